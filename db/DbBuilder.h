@@ -1,0 +1,25 @@
+#pragma once
+// Creates the shipped database files from the SQL sources of db/: the base schema and seed rows
+// (base/), the sample company (sample/) and the postal-code dictionary (zip/).
+#include <sql/Connection.h>
+
+#include <QString>
+
+namespace dbbuild {
+
+enum class Kind { Company, Sample, Zip };
+
+// Creates the file at path (which must not exist) and fills it. Throws sql::DbError on failure,
+// leaving no half-built file behind.
+void createDatabase(Kind kind, const QString& sourceDir, const QString& path);
+
+// Runs every *.sql file of a folder, in name order, as one script each.
+void runScriptFolder(sql::Connection& conn, const QString& folder);
+
+// Loads postal-code rows from a national-format CSV file (Shift-JIS); returns the number of rows.
+int loadZipCsv(sql::Connection& conn, const QString& csvPath);
+
+// Connection parameters for a local file, with the administrator account of the settings.
+sql::ConnectionParams localParams(const QString& path);
+
+}  // namespace dbbuild

@@ -1,0 +1,131 @@
+/* Contracts of a project. Code and name are kept unique per project by the
+   contract slip, not here: a project merge moves contracts first and renames
+   the clashing ones afterwards. */
+CREATE TABLE T_KEIYAKU (
+  K_ID         VARCHAR(5) NOT NULL,
+  K_CD         VARCHAR(5) NOT NULL,
+  KOJI_ID      VARCHAR(5) NOT NULL,
+  K_NAME       VARCHAR(100),
+  K_KUBUN_ID   VARCHAR(5),
+  K_DATE       TIMESTAMP,
+  K_MONEY      DOUBLE PRECISION,
+  TAX          DOUBLE PRECISION,
+  K_MONEY_KOMI DOUBLE PRECISION,
+  K_BIKOU      VARCHAR(200),
+  CONSTRAINT PK_T_KEIYAKU PRIMARY KEY (K_ID)
+);
+
+/* Invoice header; S_KUBUN tells the general, progress and simple layouts apart. */
+CREATE TABLE T_S_MIDASHI (
+  SEIKYU_ID        VARCHAR(5) NOT NULL,
+  CUST_ID          VARCHAR(5),
+  SEIKYU_DATE      TIMESTAMP,
+  SEIKYU_Y         SMALLINT,
+  SEIKYU_M         SMALLINT,
+  S_SYOKEI         DOUBLE PRECISION,
+  S_TAX            DOUBLE PRECISION,
+  S_GOKEI          DOUBLE PRECISION,
+  BIKOU2           VARCHAR(200),
+  TAX_KUBUN        VARCHAR(8),
+  KOJI_ID          VARCHAR(5),
+  K_ID             VARCHAR(5),
+  SEIKYU_NO        VARCHAR(20),
+  S_SAKI1          VARCHAR(100),
+  KEISYO           VARCHAR(6),
+  S_SAKI2          VARCHAR(100),
+  KAISYA_NAME      VARCHAR(50),
+  JISYA_DATA       VARCHAR(400),
+  KOJIMEI          VARCHAR(200),
+  TYUMON_NO        VARCHAR(20),
+  TORIKIME_KIN     DOUBLE PRECISION,
+  DEKIDAKA         DOUBLE PRECISION,
+  DEKIDAKA_PER     DOUBLE PRECISION,
+  DEKIDAKA_PER_KIN DOUBLE PRECISION,
+  KISYU_KIN        DOUBLE PRECISION,
+  SASHIHIKI_KIN    DOUBLE PRECISION,
+  BIKOU1           VARCHAR(400),
+  S_KUBUN          VARCHAR(20),
+  LINE1            VARCHAR(100),
+  LINE2            VARCHAR(100),
+  G_S_SYOKEI       DOUBLE PRECISION,
+  G_S_TAX          DOUBLE PRECISION,
+  G_S_GOKEI        DOUBLE PRECISION,
+  N_GROUP_ID       VARCHAR(5),
+  CONSTRAINT PK_T_S_MIDASHI PRIMARY KEY (SEIKYU_ID)
+);
+
+/* Lines of a general invoice, shown in MEISAI_ID order. */
+CREATE TABLE T_SEIKYU (
+  SEIKYU_ID   VARCHAR(5) NOT NULL,
+  MEISAI_ID   INTEGER NOT NULL,
+  MEISAI_DATE TIMESTAMP,
+  HINMEI      VARCHAR(100),
+  SU          DOUBLE PRECISION,
+  TANI        VARCHAR(20),
+  TANKA       DOUBLE PRECISION,
+  KEI         DOUBLE PRECISION,
+  TEKIYO      VARCHAR(100),
+  SYOKEI_FLG  SMALLINT,
+  SYOKEI      DOUBLE PRECISION,
+  CONSTRAINT PK_T_SEIKYU PRIMARY KEY (SEIKYU_ID, MEISAI_ID)
+);
+
+/* Receipt header. */
+CREATE TABLE T_N_MIDASHI (
+  N_GROUP_ID      VARCHAR(5) NOT NULL,
+  CUST_ID         VARCHAR(5),
+  NYUKIN_DATE     TIMESTAMP,
+  NYUKIN          DOUBLE PRECISION,
+  TAX             DOUBLE PRECISION,
+  NYUKIN_KOMI     DOUBLE PRECISION,
+  BIKOU2          VARCHAR(200),
+  TAX_KUBUN       VARCHAR(8),
+  DENPYO_GROUP_ID VARCHAR(5),
+  CONSTRAINT PK_T_N_MIDASHI PRIMARY KEY (N_GROUP_ID)
+);
+
+/* One line per kind of payment received. N_SYU_ID is unique over all
+   receipts on its own; the payment side updates lines by it alone. */
+CREATE TABLE T_NYUKIN_SYU (
+  N_GROUP_ID      VARCHAR(5) NOT NULL,
+  N_SYU_ID        VARCHAR(5) NOT NULL,
+  N_KUBUN_ID      VARCHAR(5),
+  TEGATA_KIJITSU  TIMESTAMP,
+  TEGATA_NO       VARCHAR(50),
+  TEGATA_SUMI_FLG VARCHAR(4),
+  NYUKIN          DOUBLE PRECISION DEFAULT 0,
+  TAX             DOUBLE PRECISION DEFAULT 0,
+  NYUKIN_KOMI     DOUBLE PRECISION,
+  BIKOU2          VARCHAR(200),
+  CONSTRAINT PK_T_NYUKIN_SYU PRIMARY KEY (N_GROUP_ID, N_SYU_ID)
+);
+
+/* Allocation of a receipt to projects and contracts per receipt kind;
+   NYUKIN_ID is renumbered from '0000000000' at every save. */
+CREATE TABLE T_NYUKIN (
+  N_GROUP_ID  VARCHAR(5) NOT NULL,
+  NYUKIN_ID   VARCHAR(5) NOT NULL,
+  N_KUBUN_ID  VARCHAR(5),
+  KOJI_ID     VARCHAR(5),
+  K_ID        VARCHAR(5),
+  NYUKIN      DOUBLE PRECISION,
+  TAX         DOUBLE PRECISION,
+  NYUKIN_KOMI DOUBLE PRECISION,
+  BIKOU2      VARCHAR(200),
+  NEBIKI_FLG  VARCHAR(20),
+  CONSTRAINT PK_T_NYUKIN PRIMARY KEY (N_GROUP_ID, NYUKIN_ID)
+);
+
+/* Receipt kinds. Code and name are kept unique by the edit dialog.
+   The electronic-receivable flag comes later, in front of BIKOU. */
+CREATE TABLE T_NYUKIN_KUBUN (
+  N_KUBUN_ID VARCHAR(5) NOT NULL,
+  N_KUBUN_CD VARCHAR(5) NOT NULL,
+  N_KUBUN    VARCHAR(20),
+  NEBIKI_FLG VARCHAR(1),
+  UKETE_FLG  VARCHAR(1),
+  BIKOU      VARCHAR(200),
+  CONSTRAINT PK_T_NYUKIN_KUBUN PRIMARY KEY (N_KUBUN_ID)
+);
+
+COMMIT;

@@ -1,0 +1,65 @@
+/* Payment slip header: what was paid to one vendor for one purchase month. */
+CREATE TABLE T_KES_MIDASHI (
+  KES_GROUP_ID VARCHAR(5) NOT NULL,
+  GYOSYA_ID    VARCHAR(5),
+  KESSAI_DATE  TIMESTAMP,
+  DENPYO_Y     SMALLINT,
+  DENPYO_M     SMALLINT,
+  DENPYO_D     SMALLINT,
+  TAX_KUBUN    VARCHAR(8),
+  KESSAI       DOUBLE PRECISION,
+  TAX          DOUBLE PRECISION,
+  KESSAI_KOMI  DOUBLE PRECISION,
+  BIKOU        VARCHAR(100),
+  CONSTRAINT PK_T_KES_MIDASHI PRIMARY KEY (KES_GROUP_ID)
+);
+
+/* Payment lines by payment kind; N_SYU_ID links a received note or
+   electronic receivable that is handed on to the vendor. */
+CREATE TABLE T_KES_SYU (
+  KES_GROUP_ID   VARCHAR(5) NOT NULL,
+  KES_SYU_ID     VARCHAR(5) NOT NULL,
+  KES_KUBUN_ID   VARCHAR(5),
+  N_SYU_ID       VARCHAR(5),
+  TEGATA_KIJITSU TIMESTAMP,
+  TEGATA_NO      VARCHAR(50),
+  KESSAI         DOUBLE PRECISION,
+  TAX            DOUBLE PRECISION,
+  KESSAI_KOMI    DOUBLE PRECISION,
+  BIKOU          VARCHAR(100),
+  CONSTRAINT PK_T_KES_SYU PRIMARY KEY (KES_SYU_ID)
+);
+
+/* Discounts granted by the vendor, booked to a project so that they
+   lower its cost in the month of SYUKEI_DATE. KES_NEBIKI_ID is a plain
+   number without leading zeros. */
+CREATE TABLE T_KES_NEBIKI (
+  KES_GROUP_ID   VARCHAR(5) NOT NULL,
+  KES_NEBIKI_ID  VARCHAR(5) NOT NULL,
+  KOJI_ID        VARCHAR(5),
+  KOSYU_ID       VARCHAR(5),
+  KAMOKU_ID      VARCHAR(5),
+  HOJO_KAMOKU_ID VARCHAR(5),
+  TAX_ID         VARCHAR(5),
+  KESSAI         DOUBLE PRECISION,
+  TAX            DOUBLE PRECISION,
+  KESSAI_KOMI    DOUBLE PRECISION,
+  BIKOU          VARCHAR(100),
+  SYUKEI_DATE    TIMESTAMP,
+  CONSTRAINT PK_T_KES_NEBIKI PRIMARY KEY (KES_NEBIKI_ID)
+);
+
+/* Payment kinds; a flag is set when it holds '1'. The electronic-claim
+   flags come later, between MAWASHI_FLG and BIKOU. */
+CREATE TABLE T_KESSAI_KUBUN (
+  KES_KUBUN_ID VARCHAR(5) NOT NULL,
+  KES_KUBUN_CD VARCHAR(5) NOT NULL,
+  KES_KUBUN    VARCHAR(20),
+  NEBIKI_FLG   VARCHAR(1),
+  SHITE_FLG    VARCHAR(1),
+  MAWASHI_FLG  VARCHAR(1),
+  BIKOU        VARCHAR(200),
+  CONSTRAINT PK_T_KESSAI_KUBUN PRIMARY KEY (KES_KUBUN_ID)
+);
+
+COMMIT;

@@ -1,0 +1,46 @@
+// Program entry. Until the main window lands, a small window that opens the company database
+// beside the program and shows whose data it is.
+#include <sql/Connection.h>
+#include <sql/Query.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VELNA"));
+    QApplication::setOrganizationName(QStringLiteral("HOLVEX"));
+
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("VELNA"));
+    auto* label = new QLabel(&w);
+    label->setAlignment(Qt::AlignCenter);
+    QFont f = label->font();
+    f.setPointSize(16);
+    label->setFont(f);
+    w.setCentralWidget(label);
+    w.resize(640, 360);
+
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/DATA.FDB"));
+    sql::ConnectionParams params;
+    params.database = path;
+    params.password = qEnvironmentVariable("VELNA_DB_PASSWORD");
+    try {
+        sql::Connection conn(params);
+        conn.connect();
+        sql::Query q(conn, QStringLiteral("SELECT KAISYA_NAME FROM T_KAISYA"));
+        q.open();
+        const QString name = q.next() ? q.value(0).toString() : QString();
+        label->setText(QStringLiteral("会社名：%1\n\n%2").arg(name, QDir::toNativeSeparators(path)));
+    } catch (const std::exception& e) {
+        label->setText(QStringLiteral("データベースと接続できません。"));
+        QMessageBox::critical(&w, QStringLiteral("VELNA"), QString::fromStdString(e.what()));
+    }
+    w.show();
+    return app.exec();
+}

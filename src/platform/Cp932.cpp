@@ -1,0 +1,49 @@
+#include "Cp932.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace Cp932 {
+
+namespace {
+constexpr const char* kCodec = "windows-31j";
+}
+
+EncodeResult encode(const QString& text)
+{
+    EncodeResult r;
+    QStringEncoder enc(kCodec);
+    r.bytes = enc.encode(text);
+    if (!enc.hasError())
+        return r;
+    // Find the culprit so the user can be told which character to change.
+    r.ok = false;
+    r.bytes.clear();
+    for (int i = 0; i < text.size();) {
+        const int len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString ch = text.mid(i, len);
+        QStringEncoder one(kCodec);
+        (void)one.encode(ch);
+        if (one.hasError()) {
+            r.badChar = ch;
+            r.badPos = i;
+            break;
+        }
+        i += len;
+    }
+    return r;
+}
+
+QString decode(const QByteArray& bytes)
+{
+    QStringDecoder dec(kCodec);
+    return dec.decode(bytes);
+}
+
+int byteLength(const QString& text)
+{
+    const EncodeResult r = encode(text);
+    return r.ok ? int(r.bytes.size()) : -1;
+}
+
+}  // namespace Cp932

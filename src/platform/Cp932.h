@@ -1,0 +1,21 @@
+#pragma once
+// The database speaks Shift-JIS (CP932) on the wire; every text crossing that boundary goes through here.
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace Cp932 {
+
+struct EncodeResult {
+    QByteArray bytes;
+    bool ok = true;
+    QString badChar;  // first character CP932 cannot hold, when !ok
+    int badPos = -1;
+};
+
+EncodeResult encode(const QString& text);
+QString decode(const QByteArray& bytes);
+// Length of the text in CP932 bytes (rules stated in bytes count these); -1 when it cannot be encoded.
+int byteLength(const QString& text);
+
+}  // namespace Cp932

@@ -1,0 +1,743 @@
+#include "Query.h"
+
+#include "FbPrivate.h"
+
+#include <platform/Cp932.h>
+#include <platform/Money.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace sql {
+
+namespace {
+
+constexpr int kSqlDialect = 3;
+
+int charsetId(const QString& name)
+{
+    static const QHash<QString, int> ids{{QStringLiteral("NONE"), 0},      {QStringLiteral("OCTETS"), 1},
+                                          {QStringLiteral("ASCII"), 2},     {QStringLiteral("UNICODE_FSS"), 3},
+                                          {QStringLiteral("UTF8"), 4},      {QStringLiteral("SJIS_0208"), 5}};
+    return ids.value(name.toUpper(), 5);
+}
+
+bool isNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+ISC_DATE toIscDate(const QDate& d)
+{
+    // Firebird counts days from 1858-11-17.
+    return ISC_DATE(d.toJulianDay() - QDate(1858, 11, 17).toJulianDay());
+}
+
+QDate fromIscDate(ISC_DATE d)
+{
+    return QDate::fromJulianDay(QDate(1858, 11, 17).toJulianDay() + d);
+}
+
+ISC_TIME toIscTime(const QTime& t)
+{
+    return ISC_TIME(t.msecsSinceStartOfDay()) * 10;  // ten-thousandths of a second
+}
+
+QTime fromIscTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+}  // namespace
+
+bool ColumnInfo::isText() const
+{
+    return sqlType == SQL_TEXT || sqlType == SQL_VARYING;
+}
+
+ParsedSql parseNamedParams(const QString& s)
+{
+    ParsedSql r;
+    r.text.reserve(s.size());
+    const int n = int(s.size());
+    for (int i = 0; i < n;) {
+        const QChar c = s.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // quoted text or identifier; a doubled quote stays inside
+            int j = i + 1;
+            while (j < n) {
+                if (s.at(j) == c) {
+                    if (j + 1 < n && s.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            j = std::min(j + 1, n);
+            r.text += s.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && s.at(i + 1) == QLatin1Char('-')) {
+            int j = int(s.indexOf(QLatin1Char('\n'), i));
+            j = j < 0 ? n : j;
+            r.text += s.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('/') && i + 1 < n && s.at(i + 1) == QLatin1Char('*')) {
+            int j = int(s.indexOf(QStringLiteral("*/"), i + 2));
+            j = j < 0 ? n : j + 2;
+            r.text += s.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char(':') && i + 1 < n && isNameChar(s.at(i + 1))) {
+            int j = i + 1;
+            while (j < n && isNameChar(s.at(j)))
+                ++j;
+            r.occurrences << s.mid(i + 1, j - i - 1).toUpper();
+            r.text += QLatin1Char('?');
+            i = j;
+        } else {
+            r.text += c;
+            ++i;
+        }
+    }
+    return r;
+}
+
+struct QueryPrivate {
+    explicit QueryPrivate(Connection& c) : conn(c) {}
+
+    Connection& conn;
+    QString sqlText;
+    bool paramCheck = true;
+    ParsedSql parsed;
+    QStringList names;                 // first-use order
+    QHash<QString, QVariant> values;   // upper-case names
+
+    IStatement* stmt = nullptr;
+    IAttachment* stmtAtt = nullptr;
+    unsigned stmtType = 0;
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<unsigned char> outBuf;
+    QList<ColumnInfo> cols;
+    QHash<QString, int> colIndex;
+
+    IMessageMetadata* inMeta = nullptr;
+    std::vector<unsigned char> inBuf;
+
+    IResultSet* rs = nullptr;
+    TxHandle* curTx = nullptr;
+    std::unique_ptr<TxHandle> ownTx;
+    bool open = false;
+    bool rowPending = false;
+    QVariantList current;
+
+    void releaseCursor(bool commitOwn);
+    void releaseStatement();
+    void freeStatement();  // keeps the cursor's transaction
+    void prepare(IAttachment* a, TxHandle* tx);
+    void buildInput(IAttachment* a, TxHandle* tx);
+    QVariantList decodeRow();
+    TxHandle* pickTx(Transaction* tx, bool readOnly);
+    QString op(const char* what) const { return QString::fromLatin1(what); }
+};
+
+void QueryPrivate::releaseCursor(bool commitOwn)
+{
+    if (rs) {
+        FbStatus st;
+        try {
+            rs->close(&st);
+        } catch (const FbException&) {
+            rs->release();  // closing a cursor of a dead transaction fails harmlessly
+        }
+        rs = nullptr;
+    }
+    if (inMeta) {
+        inMeta->release();
+        inMeta = nullptr;
+    }
+    open = false;
+    rowPending = false;
+    curTx = nullptr;
+    if (ownTx) {
+        std::unique_ptr<TxHandle> t = std::move(ownTx);
+        if (commitOwn && t->tra)
+            t->commit();
+        // else the destructor rolls back
+    }
+}
+
+void QueryPrivate::releaseStatement()
+{
+    releaseCursor(false);
+    freeStatement();
+}
+
+void QueryPrivate::freeStatement()
+{
+    if (outMeta) {
+        outMeta->release();
+        outMeta = nullptr;
+    }
+    if (stmt) {
+        FbStatus st;
+        try {
+            stmt->free(&st);
+        } catch (const FbException&) {
+            stmt->release();
+        }
+        stmt = nullptr;
+    }
+    stmtAtt = nullptr;
+    cols.clear();
+    colIndex.clear();
+    current.clear();
+}
+
+TxHandle* QueryPrivate::pickTx(Transaction* tx, bool readOnly)
+{
+    if (tx) {
+        if (&tx->connection() != &conn)
+            throw SqlLogicError(QStringLiteral("transaction of another connection"));
+        if (!tx->isActive())
+            throw SqlLogicError(QStringLiteral("transaction %1 is not active").arg(tx->id()));
+        return tx->handle();
+    }
+    if (Transaction* t = conn.transaction())
+        return t->handle();
+    TransactionOptions o;
+    o.readOnly = readOnly;
+    ownTx = conn.d()->startTx(o);
+    return ownTx.get();
+}
+
+void QueryPrivate::prepare(IAttachment* a, TxHandle* tx)
+{
+    if (stmt && stmtAtt == a)
+        return;
+    freeStatement();
+    const QString text = paramCheck ? parsed.text : sqlText;
+    const QByteArray bytes = encodeForDb(text, op("prepare"), sqlText);
+    FbStatus st;
+    try {
+        stmt = a->prepare(&st, tx->tra, bytes.size(), bytes.constData(), kSqlDialect, IStatement::PREPARE_PREFETCH_METADATA);
+        stmtAtt = a;
+        stmtType = stmt->getType(&st);
+        outMeta = stmt->getOutputMetadata(&st);
+        const unsigned n = outMeta->getCount(&st);
+        outBuf.assign(outMeta->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < n; ++i) {
+            ColumnInfo c;
+            c.name = Cp932::decode(outMeta->getAlias(&st, i));
+            c.field = Cp932::decode(outMeta->getField(&st, i));
+            c.relation = Cp932::decode(outMeta->getRelation(&st, i));
+            c.sqlType = int(outMeta->getType(&st, i)) & ~1;
+            c.subType = outMeta->getSubType(&st, i);
+            c.byteLength = int(outMeta->getLength(&st, i));
+            c.scale = outMeta->getScale(&st, i);
+            c.charSet = int(outMeta->getCharSet(&st, i));
+            c.nullable = outMeta->isNullable(&st, i);
+            if (!colIndex.contains(c.name.toUpper()))
+                colIndex.insert(c.name.toUpper(), int(i));
+            cols << c;
+        }
+    } catch (const FbException& e) {
+        freeStatement();
+        throwDbError(e, op("prepare"), sqlText);
+    }
+}
+
+void QueryPrivate::buildInput(IAttachment* a, TxHandle* tx)
+{
+    if (inMeta) {
+        inMeta->release();
+        inMeta = nullptr;
+    }
+    FbStatus st;
+    IMessageMetadata* described = nullptr;
+    try {
+        described = stmt->getInputMetadata(&st);
+        const unsigned n = described->getCount(&st);
+        const QStringList& occ = parsed.occurrences;
+        if (!paramCheck && n > 0)
+            throw SqlLogicError(QStringLiteral("statement has parameters but parameter parsing is off: %1").arg(sqlText));
+        if (paramCheck && int(n) != occ.size())
+            throw SqlLogicError(QStringLiteral("parameter count mismatch in: %1").arg(sqlText));
+        QList<QVariant> vals;
+        for (unsigned i = 0; i < n; ++i) {
+            const auto it = values.constFind(occ.at(int(i)));
+            if (it == values.constEnd())
+                throw SqlLogicError(QStringLiteral("parameter %1 has no value in: %2").arg(occ.at(int(i)), sqlText));
+            vals << *it;
+        }
+        IMetadataBuilder* b = described->getBuilder(&st);
+        const int cs = charsetId(conn.params().charset);
+        QList<QByteArray> texts;
+        texts.resize(qsizetype(n));
+        for (unsigned i = 0; i < n; ++i) {
+            const QVariant& v = vals.at(int(i));
+            const unsigned dtype = described->getType(&st, i) & ~1u;
+            if (!v.isValid() || v.isNull()) {
+                b->setType(&st, i, dtype | 1);
+                continue;
+            }
+            const int t = v.metaType().id();
+            if (dtype == SQL_BLOB) {
+                b->setType(&st, i, SQL_BLOB | 1);
+                continue;
+            }
+            if (t == QMetaType::QString || t == QMetaType::QByteArray || t == QMetaType::QChar) {
+                QByteArray bytes = t == QMetaType::QByteArray ? v.toByteArray()
+                                                               : encodeForDb(v.toString(), op("bind"), sqlText);
+                if (bytes.size() > 32765)
+                    throw DbError(QStringLiteral("文字列が長すぎます。"), op("bind"), sqlText);
+                b->setType(&st, i, SQL_VARYING | 1);
+                b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
+                b->setCharSet(&st, i, t == QMetaType::QByteArray ? 1 : unsigned(cs));
+                b->setScale(&st, i, 0);
+                b->setSubType(&st, i, 0);
+                texts[int(i)] = bytes;
+            } else if (t == QMetaType::Bool) {
+                b->setType(&st, i, SQL_BOOLEAN | 1);
+                b->setLength(&st, i, 1);
+                b->setScale(&st, i, 0);
+            } else if (t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong ||
+                       t == QMetaType::ULongLong || t == QMetaType::Short || t == QMetaType::UShort ||
+                       t == QMetaType::Long || t == QMetaType::ULong) {
+                b->setType(&st, i, SQL_INT64 | 1);
+                b->setLength(&st, i, 8);
+                b->setScale(&st, i, 0);
+            } else if (t == QMetaType::Double || t == QMetaType::Float || v.metaType() == QMetaType::fromType<Money>()) {
+                b->setType(&st, i, SQL_DOUBLE | 1);
+                b->setLength(&st, i, 8);
+                b->setScale(&st, i, 0);
+            } else if (t == QMetaType::QDate || t == QMetaType::QDateTime) {
+                b->setType(&st, i, SQL_TIMESTAMP | 1);
+                b->setLength(&st, i, 8);
+                b->setScale(&st, i, 0);
+            } else if (t == QMetaType::QTime) {
+                b->setType(&st, i, SQL_TYPE_TIME | 1);
+                b->setLength(&st, i, 4);
+                b->setScale(&st, i, 0);
+            } else {
+                const QByteArray bytes = encodeForDb(v.toString(), op("bind"), sqlText);
+                b->setType(&st, i, SQL_VARYING | 1);
+                b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
+                b->setCharSet(&st, i, unsigned(cs));
+                b->setScale(&st, i, 0);
+                b->setSubType(&st, i, 0);
+                texts[int(i)] = bytes;
+            }
+        }
+        inMeta = b->getMetadata(&st);
+        b->release();
+        described->release();
+        described = nullptr;
+
+        inBuf.assign(inMeta->getMessageLength(&st), 0);
+        for (unsigned i = 0; i < n; ++i) {
+            const QVariant& v = vals.at(int(i));
+            unsigned char* p = inBuf.data() + inMeta->getOffset(&st, i);
+            auto* nul = reinterpret_cast<short*>(inBuf.data() + inMeta->getNullOffset(&st, i));
+            if (!v.isValid() || v.isNull()) {
+                *nul = -1;
+                continue;
+            }
+            *nul = 0;
+            const unsigned type = inMeta->getType(&st, i) & ~1u;
+            switch (type) {
+            case SQL_VARYING: {
+                const QByteArray& bytes = texts.at(int(i));
+                const auto len = static_cast<unsigned short>(bytes.size());
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, bytes.constData(), len);
+                break;
+            }
+            case SQL_BOOLEAN:
+                *p = v.toBool() ? 1 : 0;
+                break;
+            case SQL_INT64: {
+                const qint64 x = v.toLongLong();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                if (v.metaType().id() == QMetaType::QDate) {
+                    ts.timestamp_date = toIscDate(v.toDate());
+                    ts.timestamp_time = 0;
+                } else {
+                    const QDateTime dt = v.toDateTime();
+                    ts.timestamp_date = toIscDate(dt.date());
+                    ts.timestamp_time = toIscTime(dt.time());
+                }
+                std::memcpy(p, &ts, sizeof ts);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME x = toIscTime(v.toTime());
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_BLOB: {
+                const QByteArray bytes = v.metaType().id() == QMetaType::QByteArray
+                                             ? v.toByteArray()
+                                             : encodeForDb(v.toString(), op("bind"), sqlText);
+                ISC_QUAD id;
+                IBlob* blob = a->createBlob(&st, tx->tra, &id, 0, nullptr);
+                for (qsizetype off = 0; off < bytes.size(); off += 32000) {
+                    const auto len = unsigned(std::min<qsizetype>(32000, bytes.size() - off));
+                    blob->putSegment(&st, len, bytes.constData() + off);
+                }
+                blob->close(&st);
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
+            default:
+                throw SqlLogicError(QStringLiteral("unsupported parameter type %1").arg(type));
+            }
+        }
+    } catch (const FbException& e) {
+        if (described)
+            described->release();
+        throwDbError(e, op("bind"), sqlText);
+    }
+}
+
+QVariantList QueryPrivate::decodeRow()
+{
+    QVariantList row;
+    row.reserve(cols.size());
+    FbStatus st;
+    try {
+        for (int i = 0; i < cols.size(); ++i) {
+            const ColumnInfo& c = cols.at(i);
+            const unsigned char* p = outBuf.data() + outMeta->getOffset(&st, unsigned(i));
+            const short nul = *reinterpret_cast<const short*>(outBuf.data() + outMeta->getNullOffset(&st, unsigned(i)));
+            if (nul) {
+                row << QVariant();
+                continue;
+            }
+            auto scaled = [&](qint64 x) -> QVariant {
+                if (c.scale < 0)
+                    return double(x) / std::pow(10.0, -c.scale);
+                return x;
+            };
+            switch (c.sqlType) {
+            case SQL_TEXT: {
+                const QByteArray b(reinterpret_cast<const char*>(p), c.byteLength);
+                row << (c.charSet == 1 ? QVariant(b) : QVariant(Cp932::decode(b)));
+                break;
+            }
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                const QByteArray b(reinterpret_cast<const char*>(p + 2), len);
+                row << (c.charSet == 1 ? QVariant(b) : QVariant(Cp932::decode(b)));
+                break;
+            }
+            case SQL_SHORT: {
+                qint16 x;
+                std::memcpy(&x, p, 2);
+                row << (c.scale < 0 ? scaled(x) : QVariant(int(x)));
+                break;
+            }
+            case SQL_LONG: {
+                qint32 x;
+                std::memcpy(&x, p, 4);
+                row << (c.scale < 0 ? scaled(x) : QVariant(int(x)));
+                break;
+            }
+            case SQL_INT64: {
+                qint64 x;
+                std::memcpy(&x, p, 8);
+                row << scaled(x);
+                break;
+            }
+            case SQL_FLOAT: {
+                float x;
+                std::memcpy(&x, p, 4);
+                row << double(x);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double x;
+                std::memcpy(&x, p, 8);
+                row << x;
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                ISC_TIMESTAMP ts;
+                std::memcpy(&ts, p, sizeof ts);
+                row << QDateTime(fromIscDate(ts.timestamp_date), fromIscTime(ts.timestamp_time));
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                ISC_DATE x;
+                std::memcpy(&x, p, sizeof x);
+                row << fromIscDate(x);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                ISC_TIME x;
+                std::memcpy(&x, p, sizeof x);
+                row << fromIscTime(x);
+                break;
+            }
+            case SQL_BOOLEAN:
+                row << bool(*p);
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                IBlob* blob = stmtAtt->openBlob(&st, curTx->tra, &id, 0, nullptr);
+                QByteArray data;
+                char buf[32768];
+                for (;;) {
+                    unsigned got = 0;
+                    const int r = blob->getSegment(&st, sizeof buf, buf, &got);
+                    if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                        data.append(buf, got);
+                    else
+                        break;
+                }
+                blob->close(&st);
+                row << (c.subType == 1 ? QVariant(Cp932::decode(data)) : QVariant(data));
+                break;
+            }
+            default:
+                row << QVariant();
+                break;
+            }
+        }
+    } catch (const FbException& e) {
+        throwDbError(e, op("fetch"), sqlText);
+    }
+    return row;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Query::Query(Connection& conn, const QString& sqlText) : d(std::make_unique<QueryPrivate>(conn))
+{
+    conn.d()->queries.insert(this);
+    if (!sqlText.isEmpty())
+        setSql(sqlText);
+}
+
+Query::~Query()
+{
+    d->conn.d()->queries.remove(this);
+    try {
+        d->releaseStatement();
+    } catch (const DbError&) {
+        // reported by throwDbError; nothing to undo
+    }
+}
+
+void Query::setSql(const QString& sqlText)
+{
+    if (sqlText == d->sqlText && d->stmt)
+        return;
+    d->releaseStatement();
+    d->sqlText = sqlText;
+    d->parsed = d->paramCheck ? parseNamedParams(sqlText) : ParsedSql{sqlText, {}};
+    QStringList names;
+    for (const QString& n : std::as_const(d->parsed.occurrences))
+        if (!names.contains(n))
+            names << n;
+    d->names = names;
+}
+
+const QString& Query::sql() const
+{
+    return d->sqlText;
+}
+
+void Query::setParamCheck(bool on)
+{
+    if (d->paramCheck == on)
+        return;
+    d->paramCheck = on;
+    const QString s = d->sqlText;
+    d->sqlText.clear();
+    d->releaseStatement();
+    setSql(s);
+}
+
+void Query::clearParams()
+{
+    d->values.clear();
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    d->values.insert(name.toUpper(), value);
+}
+
+QStringList Query::paramNames() const
+{
+    return d->names;
+}
+
+void Query::open(Transaction* tx)
+{
+    close();
+    IAttachment* a = d->conn.d()->attachment(QStringLiteral("open"));
+    TxHandle* h = d->pickTx(tx, false);
+    try {
+        d->prepare(a, h);
+        d->buildInput(a, h);
+        d->curTx = h;
+        FbStatus st;
+        try {
+            if (d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd) {
+                d->rs = d->stmt->openCursor(&st, h->tra, d->inMeta, d->inBuf.data(), d->outMeta, 0);
+            } else {
+                // A procedure call answers with one row; it reads as a one-row cursor.
+                d->stmt->execute(&st, h->tra, d->inMeta, d->inBuf.data(), d->outMeta, d->outBuf.data());
+            }
+        } catch (const FbException& e) {
+            throwDbError(e, QStringLiteral("open"), d->sqlText);
+        }
+        d->open = true;
+        d->current.clear();
+        if (!d->rs) {
+            d->current = d->cols.isEmpty() ? QVariantList() : d->decodeRow();
+            d->rowPending = !d->current.isEmpty();
+        }
+    } catch (...) {
+        d->releaseCursor(false);
+        throw;
+    }
+}
+
+bool Query::next()
+{
+    if (!d->open)
+        throw SqlLogicError(QStringLiteral("next on a closed query: %1").arg(d->sqlText));
+    if (!d->rs) {
+        // one-row answer of a procedure call, delivered once
+        const bool had = d->rowPending;
+        d->rowPending = false;
+        if (!had)
+            d->current.clear();
+        return had;
+    }
+    FbStatus st;
+    try {
+        if (d->rs->fetchNext(&st, d->outBuf.data()) == IStatus::RESULT_OK) {
+            d->current = d->decodeRow();
+            return true;
+        }
+    } catch (const FbException& e) {
+        throwDbError(e, QStringLiteral("fetch"), d->sqlText);
+    }
+    d->current.clear();
+    return false;
+}
+
+bool Query::isOpen() const
+{
+    return d->open;
+}
+
+void Query::close()
+{
+    d->releaseCursor(true);
+    d->current.clear();
+}
+
+qint64 Query::exec(Transaction* tx)
+{
+    close();
+    IAttachment* a = d->conn.d()->attachment(QStringLiteral("exec"));
+    TxHandle* h = d->pickTx(tx, false);
+    qint64 affected = 0;
+    try {
+        d->prepare(a, h);
+        if (d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd)
+            throw SqlLogicError(QStringLiteral("exec of a SELECT; use open: %1").arg(d->sqlText));
+        d->buildInput(a, h);
+        d->curTx = h;
+        FbStatus st;
+        try {
+            d->stmt->execute(&st, h->tra, d->inMeta, d->inBuf.data(), d->outMeta, d->outBuf.data());
+            affected = qint64(d->stmt->getAffectedRecords(&st));
+        } catch (const FbException& e) {
+            throwDbError(e, QStringLiteral("exec"), d->sqlText);
+        }
+        const QVariantList row = d->cols.isEmpty() ? QVariantList() : d->decodeRow();
+        d->releaseCursor(true);
+        d->current = row;
+    } catch (...) {
+        d->releaseCursor(false);
+        throw;
+    }
+    return affected;
+}
+
+int Query::columnCount() const
+{
+    return int(d->cols.size());
+}
+
+const ColumnInfo& Query::column(int i) const
+{
+    return d->cols.at(i);
+}
+
+int Query::columnIndex(const QString& name) const
+{
+    return d->colIndex.value(name.toUpper(), -1);
+}
+
+QVariant Query::value(int i) const
+{
+    if (i < 0 || i >= d->current.size())
+        return {};
+    return d->current.at(i);
+}
+
+QVariant Query::value(const QString& name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw SqlLogicError(QStringLiteral("no column %1 in: %2").arg(name, d->sqlText));
+    return value(i);
+}
+
+QVariantList Query::row() const
+{
+    return d->current;
+}
+
+Connection& Query::connection() const
+{
+    return d->conn;
+}
+
+void Query::releaseHandles()
+{
+    d->releaseStatement();
+}
+
+void Query::releaseIfUsing(TxHandle* h)
+{
+    if (d->curTx == h && d->rs)
+        d->releaseCursor(false);
+}
+
+}  // namespace sql
