@@ -23,7 +23,8 @@ EncodeResult encode(const QString& text)
         const int len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QString ch = text.mid(i, len);
         QStringEncoder one(kCodec);
-        (void)one.encode(ch);
+        const QByteArray probe = one.encode(ch);  // converting is lazy until assigned
+        Q_UNUSED(probe);
         if (one.hasError()) {
             r.badChar = ch;
             r.badPos = i;

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the program and the tests need, when missing.
+set -euo pipefail
+PKGS=(cmake ninja-build g++ pkg-config
+      qt6-base-dev qt6-charts-dev libqt6charts6-dev
+      firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+      libxlsxwriter-dev libzip-dev libpugixml-dev
+      fonts-noto-cjk xvfb xauth)
+if [ "${1:-}" = "--server" ]; then PKGS+=(firebird3.0-server); fi
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  # The server package must not start a system service; the tests start their own.
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: once on the embedded engine, then the
+# connection tests again against a Firebird server on 127.0.0.1:3050 that this script starts itself.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh --server
+scripts/build.sh
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j2
+scripts/server-tests.sh
