@@ -1,6 +1,7 @@
 #include "DbBuilder.h"
 
 #include <platform/Cp932.h>
+#include <platform/DbCredentials.h>
 #include <sql/Query.h>
 #include <sql/SqlScript.h>
 
@@ -13,8 +14,8 @@ sql::ConnectionParams localParams(const QString& path)
 {
     sql::ConnectionParams p;
     p.database = path;
-    p.user = qEnvironmentVariable("VELNA_DB_USER", QStringLiteral("SYSDBA"));
-    p.password = qEnvironmentVariable("VELNA_DB_PASSWORD");
+    p.user = DbCredentials::user();
+    p.password = DbCredentials::password();
     return p;
 }
 

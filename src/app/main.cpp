@@ -1,5 +1,6 @@
 // Program entry. Until the main window lands, a small window that opens the company database
 // beside the program and shows whose data it is.
+#include <platform/DbCredentials.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv)
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/DATA.FDB"));
     sql::ConnectionParams params;
     params.database = path;
-    params.password = qEnvironmentVariable("VELNA_DB_PASSWORD");
+    params.user = DbCredentials::user();
+    params.password = DbCredentials::password();
     try {
         sql::Connection conn(params);
         conn.connect();

@@ -218,7 +218,8 @@ namespace {
 IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
 {
     IXpbBuilder* dpb = fbUtil()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.user.isEmpty())
+        dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
     if (!p.password.isEmpty())
         dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
     if (!p.role.isEmpty())

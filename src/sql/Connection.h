@@ -11,7 +11,7 @@ namespace sql {
 
 struct ConnectionParams {
     QString database;             // plain path, or "server:path"
-    QString user = QStringLiteral("SYSDBA");
+    QString user;
     QString password;
     QString role;
     QString charset = QStringLiteral("SJIS_0208");
