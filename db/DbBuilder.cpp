@@ -1,5 +1,6 @@
 #include "DbBuilder.h"
 
+#include <data/DMdb_lookup.h>
 #include <platform/Cp932.h>
 #include <platform/DbCredentials.h>
 #include <sql/Query.h>
@@ -110,6 +111,13 @@ void createDatabase(Kind kind, const QString& sourceDir, const QString& path)
             loadZipCsv(conn, src.filePath(QStringLiteral("zip/KEN_ALL_SAMPLE.CSV")));
         } else {
             runScriptFolder(conn, src.filePath(QStringLiteral("base")));
+            if (kind != Kind::Base) {
+                // The shipped files are at the current level, reached by the very upgrade users run.
+                TDM_db_lookup lookup;
+                lookup.setConnection(&conn);
+                if (!lookup.DB_UPDATE())
+                    throw sql::DbError(QStringLiteral("schema upgrade failed"), QStringLiteral("create database"));
+            }
             if (kind == Kind::Sample)
                 runScriptFolder(conn, src.filePath(QStringLiteral("sample")));
         }

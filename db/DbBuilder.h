@@ -7,7 +7,8 @@
 
 namespace dbbuild {
 
-enum class Kind { Company, Sample, Zip };
+// Base: the schema level the upgrade starts from (for the upgrade's own tests).
+enum class Kind { Base, Company, Sample, Zip };
 
 // Creates the file at path (which must not exist) and fills it. Throws sql::DbError on failure,
 // leaving no half-built file behind.

@@ -6,8 +6,11 @@
 #include <platform/Cp932.h>
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 using namespace Firebird;
+
+Q_LOGGING_CATEGORY(lcSql, "velna.sql", QtWarningMsg)
 
 namespace sql {
 
@@ -41,7 +44,8 @@ void throwDbError(const FbException& e, const QString& operation, const QString&
     const int code = int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(st->getErrors())));
     QString text = Cp932::decode(QByteArray(buf));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    qWarning().noquote() << "database error in" << operation << ":" << text << (sqlText.isEmpty() ? QString() : " SQL: " + sqlText);
+    // Callers decide whether an error matters (a schema probe expects some); details only on request.
+    qCInfo(lcSql).noquote() << "database error in" << operation << ":" << text << (sqlText.isEmpty() ? QString() : " SQL: " + sqlText);
     throw DbError(text, operation, sqlText, code, codes);
 }
 

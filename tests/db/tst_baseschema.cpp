@@ -84,7 +84,7 @@ class tst_BaseSchema : public QObject {
 private slots:
     void init()
     {
-        db = std::make_unique<TestDb>();
+        db = std::make_unique<TestDb>(TestDb::Kind::Base);
         QVERIFY(db->isValid());
         QVERIFY_DB(conn = db->connect());
     }

@@ -1,0 +1,189 @@
+// The schema upgrade on real databases: from the base level, again on the current level, partial and failing runs.
+#include <TestDb.h>
+#include <data/DMdb_lookup.h>
+#include <data/UiHooks.h>
+#include <sql/Query.h>
+
+#include <QtTest>
+
+using namespace sql;
+
+namespace {
+
+QVariant scalar(Connection& c, const QString& sqlText)
+{
+    Query q(c, sqlText);
+    q.open();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void exec(Connection& c, const QString& sqlText)
+{
+    Query q(c, sqlText);
+    q.exec();
+}
+
+}  // namespace
+
+class tst_SchemaUpgrade : public QObject {
+    Q_OBJECT
+
+    QStringList notices, errors;
+
+private slots:
+    void init()
+    {
+        notices.clear();
+        errors.clear();
+        UiHooks::hooks().showNotice = [this](const QString& t) { notices << t; };
+        UiHooks::hooks().closeNotice = [] {};
+        UiHooks::hooks().errorBox = [this](const QString& t) { errors << t; };
+    }
+    void cleanup() { UiHooks::hooks() = {}; }
+
+    void fromBaseLevel()
+    {
+        TestDb db(TestDb::Kind::Base);
+        QVERIFY(db.isValid());
+        auto conn = db.connect();
+        // Rows an older database holds, for the back-fills and mappings.
+        QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD) VALUES ('0000000001', 'A')")));
+        QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD) VALUES ('0000000002', 'B')")));
+        for (const auto& [id, flg] : {std::pair{"0000000010", "工事"}, {"0000000011", "メンテ"}, {"0000000012", "その他"}, {"0000000013", "改修"}})
+            QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOJI_FLG) VALUES ('%1', '%1', '%2')").arg(id, flg)));
+        const struct {
+            const char* gyosya;
+            const char* yosan;
+            const char* tax;
+        } lines[] = {{"0000000001", "100000", "8000"}, {"0000000002", "100000", "10001"},
+                     {"0000000003", "100000", "NULL"}, {"0000000004", "0", "500"}, {"0000000005", "NULL", "NULL"}};
+        for (const auto& l : lines)
+            QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_KOSYU_YOSAN (KOSYU_ID, KOJI_ID, GYOSYA_ID, KAMOKU_ID, YOSAN, TAX) "
+                                                  "VALUES ('0000000001', '0000000010', '%1', '410', %2, %3)").arg(l.gyosya, l.yosan, l.tax)));
+        QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_KEIYAKU (K_ID, K_CD, KOJI_ID, K_MONEY, TAX) VALUES ('0000000001', '1', '0000000010', -1005, -100.5)")));
+
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT KOJI_NAME_S FROM T_KOJI WHERE KOJI_ID IS NULL")), 200);
+        QVERIFY(lookup.DB_UPDATE());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY(!notices.isEmpty());
+        QCOMPARE(QSet<QString>(notices.begin(), notices.end()), QSet<QString>{QStringLiteral("データベース更新中．．．")});
+        QVERIFY(!conn->inTransaction());
+
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_COLUMN")).toInt(), 68);
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_COLUMN WHERE OUT_FLG = '●' AND IN_FLG IS NULL")).toInt(), 2);
+        for (const char* t : {"T_KOSYU_YOSAN", "T_KEIYAKU", "T_S_MIDASHI", "T_DENPYO", "T_KES_NEBIKI"})
+            QVERIFY2(lookup.SQL_CHECK(QStringLiteral("SELECT TAX_RITSU FROM %1").arg(QLatin1String(t))), t);
+        QVERIFY(!lookup.SQL_CHECK(QStringLiteral("SELECT TAX_RITSU FROM T_TAX")));
+        const QString rate = QStringLiteral("SELECT TAX_RITSU FROM T_KOSYU_YOSAN WHERE GYOSYA_ID = '%1'");
+        QCOMPARE(scalar(*conn, rate.arg("0000000001")).toDouble(), 8.0);
+        QCOMPARE(scalar(*conn, rate.arg("0000000002")).toDouble(), 10.0);
+        QCOMPARE(scalar(*conn, rate.arg("0000000003")).toDouble(), 0.0);
+        QVERIFY(!scalar(*conn, rate.arg("0000000004")).isValid());
+        QVERIFY(!scalar(*conn, rate.arg("0000000005")).isValid());
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT TAX_RITSU FROM T_KEIYAKU WHERE K_ID = '0000000001'")).toDouble(), 10.0);
+
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT KOJI_NAME_S FROM T_KOJI WHERE KOJI_ID IS NULL")), 400);
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT CUST_BIKOU FROM T_CUSTMOR WHERE CUST_ID IS NULL")), 4000);
+
+        // Rights of the new commands: one row per account, not allowed, except the hidden account.
+        for (const char* a : {"058", "059", "060"}) {
+            QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_ACC_ACTION WHERE ACTION_ID = '%1'").arg(QLatin1String(a))).toInt(), 3);
+            QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_ACC_ACTION WHERE ACTION_ID = '%1' AND KYOKA = '不許可'")
+                                       .arg(QLatin1String(a))).toInt(), 2);
+        }
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_ACC_ACTION WHERE ACCOUNT_ID = '0000000000' AND KYOKA <> '許可'")).toInt(), 0);
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT KINOU FROM T_ACTION WHERE ACTION_ID = '010'")).toString(), QStringLiteral("債権管理表"));
+
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT K_FOLDER_NAME FROM T_K_FOLDER WHERE K_FOLDER_ID = '0000000000'")).toString(), QStringLiteral("<すべて>"));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_KOJI WHERE K_FOLDER_ID IS DISTINCT FROM '0000000000'")).toInt(), 0);
+        QVERIFY(!lookup.SQL_CHECK(QStringLiteral("SELECT KOJI_FLG FROM T_KOJI")));
+        const QString kind = QStringLiteral("SELECT JYUTYU_KUBUN_ID FROM T_KOJI WHERE KOJI_ID = '%1'");
+        QCOMPARE(scalar(*conn, kind.arg("0000000010")).toString(), QStringLiteral("0000000001"));
+        QCOMPARE(scalar(*conn, kind.arg("0000000011")).toString(), QStringLiteral("0000000002"));
+        QCOMPARE(scalar(*conn, kind.arg("0000000012")).toString(), QStringLiteral("0000000003"));
+        QVERIFY(!scalar(*conn, kind.arg("0000000013")).isValid());
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT KOJI_NAME1 FROM T_KOJI WHERE KOJI_ID = '-000000001'")).toString(), QStringLiteral("削除"));
+
+        // The procedures the upgrade creates answer.
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT MAXID FROM STR_GET_JYUTYU_KUBUN_ID")).toInt(), 3);
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT NEW_ID FROM STR_GET_K_FOLDER_ID")).toInt(), 1);
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT NEW_ID FROM STR_GET_K_FOLDER_ID")).toInt(), 2);
+
+        // A second run finds everything in place.
+        notices.clear();
+        QVERIFY(lookup.DB_UPDATE());
+        QCOMPARE(lookup.statementLog(), QStringList());
+        QCOMPARE(notices, QStringList());
+    }
+
+    void onlyTheMissingNewestStepRuns()
+    {
+        TestDb db;
+        auto conn = db.connect();
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_KOJI DROP K_FOLDER_ID")));
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(lookup.DB_UPDATE());
+        QCOMPARE(lookup.statementLog(), (QStringList{QStringLiteral("ALTER TABLE T_KOJI ADD K_FOLDER_ID VARCHAR(5);"),
+                                                     QStringLiteral("UPDATE T_KOJI SET K_FOLDER_ID = '0000000000';")}));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_KOJI WHERE K_FOLDER_ID = '0000000000'")).toInt(),
+                 scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_KOJI")).toInt());
+    }
+
+    void failingStepStopsAndTheNextRunContinues()
+    {
+        TestDb db(TestDb::Kind::Base);
+        auto conn = db.connect();
+        // A view on the old column keeps it from being dropped.
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("CREATE VIEW V_KOJI_FLG AS SELECT KOJI_FLG FROM T_KOJI")));
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(!lookup.DB_UPDATE());
+        QCOMPARE(errors, QStringList{QStringLiteral("ver.1.5.0 T_KOJI 更新エラー (5)")});
+        QVERIFY(!conn->inTransaction());
+        // Earlier steps stay; later ones did not run.
+        QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT JYUTYU_KUBUN_ID FROM T_KOJI")));
+        QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT H_DENSAI_FLG FROM T_KESSAI_KUBUN")));
+        QVERIFY(!lookup.SQL_CHECK(QStringLiteral("SELECT * FROM T_K_NAME")));
+
+        errors.clear();
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP VIEW V_KOJI_FLG")));
+        QVERIFY(lookup.DB_UPDATE());
+        QVERIFY(errors.isEmpty());
+        // The step resumes at its own unfinished actions (the mapping again, then the drop), not from scratch.
+        QVERIFY(lookup.statementLog().contains(QStringLiteral("ALTER TABLE T_KOJI  DROP KOJI_FLG;")));
+        QVERIFY(!lookup.statementLog().contains(QStringLiteral("ALTER TABLE T_KOJI  ADD JYUTYU_KUBUN_ID VARCHAR(5);")));
+        QVERIFY(!lookup.statementLog().contains(QStringLiteral("ALTER TABLE T_KEIYAKU ADD TAX_RITSU DOUBLE PRECISION;")));
+        QVERIFY(!lookup.SQL_CHECK(QStringLiteral("SELECT KOJI_FLG FROM T_KOJI")));
+        QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT * FROM T_K_FOLDER")));
+    }
+
+    void rejectedScriptStatementFailsTheStep()
+    {
+        TestDb db;
+        auto conn = db.connect();
+        // The kind rows already exist without their column: the script's inserts collide on the key.
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_NYUKIN_KUBUN DROP DENSAI_FLG")));
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(!lookup.DB_UPDATE());
+        QCOMPARE(errors, QStringList{QStringLiteral("ver.1.4.0 T_NYUKIN_KUBUN 更新エラー (2)")});
+    }
+
+    void refusedWhileATransactionIsOpen()
+    {
+        TestDb db;
+        auto conn = db.connect();
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        auto tx = conn->startTransaction(13);
+        QVERIFY(!lookup.SQL_EXEC(QStringLiteral("UPDATE T_KAISYA SET TAX_RITSU = 10")));
+        QVERIFY(!lookup.SQL_SCRIPT({QStringLiteral("UPDATE T_KAISYA SET TAX_RITSU = 10;")}));
+        QVERIFY(notices.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SchemaUpgrade)
+#include "tst_schemaupgrade.moc"
