@@ -22,8 +22,8 @@ void errorBox(const QString& text);
 // Shows the notice for the lifetime of the scope, also when the work throws.
 class NoticeGuard {
 public:
-    explicit NoticeGuard(const QString& text) { showNotice(text); }
-    ~NoticeGuard() { closeNotice(); }
+    explicit NoticeGuard(const QString& text) { UiHooks::showNotice(text); }
+    ~NoticeGuard() { UiHooks::closeNotice(); }
     NoticeGuard(const NoticeGuard&) = delete;
     NoticeGuard& operator=(const NoticeGuard&) = delete;
 };

@@ -1,4 +1,6 @@
 // The schema upgrade on real databases: from the base level, again on the current level, partial and failing runs.
+#include "SchemaCompare.h"
+
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/UiHooks.h>
@@ -116,6 +118,20 @@ private slots:
         QVERIFY(lookup.DB_UPDATE());
         QCOMPARE(lookup.statementLog(), QStringList());
         QCOMPARE(notices, QStringList());
+    }
+
+    void upgradedBaseMatchesTheTableDefinitions()
+    {
+        TestDb base(TestDb::Kind::Base);
+        auto conn = base.connect();
+        const QString reference = QStringLiteral(VELNA_TEST_SOURCE_DIR "/current_schema.txt");
+        // The base level differs exactly where the upgrade has work to do.
+        QVERIFY(!schemacheck::compareSchema(*conn, reference).isEmpty());
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(lookup.DB_UPDATE());
+        const QStringList diff = schemacheck::compareSchema(*conn, reference);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     }
 
     void onlyTheMissingNewestStepRuns()
