@@ -6,7 +6,9 @@
 #include <platform/DbCredentials.h>
 #include <sql/SqlScript.h>
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QThread>
 
 #include <functional>
 
@@ -144,16 +146,92 @@ struct TaxTable {
 
 }  // namespace
 
-TDM_db_lookup::TDM_db_lookup(QObject* parent) : QObject(parent) {}
+TDM_db_lookup::TDM_db_lookup(QObject* parent) : QObject(parent)
+{
+    const struct {
+        ClientDataSet** member;
+        const char* name;
+        const char* sql;
+    } defs[] = {
+        {&CDS_T_KAISYA, "CDS_T_KAISYA", "SELECT * FROM T_KAISYA"},
+        {&CDS_T_NYUKIN_KUBUN, "CDS_T_NYUKIN_KUBUN", "SELECT * FROM T_NYUKIN_KUBUN ORDER BY N_KUBUN_CD"},
+        {&CDS_T_TAX, "CDS_T_TAX", "SELECT * FROM T_TAX ORDER BY TAX_ID"},
+        {&CDS_T_KAMOKU, "CDS_T_KAMOKU", "SELECT * FROM T_KAMOKU ORDER BY KAMOKU_ID"},
+        {&CDS_T_HOJO_KAMOKU, "CDS_T_HOJO_KAMOKU", "SELECT * FROM T_HOJO_KAMOKU ORDER BY HOJO_KAMOKU_ID"},
+        {&CDS_T_ZAISHITSU, "CDS_T_ZAISHITSU", "SELECT * FROM T_ZAISHITSU ORDER BY ZAI_ID"},
+        {&CDS_T_SHIKI, "CDS_T_SHIKI", "SELECT * FROM T_SHIKI ORDER BY SHIKI_ID"},
+        {&CDS_T_ACCOUNT, "CDS_T_ACCOUNT", "SELECT * FROM T_ACCOUNT ORDER BY ACCOUNT_ID"},
+        {&CDS_T_ACTION, "CDS_T_ACTION", "SELECT * FROM T_ACTION ORDER BY SORT_ID"},
+        {&CDS_T_TYUMONSYA_KUBUN, "CDS_T_TYUMONSYA_KUBUN", "SELECT * FROM T_TYUMONSYA_KUBUN"},
+        {&CDS_T_KOJI_KUBUN, "CDS_T_KOJI_KUBUN", "SELECT * FROM T_KOJI_KUBUN ORDER BY KOJI_KUBUN_ID1"},
+        {&CDS_T_G_SYOZOKU, "CDS_T_G_SYOZOKU", "SELECT * FROM T_G_SYOZOKU ORDER BY SYOZOKU_ID"},
+        {&CDS_T_C_SYOZOKU, "CDS_T_C_SYOZOKU", "SELECT * FROM T_C_SYOZOKU ORDER BY SYOZOKU_ID"},
+        {&CDS_T_GYOSYA, "CDS_T_GYOSYA", "SELECT * FROM T_GYOSYA ORDER BY GYOSYA_ID"},
+        {&CDS_T_NOHINSAKI, "CDS_T_NOHINSAKI", "SELECT * FROM T_NOHINSAKI ORDER BY NOHINSAKI_ID"},
+        {&CDS_T_CUSTMOR, "CDS_T_CUSTMOR", "SELECT * FROM T_CUSTMOR ORDER BY CUST_ID"},
+        {&CDS_T_KOJI, "CDS_T_KOJI", "SELECT * FROM T_KOJI ORDER BY KOJI_ID"},
+        {&CDS_T_KOSYU, "CDS_T_KOSYU", "SELECT * FROM T_KOSYU ORDER BY KOSYU_ID"},
+        {&CDS_T_KEIYAKU_KUBUN, "CDS_T_KEIYAKU_KUBUN", "SELECT * FROM T_KEIYAKU_KUBUN ORDER BY K_KUBUN_CD"},
+        {&CDS_T_KESSAI_KUBUN, "CDS_T_KESSAI_KUBUN", "SELECT * FROM T_KESSAI_KUBUN ORDER BY KES_KUBUN_CD"},
+        {&CDS_T_JYUTYU_KUBUN, "CDS_T_JYUTYU_KUBUN", "SELECT * FROM T_JYUTYU_KUBUN"},
+        {&CDS_T_K_FOLDER, "CDS_T_K_FOLDER", "SELECT * FROM T_K_FOLDER ORDER BY K_FOLDER_ID"},
+    };
+    for (const auto& d : defs) {
+        auto* ds = new ClientDataSet(nullptr, this);
+        ds->setObjectName(QString::fromLatin1(d.name));
+        ds->setCommandText(QString::fromLatin1(d.sql));
+        *d.member = ds;
+        lookups_.push_back(ds);
+    }
+}
 
 TDM_db_lookup::~TDM_db_lookup() = default;
 
 void TDM_db_lookup::setConnection(sql::Connection* conn)
 {
+    Master_Close();
     SQLQ_TMP.reset();
     conn_ = conn;
+    for (ClientDataSet* ds : lookups_)
+        ds->setConnection(conn);
     if (conn_)
         SQLQ_TMP = std::make_unique<sql::Query>(*conn_);
+}
+
+bool TDM_db_lookup::Master_Open()
+{
+    Master_Close();
+    QCoreApplication::processEvents();
+    QThread::msleep(10);
+    for (ClientDataSet* ds : lookups_) {
+        try {
+            ds->open();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "lookup" << ds->objectName() << "did not open:" << e.what();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TDM_db_lookup::Master_Close()
+{
+    for (ClientDataSet* ds : lookups_)
+        ds->close();
+}
+
+void TDM_db_lookup::Master_Refresh()
+{
+    for (ClientDataSet* ds : lookups_)
+        if (ds->isActive())
+            ds->refresh();
+}
+
+void TDM_db_lookup::refreshLookup(const QString& name)
+{
+    for (ClientDataSet* ds : lookups_)
+        if (ds->objectName() == name && ds->isActive())
+            ds->refresh();
 }
 
 bool TDM_db_lookup::SQL_CHECK(const QString& sqlText)

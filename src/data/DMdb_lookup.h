@@ -1,7 +1,9 @@
 #pragma once
-// Lookup data module. For now it carries the schema upgrade that runs at every connection:
-// a fixed list of steps, each probing whether its change is there and applying it only when missing,
-// so an up-to-date database is left untouched and an old one is brought forward step by step.
+// Lookup data module: 22 whole master tables kept in memory while the program runs, so that grids
+// resolve codes and names without a query per line; and the schema upgrade that runs at every
+// connection: a fixed list of steps, each probing whether its change is there and applying it only
+// when missing, so an up-to-date database is left untouched and an old one is brought forward.
+#include <dataset/ClientDataSet.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
 
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <memory>
+#include <vector>
 
 class TDM_db_lookup : public QObject {
     Q_OBJECT
@@ -19,6 +22,39 @@ public:
     // The business connection (SQLC_DB of the main data module).
     void setConnection(sql::Connection* conn);
     sql::Connection* connection() const { return conn_; }
+
+    // --- lookups, in the order Master_Open opens them
+    ClientDataSet* CDS_T_KAISYA;
+    ClientDataSet* CDS_T_NYUKIN_KUBUN;
+    ClientDataSet* CDS_T_TAX;
+    ClientDataSet* CDS_T_KAMOKU;
+    ClientDataSet* CDS_T_HOJO_KAMOKU;
+    ClientDataSet* CDS_T_ZAISHITSU;
+    ClientDataSet* CDS_T_SHIKI;
+    ClientDataSet* CDS_T_ACCOUNT;
+    ClientDataSet* CDS_T_ACTION;
+    ClientDataSet* CDS_T_TYUMONSYA_KUBUN;
+    ClientDataSet* CDS_T_KOJI_KUBUN;
+    ClientDataSet* CDS_T_G_SYOZOKU;
+    ClientDataSet* CDS_T_C_SYOZOKU;
+    ClientDataSet* CDS_T_GYOSYA;
+    ClientDataSet* CDS_T_NOHINSAKI;
+    ClientDataSet* CDS_T_CUSTMOR;
+    ClientDataSet* CDS_T_KOJI;
+    ClientDataSet* CDS_T_KOSYU;
+    ClientDataSet* CDS_T_KEIYAKU_KUBUN;
+    ClientDataSet* CDS_T_KESSAI_KUBUN;
+    ClientDataSet* CDS_T_JYUTYU_KUBUN;
+    ClientDataSet* CDS_T_K_FOLDER;
+    const std::vector<ClientDataSet*>& lookups() const { return lookups_; }
+
+    // True when every lookup opened; on an error the ones opened before it stay open.
+    bool Master_Open();
+    void Master_Close();
+    // Re-reads every lookup keeping its position; errors reach the caller.
+    void Master_Refresh();
+    // Re-reads one lookup by its name ("CDS_T_GYOSYA") after a save of its table.
+    void refreshLookup(const QString& name);
 
     bool DB_UPDATE();
 
@@ -49,6 +85,7 @@ private:
 
     sql::Connection* conn_ = nullptr;
     QStringList log_;
+    std::vector<ClientDataSet*> lookups_;
 };
 
 extern TDM_db_lookup* DM_db_lookup;

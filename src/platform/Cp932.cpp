@@ -37,7 +37,18 @@ EncodeResult encode(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
-    QStringDecoder dec(kCodec);
+    // Ids, codes and numbers are plain ASCII: no converter needed.
+    bool ascii = true;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    // Opening a converter is costly; one per thread serves every complete text.
+    thread_local QStringDecoder dec(kCodec);
     return dec.decode(bytes);
 }
 

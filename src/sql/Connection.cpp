@@ -163,6 +163,21 @@ void Transaction::finish()
         conn_.d_->explicitTx = nullptr;
 }
 
+void Transaction::addEndHook(std::function<void(bool)> hook)
+{
+    if (!isActive())
+        throw SqlLogicError(QStringLiteral("transaction %1 is not active").arg(id_));
+    endHooks_.push_back(std::move(hook));
+}
+
+void Transaction::runEndHooks(bool committed)
+{
+    std::vector<std::function<void(bool)>> hooks;
+    hooks.swap(endHooks_);
+    for (const auto& h : hooks)
+        h(committed);
+}
+
 void Transaction::commit()
 {
     if (!isActive())
@@ -172,6 +187,7 @@ void Transaction::commit()
         q->releaseIfUsing(handle_.get());
     handle_->commit();
     finish();
+    runEndHooks(true);
 }
 
 void Transaction::rollback()
@@ -181,11 +197,16 @@ void Transaction::rollback()
     if (isActive()) {
         struct Finisher {
             Transaction* t;
-            ~Finisher() { t->finish(); }
+            ~Finisher()
+            {
+                t->finish();
+                t->runEndHooks(false);
+            }
         } f{this};
         handle_->rollback();
     } else {
         finish();
+        runEndHooks(false);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "SqlError.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace sql {
 
@@ -54,14 +56,21 @@ public:
     Connection& connection() const { return conn_; }
     TxHandle* handle() const { return handle_.get(); }
 
+    // Runs once when the transaction ends: with true after its commit succeeded, with false after a
+    // rollback (also the one on destruction or disconnect). Caches that wrote through the transaction
+    // settle here, so a rollback leaves them as they were. A hook must not throw.
+    void addEndHook(std::function<void(bool committed)> hook);
+
 private:
     friend class Connection;
     Transaction(Connection& c, int id, std::unique_ptr<TxHandle> h);
     void finish();
+    void runEndHooks(bool committed);
 
     Connection& conn_;
     int id_;
     std::unique_ptr<TxHandle> handle_;
+    std::vector<std::function<void(bool)>> endHooks_;
 };
 
 class Query;

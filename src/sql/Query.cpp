@@ -61,6 +61,37 @@ bool ColumnInfo::isText() const
     return sqlType == SQL_TEXT || sqlType == SQL_VARYING;
 }
 
+ColumnInfo::ValueKind ColumnInfo::valueKind() const
+{
+    switch (sqlType) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return ValueKind::Text;
+    case SQL_SHORT:
+        return scale < 0 ? ValueKind::Double : ValueKind::Int16;
+    case SQL_LONG:
+        return scale < 0 ? ValueKind::Double : ValueKind::Int32;
+    case SQL_INT64:
+        return scale < 0 ? ValueKind::Double : ValueKind::Int64;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return ValueKind::Double;
+    case SQL_TIMESTAMP:
+        return ValueKind::Timestamp;
+    case SQL_TYPE_DATE:
+        return ValueKind::Date;
+    case SQL_TYPE_TIME:
+        return ValueKind::Time;
+    case SQL_BLOB:
+        return subType == 1 ? ValueKind::TextBlob : ValueKind::Blob;
+    case SQL_BOOLEAN:
+        return ValueKind::Boolean;
+    default:
+        return ValueKind::Other;
+    }
+}
+
 ParsedSql parseNamedParams(const QString& s)
 {
     ParsedSql r;
@@ -115,6 +146,7 @@ struct QueryPrivate {
     Connection& conn;
     QString sqlText;
     bool paramCheck = true;
+    bool readOnly = false;
     ParsedSql parsed;
     QStringList names;                 // first-use order
     QHash<QString, QVariant> values;   // upper-case names
@@ -124,6 +156,7 @@ struct QueryPrivate {
     unsigned stmtType = 0;
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuf;
+    std::vector<unsigned> outOffsets, outNullOffsets;  // read once per statement, not per row
     QList<ColumnInfo> cols;
     QHash<QString, int> colIndex;
 
@@ -133,6 +166,7 @@ struct QueryPrivate {
     IResultSet* rs = nullptr;
     TxHandle* curTx = nullptr;
     std::unique_ptr<TxHandle> ownTx;
+    FbStatus fetchStatus;  // reused for every row
     bool open = false;
     bool rowPending = false;
     QVariantList current;
@@ -197,6 +231,8 @@ void QueryPrivate::freeStatement()
     stmtAtt = nullptr;
     cols.clear();
     colIndex.clear();
+    outOffsets.clear();
+    outNullOffsets.clear();
     current.clear();
 }
 
@@ -246,6 +282,8 @@ void QueryPrivate::prepare(IAttachment* a, TxHandle* tx)
             if (!colIndex.contains(c.name.toUpper()))
                 colIndex.insert(c.name.toUpper(), int(i));
             cols << c;
+            outOffsets.push_back(outMeta->getOffset(&st, i));
+            outNullOffsets.push_back(outMeta->getNullOffset(&st, i));
         }
     } catch (const FbException& e) {
         freeStatement();
@@ -419,12 +457,11 @@ QVariantList QueryPrivate::decodeRow()
 {
     QVariantList row;
     row.reserve(cols.size());
-    FbStatus st;
     try {
         for (int i = 0; i < cols.size(); ++i) {
             const ColumnInfo& c = cols.at(i);
-            const unsigned char* p = outBuf.data() + outMeta->getOffset(&st, unsigned(i));
-            const short nul = *reinterpret_cast<const short*>(outBuf.data() + outMeta->getNullOffset(&st, unsigned(i)));
+            const unsigned char* p = outBuf.data() + outOffsets[size_t(i)];
+            const short nul = *reinterpret_cast<const short*>(outBuf.data() + outNullOffsets[size_t(i)]);
             if (nul) {
                 row << QVariant();
                 continue;
@@ -502,6 +539,7 @@ QVariantList QueryPrivate::decodeRow()
             case SQL_BLOB: {
                 ISC_QUAD id;
                 std::memcpy(&id, p, sizeof id);
+                FbStatus st;
                 IBlob* blob = stmtAtt->openBlob(&st, curTx->tra, &id, 0, nullptr);
                 QByteArray data;
                 char buf[32768];
@@ -577,6 +615,11 @@ void Query::setParamCheck(bool on)
     setSql(s);
 }
 
+void Query::setReadOnly(bool on)
+{
+    d->readOnly = on;
+}
+
 void Query::clearParams()
 {
     d->values.clear();
@@ -596,7 +639,7 @@ void Query::open(Transaction* tx)
 {
     close();
     IAttachment* a = d->conn.d()->attachment(QStringLiteral("open"));
-    TxHandle* h = d->pickTx(tx, false);
+    TxHandle* h = d->pickTx(tx, d->readOnly);
     try {
         d->prepare(a, h);
         d->buildInput(a, h);
@@ -636,9 +679,8 @@ bool Query::next()
             d->current.clear();
         return had;
     }
-    FbStatus st;
     try {
-        if (d->rs->fetchNext(&st, d->outBuf.data()) == IStatus::RESULT_OK) {
+        if (d->rs->fetchNext(&d->fetchStatus, d->outBuf.data()) == IStatus::RESULT_OK) {
             d->current = d->decodeRow();
             return true;
         }

@@ -24,6 +24,10 @@ struct ColumnInfo {
     int charSet = 0;
     bool nullable = true;
     bool isText() const;
+
+    // What a value of this column reads as; scaled integers (NUMERIC, DECIMAL) read as Double.
+    enum class ValueKind { Text, Int16, Int32, Int64, Double, Timestamp, Date, Time, TextBlob, Blob, Boolean, Other };
+    ValueKind valueKind() const;
 };
 
 struct QueryPrivate;
@@ -39,6 +43,9 @@ public:
     const QString& sql() const;
     // Off for texts whose colons are not parameters (procedure bodies).
     void setParamCheck(bool on);
+    // Makes the private transaction (used when neither a transaction is given nor an explicit one is
+    // open) read-only: a cursor left open for a long time then holds nothing back.
+    void setReadOnly(bool on);
 
     void clearParams();
     void setParam(const QString& name, const QVariant& value);  // invalid QVariant = NULL

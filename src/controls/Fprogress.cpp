@@ -1,0 +1,114 @@
+#include "Fprogress.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TF_progress* F_progress = nullptr;
+
+TF_progress::TF_progress(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("F_progress"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("集計中..."));
+
+    PB_NOW = new QProgressBar(this);
+    PB_NOW->setObjectName(QStringLiteral("PB_NOW"));
+    PB_NOW->setRange(0, 100);
+    PB_NOW->setValue(0);
+    PB_NOW->setTextVisible(false);
+    PB_NOW->setMinimumWidth(300);
+
+    BB_CANCEL = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("中止"), this);
+    BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
+    // Enter on the focused button must not stop a long run by accident: only a click, Space or Esc does.
+    BB_CANCEL->setAutoDefault(false);
+    BB_CANCEL->setDefault(false);
+    connect(BB_CANCEL, &QPushButton::clicked, this, &TF_progress::BB_CANCELClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PB_NOW);
+    layout->addWidget(BB_CANCEL, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    F_progress = this;
+}
+
+TF_progress::~TF_progress()
+{
+    if (F_progress == this)
+        F_progress = nullptr;
+}
+
+void TF_progress::setSteps(int steps)
+{
+    PB_NOW->setRange(0, qMax(0, steps));
+}
+
+void TF_progress::showNow()
+{
+    show();
+    QCoreApplication::processEvents();
+}
+
+bool TF_progress::step()
+{
+    ++Position;
+    PB_NOW->setValue(qMin(Position, PB_NOW->maximum()));
+    QCoreApplication::processEvents();
+    return !CancelFlag;
+}
+
+void TF_progress::BB_CANCELClick()
+{
+    CancelFlag = true;
+}
+
+void TF_progress::reject()
+{
+    CancelFlag = true;
+}
+
+void TF_progress::showEvent(QShowEvent* event)
+{
+    CancelFlag = false;
+    Position = 0;
+    QDialog::showEvent(event);
+    centre();
+    BB_CANCEL->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_progress::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        // The window system's close request (Alt+F4) counts as cancelling; the loop closes it.
+        CancelFlag = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && F_progress == this)
+        F_progress = nullptr;
+}
+
+void TF_progress::centre()
+{
+    QWidget* anchor = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (anchor == this)
+        anchor = nullptr;
+    QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
+    if (!area.isValid()) {
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+    }
+    if (!area.isValid())
+        return;
+    QRect r(QPoint(), frameGeometry().size());
+    r.moveCenter(area.center());
+    move(r.topLeft());
+}

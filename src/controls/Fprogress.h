@@ -1,0 +1,42 @@
+#pragma once
+// The progress dialog of long loops: non-modal, always on top, centred on its owner, a bar and a
+// cancel button. The loop advances it step by step and stops once CancelFlag is set (the button or
+// Esc; Enter does not cancel). Closing it frees it and clears F_progress.
+#include <QDialog>
+
+class QProgressBar;
+class QPushButton;
+
+class TF_progress : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TF_progress(QWidget* owner = nullptr);
+    ~TF_progress() override;
+
+    bool CancelFlag = false;  // both 0 when shown
+    int Position = 0;
+
+    QProgressBar* PB_NOW = nullptr;
+    QPushButton* BB_CANCEL = nullptr;
+
+    // Bar from 0 to the number of steps.
+    void setSteps(int steps);
+    // Shows it without waiting and lets the screen catch up.
+    void showNow();
+    // One step: Position + 1 into the bar, pending events processed. False once the user cancelled.
+    bool step();
+
+public slots:
+    void BB_CANCELClick();
+    void reject() override;  // Esc: cancels the run, the caller closes the dialog
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void centre();
+};
+
+extern TF_progress* F_progress;

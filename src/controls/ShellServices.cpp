@@ -1,0 +1,517 @@
+#include "ShellServices.h"
+
+#include "MessageBox.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QInputMethod>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTextEdit>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+const char kImeMode[] = "ImeMode";
+const char kColumnImeModes[] = "ColumnImeModes";
+const char kFocusColourWindow[] = "velnaFocusColour";
+const char kNoEnterColor[] = "noEnterColor";
+
+// The edit control a focus event belongs to: the inner line edit of a combo box or spin box
+// counts as that box. nullptr for anything that is not an entry field.
+QWidget* entryField(QWidget* w)
+{
+    if (!w)
+        return nullptr;
+    if (QWidget* p = w->parentWidget()) {
+        if (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p))
+            return p;
+    }
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
+        return w;
+    // The text of a memo has the focus through its viewport.
+    for (QWidget* m = w; m; m = m->parentWidget()) {
+        if (qobject_cast<QTextEdit*>(m) || qobject_cast<QPlainTextEdit*>(m))
+            return m;
+        if (m->isWindow())
+            break;
+    }
+    return nullptr;
+}
+
+bool isReadOnly(QWidget* w)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+        return s->isReadOnly();
+    if (auto* t = qobject_cast<QTextEdit*>(w))
+        return t->isReadOnly();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+        return t->isReadOnly();
+    return false;
+}
+
+// The grid a cell editor belongs to.
+QAbstractItemView* owningView(QWidget* w)
+{
+    for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        if (auto* v = qobject_cast<QAbstractItemView*>(p))
+            return v;
+    }
+    return nullptr;
+}
+
+void setHints(QWidget* w, TImeMode mode)
+{
+    Qt::InputMethodHints hints = w->inputMethodHints();
+    if (mode == imClose)
+        hints |= Qt::ImhPreferLatin;
+    else
+        hints &= ~(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
+    w->setInputMethodHints(hints);
+}
+
+// ---- width conversion -------------------------------------------------------------------------
+
+// Half-width katakana and punctuation U+FF61..U+FF9F and their full-width forms, in code order.
+const char16_t kKanaFull[] = {
+    u'。', u'「', u'」', u'、', u'・', u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー',
+    u'ア', u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ',
+    u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ',
+    u'ム', u'メ', u'モ', u'ヤ', u'ユ', u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜',
+};
+constexpr char16_t kHalfKanaFirst = 0xFF61;
+constexpr char16_t kHalfVoiced = 0xFF9E;      // ﾞ
+constexpr char16_t kHalfSemiVoiced = 0xFF9F;  // ﾟ
+static_assert(sizeof(kKanaFull) / sizeof(kKanaFull[0]) == 0xFF9F - 0xFF61 + 1);
+
+// Symbols whose full-width form is not in the U+FF01.. block, as the Japanese code page pairs them.
+struct SymbolPair {
+    char16_t half;
+    char16_t full;
+};
+const SymbolPair kSymbols[] = {
+    {u' ', u'\u3000'},
+    {u'"', u'\u201D'},   // ”
+    {u'\'', u'\u2019'},  // ’
+    {u'\\', u'\uFFE5'},  // ￥
+    {u'\u00A5', u'\uFFE5'},
+    {u'\u00A2', u'\uFFE0'},
+    {u'\u00A3', u'\uFFE1'},
+    {u'\u00AC', u'\uFFE2'},
+    {u'\u00AF', u'\uFFE3'},
+    {u'\u00A6', u'\uFFE4'},
+};
+// Further full-width forms that only map one way, to half-width.
+const SymbolPair kToHalfOnly[] = {
+    {u'"', u'\u201C'},  // “
+    {u'`', u'\u2018'},  // ‘
+};
+
+bool voicable(char16_t half)
+{
+    return (half >= u'ｶ' && half <= u'ﾄ') || (half >= u'ﾊ' && half <= u'ﾎ') || half == u'ｳ';
+}
+
+bool semiVoicable(char16_t half)
+{
+    return half >= u'ﾊ' && half <= u'ﾎ';
+}
+
+char16_t kanaFull(char16_t half)
+{
+    return kKanaFull[half - kHalfKanaFirst];
+}
+
+struct Tables {
+    QHash<char16_t, QString> toHalf;
+    QHash<char16_t, char16_t> toFull;
+
+    Tables()
+    {
+        for (char16_t c = 0x21; c <= 0x7E; ++c)
+            toFull.insert(c, char16_t(c + 0xFEE0));
+        for (const SymbolPair& p : kSymbols)
+            toFull.insert(p.half, p.full);
+        for (char16_t c = 0x21; c <= 0x7E; ++c)
+            toHalf.insert(char16_t(c + 0xFEE0), QString(QChar(c)));
+        for (const SymbolPair& p : kSymbols) {
+            if (p.half != u'\u00A5')  // ￥ goes back to "\", as the code page reads its 0x5C
+                toHalf.insert(p.full, QString(QChar(p.half)));
+        }
+        for (const SymbolPair& p : kToHalfOnly)
+            toHalf.insert(p.full, QString(QChar(p.half)));
+        for (char16_t h = kHalfKanaFirst; h <= kHalfSemiVoiced; ++h) {
+            const char16_t f = kanaFull(h);
+            toFull.insert(h, f);
+            toHalf.insert(f, QString(QChar(h)));
+            if (voicable(h)) {
+                const char16_t voiced = h == u'ｳ' ? u'ヴ' : char16_t(f + 1);
+                toHalf.insert(voiced, QString(QChar(h)) + QChar(kHalfVoiced));
+            }
+            if (semiVoicable(h))
+                toHalf.insert(char16_t(f + 2), QString(QChar(h)) + QChar(kHalfSemiVoiced));
+        }
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+// ---- dates --------------------------------------------------------------------------------------
+
+// Reads the date the way the program's date parser does with the format "yyyy/mm/dd": blanks may
+// surround the numbers and separators, a number has at most four digits, two numbers are month and
+// day of this year, and a year of one or two digits falls within fifty years of the current one.
+std::optional<QDate> scanDate(const QString& s, const QDate& today)
+{
+    const qsizetype n = s.size();
+    qsizetype pos = 0;
+    const auto blanks = [&] {
+        while (pos < n && s.at(pos) == QLatin1Char(' '))
+            ++pos;
+    };
+    const auto number = [&](int& value, int& digits) {
+        blanks();
+        const qsizetype start = pos;
+        int v = 0;
+        while (pos < n && s.at(pos) >= QLatin1Char('0') && s.at(pos) <= QLatin1Char('9') && v < 1000) {
+            v = v * 10 + (s.at(pos).unicode() - '0');
+            ++pos;
+        }
+        if (pos == start)
+            return false;
+        digits = int(pos - start);
+        value = v;
+        return true;
+    };
+    const auto separator = [&] {
+        blanks();
+        if (pos < n && s.at(pos) == QLatin1Char('/')) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+
+    int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
+    if (!(number(n1, l1) && separator() && number(n2, l2)))
+        return std::nullopt;
+    int y = 0, m = 0, d = 0;
+    if (separator()) {
+        if (!number(n3, l3))
+            return std::nullopt;
+        y = n1;
+        m = n2;
+        d = n3;
+        if (l1 <= 2) {
+            const int base = today.year() - 50;
+            y += base / 100 * 100;
+            if (y < base)
+                y += 100;
+        }
+    } else {
+        y = today.year();
+        m = n1;
+        d = n2;
+    }
+    blanks();
+    if (pos < n)
+        return std::nullopt;
+    if (y < 1 || y > 9999 || !QDate::isValid(y, m, d))
+        return std::nullopt;
+    return QDate(y, m, d);
+}
+
+}  // namespace
+
+ShellServices::ShellServices(ProgramSettings& settings, QObject* parent)
+    : QObject(parent), settings_(settings)
+{
+    qApp->installEventFilter(this);
+}
+
+ShellServices::~ShellServices()
+{
+    qApp->removeEventFilter(this);
+}
+
+void ShellServices::setImeMode(QWidget* control, TImeMode mode)
+{
+    if (control)
+        control->setProperty(kImeMode, int(mode));
+}
+
+void ShellServices::setColumnImeMode(QAbstractItemView* grid, int column, TImeMode mode)
+{
+    if (!grid || column < 0)
+        return;
+    QVariantList modes = grid->property(kColumnImeModes).toList();
+    while (modes.size() <= column)
+        modes.append(int(imDontCare));
+    modes[column] = int(mode);
+    grid->setProperty(kColumnImeModes, modes);
+}
+
+TImeMode ShellServices::GetImeMode(QWidget* control)
+{
+    if (!control)
+        return imDontCare;
+    if (QAbstractItemView* grid = qobject_cast<QAbstractItemView*>(control) ? qobject_cast<QAbstractItemView*>(control)
+                                                                            : owningView(control)) {
+        const int column = grid->currentIndex().column();
+        const QVariantList modes = grid->property(kColumnImeModes).toList();
+        if (column < 0 || column >= modes.size())
+            return imDontCare;
+        return TImeMode(modes.at(column).toInt());
+    }
+    QWidget* field = entryField(control);
+    if (!field)
+        return imDontCare;
+    const QVariant v = field->property(kImeMode);
+    return v.isValid() ? TImeMode(v.toInt()) : imDontCare;
+}
+
+void ShellServices::Imeset(QWidget* window, TImeMode mode)
+{
+    if (!window || mode == imDontCare)
+        return;
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    setHints(target, mode);
+    if (QWidget* field = entryField(target); field && field != target)
+        setHints(field, mode);
+    if (target->hasFocus())
+        QGuiApplication::inputMethod()->update(Qt::ImHints);
+}
+
+QString ShellServices::GetDateStr(const QString& text)
+{
+    return GetDateStr(text, QDate::currentDate());
+}
+
+QString ShellServices::GetDateStr(const QString& text, const QDate& today)
+{
+    const std::optional<QDate> d = scanDate(text, today);
+    return d ? d->toString(QStringLiteral("yyyy/MM/dd")) : text;
+}
+
+QString ShellServices::kisyuMessage(const QDate& kisyu)
+{
+    return QStringLiteral("期首より前のデータは登録・変更・削除できません。\r\n\r\n期首：　")
+        + kisyu.toString(QStringLiteral("yyyy/MM/dd"));
+}
+
+bool ShellServices::KISYU_CHECK(const QDate& date, bool show, const QDate& kisyu)
+{
+    if (!kisyu.isValid())
+        return true;
+    if (date.isValid() && date >= kisyu)
+        return true;
+    if (show)
+        Msg::warn(kisyuMessage(kisyu));
+    return false;
+}
+
+bool ShellServices::CAN_EDIT(const QString& id, std::optional<qint64> memberId)
+{
+    if (!memberId)
+        return true;
+    bool ok = false;
+    const qint64 n = id.trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        throw std::invalid_argument(("'" + id.toStdString() + "' is not a valid integer value").c_str());
+    const qint64 m = *memberId;
+    return m * 100000 < n && n <= (m + 1) * 100000;
+}
+
+std::optional<std::pair<int, int>> ShellServices::fitColumnWidth(const QList<GridColumn>& columns,
+                                                                 const QString& fieldName, int gridWidth,
+                                                                 int scrollBarWidth, bool borderLineFlg)
+{
+    const int line = borderLineFlg ? 1 : 0;
+    int target = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).fieldName == fieldName)
+            target = i;
+    }
+    if (target < 0)
+        return std::nullopt;
+    int sum = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i != target && columns.at(i).visible)
+            sum += columns.at(i).width + line;
+    }
+    const int w = gridWidth - scrollBarWidth - sum - line;
+    if (w > 0 && w < columns.at(target).width)
+        return std::make_pair(target, w);
+    return std::nullopt;
+}
+
+void ShellServices::GRID_COLWIDTH_CONTROL(QTableView* grid, const QString& fieldName,
+                                          const std::function<QString(int)>& fieldOfColumn, bool borderLineFlg)
+{
+    if (!grid || !grid->model() || !fieldOfColumn)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    QList<GridColumn> columns;
+    QList<int> logical;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int c = header->logicalIndex(visual);
+        columns.append({fieldOfColumn(c), header->sectionSize(c), !header->isSectionHidden(c)});
+        logical.append(c);
+    }
+    int gridWidth = grid->width();
+    // The grids of the program show no row header; a visible one takes its share.
+    if (grid->verticalHeader()->isVisible())
+        gridWidth -= grid->verticalHeader()->width();
+    const int scrollBar = grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    if (const auto fit = fitColumnWidth(columns, fieldName, gridWidth, scrollBar, borderLineFlg))
+        header->resizeSection(logical.at(fit->first), fit->second);
+}
+
+QPoint ShellServices::FORM_POSITION_CHK(const QRect& frame, const QSize& desktop)
+{
+    int left = frame.left();
+    int top = frame.top();
+    if (left > desktop.width() || left + frame.width() < 0)
+        left = 0;
+    if (top > desktop.height() || top < 0)
+        top = 0;
+    return QPoint(left, top);
+}
+
+void ShellServices::FORM_POSITION_CHK(QWidget* form)
+{
+    if (!form)
+        return;
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // pos() is the window's Top/Left as the program stores and restores it.
+    const QPoint p = FORM_POSITION_CHK(QRect(form->pos(), form->frameGeometry().size()),
+                                       screen->virtualGeometry().size());
+    if (p != form->pos())
+        form->move(p);
+}
+
+QString ShellServices::ZENKAKU_TO_HANKAKU(const QString& text)
+{
+    const Tables& t = tables();
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const auto it = t.toHalf.constFind(c.unicode());
+        if (it != t.toHalf.cend())
+            out += *it;
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString ShellServices::HANKAKU_TO_ZENKAKU(const QString& text)
+{
+    const Tables& t = tables();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const char16_t next = i + 1 < text.size() ? text.at(i + 1).unicode() : 0;
+        if (next == kHalfVoiced && voicable(c)) {
+            out += QChar(c == u'ｳ' ? u'ヴ' : char16_t(kanaFull(c) + 1));
+            ++i;
+            continue;
+        }
+        if (next == kHalfSemiVoiced && semiVoicable(c)) {
+            out += QChar(char16_t(kanaFull(c) + 2));
+            ++i;
+            continue;
+        }
+        const auto it = t.toFull.constFind(c);
+        out += it != t.toFull.cend() ? QChar(*it) : QChar(c);
+    }
+    return out;
+}
+
+void ShellServices::useFocusColour(QWidget* window)
+{
+    if (window)
+        window->window()->setProperty(kFocusColourWindow, true);
+}
+
+void ShellServices::OnColor(QWidget* field)
+{
+    if (!field)
+        return;
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, Colors::toQColor(settings_.EnterColor, QApplication::palette(field)));
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && !combo->isEditable())
+        p.setColor(QPalette::Button, p.color(QPalette::Base));
+    field->setPalette(p);
+}
+
+void ShellServices::OffColor(QWidget* field)
+{
+    if (!field)
+        return;
+    const QPalette app = QApplication::palette(field);
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, Colors::toQColor(Colors::clWindow, app));
+    if (qobject_cast<QComboBox*>(field))
+        p.setColor(QPalette::Button, app.color(QPalette::Button));
+    field->setPalette(p);
+}
+
+bool ShellServices::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    QWidget* field = entryField(w);
+    if (!field || !field->window()->property(kFocusColourWindow).toBool()
+        || field->property(kNoEnterColor).toBool() || isReadOnly(field))
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (event->type() == QEvent::FocusIn) {
+        OnColor(field);
+        // The mode is applied after the focus change has completed, as the screens' trigger did.
+        QTimer::singleShot(0, field, [field] {
+            if (field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+                Imeset(field->window(), GetImeMode(field));
+        });
+    } else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        // A drop-down list or another window taking the focus is not leaving the field.
+        OffColor(field);
+    }
+    return false;
+}
+
+void ShellServices::loadCustomColors()
+{
+    const QList<QColor> colours = settings_.customColors();
+    for (int i = 0; i < colours.size() && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, colours.at(i));
+}
+
+void ShellServices::storeCustomColors()
+{
+    QList<QColor> colours;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        colours.append(QColorDialog::customColor(i));
+    settings_.setCustomColors(colours);
+}

@@ -1,0 +1,399 @@
+#include "DMdb_m.h"
+
+#include "DMdb_lookup.h"
+#include "UiHooks.h"
+
+#include <dataset/ApplyBatch.h>
+#include <platform/DbCredentials.h>
+
+#include <QDate>
+#include <QDebug>
+
+TDM_db_m* DM_db_m = nullptr;
+
+namespace {
+
+const QString kNoId = QStringLiteral("0000000000");
+
+}  // namespace
+
+sql::ConnectionParams TDM_db_m::connectionParams(const QString& database)
+{
+    sql::ConnectionParams p;
+    p.database = database;
+    p.user = DbCredentials::user();
+    p.password = DbCredentials::password();
+    p.role = QStringLiteral("RoleName");
+    p.charset = QStringLiteral("SJIS_0208");
+    p.waitOnLocks = true;
+    return p;
+}
+
+QString TDM_db_m::formatId(qint64 n)
+{
+    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+}
+
+ClientDataSet* TDM_db_m::makeDataSet(const QString& sqlText, ClientDataSet::UpdateMode mode)
+{
+    auto* ds = new ClientDataSet(&SQLC_DB, this);
+    ds->setCommandText(sqlText);
+    ds->setUpdateMode(mode);
+    return ds;
+}
+
+TDM_db_m::TDM_db_m(QObject* parent)
+    : QObject(parent),
+      SQLQ_TMP(SQLC_DB),
+      SQLQ_TMP2(SQLC_DB),
+      SQLQ_DELETE(SQLC_DB),
+      SQLQ_ACCOUNT_INSERT(SQLC_DB, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD) VALUES (:ACCOUNT_ID, :ACCOUNT_CD)")),
+      SQLQ_GYOSYA_INSERT(SQLC_DB, QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD) VALUES (:GYOSYA_ID, :GYOSYA_CD)")),
+      SQLQ_CUST_INSERT(SQLC_DB, QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD) VALUES (:CUST_ID, :CUST_CD)")),
+      SQLQ_SHIME_UPDATE(SQLC_DB),
+      SQLQ_HIN_SERCH(SQLC_DB, QStringLiteral("SELECT * FROM T_HINMEI WHERE HIN_CD = :HIN_CD")),
+      SQLQ_SAIMOKU_SERCH(SQLC_DB, QStringLiteral("SELECT * FROM T_SAIMOKU WHERE SAIMOKU_CD = :SAIMOKU_CD")),
+      SQLQ_ZIP_DELETE(SQLC_ZIP, QStringLiteral("DELETE FROM T_ZIP")),
+      SQLQ_ZIP_INSERT(SQLC_ZIP, QStringLiteral("INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) "
+                                               "VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"))
+{
+    using Mode = ClientDataSet::UpdateMode;
+
+    // Edit datasets: one record each, selected by their parameter.
+    CDS_KAISYA = makeDataSet(QStringLiteral("SELECT * FROM T_KAISYA"));
+    CDS_KAISYA->setUpdateTable(QStringLiteral("T_KAISYA"));
+    CDS_KOJI_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI_KUBUN WHERE KOJI_KUBUN_ID2 IS NOT NULL ORDER BY KOJI_KUBUN_ID1"));
+    CDS_KOJI_KUBUN->setUpdateTable(QStringLiteral("T_KOJI_KUBUN"));
+    CDS_KOJI_KUBUN->setKeyFields(QStringLiteral("KOJI_KUBUN_ID1"));
+    CDS_ACCOUNT = makeDataSet(QStringLiteral("SELECT * FROM T_ACCOUNT WHERE ACCOUNT_ID = :ACCOUNT_ID"));
+    CDS_ACC_ACTION = makeDataSet(QStringLiteral("SELECT * FROM T_ACC_ACTION WHERE ACCOUNT_ID = :ACCOUNT_ID"));
+    CDS_C_SYOZOKU = makeDataSet(QStringLiteral("SELECT * FROM T_C_SYOZOKU WHERE SYOZOKU_ID = :SYOZOKU_ID"));
+    CDS_G_SYOZOKU = makeDataSet(QStringLiteral("SELECT * FROM T_G_SYOZOKU WHERE SYOZOKU_ID = :SYOZOKU_ID"));
+    CDS_HOJO_KAMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID = :HOJO_KAMOKU_ID"));
+    CDS_SAIMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_SAIMOKU WHERE SAIMOKU_ID = :SAIMOKU_ID"));
+    CDS_ZAISHITSU = makeDataSet(QStringLiteral("SELECT * FROM T_ZAISHITSU WHERE ZAI_ID = :ZAI_ID"));
+    CDS_HINMEI = makeDataSet(QStringLiteral("SELECT * FROM T_HINMEI WHERE HIN_ID = :HIN_ID"));
+    CDS_GYOSYA = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID"), Mode::KeyOnly);
+    CDS_G_KAMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA_KAMOKU WHERE GYOSYA_ID = :GYOSYA_ID ORDER BY SAIMOKU_ID"));
+    CDS_CUSTMOR = makeDataSet(QStringLiteral("SELECT * FROM T_CUSTMOR WHERE CUST_ID = :CUST_ID"));
+    CDS_KOJI = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI WHERE KOJI_ID = :KOJI_ID"));
+    CDS_KOSYU = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU WHERE KOSYU_ID = :KOSYU_ID"));
+    CDS_KOSYU_YOSAN = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :KOSYU_ID ORDER BY KAMOKU_ID, GYOSYA_ID"));
+    CDS_UKEOI = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU WHERE K_ID = :K_ID"), Mode::KeyOnly);
+    CDS_NYUKIN_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_NYUKIN_KUBUN WHERE N_KUBUN_ID = :N_KUBUN_ID"));
+    CDS_TANI = makeDataSet(QStringLiteral("SELECT * FROM T_TANI WHERE TANI = :TANI"));
+    CDS_K_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU_KUBUN WHERE K_KUBUN_ID = :K_KUBUN_ID"));
+    CDS_S_HINMEI = makeDataSet(QStringLiteral("SELECT * FROM T_S_HINMEI WHERE S_HINMEI_ID = :S_HINMEI_ID"));
+    CDS_NOHINSAKI = makeDataSet(QStringLiteral("SELECT * FROM T_NOHINSAKI WHERE NOHINSAKI_ID = :NOHINSAKI_ID"));
+    CDS_SHIKI = makeDataSet(QStringLiteral("SELECT * FROM T_SHIKI WHERE SHIKI_ID = :SHIKI_ID"));
+    CDS_BIKOU = makeDataSet(QStringLiteral("SELECT * FROM T_BIKOU WHERE BIKOU_ID = :BIKOU_ID"));
+    CDS_KOSYU_NAME = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU_NAME WHERE KOSYU_NAME = :KOSYU_NAME"));
+    CDS_JYUTYU_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_JYUTYU_KUBUN WHERE JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID"));
+    CDS_K_NAME = makeDataSet(QStringLiteral("SELECT * FROM T_K_NAME WHERE K_NAME = :K_NAME"));
+    CDS_K_FOLDER = makeDataSet(QStringLiteral("SELECT * FROM T_K_FOLDER WHERE K_FOLDER_ID = :K_FOLDER_ID"), Mode::KeyOnly);
+    CDS_LABEL = makeDataSet(QStringLiteral("SELECT * FROM T_LABEL"), Mode::KeyOnly);
+
+    // The company record: the fiscal end and the date parts follow the fiscal start. Its fields come
+    // from the table, so the handlers are attached each time it opens.
+    CDS_KAISYA->afterOpen = [this](ClientDataSet& ds) {
+        Field& kisyu = ds.fieldByName(QStringLiteral("KISYU"));
+        kisyu.onChange = [this](Field& f) { CDS_KAISYAKISYUChange(f); };
+        kisyu.onSetText = [this](Field& f, const QString& text) { CHK_STRTODATE(f, text); };
+    };
+    // Work kinds can be renamed on the company screen, never added.
+    CDS_KOJI_KUBUN->beforeInsert = [](ClientDataSet&) { Abort(); };
+    // The rights grid adds rows only while the account screen builds it.
+    CDS_ACC_ACTION->afterOpen = [this](ClientDataSet&) { accActionInsertOk_ = false; };
+    CDS_ACC_ACTION->beforeInsert = [this](ClientDataSet&) {
+        if (!accActionInsertOk_)
+            Abort();
+    };
+
+    // List and work datasets (their screens replace the SQL before opening).
+    CDS_Q_ZIP = new ClientDataSet(&SQLC_ZIP, this);
+    CDS_Q_ZIP->setCommandText(QStringLiteral("SELECT * FROM T_ZIP"));
+    CDS_Q_ACCOUNT = makeDataSet(QStringLiteral("SELECT * FROM T_ACCOUNT WHERE ACCOUNT_ID <> '0000000000' ORDER BY ACCOUNT_ID"));
+    CDS_Q_C_SYOZOKU = makeDataSet(QStringLiteral("SELECT * FROM T_C_SYOZOKU ORDER BY SYOZOKU_CD"));
+    CDS_Q_G_SYOZOKU = makeDataSet(QStringLiteral("SELECT * FROM T_G_SYOZOKU ORDER BY SYOZOKU_CD"));
+    CDS_Q_HOJO_KAMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_HOJO_KAMOKU ORDER BY HOJO_KAMOKU_CD"));
+    CDS_Q_SAIMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_SAIMOKU ORDER BY SAIMOKU_CD"));
+    CDS_Q_ZAISHITSU = makeDataSet(QStringLiteral("SELECT * FROM T_ZAISHITSU ORDER BY ZAI_CD"));
+    CDS_Q_HINMEI = makeDataSet(QStringLiteral("SELECT * FROM T_HINMEI ORDER BY HIN_CD"));
+    CDS_Q_GYOSYA = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA WHERE SYAIN_FLG = '0' ORDER BY GYOSYA_CD"));
+    CDS_Q_SYAIN = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA WHERE SYAIN_FLG = '1' ORDER BY GYOSYA_CD"));
+    CDS_Q_CUSTMOR = makeDataSet(QStringLiteral("SELECT * FROM T_CUSTMOR ORDER BY CUST_CD"));
+    CDS_Q_KOJI = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI ORDER BY KOJI_CD"));
+    CDS_Q_K_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU_KUBUN ORDER BY K_KUBUN_CD"));
+    CDS_Q_NOHINSAKI = makeDataSet(QStringLiteral("SELECT * FROM T_NOHINSAKI ORDER BY NOHINSAKI_CD"));
+    CDS_Q_UKEOI = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU ORDER BY K_CD"));
+    CDS_CUST_KOJI = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI WHERE CUST_ID = :CUST_ID"));
+    CDS_KEIREKISYO = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI WHERE KOJI_ID IS NULL"));
+    CDS_MOTO_KOJI = makeDataSet(QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE KOJI_ID IS NULL"));
+    CDS_SAKI_KOJI = makeDataSet(QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE KOJI_ID IS NULL"));
+    CDS_KOJI_SEIKYU = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU WHERE KOJI_ID = :KOJI_ID"));
+    CDS_KOJI_KOSYU = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU WHERE KOJI_ID = :KOJI_ID"));
+    CDS_TMP = makeDataSet(QString());
+}
+
+TDM_db_m::~TDM_db_m()
+{
+    // Datasets and statements go before the connections they use.
+    qDeleteAll(findChildren<ClientDataSet*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+void TDM_db_m::CDS_KAISYAKISYUChange(Field& f)
+{
+    const QDate d = f.asDate();
+    ClientDataSet& ds = *CDS_KAISYA;
+    if (!d.isValid()) {
+        for (const char* name : {"KISYU_YEAR", "KISYU_MONTH", "KISYU_DAY", "KIMATSU"})
+            ds.fieldByName(QString::fromLatin1(name)).clear();
+        return;
+    }
+    ds.fieldByName(QStringLiteral("KISYU_YEAR")).setValue(d.year());
+    ds.fieldByName(QStringLiteral("KISYU_MONTH")).setValue(d.month());
+    ds.fieldByName(QStringLiteral("KISYU_DAY")).setValue(d.day());
+    // QDate::addYears clamps 29 February to the 28th, as the fiscal end expects.
+    ds.fieldByName(QStringLiteral("KIMATSU")).setValue(QDateTime(d.addYears(1).addDays(-1), QTime(0, 0)));
+}
+
+void TDM_db_m::CHK_STRTODATE(Field& field, const QString& text)
+{
+    if (text.trimmed().isEmpty()) {
+        field.clear();
+        return;
+    }
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/MM/dd"));
+    if (!d.isValid()) {
+        UiHooks::errorBox(QStringLiteral("入力した値は日付として正しくありません。"));
+        return;
+    }
+    field.setValue(QDateTime(d, QTime(0, 0)));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Shared routine patterns
+
+bool TDM_db_m::saveRoutine(int transactionId, const std::vector<ClientDataSet*>& dataSets, const std::vector<FollowUp>& followUps)
+{
+    if (SQLC_DB.inTransaction())
+        return false;
+    try {
+        auto tx = SQLC_DB.startTransaction(transactionId);
+        ApplyBatch batch(*tx);  // declared after tx: it rolls back before the transaction goes
+        for (ClientDataSet* ds : dataSets)
+            batch.add(*ds);
+        const ApplyResult r = batch.write();
+        if (!r.ok()) {
+            qInfo().noquote() << "save" << transactionId << "refused:" << r.message;
+            return false;  // the batch rolls back; every log stays as cached
+        }
+        for (const FollowUp& f : followUps) {
+            SQLQ_TMP.close();
+            SQLQ_TMP.setSql(f.sql);
+            SQLQ_TMP.clearParams();
+            for (auto it = f.params.begin(); it != f.params.end(); ++it)
+                SQLQ_TMP.setParam(it.key(), it.value());
+            SQLQ_TMP.exec(tx.get());
+        }
+        batch.commit();
+        return true;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "save" << transactionId << "failed:" << e.message();
+        return false;
+    }
+}
+
+bool TDM_db_m::deleteRoutine(int transactionId, const QStringList& statements, const QString& keyName, const QString& id)
+{
+    if (SQLC_DB.inTransaction())
+        return false;
+    try {
+        auto tx = SQLC_DB.startTransaction(transactionId);
+        for (const QString& s : statements) {
+            SQLQ_DELETE.close();
+            SQLQ_DELETE.setSql(s);
+            SQLQ_DELETE.clearParams();
+            SQLQ_DELETE.setParam(keyName, id);
+            SQLQ_DELETE.exec(tx.get());
+        }
+        tx->commit();
+        return true;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "delete" << transactionId << "failed:" << e.message();
+        return false;
+    }
+}
+
+QString TDM_db_m::reserveRoutine(int transactionId, const QString& procedure, sql::Query& insert, const QString& keyName,
+                                 const QString& codeName)
+{
+    if (SQLC_DB.inTransaction())
+        return kNoId;
+    try {
+        auto tx = SQLC_DB.startTransaction(transactionId);
+        SQLQ_TMP.close();
+        SQLQ_TMP.setSql(QStringLiteral("EXECUTE PROCEDURE ") + procedure);
+        SQLQ_TMP.clearParams();
+        SQLQ_TMP.open(tx.get());
+        const QVariant maxId = SQLQ_TMP.next() ? SQLQ_TMP.value(QStringLiteral("MAXID")) : QVariant();
+        SQLQ_TMP.close();
+        const QString id = formatId(maxId.isValid() ? maxId.toLongLong() + 1 : 1);
+        insert.clearParams();
+        insert.setParam(keyName, id);
+        insert.setParam(codeName, id);
+        insert.exec(tx.get());
+        tx->commit();
+        return id;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "reservation" << transactionId << "failed:" << e.message();
+        return kNoId;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Company record
+
+bool TDM_db_m::KAISYA_COMMIT()
+{
+    if (!saveRoutine(1, {CDS_KAISYA, CDS_KOJI_KUBUN}))
+        return false;
+    // Refreshed only after the commit: a refresh error cannot undo a good save.
+    try {
+        if (DM_db_lookup) {
+            DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KAISYA"));
+            DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KOJI_KUBUN"));
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "lookup refresh after the company save failed:" << e.what();
+    }
+    return true;
+}
+
+bool TDM_db_m::SHIME_UPDATE(const QString& kind)
+{
+    if (SQLC_DB.inTransaction())
+        return false;
+    QString shime, tsuki, bi, flag;
+    if (kind == QStringLiteral("仕入先")) {
+        shime = QStringLiteral("SHIMEBI");
+        tsuki = QStringLiteral("KESSAI_TSUKI");
+        bi = QStringLiteral("KESSAIBI");
+        flag = QStringLiteral("0");
+    } else if (kind == QStringLiteral("社員")) {
+        shime = QStringLiteral("K_SHIMEBI");
+        tsuki = QStringLiteral("K_KESSAI_TSUKI");
+        bi = QStringLiteral("K_KESSAIBI");
+        flag = QStringLiteral("1");
+    } else {
+        return false;
+    }
+    try {
+        // The values as cached in the company dataset, unsaved edits included.
+        const QVariant vShime = CDS_KAISYA->fieldByName(shime).value();
+        const QVariant vTsuki = CDS_KAISYA->fieldByName(tsuki).value();
+        const QVariant vBi = CDS_KAISYA->fieldByName(bi).value();
+        auto tx = SQLC_DB.startTransaction(2);
+        SQLQ_SHIME_UPDATE.setSql(QStringLiteral("UPDATE T_GYOSYA SET SHIMEBI = :SHIMEBI, KESSAI_TSUKI = :KESSAI_TSUKI, "
+                                                "KESSAIBI = :KESSAIBI WHERE  SYAIN_FLG = :SYAIN_FLG "));
+        SQLQ_SHIME_UPDATE.clearParams();
+        SQLQ_SHIME_UPDATE.setParam(QStringLiteral("SHIMEBI"), vShime);
+        SQLQ_SHIME_UPDATE.setParam(QStringLiteral("KESSAI_TSUKI"), vTsuki);
+        SQLQ_SHIME_UPDATE.setParam(QStringLiteral("KESSAIBI"), vBi);
+        SQLQ_SHIME_UPDATE.setParam(QStringLiteral("SYAIN_FLG"), flag);
+        SQLQ_SHIME_UPDATE.exec(tx.get());
+        tx->commit();
+    } catch (const std::exception& e) {
+        qInfo() << "closing-day copy failed:" << e.what();
+        return false;
+    }
+    try {
+        if (DM_db_lookup)
+            DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_GYOSYA"));
+    } catch (const std::exception& e) {
+        qWarning() << "lookup refresh after the closing-day copy failed:" << e.what();
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Reservations, saves and deletes
+
+QString TDM_db_m::INSERT_T_ACCOUNT()
+{
+    return reserveRoutine(3, QStringLiteral("STR_GET_ACCOUNT_ID"), SQLQ_ACCOUNT_INSERT, QStringLiteral("ACCOUNT_ID"), QStringLiteral("ACCOUNT_CD"));
+}
+
+QString TDM_db_m::INSERT_T_GYOSYA()
+{
+    return reserveRoutine(8, QStringLiteral("STR_GET_GYOSYA_ID"), SQLQ_GYOSYA_INSERT, QStringLiteral("GYOSYA_ID"), QStringLiteral("GYOSYA_CD"));
+}
+
+QString TDM_db_m::INSERT_T_CUSTMOR()
+{
+    return reserveRoutine(11, QStringLiteral("STR_GET_CUST_ID"), SQLQ_CUST_INSERT, QStringLiteral("CUST_ID"), QStringLiteral("CUST_CD"));
+}
+
+bool TDM_db_m::ACCOUNT_COMMIT()
+{
+    return saveRoutine(4, {CDS_ACC_ACTION, CDS_ACCOUNT});
+}
+
+bool TDM_db_m::ACCOUNT_DELETE(const QString& ACCOUNT_ID)
+{
+    return deleteRoutine(5, {QStringLiteral("DELETE FROM T_ACC_ACTION WHERE ACCOUNT_ID = :ACCOUNT_ID"),
+                             QStringLiteral("DELETE FROM T_ACCOUNT WHERE ACCOUNT_ID = :ACCOUNT_ID")},
+                         QStringLiteral("ACCOUNT_ID"), ACCOUNT_ID);
+}
+
+bool TDM_db_m::GYOSYA_COMMIT()
+{
+    return saveRoutine(6, {CDS_G_KAMOKU, CDS_GYOSYA});
+}
+
+bool TDM_db_m::GYOSYA_DELETE(const QString& GYOSYA_ID)
+{
+    return deleteRoutine(7, {QStringLiteral("DELETE FROM T_GYOSYA_KAMOKU WHERE GYOSYA_ID = :GYOSYA_ID"),
+                             QStringLiteral("DELETE FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID")},
+                         QStringLiteral("GYOSYA_ID"), GYOSYA_ID);
+}
+
+bool TDM_db_m::CUST_COMMIT()
+{
+    return saveRoutine(9, {CDS_CUSTMOR});
+}
+
+bool TDM_db_m::CUST_DELETE(const QString& CUST_ID)
+{
+    return deleteRoutine(10, {QStringLiteral("DELETE FROM T_CUSTMOR WHERE CUST_ID = :CUST_ID")}, QStringLiteral("CUST_ID"), CUST_ID);
+}
+
+bool TDM_db_m::SAIMOKU_DELETE(const QString& SAIMOKU_ID)
+{
+    return deleteRoutine(33, {QStringLiteral("DELETE FROM T_SAIMOKU WHERE SAIMOKU_ID = :SAIMOKU_ID")}, QStringLiteral("SAIMOKU_ID"), SAIMOKU_ID);
+}
+
+bool TDM_db_m::HIN_DELETE(const QString& HIN_ID)
+{
+    return deleteRoutine(34, {QStringLiteral("DELETE FROM T_HINMEI WHERE HIN_ID = :HIN_ID")}, QStringLiteral("HIN_ID"), HIN_ID);
+}
+
+bool TDM_db_m::NOHINSAKI_DELETE(const QString& NOHINSAKI_ID)
+{
+    return deleteRoutine(38, {QStringLiteral("DELETE FROM T_NOHINSAKI WHERE NOHINSAKI_ID = :NOHINSAKI_ID")},
+                         QStringLiteral("NOHINSAKI_ID"), NOHINSAKI_ID);
+}
+
+// ------------------------------------------------------------------------------------------------
+
+void TDM_db_m::GET_FIREBIRD_VERSION()
+{
+    // A second attachment, as the information component always used; its failure reaches the caller.
+    sql::Connection info(SQLC_DB.params());
+    info.connect();
+    const sql::DatabaseInfo i = info.databaseInfo();
+    info.disconnect();
+    ServerVersion = i.serverVersion;
+    DbVersion = i.odsVersion();
+    emit versionRead(ServerVersion, DbVersion);
+}

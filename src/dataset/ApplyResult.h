@@ -1,0 +1,20 @@
+#pragma once
+// The outcome of writing change logs. Writing stops at the first failed row; the dataset shows no
+// message, the screen chooses its sentence from kind.
+#include <QString>
+#include <QtGlobal>
+
+class ClientDataSet;
+
+struct ApplyResult {
+    enum class Kind { None, Conflict, KeyViolation, Other };
+
+    int errorCount = 0;
+    ClientDataSet* dataSet = nullptr;  // the dataset whose row failed
+    quint64 row = 0;                   // bookmark of the failed row
+    int recNo = 0;                     // its position in that dataset's view, 0 when not visible (deleted)
+    Kind kind = Kind::None;
+    QString message;                   // the server's message; ours when the row was not found
+
+    bool ok() const { return errorCount == 0; }
+};

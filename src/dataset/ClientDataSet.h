@@ -1,0 +1,290 @@
+#pragma once
+// An in-memory client dataset with cached updates: SQL text and bound parameters, fields, a cursor,
+// editing with a change log, sort, filter, sums, clones, packet fetch, and applyUpdates, which writes
+// the log as parameterised INSERT/UPDATE/DELETE built from the field definitions.
+// Owned by its data module or screen; clones are owned by whoever asked for them. Throws DataSetError
+// for data it cannot take, DataSetLogicError for misuse, sql::DbError for database failures on open
+// and refresh, AbortError when a hook aborts.
+#include "ApplyResult.h"
+#include "DataSetError.h"
+#include "Field.h"
+#include "FieldDef.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sql {
+class Connection;
+class Transaction;
+class Query;
+}  // namespace sql
+
+struct DataRow;
+struct DataTable;
+struct FieldInfo;
+class FilterExpression;
+
+class ClientDataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+    // WhereAll: a row is found by its key and every value as read; KeyOnly: by its key alone.
+    enum class UpdateMode { WhereAll, KeyOnly };
+    // KeepView: the clone takes the source's index, filter and current row; ResetView: every row in load order.
+    enum class CloneMode { KeepView, ResetView };
+    using Bookmark = quint64;  // a row's identity; 0 for none
+    using Hook = std::function<void(ClientDataSet&)>;
+
+    explicit ClientDataSet(sql::Connection* connection = nullptr, QObject* parent = nullptr);
+    ~ClientDataSet() override;
+
+    // --- structure and loading
+    void setConnection(sql::Connection* connection);
+    sql::Connection* connection() const { return conn_; }
+    void setCommandText(const QString& sqlText);
+    const QString& commandText() const { return commandText_; }
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    void clearParams();
+    // Declares a field; before open or from beforeOpen.
+    // Declares a field before open (or from beforeOpen). The Field lives as long as the dataset, so its
+    // hooks and formats can be set once; fields taken from the result live from open to close.
+    Field& addField(const FieldDef& def);
+    void clearFieldDefs();
+
+    void open();
+    void close();
+    bool isActive() const { return state_ != State::Inactive; }
+    // Runs the query again with the same parameters; keeps index, filter and the current row (by key,
+    // else by position) and the in-memory values of rows found again by key. Refused while changes are pending.
+    void refresh();
+    // 0 or less fetches everything at open; otherwise open fetches one packet and the view asks for more.
+    void setPacketRecords(int n) { packetRecords_ = n; }
+    int packetRecords() const { return packetRecords_; }
+    void fetchAll();
+    bool canFetchMore() const;
+    void fetchMore();
+    // An empty in-memory table from the declared fields (no SQL).
+    void createDataSet();
+    // Removes every row and every logged change.
+    void emptyDataSet();
+
+    const std::vector<Field*>& fields() const { return fieldList_; }
+    int fieldCount() const { return int(fieldList_.size()); }
+    Field* field(const QString& name) const;   // nullptr when absent
+    Field* field(int index) const;
+    Field& fieldByName(const QString& name) const;  // DataSetLogicError when absent
+
+    // --- cursor
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recNo() const { return cur_ + 1; }  // 1-based in the view; 0 when empty
+    void setRecNo(int recNo);
+    int recordCount() const;
+    bool isEmpty() const { return view_.empty(); }
+    // Exact, case-sensitive; partialKey matches text prefixes. Moves only when found.
+    bool locate(const QString& keyFields, const QVariantList& values, bool partialKey = false);
+    // The result field's value (a QVariantList for several fields) of the first matching row; never moves.
+    QVariant lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
+    Bookmark bookmark() const;
+    bool gotoBookmark(Bookmark b);
+    bool bookmarkValid(Bookmark b) const;
+
+    // --- editing and change log
+    State state() const { return state_; }
+    void edit();
+    void insert();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    // True when the row being edited or inserted has been written to since edit/insert
+    // (values set by onNewRecord do not count).
+    bool isModified() const { return modified_; }
+    int changeCount() const;
+    void cancelUpdates();
+
+    // --- apply
+    void setUpdateTable(const QString& table);
+    // The declared update table, else the one table of the query's columns.
+    QString updateTable() const;
+    void setKeyFields(const QString& fieldNames);
+    // Declared key fields, else fields flagged key, else the update table's primary key.
+    QStringList keyFields();
+    void setUpdateMode(UpdateMode mode) { updateMode_ = mode; }
+    UpdateMode updateMode() const { return updateMode_; }
+    // Writes the change log in tx, else in the connection's open transaction, else in a read-committed
+    // transaction of its own (all rows or none). The log merges only when the transaction commits;
+    // after a rollback it stays as it was. Stops at the first failed row. Connection errors throw.
+    ApplyResult applyUpdates(sql::Transaction* tx = nullptr);
+
+    // --- view
+    void setIndexFieldNames(const QString& fieldNames);
+    const QString& indexFieldNames() const { return indexNames_; }
+    void setFilter(const QString& text);
+    const QString& filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered_; }
+    // An aggregate field's value over the visible rows; invalid (null) when no row is visible.
+    QVariant aggregate(const QString& name);
+    Money aggregateMoney(const QString& name);
+    std::unique_ptr<ClientDataSet> clone(CloneMode mode);
+    bool isClone() const { return isClone_; }
+
+    // --- display
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disableCount_ > 0; }
+
+    // Rows as a grid shows them: the visible rows plus a pending inserted row at its place.
+    int viewRowCount() const { return int(view_.size()); }
+    int currentRow() const { return cur_; }
+    bool isPendingRow(int row) const;
+    // Moves to a grid row, posting or cancelling a pending edit first; false when the row is gone.
+    bool setCurrentRow(int row);
+    QVariant cellValue(int row, int fieldIndex) const;
+    QString cellText(int row, int fieldIndex, bool display) const;
+
+    // --- hooks (none run for a clone's writes)
+    Hook beforeOpen, afterOpen, afterClose, beforeInsert, onNewRecord, beforePost, afterPost, afterDelete,
+        afterScroll, onCalcFields;
+
+signals:
+    void aboutToReset();
+    void reset();
+    void rowsAboutToBeInserted(int pos, int count);
+    void rowsInserted(int pos, int count);
+    void rowsAboutToBeRemoved(int pos, int count);
+    void rowsRemoved(int pos, int count);
+    void cellChanged(int pos, int fieldIndex);
+    void currentChanged(int pos);
+    void stateChanged(ClientDataSet::State state);
+
+private:
+    friend class Field;
+    friend class ApplyBatch;
+    struct ActiveRowScope;
+
+    // structure and loading
+    void requireActive(const char* op) const;
+    std::shared_ptr<DataTable> makeTable(const sql::Query* q);
+    void buildFields(const ClientDataSet* copyFrom);
+    void resolveLookups();
+    int loadRows(sql::Query& q, int maxRows, std::vector<std::unique_ptr<DataRow>>& out);
+    std::unique_ptr<sql::Query> runQuery() const;
+    bool fetchPacket();
+    void attachTable(std::shared_ptr<DataTable> t);
+    void detachTable();
+    void deactivate();
+    std::shared_ptr<const FilterExpression> compileFilter(const QString& text) const;
+    std::vector<int> resolveFieldList(const QString& names) const;
+    int slotOf(int fieldIndex) const;
+
+    // values
+    QVariantList* activeValues();
+    const QVariantList* activeValues() const;
+    QVariant readField(const Field& f) const;
+    QVariant readField(const Field& f, const QVariantList& values) const;
+    void writeField(Field& f, const QVariant& value);
+    QVariant lookupValue(const Field& f, const QVariantList& values) const;
+    QVariant rowValue(const DataRow* r, int fieldIndex) const;
+    QVariant oldValueOf(const Field& f) const;
+    const QVariantList* rowValuesAt(int row) const;
+    void runCalc(DataRow* r);
+    void calcCurrentInEdit();
+    void touch();
+
+    // editing
+    void checkBrowseMode();
+    void setState(State s);
+    void insertRow(bool append);
+    void postInsert();
+    void postEdit();
+
+    // view maintenance
+    const DataRow* currentRowPtr() const;
+    bool rowVisible(const DataRow* r) const;
+    int compareRows(const DataRow* a, const DataRow* b) const;
+    void rebuildView(bool signal, const DataRow* keep, int fallback);
+    int desiredPos(const DataRow* r) const;
+    void insertViewRow(int pos, DataRow* r);
+    void removeViewRow(int pos, bool dropEdit);
+    void reconcileRow(DataRow* r, bool keysChanged);
+    int viewIndexOf(const DataRow* r) const;
+    bool indexUsesSlots(const QList<int>& slotList) const;
+    void notifyCurrent();
+    void fireScroll(const DataRow* before);
+    void emitCell(int pos, int fieldIndex);
+    void emitCellsForSlots(int pos, const QList<int>& slotList);
+
+    // notifications from the other datasets on the same table
+    void tableRowInserted(DataRow* r);
+    void tableRowChanged(DataRow* r, const QList<int>& slotList);
+    void tableRowRemoved(DataRow* r);
+    void tableRowsAppended(size_t from);
+    void tableReset();
+
+    // apply
+    bool fieldWritable(const FieldInfo& fi) const;
+    QString columnOf(const FieldInfo& fi) const;
+    QStringList resolveKeys();
+    bool writeChanges(sql::Transaction& tx, ApplyResult& result);
+    static void settle(const std::weak_ptr<DataTable>& table, bool committed);
+
+    sql::Connection* conn_ = nullptr;
+    QString commandText_;
+    QHash<QString, QVariant> params_;
+    QList<FieldDef> declared_;
+    std::vector<std::unique_ptr<Field>> declaredFields_;
+    int packetRecords_ = 0;
+
+    std::shared_ptr<DataTable> table_;
+    std::vector<std::unique_ptr<Field>> derivedFields_;
+    std::vector<Field*> fieldList_;
+    QHash<QString, int> fieldIndex_;
+
+    std::vector<DataRow*> view_;
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    State state_ = State::Inactive;
+    std::unique_ptr<DataRow> pending_;
+    bool pendingAppend_ = false;
+    QVariantList editBuf_;
+    bool modified_ = false;
+    bool inNewRecord_ = false;
+    QVariantList* override_ = nullptr;
+    bool overrideWritable_ = false;
+
+    QString updateTable_;
+    QString derivedTable_;
+    QString keyFieldNames_;
+    QStringList resolvedKeys_;
+    bool keysResolved_ = false;
+    UpdateMode updateMode_ = UpdateMode::WhereAll;
+
+    QString indexNames_;
+    std::vector<int> indexFields_;
+    QString filterText_;
+    std::shared_ptr<const FilterExpression> filterExpr_;
+    bool filtered_ = false;
+    quint64 viewVersion_ = 1;
+    QHash<QString, QVariant> aggCache_;
+    quint64 aggCacheTable_ = 0;
+    quint64 aggCacheView_ = 0;
+
+    int disableCount_ = 0;
+    bool isClone_ = false;
+    const DataRow* notifiedRow_ = nullptr;
+    int notifiedPos_ = -2;
+};

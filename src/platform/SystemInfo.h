@@ -1,0 +1,35 @@
+#pragma once
+// Questions the program asks about its machine: the program and documents folders, the temporary
+// folder, its own version, the system version and the process word size. Plain functions, no state.
+#include <QString>
+
+namespace SystemInfo {
+
+// The folder of the program file, without a trailing separator.
+QString programFolder();
+
+// The user's documents folder, without a trailing separator.
+QString myDocFolderPath();
+
+// The temporary folder with a trailing "/", so a file name can be appended to it directly.
+QString tmpFolderPath();
+
+// The product version the program was built as ("1.0.0"); the manual backup names its file with it.
+QString productVersion();
+
+struct Version {
+    int major = 0;
+    int minor = 0;
+    int build = 0;
+};
+
+// The running system's version: Windows' own numbers there, the kernel's elsewhere. Parts that cannot
+// be read stay 0.
+Version winVer();
+// Parses "6.1.0-18-amd64" style text: up to three leading numbers separated by dots.
+Version parseVersion(const QString& text);
+
+// A 32-bit build running on a 64-bit system of the same family.
+bool isWow64();
+
+}  // namespace SystemInfo
