@@ -10,7 +10,6 @@
 #include <sql/Query.h>
 #include <sql/SqlError.h>
 
-#include <QDebug>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -177,9 +176,16 @@ Field& ClientDataSet::addField(const FieldDef& def)
         throw DataSetLogicError(QStringLiteral("addField(%1) on an open dataset").arg(def.name));
     if (def.name.trimmed().isEmpty())
         throw DataSetLogicError(QStringLiteral("addField without a name"));
-    for (const FieldDef& d : std::as_const(declared_))
-        if (sameName(d.name, def.name))
+    for (int i = 0; i < declared_.size(); ++i) {
+        if (!sameName(declared_.at(i).name, def.name))
+            continue;
+        // beforeOpen declares its run-time fields at every open; the field and its hooks stay
+        if (!inBeforeOpen_ || declared_.at(i).kind != def.kind)
             throw DataSetLogicError(QStringLiteral("field %1 declared twice").arg(def.name));
+        declared_[i] = def;
+        declaredFields_.at(size_t(i))->assign(def);
+        return *declaredFields_.at(size_t(i));
+    }
     if (def.kind == FieldKind::Aggregate)
         AggregateExpression::parse(def.expression);
     declared_ << def;
@@ -345,8 +351,9 @@ std::unique_ptr<sql::Query> ClientDataSet::runQuery() const
     if (commandText_.trimmed().isEmpty())
         throw DataSetLogicError(QStringLiteral("dataset %1 has no command text").arg(objectName()));
     auto q = std::make_unique<sql::Query>(*conn_, commandText_);
-    // a packet cursor may stay open for long; it holds nothing back in a read-only transaction
-    q->setReadOnly(true);
+    // A packet cursor may stay open for long; in a read-only transaction it holds nothing back. Other
+    // reads may call procedures that write (ids from generators) and are fetched at once anyway.
+    q->setReadOnly(packetRecords_ > 0);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it)
         q->setParam(it.key(), it.value());
     q->open();
@@ -355,24 +362,50 @@ std::unique_ptr<sql::Query> ClientDataSet::runQuery() const
 
 int ClientDataSet::loadRows(sql::Query& q, int maxRows, std::vector<std::unique_ptr<DataRow>>& out)
 {
+    struct Step {
+        int column, slot;
+        bool fix;  // a value that needs turning into the field's stored form
+        const FieldInfo* fi;
+    };
+    std::vector<Step> plan;
+    bool identity = true;  // result column i is slot i, as for fields taken from the result
+    for (const FieldInfo& fi : std::as_const(table_->fields)) {
+        if (fi.column < 0 || fi.slot < 0)
+            continue;
+        using K = sql::ColumnInfo::ValueKind;
+        const K k = q.column(fi.column).valueKind();
+        const bool fix = fi.convertOnLoad || k == K::Date || k == K::Time || k == K::Boolean;
+        identity = identity && fi.column == fi.slot && fi.slot == int(plan.size());
+        plan.push_back({fi.column, fi.slot, fix, &fi});
+    }
+    identity = identity && int(plan.size()) == q.columnCount();
     int n = 0;
     while (n < maxRows && q.next()) {
-        auto r = table_->newRow();
-        for (const FieldInfo& fi : std::as_const(table_->fields)) {
-            if (fi.column < 0 || fi.slot < 0)
+        auto r = std::make_unique<DataRow>();
+        r->id = table_->nextRowId++;
+        if (identity) {
+            r->values = q.row();
+            r->values.resize(table_->slotCount);
+        } else {
+            const QVariantList row = q.row();
+            r->values.resize(table_->slotCount);
+            for (const Step& st : plan)
+                r->values[st.slot] = row.at(st.column);
+        }
+        for (const Step& st : plan) {
+            if (!st.fix)
                 continue;
-            QVariant v = q.value(fi.column);
-            if (!ValueText::isNull(v)) {
-                if (v.metaType().id() == QMetaType::QDate)
-                    v = QDateTime(v.toDate(), QTime(0, 0));
-                else if (v.metaType().id() == QMetaType::QTime)
-                    v = QDateTime(QDate(1899, 12, 30), v.toTime());
-                else if (v.metaType().id() == QMetaType::Bool)
-                    v = v.toBool() ? 1 : 0;
-                if (fi.convertOnLoad)
-                    v = ValueText::convert(v, fi.def.type, 0, fi.def.name);
-            }
-            r->values[fi.slot] = v;
+            QVariant& v = r->values[st.slot];
+            if (ValueText::isNull(v))
+                continue;
+            if (v.metaType().id() == QMetaType::QDate)
+                v = QDateTime(v.toDate(), QTime(0, 0));
+            else if (v.metaType().id() == QMetaType::QTime)
+                v = QDateTime(QDate(1899, 12, 30), v.toTime());
+            else if (v.metaType().id() == QMetaType::Bool)
+                v = v.toBool() ? 1 : 0;
+            if (st.fi->convertOnLoad)
+                v = ValueText::convert(v, st.fi->def.type, 0, st.fi->def.name);
         }
         out.push_back(std::move(r));
         ++n;
@@ -432,8 +465,16 @@ void ClientDataSet::open()
         return;
     if (isClone_)
         throw DataSetLogicError(QStringLiteral("a clone is opened by cloning its source"));
-    if (beforeOpen)
-        beforeOpen(*this);
+    if (beforeOpen) {
+        inBeforeOpen_ = true;
+        try {
+            beforeOpen(*this);
+        } catch (...) {
+            inBeforeOpen_ = false;
+            throw;
+        }
+        inBeforeOpen_ = false;
+    }
     std::unique_ptr<sql::Query> q = runQuery();
     try {
         auto t = makeTable(q.get());
@@ -497,8 +538,16 @@ void ClientDataSet::createDataSet()
         close();
     if (isClone_)
         throw DataSetLogicError(QStringLiteral("createDataSet on a clone"));
-    if (beforeOpen)
-        beforeOpen(*this);
+    if (beforeOpen) {
+        inBeforeOpen_ = true;
+        try {
+            beforeOpen(*this);
+        } catch (...) {
+            inBeforeOpen_ = false;
+            throw;
+        }
+        inBeforeOpen_ = false;
+    }
     try {
         auto t = makeTable(nullptr);
         t->owner = this;
@@ -2177,6 +2226,13 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
                 const QString col = identifier(columnOf(*fi));
                 if (ValueText::isNull(v)) {
                     parts << col + QStringLiteral(" IS NULL");
+                } else if (fi->def.type == FieldType::Timestamp && v.metaType().id() == QMetaType::QDateTime) {
+                    // The server keeps tenths of a millisecond, a read value whole milliseconds: the
+                    // row matches within the millisecond it was read as.
+                    const QString p = QStringLiteral("O%1").arg(i);
+                    parts << QStringLiteral("%1 >= :%2 AND %1 < :%2E").arg(col, p);
+                    params.append({p, v});
+                    params.append({p + QLatin1Char('E'), v.toDateTime().addMSecs(1)});
                 } else {
                     const QString p = QStringLiteral("O%1").arg(i);
                     parts << col + QStringLiteral(" = :") + p;

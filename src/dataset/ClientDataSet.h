@@ -3,8 +3,8 @@
 // editing with a change log, sort, filter, sums, clones, packet fetch, and applyUpdates, which writes
 // the log as parameterised INSERT/UPDATE/DELETE built from the field definitions.
 // Owned by its data module or screen; clones are owned by whoever asked for them. Throws DataSetError
-// for data it cannot take, DataSetLogicError for misuse, sql::DbError for database failures on open
-// and refresh, AbortError when a hook aborts.
+// for data it cannot take, DataSetLogicError for misuse, sql::DbError for database failures (applyUpdates
+// reports row failures in its result and throws only for a lost connection), AbortError when a hook aborts.
 #include "ApplyResult.h"
 #include "DataSetError.h"
 #include "Field.h"
@@ -51,9 +51,9 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
     void clearParams();
-    // Declares a field; before open or from beforeOpen.
-    // Declares a field before open (or from beforeOpen). The Field lives as long as the dataset, so its
-    // hooks and formats can be set once; fields taken from the result live from open to close.
+    // Declares a field before open (or from beforeOpen, where declaring the same field again at the next
+    // open replaces it). The Field lives as long as the dataset, so its hooks and formats can be set
+    // once; fields taken from the result live from open to close.
     Field& addField(const FieldDef& def);
     void clearFieldDefs();
 
@@ -160,6 +160,8 @@ public:
         afterScroll, onCalcFields;
 
 signals:
+    // For views: row changes come as about-to/done pairs before and after the rows change; none come
+    // while controls are disabled, and the last enableControls sends one reset and currentChanged.
     void aboutToReset();
     void reset();
     void rowsAboutToBeInserted(int pos, int count);
@@ -172,7 +174,6 @@ signals:
 
 private:
     friend class Field;
-    friend class ApplyBatch;
     struct ActiveRowScope;
 
     // structure and loading
@@ -263,6 +264,7 @@ private:
     QVariantList editBuf_;
     bool modified_ = false;
     bool inNewRecord_ = false;
+    bool inBeforeOpen_ = false;
     QVariantList* override_ = nullptr;
     bool overrideWritable_ = false;
 

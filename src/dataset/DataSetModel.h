@@ -11,6 +11,13 @@
 #include <QPointer>
 
 struct DataSetColumn {
+    DataSetColumn() = default;
+    DataSetColumn(const QString& field, const QString& caption = {}, int width = 0,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool readOnly = false)
+        : field(field), caption(caption), width(width), alignment(alignment), readOnly(readOnly)
+    {
+    }
+
     QString field;
     QString caption;
     int width = 0;  // pixels; 0 leaves it to the view

@@ -33,6 +33,7 @@ public:
     void setKey(bool on) { key_ = on; }
     bool isRequired() const { return required_; }
     void setRequired(bool on) { required_ = on; }
+    // Read-only refuses typed text (setText, grids); code may still setValue (ids filled in beforePost).
     bool isReadOnly() const { return readOnly_; }
     void setReadOnly(bool on) { readOnly_ = on; }
     bool isVisible() const { return visible_; }

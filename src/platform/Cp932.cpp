@@ -37,19 +37,24 @@ EncodeResult encode(const QString& text)
 
 QString decode(const QByteArray& bytes)
 {
+    return decode(bytes.constData(), bytes.size());
+}
+
+QString decode(const char* data, qsizetype size)
+{
     // Ids, codes and numbers are plain ASCII: no converter needed.
     bool ascii = true;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+    for (qsizetype i = 0; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) >= 0x80) {
             ascii = false;
             break;
         }
     }
     if (ascii)
-        return QString::fromLatin1(bytes);
+        return QString::fromLatin1(data, size);
     // Opening a converter is costly; one per thread serves every complete text.
     thread_local QStringDecoder dec(kCodec);
-    return dec.decode(bytes);
+    return dec.decode(QByteArrayView(data, size));
 }
 
 int byteLength(const QString& text)

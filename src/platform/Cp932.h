@@ -15,6 +15,7 @@ struct EncodeResult {
 
 EncodeResult encode(const QString& text);
 QString decode(const QByteArray& bytes);
+QString decode(const char* data, qsizetype size);
 // Length of the text in CP932 bytes (rules stated in bytes count these); -1 when it cannot be encoded.
 int byteLength(const QString& text);
 

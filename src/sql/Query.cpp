@@ -473,15 +473,15 @@ QVariantList QueryPrivate::decodeRow()
             };
             switch (c.sqlType) {
             case SQL_TEXT: {
-                const QByteArray b(reinterpret_cast<const char*>(p), c.byteLength);
-                row << (c.charSet == 1 ? QVariant(b) : QVariant(Cp932::decode(b)));
+                const char* b = reinterpret_cast<const char*>(p);
+                row << (c.charSet == 1 ? QVariant(QByteArray(b, c.byteLength)) : QVariant(Cp932::decode(b, c.byteLength)));
                 break;
             }
             case SQL_VARYING: {
                 unsigned short len;
                 std::memcpy(&len, p, 2);
-                const QByteArray b(reinterpret_cast<const char*>(p + 2), len);
-                row << (c.charSet == 1 ? QVariant(b) : QVariant(Cp932::decode(b)));
+                const char* b = reinterpret_cast<const char*>(p + 2);
+                row << (c.charSet == 1 ? QVariant(QByteArray(b, len)) : QVariant(Cp932::decode(b, len)));
                 break;
             }
             case SQL_SHORT: {

@@ -173,7 +173,12 @@ private slots:
                 failure = QString::fromUtf8(e.what());
             }
         });
-        QTest::qWait(300);
+        // the save is waiting once its UPDATE shows as running in the monitoring tables
+        auto watcher = db->connect();
+        QTRY_VERIFY_WITH_TIMEOUT(scalar(*watcher, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 "
+                                                                 "AND MON$SQL_TEXT STARTING WITH 'UPDATE T_DS SET NAME'"))
+                                         .toInt() == 1,
+                                 60000);
         if (holderCommits)
             holder->commit();
         else
@@ -212,6 +217,28 @@ private slots:
         QVERIFY_DB(r = ds->applyUpdates());
         QVERIFY2(r.ok(), qPrintable(r.message));
         QCOMPARE(statementLog(*conn), QStringList{QStringLiteral("U:") + id});
+    }
+
+    void timestampsFinerThanAMillisecondMatch()
+    {
+        // Firebird keeps tenths of a millisecond; a value read back holds whole milliseconds
+        conn->executeImmediate(QStringLiteral("UPDATE T_DS SET D = '2015-04-30 10:20:30.1234' WHERE ID = '0000000001'"));
+        conn->executeImmediate(QStringLiteral("UPDATE T_DS SET D = CURRENT_TIMESTAMP WHERE ID = '0000000002'"));
+        clearLog(*conn);
+        auto ds = dataSet();
+        QVERIFY_DB(ds->open());
+        QCOMPARE(ds->fieldByName(QStringLiteral("D")).asDateTime(), QDateTime(QDate(2015, 4, 30), QTime(10, 20, 30, 123)));
+        setName(*ds, QStringLiteral("0000000001"), QStringLiteral("一"));
+        setName(*ds, QStringLiteral("0000000002"), QStringLiteral("二"));
+        ApplyResult r;
+        QVERIFY_DB(r = ds->applyUpdates());
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(statementLog(*conn), (QStringList{"U:0000000001", "U:0000000002"}));
+        // a change elsewhere by a whole millisecond or more is still seen
+        db->connect()->executeImmediate(QStringLiteral("UPDATE T_DS SET D = '2015-04-30 10:20:30.1244' WHERE ID = '0000000001'"));
+        setName(*ds, QStringLiteral("0000000001"), QStringLiteral("一の二"));
+        QVERIFY_DB(r = ds->applyUpdates());
+        QCOMPARE(r.kind, ApplyResult::Kind::Conflict);
     }
 
     void renamedKeyIsFoundByItsOldValue()

@@ -65,6 +65,20 @@ private slots:
         QCOMPARE(ds->fieldByName(QStringLiteral("name")).name(), QStringLiteral("NAME"));
     }
 
+    void repeatedColumnNamesGetASuffix()
+    {
+        auto ds = dataSet(QStringLiteral("SELECT A.ID, B.ID, A.NAME FROM T_DS A JOIN T_DS B ON B.SORT_ID = A.SORT_ID "
+                                         "WHERE A.ID <> B.ID ORDER BY A.ID"));
+        QVERIFY_DB(ds->open());
+        QStringList names;
+        for (const Field* f : ds->fields())
+            names << f->name();
+        QCOMPARE(names, (QStringList{"ID", "ID_1", "NAME"}));
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID_1")), (QStringList{"0000000004", "0000000002"}));
+        QVERIFY_DB(ds->refresh());
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID_1")), (QStringList{"0000000004", "0000000002"}));
+    }
+
     void noRowQueryDeclaresRunTimeColumns()
     {
         auto ds = dataSet(QStringLiteral("SELECT ID, CAST(NULL AS DOUBLE PRECISION) AS K0000000001 FROM T_DS WHERE ID IS NULL"));
@@ -90,6 +104,10 @@ private slots:
         ds->first();
         ds->next();
         QCOMPARE(ds->fieldByName(QStringLiteral("K0000000001")).asDouble(), 1.5);
+        ds->close();  // the next open declares the same fields again
+        QVERIFY_DB(ds->open());
+        QCOMPARE(ds->fieldCount(), 5);
+        QVERIFY(ds->isEmpty());
     }
 
     void declaredFieldsKeepTheirHooksAcrossReopen()
