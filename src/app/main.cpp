@@ -1,67 +1,73 @@
-// Program entry. Until the main window lands, a small window that opens the company database
-// beside the program, brings its schema up to date and shows whose data it is.
-#include <controls/Fclose.h>
-#include <data/DMdb_lookup.h>
-#include <data/UiHooks.h>
-#include <platform/DbCredentials.h>
-#include <sql/Connection.h>
-#include <sql/Query.h>
+// Program entry: one running copy per user, fixed date formats, the splash while the data modules and
+// the main window are created, then the event loop until the main window closes.
+#include "AppModules.h"
+#include "Fmain.h"
+#include "Fsplash.h"
+
+#include <controls/MessageBox.h>
+#include <platform/DateFormat.h>
+#include <platform/SingleInstance.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
+#include <QDebug>
+#include <QFont>
+#include <QFontDatabase>
+#include <exception>
+
+namespace {
+
+// Japanese text in the Japanese forms of the CJK glyphs, whatever the desktop's language.
+void useJapaneseFont(QApplication& app)
+{
+    const QString jp = QStringLiteral("Noto Sans CJK JP");
+    if (!QFontDatabase::families().contains(jp))
+        return;
+    QFont f = app.font();
+    f.setFamilies({f.family(), jp});
+    app.setFont(f);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VELNA"));
     QApplication::setOrganizationName(QStringLiteral("HOLVEX"));
+    QApplication::setApplicationName(QStringLiteral("VELNA"));
 
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("VELNA"));
-    auto* label = new QLabel(&w);
-    label->setAlignment(Qt::AlignCenter);
-    QFont f = label->font();
-    f.setPointSize(16);
-    label->setFont(f);
-    w.setCentralWidget(label);
-    w.resize(640, 360);
-    w.show();
+    // Before any window: a second copy only asks the running one to come forward.
+    SingleInstance guard;
+    if (guard.start() == SingleInstance::Role::Second)
+        return 0;
+    QObject::connect(&guard, &SingleInstance::raiseRequested, [] {
+        if (F_main)
+            F_main->restoreApplication();
+    });
 
-    UiHooks::hooks().showNotice = [&w](const QString& text) { showNotice(text, &w); };
-    UiHooks::hooks().closeNotice = [] { closeNotice(); };
-    UiHooks::hooks().errorBox = [&w](const QString& text) {
-        QMessageBox::critical(&w, QStringLiteral("エラー"), text, QMessageBox::Ok);
-    };
+    DateFormat::install();
+    useJapaneseFont(app);
 
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/DATA.FDB"));
-    sql::ConnectionParams params;
-    params.database = path;
-    params.user = DbCredentials::user();
-    params.password = DbCredentials::password();
-    sql::Connection conn(params);
-    TDM_db_lookup lookup;
-    DM_db_lookup = &lookup;
+    auto* splash = new TF_splash;
+    splash->MakeSplash();
     try {
-        conn.connect();
-        lookup.setConnection(&conn);
-        if (!lookup.DB_UPDATE()) {
-            QMessageBox::critical(&w, QStringLiteral("エラー"), QStringLiteral("データベースのアップデートに失敗しました。"), QMessageBox::Ok);
-            label->setText(QStringLiteral("データベースのアップデートに失敗しました。"));
-        } else {
-            sql::Query q(conn, QStringLiteral("SELECT KAISYA_NAME FROM T_KAISYA"));
-            q.open();
-            const QString name = q.next() ? q.value(0).toString() : QString();
-            label->setText(QStringLiteral("会社名：%1\n\n%2").arg(name, QDir::toNativeSeparators(path)));
-        }
+        CreateDataModules();
+        new TF_main;
     } catch (const std::exception& e) {
-        label->setText(QStringLiteral("データベースと接続できません。"));
-        QMessageBox::critical(&w, QStringLiteral("VELNA"), QString::fromStdString(e.what()));
+        delete splash;
+        qCritical() << "start-up failed:" << e.what();
+        Msg::error(QString::fromLocal8Bit(e.what()));
+        delete F_main;
+        FreeDataModules();
+        return 1;
     }
-    const int rc = app.exec();
-    lookup.setConnection(nullptr);
-    DM_db_lookup = nullptr;
+    delete splash;
+
+    int rc = 0;
+    if (F_main->ShowMainForm) {
+        F_main->show();
+        rc = QApplication::exec();
+    }
+    delete F_main;
+    FreeDataModules();
     return rc;
 }

@@ -133,6 +133,10 @@ TDM_db_m::TDM_db_m(QObject* parent)
     CDS_KOJI_SEIKYU = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU WHERE KOJI_ID = :KOJI_ID"));
     CDS_KOJI_KOSYU = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU WHERE KOJI_ID = :KOJI_ID"));
     CDS_TMP = makeDataSet(QString());
+
+    initProjectDataSets();
+    // After the project handlers: the master handlers chain onto any afterOpen hook already set.
+    initMasterDataSets();
 }
 
 TDM_db_m::~TDM_db_m()

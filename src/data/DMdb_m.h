@@ -129,6 +129,146 @@ public:
     bool HIN_DELETE(const QString& HIN_ID);
     bool NOHINSAKI_DELETE(const QString& NOHINSAKI_ID);
 
+    // --- master records: code entry, master routines, unit weight (DMdb_m_masters.cpp)
+    // Unit-weight formula evaluator: variables a to h, Japanese messages.
+    class TMathsParser* MP_TANJYU = nullptr;
+
+    // Code columns of the edit datasets: the typed text upper-cased; empty clears.
+    void AnsiUpperCase_CD(Field& field, const QString& text);
+
+    // Reference fields hold a record id and show the record's code. Display: empty for an empty id, an
+    // unknown id or a closed lookup. Entry: the text upper-cased; empty clears; when the first row of the
+    // master's picker list for the text has exactly that code its id is stored at once, otherwise the
+    // picker is shown with the text and its choice stored (no choice clears). Picker errors reach the caller.
+    QString JYUTYU_KUBUN_IDGetText(const Field& field) const;
+    void JYUTYU_KUBUN_IDSetText(Field& field, const QString& text);
+    QString K_KUBUN_IDGetText(const Field& field) const;
+    void K_KUBUN_IDSetText(Field& field, const QString& text);
+    QString C_SYOZOKU_IDGetText(const Field& field) const;
+    void C_SYOZOKU_IDSetText(Field& field, const QString& text);
+    QString G_SYOZOKU_IDGetText(const Field& field) const;
+    void G_SYOZOKU_IDSetText(Field& field, const QString& text);
+    QString CUST_IDGetText(const Field& field) const;
+    void CUST_IDSetText(Field& field, const QString& text);
+    QString CDS_HINMEISHIKI_IDGetText(const Field& field) const;
+    void CDS_HINMEISHIKI_IDSetText(Field& field, const QString& text);
+    QString CDS_SAIMOKUHOJO_KAMOKU_IDGetText(const Field& field) const;
+    void CDS_SAIMOKUHOJO_KAMOKU_IDSetText(Field& field, const QString& text);
+    // Employees for the three person fields of CDS_KOJI, vendors for the budget line's GYOSYA_ID.
+    QString GYOSYA_IDGetText(const Field& field) const;
+    void GYOSYA_IDSetText(Field& field, const QString& text);
+    // The contract of a work type, shown by the work type's in-memory K_CD; picked among its project's.
+    QString CDS_KOSYUK_IDGetText(const Field& field) const;
+    void CDS_KOSYUK_IDSetText(Field& field, const QString& text);
+
+    // In-memory code fields (SAIMOKU_CD of CDS_HINMEI, CDS_G_KAMOKU, CDS_BIKOU; HIN_CD of CDS_BIKOU):
+    // entry stores the code found as above (ignored while a picker of the kind is open); the change
+    // handler reads the record by code and fills id and name, unless lookups are suspended.
+    void SAIMOKU_CDSetText(Field& field, const QString& text);
+    void SAIMOKU_CDChange(Field& field);
+    void HIN_CDSetText(Field& field, const QString& text);
+    void HIN_CDChange(Field& field);
+    // The cost item takes its sub-account's account ("0000000000" when the sub-account is unknown).
+    void CDS_SAIMOKUHOJO_KAMOKU_IDChange(Field& field);
+    // The part takes its formula's unit and its unit weight is computed again.
+    void CDS_HINMEISHIKI_IDChange(Field& field);
+
+    // Saves whose follow-up updates keep slip lines, payment discounts, default line items and cost
+    // items on the master just saved, in the same transaction. False after a rollback.
+    bool HIN_COMMIT();
+    bool SAIMOKU_COMMIT();
+    bool HOJO_KAMOKU_COMMIT();
+    // Appends the ticked rows of DM_db_list.CDS_G_KAMOKU_LIST whose cost item the person lacks to
+    // CDS_G_KAMOKU (saved later by GYOSYA_COMMIT), then returns to the row that was current.
+    void G_KAMOKU_COPY();
+    // A changed postal code fills ADDRESS1..3 from the first row of T_ZIP with that code; an unknown
+    // code leaves the address. Errors of the postal-code database reach the caller.
+    void ZIP_SERCH(Field& yubin);
+
+    // Dataset handlers of the master records.
+    void CDS_G_KAMOKUNewRecord(ClientDataSet& ds);
+    void CDS_G_KAMOKUBeforeOpen(ClientDataSet& ds);
+    // Warns and aborts the post silently on a line without cost item or with one already listed.
+    void CDS_G_KAMOKUBeforePost(ClientDataSet& ds);
+    void CDS_Q_GYOSYACalcFields(ClientDataSet& ds);  // also CDS_Q_SYAIN
+    void CDS_Q_CUSTMORCalcFields(ClientDataSet& ds);
+    void CDS_CUST_KOJICalcFields(ClientDataSet& ds);
+    void CDS_SHIKINewRecord(ClientDataSet& ds);
+
+    // Unit weight of the part in CDS_HINMEI from its formula, stored in the column of the formula's
+    // unit. An invalid formula throws DataSetError with the evaluator's message.
+    void CACALC_TANJYU();
+    // A cost item's unit: every spelling of kilogram is stored as "kg".
+    void CDS_SAIMOKUTANISetText(Field& field, const QString& text);
+    // The edit mask of CDS_HINMEI.HIN_NAME, kept as that field's edit format ("mask;1;_"; empty: none).
+    void HIN_NAME_SET_MASK();
+    // The cost-item code of a part that already has a name switched the name mask off: the part
+    // dialog unticks its mask check box.
+    Q_SIGNAL void hinNameMaskSwitchedOff();
+
+private:
+    void initMasterDataSets();
+
+public:
+
+    // --- projects, work types, contracts, summaries, merge (DMdb_m_projects.cpp)
+    sql::Query SQLQ_KOJI_INSERT{SQLC_DB, QStringLiteral("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD) VALUES (:KOJI_ID, :KOJI_CD)")};
+    sql::Query SQLQ_KOSYU_INSERT{SQLC_DB, QStringLiteral("INSERT INTO T_KOSYU (KOJI_ID, KOSYU_ID, KOSYU_CD) "
+                                                         "VALUES (:KOJI_ID, :KOSYU_ID, :KOSYU_CD)")};
+    sql::Query SQLSP_K_FOLDER_ID{SQLC_DB, QStringLiteral("EXECUTE PROCEDURE STR_GET_K_FOLDER_ID")};
+
+    // Projects and their folders. A reservation gives the new id, or "0000000000".
+    QString INSERT_T_KOJI();
+    bool KOJI_COMMIT();  // the current record of CDS_KOJI; its invoice headers follow its customer
+    bool KOJI_DELETE(const QString& KOJI_ID);  // with its contracts, work types, budgets and allocation ratios
+    bool KOJI_K_FOLDER_UPDATE(const QString& KOJI_ID, const QString& K_FOLDER_ID);
+    bool K_FOLDER_DELETE(const QString& K_FOLDER_ID);  // this folder only
+    bool K_FOLDER_P_LINK_UPDATE(const QString& K_FOLDER_ID, const QString& P_LINK_ID, int NODE_LEVEL);
+    void CDS_K_FOLDERNewRecord(ClientDataSet& ds);
+
+    // Work types and their budget lines.
+    QString INSERT_T_KOSYU(const QString& KOJI_ID);
+    bool KOSYU_COMMIT();
+    bool KOSYU_DELETE(const QString& KOSYU_ID);
+    void CDS_KOSYUAfterOpen(ClientDataSet& ds);
+    void CDS_KOSYUK_IDChange(Field& field);
+    void CDS_KOSYU_YOSANNewRecord(ClientDataSet& ds);
+    void CDS_KOSYU_YOSANBeforePost(ClientDataSet& ds);  // warns, then aborts the post silently
+    void CDS_KOSYU_YOSANAfterPost(ClientDataSet& ds);   // also after a delete
+    void CDS_KOSYU_YOSANYOSANChange(Field& field);      // YOSAN and TAX_RITSU
+    void CDS_KOSYU_YOSANTAXChange(Field& field);
+
+    // Contract lines (the contract dialog applies CDS_UKEOI itself).
+    void CDS_UKEOINewRecord(ClientDataSet& ds);
+    void CDS_UKEOIK_MONEYChange(Field& field);  // K_MONEY and TAX_RITSU
+    void CDS_UKEOITAXChange(Field& field);
+    bool UKEOI_DELETE(const QString& K_ID);
+
+    // Summary rows of the project form's two tables, added in memory to the loaded data rows.
+    void CALC_UKEOI_KANRI(bool taxExcluded);
+    void CALC_KOSYU_KANRI(bool taxExcluded);
+    // The row of CDS_KOJI_SEIKYU the project form returns to after rebuilding it.
+    void SetSEL_SORT_ID(int v) { selSortId_ = v; }
+    int SEL_SORT_ID() const { return selSortId_; }
+    void SetSEL_SEIKYU_ID(const QString& v) { selSeikyuId_ = v; }
+    const QString& SEL_SEIKYU_ID() const { return selSeikyuId_; }
+    void SetSEL_K_ID(const QString& v) { selKId_ = v; }
+    const QString& SEL_K_ID() const { return selKId_; }
+
+    // Merges every project of CDS_MOTO_KOJI into the current one of CDS_SAKI_KOJI in one transaction;
+    // False leaves every table as it was (a renamed duplicate code that no longer fits, for one).
+    bool KOJI_GAPPEI(bool deleteSource);
+
+private:
+    void initProjectDataSets();
+    QString reserveKosyu(const QString& KOJI_ID);
+    bool execRoutine(int transactionId, const QString& sqlText, const QVariantMap& params);
+    int selSortId_ = 0;
+    QString selSeikyuId_;
+    QString selKId_;
+
+public:
+
     // --- database information for the main window (and the restore)
     void GET_FIREBIRD_VERSION();
     QString ServerVersion;

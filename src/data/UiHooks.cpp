@@ -26,4 +26,10 @@ void errorBox(const QString& text)
         hooks().errorBox(text);
 }
 
+void warningBox(const QString& text)
+{
+    if (hooks().warningBox)
+        hooks().warningBox(text);
+}
+
 }  // namespace UiHooks

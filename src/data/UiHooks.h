@@ -11,6 +11,7 @@ struct Hooks {
     std::function<void(const QString& text)> showNotice;  // borderless "busy" notice, painted at once
     std::function<void()> closeNotice;
     std::function<void(const QString& text)> errorBox;    // error icon, OK button
+    std::function<void(const QString& text)> warningBox;  // warning icon, OK button
 };
 
 Hooks& hooks();
@@ -18,6 +19,7 @@ Hooks& hooks();
 void showNotice(const QString& text);
 void closeNotice();
 void errorBox(const QString& text);
+void warningBox(const QString& text);
 
 // Shows the notice for the lifetime of the scope, also when the work throws.
 class NoticeGuard {

@@ -1,8 +1,6 @@
 #pragma once
-// The settings store: per user, organization "HOLVEX", application "VELNA" (the registry key
-// HKCU\Software\HOLVEX\VELNA on Windows, ~/.config/HOLVEX/VELNA.conf on Linux). Subkeys become groups
-// ("Kankyo/EnterColor"). Flags are the strings "True"/"False", colours $BBGGRR integers (Colors.h).
-// Nothing here throws; a value of the wrong kind reads as its default.
+// The settings store (QSettings "HOLVEX"/"VELNA", subkeys as groups such as "Kankyo/EnterColor") and the
+// program-wide settings read from it. Nothing here throws; a value of the wrong kind reads as its default.
 #include <platform/Colors.h>
 #include <platform/ConnectionString.h>
 

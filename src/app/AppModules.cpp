@@ -1,0 +1,25 @@
+#include "AppModules.h"
+
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+
+void CreateDataModules()
+{
+    DM_db_m = new TDM_db_m;
+    DM_db_lookup = new TDM_db_lookup;
+    DM_db_lookup->setConnection(&DM_db_m->SQLC_DB);
+    DM_db_list = new TDM_db_list(&DM_db_m->SQLC_DB);
+}
+
+void FreeDataModules()
+{
+    delete DM_db_list;
+    DM_db_list = nullptr;
+    if (DM_db_lookup)
+        DM_db_lookup->setConnection(nullptr);
+    delete DM_db_lookup;
+    DM_db_lookup = nullptr;
+    delete DM_db_m;
+    DM_db_m = nullptr;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The find pop-up of the vendor lists: a FindPopup labelled "仕入先名：", its last text kept under
+// "Fsearch_gyosya".
+#include "FindPopup.h"
+
+class TF_search_gyosya : public FindPopup {
+    Q_OBJECT
+
+public:
+    explicit TF_search_gyosya(QWidget* owner = nullptr, ShellServices* shell = nullptr);
+
+    // A_SEARCH of the calling screen: the grid takes the focus, the dialog searches the dataset.
+    static void Search(QWidget* owner, QWidget* grid, ClientDataSet* dataSet, const QString& keyField,
+                       const QString& nameField, ShellServices* shell = nullptr)
+    {
+        runOver<TF_search_gyosya>(owner, grid, dataSet, keyField, nameField, shell);
+    }
+};

@@ -1,0 +1,533 @@
+#include "GridExport.h"
+
+#include "MessageBox.h"
+#include "MultiTitleRxDBGrid.h"
+#include "ShellServices.h"
+
+#include <dataset/DataSetError.h>
+#include <dataset/DisplaySuspender.h>
+#include <dataset/ValueText.h>
+#include <platform/Cp932.h>
+#include <platform/Money.h>
+#include <platform/Settings.h>
+#include <sql/SqlError.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <variant>
+
+namespace {
+
+const QString kTitle = QStringLiteral("ファイルの保存");
+const QString kInUse = QStringLiteral("は他のアプリケーションで使用されているので書き込めません。");
+const QString kDone = QStringLiteral("書込みが完了しました。");
+const QString kFailed = QStringLiteral("書込みに失敗しました。");
+const QString kTooManyRows = QStringLiteral("表示している行数が多すぎます。");
+const QString kTooManyColumns = QStringLiteral("表示している列数が多すぎます。");
+const QString kCannotOpen = QStringLiteral("ファイルを開くアプリケーションが見つかりません。");
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (on_) {
+            QApplication::restoreOverrideCursor();
+            on_ = false;
+        }
+    }
+
+private:
+    bool on_ = true;
+};
+
+// A value as one field of a quoted line: line breaks removed (CR LF pairs, and the single CR or LF
+// that text typed on this platform holds), double quotes doubled so that the file stays valid.
+QString quoted(QString s)
+{
+    s.remove(QStringLiteral("\r\n"));
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+// CP932 bytes of a line; a character the code page cannot hold becomes "?", as the system's own
+// conversion writes it.
+QByteArray cp932Line(const QString& line)
+{
+    Cp932::EncodeResult r = Cp932::encode(line);
+    if (r.ok)
+        return r.bytes + "\r\n";
+    QByteArray out;
+    for (int i = 0; i < line.size();) {
+        const int len = line.at(i).isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+        const Cp932::EncodeResult one = Cp932::encode(line.mid(i, len));
+        out += one.ok ? one.bytes : QByteArray("?");
+        i += len;
+    }
+    return out + "\r\n";
+}
+
+struct Column {
+    GridColumn column;
+    Field* field = nullptr;
+};
+
+QString defaultChooser(const GridExport::SaveRequest& req, QWidget* parent)
+{
+    QFileDialog dlg(parent, req.title);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilter(req.filter);
+    dlg.setDefaultSuffix(req.defaultSuffix);
+    if (!req.folder.isEmpty())
+        dlg.setDirectory(req.folder);
+    dlg.selectFile(req.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+// ---- workbook cells ---------------------------------------------------------------------------
+
+struct Number {
+    double value;
+    QString format;  // Excel number format; empty: general
+};
+struct DateTime {
+    QDateTime value;
+};
+using Cell = std::variant<std::monostate, QString, Number, DateTime>;
+
+// Number text as a spreadsheet reads it when typed: digits with optional grouping and decimals,
+// which then show in the format they were typed in. nullopt for anything else (kept as text).
+std::optional<Number> numberFromText(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"(^(-?)(\d{1,3}(?:,\d{3})+|\d+)(?:\.(\d+))?$)"));
+    const QRegularExpressionMatch m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const bool grouped = m.captured(2).contains(QLatin1Char(','));
+    const QString digits = m.captured(1) + QString(m.captured(2)).remove(QLatin1Char(',')) +
+                           (m.captured(3).isEmpty() ? QString() : QLatin1Char('.') + m.captured(3));
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    QString fmt = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (!m.captured(3).isEmpty())
+        fmt += QLatin1Char('.') + QString(m.captured(3).size(), QLatin1Char('0'));
+    if (!grouped && m.captured(3).isEmpty())
+        fmt.clear();
+    return Number{v, fmt};
+}
+
+// Column width in the spreadsheet's character units: a full-width character takes two.
+double textWidth(const QString& s)
+{
+    double w = 0;
+    for (const QString& line : s.split(QLatin1Char('\n'))) {
+        const int n = Cp932::byteLength(line);
+        w = std::max(w, double(n < 0 ? line.size() * 2 : n));
+    }
+    return w;
+}
+
+}  // namespace
+
+struct GridExport::Source {
+    TMultiTitleRxDBGrid* grid = nullptr;
+    QList<GridColumn> columns;
+};
+
+GridExport::GridExport(const ProgramSettings& settings) : settings_(settings)
+{
+    chooseFile = [this](const SaveRequest& req) { return defaultChooser(req, parentWindow); };
+    openFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+QString GridExport::summaryMarker()
+{
+    return Cp932::decode(QByteArray("\xFC\x4B", 2));
+}
+
+// ---- text exports -----------------------------------------------------------------------------
+
+void GridExport::CSV_EXPORT(const QString& fileName, TMultiTitleRxDBGrid* grid)
+{
+    if (!grid || !grid->dataSet() || !grid->dataSet()->isActive())
+        return;
+    writeText(fileName, {Source{grid, grid->columns()}});
+}
+
+void GridExport::CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2)
+{
+    if (!grid1 || !grid2 || !grid1->dataSet() || !grid1->dataSet()->isActive())
+        return;
+    writeText(fileName, {Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}});
+}
+
+void GridExport::writeText(const QString& fileName, const QList<Source>& sources)
+{
+    SaveRequest req;
+    req.filter = QStringLiteral("テキストファイル (*.txt)");
+    req.defaultSuffix = QStringLiteral("txt");
+    req.fileName = fileName + QLatin1String(".txt");
+    req.title = kTitle;
+    req.folder = lastFolder_;
+    const QString path = chooseFile ? chooseFile(req) : QString();
+    if (path.isEmpty())
+        return;
+    lastFolder_ = QFileInfo(path).absolutePath();
+
+    WaitCursor wait;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        wait.restore();
+        Msg::error(QDir::toNativeSeparators(path) + kInUse, parentWindow);
+        return;
+    }
+    TMultiTitleRxDBGrid* grid = sources.constFirst().grid;
+    ClientDataSet& ds = *grid->dataSet();
+    const QString marker = summaryMarker();
+    bool ok = true;
+    {
+        DisplaySuspender suspend(ds);
+        try {
+            ds.fetchAll();
+            QList<Column> cols;
+            QStringList header;
+            for (const Source& s : sources) {
+                for (const GridColumn& c : s.columns) {
+                    cols.append({c, s.grid->dataSet() ? s.grid->dataSet()->field(c.fieldName) : nullptr});
+                    header << quoted(QString(c.caption).remove(QLatin1Char(';')));
+                }
+            }
+            const QByteArray head = cp932Line(header.join(QLatin1Char(',')));
+            ok = file.write(head) == head.size();
+            ds.first();
+            while (ok && !ds.eof()) {
+                // The markers only order summary rows; their code is written without them.
+                const bool summary = grid->isSummaryRow();
+                QStringList values;
+                for (const Column& c : std::as_const(cols)) {
+                    QString v = c.field ? c.field->asString() : QString();
+                    if (summary)
+                        v.remove(marker);
+                    values << quoted(v);
+                }
+                const QByteArray line = cp932Line(values.join(QLatin1Char(',')));
+                ok = file.write(line) == line.size();
+                ds.next();
+            }
+            ok = ok && file.flush();
+        } catch (const DataSetError& e) {
+            qWarning() << "text export:" << e.message();
+            ok = false;
+        } catch (const DataSetLogicError& e) {
+            qWarning() << "text export:" << e.what();
+            ok = false;
+        } catch (const AbortError&) {
+            ok = false;
+        } catch (const sql::DbError& e) {
+            qWarning() << "text export:" << e.message();
+            ok = false;
+        }
+        file.close();
+    }
+    wait.restore();
+    if (ok)
+        Msg::info(kDone, parentWindow);
+    else
+        Msg::error(kFailed, parentWindow);
+}
+
+void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
+{
+    if (!dataSet || !dataSet->isActive())
+        return;
+    SaveRequest req;
+    req.filter = QStringLiteral("テキストファイル (*.csv *.txt)");
+    req.defaultSuffix = QStringLiteral("csv");
+    req.fileName = fileName + QLatin1String(".csv");
+    req.title = kTitle;
+    req.folder = ShellServices::GetMyDocFolderPath();
+    const QString path = chooseFile ? chooseFile(req) : QString();
+    if (path.isEmpty())
+        return;
+
+    WaitCursor wait;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        wait.restore();
+        Msg::error(QDir::toNativeSeparators(path) + kInUse, parentWindow);
+        return;
+    }
+    file.close();
+
+    bool ok = true;
+    QByteArray bytes;
+    {
+        DisplaySuspender suspend(*dataSet);
+        try {
+            dataSet->fetchAll();
+            QList<Field*> marked;
+            for (Field* f : dataSet->fields()) {
+                if (f->tag() == 1)
+                    marked.append(f);
+            }
+            QStringList header;
+            for (const Field* f : std::as_const(marked))
+                header << quoted(f->label());
+            bytes += cp932Line(header.join(QLatin1Char(',')));
+            dataSet->first();
+            while (!dataSet->eof()) {
+                QStringList values;
+                for (const Field* f : std::as_const(marked)) {
+                    if (f->type() == FieldType::Timestamp && !f->isNull()) {
+                        const QDate d = f->asDate();
+                        values << quoted(d.isValid() ? d.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+                    } else {
+                        values << quoted(f->asString());
+                    }
+                }
+                bytes += cp932Line(values.join(QLatin1Char(',')));
+                dataSet->next();
+            }
+        } catch (const DataSetError& e) {
+            qWarning() << "import file export:" << e.message();
+            ok = false;
+        } catch (const DataSetLogicError& e) {
+            qWarning() << "import file export:" << e.what();
+            ok = false;
+        } catch (const AbortError&) {
+            ok = false;
+        } catch (const sql::DbError& e) {
+            qWarning() << "import file export:" << e.message();
+            ok = false;
+        }
+    }
+    // Written at the end in one piece: a failure leaves the file as it was.
+    if (ok) {
+        ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+        file.close();
+    }
+    wait.restore();
+    if (ok)
+        Msg::info(kDone, parentWindow);
+    else
+        Msg::error(kFailed, parentWindow);
+}
+
+// ---- Excel ------------------------------------------------------------------------------------
+
+void GridExport::EXCEL_EXPORT(TMultiTitleRxDBGrid* grid)
+{
+    if (!grid || !grid->dataSet() || !grid->dataSet()->isActive())
+        return;
+    writeWorkbook({Source{grid, grid->columns()}});
+}
+
+void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2)
+{
+    if (!grid1 || !grid2 || !grid1->dataSet() || !grid1->dataSet()->isActive())
+        return;
+    writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}});
+}
+
+void GridExport::writeWorkbook(const QList<Source>& sources)
+{
+    lastWorkbook_.clear();
+    TMultiTitleRxDBGrid* grid = sources.constFirst().grid;
+    ClientDataSet& ds = *grid->dataSet();
+    QList<Column> cols;
+    for (const Source& s : sources) {
+        for (const GridColumn& c : s.columns)
+            cols.append({c, s.grid->dataSet() ? s.grid->dataSet()->field(c.fieldName) : nullptr});
+    }
+    try {
+        ds.fetchAll();
+    } catch (const sql::DbError& e) {
+        qWarning() << "Excel export:" << e.message();
+        Msg::error(kFailed, parentWindow);
+        return;
+    }
+    if (ds.recordCount() > kMaxRecords) {
+        Msg::warn(kTooManyRows, nullptr, parentWindow);
+        return;
+    }
+    if (cols.size() > kMaxColumns) {
+        Msg::warn(kTooManyColumns, nullptr, parentWindow);
+        return;
+    }
+
+    WaitCursor wait;
+    const bool formatted = settings_.ExcelFormatCurrFlg;
+    const QString marker2 = summaryMarker().repeated(2);
+    // The sheet as a table first, then written in one go.
+    QList<QList<Cell>> rows;
+    bool ok = true;
+    {
+        DisplaySuspender suspend(ds);
+        try {
+            rows.reserve(ds.recordCount() + 1);
+            QList<Cell> header;
+            for (const Column& c : std::as_const(cols))
+                header.append(QString(c.column.caption).replace(QLatin1Char(';'), QLatin1Char('\n')));
+            rows.append(header);
+            ds.first();
+            while (!ds.eof()) {
+                const bool summary = grid->isSummaryRow();
+                QList<Cell> row;
+                row.reserve(cols.size());
+                for (const Column& c : std::as_const(cols)) {
+                    const Field* f = c.field;
+                    if (!f || f->isNull()) {
+                        row.append(std::monostate());
+                        continue;
+                    }
+                    switch (f->type()) {
+                    case FieldType::Double:
+                    case FieldType::Money: {
+                        // Four decimals, as the amounts are kept.
+                        const double v = Money(f->asDouble()).toDouble();
+                        if (formatted) {
+                            const QString text = ValueText::formatNumber(v, f->displayFormat());
+                            if (const std::optional<Number> n = numberFromText(text))
+                                row.append(*n);
+                            else
+                                row.append(text);
+                        } else {
+                            row.append(Number{v, {}});
+                        }
+                        break;
+                    }
+                    case FieldType::Int16:
+                    case FieldType::Int32:
+                    case FieldType::Int64:
+                        row.append(Number{double(f->asInt64()), {}});
+                        break;
+                    case FieldType::Timestamp:
+                        row.append(DateTime{f->asDateTime()});
+                        break;
+                    default: {
+                        // Codes stay text, so leading zeros survive; the code of a summary row
+                        // (its ordering markers) stays empty.
+                        const QString s = f->asString();
+                        if (summary && s.startsWith(marker2))
+                            row.append(std::monostate());
+                        else
+                            row.append(s);
+                        break;
+                    }
+                    }
+                }
+                rows.append(row);
+                ds.next();
+            }
+        } catch (const DataSetError& e) {
+            qWarning() << "Excel export:" << e.message();
+            ok = false;
+        } catch (const DataSetLogicError& e) {
+            qWarning() << "Excel export:" << e.what();
+            ok = false;
+        } catch (const AbortError&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        wait.restore();
+        Msg::error(kFailed, parentWindow);
+        return;
+    }
+
+    // A fresh name in the temporary folder: an earlier workbook may still be open.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    QString path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1.xlsx").arg(stamp);
+    for (int i = 2; QFileInfo::exists(path); ++i)
+        path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1_%2.xlsx").arg(stamp).arg(i);
+
+    const QByteArray nativePath = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(nativePath.constData());
+    lxw_worksheet* ws = wb ? workbook_add_worksheet(wb, nullptr) : nullptr;
+    if (!ws) {
+        if (wb)
+            workbook_close(wb);
+        wait.restore();
+        Msg::error(kFailed, parentWindow);
+        return;
+    }
+    lxw_format* titleFormat = workbook_add_format(wb);
+    format_set_text_wrap(titleFormat);
+    format_set_align(titleFormat, LXW_ALIGN_VERTICAL_TOP);
+    QHash<QString, lxw_format*> numberFormats;
+    const auto numberFormat = [&](const QString& f) -> lxw_format* {
+        if (f.isEmpty())
+            return nullptr;
+        if (lxw_format* x = numberFormats.value(f))
+            return x;
+        lxw_format* x = workbook_add_format(wb);
+        format_set_num_format(x, f.toUtf8().constData());
+        numberFormats.insert(f, x);
+        return x;
+    };
+
+    std::vector<double> widths(size_t(cols.size()), 0.0);
+    int titleLines = 1;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<Cell>& row = rows.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const Cell& cell = row.at(c);
+            double w = 0;
+            if (const QString* s = std::get_if<QString>(&cell)) {
+                const QByteArray utf8 = s->toUtf8();
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), r == 0 ? titleFormat : nullptr);
+                w = textWidth(*s);
+                if (r == 0)
+                    titleLines = std::max(titleLines, int(s->count(QLatin1Char('\n'))) + 1);
+            } else if (const Number* n = std::get_if<Number>(&cell)) {
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), n->value, numberFormat(n->format));
+                w = textWidth(n->format.isEmpty() ? QString::number(n->value, 'g', 15)
+                                                  : QLocale::c().toString(n->value, 'f', 4)) + 1;
+            } else if (const DateTime* d = std::get_if<DateTime>(&cell)) {
+                const QDateTime& dt = d->value;
+                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                               dt.time().minute(), double(dt.time().second()) + dt.time().msec() / 1000.0};
+                const bool midnight = dt.time() == QTime(0, 0);
+                const QString fmt = midnight ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("yyyy/mm/dd hh:mm:ss");
+                worksheet_write_datetime(ws, lxw_row_t(r), lxw_col_t(c), &x, numberFormat(fmt));
+                w = fmt.size();
+            }
+            widths[size_t(c)] = std::max(widths[size_t(c)], w);
+        }
+    }
+    // Columns fitted to their content, as the spreadsheet's own fitting would.
+    for (int c = 0; c < cols.size(); ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(255.0, std::max(2.0, widths[size_t(c)] * 1.1 + 1.5)),
+                             nullptr);
+    if (titleLines > 1)
+        worksheet_set_row(ws, 0, 15.0 * titleLines, nullptr);
+    const lxw_error err = workbook_close(wb);
+    wait.restore();
+    if (err != LXW_NO_ERROR) {
+        qWarning() << "Excel export:" << lxw_strerror(err) << path;
+        Msg::error(kFailed, parentWindow);
+        return;
+    }
+    lastWorkbook_ = path;
+    if (!openFile || !openFile(QUrl::fromLocalFile(path)))
+        Msg::error(kCannotOpen + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), parentWindow);
+}

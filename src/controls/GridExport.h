@@ -1,0 +1,60 @@
+#pragma once
+// The grid exports every list, search and report screen offers: a text file of quoted values in
+// CP932 with CR LF (CSV_EXPORT, CSV_EXPORT_FIX), a file for the master import made of the dataset's
+// marked fields (CSV_EXPORT3), and an .xlsx workbook written into the temporary folder and handed to
+// the desktop's spreadsheet program (EXCEL_EXPORT, EXCEL_EXPORT_FIX). The main window owns one
+// instance and exposes the routines under their names. Nothing throws; failures end in the boxes.
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+class ClientDataSet;
+class ProgramSettings;
+class TMultiTitleRxDBGrid;
+class QWidget;
+
+class GridExport {
+public:
+    explicit GridExport(const ProgramSettings& settings);
+
+    void CSV_EXPORT(const QString& fileName, TMultiTitleRxDBGrid* grid);
+    void CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2);
+    void CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet);
+    void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid);
+    void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2);
+
+    // What the save dialog is asked; the chooser answers with the chosen path, empty when cancelled.
+    struct SaveRequest {
+        QString filter;
+        QString defaultSuffix;
+        QString fileName;
+        QString title;
+        QString folder;  // empty: the folder used last
+    };
+    // The shared save dialog; tests answer in its place.
+    std::function<QString(const SaveRequest&)> chooseFile;
+    // Hands a written workbook to the desktop; false when nothing could open it.
+    std::function<bool(const QUrl&)> openFile;
+    // The window the boxes and the dialog belong to.
+    QWidget* parentWindow = nullptr;
+
+    // The workbook the last Excel export wrote (empty when none was written).
+    const QString& lastWorkbook() const { return lastWorkbook_; }
+
+    // The most a worksheet takes: the header row plus 65,535 records, and 256 columns.
+    static constexpr int kMaxRecords = 65535;
+    static constexpr int kMaxColumns = 256;
+
+    // The text of the summary-row marker (CP932 0xFC 0x4B).
+    static QString summaryMarker();
+
+private:
+    struct Source;
+    void writeText(const QString& fileName, const QList<Source>& sources);
+    void writeWorkbook(const QList<Source>& sources);
+
+    const ProgramSettings& settings_;
+    QString lastFolder_;
+    QString lastWorkbook_;
+};

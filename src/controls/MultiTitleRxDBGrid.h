@@ -1,0 +1,188 @@
+#pragma once
+// The data grid of every list, search, report and entry screen: a table view over one client dataset
+// through its own column collection, a gradient title row whose captions split into two lines at the
+// first ";", a fixed title height, the cell editor's colour and input-method mode, the standard cell
+// painting of list screens and the layout file in which each screen keeps its columns.
+// Owned by its screen; nothing throws (a layout file that cannot be read or written is ignored).
+#include "ShellServices.h"
+
+#include <dataset/DataSetModel.h>
+#include <platform/Colors.h>
+
+#include <QFont>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+class ProgramSettings;
+class QMenu;
+
+enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+
+// One column of the grid's collection, with every property its layout file keeps.
+struct GridColumn {
+    QString fieldName = {};
+    QString caption = {};  // the title; ";" splits it into two lines
+    Qt::Alignment titleAlignment = Qt::AlignLeft;
+    int width = 64;
+    bool visible = true;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    std::optional<QFont> font = std::nullopt;  // none: the grid's font
+    TImeMode imeMode = imDontCare;
+    TColumnButtonStyle buttonStyle = cbsAuto;
+    bool readOnly = false;
+    QStringList pickList = {};
+    int dropDownRows = 7;
+
+    bool operator==(const GridColumn&) const = default;
+};
+
+// What a screen may change before a cell is painted (its rows and cells coloured by kind).
+struct GridCellStyle {
+    QColor background;
+    QColor text;
+    QFont font;
+    bool selected = false;
+};
+
+class TMultiTitleRxDBGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit TMultiTitleRxDBGrid(QWidget* parent = nullptr);
+    ~TMultiTitleRxDBGrid() override;
+
+    // --- dataset and columns
+    // The grid shows the dataset through a model of its own; the cursor and the current row follow
+    // each other. Rebinding keeps the columns.
+    void setDataSet(ClientDataSet* dataSet);
+    ClientDataSet* dataSet() const;
+    DataSetModel* dataSetModel() const { return model_; }
+
+    // Replaces the collection; display order becomes the list's order.
+    void setColumns(const QList<GridColumn>& columns);
+    // The collection in display order, with the widths and visibility the user left.
+    QList<GridColumn> columns() const;
+    int columnCount() const;
+    GridColumn column(int displayIndex) const;
+    // Display index of the first column showing the field; -1 when none does.
+    int columnOfField(const QString& fieldName) const;
+    int logicalColumn(int displayIndex) const;
+    QString fieldNameOfLogical(int logicalIndex) const;
+    // The dataset's field of a column; nullptr when the column names no field of it.
+    Field* fieldOf(int displayIndex) const;
+    // Index in the dataset's field list of the current column's field; -1 when none.
+    int SelectedIndex() const;
+
+    // --- properties, as the screens' forms give them
+    int TitleHeight() const { return titleHeight_; }
+    // A negative value stores 0; a change lays the grid out again.
+    void setTitleHeight(int height);
+    bool TitleHighlightFlg = false;
+    TColor EnterColor = 0x88FCFF;
+    TColor TitleActiveColor = 0x9FEBFD;
+    TColor TitleActiveColorTo = 0x56B4FE;
+    TColor TitleBackColor = Colors::clBtnFace;
+    TColor TitleBackColorTo = Colors::clGradientActiveCaption;
+    bool BorderLineFlg = false;
+    int Old_SelectedIndex = -1;
+    int TitleVertMargin = 4;  // kept with the layout of the form; the title painter does not read it
+    int TitleHorzMargin = 4;
+    TColor TitleActiveFontColor = Colors::clWindowText;
+    QFont TitleFont;
+    TColor TitleFontColor = Colors::clWindowText;
+    bool OnPopUpFlg() const { return onPopUp_; }
+    // The menu shown on a right click (or the context-menu key); none: no menu.
+    QPointer<QMenu> PopupMenu;
+
+    // Row selection as in list screens (the whole row is selected and framed) or cell selection as
+    // in entry grids.
+    void setRowSelect(bool on);
+    bool rowSelect() const;
+    // True while a cell editor is open.
+    bool isEditing() const { return state() == EditingState; }
+
+    // --- cell painting
+    // The standard painting of list screens: even and odd record colours, selected row colour and
+    // frame, grid lines, lines after the last column and the last record. Colours from applySettings.
+    void setListPainting(bool on);
+    bool listPainting() const { return listPainting_; }
+    TColor GridColor = 0xF2F2F2;
+    TColor SelectGridColor = 0xFFE8D1;
+    TColor SelectGridBorderColor = 0xE8A766;
+    TColor PanelBorderColor = Colors::clActiveBorder;
+    // Screens colour rows and cells here (after the standard colours); row is the grid row.
+    std::function<void(int row, const GridColumn& column, GridCellStyle& style)> OnDrawColumnCell;
+
+    // --- summary rows (subtotal, tax, total) of result grids, recognised by their row kind
+    // The test runs on the dataset's current row. The default: a SORT_ID above 0, or an "…_ID" field
+    // holding one of the summary ids "9999999996" … "9999999999".
+    using SummaryRowTest = std::function<bool(const ClientDataSet& dataSet)>;
+    void setSummaryRowTest(SummaryRowTest test) { summaryTest_ = std::move(test); }
+    bool isSummaryRow() const;
+    static bool defaultSummaryRow(const ClientDataSet& dataSet);
+
+    // --- title clicks
+    // Title clicks raise titleBtnClick; with title sort on, the grid also orders its dataset by the
+    // clicked column's field, after the leading fields and before the trailing ones
+    // ("SORT_ID" first on result screens, "ZIPCODE" after the postal columns).
+    void setTitleSort(bool on, const QString& leadingFields = {}, const QString& trailingFields = {});
+    void sortByColumn(int displayIndex);
+
+    // --- the layout convention of the screens
+    // Settings colours: EnterColor, the title gradient and title font colour, the list colours.
+    void applySettings(const ProgramSettings& settings);
+    // "<folder>/<form name><grid number>.grd"; number 0 adds none.
+    static QString layoutFilePath(const QString& folder, const QString& formName, int gridNumber = 0);
+    // At creation: the layout file into the collection when it exists (a damaged one is ignored),
+    // then the settings colours. True when a layout was loaded.
+    bool restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0);
+    bool layoutRestored() const { return layoutRestored_; }
+    // At show, when no layout file was loaded: the column of the field takes the width the others leave.
+    void fitColumnWithoutLayout(const QString& fieldName);
+    // At close, when GridSave is on: the collection into the file, the folder created when missing
+    // (one level). Never keeps a screen from closing.
+    void storeLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0) const;
+    bool loadLayoutFile(const QString& path);
+    bool saveLayoutFile(const QString& path) const;
+
+    // The title as painted: split at the first ";" into two lines.
+    static QString titleText(const QString& caption);
+
+signals:
+    void titleBtnClick(int displayIndex, const QString& fieldName);
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    friend class MultiTitleHeader;
+    friend class MultiTitleDelegate;
+    void LayoutChanged();
+    void checkSelectedColumn();
+    void rebuildModel();
+    void applyColumnLayout();
+    void onSectionClicked(int logicalIndex);
+
+    QList<GridColumn> cols_;  // logical (model) order
+    DataSetModel* model_ = nullptr;
+    QPointer<ClientDataSet> ds_;
+    int titleHeight_ = -1;
+    bool onPopUp_ = false;
+    bool listPainting_ = false;
+    bool layoutRestored_ = false;
+    bool titleSort_ = false;
+    QString sortLeading_, sortTrailing_;
+    SummaryRowTest summaryTest_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// The program's one date form: "yyyy/MM/dd" (2024/01/05), whatever the user's regional settings say
+// and even when they change while the program runs. Screens format and read dates through here.
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+namespace DateFormat {
+
+// Qt format text of the program's dates.
+QString pattern();
+
+// "yyyy/MM/dd"; empty for a null or invalid date. A date-time gives its date part.
+QString toText(const QDate& date);
+QString toText(const QDateTime& dateTime);
+
+// Reads "yyyy/M/d" (month and day of one or two digits); a null date for any other text.
+// Screens that accept looser typing normalise it first (GetDateStr).
+QDate fromText(const QString& text);
+
+// The locale every widget uses by default: Japanese conventions, so date edits show "yyyy/MM/dd".
+// It is fixed for the whole run; changes to the system locale are not followed.
+QLocale programLocale();
+void install();
+
+}  // namespace DateFormat

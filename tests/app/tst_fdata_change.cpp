@@ -1,0 +1,224 @@
+// The data selection dialog driven from the keyboard, its sample path default and its connection
+// strings; the connection it leaves behind is checked against the databases.
+#include "ShellTestUtil.h"
+
+#include <app/Fdata_change.h>
+#include <controls/MessageBox.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace shelltest;
+
+class tst_Fdata_change : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    std::unique_ptr<TestDb> data;
+    std::unique_ptr<TestDb> sample;
+    std::unique_ptr<TestDb> zip;
+    std::unique_ptr<Msg::Recorder> boxes;
+
+    // The main window up on the own data, then the state the data selection starts from.
+    TF_main* startDisconnected()
+    {
+        TF_main* m = start();
+        if (!DM_db_m->SQLC_DB.isConnected())
+            return m;
+        DM_db_lookup->Master_Close();
+        DM_db_m->SQLC_DB.disconnect();
+        return m;
+    }
+
+    static void press(QWidget* dialog, Qt::Key key)
+    {
+        QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, key);
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensOnTheSample();
+    void keyboardChoosesTheOwnData();
+    void keyboardChoosesTheSampleAndHidesTheDialog();
+    void emptySamplePathGetsItsDefault();
+    void sampleConnectionString_data();
+    void sampleConnectionString();
+};
+
+void tst_Fdata_change::initTestCase()
+{
+    QVERIFY(settingsDir.isValid());
+    redirectSettings(settingsDir.path());
+}
+
+void tst_Fdata_change::init()
+{
+    clearSettings();
+    data = std::make_unique<TestDb>();
+    sample = std::make_unique<TestDb>();
+    zip = std::make_unique<TestDb>(TestDb::Kind::Zip);
+    QVERIFY(data->isValid() && sample->isValid() && zip->isValid());
+    QVERIFY_DB(execSql(*sample, QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = 'サンプル建設'")));
+    useFiles(*data, *zip);
+    store(QStringLiteral("Path/SAMPLEPath"), sample->path());
+    boxes = std::make_unique<Msg::Recorder>();
+}
+
+void tst_Fdata_change::cleanup()
+{
+    stop();
+    boxes.reset();
+    data.reset();
+    sample.reset();
+    zip.reset();
+}
+
+void tst_Fdata_change::opensOnTheSample()
+{
+    TF_main* m = startDisconnected();
+    TF_data_change d(m);
+    QCOMPARE(d.windowTitle(), QStringLiteral("データの選択"));
+    QCOMPARE(d.GroupBox1->title(), QStringLiteral(" 起動するデータを選択してください "));
+    QCOMPARE(d.RB_SAMPLE->text(), QStringLiteral("サンプルデータ(&A)"));
+    QCOMPARE(d.RB_DATA->text(), QStringLiteral("入力用データ(&B)"));
+    QCOMPARE(d.Label16->text(), QStringLiteral("入力済サンプルデータの日付："));
+    QCOMPARE(d.Label17->text(), QStringLiteral("2015/1/1～2015/3/31"));
+    QCOMPARE(d.Label1->text(), QStringLiteral("※各画面の集計日はサンプル用に設定されています。"));
+    QCOMPARE(d.CB_NOT->text(), QStringLiteral("次回から起動時にこのダイアログを表示しない(&S)"));
+    QVERIFY(d.RB_SAMPLE->isChecked());
+    QVERIFY(!d.CB_NOT->isChecked());
+    QVERIFY(d.Button1->isDefault());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(d.focusWidget(), d.RB_SAMPLE);
+    // Every text fits its field.
+    for (QLabel* l : d.findChildren<QLabel*>())
+        QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName()));
+    QVERIFY(d.CB_NOT->width() >= d.CB_NOT->sizeHint().width());
+}
+
+void tst_Fdata_change::keyboardChoosesTheOwnData()
+{
+    TF_main* m = startDisconnected();
+    m->SampleFlg = true;
+    TF_data_change d(m);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+
+    press(&d, Qt::Key_Down);
+    QCOMPARE(d.focusWidget(), d.RB_DATA);
+    QVERIFY(d.RB_DATA->isChecked());
+    press(&d, Qt::Key_Up);
+    QVERIFY(d.RB_SAMPLE->isChecked());
+    press(&d, Qt::Key_Down);
+    QVERIFY(d.RB_DATA->isChecked());
+    // Enter leaves the choice for the check box, then the button; the choice stays.
+    press(&d, Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), d.CB_NOT);
+    QVERIFY(d.RB_DATA->isChecked());
+    press(&d, Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), d.Button1);
+    QVERIFY(d.isVisible());
+    press(&d, Qt::Key_Return);
+
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+    QVERIFY(boxes->boxes().isEmpty());
+    QVERIFY(!m->SampleFlg);
+    QVERIFY(!m->DbErrorFlg);
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, data->path());
+    QVERIFY(DM_db_lookup->CDS_T_KAISYA->isActive());
+    QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(),
+             QStringLiteral("（会社名未登録）"));
+    QCOMPARE(stored(QStringLiteral("Kankyo/DataSelectFlg")).toString(), QStringLiteral("True"));
+}
+
+void tst_Fdata_change::keyboardChoosesTheSampleAndHidesTheDialog()
+{
+    TF_main* m = startDisconnected();
+    TF_data_change d(m);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+
+    press(&d, Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), d.CB_NOT);
+    press(&d, Qt::Key_Space);
+    QVERIFY(d.CB_NOT->isChecked());
+    press(&d, Qt::Key_Return);
+    press(&d, Qt::Key_Return);
+
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(m->SampleFlg);
+    QVERIFY(!m->DbErrorFlg);
+    QVERIFY(!m->DataSelectFlg);
+    QCOMPARE(stored(QStringLiteral("Kankyo/DataSelectFlg")).toString(), QStringLiteral("False"));
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, sample->path());
+    QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(),
+             QStringLiteral("サンプル建設"));
+}
+
+void tst_Fdata_change::emptySamplePathGetsItsDefault()
+{
+    store(QStringLiteral("Path/SAMPLEPath"), QString());
+    TF_main* m = startDisconnected();
+    const QString expected =
+        QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/SAMPLE.FDB")));
+    {
+        TF_data_change d(m);
+        QCOMPARE(d.SAMPLE_PATH, expected);
+        d.RB_DATA->setChecked(true);
+        d.Button1->click();
+    }
+    // Written even though the own data was chosen.
+    QCOMPARE(stored(QStringLiteral("Path/SAMPLEPath")).toString(), expected);
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, data->path());
+}
+
+void tst_Fdata_change::sampleConnectionString_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("connect");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("this PC") << QStringLiteral("True") << QStringLiteral("TCP") << QStringLiteral("IP") << QString()
+                             << QString();
+    QTest::newRow("TCP by address") << QStringLiteral("False") << QStringLiteral("TCP") << QStringLiteral("IP")
+                                    << QStringLiteral("192.168.10.5") << QStringLiteral(":");
+    QTest::newRow("TCP by name") << QStringLiteral("False") << QStringLiteral("TCP") << QStringLiteral("NAME")
+                                 << QStringLiteral("SV01") << QStringLiteral(":");
+    QTest::newRow("named pipe by name") << QStringLiteral("False") << QStringLiteral("NamedPipe")
+                                        << QStringLiteral("NAME") << QStringLiteral("\\\\SV01") << QStringLiteral("\\");
+}
+
+void tst_Fdata_change::sampleConnectionString()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, protocol);
+    QFETCH(QString, connect);
+    QFETCH(QString, prefix);
+    QFETCH(QString, separator);
+    TF_main* m = startDisconnected();
+    m->server.Server = server;
+    m->server.SV_PROTOCOL = protocol;
+    m->server.SV_CONNECT = connect;
+    m->server.SV_IP1 = QStringLiteral("192");
+    m->server.SV_IP2 = QStringLiteral("168");
+    m->server.SV_IP3 = QStringLiteral("10");
+    m->server.SV_IP4 = QStringLiteral("5");
+    m->server.SV_NAME = QStringLiteral("SV01");
+    TF_data_change d(m);
+    QCOMPARE(d.SampleConnectString, prefix + separator + sample->path());
+}
+
+QTEST_MAIN(tst_Fdata_change)
+#include "tst_fdata_change.moc"

@@ -1,0 +1,531 @@
+// The main window: start-up over real databases (defaults, connection strings, failures and their
+// boxes), the first activation with the data selection, the window placement and the shutdown.
+#include "ShellTestUtil.h"
+
+#include <app/Fdata_change.h>
+#include <controls/Fclose.h>
+#include <controls/MessageBox.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+using namespace shelltest;
+
+namespace {
+
+const QString kChecklist = QStringLiteral(
+    "サーバと接続できません。\r\n\r\n以下の点を確認してください。\r\n\r\n"
+    "　①　サーバが起動しているか。\r\n"
+    "　②　ネットワークが物理的に切断されていないか。\r\n"
+    "　③　ファイアウォールでポートの3050番が塞がれていないか。\r\n"
+    "　④　アプリケーションの環境設定に正しい接続情報が登録されているか。");
+const QString kServiceQuestion = QStringLiteral("データベースと接続できません。\r\n\r\nサービス確認ツールを起動しますか?");
+
+QString besideProgram(const QString& relative)
+{
+    return QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(relative));
+}
+
+QStringList enabledGoverned()
+{
+    QStringList names;
+    for (QAction* a : F_main->governedActions())
+        if (a->isEnabled())
+            names << a->objectName();
+    return names;
+}
+
+QString companyName()
+{
+    ClientDataSet* ds = DM_db_lookup->CDS_T_KAISYA;
+    return ds->isActive() && !ds->isEmpty() ? ds->fieldByName(QStringLiteral("KAISYA_NAME")).asString() : QString();
+}
+
+// The server settings of an address this PC answers on but where no database server listens: by the
+// connection rule "this PC" (127.0.0.x) or another host (127.0.1.1, also this machine).
+void storeServer(bool thisPc)
+{
+    store(QStringLiteral("Kankyo/Server"), QStringLiteral("False"));
+    store(QStringLiteral("Path/SV_CONNECT"), QStringLiteral("IP"));
+    store(QStringLiteral("Path/SV_IP1"), QStringLiteral("127"));
+    store(QStringLiteral("Path/SV_IP2"), QStringLiteral("0"));
+    store(QStringLiteral("Path/SV_IP3"), thisPc ? QStringLiteral("0") : QStringLiteral("1"));
+    store(QStringLiteral("Path/SV_IP4"), QStringLiteral("1/%1").arg(closedPort()));
+}
+
+}  // namespace
+
+class tst_Fmain : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir settingsDir;
+    std::unique_ptr<TestDb> data;
+    std::unique_ptr<TestDb> zip;
+    std::unique_ptr<Msg::Recorder> boxes;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStartWithUnreachableServer();
+    void localServerDownOpensFileWithEmbeddedEngine();
+    void localConnectionFailureAsksForServiceCheck_data();
+    void localConnectionFailureAsksForServiceCheck();
+    void dataSelection_data();
+    void dataSelection();
+    void dataSelectionClosedWithoutChoice();
+    void dataSelectionThatCannotConnect();
+    void windowStateRoundTrip();
+    void maximisedWindowWritesOnlyState();
+    void storedPositionBroughtOnScreen_data();
+    void storedPositionBroughtOnScreen();
+    void toolBarSetting_data();
+    void toolBarSetting();
+    void fiscalStartCheck_data();
+    void fiscalStartCheck();
+    void memberRange_data();
+    void memberRange();
+    void secondCopyRestoresWindow();
+    void shutdownBackupHook_data();
+    void shutdownBackupHook();
+    void closingClosesScreensAndDisconnects();
+};
+
+void tst_Fmain::initTestCase()
+{
+    QVERIFY(settingsDir.isValid());
+    redirectSettings(settingsDir.path());
+}
+
+void tst_Fmain::init()
+{
+    clearSettings();
+    data = std::make_unique<TestDb>();
+    zip = std::make_unique<TestDb>(TestDb::Kind::Zip);
+    QVERIFY(data->isValid());
+    QVERIFY(zip->isValid());
+    boxes = std::make_unique<Msg::Recorder>();
+}
+
+void tst_Fmain::cleanup()
+{
+    stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    boxes.reset();
+    data.reset();
+    zip.reset();
+}
+
+void tst_Fmain::firstStartWithUnreachableServer()
+{
+    storeServer(false);
+    TF_main* m = start();
+
+    // The paths' defaults are written back; the folder defaults are not.
+    QCOMPARE(stored(QStringLiteral("Path/DBPath")).toString(), besideProgram(QStringLiteral("data/DATA.FDB")));
+    QCOMPARE(stored(QStringLiteral("Path/ZIPPath")).toString(), besideProgram(QStringLiteral("data/ZIP/ZIP.FDB")));
+    QVERIFY(!stored(QStringLiteral("Path/BACKUPPath")).isValid());
+    QCOMPARE(stored(QStringLiteral("Kankyo/FirstTime")).toString(), QStringLiteral("False"));
+    QCOMPARE(m->geometry(), m->screen()->availableGeometry());
+    QCOMPARE(m->DBConnectString,
+             QStringLiteral("127.0.1.1/%1:").arg(stored(QStringLiteral("Path/SV_IP4")).toString().mid(2))
+                 + besideProgram(QStringLiteral("data/DATA.FDB")));
+
+    // The database's own error text, then the checklist of a remote server.
+    QCOMPARE(boxes->boxes().size(), 2);
+    QCOMPARE(boxes->boxes().at(0).icon, Msg::Icon::None);
+    QVERIFY(!boxes->boxes().at(0).text.isEmpty());
+    QCOMPARE(boxes->boxes().at(1).icon, Msg::Icon::Critical);
+    QCOMPARE(boxes->boxes().at(1).text, kChecklist);
+    QVERIFY(m->DbErrorFlg);
+    QVERIFY(m->ShowMainForm);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QVERIFY(!DM_db_lookup->CDS_T_KAISYA->isActive());
+
+    // First activation: no data selection, only the settings command, and still the main menu.
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QVERIFY(!m->FirstActivateFlg);
+    QVERIFY(!stored(QStringLiteral("Path/SAMPLEPath")).isValid());
+    QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
+    QVERIFY(m->A_MENU->isEnabled());
+    QVERIFY(m->A_CLOSE->isEnabled());
+    QCOMPARE(boxes->boxes().size(), 2);
+}
+
+void tst_Fmain::localServerDownOpensFileWithEmbeddedEngine()
+{
+    useFiles(*data, *zip);
+    storeServer(true);
+    TF_main* m = start();
+
+    QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('\n'))));
+    QVERIFY(m->DBConnectString.startsWith(QStringLiteral("127.0.0.1/")));
+    QVERIFY(m->DBConnectString.endsWith(QLatin1Char(':') + data->path()));
+    QVERIFY(!m->DbErrorFlg);
+    QVERIFY(DM_db_m->SQLC_DB.isConnected());
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, data->path());
+    QVERIFY(DM_db_m->SQLC_ZIP.isConnected());
+    QCOMPARE(DM_db_m->SQLC_ZIP.params().database, zip->path());
+    QVERIFY(DM_db_lookup->CDS_T_KAISYA->isActive());
+}
+
+void tst_Fmain::localConnectionFailureAsksForServiceCheck_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("no: the program comes up") << QMessageBox::No;
+    QTest::newRow("yes: the hint, then the program ends") << QMessageBox::Yes;
+}
+
+void tst_Fmain::localConnectionFailureAsksForServiceCheck()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir empty;
+    useFiles(*data, *zip);
+    storeServer(true);
+    store(QStringLiteral("Path/DBPath"), empty.filePath(QStringLiteral("MISSING.FDB")));
+    boxes->answer(QMessageBox::Ok);
+    boxes->answer(answer);
+    TF_main* m = start();
+
+    const bool yes = answer == QMessageBox::Yes;
+    QCOMPARE(boxes->boxes().size(), yes ? 3 : 2);
+    QCOMPARE(boxes->boxes().at(0).icon, Msg::Icon::None);
+    QVERIFY(boxes->boxes().at(0).text.contains(QStringLiteral("MISSING.FDB")));
+    QCOMPARE(boxes->boxes().at(1).text, kServiceQuestion);
+    QCOMPARE(boxes->boxes().at(1).buttons, QMessageBox::Yes | QMessageBox::No);
+    if (yes)
+        QVERIFY(boxes->boxes().at(2).text.contains(QStringLiteral("systemctl status firebird3.0")));
+    QCOMPARE(m->ShowMainForm, !yes);
+    QVERIFY(m->DbErrorFlg);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+}
+
+void tst_Fmain::dataSelection_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::addColumn<bool>("notAgain");
+    QTest::newRow("sample") << true << false;
+    QTest::newRow("own data") << false << false;
+    QTest::newRow("own data, not shown again") << false << true;
+}
+
+void tst_Fmain::dataSelection()
+{
+    QFETCH(bool, sample);
+    QFETCH(bool, notAgain);
+    TestDb sampleDb;
+    QVERIFY(sampleDb.isValid());
+    QVERIFY_DB(execSql(sampleDb, QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = 'サンプル建設'")));
+    useFiles(*data, *zip, true);
+    store(QStringLiteral("Path/SAMPLEPath"), sampleDb.path());
+    TF_main* m = start();
+    QVERIFY(DM_db_m->SQLC_DB.isConnected());
+    const QString ownName = companyName();
+
+    bool shown = false;
+    whenModal<TF_data_change>([&](TF_data_change* d) {
+        shown = true;
+        // The dialog starts with the connection closed.
+        QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+        QVERIFY(d->RB_SAMPLE->isChecked());
+        (sample ? d->RB_SAMPLE : d->RB_DATA)->setChecked(true);
+        d->CB_NOT->setChecked(notAgain);
+        d->Button1->click();
+    });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QVERIFY(shown);
+
+    QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(m->SampleFlg, sample);
+    QVERIFY(!m->DbErrorFlg);
+    QVERIFY(DM_db_m->SQLC_DB.isConnected());
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, sample ? sampleDb.path() : data->path());
+    QCOMPARE(companyName(), sample ? QStringLiteral("サンプル建設") : ownName);
+    QCOMPARE(stored(QStringLiteral("Kankyo/DataSelectFlg")).toString(),
+             notAgain ? QStringLiteral("False") : QStringLiteral("True"));
+    QCOMPARE(m->DataSelectFlg, !notAgain);
+    QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
+    QCOMPARE(m->menuWindow()->findChild<QLabel*>(QStringLiteral("L_SAMPLE")) != nullptr, sample);
+}
+
+void tst_Fmain::dataSelectionClosedWithoutChoice()
+{
+    // Regression (issue 7): closing the data selection with its close box left the connection
+    // closed behind a program that enabled its commands as if connected.
+    useFiles(*data, *zip, true);
+    TF_main* m = start();
+    whenModal<TF_data_change>([](TF_data_change* d) {
+        d->CB_NOT->setChecked(true);
+        d->close();
+    });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+
+    QVERIFY(m->DbErrorFlg);
+    QVERIFY(!m->SampleFlg);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QVERIFY(!DM_db_lookup->CDS_T_KAISYA->isActive());
+    QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
+    // Nothing of the dialog's steps ran.
+    QCOMPARE(stored(QStringLiteral("Kankyo/DataSelectFlg")).toString(), QStringLiteral("True"));
+    QVERIFY(boxes->boxes().isEmpty());
+}
+
+void tst_Fmain::dataSelectionThatCannotConnect()
+{
+    // Regression (issue 7): a failed connection in the data selection went unreported and left the
+    // program looking ready over a closed connection.
+    QTemporaryDir empty;
+    useFiles(*data, *zip, true);
+    store(QStringLiteral("Path/SAMPLEPath"), empty.filePath(QStringLiteral("NOSAMPLE.FDB")));
+    TF_main* m = start();
+    whenModal<TF_data_change>([](TF_data_change* d) { d->Button1->click(); });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+
+    QCOMPARE(boxes->boxes().size(), 1);
+    QVERIFY(boxes->last().text.contains(QStringLiteral("NOSAMPLE.FDB")));
+    QVERIFY(m->SampleFlg);
+    QVERIFY(m->DbErrorFlg);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
+}
+
+void tst_Fmain::windowStateRoundTrip()
+{
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    m->show();
+    m->move(120, 80);
+    m->resize(640, 480);
+    QTRY_COMPARE(m->pos(), QPoint(120, 80));
+    m->close();
+
+    QCOMPARE(stored(QStringLiteral("Fmain/State")).toString(), QStringLiteral("wsNormal"));
+    QCOMPARE(stored(QStringLiteral("Fmain/Left")).toInt(), 120);
+    QCOMPARE(stored(QStringLiteral("Fmain/Top")).toInt(), 80);
+    QCOMPARE(stored(QStringLiteral("Fmain/Width")).toInt(), 640);
+    QCOMPARE(stored(QStringLiteral("Fmain/Height")).toInt(), 480);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    stop();
+
+    TF_main* next = start();
+    next->show();
+    QCOMPARE(next->pos(), QPoint(120, 80));
+    QCOMPARE(next->size(), QSize(640, 480));
+}
+
+void tst_Fmain::maximisedWindowWritesOnlyState()
+{
+    useFiles(*data, *zip);
+    store(QStringLiteral("Kankyo/FirstTime"), QStringLiteral("False"));
+    store(QStringLiteral("Fmain/Left"), 30);
+    store(QStringLiteral("Fmain/Top"), 40);
+    store(QStringLiteral("Fmain/Width"), 500);
+    store(QStringLiteral("Fmain/Height"), 350);
+    TF_main* m = start();
+    m->showMaximized();
+    QTRY_VERIFY(m->isMaximized());
+    m->close();
+
+    QCOMPARE(stored(QStringLiteral("Fmain/State")).toString(), QStringLiteral("wsMaximized"));
+    QCOMPARE(stored(QStringLiteral("Fmain/Left")).toInt(), 30);
+    QCOMPARE(stored(QStringLiteral("Fmain/Top")).toInt(), 40);
+    QCOMPARE(stored(QStringLiteral("Fmain/Width")).toInt(), 500);
+    QCOMPARE(stored(QStringLiteral("Fmain/Height")).toInt(), 350);
+}
+
+void tst_Fmain::storedPositionBroughtOnScreen_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<QPoint>("shown");
+    QTest::newRow("far left") << -5000 << 50 << QPoint(0, 50);
+    QTest::newRow("right of the desktop") << 20000 << 50 << QPoint(0, 50);
+    QTest::newRow("above") << 100 << -300 << QPoint(100, 0);
+    QTest::newRow("on screen") << 100 << 50 << QPoint(100, 50);
+}
+
+void tst_Fmain::storedPositionBroughtOnScreen()
+{
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(QPoint, shown);
+    useFiles(*data, *zip);
+    store(QStringLiteral("Kankyo/FirstTime"), QStringLiteral("False"));
+    store(QStringLiteral("Fmain/Left"), left);
+    store(QStringLiteral("Fmain/Top"), top);
+    store(QStringLiteral("Fmain/Width"), 400);
+    store(QStringLiteral("Fmain/Height"), 300);
+    TF_main* m = start();
+    m->show();
+    QCOMPARE(m->pos(), shown);
+    QCOMPARE(m->size(), QSize(400, 300));
+}
+
+void tst_Fmain::toolBarSetting_data()
+{
+    QTest::addColumn<QString>("menuTab");
+    QTest::addColumn<bool>("tabs");
+    QTest::newRow("tool bars") << QStringLiteral("True") << true;
+    QTest::newRow("line only") << QStringLiteral("False") << false;
+}
+
+void tst_Fmain::toolBarSetting()
+{
+    QFETCH(QString, menuTab);
+    QFETCH(bool, tabs);
+    useFiles(*data, *zip);
+    store(QStringLiteral("Kankyo/MenuTab"), menuTab);
+    TF_main* m = start();
+    m->show();
+    QCOMPARE(m->P_MENU->isVisible(), tabs);
+    QCOMPARE(m->B_MENU->isVisible(), !tabs);
+}
+
+void tst_Fmain::fiscalStartCheck_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("on the fiscal start") << QDate(2015, 4, 1) << true;
+    QTest::newRow("after it") << QDate(2016, 1, 1) << true;
+    QTest::newRow("one day before") << QDate(2015, 3, 31) << false;
+}
+
+void tst_Fmain::fiscalStartCheck()
+{
+    QFETCH(QDate, date);
+    QFETCH(bool, allowed);
+    useFiles(*data, *zip);
+    QVERIFY_DB(execSql(*data, QStringLiteral("UPDATE T_KAISYA SET KISYU = '2015-04-01'")));
+    TF_main* m = start();
+
+    QCOMPARE(m->KISYU(), QDate(2015, 4, 1));
+    QCOMPARE(m->KISYU_CHECK(date), allowed);
+    if (allowed) {
+        QVERIFY(boxes->boxes().isEmpty());
+    } else {
+        QCOMPARE(boxes->last().icon, Msg::Icon::Warning);
+        QCOMPARE(boxes->last().text, QStringLiteral("期首より前のデータは登録・変更・削除できません。\r\n\r\n期首：　2015/04/01"));
+    }
+    boxes->clear();
+    QCOMPARE(m->KISYU_CHECK(date, false), allowed);
+    QVERIFY(boxes->boxes().isEmpty());
+}
+
+void tst_Fmain::memberRange_data()
+{
+    QTest::addColumn<QString>("memberId");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("block start is another's") << QStringLiteral("3") << QStringLiteral("0000300000") << false;
+    QTest::newRow("first of the block") << QStringLiteral("3") << QStringLiteral("0000300001") << true;
+    QTest::newRow("last of the block") << QStringLiteral("3") << QStringLiteral("0000400000") << true;
+    QTest::newRow("after the block") << QStringLiteral("3") << QStringLiteral("0000400001") << false;
+    QTest::newRow("no member number") << QStringLiteral("NULL") << QStringLiteral("0000400001") << true;
+}
+
+void tst_Fmain::memberRange()
+{
+    QFETCH(QString, memberId);
+    QFETCH(QString, id);
+    QFETCH(bool, editable);
+    useFiles(*data, *zip);
+    QVERIFY_DB(execSql(*data, QStringLiteral("UPDATE T_KAISYA SET MEMBER_ID = %1").arg(memberId)));
+    TF_main* m = start();
+    QCOMPARE(m->CAN_EDIT(id), editable);
+}
+
+void tst_Fmain::secondCopyRestoresWindow()
+{
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+
+    m->showMinimized();
+    QTRY_VERIFY(m->isMinimized());
+    m->restoreApplication();
+    QTRY_VERIFY(!m->isMinimized());
+    QVERIFY(m->isVisible());
+
+    m->hide();
+    m->restoreApplication();
+    QVERIFY(m->isVisible());
+}
+
+void tst_Fmain::shutdownBackupHook_data()
+{
+    QTest::addColumn<QString>("autoBackUp");
+    QTest::addColumn<bool>("sample");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("own data") << QStringLiteral("True") << false << true;
+    QTest::newRow("switched off") << QStringLiteral("False") << false << false;
+    QTest::newRow("sample data") << QStringLiteral("True") << true << false;
+}
+
+void tst_Fmain::shutdownBackupHook()
+{
+    QFETCH(QString, autoBackUp);
+    QFETCH(bool, sample);
+    QFETCH(bool, runs);
+    useFiles(*data, *zip);
+    store(QStringLiteral("Kankyo/AutoBackUp"), autoBackUp);
+    TF_main* m = start();
+    // The backup command as its screen will add it.
+    auto* backup = new QAction(QStringLiteral("データのバックアップ"), m);
+    backup->setObjectName(QStringLiteral("A_BACKUP"));
+    m->addGovernedAction(backup);
+    bool ran = false;
+    bool connectedThen = false;
+    QString noticeThen;
+    m->autoBackup = [&] {
+        ran = true;
+        connectedThen = DM_db_m->SQLC_DB.isConnected();
+        noticeThen = F_close ? F_close->text() : QString();
+    };
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    m->SampleFlg = sample;
+    m->close();
+
+    QCOMPARE(ran, runs);
+    if (runs) {
+        QVERIFY(connectedThen);
+        QCOMPARE(noticeThen, QStringLiteral("データベースバックアップ中．．．"));
+    }
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+}
+
+void tst_Fmain::closingClosesScreensAndDisconnects()
+{
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QPointer<QWidget> other = m->MdiArea->addSubWindow(new QLabel(QStringLiteral("工事")));
+    other->show();
+    QCOMPARE(m->MdiArea->subWindowList().size(), 2);
+
+    m->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m->menuWindow());
+    QVERIFY(!other || !other->isVisible());
+    QVERIFY(!F_close);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QVERIFY(!DM_db_m->SQLC_ZIP.isConnected());
+}
+
+QTEST_MAIN(tst_Fmain)
+#include "tst_fmain.moc"

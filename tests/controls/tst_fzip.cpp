@@ -1,0 +1,326 @@
+// The postal address search against the shipped postal-code database: substring conditions bound as
+// parameters, a list of several hits, a single hit taken at once, the reconnect after a lost
+// connection, the title sort and the layout rule of its grid.
+#include <TestDb.h>
+#include <controls/Fzip.h>
+#include <controls/MessageBox.h>
+#include <controls/MultiTitleRxDBGrid.h>
+#include <controls/ShellServices.h>
+#include <data/DMdb_m.h>
+#include <platform/Settings.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_Fzip : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TestDb> db_;
+    std::unique_ptr<TDM_db_m> dm_;
+    ProgramSettings settings_;
+    std::unique_ptr<ShellServices> shell_;
+
+    QStringList codes() const
+    {
+        QStringList r;
+        ClientDataSet* ds = dm_->CDS_Q_ZIP;
+        for (int i = 0; i < ds->viewRowCount(); ++i)
+            r << ds->cellText(i, ds->fieldByName(u"ZIPCODE"_s).index(), false);
+        return r;
+    }
+
+    static void search(TF_zip& dlg, const QString& zip, const QString& ken = {}, const QString& city = {},
+                       const QString& town = {})
+    {
+        dlg.E_ZIP->setText(zip);
+        dlg.CB_KEN->setEditText(ken);
+        dlg.CB_SITYOSON->setEditText(city);
+        dlg.E_AZA->setText(town);
+        dlg.BitBtn1->click();
+    }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void textsAndColumns();
+    void severalHitsAreListed_data();
+    void severalHitsAreListed();
+    void singleHitTakenAtOnce();
+    void nothingFound();
+    void noCondition();
+    void typedTextNeverInTheStatement();
+    void reconnectsOnceAfterALostConnection();
+    void secondFailureShowsTheError();
+    void titleClickOrdersThenByCode();
+    void escapeLeavesFlagFalse();
+    void clearEmptiesTheConditions();
+    void layoutSavedAtClose();
+};
+
+void tst_Fzip::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+}
+
+void tst_Fzip::init()
+{
+    db_ = std::make_unique<TestDb>(TestDb::Kind::Zip);
+    QVERIFY(db_->isValid());
+    dm_ = std::make_unique<TDM_db_m>();
+    DM_db_m = dm_.get();
+    dm_->SQLC_ZIP.setParams(db_->params());
+    QVERIFY_DB(dm_->SQLC_ZIP.connect());
+    settings_ = ProgramSettings();
+    settings_.GRIDPass = dir_.filePath(u"grids"_s);
+    settings_.GridSave = false;
+    shell_ = std::make_unique<ShellServices>(settings_);
+}
+
+void tst_Fzip::cleanup()
+{
+    shell_.reset();
+    DM_db_m = nullptr;
+    dm_.reset();
+    db_.reset();
+}
+
+void tst_Fzip::textsAndColumns()
+{
+    TF_zip dlg(*shell_);
+    QCOMPARE(F_zip, &dlg);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCOMPARE(dlg.windowTitle(), u"住所検索"_s);
+    QCOMPARE(dlg.width(), 467);
+    QCOMPARE(dlg.BitBtn1->text(), u"検索(&E)"_s);
+    QCOMPARE(dlg.BitBtn3->text(), u"条件クリア(&C)"_s);
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    QCOMPARE(dlg.Panel1->text(), u"行ダブルクリックで書込み"_s);
+    QCOMPARE(dlg.E_ZIP->toolTip(), u"検索する郵便番号を ***-**** の形式で入力します。"_s);
+    QCOMPARE(ShellServices::GetImeMode(dlg.E_ZIP), imClose);
+    QCOMPARE(ShellServices::GetImeMode(dlg.E_AZA), imOpen);
+    QStringList captions;
+    for (const GridColumn& c : dlg.RxDBGrid1->columns())
+        captions << c.caption;
+    QCOMPARE(captions, (QStringList{u"〒"_s, u"都道府県"_s, u"市区町村"_s, u"町域"_s}));
+    QVERIFY(!dlg.OK_FLG);
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+}
+
+void tst_Fzip::severalHitsAreListed_data()
+{
+    QTest::addColumn<QString>("zip");
+    QTest::addColumn<QString>("ken");
+    QTest::addColumn<QString>("town");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("code part") << u"100-"_s << QString() << QString()
+                               << QStringList{u"100-0000"_s, u"100-0014"_s, u"100-0005"_s};
+    QTest::newRow("prefecture") << QString() << u"大阪"_s << QString()
+                                << QStringList{u"530-0001"_s, u"540-0000"_s, u"541-0041"_s, u"542-0076"_s};
+    QTest::newRow("prefecture and town") << QString() << u"東京都"_s << u"町"_s
+                                         << QStringList{u"102-0082"_s, u"100-0014"_s};
+}
+
+void tst_Fzip::severalHitsAreListed()
+{
+    QFETCH(QString, zip);
+    QFETCH(QString, ken);
+    QFETCH(QString, town);
+    QFETCH(QStringList, expected);
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    Msg::Recorder rec;
+    search(dlg, zip, ken, QString(), town);
+    QVERIFY(rec.boxes().isEmpty());
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.OK_FLG);
+    QStringList got = codes();
+    got.sort();
+    expected.sort();
+    QCOMPARE(got, expected);
+    QCOMPARE(dlg.Panel0->text(), QString::number(expected.size()) + u"件"_s);
+    QCOMPARE(dlg.RxDBGrid1->model()->rowCount(), expected.size());
+
+    // Enter in the list chooses the current row.
+    QTest::keyClick(dlg.RxDBGrid1, Qt::Key_Down);
+    const QString current = dm_->CDS_Q_ZIP->fieldByName(u"ZIPCODE"_s).asString();
+    QTest::keyClick(dlg.RxDBGrid1, Qt::Key_Return);
+    QVERIFY(dlg.OK_FLG);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dm_->CDS_Q_ZIP->fieldByName(u"ZIPCODE"_s).asString(), current);
+}
+
+void tst_Fzip::singleHitTakenAtOnce()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    Msg::Recorder rec;
+    search(dlg, u"150-"_s);
+    QVERIFY(rec.boxes().isEmpty());
+    QVERIFY(dlg.OK_FLG);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    QCOMPARE(dm_->CDS_Q_ZIP->fieldByName(u"ZIPCODE"_s).asString(), u"150-0002"_s);
+    QCOMPARE(dm_->CDS_Q_ZIP->fieldByName(u"TYOUIKI"_s).asString(), u"渋谷"_s);
+
+    // A full code fills the column; the wildcards around it still fit.
+    TF_zip again(*shell_);
+    again.show();
+    search(again, u"100-0005"_s);
+    QVERIFY(rec.boxes().isEmpty());
+    QVERIFY(again.OK_FLG);
+    QCOMPARE(dm_->CDS_Q_ZIP->fieldByName(u"TYOUIKI"_s).asString(), u"丸の内（次のビルを除く）"_s);
+}
+
+void tst_Fzip::nothingFound()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    Msg::Recorder rec;
+    search(dlg, QString(), QString(), QString(), u"存在しない町名ですね"_s);
+    QCOMPARE(rec.texts(), QStringList{u"ありません"_s});
+    QCOMPARE(rec.last().icon, Msg::Icon::Information);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.OK_FLG);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_Fzip::noCondition()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    Msg::Recorder rec;
+    search(dlg, QString());
+    QCOMPARE(rec.texts(), QStringList{u"検索条件を指定してください"_s});
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+}
+
+void tst_Fzip::typedTextNeverInTheStatement()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    Msg::Recorder rec;
+    search(dlg, QString(), u"都' OR 1=1"_s);
+    QCOMPARE(rec.texts(), QStringList{u"ありません"_s});
+    rec.clear();
+    // A town name as long as its column (40 characters, 80 bytes).
+    search(dlg, QString(), QString(), QString(), QString(40, QChar(u'町')));
+    QCOMPARE(rec.texts(), QStringList{u"ありません"_s});
+    search(dlg, u"100-"_s, u"東京"_s, u"千代田"_s, u"丸"_s);
+    QVERIFY(dlg.OK_FLG);
+    const QString sqlText = dm_->CDS_Q_ZIP->commandText();
+    QCOMPARE(sqlText, u"SELECT * FROM T_ZIP WHERE ZIPCODE LIKE CAST(:ZIPCODE AS VARCHAR(100)) "
+                      "AND TODOUHUKEN LIKE CAST(:TODOUHUKEN AS VARCHAR(100)) "
+                      "AND SIKUTYOUSON LIKE CAST(:SIKUTYOUSON AS VARCHAR(100)) "
+                      "AND TYOUIKI LIKE CAST(:TYOUIKI AS VARCHAR(100)) "_s);
+    QCOMPARE(dm_->CDS_Q_ZIP->param(u"TYOUIKI"_s).toString(), u"%丸%"_s);
+}
+
+void tst_Fzip::reconnectsOnceAfterALostConnection()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    dm_->SQLC_ZIP.disconnect();
+    QVERIFY(!dm_->SQLC_ZIP.isConnected());
+    Msg::Recorder rec;
+    search(dlg, u"100-"_s);
+    QVERIFY(rec.boxes().isEmpty());
+    QVERIFY(dm_->SQLC_ZIP.isConnected());
+    QCOMPARE(codes().size(), 3);
+}
+
+void tst_Fzip::secondFailureShowsTheError()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    dm_->SQLC_ZIP.disconnect();
+    sql::ConnectionParams p = db_->params();
+    p.database = dir_.filePath(u"missing/ZIP.FDB"_s);
+    dm_->SQLC_ZIP.setParams(p);
+    Msg::Recorder rec;
+    search(dlg, u"100-"_s);
+    QCOMPARE(rec.boxes().size(), 1);
+    QCOMPARE(rec.last().icon, Msg::Icon::Critical);
+    QVERIFY(!rec.last().text.isEmpty());
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.OK_FLG);
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(dlg.RxDBGrid1->updatesEnabled());
+}
+
+void tst_Fzip::titleClickOrdersThenByCode()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    search(dlg, QString(), u"東京都"_s);
+    QCOMPARE(codes().size(), 7);
+    QHeaderView* h = dlg.RxDBGrid1->horizontalHeader();
+    const int l = h->logicalIndex(2);  // 市区町村
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(l) + 5, h->height() / 2));
+    QCOMPARE(dm_->CDS_Q_ZIP->indexFieldNames(), u"SIKUTYOUSON;ZIPCODE"_s);
+    // By Shift-JIS bytes: 渋谷区 (0x8F61), 新宿区 (0x9056), 千代田区 (0x90E7); then by postal code.
+    QCOMPARE(codes(), (QStringList{u"150-0002"_s, u"160-0022"_s, u"100-0000"_s, u"100-0005"_s, u"100-0014"_s,
+                                   u"102-0072"_s, u"102-0082"_s}));
+}
+
+void tst_Fzip::escapeLeavesFlagFalse()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    search(dlg, u"100-"_s);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QVERIFY(!dlg.isVisible());
+    QVERIFY(!dlg.OK_FLG);
+}
+
+void tst_Fzip::clearEmptiesTheConditions()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    search(dlg, u"100-"_s, u"東京"_s);
+    dlg.BitBtn3->click();
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    QVERIFY(dlg.E_ZIP->text().isEmpty());
+    QVERIFY(dlg.CB_KEN->currentText().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), dlg.E_ZIP);
+}
+
+void tst_Fzip::layoutSavedAtClose()
+{
+    settings_.GridSave = true;
+    {
+        TF_zip dlg(*shell_);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.RxDBGrid1->horizontalHeader()->resizeSection(0, 80);
+        dlg.reject();
+    }
+    QVERIFY(QFile::exists(QDir(settings_.GRIDPass).filePath(u"F_zip.grd"_s)));
+    TF_zip dlg(*shell_);
+    QVERIFY(dlg.RxDBGrid1->layoutRestored());
+    QCOMPARE(dlg.RxDBGrid1->columns().constFirst().width, 80);
+    QCOMPARE(F_zip, &dlg);
+}
+
+QTEST_MAIN(tst_Fzip)
+#include "tst_fzip.moc"

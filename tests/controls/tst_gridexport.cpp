@@ -1,0 +1,463 @@
+// The grid exports: the text files byte for byte (CP932, CR LF, quotes, summary rows), the import
+// file of marked fields, the workbook read back from its XML parts, and the worksheet limits.
+#include "GridTestUtil.h"
+
+#include <controls/GridExport.h>
+#include <controls/MessageBox.h>
+#include <controls/MultiTitleRxDBGrid.h>
+#include <controls/ShellServices.h>
+#include <dataset/DisplaySuspender.h>
+#include <platform/Settings.h>
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <zip.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray zipEntry(zip_t* z, const char* name)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name, 0, &st) != 0)
+        return {};
+    zip_file_t* f = zip_fopen(z, name, 0);
+    if (!f)
+        return {};
+    QByteArray b(qsizetype(st.size), '\0');
+    const zip_int64_t n = zip_fread(f, b.data(), st.size);
+    zip_fclose(f);
+    return n == zip_int64_t(st.size) ? b : QByteArray();
+}
+
+struct SheetCell {
+    QString value;
+    bool text = false;  // a string cell (else a number, a date serial)
+    int style = 0;
+};
+
+// The first worksheet of a workbook: cell reference ("C2") → value, strings resolved.
+QHash<QString, SheetCell> readSheet(const QString& path, int* rowCount = nullptr)
+{
+    QHash<QString, SheetCell> cells;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return cells;
+    const QByteArray shared = zipEntry(z, "xl/sharedStrings.xml");
+    const QByteArray sheet = zipEntry(z, "xl/worksheets/sheet1.xml");
+    zip_close(z);
+
+    QStringList strings;
+    QXmlStreamReader sx(shared);
+    QString current;
+    bool inSi = false;
+    while (!sx.atEnd()) {
+        sx.readNext();
+        if (sx.isStartElement() && sx.name() == "si"_L1) {
+            inSi = true;
+            current.clear();
+        } else if (sx.isStartElement() && sx.name() == "t"_L1 && inSi) {
+            // Carriage returns are escaped in the part as _x000D_, as the spreadsheet writes them.
+            current += sx.readElementText().replace(u"_x000D_"_s, u"\r"_s);
+        } else if (sx.isEndElement() && sx.name() == "si"_L1) {
+            strings << current;
+            inSi = false;
+        }
+    }
+
+    QXmlStreamReader x(sheet);
+    QString ref, type;
+    int style = 0, rows = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == "row"_L1) {
+            ++rows;
+        } else if (x.isStartElement() && x.name() == "c"_L1) {
+            ref = x.attributes().value("r"_L1).toString();
+            type = x.attributes().value("t"_L1).toString();
+            style = x.attributes().value("s"_L1).toInt();
+        } else if (x.isStartElement() && x.name() == "v"_L1) {
+            const QString v = x.readElementText();
+            SheetCell c;
+            c.style = style;
+            if (type == "s"_L1) {
+                c.value = strings.value(v.toInt());
+                c.text = true;
+            } else {
+                c.value = v;
+            }
+            cells.insert(ref, c);
+        }
+    }
+    if (rowCount)
+        *rowCount = rows;
+    return cells;
+}
+
+}  // namespace
+
+class tst_GridExport : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TestDb> db_;
+    std::unique_ptr<sql::Connection> conn_;
+    std::unique_ptr<ClientDataSet> ds_;
+    std::unique_ptr<TMultiTitleRxDBGrid> grid_;
+    ProgramSettings settings_;
+    std::unique_ptr<GridExport> export_;
+    QList<GridExport::SaveRequest> requests_;
+    QString answer_;
+    QList<QUrl> opened_;
+    bool openResult_ = true;
+
+    static QList<GridColumn> listColumns()
+    {
+        return {
+            {.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 60},
+            {.fieldName = u"NAME"_s, .caption = u"名称"_s, .width = 120},
+            {.fieldName = u"KINGAKU"_s, .caption = u"金額;税込"_s, .width = 90, .alignment = Qt::AlignRight},
+            {.fieldName = u"BIKOU"_s, .caption = u"備考"_s, .width = 100, .visible = false},
+            {.fieldName = u"D"_s, .caption = u"登録日"_s, .width = 80},
+        };
+    }
+    QString golden(const QString& name) const { return QStringLiteral(VELNA_TEST_SOURCE_DIR "/golden/") + name; }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void csvExportMatchesGolden();
+    void csvExportFixJoinsBothGrids();
+    void csvExport3MatchesGolden();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
+    void fileThatCannotBeCreated_data();
+    void fileThatCannotBeCreated();
+    void closedDataSetIsNotExported();
+    void workbookHoldsTheGrid_data();
+    void workbookHoldsTheGrid();
+    void workbookOfBothGrids();
+    void rowLimit();
+    void columnLimit();
+    void openerFailureIsReported();
+};
+
+void tst_GridExport::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+    // Workbooks go to the temporary folder: keep them inside the test's own.
+    qputenv("TMPDIR", QFile::encodeName(dir_.path()));
+}
+
+void tst_GridExport::init()
+{
+    db_ = std::make_unique<TestDb>();
+    QVERIFY(db_->isValid());
+    QVERIFY_DB(conn_ = db_->connect());
+    QVERIFY_DB(gridtest::createTable(*conn_, {
+        {u"A01"_s, u"山田建設"_s, 1500.0, u"備考あり"_s, 0, QDateTime(QDate(2024, 4, 1), QTime(10, 30))},
+        {u"A02"_s, u"株式会社\"大和\""_s, 2000.5, u"一行目\r\n二行目"_s, 0, QVariant()},
+        {u"A03"_s, u"黑田工務店"_s, 0.0, QVariant(), 0, QVariant()},
+        {u"0012"_s, u"東京設備"_s, 1234.5678, QVariant(), 0, QVariant()},
+    }));
+    QVERIFY_DB(ds_ = gridtest::openGrid(*conn_));
+    ds_->fieldByName(u"KINGAKU"_s).setDisplayFormat(u",0"_s);
+    // The total row is made in memory; its code sorts last through its markers.
+    ds_->append();
+    ds_->fieldByName(u"CD"_s).setValue(GridExport::summaryMarker().repeated(4) + u"01"_s);
+    ds_->fieldByName(u"NAME"_s).setValue(u"合　　　計"_s);
+    ds_->fieldByName(u"KINGAKU"_s).setValue(4735.0678);
+    ds_->fieldByName(u"SORT_ID"_s).setValue(3);
+    ds_->post();
+    ds_->first();
+
+    grid_ = std::make_unique<TMultiTitleRxDBGrid>();
+    grid_->setColumns(listColumns());
+    grid_->setDataSet(ds_.get());
+
+    settings_ = ProgramSettings();
+    export_ = std::make_unique<GridExport>(settings_);
+    requests_.clear();
+    opened_.clear();
+    openResult_ = true;
+    answer_ = dir_.filePath(u"out.txt"_s);
+    QFile::remove(answer_);
+    export_->chooseFile = [this](const GridExport::SaveRequest& r) {
+        requests_ << r;
+        return answer_;
+    };
+    export_->openFile = [this](const QUrl& url) {
+        opened_ << url;
+        return openResult_;
+    };
+}
+
+void tst_GridExport::cleanup()
+{
+    export_.reset();
+    grid_.reset();
+    ds_.reset();
+    conn_.reset();
+    db_.reset();
+}
+
+void tst_GridExport::csvExportMatchesGolden()
+{
+    Msg::Recorder rec;
+    export_->CSV_EXPORT(u"工事一覧"_s, grid_.get());
+    QCOMPARE(requests_.size(), 1);
+    QCOMPARE(requests_.at(0).fileName, u"工事一覧.txt"_s);
+    QCOMPARE(requests_.at(0).defaultSuffix, u"txt"_s);
+    QCOMPARE(requests_.at(0).title, u"ファイルの保存"_s);
+    QVERIFY(requests_.at(0).filter.contains(u"*.txt"_s));
+    // Hidden columns too; "金額;税込" as one run; the quote doubled; the line break gone; the total
+    // row's code without its markers, while 黑 in a name stays; CP932 with CR LF.
+    QCOMPARE(readFile(answer_), readFile(golden(u"csv_export.txt"_s)));
+    QCOMPARE(rec.texts(), QStringList{u"書込みが完了しました。"_s});
+    QCOMPARE(rec.last().icon, Msg::Icon::Information);
+    // The dataset is left on its last record.
+    QCOMPARE(ds_->recNo(), ds_->recordCount());
+}
+
+void tst_GridExport::csvExportFixJoinsBothGrids()
+{
+    // Frozen columns beside scrolling ones, over one dataset.
+    const QList<GridColumn> all = listColumns();
+    TMultiTitleRxDBGrid frozen, scrolling;
+    frozen.setColumns(all.mid(0, 2));
+    frozen.setDataSet(ds_.get());
+    scrolling.setColumns(all.mid(2));
+    scrolling.setDataSet(ds_.get());
+    Msg::Recorder rec;
+    export_->CSV_EXPORT_FIX(u"工事一覧"_s, &frozen, &scrolling);
+    QCOMPARE(readFile(answer_), readFile(golden(u"csv_export.txt"_s)));
+    QCOMPARE(rec.texts(), QStringList{u"書込みが完了しました。"_s});
+}
+
+void tst_GridExport::csvExport3MatchesGolden()
+{
+    std::unique_ptr<ClientDataSet> ds;
+    QVERIFY_DB(ds = gridtest::openGrid(*conn_));
+    const QList<std::pair<QString, QString>> marked{
+        {u"CD"_s, u"コード"_s}, {u"NAME"_s, u"名称"_s}, {u"BIKOU"_s, u"備考"_s}, {u"D"_s, u"登録日"_s}};
+    for (const auto& [name, label] : marked) {
+        ds->fieldByName(name).setTag(1);
+        ds->fieldByName(name).setLabel(label);
+    }
+    answer_ = dir_.filePath(u"import.csv"_s);
+    Msg::Recorder rec;
+    export_->CSV_EXPORT3(u"得意先"_s, ds.get());
+    QCOMPARE(requests_.size(), 1);
+    QCOMPARE(requests_.at(0).fileName, u"得意先.csv"_s);
+    QCOMPARE(requests_.at(0).defaultSuffix, u"csv"_s);
+    QCOMPARE(requests_.at(0).folder, ShellServices::GetMyDocFolderPath());
+    // Only the marked fields, in field order; dates as yyyy/mm/dd without their time; quotes doubled.
+    QCOMPARE(readFile(answer_), readFile(golden(u"csv_export3.csv"_s)));
+    QCOMPARE(rec.texts(), QStringList{u"書込みが完了しました。"_s});
+}
+
+void tst_GridExport::cancelWritesNothing_data()
+{
+    QTest::addColumn<int>("routine");
+    QTest::newRow("CSV_EXPORT") << 0;
+    QTest::newRow("CSV_EXPORT3") << 1;
+}
+
+void tst_GridExport::cancelWritesNothing()
+{
+    QFETCH(int, routine);
+    answer_.clear();
+    Msg::Recorder rec;
+    if (routine == 0)
+        export_->CSV_EXPORT(u"x"_s, grid_.get());
+    else
+        export_->CSV_EXPORT3(u"x"_s, ds_.get());
+    QCOMPARE(requests_.size(), 1);
+    QVERIFY(rec.boxes().isEmpty());
+    QCOMPARE(QDir(dir_.path()).entryList(QDir::Files).filter(u".txt"_s).size(), 0);
+}
+
+void tst_GridExport::fileThatCannotBeCreated_data()
+{
+    cancelWritesNothing_data();
+}
+
+void tst_GridExport::fileThatCannotBeCreated()
+{
+    QFETCH(int, routine);
+    // A folder where the file should be: it cannot be opened for writing.
+    answer_ = dir_.filePath(u"taken"_s);
+    QVERIFY(QDir().mkpath(answer_));
+    Msg::Recorder rec;
+    if (routine == 0)
+        export_->CSV_EXPORT(u"x"_s, grid_.get());
+    else
+        export_->CSV_EXPORT3(u"x"_s, ds_.get());
+    QCOMPARE(rec.texts(), QStringList{QDir::toNativeSeparators(answer_) +
+                                      u"は他のアプリケーションで使用されているので書き込めません。"_s});
+    QCOMPARE(rec.last().icon, Msg::Icon::Critical);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void tst_GridExport::closedDataSetIsNotExported()
+{
+    ds_->close();
+    Msg::Recorder rec;
+    export_->CSV_EXPORT(u"x"_s, grid_.get());
+    export_->CSV_EXPORT3(u"x"_s, ds_.get());
+    export_->EXCEL_EXPORT(grid_.get());
+    QVERIFY(requests_.isEmpty());
+    QVERIFY(opened_.isEmpty());
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+void tst_GridExport::workbookHoldsTheGrid_data()
+{
+    QTest::addColumn<bool>("formatted");
+    QTest::addColumn<QString>("amount");  // 1234.5678 shown as ",0"
+    QTest::newRow("plain decimals") << false << u"1234.5678"_s;
+    QTest::newRow("screen format") << true << u"1235"_s;
+}
+
+void tst_GridExport::workbookHoldsTheGrid()
+{
+    QFETCH(bool, formatted);
+    QFETCH(QString, amount);
+    settings_.ExcelFormatCurrFlg = formatted;
+    Msg::Recorder rec;
+    export_->EXCEL_EXPORT(grid_.get());
+    QVERIFY(rec.boxes().isEmpty());
+    const QString path = export_->lastWorkbook();
+    QVERIFY(path.startsWith(ShellServices::GetTmpFolderPath()));
+    QVERIFY(path.endsWith(u".xlsx"_s));
+    QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(path)});
+
+    int rows = 0;
+    const QHash<QString, SheetCell> cells = readSheet(path, &rows);
+    QCOMPARE(rows, 6);
+    QCOMPARE(cells.value(u"A1"_s).value, u"コード"_s);
+    QCOMPARE(cells.value(u"C1"_s).value, u"金額\n税込"_s);
+    QCOMPARE(cells.value(u"D1"_s).value, u"備考"_s);  // hidden, still exported
+    // Codes stay text with their leading zeros.
+    QCOMPARE(cells.value(u"A2"_s).value, u"0012"_s);
+    QVERIFY(cells.value(u"A2"_s).text);
+    QCOMPARE(cells.value(u"C2"_s).value, amount);
+    QVERIFY(!cells.value(u"C2"_s).text);
+    QCOMPARE(cells.value(u"B4"_s).value, u"株式会社\"大和\""_s);
+    QCOMPARE(cells.value(u"D4"_s).value, u"一行目\r\n二行目"_s);
+    QCOMPARE(cells.value(u"C5"_s).value, u"0"_s);
+    // 2024/04/01 10:30 as a date serial.
+    QCOMPARE(cells.value(u"E3"_s).value.toDouble(), 45383.4375);
+    QVERIFY(!cells.contains(u"E4"_s));
+    // The total row: its code stays empty, the rest is there.
+    QVERIFY(!cells.contains(u"A6"_s));
+    QCOMPARE(cells.value(u"B6"_s).value, u"合　　　計"_s);
+    QCOMPARE(cells.value(u"C6"_s).value, formatted ? u"4735"_s : u"4735.0678"_s);
+}
+
+void tst_GridExport::workbookOfBothGrids()
+{
+    const QList<GridColumn> all = listColumns();
+    TMultiTitleRxDBGrid frozen, scrolling;
+    frozen.setColumns(all.mid(0, 1));
+    frozen.setDataSet(ds_.get());
+    scrolling.setColumns(all.mid(1));
+    scrolling.setDataSet(ds_.get());
+    export_->EXCEL_EXPORT_FIX(&frozen, &scrolling);
+    const QHash<QString, SheetCell> cells = readSheet(export_->lastWorkbook());
+    QCOMPARE(cells.value(u"A1"_s).value, u"コード"_s);
+    QCOMPARE(cells.value(u"B1"_s).value, u"名称"_s);
+    QCOMPARE(cells.value(u"E1"_s).value, u"登録日"_s);
+    QCOMPARE(cells.value(u"B3"_s).value, u"山田建設"_s);
+}
+
+void tst_GridExport::rowLimit()
+{
+    // A worksheet holds the title row and 65,535 records.
+    ClientDataSet mem;
+    mem.addField(FieldDef::data(u"CD"_s, FieldType::Text, 20));
+    mem.addField(FieldDef::data(u"KINGAKU"_s, FieldType::Double));
+    mem.createDataSet();
+    TMultiTitleRxDBGrid grid;
+    grid.setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s}, {.fieldName = u"KINGAKU"_s, .caption = u"金額"_s}});
+    grid.setDataSet(&mem);
+    {
+        DisplaySuspender quiet(mem);
+        for (int i = 1; i <= GridExport::kMaxRecords; ++i) {
+            mem.append();
+            mem.fieldByName(u"CD"_s).setValue(QString::number(i));
+            mem.fieldByName(u"KINGAKU"_s).setValue(double(i));
+            mem.post();
+        }
+    }
+    Msg::Recorder rec;
+    export_->EXCEL_EXPORT(&grid);
+    QVERIFY(rec.boxes().isEmpty());
+    int rows = 0;
+    const QHash<QString, SheetCell> cells = readSheet(export_->lastWorkbook(), &rows);
+    QCOMPARE(rows, 65536);
+    QCOMPARE(cells.value(u"A65536"_s).value, u"65535"_s);
+    QCOMPARE(cells.value(u"B65536"_s).value, u"65535"_s);
+
+    mem.append();
+    mem.fieldByName(u"CD"_s).setValue(u"65536"_s);
+    mem.post();
+    opened_.clear();
+    export_->EXCEL_EXPORT(&grid);
+    QCOMPARE(rec.texts(), QStringList{u"表示している行数が多すぎます。"_s});
+    QCOMPARE(rec.last().icon, Msg::Icon::Warning);
+    QVERIFY(opened_.isEmpty());
+    QVERIFY(export_->lastWorkbook().isEmpty());
+}
+
+void tst_GridExport::columnLimit()
+{
+    QList<GridColumn> cols;
+    for (int i = 0; i < GridExport::kMaxColumns; ++i)
+        cols.append({.fieldName = u"CD"_s, .caption = u"C%1"_s.arg(i)});
+    TMultiTitleRxDBGrid grid;
+    grid.setColumns(cols);
+    grid.setDataSet(ds_.get());
+    Msg::Recorder rec;
+    export_->EXCEL_EXPORT(&grid);
+    QVERIFY(rec.boxes().isEmpty());
+    QCOMPARE(readSheet(export_->lastWorkbook()).value(u"IV2"_s).value, u"0012"_s);
+
+    cols.append({.fieldName = u"NAME"_s, .caption = u"名称"_s});
+    grid.setColumns(cols);
+    opened_.clear();
+    export_->EXCEL_EXPORT(&grid);
+    QCOMPARE(rec.texts(), QStringList{u"表示している列数が多すぎます。"_s});
+    QVERIFY(opened_.isEmpty());
+}
+
+void tst_GridExport::openerFailureIsReported()
+{
+    openResult_ = false;
+    Msg::Recorder rec;
+    export_->EXCEL_EXPORT(grid_.get());
+    QCOMPARE(rec.boxes().size(), 1);
+    QCOMPARE(rec.last().icon, Msg::Icon::Critical);
+    QVERIFY(rec.last().text.contains(QDir::toNativeSeparators(export_->lastWorkbook())));
+    QVERIFY(QFile::exists(export_->lastWorkbook()));
+}
+
+QTEST_MAIN(tst_GridExport)
+#include "tst_gridexport.moc"

@@ -1,0 +1,373 @@
+// Code entry in the data fields of the main data module: ids shown as codes, typed codes stored as
+// ids through the masters' pickers, upper-cased code columns and the in-memory code fields.
+#include "FakePickerOpener.h"
+
+#include <TestDb.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/UiHooks.h>
+#include <sql/Query.h>
+
+#include <QtTest>
+
+using namespace sql;
+
+class tst_CodeEntry : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_lookup> lookup;
+    std::unique_ptr<TDM_db_list> lists;
+    std::unique_ptr<FakePickerOpener> pickers;
+
+    void exec(const QString& sqlText)
+    {
+        auto c = db->connect();
+        Query q(*c, sqlText);
+        q.exec();
+    }
+    static QString id(int n) { return TDM_db_m::formatId(n); }
+
+    // Order kinds with the given codes, ids 1, 2, … in that order.
+    void orderKinds(const QStringList& codes)
+    {
+        exec(QStringLiteral("DELETE FROM T_JYUTYU_KUBUN"));  // the kinds every database starts with
+        for (int i = 0; i < codes.size(); ++i)
+            exec(QStringLiteral("INSERT INTO T_JYUTYU_KUBUN (JYUTYU_KUBUN_ID, JYUTYU_KUBUN_CD, JYUTYU_KUBUN) "
+                                "VALUES ('%1', '%2', '受注%2')")
+                     .arg(id(i + 1), codes.at(i)));
+    }
+    // A project record open for editing in CDS_KOJI.
+    ClientDataSet& editProject()
+    {
+        exec(QStringLiteral("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD) VALUES ('0000000101', 'K101')"));
+        ClientDataSet& ds = *dm->CDS_KOJI;
+        ds.setParam(QStringLiteral("KOJI_ID"), id(101));
+        ds.open();
+        ds.edit();
+        return ds;
+    }
+    // A picker answer that chooses the listed row with that code.
+    void chooseCode(const QString& codeColumn, const QString& idColumn, const QString& code)
+    {
+        pickers->answer = [=](PickerKind, ClientDataSet& list, QString& chosen) {
+            if (!list.locate(codeColumn, {code}))
+                return false;
+            chosen = list.fieldByName(idColumn).asString();
+            return true;
+        };
+    }
+
+private slots:
+    void init()
+    {
+        db = std::make_unique<TestDb>();
+        QVERIFY(db->isValid());
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        QVERIFY_DB(dm->SQLC_DB.connect());
+        lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = lookup.get();
+        lookup->setConnection(&dm->SQLC_DB);
+        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
+        DM_db_list = lists.get();
+        pickers = std::make_unique<FakePickerOpener>();
+        PickerOpener::install(pickers.get());
+    }
+    void cleanup()
+    {
+        PickerOpener::install(nullptr);
+        DM_db_list = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+        pickers.reset();
+        lists.reset();
+        lookup.reset();
+        dm.reset();
+        db.reset();
+        UiHooks::hooks() = {};
+    }
+
+    void codeColumnsAreUpperCased_data()
+    {
+        QTest::addColumn<bool>("vendor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("customer a1") << false << "a1" << QVariant(QStringLiteral("A1"));
+        QTest::newRow("full-width letters") << false << "ａｂ１" << QVariant(QStringLiteral("ＡＢ１"));
+        QTest::newRow("vendor v-2") << true << "v-2" << QVariant(QStringLiteral("V-2"));
+        QTest::newRow("empty clears") << true << "" << QVariant();
+    }
+    void codeColumnsAreUpperCased()
+    {
+        QFETCH(bool, vendor);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        ClientDataSet& ds = vendor ? *dm->CDS_GYOSYA : *dm->CDS_CUSTMOR;
+        const QString key = vendor ? QStringLiteral("GYOSYA_ID") : QStringLiteral("CUST_ID");
+        const QString code = vendor ? QStringLiteral("GYOSYA_CD") : QStringLiteral("CUST_CD");
+        ds.setParam(key, vendor ? dm->INSERT_T_GYOSYA() : dm->INSERT_T_CUSTMOR());
+        ds.open();
+        ds.edit();
+        ds.fieldByName(code).setText(typed);
+        QCOMPARE(ds.fieldByName(code).value(), stored);
+        QCOMPARE(pickers->calls.size(), 0);
+    }
+
+    void orderKindEntry_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("picked");  // the user's choice in the picker; empty: closed without one
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("storedCode");  // empty: the field is cleared
+        const QStringList kinds{"1", "10", "11"};
+        QTest::newRow("exact first row: stored at once") << kinds << "1" << "" << false << "1";
+        QTest::newRow("no exact row: picker with the text") << kinds << "0" << "" << true << "";
+        QTest::newRow("picker choice stored") << kinds << "0" << "10" << true << "10";
+        QTest::newRow("01 sorts before 1: picker opens") << QStringList{"01", "1"} << "1" << "1" << true << "1";
+    }
+    void orderKindEntry()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, typed);
+        QFETCH(QString, picked);
+        QFETCH(bool, shown);
+        QFETCH(QString, storedCode);
+        orderKinds(codes);
+        QVERIFY(lookup->Master_Open());
+        if (!picked.isEmpty())
+            chooseCode(QStringLiteral("JYUTYU_KUBUN_CD"), QStringLiteral("JYUTYU_KUBUN_ID"), picked);
+        ClientDataSet& ds = editProject();
+        Field& kind = ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
+        kind.setValue(id(2));  // a kind chosen before: a cancelled picker must clear it
+
+        kind.setText(typed);
+
+        QCOMPARE(pickers->calls.size(), 1);
+        QCOMPARE(pickers->calls.first().kind, PickerKind::JyutyuKubunList);
+        QCOMPARE(pickers->calls.first().opened, typed);
+        QCOMPARE(pickers->calls.first().shown, shown);
+        if (shown)
+            QCOMPARE(pickers->calls.first().searchText, typed);
+        QCOMPARE(pickers->exists(PickerKind::JyutyuKubunList), false);  // freed afterwards
+        if (storedCode.isEmpty()) {
+            QVERIFY(kind.isNull());
+        } else {
+            QCOMPARE(kind.asString(), id(int(codes.indexOf(storedCode)) + 1));
+            QCOMPARE(kind.text(), storedCode);
+            QCOMPARE(kind.displayText(), storedCode);
+        }
+    }
+
+    void emptyReferenceClearsWithoutPicker()
+    {
+        orderKinds({"1"});
+        ClientDataSet& ds = editProject();
+        Field& kind = ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
+        kind.setValue(id(1));
+        kind.setText(QString());
+        QVERIFY(kind.isNull());
+        QCOMPARE(pickers->calls.size(), 0);
+    }
+
+    void lowerCaseCustomerCodeMatches()
+    {
+        exec(QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S) VALUES ('0000000007', 'A1', '青木建設')"));
+        exec(QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S) VALUES ('0000000008', 'A10', '赤井工務店')"));
+        ClientDataSet& ds = editProject();
+        ds.fieldByName(QStringLiteral("CUST_ID")).setText(QStringLiteral("a1"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("CUST_ID")).asString(), id(7));
+        QCOMPARE(pickers->calls.first().opened, QStringLiteral("A1"));
+        QCOMPARE(pickers->shownCount(), 0);
+    }
+
+    void personPickersTakeTheirMode()
+    {
+        exec(QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, SYAIN_FLG) VALUES ('0000000011', 'E1', '1')"));
+        exec(QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, SYAIN_FLG) VALUES ('0000000012', 'V1', '0')"));
+        ClientDataSet& project = editProject();
+        // Employees only: the employee's code is taken, the vendor's is not found among them.
+        project.fieldByName(QStringLiteral("EIGYO_ID")).setText(QStringLiteral("e1"));
+        QCOMPARE(project.fieldByName(QStringLiteral("EIGYO_ID")).asString(), id(11));
+        project.fieldByName(QStringLiteral("TANTO_ID")).setText(QStringLiteral("V1"));
+        QVERIFY(project.fieldByName(QStringLiteral("TANTO_ID")).isNull());
+        QCOMPARE(pickers->calls.at(0).listMode, QStringLiteral("社員"));
+        QCOMPARE(pickers->calls.at(1).listMode, QStringLiteral("社員"));
+        QVERIFY(pickers->calls.at(1).shown);
+
+        exec(QStringLiteral("INSERT INTO T_KOSYU_YOSAN (KOSYU_ID, KAMOKU_ID, GYOSYA_ID, KOJI_ID) "
+                            "VALUES ('0000000001', '410', '0000000000', '0000000001')"));
+        ClientDataSet& budget = *dm->CDS_KOSYU_YOSAN;
+        budget.setParam(QStringLiteral("KOSYU_ID"), id(1));
+        budget.open();
+        budget.edit();
+        budget.fieldByName(QStringLiteral("GYOSYA_ID")).setText(QStringLiteral("v1"));
+        QCOMPARE(budget.fieldByName(QStringLiteral("GYOSYA_ID")).asString(), id(12));
+        QCOMPARE(pickers->calls.at(2).listMode, QStringLiteral("発注先"));
+        budget.cancel();
+    }
+
+    void referenceDisplay_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("lookupsOpen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("known id") << QVariant(id(3)) << true << "11";
+        QTest::newRow("unknown id") << QVariant(id(9)) << true << "";
+        QTest::newRow("empty") << QVariant() << true << "";
+        QTest::newRow("lookups closed") << QVariant(id(3)) << false << "";
+    }
+    void referenceDisplay()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, lookupsOpen);
+        QFETCH(QString, shown);
+        orderKinds({"1", "10", "11"});
+        if (lookupsOpen)
+            QVERIFY(lookup->Master_Open());
+        else
+            for (int i = 0; i < 2; ++i)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("lookup of JYUTYU_KUBUN_CD failed")));
+        ClientDataSet& ds = editProject();
+        ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID")).setValue(stored);
+        QCOMPARE(ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID")).displayText(), shown);
+        QCOMPARE(ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID")).text(), shown);
+    }
+
+    void costItemCodeFillsTheLine()
+    {
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID, HOJO_KAMOKU_ID, TANKA) "
+                            "VALUES ('0000000021', 'S1', '鉄筋工', '430', '0000000031', 25000)"));
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID, HOJO_KAMOKU_ID, TANKA) "
+                            "VALUES ('0000000022', 'S10', '型枠工', '430', '0000000031', 23000)"));
+        const QString vendor = dm->INSERT_T_GYOSYA();
+        dm->CDS_GYOSYA->setParam(QStringLiteral("GYOSYA_ID"), vendor);
+        dm->CDS_GYOSYA->open();
+        ClientDataSet& ds = *dm->CDS_G_KAMOKU;
+        ds.setParam(QStringLiteral("GYOSYA_ID"), vendor);
+        ds.open();
+        ds.append();
+        QCOMPARE(ds.fieldByName(QStringLiteral("GYOSYA_ID")).asString(), vendor);
+
+        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("s1"));
+        QCOMPARE(pickers->shownCount(), 0);
+        QCOMPARE(lists->SAIMOKU_LIST_CALLER, QStringLiteral("部材登録"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S1"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_ID")).asString(), id(21));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_NAME")).asString(), QStringLiteral("鉄筋工"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("KAMOKU_ID")).asString(), QStringLiteral("430"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("HOJO_KAMOKU_ID")).asString(), id(31));
+        QCOMPARE(ds.fieldByName(QStringLiteral("JIKYU")).asDouble(), 25000.0);
+
+        // A code no cost item has: the picker opens; closing it empties the line again.
+        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("zz"));
+        QCOMPARE(pickers->shownCount(), 1);
+        QCOMPARE(pickers->calls.last().searchText, QStringLiteral("ZZ"));
+        for (const char* column : {"SAIMOKU_CD", "SAIMOKU_ID", "SAIMOKU_NAME", "KAMOKU_ID", "HOJO_KAMOKU_ID", "JIKYU"})
+            QVERIFY2(ds.fieldByName(QLatin1String(column)).isNull(), column);
+
+        // The chosen row's code is stored and resolved.
+        chooseCode(QStringLiteral("SAIMOKU_CD"), QStringLiteral("SAIMOKU_ID"), QStringLiteral("S10"));
+        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("工"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S10"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_NAME")).asString(), QStringLiteral("型枠工"));
+        QCOMPARE(ds.fieldByName(QStringLiteral("JIKYU")).asDouble(), 23000.0);
+        ds.post();
+        QVERIFY(dm->GYOSYA_COMMIT());
+    }
+
+    void codeTypedWhileACostItemPickerIsOpenIsIgnored()
+    {
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME) VALUES ('0000000021', 'S1', '鉄筋工')"));
+        exec(QStringLiteral("INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME) VALUES ('0000000001', '雨天')"));
+        ClientDataSet& remark = *dm->CDS_BIKOU;
+        remark.setParam(QStringLiteral("BIKOU_ID"), id(1));
+        remark.open();
+        remark.edit();
+        ClientDataSet& part = *dm->CDS_HINMEI;
+        part.setParam(QStringLiteral("HIN_ID"), id(41));
+        part.open();
+        part.append();
+        pickers->answer = [&](PickerKind, ClientDataSet&, QString&) {
+            remark.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("s1"));
+            return false;
+        };
+        part.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("x"));
+        QCOMPARE(pickers->calls.size(), 1);
+        QVERIFY(remark.fieldByName(QStringLiteral("SAIMOKU_CD")).isNull());
+        QVERIFY(remark.fieldByName(QStringLiteral("SAIMOKU_ID")).isNull());
+        part.cancel();
+        remark.cancel();
+    }
+
+    void suspendedLookupsKeepTheStoredCostItem()
+    {
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME) VALUES ('0000000021', 'S1', '鉄筋工')"));
+        exec(QStringLiteral("INSERT INTO T_HINMEI (HIN_ID, HIN_CD, SAIMOKU_ID) VALUES ('0000000041', 'P1', '0000000099')"));
+        ClientDataSet& part = *dm->CDS_HINMEI;
+        part.setParam(QStringLiteral("HIN_ID"), id(41));
+        part.open();
+        dm->SetLookupSuspended(true);
+        part.fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(QStringLiteral("S1"));  // as the dialog loads it
+        dm->SetLookupSuspended(false);
+        QCOMPARE(part.fieldByName(QStringLiteral("SAIMOKU_ID")).asString(), id(99));
+        QVERIFY(part.fieldByName(QStringLiteral("SAIMOKU_NAME")).isNull());
+        QCOMPARE(part.changeCount(), 0);
+    }
+
+    void subAccountGivesTheAccount_data()
+    {
+        QTest::addColumn<QVariant>("subAccount");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("known") << QVariant(id(31)) << "420";
+        QTest::newRow("missing from the lookup") << QVariant(id(39)) << "0000000000";
+        QTest::newRow("cleared") << QVariant() << "0000000000";
+    }
+    void subAccountGivesTheAccount()
+    {
+        QFETCH(QVariant, subAccount);
+        QFETCH(QString, account);
+        exec(QStringLiteral("INSERT INTO T_HOJO_KAMOKU (HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD) VALUES ('0000000031', '420', 'H1')"));
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, KAMOKU_ID) VALUES ('0000000021', 'S1', '410')"));
+        QVERIFY(lookup->Master_Open());
+        ClientDataSet& ds = *dm->CDS_SAIMOKU;
+        ds.setParam(QStringLiteral("SAIMOKU_ID"), id(21));
+        ds.open();
+        ds.edit();
+        ds.fieldByName(QStringLiteral("HOJO_KAMOKU_ID")).setValue(subAccount);
+        QCOMPARE(ds.fieldByName(QStringLiteral("KAMOKU_ID")).asString(), account);
+        ds.cancel();
+    }
+
+    void partCodeOfARemark_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("hinId");
+        QTest::addColumn<QVariant>("hinName");
+        QTest::newRow("part code") << "p1" << QVariant(id(41)) << QVariant(QStringLiteral("異形棒鋼 D13"));
+        QTest::newRow("empty") << "" << QVariant() << QVariant();
+    }
+    void partCodeOfARemark()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, hinId);
+        QFETCH(QVariant, hinName);
+        exec(QStringLiteral("INSERT INTO T_HINMEI (HIN_ID, HIN_CD, HIN_NAME) VALUES ('0000000041', 'P1', '異形棒鋼 D13')"));
+        exec(QStringLiteral("INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME, HIN_ID) VALUES ('0000000001', '雨天', '0000000040')"));
+        ClientDataSet& ds = *dm->CDS_BIKOU;
+        ds.setParam(QStringLiteral("BIKOU_ID"), id(1));
+        ds.open();
+        ds.edit();
+        ds.fieldByName(QStringLiteral("HIN_CD")).setText(typed);
+        QCOMPARE(ds.fieldByName(QStringLiteral("HIN_ID")).value(), hinId);
+        QCOMPARE(ds.fieldByName(QStringLiteral("HIN_NAME")).value(), hinName);
+        QCOMPARE(pickers->shownCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_CodeEntry)
+#include "tst_codeentry.moc"
