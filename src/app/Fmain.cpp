@@ -391,8 +391,8 @@ QString TF_main::serviceCheckHintText()
                           "　・サービスの状態：　systemctl status firebird3.0\r\n"
                           "　・サービスの起動：　sudo systemctl start firebird3.0\r\n"
                           "　・ポート3050番の待ち受け：　ss -ltn | grep 3050\r\n\r\n"
-                          "サーバを使わずにこのPCのデータベースを開くときは、"
-                          "環境設定で「このPCがサーバ」を選んでください。");
+                          "サーバを使わずにこのPCのデータベースを直接開くときは、"
+                          "環境設定の接続を「ローカル接続」にしてください。");
 }
 
 void TF_main::connectionFailed(const QString& errorText)

@@ -3,6 +3,7 @@
 #include <platform/SystemInfo.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -29,7 +30,26 @@ QFont smallFont(qreal points)
     return f;
 }
 
-// The product mark: a rounded square with a roof line, the name beside it, a line under both.
+// The product mark: a rounded square with a roof line and a bar under it.
+void paintMark(QPainter& p, const QRectF& mark)
+{
+    const qreal u = mark.width() / 48.0;
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    p.drawRoundedRect(mark, 8 * u, 8 * u);
+    QPainterPath roof;
+    roof.moveTo(mark.left() + 9 * u, mark.top() + 27 * u);
+    roof.lineTo(mark.center().x(), mark.top() + 11 * u);
+    roof.lineTo(mark.right() - 9 * u, mark.top() + 27 * u);
+    p.setPen(QPen(Qt::white, 4 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(roof);
+    p.setPen(QPen(kAccent, 4 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(mark.left() + 13 * u, mark.top() + 37 * u), QPointF(mark.right() - 13 * u, mark.top() + 37 * u));
+}
+
+// The mark with the name beside it and a line under both.
 class Logo : public QWidget {
 public:
     using QWidget::QWidget;
@@ -38,20 +58,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF mark(0, 4, 48, 48);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kInk);
-        p.drawRoundedRect(mark, 8, 8);
-        QPainterPath roof;
-        roof.moveTo(mark.left() + 9, mark.top() + 27);
-        roof.lineTo(mark.center().x(), mark.top() + 11);
-        roof.lineTo(mark.right() - 9, mark.top() + 27);
-        p.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(roof);
-        p.setPen(QPen(kAccent, 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(mark.left() + 13, mark.top() + 37), QPointF(mark.right() - 13, mark.top() + 37));
+        paintMark(p, QRectF(0, 4, 48, 48));
 
         QFont name = font();
         name.setPixelSize(34);
@@ -160,6 +167,20 @@ void TF_splash::layoutControls()
         l->adjustSize();
         y += l->height() + 2;
     }
+}
+
+QIcon TF_splash::productIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paintMark(p, QRectF(0, 0, size, size));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 QString TF_splash::GetProductVersion()

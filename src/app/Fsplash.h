@@ -1,6 +1,7 @@
 #pragma once
 // The start-up window: logo and version while the data modules and the main window are created.
 // Owned by the entry and freed before the event loop runs.
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
@@ -16,6 +17,8 @@ public:
     // Borderless, 272 × 223, the version in L_VERSION, centred, shown and painted at once.
     void MakeSplash();
     static QString GetProductVersion();
+    // The product mark as the windows' icon.
+    static QIcon productIcon();
 
     QWidget* Panel1 = nullptr;   // upper white panel: logo and version
     QWidget* Image1 = nullptr;   // the logo

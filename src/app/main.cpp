@@ -46,6 +46,7 @@ int main(int argc, char** argv)
 
     DateFormat::install();
     useJapaneseFont(app);
+    QApplication::setWindowIcon(TF_splash::productIcon());
 
     auto* splash = new TF_splash;
     splash->MakeSplash();

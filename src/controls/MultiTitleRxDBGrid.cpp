@@ -165,12 +165,27 @@ protected:
         p->fillRect(r, g);
         p->setFont(grid_->TitleFont);
         p->setPen(qc(highlighted ? grid_->TitleActiveFontColor : grid_->TitleFontColor, grid_));
-        // Both lines start two pixels below the top, also a title of one line.
+        // Both lines start two pixels below the top, also a title of one line. Lines advance by the
+        // font's pixel size, not by the line spacing of the Japanese fallback font, which is far
+        // larger: the title heights the screens declare (32 for two lines of 12 pixels) must hold them.
         const QRect textRect = r.adjusted(2, 2, -2, 0);
         const Qt::Alignment h = col.titleAlignment & Qt::AlignHorizontal_Mask;
+        const QFontMetrics fm(grid_->TitleFont);
+        const int em = QFontInfo(grid_->TitleFont).pixelSize();
+        const int advance = em + 2;
+        const int ascent = std::min(fm.ascent(), (em * 7 + 4) / 8);
         p->setClipRect(r);
-        p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
-                    TMultiTitleRxDBGrid::titleText(col.caption));
+        const QStringList lines = TMultiTitleRxDBGrid::titleText(col.caption).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            const int w = fm.horizontalAdvance(line);
+            int x = textRect.left();
+            if (h & Qt::AlignRight)
+                x = textRect.right() + 1 - w;
+            else if (h & Qt::AlignHCenter)
+                x = textRect.left() + (textRect.width() - w) / 2;
+            p->drawText(QPoint(x, textRect.top() + ascent + i * advance), line);
+        }
         p->restore();
     }
 

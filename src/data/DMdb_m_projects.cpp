@@ -74,18 +74,18 @@ ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
     return DM_db_lookup ? DM_db_lookup->*member : nullptr;
 }
 
-// The ratio as the allocation table stores it: the shortest decimal text of at most 15 significant
-// digits with a point ("12.5", "100").
-QString ratioText(const QVariant& sum)
+// A value written as text; null becomes an empty text, not NULL.
+QString textOf(const QVariant& v)
 {
-    if (ValueText::isNull(sum))
-        return QString();
-    return QString::number(sum.toDouble(), 'g', 15);
+    const QString s = ValueText::isNull(v) ? QString() : v.toString();
+    return s.isNull() ? QStringLiteral("") : s;
 }
 
-void warn(const QString& text)
+// The ratio as the allocation table stores it: the shortest decimal text of at most 15 significant
+// digits with a point ("12.5", "100"); an empty sum is an empty text.
+QString ratioText(const QVariant& sum)
 {
-    UiHooks::warningBox(text);
+    return ValueText::isNull(sum) ? QStringLiteral("") : QString::number(sum.toDouble(), 'g', 15);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ void TDM_db_m::initProjectDataSets()
             ds.fieldByName(QString::fromLatin1(name)).onSetText = [this](Field& f, const QString& text) { CHK_STRTODATE(f, text); };
     });
 
-    CDS_K_FOLDER->onNewRecord = [this](ClientDataSet& ds) { CDS_K_FOLDERNewRecord(ds); };
+    chain(CDS_K_FOLDER->onNewRecord, [this](ClientDataSet& ds) { CDS_K_FOLDERNewRecord(ds); });
 
     chain(CDS_KOSYU->beforeOpen, [](ClientDataSet& ds) {
         ds.addField(FieldDef::lookup(QStringLiteral("KOJI_NAME_S"), QStringLiteral("KOJI_ID"), lookupSet(&Lookups::CDS_T_KOJI),
@@ -169,10 +169,10 @@ void TDM_db_m::initProjectDataSets()
             f.setEditFormat(QStringLiteral("0"));
         }
     });
-    CDS_KOSYU_YOSAN->onNewRecord = [this](ClientDataSet& ds) { CDS_KOSYU_YOSANNewRecord(ds); };
-    CDS_KOSYU_YOSAN->beforePost = [this](ClientDataSet& ds) { CDS_KOSYU_YOSANBeforePost(ds); };
-    CDS_KOSYU_YOSAN->afterPost = [this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); };
-    CDS_KOSYU_YOSAN->afterDelete = [this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); };
+    chain(CDS_KOSYU_YOSAN->onNewRecord, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANNewRecord(ds); });
+    chain(CDS_KOSYU_YOSAN->beforePost, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANBeforePost(ds); });
+    chain(CDS_KOSYU_YOSAN->afterPost, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); });
+    chain(CDS_KOSYU_YOSAN->afterDelete, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); });
 
     chain(CDS_UKEOI->beforeOpen, [](ClientDataSet& ds) {
         ds.addField(FieldDef::lookup(QStringLiteral("K_KUBUN_CD"), QStringLiteral("K_KUBUN_ID"), lookupSet(&Lookups::CDS_T_KEIYAKU_KUBUN),
@@ -189,7 +189,7 @@ void TDM_db_m::initProjectDataSets()
         for (const char* name : {"K_MONEY", "TAX", "K_MONEY_KOMI"})
             ds.fieldByName(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral(",0"));
     });
-    CDS_UKEOI->onNewRecord = [this](ClientDataSet& ds) { CDS_UKEOINewRecord(ds); };
+    chain(CDS_UKEOI->onNewRecord, [this](ClientDataSet& ds) { CDS_UKEOINewRecord(ds); });
 
     // The merge dialog's lists show code and name of the projects they hold.
     for (ClientDataSet* list : {CDS_MOTO_KOJI, CDS_SAKI_KOJI}) {
@@ -264,9 +264,9 @@ bool TDM_db_m::KOJI_COMMIT()
 {
     if (SQLC_DB.inTransaction() || !CDS_KOJI->isActive() || CDS_KOJI->isEmpty())
         return false;
-    // Every invoice header of the project carries the project's customer; none is an empty text.
-    const QVariantMap params{{QStringLiteral("CUST_ID"), CDS_KOJI->fieldByName(QStringLiteral("CUST_ID")).asString()},
-                             {QStringLiteral("KOJI_ID"), CDS_KOJI->fieldByName(QStringLiteral("KOJI_ID")).asString()}};
+    // Every invoice header of the project carries the project's customer: an empty text when it has none.
+    const QVariantMap params{{QStringLiteral("CUST_ID"), textOf(CDS_KOJI->fieldByName(QStringLiteral("CUST_ID")).value())},
+                             {QStringLiteral("KOJI_ID"), textOf(CDS_KOJI->fieldByName(QStringLiteral("KOJI_ID")).value())}};
     if (!saveRoutine(13, {CDS_KOJI}, {{QStringLiteral("UPDATE T_S_MIDASHI SET CUST_ID = :CUST_ID WHERE KOJI_ID = :KOJI_ID"), params}}))
         return false;
     // Refreshed only after the commit: a refresh error cannot undo a good save.
@@ -404,12 +404,12 @@ void TDM_db_m::CDS_KOSYU_YOSANBeforePost(ClientDataSet& ds)
 {
     const QString vendorName = ds.fieldByName(QStringLiteral("GYOSYA_NAME_S")).asString();
     if (vendorName.isEmpty()) {
-        warn(QStringLiteral("発注先を指定してください。"));
+        UiHooks::warningBox(QStringLiteral("発注先を指定してください。"));
         Abort();
     }
     const QString accountName = ds.fieldByName(QStringLiteral("KAMOKU_NAME")).asString();
     if (accountName.isEmpty()) {
-        warn(QStringLiteral("科目を指定してください。"));
+        UiHooks::warningBox(QStringLiteral("科目を指定してください。"));
         Abort();
     }
     // Every other line as it stands in memory, unsaved lines included; the line being posted is
@@ -423,7 +423,7 @@ void TDM_db_m::CDS_KOSYU_YOSANBeforePost(ClientDataSet& ds)
             continue;
         if (others->fieldByName(QStringLiteral("GYOSYA_ID")).asString() == vendor &&
             others->fieldByName(QStringLiteral("KAMOKU_ID")).asString() == account) {
-            warn(vendorName + QStringLiteral("　") + accountName + QStringLiteral("　は既に入力されています。"));
+            UiHooks::warningBox(vendorName + QStringLiteral("　") + accountName + QStringLiteral("　は既に入力されています。"));
             Abort();
         }
     }
@@ -821,10 +821,10 @@ bool TDM_db_m::KOJI_GAPPEI(bool deleteSource)
                     QStringLiteral("INSERT INTO T_HAIFU (SYUKEI_DATE, SAIMOKU_ID, KOJI_ID, HAIFU_RITSU, CHANGE_FLG ) "
                                    "VALUES (:SYUKEI_DATE, :SAIMOKU_ID, :KOJI_ID, :HAIFU_RITSU, :CHANGE_FLG)"),
                     {{QStringLiteral("SYUKEI_DATE"), date},
-                     {QStringLiteral("SAIMOKU_ID"), r.saimoku.toString()},
+                     {QStringLiteral("SAIMOKU_ID"), textOf(r.saimoku)},
                      {QStringLiteral("KOJI_ID"), target},
                      {QStringLiteral("HAIFU_RITSU"), ratioText(r.sum)},
-                     {QStringLiteral("CHANGE_FLG"), r.flag.toString()}});
+                     {QStringLiteral("CHANGE_FLG"), textOf(r.flag)}});
             }
 
             if (deleteSource)

@@ -399,20 +399,22 @@ private slots:
         exec(s("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, CUST_ID, KOJI_NAME1, KOJI_NAME2) VALUES ('0000000101', 'K101', '0000000001', '駅前', '新築工事')"));
         // The longest address a customer can hold, beyond the list column's nominal 400 bytes.
         const QString longParts = QStringLiteral("UPDATE T_CUSTMOR SET ADDRESS2 = '%1', ADDRESS3 = '%2', ADDRESS4 = '%3', ADDRESS5 = '%4' WHERE CUST_CD = 'C2'");
-        exec(s("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, YUBIN, ADDRESS1) VALUES ('0000000002', 'C2', '999-9999', '神奈川県')"));
+        exec(s("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, YUBIN, ADDRESS1) VALUES ('0000000002', 'C2', '999-9999', 'かかかかかかかか')"));
         exec(longParts.arg(QString(30, QChar(0x3042)), QString(40, QChar(0x3044)), QString(60, QChar(0x3046)), QString(60, QChar(0x3048))));
 
         QVERIFY_DB(dm->CDS_Q_GYOSYA->open());
+        QVERIFY(dm->CDS_Q_GYOSYA->locate(QStringLiteral("GYOSYA_CD"), {QStringLiteral("V1")}));
         QCOMPARE(dm->CDS_Q_GYOSYA->fieldByName(QStringLiteral("OUT_KESSAIBI")).asString(), s("翌月末日"));
         QCOMPARE(dm->CDS_Q_GYOSYA->fieldByName(QStringLiteral("ADDRESS")).asString(), s("100-0000 東京都千代田区1-1"));
         QVERIFY_DB(dm->CDS_Q_SYAIN->open());
         QCOMPARE(dm->CDS_Q_SYAIN->fieldByName(QStringLiteral("OUT_KESSAIBI")).asString(), QStringLiteral("25"));
         QCOMPARE(dm->CDS_Q_SYAIN->fieldByName(QStringLiteral("ADDRESS")).asString(), QStringLiteral(" "));
         QVERIFY_DB(dm->CDS_Q_CUSTMOR->open());
+        QVERIFY(dm->CDS_Q_CUSTMOR->locate(QStringLiteral("CUST_CD"), {QStringLiteral("C1")}));
         QCOMPARE(dm->CDS_Q_CUSTMOR->fieldByName(QStringLiteral("OUT_NYUKINBI")).asString(), s("翌々月10"));
         QCOMPARE(dm->CDS_Q_CUSTMOR->fieldByName(QStringLiteral("ADDRESS")).asString(), s("060-0000 北海道ビル"));
-        dm->CDS_Q_CUSTMOR->last();
-        QCOMPARE(dm->CDS_Q_CUSTMOR->fieldByName(QStringLiteral("ADDRESS")).asString().size(), 9 + 1 + 4 + 30 + 40 + 60 + 60);
+        QVERIFY(dm->CDS_Q_CUSTMOR->locate(QStringLiteral("CUST_CD"), {QStringLiteral("C2")}));
+        QCOMPARE(dm->CDS_Q_CUSTMOR->fieldByName(QStringLiteral("ADDRESS")).asString().size(), 8 + 1 + 8 + 30 + 40 + 60 + 60);
         open(*dm->CDS_CUST_KOJI, QStringLiteral("CUST_ID"), id(1));
         QCOMPARE(dm->CDS_CUST_KOJI->fieldByName(QStringLiteral("KOJI_NAME")).asString(), s("駅前新築工事"));
     }

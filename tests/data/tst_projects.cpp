@@ -782,11 +782,23 @@ private slots:
         u.fieldByName(QStringLiteral("K_MONEY")).setValue(QVariant());
         QCOMPARE(u.fieldByName(QStringLiteral("TAX")).asDouble(), 0.0);
         QCOMPARE(u.fieldByName(QStringLiteral("K_MONEY_KOMI")).asDouble(), 0.0);
-        u.fieldByName(QStringLiteral("K_MONEY")).setValue(250000);
+        u.fieldByName(QStringLiteral("K_MONEY")).setValue(250006);
+        QCOMPARE(u.fieldByName(QStringLiteral("TAX")).asDouble(), 20000.0);
         u.post();
         QVERIFY(u.applyUpdates().ok());
-        // A later change of the project's customer leaves the saved tax alone.
-        QCOMPARE(rowOf(QStringLiteral("SELECT TAX, K_MONEY_KOMI FROM T_KEIYAKU WHERE K_ID = '0000000001'")), (QVariantList{20000.0, 270000.0}));
+        QCOMPARE(rowOf(QStringLiteral("SELECT TAX, K_MONEY_KOMI FROM T_KEIYAKU WHERE K_ID = '0000000001'")), (QVariantList{20000.0, 270006.0}));
+
+        // Another customer for the project leaves the contract's tax alone until the amount is entered again.
+        addCustomer(QStringLiteral("0000000002"), QStringLiteral("緑栄不動産"), kCeil);
+        lookup->refreshLookup(QStringLiteral("CDS_T_CUSTMOR"));
+        dm->CDS_KOJI->edit();
+        dm->CDS_KOJI->fieldByName(QStringLiteral("CUST_ID")).setValue(QStringLiteral("0000000002"));
+        dm->CDS_KOJI->post();
+        u.edit();
+        QCOMPARE(u.fieldByName(QStringLiteral("TAX")).asDouble(), 20000.0);
+        u.fieldByName(QStringLiteral("K_MONEY")).setValue(250006);
+        QCOMPARE(u.fieldByName(QStringLiteral("TAX")).asDouble(), 20001.0);
+        u.cancel();
     }
 
     void contractDelete()
