@@ -8,7 +8,6 @@
 #include <dataset/DisplaySuspender.h>
 #include <dataset/ValueText.h>
 #include <platform/Cp932.h>
-#include <platform/Money.h>
 #include <platform/Settings.h>
 #include <sql/SqlError.h>
 
@@ -402,8 +401,11 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
                     switch (f->type()) {
                     case FieldType::Double:
                     case FieldType::Money: {
-                        // Four decimals, as the amounts are kept.
-                        const double v = Money(f->asDouble()).toDouble();
+                        // Four decimals, as amounts are kept (ties to even).
+                        const double raw = f->asDouble();
+                        const double v = std::isfinite(raw) && std::fabs(raw) < 1e14
+                                             ? std::nearbyint(raw * 10000.0) / 10000.0
+                                             : raw;
                         if (formatted) {
                             const QString text = ValueText::formatNumber(v, f->displayFormat());
                             if (const std::optional<Number> n = numberFromText(text))

@@ -405,7 +405,10 @@ void TMultiTitleRxDBGrid::rebuildModel()
             dc.append({c.fieldName, c.caption, c.width, c.alignment | Qt::AlignVCenter, c.readOnly});
         model_ = new DataSetModel(ds_, dc, this);
     }
+    QItemSelectionModel* oldSelection = selectionModel();
     setModel(model_);
+    if (oldSelection != selectionModel())
+        delete oldSelection;
     if (model_)
         model_->bindSelection(selectionModel());
     delete old;

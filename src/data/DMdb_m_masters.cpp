@@ -279,7 +279,6 @@ void TDM_db_m::initMasterDataSets()
                    &TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDChange},
                   {"TANI", nullptr, &TDM_db_m::CDS_SAIMOKUTANISetText}});
 
-
     // Parts: the formula and its eight values give the unit weight; the cost item is typed by code.
     attachOnOpen(this, CDS_HINMEI,
                  {{"HIN_CD", nullptr, upper},

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolTip>
 
 using namespace shelltest;
 
@@ -90,6 +92,8 @@ private slots:
     void storedPositionBroughtOnScreen();
     void toolBarSetting_data();
     void toolBarSetting();
+    void hintsFollowTheSetting_data();
+    void hintsFollowTheSetting();
     void fiscalStartCheck_data();
     void fiscalStartCheck();
     void memberRange_data();
@@ -392,6 +396,32 @@ void tst_Fmain::toolBarSetting()
     m->show();
     QCOMPARE(m->P_MENU->isVisible(), tabs);
     QCOMPARE(m->B_MENU->isVisible(), !tabs);
+}
+
+void tst_Fmain::hintsFollowTheSetting_data()
+{
+    QTest::addColumn<QString>("showHint");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("on") << QStringLiteral("True") << true;
+    QTest::newRow("off") << QStringLiteral("False") << false;
+}
+
+void tst_Fmain::hintsFollowTheSetting()
+{
+    QFETCH(QString, showHint);
+    QFETCH(bool, shown);
+    useFiles(*data, *zip);
+    store(QStringLiteral("Kankyo/ShowHint"), showHint);
+    TF_main* m = start();
+    m->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    QWidget* button = m->toolBarTab(QStringLiteral("保守・環境"))->widgetForAction(m->A_KANKYO);
+    QVERIFY(button);
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(button, &help);
+    QCOMPARE(QToolTip::isVisible(), shown);
+    QToolTip::hideText();
 }
 
 void tst_Fmain::fiscalStartCheck_data()

@@ -23,6 +23,8 @@ public:
     // Answers a modal show: true for a choice, with the chosen id (or with the list moved to the
     // chosen row). Unset: the user closes the picker without choosing.
     std::function<bool(PickerKind kind, ClientDataSet& list, QString& chosenId)> answer;
+    // The list query fails in the database, as with a lost connection.
+    bool failingList = false;
 
     std::unique_ptr<Picker> create(PickerKind kind) override;
     bool exists(PickerKind kind) const override { return live_.value(kind) > 0; }
@@ -106,7 +108,7 @@ public:
             }
             where = QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
         }
-        ds.setCommandText(sql.arg(where));
+        ds.setCommandText(opener_.failingList ? QStringLiteral("SELECT * FROM T_NO_SUCH_TABLE") : sql.arg(where));
         ds.open();
     }
 

@@ -174,6 +174,18 @@ private slots:
         QCOMPARE(pickers->calls.size(), 0);
     }
 
+    void failingPickerListReachesTheCaller()
+    {
+        orderKinds({"1"});
+        ClientDataSet& ds = editProject();
+        Field& kind = ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
+        kind.setValue(id(1));
+        pickers->failingList = true;
+        QVERIFY_EXCEPTION_THROWN(kind.setText(QStringLiteral("2")), sql::DbError);
+        QVERIFY(!pickers->exists(PickerKind::JyutyuKubunList));  // freed before the error left
+        QCOMPARE(kind.asString(), id(1));
+    }
+
     void lowerCaseCustomerCodeMatches()
     {
         exec(QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S) VALUES ('0000000007', 'A1', '青木建設')"));
