@@ -385,7 +385,9 @@ int ClientDataSet::loadRows(sql::Query& q, int maxRows, std::vector<std::unique_
         r->id = table_->nextRowId++;
         if (identity) {
             r->values = q.row();
-            r->values.resize(table_->slotCount);
+            // Resizing a list still shared with the query would copy every value of the row.
+            if (r->values.size() != table_->slotCount)
+                r->values.resize(table_->slotCount);
         } else {
             const QVariantList row = q.row();
             r->values.resize(table_->slotCount);
