@@ -13,6 +13,27 @@
 
 namespace {
 
+// Subtotal, tax and total rows of one group (kinds 1, 2, 3), placed in front of the row bm, or at the
+// end when bm is 0; without tax only the total.
+template <typename Write>
+void insertSummaryRows(ClientDataSet& ds, ClientDataSet::Bookmark bm, bool taxExcluded, Write write)
+{
+    auto place = [&] {
+        if (bm) {
+            ds.gotoBookmark(bm);
+            ds.insert();
+        } else {
+            ds.append();
+        }
+    };
+    for (int kind = taxExcluded ? 1 : 3; kind <= 3; ++kind) {
+        place();
+        write(kind);
+        ds.post();
+    }
+}
+
+
 const QString kNoId = QStringLiteral("0000000000");
 
 // Labels of the summary rows; the mix of ideographic (U+3000) and plain spaces is part of the text.
@@ -595,25 +616,9 @@ void TDM_db_m::CALC_UKEOI_KANRI(bool taxExcluded)
     // Rows of one group (contract or project) in front of the row bm, or at the end when bm is 0.
     auto addRows = [&](const Group& g, const std::vector<Money>& sums, int firstSort, const QString& subtotalLabel,
                        const QString& totalLabel, ClientDataSet::Bookmark bm) {
-        auto place = [&] {
-            if (bm) {
-                ds.gotoBookmark(bm);
-                ds.insert();
-            } else {
-                ds.append();
-            }
-        };
-        if (taxExcluded) {
-            place();
-            writeRow(g, sums, 1, firstSort, subtotalLabel);
-            ds.post();
-            place();
-            writeRow(g, sums, 2, firstSort + 1, kTax);
-            ds.post();
-        }
-        place();
-        writeRow(g, sums, 3, firstSort + 2, totalLabel);
-        ds.post();
+        insertSummaryRows(ds, bm, taxExcluded, [&](int kind) {
+            writeRow(g, sums, kind, firstSort + kind - 1, kind == 1 ? subtotalLabel : kind == 2 ? kTax : totalLabel);
+        });
     };
 
     std::vector<Money> group = zeros(), project = zeros();
@@ -702,25 +707,9 @@ void TDM_db_m::CALC_KOSYU_KANRI(bool taxExcluded)
     };
     auto addRows = [&](const Group& g, const Sums& s, int firstSort, const QString& subtotalLabel, const QString& totalLabel,
                        ClientDataSet::Bookmark bm) {
-        auto place = [&] {
-            if (bm) {
-                ds.gotoBookmark(bm);
-                ds.insert();
-            } else {
-                ds.append();
-            }
-        };
-        if (taxExcluded) {
-            place();
-            writeRow(g, s, 1, firstSort, subtotalLabel);
-            ds.post();
-            place();
-            writeRow(g, s, 2, firstSort + 1, kTax);
-            ds.post();
-        }
-        place();
-        writeRow(g, s, 3, firstSort + 2, totalLabel);
-        ds.post();
+        insertSummaryRows(ds, bm, taxExcluded, [&](int kind) {
+            writeRow(g, s, kind, firstSort + kind - 1, kind == 1 ? subtotalLabel : kind == 2 ? kTax : totalLabel);
+        });
     };
 
     Sums group, project;
