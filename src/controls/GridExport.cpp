@@ -29,6 +29,25 @@
 
 namespace {
 
+// Runs a walk over a dataset for an export; a failure is logged and answered with false.
+template <typename Walk>
+bool guardedWalk(const char* what, Walk walk)
+{
+    try {
+        walk();
+        return true;
+    } catch (const DataSetError& e) {
+        qWarning() << what << e.message();
+    } catch (const DataSetLogicError& e) {
+        qWarning() << what << e.what();
+    } catch (const AbortError&) {
+        // a hook cancelled silently
+    } catch (const sql::DbError& e) {
+        qWarning() << what << e.message();
+    }
+    return false;
+}
+
 const QString kTitle = QStringLiteral("ファイルの保存");
 const QString kInUse = QStringLiteral("は他のアプリケーションで使用されているので書き込めません。");
 const QString kDone = QStringLiteral("書込みが完了しました。");
@@ -205,7 +224,7 @@ void GridExport::writeText(const QString& fileName, const QList<Source>& sources
     bool ok = true;
     {
         DisplaySuspender suspend(ds);
-        try {
+        if (!guardedWalk("text export:", [&] {
             ds.fetchAll();
             QList<Column> cols;
             QStringList header;
@@ -233,18 +252,8 @@ void GridExport::writeText(const QString& fileName, const QList<Source>& sources
                 ds.next();
             }
             ok = ok && file.flush();
-        } catch (const DataSetError& e) {
-            qWarning() << "text export:" << e.message();
+        }))
             ok = false;
-        } catch (const DataSetLogicError& e) {
-            qWarning() << "text export:" << e.what();
-            ok = false;
-        } catch (const AbortError&) {
-            ok = false;
-        } catch (const sql::DbError& e) {
-            qWarning() << "text export:" << e.message();
-            ok = false;
-        }
         file.close();
     }
     wait.restore();
@@ -281,7 +290,7 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
     QByteArray bytes;
     {
         DisplaySuspender suspend(*dataSet);
-        try {
+        if (!guardedWalk("import file export:", [&] {
             dataSet->fetchAll();
             QList<Field*> marked;
             for (Field* f : dataSet->fields()) {
@@ -306,18 +315,8 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
                 bytes += cp932Line(values.join(QLatin1Char(',')));
                 dataSet->next();
             }
-        } catch (const DataSetError& e) {
-            qWarning() << "import file export:" << e.message();
+        }))
             ok = false;
-        } catch (const DataSetLogicError& e) {
-            qWarning() << "import file export:" << e.what();
-            ok = false;
-        } catch (const AbortError&) {
-            ok = false;
-        } catch (const sql::DbError& e) {
-            qWarning() << "import file export:" << e.message();
-            ok = false;
-        }
     }
     // Written at the end in one piece: a failure leaves the file as it was.
     if (ok) {
@@ -381,7 +380,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
     bool ok = true;
     {
         DisplaySuspender suspend(ds);
-        try {
+        if (!guardedWalk("Excel export:", [&] {
             rows.reserve(ds.recordCount() + 1);
             QList<Cell> header;
             for (const Column& c : std::as_const(cols))
@@ -440,15 +439,8 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
                 rows.append(row);
                 ds.next();
             }
-        } catch (const DataSetError& e) {
-            qWarning() << "Excel export:" << e.message();
+        }))
             ok = false;
-        } catch (const DataSetLogicError& e) {
-            qWarning() << "Excel export:" << e.what();
-            ok = false;
-        } catch (const AbortError&) {
-            ok = false;
-        }
     }
     if (!ok) {
         wait.restore();
