@@ -1,4 +1,6 @@
 // The main, lookup and list data modules against real databases.
+#include "DataModulesFixture.h"
+
 #include <TestDb.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
@@ -12,12 +14,9 @@
 
 using namespace sql;
 
-class tst_DataModules : public QObject {
+class tst_DataModules : public QObject, DataModulesFixture {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
     QStringList errors;
 
     QVariant scalar(const QString& sqlText)
@@ -39,24 +38,11 @@ private slots:
     {
         errors.clear();
         UiHooks::hooks().errorBox = [this](const QString& t) { errors << t; };
-        db = std::make_unique<TestDb>();
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        QVERIFY_DB(dm->SQLC_DB.connect());
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
+        QVERIFY(setUpModules());
     }
     void cleanup()
     {
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        lookup.reset();
-        dm.reset();
-        db.reset();
-        UiHooks::hooks() = {};
+        tearDownModules();
     }
 
     void reservationOnAnEmptyTable()

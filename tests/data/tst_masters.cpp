@@ -3,6 +3,8 @@
 // columns and the unit weight of parts.
 #include "FakePickerOpener.h"
 
+#include "DataModulesFixture.h"
+
 #include <TestDb.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
@@ -16,13 +18,9 @@
 
 using namespace sql;
 
-class tst_Masters : public QObject {
+class tst_Masters : public QObject, DataModulesFixture {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_list> lists;
     std::unique_ptr<FakePickerOpener> pickers;
     QStringList warnings;
 
@@ -111,32 +109,15 @@ private slots:
     {
         warnings.clear();
         UiHooks::hooks().warningBox = [this](const QString& t) { warnings << t; };
-        db = std::make_unique<TestDb>();
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        QVERIFY_DB(dm->SQLC_DB.connect());
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
-        DM_db_list = lists.get();
+        QVERIFY(setUpModules(true));
         pickers = std::make_unique<FakePickerOpener>();
         PickerOpener::install(pickers.get());
     }
     void cleanup()
     {
         PickerOpener::install(nullptr);
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
         pickers.reset();
-        lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
-        UiHooks::hooks() = {};
+        tearDownModules();
     }
 
     void subAccountSaveMovesEverythingBelowIt_data()

@@ -1,6 +1,8 @@
 // Projects, folders, work types, budgets, contracts, the project form's summary rows and the project
 // merge of the main data module, against real databases; and the sample company database.
 #include <DbBuilder.h>
+#include "DataModulesFixture.h"
+
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -28,12 +30,9 @@ const QString kCeil = QStringLiteral("切上げ");
 
 }  // namespace
 
-class tst_Projects : public QObject {
+class tst_Projects : public QObject, DataModulesFixture {
     Q_OBJECT
 
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
     QStringList warnings;
     QStringList errors;
 
@@ -238,24 +237,11 @@ private slots:
         errors.clear();
         UiHooks::hooks().warningBox = [this](const QString& t) { warnings << t; };
         UiHooks::hooks().errorBox = [this](const QString& t) { errors << t; };
-        db = std::make_unique<TestDb>();
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        QVERIFY_DB(dm->SQLC_DB.connect());
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
+        QVERIFY(setUpModules());
     }
     void cleanup()
     {
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        lookup.reset();
-        dm.reset();
-        db.reset();
-        UiHooks::hooks() = {};
+        tearDownModules();
     }
 
     // ---------------------------------------------------------------------------------------------
