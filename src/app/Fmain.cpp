@@ -1,10 +1,17 @@
 #include "Fmain.h"
 
+#include "CommandIcon.h"
+#include "Faccount.h"
 #include "Fdata_change.h"
+#include "Flogon.h"
+#include "Fmenu.h"
+#include "Fpassword.h"
+#include "PendingScreen.h"
 
 #include <controls/Fclose.h>
 #include <controls/KeyHook.h>
 #include <controls/MessageBox.h>
+#include <controls/Rights.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/UiHooks.h>
@@ -17,6 +24,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDebug>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
@@ -27,6 +36,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 TF_main* F_main = nullptr;
@@ -48,45 +58,108 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-// Stands in for the main menu launcher until it is built: the date, the company and the data in use.
-class MainMenuPlaceholder : public QWidget {
-public:
-    explicit MainMenuPlaceholder(bool sample)
-    {
-        setObjectName(QStringLiteral("F_menu"));
-        setWindowTitle(QStringLiteral("メインメニュー"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(24, 16, 24, 16);
-        layout->setSpacing(8);
+// The maker's pages opened by the help menu.
+const QUrl kHomePage(QStringLiteral("https://velna.example/"));
+const QUrl kSupportPage(QStringLiteral("https://velna.example/support/"));
 
-        auto* today = new QLabel(DateFormat::toText(QDate::currentDate()), this);
-        today->setObjectName(QStringLiteral("L_DATE"));
-        auto* company = new QLabel(companyName(), this);
-        company->setObjectName(QStringLiteral("L_KAISYA"));
-        QFont f = company->font();
-        f.setPointSizeF(f.pointSizeF() * 1.4);
-        f.setBold(true);
-        company->setFont(f);
-        layout->addWidget(today);
-        layout->addWidget(company);
-        if (sample) {
-            auto* s = new QLabel(QStringLiteral("【サンプルデータ】"), this);
-            s->setObjectName(QStringLiteral("L_SAMPLE"));
-            s->setStyleSheet(QStringLiteral("color: red;"));
-            layout->addWidget(s);
-        }
-        layout->addStretch();
-    }
+enum class Kind { Mdi, Modal, Modeless, Direct };
 
-private:
-    static QString companyName()
-    {
-        ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->CDS_T_KAISYA : nullptr;
-        if (!ds || !ds->isActive() || ds->isEmpty())
-            return QString();
-        return ds->fieldByName(QStringLiteral("KAISYA_NAME")).asString();
-    }
+// The commands that users' rights govern, in tool-bar order. tab: the tool-bar tab and submenu (none:
+// no button, menu item or launcher button); group: separators in the submenu; form: the global name of
+// the screen the command opens; glyph: the character of its image.
+struct CommandDef {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    const char* tab;
+    int group;
+    const char* form;
+    Kind kind;
+    const char* glyph;
 };
+
+const CommandDef kCommands[] = {
+    {"A_M_CUSTMOR", "顧客", "顧客の登録・一覧を表示します。", "売上", 0, "F_custmor", Kind::Mdi, "顧"},
+    {"A_M_KOJI", "工事", "工事の登録・一覧を表示します。", "売上", 0, "F_koji", Kind::Mdi, "工"},
+    {"A_SEIKYU", "請求", "請求書の入力・一覧を表示します。", "売上", 1, "F_seikyu", Kind::Mdi, "請"},
+    {"A_NYUKIN", "入金", "入金の入力・一覧を表示します。", "売上", 1, "F_nyukin", Kind::Mdi, "入"},
+    {"A_NYUKIN_SYU", "区分別入金表", "入金区分別の入金表を表示します。", "売上", 2, "F_nyukin_syu", Kind::Mdi, "区"},
+    {"A_NYUKIN_KOJI", "工事別入金表", "工事別の入金表を表示します。", "売上", 2, "F_nyukin_koji", Kind::Mdi, "別"},
+    {"A_UKETE", "債権管理表", "債権の顛末を入力します。", "売上", 2, "F_ukete", Kind::Mdi, "債"},
+    {"A_NYUKIN_YOTEI", "入金予定表", "入金予定表を表示します。", "売上", 2, "F_nyukin_yotei", Kind::Mdi, "予"},
+    {"A_URIKAKE_ICHIRAN", "売掛金一覧表", "売掛金一覧表を表示します。", "売上", 2, "F_urikake_ichiran", Kind::Mdi, "掛"},
+    {"A_URIKAKETYO", "売上帳", "売上帳を表示します。", "売上", 2, "F_uriagetyo", Kind::Mdi, "帳"},
+    {"A_MISYU_ICHIRAN", "工事別未収入金一覧表", "工事別未収入金一覧表を表示します。", "売上", 2, "F_misyu", Kind::Mdi, "未"},
+    {"A_M_UKEOI", "請負一覧表", "請負一覧表を表示します。", "売上", 2, "F_ukeoi", Kind::Mdi, "負"},
+
+    {"A_M_GYOSYA", "仕入先", "仕入先の登録・一覧を表示します。", "仕入", 0, "F_gyosya", Kind::Mdi, "先"},
+    {"A_DENPYO_ICHIRAN1", "仕入", "仕入伝票の入力・一覧を表示します。", "仕入", 1, "F_denpyo", Kind::Mdi, "仕"},
+    {"A_SHIHARAI_ICHIRAN", "支払", "支払の入力・一覧を表示します。", "仕入", 1, "F_kessai", Kind::Mdi, "支"},
+    {"A_SHIHARAI_SYU", "区分別支払表", "支払区分別の支払表を表示します。", "仕入", 2, "F_kessai_syu", Kind::Mdi, "区"},
+    {"A_SHITE", "債務管理表", "債務の一覧表を表示します。", "仕入", 2, "F_shite", Kind::Mdi, "務"},
+    {"A_SHIHARAI_YOTEI", "支払予定表", "支払予定表を表示します。", "仕入", 2, "F_kessai_yotei", Kind::Mdi, "予"},
+    {"A_SHIIRE_SUII", "仕入推移表", "仕入先別の仕入推移表を表示します。", "仕入", 2, "F_shiire_suii", Kind::Mdi, "推"},
+    {"A_TSUKIBETSU_SHIIRE", "月別仕入集計表", "月別仕入集計表を表示します。", "仕入", 2, "F_tsukibetsu_shiire", Kind::Mdi, "月"},
+    {"A_KAIKAKE", "未払金一覧表", "未払金一覧表を表示します。", "仕入", 2, "F_miharai_ichiran", Kind::Mdi, "未"},
+    {"A_SHIIRETYO", "仕入帳", "仕入帳を表示します。", "仕入", 2, "F_shiiretyo", Kind::Mdi, "帳"},
+    {"A_KAMOKU_SHIIRE", "仕入検索", "仕入明細を検索します。", "仕入", 2, "F_denpyo_serch", Kind::Mdi, "検"},
+
+    {"A_ZAIKO_ICHIRAN", "在庫", "在庫の一覧と出庫を入力します。", "在庫", 0, "F_zaiko", Kind::Mdi, "在"},
+    {"A_SYUKKO_RIREKI", "入出庫履歴", "入出庫履歴を表示します。", "在庫", 1, "F_zaiko_rireki", Kind::Mdi, "履"},
+    {"A_SYUKKO_SERCH", "出庫検索", "出庫明細を検索します。", "在庫", 1, "F_syukko_serch", Kind::Mdi, "検"},
+
+    {"A_M_SYAIN", "社員", "社員の登録・一覧を表示します。", "日報", 0, "F_syain", Kind::Mdi, "社"},
+    {"A_NIPPO_ICHIRAN", "日報", "日報の入力・一覧を表示します。", "日報", 1, "F_nippo", Kind::Mdi, "日"},
+    {"A_NINKU", "人工表", "工事別の人工表を表示します。", "日報", 2, "F_ninku", Kind::Mdi, "人"},
+    {"A_N_HAIBUN", "人工配分表", "人工配分表を表示します。", "日報", 2, "F_ninku_haibun", Kind::Mdi, "配"},
+    {"A_NINKU_SUII", "人工推移表", "人工推移表を表示します。", "日報", 2, "F_ninku_suii", Kind::Mdi, "推"},
+    {"A_ROUMU_SAGAKU", "労務費差額表", "労務費差額表を表示します。", "日報", 2, "F_roumu_sagaku", Kind::Modal, "差"},
+    {"A_NIPPO_SERCH", "日報検索", "日報明細を検索します。", "日報", 2, "F_nippo_serch", Kind::Mdi, "検"},
+
+    {"A_NENDO_SYUKEI", "年度別集計表", "年度別集計表を表示します。", "集計", 0, "F_nendo_syukei", Kind::Mdi, "年"},
+    {"A_CUST_KOSEI", "顧客別集計表", "顧客別集計表を表示します。", "集計", 0, "F_cust_kosei", Kind::Mdi, "顧"},
+    {"A_KANSEI", "完成工事集計表", "完成工事集計表を表示します。", "集計", 0, "F_kansei", Kind::Mdi, "完"},
+    {"A_MISEI", "未成工事集計表", "未成工事集計表を表示します。", "集計", 0, "F_misei", Kind::Mdi, "未"},
+    {"A_DAITYO", "工事台帳", "工事台帳を表示します。", "集計", 1, "F_koji_daityo", Kind::Mdi, "台"},
+    {"A_TSUKIBETSU", "月別工事原価内訳書", "月別工事原価内訳書を表示します。", "集計", 1, "F_tsukibetsu_genka", Kind::Mdi, "月"},
+    {"A_HAIBUN", "原価配分内訳書", "原価配分内訳書を表示します。", "集計", 1, "F_genka_haibun", Kind::Mdi, "原"},
+    {"A_HAIFU", "共通原価配賦設定", "共通原価の配賦を設定します。", "集計", 2, "F_haifu_sub", Kind::Modal, "賦"},
+
+    {"A_M_H_KAMOKU", "補助科目", "補助科目を登録します。", "仕入設定", 0, "F_hojo_kamoku", Kind::Mdi, "補"},
+    {"A_M_SAIMOKU", "摘要", "摘要を登録します。", "仕入設定", 0, "F_saimoku", Kind::Mdi, "摘"},
+    {"A_M_NOHINSAKI", "納品先", "納品先を登録します。", "仕入設定", 0, "F_nohinsaki", Kind::Mdi, "納"},
+    {"A_M_HINMEI", "部材", "部材を登録します。", nullptr, 0, "F_hinmei", Kind::Mdi, "部"},
+    {"A_M_ZAISHITSU", "材質", "材質を登録します。", nullptr, 0, "F_zaishitsu", Kind::Mdi, "材"},
+
+    {"A_M_C_SYOZOKU", "顧客区分", "顧客区分を登録します。", "基本設定", 0, "F_c_syozoku", Kind::Mdi, "顧"},
+    {"A_M_G_SYOZOKU", "仕入先区分", "仕入先区分を登録します。", "基本設定", 0, "F_g_syozoku", Kind::Mdi, "仕"},
+    {"A_M_K_KUBUN", "請負区分", "請負区分を登録します。", "基本設定", 0, "F_k_kubun", Kind::Mdi, "請"},
+    {"A_M_ACCOUNT", "ユーザー", "ユーザーと権限を登録します。", "基本設定", 1, "F_account", Kind::Mdi, "ユ"},
+    {"A_M_KAISYA", "自社情報", "自社情報を登録します。", "基本設定", 1, "F_kaisya", Kind::Modal, "社"},
+
+    {"A_M_REFRESH", "最新データに更新", "マスタを最新のデータに更新します。", "保守・環境", 0, nullptr, Kind::Direct, "新"},
+    {"A_KANKYO", "環境設定", "環境設定を行います。", "保守・環境", 0, "F_kankyo", Kind::Direct, "設"},
+    {"A_BACKUP", "データのバックアップ", "データをバックアップします。", "保守・環境", 1, "F_backup", Kind::Modal, "保"},
+    {"A_RESTORE", "データの復元", "バックアップからデータを復元します。", "保守・環境", 1, "F_restore", Kind::Modal, "復"},
+    {"A_DELETE", "データの削除", "過去のデータを削除します。", "保守・環境", 1, "F_data_del", Kind::Modal, "削"},
+    {"A_YUBIN_UTIL", "郵便番号辞書更新", "郵便番号辞書を更新します。", "保守・環境", 2, "F_zip_update", Kind::Modeless, "〒"},
+};
+
+const QStringList kTabs{QStringLiteral("売上"), QStringLiteral("仕入"), QStringLiteral("在庫"), QStringLiteral("日報"),
+                        QStringLiteral("集計"), QStringLiteral("仕入設定"), QStringLiteral("基本設定"), kMaintenanceTab};
+
+const CommandDef* commandDef(const QString& name)
+{
+    for (const CommandDef& c : kCommands)
+        if (name == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+bool isBackupOrRestore(const QString& name)
+{
+    return name == QLatin1String("A_BACKUP") || name == QLatin1String("A_RESTORE");
+}
 
 }  // namespace
 
@@ -96,18 +169,24 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("F_main"));
     setWindowTitle(QStringLiteral("VELNA"));
     shell_ = new ShellServices(settings(), this);
+    gridExport_ = new GridExport(settings());
+    gridExport_->parentWindow = this;
     createControls();
     createActions();
     createMenus();
     layoutControls();
     qApp->installEventFilter(this);
+    Rights::setCommandLookup([this](const QString& name) { return action(name); });
+    setScreenFactory(QStringLiteral("A_M_ACCOUNT"), [](TF_main* owner) { return new TF_account(owner); });
     FormCreate();
 }
 
 TF_main::~TF_main()
 {
     qApp->removeEventFilter(this);
+    Rights::setCommandLookup({});
     UiHooks::hooks() = {};
+    delete gridExport_;
     if (F_main == this)
         F_main = nullptr;
 }
@@ -120,13 +199,19 @@ void TF_main::createControls()
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A screen with a FormActivate slot runs it each time it becomes the active child.
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
+        QWidget* w = sub ? sub->widget() : nullptr;
+        if (w && w->metaObject()->indexOfSlot("FormActivate()") >= 0)
+            QMetaObject::invokeMethod(w, "FormActivate");
+    });
 
     P_MENU = new QWidget(this);
     P_MENU->setObjectName(QStringLiteral("P_MENU"));
     PageControl1 = new QTabWidget(P_MENU);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 80px; }"));
+    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 80px; } QTabBar::tab:hover { color: #1C4F9C; }"));
 
     B_MENU = new QFrame(this);
     B_MENU->setObjectName(QStringLiteral("B_MENU"));
@@ -143,31 +228,112 @@ void TF_main::createActions()
         return a;
     };
 
-    A_KANKYO = make("A_KANKYO", QStringLiteral("環境設定"));
-    A_KANKYO->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    connect(A_KANKYO, &QAction::triggered, this, &TF_main::A_KANKYOExecute);
-    addGovernedAction(A_KANKYO);
+    for (const CommandDef& c : kCommands) {
+        QAction* a = make(c.name, QString::fromUtf8(c.caption));
+        const QString hint = QString::fromUtf8(c.hint);
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        a->setIcon(CommandIcon::make(QString::fromUtf8(c.glyph), CommandIcon::tabColour(QString::fromUtf8(c.tab))));
+        addGovernedAction(a);
+        connect(a, &QAction::triggered, this, [this, a] { runCommand(a); });
+    }
+    const auto member = [this](const char* name) { return action(QString::fromLatin1(name)); };
+    A_M_CUSTMOR = member("A_M_CUSTMOR");
+    A_M_KOJI = member("A_M_KOJI");
+    A_SEIKYU = member("A_SEIKYU");
+    A_NYUKIN = member("A_NYUKIN");
+    A_NYUKIN_SYU = member("A_NYUKIN_SYU");
+    A_NYUKIN_KOJI = member("A_NYUKIN_KOJI");
+    A_UKETE = member("A_UKETE");
+    A_NYUKIN_YOTEI = member("A_NYUKIN_YOTEI");
+    A_URIKAKE_ICHIRAN = member("A_URIKAKE_ICHIRAN");
+    A_URIKAKETYO = member("A_URIKAKETYO");
+    A_MISYU_ICHIRAN = member("A_MISYU_ICHIRAN");
+    A_M_UKEOI = member("A_M_UKEOI");
+    A_M_GYOSYA = member("A_M_GYOSYA");
+    A_DENPYO_ICHIRAN1 = member("A_DENPYO_ICHIRAN1");
+    A_SHIHARAI_ICHIRAN = member("A_SHIHARAI_ICHIRAN");
+    A_SHIHARAI_SYU = member("A_SHIHARAI_SYU");
+    A_SHITE = member("A_SHITE");
+    A_SHIHARAI_YOTEI = member("A_SHIHARAI_YOTEI");
+    A_SHIIRE_SUII = member("A_SHIIRE_SUII");
+    A_TSUKIBETSU_SHIIRE = member("A_TSUKIBETSU_SHIIRE");
+    A_KAIKAKE = member("A_KAIKAKE");
+    A_SHIIRETYO = member("A_SHIIRETYO");
+    A_KAMOKU_SHIIRE = member("A_KAMOKU_SHIIRE");
+    A_ZAIKO_ICHIRAN = member("A_ZAIKO_ICHIRAN");
+    A_SYUKKO_RIREKI = member("A_SYUKKO_RIREKI");
+    A_SYUKKO_SERCH = member("A_SYUKKO_SERCH");
+    A_M_SYAIN = member("A_M_SYAIN");
+    A_NIPPO_ICHIRAN = member("A_NIPPO_ICHIRAN");
+    A_NINKU = member("A_NINKU");
+    A_N_HAIBUN = member("A_N_HAIBUN");
+    A_NINKU_SUII = member("A_NINKU_SUII");
+    A_ROUMU_SAGAKU = member("A_ROUMU_SAGAKU");
+    A_NIPPO_SERCH = member("A_NIPPO_SERCH");
+    A_NENDO_SYUKEI = member("A_NENDO_SYUKEI");
+    A_CUST_KOSEI = member("A_CUST_KOSEI");
+    A_KANSEI = member("A_KANSEI");
+    A_MISEI = member("A_MISEI");
+    A_DAITYO = member("A_DAITYO");
+    A_TSUKIBETSU = member("A_TSUKIBETSU");
+    A_HAIBUN = member("A_HAIBUN");
+    A_HAIFU = member("A_HAIFU");
+    A_M_H_KAMOKU = member("A_M_H_KAMOKU");
+    A_M_SAIMOKU = member("A_M_SAIMOKU");
+    A_M_NOHINSAKI = member("A_M_NOHINSAKI");
+    A_M_HINMEI = member("A_M_HINMEI");
+    A_M_ZAISHITSU = member("A_M_ZAISHITSU");
+    A_M_C_SYOZOKU = member("A_M_C_SYOZOKU");
+    A_M_G_SYOZOKU = member("A_M_G_SYOZOKU");
+    A_M_K_KUBUN = member("A_M_K_KUBUN");
+    A_M_ACCOUNT = member("A_M_ACCOUNT");
+    A_M_KAISYA = member("A_M_KAISYA");
+    A_M_REFRESH = member("A_M_REFRESH");
+    A_KANKYO = member("A_KANKYO");
+    A_BACKUP = member("A_BACKUP");
+    A_RESTORE = member("A_RESTORE");
+    A_DELETE = member("A_DELETE");
+    A_YUBIN_UTIL = member("A_YUBIN_UTIL");
 
+    const QColor plain = CommandIcon::tabColour(QString());
     A_MENU = make("A_MENU", QStringLiteral("メインメニュー"));
     A_MENU->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12));
-    A_MENU->setIcon(style()->standardIcon(QStyle::SP_DesktopIcon));
+    A_MENU->setToolTip(QStringLiteral("メインメニューを表示します。"));
+    A_MENU->setIcon(CommandIcon::make(QStringLiteral("メ"), QColor(0x3A, 0x5A, 0x8C)));
     connect(A_MENU, &QAction::triggered, this, &TF_main::A_MENUExecute);
 
+    A_LOGON = make("A_LOGON", QStringLiteral("ユーザー切替"));
+    A_LOGON->setToolTip(QStringLiteral("ログオンするユーザーを切り替えます。"));
+    A_LOGON->setIcon(CommandIcon::make(QStringLiteral("替"), CommandIcon::tabColour(kMaintenanceTab)));
+    A_LOGON->setEnabled(false);
+    connect(A_LOGON, &QAction::triggered, this, &TF_main::A_LOGONExecute);
+
     A_CLOSE = make("A_CLOSE", QStringLiteral("終了"));
+    A_CLOSE->setToolTip(QStringLiteral("プログラムを終了します。"));
+    A_CLOSE->setIcon(CommandIcon::make(QStringLiteral("終"), plain));
     connect(A_CLOSE, &QAction::triggered, this, &TF_main::A_CLOSEExecute);
 
-    A_CHILD_COUNT = make("A_CHILD_COUNT", QStringLiteral("子フォーム数カウント"));
-    connect(A_CHILD_COUNT, &QAction::triggered, this, &TF_main::A_CHILD_COUNTExecute);
-
-    A_ENABLED = make("A_ENABLED", QStringLiteral("アクション使用可"));
-    connect(A_ENABLED, &QAction::triggered, this, &TF_main::A_ENABLEDExecute);
+    A_MANUAL = make("A_MANUAL", QStringLiteral("マニュアル"));
+    A_MANUAL->setIcon(CommandIcon::make(QStringLiteral("説"), plain));
+    connect(A_MANUAL, &QAction::triggered, this, &TF_main::A_MANUALExecute);
+    A_HOMEPAGE = make("A_HOMEPAGE", QStringLiteral("ホームページ"));
+    connect(A_HOMEPAGE, &QAction::triggered, this, &TF_main::A_HOMEPAGEExecute);
+    A_ONLINE_SUPPORT = make("A_ONLINE_SUPPORT", QStringLiteral("オンラインテクニカルサポート"));
+    connect(A_ONLINE_SUPPORT, &QAction::triggered, this, &TF_main::A_ONLINE_SUPPORTExecute);
 
     A_AUTO_BACKUP = make("A_AUTO_BACKUP", QStringLiteral("自動バックアップ"));
     connect(A_AUTO_BACKUP, &QAction::triggered, this, &TF_main::A_AUTO_BACKUPExecute);
-
+    A_CHILD_COUNT = make("A_CHILD_COUNT", QStringLiteral("子フォーム数カウント"));
+    connect(A_CHILD_COUNT, &QAction::triggered, this, &TF_main::A_CHILD_COUNTExecute);
+    A_ENABLED = make("A_ENABLED", QStringLiteral("アクション使用可"));
+    connect(A_ENABLED, &QAction::triggered, this, &TF_main::A_ENABLEDExecute);
+    A_DISABLED = make("A_DISABLED", QStringLiteral("アクション使用不可"));
+    connect(A_DISABLED, &QAction::triggered, this, &TF_main::A_DISABLEDExecute);
+    A_ACTION_CONTROL = make("A_ACTION_CONTROL", QStringLiteral("A_ACTION_CONTROL"));
+    connect(A_ACTION_CONTROL, &QAction::triggered, this, &TF_main::A_ACTION_CONTROLExecute);
     A_DATE_SELECT_UTIL = make("A_DATE_SELECT_UTIL", QStringLiteral("データ選択"));
     connect(A_DATE_SELECT_UTIL, &QAction::triggered, this, &TF_main::A_DATE_SELECT_UTILExecute);
-
     A_FB_SVC_CHK = make("A_FB_SVC_CHK", QStringLiteral("A_FB_SVC_CHK"));
     connect(A_FB_SVC_CHK, &QAction::triggered, this, &TF_main::A_FB_SVC_CHKExecute);
 
@@ -192,16 +358,42 @@ void TF_main::createMenus()
     MM_SYORI->setObjectName(QStringLiteral("MM_SYORI"));
     MM_SYORI->addAction(A_MENU);
     MM_SYORI->addSeparator();
-    commandMenu(kMaintenanceTab)->addAction(A_KANKYO);
+    // The closing part first: commandMenu puts the groups before its last separator.
+    MM_SYORI->addSeparator();
+    MM_SYORI->addAction(A_M_REFRESH);
+    MM_SYORI->addSeparator();
+    MM_SYORI->addAction(A_LOGON);
     MM_SYORI->addSeparator();
     MM_SYORI->addAction(A_CLOSE);
+    for (const QString& tab : kTabs) {
+        QMenu* menu = commandMenu(tab);
+        QToolBar* bar = toolBarTab(tab);
+        int group = -1;
+        for (const CommandDef& c : kCommands) {
+            if (!c.tab || tab != QString::fromUtf8(c.tab))
+                continue;
+            if (group >= 0 && c.group != group)
+                menu->addSeparator();
+            group = c.group;
+            QAction* a = action(QString::fromLatin1(c.name));
+            menu->addAction(a);
+            bar->addAction(a);
+        }
+        if (tab == kMaintenanceTab) {
+            menu->addSeparator();
+            menu->addAction(A_LOGON);
+            bar->addAction(A_LOGON);
+        }
+    }
 
     MM_WINDOW = menuBar()->addMenu(QStringLiteral("ウインドウ(&W)"));
     MM_WINDOW->setObjectName(QStringLiteral("MM_WINDOW"));
     connect(MM_WINDOW, &QMenu::aboutToShow, this, &TF_main::updateWindowMenu);
     updateWindowMenu();
 
-    toolBarTab(kMaintenanceTab)->addAction(A_KANKYO);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->setObjectName(QStringLiteral("MM_HELP"));
+    help->addActions({A_MANUAL, A_HOMEPAGE, A_ONLINE_SUPPORT});
 }
 
 void TF_main::layoutControls()
@@ -244,8 +436,8 @@ QToolBar* TF_main::toolBarTab(const QString& caption)
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(caption, page);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setIconSize(QSize(24, 24));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
     layout->addWidget(bar);
     PageControl1->addTab(page, caption);
@@ -258,12 +450,14 @@ QMenu* TF_main::commandMenu(const QString& caption)
         if (a->menu() && a->text() == caption)
             return a->menu();
     }
-    // New groups go before the closing part of the menu (the last separator and 終了).
+    // New groups go after the last group, before the closing part of the menu (最新データに更新,
+    // ユーザー切替 and 終了, each after a separator).
     auto* menu = new QMenu(caption, MM_SYORI);
     const QList<QAction*> items = MM_SYORI->actions();
     QAction* before = nullptr;
+    int separators = 0;
     for (int i = int(items.size()) - 1; i >= 0; --i) {
-        if (items.at(i)->isSeparator()) {
+        if (items.at(i)->isSeparator() && ++separators == 3) {
             before = items.at(i);
             break;
         }
@@ -470,8 +664,21 @@ void TF_main::FormActivate()
             setGovernedEnabled(false);
             A_KANKYO->setEnabled(true);
         } else {
-            // Until the log-on screens exist, every user gets the fixed set.
-            A_ENABLED->trigger();
+            ClientDataSet* accounts = DM_db_lookup->CDS_T_ACCOUNT;
+            const int count = accounts->isActive() ? accounts->recordCount() : 0;
+            A_LOGON->setEnabled(count > 1);
+            if (count > 1) {
+                A_LOGON->trigger();
+            } else if (TF_password::startPassword().isEmpty()) {
+                A_ENABLED->trigger();
+            } else {
+                // A wrong or cancelled password leaves every business command off; the menu still opens.
+                TF_password dialog(this);
+                dialog.exec();
+                update();
+                if (dialog.OK_FLG)
+                    A_ENABLED->trigger();
+            }
         }
     } catch (const std::exception& e) {
         qWarning() << "first activation:" << e.what();
@@ -493,11 +700,210 @@ void TF_main::setGovernedEnabled(bool on)
 void TF_main::A_ENABLEDExecute()
 {
     // Backup and restore never run on the sample data.
-    for (QAction* a : std::as_const(governed_)) {
-        const QString name = a->objectName();
-        const bool backupOrRestore = name == QLatin1String("A_BACKUP") || name == QLatin1String("A_RESTORE");
-        a->setEnabled(!backupOrRestore || !SampleFlg);
+    for (QAction* a : std::as_const(governed_))
+        a->setEnabled(!isBackupOrRestore(a->objectName()) || !SampleFlg);
+}
+
+void TF_main::A_DISABLEDExecute()
+{
+    setGovernedEnabled(false);
+}
+
+void TF_main::A_ACTION_CONTROLExecute()
+{
+    if (!DM_db_m || !DM_db_m->SQLC_DB.isConnected())
+        return;
+    ClientDataSet* ds = DM_db_m->CDS_ACC_ACTION;
+    try {
+        ds->close();
+        ds->setParam(QStringLiteral("ACCOUNT_ID"), ACCOUNT_ID);
+        ds->open();
+    } catch (const std::exception& e) {
+        qWarning() << "rights of" << ACCOUNT_ID << "not read:" << e.what();
+        ds->close();
+        return;
     }
+    ds->disableControls();
+    // Commands without a row keep their state. Rows name governed commands only; a row naming a
+    // command that no longer exists is skipped.
+    for (ds->first(); !ds->eof(); ds->next()) {
+        QAction* a = action(ds->fieldByName(QStringLiteral("ACTION_NAME")).asString());
+        if (!a || !governed_.contains(a))
+            continue;
+        const bool allowed = ds->fieldByName(QStringLiteral("KYOKA")).asString() == QLatin1String("許可");
+        a->setEnabled(allowed && (!isBackupOrRestore(a->objectName()) || !SampleFlg));
+    }
+    ds->enableControls();
+    ds->close();
+}
+
+void TF_main::A_LOGONExecute()
+{
+    bool loggedOn = false;
+    {
+        TF_logon dialog(this);
+        dialog.exec();
+        loggedOn = dialog.OK_FLG;
+    }
+    update();
+    if (!loggedOn)
+        return;
+    // Nothing of the previous user's rights carries over to the new one.
+    A_DISABLED->trigger();
+    A_ACTION_CONTROL->trigger();
+    if (F_menu)
+        F_menu->L_USER->setText(accountName(ACCOUNT_ID));
+}
+
+QString TF_main::accountName(const QString& accountId)
+{
+    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->CDS_T_ACCOUNT : nullptr;
+    if (!ds || !ds->isActive())
+        return QString();
+    return ds->lookup(QStringLiteral("ACCOUNT_ID"), {accountId}, QStringLiteral("ACCOUNT_NAME")).toString();
+}
+
+void TF_main::setScreenFactory(const QString& actionName, ScreenFactory create)
+{
+    factories_.insert(actionName, std::move(create));
+}
+
+QWidget* TF_main::screen(const QString& actionName) const
+{
+    return screens_.value(actionName).data();
+}
+
+QStringList TF_main::pendingScreens() const
+{
+    QStringList names;
+    for (const CommandDef& c : kCommands)
+        if (c.kind != Kind::Direct && !factories_.contains(QLatin1String(c.name)))
+            names << QString::fromLatin1(c.name);
+    return names;
+}
+
+void TF_main::runCommand(QAction* a)
+{
+    const CommandDef* c = commandDef(a->objectName());
+    if (!c)
+        return;
+    const bool built = factories_.contains(a->objectName());
+    if (a == A_M_REFRESH) {
+        A_M_REFRESHExecute();
+    } else if (a == A_KANKYO) {
+        if (built)
+            openModalScreen(a);
+        else
+            A_KANKYOExecute();
+    } else if (c->kind == Kind::Modal && built) {
+        openModalScreen(a);
+    } else if (c->kind == Kind::Modeless && built) {
+        openModelessScreen(a);
+    } else {
+        // MDI screens, and every screen not built yet (a placeholder window).
+        openMdiScreen(a);
+    }
+}
+
+void TF_main::openMdiScreen(QAction* a)
+{
+    // While the screen is built, its command and the launcher are off: a second click creates nothing.
+    a->setEnabled(false);
+    if (F_menu)
+        F_menu->setEnabled(false);
+    const QString name = a->objectName();
+    try {
+        QPointer<QWidget> w = screens_.value(name);
+        const bool created = !w;
+        if (created) {
+            A_CHILD_COUNT->trigger();
+            const CommandDef* c = commandDef(name);
+            if (const auto f = factories_.find(name); f != factories_.end())
+                w = (*f)(this);
+            else
+                w = new PendingScreen(QString::fromLatin1(c->form), a->text());
+            screens_.insert(name, w);
+        }
+        update();
+        if (w)
+            showAsMdiChild(w, created);
+    } catch (const std::exception& e) {
+        qWarning() << "opening" << name << "failed:" << e.what();
+        Msg::error(QString::fromLocal8Bit(e.what()), this);
+    }
+    a->setEnabled(true);
+    if (F_menu)
+        F_menu->setEnabled(true);
+}
+
+QMdiSubWindow* TF_main::showAsMdiChild(QWidget* w, bool created)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub) {
+        sub = MdiArea->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    if (created) {
+        // The first window fills the area.
+        if (NoChildFlg)
+            sub->showMaximized();
+        else
+            sub->show();
+    } else if (sub->isMinimized()) {
+        sub->showNormal();
+    }
+    MdiArea->setActiveSubWindow(sub);
+    sub->raise();
+    return sub;
+}
+
+void TF_main::openModalScreen(QAction* a)
+{
+    const QString name = a->objectName();
+    try {
+        std::unique_ptr<QWidget> w(factories_.value(name)(this));
+        if (!w)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(w.get()))
+            dialog->exec();
+        update();
+        if (a == A_M_KAISYA && F_menu)
+            F_menu->updateFiscalReminder();
+        else if (a == A_RESTORE && F_menu)
+            F_menu->FormActivate();
+    } catch (const std::exception& e) {
+        qWarning() << "opening" << name << "failed:" << e.what();
+        Msg::error(QString::fromLocal8Bit(e.what()), this);
+    }
+}
+
+void TF_main::openModelessScreen(QAction* a)
+{
+    const QString name = a->objectName();
+    QPointer<QWidget> w = screens_.value(name);
+    if (!w) {
+        w = factories_.value(name)(this);
+        if (!w)
+            return;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        screens_.insert(name, w);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void TF_main::A_M_REFRESHExecute()
+{
+    try {
+        WaitCursor wait;
+        DM_db_lookup->Master_Refresh();
+    } catch (const std::exception& e) {
+        qWarning() << "refreshing the lookups failed:" << e.what();
+        Msg::error(QString::fromLocal8Bit(e.what()), this);
+        return;
+    }
+    Msg::info(QStringLiteral("最新のデータに更新しました。"), this);
 }
 
 void TF_main::A_KANKYOExecute()
@@ -519,14 +925,33 @@ void TF_main::A_MENUExecute()
         return;
     }
     A_CHILD_COUNT->trigger();
-    auto* menu = new MainMenuPlaceholder(SampleFlg);
+    auto* menu = new TF_menu(this);
     QMdiSubWindow* sub = MdiArea->addSubWindow(menu);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(sub->sizeHint().expandedTo(QSize(460, 280)));
     menuWindow_ = sub;
     update();
-    sub->show();
-    MdiArea->setActiveSubWindow(sub);
+    showAsMdiChild(menu, true);
+}
+
+void TF_main::A_MANUALExecute()
+{
+    openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("マニュアル.pdf"))), this);
+}
+
+void TF_main::A_HOMEPAGEExecute()
+{
+    openUrl(kHomePage, nullptr);
+}
+
+void TF_main::A_ONLINE_SUPPORTExecute()
+{
+    openUrl(kSupportPage, nullptr);
+}
+
+void TF_main::openUrl(const QUrl& url, QWidget* /*parent*/)
+{
+    if (!QDesktopServices::openUrl(url))
+        qWarning() << "nothing opened" << url;
 }
 
 void TF_main::A_CLOSEExecute()

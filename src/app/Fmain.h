@@ -1,18 +1,22 @@
 #pragma once
 // The MDI main window and the holder of the program-wide state: the settings (it is the one
 // ProgramSettings of the run, so screens read F_main->EnterColor, F_main->DataSelectFlg …), the run
-// flags, the commands, and the shared helpers (F_main->KISYU_CHECK(date)). Created by the entry after
-// the data modules; its constructor connects, upgrades and opens the lookups, its first activation
-// chooses the data and opens the main menu, its closing disconnects. Connection failures are shown
-// and leave DbErrorFlg set; nothing escapes the constructor but programming errors.
+// flags, the commands with their tool bars, menus and rights, and the shared helpers
+// (F_main->KISYU_CHECK(date)). Created by the entry after the data modules; its constructor connects,
+// upgrades and opens the lookups, its first activation chooses the data, logs the user on and opens
+// the main menu, its closing disconnects. Connection failures are shown and leave DbErrorFlg set;
+// nothing escapes the constructor but programming errors.
+#include <controls/GridExport.h>
 #include <controls/ShellServices.h>
 #include <platform/Settings.h>
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QAction;
@@ -21,6 +25,8 @@ class QMdiArea;
 class QMenu;
 class QTabWidget;
 class QToolBar;
+class QUrl;
+class TMultiTitleRxDBGrid;
 
 namespace sql {
 class Connection;
@@ -68,12 +74,85 @@ public:
     QMenu* MM_WINDOW = nullptr;          // ウインドウ(&W)
 
     // --- commands
+    // Governed by the users' rights (disabled until the fixed set or a user's rights apply), by tool-bar tab.
+    // 売上
+    QAction* A_M_CUSTMOR = nullptr;
+    QAction* A_M_KOJI = nullptr;
+    QAction* A_SEIKYU = nullptr;
+    QAction* A_NYUKIN = nullptr;
+    QAction* A_NYUKIN_SYU = nullptr;
+    QAction* A_NYUKIN_KOJI = nullptr;
+    QAction* A_UKETE = nullptr;
+    QAction* A_NYUKIN_YOTEI = nullptr;
+    QAction* A_URIKAKE_ICHIRAN = nullptr;
+    QAction* A_URIKAKETYO = nullptr;
+    QAction* A_MISYU_ICHIRAN = nullptr;
+    QAction* A_M_UKEOI = nullptr;
+    // 仕入
+    QAction* A_M_GYOSYA = nullptr;
+    QAction* A_DENPYO_ICHIRAN1 = nullptr;
+    QAction* A_SHIHARAI_ICHIRAN = nullptr;
+    QAction* A_SHIHARAI_SYU = nullptr;
+    QAction* A_SHITE = nullptr;
+    QAction* A_SHIHARAI_YOTEI = nullptr;
+    QAction* A_SHIIRE_SUII = nullptr;
+    QAction* A_TSUKIBETSU_SHIIRE = nullptr;
+    QAction* A_KAIKAKE = nullptr;
+    QAction* A_SHIIRETYO = nullptr;
+    QAction* A_KAMOKU_SHIIRE = nullptr;
+    // 在庫
+    QAction* A_ZAIKO_ICHIRAN = nullptr;
+    QAction* A_SYUKKO_RIREKI = nullptr;
+    QAction* A_SYUKKO_SERCH = nullptr;
+    // 日報
+    QAction* A_M_SYAIN = nullptr;
+    QAction* A_NIPPO_ICHIRAN = nullptr;
+    QAction* A_NINKU = nullptr;
+    QAction* A_N_HAIBUN = nullptr;
+    QAction* A_NINKU_SUII = nullptr;
+    QAction* A_ROUMU_SAGAKU = nullptr;
+    QAction* A_NIPPO_SERCH = nullptr;
+    // 集計
+    QAction* A_NENDO_SYUKEI = nullptr;
+    QAction* A_CUST_KOSEI = nullptr;
+    QAction* A_KANSEI = nullptr;
+    QAction* A_MISEI = nullptr;
+    QAction* A_DAITYO = nullptr;
+    QAction* A_TSUKIBETSU = nullptr;
+    QAction* A_HAIBUN = nullptr;
+    QAction* A_HAIFU = nullptr;
+    // 仕入設定 (部材 and 材質 have no button or menu item)
+    QAction* A_M_H_KAMOKU = nullptr;
+    QAction* A_M_SAIMOKU = nullptr;
+    QAction* A_M_NOHINSAKI = nullptr;
+    QAction* A_M_HINMEI = nullptr;
+    QAction* A_M_ZAISHITSU = nullptr;
+    // 基本設定
+    QAction* A_M_C_SYOZOKU = nullptr;
+    QAction* A_M_G_SYOZOKU = nullptr;
+    QAction* A_M_K_KUBUN = nullptr;
+    QAction* A_M_ACCOUNT = nullptr;
+    QAction* A_M_KAISYA = nullptr;
+    // 保守・環境
+    QAction* A_M_REFRESH = nullptr;
     QAction* A_KANKYO = nullptr;
+    QAction* A_BACKUP = nullptr;
+    QAction* A_RESTORE = nullptr;
+    QAction* A_DELETE = nullptr;
+    QAction* A_YUBIN_UTIL = nullptr;
+
+    // Outside the rights.
     QAction* A_MENU = nullptr;
+    QAction* A_LOGON = nullptr;  // enabled only when more than one account exists
     QAction* A_CLOSE = nullptr;
+    QAction* A_MANUAL = nullptr;
+    QAction* A_HOMEPAGE = nullptr;
+    QAction* A_ONLINE_SUPPORT = nullptr;
+    QAction* A_AUTO_BACKUP = nullptr;
     QAction* A_CHILD_COUNT = nullptr;
     QAction* A_ENABLED = nullptr;
-    QAction* A_AUTO_BACKUP = nullptr;
+    QAction* A_DISABLED = nullptr;
+    QAction* A_ACTION_CONTROL = nullptr;
     QAction* A_DATE_SELECT_UTIL = nullptr;
     QAction* A_FB_SVC_CHK = nullptr;
     QAction* WindowCascade1 = nullptr;
@@ -92,11 +171,26 @@ public:
     QToolBar* toolBarTab(const QString& caption);
     QMenu* commandMenu(const QString& caption);
 
+    // How a command builds its screen: the function creates it (with its condition dialog) owned by the
+    // main window and returns it. An MDI screen is created on first use and brought to the front later;
+    // it frees itself when its window closes, so the next use creates it anew. A modal screen (a
+    // QDialog) is created, shown modally and freed at each use. A command without its screen yet opens a
+    // plain MDI window with the screen's caption.
+    using ScreenFactory = std::function<QWidget*(TF_main* owner)>;
+    void setScreenFactory(const QString& actionName, ScreenFactory create);
+    bool hasScreen(const QString& actionName) const { return factories_.contains(actionName); }
+    // The open screen of an MDI command; nullptr while it is not open.
+    QWidget* screen(const QString& actionName) const;
+    // The commands whose screens are not built yet (they open a placeholder window).
+    QStringList pendingScreens() const;
+
     // The automatic backup at exit; set by the backup screen's owner.
     std::function<void()> autoBackup;
 
     // The main menu window while it is open.
     QMdiSubWindow* menuWindow() const { return menuWindow_; }
+    // The name CDS_T_ACCOUNT holds for the account id; empty when there is none.
+    static QString accountName(const QString& accountId);
 
     // --- shared helpers
     static TImeMode GetImeMode(QWidget* control) { return ShellServices::GetImeMode(control); }
@@ -125,6 +219,10 @@ public:
     void OnColor(QWidget* field) { shell_->OnColor(field); }
     static void OffColor(QWidget* field) { ShellServices::OffColor(field); }
     void useFocusColour(QWidget* window) { shell_->useFocusColour(window); }
+    // Grid exports (the save dialog and the spreadsheet program as GridExport asks them).
+    GridExport& gridExport() const { return *gridExport_; }
+    void CSV_EXPORT(const QString& fileName, TMultiTitleRxDBGrid* grid) { gridExport_->CSV_EXPORT(fileName, grid); }
+    void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid) { gridExport_->EXCEL_EXPORT(grid); }
 
     // The connection-failure messages.
     static QString serverChecklistText();
@@ -133,10 +231,17 @@ public:
 
 public slots:
     void A_KANKYOExecute();
+    void A_M_REFRESHExecute();
     void A_MENUExecute();
+    void A_LOGONExecute();
     void A_CLOSEExecute();
+    void A_MANUALExecute();
+    void A_HOMEPAGEExecute();
+    void A_ONLINE_SUPPORTExecute();
     void A_CHILD_COUNTExecute();
     void A_ENABLEDExecute();
+    void A_DISABLEDExecute();
+    void A_ACTION_CONTROLExecute();
     void A_AUTO_BACKUPExecute();
     void A_DATE_SELECT_UTILExecute();
     void A_FB_SVC_CHKExecute();
@@ -172,9 +277,18 @@ private:
     void setGovernedEnabled(bool on);
     void updateWindowMenu();
     void installUiHooks();
+    void runCommand(QAction* a);
+    void openMdiScreen(QAction* a);
+    void openModalScreen(QAction* a);
+    void openModelessScreen(QAction* a);
+    QMdiSubWindow* showAsMdiChild(QWidget* screen, bool created);
+    void openUrl(const QUrl& url, QWidget* parent);
 
     ShellServices* shell_ = nullptr;
+    GridExport* gridExport_ = nullptr;
     QList<QAction*> governed_;
+    QHash<QString, ScreenFactory> factories_;
+    QHash<QString, QPointer<QWidget>> screens_;
     QPointer<QMdiSubWindow> menuWindow_;
     bool placedOnWorkArea_ = false;
     bool shown_ = false;

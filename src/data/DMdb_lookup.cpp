@@ -668,5 +668,26 @@ bool TDM_db_lookup::runSteps()
             !exec(QStringLiteral("UPDATE T_KOJI SET K_FOLDER_ID = '0000000000';"), QStringLiteral("ver.1.11.0 T_KOJI 更新エラー(2)")))
             return false;
     }
+
+    // ---- ver.1.12.0: room for password hashes (a salted hash replaces the password kept in clear)
+    const struct {
+        const char* probe;
+        const char* alter;
+        const char* message;
+    } passwords[] = {
+        {"SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID IS NULL", "ALTER TABLE T_ACCOUNT ALTER PASS_WORD TYPE VARCHAR(100);",
+         "ver.1.12.0 T_ACCOUNT 更新エラー"},
+        {"SELECT L_PASSWORD FROM T_KAISYA WHERE 1 = 0", "ALTER TABLE T_KAISYA ALTER L_PASSWORD TYPE VARCHAR(100);",
+         "ver.1.12.0 T_KAISYA 更新エラー"},
+    };
+    for (const auto& p : passwords) {
+        const QString msg = QString::fromUtf8(p.message);
+        const int size = probeSize(QString::fromLatin1(p.probe), msg);
+        if (size < 0)
+            return fail(msg);
+        // Only ever widened: a column someone made wider stays as it is.
+        if (size < 200 && !exec(QString::fromLatin1(p.alter), msg))
+            return false;
+    }
     return true;
 }

@@ -104,6 +104,17 @@ TDM_db_m::TDM_db_m(QObject* parent)
     CDS_KOJI_KUBUN->beforeInsert = [](ClientDataSet&) { Abort(); };
     // The rights grid adds rows only while the account screen builds it.
     CDS_ACC_ACTION->afterOpen = [this](ClientDataSet&) { accActionInsertOk_ = false; };
+    // The command of each rights row comes from the action master; the account screen orders the rows
+    // by SORT_ID. The master is a lookup of DM_db_lookup, created after this module.
+    CDS_ACC_ACTION->beforeOpen = [](ClientDataSet& ds) {
+        if (DM_db_lookup) {
+            for (const char* name : {"KUBUN", "KINOU", "ACTION_NAME", "BIKOU"})
+                ds.addField(FieldDef::lookup(QString::fromLatin1(name), QStringLiteral("ACTION_ID"), DM_db_lookup->CDS_T_ACTION,
+                                             QStringLiteral("ACTION_ID"), QString::fromLatin1(name)));
+        }
+        ds.addField(FieldDef::inMemory(QStringLiteral("SORT_ID"), FieldType::Int16));
+        ds.addField(FieldDef::inMemory(QStringLiteral("KYOKA_FLG"), FieldType::Int32));
+    };
     CDS_ACC_ACTION->beforeInsert = [this](ClientDataSet&) {
         if (!accActionInsertOk_)
             Abort();
@@ -113,6 +124,8 @@ TDM_db_m::TDM_db_m(QObject* parent)
     CDS_Q_ZIP = new ClientDataSet(&SQLC_ZIP, this);
     CDS_Q_ZIP->setCommandText(QStringLiteral("SELECT * FROM T_ZIP"));
     CDS_Q_ACCOUNT = makeDataSet(QStringLiteral("SELECT * FROM T_ACCOUNT WHERE ACCOUNT_ID <> '0000000000' ORDER BY ACCOUNT_ID"));
+    // Numbers the user list writes for a descending sort.
+    CDS_Q_ACCOUNT->addField(FieldDef::inMemory(QStringLiteral("SORT_COLUMN"), FieldType::Int32));
     CDS_Q_C_SYOZOKU = makeDataSet(QStringLiteral("SELECT * FROM T_C_SYOZOKU ORDER BY SYOZOKU_CD"));
     CDS_Q_G_SYOZOKU = makeDataSet(QStringLiteral("SELECT * FROM T_G_SYOZOKU ORDER BY SYOZOKU_CD"));
     CDS_Q_HOJO_KAMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_HOJO_KAMOKU ORDER BY HOJO_KAMOKU_CD"));
@@ -348,6 +361,18 @@ bool TDM_db_m::ACCOUNT_DELETE(const QString& ACCOUNT_ID)
     return deleteRoutine(5, {QStringLiteral("DELETE FROM T_ACC_ACTION WHERE ACCOUNT_ID = :ACCOUNT_ID"),
                              QStringLiteral("DELETE FROM T_ACCOUNT WHERE ACCOUNT_ID = :ACCOUNT_ID")},
                          QStringLiteral("ACCOUNT_ID"), ACCOUNT_ID);
+}
+
+bool TDM_db_m::ACCOUNT_PASSWORD_UPDATE(const QString& ACCOUNT_ID, const QString& PASS_WORD)
+{
+    return execRoutine(4, QStringLiteral("UPDATE T_ACCOUNT SET PASS_WORD = :PASS_WORD WHERE ACCOUNT_ID = :ACCOUNT_ID"),
+                       {{QStringLiteral("PASS_WORD"), PASS_WORD}, {QStringLiteral("ACCOUNT_ID"), ACCOUNT_ID}});
+}
+
+bool TDM_db_m::KAISYA_PASSWORD_UPDATE(const QString& L_PASSWORD)
+{
+    return execRoutine(1, QStringLiteral("UPDATE T_KAISYA SET L_PASSWORD = :L_PASSWORD"),
+                       {{QStringLiteral("L_PASSWORD"), L_PASSWORD}});
 }
 
 bool TDM_db_m::GYOSYA_COMMIT()

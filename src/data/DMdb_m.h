@@ -121,6 +121,9 @@ public:
     // --- saves and deletes of accounts and partners
     bool ACCOUNT_COMMIT();
     bool ACCOUNT_DELETE(const QString& ACCOUNT_ID);
+    // Store the hash that replaces a password an older system kept in clear (log-on, start-up password).
+    bool ACCOUNT_PASSWORD_UPDATE(const QString& ACCOUNT_ID, const QString& PASS_WORD);
+    bool KAISYA_PASSWORD_UPDATE(const QString& L_PASSWORD);
     bool GYOSYA_COMMIT();
     bool GYOSYA_DELETE(const QString& GYOSYA_ID);
     bool CUST_COMMIT();

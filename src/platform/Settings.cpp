@@ -461,6 +461,23 @@ void ProgramSettings::writeGBAKPath(const QString& path)
     Settings::open()->setValue(QStringLiteral("Path/GBAKPath"), path);
 }
 
+QString ProgramSettings::defaultLogonFallbackPassword()
+{
+    // The hash of the thirty digits the log-on has always accepted for an account without a password.
+    return QStringLiteral("pbkdf2$100000$UmXvfcubprSBklTAV9o7HA==$Do6tSGBQrZ9F9pwObkg7zgv/ncFIJvfxiHP8QLwSye4=");
+}
+
+QString ProgramSettings::readLogonFallbackPassword()
+{
+    const QString v = Settings::open()->value(QStringLiteral("Kankyo/LogonFallbackPassword")).toString();
+    return v.isEmpty() ? defaultLogonFallbackPassword() : v;
+}
+
+void ProgramSettings::writeLogonFallbackPassword(const QString& hashed)
+{
+    Settings::open()->setValue(QStringLiteral("Kankyo/LogonFallbackPassword"), hashed);
+}
+
 std::optional<QRect> ProgramSettings::loadMainWindowRect()
 {
     const auto s = Settings::open();

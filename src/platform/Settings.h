@@ -165,6 +165,11 @@ public:
     static void writeBackUpCount(qint32 n);
     static QString readGBAKPath();
     static void writeGBAKPath(const QString& path);
+    // "Kankyo/LogonFallbackPassword": the password the log-on accepts for an account that has none,
+    // kept as a hash (see PasswordHash); missing or empty gives the hash of the built-in default.
+    static QString readLogonFallbackPassword();
+    static void writeLogonFallbackPassword(const QString& hashed);
+    static QString defaultLogonFallbackPassword();
 
     // Main window placement. nullopt: place it on the work area (first start, "FirstTime" not yet
     // "False", or a value of "Fmain" unreadable). A first start writes "FirstTime" = "False".

@@ -4,6 +4,7 @@
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/UiHooks.h>
+#include <platform/PasswordHash.h>
 #include <sql/Query.h>
 
 #include <QtTest>
@@ -50,7 +51,8 @@ private slots:
         auto conn = db.connect();
         // Rows an older database holds, for the back-fills and mappings.
         QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD) VALUES ('0000000001', 'A')")));
-        QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD) VALUES ('0000000002', 'B')")));
+        QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, PASS_WORD) VALUES ('0000000002', 'B', 'pass 0002')")));
+        QVERIFY_DB(exec(*conn, QStringLiteral("UPDATE T_KAISYA SET L_PASSWORD = 'start'")));
         for (const auto& [id, flg] : {std::pair{"0000000010", "工事"}, {"0000000011", "メンテ"}, {"0000000012", "その他"}, {"0000000013", "改修"}})
             QVERIFY_DB(exec(*conn, QStringLiteral("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOJI_FLG) VALUES ('%1', '%1', '%2')").arg(id, flg)));
         const struct {
@@ -88,6 +90,20 @@ private slots:
 
         QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT KOJI_NAME_S FROM T_KOJI WHERE KOJI_ID IS NULL")), 400);
         QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT CUST_BIKOU FROM T_CUSTMOR WHERE CUST_ID IS NULL")), 4000);
+
+        // Password columns take a salted hash; passwords an older system kept in clear are still there.
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID IS NULL")), 200);
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT L_PASSWORD FROM T_KAISYA WHERE 1 = 0")), 200);
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID = '0000000002'")).toString(), QStringLiteral("pass 0002"));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT L_PASSWORD FROM T_KAISYA")).toString(), QStringLiteral("start"));
+        const QString hashed = PasswordHash::hash(QStringLiteral("秘密のパスワード"));
+        QVERIFY(hashed.size() >= PasswordHash::hashLength());
+        {
+            Query q(*conn, QStringLiteral("UPDATE T_ACCOUNT SET PASS_WORD = :P WHERE ACCOUNT_ID = '0000000001'"));
+            q.setParam(QStringLiteral("P"), hashed);
+            QVERIFY_DB(q.exec());
+        }
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID = '0000000001'")).toString(), hashed);
 
         // Rights of the new commands: one row per account, not allowed, except the hidden account.
         for (const char* a : {"058", "059", "060"}) {
@@ -174,6 +190,21 @@ private slots:
         QVERIFY(!lookup.statementLog().contains(QStringLiteral("ALTER TABLE T_KEIYAKU ADD TAX_RITSU DOUBLE PRECISION;")));
         QVERIFY(!lookup.SQL_CHECK(QStringLiteral("SELECT KOJI_FLG FROM T_KOJI")));
         QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT * FROM T_K_FOLDER")));
+    }
+
+    void passwordWideningFailureIsReported()
+    {
+        TestDb db(TestDb::Kind::Base);
+        auto conn = db.connect();
+        // A view on the password keeps its type from changing.
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("CREATE VIEW V_PASS_WORD AS SELECT PASS_WORD FROM T_ACCOUNT")));
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(!lookup.DB_UPDATE());
+        QCOMPARE(errors, QStringList{QStringLiteral("ver.1.12.0 T_ACCOUNT 更新エラー")});
+        // Every earlier step ran.
+        QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT K_FOLDER_ID FROM T_KOJI")));
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID IS NULL")), 20);
     }
 
     void rejectedScriptStatementFailsTheStep()

@@ -1,0 +1,186 @@
+#include "Flogon.h"
+
+#include "EnterNavigation.h"
+#include "FormPanels.h"
+#include "Fmain.h"
+
+#include <controls/MessageBox.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <platform/PasswordHash.h>
+
+#include <QComboBox>
+#include <QDebug>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_logon::TF_logon(TF_main* owner) : QDialog(owner), main_(owner)
+{
+    setObjectName(QStringLiteral("F_logon"));
+    setWindowTitle(QStringLiteral("ログオン"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    createControls();
+    layoutControls();
+    main_->useFocusColour(this);
+}
+
+TF_logon::~TF_logon() = default;
+
+void TF_logon::createControls()
+{
+    CB_ACCOUNT = new QComboBox(this);
+    CB_ACCOUNT->setObjectName(QStringLiteral("CB_ACCOUNT"));
+    CB_ACCOUNT->setEditable(false);
+    CB_ACCOUNT->setMinimumWidth(220);
+    E_password = new QLineEdit(this);
+    E_password->setObjectName(QStringLiteral("E_password"));
+    E_password->setEchoMode(QLineEdit::Password);
+    ShellServices::setImeMode(E_password, imClose);
+
+    BB_OK = new QPushButton(QStringLiteral("OK"), this);
+    BB_OK->setObjectName(QStringLiteral("BB_OK"));
+    BB_CANCEL = new QPushButton(QStringLiteral("キャンセル"), this);
+    BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
+    for (QPushButton* b : {BB_OK, BB_CANCEL}) {
+        // Enter is handled by the field navigation: it presses the focused button only.
+        b->setAutoDefault(false);
+        b->setMinimumWidth(88);
+    }
+    if (main_->ShowHint) {
+        CB_ACCOUNT->setToolTip(QStringLiteral("ユーザーを選択します。"));
+        E_password->setToolTip(QStringLiteral("選択したユーザーのログオンパスワードを入力します。"));
+    }
+    connect(BB_OK, &QPushButton::clicked, this, &TF_logon::BB_OKClick);
+    connect(BB_CANCEL, &QPushButton::clicked, this, &TF_logon::BB_CANCELClick);
+
+    auto* keys = new EnterNavigation(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{CB_ACCOUNT, E_password, BB_OK, BB_CANCEL})
+        keys->watch(w);
+    setTabOrder(CB_ACCOUNT, E_password);
+    setTabOrder(E_password, BB_OK);
+    setTabOrder(BB_OK, BB_CANCEL);
+}
+
+void TF_logon::layoutControls()
+{
+    auto* fields = new QGridLayout;
+    fields->setHorizontalSpacing(4);
+    fields->setVerticalSpacing(6);
+    fields->addWidget(FormPanels::labelPanel(QStringLiteral("ユーザー名"), *main_, this), 0, 0);
+    fields->addWidget(CB_ACCOUNT, 0, 1);
+    fields->addWidget(FormPanels::labelPanel(QStringLiteral("パスワード"), *main_, this), 1, 0);
+    fields->addWidget(E_password, 1, 1);
+    fields->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BB_OK);
+    buttons->addWidget(BB_CANCEL);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setSpacing(14);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TF_logon::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    fillAccounts();
+    CB_ACCOUNT->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_logon::fillAccounts()
+{
+    CB_ACCOUNT->clear();
+    ClientDataSet* accounts = DM_db_lookup ? DM_db_lookup->CDS_T_ACCOUNT : nullptr;
+    if (!accounts || !accounts->isActive())
+        return;
+    // Every row after the first in id order, then the first (normally the built-in account) last.
+    const auto rows = accounts->clone(ClientDataSet::CloneMode::ResetView);
+    QStringList names;
+    for (rows->first(); !rows->eof(); rows->next())
+        names << rows->fieldByName(QStringLiteral("ACCOUNT_NAME")).asString();
+    if (!names.isEmpty())
+        names.append(names.takeFirst());
+    CB_ACCOUNT->addItems(names);
+    CB_ACCOUNT->setCurrentIndex(-1);
+    if (main_->ACCOUNT_ID != QLatin1String("-999")) {
+        const QString current = TF_main::accountName(main_->ACCOUNT_ID);
+        // A later equal entry wins over an earlier one.
+        for (int i = int(names.size()) - 1; i >= 0; --i) {
+            if (names.at(i) == current) {
+                CB_ACCOUNT->setCurrentIndex(i);
+                break;
+            }
+        }
+    }
+}
+
+void TF_logon::BB_OKClick()
+{
+    if (CB_ACCOUNT->currentIndex() < 0) {
+        Msg::warn(QStringLiteral("ユーザー名を選択してください。"), CB_ACCOUNT, this);
+        return;
+    }
+    const QString name = CB_ACCOUNT->currentText();
+    // The account with the lowest id of that name; an account without a password (or none found)
+    // expects the fallback password and leaves the logged-on account as it was.
+    QString accountId;
+    QString expected;
+    if (ClientDataSet* accounts = DM_db_lookup ? DM_db_lookup->CDS_T_ACCOUNT : nullptr; accounts && accounts->isActive()) {
+        const auto rows = accounts->clone(ClientDataSet::CloneMode::ResetView);
+        for (rows->first(); !rows->eof(); rows->next()) {
+            if (rows->fieldByName(QStringLiteral("ACCOUNT_NAME")).asString() != name)
+                continue;
+            const Field& password = rows->fieldByName(QStringLiteral("PASS_WORD"));
+            if (!password.isNull()) {
+                accountId = rows->fieldByName(QStringLiteral("ACCOUNT_ID")).asString();
+                expected = password.asString();
+            }
+            break;
+        }
+    }
+    const bool fallback = accountId.isEmpty();
+    if (fallback)
+        expected = ProgramSettings::readLogonFallbackPassword();
+
+    const QString typed = E_password->text();
+    if (!PasswordHash::verify(typed, expected)) {
+        Msg::error(QStringLiteral("パスワードが違います！"), this);
+        E_password->setFocus(Qt::OtherFocusReason);
+        E_password->selectAll();
+        return;
+    }
+    if (!PasswordHash::isHashed(expected)) {
+        // Kept in clear until now: from here on only its hash is stored.
+        const QString hashed = PasswordHash::hash(typed);
+        if (fallback) {
+            ProgramSettings::writeLogonFallbackPassword(hashed);
+        } else if (DM_db_m && DM_db_m->ACCOUNT_PASSWORD_UPDATE(accountId, hashed)) {
+            try {
+                DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_ACCOUNT"));
+            } catch (const std::exception& e) {
+                qWarning() << "account lookup not refreshed after the password hash:" << e.what();
+            }
+        } else {
+            qWarning() << "the password of account" << accountId << "stays in clear: the update failed";
+        }
+    }
+    if (!fallback)
+        main_->ACCOUNT_ID = accountId;
+    OK_FLG = true;
+    accept();
+}
+
+void TF_logon::BB_CANCELClick()
+{
+    reject();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The log-on dialog "ログオン": one of the accounts of T_ACCOUNT logs on with its password. Created,
+// shown modally and freed by the main window's A_LOGON; on success it sets the main window's ACCOUNT_ID
+// and OK_FLG. A password an older system kept in clear is replaced by its hash at a successful log-on.
+// Nothing throws.
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class TF_main;
+
+class TF_logon : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TF_logon(TF_main* owner);
+    ~TF_logon() override;
+
+    QComboBox* CB_ACCOUNT = nullptr;
+    QLineEdit* E_password = nullptr;
+    QPushButton* BB_OK = nullptr;
+    QPushButton* BB_CANCEL = nullptr;
+
+    bool OK_FLG = false;  // the password was right
+
+public slots:
+    void BB_OKClick();
+    void BB_CANCELClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void layoutControls();
+    void fillAccounts();
+
+    TF_main* main_;
+};

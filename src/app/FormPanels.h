@@ -1,0 +1,16 @@
+#pragma once
+// The coloured panels of the shell's dialogs: label panels and title panels in the title colours of
+// the settings (gradient from TitleFromColor to TitleColor, border PanelBorderColor, text
+// TitleFontColor), and the mode panel of edit dialogs ("新規" green, "修正" red).
+#include <QLabel>
+
+class ProgramSettings;
+
+namespace FormPanels {
+
+QLabel* labelPanel(const QString& text, const ProgramSettings& settings, QWidget* parent);
+QLabel* titlePanel(const QString& text, const ProgramSettings& settings, QWidget* parent);
+// The mode panel's text and colour.
+void setMode(QLabel* panel, bool isNew);
+
+}  // namespace FormPanels

@@ -1,0 +1,12 @@
+#pragma once
+// The window a command opens while its screen is not built yet: an MDI child with the screen's caption
+// and global name, so that opening, bringing forward and closing work as they will for the real screen.
+#include <QWidget>
+
+class PendingScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    // formName: the screen's global name ("F_custmor"); caption: its window caption ("顧客").
+    PendingScreen(const QString& formName, const QString& caption, QWidget* parent = nullptr);
+};

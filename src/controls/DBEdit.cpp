@@ -1,0 +1,179 @@
+#include "DBEdit.h"
+
+#include "MessageBox.h"
+
+#include <dataset/ClientDataSet.h>
+#include <platform/Cp932.h>
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QValidator>
+
+namespace {
+
+// Marks the edit's own writes, so that the dataset's echo of them does not reload the text.
+class Writing {
+public:
+    explicit Writing(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Writing() { flag_ = false; }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Refuses input beyond the field's size in CP932 bytes, so nothing is cut when it is stored.
+class ByteValidator : public QValidator {
+public:
+    ByteValidator(const DBEdit* edit, std::function<int()> maxBytes)
+        : QValidator(const_cast<DBEdit*>(edit)), maxBytes_(std::move(maxBytes))
+    {
+    }
+    State validate(QString& input, int&) const override
+    {
+        const int max = maxBytes_();
+        if (max <= 0)
+            return Acceptable;
+        const int n = Cp932::byteLength(input);
+        return n >= 0 && n > max ? Invalid : Acceptable;
+    }
+
+private:
+    std::function<int()> maxBytes_;
+};
+
+QIcon ellipsisIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::black);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(QPointF(3.5 + i * 4.5, 11.0), 1.4, 1.4);
+    return QIcon(pm);
+}
+
+}  // namespace
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setValidator(new ByteValidator(this, [this] { return maxBytes(); }));
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
+}
+
+void DBEdit::setDataField(ClientDataSet* dataSet, const QString& fieldName)
+{
+    if (ds_)
+        disconnect(ds_, nullptr, this, nullptr);
+    ds_ = dataSet;
+    fieldName_ = fieldName;
+    if (ds_) {
+        connect(ds_, &ClientDataSet::reset, this, &DBEdit::reload);
+        connect(ds_, &ClientDataSet::currentChanged, this, &DBEdit::reload);
+        connect(ds_, &ClientDataSet::cellChanged, this, &DBEdit::onCellChanged);
+        connect(ds_, &ClientDataSet::stateChanged, this, [this](ClientDataSet::State s) {
+            // A cancel or a post outside this edit shows the field as it is now.
+            if (!writing_ && s == ClientDataSet::State::Browse)
+                reload();
+        });
+    }
+    reload();
+}
+
+Field* DBEdit::field() const
+{
+    return ds_ && ds_->isActive() ? ds_->field(fieldName_) : nullptr;
+}
+
+int DBEdit::maxBytes() const
+{
+    const Field* f = ds_ ? ds_->field(fieldName_) : nullptr;
+    return f && f->type() == FieldType::Text ? f->size() : 0;
+}
+
+void DBEdit::setButton(std::function<void()> onClick, const QString& toolTip)
+{
+    onButton_ = std::move(onClick);
+    QAction* a = addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+    a->setObjectName(objectName() + QStringLiteral("_BUTTON"));
+    a->setToolTip(toolTip);
+    connect(a, &QAction::triggered, this, &DBEdit::clickButton);
+}
+
+void DBEdit::clickButton()
+{
+    if (onButton_)
+        onButton_();
+}
+
+void DBEdit::onTextEdited(const QString& text)
+{
+    if (upperCase_) {
+        const QString upper = QLocale::system().toUpper(text);
+        if (upper != text) {
+            const int pos = cursorPosition();
+            setText(upper);
+            setCursorPosition(pos);
+        }
+    }
+    if (ds_ && ds_->isActive() && ds_->state() == ClientDataSet::State::Browse) {
+        Writing w(writing_);
+        ds_->edit();
+    }
+    typed_ = true;
+}
+
+bool DBEdit::updateRecord()
+{
+    if (!typed_)
+        return true;
+    Field* f = field();
+    if (!f) {
+        typed_ = false;
+        return true;
+    }
+    try {
+        Writing w(writing_);
+        if (ds_->state() == ClientDataSet::State::Browse)
+            ds_->edit();
+        f->setText(text());
+    } catch (const DataSetError& e) {
+        Msg::warn(e.message(), this);
+        return false;
+    }
+    typed_ = false;
+    return true;
+}
+
+void DBEdit::reload()
+{
+    if (writing_)
+        return;
+    typed_ = false;
+    const Field* f = field();
+    const QString t = f ? f->text() : QString();
+    if (t != text()) {
+        setText(t);
+        setCursorPosition(int(t.size()));
+    }
+}
+
+void DBEdit::onCellChanged(int pos, int fieldIndex)
+{
+    const Field* f = field();
+    if (!f || f->index() != fieldIndex || (pos != ds_->currentRow() && !ds_->isPendingRow(pos)))
+        return;
+    reload();
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        updateRecord();
+}

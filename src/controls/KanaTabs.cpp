@@ -1,0 +1,67 @@
+#include "KanaTabs.h"
+
+namespace {
+
+const QStringList& rows()
+{
+    static const QStringList r = {
+        QString(),
+        QStringLiteral("あいうえお"),
+        QStringLiteral("かきくけこがぎぐげご"),
+        QStringLiteral("さしすせそざじずぜぞ"),
+        QStringLiteral("たちつてとだぢづでど"),
+        QStringLiteral("なにぬねの"),
+        QStringLiteral("はひふへほばびぶべぼぱぴぷぺぽ"),
+        QStringLiteral("まみむめも"),
+        QStringLiteral("やゆよ"),
+        QStringLiteral("らりるれろ"),
+        QStringLiteral("わをん"),
+    };
+    return r;
+}
+
+}  // namespace
+
+KanaTabBar::KanaTabBar(int tabWidth, QWidget* parent) : QTabBar(parent), tabWidth_(tabWidth)
+{
+    setObjectName(QStringLiteral("TC_KANA"));
+    setDrawBase(false);
+    setExpanding(false);
+    setUsesScrollButtons(false);
+    for (const QString& t : {QStringLiteral("全"), QStringLiteral("あ"), QStringLiteral("か"), QStringLiteral("さ"),
+                             QStringLiteral("た"), QStringLiteral("な"), QStringLiteral("は"), QStringLiteral("ま"),
+                             QStringLiteral("や"), QStringLiteral("ら"), QStringLiteral("わ")})
+        addTab(t);
+    setCurrentIndex(0);
+}
+
+QStringList KanaTabBar::initials(int tab)
+{
+    if (tab <= 0 || tab >= rows().size())
+        return {};
+    QStringList r;
+    for (const QChar c : rows().at(tab))
+        r << QString(c);
+    return r;
+}
+
+QString KanaTabBar::condition(int tab, const QString& column, QVariantMap& params)
+{
+    const QStringList kana = initials(tab);
+    if (kana.isEmpty())
+        return {};
+    QStringList terms;
+    for (int i = 0; i < kana.size(); ++i) {
+        const QString name = QStringLiteral("KANA%1").arg(i + 1);
+        terms << QStringLiteral("%1 LIKE :%2").arg(column, name);
+        params.insert(name, kana.at(i) + QLatin1Char('%'));
+    }
+    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QSize KanaTabBar::tabSizeHint(int index) const
+{
+    QSize s = QTabBar::tabSizeHint(index);
+    s.setWidth(std::max(tabWidth_, fontMetrics().horizontalAdvance(tabText(index)) + 12));
+    return s;
+}

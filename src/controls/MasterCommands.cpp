@@ -1,0 +1,135 @@
+#include "MasterCommands.h"
+
+#include "EditDialog.h"
+#include "MessageBox.h"
+#include "ScreenSupport.h"
+
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <dataset/ClientDataSet.h>
+
+#include <QApplication>
+#include <QDebug>
+
+namespace MasterSql {
+
+QString escapeLike(const QString& text)
+{
+    QString r;
+    r.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            r += QLatin1Char('\\');
+        r += c;
+    }
+    return r;
+}
+
+QString containsPattern(const QString& text)
+{
+    return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
+}
+
+QString prefixPattern(const QString& text)
+{
+    return escapeLike(text) + QLatin1Char('%');
+}
+
+QString like(const QString& column, const QString& param)
+{
+    return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(250)) ESCAPE '\\'").arg(column, param);
+}
+
+int countUses(const QString& table, const QString& column, const QString& value)
+{
+    if (!DM_db_m)
+        throw std::logic_error("usage check without the main data module");
+    ClientDataSet& tmp = *DM_db_m->CDS_TMP;
+    tmp.close();
+    tmp.clearParams();
+    tmp.setCommandText(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :ID").arg(table, column));
+    tmp.setParam(QStringLiteral("ID"), value);
+    tmp.open();
+    const int n = tmp.fieldByName(QStringLiteral("SU")).asInt();
+    tmp.close();
+    return n;
+}
+
+}  // namespace MasterSql
+
+MasterCommands::Outcome MasterCommands::openEdit(QWidget* parent, const EditRequest& request) const
+{
+    Outcome out;
+    if (!editDialog)
+        return out;
+    std::unique_ptr<EditDialog> dlg;
+    {
+        Screen::BusyCursor busy;
+        dlg = editDialog();
+        dlg->KEY_ID = request.keyId;
+        dlg->KEY_CD = request.keyCd;
+        dlg->KEY_NAME = request.keyName;
+        if (request.isNew)
+            dlg->P_KUBUN->setNew();
+        else
+            dlg->P_KUBUN->setChange();
+        if (request.prepare)
+            request.prepare(*dlg);
+    }
+    dlg->exec();
+    if (parent)
+        parent->update();
+    out.committed = dlg->COMMIT_FLG;
+    if (out.committed) {
+        out.key = dlg->recordKey();
+        out.code = dlg->recordCode();
+    }
+    return out;
+}
+
+bool MasterCommands::inUse(QWidget* parent, const QString& id) const
+{
+    for (const Usage& u : usages) {
+        if (MasterSql::countUses(u.table, u.column, id) > 0) {
+            Msg::warn(u.message, nullptr, parent);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MasterCommands::refreshLookup() const
+{
+    if (DM_db_lookup && !lookup.isEmpty())
+        DM_db_lookup->refreshLookup(lookup);
+}
+
+bool MasterCommands::deleteCurrent(QWidget* parent, ClientDataSet& list, const QString& keyField) const
+{
+    const QString id = list.fieldByName(keyField).asString();
+    if (deleteQuestion && !Msg::ask(deleteQuestion(list), QMessageBox::Yes, parent))
+        return false;
+    if (parent)
+        parent->repaint();
+    Screen::BusyCursor busy;
+    if (deleteRoutine) {
+        if (!deleteRoutine(id)) {
+            Msg::error(deleteFailure, parent);
+            return false;
+        }
+        refreshLookup();
+        list.refresh();
+        return true;
+    }
+    list.deleteRecord();
+    const ApplyResult r = list.applyUpdates();
+    if (!r.ok()) {
+        qInfo().noquote() << "deletion refused:" << r.message;
+        list.cancelUpdates();
+        Msg::error(deleteFailure, parent);
+        return false;
+    }
+    list.refresh();
+    refreshLookup();
+    return true;
+}

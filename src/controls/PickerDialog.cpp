@@ -1,0 +1,552 @@
+#include "PickerDialog.h"
+
+#include "EditDialog.h"
+#include "KanaTabs.h"
+#include "MessageBox.h"
+#include "Rights.h"
+#include "ScreenContext.h"
+#include "ScreenSupport.h"
+#include "ShellServices.h"
+
+#include <dataset/ClientDataSet.h>
+#include <dataset/DisplaySuspender.h>
+#include <platform/Settings.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The in-memory mark of the rows an in-memory search keeps.
+const QString kFilterHit = QStringLiteral("FILTER_HIT");
+
+}  // namespace
+
+QString PickerDialog::countText(int n)
+{
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(n) + QStringLiteral(" 件");
+}
+
+PickerDialog::PickerDialog(QWidget* parent, Spec spec) : QDialog(parent), spec_(std::move(spec))
+{
+    if (!spec_.dataset)
+        throw std::logic_error("picker without its list dataset");
+    if (spec_.search == Search::Filter && !spec_.dataset->field(kFilterHit)) {
+        spec_.dataset->close();
+        spec_.dataset->addField(FieldDef::inMemory(kFilterHit, FieldType::Int32));
+    }
+    setObjectName(spec_.form);
+    setWindowTitle(spec_.caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
+    createControls();
+    layoutControls();
+    setMinimumSize(spec_.minimumSize);
+    resize(spec_.size);
+    RxDBGrid1->restoreLayout(ScreenContext::settings(), spec_.form);
+    // Pickers show every row on the window colour; only windows alternate.
+    RxDBGrid1->GridColor = Colors::clWindow;
+    Screen::restoreWindow(this, spec_.settingsKey);
+    if (ShellServices* shell = ScreenContext::shell())
+        shell->useFocusColour(this);
+    RecordCountCheck();
+}
+
+PickerDialog::~PickerDialog()
+{
+    spec_.dataset->close();
+    Screen::storeWindow(this, spec_.settingsKey);
+}
+
+void PickerDialog::createControls()
+{
+    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
+                         std::function<void()> slot) {
+        QAction* a = Screen::addAction(this, QString::fromLatin1(name), caption, key, std::move(slot));
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        return a;
+    };
+    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, spec_.insertHint, [this] { A_INSERTExecute(); });
+    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, spec_.loadHint, [this] { A_LOADExecute(); });
+    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, spec_.deleteHint, [this] { A_DELETEExecute(); });
+    A_CLEAR = action("A_CLEAR", QStringLiteral("クリア(&C)"), QKeySequence(), spec_.clearHint, [this] { A_CLEARExecute(); });
+    A_IMEMODE = action("A_IMEMODE", QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), QString(), [this] {
+        ShellServices::Imeset(this, ShellServices::GetImeMode(QApplication::focusWidget()));
+    });
+    const QStyle* st = style();
+    A_INSERT->setIcon(st->standardIcon(QStyle::SP_FileIcon));
+    A_LOAD->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));
+    A_DELETE->setIcon(st->standardIcon(QStyle::SP_TrashIcon));
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->addAction(A_INSERT);
+    ToolBar1->addAction(A_LOAD);
+    ToolBar1->addAction(A_DELETE);
+    for (QWidget* w : ToolBar1->findChildren<QWidget*>())
+        w->setFocusPolicy(Qt::NoFocus);
+
+    E_ID = new QLineEdit(this);
+    E_ID->setObjectName(QStringLiteral("E_ID"));
+    E_ID->setToolTip(spec_.searchHint);
+    E_ID->setMaxLength(MasterSql::kSearchMaxLength);
+    ShellServices::setImeMode(E_ID, imOpen);
+    if (!spec_.searchFocusColour)
+        E_ID->setProperty("noEnterColor", true);
+    B_CLEAR = new QPushButton(A_CLEAR->text(), this);
+    B_CLEAR->setObjectName(QStringLiteral("B_CLEAR"));
+    B_CLEAR->setToolTip(spec_.clearHint);
+    B_CLEAR->setAutoDefault(false);
+    B_CLEAR->setFocusPolicy(Qt::NoFocus);
+    connect(B_CLEAR, &QPushButton::clicked, A_CLEAR, &QAction::trigger);
+    connect(E_ID, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (!spec_.upperCaseSearch)
+            return;
+        const QString upper = QLocale::system().toUpper(text);
+        if (upper != text) {
+            const int pos = E_ID->cursorPosition();
+            E_ID->setText(upper);
+            E_ID->setCursorPosition(pos);
+        }
+    });
+    connect(E_ID, &QLineEdit::textChanged, this, &PickerDialog::searchChanged);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { Screen::guard(this, [this] { Timer1Timer(); }); });
+
+    RxDBGrid1 = new TMultiTitleRxDBGrid(this);
+    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
+    RxDBGrid1->setToolTip(QStringLiteral("行ダブルクリックで書き込みます。"));
+    RxDBGrid1->setColumns(spec_.columns);
+    RxDBGrid1->setDataSet(spec_.dataset);
+    RxDBGrid1->setRowSelect(true);
+    RxDBGrid1->setListPainting(true);
+    RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    RxDBGrid1->setTitleSort(false);
+    RxDBGrid1->installEventFilter(this);
+    RxDBGrid1->viewport()->installEventFilter(this);
+    connect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int display, const QString& field) {
+        Screen::guard(this, [&] { titleClicked(display, field); });
+    });
+
+    PM_EDIT = new QMenu(this);
+    PM_EDIT->setObjectName(QStringLiteral("PM_EDIT"));
+    PM_EDIT->addAction(A_INSERT);
+    PM_EDIT->addAction(A_LOAD);
+    PM_EDIT->addAction(A_DELETE);
+    RxDBGrid1->PopupMenu = PM_EDIT;
+
+    if (spec_.kanaTabWidth > 0) {
+        TC_KANA = new KanaTabBar(spec_.kanaTabWidth, this);
+        TC_KANA->setToolTip(QStringLiteral("ふりがなでリストを絞り込みます。"));
+        TC_KANA->setFocusPolicy(Qt::NoFocus);
+        connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {
+            if (isVisible())
+                Screen::guard(this, [this] { LIST_OPEN(E_ID->text()); });
+        });
+    }
+
+    SB_SHITA = new QStatusBar(this);
+    SB_SHITA->setObjectName(QStringLiteral("SB_SHITA"));
+    SB_SHITA->setSizeGripEnabled(false);
+    SB_COUNT = new QLabel(this);
+    SB_COUNT->setObjectName(QStringLiteral("SB_COUNT"));
+    SB_COUNT->setAlignment(Qt::AlignCenter);
+    SB_COUNT->setFixedWidth(100);
+    SB_SHITA->addWidget(SB_COUNT);
+    SB_SHITA->addWidget(new QLabel(QStringLiteral("行ダブルクリックで書込み"), this), 1);
+}
+
+void PickerDialog::layoutControls()
+{
+    searchRow_ = new QHBoxLayout;
+    searchRow_->setSpacing(4);
+    searchRow_->addWidget(E_ID, 1);
+    searchRow_->addWidget(B_CLEAR);
+    const bool searching = spec_.search != Search::None;
+    E_ID->setVisible(searching);
+    B_CLEAR->setVisible(searching);
+
+    body_ = new QVBoxLayout;
+    body_->setContentsMargins(4, 4, 4, 0);
+    body_->setSpacing(4);
+    if (searching)
+        body_->addLayout(searchRow_);
+    body_->addWidget(RxDBGrid1, 1);
+    if (TC_KANA)
+        body_->addWidget(TC_KANA);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(ToolBar1);
+    root->addLayout(body_, 1);
+    root->addWidget(SB_SHITA);
+}
+
+bool PickerDialog::listOpen() const
+{
+    return spec_.dataset->isActive();
+}
+
+bool PickerDialog::listHasRows() const
+{
+    return listOpen() && !spec_.dataset->isEmpty();
+}
+
+QString PickerDialog::listStatement(const QString& text, QVariantMap& params) const
+{
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL ").arg(spec_.table, spec_.keyField);
+    if (!text.isEmpty() && !spec_.searchColumns.isEmpty()) {
+        QStringList terms;
+        for (int i = 0; i < spec_.searchColumns.size(); ++i) {
+            const QString p = QStringLiteral("S%1").arg(i + 1);
+            terms << MasterSql::like(spec_.searchColumns.at(i), p);
+            params.insert(p, MasterSql::containsPattern(text));
+        }
+        sql += QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+    }
+    if (TC_KANA) {
+        const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), spec_.kanaColumn, params);
+        if (!kana.isEmpty())
+            sql += QStringLiteral("AND ") + kana + QLatin1Char(' ');
+    }
+    return sql + QStringLiteral("ORDER BY ") + spec_.orderBy;
+}
+
+void PickerDialog::reload(const QString& statement, const QVariantMap& params)
+{
+    ClientDataSet& ds = *spec_.dataset;
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    Screen::BusyCursor busy;
+    ds.clearParams();
+    ds.setCommandText(statement);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        ds.setParam(it.key(), it.value());
+    ds.open();
+    Record_Count();
+    RecordCountCheck();
+}
+
+void PickerDialog::LIST_OPEN(const QString& text)
+{
+    QVariantMap params;
+    const QString sql = listStatement(text, params);
+    reload(sql, params);
+}
+
+void PickerDialog::LIST_FILTER(const QString& text)
+{
+    ClientDataSet& ds = *spec_.dataset;
+    if (!ds.isActive())
+        return;
+    Screen::BusyCursor busy;
+    {
+        DisplaySuspender hold(ds);
+        ds.setFiltered(false);
+        ds.setFilter(QString());
+        if (!text.isEmpty()) {
+            // Each row is marked in memory: the typed text is matched as it is, its quotes and
+            // wildcard characters included, which a filter literal could not do.
+            const QString column = spec_.searchColumns.value(0, spec_.keyField);
+            for (ds.first(); !ds.eof(); ds.next())
+                ds.fieldByName(kFilterHit).setValue(ds.fieldByName(column).asString().startsWith(text) ? 1 : 0);
+            ds.setFilter(kFilterHit + QStringLiteral(" = 1"));
+            ds.setFiltered(true);
+        }
+        ds.first();
+    }
+    Record_Count();
+    RecordCountCheck();
+}
+
+void PickerDialog::openAt(const QString& code)
+{
+    LIST_OPEN(QString());
+    if (!code.isEmpty() && !spec_.dataset->locate(spec_.codeField, {code})) {
+        LIST_OPEN(code);
+        E_ID->setText(code);
+    }
+}
+
+void PickerDialog::searchChanged(const QString& text)
+{
+    switch (spec_.search) {
+    case Search::Timer:
+        Timer1->start();  // restarts: the list reloads once typing pauses
+        break;
+    case Search::Direct:
+        if (isVisible())
+            Screen::guard(this, [&] { LIST_OPEN(text); });
+        break;
+    case Search::Filter:
+        if (isVisible())
+            Screen::guard(this, [&] { LIST_FILTER(text); });
+        break;
+    case Search::None:
+        break;
+    }
+}
+
+void PickerDialog::Timer1Timer()
+{
+    Timer1->stop();
+    LIST_OPEN(E_ID->text());
+}
+
+void PickerDialog::A_CLEARExecute()
+{
+    E_ID->clear();
+    E_ID->setFocus();
+}
+
+void PickerDialog::Record_Count()
+{
+    const int n = listOpen() ? spec_.dataset->recordCount() : 0;
+    RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    SB_COUNT->setText(countText(n));
+}
+
+void PickerDialog::RecordCountCheck()
+{
+    bool on = listHasRows() && recordCommandsAllowed();
+    if (spec_.recordCommands != RecordCommands::RowsPresent)
+        on = on && RxDBGrid1->hasFocus();
+    A_LOAD->setEnabled(on);
+    A_DELETE->setEnabled(on);
+}
+
+void PickerDialog::pick()
+{
+    if (!listOpen())
+        return;
+    takeSelection();
+    SEL_FLG = true;
+    accept();
+}
+
+void PickerDialog::takeSelection()
+{
+    SEL_KEY = spec_.dataset->isEmpty() ? QString() : spec_.dataset->fieldByName(spec_.keyField).asString();
+}
+
+void PickerDialog::titleClicked(int, const QString& fieldName)
+{
+    if (spec_.sort == TitleSort::None || !listOpen() || fieldName.isEmpty())
+        return;
+    const QString sortField = spec_.sortFields.value(fieldName, fieldName);
+    QString index = sortField;
+    if (spec_.sort == TitleSort::FieldThenKey && sortField != spec_.keyField)
+        index += QLatin1Char(';') + spec_.keyField;
+    spec_.dataset->setIndexFieldNames(index);
+}
+
+bool PickerDialog::editDialogRefused(bool isNew)
+{
+    if (!spec_.editDialogExists || !spec_.editDialogExists())
+        return false;
+    Msg::warn(isNew ? spec_.alreadyOpenNew : spec_.alreadyOpenChange, nullptr, this);
+    return true;
+}
+
+MasterCommands::EditRequest PickerDialog::newRequest()
+{
+    return MasterCommands::EditRequest{true, {}, {}, {}, {}};
+}
+
+MasterCommands::EditRequest PickerDialog::changeRequest()
+{
+    const ClientDataSet& ds = *spec_.dataset;
+    MasterCommands::EditRequest r;
+    r.isNew = false;
+    r.keyId = ds.fieldByName(spec_.keyField).asString();
+    if (!spec_.codeField.isEmpty())
+        r.keyCd = ds.fieldByName(spec_.codeField).asString();
+    return r;
+}
+
+void PickerDialog::A_INSERTExecute()
+{
+    if (!listOpen())
+        return;
+    if (!spec_.rightsCommand.isEmpty() && !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+        return;
+    if (editDialogRefused(true))
+        return;
+    const MasterCommands::Outcome out = commands_.openEdit(this, newRequest());
+    if (out.committed)
+        afterNew(out);
+    Record_Count();
+    RecordCountCheck();
+}
+
+void PickerDialog::afterNew(const MasterCommands::Outcome& outcome)
+{
+    commands_.refreshLookup();
+    // The list reloads for the new code once the search pauses, with the new record in it.
+    if (E_ID->text() == outcome.code)
+        Timer1->start();
+    else
+        E_ID->setText(outcome.code);
+}
+
+void PickerDialog::A_LOADExecute()
+{
+    if (!listHasRows() || !recordCommandsAllowed())
+        return;
+    if (!spec_.rightsCommand.isEmpty() && !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+        return;
+    if (editDialogRefused(false))
+        return;
+    const MasterCommands::Outcome out = commands_.openEdit(this, changeRequest());
+    if (out.committed)
+        afterChange(out);
+}
+
+void PickerDialog::afterChange(const MasterCommands::Outcome& outcome)
+{
+    commands_.refreshLookup();
+    refreshAndLocate(outcome.key);
+}
+
+void PickerDialog::refreshAndLocate(const QVariant& key)
+{
+    ClientDataSet& ds = *spec_.dataset;
+    if (!ds.isActive())
+        return;
+    ds.refresh();
+    if (key.isValid())
+        ds.locate(spec_.keyField, {key});
+    Record_Count();
+}
+
+void PickerDialog::A_DELETEExecute()
+{
+    const bool rights = !spec_.rightsCommand.isEmpty();
+    if (rights && spec_.deleteRight == DeleteRight::First && !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+        return;
+    if (!listHasRows() || !recordCommandsAllowed())
+        return;
+    if (rights && spec_.deleteRight == DeleteRight::WithCurrentRow &&
+        !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+        return;
+    const QString id = spec_.dataset->fieldByName(spec_.keyField).asString();
+    if (commands_.inUse(this, id))
+        return;
+    commands_.deleteCurrent(this, *spec_.dataset, spec_.keyField);
+    Record_Count();
+    RecordCountCheck();
+}
+
+void PickerDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    SEL_FLG = false;
+    if (!ScreenContext::settings().ShowHint) {
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setToolTip(QString());
+    }
+    if (!spec_.fitField.isEmpty())
+        RxDBGrid1->fitColumnWithoutLayout(spec_.fitField);
+    if (spec_.search != Search::None && !E_ID->text().isEmpty()) {
+        E_ID->setFocus();
+        E_ID->setCursorPosition(int(E_ID->text().size()));
+    } else {
+        RxDBGrid1->setFocus();
+    }
+    ShellServices::FORM_POSITION_CHK(this);
+}
+
+void PickerDialog::done(int result)
+{
+    Timer1->stop();
+    if (!stored_) {
+        stored_ = true;
+        RxDBGrid1->storeLayout(ScreenContext::settings(), spec_.form);
+    }
+    QDialog::done(result);
+}
+
+void PickerDialog::keyPressEvent(QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != RxDBGrid1) {
+        const int step = Screen::navigationStep(event, focus);
+        if (step != 0) {
+            focusNextPrevChild(step > 0);
+            event->accept();
+            return;
+        }
+        // Enter never presses a button of a list.
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RxDBGrid1) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && plain) {
+                Screen::guard(this, [this] { pick(); });
+                return true;
+            }
+            if (k->key() == Qt::Key_Up && plain &&
+                (!listOpen() || spec_.dataset->isEmpty() || spec_.dataset->currentRow() <= 0)) {
+                focusNextPrevChild(false);
+                return true;
+            }
+            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
+                return true;
+            break;
+        }
+        case QEvent::FocusIn:
+            RecordCountCheck();
+            break;
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (spec_.recordCommands == RecordCommands::GridFocusedStrict && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason)
+                QTimer::singleShot(0, this, [this] { RecordCountCheck(); });
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == RxDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            Screen::guard(this, [this] { pick(); });
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

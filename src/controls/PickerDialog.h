@@ -1,0 +1,194 @@
+#pragma once
+// The modal list of a master (TF_…_list): at once the picker through which other screens choose a
+// record and a place to add, change and delete records through the master's edit dialog. Search
+// field E_ID (reloading 250 ms after the last keystroke, at every keystroke, or filtering in memory),
+// optional kana tabs, the grid with title-click sorting, the count "1,234 件", SEL_FLG and SEL_KEY
+// for the caller, window position and grid layout kept between uses.
+// A concrete list declares its dataset, columns, search columns, edit dialog, rights command, usage
+// checks and texts in its constructor. Owned by its caller; destroying it closes the list dataset
+// and stores the window's position.
+#include "MasterCommands.h"
+#include "MultiTitleRxDBGrid.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QVariantMap>
+
+class KanaTabBar;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QHBoxLayout;
+class QVBoxLayout;
+
+class PickerDialog : public QDialog {
+    Q_OBJECT
+public:
+    // How typing in the search field reloads the list.
+    enum class Search {
+        Timer,   // a database query 250 ms after the last change
+        Direct,  // a database query at every change while the list is shown
+        Filter,  // an in-memory filter at every change while the list is shown
+        None,    // no search field
+    };
+    // What a click on a column title does.
+    enum class TitleSort {
+        FieldThenKey,  // ascending by the column's field, ties by the key
+        FieldOnly,     // ascending by the column's field alone
+        None,
+    };
+    // When F2 and F3 may act.
+    enum class RecordCommands {
+        GridFocused,       // rows present and the grid focused, re-checked when the grid gets the focus
+        GridFocusedStrict, // also re-checked when the grid loses the focus
+        RowsPresent,       // rows present, wherever the focus is
+    };
+    // When the rights command is tested on a deletion.
+    enum class DeleteRight { First, WithCurrentRow };
+
+    struct Spec {
+        QString form;          // form name, also the layout file ("F_jyutyu_kubun_list")
+        QString settingsKey;   // subkey of the window position ("Fjyutyu_kubun_list")
+        QString caption;       // "受注区分リスト"
+        ClientDataSet* dataset = nullptr;
+        QString keyField;      // SEL_KEY
+        QString codeField;     // the code a caller locates; also the default order
+        QList<GridColumn> columns;
+        QString fitField;      // takes the free width when no layout file exists
+
+        // The default list routine: SELECT * FROM table WHERE key IS NOT NULL
+        // [AND (searchColumns LIKE '%text%' …)] [AND kana tab] ORDER BY orderBy.
+        QString table;
+        QStringList searchColumns;
+        QString orderBy;
+        QString kanaColumn;    // with kana tabs: the reading
+
+        Search search = Search::Timer;
+        bool upperCaseSearch = true;
+        bool searchFocusColour = true;
+        QString searchHint = QStringLiteral("検索文字列を入力してリストを絞り込みます。");
+        QString clearHint = QStringLiteral("検索コード番号をクリアします。");
+        TitleSort sort = TitleSort::FieldThenKey;
+        QHash<QString, QString> sortFields;  // column field -> field it sorts by
+        RecordCommands recordCommands = RecordCommands::GridFocused;
+        int kanaTabWidth = 0;  // > 0: kana tabs under the grid
+
+        QString insertHint, loadHint, deleteHint;
+        QString rightsCommand;            // empty: no rights test
+        DeleteRight deleteRight = DeleteRight::WithCurrentRow;
+        QString alreadyOpenNew;           // edit dialog already exists (new)
+        QString alreadyOpenChange;        // (change)
+        std::function<bool()> editDialogExists;
+
+        QSize size = QSize(314, 341);
+        QSize minimumSize = QSize(262, 100);
+    };
+
+    PickerDialog(QWidget* parent, Spec spec);
+    ~PickerDialog() override;
+
+    // Outputs read by the caller after the show.
+    bool SEL_FLG = false;
+    QString SEL_KEY;
+
+    QToolBar* ToolBar1 = nullptr;
+    QLineEdit* E_ID = nullptr;
+    QPushButton* B_CLEAR = nullptr;
+    TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;
+    KanaTabBar* TC_KANA = nullptr;
+    QStatusBar* SB_SHITA = nullptr;
+    QLabel* SB_COUNT = nullptr;
+    QMenu* PM_EDIT = nullptr;
+    QTimer* Timer1 = nullptr;
+    QAction* A_INSERT = nullptr;
+    QAction* A_LOAD = nullptr;
+    QAction* A_DELETE = nullptr;
+    QAction* A_CLEAR = nullptr;
+    QAction* A_IMEMODE = nullptr;
+
+    const Spec& spec() const { return spec_; }
+    ClientDataSet& list() const { return *spec_.dataset; }
+    MasterCommands& commands() { return commands_; }
+
+    // The list routine (JYUTYU_KUBUN_LIST_OPEN …): reloads the list for a search text.
+    virtual void LIST_OPEN(const QString& text);
+    // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
+    // code in the search field.
+    void openAt(const QString& code);
+
+    void Record_Count();
+    void RecordCountCheck();
+    void pick();
+
+    virtual void A_INSERTExecute();
+    virtual void A_LOADExecute();
+    virtual void A_DELETEExecute();
+    void A_CLEARExecute();
+    void Timer1Timer();
+
+    // "1,234 件"
+    static QString countText(int n);
+
+protected:
+    // Declarations of a concrete list.
+    void editDialog(std::function<std::unique_ptr<EditDialog>()> factory) { commands_.editDialog = std::move(factory); }
+    void usage(const QString& table, const QString& column, const QString& message)
+    {
+        commands_.usages << MasterCommands::Usage{table, column, message};
+    }
+    void lookup(const QString& name) { commands_.lookup = name; }
+    void deleteQuestion(std::function<QString(ClientDataSet&)> question) { commands_.deleteQuestion = std::move(question); }
+    void deleteRoutine(std::function<bool(const QString&)> routine, const QString& failure)
+    {
+        commands_.deleteRoutine = std::move(routine);
+        commands_.deleteFailure = failure;
+    }
+
+    // The statement of the default list routine, with its parameters.
+    virtual QString listStatement(const QString& text, QVariantMap& params) const;
+    // Runs a statement into the list: closes it, clears the title sort, opens it and recounts.
+    void reload(const QString& statement, const QVariantMap& params);
+    // The in-memory filter of Search::Filter.
+    virtual void LIST_FILTER(const QString& text);
+    // What a pick hands to the caller (SEL_KEY, or the master's own SEL_ fields).
+    virtual void takeSelection();
+    // Extra conditions for F2 and F3 (a mode that cannot edit).
+    virtual bool recordCommandsAllowed() const { return true; }
+    // After a registration in the edit dialog (new or change).
+    virtual void afterNew(const MasterCommands::Outcome& outcome);
+    virtual void afterChange(const MasterCommands::Outcome& outcome);
+    // The edit dialog's inputs for a new record or for the current row.
+    virtual MasterCommands::EditRequest newRequest();
+    virtual MasterCommands::EditRequest changeRequest();
+    virtual void titleClicked(int displayIndex, const QString& fieldName);
+    // The body of the layout, for lists that add controls (mode buttons) between search and grid.
+    QVBoxLayout* bodyLayout() const { return body_; }
+    QHBoxLayout* searchLayout() const { return searchRow_; }
+
+    bool listOpen() const;
+    bool listHasRows() const;
+    // Reloads the rows for the same search (keeps the sort) and puts the cursor on the key.
+    void refreshAndLocate(const QVariant& key);
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void createControls();
+    void layoutControls();
+    void searchChanged(const QString& text);
+    bool editDialogRefused(bool isNew);
+
+    Spec spec_;
+    MasterCommands commands_;
+    QVBoxLayout* body_ = nullptr;
+    QHBoxLayout* searchRow_ = nullptr;
+    bool shown_ = false;
+    bool stored_ = false;
+};

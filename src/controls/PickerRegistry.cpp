@@ -1,0 +1,50 @@
+#include "PickerRegistry.h"
+
+#include <QLineEdit>
+#include <stdexcept>
+
+PickerRegistry& PickerRegistry::instance()
+{
+    static PickerRegistry registry;
+    return registry;
+}
+
+void PickerRegistry::add(PickerKind kind, Factory create, Exists exists)
+{
+    entries_.insert(int(kind), Entry{std::move(create), std::move(exists)});
+}
+
+std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
+{
+    const auto it = entries_.constFind(int(kind));
+    if (it == entries_.cend())
+        throw std::logic_error("no picker registered for this kind");
+    return it->create();
+}
+
+bool PickerRegistry::exists(PickerKind kind) const
+{
+    const auto it = entries_.constFind(int(kind));
+    return it != entries_.cend() && it->exists && it->exists();
+}
+
+void PickerDialogAdapter::open(const QString& text)
+{
+    dialog_->LIST_OPEN(text);
+}
+
+void PickerDialogAdapter::setSearchText(const QString& text)
+{
+    dialog_->E_ID->setText(text);
+}
+
+bool PickerDialogAdapter::exec()
+{
+    dialog_->exec();
+    return dialog_->SEL_FLG;
+}
+
+QString PickerDialogAdapter::chosenId() const
+{
+    return dialog_->SEL_KEY;
+}

@@ -1,0 +1,110 @@
+#include "ScreenContext.h"
+
+#include "GridExport.h"
+#include "ShellServices.h"
+
+#include <platform/Settings.h>
+
+#include <QMdiArea>
+#include <memory>
+
+namespace {
+
+struct Installed {
+    ProgramSettings* settings = nullptr;
+    QPointer<ShellServices> shell;
+    GridExport* exporter = nullptr;
+    QPointer<QWidget> mainWindow;
+    QPointer<QMdiArea> mdiArea;
+    ScreenContext::CodeUpdate codeUpdate;
+};
+
+Installed& installed()
+{
+    static Installed i;
+    return i;
+}
+
+ProgramSettings& defaultSettings()
+{
+    static ProgramSettings s;
+    return s;
+}
+
+}  // namespace
+
+ProgramSettings& ScreenContext::settings()
+{
+    return installed().settings ? *installed().settings : defaultSettings();
+}
+
+void ScreenContext::setSettings(ProgramSettings* settings)
+{
+    installed().settings = settings;
+}
+
+ShellServices* ScreenContext::shell()
+{
+    return installed().shell;
+}
+
+void ScreenContext::setShell(ShellServices* shell)
+{
+    installed().shell = shell;
+}
+
+GridExport& ScreenContext::exporter()
+{
+    if (installed().exporter)
+        return *installed().exporter;
+    // Built on first use over whatever settings are installed then; kept for the run.
+    static std::unique_ptr<GridExport> own;
+    if (!own)
+        own = std::make_unique<GridExport>(settings());
+    return *own;
+}
+
+void ScreenContext::setExporter(GridExport* exporter)
+{
+    installed().exporter = exporter;
+}
+
+QWidget* ScreenContext::mainWindow()
+{
+    return installed().mainWindow;
+}
+
+void ScreenContext::setMainWindow(QWidget* window)
+{
+    installed().mainWindow = window;
+}
+
+QMdiArea* ScreenContext::mdiArea()
+{
+    return installed().mdiArea;
+}
+
+void ScreenContext::setMdiArea(QMdiArea* area)
+{
+    installed().mdiArea = area;
+}
+
+void ScreenContext::setCodeUpdate(CodeUpdate dialog)
+{
+    installed().codeUpdate = std::move(dialog);
+}
+
+bool ScreenContext::hasCodeUpdate()
+{
+    return bool(installed().codeUpdate);
+}
+
+bool ScreenContext::codeUpdate(QWidget* parent, const CodeUpdateRequest& request)
+{
+    return installed().codeUpdate && installed().codeUpdate(parent, request);
+}
+
+void ScreenContext::reset()
+{
+    installed() = Installed();
+}

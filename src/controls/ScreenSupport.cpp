@@ -1,0 +1,213 @@
+#include "ScreenSupport.h"
+
+#include "MessageBox.h"
+#include "ScreenContext.h"
+#include "ShellServices.h"
+
+#include <dataset/DataSetError.h>
+#include <platform/Settings.h>
+#include <sql/SqlError.h>
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QAbstractButton>
+#include <QScreen>
+#include <QTextEdit>
+
+GradientPanel::GradientPanel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setMargin(4);
+}
+
+void GradientPanel::paintEvent(QPaintEvent*)
+{
+    const ProgramSettings& s = ScreenContext::settings();
+    QPainter p(this);
+    const QRect r = rect();
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, ProgramSettings::color(s.TitleFromColor));
+    g.setColorAt(1, ProgramSettings::color(s.TitleColor));
+    p.fillRect(r, g);
+    p.setPen(Colors::toQColor(s.PanelBorderColor, palette()));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.setPen(ProgramSettings::color(s.TitleFontColor));
+    p.setFont(font());
+    p.drawText(r.adjusted(margin(), 0, -margin(), 0), int(alignment()), text());
+}
+
+ModePanel::ModePanel(QWidget* parent) : QLabel(parent)
+{
+    setObjectName(QStringLiteral("P_KUBUN"));
+    setAlignment(Qt::AlignCenter);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    setFont(f);
+    setMinimumWidth(fontMetrics().horizontalAdvance(newText()) * 2);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+const QString& ModePanel::newText()
+{
+    static const QString t = QStringLiteral("新規");
+    return t;
+}
+
+const QString& ModePanel::changeText()
+{
+    static const QString t = QStringLiteral("修正");
+    return t;
+}
+
+void ModePanel::setNew()
+{
+    setText(newText());
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Colors::toQColor(0x008000));
+    setPalette(p);
+}
+
+void ModePanel::setChange()
+{
+    setText(changeText());
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Colors::toQColor(Colors::clRed));
+    setPalette(p);
+}
+
+bool ModePanel::isNew() const
+{
+    return text() == newText();
+}
+
+QColor ModePanel::fontColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+namespace Screen {
+
+bool guard(QWidget* screen, const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const AbortError&) {
+        return false;
+    } catch (const sql::DbError& e) {
+        qWarning().noquote() << "database error:" << e.operation() << e.message() << e.sqlText();
+        Msg::error(QStringLiteral("データベースエラーが発生しました。"), screen);
+    } catch (const DataSetError& e) {
+        // The dataset's own sentence: a value that does not fit its field.
+        Msg::error(e.message(), screen);
+    } catch (const std::exception& e) {
+        qWarning() << "command failed:" << e.what();
+        Msg::error(QStringLiteral("処理中にエラーが発生しました。"), screen);
+    }
+    return false;
+}
+
+QAction* addAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key,
+                   std::function<void()> slot, Qt::ShortcutContext context)
+{
+    auto* a = new QAction(caption, owner);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    a->setShortcutContext(context);
+    owner->addAction(a);
+    QObject::connect(a, &QAction::triggered, owner, [owner, slot = std::move(slot)] { guard(owner, slot); });
+    return a;
+}
+
+BusyCursor::BusyCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyCursor::~BusyCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+int navigationStep(const QKeyEvent* e, const QWidget* focus)
+{
+    if (!focus || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))
+        return 0;
+    const int key = e->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Down && key != Qt::Key_Up)
+        return 0;
+    if (qobject_cast<const QAbstractItemView*>(focus) || qobject_cast<const QAbstractButton*>(focus))
+        return 0;
+    for (const QWidget* w = focus; w; w = w->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(w))
+            return 0;  // a cell editor or a combo's list
+    }
+    if (!enter && qobject_cast<const QAbstractSpinBox*>(focus))
+        return 0;
+    if (auto* combo = qobject_cast<const QComboBox*>(focus); combo && combo->view() && combo->view()->isVisible())
+        return 0;
+    if (enter && (qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QTextEdit*>(focus)))
+        return 0;
+    return key == Qt::Key_Up ? -1 : 1;
+}
+
+void restoreWindow(QWidget* window, const QString& settingsKey)
+{
+    const auto s = Settings::open();
+    const auto top = Settings::readInteger(*s, settingsKey + QLatin1String("/Top"));
+    const auto left = Settings::readInteger(*s, settingsKey + QLatin1String("/Left"));
+    const auto width = Settings::readInteger(*s, settingsKey + QLatin1String("/Width"));
+    const auto height = Settings::readInteger(*s, settingsKey + QLatin1String("/Height"));
+    QSize size = window->size();
+    if (width && height && *width > 0 && *height > 0)
+        size = QSize(*width, *height).expandedTo(window->minimumSize());
+    window->resize(size);
+    if (top && left)
+        window->move(*left, *top);
+    else
+        window->move(120, 120);
+    ShellServices::FORM_POSITION_CHK(window);
+}
+
+void storeWindow(const QWidget* window, const QString& settingsKey)
+{
+    const auto s = Settings::open();
+    const QRect frame = window->frameGeometry();
+    s->setValue(settingsKey + QLatin1String("/Top"), frame.top());
+    s->setValue(settingsKey + QLatin1String("/Left"), frame.left());
+    s->setValue(settingsKey + QLatin1String("/Width"), window->width());
+    s->setValue(settingsKey + QLatin1String("/Height"), window->height());
+}
+
+void centreOnMainWindow(QWidget* dialog)
+{
+    dialog->adjustSize();
+    QRect area;
+    if (QWidget* main = ScreenContext::mainWindow(); main && main->isVisible())
+        area = main->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (!area.isValid())
+        return;
+    QRect r = dialog->frameGeometry();
+    r.moveCenter(area.center());
+    dialog->move(r.topLeft());
+}
+
+}  // namespace Screen

@@ -1,0 +1,76 @@
+#pragma once
+// Pieces every master screen shares: the gradient label panels and the mode panel of the headers,
+// actions whose slots run inside one guard, the hourglass, the Enter/Up/Down focus moves, the
+// window memory of "Top", "Left", "Width" and "Height", and centring on the main window.
+// The guard shows database and data errors through Msg, lets a silent abort pass and keeps every
+// exception out of the event loop; nothing else here throws.
+#include <QKeySequence>
+#include <QLabel>
+#include <QString>
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QSettings;
+class QWidget;
+
+// A label panel painted with the header colours of the settings: a vertical gradient from
+// TitleFromColor to TitleColor, a border in PanelBorderColor and the text in TitleFontColor.
+class GradientPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit GradientPanel(const QString& text = {}, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The mode panel P_KUBUN: "新規" in green for a new record, "修正" in red for a change. The edit
+// dialog tells the mode from this caption.
+class ModePanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ModePanel(QWidget* parent = nullptr);
+    void setNew();
+    void setChange();
+    bool isNew() const;
+    QColor fontColor() const;
+
+    static const QString& newText();
+    static const QString& changeText();
+};
+
+namespace Screen {
+
+// Runs body; a database or data error is shown as an error box (details to the debug output), a
+// silent abort ends quietly. Returns false when body did not complete.
+bool guard(QWidget* screen, const std::function<void()>& body);
+
+// A command of a screen: a QAction named name with the caption and key, added to owner, whose
+// triggered signal runs slot through guard().
+QAction* addAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key,
+                   std::function<void()> slot, Qt::ShortcutContext context = Qt::WindowShortcut);
+
+// The hourglass for a scope, also when the scope is left by an exception.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the
+// key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, buttons).
+int navigationStep(const QKeyEvent* event, const QWidget* focus);
+
+// Window memory under a subkey of the settings ("Fjyutyu_kubun_list"): position and size; Top and
+// Left become 120 when they cannot be read and the size stays as designed. The window is then put
+// back on the screen when it lies outside it.
+void restoreWindow(QWidget* window, const QString& settingsKey);
+void storeWindow(const QWidget* window, const QString& settingsKey);
+
+// Centres a dialog on the main window (or on the screen without one).
+void centreOnMainWindow(QWidget* dialog);
+
+}  // namespace Screen

@@ -1,0 +1,13 @@
+#pragma once
+// The order-kind dialog (受注区分登録): code and name of one order kind.
+// Opened by the list (or the window) for one record; F_jyutyu_kubun_sub points at it while it exists.
+#include "CodeNameMaster.h"
+
+class TF_jyutyu_kubun_sub : public CodeNameSub {
+    Q_OBJECT
+public:
+    explicit TF_jyutyu_kubun_sub(QWidget* parent = nullptr);
+    ~TF_jyutyu_kubun_sub() override;
+};
+
+extern TF_jyutyu_kubun_sub* F_jyutyu_kubun_sub;

@@ -1,0 +1,20 @@
+#include "Fk_kubun.h"
+
+#include "Fk_kubun_sub.h"
+
+#include <data/DMdb_m.h>
+
+TF_k_kubun* F_k_kubun = nullptr;
+
+TF_k_kubun::TF_k_kubun(QWidget* parent)
+    : CodeNameWindow(parent, CodeNameMaster::kKubun(), &TDM_db_m::CDS_Q_K_KUBUN,
+                     [] { return std::make_unique<TF_k_kubun_sub>(); })
+{
+    F_k_kubun = this;
+}
+
+TF_k_kubun::~TF_k_kubun()
+{
+    if (F_k_kubun == this)
+        F_k_kubun = nullptr;
+}
