@@ -354,18 +354,22 @@ INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME, CUST_NAME_S, CUST_NAME_KANA,
 INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME, CUST_NAME_S, CUST_NAME_KANA, KEISYO, SYOZOKU_ID, YUBIN, ADDRESS1, ADDRESS2, ADDRESS3, ADDRESS4, TEL, FAX, SHIMEBI, NYUKIN_TSUKI, NYUKINBI, NYUKIN_HOU, TAX_HASU, TANTO_ID, KAISHI_ZANDAKA)
   VALUES ('0000000015', '0015', '田中 一郎', '田中 一郎', 'たなか いちろう', '様', '0000000003', '350-0906', '埼玉県', '東雲ヶ丘市', '西原', '4-2-25', '049-000-3150', NULL, '末日', '翌月', '末日', '振込', '四捨五入', '0000000025', 0);
 
-/* User accounts. Passwords are set through the account screen. The site
-   account may not use maintenance and basic settings. */
-INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, BIKOU)
-  VALUES ('0000000001', '01', '東雲 健一', '代表取締役');
+/* User accounts, each with the password "velna" stored as its salted hash (the
+   account screen sets new ones). The site account may not use maintenance and
+   basic settings. */
+INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, PASS_WORD, BIKOU)
+  VALUES ('0000000001', '01', '東雲 健一',
+          'pbkdf2$100000$HwLiPS3oZ9lPO6xgQFwKXw==$B76Qg28PICoGM5pzixjuSKAfCxqMnwzfVLJHQHyNqwQ=', '代表取締役');
 INSERT INTO T_ACC_ACTION (ACCOUNT_ID, ACTION_ID, KYOKA)
   SELECT '0000000001', ACTION_ID, '許可' FROM T_ACTION;
-INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, BIKOU)
-  VALUES ('0000000002', '02', '佐々木 由美', '総務・経理');
+INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, PASS_WORD, BIKOU)
+  VALUES ('0000000002', '02', '佐々木 由美',
+          'pbkdf2$100000$lpo8crq3mQDfAdQ/f/pRRw==$v0t3lP2Ecob/VmhQnAIaK+h3p7pe8Xfo7iSC4q16tIQ=', '総務・経理');
 INSERT INTO T_ACC_ACTION (ACCOUNT_ID, ACTION_ID, KYOKA)
   SELECT '0000000002', ACTION_ID, '許可' FROM T_ACTION;
-INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, BIKOU)
-  VALUES ('0000000003', '03', '小林 直樹', '工事部');
+INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, PASS_WORD, BIKOU)
+  VALUES ('0000000003', '03', '小林 直樹',
+          'pbkdf2$100000$Im2xE4TiU53oxpEMYz+Tlg==$1+4p2tk0CaTopWeF2sM6wp7Ye27ameeRXRZS3e5vWRo=', '工事部');
 INSERT INTO T_ACC_ACTION (ACCOUNT_ID, ACTION_ID, KYOKA)
   SELECT '0000000003', ACTION_ID, CASE WHEN KUBUN IN ('保守・環境', '基本設定') THEN '不許可' ELSE '許可' END FROM T_ACTION;
 

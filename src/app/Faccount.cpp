@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -247,7 +248,7 @@ void TF_account::titleClick(const QString& fieldName)
     if (!ds->isActive() || fieldName.isEmpty())
         return;
     ds->setIndexFieldNames(fieldName + QStringLiteral(";ACCOUNT_ID"));
-    if (sortDirection_ == QLatin1String("昇順")) {
+    if (sortDirection_ == QStringLiteral("昇順")) {
         sortDirection_ = QStringLiteral("降順");
     } else {
         // Descending: the ascending rows numbered from the count down, then ordered by those numbers.

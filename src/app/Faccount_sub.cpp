@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,7 +100,7 @@ TF_account_sub::~TF_account_sub()
 
 void TF_account_sub::SetKUBUN(const QString& kubun)
 {
-    isNew_ = kubun == QLatin1String("新規");
+    isNew_ = kubun == QStringLiteral("新規");
     FormPanels::setMode(P_KUBUN, isNew_);
 }
 

@@ -730,7 +730,7 @@ void TF_main::A_ACTION_CONTROLExecute()
         QAction* a = action(ds->fieldByName(QStringLiteral("ACTION_NAME")).asString());
         if (!a || !governed_.contains(a))
             continue;
-        const bool allowed = ds->fieldByName(QStringLiteral("KYOKA")).asString() == QLatin1String("許可");
+        const bool allowed = ds->fieldByName(QStringLiteral("KYOKA")).asString() == QStringLiteral("許可");
         a->setEnabled(allowed && (!isBackupOrRestore(a->objectName()) || !SampleFlg));
     }
     ds->enableControls();
@@ -768,7 +768,7 @@ void TF_main::setScreenFactory(const QString& actionName, ScreenFactory create)
     factories_.insert(actionName, std::move(create));
 }
 
-QWidget* TF_main::screen(const QString& actionName) const
+QWidget* TF_main::screenOf(const QString& actionName) const
 {
     return screens_.value(actionName).data();
 }

@@ -180,7 +180,7 @@ public:
     void setScreenFactory(const QString& actionName, ScreenFactory create);
     bool hasScreen(const QString& actionName) const { return factories_.contains(actionName); }
     // The open screen of an MDI command; nullptr while it is not open.
-    QWidget* screen(const QString& actionName) const;
+    QWidget* screenOf(const QString& actionName) const;
     // The commands whose screens are not built yet (they open a placeholder window).
     QStringList pendingScreens() const;
 

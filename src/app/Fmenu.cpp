@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -268,7 +269,9 @@ void TF_menu::layoutControls()
     inner->setContentsMargins(16, 12, 16, 12);
     inner->setSpacing(12);
     inner->addLayout(head);
-    inner->addLayout(flow, 1);
+    inner->addStretch(1);
+    inner->addLayout(flow);
+    inner->addStretch(2);
     inner->addLayout(foot);
 
     auto* outer = new QVBoxLayout(this);

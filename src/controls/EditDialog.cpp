@@ -207,9 +207,10 @@ QVariant EditDialog::recordKey() const
 
 QString EditDialog::recordCode() const
 {
-    if (spec_.codeField.isEmpty() || !spec_.dataset->isActive())
+    const QString& name = spec_.searchField.isEmpty() ? spec_.codeField : spec_.searchField;
+    if (name.isEmpty() || !spec_.dataset->isActive())
         return {};
-    const Field* f = spec_.dataset->field(spec_.codeField);
+    const Field* f = spec_.dataset->field(name);
     return f ? f->asString() : QString();
 }
 

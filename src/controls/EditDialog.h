@@ -8,6 +8,7 @@
 // the aid of the focused field (automatic code numbering, a picker).
 // A concrete dialog declares its dataset, key, fields and checks in its constructor. Owned by its
 // opener, which frees it after the modal show; destroying it closes the edit dataset.
+#include "DBEdit.h"
 #include "ScreenSupport.h"
 #include "ShellServices.h"
 
@@ -18,7 +19,6 @@
 #include <functional>
 
 class ClientDataSet;
-class DBEdit;
 class QGridLayout;
 class QPushButton;
 class QAction;
@@ -35,6 +35,7 @@ public:
         QString idProcedure;         // a new record's id: MAXID + 1 of this procedure, ten digits
         QString table;               // for the duplicate checks and the numbering
         QString codeField;           // the code ("CodeNo"), numbered by F4
+        QString searchField;         // what a list searches for after a registration; empty: the code
         QStringList trimmed;         // fields stored without leading and trailing blanks
         QString registerError = QStringLiteral("登録エラーが発生しました。");
         int labelWidth = 90;
@@ -66,7 +67,7 @@ public:
     bool isNewRecord() const;
     ClientDataSet& dataSet() const { return *spec_.dataset; }
     const Spec& spec() const { return spec_; }
-    // The registered record's key and code, read by the opener before it frees the dialog.
+    // The registered record's key and code (or search field), read by the opener before it frees the dialog.
     QVariant recordKey() const;
     QString recordCode() const;
     const QList<DBEdit*>& edits() const { return edits_; }

@@ -57,7 +57,7 @@ public:
     struct Outcome {
         bool committed = false;
         QVariant key;   // the record's key as registered (the dialog's edit dataset)
-        QString code;   // its code, when the master has one
+        QString code;   // its code (or the dialog's search field), when the master has one
     };
     // Creates the dialog, shows it modally, reads COMMIT_FLG and the record and frees it again, also
     // when the show ends in an exception.

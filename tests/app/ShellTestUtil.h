@@ -66,6 +66,65 @@ inline void execSql(const TestDb& db, const QString& sqlText)
     q.exec();
 }
 
+// An account with its rights: the commands named in allowed get "許可", every other command of T_ACTION
+// "不許可". password is the stored text (a hash, a password kept in clear, or null).
+inline void addAccount(const TestDb& db, const QString& id, const QString& code, const QString& name, const QVariant& password,
+                       const QStringList& allowed)
+{
+    auto c = db.connect();
+    sql::Query account(*c, QStringLiteral("INSERT INTO T_ACCOUNT (ACCOUNT_ID, ACCOUNT_CD, ACCOUNT_NAME, PASS_WORD) "
+                                          "VALUES (:ID, :CD, :NAME, :PW)"));
+    account.setParam(QStringLiteral("ID"), id);
+    account.setParam(QStringLiteral("CD"), code);
+    account.setParam(QStringLiteral("NAME"), name);
+    account.setParam(QStringLiteral("PW"), password);
+    account.exec();
+    sql::Query rights(*c, QStringLiteral("INSERT INTO T_ACC_ACTION (ACCOUNT_ID, ACTION_ID, KYOKA) "
+                                         "SELECT :ID, ACTION_ID, '不許可' FROM T_ACTION"));
+    rights.setParam(QStringLiteral("ID"), id);
+    rights.exec();
+    sql::Query allow(*c, QStringLiteral("UPDATE T_ACC_ACTION SET KYOKA = '許可' WHERE ACCOUNT_ID = :ID AND "
+                                        "ACTION_ID IN (SELECT ACTION_ID FROM T_ACTION WHERE ACTION_NAME = :NAME)"));
+    for (const QString& a : allowed) {
+        allow.setParam(QStringLiteral("ID"), id);
+        allow.setParam(QStringLiteral("NAME"), a);
+        allow.exec();
+    }
+}
+
+// Every command that T_ACTION governs, by name.
+inline QStringList governedNames(const TestDb& db)
+{
+    auto c = db.connect();
+    sql::Query q(*c, QStringLiteral("SELECT ACTION_NAME FROM T_ACTION ORDER BY SORT_ID"));
+    q.open();
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+inline QVariant scalar(const TestDb& db, const QString& sqlText, const QVariantMap& params = {})
+{
+    auto c = db.connect();
+    sql::Query q(*c, sqlText);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+// The governed commands of the main window that are enabled, sorted.
+inline QStringList enabledCommands(const TF_main* m)
+{
+    QStringList names;
+    for (QAction* a : m->governedActions())
+        if (a->isEnabled())
+            names << a->objectName();
+    names.sort();
+    return names;
+}
+
 // The main window as the entry creates it (data modules first); stop() closes and frees both.
 inline TF_main* start()
 {

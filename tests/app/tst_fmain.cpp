@@ -45,6 +45,16 @@ QStringList enabledGoverned()
     return names;
 }
 
+// Every governed command, backup and restore only outside the sample data.
+QStringList fixedSet(bool sample)
+{
+    QStringList names;
+    for (QAction* a : F_main->governedActions())
+        if (!sample || (a->objectName() != QLatin1String("A_BACKUP") && a->objectName() != QLatin1String("A_RESTORE")))
+            names << a->objectName();
+    return names;
+}
+
 QString companyName()
 {
     ClientDataSet* ds = DM_db_lookup->CDS_T_KAISYA;
@@ -259,8 +269,9 @@ void tst_Fmain::dataSelection()
     QCOMPARE(stored(QStringLiteral("Kankyo/DataSelectFlg")).toString(),
              notAgain ? QStringLiteral("False") : QStringLiteral("True"));
     QCOMPARE(m->DataSelectFlg, !notAgain);
-    QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
-    QCOMPARE(m->menuWindow()->findChild<QLabel*>(QStringLiteral("L_SAMPLE")) != nullptr, sample);
+    // One account without a start-up password: the fixed set.
+    QCOMPARE(enabledGoverned(), fixedSet(sample));
+    QTRY_COMPARE(m->menuWindow()->findChild<QLabel*>(QStringLiteral("L_SAMPLE"))->isVisible(), sample);
 }
 
 void tst_Fmain::dataSelectionClosedWithoutChoice()
@@ -513,10 +524,6 @@ void tst_Fmain::shutdownBackupHook()
     useFiles(*data, *zip);
     store(QStringLiteral("Kankyo/AutoBackUp"), autoBackUp);
     TF_main* m = start();
-    // The backup command as its screen will add it.
-    auto* backup = new QAction(QStringLiteral("データのバックアップ"), m);
-    backup->setObjectName(QStringLiteral("A_BACKUP"));
-    m->addGovernedAction(backup);
     bool ran = false;
     bool connectedThen = false;
     QString noticeThen;

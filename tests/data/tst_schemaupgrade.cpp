@@ -192,19 +192,20 @@ private slots:
         QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT * FROM T_K_FOLDER")));
     }
 
-    void passwordWideningFailureIsReported()
+    void passwordStepFailureIsReported()
     {
         TestDb db(TestDb::Kind::Base);
         auto conn = db.connect();
-        // A view on the password keeps its type from changing.
-        QVERIFY_DB(conn->executeImmediate(QStringLiteral("CREATE VIEW V_PASS_WORD AS SELECT PASS_WORD FROM T_ACCOUNT")));
+        // A company table without its start-up password column cannot be probed.
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_KAISYA DROP L_PASSWORD")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         QVERIFY(!lookup.DB_UPDATE());
-        QCOMPARE(errors, QStringList{QStringLiteral("ver.1.12.0 T_ACCOUNT 更新エラー")});
-        // Every earlier step ran.
+        QCOMPARE(errors, QStringList{QStringLiteral("ver.1.12.0 T_KAISYA 更新エラー")});
+        // Every earlier step ran, the account passwords' included.
         QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT K_FOLDER_ID FROM T_KOJI")));
-        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID IS NULL")), 20);
+        QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT PASS_WORD FROM T_ACCOUNT WHERE ACCOUNT_ID IS NULL")), 200);
+        QCOMPARE(lookup.statementLog().last(), QStringLiteral("ALTER TABLE T_ACCOUNT ALTER PASS_WORD TYPE VARCHAR(100);"));
     }
 
     void rejectedScriptStatementFailsTheStep()

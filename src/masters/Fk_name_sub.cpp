@@ -1,0 +1,59 @@
+#include "Fk_name_sub.h"
+
+#include <data/DMdb_m.h>
+#include <dataset/ClientDataSet.h>
+#include <sql/Query.h>
+
+using namespace Qt::StringLiterals;
+
+TF_k_name_sub* F_k_name_sub = nullptr;
+
+namespace {
+
+EditDialog::Spec screenSpec()
+{
+    if (!DM_db_m)
+        throw std::logic_error("contract-name dialog without the main data module");
+    EditDialog::Spec s;
+    s.form = u"F_k_name_sub"_s;
+    s.caption = u"請負名登録"_s;
+    s.dataset = DM_db_m->CDS_K_NAME;
+    s.keyField = u"K_NAME"_s;
+    s.openByName = true;
+    s.table = u"T_K_NAME"_s;
+    // The name is the key: a name that exists makes the apply fail.
+    s.registerError = u"登録エラーが発生しました。\r\n\r\n※既に登録されていないか確認してください。"_s;
+    s.fieldWidth = 320;
+    return s;
+}
+
+}  // namespace
+
+TF_k_name_sub::TF_k_name_sub(QWidget* parent) : EditDialog(parent, screenSpec())
+{
+    F_k_name_sub = this;
+    DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, u"請負名を入力します。"_s, imOpen);
+    require(DBE_K_NAME, u"請負名を入力してください。"_s);
+}
+
+TF_k_name_sub::~TF_k_name_sub()
+{
+    if (F_k_name_sub == this)
+        F_k_name_sub = nullptr;
+}
+
+void TF_k_name_sub::beforeSave()
+{
+    Field& sortId = dataSet().fieldByName(u"SORT_ID"_s);
+    if (!sortId.isNull())
+        return;
+    // A name without a position goes after the last one.
+    sql::Query& q = DM_db_m->SQLQ_TMP;
+    q.close();
+    q.setSql(u"SELECT MAX(SORT_ID) AS MAX_ID FROM T_K_NAME"_s);
+    q.clearParams();
+    q.open();
+    const QVariant max = q.next() ? q.value(0) : QVariant();
+    q.close();
+    sortId.setValue(max.isValid() ? max.toDouble() + 1 : 1.0);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The contract-name dialog (請負名登録): one phrase, which is also the record's key. A new phrase is
+// placed after the last one. Opened by the list; F_k_name_sub points at it while it exists.
+#include <controls/EditDialog.h>
+
+class TF_k_name_sub : public EditDialog {
+    Q_OBJECT
+public:
+    explicit TF_k_name_sub(QWidget* parent = nullptr);
+    ~TF_k_name_sub() override;
+
+    DBEdit* DBE_K_NAME = nullptr;
+
+protected:
+    void beforeSave() override;
+};
+
+extern TF_k_name_sub* F_k_name_sub;

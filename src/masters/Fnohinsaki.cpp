@@ -1,0 +1,75 @@
+#include "Fnohinsaki.h"
+
+#include "Fnohinsaki_sub.h"
+
+#include <controls/KanaTabs.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_m.h>
+
+using namespace Qt::StringLiterals;
+
+TF_nohinsaki* F_nohinsaki = nullptr;
+
+namespace {
+
+ListWindow::Spec screenSpec()
+{
+    if (!DM_db_m)
+        throw std::logic_error("delivery-place window without the main data module");
+    ListWindow::Spec s;
+    s.form = u"F_nohinsaki"_s;
+    s.caption = u"納品先"_s;
+    s.menuCaption = u"納品先(&A)"_s;
+    s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
+    s.keyField = u"NOHINSAKI_ID"_s;
+    s.codeField = u"NOHINSAKI_CD"_s;
+    s.nameField = u"NOHINSAKI_NAME"_s;
+    s.columns = {
+        {.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
+        {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 160},
+        {.fieldName = u"NOHINSAKI_BIKOU"_s, .caption = u"備考"_s, .width = 250},
+    };
+    s.fitField = u"NOHINSAKI_BIKOU"_s;
+    s.sortFields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
+    s.insertHint = u"納品先を新規登録します。"_s;
+    s.loadHint = u"選択している納品先を編集します。"_s;
+    s.deleteHint = u"選択している納品先を削除します。"_s;
+    s.kanaTabWidth = 25;
+    s.codeUpdate = {u"NOHINSAKI_ID"_s, u"NOHINSAKI_CD"_s, u"T_NOHINSAKI"_s};
+    return s;
+}
+
+}  // namespace
+
+TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, screenSpec())
+{
+    F_nohinsaki = this;
+    editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });
+    usage(u"T_DENPYO"_s, u"NOHINSAKI_ID"_s, u"仕入が発生しているので削除できません。"_s);
+    lookup(u"CDS_T_NOHINSAKI"_s);
+    deleteQuestion([](ClientDataSet&) { return u"選択している納品先を削除してよろしいですか？"_s; });
+    deleteRoutine([](const QString& id) { return DM_db_m->NOHINSAKI_DELETE(id); }, u"納品先削除に失敗しました。"_s);
+    A_EXECSQL = Screen::addAction(this, u"A_EXECSQL"_s, QString(), QKeySequence(), [this] { A_EXECSQLExecute(); },
+                                  Qt::WidgetWithChildrenShortcut);
+    connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {
+        if (isVisible())
+            Screen::guard(this, [this] { A_EXECSQLExecute(); });
+    });
+}
+
+TF_nohinsaki::~TF_nohinsaki()
+{
+    if (F_nohinsaki == this)
+        F_nohinsaki = nullptr;
+}
+
+void TF_nohinsaki::A_EXECSQLExecute()
+{
+    Screen::BusyCursor busy;
+    QVariantMap params;
+    QString sql = u"SELECT * FROM T_NOHINSAKI WHERE NOHINSAKI_ID IS NOT NULL "_s;
+    const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), u"NOHINSAKI_NAME_KANA"_s, params);
+    if (!kana.isEmpty())
+        sql += u"AND "_s + kana + QLatin1Char(' ');
+    load(sql + u"ORDER BY NOHINSAKI_CD"_s, params);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The delivery-place window (納品先), opened by the main window's A_M_NOHINSAKI: every place, narrowed
+// by the kana tabs of the reading; new, change and delete through the delivery-place dialog.
+// An MDI child that deletes itself when closed; F_nohinsaki points at it while it is open.
+#include <controls/ListWindow.h>
+
+class TF_nohinsaki : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TF_nohinsaki(QWidget* parent = nullptr);
+    ~TF_nohinsaki() override;
+
+    QAction* A_EXECSQL = nullptr;
+    // Loads the places of the chosen kana tab, in code order.
+    void A_EXECSQLExecute();
+
+protected:
+    void firstLoad() override { A_EXECSQLExecute(); }
+};
+
+extern TF_nohinsaki* F_nohinsaki;

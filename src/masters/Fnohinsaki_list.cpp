@@ -1,0 +1,69 @@
+#include "Fnohinsaki_list.h"
+
+#include "Fnohinsaki_sub.h"
+
+#include <data/DMdb_list.h>
+#include <data/DMdb_m.h>
+
+using namespace Qt::StringLiterals;
+
+TF_nohinsaki_list* F_nohinsaki_list = nullptr;
+
+namespace {
+
+PickerDialog::Spec screenSpec()
+{
+    if (!DM_db_list)
+        throw std::logic_error("delivery-place list without the list data module");
+    PickerDialog::Spec s;
+    s.form = u"F_nohinsaki_list"_s;
+    s.settingsKey = u"Fnohinsaki_list"_s;
+    s.caption = u"納品先リスト"_s;
+    s.dataset = DM_db_list->CDS_NOHINSAKI_LIST;
+    s.keyField = u"NOHINSAKI_ID"_s;
+    s.codeField = u"NOHINSAKI_CD"_s;
+    s.columns = {
+        {.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
+        {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 215},
+    };
+    s.fitField = u"NOHINSAKI_NAME"_s;
+    s.table = u"T_NOHINSAKI"_s;
+    s.searchColumns = {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s};
+    s.orderBy = u"NOHINSAKI_CD"_s;
+    s.kanaColumn = u"NOHINSAKI_NAME_KANA"_s;
+    s.kanaTabWidth = 19;
+    s.search = PickerDialog::Search::Timer;
+    s.upperCaseSearch = true;
+    s.sort = PickerDialog::TitleSort::FieldThenKey;
+    s.sortFields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
+    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.insertHint = u"納品先を新規登録します。"_s;
+    s.loadHint = u"選択している納品先を編集します。"_s;
+    s.deleteHint = u"選択している納品先を削除します。"_s;
+    s.rightsCommand = u"A_M_NOHINSAKI"_s;
+    s.deleteRight = PickerDialog::DeleteRight::First;
+    s.alreadyOpenNew = u"すでに納品先登録画面が開かれています。"_s;
+    s.alreadyOpenChange = s.alreadyOpenNew;
+    s.editDialogExists = [] { return F_nohinsaki_sub != nullptr; };
+    s.size = QSize(330, 360);
+    s.minimumSize = QSize(330, 100);
+    return s;
+}
+
+}  // namespace
+
+TF_nohinsaki_list::TF_nohinsaki_list(QWidget* parent) : PickerDialog(parent, screenSpec())
+{
+    F_nohinsaki_list = this;
+    editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });
+    usage(u"T_DENPYO"_s, u"NOHINSAKI_ID"_s, u"仕入が発生しているので削除できません。"_s);
+    lookup(u"CDS_T_NOHINSAKI"_s);
+    deleteQuestion([](ClientDataSet&) { return u"選択している納品先を削除してよろしいですか？"_s; });
+    deleteRoutine([](const QString& id) { return DM_db_m->NOHINSAKI_DELETE(id); }, u"納品先削除に失敗しました。"_s);
+}
+
+TF_nohinsaki_list::~TF_nohinsaki_list()
+{
+    if (F_nohinsaki_list == this)
+        F_nohinsaki_list = nullptr;
+}

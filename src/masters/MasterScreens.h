@@ -1,0 +1,16 @@
+#pragma once
+// How the rest of the program reaches the master screens of this folder without including them:
+// the pickers the code entry of the data fields opens, registered by kind, and the master windows
+// opened by the main window's commands.
+#include <QString>
+
+class PickerRegistry;
+
+// Registers the order-kind, contract-kind and customer- and vendor-category pickers. The main window
+// calls it once at start-up and installs the registry as the picker opener.
+void registerMasterPickers(PickerRegistry& registry);
+void registerMasterPickers();  // the program's registry (PickerRegistry::instance())
+
+// Opens the master window of a main-window command ("A_M_C_SYOZOKU", "A_M_G_SYOZOKU", "A_M_K_KUBUN",
+// "A_M_NOHINSAKI"), or brings the open one to the front. False for a command of no window here.
+bool openMasterWindow(const QString& command);
