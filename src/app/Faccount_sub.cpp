@@ -1,5 +1,6 @@
 #include "Faccount_sub.h"
 
+#include "EnterNavigation.h"
 #include "FormPanels.h"
 #include "Fmain.h"
 
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -217,6 +219,10 @@ void TF_account_sub::createControls()
 
     for (QWidget* w : std::initializer_list<QWidget*>{DBE_CD, DBE_ACCOUNT_NAME, DBE_PASSWORD, DBE_PASSWORD2, DBE_BIKOU, RxDBGrid1})
         w->installEventFilter(this);
+    // Enter and the arrows move through the fields; the grid keeps its own keys.
+    auto* keys = new EnterNavigation(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{DBE_CD, DBE_ACCOUNT_NAME, DBE_PASSWORD, DBE_PASSWORD2, DBE_BIKOU, BB_COMMIT, BB_CANCEL})
+        keys->watch(w);
     setTabOrder(DBE_CD, DBE_ACCOUNT_NAME);
     setTabOrder(DBE_ACCOUNT_NAME, DBE_PASSWORD);
     setTabOrder(DBE_PASSWORD, DBE_PASSWORD2);
@@ -271,7 +277,18 @@ void TF_account_sub::showEvent(QShowEvent* event)
         return;
     opened_ = true;
     A_DATA_OPEN->trigger();
-    RxDBGrid1->fitColumnWithoutLayout(QStringLiteral("BIKOU"));
+    // Once the dialog has its size: the description takes the width the other columns leave.
+    QTimer::singleShot(0, this, [this] {
+        const int column = RxDBGrid1->columnOfField(QStringLiteral("BIKOU"));
+        int others = 0;
+        for (int i = 0; i < RxDBGrid1->columnCount(); ++i)
+            if (i != column)
+                others += RxDBGrid1->columnWidth(RxDBGrid1->logicalColumn(i));
+        const int free = RxDBGrid1->viewport()->width() - others - 1;
+        const int logical = RxDBGrid1->logicalColumn(column);
+        if (free > RxDBGrid1->columnWidth(logical))
+            RxDBGrid1->setColumnWidth(logical, free);
+    });
     EDIT_FLG = true;
     DBE_CD->setFocus(Qt::OtherFocusReason);
 }

@@ -26,6 +26,7 @@ public:
 
     void SetACCOUNT_ID(const QString& id) { accountId_ = id; }
     void SetACCOUNT_CD(const QString& cd) { accountCd_ = cd; }
+    const QString& ACCOUNT_ID() const { return accountId_; }
     // "新規" (green) for a reserved new account, "修正" (red) for an existing one.
     void SetKUBUN(const QString& kubun);
     bool isNew() const { return isNew_; }

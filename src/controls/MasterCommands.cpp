@@ -66,6 +66,9 @@ MasterCommands::Outcome MasterCommands::openEdit(QWidget* parent, const EditRequ
     {
         Screen::BusyCursor busy;
         dlg = editDialog();
+        // A window of the opener's, so that the opener is in front again once the dialog closes.
+        if (parent && !dlg->parentWidget())
+            dlg->setParent(parent->window(), dlg->windowFlags());
         dlg->KEY_ID = request.keyId;
         dlg->KEY_CD = request.keyCd;
         dlg->KEY_NAME = request.keyName;

@@ -1,5 +1,6 @@
 #include "PickerRegistry.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <stdexcept>
 
@@ -26,6 +27,12 @@ bool PickerRegistry::exists(PickerKind kind) const
 {
     const auto it = entries_.constFind(int(kind));
     return it != entries_.cend() && it->exists && it->exists();
+}
+
+PickerDialogAdapter::PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog) : dialog_(std::move(dialog))
+{
+    if (QWidget* active = QApplication::activeWindow(); active && !dialog_->parentWidget())
+        dialog_->setParent(active, dialog_->windowFlags());
 }
 
 void PickerDialogAdapter::open(const QString& text)

@@ -37,7 +37,8 @@ private:
 // exec() shows it and answers SEL_FLG, chosenId() is SEL_KEY.
 class PickerDialogAdapter : public Picker {
 public:
-    explicit PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog) : dialog_(std::move(dialog)) {}
+    // The dialog becomes a window of the active window (the screen whose field is being entered).
+    explicit PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog);
     void open(const QString& text) override;
     void setSearchText(const QString& text) override;
     bool exec() override;

@@ -56,7 +56,7 @@ void TF_s_hinmei_sub::newRecord()
 
 void TF_s_hinmei_sub::A_TANI_LISTExecute()
 {
-    TF_tani_list picker;
+    TF_tani_list picker(this);
     picker.exec();
     if (!picker.SEL_FLG)
         return;

@@ -125,7 +125,8 @@ inline QStringList columnOf(ClientDataSet& ds, const QString& field)
     return r;
 }
 
-// Runs act on the first visible modal dialog of type T (a modal run blocks the caller).
+// Runs act on the first modal dialog of type T once it is shown and active, so that its keys reach
+// it (a modal run blocks the caller).
 template <typename T>
 void whenModal(std::function<void(T*)> act)
 {
@@ -133,7 +134,7 @@ void whenModal(std::function<void(T*)> act)
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
             return;
         timer->stop();
         timer->deleteLater();
@@ -148,6 +149,15 @@ inline bool showActive(QWidget* w)
     w->show();
     QApplication::setActiveWindow(w);
     return QTest::qWaitForWindowActive(w);
+}
+
+// A key on a widget once its window is active again (a modal dialog just closed hands the
+// activation back asynchronously, and function keys act only in the active window).
+inline void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    if (!QTest::qWaitFor([w] { return w->window()->isActiveWindow(); }))
+        qWarning() << "the window of" << w->objectName() << "did not become active";
+    QTest::keyClick(w, key, modifiers);
 }
 
 // Types text into the focused edit: ASCII by keys, Japanese as the input method commits it.

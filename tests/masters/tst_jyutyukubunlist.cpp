@@ -115,7 +115,7 @@ private slots:
         auto dlg = newDialog();
         QVERIFY(showActive(dlg.get()));
         QTRY_VERIFY(dlg->DBE_CD->hasFocus());
-        QTest::keyClick(dlg->DBE_CD, Qt::Key_F4);
+        press(dlg->DBE_CD, Qt::Key_F4);
         QCOMPARE(rec.texts(), QStringList{u"CodeNoを採番します。よろしいですか？"_s});
         QCOMPARE(dlg->DBE_CD->text(), expected);
         QCOMPARE(dlg->dataSet().fieldByName(u"JYUTYU_KUBUN_CD"_s).asString(), expected);
@@ -132,7 +132,7 @@ private slots:
         QVERIFY(showActive(&dlg));
         QCOMPARE(dlg.DBE_CD->text(), u"99"_s);
         dlg.DBE_CD->setFocus();
-        QTest::keyClick(dlg.DBE_CD, Qt::Key_F4);
+        press(dlg.DBE_CD, Qt::Key_F4);
         QCOMPARE(dlg.DBE_CD->text(), u"3"_s);
     }
 
@@ -144,7 +144,7 @@ private slots:
         QVERIFY(showActive(dlg.get()));
         dlg->DBE_CD->setFocus();
         QTest::keyClicks(dlg->DBE_CD, u"7"_s);
-        QTest::keyClick(dlg->DBE_CD, Qt::Key_F4);
+        press(dlg->DBE_CD, Qt::Key_F4);
         QCOMPARE(rec.texts(), QStringList{u"CodeNoが数字のみでないため、自動採番することができません。"_s});
         QCOMPARE(rec.last().icon, Msg::Icon::Warning);
         QCOMPARE(dlg->DBE_CD->text(), u"7"_s);
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(showActive(dlg.get()));
         type(dlg->DBE_CD, code);
         type(dlg->DBE_NAME, name);
-        QTest::keyClick(dlg->DBE_NAME, Qt::Key_F11);
+        press(dlg->DBE_NAME, Qt::Key_F11);
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(rec.last().icon, Msg::Icon::Warning);
         QVERIFY(dlg->isVisible());
@@ -190,7 +190,7 @@ private slots:
         dlg.P_KUBUN->setChange();
         QVERIFY(showActive(&dlg));
         type(dlg.DBE_NAME, u"保守"_s);
-        QTest::keyClick(dlg.DBE_NAME, Qt::Key_F11);
+        press(dlg.DBE_NAME, Qt::Key_F11);
         QVERIFY(rec.texts().isEmpty());
         QVERIFY(dlg.COMMIT_FLG);
         QVERIFY(!dlg.isVisible());
@@ -214,9 +214,9 @@ private slots:
             QTest::keyClick(sub->DBE_CD, Qt::Key_Return);  // Enter moves on to the name
             QVERIFY(sub->DBE_NAME->hasFocus());
             keyIn(sub->DBE_NAME, u" 新区分"_s);
-            QTest::keyClick(sub->DBE_NAME, Qt::Key_F11);
+            press(sub->DBE_NAME, Qt::Key_F11);
         });
-        QTest::keyClick(dlg.RxDBGrid1, Qt::Key_F1);
+        press(dlg.RxDBGrid1, Qt::Key_F1);
         QVERIFY(shown);
         QVERIFY(rec.texts().isEmpty());
         QVERIFY(F_jyutyu_kubun_sub == nullptr);
@@ -269,9 +269,9 @@ private slots:
             QCOMPARE(sub->P_KUBUN->text(), u"修正"_s);
             QCOMPARE(sub->P_KUBUN->fontColor(), QColor(0xFF, 0, 0));
             type(sub->DBE_NAME, u"保守"_s);
-            QTest::keyClick(sub->DBE_NAME, Qt::Key_F11);
+            press(sub->DBE_NAME, Qt::Key_F11);
         });
-        QTest::keyClick(dlg.RxDBGrid1, Qt::Key_F2);
+        press(dlg.RxDBGrid1, Qt::Key_F2);
         QVERIFY(shown);
         QCOMPARE(list().fieldByName(u"JYUTYU_KUBUN"_s).asString(), u"保守"_s);
         QCOMPARE(list().fieldByName(u"JYUTYU_KUBUN_ID"_s).asString(), id(2));
@@ -286,7 +286,7 @@ private slots:
         QVERIFY(showActive(&dlg));
         dlg.RxDBGrid1->setFocus();
         QTest::keyClick(dlg.RxDBGrid1, Qt::Key_Down);
-        QTest::keyClick(dlg.RxDBGrid1, Qt::Key_F3);
+        press(dlg.RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts(), QStringList{u"工事登録で使用されているので削除できません。"_s});
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_JYUTYU_KUBUN"_s).toInt(), 3);
     }
@@ -307,7 +307,7 @@ private slots:
         QVERIFY(showActive(&dlg));
         dlg.RxDBGrid1->setFocus();
         QTest::keyClick(dlg.RxDBGrid1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClick(dlg.RxDBGrid1, Qt::Key_F3);
+        press(dlg.RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts(), QStringList{u"3 その他 を削除してよろしいですか？"_s});
         QCOMPARE(env->column(u"SELECT JYUTYU_KUBUN_CD FROM T_JYUTYU_KUBUN ORDER BY 1"_s),
                  yes ? QStringList({u"1"_s, u"2"_s}) : QStringList({u"1"_s, u"2"_s, u"3"_s}));
@@ -433,7 +433,7 @@ private slots:
             dlg.KEY_CD = u"1"_s;
             dlg.P_KUBUN->setChange();
             QVERIFY(showActive(&dlg));
-            QTest::keyClick(dlg.DBE_CD, Qt::Key_F12);
+            press(dlg.DBE_CD, Qt::Key_F12);
             QVERIFY(rec.texts().isEmpty());
             QVERIFY(!dlg.isVisible());
         }
@@ -443,7 +443,7 @@ private slots:
         dlg.P_KUBUN->setChange();
         QVERIFY(showActive(&dlg));
         QTest::keyClicks(dlg.DBE_NAME, u"X"_s);
-        QTest::keyClick(dlg.DBE_NAME, Qt::Key_F12);  // the default answer is No
+        press(dlg.DBE_NAME, Qt::Key_F12);  // the default answer is No
         QCOMPARE(rec.texts(), QStringList{u"中止してよろしいですか？\r\n\r\n※現在編集中の内容は破棄されます。"_s});
         QCOMPARE(rec.last().defaultButton, QMessageBox::No);
         QCOMPARE(rec.last().icon, Msg::Icon::Warning);
@@ -451,7 +451,7 @@ private slots:
         QTest::keyClick(dlg.DBE_NAME, Qt::Key_Escape);  // Esc does nothing
         QVERIFY(dlg.isVisible());
         rec.answer(QMessageBox::Yes);
-        QTest::keyClick(dlg.DBE_NAME, Qt::Key_F12);
+        press(dlg.DBE_NAME, Qt::Key_F12);
         QVERIFY(!dlg.isVisible());
         QVERIFY(!dlg.COMMIT_FLG);
         QCOMPARE(env->value(u"SELECT JYUTYU_KUBUN FROM T_JYUTYU_KUBUN WHERE JYUTYU_KUBUN_ID = '0000000001'"_s).toString(),
@@ -526,7 +526,7 @@ private slots:
         type(dlg->DBE_NAME, u"新区分"_s);
         // Another workstation registers id 4 while the dialog is open: the id is taken at F11.
         env->exec(u"INSERT INTO T_JYUTYU_KUBUN (JYUTYU_KUBUN_ID, JYUTYU_KUBUN_CD, JYUTYU_KUBUN) VALUES ('0000000004', '9', 'X')"_s);
-        QTest::keyClick(dlg->DBE_NAME, Qt::Key_F11);
+        press(dlg->DBE_NAME, Qt::Key_F11);
         QVERIFY(rec.texts().isEmpty());
         QVERIFY(dlg->COMMIT_FLG);
         QCOMPARE(dlg->recordKey().toString(), id(5));
@@ -549,7 +549,7 @@ private slots:
             dlg.A_DELETE->trigger();
             QCOMPARE(rec.texts(), QStringList{u"実行する権限がありません。"_s});
             rec.clear();
-            QTest::keyClick(dlg.RxDBGrid1, Qt::Key_F1);
+            press(dlg.RxDBGrid1, Qt::Key_F1);
             QCOMPARE(rec.texts(), QStringList{u"実行する権限がありません。"_s});
             QVERIFY(F_k_kubun_sub == nullptr);
         }
@@ -572,9 +572,9 @@ private slots:
         whenModal<QDialog>([&](QDialog* sub) {
             shown = true;
             QCOMPARE(sub->windowTitle(), u"請負区分登録"_s);
-            QTest::keyClick(sub, Qt::Key_F12);
+            press(sub, Qt::Key_F12);
         });
-        QTest::keyClick(dlg.RxDBGrid1, Qt::Key_F1);
+        press(dlg.RxDBGrid1, Qt::Key_F1);
         QVERIFY(shown);
     }
 };

@@ -164,7 +164,7 @@ private slots:
         Msg::Recorder rec;
         w->RxDBGrid1->setFocus();
         QTest::keyClick(w->RxDBGrid1, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(w->RxDBGrid1, Qt::Key_F3);
+        press(w->RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(w->list().recordCount(), 2);
     }
@@ -178,7 +178,7 @@ private slots:
         rec.answer(QMessageBox::Yes);
         w->RxDBGrid1->setFocus();
         QTest::keyClick(w->RxDBGrid1, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(w->RxDBGrid1, Qt::Key_F3);
+        press(w->RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts(), QStringList{u"01 一般 を削除してよろしいですか？"_s});
         QCOMPARE(env->column(u"SELECT SYOZOKU_CD FROM T_C_SYOZOKU ORDER BY 1"_s), (QStringList{u"02"_s, u"03"_s}));
         QCOMPARE(w->SB_COUNT->text(), u"2 件"_s);
@@ -202,11 +202,11 @@ private slots:
         whenModal<TF_c_syozoku_sub>([&](TF_c_syozoku_sub* sub) {
             shown = true;
             sub->DBE_CD->setFocus();
-            QTest::keyClick(sub->DBE_CD, Qt::Key_F4);  // numbered 03
+            press(sub->DBE_CD, Qt::Key_F4);  // numbered 03
             type(sub->DBE_NAME, u"官公庁"_s);
-            QTest::keyClick(sub->DBE_NAME, Qt::Key_F11);
+            press(sub->DBE_NAME, Qt::Key_F11);
         });
-        QTest::keyClick(w->RxDBGrid1, Qt::Key_F1);
+        press(w->RxDBGrid1, Qt::Key_F1);
         QVERIFY(shown);
         QCOMPARE(rec.texts(), QStringList{u"CodeNoを採番します。よろしいですか？"_s});
         QCOMPARE(w->list().fieldByName(u"SYOZOKU_CD"_s).asString(), u"03"_s);
@@ -219,7 +219,7 @@ private slots:
             shown = true;
             QCOMPARE(sub->KEY_CD, u"03"_s);
             QCOMPARE(sub->P_KUBUN->text(), u"修正"_s);
-            QTest::keyClick(sub->DBE_NAME, Qt::Key_F12);
+            press(sub->DBE_NAME, Qt::Key_F12);
         });
         QTest::keyClick(w->RxDBGrid1, Qt::Key_Return);
         QVERIFY(shown);
@@ -254,7 +254,7 @@ private slots:
         ScreenContext::setExporter(&exporter);
         auto w = open<TF_c_syozoku>();
         QVERIFY(w);
-        QTest::keyClick(w->RxDBGrid1, Qt::Key_F8);
+        press(w->RxDBGrid1, Qt::Key_F8);
         QVERIFY(!exporter.lastWorkbook().isEmpty());
         QCOMPARE(opened, QUrl::fromLocalFile(exporter.lastWorkbook()));
         QFile::remove(exporter.lastWorkbook());
@@ -319,10 +319,10 @@ private slots:
         Msg::Recorder rec;
         rec.answer(QMessageBox::Yes);
         w->RxDBGrid1->setFocus();
-        QTest::keyClick(w->RxDBGrid1, Qt::Key_F3);  // on the last row, the place in use
+        press(w->RxDBGrid1, Qt::Key_F3);  // on the last row, the place in use
         QCOMPARE(rec.texts(), QStringList{u"仕入が発生しているので削除できません。"_s});
         QTest::keyClick(w->RxDBGrid1, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(w->RxDBGrid1, Qt::Key_F3);
+        press(w->RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts().last(), u"選択している納品先を削除してよろしいですか？"_s);
         QCOMPARE(env->column(u"SELECT NOHINSAKI_CD FROM T_NOHINSAKI"_s), QStringList{u"02"_s});
         QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
