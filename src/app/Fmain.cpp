@@ -138,7 +138,7 @@ const CommandDef kCommands[] = {
     {"A_M_KAISYA", "自社情報", "自社情報を登録します。", "基本設定", 1, "F_kaisya", Kind::Modal, "社"},
 
     {"A_M_REFRESH", "最新データに更新", "マスタを最新のデータに更新します。", "保守・環境", 0, nullptr, Kind::Direct, "新"},
-    {"A_KANKYO", "環境設定", "環境設定を行います。", "保守・環境", 0, "F_kankyo", Kind::Direct, "設"},
+    {"A_KANKYO", "環境設定", "環境設定を行います。", "保守・環境", 0, "F_kankyo", Kind::Modal, "設"},
     {"A_BACKUP", "データのバックアップ", "データをバックアップします。", "保守・環境", 1, "F_backup", Kind::Modal, "保"},
     {"A_RESTORE", "データの復元", "バックアップからデータを復元します。", "保守・環境", 1, "F_restore", Kind::Modal, "復"},
     {"A_DELETE", "データの削除", "過去のデータを削除します。", "保守・環境", 1, "F_data_del", Kind::Modal, "削"},
@@ -726,12 +726,16 @@ void TF_main::A_ACTION_CONTROLExecute()
     ds->disableControls();
     // Commands without a row keep their state. Rows name governed commands only; a row naming a
     // command that no longer exists is skipped.
-    for (ds->first(); !ds->eof(); ds->next()) {
-        QAction* a = action(ds->fieldByName(QStringLiteral("ACTION_NAME")).asString());
-        if (!a || !governed_.contains(a))
-            continue;
-        const bool allowed = ds->fieldByName(QStringLiteral("KYOKA")).asString() == QStringLiteral("許可");
-        a->setEnabled(allowed && (!isBackupOrRestore(a->objectName()) || !SampleFlg));
+    try {
+        for (ds->first(); !ds->eof(); ds->next()) {
+            QAction* a = action(ds->fieldByName(QStringLiteral("ACTION_NAME")).asString());
+            if (!a || !governed_.contains(a))
+                continue;
+            const bool allowed = ds->fieldByName(QStringLiteral("KYOKA")).asString() == QStringLiteral("許可");
+            a->setEnabled(allowed && (!isBackupOrRestore(a->objectName()) || !SampleFlg));
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "rights of" << ACCOUNT_ID << "not applied:" << e.what();
     }
     ds->enableControls();
     ds->close();
@@ -790,11 +794,8 @@ void TF_main::runCommand(QAction* a)
     const bool built = factories_.contains(a->objectName());
     if (a == A_M_REFRESH) {
         A_M_REFRESHExecute();
-    } else if (a == A_KANKYO) {
-        if (built)
-            openModalScreen(a);
-        else
-            A_KANKYOExecute();
+    } else if (a == A_KANKYO && !built) {
+        A_KANKYOExecute();
     } else if (c->kind == Kind::Modal && built) {
         openModalScreen(a);
     } else if (c->kind == Kind::Modeless && built) {
@@ -935,20 +936,20 @@ void TF_main::A_MENUExecute()
 
 void TF_main::A_MANUALExecute()
 {
-    openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("マニュアル.pdf"))), this);
+    openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("マニュアル.pdf"))));
 }
 
 void TF_main::A_HOMEPAGEExecute()
 {
-    openUrl(kHomePage, nullptr);
+    openUrl(kHomePage);
 }
 
 void TF_main::A_ONLINE_SUPPORTExecute()
 {
-    openUrl(kSupportPage, nullptr);
+    openUrl(kSupportPage);
 }
 
-void TF_main::openUrl(const QUrl& url, QWidget* /*parent*/)
+void TF_main::openUrl(const QUrl& url)
 {
     if (!QDesktopServices::openUrl(url))
         qWarning() << "nothing opened" << url;

@@ -175,11 +175,12 @@ public:
     // main window and returns it. An MDI screen is created on first use and brought to the front later;
     // it frees itself when its window closes, so the next use creates it anew. A modal screen (a
     // QDialog) is created, shown modally and freed at each use. A command without its screen yet opens a
-    // plain MDI window with the screen's caption.
+    // plain MDI window with the screen's caption. A modeless screen (郵便番号辞書更新) is a window of
+    // its own, kept while it is open.
     using ScreenFactory = std::function<QWidget*(TF_main* owner)>;
     void setScreenFactory(const QString& actionName, ScreenFactory create);
     bool hasScreen(const QString& actionName) const { return factories_.contains(actionName); }
-    // The open screen of an MDI command; nullptr while it is not open.
+    // The open screen of an MDI (or modeless) command; nullptr while it is not open.
     QWidget* screenOf(const QString& actionName) const;
     // The commands whose screens are not built yet (they open a placeholder window).
     QStringList pendingScreens() const;
@@ -282,7 +283,7 @@ private:
     void openModalScreen(QAction* a);
     void openModelessScreen(QAction* a);
     QMdiSubWindow* showAsMdiChild(QWidget* screen, bool created);
-    void openUrl(const QUrl& url, QWidget* parent);
+    void openUrl(const QUrl& url);
 
     ShellServices* shell_ = nullptr;
     GridExport* gridExport_ = nullptr;

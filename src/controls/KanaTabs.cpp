@@ -28,6 +28,11 @@ KanaTabBar::KanaTabBar(int tabWidth, QWidget* parent) : QTabBar(parent), tabWidt
     setDrawBase(false);
     setExpanding(false);
     setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
+    // Flat and narrow, as the eleven tabs must fit under a small list.
+    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; border: 1px solid palette(mid); margin-right: -1px;"
+                                 " background: palette(button); }"
+                                 "QTabBar::tab:selected { background: palette(base); font-weight: bold; }"));
     for (const QString& t : {QStringLiteral("全"), QStringLiteral("あ"), QStringLiteral("か"), QStringLiteral("さ"),
                              QStringLiteral("た"), QStringLiteral("な"), QStringLiteral("は"), QStringLiteral("ま"),
                              QStringLiteral("や"), QStringLiteral("ら"), QStringLiteral("わ")})
@@ -61,7 +66,8 @@ QString KanaTabBar::condition(int tab, const QString& column, QVariantMap& param
 
 QSize KanaTabBar::tabSizeHint(int index) const
 {
+    // The designed width, or what the style needs to show the kana.
     QSize s = QTabBar::tabSizeHint(index);
-    s.setWidth(std::max(tabWidth_, fontMetrics().horizontalAdvance(tabText(index)) + 12));
+    s.setWidth(std::max(tabWidth_, s.width()));
     return s;
 }

@@ -111,7 +111,7 @@ void ListWindow::createControls()
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setToolTip(a->toolTip());
-        b->setFixedSize(73, 43);
+        b->setMinimumSize(73, 43);
         b->setFocusPolicy(Qt::NoFocus);
         b->setEnabled(a->isEnabled());
         connect(b, &QToolButton::clicked, a, &QAction::trigger);

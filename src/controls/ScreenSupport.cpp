@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -26,6 +27,16 @@ GradientPanel::GradientPanel(const QString& text, QWidget* parent) : QLabel(text
 {
     setAlignment(Qt::AlignCenter);
     setMargin(4);
+}
+
+QSize GradientPanel::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QLabel::sizeHint();
+}
+
+QSize GradientPanel::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QLabel::minimumSizeHint();
 }
 
 void GradientPanel::paintEvent(QPaintEvent*)

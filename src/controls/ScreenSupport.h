@@ -20,6 +20,9 @@ class GradientPanel : public QLabel {
     Q_OBJECT
 public:
     explicit GradientPanel(const QString& text = {}, QWidget* parent = nullptr);
+    // With a layout (a strip holding other widgets) the panel is as large as its layout asks.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

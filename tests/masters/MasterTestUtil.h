@@ -151,12 +151,17 @@ inline bool showActive(QWidget* w)
     return QTest::qWaitForWindowActive(w);
 }
 
-// A key on a widget once its window is active again (a modal dialog just closed hands the
-// activation back asynchronously, and function keys act only in the active window).
+// A key on a widget in its active window. The offscreen platform activates no window when a modal
+// dialog closes (a desktop gives the activation back to the opener), so the window is activated
+// again here; function keys act only in the active window.
 inline void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    if (!QTest::qWaitFor([w] { return w->window()->isActiveWindow(); }))
-        qWarning() << "the window of" << w->objectName() << "did not become active";
+    QWidget* window = w->window();
+    if (!window->isActiveWindow()) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            qWarning() << "the window of" << w->objectName() << "did not become active";
+    }
     QTest::keyClick(w, key, modifiers);
 }
 
