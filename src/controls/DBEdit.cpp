@@ -1,6 +1,7 @@
 #include "DBEdit.h"
 
 #include "MessageBox.h"
+#include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
 #include <platform/Cp932.h>
@@ -123,7 +124,8 @@ void DBEdit::onTextEdited(const QString& text)
     }
     if (ds_ && ds_->isActive() && ds_->state() == ClientDataSet::State::Browse) {
         Writing w(writing_);
-        ds_->edit();
+        // The first keystroke puts the record in edit state; a refusal is shown, not thrown into Qt.
+        Screen::guard(this, [this] { ds_->edit(); });
     }
     typed_ = true;
 }

@@ -70,12 +70,12 @@ QString EditDialog::nextCode(qint64 maxNumber, int width)
     return QStringLiteral("%1").arg(maxNumber + 1, width, 10, QLatin1Char('0'));
 }
 
-EditDialog::EditDialog(QWidget* parent, Spec spec) : QDialog(parent), spec_(std::move(spec))
+EditDialog::EditDialog(QWidget* parent, Declaration declaration) : QDialog(parent), decl_(std::move(declaration))
 {
-    if (!spec_.dataset)
+    if (!decl_.dataset)
         throw std::logic_error("edit dialog without its dataset");
-    setObjectName(spec_.form);
-    setWindowTitle(spec_.caption);
+    setObjectName(decl_.form);
+    setWindowTitle(decl_.caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     createControls();
     if (ShellServices* shell = ScreenContext::shell())
@@ -84,7 +84,7 @@ EditDialog::EditDialog(QWidget* parent, Spec spec) : QDialog(parent), spec_(std:
 
 EditDialog::~EditDialog()
 {
-    spec_.dataset->close();
+    decl_.dataset->close();
 }
 
 void EditDialog::createControls()
@@ -148,12 +148,12 @@ DBEdit* EditDialog::addEdit(const QString& objectName, const QString& label, con
     const int row = fields_->rowCount();
     auto* panel = new GradientPanel(label, this);
     panel->setObjectName(QStringLiteral("LMDSimplePanel%1").arg(row + 1));
-    panel->setFixedWidth(spec_.labelWidth);
+    panel->setFixedWidth(decl_.labelWidth);
     auto* e = new DBEdit(this);
     e->setObjectName(objectName);
     e->setToolTip(hint);
-    e->setFixedWidth(width > 0 ? width : spec_.fieldWidth);
-    e->setDataField(spec_.dataset, field);
+    e->setFixedWidth(width > 0 ? width : decl_.fieldWidth);
+    e->setDataField(decl_.dataset, field);
     ShellServices::setImeMode(e, ime);
     panel->setFixedHeight(e->sizeHint().height() + 4);
     e->setFixedHeight(panel->height());
@@ -201,16 +201,16 @@ bool EditDialog::isNewRecord() const
 
 QVariant EditDialog::recordKey() const
 {
-    const Field* f = spec_.dataset->isActive() ? spec_.dataset->field(spec_.keyField) : nullptr;
+    const Field* f = decl_.dataset->isActive() ? decl_.dataset->field(decl_.keyField) : nullptr;
     return f ? f->value() : QVariant();
 }
 
 QString EditDialog::recordCode() const
 {
-    const QString& name = spec_.searchField.isEmpty() ? spec_.codeField : spec_.searchField;
-    if (name.isEmpty() || !spec_.dataset->isActive())
+    const QString& name = decl_.searchField.isEmpty() ? decl_.codeField : decl_.searchField;
+    if (name.isEmpty() || !decl_.dataset->isActive())
         return {};
-    const Field* f = spec_.dataset->field(name);
+    const Field* f = decl_.dataset->field(name);
     return f ? f->asString() : QString();
 }
 
@@ -239,10 +239,10 @@ void EditDialog::showEvent(QShowEvent* event)
 
 void EditDialog::A_DATASET_OPENExecute()
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     ds.close();
     ds.clearParams();
-    ds.setParam(spec_.keyField, spec_.openByName ? KEY_NAME : KEY_ID);
+    ds.setParam(decl_.keyField, decl_.openByName ? KEY_NAME : KEY_ID);
     ds.open();
     if (isNewRecord()) {
         ds.append();
@@ -261,7 +261,7 @@ bool EditDialog::updateRecords()
 QString EditDialog::nextId()
 {
     ScratchScope q;
-    q->setSql(QStringLiteral("EXECUTE PROCEDURE ") + spec_.idProcedure);
+    q->setSql(QStringLiteral("EXECUTE PROCEDURE ") + decl_.idProcedure);
     q->clearParams();
     q->exec();
     const QVariant maxId = q->value(QStringLiteral("MAXID"));
@@ -272,7 +272,7 @@ int EditDialog::countOthers(const Check& c, const QString& value)
 {
     ScratchScope q;
     q->setSql(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :V AND %3 <> :X")
-                  .arg(spec_.table, c.edit->dataField(), c.excludeColumn));
+                  .arg(decl_.table, c.edit->dataField(), c.excludeColumn));
     q->clearParams();
     q->setParam(QStringLiteral("V"), value);
     q->setParam(QStringLiteral("X"), c.excludeValue ? c.excludeValue() : QString());
@@ -300,22 +300,22 @@ bool EditDialog::Error_Chk()
 
 void EditDialog::A_COMMITExecute()
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     BB_COMMIT->setFocus();
     if (!updateRecords() || !ds.isActive())
         return;
     // A new record takes its id at every attempt, so a retry after a conflict takes a fresh one.
-    if (isNewRecord() && !spec_.idProcedure.isEmpty()) {
+    if (isNewRecord() && !decl_.idProcedure.isEmpty()) {
         const QString id = nextId();
         if (ds.state() == ClientDataSet::State::Browse)
             ds.edit();
-        ds.fieldByName(spec_.keyField).setValue(id);
+        ds.fieldByName(decl_.keyField).setValue(id);
     }
     if (!Error_Chk())
         return;
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    for (const QString& name : spec_.trimmed) {
+    for (const QString& name : decl_.trimmed) {
         Field& f = ds.fieldByName(name);
         if (!f.isNull())
             f.setValue(f.asString().trimmed());
@@ -323,7 +323,7 @@ void EditDialog::A_COMMITExecute()
     beforeSave();
     ds.post();
     if (!save()) {
-        Msg::error(spec_.registerError, this);
+        Msg::error(decl_.registerError, this);
         return;
     }
     COMMIT_FLG = true;
@@ -333,15 +333,15 @@ void EditDialog::A_COMMITExecute()
 
 bool EditDialog::save()
 {
-    const ApplyResult r = spec_.dataset->applyUpdates();
+    const ApplyResult r = decl_.dataset->applyUpdates();
     if (!r.ok())
-        qInfo().noquote() << spec_.form << "registration refused:" << r.message;
+        qInfo().noquote() << decl_.form << "registration refused:" << r.message;
     return r.ok();
 }
 
 bool EditDialog::Cancel_Chk()
 {
-    const ClientDataSet& ds = *spec_.dataset;
+    const ClientDataSet& ds = *decl_.dataset;
     const bool pending = ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert ||
                          ds.changeCount() > 0;
     return !pending || Msg::askCancel(this);
@@ -349,7 +349,7 @@ bool EditDialog::Cancel_Chk()
 
 void EditDialog::CANCEL_SUB()
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     if (ds.isActive()) {
         if (ds.state() != ClientDataSet::State::Browse)
             ds.cancel();
@@ -379,19 +379,19 @@ void EditDialog::A_LISTExecute()
 
 void EditDialog::A_MAX_CODENOExecute()
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     DBEdit* code = nullptr;
     for (DBEdit* e : edits_)
-        if (e->dataField() == spec_.codeField)
+        if (e->dataField() == decl_.codeField)
             code = e;
     if (!code || !ds.isActive())
         return;
-    const QString id = ds.fieldByName(spec_.keyField).asString();
+    const QString id = ds.fieldByName(decl_.keyField).asString();
     qint64 n = 0;
     try {
         ScratchScope q;
         q->setSql(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) AS MAX_CD FROM %2 WHERE %3 <> :ID")
-                      .arg(spec_.codeField, spec_.table, spec_.keyField));
+                      .arg(decl_.codeField, decl_.table, decl_.keyField));
         q->clearParams();
         q->setParam(QStringLiteral("ID"), id);
         q->open();
@@ -409,7 +409,7 @@ void EditDialog::A_MAX_CODENOExecute()
     {
         ScratchScope q;
         q->setSql(QStringLiteral("SELECT MAX(%1) AS MAX_CD FROM %2 WHERE %3 <> :ID")
-                      .arg(spec_.codeField, spec_.table, spec_.keyField));
+                      .arg(decl_.codeField, decl_.table, decl_.keyField));
         q->clearParams();
         q->setParam(QStringLiteral("ID"), id);
         q->open();
@@ -419,7 +419,7 @@ void EditDialog::A_MAX_CODENOExecute()
     code->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(spec_.codeField).setValue(nextCode(n, width));
+    ds.fieldByName(decl_.codeField).setValue(nextCode(n, width));
     code->reload();
     code->setFocus();
     code->setCursorPosition(int(code->text().size()));

@@ -26,7 +26,7 @@ class QAction;
 class EditDialog : public QDialog {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Declaration {
         QString form;                // form name ("F_jyutyu_kubun_sub")
         QString caption;             // "受注区分登録"
         ClientDataSet* dataset = nullptr;
@@ -42,7 +42,7 @@ public:
         int fieldWidth = 240;
     };
 
-    EditDialog(QWidget* parent, Spec spec);
+    EditDialog(QWidget* parent, Declaration declaration);
     ~EditDialog() override;
 
     // Inputs set by the opener before the show; KEY_CD's rows are left out of the duplicate checks.
@@ -65,8 +65,8 @@ public:
     QAction* A_IMEMODE = nullptr;
 
     bool isNewRecord() const;
-    ClientDataSet& dataSet() const { return *spec_.dataset; }
-    const Spec& spec() const { return spec_; }
+    ClientDataSet& dataSet() const { return *decl_.dataset; }
+    const Declaration& declaration() const { return decl_; }
     // The registered record's key and code (or search field), read by the opener before it frees the dialog.
     QVariant recordKey() const;
     QString recordCode() const;
@@ -127,7 +127,7 @@ private:
     QString nextId();
     void createControls();
 
-    Spec spec_;
+    Declaration decl_;
     QGridLayout* fields_ = nullptr;
     QList<DBEdit*> edits_;
     QList<Check> checks_;

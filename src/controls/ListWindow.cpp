@@ -38,26 +38,26 @@ QString ListWindow::countText(int n)
     return QString::number(n) + QStringLiteral(" 件");
 }
 
-ListWindow::ListWindow(QWidget* parent, Spec spec) : QWidget(parent), spec_(std::move(spec))
+ListWindow::ListWindow(QWidget* parent, Declaration declaration) : QWidget(parent), decl_(std::move(declaration))
 {
-    if (!spec_.dataset)
+    if (!decl_.dataset)
         throw std::logic_error("list window without its dataset");
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(spec_.form);
-    setWindowTitle(spec_.caption);
+    setObjectName(decl_.form);
+    setWindowTitle(decl_.caption);
     // The descending order is built by numbering the rows in memory.
-    if (!spec_.dataset->field(kSortColumn)) {
-        spec_.dataset->close();
-        spec_.dataset->addField(FieldDef::inMemory(kSortColumn, FieldType::Int32));
+    if (!decl_.dataset->field(kSortColumn)) {
+        decl_.dataset->close();
+        decl_.dataset->addField(FieldDef::inMemory(kSortColumn, FieldType::Int32));
     }
     commands_.deleteQuestion = [this](ClientDataSet& ds) {
-        return ds.fieldByName(spec_.codeField).asString() + QLatin1Char(' ') + ds.fieldByName(spec_.nameField).asString() +
+        return ds.fieldByName(decl_.codeField).asString() + QLatin1Char(' ') + ds.fieldByName(decl_.nameField).asString() +
                QStringLiteral(" を削除してよろしいですか？");
     };
     createControls();
     layoutControls();
-    RxDBGrid1->restoreLayout(ScreenContext::settings(), spec_.form);
-    resize(spec_.size);
+    RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form);
+    resize(decl_.size);
     CommandCheck();
 }
 
@@ -74,9 +74,9 @@ void ListWindow::createControls()
         a->setStatusTip(hint);
         return a;
     };
-    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, spec_.insertHint, [this] { A_INSERTExecute(); });
-    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, spec_.loadHint, [this] { A_LOADExecute(); });
-    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, spec_.deleteHint, [this] { A_DELETEExecute(); });
+    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
+    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.loadHint, [this] { A_LOADExecute(); });
+    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
     A_ALL = action("A_ALL", QStringLiteral("全件表示"), QKeySequence(), QString(), [this] { A_ALLExecute(); });
     A_EXCEL = action("A_EXCEL", QStringLiteral("Excel出力"), Qt::Key_F8,
                      QStringLiteral("表示している一覧をExcelに書き出します。"), [this] { A_EXCELExecute(); });
@@ -86,11 +86,11 @@ void ListWindow::createControls()
                        [this] { A_CSV_OUTExecute(); });
     A_CD_FORMAT = action("A_CD_FORMAT", QStringLiteral("CodeNoの桁数変更"), QKeySequence(), QString(),
                          [this] { A_CD_FORMATExecute(); });
-    A_CD_FORMAT->setEnabled(ScreenContext::hasCodeUpdate() && !spec_.codeUpdate.table.isEmpty());
+    A_CD_FORMAT->setEnabled(ScreenContext::hasCodeUpdate() && !decl_.codeUpdate.table.isEmpty());
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* m = MainMenu1->addMenu(spec_.menuCaption);
+    QMenu* m = MainMenu1->addMenu(decl_.menuCaption);
     m->addAction(A_INSERT);
     m->addAction(A_LOAD);
     m->addAction(A_DELETE);
@@ -126,7 +126,7 @@ void ListWindow::createControls()
     ToolBar1->addSeparator();
     button(A_CLOSE, QStringLiteral("閉じる ［F12］"), QStyle::SP_DialogCloseButton);
 
-    TitleLabel = new QLabel(QStringLiteral("【") + spec_.caption + QStringLiteral("】"), this);
+    TitleLabel = new QLabel(QStringLiteral("【") + decl_.caption + QStringLiteral("】"), this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     QFont tf = TitleLabel->font();
     tf.setBold(true);
@@ -139,8 +139,8 @@ void ListWindow::createControls()
     tp.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     TitleLabel->setPalette(tp);
 
-    if (spec_.kanaTabWidth > 0) {
-        TC_KANA = new KanaTabBar(spec_.kanaTabWidth, this);
+    if (decl_.kanaTabWidth > 0) {
+        TC_KANA = new KanaTabBar(decl_.kanaTabWidth, this);
         TC_KANA->setToolTip(QStringLiteral("ふりがなで一覧を絞り込みます。"));
         TC_KANA->setFocusPolicy(Qt::NoFocus);
     }
@@ -148,8 +148,8 @@ void ListWindow::createControls()
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setToolTip(QStringLiteral("ダブルクリックで選択している行を編集します。"));
-    RxDBGrid1->setColumns(spec_.columns);
-    RxDBGrid1->setDataSet(spec_.dataset);
+    RxDBGrid1->setColumns(decl_.columns);
+    RxDBGrid1->setDataSet(decl_.dataset);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -214,7 +214,7 @@ void ListWindow::showInMdi()
         const bool first = area->subWindowList().isEmpty();
         QMdiSubWindow* sub = area->addSubWindow(this);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(spec_.size);
+        sub->resize(decl_.size);
         if (first)
             sub->showMaximized();
         else
@@ -233,8 +233,8 @@ void ListWindow::showEvent(QShowEvent* event)
     if (activated_)
         return;
     SHOW_FLG = true;
-    if (!spec_.fitField.isEmpty())
-        RxDBGrid1->fitColumnWithoutLayout(spec_.fitField);
+    if (!decl_.fitField.isEmpty())
+        RxDBGrid1->fitColumnWithoutLayout(decl_.fitField);
     QTimer::singleShot(0, this, &ListWindow::FormActivate);
 }
 
@@ -252,7 +252,7 @@ void ListWindow::FormActivate()
 
 void ListWindow::load(const QString& statement, const QVariantMap& params)
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     REPAINT_FLG = false;
     ds.close();
     ds.setIndexFieldNames(QString());
@@ -271,20 +271,20 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
 
 void ListWindow::A_ALLExecute()
 {
-    load(spec_.statement);
+    load(decl_.statement);
 }
 
 void ListWindow::Record_Count()
 {
-    const int n = spec_.dataset->isActive() ? spec_.dataset->recordCount() : 0;
+    const int n = decl_.dataset->isActive() ? decl_.dataset->recordCount() : 0;
     RxDBGrid1->setVerticalScrollBarPolicy(n >= 2 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     SB_COUNT->setText(countText(n));
 }
 
 void ListWindow::CommandCheck()
 {
-    const bool open = spec_.dataset->isActive();
-    const int n = open ? spec_.dataset->recordCount() : 0;
+    const bool open = decl_.dataset->isActive();
+    const int n = open ? decl_.dataset->recordCount() : 0;
     A_INSERT->setEnabled(open);
     A_LOAD->setEnabled(n >= 1);
     // The last remaining record cannot be deleted from the window.
@@ -293,19 +293,19 @@ void ListWindow::CommandCheck()
 
 void ListWindow::titleClicked(int, const QString& fieldName)
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive() || fieldName.isEmpty())
         return;
     DisplaySuspender hold(ds);
-    const QString sortField = spec_.sortFields.value(fieldName, fieldName);
-    ds.setIndexFieldNames(sortField + QLatin1Char(';') + spec_.keyField);
+    const QString sortField = decl_.sortFields.value(fieldName, fieldName);
+    ds.setIndexFieldNames(sortField + QLatin1Char(';') + decl_.keyField);
     if (SORT_ORDER != kAscending) {
         // Numbered from the row count down in ascending order, the rows show in exact reverse.
         int n = ds.recordCount();
         for (ds.first(); !ds.eof(); ds.next())
             ds.fieldByName(kSortColumn).setValue(n--);
         SORT_ORDER = kAscending;
-        ds.setIndexFieldNames(kSortColumn + QLatin1Char(';') + spec_.keyField);
+        ds.setIndexFieldNames(kSortColumn + QLatin1Char(';') + decl_.keyField);
     } else {
         SORT_ORDER = kDescending;
     }
@@ -314,12 +314,12 @@ void ListWindow::titleClicked(int, const QString& fieldName)
 
 void ListWindow::openEdit(bool isNew)
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     MasterCommands::EditRequest r;
     r.isNew = isNew;
     if (!isNew) {
-        r.keyId = ds.fieldByName(spec_.keyField).asString();
-        r.keyCd = ds.fieldByName(spec_.codeField).asString();
+        r.keyId = ds.fieldByName(decl_.keyField).asString();
+        r.keyCd = ds.fieldByName(decl_.codeField).asString();
     }
     REPAINT_FLG = false;
     const MasterCommands::Outcome out = commands_.openEdit(this, r);
@@ -327,7 +327,7 @@ void ListWindow::openEdit(bool isNew)
         commands_.refreshLookup();
         ds.refresh();
         if (out.key.isValid())
-            ds.locate(spec_.keyField, {out.key});
+            ds.locate(decl_.keyField, {out.key});
     }
     if (isNew) {
         Record_Count();
@@ -338,25 +338,25 @@ void ListWindow::openEdit(bool isNew)
 
 void ListWindow::A_INSERTExecute()
 {
-    if (spec_.dataset->isActive())
+    if (decl_.dataset->isActive())
         openEdit(true);
 }
 
 void ListWindow::A_LOADExecute()
 {
-    if (spec_.dataset->isActive() && !spec_.dataset->isEmpty())
+    if (decl_.dataset->isActive() && !decl_.dataset->isEmpty())
         openEdit(false);
 }
 
 void ListWindow::A_DELETEExecute()
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive() || ds.isEmpty())
         return;
-    const QString id = ds.fieldByName(spec_.keyField).asString();
+    const QString id = ds.fieldByName(decl_.keyField).asString();
     if (commands_.inUse(this, id))
         return;
-    commands_.deleteCurrent(this, ds, spec_.keyField);
+    commands_.deleteCurrent(this, ds, decl_.keyField);
     Record_Count();
     CommandCheck();
 }
@@ -368,15 +368,15 @@ void ListWindow::A_EXCELExecute()
 
 void ListWindow::A_CSV_OUTExecute()
 {
-    ScreenContext::exporter().CSV_EXPORT(spec_.caption, RxDBGrid1);
+    ScreenContext::exporter().CSV_EXPORT(decl_.caption, RxDBGrid1);
 }
 
 void ListWindow::A_CD_FORMATExecute()
 {
-    if (!ScreenContext::codeUpdate(this, spec_.codeUpdate))
+    if (!ScreenContext::codeUpdate(this, decl_.codeUpdate))
         return;
-    if (spec_.dataset->isActive())
-        spec_.dataset->refresh();
+    if (decl_.dataset->isActive())
+        decl_.dataset->refresh();
     commands_.refreshLookup();
 }
 
@@ -388,8 +388,8 @@ void ListWindow::A_CLOSEExecute()
 void ListWindow::closeEvent(QCloseEvent* event)
 {
     // Closing is never refused; a layout that cannot be written is skipped.
-    RxDBGrid1->storeLayout(ScreenContext::settings(), spec_.form);
-    spec_.dataset->close();
+    RxDBGrid1->storeLayout(ScreenContext::settings(), decl_.form);
+    decl_.dataset->close();
     event->accept();
 }
 

@@ -24,7 +24,7 @@ class QToolBar;
 class ListWindow : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Declaration {
         QString form;          // form name, also the layout file ("F_c_syozoku")
         QString caption;       // "顧客区分": window caption, title strip "【顧客区分】"
         QString menuCaption;   // "顧客区分(&A)"
@@ -42,7 +42,7 @@ public:
         QSize size = QSize(944, 602);
     };
 
-    ListWindow(QWidget* parent, Spec spec);
+    ListWindow(QWidget* parent, Declaration declaration);
     ~ListWindow() override;
 
     // Shows the window in the main window's MDI area (maximised when it is the first child), or as a
@@ -74,8 +74,8 @@ public:
     QAction* A_CSV_OUT = nullptr;
     QAction* A_CD_FORMAT = nullptr;
 
-    const Spec& spec() const { return spec_; }
-    ClientDataSet& list() const { return *spec_.dataset; }
+    const Declaration& declaration() const { return decl_; }
+    ClientDataSet& list() const { return *decl_.dataset; }
     MasterCommands& commands() { return commands_; }
 
     // The first load and every full reload: the dataset's own statement, cursor on the last row.
@@ -122,7 +122,7 @@ private:
     void layoutControls();
     void openEdit(bool isNew);
 
-    Spec spec_;
+    Declaration decl_;
     MasterCommands commands_;
     bool activated_ = false;
 };

@@ -40,26 +40,26 @@ QString PickerDialog::countText(int n)
     return QLocale(QLocale::Japanese, QLocale::Japan).toString(n) + QStringLiteral(" 件");
 }
 
-PickerDialog::PickerDialog(QWidget* parent, Spec spec) : QDialog(parent), spec_(std::move(spec))
+PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(parent), decl_(std::move(declaration))
 {
-    if (!spec_.dataset)
+    if (!decl_.dataset)
         throw std::logic_error("picker without its list dataset");
-    if (spec_.search == Search::Filter && !spec_.dataset->field(kFilterHit)) {
-        spec_.dataset->close();
-        spec_.dataset->addField(FieldDef::inMemory(kFilterHit, FieldType::Int32));
+    if (decl_.search == Search::Filter && !decl_.dataset->field(kFilterHit)) {
+        decl_.dataset->close();
+        decl_.dataset->addField(FieldDef::inMemory(kFilterHit, FieldType::Int32));
     }
-    setObjectName(spec_.form);
-    setWindowTitle(spec_.caption);
+    setObjectName(decl_.form);
+    setWindowTitle(decl_.caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     createControls();
     layoutControls();
-    setMinimumSize(spec_.minimumSize);
-    resize(spec_.size);
-    RxDBGrid1->restoreLayout(ScreenContext::settings(), spec_.form);
+    setMinimumSize(decl_.minimumSize);
+    resize(decl_.size);
+    RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form);
     // Pickers show every row on the window colour; only windows alternate.
     RxDBGrid1->GridColor = Colors::clWindow;
-    Screen::restoreWindow(this, spec_.settingsKey);
+    Screen::restoreWindow(this, decl_.settingsKey);
     if (ShellServices* shell = ScreenContext::shell())
         shell->useFocusColour(this);
     RecordCountCheck();
@@ -67,8 +67,8 @@ PickerDialog::PickerDialog(QWidget* parent, Spec spec) : QDialog(parent), spec_(
 
 PickerDialog::~PickerDialog()
 {
-    spec_.dataset->close();
-    Screen::storeWindow(this, spec_.settingsKey);
+    decl_.dataset->close();
+    Screen::storeWindow(this, decl_.settingsKey);
 }
 
 void PickerDialog::createControls()
@@ -80,10 +80,10 @@ void PickerDialog::createControls()
         a->setStatusTip(hint);
         return a;
     };
-    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, spec_.insertHint, [this] { A_INSERTExecute(); });
-    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, spec_.loadHint, [this] { A_LOADExecute(); });
-    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, spec_.deleteHint, [this] { A_DELETEExecute(); });
-    A_CLEAR = action("A_CLEAR", QStringLiteral("クリア(&C)"), QKeySequence(), spec_.clearHint, [this] { A_CLEARExecute(); });
+    A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
+    A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.loadHint, [this] { A_LOADExecute(); });
+    A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
+    A_CLEAR = action("A_CLEAR", QStringLiteral("クリア(&C)"), QKeySequence(), decl_.clearHint, [this] { A_CLEARExecute(); });
     A_IMEMODE = action("A_IMEMODE", QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), QString(), [this] {
         ShellServices::Imeset(this, ShellServices::GetImeMode(QApplication::focusWidget()));
     });
@@ -104,19 +104,19 @@ void PickerDialog::createControls()
 
     E_ID = new QLineEdit(this);
     E_ID->setObjectName(QStringLiteral("E_ID"));
-    E_ID->setToolTip(spec_.searchHint);
+    E_ID->setToolTip(decl_.searchHint);
     E_ID->setMaxLength(MasterSql::kSearchMaxLength);
     ShellServices::setImeMode(E_ID, imOpen);
-    if (!spec_.searchFocusColour)
+    if (!decl_.searchFocusColour)
         E_ID->setProperty("noEnterColor", true);
     B_CLEAR = new QPushButton(A_CLEAR->text(), this);
     B_CLEAR->setObjectName(QStringLiteral("B_CLEAR"));
-    B_CLEAR->setToolTip(spec_.clearHint);
+    B_CLEAR->setToolTip(decl_.clearHint);
     B_CLEAR->setAutoDefault(false);
     B_CLEAR->setFocusPolicy(Qt::NoFocus);
     connect(B_CLEAR, &QPushButton::clicked, A_CLEAR, &QAction::trigger);
     connect(E_ID, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!spec_.upperCaseSearch)
+        if (!decl_.upperCaseSearch)
             return;
         const QString upper = QLocale::system().toUpper(text);
         if (upper != text) {
@@ -136,8 +136,8 @@ void PickerDialog::createControls()
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
     RxDBGrid1->setToolTip(QStringLiteral("行ダブルクリックで書き込みます。"));
-    RxDBGrid1->setColumns(spec_.columns);
-    RxDBGrid1->setDataSet(spec_.dataset);
+    RxDBGrid1->setColumns(decl_.columns);
+    RxDBGrid1->setDataSet(decl_.dataset);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,8 +155,8 @@ void PickerDialog::createControls()
     PM_EDIT->addAction(A_DELETE);
     RxDBGrid1->PopupMenu = PM_EDIT;
 
-    if (spec_.kanaTabWidth > 0) {
-        TC_KANA = new KanaTabBar(spec_.kanaTabWidth, this);
+    if (decl_.kanaTabWidth > 0) {
+        TC_KANA = new KanaTabBar(decl_.kanaTabWidth, this);
         TC_KANA->setToolTip(QStringLiteral("ふりがなでリストを絞り込みます。"));
         TC_KANA->setFocusPolicy(Qt::NoFocus);
         connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {
@@ -182,7 +182,7 @@ void PickerDialog::layoutControls()
     searchRow_->setSpacing(4);
     searchRow_->addWidget(E_ID, 1);
     searchRow_->addWidget(B_CLEAR);
-    const bool searching = spec_.search != Search::None;
+    const bool searching = decl_.search != Search::None;
     E_ID->setVisible(searching);
     B_CLEAR->setVisible(searching);
 
@@ -205,37 +205,37 @@ void PickerDialog::layoutControls()
 
 bool PickerDialog::listOpen() const
 {
-    return spec_.dataset->isActive();
+    return decl_.dataset->isActive();
 }
 
 bool PickerDialog::listHasRows() const
 {
-    return listOpen() && !spec_.dataset->isEmpty();
+    return listOpen() && !decl_.dataset->isEmpty();
 }
 
 QString PickerDialog::listStatement(const QString& text, QVariantMap& params) const
 {
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL ").arg(spec_.table, spec_.keyField);
-    if (!text.isEmpty() && !spec_.searchColumns.isEmpty()) {
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL ").arg(decl_.table, decl_.keyField);
+    if (!text.isEmpty() && !decl_.searchColumns.isEmpty()) {
         QStringList terms;
-        for (int i = 0; i < spec_.searchColumns.size(); ++i) {
+        for (int i = 0; i < decl_.searchColumns.size(); ++i) {
             const QString p = QStringLiteral("S%1").arg(i + 1);
-            terms << MasterSql::like(spec_.searchColumns.at(i), p);
+            terms << MasterSql::like(decl_.searchColumns.at(i), p);
             params.insert(p, MasterSql::containsPattern(text));
         }
         sql += QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
     }
     if (TC_KANA) {
-        const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), spec_.kanaColumn, params);
+        const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), decl_.kanaColumn, params);
         if (!kana.isEmpty())
             sql += QStringLiteral("AND ") + kana + QLatin1Char(' ');
     }
-    return sql + QStringLiteral("ORDER BY ") + spec_.orderBy;
+    return sql + QStringLiteral("ORDER BY ") + decl_.orderBy;
 }
 
 void PickerDialog::reload(const QString& statement, const QVariantMap& params)
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     ds.close();
     ds.setIndexFieldNames(QString());
     Screen::BusyCursor busy;
@@ -257,7 +257,7 @@ void PickerDialog::LIST_OPEN(const QString& text)
 
 void PickerDialog::LIST_FILTER(const QString& text)
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive())
         return;
     Screen::BusyCursor busy;
@@ -268,7 +268,7 @@ void PickerDialog::LIST_FILTER(const QString& text)
         if (!text.isEmpty()) {
             // Each row is marked in memory: the typed text is matched as it is, its quotes and
             // wildcard characters included, which a filter literal could not do.
-            const QString column = spec_.searchColumns.value(0, spec_.keyField);
+            const QString column = decl_.searchColumns.value(0, decl_.keyField);
             for (ds.first(); !ds.eof(); ds.next())
                 ds.fieldByName(kFilterHit).setValue(ds.fieldByName(column).asString().startsWith(text) ? 1 : 0);
             ds.setFilter(kFilterHit + QStringLiteral(" = 1"));
@@ -283,7 +283,7 @@ void PickerDialog::LIST_FILTER(const QString& text)
 void PickerDialog::openAt(const QString& code)
 {
     LIST_OPEN(QString());
-    if (!code.isEmpty() && !spec_.dataset->locate(spec_.codeField, {code})) {
+    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code})) {
         LIST_OPEN(code);
         E_ID->setText(code);
     }
@@ -291,7 +291,7 @@ void PickerDialog::openAt(const QString& code)
 
 void PickerDialog::searchChanged(const QString& text)
 {
-    switch (spec_.search) {
+    switch (decl_.search) {
     case Search::Timer:
         Timer1->start();  // restarts: the list reloads once typing pauses
         break;
@@ -322,7 +322,7 @@ void PickerDialog::A_CLEARExecute()
 
 void PickerDialog::Record_Count()
 {
-    const int n = listOpen() ? spec_.dataset->recordCount() : 0;
+    const int n = listOpen() ? decl_.dataset->recordCount() : 0;
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     SB_COUNT->setText(countText(n));
 }
@@ -330,7 +330,7 @@ void PickerDialog::Record_Count()
 void PickerDialog::RecordCountCheck()
 {
     bool on = listHasRows() && recordCommandsAllowed();
-    if (spec_.recordCommands != RecordCommands::RowsPresent)
+    if (decl_.recordCommands != RecordCommands::RowsPresent)
         on = on && RxDBGrid1->hasFocus();
     A_LOAD->setEnabled(on);
     A_DELETE->setEnabled(on);
@@ -347,25 +347,25 @@ void PickerDialog::pick()
 
 void PickerDialog::takeSelection()
 {
-    SEL_KEY = spec_.dataset->isEmpty() ? QString() : spec_.dataset->fieldByName(spec_.keyField).asString();
+    SEL_KEY = decl_.dataset->isEmpty() ? QString() : decl_.dataset->fieldByName(decl_.keyField).asString();
 }
 
 void PickerDialog::titleClicked(int, const QString& fieldName)
 {
-    if (spec_.sort == TitleSort::None || !listOpen() || fieldName.isEmpty())
+    if (decl_.sort == TitleSort::None || !listOpen() || fieldName.isEmpty())
         return;
-    const QString sortField = spec_.sortFields.value(fieldName, fieldName);
+    const QString sortField = decl_.sortFields.value(fieldName, fieldName);
     QString index = sortField;
-    if (spec_.sort == TitleSort::FieldThenKey && sortField != spec_.keyField)
-        index += QLatin1Char(';') + spec_.keyField;
-    spec_.dataset->setIndexFieldNames(index);
+    if (decl_.sort == TitleSort::FieldThenKey && sortField != decl_.keyField)
+        index += QLatin1Char(';') + decl_.keyField;
+    decl_.dataset->setIndexFieldNames(index);
 }
 
 bool PickerDialog::editDialogRefused(bool isNew)
 {
-    if (!spec_.editDialogExists || !spec_.editDialogExists())
+    if (!decl_.editDialogExists || !decl_.editDialogExists())
         return false;
-    Msg::warn(isNew ? spec_.alreadyOpenNew : spec_.alreadyOpenChange, nullptr, this);
+    Msg::warn(isNew ? decl_.alreadyOpenNew : decl_.alreadyOpenChange, nullptr, this);
     return true;
 }
 
@@ -376,12 +376,12 @@ MasterCommands::EditRequest PickerDialog::newRequest()
 
 MasterCommands::EditRequest PickerDialog::changeRequest()
 {
-    const ClientDataSet& ds = *spec_.dataset;
+    const ClientDataSet& ds = *decl_.dataset;
     MasterCommands::EditRequest r;
     r.isNew = false;
-    r.keyId = ds.fieldByName(spec_.keyField).asString();
-    if (!spec_.codeField.isEmpty())
-        r.keyCd = ds.fieldByName(spec_.codeField).asString();
+    r.keyId = ds.fieldByName(decl_.keyField).asString();
+    if (!decl_.codeField.isEmpty())
+        r.keyCd = ds.fieldByName(decl_.codeField).asString();
     return r;
 }
 
@@ -389,7 +389,7 @@ void PickerDialog::A_INSERTExecute()
 {
     if (!listOpen())
         return;
-    if (!spec_.rightsCommand.isEmpty() && !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+    if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
     if (editDialogRefused(true))
         return;
@@ -414,7 +414,7 @@ void PickerDialog::A_LOADExecute()
 {
     if (!listHasRows() || !recordCommandsAllowed())
         return;
-    if (!spec_.rightsCommand.isEmpty() && !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+    if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
     if (editDialogRefused(false))
         return;
@@ -431,29 +431,29 @@ void PickerDialog::afterChange(const MasterCommands::Outcome& outcome)
 
 void PickerDialog::refreshAndLocate(const QVariant& key)
 {
-    ClientDataSet& ds = *spec_.dataset;
+    ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive())
         return;
     ds.refresh();
     if (key.isValid())
-        ds.locate(spec_.keyField, {key});
+        ds.locate(decl_.keyField, {key});
     Record_Count();
 }
 
 void PickerDialog::A_DELETEExecute()
 {
-    const bool rights = !spec_.rightsCommand.isEmpty();
-    if (rights && spec_.deleteRight == DeleteRight::First && !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+    const bool rights = !decl_.rightsCommand.isEmpty();
+    if (rights && decl_.deleteRight == DeleteRight::First && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
     if (!listHasRows() || !recordCommandsAllowed())
         return;
-    if (rights && spec_.deleteRight == DeleteRight::WithCurrentRow &&
-        !Rights::hasRight(spec_.rightsCommand, Rights::kNoRight, this))
+    if (rights && decl_.deleteRight == DeleteRight::WithCurrentRow &&
+        !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
-    const QString id = spec_.dataset->fieldByName(spec_.keyField).asString();
+    const QString id = decl_.dataset->fieldByName(decl_.keyField).asString();
     if (commands_.inUse(this, id))
         return;
-    commands_.deleteCurrent(this, *spec_.dataset, spec_.keyField);
+    commands_.deleteCurrent(this, *decl_.dataset, decl_.keyField);
     Record_Count();
     RecordCountCheck();
 }
@@ -469,9 +469,9 @@ void PickerDialog::showEvent(QShowEvent* event)
         for (QWidget* w : findChildren<QWidget*>())
             w->setToolTip(QString());
     }
-    if (!spec_.fitField.isEmpty())
-        RxDBGrid1->fitColumnWithoutLayout(spec_.fitField);
-    if (spec_.search != Search::None && !E_ID->text().isEmpty()) {
+    if (!decl_.fitField.isEmpty())
+        RxDBGrid1->fitColumnWithoutLayout(decl_.fitField);
+    if (decl_.search != Search::None && !E_ID->text().isEmpty()) {
         E_ID->setFocus();
         E_ID->setCursorPosition(int(E_ID->text().size()));
     } else {
@@ -485,7 +485,7 @@ void PickerDialog::done(int result)
     Timer1->stop();
     if (!stored_) {
         stored_ = true;
-        RxDBGrid1->storeLayout(ScreenContext::settings(), spec_.form);
+        RxDBGrid1->storeLayout(ScreenContext::settings(), decl_.form);
     }
     QDialog::done(result);
 }
@@ -521,7 +521,7 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
             if (k->key() == Qt::Key_Up && plain &&
-                (!listOpen() || spec_.dataset->isEmpty() || spec_.dataset->currentRow() <= 0)) {
+                (!listOpen() || decl_.dataset->isEmpty() || decl_.dataset->currentRow() <= 0)) {
                 focusNextPrevChild(false);
                 return true;
             }
@@ -534,7 +534,7 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (spec_.recordCommands == RecordCommands::GridFocusedStrict && reason != Qt::PopupFocusReason &&
+            if (decl_.recordCommands == RecordCommands::GridFocusedStrict && reason != Qt::PopupFocusReason &&
                 reason != Qt::ActiveWindowFocusReason)
                 QTimer::singleShot(0, this, [this] { RecordCountCheck(); });
             break;

@@ -50,7 +50,7 @@ public:
     // When the rights command is tested on a deletion.
     enum class DeleteRight { First, WithCurrentRow };
 
-    struct Spec {
+    struct Declaration {
         QString form;          // form name, also the layout file ("F_jyutyu_kubun_list")
         QString settingsKey;   // subkey of the window position ("Fjyutyu_kubun_list")
         QString caption;       // "受注区分リスト"
@@ -88,7 +88,7 @@ public:
         QSize minimumSize = QSize(262, 100);
     };
 
-    PickerDialog(QWidget* parent, Spec spec);
+    PickerDialog(QWidget* parent, Declaration declaration);
     ~PickerDialog() override;
 
     // Outputs read by the caller after the show.
@@ -110,8 +110,8 @@ public:
     QAction* A_CLEAR = nullptr;
     QAction* A_IMEMODE = nullptr;
 
-    const Spec& spec() const { return spec_; }
-    ClientDataSet& list() const { return *spec_.dataset; }
+    const Declaration& declaration() const { return decl_; }
+    ClientDataSet& list() const { return *decl_.dataset; }
     MasterCommands& commands() { return commands_; }
 
     // The list routine (JYUTYU_KUBUN_LIST_OPEN …): reloads the list for a search text.
@@ -185,7 +185,7 @@ private:
     void searchChanged(const QString& text);
     bool editDialogRefused(bool isNew);
 
-    Spec spec_;
+    Declaration decl_;
     MasterCommands commands_;
     QVBoxLayout* body_ = nullptr;
     QHBoxLayout* searchRow_ = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces every master screen shares: the gradient label panels and the mode panel of the headers,
+// What every master screen shares: the gradient label panels and the mode panel of the headers,
 // actions whose slots run inside one guard, the hourglass, the Enter/Up/Down focus moves, the
 // window memory of "Top", "Left", "Width" and "Height", and centring on the main window.
 // The guard shows database and data errors through Msg, lets a silent abort pass and keeps every

@@ -138,9 +138,9 @@ const CodeNameMaster& CodeNameMaster::gSyozoku()
     return m;
 }
 
-PickerDialog::Spec CodeNameMaster::pickerSpec() const
+PickerDialog::Declaration CodeNameMaster::pickerDeclaration() const
 {
-    PickerDialog::Spec s;
+    PickerDialog::Declaration s;
     s.form = u"F_"_s + unit + u"_list"_s;
     s.settingsKey = settingsKey;
     s.caption = listCaption;
@@ -171,9 +171,9 @@ PickerDialog::Spec CodeNameMaster::pickerSpec() const
     return s;
 }
 
-EditDialog::Spec CodeNameMaster::editSpec() const
+EditDialog::Declaration CodeNameMaster::editDeclaration() const
 {
-    EditDialog::Spec s;
+    EditDialog::Declaration s;
     s.form = u"F_"_s + unit + u"_sub"_s;
     s.caption = subCaption;
     s.dataset = editOf(edit);
@@ -185,9 +185,9 @@ EditDialog::Spec CodeNameMaster::editSpec() const
     return s;
 }
 
-ListWindow::Spec CodeNameMaster::windowSpec(ClientDataSet* TDM_db_m::*query) const
+ListWindow::Declaration CodeNameMaster::windowDeclaration(ClientDataSet* TDM_db_m::*query) const
 {
-    ListWindow::Spec s;
+    ListWindow::Declaration s;
     s.form = u"F_"_s + unit;
     s.caption = word;
     s.menuCaption = word + u"(&A)"_s;
@@ -217,7 +217,7 @@ CodeNameList::CodeNameList(QWidget* parent, const CodeNameMaster& master,
                            std::function<std::unique_ptr<EditDialog>()> editDialogFactory, std::function<bool()> exists)
     : PickerDialog(parent,
                    [&] {
-                       PickerDialog::Spec s = master.pickerSpec();
+                       PickerDialog::Declaration s = master.pickerDeclaration();
                        s.editDialogExists = std::move(exists);
                        return s;
                    }()),
@@ -230,7 +230,7 @@ CodeNameList::CodeNameList(QWidget* parent, const CodeNameMaster& master,
     deleteQuestion([&master](ClientDataSet& ds) { return master.deleteQuestion(ds); });
 }
 
-CodeNameSub::CodeNameSub(QWidget* parent, const CodeNameMaster& master) : EditDialog(parent, master.editSpec())
+CodeNameSub::CodeNameSub(QWidget* parent, const CodeNameMaster& master) : EditDialog(parent, master.editDeclaration())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, master.codeField, master.codeHint, imClose, 110);
     DBE_NAME = addEdit(u"DBE_NAME"_s, master.word, master.nameField, master.word + u"を入力します。"_s, imOpen);
@@ -245,7 +245,7 @@ CodeNameSub::CodeNameSub(QWidget* parent, const CodeNameMaster& master) : EditDi
 
 CodeNameWindow::CodeNameWindow(QWidget* parent, const CodeNameMaster& master, ClientDataSet* TDM_db_m::*query,
                                std::function<std::unique_ptr<EditDialog>()> editDialogFactory)
-    : ListWindow(parent, master.windowSpec(query))
+    : ListWindow(parent, master.windowDeclaration(query))
 {
     editDialog(std::move(editDialogFactory));
     usage(master.usage.table, master.usage.column, master.usage.message);

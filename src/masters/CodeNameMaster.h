@@ -33,10 +33,10 @@ struct CodeNameMaster {
     static const CodeNameMaster& cSyozoku();
     static const CodeNameMaster& gSyozoku();
 
-    PickerDialog::Spec pickerSpec() const;
-    EditDialog::Spec editSpec() const;
+    PickerDialog::Declaration pickerDeclaration() const;
+    EditDialog::Declaration editDeclaration() const;
     // The MDI window of the master: its list dataset and the statement of the full list.
-    ListWindow::Spec windowSpec(ClientDataSet* TDM_db_m::*query) const;
+    ListWindow::Declaration windowDeclaration(ClientDataSet* TDM_db_m::*query) const;
     QString deleteQuestion(ClientDataSet& list) const;
 };
 

@@ -18,11 +18,11 @@ TF_k_name_list* F_k_name_list = nullptr;
 
 namespace {
 
-PickerDialog::Spec screenSpec()
+PickerDialog::Declaration declare()
 {
     if (!DM_db_list)
         throw std::logic_error("contract-name list without the list data module");
-    PickerDialog::Spec s;
+    PickerDialog::Declaration s;
     s.form = u"F_k_name_list"_s;
     s.settingsKey = u"F_k_name_list"_s;
     s.caption = u"請負名リスト"_s;
@@ -52,7 +52,7 @@ const QString kStatement = u"SELECT * FROM T_K_NAME ORDER BY SORT_ID"_s;
 
 }  // namespace
 
-TF_k_name_list::TF_k_name_list(QWidget* parent) : PickerDialog(parent, screenSpec())
+TF_k_name_list::TF_k_name_list(QWidget* parent) : PickerDialog(parent, declare())
 {
     F_k_name_list = this;
     // Moves and deletions find their rows by the name alone.

@@ -10,11 +10,11 @@ TF_k_name_sub* F_k_name_sub = nullptr;
 
 namespace {
 
-EditDialog::Spec screenSpec()
+EditDialog::Declaration declare()
 {
     if (!DM_db_m)
         throw std::logic_error("contract-name dialog without the main data module");
-    EditDialog::Spec s;
+    EditDialog::Declaration s;
     s.form = u"F_k_name_sub"_s;
     s.caption = u"請負名登録"_s;
     s.dataset = DM_db_m->CDS_K_NAME;
@@ -29,7 +29,7 @@ EditDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_k_name_sub::TF_k_name_sub(QWidget* parent) : EditDialog(parent, screenSpec())
+TF_k_name_sub::TF_k_name_sub(QWidget* parent) : EditDialog(parent, declare())
 {
     F_k_name_sub = this;
     DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, u"請負名を入力します。"_s, imOpen);

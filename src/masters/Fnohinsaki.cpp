@@ -12,11 +12,11 @@ TF_nohinsaki* F_nohinsaki = nullptr;
 
 namespace {
 
-ListWindow::Spec screenSpec()
+ListWindow::Declaration declare()
 {
     if (!DM_db_m)
         throw std::logic_error("delivery-place window without the main data module");
-    ListWindow::Spec s;
+    ListWindow::Declaration s;
     s.form = u"F_nohinsaki"_s;
     s.caption = u"納品先"_s;
     s.menuCaption = u"納品先(&A)"_s;
@@ -41,7 +41,7 @@ ListWindow::Spec screenSpec()
 
 }  // namespace
 
-TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, screenSpec())
+TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, declare())
 {
     F_nohinsaki = this;
     editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });

@@ -11,11 +11,11 @@ TF_nohinsaki_list* F_nohinsaki_list = nullptr;
 
 namespace {
 
-PickerDialog::Spec screenSpec()
+PickerDialog::Declaration declare()
 {
     if (!DM_db_list)
         throw std::logic_error("delivery-place list without the list data module");
-    PickerDialog::Spec s;
+    PickerDialog::Declaration s;
     s.form = u"F_nohinsaki_list"_s;
     s.settingsKey = u"Fnohinsaki_list"_s;
     s.caption = u"納品先リスト"_s;
@@ -52,7 +52,7 @@ PickerDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_nohinsaki_list::TF_nohinsaki_list(QWidget* parent) : PickerDialog(parent, screenSpec())
+TF_nohinsaki_list::TF_nohinsaki_list(QWidget* parent) : PickerDialog(parent, declare())
 {
     F_nohinsaki_list = this;
     editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });

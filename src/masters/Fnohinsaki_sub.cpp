@@ -8,11 +8,11 @@ TF_nohinsaki_sub* F_nohinsaki_sub = nullptr;
 
 namespace {
 
-EditDialog::Spec screenSpec()
+EditDialog::Declaration declare()
 {
     if (!DM_db_m)
         throw std::logic_error("delivery-place dialog without the main data module");
-    EditDialog::Spec s;
+    EditDialog::Declaration s;
     s.form = u"F_nohinsaki_sub"_s;
     s.caption = u"納品先登録"_s;
     s.dataset = DM_db_m->CDS_NOHINSAKI;
@@ -27,7 +27,7 @@ EditDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_nohinsaki_sub::TF_nohinsaki_sub(QWidget* parent) : EditDialog(parent, screenSpec())
+TF_nohinsaki_sub::TF_nohinsaki_sub(QWidget* parent) : EditDialog(parent, declare())
 {
     F_nohinsaki_sub = this;
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"NOHINSAKI_CD"_s,

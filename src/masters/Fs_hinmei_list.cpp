@@ -18,11 +18,11 @@ TF_s_hinmei_list* F_s_hinmei_list = nullptr;
 
 namespace {
 
-PickerDialog::Spec screenSpec()
+PickerDialog::Declaration declare()
 {
     if (!DM_db_list)
         throw std::logic_error("item-name list without the list data module");
-    PickerDialog::Spec s;
+    PickerDialog::Declaration s;
     s.form = u"F_s_hinmei_list"_s;
     s.settingsKey = u"Fs_hinmei_list"_s;
     s.caption = u"品名リスト"_s;
@@ -50,7 +50,7 @@ PickerDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_s_hinmei_list::TF_s_hinmei_list(QWidget* parent) : PickerDialog(parent, screenSpec())
+TF_s_hinmei_list::TF_s_hinmei_list(QWidget* parent) : PickerDialog(parent, declare())
 {
     F_s_hinmei_list = this;
     editDialog([] { return std::make_unique<TF_s_hinmei_sub>(); });

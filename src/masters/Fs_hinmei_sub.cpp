@@ -12,11 +12,11 @@ TF_s_hinmei_sub* F_s_hinmei_sub = nullptr;
 
 namespace {
 
-EditDialog::Spec screenSpec()
+EditDialog::Declaration declare()
 {
     if (!DM_db_m)
         throw std::logic_error("item-name dialog without the main data module");
-    EditDialog::Spec s;
+    EditDialog::Declaration s;
     s.form = u"F_s_hinmei_sub"_s;
     s.caption = u"品名登録"_s;
     s.dataset = DM_db_m->CDS_S_HINMEI;
@@ -31,7 +31,7 @@ EditDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_s_hinmei_sub::TF_s_hinmei_sub(QWidget* parent) : EditDialog(parent, screenSpec())
+TF_s_hinmei_sub::TF_s_hinmei_sub(QWidget* parent) : EditDialog(parent, declare())
 {
     F_s_hinmei_sub = this;
     DBE_HINMEI = addEdit(u"DBE_HINMEI"_s, u"品名"_s, u"HINMEI"_s, u"品名を入力します。"_s, imOpen);

@@ -12,11 +12,11 @@ TF_tani_list* F_tani_list = nullptr;
 
 namespace {
 
-PickerDialog::Spec screenSpec()
+PickerDialog::Declaration declare()
 {
     if (!DM_db_list)
         throw std::logic_error("unit list without the list data module");
-    PickerDialog::Spec s;
+    PickerDialog::Declaration s;
     s.form = u"F_tani_list"_s;
     s.settingsKey = u"Ftani_list"_s;
     s.caption = u"単位リスト"_s;
@@ -41,7 +41,7 @@ PickerDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_tani_list::TF_tani_list(QWidget* parent) : PickerDialog(parent, screenSpec())
+TF_tani_list::TF_tani_list(QWidget* parent) : PickerDialog(parent, declare())
 {
     F_tani_list = this;
     list().setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);

@@ -8,11 +8,11 @@ TF_tani_sub* F_tani_sub = nullptr;
 
 namespace {
 
-EditDialog::Spec screenSpec()
+EditDialog::Declaration declare()
 {
     if (!DM_db_m)
         throw std::logic_error("unit dialog without the main data module");
-    EditDialog::Spec s;
+    EditDialog::Declaration s;
     s.form = u"F_tani_sub"_s;
     s.caption = u"単位登録"_s;
     s.dataset = DM_db_m->CDS_TANI;
@@ -26,7 +26,7 @@ EditDialog::Spec screenSpec()
 
 }  // namespace
 
-TF_tani_sub::TF_tani_sub(QWidget* parent) : EditDialog(parent, screenSpec())
+TF_tani_sub::TF_tani_sub(QWidget* parent) : EditDialog(parent, declare())
 {
     F_tani_sub = this;
     DBE_TANI = addEdit(u"DBE_TANI"_s, u"単位"_s, u"TANI"_s, u"単位を入力します。"_s, imOpen);

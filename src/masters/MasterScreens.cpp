@@ -36,6 +36,25 @@ void registerMasterPickers()
     registerMasterPickers(PickerRegistry::instance());
 }
 
+QStringList masterWindowCommands()
+{
+    return {QStringLiteral("A_M_C_SYOZOKU"), QStringLiteral("A_M_G_SYOZOKU"), QStringLiteral("A_M_K_KUBUN"),
+            QStringLiteral("A_M_NOHINSAKI")};
+}
+
+QWidget* createMasterWindow(const QString& command)
+{
+    if (command == QLatin1String("A_M_C_SYOZOKU"))
+        return new TF_c_syozoku;
+    if (command == QLatin1String("A_M_G_SYOZOKU"))
+        return new TF_g_syozoku;
+    if (command == QLatin1String("A_M_K_KUBUN"))
+        return new TF_k_kubun;
+    if (command == QLatin1String("A_M_NOHINSAKI"))
+        return new TF_nohinsaki;
+    return nullptr;
+}
+
 bool openMasterWindow(const QString& command)
 {
     if (command == QLatin1String("A_M_C_SYOZOKU"))

@@ -3,8 +3,10 @@
 // the pickers the code entry of the data fields opens, registered by kind, and the master windows
 // opened by the main window's commands.
 #include <QString>
+#include <QStringList>
 
 class PickerRegistry;
+class QWidget;
 
 // Registers the order-kind, contract-kind and customer- and vendor-category pickers. The main window
 // calls it once at start-up and installs the registry as the picker opener.
@@ -14,3 +16,8 @@ void registerMasterPickers();  // the program's registry (PickerRegistry::instan
 // Opens the master window of a main-window command ("A_M_C_SYOZOKU", "A_M_G_SYOZOKU", "A_M_K_KUBUN",
 // "A_M_NOHINSAKI"), or brings the open one to the front. False for a command of no window here.
 bool openMasterWindow(const QString& command);
+
+// The same windows for the main window's screen factories: the commands that have one here, and a
+// new window of a command (nullptr for another command). The window deletes itself when closed.
+QStringList masterWindowCommands();
+QWidget* createMasterWindow(const QString& command);

@@ -279,6 +279,8 @@ private slots:
         QVERIFY(openMasterWindow(u"A_M_NOHINSAKI"_s));
         QCOMPARE(area->subWindowList().size(), 2);
         QVERIFY(!openMasterWindow(u"A_M_KOJI"_s));
+        QVERIFY(!createMasterWindow(u"A_M_KOJI"_s));
+        QCOMPARE(masterWindowCommands().size(), 4);
         QTRY_VERIFY(first->list().isActive());
         area->closeAllSubWindows();
         QTRY_VERIFY(F_k_kubun == nullptr);
