@@ -1,5 +1,10 @@
 #include "Fmain.h"
 
+#include <controls/PickerRegistry.h>
+#include <controls/ScreenContext.h>
+#include <data/PickerOpener.h>
+#include <masters/MasterScreens.h>
+
 #include "CommandIcon.h"
 #include "Faccount.h"
 #include "Fdata_change.h"
@@ -178,6 +183,16 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
     Rights::setCommandLookup([this](const QString& name) { return action(name); });
     setScreenFactory(QStringLiteral("A_M_ACCOUNT"), [](TF_main* owner) { return new TF_account(owner); });
+    // Master screens, and the pickers that code entry in data fields opens.
+    ScreenContext::setSettings(this);
+    ScreenContext::setShell(shell_);
+    ScreenContext::setExporter(gridExport_);
+    ScreenContext::setMainWindow(this);
+    ScreenContext::setMdiArea(MdiArea);
+    registerMasterPickers();
+    PickerOpener::install(&PickerRegistry::instance());
+    for (const QString& command : masterWindowCommands())
+        setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     FormCreate();
 }
 
@@ -185,6 +200,8 @@ TF_main::~TF_main()
 {
     qApp->removeEventFilter(this);
     Rights::setCommandLookup({});
+    if (PickerOpener::installed() == &PickerRegistry::instance())
+        PickerOpener::install(nullptr);
     UiHooks::hooks() = {};
     delete gridExport_;
     if (F_main == this)
