@@ -100,7 +100,7 @@ TF_account_sub::TF_account_sub(TF_main* main, QWidget* owner) : EditDialog(owner
     bind(u"DBE_CD"_s, u"ACCOUNT_CD"_s);
     bind(u"DBE_ACCOUNT_NAME"_s, u"ACCOUNT_NAME"_s);
     bind(u"DBE_BIKOU"_s, u"BIKOU"_s);
-    aid(DBE_CD, [this] { A_MAX_CODENO->trigger(); });
+    aid(static_cast<QWidget*>(DBE_CD), [this] { A_MAX_CODENO->trigger(); });  // F4 only: BT_CD is its button
     connect(BT_CD, &QToolButton::clicked, A_MAX_CODENO, &QAction::trigger);
 
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
