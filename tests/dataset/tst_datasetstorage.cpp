@@ -173,7 +173,6 @@ private slots:
         RowStore store(1);
         KeyStore keys;
         std::vector<RowId> rows;
-        std::vector<quint64> order;
         for (int i = 0; i < 5000; ++i) {
             const RowId r = store.addRow();
             // shared long beginnings make the sort look past the first bytes
@@ -183,10 +182,9 @@ private slots:
             SortKey::appendCell(k, store, r, 0, FieldType::Text);
             keys.set(r, k);
             rows.push_back(r);
-            order.push_back(quint64(i + 1) * 16);
         }
         std::vector<RowId> sorted = rows;
-        keys.sortRows(sorted, order);
+        keys.sortRows(sorted);
         std::vector<RowId> expected = rows;
         std::stable_sort(expected.begin(), expected.end(), [&](RowId a, RowId b) { return keys.compare(a, b) < 0; });
         QVERIFY(sorted == expected);
