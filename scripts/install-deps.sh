@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need, when missing.
+# Names are real packages, never virtual ones: dpkg knows only real packages as installed, so a
+# virtual name would be "missing" on every run.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache
-      qt6-base-dev qt6-charts-dev libqt6charts6-dev
+      qt6-base-dev qt6-charts-dev qt6-translations-l10n
       firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
       libxlsxwriter-dev libzip-dev libpugixml-dev
-      fonts-noto-cjk xvfb xauth)
+      fonts-noto-cjk xvfb xauth x11-apps netpbm dbus-daemon)
 if [ "${1:-}" = "--server" ]; then PKGS+=(firebird3.0-server); fi
 missing=()
 for p in "${PKGS[@]}"; do

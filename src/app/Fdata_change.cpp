@@ -132,10 +132,11 @@ void TF_data_change::showEvent(QShowEvent* event)
 
 void TF_data_change::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-        && !qobject_cast<QPushButton*>(focusWidget())) {
-        // Like Tab, which leaves the choice as one field rather than stepping onto the other option.
-        focusNextChild();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        // Enter on an option chooses it and goes ahead at once; anywhere else it presses OK.
+        if (auto* option = qobject_cast<QRadioButton*>(focusWidget()))
+            option->setChecked(true);
+        Button1->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -2,6 +2,7 @@
 
 #include "FbPrivate.h"
 #include "Query.h"
+#include "Sjis0208.h"
 
 #include <platform/Cp932.h>
 
@@ -51,9 +52,16 @@ void throwDbError(const FbException& e, const QString& operation, const QString&
 
 QByteArray encodeForDb(const QString& text, const QString& operation, const QString& sqlText)
 {
-    const Cp932::EncodeResult r = Cp932::encode(text);
-    if (!r.ok)
-        throw DbError(QStringLiteral("「%1」はデータベースに保存できない文字です。").arg(r.badChar), operation, sqlText, 0, {isc_transliteration_failed});
+    const Cp932::EncodeResult r = sjis0208::encode(text);
+    if (!r.ok) {
+        // A character nobody can see (user-defined area, control) is named by its code point.
+        const char32_t cp = r.badChar.toUcs4().value(0);
+        const QChar::Category cat = QChar::category(cp);
+        const bool invisible = cat == QChar::Other_PrivateUse || cat == QChar::Other_Control || cat == QChar::Other_NotAssigned;
+        const QString name = invisible ? QStringLiteral("U+") + QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                                       : r.badChar;
+        throw DbError(QStringLiteral("「%1」はデータベースに保存できない文字です。").arg(name), operation, sqlText, 0, {isc_transliteration_failed});
+    }
     return r.bytes;
 }
 
