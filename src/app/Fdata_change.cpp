@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,9 +163,16 @@ void TF_data_change::Button1Click()
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.
         qWarning().noquote() << e.operation() << e.message();
-        Msg::plain(e.message(), this);
         main_->DbErrorFlg = true;
         main_->DataSelectFlg = show;
+        if (e.fileInUseElsewhere()) {
+            // Held by another running copy: the program ends instead of waiting without data.
+            Msg::error(TF_main::inUseText(), this);
+            accept();
+            QTimer::singleShot(0, main_, &QWidget::close);
+            return;
+        }
+        Msg::plain(e.message(), this);
         accept();
         return;
     }

@@ -3,11 +3,15 @@
 #include "FbPrivate.h"
 #include "Query.h"
 #include "Sjis0208.h"
+#include "SqlLog.h"
 
 #include <platform/Cp932.h>
 
 #include <QDebug>
 #include <QLoggingCategory>
+
+#include <ibase.h>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -264,10 +268,32 @@ IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
 
 }  // namespace
 
+namespace {
+
+// The client library ends every attachment when the process gets SIGINT or SIGTERM; the program
+// handles those signals itself and closes its connections in order, so that shutdown is refused.
+int refuseSignalShutdown(const int reason, const int /*mask*/, void* /*arg*/)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void keepConnectionsOnSignals()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status = {};
+        if (fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr))
+            qCWarning(lcSql) << "the client library may close the connections on a stop signal";
+    });
+}
+
+}  // namespace
+
 void Connection::connect()
 {
     if (d_->att)
         return;
+    keepConnectionsOnSignals();
     if (d_->params.database.isEmpty())
         throw SqlLogicError(QStringLiteral("connect: no database given"));
     FbStatus st;
