@@ -8,7 +8,13 @@ PKGS=(cmake ninja-build g++ pkg-config ccache
       firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
       libxlsxwriter-dev libzip-dev libpugixml-dev
       fonts-noto-cjk xvfb xauth x11-apps netpbm dbus-daemon)
-if [ "${1:-}" = "--server" ]; then PKGS+=(firebird3.0-server); fi
+for opt in "$@"; do
+  case "$opt" in
+    --server) PKGS+=(firebird3.0-server) ;;
+    # Japanese input (fcitx5 with mozc) for trying the input-method modes under Xvfb.
+    --ime) PKGS+=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool) ;;
+  esac
+done
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
