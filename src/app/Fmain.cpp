@@ -24,6 +24,7 @@
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
 #include <sql/SqlError.h>
+#include <sql/SqlLog.h>
 
 #include <QAction>
 #include <QApplication>
@@ -557,8 +558,8 @@ bool TF_main::connectDatabase(sql::Connection& conn, const QString& path, const 
     } catch (const sql::DbError& e) {
         if (server.Server == QLatin1String("True") || !isLocalServer(server) || !e.hasCode(kNetworkError))
             throw;
-        qWarning().noquote() << "no database server answers on this PC; opening" << path
-                             << "with the embedded engine:" << e.message();
+        qCInfo(lcSql).noquote() << "no database server answers on this PC; opening" << path
+                                << "with the embedded engine:" << e.message();
     }
     conn.setParams(TDM_db_m::connectionParams(path));
     conn.connect();
@@ -574,12 +575,27 @@ bool TF_main::connectDatabases()
         connectDatabase(DM_db_m->SQLC_ZIP, ZIPPath, server);
         return true;
     } catch (const sql::DbError& e) {
-        qWarning().noquote() << e.operation() << e.message();
+        qCInfo(lcSql).noquote() << e.operation() << e.message();
+        if (e.fileInUseElsewhere()) {
+            // Nothing here can free the file: say so and end, rather than show a program without data.
+            qCInfo(lcSql) << "database in use by another copy";
+            Msg::error(inUseText(), this);
+            ShowMainForm = false;
+            DbErrorFlg = true;
+            return false;
+        }
         connectionFailed(e.message());
     } catch (const std::exception& e) {
         connectionFailed(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+QString TF_main::inUseText()
+{
+    return QStringLiteral("データは、実行中の別の VELNA が使用しています。\r\n"
+                          "（このPCの別のユーザーや別の画面で起動しているものも含みます。）\r\n\r\n"
+                          "そちらを終了してから起動し直してください。プログラムを終了します。");
 }
 
 QString TF_main::serverChecklistText()

@@ -2,6 +2,8 @@
 
 #include "MessageBox.h"
 
+#include <platform/InputMethod.h>
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -292,9 +294,14 @@ void ShellServices::Imeset(QWidget* window, TImeMode mode)
     if (!window || mode == imDontCare)
         return;
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    const InputMethod::Mode im = mode == imOpen ? InputMethod::Mode::On : InputMethod::Mode::Off;
     setHints(target, mode);
-    if (QWidget* field = entryField(target); field && field != target)
+    if (QWidget* field = entryField(target); field && field != target) {
         setHints(field, mode);
+        InputMethod::apply(field, im);
+    }
+    // Last, so the input method is switched for the widget that holds the focus.
+    InputMethod::apply(target, im);
     if (target->hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImHints);
 }
