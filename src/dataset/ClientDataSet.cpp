@@ -1046,11 +1046,8 @@ void ClientDataSet::rebuildView(bool signal, Row keep, int fallback)
     std::vector<Row> v;
     keys_->clear();
     if (table_) {
-        const std::vector<Row> base = table_->baseOrder();
-        v.reserve(base.size());
-        for (Row r : base)
-            if (rowVisible(r))
-                v.push_back(r);
+        v = table_->baseOrder();
+        v.erase(std::remove_if(v.begin(), v.end(), [this](Row r) { return !rowVisible(r); }), v.end());
         if (!indexFields_.empty()) {
             // one key per row, then one sort on them
             std::string k;

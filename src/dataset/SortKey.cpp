@@ -256,11 +256,11 @@ KeyStore& KeyStore::operator=(const KeyStore& other)
     if (this == &other)
         return *this;
     clear();
-    const size_t n = other.capacity();
-    for (size_t b = 0; b < other.refBlocks_.size(); ++b) {
-        refBlocks_.emplace_back(new Ref[size_t(1) << kRefShift]);
-        std::copy(other.refBlocks_[b].get(), other.refBlocks_[b].get() + (size_t(1) << kRefShift), refBlocks_[b].get());
-    }
+    const size_t n = other.refCount_;
+    if (n > 0)
+        addRefs(RowId(n - 1));
+    for (RowId r = 0; r < n; ++r)
+        ref(r) = other.ref(r);
     // keys go again into fresh chunks, packed
     for (RowId r = 0; r < n; ++r) {
         Ref& x = ref(r);
@@ -274,6 +274,7 @@ KeyStore& KeyStore::operator=(const KeyStore& other)
 void KeyStore::clear()
 {
     refBlocks_.clear();
+    refCount_ = 0;
     chunks_.clear();
     current_ = size_t(-1);
     used_ = 0;
@@ -303,10 +304,20 @@ quint32 KeyStore::store(const char* key, size_t n)
     return at;
 }
 
+// References up to row upTo; blocks are touched only as far as they are used, the first one in small
+// pages so that a small index stays small.
+void KeyStore::addRefs(RowId upTo)
+{
+    while ((size_t(upTo) >> kRefShift) >= refBlocks_.size())
+        refBlocks_.emplace_back(allocateLarge(sizeof(Ref) << kRefShift, !refBlocks_.empty()));
+    for (; refCount_ <= upTo; ++refCount_)
+        new (&ref(RowId(refCount_))) Ref();
+}
+
 void KeyStore::set(RowId r, const std::string& key)
 {
-    while (r >= capacity())
-        refBlocks_.emplace_back(new Ref[size_t(1) << kRefShift]);
+    if (r >= refCount_)
+        addRefs(r);
     Ref& x = ref(r);
     if (x.len != kNone)
         garbage_ += x.len;
@@ -329,7 +340,7 @@ void KeyStore::compact()
     used_ = 0;
     total_ = 0;
     garbage_ = 0;
-    const size_t n = capacity();
+    const size_t n = refCount_;
     for (RowId r = 0; r < n; ++r) {
         Ref& x = ref(r);
         if (x.len == kNone)

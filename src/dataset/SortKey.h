@@ -39,7 +39,7 @@ public:
     KeyStore& operator=(const KeyStore& other);
 
     void clear();
-    bool has(RowId r) const { return r < capacity() && ref(r).len != kNone; }
+    bool has(RowId r) const { return r < refCount_ && ref(r).len != kNone; }
     void set(RowId r, const std::string& key);
     // <0, 0, >0 as memcmp of the two keys
     int compare(RowId a, RowId b) const;
@@ -52,7 +52,7 @@ public:
 private:
     // Keys and their references sit in blocks that never move: adding one never copies the others.
     static constexpr quint32 kNone = 0xffffffffu;
-    static constexpr int kRefShift = 12;
+    static constexpr int kRefShift = 17;  // 2 MB of references a block
     static constexpr int kChunkShift = 21;
     static constexpr size_t kChunk = size_t(1) << kChunkShift;
     struct Ref {
@@ -60,9 +60,9 @@ private:
         quint32 at = 0;      // chunk << kChunkShift | offset
         quint32 len = kNone;
     };
-    size_t capacity() const { return refBlocks_.size() << kRefShift; }
-    const Ref& ref(RowId r) const { return refBlocks_[r >> kRefShift][r & ((1u << kRefShift) - 1)]; }
-    Ref& ref(RowId r) { return refBlocks_[r >> kRefShift][r & ((1u << kRefShift) - 1)]; }
+    const Ref& ref(RowId r) const { return reinterpret_cast<const Ref*>(refBlocks_[r >> kRefShift].get())[r & ((1u << kRefShift) - 1)]; }
+    Ref& ref(RowId r) { return reinterpret_cast<Ref*>(refBlocks_[r >> kRefShift].get())[r & ((1u << kRefShift) - 1)]; }
+    void addRefs(RowId upTo);
     const unsigned char* bytes(const Ref& x) const
     {
         return reinterpret_cast<const unsigned char*>(chunks_[x.at >> kChunkShift].get()) + (x.at & (kChunk - 1));
@@ -71,7 +71,8 @@ private:
     quint64 chunk(RowId r, size_t at) const;
     void compact();
 
-    std::vector<std::unique_ptr<Ref[]>> refBlocks_;
+    std::vector<std::unique_ptr<char, FreeDeleter>> refBlocks_;  // references made so far: refCount_
+    size_t refCount_ = 0;
     std::vector<std::unique_ptr<char, FreeDeleter>> chunks_;
     size_t current_ = size_t(-1);  // the chunk keys are added to
     size_t used_ = 0;              // in that chunk
