@@ -13,6 +13,7 @@
 #include <masters/Fsaimoku_list.h>
 
 #include <QAbstractItemModel>
+#include <QComboBox>
 #include <QDir>
 
 using namespace mastertest;
@@ -266,8 +267,12 @@ private slots:
         QCOMPARE(ds.recordCount(), 100);
         QVERIFY(showActive(&dlg));
         dlg.RxDBGrid1->setFocus();
-        press(dlg.RxDBGrid1, Qt::Key_End, Qt::ControlModifier);
-        QTRY_COMPARE(ds.recordCount(), 250);
+        // Each scroll to the end fetches one more packet.
+        for (int i = 0; i < 5 && ds.recordCount() < 250; ++i) {
+            press(dlg.RxDBGrid1, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(ds.recordCount(), 250);
         QCOMPARE(dlg.SB_COUNT->text(), u"250 件"_s);
     }
 
