@@ -20,6 +20,7 @@
 #include <controls/Rights.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <data/MemberRange.h>
 #include <data/UiHooks.h>
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
@@ -1121,14 +1122,7 @@ bool TF_main::KISYU_CHECK(const QDate& date, bool show) const
 
 bool TF_main::CAN_EDIT(const QString& id) const
 {
-    std::optional<qint64> member;
-    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->CDS_T_KAISYA : nullptr;
-    if (ds && ds->isActive() && !ds->isEmpty()) {
-        const Field& f = ds->fieldByName(QStringLiteral("MEMBER_ID"));
-        if (!f.isNull())
-            member = f.asInt64();
-    }
-    return ShellServices::CAN_EDIT(id, member);
+    return MemberRange::canEdit(id);
 }
 
 // ---- shutdown -----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "ScreenSupport.h"
 #include "ShellServices.h"
 
+#include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 #include <platform/Settings.h>
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -199,7 +201,22 @@ void PickerDialog::layoutControls()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(ToolBar1);
-    root->addLayout(body_, 1);
+    if (decl_.side) {
+        auto* splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->setObjectName(QStringLiteral("Splitter1"));
+        splitter->setChildrenCollapsible(false);
+        splitter->setHandleWidth(3);
+        side_ = decl_.side(splitter);
+        splitter->addWidget(side_);
+        auto* right = new QWidget(splitter);
+        right->setLayout(body_);
+        splitter->addWidget(right);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({decl_.sideWidth, qMax(100, decl_.size.width() - decl_.sideWidth)});
+        root->addWidget(splitter, 1);
+    } else {
+        root->addLayout(body_, 1);
+    }
     root->addWidget(SB_SHITA);
 }
 
@@ -320,9 +337,19 @@ void PickerDialog::A_CLEARExecute()
     E_ID->setFocus();
 }
 
+int PickerDialog::rowTotal() const
+{
+    return listOpen() ? decl_.dataset->recordCount() : 0;
+}
+
+int PickerDialog::total(const QString& statement, const QVariantMap& params)
+{
+    return MasterTable::countRows(statement, params);
+}
+
 void PickerDialog::Record_Count()
 {
-    const int n = listOpen() ? decl_.dataset->recordCount() : 0;
+    const int n = rowTotal();
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     SB_COUNT->setText(countText(n));
 }
@@ -418,6 +445,8 @@ void PickerDialog::A_LOADExecute()
         return;
     if (editDialogRefused(false))
         return;
+    if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
+        return;
     const MasterCommands::Outcome out = commands_.openEdit(this, changeRequest());
     if (out.committed)
         afterChange(out);
@@ -451,6 +480,8 @@ void PickerDialog::A_DELETEExecute()
         !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
     const QString id = decl_.dataset->fieldByName(decl_.keyField).asString();
+    if (commands_.notOwn(this, id, true))
+        return;
     if (commands_.inUse(this, id))
         return;
     commands_.deleteCurrent(this, *decl_.dataset, decl_.keyField);

@@ -1,5 +1,7 @@
 #include "ShellServices.h"
 
+#include <data/MemberRange.h>
+
 #include "MessageBox.h"
 
 #include <platform/InputMethod.h>
@@ -336,14 +338,7 @@ bool ShellServices::KISYU_CHECK(const QDate& date, bool show, const QDate& kisyu
 
 bool ShellServices::CAN_EDIT(const QString& id, std::optional<qint64> memberId)
 {
-    if (!memberId)
-        return true;
-    bool ok = false;
-    const qint64 n = id.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        throw std::invalid_argument(("'" + id.toStdString() + "' is not a valid integer value").c_str());
-    const qint64 m = *memberId;
-    return m * 100000 < n && n <= (m + 1) * 100000;
+    return MemberRange::allows(id, memberId);
 }
 
 std::optional<std::pair<int, int>> ShellServices::fitColumnWidth(const QList<GridColumn>& columns,

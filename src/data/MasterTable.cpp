@@ -109,6 +109,36 @@ int MasterTable::countOthers(const QString& column, const QString& value, const 
         .toInt();
 }
 
+int MasterTable::countOthers(const QString& column, const QString& value, const QString& excludeColumn,
+                             const QString& excludeValue, const QString& withinColumn, const QVariant& withinValue) const
+{
+    Scratch q;
+    return q.first(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :V AND %3 <> :X AND %4 = :W")
+                       .arg(table, column, excludeColumn, withinColumn),
+                   {{QStringLiteral("V"), value}, {QStringLiteral("X"), excludeValue}, {QStringLiteral("W"), withinValue}})
+        .toInt();
+}
+
+int MasterTable::countRows(const QString& statement, const QVariantMap& params)
+{
+    Scratch q;
+    return q.first(statement, params).toInt();
+}
+
+QVariantMap MasterTable::rowOf(const QString& table, const QString& keyColumn, const QVariant& key, const QStringList& columns)
+{
+    Scratch q;
+    q->setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(columns.join(QStringLiteral(", ")), table, keyColumn));
+    q->clearParams();
+    q->setParam(QStringLiteral("K"), key);
+    q->open();
+    QVariantMap row;
+    if (q->next())
+        for (int i = 0; i < columns.size(); ++i)
+            row.insert(columns.at(i), q->value(i));
+    return row;
+}
+
 QVariant MasterTable::maxOf(const QString& column) const
 {
     Scratch q;

@@ -5,6 +5,8 @@
 // Database errors are thrown (sql::DbError); a missing main data module is a start-up fault.
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QStringList>
 #include <optional>
 
 struct MasterTable {
@@ -27,9 +29,18 @@ struct MasterTable {
     // Rows whose column holds value, other than those whose excludeColumn holds excludeValue.
     int countOthers(const QString& column, const QString& value, const QString& excludeColumn,
                     const QString& excludeValue) const;
+    // The same within the rows whose withinColumn holds withinValue (a name unique per account).
+    int countOthers(const QString& column, const QString& value, const QString& excludeColumn,
+                    const QString& excludeValue, const QString& withinColumn, const QVariant& withinValue) const;
     // The greatest value of a column (null for an empty table).
     QVariant maxOf(const QString& column) const;
 
     // Rows of table whose column holds value: the usage checks before a deletion.
     static int countUses(const QString& table, const QString& column, const QString& value);
+    // The first column of a count statement (bound parameters only): the total of a list that
+    // fetches its rows in packets.
+    static int countRows(const QString& statement, const QVariantMap& params);
+    // Columns of the row whose column keyColumn holds key (empty when there is none): a record read
+    // by its id for the names shown beside a code.
+    static QVariantMap rowOf(const QString& table, const QString& keyColumn, const QVariant& key, const QStringList& columns);
 };
