@@ -20,10 +20,10 @@ using Status = BackupRestore::Status;
 
 namespace {
 
+// The embedded engine on the file, or the test server when the run targets one.
 sql::ConnectionParams paramsOf(const QString& path)
 {
-    sql::ConnectionParams p = dbbuild::localParams(path);
-    return p;
+    return TestDb::paramsFor(path);
 }
 
 // Every user table as sorted row texts, so two databases compare table by table.
@@ -72,12 +72,13 @@ class tst_BackupRestore : public QObject {
     std::unique_ptr<QTemporaryDir> work_;
     QStringList errorBoxes_;
 
-    // A private copy of the sample company.
+    // A private copy of the sample company (a server running under its own account can reach it).
     QString sampleCopy(const QString& name)
     {
         const QString path = QDir(work_->path()).filePath(name);
         QFile::copy(samplePath_, path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ReadOther | QFile::WriteOther);
         return path;
     }
 
@@ -99,6 +100,9 @@ private slots:
     void init()
     {
         work_ = std::make_unique<QTemporaryDir>();
+        QFile::setPermissions(work_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                 | QFile::WriteOther | QFile::ExeOther);
         Settings::open()->clear();
         errorBoxes_.clear();
     }
@@ -204,7 +208,10 @@ private slots:
         QVERIFY(!lines.isEmpty());
         QVERIFY(source.isConnected());
 
+        // A new company's database, empty, at the base level of the schema.
         const QString freshPath = QDir(work_->path()).filePath(QStringLiteral("FRESH.FDB"));
+        QVERIFY(QFile::copy(TestDb::templatePath(TestDb::Kind::Base), freshPath));
+        QFile::setPermissions(freshPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
         sql::Connection fresh(paramsOf(freshPath));
         TDM_db_lookup lookup;
         lookup.setConnection(&fresh);
@@ -334,6 +341,23 @@ private slots:
         QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '書ける'")));
         QVERIFY(leftovers().isEmpty());
         QVERIFY(errorBoxes_.isEmpty());
+    }
+
+    // A company whose database file is gone can still be restored on this PC.
+    void restoreIntoAMissingLocalFile()
+    {
+        if (TestDb::usesServer())
+            QSKIP("a server's files are not reachable from here");
+        sql::Connection source(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(source.connect());
+        const QString file = QDir(work_->path()).filePath(QStringLiteral("s.GBK"));
+        QCOMPARE(BackupRestore(source, nullptr).backup(file).status, Status::Done);
+        sql::Connection lost(paramsOf(QDir(work_->path()).filePath(QStringLiteral("LOST.FDB"))));
+        BackupRestore br(lost, nullptr);
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        QCOMPARE(br.restore(file).status, Status::Done);
+        QVERIFY(lost.isConnected());
+        QCOMPARE(contents(lost), contents(source));
     }
 
     void missingBackupFileChangesNothing()
