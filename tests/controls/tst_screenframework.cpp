@@ -1,7 +1,8 @@
 // The screen bases on a tiny declared master (delivery places): the edit dialog's key policy, its
 // checks in declared order, F4 numbering, the questions of F12, Esc and the close box, a failing save
-// rule; the condition dialog's protocol, values, F4 aids, period preset, tax mode and drill-in; and the one error boundary.
-// rule; the condition dialog's protocol and values; and the one error boundary.
+// that keeps the dialog open, every widget kind bound by name; the list window's count and one-row
+// rule; the condition dialog's protocol, values, F4 aids, period preset, tax mode and drill-in; and the
+// one error boundary.
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/ConditionDialog.h>
