@@ -193,6 +193,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setMainWindow(this);
     ScreenContext::setMdiArea(MdiArea);
     ScreenContext::setFiscalStart([this] { return KISYU(); });
+    ScreenContext::setSampleData([this] { return SampleFlg; });
     registerMasterPickers();
     PickerOpener::install(&PickerRegistry::instance());
     for (const QString& command : masterWindowCommands())

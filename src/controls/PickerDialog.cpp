@@ -9,6 +9,8 @@
 #include "ShellServices.h"
 
 #include <data/MasterTable.h>
+#include <data/SearchText.h>
+#include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 #include <platform/Settings.h>
@@ -107,7 +109,7 @@ void PickerDialog::createControls()
     E_ID = new QLineEdit(this);
     E_ID->setObjectName(QStringLiteral("E_ID"));
     E_ID->setToolTip(decl_.searchHint);
-    E_ID->setMaxLength(MasterSql::kSearchMaxLength);
+    E_ID->setMaxLength(SearchText::kSearchMaxLength);
     ShellServices::setImeMode(E_ID, imOpen);
     if (!decl_.searchFocusColour)
         E_ID->setProperty("noEnterColor", true);
@@ -232,22 +234,36 @@ bool PickerDialog::listHasRows() const
 
 QString PickerDialog::listStatement(const QString& text, QVariantMap& params) const
 {
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL ").arg(decl_.table, decl_.keyField);
-    if (!text.isEmpty() && !decl_.searchColumns.isEmpty()) {
-        QStringList terms;
-        for (int i = 0; i < decl_.searchColumns.size(); ++i) {
-            const QString p = QStringLiteral("S%1").arg(i + 1);
-            terms << MasterSql::like(decl_.searchColumns.at(i), p);
-            params.insert(p, MasterSql::containsPattern(text));
-        }
-        sql += QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
-    }
+    ListSearch search{.terms = {{.columns = decl_.searchColumns, .text = text}}};
     if (TC_KANA) {
-        const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), decl_.kanaColumn, params);
-        if (!kana.isEmpty())
-            sql += QStringLiteral("AND ") + kana + QLatin1Char(' ');
+        search.kanaColumn = decl_.kanaColumn;
+        search.kanaTab = TC_KANA->currentIndex();
     }
-    return sql + QStringLiteral("ORDER BY ") + decl_.orderBy;
+    const ListStatement s = MasterTable{.table = decl_.table, .idField = decl_.keyField, .orderBy = decl_.orderBy}.searchStatement(search);
+    params.insert(s.params);
+    return s.text;
+}
+
+void PickerDialog::refuseSearch(const QString& text)
+{
+    const std::optional<QString> message = SearchText::refusal(text);
+    if (!message)
+        return;
+    // No rows and no count of the previous search stay behind the refusal.
+    ClientDataSet& ds = *decl_.dataset;
+    if (decl_.search == Search::Filter && ds.isActive()) {
+        DisplaySuspender hold(ds);
+        ds.setFiltered(false);
+        for (ds.first(); !ds.eof(); ds.next())
+            ds.fieldByName(kFilterHit).setValue(0);
+        ds.setFilter(kFilterHit + QStringLiteral(" = 1"));
+        ds.setFiltered(true);
+    } else {
+        ds.close();
+    }
+    Record_Count();
+    RecordCountCheck();
+    throw ValidationError(*message);
 }
 
 void PickerDialog::reload(const QString& statement, const QVariantMap& params)
@@ -267,6 +283,7 @@ void PickerDialog::reload(const QString& statement, const QVariantMap& params)
 
 void PickerDialog::LIST_OPEN(const QString& text)
 {
+    refuseSearch(text);
     QVariantMap params;
     const QString sql = listStatement(text, params);
     reload(sql, params);
@@ -277,6 +294,7 @@ void PickerDialog::LIST_FILTER(const QString& text)
     ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive())
         return;
+    refuseSearch(text);
     Screen::BusyCursor busy;
     {
         DisplaySuspender hold(ds);

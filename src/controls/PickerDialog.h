@@ -61,8 +61,8 @@ public:
         QList<GridColumn> columns;
         QString fitField;      // takes the free width when no layout file exists
 
-        // The default list routine: SELECT * FROM table WHERE key IS NOT NULL
-        // [AND (searchColumns LIKE '%text%' …)] [AND kana tab] ORDER BY orderBy.
+        // The default list routine (MasterTable::searchStatement): the rows of table with a key whose
+        // searchColumns contain the text, within the kana tab, by orderBy.
         QString table;
         QStringList searchColumns;
         QString orderBy;
@@ -166,6 +166,9 @@ protected:
 
     // The statement of the default list routine, with its parameters.
     virtual QString listStatement(const QString& text, QVariantMap& params) const;
+    // The search boundary every typed search passes first: text holding a character the database
+    // cannot store empties the list and its count and throws the ValidationError naming it.
+    void refuseSearch(const QString& text);
     // Runs a statement into the list: closes it, clears the title sort, opens it and recounts.
     void reload(const QString& statement, const QVariantMap& params);
     // The in-memory filter of Search::Filter.

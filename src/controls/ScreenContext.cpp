@@ -18,6 +18,7 @@ struct Installed {
     QPointer<QMdiArea> mdiArea;
     ScreenContext::CodeUpdate codeUpdate;
     std::function<QDate()> fiscalStart;
+    std::function<bool()> sampleData;
 };
 
 Installed& installed()
@@ -78,6 +79,16 @@ QDate ScreenContext::fiscalStart()
 void ScreenContext::setFiscalStart(std::function<QDate()> read)
 {
     installed().fiscalStart = std::move(read);
+}
+
+bool ScreenContext::sampleData()
+{
+    return installed().sampleData && installed().sampleData();
+}
+
+void ScreenContext::setSampleData(std::function<bool()> read)
+{
+    installed().sampleData = std::move(read);
 }
 
 QWidget* ScreenContext::mainWindow()

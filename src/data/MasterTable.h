@@ -4,10 +4,30 @@
 // procedure, the automatic code, duplicate counts and usage counts. Screens hold none of this SQL.
 // Database errors are thrown (sql::DbError); a missing main data module is a start-up fault.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
-#include <QStringList>
 #include <optional>
+
+// A list statement and the values bound to it.
+struct ListStatement {
+    QString text;
+    QVariantMap params;
+};
+
+// What a typed search puts on a list. Every text is bound and matched literally (its "%", "_" and
+// "\" match themselves); empty texts add nothing.
+struct ListSearch {
+    enum class Match { Contains, Prefix };
+    struct Term {
+        QStringList columns;  // the row matches when any of them matches
+        QString text;
+        Match match = Match::Contains;
+    };
+    QList<Term> terms;  // every term must hold
+    QString kanaColumn; // with kanaTab > 0: the reading begins with one of the tab's kana
+    int kanaTab = 0;
+};
 
 struct MasterTable {
     QString table;         // "T_NOHINSAKI"
@@ -16,9 +36,13 @@ struct MasterTable {
     QString idProcedure;   // "STR_GET_NOHINSAKI_ID": MAXID + 1 gives a new id
     QString orderBy;       // the list's order; empty: the code
     QString builtInId;     // a row the numbering leaves out (the built-in account)
+    QString columns;       // the select list of searchStatement; empty: every column
 
     // "SELECT * FROM <table> ORDER BY <order>", with an optional condition (bound parameters only).
     QString listStatement(const QString& condition = {}) const;
+    // The list narrowed by a typed search: rows with an id (when idField is set) that match every term
+    // and the kana tab. Throws ValidationError when a text holds a character the database cannot store.
+    ListStatement searchStatement(const ListSearch& search) const;
     // A new record's id: the procedure's MAXID + 1, ten digits.
     QString nextId() const;
     // The greatest code as a whole number among the rows other than excludeId; nothing when a code is
