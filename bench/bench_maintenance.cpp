@@ -3,6 +3,7 @@
 // the same rows, and the deletion of old data over 1 000 000 purchase lines against its bare DELETE
 // and UPDATE statements. Prints both times of each. Run by hand: build/bin/bench_maintenance
 #include <TestDb.h>
+#include <controls/ProgressRun.h>
 #include <data/DMdb_delete.h>
 #include <data/DMdb_import.h>
 #include <data/DMdb_m.h>
@@ -11,7 +12,7 @@
 #include <platform/CsvReader.h>
 #include <sql/Query.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -27,16 +28,6 @@ namespace {
 
 QTextStream out(stdout);
 
-// What the progress dialog does per step: the event loop gets its turn.
-struct EventsProgress : RunProgress {
-    int steps = 0;
-    void begin(int n) override { steps = n; }
-    bool advance(int) override
-    {
-        QCoreApplication::processEvents();
-        return true;
-    }
-};
 
 void report(const char* what, qint64 ours, qint64 bare)
 {
@@ -109,7 +100,7 @@ qint64 ourZip(const TestDb& db, const QString& path)
     TDM_db_m dm;
     dm.SQLC_ZIP.setParams(db.params());
     dm.SQLC_ZIP.connect();
-    EventsProgress progress;
+    ProgressRun progress(nullptr, u"データ更新中..."_s);
     QElapsedTimer t;
     t.start();
     const ZipUpdate::Result r = ZipUpdate::run(dm, path, &progress);
@@ -123,32 +114,33 @@ qint64 ourZip(const TestDb& db, const QString& path)
 
 qint64 bareImport(const TestDb& db, int n)
 {
-    struct Row {
-        QString id, code, name, kana, tel, shimebi;
-        double zan;
-    };
-    std::vector<Row> rows;
-    for (int i = 1; i <= n; ++i)
-        rows.push_back({TDM_db_m::formatId(i), u"C%1"_s.arg(i), u"株式会社テスト建設%1"_s.arg(i), u"てすとけんせつ%1"_s.arg(i),
-                        u"03-1234-%1"_s.arg(i % 10000, 4, 10, QLatin1Char('0')), u"末日"_s, 1234567.0 + i});
     sql::Connection conn(db.params());
     conn.connect();
+    TDM_db_import imp(&conn);
+    sql::Query& ins = imp.SQLQ_CUST_INSERT;  // the statement the import runs, every column bound
+    const QStringList names = ins.paramNames();
+    std::vector<QVariantMap> rows;
+    rows.reserve(size_t(n));
+    for (int i = 1; i <= n; ++i) {
+        QVariantMap r;
+        for (const QString& name : names)
+            r.insert(name, QVariant());
+        r[u"CUST_ID"_s] = TDM_db_m::formatId(i);
+        r[u"CUST_CD"_s] = u"C%1"_s.arg(i);
+        r[u"CUST_NAME"_s] = r[u"CUST_NAME_S"_s] = u"株式会社テスト建設%1"_s.arg(i);
+        r[u"CUST_NAME_KANA"_s] = u"てすとけんせつ%1"_s.arg(i);
+        r[u"TEL"_s] = u"03-1234-%1"_s.arg(i % 10000, 4, 10, QLatin1Char('0'));
+        r[u"SHIMEBI"_s] = u"末日"_s;
+        r[u"TAX_HASU"_s] = u"四捨五入"_s;
+        r[u"KAISHI_ZANDAKA"_s] = 1234567.0 + i;
+        rows.push_back(r);
+    }
     QElapsedTimer t;
     t.start();
     auto tx = conn.startTransaction(112);
-    sql::Query ins(conn, u"INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME, CUST_NAME_S, CUST_NAME_KANA, TEL, SHIMEBI, TAX_HASU, "
-                         "KAISHI_ZANDAKA) VALUES (:CUST_ID, :CUST_CD, :CUST_NAME, :CUST_NAME_S, :CUST_NAME_KANA, :TEL, :SHIMEBI, "
-                         ":TAX_HASU, :KAISHI_ZANDAKA)"_s);
-    for (const Row& r : rows) {
-        ins.setParam(u"CUST_ID"_s, r.id);
-        ins.setParam(u"CUST_CD"_s, r.code);
-        ins.setParam(u"CUST_NAME"_s, r.name);
-        ins.setParam(u"CUST_NAME_S"_s, r.name);
-        ins.setParam(u"CUST_NAME_KANA"_s, r.kana);
-        ins.setParam(u"TEL"_s, r.tel);
-        ins.setParam(u"SHIMEBI"_s, r.shimebi);
-        ins.setParam(u"TAX_HASU"_s, u"四捨五入"_s);
-        ins.setParam(u"KAISHI_ZANDAKA"_s, r.zan);
+    for (const QVariantMap& r : rows) {
+        for (auto it = r.begin(); it != r.end(); ++it)
+            ins.setParam(it.key(), it.value());
         ins.exec(tx.get());
     }
     tx->commit();
@@ -160,7 +152,7 @@ qint64 ourImport(const TestDb& db, const QString& path)
     sql::Connection conn(db.params());
     conn.connect();
     TDM_db_import imp(&conn);
-    EventsProgress progress;
+    ProgressRun progress(nullptr, u"データ更新中..."_s);
     QElapsedTimer t;
     t.start();
     imp.FILE_OPEN(path);
@@ -233,7 +225,7 @@ qint64 ourDelete(const sql::ConnectionParams& p, const QDate& cut)
     sql::Connection conn(p);
     conn.connect();
     TDM_db_delete del(&conn);
-    EventsProgress progress;
+    ProgressRun progress(nullptr, u"データ更新中..."_s);
     QElapsedTimer t;
     t.start();
     const TDM_db_delete::Result r = del.DATA_DELETE({cut, true, false, false}, &progress);
@@ -247,7 +239,10 @@ qint64 ourDelete(const sql::ConnectionParams& p, const QDate& cut)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The runs show the real progress dialog; without a display it is drawn off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     // The machine is shared: each side runs three times, alternating, and the best time counts.
     const int rounds = 3;

@@ -608,6 +608,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         if (progress)
             progress->begin(recCount_);
         ins.clearParams();
+        const QLocale locale = QLocale::system();
         CsvReader reader(data_);
         if (titleLine_)
             reader.next();
@@ -627,7 +628,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                         v = TDM_db_m::formatId(nextId);
                         break;
                     case Rule::Code: {
-                        const QString code = QLocale::system().toUpper(cut(t));
+                        const QString code = locale.toUpper(cut(t));
                         if (code.isEmpty()) {
                             result.status = Result::Status::LineFailed;
                             result.line = line;

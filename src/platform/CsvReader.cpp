@@ -115,32 +115,40 @@ bool CsvReader::next()
     recordLine_ = line_;
     const qsizetype rawStart = pos_;
     buf_.clear();
+    bool wide = false;  // any byte beyond ASCII: the record needs the converter
     for (bool firstField = true;; firstField = false) {
         if (!firstField)
             buf_.append('\0');
         if (d[pos_] == '"') {
             const int quoteLine = line_;
             ++pos_;
+            qsizetype run = pos_;  // start of the bytes not yet copied
             for (;;) {
                 if (pos_ >= n)
                     fail(CsvError::Kind::UnclosedQuote, quoteLine, QStringLiteral("引用符（\"）が閉じられていません。"));
                 const uchar c = d[pos_];
                 if (c == '"') {
+                    buf_.append(reinterpret_cast<const char*>(d + run), pos_ - run);
                     if (pos_ + 1 < n && d[pos_ + 1] == '"') {
                         buf_.append('"');
                         pos_ += 2;
+                        run = pos_;
                         continue;
                     }
                     ++pos_;
                     break;
                 }
-                if (c == '\n' || (c == '\r' && !(pos_ + 1 < n && d[pos_ + 1] == '\n')))
-                    ++line_;
+                if (c < 0x80 && c != 0) {
+                    if (c == '\n' || (c == '\r' && !(pos_ + 1 < n && d[pos_ + 1] == '\n')))
+                        ++line_;
+                    ++pos_;
+                    continue;
+                }
                 const int len = charLength(d + pos_, end);
                 if (len <= 0)
                     fail(len < 0 ? CsvError::Kind::ControlByte : CsvError::Kind::Encoding, line_,
                          len < 0 ? QStringLiteral("読み込めない文字（NUL）があります。") : encodingMessage());
-                buf_.append(reinterpret_cast<const char*>(d + pos_), len);
+                wide = true;
                 pos_ += len;
             }
             // Named by the line where the quoted field began: an unmatched quote there is the usual cause.
@@ -160,6 +168,7 @@ bool CsvReader::next()
                 if (len <= 0)
                     fail(len < 0 ? CsvError::Kind::ControlByte : CsvError::Kind::Encoding, line_,
                          len < 0 ? QStringLiteral("読み込めない文字（NUL）があります。") : encodingMessage());
+                wide = true;
                 pos_ += len;
             }
             buf_.append(reinterpret_cast<const char*>(d + from), pos_ - from);
@@ -177,7 +186,11 @@ bool CsvReader::next()
     const qsizetype rawEnd = pos_;
     if (pos_ < n)
         skipLineEnd();
-    decodeRecord(rawStart, rawEnd);
+    if (wide) {
+        decodeRecord(rawStart, rawEnd);
+    } else {
+        fields_ = QString::fromLatin1(buf_).split(QChar(0));
+    }
     ++records_;
     return true;
 }
