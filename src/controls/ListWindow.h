@@ -75,6 +75,7 @@ public:
         QString statusHint = QStringLiteral("行ダブルクリックで編集");
         int kanaTabWidth = 0;        // > 0: kana tabs above the grid
         ScreenContext::CodeUpdateRequest codeUpdate;
+        QString importKind;          // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind
         QSize size = QSize(944, 602);
     };
 
@@ -119,6 +120,7 @@ public:
     QAction* A_CLOSE = nullptr;
     QAction* A_CSV_OUT = nullptr;
     QAction* A_CD_FORMAT = nullptr;
+    QAction* A_IMPORT = nullptr;
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
@@ -139,6 +141,8 @@ public:
     void A_EXCELExecute();
     void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
+    // The import dialog for the declared kind; after an import the list and its lookup are read again.
+    void A_IMPORTExecute();
     void A_CLOSEExecute();
 
     void Record_Count();
