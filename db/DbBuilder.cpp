@@ -1,7 +1,8 @@
 #include "DbBuilder.h"
 
 #include <data/DMdb_lookup.h>
-#include <platform/Cp932.h>
+#include <data/ZipUpdate.h>
+#include <platform/CsvReader.h>
 #include <platform/DbCredentials.h>
 #include <sql/Query.h>
 #include <sql/SqlScript.h>
@@ -37,57 +38,34 @@ void runScriptFolder(sql::Connection& conn, const QString& folder)
     }
 }
 
-namespace {
-
-// One line of the national CSV: commas split fields, double quotes around a field are removed.
-QStringList splitCsvLine(const QString& line)
-{
-    QStringList out;
-    QString cur;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c == QLatin1Char('"')) {
-            if (quoted && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                cur += c;
-                ++i;
-            } else {
-                quoted = !quoted;
-            }
-        } else if (c == QLatin1Char(',') && !quoted) {
-            out << cur;
-            cur.clear();
-        } else {
-            cur += c;
-        }
-    }
-    out << cur;
-    return out;
-}
-
-}  // namespace
 
 int loadZipCsv(sql::Connection& conn, const QString& csvPath)
 {
-    QFile file(csvPath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw sql::DbError(QStringLiteral("cannot read %1").arg(csvPath), QStringLiteral("load postal codes"));
-    const QStringList lines = Cp932::decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QByteArray data;
+    QString error;
+    if (!CsvReader::readFile(csvPath, data, &error))
+        throw sql::DbError(QStringLiteral("cannot read %1: %2").arg(csvPath, error), QStringLiteral("load postal codes"));
     auto tx = conn.startTransaction(100);
     sql::Query ins(conn, QStringLiteral("INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) "
                                         "VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"));
+    CsvReader reader(data);
     int n = 0;
-    for (const QString& raw : lines) {
-        const QStringList f = splitCsvLine(raw.trimmed());
-        if (f.size() < 9)
-            continue;
-        const QString code = f.at(2);
-        ins.setParam(QStringLiteral("ZIPCODE"), code.left(3) + QLatin1Char('-') + code.mid(3, 4));
-        ins.setParam(QStringLiteral("TODOUHUKEN"), f.at(6));
-        ins.setParam(QStringLiteral("SIKUTYOUSON"), f.at(7));
-        ins.setParam(QStringLiteral("TYOUIKI"), f.at(8));
-        ins.exec(tx.get());
-        ++n;
+    try {
+        while (reader.next()) {
+            const QStringList& f = reader.fields();
+            if (f.size() < 9)
+                throw sql::DbError(QStringLiteral("%1: line %2 has too few fields").arg(csvPath).arg(reader.line()),
+                                   QStringLiteral("load postal codes"));
+            ins.setParam(QStringLiteral("ZIPCODE"), ZipUpdate::formatZipCode(f.at(2)));
+            ins.setParam(QStringLiteral("TODOUHUKEN"), f.at(6));
+            ins.setParam(QStringLiteral("SIKUTYOUSON"), f.at(7));
+            ins.setParam(QStringLiteral("TYOUIKI"), f.at(8));
+            ins.exec(tx.get());
+            ++n;
+        }
+    } catch (const CsvError& e) {
+        throw sql::DbError(QStringLiteral("%1: line %2: %3").arg(csvPath).arg(e.line()).arg(e.message()),
+                           QStringLiteral("load postal codes"));
     }
     tx->commit();
     return n;

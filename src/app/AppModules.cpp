@@ -1,5 +1,7 @@
 #include "AppModules.h"
 
+#include <data/DMdb_delete.h>
+#include <data/DMdb_import.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -10,10 +12,16 @@ void CreateDataModules()
     DM_db_lookup = new TDM_db_lookup;
     DM_db_lookup->setConnection(&DM_db_m->SQLC_DB);
     DM_db_list = new TDM_db_list(&DM_db_m->SQLC_DB);
+    DM_db_delete = new TDM_db_delete(&DM_db_m->SQLC_DB);
+    DM_db_import = new TDM_db_import(&DM_db_m->SQLC_DB);
 }
 
 void FreeDataModules()
 {
+    delete DM_db_import;
+    DM_db_import = nullptr;
+    delete DM_db_delete;
+    DM_db_delete = nullptr;
     delete DM_db_list;
     DM_db_list = nullptr;
     if (DM_db_lookup)

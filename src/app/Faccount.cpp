@@ -32,6 +32,7 @@ ListWindow::Declaration declare()
         {.fieldName = u"BIKOU"_s, .caption = u"備考"_s, .width = 400},
     };
     s.fitField = u"BIKOU"_s;
+    s.codeUpdate = {u"ACCOUNT_ID"_s, u"ACCOUNT_CD"_s, u"T_ACCOUNT"_s};
     s.actions = ListWindow::MasterSet | ListWindow::All;
     s.insertHint = u"ユーザーを新規に登録します。"_s;
     s.loadHint = u"選択したユーザーを編集します。"_s;

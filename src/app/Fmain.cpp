@@ -8,6 +8,10 @@
 
 #include "CommandIcon.h"
 #include "Faccount.h"
+#include "Fcode_update.h"
+#include "Fdata_del.h"
+#include "Fimport.h"
+#include "Fzip_update.h"
 #include "Fdata_change.h"
 #include "Flogon.h"
 #include "Fmenu.h"
@@ -194,6 +198,12 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setMdiArea(MdiArea);
     ScreenContext::setFiscalStart([this] { return KISYU(); });
     ScreenContext::setSampleData([this] { return SampleFlg; });
+    // Maintenance: deletion of old data, the postal-code dictionary, and the code-width and import
+    // dialogs that the list windows open.
+    setScreenFactory(QStringLiteral("A_DELETE"), [](TF_main* owner) { return new TF_data_del(owner); });
+    setScreenFactory(QStringLiteral("A_YUBIN_UTIL"), [](TF_main* owner) { return new TF_zip_update(owner); });
+    ScreenContext::setCodeUpdate(&TF_code_update::run);
+    ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
     PickerOpener::install(&PickerRegistry::instance());
     for (const QString& command : masterWindowCommands())

@@ -138,6 +138,9 @@ void ListWindow::createControls()
     A_CD_FORMAT = action("A_CD_FORMAT", QStringLiteral("CodeNoの桁数変更"), QKeySequence(), QString(),
                          [this] { A_CD_FORMATExecute(); });
     A_CD_FORMAT->setEnabled(ScreenContext::hasCodeUpdate() && !decl_.codeUpdate.table.isEmpty());
+    A_IMPORT = action("A_IMPORT", QStringLiteral("インポート"), QKeySequence(), QString(), [this] { A_IMPORTExecute(); });
+    A_IMPORT->setEnabled(ScreenContext::hasImportRecords() && !decl_.importKind.isEmpty());
+    A_IMPORT->setVisible(!decl_.importKind.isEmpty());
     // A command the window does not use has no key either.
     const std::pair<QAction*, unsigned> optional[] = {
         {A_INSERT, Insert}, {A_LOAD, Edit},  {A_DELETE, Delete}, {A_EXECSQL, Conditions}, {A_KANKYO, Settings},
@@ -167,7 +170,16 @@ void ListWindow::createControls()
     };
     group({{A_INSERT, Insert}, {A_LOAD, Edit}, {A_DELETE, Delete}});
     group({{A_EXECSQL, Conditions}, {A_SERCH, Search}, {A_KANKYO, Settings}});
-    group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, Print}});
+    if (!decl_.importKind.isEmpty()) {
+        // Export and import of the records' file side by side, as the masters with an import have them.
+        if (used & Text)
+            m->addAction(A_CSV_OUT);
+        m->addAction(A_IMPORT);
+        m->addSeparator();
+        group({{A_EXCEL, Excel}, {A_PRINT, Print}});
+    } else {
+        group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, Print}});
+    }
     if (!decl_.codeUpdate.table.isEmpty() || (used & All)) {
         if (!decl_.codeUpdate.table.isEmpty())
             m->addAction(A_CD_FORMAT);
@@ -576,6 +588,18 @@ void ListWindow::A_CD_FORMATExecute()
     if (decl_.dataset->isActive())
         decl_.dataset->refresh();
     commands_.refreshLookup();
+}
+
+void ListWindow::A_IMPORTExecute()
+{
+    if (decl_.importKind.isEmpty() || !ScreenContext::importRecords(this, decl_.importKind))
+        return;
+    commands_.refreshLookup();
+    if (decl_.dataset->isActive())
+        decl_.dataset->refresh();
+    Record_Count();
+    CommandCheck();
+    RxDBGrid1->viewport()->update();
 }
 
 void ListWindow::A_CLOSEExecute()

@@ -75,6 +75,7 @@ public:
         QString statusHint = QStringLiteral("行ダブルクリックで編集");
         int kanaTabWidth = 0;        // > 0: kana tabs above the grid
         ScreenContext::CodeUpdateRequest codeUpdate;
+        QString importKind;          // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind
         // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
         // created with the window as its parent.
         std::function<QWidget*(QWidget* parent)> side;
@@ -123,6 +124,7 @@ public:
     QAction* A_CLOSE = nullptr;
     QAction* A_CSV_OUT = nullptr;
     QAction* A_CD_FORMAT = nullptr;
+    QAction* A_IMPORT = nullptr;
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
@@ -143,6 +145,8 @@ public:
     void A_EXCELExecute();
     void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
+    // The import dialog for the declared kind; after an import the list and its lookup are read again.
+    void A_IMPORTExecute();
     void A_CLOSEExecute();
 
     void Record_Count();

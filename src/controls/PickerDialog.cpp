@@ -157,7 +157,14 @@ void PickerDialog::createControls()
     PM_EDIT->addAction(A_INSERT);
     PM_EDIT->addAction(A_LOAD);
     PM_EDIT->addAction(A_DELETE);
-    RxDBGrid1->PopupMenu = PM_EDIT;
+    if (decl_.recordCommands == RecordCommands::None) {
+        for (QAction* a : {A_INSERT, A_LOAD, A_DELETE}) {
+            a->setShortcut(QKeySequence());
+            a->setEnabled(false);
+        }
+    } else {
+        RxDBGrid1->PopupMenu = PM_EDIT;
+    }
 
     if (decl_.kanaTabWidth > 0) {
         TC_KANA = new KanaTabBar(decl_.kanaTabWidth, this);
@@ -203,6 +210,7 @@ void PickerDialog::layoutControls()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
     root->addWidget(ToolBar1);
+    ToolBar1->setVisible(decl_.recordCommands != RecordCommands::None);
     if (decl_.side) {
         auto* splitter = new QSplitter(Qt::Horizontal, this);
         splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -374,7 +382,7 @@ void PickerDialog::Record_Count()
 
 void PickerDialog::RecordCountCheck()
 {
-    bool on = listHasRows() && recordCommandsAllowed();
+    bool on = listHasRows() && recordCommandsAllowed() && decl_.recordCommands != RecordCommands::None;
     if (decl_.recordCommands != RecordCommands::RowsPresent)
         on = on && RxDBGrid1->hasFocus();
     A_LOAD->setEnabled(on);

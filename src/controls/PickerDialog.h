@@ -47,6 +47,7 @@ public:
         GridFocused,       // rows present and the grid focused, re-checked when the grid gets the focus
         GridFocusedStrict, // also re-checked when the grid loses the focus
         RowsPresent,       // rows present, wherever the focus is
+        None,              // a pure chooser: no tool bar, no 新規/編集/削除
     };
     // When the rights command is tested on a deletion.
     enum class DeleteRight { First, WithCurrentRow };

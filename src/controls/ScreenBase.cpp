@@ -8,7 +8,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
+
+namespace {
+
+// The next (or previous) widget of the window that takes the focus by Tab.
+void moveFocus(QWidget* window, QWidget* from, bool forward)
+{
+    QWidget* w = from;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from)
+            return;
+        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
+            !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 class ScreenBase::EnterKeys : public QObject {
 public:
@@ -46,21 +67,7 @@ protected:
     }
 
 private:
-    // The next (or previous) widget of the window that takes the focus by Tab.
-    void move(QWidget* from, bool forward)
-    {
-        QWidget* w = from;
-        for (int guard = 0; guard < 1000; ++guard) {
-            w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (!w || w == from)
-                return;
-            if (w->window() == window_ && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window_) &&
-                !w->focusProxy()) {
-                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return;
-            }
-        }
-    }
+    void move(QWidget* from, bool forward) { moveFocus(window_, from, forward); }
 
     QWidget* window_;
 };
@@ -118,6 +125,24 @@ void ScreenBase::useEnterNavigation()
         return;
     enterKeys_ = new EnterKeys(self_);
     self_->installEventFilter(enterKeys_);
+}
+
+bool ScreenBase::enterOnButton(QKeyEvent* event)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != self_)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(focus)) {
+        button->click();
+        return true;
+    }
+    if (qobject_cast<QAbstractButton*>(focus)) {
+        moveFocus(self_, focus, true);
+        return true;
+    }
+    return false;
 }
 
 void ScreenBase::enterOpens(QWidget* codeField, std::function<bool()> nameEmpty, std::function<void()> picker)

@@ -18,6 +18,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QObject;
 class QWidget;
 
@@ -60,6 +61,10 @@ protected:
     // code field whose name is still empty runs its picker when one is declared with enterOpens().
     void useEnterNavigation();
     void enterOpens(QWidget* codeField, std::function<bool()> nameEmpty, std::function<void()> picker);
+    // For a window's keyPressEvent: Enter on a push button presses it, on a check box or radio button
+    // moves to the next field, as on every other field; true when it took the key. Dialogs whose
+    // buttons are not auto-default call it so that Enter never runs a command the focus is not on.
+    bool enterOnButton(QKeyEvent* event);
     // Where the declared commands' shortcuts act: the window (dialogs) or the window and its children
     // (MDI children, whose commands must not fire while another child is active).
     void setShortcutContext(Qt::ShortcutContext context) { shortcutContext_ = context; }

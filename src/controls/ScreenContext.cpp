@@ -17,6 +17,7 @@ struct Installed {
     QPointer<QWidget> mainWindow;
     QPointer<QMdiArea> mdiArea;
     ScreenContext::CodeUpdate codeUpdate;
+    ScreenContext::ImportRecords importRecords;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
 };
@@ -124,6 +125,21 @@ bool ScreenContext::hasCodeUpdate()
 bool ScreenContext::codeUpdate(QWidget* parent, const CodeUpdateRequest& request)
 {
     return installed().codeUpdate && installed().codeUpdate(parent, request);
+}
+
+void ScreenContext::setImportRecords(ImportRecords dialog)
+{
+    installed().importRecords = std::move(dialog);
+}
+
+bool ScreenContext::hasImportRecords()
+{
+    return bool(installed().importRecords);
+}
+
+bool ScreenContext::importRecords(QWidget* parent, const QString& kind)
+{
+    return installed().importRecords && installed().importRecords(parent, kind);
 }
 
 void ScreenContext::reset()

@@ -1,9 +1,9 @@
 #pragma once
 // What the screens of the business folders need from the main window without including it: the
-// program's settings, the shell helpers, the grid exports, the main window with its MDI area and the
-// code-width dialog (rights go through Rights.h). The main window installs them at start-up. Unset,
-// the settings are defaults, the windows open as top-level windows and the code-width change is
-// unavailable. Nothing throws.
+// program's settings, the shell helpers, the grid exports, the main window with its MDI area, the
+// code-width and import dialogs (rights go through Rights.h). The main window installs them at
+// start-up. Unset, the settings are defaults, the windows open as top-level windows and the code-width
+// change and the import are unavailable. Nothing throws.
 #include <QDate>
 #include <QPointer>
 #include <QString>
@@ -42,6 +42,13 @@ public:
     static void setCodeUpdate(CodeUpdate dialog);
     static bool hasCodeUpdate();
     static bool codeUpdate(QWidget* parent, const CodeUpdateRequest& request);
+
+    // The import of customers, vendors or employees from a file (kind "顧客", "仕入先", "社員"); true
+    // when records were imported.
+    using ImportRecords = std::function<bool(QWidget* parent, const QString& kind)>;
+    static void setImportRecords(ImportRecords dialog);
+    static bool hasImportRecords();
+    static bool importRecords(QWidget* parent, const QString& kind);
 
     // The company's fiscal start (KISYU), read when a screen checks a date; unset: none, every date passes.
     static QDate fiscalStart();

@@ -215,6 +215,23 @@ BusyCursor::~BusyCursor()
     QApplication::restoreOverrideCursor();
 }
 
+DisabledWhile::DisabledWhile(std::initializer_list<QWidget*> windows)
+{
+    for (QWidget* w : windows) {
+        if (w && w->isEnabled()) {
+            windows_.append(w);
+            w->setEnabled(false);
+        }
+    }
+}
+
+DisabledWhile::~DisabledWhile()
+{
+    for (auto it = windows_.crbegin(); it != windows_.crend(); ++it)
+        if (*it)
+            (*it)->setEnabled(true);
+}
+
 int navigationStep(const QKeyEvent* e, const QWidget* focus)
 {
     if (!focus || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)))

@@ -6,9 +6,12 @@
 // exception out of the event loop; nothing else here throws.
 #include <QKeySequence>
 #include <QLabel>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QKeyEvent;
@@ -71,6 +74,20 @@ public:
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Windows disabled for a scope, so that a long run takes input only through its progress dialog
+// (create that dialog inside the scope: a window created later stays enabled); enabled again, in
+// reverse order, also when the scope is left by an exception. Null windows are skipped.
+class DisabledWhile {
+public:
+    explicit DisabledWhile(std::initializer_list<QWidget*> windows);
+    ~DisabledWhile();
+    DisabledWhile(const DisabledWhile&) = delete;
+    DisabledWhile& operator=(const DisabledWhile&) = delete;
+
+private:
+    QList<QPointer<QWidget>> windows_;
 };
 
 // Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the

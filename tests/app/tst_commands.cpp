@@ -150,6 +150,8 @@ void tst_Commands::everyGovernedCommandHasOneAction()
     QVERIFY(m->pendingScreens().contains(QStringLiteral("A_M_CUSTMOR")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_ACCOUNT")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_REFRESH")));
+    QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_DELETE")));
+    QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_YUBIN_UTIL")));
 }
 
 void tst_Commands::toolBarsMenusAndLauncherShareTheCommands()

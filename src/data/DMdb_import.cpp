@@ -1,0 +1,747 @@
+#include "DMdb_import.h"
+
+#include "DMdb_m.h"
+#include "RunProgress.h"
+
+#include <platform/CsvReader.h>
+
+#include <QDebug>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <limits>
+#include <vector>
+
+TDM_db_import* DM_db_import = nullptr;
+
+using namespace Qt::Literals::StringLiterals;
+
+// ------------------------------------------------------------------------------------------------
+// Value rules
+
+namespace ImportRules {
+
+QString trimmed(const QString& text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text.at(from).unicode() <= 32)
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= 32)
+        --to;
+    return from == 0 && to == text.size() ? text : text.mid(from, to - from);
+}
+
+namespace {
+// Shift-JIS keeps ASCII and the half-width katakana in one byte; every other character takes two.
+inline int charBytes(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x80 || (u >= 0xFF61 && u <= 0xFF9F) ? 1 : 2;
+}
+}  // namespace
+
+int byteLength(const QString& text)
+{
+    int n = 0;
+    for (QChar c : text)
+        n += charBytes(c);
+    return n;
+}
+
+QString cutToBytes(const QString& text, int maxBytes)
+{
+    int n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        n += charBytes(text.at(i));
+        if (n > maxBytes)
+            return text.left(i);
+    }
+    return text;
+}
+
+QVariant day(const QString& t)
+{
+    if (t == u"末日"_s)
+        return t;
+    if (t.isEmpty() || t.size() > 2)
+        return {};
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return {};
+    const int d = t.toInt();
+    return d >= 1 && d <= 31 ? QVariant(t) : QVariant();
+}
+
+QVariant month(const QString& t)
+{
+    static const QStringList months{u"当月"_s, u"翌月"_s, u"翌々月"_s, u"3ヶ月後"_s, u"4ヶ月後"_s, u"5ヶ月後"_s, u"6ヶ月後"_s};
+    return months.contains(t) ? QVariant(t) : QVariant();
+}
+
+QVariant payableClass(const QString& t)
+{
+    static const QStringList classes{u"買掛金"_s, u"工事未払金"_s, u"未払金"_s, u"管理しない"_s};
+    return classes.contains(t) ? QVariant(t) : QVariant();
+}
+
+std::optional<Money> amount(const QString& trimmedText)
+{
+    QString t = trimmedText;
+    t.remove(u'\\');
+    t.remove(u',');
+    t = trimmed(t);
+    if (t.isEmpty())
+        return Money::null();
+    // Sign, digits, a point and up to any number of decimals; read exactly, rounded to four places.
+    qsizetype i = 0;
+    bool negative = false;
+    if (t.at(0) == u'-' || t.at(0) == u'+') {
+        negative = t.at(0) == u'-';
+        ++i;
+    }
+    qint64 units = 0;
+    int intDigits = 0, fracDigits = 0;
+    bool point = false;
+    int roundDigit = -1;
+    bool beyond = false;  // any non-zero digit after the rounding digit
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const int d = c.unicode() - u'0';
+        if (!point) {
+            ++intDigits;
+            if (units > (std::numeric_limits<qint64>::max() / 10 - 9) / Money::Scale)
+                return std::nullopt;
+            units = units * 10 + d;
+        } else if (fracDigits < 4) {
+            ++fracDigits;
+            units = units * 10 + d;
+        } else if (roundDigit < 0) {
+            roundDigit = d;
+        } else if (d != 0) {
+            beyond = true;
+        }
+    }
+    if (intDigits + fracDigits == 0)
+        return std::nullopt;
+    if (!point || fracDigits < 4)
+        for (int k = point ? fracDigits : 0; k < 4; ++k)
+            units *= 10;
+    // Nearest ten-thousandth, ties to even, as the money type rounds.
+    if (roundDigit > 5 || (roundDigit == 5 && (beyond || units % 2 != 0)))
+        ++units;
+    return Money::fromRaw(negative ? -units : units);
+}
+
+std::optional<QDate> date(const QString& trimmedText)
+{
+    if (trimmedText.isEmpty())
+        return QDate();
+    static const QRegularExpression re(u"^(\\d{4})[/.-](\\d{1,2})[/.-](\\d{1,2})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?)?$"_s);
+    const QRegularExpressionMatch m = re.match(trimmedText);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+}  // namespace ImportRules
+
+// ------------------------------------------------------------------------------------------------
+// The inserts of the three kinds
+
+namespace {
+
+constexpr int kTransactionId = 112;
+
+enum class Rule {
+    Id,            // the new record id
+    Code,          // required, upper-cased, new
+    Name,          // text; also the short name
+    ShortName,     // the name cut to the short name's column
+    Text,          // text cut to its import length
+    Category,      // a category name looked up
+    Day,           // 末日 or 1 to 31
+    Month,         // 当月 … 6ヶ月後
+    VendorDay,     // Day; the company's value when not linked or the cell is empty
+    VendorMonth,   // Month; likewise
+    Company,       // always the company's value
+    PayableClass,  // 買掛金 …
+    Flag,          // any value gives ●
+    Amount,
+    Date,
+    Fixed,
+};
+
+struct Param {
+    const char* name;
+    Rule rule;
+    const char* value = nullptr;  // Fixed: the constant; VendorDay, VendorMonth, Company: the company column
+};
+
+const Param kCustParams[] = {
+    {"CUST_ID", Rule::Id},
+    {"CUST_CD", Rule::Code},
+    {"CUST_NAME", Rule::Name},
+    {"CUST_NAME_S", Rule::ShortName},
+    {"CUST_NAME_KANA", Rule::Text},
+    {"KEISYO", Rule::Text},
+    {"SYOZOKU_ID", Rule::Category},
+    {"YUBIN", Rule::Text},
+    {"ADDRESS1", Rule::Text},
+    {"ADDRESS2", Rule::Text},
+    {"ADDRESS3", Rule::Text},
+    {"ADDRESS4", Rule::Text},
+    {"ADDRESS5", Rule::Text},
+    {"TEL", Rule::Text},
+    {"FAX", Rule::Text},
+    {"MAIL", Rule::Text},
+    {"SHIMEBI", Rule::Day},
+    {"NYUKIN_TSUKI", Rule::Month},
+    {"NYUKINBI", Rule::Day},
+    {"NYUKIN_HOU", Rule::Text},
+    {"TAX_HASU", Rule::Fixed, "四捨五入"},
+    {"KAISHI_ZANDAKA", Rule::Amount},
+    {"CUST_BIKOU", Rule::Text},
+    {"JIGYOSYA_NO", Rule::Text},
+};
+
+const Param kGyosyaParams[] = {
+    {"GYOSYA_ID", Rule::Id},
+    {"GYOSYA_CD", Rule::Code},
+    {"GYOSYA_NAME", Rule::Name},
+    {"GYOSYA_NAME_S", Rule::ShortName},
+    {"GYOSYA_NAME_KANA", Rule::Text},
+    {"KEISYO", Rule::Text},
+    {"SYOZOKU_ID", Rule::Category},
+    {"YUBIN", Rule::Text},
+    {"ADDRESS1", Rule::Text},
+    {"ADDRESS2", Rule::Text},
+    {"ADDRESS3", Rule::Text},
+    {"ADDRESS4", Rule::Text},
+    {"ADDRESS5", Rule::Text},
+    {"TEL", Rule::Text},
+    {"FAX", Rule::Text},
+    {"MAIL", Rule::Text},
+    {"SHIMEBI", Rule::VendorDay, "SHIMEBI"},
+    {"KESSAI_TSUKI", Rule::VendorMonth, "KESSAI_TSUKI"},
+    {"KESSAIBI", Rule::VendorDay, "KESSAIBI"},
+    {"GYOSYA_BIKOU", Rule::Text},
+    {"NIPPO_TANKA1", Rule::Amount},
+    {"TAX_HASU", Rule::Fixed, "四捨五入"},
+    {"NIPPO_FLG", Rule::Flag},
+    {"SYAIN_FLG", Rule::Fixed, "0"},
+    {"TANKA_TAX_KUBUN", Rule::Text},
+    {"KUBUN", Rule::PayableClass},
+    {"KAISHI_ZANDAKA", Rule::Amount},
+    {"JIGYOSYA_NO", Rule::Text},
+};
+
+const Param kSyainParams[] = {
+    {"GYOSYA_ID", Rule::Id},
+    {"GYOSYA_CD", Rule::Code},
+    {"GYOSYA_NAME", Rule::Name},
+    {"GYOSYA_NAME_S", Rule::ShortName},
+    {"GYOSYA_NAME_KANA", Rule::Text},
+    {"KEISYO", Rule::Fixed, "様"},
+    {"SYOZOKU_ID", Rule::Category},
+    {"BIRTH", Rule::Date},
+    {"YUBIN", Rule::Text},
+    {"ADDRESS1", Rule::Text},
+    {"ADDRESS2", Rule::Text},
+    {"ADDRESS3", Rule::Text},
+    {"ADDRESS4", Rule::Text},
+    {"ADDRESS5", Rule::Text},
+    {"TEL", Rule::Text},
+    {"FAX", Rule::Text},
+    {"MAIL", Rule::Text},
+    {"SHIMEBI", Rule::Company, "K_SHIMEBI"},
+    {"KESSAI_TSUKI", Rule::Company, "K_KESSAI_TSUKI"},
+    {"KESSAIBI", Rule::Company, "K_KESSAIBI"},
+    {"GYOSYA_BIKOU", Rule::Text},
+    {"NIPPO_TANKA1", Rule::Amount},
+    {"TAX_HASU", Rule::Fixed, "四捨五入"},
+    {"NIPPO_FLG", Rule::Fixed, "●"},
+    {"SYAIN_FLG", Rule::Fixed, "1"},
+    {"TANKA_TAX_KUBUN", Rule::Fixed, "非課税"},
+};
+
+struct Kind {
+    const char* table;
+    const char* idProcedure;
+    const char* categoryTable;
+    const Param* params;
+    size_t count;
+};
+
+const Kind* kindOf(const QString& kind)
+{
+    static const Kind cust{"T_CUSTMOR", "STR_GET_CUST_ID", "T_C_SYOZOKU", kCustParams, std::size(kCustParams)};
+    static const Kind gyosya{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kGyosyaParams, std::size(kGyosyaParams)};
+    static const Kind syain{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kSyainParams, std::size(kSyainParams)};
+    if (kind == u"顧客"_s)
+        return &cust;
+    if (kind == u"仕入先"_s)
+        return &gyosya;
+    if (kind == u"社員"_s)
+        return &syain;
+    return nullptr;
+}
+
+QString insertText(const Param* params, size_t count, const char* table)
+{
+    QStringList cols, values;
+    for (size_t i = 0; i < count; ++i) {
+        cols << QString::fromLatin1(params[i].name);
+        values << QLatin1Char(':') + QString::fromLatin1(params[i].name);
+    }
+    return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(QString::fromLatin1(table), cols.join(u", "_s), values.join(u", "_s));
+}
+
+QString lineMessage(int line, const QString& caption, const QString& value)
+{
+    return u"%1行　%2のデータを読込めません。\r\n\r\nデータ：　%3"_s.arg(line).arg(caption, value);
+}
+
+QString lineFailedMessage(int line)
+{
+    return u"%1行の読込みに失敗しました。"_s.arg(line);
+}
+
+const QString kTmpId = u"TMP_ID"_s, kCsvStr = u"CSV_STR"_s, kColId = u"COL_ID"_s, kColName = u"COL_NAME"_s,
+              kColCaption = u"COL_CAPTION"_s, kColKubun = u"COL_KUBUN"_s, kLength = u"CSV_IMPORT_LENGTH"_s;
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+
+TDM_db_import::TDM_db_import(sql::Connection* connection, QObject* parent)
+    : QObject(parent),
+      CDS_IMPORT_COLUMN(new ClientDataSet(nullptr, this)),
+      CDS_COLUMN_LIST(new ClientDataSet(connection, this)),
+      SQLQ_CUST_INSERT(*connection, insertText(kCustParams, std::size(kCustParams), "T_CUSTMOR")),
+      SQLQ_GYOSYA_INSERT(*connection, insertText(kGyosyaParams, std::size(kGyosyaParams), "T_GYOSYA")),
+      SQLQ_SYAIN_INSERT(*connection, insertText(kSyainParams, std::size(kSyainParams), "T_GYOSYA")),
+      conn_(connection)
+{
+    FieldDef tmpId = FieldDef::inMemory(kTmpId, FieldType::Int16);
+    tmpId.required = true;
+    CDS_IMPORT_COLUMN->addField(tmpId);
+    CDS_IMPORT_COLUMN->addField(FieldDef::inMemory(kCsvStr, FieldType::Text, 200));
+    CDS_IMPORT_COLUMN->addField(FieldDef::inMemory(kColId, FieldType::Int16));
+    CDS_IMPORT_COLUMN->addField(FieldDef::inMemory(kColName, FieldType::Text, 60));
+    CDS_IMPORT_COLUMN->addField(FieldDef::inMemory(kColCaption, FieldType::Text, 60));
+    CDS_IMPORT_COLUMN->addField(FieldDef::inMemory(kColKubun, FieldType::Text, 20));
+    CDS_IMPORT_COLUMN->addField(FieldDef::inMemory(kLength, FieldType::Int16));
+
+    CDS_COLUMN_LIST->setCommandText(
+        u"SELECT * FROM T_COLUMN WHERE TABLE_NAME = :TABLE_NAME AND IN_FLG = '●' ORDER BY COL_ID"_s);
+}
+
+TDM_db_import::~TDM_db_import() = default;
+
+QString TDM_db_import::codeColumn(const QString& kind)
+{
+    return kind == u"顧客"_s ? u"CUST_CD"_s : u"GYOSYA_CD"_s;
+}
+
+bool TDM_db_import::FILE_OPEN(const QString& path, QString* error)
+{
+    FILE_CLOSE();
+    QByteArray data;
+    if (!CsvReader::readFile(path, data, error))
+        return false;
+    data_ = std::move(data);
+    fileName_ = path;
+    hasFile_ = true;
+    return true;
+}
+
+void TDM_db_import::FILE_CLOSE()
+{
+    data_.clear();
+    fileName_.clear();
+    hasFile_ = false;
+    recCount_ = 0;
+    clearMapping();
+}
+
+void TDM_db_import::clearMapping()
+{
+    CDS_IMPORT_COLUMN->close();
+    CDS_IMPORT_COLUMN->createDataSet();
+}
+
+void TDM_db_import::CSV_CHK(bool titleLine)
+{
+    titleLine_ = titleLine;
+    recCount_ = 0;
+    clearMapping();
+    if (!hasFile_)
+        return;
+    CsvReader reader(data_);
+    QStringList labels;
+    int records = 0;
+    if (reader.next()) {
+        labels = reader.fields();
+        records = 1;
+    }
+    while (reader.next())
+        ++records;
+    ClientDataSet& map = *CDS_IMPORT_COLUMN;
+    map.disableControls();
+    for (int i = 0; i < labels.size(); ++i) {
+        QString label = labels.at(i);
+        if (titleLine && label.isEmpty())
+            label = u"F%1"_s.arg(i + 1);  // as the text driver names a column without title
+        map.append();
+        map.fieldByName(kTmpId).setValue(i);
+        map.fieldByName(kCsvStr).setValue(ImportRules::cutToBytes(label, 200));
+        map.post();
+    }
+    map.first();
+    map.enableControls();
+    recCount_ = titleLine ? std::max(0, records - 1) : records;
+}
+
+void TDM_db_import::OPEN_COLUMN_LIST(const QString& kind)
+{
+    CDS_COLUMN_LIST->close();
+    CDS_COLUMN_LIST->setParam(u"TABLE_NAME"_s, kind);
+    CDS_COLUMN_LIST->open();
+}
+
+void TDM_db_import::CLOSE_COLUMN_LIST()
+{
+    CDS_COLUMN_LIST->close();
+}
+
+namespace {
+
+void copyLink(ClientDataSet& from, ClientDataSet& to)
+{
+    to.edit();
+    for (const QString& name : {kColId, kColName, kColCaption, kColKubun, kLength})
+        to.fieldByName(name).setValue(from.fieldByName(name).value());
+    to.post();
+}
+
+}  // namespace
+
+void TDM_db_import::AUTO_MATTING(const QString& kind)
+{
+    ClientDataSet& map = *CDS_IMPORT_COLUMN;
+    if (!map.isActive() || map.isEmpty())
+        return;
+    map.disableControls();
+    try {
+        OPEN_COLUMN_LIST(kind);
+        ClientDataSet& list = *CDS_COLUMN_LIST;
+        for (map.first(); !map.eof(); map.next()) {
+            if (list.locate(kColCaption, {map.fieldByName(kCsvStr).asString()}))
+                copyLink(list, map);
+        }
+        map.first();
+    } catch (...) {
+        map.enableControls();
+        CLOSE_COLUMN_LIST();
+        throw;
+    }
+    map.enableControls();
+    CLOSE_COLUMN_LIST();
+}
+
+void TDM_db_import::RE_LIST()
+{
+    ClientDataSet& map = *CDS_IMPORT_COLUMN;
+    if (!map.isActive() || map.isEmpty() || !CDS_COLUMN_LIST->isActive() || CDS_COLUMN_LIST->isEmpty())
+        return;
+    copyLink(*CDS_COLUMN_LIST, map);
+}
+
+void TDM_db_import::RE_CLEAR()
+{
+    ClientDataSet& map = *CDS_IMPORT_COLUMN;
+    if (!map.isActive() || map.isEmpty())
+        return;
+    map.edit();
+    for (const QString& name : {kColId, kColName, kColCaption, kColKubun, kLength})
+        map.fieldByName(name).clear();
+    map.post();
+}
+
+bool TDM_db_import::hasLinks() const
+{
+    return !linkedColumns().isEmpty();
+}
+
+bool TDM_db_import::codeLinked(const QString& kind) const
+{
+    return linkedColumns().contains(codeColumn(kind));
+}
+
+QHash<QString, TDM_db_import::Column> TDM_db_import::linkedColumns() const
+{
+    QHash<QString, Column> columns;
+    ClientDataSet& map = *CDS_IMPORT_COLUMN;
+    if (!map.isActive())
+        return columns;
+    // A clone walks the rows without moving the grid's current row.
+    const std::unique_ptr<ClientDataSet> rows = map.clone(ClientDataSet::CloneMode::ResetView);
+    for (rows->first(); !rows->eof(); rows->next()) {
+        if (rows->fieldByName(kColId).isNull())
+            continue;
+        const QString name = rows->fieldByName(kColName).asString();
+        if (columns.contains(name))
+            continue;  // two columns linked to one field: the first one counts
+        Column c;
+        c.index = rows->fieldByName(kTmpId).asInt();
+        c.caption = rows->fieldByName(kColCaption).asString();
+        c.length = rows->fieldByName(kLength).isNull() ? 0 : rows->fieldByName(kLength).asInt();
+        columns.insert(name, c);
+    }
+    return columns;
+}
+
+TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress* progress)
+{
+    Result result;
+    const Kind* kind = kindOf(kindName);
+    if (!kind)
+        throw sql::SqlLogicError(u"no import of the kind %1"_s.arg(kindName));
+    if (!hasFile_) {
+        result.status = Result::Status::NoFile;
+        return result;
+    }
+    const QHash<QString, Column> linked = linkedColumns();
+    if (linked.isEmpty()) {
+        result.status = Result::Status::NothingLinked;
+        return result;
+    }
+    if (!linked.contains(codeColumn(kindName))) {
+        result.status = Result::Status::CodeNotLinked;
+        return result;
+    }
+    if (conn_->inTransaction()) {
+        result.status = Result::Status::Busy;
+        return result;
+    }
+    sql::Query& ins = kindName == u"顧客"_s ? SQLQ_CUST_INSERT : kindName == u"仕入先"_s ? SQLQ_GYOSYA_INSERT : SQLQ_SYAIN_INSERT;
+    const QString table = QString::fromLatin1(kind->table);
+    const QString codeName = codeColumn(kindName);
+
+    // Per parameter: its name, rule, and the file column linked to it.
+    struct Bound {
+        QString name;
+        Rule rule;
+        QVariant fixed;
+        QString companyColumn;
+        Column column;  // index -1: not linked
+    };
+    std::vector<Bound> params;
+    for (size_t i = 0; i < kind->count; ++i) {
+        const Param& p = kind->params[i];
+        Bound b{QString::fromLatin1(p.name), p.rule, {}, {}, {}};
+        if (p.rule == Rule::Fixed)
+            b.fixed = QString::fromUtf8(p.value);
+        else if (p.value)
+            b.companyColumn = QString::fromLatin1(p.value);
+        b.column = linked.value(b.name);
+        // Never read from the file whatever the links say.
+        if (p.rule == Rule::Id || p.rule == Rule::ShortName || p.rule == Rule::Fixed || p.rule == Rule::Company)
+            b.column = Column{};
+        params.push_back(b);
+    }
+
+    int line = 0;
+    try {
+        auto tx = conn_->startTransaction(kTransactionId);
+
+        // What every line needs, read once: the last id, the codes taken, the categories, the company's terms.
+        sql::Query q(*conn_);
+        q.setSql(u"EXECUTE PROCEDURE "_s + QString::fromLatin1(kind->idProcedure));
+        q.open(tx.get());
+        const QVariant maxId = q.next() ? q.value(u"MAXID"_s) : QVariant();
+        q.close();
+        qint64 nextId = maxId.isValid() ? maxId.toLongLong() + 1 : 1;
+
+        QSet<QString> codes;
+        q.setSql(u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL"_s.arg(codeName, table));
+        q.open(tx.get());
+        while (q.next())
+            codes.insert(q.value(0).toString());
+        q.close();
+
+        QHash<QString, QString> categories;
+        q.setSql(u"SELECT SYOZOKU_NAME, SYOZOKU_ID FROM %1 ORDER BY SYOZOKU_CD"_s.arg(QString::fromLatin1(kind->categoryTable)));
+        q.open(tx.get());
+        while (q.next()) {
+            const QString name = q.value(0).toString();
+            if (!categories.contains(name))
+                categories.insert(name, q.value(1).toString());
+        }
+        q.close();
+
+        QVariantMap company;
+        q.setSql(u"SELECT SHIMEBI, KESSAI_TSUKI, KESSAIBI, K_SHIMEBI, K_KESSAI_TSUKI, K_KESSAIBI FROM T_KAISYA"_s);
+        q.open(tx.get());
+        if (q.next())
+            for (int i = 0; i < q.columnCount(); ++i)
+                company.insert(q.column(i).name, q.value(i));
+        q.close();
+
+        // The short name is cut to its own column, whose width the database tells.
+        const QString shortName = kindName == u"顧客"_s ? u"CUST_NAME_S"_s : u"GYOSYA_NAME_S"_s;
+        q.setSql(u"SELECT %1 FROM %2 WHERE 1 = 0"_s.arg(shortName, table));
+        q.open(tx.get());
+        const int shortBytes = q.column(0).byteLength;
+        q.close();
+
+        if (progress)
+            progress->begin(recCount_);
+        ins.clearParams();
+        const QLocale locale = QLocale::system();
+        CsvReader reader(data_);
+        if (titleLine_)
+            reader.next();
+        QVariant nameValue;
+        try {
+            while (reader.next()) {
+                ++line;
+                for (const Bound& b : params) {
+                    const bool isLinked = b.column.index >= 0;
+                    const QString raw = isLinked ? reader.field(b.column.index) : QString();
+                    const QString t = ImportRules::trimmed(raw);
+                    auto cut = [&](const QString& s) { return b.column.length > 0 ? ImportRules::cutToBytes(s, b.column.length) : s; };
+                    auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+                    QVariant v;
+                    switch (b.rule) {
+                    case Rule::Id:
+                        v = TDM_db_m::formatId(nextId);
+                        break;
+                    case Rule::Code: {
+                        const QString code = locale.toUpper(cut(t));
+                        if (code.isEmpty()) {
+                            result.status = Result::Status::LineFailed;
+                            result.line = line;
+                            result.lineMessage = lineMessage(line, b.column.caption, raw);
+                            return result;
+                        }
+                        if (codes.contains(code)) {
+                            result.status = Result::Status::LineFailed;
+                            result.line = line;
+                            result.reason = u"No： %1 はすでに登録されています。"_s.arg(code);
+                            result.lineMessage = lineMessage(line, b.column.caption, raw);
+                            return result;
+                        }
+                        codes.insert(code);
+                        v = code;
+                        break;
+                    }
+                    case Rule::Name:
+                        v = orNull(cut(t));
+                        nameValue = v;
+                        break;
+                    case Rule::ShortName:
+                        v = nameValue.isValid() ? QVariant(ImportRules::cutToBytes(nameValue.toString(), shortBytes)) : QVariant();
+                        break;
+                    case Rule::Text:
+                        v = orNull(cut(t));
+                        break;
+                    case Rule::Category:
+                        v = t.isEmpty() ? QVariant() : categories.contains(t) ? QVariant(categories.value(t)) : QVariant();
+                        break;
+                    case Rule::Day:
+                        v = ImportRules::day(t);
+                        break;
+                    case Rule::Month:
+                        v = ImportRules::month(t);
+                        break;
+                    case Rule::VendorDay:
+                        v = !isLinked || raw.isEmpty() ? company.value(b.companyColumn) : ImportRules::day(t);
+                        break;
+                    case Rule::VendorMonth:
+                        v = !isLinked || raw.isEmpty() ? company.value(b.companyColumn) : ImportRules::month(t);
+                        break;
+                    case Rule::Company:
+                        v = company.value(b.companyColumn);
+                        break;
+                    case Rule::PayableClass:
+                        v = ImportRules::payableClass(t);
+                        break;
+                    case Rule::Flag:
+                        v = t.isEmpty() ? QVariant() : QVariant(u"●"_s);
+                        break;
+                    case Rule::Amount: {
+                        const std::optional<Money> m = ImportRules::amount(t);
+                        if (!m) {
+                            result.status = Result::Status::LineFailed;
+                            result.line = line;
+                            result.reason = u"'%1' は数値として認識できません。"_s.arg(t);
+                            result.lineMessage = lineMessage(line, b.column.caption, raw);
+                            return result;
+                        }
+                        v = m->isNull() ? QVariant() : QVariant::fromValue(*m);
+                        break;
+                    }
+                    case Rule::Date: {
+                        const std::optional<QDate> d = ImportRules::date(t);
+                        if (!d) {
+                            result.status = Result::Status::LineFailed;
+                            result.line = line;
+                            result.reason = u"'%1' は日付として認識できません。"_s.arg(t);
+                            result.lineMessage = lineMessage(line, b.column.caption, raw);
+                            return result;
+                        }
+                        v = d->isValid() ? QVariant(*d) : QVariant();
+                        break;
+                    }
+                    case Rule::Fixed:
+                        v = b.fixed;
+                        break;
+                    }
+                    ins.setParam(b.name, v);
+                }
+                try {
+                    ins.exec(tx.get());
+                } catch (const sql::DbError& e) {
+                    qWarning() << "import, line" << line << e.message();
+                    result.status = Result::Status::LineFailed;
+                    result.line = line;
+                    result.reason = e.message();
+                    result.lineMessage = lineFailedMessage(line);
+                    return result;
+                }
+                ++nextId;
+                if (progress && !progress->advance(line)) {
+                    tx->rollback();
+                    result.status = Result::Status::Cancelled;
+                    return result;
+                }
+            }
+        } catch (const CsvError& e) {
+            result.status = Result::Status::LineFailed;
+            result.line = line + 1;
+            result.reason = e.message();
+            result.lineMessage = lineFailedMessage(line + 1);
+            return result;
+        }
+        tx->commit();
+        result.rows = line;
+    } catch (const sql::DbError& e) {
+        qWarning() << "import:" << e.operation() << e.message();
+        result.status = Result::Status::LineFailed;
+        result.line = line;
+        result.reason = e.message();
+        result.lineMessage = lineFailedMessage(std::max(line, 1));
+    }
+    return result;
+}

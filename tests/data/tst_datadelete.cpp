@@ -1,0 +1,331 @@
+// Deletion of old data against a real database: balances carried into the opening balances, what is
+// deleted, kept and moved, the allocation ratios of deleted projects, and that a failure or a cancel
+// leaves every row as it was and every index active.
+#include "DataModulesFixture.h"
+
+#include <data/DMdb_delete.h>
+#include <data/RunProgress.h>
+#include <sql/Query.h>
+
+#include <QtTest>
+
+using namespace sql;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QDate kCut(2020, 3, 31);
+
+struct CancelAt : RunProgress {
+    int at;
+    int steps = 0;
+    int last = 0;
+    explicit CancelAt(int step) : at(step) {}
+    void begin(int n) override { steps = n; }
+    bool advance(int position) override
+    {
+        last = position;
+        return position != at;
+    }
+};
+
+}  // namespace
+
+class tst_DataDelete : public QObject, DataModulesFixture {
+    Q_OBJECT
+
+    std::unique_ptr<TDM_db_delete> del;
+
+    void exec(const QString& sqlText, const QVariantMap& params = {})
+    {
+        Query q(dm->SQLC_DB, sqlText);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.exec();
+    }
+    QVariant scalar(const QString& sqlText, const QVariantMap& params = {})
+    {
+        Query q(dm->SQLC_DB, sqlText);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QStringList column(const QString& sqlText)
+    {
+        Query q(dm->SQLC_DB, sqlText);
+        q.open();
+        QStringList out;
+        while (q.next())
+            out << q.row().constFirst().toString();
+        return out;
+    }
+    int count(const QString& table) { return scalar(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
+    double balance(const QString& table, const QString& key, const QString& id)
+    {
+        return scalar(u"SELECT KAISHI_ZANDAKA FROM %1 WHERE %2 = :ID"_s.arg(table, key), {{u"ID"_s, id}}).toDouble();
+    }
+    // The purchase ledger's balance of a vendor at a date: opening balance, lines other than stock
+    // issues by slip date, less payments.
+    double ledger(const QString& vendor, const QDate& at)
+    {
+        const double lines = scalar(u"SELECT SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE GYOSYA_ID = :G AND DENPYO_DATE <= :D "
+                                    "AND (NIPPO_FLG <> '2' OR NIPPO_FLG IS NULL)"_s,
+                                    {{u"G"_s, vendor}, {u"D"_s, at}})
+                                 .toDouble();
+        const double paid = scalar(u"SELECT SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE GYOSYA_ID = :G AND KESSAI_DATE <= :D"_s,
+                                   {{u"G"_s, vendor}, {u"D"_s, at}})
+                                .toDouble();
+        return balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, vendor) + lines - paid;
+    }
+    QStringList inactiveIndexes()
+    {
+        return column(u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1"_s);
+    }
+    void line(const char* id, const char* vendor, QDate slip, QDate delivery, const char* project, const QVariant& nippo,
+              double amount, const char* kosyu = nullptr, const char* place = nullptr)
+    {
+        exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, DENPYO_DATE, NOHIN_DATE, KOJI_ID, KOSYU_ID, "
+             "NOHINSAKI_ID, NIPPO_FLG, KINGAKU, KINGAKU_KOMI) VALUES (:ID, :ID, :G, :D, :N, :K, :KS, :NS, :F, :A, :A)"_s,
+             {{u"ID"_s, QString::fromLatin1(id)},
+              {u"G"_s, QString::fromLatin1(vendor)},
+              {u"D"_s, slip},
+              {u"N"_s, delivery},
+              {u"K"_s, QString::fromLatin1(project)},
+              {u"KS"_s, kosyu ? QVariant(QString::fromLatin1(kosyu)) : QVariant()},
+              {u"NS"_s, place ? QVariant(QString::fromLatin1(place)) : QVariant()},
+              {u"F"_s, nippo},
+              {u"A"_s, amount}});
+    }
+    QVariantList denpyo(const char* id)
+    {
+        Query q(dm->SQLC_DB, u"SELECT GYOSYA_ID, KOJI_ID, KOSYU_ID, NOHINSAKI_ID FROM T_DENPYO WHERE DENPYO_ID = :ID"_s);
+        q.setParam(u"ID"_s, QString::fromLatin1(id));
+        q.open();
+        return q.next() ? q.row() : QVariantList();
+    }
+
+    // Vendors V1 (opening 1000) and V2 (none), customer C1 (opening 500), project P1 completed before
+    // the cut-off with work type, budget, contract and allocation rows, P2 completed after it, P3 open.
+    void fill()
+    {
+        exec(u"INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S, SYAIN_FLG, KAISHI_ZANDAKA) VALUES ('0000000101', 'V1', 'V1', '0', 1000)"_s);
+        exec(u"INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S, SYAIN_FLG) VALUES ('0000000102', 'V2', 'V2', '1')"_s);
+        exec(u"INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S, KAISHI_ZANDAKA) VALUES ('0000000201', 'C1', 'C1', 500)"_s);
+        for (const auto& [id, end, state] : {std::tuple{"0000000010", QDate(2020, 3, 1), "完成"},
+                                             std::tuple{"0000000011", QDate(2020, 5, 1), "完成"},
+                                             std::tuple{"0000000012", QDate(2020, 1, 1), "未成"}})
+            exec(u"INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOKI_E, KANSEI) VALUES (:ID, :ID, :E, :K)"_s,
+                 {{u"ID"_s, QString::fromLatin1(id)}, {u"E"_s, end}, {u"K"_s, QString::fromUtf8(state)}});
+        exec(u"INSERT INTO T_KOSYU (KOJI_ID, KOSYU_ID, KOSYU_CD) VALUES ('0000000010', '0000000501', '1')"_s);
+        exec(u"INSERT INTO T_KOSYU (KOJI_ID, KOSYU_ID, KOSYU_CD) VALUES ('0000000011', '0000000502', '1')"_s);
+        exec(u"INSERT INTO T_KOSYU_YOSAN (KOSYU_ID, KOJI_ID, KAMOKU_ID, GYOSYA_ID) VALUES ('0000000501', '0000000010', '410', '0000000101')"_s);
+        exec(u"INSERT INTO T_KEIYAKU (K_ID, K_CD, KOJI_ID) VALUES ('0000000601', '1', '0000000010')"_s);
+        exec(u"INSERT INTO T_KEIYAKU (K_ID, K_CD, KOJI_ID) VALUES ('0000000602', '1', '0000000011')"_s);
+        for (const auto& [month, item, project, ratio] :
+             {std::tuple{QDate(2020, 1, 1), "S1", "0000000010", "12.5"}, std::tuple{QDate(2020, 1, 1), "S1", "0000000010", "20"},
+              std::tuple{QDate(2020, 2, 1), "S1", "0000000010", "10"}, std::tuple{QDate(2020, 1, 1), "S1", "0000000011", "40"},
+              std::tuple{QDate(2020, 1, 1), "S1", "-000000001", "7"}})
+            exec(u"INSERT INTO T_HAIFU (SYUKEI_DATE, SAIMOKU_ID, KOJI_ID, HAIFU_RITSU, CHANGE_FLG) VALUES (:D, :S, :K, :R, '1')"_s,
+                 {{u"D"_s, month}, {u"S"_s, QString::fromLatin1(item)}, {u"K"_s, QString::fromLatin1(project)}, {u"R"_s, QString::fromLatin1(ratio)}});
+
+        line("0000000001", "0000000101", QDate(2020, 3, 20), QDate(2020, 3, 20), "0000000012", u"0"_s, 110);
+        line("0000000002", "0000000101", QDate(2020, 3, 25), QDate(2020, 3, 25), "0000000012", QVariant(), 220);  // no NIPPO_FLG
+        line("0000000003", "0000000101", QDate(2020, 4, 20), QDate(2020, 3, 28), "0000000012", u"0"_s, 330);  // April slip
+        line("0000000004", "0000000101", QDate(2020, 3, 10), QDate(2020, 3, 10), "0000000002", u"0"_s, 440);  // stock receipt
+        line("0000000005", "0000000000", QDate(2020, 3, 15), QDate(2020, 3, 15), "0000000012", u"2"_s, 50, "0000000501", "0000000701");
+        line("0000000006", "0000000102", QDate(2020, 2, 1), QDate(2020, 2, 1), "0000000012", u"1"_s, 77.7);
+        line("0000000007", "0000000102", QDate(2020, 5, 1), QDate(2020, 5, 1), "0000000012", u"0"_s, 999);
+        line("0000000008", "0000000101", QDate(2020, 3, 31), QDate(2020, 3, 31), "0000000012", u""_s, 5);
+        line("0000000009", "0000000102", QDate(2020, 4, 10), QDate(2020, 4, 10), "0000000010", u"0"_s, 30, "0000000501");
+
+        exec(u"INSERT INTO T_KES_MIDASHI (KES_GROUP_ID, GYOSYA_ID, KESSAI_DATE, KESSAI_KOMI) VALUES ('0000000801', '0000000101', :D, 300)"_s,
+             {{u"D"_s, kCut}});
+        exec(u"INSERT INTO T_KES_SYU (KES_GROUP_ID, KES_SYU_ID, KESSAI_KOMI) VALUES ('0000000801', '0000000811', 300)"_s);
+        exec(u"INSERT INTO T_KES_NEBIKI (KES_GROUP_ID, KES_NEBIKI_ID, KOJI_ID) VALUES ('0000000801', '1', '0000000012')"_s);
+        exec(u"INSERT INTO T_KES_MIDASHI (KES_GROUP_ID, GYOSYA_ID, KESSAI_DATE, KESSAI_KOMI) VALUES ('0000000802', '0000000101', :D, 100)"_s,
+             {{u"D"_s, QDate(2020, 4, 30)}});
+        exec(u"INSERT INTO T_KES_NEBIKI (KES_GROUP_ID, KES_NEBIKI_ID, KOJI_ID, KOSYU_ID) VALUES ('0000000802', '2', '0000000010', '0000000501')"_s);
+
+        exec(u"INSERT INTO T_S_MIDASHI (SEIKYU_ID, CUST_ID, SEIKYU_DATE, S_GOKEI, KOJI_ID, K_ID) VALUES ('0000000901', '0000000201', :D, 1000, '0000000012', NULL)"_s,
+             {{u"D"_s, QDate(2020, 3, 1)}});
+        exec(u"INSERT INTO T_SEIKYU (SEIKYU_ID, MEISAI_ID) VALUES ('0000000901', 1)"_s);
+        exec(u"INSERT INTO T_S_MIDASHI (SEIKYU_ID, CUST_ID, SEIKYU_DATE, S_GOKEI, KOJI_ID, K_ID) VALUES ('0000000902', '0000000201', :D, 2000, '0000000010', '0000000601')"_s,
+             {{u"D"_s, QDate(2020, 4, 1)}});
+        exec(u"INSERT INTO T_N_MIDASHI (N_GROUP_ID, CUST_ID, NYUKIN_DATE, NYUKIN_KOMI) VALUES ('0000000951', '0000000201', :D, 600)"_s,
+             {{u"D"_s, QDate(2020, 3, 15)}});
+        exec(u"INSERT INTO T_NYUKIN_SYU (N_GROUP_ID, N_SYU_ID) VALUES ('0000000951', '0000000961')"_s);
+        exec(u"INSERT INTO T_NYUKIN (N_GROUP_ID, NYUKIN_ID, KOJI_ID) VALUES ('0000000951', '0000000000', '0000000012')"_s);
+        exec(u"INSERT INTO T_N_MIDASHI (N_GROUP_ID, CUST_ID, NYUKIN_DATE, NYUKIN_KOMI) VALUES ('0000000952', '0000000201', :D, 50)"_s,
+             {{u"D"_s, QDate(2020, 4, 15)}});
+        exec(u"INSERT INTO T_NYUKIN (N_GROUP_ID, NYUKIN_ID, KOJI_ID, K_ID) VALUES ('0000000952', '0000000000', '0000000010', '0000000601')"_s);
+    }
+
+    // Every table the deletion touches, as one comparable text.
+    QString snapshot()
+    {
+        QStringList out;
+        for (const char* sqlText :
+             {"SELECT GYOSYA_ID, KAISHI_ZANDAKA FROM T_GYOSYA ORDER BY 1", "SELECT CUST_ID, KAISHI_ZANDAKA FROM T_CUSTMOR ORDER BY 1",
+              "SELECT DENPYO_ID, GYOSYA_ID, KOJI_ID, KOSYU_ID, NOHINSAKI_ID FROM T_DENPYO ORDER BY 1",
+              "SELECT KES_GROUP_ID FROM T_KES_MIDASHI ORDER BY 1", "SELECT KES_SYU_ID FROM T_KES_SYU ORDER BY 1",
+              "SELECT KES_NEBIKI_ID, KOJI_ID, KOSYU_ID FROM T_KES_NEBIKI ORDER BY 1", "SELECT SEIKYU_ID, KOJI_ID, K_ID FROM T_S_MIDASHI ORDER BY 1",
+              "SELECT SEIKYU_ID FROM T_SEIKYU ORDER BY 1", "SELECT N_GROUP_ID FROM T_N_MIDASHI ORDER BY 1",
+              "SELECT N_SYU_ID FROM T_NYUKIN_SYU ORDER BY 1", "SELECT N_GROUP_ID, KOJI_ID, K_ID FROM T_NYUKIN ORDER BY 1",
+              "SELECT KOJI_ID FROM T_KOJI ORDER BY 1", "SELECT KOSYU_ID FROM T_KOSYU ORDER BY 1",
+              "SELECT KOSYU_ID FROM T_KOSYU_YOSAN ORDER BY 1", "SELECT K_ID, KOJI_ID FROM T_KEIYAKU ORDER BY 1",
+              "SELECT SYUKEI_DATE, SAIMOKU_ID, KOJI_ID, HAIFU_RITSU, CHANGE_FLG FROM T_HAIFU ORDER BY 1, 2, 3, 4"}) {
+            Query q(dm->SQLC_DB, QString::fromLatin1(sqlText));
+            q.open();
+            while (q.next()) {
+                QStringList cells;
+                for (const QVariant& v : q.row())
+                    cells << (v.isValid() ? v.toString() : u"<null>"_s);
+                out << cells.join(u'|');
+            }
+            out << u"--"_s;
+        }
+        return out.join(u'\n');
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(setUpModules());
+        QVERIFY(lookup->Master_Open());  // as in the program: the lookups are open during the run
+        del = std::make_unique<TDM_db_delete>(&dm->SQLC_DB);
+        QVERIFY_DB(fill());
+    }
+    void cleanup()
+    {
+        del.reset();
+        tearDownModules();
+    }
+
+    void allThreeGroups();
+    void purchasesOnlyLeaveCustomersAlone();
+    void failureRollsBackEverything();
+    void cancelRollsBackEverything_data();
+    void cancelRollsBackEverything();
+    void nothingToDeleteStillCommits();
+    void refusedWhileATransactionIsOpen();
+};
+
+void tst_DataDelete::allThreeGroups()
+{
+    const double ledgerBefore = ledger(u"0000000101"_s, QDate(2020, 6, 30));
+    const TDM_db_delete::Result r = del->DATA_DELETE({kCut, true, true, true});
+    QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Done));
+
+    // 1000 + 110 + 220 (no NIPPO_FLG) + 440 (stock, handed on) + 5 (empty NIPPO_FLG) − 300 paid; the April
+    // slip delivered in March stays out, as it stays in the table.
+    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000101"_s), 1475.0);
+    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000102"_s), 77.7);
+    QCOMPARE(ledger(u"0000000101"_s, QDate(2020, 6, 30)), ledgerBefore);
+    QCOMPARE(balance(u"T_CUSTMOR"_s, u"CUST_ID"_s, u"0000000201"_s), 900.0);  // 500 + 1000 − 600
+
+    QCOMPARE(column(u"SELECT DENPYO_ID FROM T_DENPYO ORDER BY 1"_s),
+             (QStringList{u"0000000003"_s, u"0000000004"_s, u"0000000005"_s, u"0000000007"_s, u"0000000009"_s}));
+    QCOMPARE(denpyo("0000000004"), (QVariantList{u"0000000000"_s, u"0000000002"_s, QVariant(), QVariant()}));
+    QCOMPARE(denpyo("0000000005"), (QVariantList{u"0000000000"_s, u"0000000001"_s, QVariant(), QVariant()}));
+    QCOMPARE(denpyo("0000000009"), (QVariantList{u"0000000102"_s, u"-000000001"_s, QVariant(), QVariant()}));
+    QCOMPARE(denpyo("0000000003"), (QVariantList{u"0000000101"_s, u"0000000012"_s, QVariant(), QVariant()}));
+
+    QCOMPARE(column(u"SELECT KES_GROUP_ID FROM T_KES_MIDASHI"_s), QStringList{u"0000000802"_s});
+    QCOMPARE(count(u"T_KES_SYU"_s), 0);
+    QCOMPARE(column(u"SELECT KOJI_ID || '/' || COALESCE(KOSYU_ID, '-') FROM T_KES_NEBIKI"_s), QStringList{u"-000000001/-"_s});
+    QCOMPARE(column(u"SELECT SEIKYU_ID || '/' || KOJI_ID || '/' || K_ID FROM T_S_MIDASHI"_s),
+             QStringList{u"0000000902/-000000001/-000000001"_s});
+    QCOMPARE(count(u"T_SEIKYU"_s), 0);
+    QCOMPARE(column(u"SELECT N_GROUP_ID FROM T_N_MIDASHI"_s), QStringList{u"0000000952"_s});
+    QCOMPARE(count(u"T_NYUKIN_SYU"_s), 0);
+    QCOMPARE(column(u"SELECT N_GROUP_ID || '/' || KOJI_ID || '/' || K_ID FROM T_NYUKIN"_s),
+             QStringList{u"0000000952/-000000001/-000000001"_s});
+
+    // P1 goes with its work type, budget and contract; P2 (completed after the cut-off) and P3 stay.
+    QVERIFY(!column(u"SELECT KOJI_ID FROM T_KOJI"_s).contains(u"0000000010"_s));
+    QVERIFY(column(u"SELECT KOJI_ID FROM T_KOJI"_s).contains(u"0000000011"_s));
+    QVERIFY(column(u"SELECT KOJI_ID FROM T_KOJI"_s).contains(u"0000000012"_s));
+    QVERIFY(column(u"SELECT KOJI_ID FROM T_KOJI"_s).contains(u"-000000001"_s));
+    QCOMPARE(column(u"SELECT KOSYU_ID FROM T_KOSYU"_s), QStringList{u"0000000502"_s});
+    QCOMPARE(count(u"T_KOSYU_YOSAN"_s), 0);
+    QCOMPARE(column(u"SELECT K_ID FROM T_KEIYAKU ORDER BY 1"_s), (QStringList{u"-000000001"_s, u"0000000602"_s}));
+
+    // Allocation: P1's rows summed per month and item under "-000000001"; its own row untouched.
+    QCOMPARE(column(u"SELECT CAST(SYUKEI_DATE AS DATE) || '/' || KOJI_ID || '/' || HAIFU_RITSU || '/' || CHANGE_FLG FROM T_HAIFU "
+                    "ORDER BY SYUKEI_DATE, KOJI_ID, HAIFU_RITSU"_s),
+             (QStringList{u"2020-01-01/-000000001/32.5/0"_s, u"2020-01-01/-000000001/7/1"_s, u"2020-01-01/0000000011/40/1"_s,
+                          u"2020-02-01/-000000001/10/0"_s}));
+
+    QCOMPARE(inactiveIndexes(), QStringList());
+    QVERIFY_DB(lookup->Master_Refresh());
+}
+
+void tst_DataDelete::purchasesOnlyLeaveCustomersAlone()
+{
+    QCOMPARE(int(del->DATA_DELETE({kCut, true, false, false}).status), int(TDM_db_delete::Result::Status::Done));
+    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000101"_s), 1475.0);
+    QCOMPARE(balance(u"T_CUSTMOR"_s, u"CUST_ID"_s, u"0000000201"_s), 500.0);
+    QCOMPARE(count(u"T_S_MIDASHI"_s), 2);
+    QCOMPARE(count(u"T_KOJI"_s), 7);
+}
+
+void tst_DataDelete::failureRollsBackEverything()
+{
+    // A database rule that refuses the last statement of the invoices group.
+    QVERIFY_DB(dm->SQLC_DB.executeImmediate(u"CREATE EXCEPTION E_NO_DELETE 'refused'"_s));
+    QVERIFY_DB(dm->SQLC_DB.executeImmediate(
+        u"CREATE TRIGGER T_N_MIDASHI_NO_DELETE FOR T_N_MIDASHI BEFORE DELETE AS BEGIN EXCEPTION E_NO_DELETE; END"_s));
+    const QString before = snapshot();
+    const TDM_db_delete::Result r = del->DATA_DELETE({kCut, true, true, true});
+    QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Failed));
+    QVERIFY2(r.message.contains(u"refused"_s), qPrintable(r.message));
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(inactiveIndexes(), QStringList());
+    QVERIFY(!dm->SQLC_DB.inTransaction());
+}
+
+void tst_DataDelete::cancelRollsBackEverything_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("after the vendor balances") << 1;
+    QTest::newRow("with the purchase indexes off") << 10;
+    QTest::newRow("after the purchase statements") << 29;
+    QTest::newRow("in the project group") << 110;
+}
+
+void tst_DataDelete::cancelRollsBackEverything()
+{
+    QFETCH(int, step);
+    const QString before = snapshot();
+    CancelAt progress(step);
+    const TDM_db_delete::Result r = del->DATA_DELETE({kCut, true, true, true}, &progress);
+    QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Cancelled));
+    QCOMPARE(progress.last, step);
+    QVERIFY(progress.steps > step);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(inactiveIndexes(), QStringList());
+}
+
+void tst_DataDelete::nothingToDeleteStillCommits()
+{
+    CancelAt progress(-1);
+    const TDM_db_delete::Result r = del->DATA_DELETE({QDate(1990, 1, 1), true, true, true}, &progress);
+    QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Done));
+    // Balances, 38 indexes off, the statements, 38 on with their statistics, the allocation step, the commit.
+    QCOMPARE(progress.steps, 2 + 38 + 6 + 5 + 4 + 5 + 1 + 2 * 38 + 1);
+    QCOMPARE(progress.last, progress.steps);
+    QCOMPARE(inactiveIndexes(), QStringList());
+    QCOMPARE(count(u"T_DENPYO"_s), 9);
+}
+
+void tst_DataDelete::refusedWhileATransactionIsOpen()
+{
+    auto tx = dm->SQLC_DB.startTransaction(1);
+    QCOMPARE(int(del->DATA_DELETE({kCut, true, false, false}).status), int(TDM_db_delete::Result::Status::Busy));
+    tx->rollback();
+    QCOMPARE(count(u"T_DENPYO"_s), 9);
+}
+
+QTEST_MAIN(tst_DataDelete)
+#include "tst_datadelete.moc"
