@@ -67,8 +67,9 @@ checkIncludes() {
       target="tests/fixture/$inc"
     fi
     if [ -z "$target" ]; then
-      # Outside the project: only Qt Widgets matters, and only below controls.
-      if [ -n "$widgets" ] && [ "${rank[$own]}" -lt "$lowest_ui" ] &&
+      # Outside the project: only Qt Widgets matters, and only in src/ below controls (tests may
+      # put a widget in front of the layer they test).
+      if [ -n "$widgets" ] && [[ "$file" == src/* ]] && [ "${rank[$own]}" -lt "$lowest_ui" ] &&
          { [[ "$inc" == QtWidgets* ]] || { [[ "$inc" != */* ]] && [ -f "$widgets/$inc" ]; }; }; then
         fail "$file:$lineNo: includes the Qt Widgets header <$inc>; nothing below controls shows UI"
       fi
