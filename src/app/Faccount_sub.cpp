@@ -1,25 +1,18 @@
 #include "Faccount_sub.h"
 
-#include "EnterNavigation.h"
 #include "FormPanels.h"
 #include "Fmain.h"
 
-#include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <dataset/DataSetError.h>
 #include <platform/PasswordHash.h>
 #include <platform/Settings.h>
 
-#include <QAction>
 #include <QCheckBox>
-#include <QDebug>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -30,11 +23,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
+TF_account_sub* F_account_sub = nullptr;
+
 namespace {
 
-const QString kAllowed = QStringLiteral("許可");
-const QString kDenied = QStringLiteral("不許可");
-const QString kSettingsGroup = QStringLiteral("Faccount_sub");
+const QString kAllowed = u"許可"_s;
+const QString kDenied = u"不許可"_s;
 
 ClientDataSet* account()
 {
@@ -75,82 +71,97 @@ private:
     std::function<bool(int)> allowed_;
 };
 
+EditDialog::Declaration declare()
+{
+    EditDialog::Declaration s;
+    s.form = u"F_account_sub"_s;
+    s.caption = u"ユーザー登録"_s;
+    s.dataset = DM_db_m->CDS_ACCOUNT;
+    s.keyField = u"ACCOUNT_ID"_s;
+    s.table = u"T_ACCOUNT"_s;
+    s.codeField = u"ACCOUNT_CD"_s;
+    s.trimmed = {u"ACCOUNT_CD"_s, u"ACCOUNT_NAME"_s};
+    s.key = EditDialog::Key::Reserved;
+    s.alsoOpened = {DM_db_m->CDS_ACC_ACTION};
+    s.builtInId = u"0000000000"_s;
+    s.settingsGroup = u"Faccount_sub"_s;
+    // Any failed save of an account reads as a conflict, as it always has.
+    s.registerError = Screen::conflictText();
+    return s;
+}
+
 }  // namespace
 
-TF_account_sub::TF_account_sub(TF_main* main, QWidget* owner) : QDialog(owner), main_(main)
+TF_account_sub::TF_account_sub(TF_main* main, QWidget* owner) : EditDialog(owner, declare()), main_(main)
 {
-    setObjectName(QStringLiteral("F_account_sub"));
-    setWindowTitle(QStringLiteral("ユーザー登録"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     createControls();
     layoutControls();
+    bind(u"DBE_CD"_s, u"ACCOUNT_CD"_s);
+    bind(u"DBE_ACCOUNT_NAME"_s, u"ACCOUNT_NAME"_s);
+    bind(u"DBE_BIKOU"_s, u"BIKOU"_s);
+    aid(static_cast<QWidget*>(DBE_CD), [this] { A_MAX_CODENO->trigger(); });  // F4 only: BT_CD is its button
+    connect(BT_CD, &QToolButton::clicked, A_MAX_CODENO, &QAction::trigger);
+
+    require(DBE_CD, u"CodeNoを入力して下さい。"_s);
+    require(DBE_ACCOUNT_NAME, u"ユーザー名を入力して下さい。"_s);
+    // A new password is typed twice; left empty, the stored one stays (an account needs one).
+    check(DBE_PASSWORD, [this] { return !DBE_PASSWORD->text().isEmpty() || !account()->fieldByName(u"PASS_WORD"_s).asString().isEmpty(); },
+          u"パスワードを入力して下さい。"_s);
+    check(DBE_PASSWORD2, [this] { return DBE_PASSWORD->text() == DBE_PASSWORD2->text(); }, u"パスワードが一致しません。"_s);
+    unique(DBE_CD, [](const QString& code) { return u"No： "_s + code + u" はすでに登録されています。"_s; }, u"ACCOUNT_CD"_s,
+           [this] { return KEY_CD; });
+    unique(DBE_ACCOUNT_NAME, [](const QString& name) { return name + u" はすでに登録されています。"_s; }, u"ACCOUNT_CD"_s,
+           [this] { return KEY_CD; });
+    saveRoutine([] { return DM_db_m->ACCOUNT_COMMIT(); }, [] { return DM_db_m->lastSaveFailure(); });
+    releaseKey([](const QString& id) { return DM_db_m->ACCOUNT_DELETE(id); });
+
     setMinimumSize(590, 350);
-    const auto s = Settings::open();
-    resize(660, Settings::readInteger(*s, kSettingsGroup + QStringLiteral("/Height"), 520));
-    main_->useFocusColour(this);
+    resize(660, Settings::readInteger(*settings(), u"Height"_s, 520));
 }
 
 TF_account_sub::~TF_account_sub()
 {
-    const auto s = Settings::open();
-    s->setValue(kSettingsGroup + QStringLiteral("/Height"), height());
-    if (DM_db_m) {
-        rights()->close();
-        account()->close();
-    }
-}
-
-void TF_account_sub::SetKUBUN(const QString& kubun)
-{
-    isNew_ = kubun == QStringLiteral("新規");
-    FormPanels::setMode(P_KUBUN, isNew_);
+    settings()->setValue(u"Height"_s, height());
 }
 
 void TF_account_sub::createControls()
 {
-    P_KUBUN = new QLabel(this);
-    P_KUBUN->setObjectName(QStringLiteral("P_KUBUN"));
-    P_KUBUN->setMinimumSize(64, 24);
-
-    DBE_CD = new QLineEdit(this);
-    DBE_CD->setObjectName(QStringLiteral("DBE_CD"));
-    DBE_CD->setMaxLength(10);
+    DBE_CD = new DBEdit(this);
+    DBE_CD->setObjectName(u"DBE_CD"_s);
+    DBE_CD->setUpperCase(true);
     ShellServices::setImeMode(DBE_CD, imClose);
     BT_CD = new QToolButton(this);
-    BT_CD->setObjectName(QStringLiteral("BT_CD"));
-    BT_CD->setText(QStringLiteral("…"));
+    BT_CD->setObjectName(u"BT_CD"_s);
+    BT_CD->setText(u"…"_s);
     BT_CD->setFocusPolicy(Qt::NoFocus);
-    DBE_ACCOUNT_NAME = new QLineEdit(this);
-    DBE_ACCOUNT_NAME->setObjectName(QStringLiteral("DBE_ACCOUNT_NAME"));
-    DBE_ACCOUNT_NAME->setMaxLength(100);
+    DBE_ACCOUNT_NAME = new DBEdit(this);
+    DBE_ACCOUNT_NAME->setObjectName(u"DBE_ACCOUNT_NAME"_s);
     ShellServices::setImeMode(DBE_ACCOUNT_NAME, imOpen);
     DBE_PASSWORD = new QLineEdit(this);
-    DBE_PASSWORD->setObjectName(QStringLiteral("DBE_PASSWORD"));
+    DBE_PASSWORD->setObjectName(u"DBE_PASSWORD"_s);
     DBE_PASSWORD2 = new QLineEdit(this);
-    DBE_PASSWORD2->setObjectName(QStringLiteral("DBE_PASSWORD2"));
+    DBE_PASSWORD2->setObjectName(u"DBE_PASSWORD2"_s);
     for (QLineEdit* e : {DBE_PASSWORD, DBE_PASSWORD2}) {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(100);
         ShellServices::setImeMode(e, imClose);
     }
-    DBE_BIKOU = new QLineEdit(this);
-    DBE_BIKOU->setObjectName(QStringLiteral("DBE_BIKOU"));
-    DBE_BIKOU->setMaxLength(100);
+    DBE_BIKOU = new DBEdit(this);
+    DBE_BIKOU->setObjectName(u"DBE_BIKOU"_s);
     ShellServices::setImeMode(DBE_BIKOU, imOpen);
-    // Codes are upper-case.
-    connect(DBE_CD, &QLineEdit::editingFinished, this, [this] { DBE_CD->setText(DBE_CD->text().toUpper()); });
 
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
+    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setTitleHeight(20);
     RxDBGrid1->setColumns({
-        {.fieldName = QStringLiteral("KYOKA_FLG"), .caption = QStringLiteral("許可"), .titleAlignment = Qt::AlignHCenter, .width = 30, .readOnly = true},
-        {.fieldName = QStringLiteral("KUBUN"), .caption = QStringLiteral("区分"), .width = 70, .readOnly = true},
-        {.fieldName = QStringLiteral("KINOU"), .caption = QStringLiteral("機能"), .width = 150, .readOnly = true},
-        {.fieldName = QStringLiteral("BIKOU"), .caption = QStringLiteral("説明"), .width = 300, .readOnly = true},
+        {.fieldName = u"KYOKA_FLG"_s, .caption = u"許可"_s, .titleAlignment = Qt::AlignHCenter, .width = 30, .readOnly = true},
+        {.fieldName = u"KUBUN"_s, .caption = u"区分"_s, .width = 70, .readOnly = true},
+        {.fieldName = u"KINOU"_s, .caption = u"機能"_s, .width = 150, .readOnly = true},
+        {.fieldName = u"BIKOU"_s, .caption = u"説明"_s, .width = 300, .readOnly = true},
     });
     RxDBGrid1->applySettings(*main_);
     RxDBGrid1->setItemDelegateForColumn(0, new CheckMarkDelegate(RxDBGrid1, [this](int row) { return rowAllowed(row); }));
@@ -165,11 +176,11 @@ void TF_account_sub::createControls()
     // A title click keeps the order of the commands: every column comes from the action master.
     connect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, [] {
         if (rights()->isActive())
-            rights()->setIndexFieldNames(QStringLiteral("SORT_ID"));
+            rights()->setIndexFieldNames(u"SORT_ID"_s);
     });
 
     CB_BOOL = new QCheckBox(RxDBGrid1->viewport());
-    CB_BOOL->setObjectName(QStringLiteral("CB_BOOL"));
+    CB_BOOL->setObjectName(u"CB_BOOL"_s);
     CB_BOOL->setFocusPolicy(Qt::NoFocus);
     CB_BOOL->setAutoFillBackground(true);
     QPalette cbPalette = CB_BOOL->palette();
@@ -180,49 +191,14 @@ void TF_account_sub::createControls()
     connect(RxDBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TF_account_sub::followCurrentRow);
     connect(RxDBGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &TF_account_sub::followCurrentRow);
 
-    BB_COMMIT = new QPushButton(QStringLiteral("登録 ［F11］"), this);
-    BB_COMMIT->setObjectName(QStringLiteral("BB_COMMIT"));
-    BB_CANCEL = new QPushButton(QStringLiteral("中止 ［F12］"), this);
-    BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
-    for (QPushButton* b : {BB_COMMIT, BB_CANCEL}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(110);
-    }
-
-    const auto make = [this](const char* name, const QString& caption, QKeySequence key) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
-        addAction(a);
-        return a;
-    };
-    A_COMMIT = make("A_COMMIT", QStringLiteral("登録 ［F11］"), QKeySequence(Qt::Key_F11));
-    A_CANCEL = make("A_CANCEL", QStringLiteral("中止 ［F12］"), QKeySequence(Qt::Key_F12));
-    A_LIST = make("A_LIST", QStringLiteral("一覧"), QKeySequence(Qt::Key_F4));
-    A_MAX_CODENO = make("A_MAX_CODENO", QStringLiteral("自動採番"), QKeySequence());
-    A_DATA_OPEN = make("A_DATA_OPEN", QStringLiteral("A_DATA_OPEN"), QKeySequence());
-    connect(A_COMMIT, &QAction::triggered, this, &TF_account_sub::A_COMMITExecute);
-    connect(A_CANCEL, &QAction::triggered, this, [this] { A_CANCELExecute(); });
-    connect(A_LIST, &QAction::triggered, this, &TF_account_sub::A_LISTExecute);
-    connect(A_MAX_CODENO, &QAction::triggered, this, &TF_account_sub::A_MAX_CODENOExecute);
-    connect(A_DATA_OPEN, &QAction::triggered, this, &TF_account_sub::A_DATA_OPENExecute);
-    connect(BB_COMMIT, &QPushButton::clicked, A_COMMIT, &QAction::trigger);
-    connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
-    connect(BT_CD, &QToolButton::clicked, A_MAX_CODENO, &QAction::trigger);
-
     if (main_->ShowHint) {
-        DBE_CD->setToolTip(QStringLiteral("このユーザーのコード番号を入力します。　[F4]キーで自動採番します。"));
-        DBE_PASSWORD->setToolTip(QStringLiteral("新しいパスワードを入力します。変更しないときは空欄のままにします。"));
-        DBE_PASSWORD2->setToolTip(QStringLiteral("確認のため、新しいパスワードをもう一度入力します。"));
-        RxDBGrid1->setToolTip(QStringLiteral("許可する機能にチェックマークを付けます。"));
+        DBE_CD->setToolTip(u"このユーザーのコード番号を入力します。　[F4]キーで自動採番します。"_s);
+        DBE_PASSWORD->setToolTip(u"新しいパスワードを入力します。変更しないときは空欄のままにします。"_s);
+        DBE_PASSWORD2->setToolTip(u"確認のため、新しいパスワードをもう一度入力します。"_s);
+        RxDBGrid1->setToolTip(u"許可する機能にチェックマークを付けます。"_s);
     }
-
     for (QWidget* w : std::initializer_list<QWidget*>{DBE_CD, DBE_ACCOUNT_NAME, DBE_PASSWORD, DBE_PASSWORD2, DBE_BIKOU, RxDBGrid1})
         w->installEventFilter(this);
-    // Enter and the arrows move through the fields; the grid keeps its own keys.
-    auto* keys = new EnterNavigation(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{DBE_CD, DBE_ACCOUNT_NAME, DBE_PASSWORD, DBE_PASSWORD2, DBE_BIKOU, BB_COMMIT, BB_CANCEL})
-        keys->watch(w);
     setTabOrder(DBE_CD, DBE_ACCOUNT_NAME);
     setTabOrder(DBE_ACCOUNT_NAME, DBE_PASSWORD);
     setTabOrder(DBE_PASSWORD, DBE_PASSWORD2);
@@ -234,6 +210,7 @@ void TF_account_sub::createControls()
 
 void TF_account_sub::layoutControls()
 {
+    // The base's own column of fields stays empty: this dialog lays out its widgets itself.
     const auto panel = [this](const QString& text) { return FormPanels::labelPanel(text, *main_, this); };
     auto* code = new QHBoxLayout;
     code->setSpacing(2);
@@ -243,16 +220,16 @@ void TF_account_sub::layoutControls()
     auto* fields = new QGridLayout;
     fields->setHorizontalSpacing(4);
     fields->setVerticalSpacing(4);
-    fields->addWidget(panel(QStringLiteral("CodeNo")), 0, 0);
+    fields->addWidget(panel(u"CodeNo"_s), 0, 0);
     fields->addLayout(code, 0, 1);
     fields->addWidget(P_KUBUN, 0, 3, Qt::AlignRight);
-    fields->addWidget(panel(QStringLiteral("ユーザー名")), 1, 0);
+    fields->addWidget(panel(u"ユーザー名"_s), 1, 0);
     fields->addWidget(DBE_ACCOUNT_NAME, 1, 1, 1, 3);
-    fields->addWidget(panel(QStringLiteral("パスワード")), 2, 0);
+    fields->addWidget(panel(u"パスワード"_s), 2, 0);
     fields->addWidget(DBE_PASSWORD, 2, 1);
-    fields->addWidget(panel(QStringLiteral("パスワード確認")), 2, 2);
+    fields->addWidget(panel(u"パスワード確認"_s), 2, 2);
     fields->addWidget(DBE_PASSWORD2, 2, 3);
-    fields->addWidget(panel(QStringLiteral("備考")), 3, 0);
+    fields->addWidget(panel(u"備考"_s), 3, 0);
     fields->addWidget(DBE_BIKOU, 3, 1, 1, 3);
     fields->setColumnStretch(1, 1);
     fields->setColumnStretch(3, 1);
@@ -262,24 +239,23 @@ void TF_account_sub::layoutControls()
     buttons->addWidget(BB_COMMIT);
     buttons->addWidget(BB_CANCEL);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(8);
-    layout->addLayout(fields);
-    layout->addWidget(RxDBGrid1, 1);
-    layout->addLayout(buttons);
+    delete layout();
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 8, 8);
+    root->setSpacing(8);
+    root->addLayout(fields);
+    root->addWidget(RxDBGrid1, 1);
+    root->addLayout(buttons);
 }
 
 void TF_account_sub::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    if (opened_ || event->spontaneous())
+    EditDialog::showEvent(event);
+    if (event->spontaneous())
         return;
-    opened_ = true;
-    A_DATA_OPEN->trigger();
     // Once the dialog has its size: the description takes the width the other columns leave.
     QTimer::singleShot(0, this, [this] {
-        const int column = RxDBGrid1->columnOfField(QStringLiteral("BIKOU"));
+        const int column = RxDBGrid1->columnOfField(u"BIKOU"_s);
         int others = 0;
         for (int i = 0; i < RxDBGrid1->columnCount(); ++i)
             if (i != column)
@@ -289,68 +265,57 @@ void TF_account_sub::showEvent(QShowEvent* event)
         if (free > RxDBGrid1->columnWidth(logical))
             RxDBGrid1->setColumnWidth(logical, free);
     });
-    EDIT_FLG = true;
-    DBE_CD->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_account_sub::A_DATA_OPENExecute()
+void TF_account_sub::afterOpen()
 {
-    try {
-        DM_db_m->SetAccActionInsertOk(false);
-        account()->close();
-        account()->setParam(QStringLiteral("ACCOUNT_ID"), accountId_);
-        account()->open();
-        rights()->close();
-        rights()->setParam(QStringLiteral("ACCOUNT_ID"), accountId_);
-        rights()->open();
-        RxDBGrid1->setDataSet(rights());
-        // The check box follows the current row while it is shown.
-        connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TF_account_sub::followCurrentRow,
-                Qt::UniqueConnection);
-
-        const auto actions = DM_db_lookup->CDS_T_ACTION->clone(ClientDataSet::CloneMode::ResetView);
-        if (isNew_) {
-            // The reserved row's code is not kept; a new account starts with every command allowed.
-            account()->edit();
-            account()->fieldByName(QStringLiteral("ACCOUNT_CD")).clear();
-            DM_db_m->SetAccActionInsertOk(true);
-            try {
-                for (actions->first(); !actions->eof(); actions->next()) {
-                    rights()->append();
-                    rights()->fieldByName(QStringLiteral("ACCOUNT_ID")).setValue(accountId_);
-                    rights()->fieldByName(QStringLiteral("ACTION_ID")).setValue(actions->fieldByName(QStringLiteral("ACTION_ID")).value());
-                    rights()->fieldByName(QStringLiteral("KYOKA")).setValue(kAllowed);
-                    rights()->fieldByName(QStringLiteral("SORT_ID")).setValue(actions->fieldByName(QStringLiteral("SORT_ID")).value());
-                    rights()->post();
-                }
-            } catch (...) {
-                DM_db_m->SetAccActionInsertOk(false);
-                throw;
-            }
-            DM_db_m->SetAccActionInsertOk(false);
-        } else {
-            // Rows whose command is gone keep an empty SORT_ID and come first.
-            for (actions->first(); !actions->eof(); actions->next()) {
-                const QVariant id = actions->fieldByName(QStringLiteral("ACTION_ID")).value();
-                if (rights()->locate(QStringLiteral("ACTION_ID"), {id}))
-                    rights()->fieldByName(QStringLiteral("SORT_ID")).setValue(actions->fieldByName(QStringLiteral("SORT_ID")).value());
-            }
+    DM_db_m->SetAccActionInsertOk(false);
+    RxDBGrid1->setDataSet(rights());
+    // The check box follows the current row while it is shown.
+    connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TF_account_sub::followCurrentRow,
+            Qt::UniqueConnection);
+    const auto actions = DM_db_lookup->CDS_T_ACTION->clone(ClientDataSet::CloneMode::ResetView);
+    if (isNewRecord()) {
+        // The reserved row's code is not kept; a new account starts with every command allowed.
+        account()->edit();
+        account()->fieldByName(u"ACCOUNT_CD"_s).clear();
+        DM_db_m->SetAccActionInsertOk(true);
+        struct Off {
+            ~Off() { DM_db_m->SetAccActionInsertOk(false); }
+        } off;
+        for (actions->first(); !actions->eof(); actions->next()) {
+            rights()->append();
+            rights()->fieldByName(u"ACCOUNT_ID"_s).setValue(KEY_ID);
+            rights()->fieldByName(u"ACTION_ID"_s).setValue(actions->fieldByName(u"ACTION_ID"_s).value());
+            rights()->fieldByName(u"KYOKA"_s).setValue(kAllowed);
+            rights()->fieldByName(u"SORT_ID"_s).setValue(actions->fieldByName(u"SORT_ID"_s).value());
+            rights()->post();
         }
-        rights()->setIndexFieldNames(QStringLiteral("SORT_ID"));
-        rights()->first();
-        const bool rows = !rights()->isEmpty();
-        RxDBGrid1->setVerticalScrollBarPolicy(rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        RxDBGrid1->setHorizontalScrollBarPolicy(rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-
-        DBE_CD->setText(account()->fieldByName(QStringLiteral("ACCOUNT_CD")).asString());
-        DBE_ACCOUNT_NAME->setText(account()->fieldByName(QStringLiteral("ACCOUNT_NAME")).asString());
-        DBE_BIKOU->setText(account()->fieldByName(QStringLiteral("BIKOU")).asString());
-        DBE_PASSWORD->clear();
-        DBE_PASSWORD2->clear();
-    } catch (const std::exception& e) {
-        qWarning() << "account" << accountId_ << "not opened:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()), this);
+    } else {
+        // Rows whose command is gone keep an empty SORT_ID and come first.
+        for (actions->first(); !actions->eof(); actions->next()) {
+            const QVariant id = actions->fieldByName(u"ACTION_ID"_s).value();
+            if (rights()->locate(u"ACTION_ID"_s, {id}))
+                rights()->fieldByName(u"SORT_ID"_s).setValue(actions->fieldByName(u"SORT_ID"_s).value());
+        }
     }
+    rights()->setIndexFieldNames(u"SORT_ID"_s);
+    rights()->first();
+    const bool rows = !rights()->isEmpty();
+    RxDBGrid1->setVerticalScrollBarPolicy(rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    RxDBGrid1->setHorizontalScrollBarPolicy(rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    DBE_PASSWORD->clear();
+    DBE_PASSWORD2->clear();
+}
+
+void TF_account_sub::beforeSave()
+{
+    // Only a hash is stored: the new password's, or that of a password kept in clear until now.
+    Field& password = account()->fieldByName(u"PASS_WORD"_s);
+    if (!DBE_PASSWORD->text().isEmpty())
+        password.setValue(PasswordHash::hash(DBE_PASSWORD->text()));
+    else if (!password.isNull() && !PasswordHash::isHashed(password.asString()))
+        password.setValue(PasswordHash::hash(password.asString()));
 }
 
 bool TF_account_sub::rowAllowed(int row) const
@@ -358,7 +323,7 @@ bool TF_account_sub::rowAllowed(int row) const
     ClientDataSet* ds = rights();
     if (!ds->isActive())
         return false;
-    const Field* kyoka = ds->field(QStringLiteral("KYOKA"));
+    const Field* kyoka = ds->field(u"KYOKA"_s);
     return kyoka && ds->cellValue(row, kyoka->index()).toString() == kAllowed;
 }
 
@@ -388,18 +353,21 @@ void TF_account_sub::setKyoka(bool allowed)
     ClientDataSet* ds = rights();
     if (!ds->isActive() || ds->isEmpty())
         return;
-    const QString now = ds->fieldByName(QStringLiteral("KYOKA")).asString();
+    const QString now = ds->fieldByName(u"KYOKA"_s).asString();
     if ((now == kAllowed) == allowed)
         return;
-    try {
-        ds->edit();
-        ds->fieldByName(QStringLiteral("KYOKA")).setValue(allowed ? kAllowed : kDenied);
-        ds->post();
-    } catch (const std::exception& e) {
-        if (ds->state() != ClientDataSet::State::Browse)
-            ds->cancel();
-        qWarning() << "right not changed:" << e.what();
-    }
+    guard([&] {
+        try {
+            ds->edit();
+            ds->fieldByName(u"KYOKA"_s).setValue(allowed ? kAllowed : kDenied);
+            ds->post();
+        } catch (...) {
+            if (ds->state() != ClientDataSet::State::Browse)
+                ds->cancel();
+            throw;
+        }
+    });
+    markDirty();
     RxDBGrid1->viewport()->update();
 }
 
@@ -425,200 +393,5 @@ bool TF_account_sub::eventFilter(QObject* watched, QEvent* event)
         CB_BOOL->hide();
         RxDBGrid1->viewport()->update();
     }
-    return false;
-}
-
-void TF_account_sub::A_LISTExecute()
-{
-    if (focusWidget() == DBE_CD)
-        A_MAX_CODENO->trigger();
-}
-
-int TF_account_sub::countAccounts(const QString& sqlText, const QString& name, const QString& value)
-{
-    ClientDataSet* tmp = DM_db_m->CDS_TMP;
-    tmp->close();
-    tmp->setCommandText(sqlText);
-    tmp->clearParams();
-    tmp->setParam(name, value);
-    tmp->setParam(QStringLiteral("OLD_CD"), accountCd_);
-    tmp->open();
-    const int n = tmp->fieldByName(QStringLiteral("SU")).asInt();
-    tmp->close();
-    return n;
-}
-
-bool TF_account_sub::Error_Chk()
-{
-    const QString code = DBE_CD->text().trimmed().toUpper();
-    const QString name = DBE_ACCOUNT_NAME->text().trimmed();
-    if (code.isEmpty()) {
-        Msg::warn(QStringLiteral("CodeNoを入力して下さい。"), DBE_CD, this);
-        return false;
-    }
-    if (name.isEmpty()) {
-        Msg::warn(QStringLiteral("ユーザー名を入力して下さい。"), DBE_ACCOUNT_NAME, this);
-        return false;
-    }
-    // A new password is typed twice; left empty, the stored one stays (an account needs one).
-    const QString stored = account()->isActive() ? account()->fieldByName(QStringLiteral("PASS_WORD")).asString() : QString();
-    if (DBE_PASSWORD->text().isEmpty() && stored.isEmpty()) {
-        Msg::warn(QStringLiteral("パスワードを入力して下さい。"), DBE_PASSWORD, this);
-        return false;
-    }
-    if (DBE_PASSWORD->text() != DBE_PASSWORD2->text()) {
-        Msg::warn(QStringLiteral("パスワードが一致しません。"), DBE_PASSWORD2, this);
-        return false;
-    }
-    try {
-        if (countAccounts(QStringLiteral("SELECT COUNT(*) AS SU FROM T_ACCOUNT WHERE ACCOUNT_CD = :ACCOUNT_CD AND ACCOUNT_CD <> :OLD_CD"),
-                          QStringLiteral("ACCOUNT_CD"), code) >= 1) {
-            Msg::warn(QStringLiteral("No： ") + code + QStringLiteral(" はすでに登録されています。"), DBE_CD, this);
-            return false;
-        }
-        if (countAccounts(QStringLiteral("SELECT COUNT(*) AS SU FROM T_ACCOUNT WHERE ACCOUNT_NAME = :ACCOUNT_NAME AND ACCOUNT_CD <> :OLD_CD"),
-                          QStringLiteral("ACCOUNT_NAME"), name) >= 1) {
-            Msg::warn(name + QStringLiteral(" はすでに登録されています。"), DBE_ACCOUNT_NAME, this);
-            return false;
-        }
-    } catch (const std::exception& e) {
-        qWarning() << "duplicate check failed:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()), this);
-        return false;
-    }
-    return true;
-}
-
-bool TF_account_sub::commit()
-{
-    ClientDataSet* acc = account();
-    try {
-        if (rights()->state() != ClientDataSet::State::Browse)
-            rights()->post();
-        if (acc->state() == ClientDataSet::State::Browse)
-            acc->edit();
-        acc->fieldByName(QStringLiteral("ACCOUNT_CD")).setText(DBE_CD->text().trimmed());
-        acc->fieldByName(QStringLiteral("ACCOUNT_NAME")).setValue(DBE_ACCOUNT_NAME->text().trimmed());
-        acc->fieldByName(QStringLiteral("BIKOU")).setValue(DBE_BIKOU->text());
-        // Only a hash is stored: the new password's, or that of a password kept in clear until now.
-        Field& password = acc->fieldByName(QStringLiteral("PASS_WORD"));
-        if (!DBE_PASSWORD->text().isEmpty())
-            password.setValue(PasswordHash::hash(DBE_PASSWORD->text()));
-        else if (!password.isNull() && !PasswordHash::isHashed(password.asString()))
-            password.setValue(PasswordHash::hash(password.asString()));
-        acc->post();
-    } catch (const DataSetError& e) {
-        if (acc->state() != ClientDataSet::State::Browse)
-            acc->cancel();
-        Msg::warn(e.message(), nullptr, this);
-        return false;
-    }
-    if (!DM_db_m->ACCOUNT_COMMIT()) {
-        Msg::error(QStringLiteral("登録が競合しました。\r\n\r\n編集中に他のユーザによりこのデータが変更または削除された可能性があります。\r\n"
-                                  "編集を中止して再度開き直してください。"),
-                   this);
-        return false;
-    }
-    return true;
-}
-
-void TF_account_sub::A_COMMITExecute()
-{
-    // Leaving the field being typed finishes its entry.
-    BB_COMMIT->setFocus(Qt::OtherFocusReason);
-    if (!Error_Chk() || !commit())
-        return;
-    COMMIT_FLG = true;
-    EDIT_FLG = false;
-    accept();
-}
-
-bool TF_account_sub::hasChanges() const
-{
-    if (account()->changeCount() > 0 || rights()->changeCount() > 0 || account()->isModified())
-        return true;
-    if (!DBE_PASSWORD->text().isEmpty() || !DBE_PASSWORD2->text().isEmpty())
-        return true;
-    if (!account()->isActive())
-        return false;
-    return DBE_CD->text() != account()->fieldByName(QStringLiteral("ACCOUNT_CD")).asString() ||
-           DBE_ACCOUNT_NAME->text() != account()->fieldByName(QStringLiteral("ACCOUNT_NAME")).asString() ||
-           DBE_BIKOU->text() != account()->fieldByName(QStringLiteral("BIKOU")).asString();
-}
-
-bool TF_account_sub::A_CANCELExecute()
-{
-    if (hasChanges() && !Msg::askCancel(this))
-        return false;
-    if (rights()->state() != ClientDataSet::State::Browse)
-        rights()->cancel();
-    rights()->cancelUpdates();
-    if (account()->state() != ClientDataSet::State::Browse)
-        account()->cancel();
-    account()->cancelUpdates();
-    // A cancelled new account gives its reserved row back.
-    if (isNew_ && !DM_db_m->ACCOUNT_DELETE(accountId_))
-        Msg::error(QStringLiteral("削除エラーが発生しました。"), this);
-    EDIT_FLG = false;
-    COMMIT_FLG = false;
-    QDialog::reject();
-    return true;
-}
-
-void TF_account_sub::reject()
-{
-    if (!EDIT_FLG) {
-        QDialog::reject();
-        return;
-    }
-    switch (Msg::askSave(this)) {
-    case QMessageBox::Yes:
-        A_COMMIT->trigger();
-        break;
-    case QMessageBox::No:
-        A_CANCELExecute();
-        break;
-    default:
-        break;
-    }
-}
-
-void TF_account_sub::A_MAX_CODENOExecute()
-{
-    ClientDataSet* tmp = DM_db_m->CDS_TMP;
-    const QString where = QStringLiteral(" FROM T_ACCOUNT WHERE ACCOUNT_ID <> :ACCOUNT_ID AND ACCOUNT_ID <> '0000000000'");
-    qint64 maxCode = 0;
-    try {
-        tmp->close();
-        tmp->setCommandText(QStringLiteral("SELECT MAX(CAST(ACCOUNT_CD AS INTEGER)) AS MAX_CD") + where);
-        tmp->clearParams();
-        tmp->setParam(QStringLiteral("ACCOUNT_ID"), accountId_);
-        tmp->open();
-        maxCode = tmp->fieldByName(QStringLiteral("MAX_CD")).asInt64();
-        tmp->close();
-    } catch (const std::exception& e) {
-        tmp->close();
-        qInfo() << "automatic code refused:" << e.what();
-        Msg::warn(QStringLiteral("CodeNoが数字のみでないため、自動採番することができません。"), nullptr, this);
-        return;
-    }
-    if (!Msg::ask(QStringLiteral("CodeNoを採番します。よろしいですか？"), QMessageBox::Yes, this))
-        return;
-    int width = 0;
-    try {
-        tmp->setCommandText(QStringLiteral("SELECT MAX(ACCOUNT_CD) AS MAX_CD") + where);
-        tmp->clearParams();
-        tmp->setParam(QStringLiteral("ACCOUNT_ID"), accountId_);
-        tmp->open();
-        width = int(tmp->fieldByName(QStringLiteral("MAX_CD")).asString().size());
-        tmp->close();
-    } catch (const std::exception& e) {
-        tmp->close();
-        qWarning() << "automatic code width not read:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()), this);
-        return;
-    }
-    DBE_CD->setText(QStringLiteral("%1").arg(maxCode + 1, width, 10, QLatin1Char('0')));
-    DBE_CD->setFocus(Qt::OtherFocusReason);
-    DBE_CD->setCursorPosition(int(DBE_CD->text().size()));
+    return EditDialog::eventFilter(watched, event);
 }

@@ -1,5 +1,6 @@
 #include "Fmain.h"
 
+#include <controls/MdiPlacement.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/PickerOpener.h>
@@ -189,6 +190,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setExporter(gridExport_);
     ScreenContext::setMainWindow(this);
     ScreenContext::setMdiArea(MdiArea);
+    ScreenContext::setFiscalStart([this] { return KISYU(); });
     registerMasterPickers();
     PickerOpener::install(&PickerRegistry::instance());
     for (const QString& command : masterWindowCommands())
@@ -530,8 +532,6 @@ void TF_main::installUiHooks()
     UiHooks::Hooks& h = UiHooks::hooks();
     h.showNotice = [this](const QString& text) { showNotice(text, this); };
     h.closeNotice = [] { closeNotice(); };
-    h.errorBox = [this](const QString& text) { Msg::error(text, this); };
-    h.warningBox = [this](const QString& text) { Msg::warn(text, nullptr, this); };
 }
 
 void TF_main::placeWindow()
@@ -628,6 +628,8 @@ void TF_main::connectionFailed(const QString& errorText)
 void TF_main::openDatabase()
 {
     if (!DM_db_lookup->DB_UPDATE()) {
+        if (!DM_db_lookup->upgradeError().isEmpty())
+            Msg::error(DM_db_lookup->upgradeError(), this);
         Msg::error(QStringLiteral("データベースのアップデートに失敗しました。"), this);
         DbErrorFlg = true;
         return;
@@ -856,23 +858,9 @@ void TF_main::openMdiScreen(QAction* a)
 
 QMdiSubWindow* TF_main::showAsMdiChild(QWidget* w, bool created)
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    if (!sub) {
-        sub = MdiArea->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    if (created) {
-        // The first window fills the area.
-        if (NoChildFlg)
-            sub->showMaximized();
-        else
-            sub->show();
-    } else if (sub->isMinimized()) {
-        sub->showNormal();
-    }
-    MdiArea->setActiveSubWindow(sub);
-    sub->raise();
-    return sub;
+    (void)created;
+    // The first window fills the area; a window opened before comes back where it was.
+    return MdiPlacement::show(MdiArea, w, w->size());
 }
 
 void TF_main::openModalScreen(QAction* a)
@@ -944,11 +932,8 @@ void TF_main::A_MENUExecute()
     }
     A_CHILD_COUNT->trigger();
     auto* menu = new TF_menu(this);
-    QMdiSubWindow* sub = MdiArea->addSubWindow(menu);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    menuWindow_ = sub;
     update();
-    showAsMdiChild(menu, true);
+    menuWindow_ = showAsMdiChild(menu, true);
 }
 
 void TF_main::A_MANUALExecute()

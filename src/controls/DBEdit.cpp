@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "ScreenSupport.h"
 
+#include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Cp932.h>
 
@@ -144,6 +145,12 @@ bool DBEdit::updateRecord()
         if (ds_->state() == ClientDataSet::State::Browse)
             ds_->edit();
         f->setText(text());
+    } catch (const ValidationError& e) {
+        if (e.severity() == ValidationError::Severity::Error)
+            Msg::error(e.message(), this);
+        else
+            Msg::warn(e.message(), this);
+        return false;
     } catch (const DataSetError& e) {
         Msg::warn(e.message(), this);
         return false;

@@ -4,43 +4,30 @@
 #include "MessageBox.h"
 #include "ScreenContext.h"
 
-#include <data/DMdb_m.h>
+#include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
-#include <sql/Query.h>
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
-
-sql::Query& scratch()
-{
-    if (!DM_db_m)
-        throw std::logic_error("edit dialog without the main data module");
-    return DM_db_m->SQLQ_TMP;
-}
-
-// Closes the scratch query when the scope is left, as every use of it must.
-class ScratchScope {
-public:
-    ScratchScope() : q_(scratch()) { q_.close(); }
-    ~ScratchScope() { q_.close(); }
-    ScratchScope(const ScratchScope&) = delete;
-    ScratchScope& operator=(const ScratchScope&) = delete;
-    sql::Query& operator*() { return q_; }
-    sql::Query* operator->() { return &q_; }
-
-private:
-    sql::Query& q_;
-};
 
 // Removes the tool-tips of a window whose hints are switched off in the settings.
 void applyHintSetting(QWidget* window)
@@ -49,6 +36,14 @@ void applyHintSetting(QWidget* window)
         return;
     for (QWidget* w : window->findChildren<QWidget*>())
         w->setToolTip(QString());
+}
+
+QString groupOf(const EditDialog::Declaration& d)
+{
+    if (!d.settingsGroup.isEmpty())
+        return d.settingsGroup;
+    QString g = d.form;
+    return g.startsWith(QStringLiteral("F_")) ? g.remove(1, 1) : g;
 }
 
 }  // namespace
@@ -70,7 +65,8 @@ QString EditDialog::nextCode(qint64 maxNumber, int width)
     return QStringLiteral("%1").arg(maxNumber + 1, width, 10, QLatin1Char('0'));
 }
 
-EditDialog::EditDialog(QWidget* parent, Declaration declaration) : QDialog(parent), decl_(std::move(declaration))
+EditDialog::EditDialog(QWidget* parent, Declaration declaration)
+    : QDialog(parent), ScreenBase(this, groupOf(declaration)), decl_(std::move(declaration))
 {
     if (!decl_.dataset)
         throw std::logic_error("edit dialog without its dataset");
@@ -78,12 +74,13 @@ EditDialog::EditDialog(QWidget* parent, Declaration declaration) : QDialog(paren
     setWindowTitle(decl_.caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     createControls();
-    if (ShellServices* shell = ScreenContext::shell())
-        shell->useFocusColour(this);
+    useFocusColour();
 }
 
 EditDialog::~EditDialog()
 {
+    for (ClientDataSet* ds : decl_.alsoOpened)
+        ds->close();
     decl_.dataset->close();
 }
 
@@ -105,18 +102,14 @@ void EditDialog::createControls()
         b->setMinimumSize(110, 34);
     }
 
-    A_COMMIT = Screen::addAction(this, QStringLiteral("A_COMMIT"), QStringLiteral("登録"), Qt::Key_F11,
-                                 [this] { A_COMMITExecute(); });
-    A_CANCEL = Screen::addAction(this, QStringLiteral("A_CANCEL"), QStringLiteral("中止"), Qt::Key_F12,
-                                 [this] { A_CANCELExecute(); });
-    A_LIST = Screen::addAction(this, QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
-    A_MAX_CODENO = Screen::addAction(this, QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(),
-                                     [this] { A_MAX_CODENOExecute(); });
-    A_IMEMODE = Screen::addAction(this, QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")),
-                                  [this] {
-                                      QWidget* f = QApplication::focusWidget();
-                                      ShellServices::Imeset(this, ShellServices::GetImeMode(f));
-                                  });
+    A_COMMIT = addAction(QStringLiteral("A_COMMIT"), QStringLiteral("登録"), Qt::Key_F11, [this] { A_COMMITExecute(); });
+    A_CANCEL = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("中止"), Qt::Key_F12, [this] { A_CANCELExecute(); });
+    A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
+    A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
+    A_IMEMODE = addAction(QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), [this] {
+        QWidget* f = QApplication::focusWidget();
+        ShellServices::Imeset(this, ShellServices::GetImeMode(f));
+    });
     connect(BB_COMMIT, &QPushButton::clicked, A_COMMIT, &QAction::trigger);
     connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
 
@@ -173,13 +166,149 @@ DBEdit* EditDialog::edit(const QString& objectName) const
 
 void EditDialog::require(DBEdit* edit, const QString& message)
 {
-    checks_ << Check{Check::Kind::Required, edit, message, {}, {}, {}};
+    checks_ << Check{Check::Kind::Required, edit, message, {}, {}, {}, {}};
 }
 
 void EditDialog::unique(DBEdit* edit, std::function<QString(const QString&)> message, const QString& excludeColumn,
                         std::function<QString()> excludeValue)
 {
-    checks_ << Check{Check::Kind::Unique, edit, {}, std::move(message), excludeColumn, std::move(excludeValue)};
+    checks_ << Check{Check::Kind::Unique, edit, {}, std::move(message), excludeColumn, std::move(excludeValue), {}};
+}
+
+void EditDialog::check(QWidget* focus, std::function<bool()> ok, const QString& message)
+{
+    checks_ << Check{Check::Kind::Own, focus, message, {}, {}, {}, std::move(ok)};
+}
+
+QWidget* EditDialog::bind(const QString& objectName, const QString& field, ClientDataSet* dataset)
+{
+    auto* w = findChild<QWidget*>(objectName);
+    if (!w)
+        throw std::logic_error("edit dialog binds a widget it does not have");
+    ClientDataSet* ds = dataset ? dataset : decl_.dataset;
+    if (auto* e = qobject_cast<DBEdit*>(w))
+        e->setDataField(ds, field);
+    w->setProperty("dataField", field);
+    bindings_.append({w, ds, field});
+    return w;
+}
+
+void EditDialog::aid(QWidget* widget, std::function<void()> run)
+{
+    aids_.append({widget, std::move(run)});
+}
+
+void EditDialog::saveRoutine(std::function<bool()> routine, std::function<ApplyResult::Kind()> failureKind)
+{
+    saveRoutine_ = std::move(routine);
+    failureKind_ = std::move(failureKind);
+}
+
+void EditDialog::releaseKey(std::function<bool(const QString&)> release)
+{
+    releaseKey_ = std::move(release);
+}
+
+QString EditDialog::fieldOf(const QWidget* w) const
+{
+    if (auto* e = qobject_cast<const DBEdit*>(w))
+        return e->dataField();
+    return w ? w->property("dataField").toString() : QString();
+}
+
+void EditDialog::loadBindings()
+{
+    const QScopedValueRollback<bool> quiet(loading_, true);
+    for (const Binding& b : bindings_) {
+        QWidget* w = b.widget;
+        if (!w || !b.dataset->isActive())
+            continue;
+        const Field& f = b.dataset->fieldByName(b.field);
+        if (auto* e = qobject_cast<DBEdit*>(w))
+            e->reload();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(f.asString());
+        else if (auto* d = qobject_cast<QDateEdit*>(w))
+            d->setDate(f.isNull() ? d->minimumDate() : f.asDate());
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+            c->setEditText(f.asString());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            c->setCurrentIndex(c->findText(f.asString()));
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            c->setChecked(f.asString() == QLatin1String("1") || f.asString() == QLatin1String("True"));
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setPlainText(f.asString());
+        else if (auto* n = qobject_cast<QSpinBox*>(w))
+            n->setValue(f.asInt());
+        else if (auto* n = qobject_cast<QDoubleSpinBox*>(w))
+            n->setValue(f.asDouble());
+    }
+}
+
+void EditDialog::storeBindings()
+{
+    for (const Binding& b : bindings_) {
+        QWidget* w = b.widget;
+        if (!w || !b.dataset->isActive() || qobject_cast<DBEdit*>(w))
+            continue;
+        QVariant v;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            v = e->text();
+        else if (auto* d = qobject_cast<QDateEdit*>(w))
+            v = d->date() == d->minimumDate() ? QVariant() : QVariant(QDateTime(d->date(), QTime(0, 0)));
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            v = c->currentText();
+        else if (auto* c = qobject_cast<QCheckBox*>(w))
+            v = c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            v = m->toPlainText();
+        else if (auto* n = qobject_cast<QSpinBox*>(w))
+            v = n->value();
+        else if (auto* n = qobject_cast<QDoubleSpinBox*>(w))
+            v = n->value();
+        Field& f = b.dataset->fieldByName(b.field);
+        if (f.value() == v)
+            continue;
+        if (b.dataset->state() == ClientDataSet::State::Browse)
+            b.dataset->edit();
+        if (qobject_cast<QLineEdit*>(w))
+            f.setText(v.toString());  // through the field's own text handler (upper-case codes …)
+        else
+            f.setValue(v);
+    }
+}
+
+void EditDialog::watchTyping()
+{
+    // Anything the user changes makes the dialog dirty; what the program fills in does not.
+    auto typed = [this] {
+        if (!loading_)
+            dirty_ = true;
+    };
+    for (auto* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textEdited, this, typed);
+    for (auto* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::activated, this, typed);
+    for (auto* c : findChildren<QCheckBox*>())
+        connect(c, &QCheckBox::clicked, this, typed);
+    for (auto* m : findChildren<QPlainTextEdit*>())
+        connect(m, &QPlainTextEdit::textChanged, this, typed);
+    for (auto* d : findChildren<QDateEdit*>())
+        connect(d, &QDateEdit::userDateChanged, this, typed);
+    for (auto* n : findChildren<QSpinBox*>())
+        connect(n, &QSpinBox::valueChanged, this, typed);
+    for (auto* n : findChildren<QDoubleSpinBox*>())
+        connect(n, &QDoubleSpinBox::valueChanged, this, typed);
+}
+
+bool EditDialog::isDirty() const
+{
+    if (dirty_)
+        return true;
+    for (auto it = openedChanges_.begin(); it != openedChanges_.end(); ++it)
+        if (it.key()->isActive() && it.key()->changeCount() != it.value())
+            return true;
+    return false;
 }
 
 void EditDialog::numbering(DBEdit* code)
@@ -220,6 +349,7 @@ void EditDialog::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
+    watchTyping();
     applyHintSetting(this);
     Screen::centreOnMainWindow(this);
     EDIT_FLG = true;
@@ -230,24 +360,37 @@ void EditDialog::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { done(Rejected); });
         return;
     }
-    BB_COMMIT->setFocus();
-    QTimer::singleShot(0, this, [this] {
-        if (!edits_.isEmpty())
-            edits_.first()->setFocus(Qt::OtherFocusReason);
-    });
+    // Focus on the first field now, not after the show, so that the first key typed lands there.
+    QWidget* first = !edits_.isEmpty() ? static_cast<QWidget*>(edits_.first())
+                                        : (!bindings_.isEmpty() ? bindings_.first().widget.data() : nullptr);
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
+    else
+        BB_COMMIT->setFocus(Qt::OtherFocusReason);
 }
 
 void EditDialog::A_DATASET_OPENExecute()
 {
-    ClientDataSet& ds = *decl_.dataset;
-    ds.close();
-    ds.clearParams();
-    ds.setParam(decl_.keyField, decl_.openByName ? KEY_NAME : KEY_ID);
-    ds.open();
-    if (isNewRecord()) {
-        ds.append();
+    const QScopedValueRollback<bool> quiet(loading_, true);
+    const QString key = decl_.openByName ? KEY_NAME : KEY_ID;
+    QList<ClientDataSet*> all{decl_.dataset};
+    all << decl_.alsoOpened;
+    for (ClientDataSet* ds : all) {
+        ds->close();
+        ds->clearParams();
+        ds->setParam(decl_.keyField, key);
+        ds->open();
+    }
+    if (isNewRecord() && decl_.key == Key::AtRegister) {
+        decl_.dataset->append();
         newRecord();
     }
+    afterOpen();
+    loadBindings();
+    openedChanges_.clear();
+    for (ClientDataSet* ds : all)
+        openedChanges_.insert(ds, ds->changeCount());
+    dirty_ = false;
 }
 
 bool EditDialog::updateRecords()
@@ -255,42 +398,49 @@ bool EditDialog::updateRecords()
     for (DBEdit* e : edits_)
         if (!e->updateRecord())
             return false;
+    for (const Binding& b : bindings_)
+        if (auto* e = qobject_cast<DBEdit*>(b.widget.data()); e && !e->updateRecord())
+            return false;
+    storeBindings();
     return true;
 }
 
-QString EditDialog::nextId()
+MasterTable EditDialog::masterTable() const
 {
-    ScratchScope q;
-    q->setSql(QStringLiteral("EXECUTE PROCEDURE ") + decl_.idProcedure);
-    q->clearParams();
-    q->exec();
-    const QVariant maxId = q->value(QStringLiteral("MAXID"));
-    return TDM_db_m::formatId(maxId.isValid() ? maxId.toLongLong() + 1 : 1);
+    return MasterTable{.table = decl_.table, .idField = decl_.keyField, .codeField = decl_.codeField,
+                       .idProcedure = decl_.idProcedure, .orderBy = {}, .builtInId = decl_.builtInId};
 }
 
-int EditDialog::countOthers(const Check& c, const QString& value)
+QString EditDialog::valueOf(const Check& c) const
 {
-    ScratchScope q;
-    q->setSql(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :V AND %3 <> :X")
-                  .arg(decl_.table, c.edit->dataField(), c.excludeColumn));
-    q->clearParams();
-    q->setParam(QStringLiteral("V"), value);
-    q->setParam(QStringLiteral("X"), c.excludeValue ? c.excludeValue() : QString());
-    q->open();
-    return q->next() ? q->value(0).toInt() : 0;
+    if (auto* e = qobject_cast<DBEdit*>(c.edit)) {
+        const Field* f = e->field();
+        return f ? f->asString().trimmed() : QString();
+    }
+    for (const Binding& b : bindings_)
+        if (b.widget == c.edit && b.dataset->isActive())
+            return b.dataset->fieldByName(b.field).asString().trimmed();
+    return {};
 }
 
 bool EditDialog::Error_Chk()
 {
     for (const Check& c : checks_) {
-        const Field* f = c.edit->field();
-        const QString value = f ? f->asString().trimmed() : QString();
+        if (c.kind == Check::Kind::Own) {
+            if (!c.ok()) {
+                Msg::warn(c.message, c.edit, this);
+                return false;
+            }
+            continue;
+        }
+        const QString value = valueOf(c);
         if (c.kind == Check::Kind::Required) {
             if (value.isEmpty()) {
                 Msg::warn(c.message, c.edit, this);
                 return false;
             }
-        } else if (countOthers(c, value) > 0) {
+        } else if (masterTable().countOthers(fieldOf(c.edit), value, c.excludeColumn,
+                                             c.excludeValue ? c.excludeValue() : QString()) > 0) {
             Msg::warn(c.messageOf(value), c.edit, this);
             return false;
         }
@@ -302,11 +452,13 @@ void EditDialog::A_COMMITExecute()
 {
     ClientDataSet& ds = *decl_.dataset;
     BB_COMMIT->setFocus();
+    if (!decl_.fiscalDate.isEmpty() && ds.isActive() && !kisyuOk(ds.fieldByName(decl_.fiscalDate).asDate()))
+        return;
     if (!updateRecords() || !ds.isActive())
         return;
     // A new record takes its id at every attempt, so a retry after a conflict takes a fresh one.
-    if (isNewRecord() && !decl_.idProcedure.isEmpty()) {
-        const QString id = nextId();
+    if (isNewRecord() && decl_.key == Key::AtRegister && !decl_.idProcedure.isEmpty()) {
+        const QString id = masterTable().nextId();
         if (ds.state() == ClientDataSet::State::Browse)
             ds.edit();
         ds.fieldByName(decl_.keyField).setValue(id);
@@ -321,9 +473,12 @@ void EditDialog::A_COMMITExecute()
             f.setValue(f.asString().trimmed());
     }
     beforeSave();
+    for (ClientDataSet* other : decl_.alsoOpened)
+        if (other->state() != ClientDataSet::State::Browse)
+            other->post();
     ds.post();
     if (!save()) {
-        Msg::error(decl_.registerError, this);
+        showSaveFailure();
         return;
     }
     COMMIT_FLG = true;
@@ -331,9 +486,18 @@ void EditDialog::A_COMMITExecute()
     done(Accepted);
 }
 
+void EditDialog::showSaveFailure()
+{
+    const ApplyResult::Kind kind = failureKind_ ? failureKind_() : ApplyResult::Kind::Other;
+    Msg::error(kind == ApplyResult::Kind::Conflict ? Screen::conflictText() : decl_.registerError, this);
+}
+
 bool EditDialog::save()
 {
+    if (saveRoutine_)
+        return saveRoutine_();
     const ApplyResult r = decl_.dataset->applyUpdates();
+    // The masters' own apply shows their one sentence whatever the kind.
     if (!r.ok())
         qInfo().noquote() << decl_.form << "registration refused:" << r.message;
     return r.ok();
@@ -341,20 +505,24 @@ bool EditDialog::save()
 
 bool EditDialog::Cancel_Chk()
 {
-    const ClientDataSet& ds = *decl_.dataset;
-    const bool pending = ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert ||
-                         ds.changeCount() > 0;
-    return !pending || Msg::askCancel(this);
+    // Nothing typed: nothing to lose, no question.
+    return !isDirty() || Msg::askCancel(this);
 }
 
 void EditDialog::CANCEL_SUB()
 {
-    ClientDataSet& ds = *decl_.dataset;
-    if (ds.isActive()) {
-        if (ds.state() != ClientDataSet::State::Browse)
-            ds.cancel();
-        ds.cancelUpdates();
+    QList<ClientDataSet*> all{decl_.dataset};
+    all << decl_.alsoOpened;
+    for (ClientDataSet* ds : all) {
+        if (ds->isActive()) {
+            if (ds->state() != ClientDataSet::State::Browse)
+                ds->cancel();
+            ds->cancelUpdates();
+        }
     }
+    // A cancelled new record gives its reserved row back.
+    if (isNewRecord() && decl_.key == Key::Reserved && releaseKey_ && !releaseKey_(KEY_ID))
+        Msg::error(QStringLiteral("削除エラーが発生しました。"), this);
     EDIT_FLG = false;
     COMMIT_FLG = false;
     done(Rejected);
@@ -384,43 +552,26 @@ void EditDialog::A_MAX_CODENOExecute()
     for (DBEdit* e : edits_)
         if (e->dataField() == decl_.codeField)
             code = e;
+    for (const Binding& b : bindings_)
+        if (auto* e = qobject_cast<DBEdit*>(b.widget.data()); e && b.field == decl_.codeField && b.dataset == &ds)
+            code = e;
     if (!code || !ds.isActive())
         return;
     const QString id = ds.fieldByName(decl_.keyField).asString();
-    qint64 n = 0;
-    try {
-        ScratchScope q;
-        q->setSql(QStringLiteral("SELECT MAX(CAST(%1 AS INTEGER)) AS MAX_CD FROM %2 WHERE %3 <> :ID")
-                      .arg(decl_.codeField, decl_.table, decl_.keyField));
-        q->clearParams();
-        q->setParam(QStringLiteral("ID"), id);
-        q->open();
-        if (q->next())
-            n = q->value(0).toLongLong();
-    } catch (const sql::DbError& e) {
-        // A code that is not a whole number makes the cast fail: there is nothing to count on.
-        qInfo().noquote() << "code numbering refused:" << e.message();
+    const std::optional<qint64> n = masterTable().maxCode(id);
+    if (!n) {
         Msg::warn(numberingRefusal(), nullptr, this);
         return;
     }
     if (!Msg::ask(numberingQuestion(), QMessageBox::Yes, this))
         return;
-    int width = 0;
-    {
-        ScratchScope q;
-        q->setSql(QStringLiteral("SELECT MAX(%1) AS MAX_CD FROM %2 WHERE %3 <> :ID")
-                      .arg(decl_.codeField, decl_.table, decl_.keyField));
-        q->clearParams();
-        q->setParam(QStringLiteral("ID"), id);
-        q->open();
-        if (q->next())
-            width = int(q->value(0).toString().size());
-    }
+    const int width = masterTable().codeWidth(id);
     code->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(decl_.codeField).setValue(nextCode(n, width));
+    ds.fieldByName(decl_.codeField).setValue(nextCode(*n, width));
     code->reload();
+    dirty_ = true;  // asked for and confirmed: a change of the user's
     code->setFocus();
     code->setCursorPosition(int(code->text().size()));
 }
@@ -428,7 +579,9 @@ void EditDialog::A_MAX_CODENOExecute()
 void EditDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();  // Esc does not close an edit dialog
+        // Esc is F12: cancel, asking only when something was typed.
+        event->accept();
+        A_CANCEL->trigger();
         return;
     }
     const int step = Screen::navigationStep(event, QApplication::focusWidget());

@@ -1,18 +1,26 @@
 #pragma once
-// The modal edit dialog of a master record (TF_…_sub): the record is opened in the master's edit
-// dataset by KEY_ID (or KEY_NAME), a new one is appended; the fields are data-aware edits. F11
-// registers: the field being typed is handed over, a new record takes its id from the master's id
-// procedure, the required and duplicate checks run in their declared order, texts are trimmed and
-// the dataset applies itself; a failed apply keeps the dialog open with the input. F12 cancels (asking
-// when something would be lost); the close box asks "内容を保存しますか？"; Esc does nothing. F4 runs
+// The modal record dialog (TF_…_sub): the record is opened in its edit dataset by KEY_ID (or
+// KEY_NAME), with further datasets of the same key when declared; a new one is appended. Fields are
+// the dialog's widgets bound by object name to dataset fields (line edits, dates, combos, check boxes,
+// memos, number and money fields), or a generated column of data-aware edits. F11 registers: the
+// fiscal-start check, the field being typed handed over, a new record's key (reserved by the caller, or
+// MAXID + 1 at each F11), the required, duplicate and further checks in their declared order, trimming,
+// then the save routine (or the dataset's apply); a failed save keeps the dialog open with the input
+// and shows "登録エラーが発生しました。" or the conflict text. F12 and Esc cancel, asking only when
+// something was typed, and give a reserved key back; the close box asks "内容を保存しますか？". F4 runs
 // the aid of the focused field (automatic code numbering, a picker).
-// A concrete dialog declares its dataset, key, fields and checks in its constructor. Owned by its
-// opener, which frees it after the modal show; destroying it closes the edit dataset.
+// A concrete dialog declares all of this in its constructor. Owned by its opener, which frees it after
+// the modal show; destroying it closes its datasets.
 #include "DBEdit.h"
+#include "ScreenBase.h"
 #include "ScreenSupport.h"
 #include "ShellServices.h"
 
+#include <data/MasterTable.h>
+#include <dataset/ApplyResult.h>
+
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -23,9 +31,13 @@ class QGridLayout;
 class QPushButton;
 class QAction;
 
-class EditDialog : public QDialog {
+class EditDialog : public QDialog, public ScreenBase {
     Q_OBJECT
 public:
+    // How a new record gets its key: reserved by the caller before the show (KEY_ID, given back when
+    // the dialog is cancelled), or MAXID + 1 of the id procedure at each F11.
+    enum class Key { AtRegister, Reserved };
+
     struct Declaration {
         QString form;                // form name ("F_jyutyu_kubun_sub")
         QString caption;             // "受注区分登録"
@@ -40,9 +52,16 @@ public:
         QString registerError = QStringLiteral("登録エラーが発生しました。");
         int labelWidth = 90;
         int fieldWidth = 240;
+        Key key = Key::AtRegister;
+        QList<ClientDataSet*> alsoOpened;  // opened with the same key parameter, applied by the save routine
+        QString builtInId;                 // a row the automatic code leaves out
+        QString fiscalDate;                // a date field checked against the fiscal start on F11
+        QString settingsGroup;             // empty: the form name without "_"
     };
 
     EditDialog(QWidget* parent, Declaration declaration);
+    // The declared commands of ScreenBase (QWidget::addAction stays reachable qualified).
+    using ScreenBase::addAction;
     ~EditDialog() override;
 
     // Inputs set by the opener before the show; KEY_CD's rows are left out of the duplicate checks.
@@ -65,6 +84,8 @@ public:
     QAction* A_IMEMODE = nullptr;
 
     bool isNewRecord() const;
+    // Something was typed or changed since the record was opened.
+    bool isDirty() const;
     ClientDataSet& dataSet() const { return *decl_.dataset; }
     const Declaration& declaration() const { return decl_; }
     // The registered record's key and code (or search field), read by the opener before it frees the dialog.
@@ -73,7 +94,7 @@ public:
     const QList<DBEdit*>& edits() const { return edits_; }
     DBEdit* edit(const QString& objectName) const;
 
-    void A_DATASET_OPENExecute();
+    virtual void A_DATASET_OPENExecute();
     void A_COMMITExecute();
     void A_CANCELExecute();
     void A_LISTExecute();
@@ -99,13 +120,29 @@ protected:
     // Another row (other than excludeColumn = excludeValue()) holds the trimmed value: message(value).
     void unique(DBEdit* edit, std::function<QString(const QString& value)> message, const QString& excludeColumn,
                 std::function<QString()> excludeValue);
+    // A widget of the dialog (from its .ui form or built by the dialog), found by object name, bound to
+    // a field of the edit dataset (or of another): line edits (DBEdit data-aware, plain QLineEdit
+    // loaded at open and written before the checks), QDateEdit, QComboBox (its text), QCheckBox
+    // ("1"/"0" or the field's own flag), QPlainTextEdit and spin boxes for numbers and money.
+    QWidget* bind(const QString& objectName, const QString& field, ClientDataSet* dataset = nullptr);
+    // Any check of the dialog's own, run in declaration order with the others: message when ok fails.
+    void check(QWidget* focus, std::function<bool()> ok, const QString& message);
     // The code field: upper case, its button and F4 number it.
     void numbering(DBEdit* code);
     // F4 and the field's button run aid while the field has the focus.
     void aid(DBEdit* edit, std::function<void()> run, const QString& buttonHint = {});
+    // F4 runs aid while the widget has the focus (no button of its own).
+    void aid(QWidget* widget, std::function<void()> run);
+    // The save routine of a data module (its own transaction); its failure kind chooses the message.
+    void saveRoutine(std::function<bool()> routine, std::function<ApplyResult::Kind()> failureKind = {});
+    // Gives a reserved key back when a new record is cancelled (Key::Reserved).
+    void releaseKey(std::function<bool(const QString& key)> release);
+    // Marks the dialog as changed (a grid of its own edited).
+    void markDirty() { dirty_ = true; }
 
     // --- steps a dialog may add
     virtual void newRecord() {}   // after the new row is appended
+    virtual void afterOpen() {}   // after the record (and the other datasets) are open
     virtual void beforeSave() {}  // after the checks and the trimming, before the post
     virtual bool save();          // applies the edit dataset; false when it reported an error
 
@@ -116,21 +153,39 @@ protected:
 
 private:
     struct Check {
-        enum class Kind { Required, Unique } kind;
-        DBEdit* edit;
+        enum class Kind { Required, Unique, Own } kind;
+        QWidget* edit;
         QString message;
         std::function<QString(const QString&)> messageOf;
         QString excludeColumn;
         std::function<QString()> excludeValue;
+        std::function<bool()> ok;
     };
-    int countOthers(const Check& c, const QString& value);
-    QString nextId();
+    struct Binding {
+        QPointer<QWidget> widget;
+        ClientDataSet* dataset;
+        QString field;
+    };
+    MasterTable masterTable() const;
     void createControls();
+    void loadBindings();
+    void storeBindings();
+    QString fieldOf(const QWidget* w) const;
+    QString valueOf(const Check& c) const;
+    void watchTyping();
+    void showSaveFailure();
 
     Declaration decl_;
     QGridLayout* fields_ = nullptr;
     QList<DBEdit*> edits_;
     QList<Check> checks_;
-    QList<QPair<QPointer<DBEdit>, std::function<void()>>> aids_;
+    QList<QPair<QPointer<QWidget>, std::function<void()>>> aids_;
+    QList<Binding> bindings_;
+    std::function<bool()> saveRoutine_;
+    std::function<ApplyResult::Kind()> failureKind_;
+    std::function<bool(const QString&)> releaseKey_;
+    QHash<ClientDataSet*, int> openedChanges_;
     bool opened_ = false;
+    bool dirty_ = false;
+    bool loading_ = false;
 };

@@ -1,8 +1,12 @@
 #include "ListWindow.h"
 
+#include "ConditionDialog.h"
 #include "EditDialog.h"
+#include "FindPopup.h"
 #include "GridExport.h"
 #include "KanaTabs.h"
+#include "MdiPlacement.h"
+#include "MessageBox.h"
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
@@ -11,6 +15,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QEventLoop>
+#include <QLocale>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,14 +37,50 @@ const QString kSortColumn = QStringLiteral("SORT_COLUMN");
 const QString kAscending = QStringLiteral("昇順");
 const QString kDescending = QStringLiteral("降順");
 
+// The find pop-up over the window's name field, its label and settings key from the window.
+class NameFind : public FindPopup {
+public:
+    NameFind(const QString& label, const QString& key, QWidget* owner) : FindPopup(label, key, owner, ScreenContext::shell()) {}
+    static void run(QWidget* owner, QWidget* grid, ClientDataSet* ds, const QString& keyField, const QString& nameField,
+                    const QString& label, const QString& key)
+    {
+        if (grid)
+            grid->setFocus(Qt::OtherFocusReason);
+        NameFind dlg(label, key, owner);
+        dlg.DataSet = ds;
+        dlg.KeyField = keyField;
+        dlg.NameField = nameField;
+        dlg.exec();
+    }
+};
+
+QString settingsGroupOf(const QString& form)
+{
+    QString g = form;
+    return g.startsWith(QStringLiteral("F_")) ? g.remove(1, 1) : g;  // "F_koji" -> "Fkoji"
+}
+
 }  // namespace
 
 QString ListWindow::countText(int n)
 {
-    return QString::number(n) + QStringLiteral(" 件");
+    return countText(n, Count::Plain);
 }
 
-ListWindow::ListWindow(QWidget* parent, Declaration declaration) : QWidget(parent), decl_(std::move(declaration))
+QString ListWindow::countText(int n, Count rule)
+{
+    const QString number = rule == Count::Thousands ? QLocale(QLocale::Japanese, QLocale::Japan).toString(n) : QString::number(n);
+    return number + QStringLiteral(" 件");
+}
+
+const QString& ListWindow::printUnavailable()
+{
+    static const QString t = QStringLiteral("印刷はまだ利用できません。");
+    return t;
+}
+
+ListWindow::ListWindow(QWidget* parent, Declaration declaration)
+    : QWidget(parent), ScreenBase(this, settingsGroupOf(declaration.form)), decl_(std::move(declaration))
 {
     if (!decl_.dataset)
         throw std::logic_error("list window without its dataset");
@@ -54,10 +96,14 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration) : QWidget(paren
         return ds.fieldByName(decl_.codeField).asString() + QLatin1Char(' ') + ds.fieldByName(decl_.nameField).asString() +
                QStringLiteral(" を削除してよろしいですか？");
     };
+    // Shortcuts act only while this MDI child (or a dialog it opened) is in front.
+    setShortcutContext(Qt::WidgetWithChildrenShortcut);
     createControls();
     layoutControls();
     RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form);
     resize(decl_.size);
+    if (decl_.conditions)
+        conditions_ = decl_.conditions();
     CommandCheck();
 }
 
@@ -67,19 +113,23 @@ void ListWindow::createControls()
 {
     auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
                          std::function<void()> slot) {
-        // Shortcuts act only while this MDI child (or a dialog it opened) is in front.
-        QAction* a = Screen::addAction(this, QString::fromLatin1(name), caption, key, std::move(slot),
-                                       Qt::WidgetWithChildrenShortcut);
+        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
         a->setToolTip(hint);
         a->setStatusTip(hint);
         return a;
     };
+    const unsigned used = decl_.actions;
     A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
     A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.loadHint, [this] { A_LOADExecute(); });
     A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
     A_ALL = action("A_ALL", QStringLiteral("全件表示"), QKeySequence(), QString(), [this] { A_ALLExecute(); });
+    A_EXECSQL = action("A_EXECSQL", decl_.conditionsCaption, Qt::Key_F5, QString(), [this] { A_EXECSQLExecute(); });
+    A_KANKYO = action("A_KANKYO", QStringLiteral("設定"), Qt::Key_F6, QString(), [this] { A_KANKYOExecute(); });
     A_EXCEL = action("A_EXCEL", QStringLiteral("Excel出力"), Qt::Key_F8,
                      QStringLiteral("表示している一覧をExcelに書き出します。"), [this] { A_EXCELExecute(); });
+    A_PRINT = action("A_PRINT", QStringLiteral("印刷"), Qt::Key_F9, QString(), [this] { A_PRINTExecute(); });
+    A_SERCH = action("A_SERCH", QStringLiteral("検索"), QKeySequence(QStringLiteral("Ctrl+F")), QString(),
+                     [this] { A_SERCHExecute(); });
     A_CLOSE = action("A_CLOSE", QStringLiteral("閉じる"), Qt::Key_F12, QStringLiteral("この画面を閉じます。"),
                      [this] { A_CLOSEExecute(); });
     A_CSV_OUT = action("A_CSV_OUT", QStringLiteral("テキストファイル出力"), QKeySequence(), QString(),
@@ -87,25 +137,51 @@ void ListWindow::createControls()
     A_CD_FORMAT = action("A_CD_FORMAT", QStringLiteral("CodeNoの桁数変更"), QKeySequence(), QString(),
                          [this] { A_CD_FORMATExecute(); });
     A_CD_FORMAT->setEnabled(ScreenContext::hasCodeUpdate() && !decl_.codeUpdate.table.isEmpty());
+    // A command the window does not use has no key either.
+    const std::pair<QAction*, unsigned> optional[] = {
+        {A_INSERT, Insert}, {A_LOAD, Edit},  {A_DELETE, Delete}, {A_EXECSQL, Conditions}, {A_KANKYO, Settings},
+        {A_EXCEL, Excel},   {A_PRINT, Print}, {A_SERCH, Search},  {A_CSV_OUT, Text},       {A_ALL, All}};
+    for (const auto& [a, flag] : optional) {
+        if (!(used & flag)) {
+            a->setShortcut(QKeySequence());
+            a->setVisible(false);
+        }
+    }
+    if (!(used & All))
+        A_ALL->setVisible(true);  // kept as a command for the first load, never in the menu
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* m = MainMenu1->addMenu(decl_.menuCaption);
-    m->addAction(A_INSERT);
-    m->addAction(A_LOAD);
-    m->addAction(A_DELETE);
-    m->addSeparator();
-    m->addAction(A_CSV_OUT);
-    m->addAction(A_EXCEL);
-    m->addSeparator();
-    m->addAction(A_CD_FORMAT);
-    m->addSeparator();
+    auto group = [m, used](std::initializer_list<std::pair<QAction*, unsigned>> actions) {
+        bool any = false;
+        for (const auto& [a, flag] : actions) {
+            if (used & flag) {
+                m->addAction(a);
+                any = true;
+            }
+        }
+        if (any)
+            m->addSeparator();
+    };
+    group({{A_INSERT, Insert}, {A_LOAD, Edit}, {A_DELETE, Delete}});
+    group({{A_EXECSQL, Conditions}, {A_SERCH, Search}, {A_KANKYO, Settings}});
+    group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, Print}});
+    if (!decl_.codeUpdate.table.isEmpty() || (used & All)) {
+        if (!decl_.codeUpdate.table.isEmpty())
+            m->addAction(A_CD_FORMAT);
+        if (used & All)
+            m->addAction(A_ALL);
+        m->addSeparator();
+    }
     m->addAction(A_CLOSE);
 
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(24, 24));
-    auto button = [this](QAction* a, const QString& caption, QStyle::StandardPixmap icon) {
+    auto button = [this, used](QAction* a, unsigned flag, const QString& caption, QStyle::StandardPixmap icon) {
+        if (flag && !(used & flag))
+            return;
         auto* b = new QToolButton(ToolBar1);
         b->setText(caption);
         b->setIcon(style()->standardIcon(icon));
@@ -118,13 +194,18 @@ void ListWindow::createControls()
         connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
         ToolBar1->addWidget(b);
     };
-    button(A_INSERT, QStringLiteral("新規 ［F1］"), QStyle::SP_FileIcon);
-    button(A_LOAD, QStringLiteral("編集 ［F2］"), QStyle::SP_FileDialogContentsView);
-    button(A_DELETE, QStringLiteral("削除 ［F3］"), QStyle::SP_TrashIcon);
+    button(A_INSERT, Insert, QStringLiteral("新規 ［F1］"), QStyle::SP_FileIcon);
+    button(A_LOAD, Edit, QStringLiteral("編集 ［F2］"), QStyle::SP_FileDialogContentsView);
+    button(A_DELETE, Delete, QStringLiteral("削除 ［F3］"), QStyle::SP_TrashIcon);
+    if (used & (Conditions | Settings | Search))
+        ToolBar1->addSeparator();
+    button(A_EXECSQL, Conditions, decl_.conditionsCaption + QStringLiteral(" ［F5］"), QStyle::SP_FileDialogDetailedView);
+    button(A_KANKYO, Settings, QStringLiteral("設定 ［F6］"), QStyle::SP_FileDialogInfoView);
     ToolBar1->addSeparator();
-    button(A_EXCEL, QStringLiteral("Excel [F8]"), QStyle::SP_DialogSaveButton);
+    button(A_EXCEL, Excel, QStringLiteral("Excel [F8]"), QStyle::SP_DialogSaveButton);
+    button(A_PRINT, Print, QStringLiteral("印刷 ［F9］"), QStyle::SP_FileDialogListView);
     ToolBar1->addSeparator();
-    button(A_CLOSE, QStringLiteral("閉じる ［F12］"), QStyle::SP_DialogCloseButton);
+    button(A_CLOSE, 0, QStringLiteral("閉じる ［F12］"), QStyle::SP_DialogCloseButton);
 
     TitleLabel = new QLabel(QStringLiteral("【") + decl_.caption + QStringLiteral("】"), this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
@@ -178,7 +259,7 @@ void ListWindow::createControls()
     SB_COUNT->setFixedWidth(100);
     SB_SHITA->addWidget(SB_PANEL0);
     SB_SHITA->addWidget(SB_COUNT);
-    SB_SHITA->addWidget(new QLabel(QStringLiteral("行ダブルクリックで編集"), this), 1);
+    SB_SHITA->addWidget(new QLabel(decl_.statusHint, this), 1);
 }
 
 void ListWindow::layoutControls()
@@ -204,22 +285,8 @@ void ListWindow::layoutControls()
 
 void ListWindow::showInMdi()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (QMdiArea* area = sub->mdiArea())
-            area->setActiveSubWindow(sub);
-        sub->raise();
-        return;
-    }
     if (QMdiArea* area = ScreenContext::mdiArea()) {
-        const bool first = area->subWindowList().isEmpty();
-        QMdiSubWindow* sub = area->addSubWindow(this);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->resize(decl_.size);
-        if (first)
-            sub->showMaximized();
-        else
-            sub->show();
-        area->setActiveSubWindow(sub);
+        MdiPlacement::show(area, this, decl_.size);
         return;
     }
     show();
@@ -235,19 +302,54 @@ void ListWindow::showEvent(QShowEvent* event)
     SHOW_FLG = true;
     if (!decl_.fitField.isEmpty())
         RxDBGrid1->fitColumnWithoutLayout(decl_.fitField);
-    QTimer::singleShot(0, this, &ListWindow::FormActivate);
+    // The activation that follows the show loads the list; this covers a show without one.
+    QTimer::singleShot(0, this, [this] {
+        if (SHOW_FLG)
+            FormActivate();
+    });
 }
 
 void ListWindow::FormActivate()
 {
-    if (!SHOW_FLG)
+    if (SHOW_FLG) {
+        SHOW_FLG = false;
+        activated_ = true;
+        setEnabled(false);
+        guard([this] { firstLoad(); });
+        setEnabled(true);
+        RxDBGrid1->setFocus();
         return;
-    activated_ = true;
-    setEnabled(false);
-    Screen::guard(this, [this] { firstLoad(); });
-    SHOW_FLG = false;
-    setEnabled(true);
-    RxDBGrid1->setFocus();
+    }
+    if (!activated_ || decl_.loadOnce || decl_.refresh == Refresh::Never)
+        return;
+    if (ScreenContext::settings().AutoRefresh)
+        guard([this] { reload(); });
+}
+
+void ListWindow::firstLoad()
+{
+    if (conditions_) {
+        // The window opens on its conditions; the first run comes a moment after it is visible.
+        QTimer::singleShot(250, this, [this] { guard([this] { A_EXECSQLExecute(); }); });
+        return;
+    }
+    A_ALLExecute();
+}
+
+void ListWindow::reload()
+{
+    ClientDataSet& ds = *decl_.dataset;
+    // Back to the row that was current.
+    const QVariant key = ds.isActive() && !ds.isEmpty() && !decl_.keyField.isEmpty() ? ds.fieldByName(decl_.keyField).value()
+                                                                                    : QVariant();
+    if (decl_.refresh == Refresh::ExecSql)
+        runConditions();
+    else if (ds.isActive())
+        ds.refresh();
+    if (key.isValid() && ds.isActive())
+        ds.locate(decl_.keyField, {key});
+    Record_Count();
+    CommandCheck();
 }
 
 void ListWindow::load(const QString& statement, const QVariantMap& params)
@@ -262,11 +364,24 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
         for (auto it = params.begin(); it != params.end(); ++it)
             ds.setParam(it.key(), it.value());
     }
-    ds.open();
+    try {
+        ds.open();
+    } catch (...) {
+        REPAINT_FLG = true;
+        clearList();
+        throw;
+    }
     ds.last();
     Record_Count();
     CommandCheck();
     REPAINT_FLG = true;
+}
+
+void ListWindow::clearList()
+{
+    decl_.dataset->close();
+    Record_Count();
+    CommandCheck();
 }
 
 void ListWindow::A_ALLExecute()
@@ -278,17 +393,20 @@ void ListWindow::Record_Count()
 {
     const int n = decl_.dataset->isActive() ? decl_.dataset->recordCount() : 0;
     RxDBGrid1->setVerticalScrollBarPolicy(n >= 2 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    SB_COUNT->setText(countText(n));
+    SB_COUNT->setText(countText(n, decl_.count));
 }
 
 void ListWindow::CommandCheck()
 {
     const bool open = decl_.dataset->isActive();
     const int n = open ? decl_.dataset->recordCount() : 0;
-    A_INSERT->setEnabled(open);
+    A_INSERT->setEnabled(open || conditions_);
     A_LOAD->setEnabled(n >= 1);
-    // The last remaining record cannot be deleted from the window.
-    A_DELETE->setEnabled(n >= 2);
+    // A master's last remaining record cannot be deleted from the window.
+    A_DELETE->setEnabled(n >= (decl_.keepLastRow ? 2 : 1));
+    A_PRINT->setEnabled(n >= 1 && printEnabled_);
+    A_SERCH->setEnabled(n >= 1 && !decl_.nameField.isEmpty());
+    afterCommandCheck();
 }
 
 void ListWindow::titleClicked(int, const QString& fieldName)
@@ -298,12 +416,18 @@ void ListWindow::titleClicked(int, const QString& fieldName)
         return;
     DisplaySuspender hold(ds);
     const QString sortField = decl_.sortFields.value(fieldName, fieldName);
-    ds.setIndexFieldNames(sortField + QLatin1Char(';') + decl_.keyField);
+    // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
+    const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
+    ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + decl_.keyField);
     if (SORT_ORDER != kAscending) {
-        // Numbered from the row count down in ascending order, the rows show in exact reverse.
+        // Numbered from the row count down in ascending order, the rows show in exact reverse; the
+        // summary rows take numbers above every record.
         int n = ds.recordCount();
-        for (ds.first(); !ds.eof(); ds.next())
-            ds.fieldByName(kSortColumn).setValue(n--);
+        int summary = n;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const bool isSummary = !decl_.summaryField.isEmpty() && !ds.fieldByName(decl_.summaryField).isNull();
+            ds.fieldByName(kSortColumn).setValue(isSummary ? ++summary : n--);
+        }
         SORT_ORDER = kAscending;
         ds.setIndexFieldNames(kSortColumn + QLatin1Char(';') + decl_.keyField);
     } else {
@@ -319,25 +443,42 @@ void ListWindow::openEdit(bool isNew)
     r.isNew = isNew;
     if (!isNew) {
         r.keyId = ds.fieldByName(decl_.keyField).asString();
-        r.keyCd = ds.fieldByName(decl_.codeField).asString();
+        if (!decl_.codeField.isEmpty())
+            r.keyCd = ds.fieldByName(decl_.codeField).asString();
+    } else if (reserve_) {
+        r.keyId = reserve_();
+        if (r.keyId.isEmpty()) {
+            // Another PC may hold the numbering for a moment: one more try after a second.
+            QEventLoop wait;
+            QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            r.keyId = reserve_();
+            if (r.keyId.isEmpty()) {
+                Msg::error(reserveFailure_, this);
+                return;
+            }
+        }
     }
     REPAINT_FLG = false;
     const MasterCommands::Outcome out = commands_.openEdit(this, r);
     if (out.committed) {
+        afterCommit(out);
         commands_.refreshLookup();
-        ds.refresh();
-        if (out.key.isValid())
-            ds.locate(decl_.keyField, {out.key});
+        if (ds.isActive()) {
+            ds.refresh();
+            if (out.key.isValid())
+                ds.locate(decl_.keyField, {out.key});
+        }
     }
-    if (isNew) {
-        Record_Count();
-        CommandCheck();
-    }
+    Record_Count();
+    CommandCheck();
     REPAINT_FLG = true;
 }
 
 void ListWindow::A_INSERTExecute()
 {
+    if (!decl_.rightsCommand.isEmpty() && !hasRight(decl_.rightsCommand))
+        return;
     if (decl_.dataset->isActive())
         openEdit(true);
 }
@@ -353,12 +494,48 @@ void ListWindow::A_DELETEExecute()
     ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive() || ds.isEmpty())
         return;
+    if (!decl_.rightsCommand.isEmpty() && !hasRight(decl_.rightsCommand))
+        return;
+    if (refuseDelete())
+        return;
     const QString id = ds.fieldByName(decl_.keyField).asString();
     if (commands_.inUse(this, id))
         return;
     commands_.deleteCurrent(this, ds, decl_.keyField);
     Record_Count();
     CommandCheck();
+}
+
+void ListWindow::A_EXECSQLExecute()
+{
+    if (!conditions_)
+        return;
+    conditions_->COMMIT_FLG = false;
+    conditions_->exec();
+    if (conditions_->COMMIT_FLG) {
+        printEnabled_ = true;
+        Screen::BusyCursor busy;
+        runConditions();
+        Record_Count();
+        CommandCheck();
+    } else if (conditions_->JOKEN_CHANGE_FLG) {
+        // What is shown no longer matches the conditions: nothing to print until the next run.
+        printEnabled_ = false;
+        CommandCheck();
+    }
+}
+
+void ListWindow::A_PRINTExecute()
+{
+    // The print protocol's host does not exist yet.
+    Msg::info(printUnavailable(), this);
+}
+
+void ListWindow::A_SERCHExecute()
+{
+    if (decl_.nameField.isEmpty() || !decl_.dataset->isActive())
+        return;
+    NameFind::run(this, RxDBGrid1, decl_.dataset, decl_.keyField, decl_.nameField, decl_.findLabel, settingsGroup() + QStringLiteral("_serch"));
 }
 
 void ListWindow::A_EXCELExecute()
@@ -382,15 +559,23 @@ void ListWindow::A_CD_FORMATExecute()
 
 void ListWindow::A_CLOSEExecute()
 {
-    close();
+    // The sub-window goes with the window, so no empty frame is left in the area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void ListWindow::closeEvent(QCloseEvent* event)
 {
     // Closing is never refused; a layout that cannot be written is skipped.
-    RxDBGrid1->storeLayout(ScreenContext::settings(), decl_.form);
+    if (ScreenContext::settings().GridSave)
+        RxDBGrid1->storeLayout(ScreenContext::settings(), decl_.form);
     decl_.dataset->close();
     event->accept();
+    // Closed by itself rather than through its frame: the frame closes too.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->isVisible())
+        sub->close();
 }
 
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)

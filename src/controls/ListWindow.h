@@ -1,19 +1,24 @@
 #pragma once
-// The MDI window of a master (TF_c_syozoku, TF_nohinsaki …): the whole master in a grid, with new,
-// edit and delete through the master's edit dialog, Excel and text export, the code-width change,
-// title-click sorting that alternates descending and ascending, the count "1234 件" and the command
-// states by row count. The first activation loads the list; later activations do not re-query.
-// Its commands act only while the window is the active MDI child. A concrete window declares its
-// dataset, columns, edit dialog, usage checks and texts in its constructor and clears its global
-// pointer in its destructor. Owned by the MDI area (deleted when closed).
+// The MDI list window every list family stands on (masters, the user list, slip lists, searches and,
+// through ReportWindow, the reports): a grid over one dataset, the standard commands chosen by
+// declaration (F1 新規, F2 編集, F3 削除, F5 抽出/集計, F6 設定, F8 Excel, F9 印刷, F12 閉じる, Ctrl+F 検索
+// and the menu's テキストファイル出力), the condition protocol, the record count, title-click sorting
+// that alternates descending and ascending with summary rows kept last, the command states by row
+// count, re-query on activation when AutoRefresh is set, and the layout file. Its commands act only
+// while the window is the active MDI child. A concrete window declares what it needs in its
+// constructor (a master window is a declaration: loadOnce, the one-row delete rule, code width, kana
+// tabs). Owned by the MDI area; closing it removes its sub-window.
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
+#include "ScreenBase.h"
 #include "ScreenContext.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 
+class ConditionDialog;
 class KanaTabBar;
 class QLabel;
 class QMenu;
@@ -21,9 +26,29 @@ class QMenuBar;
 class QStatusBar;
 class QToolBar;
 
-class ListWindow : public QWidget {
+class ListWindow : public QWidget, public ScreenBase {
     Q_OBJECT
 public:
+    // The standard commands a window uses.
+    enum Std : unsigned {
+        Insert = 1 << 0,      // F1 新規
+        Edit = 1 << 1,        // F2 編集
+        Delete = 1 << 2,      // F3 削除
+        Conditions = 1 << 3,  // F5 抽出 / 集計
+        Settings = 1 << 4,    // F6 設定
+        Excel = 1 << 5,       // F8 Excel
+        Print = 1 << 6,       // F9 印刷
+        Search = 1 << 7,      // Ctrl+F 検索
+        Text = 1 << 8,        // テキストファイル出力 (menu only)
+        All = 1 << 9,         // 全件表示 in the menu
+        Records = Insert | Edit | Delete,
+        MasterSet = Records | Excel | Text,
+    };
+    // How an activation refreshes the list when AutoRefresh is "True".
+    enum class Refresh { Never, Dataset, ExecSql };
+    // The count shown in the status bar: "1234 件" or "1,234 件".
+    enum class Count { Plain, Thousands };
+
     struct Declaration {
         QString form;          // form name, also the layout file ("F_c_syozoku")
         QString caption;       // "顧客区分": window caption, title strip "【顧客区分】"
@@ -34,23 +59,40 @@ public:
         QString codeField;
         QString nameField;
         QList<GridColumn> columns;
-        QString fitField;      // the remark column that takes the free width without a layout file
+        QString fitField;      // the column that takes the free width without a layout file
         QHash<QString, QString> sortFields;  // column field -> field it sorts by
+        QString summaryField;  // rows with a value here (subtotal, tax, total) stay last when sorting
+        unsigned actions = MasterSet;
+        QString rightsCommand;  // the main window's command that grants the record commands
+        QString conditionsCaption = QStringLiteral("抽出");  // or "集計"
+        std::function<ConditionDialog*()> conditions;   // the window's condition dialog (owned by the window)
+        Refresh refresh = Refresh::Never;
+        bool loadOnce = true;        // the first activation loads, later ones never re-query
+        bool keepLastRow = false;    // one row left: Delete is off
+        Count count = Count::Plain;
+        QString findLabel;           // "仕入先名：": the find pop-up's label (Ctrl+F)
         QString insertHint, loadHint, deleteHint;
-        int kanaTabWidth = 0;  // > 0: kana tabs above the grid
+        QString statusHint = QStringLiteral("行ダブルクリックで編集");
+        int kanaTabWidth = 0;        // > 0: kana tabs above the grid
         ScreenContext::CodeUpdateRequest codeUpdate;
         QSize size = QSize(944, 602);
     };
 
     ListWindow(QWidget* parent, Declaration declaration);
+    // The declared commands of ScreenBase (QWidget::addAction stays reachable qualified).
+    using ScreenBase::addAction;
     ~ListWindow() override;
 
-    // Shows the window in the main window's MDI area (maximised when it is the first child), or as a
-    // window of its own without one, and brings it to the front.
+public slots:
+    // Each activation: the first one after the show loads the list; later ones re-query when the
+    // window refreshes itself (AutoRefresh).
+    void FormActivate();
+
+public:
+    // Shows the window in the main window's MDI area (maximised when it is the first child, at its
+    // remembered place when it was open before), or as a window of its own without one.
     void showInMdi();
 
-    // Runs the first load when the window has just been shown; later calls do nothing.
-    void FormActivate();
 
     QString SORT_ORDER;  // "昇順" or "降順": what the next title click applies
     bool SHOW_FLG = false;
@@ -69,7 +111,11 @@ public:
     QAction* A_LOAD = nullptr;
     QAction* A_DELETE = nullptr;
     QAction* A_ALL = nullptr;
+    QAction* A_EXECSQL = nullptr;   // F5 when the window has conditions
+    QAction* A_KANKYO = nullptr;    // F6
     QAction* A_EXCEL = nullptr;
+    QAction* A_PRINT = nullptr;     // F9
+    QAction* A_SERCH = nullptr;     // Ctrl+F
     QAction* A_CLOSE = nullptr;
     QAction* A_CSV_OUT = nullptr;
     QAction* A_CD_FORMAT = nullptr;
@@ -77,12 +123,19 @@ public:
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
     MasterCommands& commands() { return commands_; }
+    ConditionDialog* conditionDialog() const { return conditions_; }
 
-    // The first load and every full reload: the dataset's own statement, cursor on the last row.
+    // The first load and every full reload: the declared statement, cursor on the last row.
     virtual void A_ALLExecute();
     virtual void A_INSERTExecute();
     virtual void A_LOADExecute();
     virtual void A_DELETEExecute();
+    // The condition protocol: the dialog is shown; when it was run the list is queried through
+    // runConditions(), else a change of the conditions disables printing until the next run.
+    virtual void A_EXECSQLExecute();
+    virtual void A_KANKYOExecute() {}
+    virtual void A_PRINTExecute();
+    void A_SERCHExecute();
     void A_EXCELExecute();
     void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
@@ -92,8 +145,11 @@ public:
     void CommandCheck();
     void titleClicked(int displayIndex, const QString& fieldName);
 
-    // "1234 件"
+    // "1234 件" / "1,234 件"
     static QString countText(int n);
+    static QString countText(int n, Count rule);
+    // The print protocol's answer until printing exists.
+    static const QString& printUnavailable();
 
 protected:
     void editDialog(std::function<std::unique_ptr<EditDialog>()> factory) { commands_.editDialog = std::move(factory); }
@@ -108,10 +164,28 @@ protected:
         commands_.deleteRoutine = std::move(routine);
         commands_.deleteFailure = failure;
     }
-    // The first load; A_ALL unless the window loads through its own statement (kana tabs).
-    virtual void firstLoad() { A_ALLExecute(); }
+    // A new record's key reserved before its dialog opens (one retry after a second); the refusal
+    // shown when both attempts fail.
+    void reserveKey(std::function<QString()> reserve, const QString& failure)
+    {
+        reserve_ = std::move(reserve);
+        reserveFailure_ = failure;
+    }
+
+    // The first load; A_ALL unless the window loads through its own statement (kana tabs, conditions).
+    virtual void firstLoad();
+    // The query after the conditions were run; the default reloads the full list.
+    virtual void runConditions() { A_ALLExecute(); }
+    // Further states after the row-count rules (a window's own commands).
+    virtual void afterCommandCheck() {}
+    // After a record was registered through the edit dialog, before the list is refreshed.
+    virtual void afterCommit(const MasterCommands::Outcome&) {}
+    // A deletion refused before the question (the logged-on user …): true when it was refused.
+    virtual bool refuseDelete() { return false; }
     // Loads rows into the list: index cleared, opened, last row, count and commands.
     void load(const QString& statement = {}, const QVariantMap& params = {});
+    // A failed query leaves no stale count behind.
+    void clearList();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -121,10 +195,15 @@ private:
     void createControls();
     void layoutControls();
     void openEdit(bool isNew);
+    void reload();
 
     Declaration decl_;
     MasterCommands commands_;
+    ConditionDialog* conditions_ = nullptr;
+    std::function<QString()> reserve_;
+    QString reserveFailure_;
     bool activated_ = false;
+    bool printEnabled_ = true;
 };
 
 // The main window's command: opens the window held in global, or brings the open one to the front.

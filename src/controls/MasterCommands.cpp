@@ -5,57 +5,12 @@
 #include "ScreenSupport.h"
 
 #include <data/DMdb_lookup.h>
-#include <data/DMdb_m.h>
+#include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QApplication>
 #include <QDebug>
 
-namespace MasterSql {
-
-QString escapeLike(const QString& text)
-{
-    QString r;
-    r.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            r += QLatin1Char('\\');
-        r += c;
-    }
-    return r;
-}
-
-QString containsPattern(const QString& text)
-{
-    return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
-}
-
-QString prefixPattern(const QString& text)
-{
-    return escapeLike(text) + QLatin1Char('%');
-}
-
-QString like(const QString& column, const QString& param)
-{
-    return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(250)) ESCAPE '\\'").arg(column, param);
-}
-
-int countUses(const QString& table, const QString& column, const QString& value)
-{
-    if (!DM_db_m)
-        throw std::logic_error("usage check without the main data module");
-    ClientDataSet& tmp = *DM_db_m->CDS_TMP;
-    tmp.close();
-    tmp.clearParams();
-    tmp.setCommandText(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :ID").arg(table, column));
-    tmp.setParam(QStringLiteral("ID"), value);
-    tmp.open();
-    const int n = tmp.fieldByName(QStringLiteral("SU")).asInt();
-    tmp.close();
-    return n;
-}
-
-}  // namespace MasterSql
 
 MasterCommands::Outcome MasterCommands::openEdit(QWidget* parent, const EditRequest& request) const
 {
@@ -93,7 +48,7 @@ MasterCommands::Outcome MasterCommands::openEdit(QWidget* parent, const EditRequ
 bool MasterCommands::inUse(QWidget* parent, const QString& id) const
 {
     for (const Usage& u : usages) {
-        if (MasterSql::countUses(u.table, u.column, id) > 0) {
+        if (MasterTable::countUses(u.table, u.column, id) > 0) {
             Msg::warn(u.message, nullptr, parent);
             return true;
         }

@@ -1,9 +1,10 @@
 #pragma once
-// What the master lists, pickers and windows share beyond their layout: the typed search text as a
-// bound LIKE pattern, the usage checks before a deletion (in their order, each with its refusal),
+// What the master lists, pickers and windows share beyond their layout: the usage checks before a deletion (in their order, each with its refusal),
 // the deletion itself (through a delete routine of the data module or the list's own apply, then
 // the list and the lookup refreshed) and the opening of the master's edit dialog with KEY_ID,
 // KEY_CD, P_KUBUN and the read-back of COMMIT_FLG. Database errors reach the caller's guard.
+#include <data/SearchText.h>
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -14,21 +15,6 @@ class ClientDataSet;
 class EditDialog;
 class QWidget;
 
-namespace MasterSql {
-
-// Typed text inside a LIKE pattern: "\", "%" and "_" escaped with "\", so they match themselves.
-QString escapeLike(const QString& text);
-QString containsPattern(const QString& text);  // "%text%"
-QString prefixPattern(const QString& text);    // "text%"
-// "COL LIKE CAST(:P AS VARCHAR(250)) ESCAPE '\'": the cast lets a pattern longer than the column through.
-QString like(const QString& column, const QString& param);
-// The longest search text the lists take, in characters.
-constexpr int kSearchMaxLength = 100;
-
-// Rows of table whose column holds value, counted through CDS_TMP of the main data module.
-int countUses(const QString& table, const QString& column, const QString& value);
-
-}  // namespace MasterSql
 
 class MasterCommands {
 public:

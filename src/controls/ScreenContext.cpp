@@ -17,6 +17,7 @@ struct Installed {
     QPointer<QWidget> mainWindow;
     QPointer<QMdiArea> mdiArea;
     ScreenContext::CodeUpdate codeUpdate;
+    std::function<QDate()> fiscalStart;
 };
 
 Installed& installed()
@@ -67,6 +68,16 @@ GridExport& ScreenContext::exporter()
 void ScreenContext::setExporter(GridExport* exporter)
 {
     installed().exporter = exporter;
+}
+
+QDate ScreenContext::fiscalStart()
+{
+    return installed().fiscalStart ? installed().fiscalStart() : QDate();
+}
+
+void ScreenContext::setFiscalStart(std::function<QDate()> read)
+{
+    installed().fiscalStart = std::move(read);
 }
 
 QWidget* ScreenContext::mainWindow()

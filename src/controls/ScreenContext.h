@@ -4,6 +4,7 @@
 // code-width dialog (rights go through Rights.h). The main window installs them at start-up. Unset,
 // the settings are defaults, the windows open as top-level windows and the code-width change is
 // unavailable. Nothing throws.
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -41,6 +42,10 @@ public:
     static void setCodeUpdate(CodeUpdate dialog);
     static bool hasCodeUpdate();
     static bool codeUpdate(QWidget* parent, const CodeUpdateRequest& request);
+
+    // The company's fiscal start (KISYU), read when a screen checks a date; unset: none, every date passes.
+    static QDate fiscalStart();
+    static void setFiscalStart(std::function<QDate()> read);
 
     // Back to nothing installed.
     static void reset();

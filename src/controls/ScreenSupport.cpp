@@ -4,6 +4,10 @@
 #include "ScreenContext.h"
 #include "ShellServices.h"
 
+#include "DBEdit.h"
+
+#include <data/ValidationError.h>
+#include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
 #include <platform/Settings.h>
 #include <sql/SqlError.h>
@@ -112,22 +116,78 @@ QColor ModePanel::fontColor() const
 
 namespace Screen {
 
-bool guard(QWidget* screen, const std::function<void()>& body)
+const QString& registerErrorText()
+{
+    static const QString t = QStringLiteral("登録エラーが発生しました。");
+    return t;
+}
+
+const QString& conflictText()
+{
+    static const QString t = QStringLiteral("登録が競合しました。\r\n\r\n編集中に他のユーザによりこのデータが変更または削除された可能性があります。\r\n"
+                                            "編集を中止して再度開き直してください。");
+    return t;
+}
+
+QWidget* fieldWidget(QWidget* screen, const QString& fieldName)
+{
+    if (!screen || fieldName.isEmpty())
+        return nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<DBEdit*>(w); e && e->dataField() == fieldName)
+            return w;
+        if (w->property("dataField").toString() == fieldName)
+            return w;
+    }
+    return nullptr;
+}
+
+void showError(QWidget* screen, const std::exception_ptr& failure)
 {
     try {
-        body();
-        return true;
+        std::rethrow_exception(failure);
     } catch (const AbortError&) {
-        return false;
+    } catch (const ValidationError& e) {
+        if (e.severity() == ValidationError::Severity::Error)
+            Msg::error(e.message(), screen);
+        else
+            Msg::warn(e.message(), fieldWidget(screen, e.fieldName()), screen);
     } catch (const sql::DbError& e) {
         qWarning().noquote() << "database error:" << e.operation() << e.message() << e.sqlText();
-        Msg::error(QStringLiteral("データベースエラーが発生しました。"), screen);
+        switch (e.kind()) {
+        case sql::DbError::Kind::KeyViolation:
+            Msg::error(registerErrorText(), screen);
+            break;
+        case sql::DbError::Kind::LockConflict:
+            Msg::error(conflictText(), screen);
+            break;
+        case sql::DbError::Kind::Encoding:
+            // Our own sentence naming the character, when the client refused it.
+            if (e.message().endsWith(QStringLiteral("はデータベースに保存できない文字です。")))
+                Msg::warn(e.message(), nullptr, screen);
+            else
+                Msg::error(QStringLiteral("データベースエラーが発生しました。"), screen);
+            break;
+        default:
+            Msg::error(QStringLiteral("データベースエラーが発生しました。"), screen);
+            break;
+        }
     } catch (const DataSetError& e) {
         // The dataset's own sentence: a value that does not fit its field.
         Msg::error(e.message(), screen);
     } catch (const std::exception& e) {
         qWarning() << "command failed:" << e.what();
         Msg::error(QStringLiteral("処理中にエラーが発生しました。"), screen);
+    }
+}
+
+bool guard(QWidget* screen, const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (...) {
+        showError(screen, std::current_exception());
     }
     return false;
 }

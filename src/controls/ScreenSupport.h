@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QString>
+#include <exception>
 #include <functional>
 
 class QAction;
@@ -45,9 +46,18 @@ public:
 
 namespace Screen {
 
-// Runs body; a database or data error is shown as an error box (details to the debug output), a
-// silent abort ends quietly. Returns false when body did not complete.
+// Runs body; whatever it throws is shown through Msg and kept out of the event loop: a validation
+// error as a warning that focuses the widget bound to its field, a duplicate key as
+// "登録エラーが発生しました。", a conflict as the conflict text, any other database error as a sentence
+// without the server's text (details to the debug output); a silent abort ends quietly. Returns false
+// when body did not complete.
 bool guard(QWidget* screen, const std::function<void()>& body);
+// The sentence shown for what was thrown (the guard's catch), for callers that catch themselves.
+void showError(QWidget* screen, const std::exception_ptr& failure);
+// The widget of screen bound to the field (a DBEdit, or any widget with that "dataField" property).
+QWidget* fieldWidget(QWidget* screen, const QString& fieldName);
+const QString& registerErrorText();  // "登録エラーが発生しました。"
+const QString& conflictText();       // "登録が競合しました。…"
 
 // A command of a screen: a QAction named name with the caption and key, added to owner, whose
 // triggered signal runs slot through guard().

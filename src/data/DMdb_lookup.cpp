@@ -201,8 +201,6 @@ void TDM_db_lookup::setConnection(sql::Connection* conn)
 bool TDM_db_lookup::Master_Open()
 {
     Master_Close();
-    QCoreApplication::processEvents();
-    QThread::msleep(10);
     for (ClientDataSet* ds : lookups_) {
         try {
             ds->open();
@@ -334,13 +332,15 @@ bool TDM_db_lookup::SQL_BATCH(const QList<BatchStatement>& statements)
 
 bool TDM_db_lookup::fail(const QString& message)
 {
-    UiHooks::errorBox(message);
+    qWarning().noquote() << "schema upgrade stopped:" << message;
+    upgradeError_ = message;
     return false;
 }
 
 bool TDM_db_lookup::DB_UPDATE()
 {
     log_.clear();
+    upgradeError_.clear();
     if (!conn_ || !conn_->isConnected())
         return false;
     return runSteps();

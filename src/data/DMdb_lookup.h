@@ -69,6 +69,9 @@ public:
 
     // Every statement the upgrade ran (not the probes), in order; cleared at each DB_UPDATE.
     const QStringList& statementLog() const { return log_; }
+    // The sentence of the step that stopped the last DB_UPDATE; empty when it went through. The
+    // caller shows it (this module shows nothing).
+    const QString& upgradeError() const { return upgradeError_; }
 
     struct BatchStatement {
         QString sql;
@@ -85,6 +88,7 @@ private:
 
     sql::Connection* conn_ = nullptr;
     QStringList log_;
+    QString upgradeError_;
     std::vector<ClientDataSet*> lookups_;
 };
 

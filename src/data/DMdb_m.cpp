@@ -1,7 +1,7 @@
 #include "DMdb_m.h"
 
 #include "DMdb_lookup.h"
-#include "UiHooks.h"
+#include "ValidationError.h"
 
 #include <dataset/ApplyBatch.h>
 #include <platform/DbCredentials.h>
@@ -181,10 +181,9 @@ void TDM_db_m::CHK_STRTODATE(Field& field, const QString& text)
         return;
     }
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/MM/dd"));
-    if (!d.isValid()) {
-        UiHooks::errorBox(QStringLiteral("入力した値は日付として正しくありません。"));
-        return;
-    }
+    if (!d.isValid())
+        throw ValidationError(QStringLiteral("入力した値は日付として正しくありません。"), field.name(),
+                              ValidationError::Severity::Error);
     field.setValue(QDateTime(d, QTime(0, 0)));
 }
 
@@ -193,6 +192,7 @@ void TDM_db_m::CHK_STRTODATE(Field& field, const QString& text)
 
 bool TDM_db_m::saveRoutine(int transactionId, const std::vector<ClientDataSet*>& dataSets, const std::vector<FollowUp>& followUps)
 {
+    lastSaveFailure_ = ApplyResult::Kind::Other;
     if (SQLC_DB.inTransaction())
         return false;
     try {
@@ -203,6 +203,7 @@ bool TDM_db_m::saveRoutine(int transactionId, const std::vector<ClientDataSet*>&
         const ApplyResult r = batch.write();
         if (!r.ok()) {
             qInfo().noquote() << "save" << transactionId << "refused:" << r.message;
+            lastSaveFailure_ = r.kind;
             return false;  // the batch rolls back; every log stays as cached
         }
         for (const FollowUp& f : followUps) {
@@ -214,6 +215,7 @@ bool TDM_db_m::saveRoutine(int transactionId, const std::vector<ClientDataSet*>&
             SQLQ_TMP.exec(tx.get());
         }
         batch.commit();
+        lastSaveFailure_ = ApplyResult::Kind::None;
         return true;
     } catch (const sql::DbError& e) {
         qInfo().noquote() << "save" << transactionId << "failed:" << e.message();

@@ -284,6 +284,9 @@ public:
     };
     bool saveRoutine(int transactionId, const std::vector<ClientDataSet*>& dataSets,
                      const std::vector<FollowUp>& followUps = {});
+    // Why the last save routine failed (a row changed elsewhere, a duplicate key, anything else), so
+    // that the screen can choose its sentence; None after a save that went through.
+    ApplyResult::Kind lastSaveFailure() const { return lastSaveFailure_; }
     bool deleteRoutine(int transactionId, const QStringList& statements, const QString& keyName, const QString& id);
     QString reserveRoutine(int transactionId, const QString& procedure, sql::Query& insert, const QString& keyName,
                            const QString& codeName);
@@ -299,6 +302,7 @@ private:
     bool accActionInsertOk_ = false;
     bool lookupSuspended_ = false;
     bool hinNameMaskOn_ = false;
+    ApplyResult::Kind lastSaveFailure_ = ApplyResult::Kind::None;
 };
 
 extern TDM_db_m* DM_db_m;

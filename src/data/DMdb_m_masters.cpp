@@ -6,14 +6,12 @@
 #include "DMdb_lookup.h"
 #include "MathsParser.h"
 #include "PickerOpener.h"
-#include "UiHooks.h"
 #include "UnitWeight.h"
+#include "ValidationError.h"
 
 #include <dataset/DisplaySuspender.h>
 
-#include <QCursor>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QLocale>
 
 #include <array>
@@ -23,26 +21,6 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString kNoAccount = u"0000000000"_s;
-
-// The hourglass while a picker list loads; nothing when the program runs without screens.
-class WaitCursor {
-public:
-    WaitCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (on_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (on_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool on_;
-};
 
 // Switches the code lookups off for a scope; they are on again afterwards, also after an error.
 class LookupSuspension {
@@ -134,7 +112,6 @@ QString currentCode(ClientDataSet& list, const char* column)
 // merely contains the text and sorts first ("01" before "1") makes the picker open.
 bool firstRowMatches(Picker& picker, ClientDataSet& list, const char* codeColumn, const QString& code)
 {
-    WaitCursor wait;
     picker.open(code);
     return currentCode(list, codeColumn) == code;
 }
@@ -642,7 +619,6 @@ void TDM_db_m::ZIP_SERCH(Field& yubin)
 {
     ClientDataSet& ds = yubin.dataSet();
     ClientDataSet& zip = *CDS_Q_ZIP;
-    WaitCursor wait;
     zip.close();
     zip.setCommandText(u"SELECT * FROM T_ZIP WHERE ZIPCODE = :ZIPCODE"_s);
     zip.clearParams();
@@ -681,10 +657,8 @@ void TDM_db_m::CDS_G_KAMOKUBeforeOpen(ClientDataSet& ds)
 void TDM_db_m::CDS_G_KAMOKUBeforePost(ClientDataSet& ds)
 {
     const QString saimokuName = textOf(ds, "SAIMOKU_NAME");
-    if (saimokuName.isEmpty()) {
-        UiHooks::warningBox(u"摘要を入力してください。"_s);
-        Abort();
-    }
+    if (saimokuName.isEmpty())
+        throw ValidationError(u"摘要を入力してください。"_s, u"SAIMOKU_CD"_s);
     // The other rows as cached; the row being posted is not among the clone's rows, so a row found
     // is another line unless it is this one's stored version.
     const QVariant id = ds.fieldByName(u"SAIMOKU_ID"_s).value();
@@ -694,10 +668,8 @@ void TDM_db_m::CDS_G_KAMOKUBeforePost(ClientDataSet& ds)
         const std::unique_ptr<ClientDataSet> others = ds.clone(ClientDataSet::CloneMode::ResetView);
         duplicate = others->locate(u"SAIMOKU_ID"_s, {id}) && others->bookmark() != self;
     }
-    if (duplicate) {
-        UiHooks::warningBox(saimokuName + u"　は既に入力されています。"_s);
-        Abort();
-    }
+    if (duplicate)
+        throw ValidationError(saimokuName + u"　は既に入力されています。"_s, u"SAIMOKU_CD"_s);
 }
 
 void TDM_db_m::CDS_Q_GYOSYACalcFields(ClientDataSet& ds)

@@ -2,7 +2,7 @@
 // project form and the project merge: routines and dataset handlers of the main data module.
 #include "DMdb_lookup.h"
 #include "DMdb_m.h"
-#include "UiHooks.h"
+#include "ValidationError.h"
 
 #include <dataset/DisplaySuspender.h>
 #include <dataset/ValueText.h>
@@ -424,15 +424,11 @@ void TDM_db_m::CDS_KOSYU_YOSANNewRecord(ClientDataSet& ds)
 void TDM_db_m::CDS_KOSYU_YOSANBeforePost(ClientDataSet& ds)
 {
     const QString vendorName = ds.fieldByName(QStringLiteral("GYOSYA_NAME_S")).asString();
-    if (vendorName.isEmpty()) {
-        UiHooks::warningBox(QStringLiteral("発注先を指定してください。"));
-        Abort();
-    }
+    if (vendorName.isEmpty())
+        throw ValidationError(QStringLiteral("発注先を指定してください。"), QStringLiteral("GYOSYA_ID"));
     const QString accountName = ds.fieldByName(QStringLiteral("KAMOKU_NAME")).asString();
-    if (accountName.isEmpty()) {
-        UiHooks::warningBox(QStringLiteral("科目を指定してください。"));
-        Abort();
-    }
+    if (accountName.isEmpty())
+        throw ValidationError(QStringLiteral("科目を指定してください。"), QStringLiteral("KAMOKU_ID"));
     // Every other line as it stands in memory, unsaved lines included; the line being posted is
     // recognised by identity, not by position.
     const QString vendor = ds.fieldByName(QStringLiteral("GYOSYA_ID")).asString();
@@ -444,8 +440,8 @@ void TDM_db_m::CDS_KOSYU_YOSANBeforePost(ClientDataSet& ds)
             continue;
         if (others->fieldByName(QStringLiteral("GYOSYA_ID")).asString() == vendor &&
             others->fieldByName(QStringLiteral("KAMOKU_ID")).asString() == account) {
-            UiHooks::warningBox(vendorName + QStringLiteral("　") + accountName + QStringLiteral("　は既に入力されています。"));
-            Abort();
+            throw ValidationError(vendorName + QStringLiteral("　") + accountName + QStringLiteral("　は既に入力されています。"),
+                                  QStringLiteral("GYOSYA_ID"));
         }
     }
     Field& koji = ds.fieldByName(QStringLiteral("KOJI_ID"));

@@ -20,16 +20,4 @@ void closeNotice()
         hooks().closeNotice();
 }
 
-void errorBox(const QString& text)
-{
-    if (hooks().errorBox)
-        hooks().errorBox(text);
-}
-
-void warningBox(const QString& text)
-{
-    if (hooks().warningBox)
-        hooks().warningBox(text);
-}
-
 }  // namespace UiHooks

@@ -3,6 +3,8 @@
 #include "AggregateExpression.h"
 #include "DataTable.h"
 #include "FilterExpression.h"
+#include "RowView.h"
+#include "SortKey.h"
 #include "ValueText.h"
 
 #include <platform/Cp932.h>
@@ -17,29 +19,12 @@
 #include <climits>
 #include <map>
 
-const QByteArray& DataRow::encoded(int slot) const
-{
-    const size_t s = size_t(slot);
-    if (enc_.size() < size_t(values.size())) {
-        enc_.resize(size_t(values.size()));
-        encValid_.resize(size_t(values.size()), false);
-    }
-    if (encValid_.size() < enc_.size())
-        encValid_.resize(enc_.size(), false);
-    if (!encValid_[s]) {
-        const QVariant& v = values.at(slot);
-        enc_[s] = ValueText::isNull(v) ? QByteArray() : Cp932::encode(v.toString()).bytes;
-        encValid_[s] = true;
-    }
-    return enc_[s];
-}
-
-// Points field reads and writes at one row's values: a row being calculated or drawn.
+// Points field reads and writes at one row: a row being calculated or drawn.
 struct ClientDataSet::ActiveRowScope {
-    ActiveRowScope(const ClientDataSet* d, const QVariantList* values, bool writable)
+    ActiveRowScope(const ClientDataSet* d, const RowRef& ref, bool writable)
         : ds(const_cast<ClientDataSet*>(d)), saved(ds->override_), savedWritable(ds->overrideWritable_)
     {
-        ds->override_ = const_cast<QVariantList*>(values);
+        ds->override_ = ref;
         ds->overrideWritable_ = writable;
     }
     ~ActiveRowScope()
@@ -48,7 +33,7 @@ struct ClientDataSet::ActiveRowScope {
         ds->overrideWritable_ = savedWritable;
     }
     ClientDataSet* ds;
-    QVariantList* saved;
+    RowRef saved;
     bool savedWritable;
 };
 
@@ -123,11 +108,13 @@ QString keyText(const QVariantList& values)
 
 }  // namespace
 
-ClientDataSet::ClientDataSet(sql::Connection* connection, QObject* parent) : QObject(parent), conn_(connection) {}
+ClientDataSet::ClientDataSet(sql::Connection* connection, QObject* parent)
+    : QObject(parent), conn_(connection), view_(std::make_unique<RowView>()), keys_(std::make_unique<KeyStore>())
+{
+}
 
 ClientDataSet::~ClientDataSet()
 {
-    pending_.reset();
     if (table_)
         detachTable();
 }
@@ -282,6 +269,7 @@ std::shared_ptr<DataTable> ClientDataSet::makeTable(const sql::Query* q)
         t->slotKinds.push_back(fi.def.kind);
     }
     t->fields = infos;
+    t->store = RowStore(t->slotCount);
     return t;
 }
 
@@ -360,7 +348,8 @@ std::unique_ptr<sql::Query> ClientDataSet::runQuery() const
     return q;
 }
 
-int ClientDataSet::loadRows(sql::Query& q, int maxRows, std::vector<std::unique_ptr<DataRow>>& out)
+
+int ClientDataSet::loadRows(sql::Query& q, int maxRows, RowStore& into)
 {
     struct Step {
         int column, slot;
@@ -368,48 +357,42 @@ int ClientDataSet::loadRows(sql::Query& q, int maxRows, std::vector<std::unique_
         const FieldInfo* fi;
     };
     std::vector<Step> plan;
-    bool identity = true;  // result column i is slot i, as for fields taken from the result
     for (const FieldInfo& fi : std::as_const(table_->fields)) {
         if (fi.column < 0 || fi.slot < 0)
             continue;
         using K = sql::ColumnInfo::ValueKind;
         const K k = q.column(fi.column).valueKind();
         const bool fix = fi.convertOnLoad || k == K::Date || k == K::Time || k == K::Boolean;
-        identity = identity && fi.column == fi.slot && fi.slot == int(plan.size());
         plan.push_back({fi.column, fi.slot, fix, &fi});
     }
-    identity = identity && int(plan.size()) == q.columnCount();
     int n = 0;
     while (n < maxRows && q.next()) {
-        auto r = std::make_unique<DataRow>();
-        r->id = table_->nextRowId++;
-        if (identity) {
-            r->values = q.row();
-            // Resizing a list still shared with the query would copy every value of the row.
-            if (r->values.size() != table_->slotCount)
-                r->values.resize(table_->slotCount);
-        } else {
-            const QVariantList row = q.row();
-            r->values.resize(table_->slotCount);
-            for (const Step& st : plan)
-                r->values[st.slot] = row.at(st.column);
-        }
+        const RowId r = into.addRow();
+        const QVariantList row = q.row();
         for (const Step& st : plan) {
-            if (!st.fix)
+            const QVariant& v = row.at(st.column);
+            if (!st.fix || ValueText::isNull(v)) {
+                into.set(r, st.slot, v);
                 continue;
-            QVariant& v = r->values[st.slot];
-            if (ValueText::isNull(v))
+            }
+            if (!st.fi->convertOnLoad && v.metaType().id() == QMetaType::QDate) {
+                // a date reads as its midnight; the QDateTime is made when the value is read
+                into.setLocalDateTime(r, st.slot, static_cast<const QDate*>(v.constData())->toJulianDay(), 0);
                 continue;
+            }
+            QVariant x;
             if (v.metaType().id() == QMetaType::QDate)
-                v = QDateTime(v.toDate(), QTime(0, 0));
+                x = QDateTime(v.toDate(), QTime(0, 0));
             else if (v.metaType().id() == QMetaType::QTime)
-                v = QDateTime(QDate(1899, 12, 30), v.toTime());
+                x = QDateTime(QDate(1899, 12, 30), v.toTime());
             else if (v.metaType().id() == QMetaType::Bool)
-                v = v.toBool() ? 1 : 0;
+                x = v.toBool() ? 1 : 0;
+            else
+                x = v;
             if (st.fi->convertOnLoad)
-                v = ValueText::convert(v, st.fi->def.type, 0, st.fi->def.name);
+                x = ValueText::convert(x, st.fi->def.type, 0, st.fi->def.name);
+            into.set(r, st.slot, x);
         }
-        out.push_back(std::move(r));
         ++n;
     }
     return n;
@@ -436,10 +419,12 @@ void ClientDataSet::detachTable()
 
 void ClientDataSet::deactivate()
 {
-    pending_.reset();
+    pendingRow_ = kNoRow;
+    pendingPos_ = -1;
     editBuf_.clear();
     detachTable();
-    view_.clear();
+    view_->clear();
+    keys_->clear();
     cur_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -498,14 +483,14 @@ void ClientDataSet::open()
         t->packet = packets ? packetRecords_ : 0;
         t->owner = this;
         attachTable(t);
-        std::vector<std::unique_ptr<DataRow>> rows;
         const int want = packets ? packetRecords_ : INT_MAX;
-        if (loadRows(*q, want, rows) < want)
+        if (loadRows(*q, want, table_->store) < want)
             q->close();
         else
             table_->cursor = std::move(q);
-        for (auto& r : rows)
-            table_->rows.push_back(std::move(r));
+        table_->syncRows();
+        for (Row r = 0; r < table_->store.size(); ++r)
+            table_->appendToTable(r);
         buildFields(nullptr);
         filterExpr_ = filterText_.isEmpty() ? nullptr : compileFilter(filterText_);
         indexFields_ = resolveFieldList(indexNames_);
@@ -513,17 +498,18 @@ void ClientDataSet::open()
         keysResolved_ = false;
         if (!indexFields_.empty() || (filtered_ && filterExpr_))
             fetchAll();
-        for (auto& r : table_->rows)
-            runCalc(r.get());
+        if (onCalcFields)
+            for (Row r : table_->baseOrder())
+                runCalc(r);
     } catch (...) {
         deactivate();
         throw;
     }
     if (disableCount_ == 0)
         emit aboutToReset();
-    rebuildView(false, nullptr, 0);
+    rebuildView(false, kNoRow, 0);
     bof_ = true;
-    eof_ = view_.empty();
+    eof_ = viewCount() == 0;
     if (disableCount_ == 0)
         emit reset();
     emit stateChanged(state_);
@@ -566,7 +552,7 @@ void ClientDataSet::createDataSet()
     }
     if (disableCount_ == 0)
         emit aboutToReset();
-    rebuildView(false, nullptr, 0);
+    rebuildView(false, kNoRow, 0);
     if (disableCount_ == 0)
         emit reset();
     emit stateChanged(state_);
@@ -595,14 +581,29 @@ void ClientDataSet::emptyDataSet()
     requireActive("emptyDataSet");
     if (state_ == State::Edit || state_ == State::Insert)
         cancel();
-    table_->cursor.reset();
-    for (ClientDataSet* v : table_->views)
-        v->view_.clear();
-    table_->rows.clear();
-    table_->written.clear();
+    std::shared_ptr<DataTable> t = table_;
+    t->cursor.reset();
+    // rows other views are inserting move along to the emptied table
+    std::vector<std::pair<ClientDataSet*, QVariantList>> carried;
+    for (ClientDataSet* v : t->views) {
+        if (v->pendingRow_ != kNoRow)
+            carried.emplace_back(v, t->store.values(v->pendingRow_));
+        v->view_->clear();
+        v->keys_->clear();
+    }
+    t->clearRows();
+    t->written.clear();
+    for (const auto& [v, values] : carried)
+        v->carryPendingRow(t, values);
     touch();
-    for (ClientDataSet* v : std::vector<ClientDataSet*>(table_->views))
+    for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
         v->tableReset();
+}
+
+void ClientDataSet::carryPendingRow(std::shared_ptr<DataTable> t, const QVariantList& values)
+{
+    pendingRow_ = t->newRow();
+    t->store.setValues(pendingRow_, values);
 }
 
 bool ClientDataSet::canFetchMore() const
@@ -626,25 +627,26 @@ bool ClientDataSet::fetchPacket()
     if (!canFetchMore())
         return false;
     std::shared_ptr<DataTable> t = table_;
-    std::vector<std::unique_ptr<DataRow>> fresh;
+    const Row from = t->store.size();
     const int want = t->packet > 0 ? t->packet : INT_MAX;
     int got = 0;
     try {
-        got = loadRows(*t->cursor, want, fresh);
+        got = loadRows(*t->cursor, want, t->store);
     } catch (...) {
+        t->syncRows();  // rows read before the failure stay out of the table
         t->cursor.reset();
         throw;
     }
+    t->syncRows();
     if (got < want)
         t->cursor.reset();
-    if (fresh.empty())
+    if (got == 0)
         return false;
-    const size_t from = t->rows.size();
-    for (auto& r : fresh)
-        t->rows.push_back(std::move(r));
+    for (Row r = from; r < t->store.size(); ++r)
+        t->appendToTable(r);
     if (t->owner)
-        for (size_t i = from; i < t->rows.size(); ++i)
-            t->owner->runCalc(t->rows[i].get());
+        for (Row r = from; r < t->store.size(); ++r)
+            t->owner->runCalc(r);
     touch();
     for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
         v->tableRowsAppended(from);
@@ -700,55 +702,71 @@ Field& ClientDataSet::fieldByName(const QString& name) const
 // ---------------------------------------------------------------------------------------------
 // values
 
-QVariantList* ClientDataSet::activeValues()
+ClientDataSet::RowRef ClientDataSet::activeRow() const
 {
-    if (override_)
+    if (override_.valid())
         return override_;
+    RowRef ref;
     switch (state_) {
     case State::Insert:
-        return pending_ ? &pending_->values : nullptr;
+        ref.row = pendingRow_;
+        break;
     case State::Edit:
-        return &editBuf_;
+        ref.list = const_cast<QVariantList*>(&editBuf_);
+        break;
     case State::Browse:
-        return cur_ >= 0 ? &view_[size_t(cur_)]->values : nullptr;
+        ref.row = currentRowId();
+        break;
     default:
-        return nullptr;
+        break;
     }
+    return ref;
 }
 
-const QVariantList* ClientDataSet::activeValues() const
+QVariant ClientDataSet::valueAt(const RowRef& ref, int slot) const
 {
-    return const_cast<ClientDataSet*>(this)->activeValues();
+    if (ref.list)
+        return slot >= 0 && slot < ref.list->size() ? ref.list->at(slot) : QVariant();
+    if (ref.row == kNoRow || slot < 0 || slot >= table_->slotCount)
+        return {};
+    return table_->store.get(ref.row, slot);
+}
+
+QVariantList ClientDataSet::valuesOf(const RowRef& ref) const
+{
+    if (ref.list)
+        return *ref.list;
+    return ref.row == kNoRow ? QVariantList() : table_->store.values(ref.row);
 }
 
 QVariant ClientDataSet::readField(const Field& f) const
 {
-    const QVariantList* vals = activeValues();
-    return vals ? readField(f, *vals) : QVariant();
+    const RowRef ref = activeRow();
+    return ref.valid() ? readField(f, ref) : QVariant();
 }
 
-QVariant ClientDataSet::readField(const Field& f, const QVariantList& values) const
+QVariant ClientDataSet::readField(const Field& f, const RowRef& ref) const
 {
     if (f.kind_ == FieldKind::Lookup)
-        return lookupValue(f, values);
-    if (f.slot_ < 0 || f.slot_ >= values.size())
-        return {};
-    return values.at(f.slot_);
+        return lookupValue(f, ref);
+    return valueAt(ref, f.slot_);
 }
 
-QVariant ClientDataSet::rowValue(const DataRow* r, int fieldIndex) const
+QVariant ClientDataSet::rowValue(Row r, int fieldIndex) const
 {
-    return readField(*fieldList_.at(size_t(fieldIndex)), r->values);
+    RowRef ref;
+    ref.row = r;
+    return readField(*fieldList_.at(size_t(fieldIndex)), ref);
 }
 
-QVariant ClientDataSet::lookupValue(const Field& f, const QVariantList& values) const
+QVariant ClientDataSet::lookupValue(const Field& f, const RowRef& ref) const
 {
     ClientDataSet* ld = f.lookupDataSet_.data();
     if (!ld || !ld->isActive() || !ld->table_)
         return {};
     QVariantList key;
     for (int k : f.lookupKeyFields_) {
-        const QVariant v = values.value(fieldList_.at(size_t(k))->slot_);
+        const QVariant v = valueAt(ref, fieldList_.at(size_t(k))->slot_);
         if (ValueText::isNull(v))
             return {};
         key << v;
@@ -761,16 +779,14 @@ QVariant ClientDataSet::lookupValue(const Field& f, const QVariantList& values) 
         if (!result || keys.size() != size_t(f.lookupKeyFields_.size()))
             throw DataSetLogicError(QStringLiteral("lookup field %1: %2 has no field %3")
                                         .arg(f.name_, ld->objectName(), f.lookupResultName_));
-        for (const DataRow* r : ld->view_) {
-            if (r == ld->pending_.get())
-                continue;
+        ld->view_->forEach([&](Row r) {
             QVariantList k;
             for (int i : keys)
                 k << ld->rowValue(r, i);
             const QString ks = keyText(k);
             if (!f.lookupCache_.contains(ks))
                 f.lookupCache_.insert(ks, ld->rowValue(r, result->index_));
-        }
+        });
         f.lookupCacheTable_ = ld->table_.get();
         f.lookupCacheVersion_ = ld->table_->version;
         f.lookupCacheView_ = ld->viewVersion_;
@@ -782,37 +798,46 @@ QVariant ClientDataSet::oldValueOf(const Field& f) const
 {
     if (!isActive() || cur_ < 0 || f.slot_ < 0)
         return {};
-    const DataRow* r = view_[size_t(cur_)];
-    if (r == pending_.get() || r->status == RowStatus::Inserted)
+    const Row r = rowAt(cur_);
+    if (r == pendingRow_)
         return {};
-    if (r->status == RowStatus::Modified || r->status == RowStatus::Deleted)
-        return r->original.value(f.slot_);
-    return r->values.value(f.slot_);
+    switch (table_->status(r)) {
+    case RowStatus::Inserted:
+        return {};
+    case RowStatus::Modified:
+    case RowStatus::Deleted:
+        return table_->changes.value(r).original.value(f.slot_);
+    default:
+        return table_->store.get(r, f.slot_);
+    }
 }
 
-const QVariantList* ClientDataSet::rowValuesAt(int row) const
+ClientDataSet::RowRef ClientDataSet::rowRefAt(int row) const
 {
-    if (!isActive() || row < 0 || size_t(row) >= view_.size())
-        return nullptr;
+    RowRef ref;
+    if (!isActive() || row < 0 || row >= viewCount())
+        return ref;
     if (row == cur_ && state_ == State::Edit)
-        return &editBuf_;
-    return &view_[size_t(row)]->values;
+        ref.list = const_cast<QVariantList*>(&editBuf_);
+    else
+        ref.row = rowAt(row);
+    return ref;
 }
 
 QVariant ClientDataSet::cellValue(int row, int fieldIndex) const
 {
-    const QVariantList* vals = rowValuesAt(row);
+    const RowRef ref = rowRefAt(row);
     const Field* f = field(fieldIndex);
-    return vals && f ? readField(*f, *vals) : QVariant();
+    return ref.valid() && f ? readField(*f, ref) : QVariant();
 }
 
 QString ClientDataSet::cellText(int row, int fieldIndex, bool display) const
 {
-    const QVariantList* vals = rowValuesAt(row);
+    const RowRef ref = rowRefAt(row);
     const Field* f = field(fieldIndex);
-    if (!vals || !f)
+    if (!ref.valid() || !f)
         return {};
-    ActiveRowScope scope(this, vals, false);
+    ActiveRowScope scope(this, ref, false);
     return display ? f->displayText() : f->text();
 }
 
@@ -822,32 +847,34 @@ void ClientDataSet::touch()
         ++table_->version;
 }
 
-void ClientDataSet::runCalc(DataRow* r)
+void ClientDataSet::runCalc(Row r)
 {
     if (!onCalcFields)
         return;
-    {
-        ActiveRowScope scope(this, &r->values, true);
-        onCalcFields(*this);
-    }
-    r->invalidateEncoding();
+    RowRef ref;
+    ref.row = r;
+    ActiveRowScope scope(this, ref, true);
+    onCalcFields(*this);
 }
 
 void ClientDataSet::calcCurrentInEdit()
 {
     if (!onCalcFields || (state_ != State::Edit && state_ != State::Insert))
         return;
-    QVariantList* vals = state_ == State::Insert ? &pending_->values : &editBuf_;
-    const QVariantList before = *vals;
+    RowRef ref;
+    if (state_ == State::Insert)
+        ref.row = pendingRow_;
+    else
+        ref.list = &editBuf_;
+    const QVariantList before = valuesOf(ref);
     {
-        ActiveRowScope scope(this, vals, true);
+        ActiveRowScope scope(this, ref, true);
         onCalcFields(*this);
     }
-    if (state_ == State::Insert)
-        pending_->invalidateEncoding();
+    const QVariantList after = valuesOf(ref);
     QList<int> changed;
-    for (int s = 0; s < vals->size(); ++s)
-        if (!ValueText::same(before.at(s), vals->at(s)))
+    for (int s = 0; s < after.size(); ++s)
+        if (!ValueText::same(before.at(s), after.at(s)))
             changed << s;
     if (!changed.isEmpty())
         emitCellsForSlots(cur_, changed);
@@ -860,11 +887,14 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
     if (f.slot_ < 0)
         throw DataSetLogicError(QStringLiteral("field %1 written while dataset %2 is closed").arg(f.name_, objectName()));
     const QVariant v = ValueText::convert(value, f.type_, f.size_, f.label());
-    if (override_) {
+    if (override_.valid()) {
         if (!overrideWritable_ || f.kind_ == FieldKind::Data)
             throw DataSetLogicError(
                 QStringLiteral("field %1: only calculated and in-memory fields are written while calculating").arg(f.name_));
-        (*override_)[f.slot_] = v;
+        if (override_.list)
+            (*override_.list)[f.slot_] = v;
+        else
+            table_->store.set(override_.row, f.slot_, v);
         return;
     }
     requireActive("write");
@@ -874,8 +904,8 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
         if (cur_ < 0)
             throw DataSetLogicError(QStringLiteral("field %1 written without a current row").arg(f.name_));
         // Calculated and in-memory values of a row are no change to the data: written in place, not logged.
-        DataRow* r = view_[size_t(cur_)];
-        r->set(f.slot_, v);
+        const Row r = rowAt(cur_);
+        table_->store.set(r, f.slot_, v);
         touch();
         emitCell(cur_, f.index_);
         const QList<int> slotList{f.slot_};
@@ -889,7 +919,7 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
         return;
     }
     if (state_ == State::Insert)
-        pending_->set(f.slot_, v);
+        table_->store.set(pendingRow_, f.slot_, v);
     else
         editBuf_[f.slot_] = v;
     if (!inNewRecord_)
@@ -904,77 +934,155 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
 // ---------------------------------------------------------------------------------------------
 // view maintenance
 
-const DataRow* ClientDataSet::currentRowPtr() const
+int ClientDataSet::viewRowCount() const
 {
-    return cur_ >= 0 && size_t(cur_) < view_.size() ? view_[size_t(cur_)] : nullptr;
+    return viewCount();
 }
 
-bool ClientDataSet::rowVisible(const DataRow* r) const
+int ClientDataSet::viewCount() const
 {
-    if (r->status == RowStatus::Deleted)
+    return int(view_->size()) + (pendingRow_ != kNoRow ? 1 : 0);
+}
+
+ClientDataSet::Row ClientDataSet::rowAt(int pos) const
+{
+    if (pendingRow_ != kNoRow) {
+        if (pos == pendingPos_)
+            return pendingRow_;
+        if (pos > pendingPos_)
+            --pos;
+    }
+    return view_->at(size_t(pos));
+}
+
+// The position of the i-th row of the ordered rows, the pending row counted.
+int ClientDataSet::toPos(size_t i) const
+{
+    return pendingRow_ != kNoRow && int(i) >= pendingPos_ ? int(i) + 1 : int(i);
+}
+
+ClientDataSet::Row ClientDataSet::currentRowId() const
+{
+    return cur_ >= 0 && cur_ < viewCount() ? rowAt(cur_) : kNoRow;
+}
+
+quint64 ClientDataSet::currentId() const
+{
+    const Row r = currentRowId();
+    return r == kNoRow ? 0 : table_->idOf(r);
+}
+
+bool ClientDataSet::rowVisible(Row r) const
+{
+    if (!table_->inTable(r) || table_->status(r) == RowStatus::Deleted)
         return false;
     if (!filtered_ || !filterExpr_)
         return true;
     return filterExpr_->matches([this, r](int i) { return rowValue(r, i); });
 }
 
-int ClientDataSet::compareRows(const DataRow* a, const DataRow* b) const
+void ClientDataSet::buildKey(Row r, std::string& out) const
 {
+    out.clear();
     for (int i : indexFields_) {
         const Field* f = fieldList_.at(size_t(i));
-        int c;
-        if (f->slot_ >= 0 && (f->type_ == FieldType::Text || f->type_ == FieldType::Unknown)) {
-            const bool an = ValueText::isNull(a->values.at(f->slot_));
-            const bool bn = ValueText::isNull(b->values.at(f->slot_));
-            if (an || bn)
-                c = an == bn ? 0 : an ? -1 : 1;
-            else
-                c = ValueText::compareBytes(a->encoded(f->slot_), b->encoded(f->slot_));
-        } else {
-            c = ValueText::compare(rowValue(a, i), rowValue(b, i), f->type_);
-        }
-        if (c)
-            return c;
+        if (f->slot_ >= 0)
+            SortKey::appendCell(out, table_->store, r, f->slot_, f->type_);
+        else
+            SortKey::appendValue(out, rowValue(r, i), f->type_);
     }
-    return 0;
 }
 
-void ClientDataSet::rebuildView(bool signal, const DataRow* keep, int fallback)
+void ClientDataSet::setKey(Row r)
+{
+    if (indexFields_.empty())
+        return;
+    std::string k;
+    buildKey(r, k);
+    keys_->set(r, k);
+}
+
+// View order: index key, then base order.
+bool ClientDataSet::sortsBefore(Row a, Row b) const
+{
+    if (!indexFields_.empty()) {
+        const int c = keys_->compare(a, b);
+        if (c)
+            return c < 0;
+    }
+    return table_->order[a] < table_->order[b];
+}
+
+// Where row r stands among the ordered rows (by the key it was placed with), or -1.
+long long ClientDataSet::findInView(Row r) const
+{
+    if (r == kNoRow || !table_ || r >= table_->order.size() || view_->empty())
+        return -1;
+    if (!indexFields_.empty() && !keys_->has(r))
+        return -1;
+    const size_t i = view_->lowerBound([&](Row x) { return sortsBefore(x, r); });
+    return i < view_->size() && view_->at(i) == r ? (long long)i : -1;
+}
+
+// Where row r, with its current key, goes among the ordered rows (r itself not among them).
+size_t ClientDataSet::placeInView(Row r) const
+{
+    return view_->lowerBound([&](Row x) { return sortsBefore(x, r); });
+}
+
+int ClientDataSet::viewIndexOf(Row r) const
+{
+    if (r == kNoRow)
+        return -1;
+    if (r == pendingRow_)
+        return pendingPos_;
+    if (cur_ >= 0 && cur_ < viewCount() && rowAt(cur_) == r)
+        return cur_;
+    const long long i = findInView(r);
+    return i < 0 ? -1 : toPos(size_t(i));
+}
+
+void ClientDataSet::rebuildView(bool signal, Row keep, int fallback)
 {
     if (signal && disableCount_ == 0)
         emit aboutToReset();
-    std::vector<DataRow*> v;
-    v.reserve(table_ ? table_->rows.size() + 1 : 1);
-    if (table_)
-        for (auto& r : table_->rows)
-            if (rowVisible(r.get()))
-                v.push_back(r.get());
-    if (!indexFields_.empty())
-        std::stable_sort(v.begin(), v.end(), [this](const DataRow* a, const DataRow* b) { return compareRows(a, b) < 0; });
-    if (pending_) {
-        const size_t p = size_t(std::clamp(fallback, 0, int(v.size())));
-        v.insert(v.begin() + qsizetype(p), pending_.get());
-        keep = pending_.get();
-    }
-    view_ = std::move(v);
-    ++viewVersion_;
-    int pos = -1;
-    if (keep)
-        for (size_t i = 0; i < view_.size(); ++i)
-            if (view_[i] == keep) {
-                pos = int(i);
-                break;
+    std::vector<Row> v;
+    keys_->clear();
+    if (table_) {
+        const std::vector<Row> base = table_->baseOrder();
+        v.reserve(base.size());
+        for (Row r : base)
+            if (rowVisible(r))
+                v.push_back(r);
+        if (!indexFields_.empty()) {
+            // one key per row, then one sort on them
+            keys_->reserve(table_->store.size());
+            std::string k;
+            for (Row r : v) {
+                buildKey(r, k);
+                keys_->set(r, k);
             }
+            keys_->sortRows(v, table_->order);
+        }
+    }
+    view_->assign(v);
+    if (pendingRow_ != kNoRow) {
+        pendingPos_ = std::clamp(fallback, 0, int(view_->size()));
+        keep = pendingRow_;
+    }
+    ++viewVersion_;
+    int pos = keep == kNoRow ? -1 : viewIndexOf(keep);
     if (pos < 0 && state_ == State::Edit) {
         // the row being edited is gone
         editBuf_.clear();
         modified_ = false;
         setState(State::Browse);
     }
+    const int count = viewCount();
     if (pos < 0)
-        pos = view_.empty() ? -1 : std::clamp(fallback, 0, int(view_.size()) - 1);
+        pos = count == 0 ? -1 : std::clamp(fallback, 0, count - 1);
     cur_ = pos;
-    if (view_.empty())
+    if (count == 0)
         eof_ = bof_ = true;
     else
         eof_ = bof_ = false;
@@ -982,63 +1090,23 @@ void ClientDataSet::rebuildView(bool signal, const DataRow* keep, int fallback)
         emit reset();
 }
 
-int ClientDataSet::viewIndexOf(const DataRow* r) const
+// Inserts row r as the i-th ordered row; beforePending puts it before a pending row standing there.
+// Returns its position.
+int ClientDataSet::insertViewRow(size_t i, Row r, bool beforePending)
 {
-    if (cur_ >= 0 && size_t(cur_) < view_.size() && view_[size_t(cur_)] == r)
-        return cur_;
-    for (size_t i = 0; i < view_.size(); ++i)
-        if (view_[i] == r)
-            return int(i);
-    return -1;
-}
-
-int ClientDataSet::desiredPos(const DataRow* r) const
-{
-    std::vector<const DataRow*> others;
-    others.reserve(view_.size());
-    int pendingAt = -1;
-    for (const DataRow* x : view_) {
-        if (x == r)
-            continue;
-        if (x == pending_.get()) {
-            pendingAt = int(others.size());
-            continue;
-        }
-        others.push_back(x);
-    }
-    int p = 0;
-    if (indexFields_.empty()) {
-        // the view is the visible rows in base order
-        size_t j = 0;
-        for (const auto& b : table_->rows) {
-            if (b.get() == r)
-                break;
-            if (j < others.size() && others[j] == b.get())
-                ++j;
-        }
-        p = int(j);
+    int pos;
+    bool shiftPending = false;
+    if (pendingRow_ != kNoRow && (int(i) < pendingPos_ || (int(i) == pendingPos_ && beforePending))) {
+        pos = int(i);
+        shiftPending = true;
     } else {
-        QHash<const DataRow*, int> basePos;
-        basePos.reserve(qsizetype(table_->rows.size()));
-        for (size_t i = 0; i < table_->rows.size(); ++i)
-            basePos.insert(table_->rows[i].get(), int(i));
-        const int rb = basePos.value(r, INT_MAX);
-        auto it = std::partition_point(others.begin(), others.end(), [&](const DataRow* x) {
-            const int c = compareRows(x, r);
-            return c < 0 || (c == 0 && basePos.value(x, INT_MAX) < rb);
-        });
-        p = int(it - others.begin());
+        pos = toPos(i);
     }
-    if (pendingAt >= 0 && p >= pendingAt)
-        ++p;
-    return p;
-}
-
-void ClientDataSet::insertViewRow(int pos, DataRow* r)
-{
     if (disableCount_ == 0)
         emit rowsAboutToBeInserted(pos, 1);
-    view_.insert(view_.begin() + pos, r);
+    view_->insert(i, r);
+    if (shiftPending)
+        ++pendingPos_;
     ++viewVersion_;
     if (cur_ < 0) {
         cur_ = pos;
@@ -1048,8 +1116,10 @@ void ClientDataSet::insertViewRow(int pos, DataRow* r)
     }
     if (disableCount_ == 0)
         emit rowsInserted(pos, 1);
+    return pos;
 }
 
+// Removes the ordered row at position pos (not the pending row).
 void ClientDataSet::removeViewRow(int pos, bool dropEdit)
 {
     if (dropEdit && state_ == State::Edit && cur_ == pos) {
@@ -1059,13 +1129,17 @@ void ClientDataSet::removeViewRow(int pos, bool dropEdit)
     }
     if (disableCount_ == 0)
         emit rowsAboutToBeRemoved(pos, 1);
-    view_.erase(view_.begin() + pos);
+    const bool pending = pendingRow_ != kNoRow;
+    view_->erase(size_t(pending && pos > pendingPos_ ? pos - 1 : pos));
+    if (pending && pos < pendingPos_)
+        --pendingPos_;
     ++viewVersion_;
+    const int count = viewCount();
     if (cur_ > pos)
         --cur_;
-    else if (cur_ == pos && cur_ >= int(view_.size()))
-        cur_ = int(view_.size()) - 1;
-    if (view_.empty()) {
+    else if (cur_ == pos && cur_ >= count)
+        cur_ = count - 1;
+    if (count == 0) {
         cur_ = -1;
         eof_ = bof_ = true;
     }
@@ -1073,29 +1147,40 @@ void ClientDataSet::removeViewRow(int pos, bool dropEdit)
         emit rowsRemoved(pos, 1);
 }
 
-void ClientDataSet::reconcileRow(DataRow* r, bool keysChanged)
+void ClientDataSet::reconcileRow(Row r, bool keysChanged)
 {
-    const int pos = viewIndexOf(r);
+    const long long i = findInView(r);
     const bool visible = rowVisible(r);
-    if (pos >= 0 && !visible) {
-        removeViewRow(pos, true);
+    if (i >= 0 && !visible) {
+        removeViewRow(toPos(size_t(i)), true);
         return;
     }
-    if (pos < 0) {
-        if (visible)
-            insertViewRow(desiredPos(r), r);
+    if (i < 0) {
+        if (visible) {
+            setKey(r);
+            insertViewRow(placeInView(r), r, false);
+        }
         return;
     }
     if (!keysChanged || indexFields_.empty())
         return;
-    const int want = desiredPos(r);
-    if (want == pos)
+    std::string k;
+    buildKey(r, k);
+    if (keys_->equals(r, k))
         return;
+    // its place among the other rows under the new key, by binary search
+    view_->erase(size_t(i));
+    keys_->set(r, k);
+    const size_t want = placeInView(r);
+    view_->insert(size_t(i), r);  // back for now; the move below is signalled
+    if (want == size_t(i))
+        return;
+    const int pos = toPos(size_t(i));
     const bool wasCurrent = cur_ == pos;
     removeViewRow(pos, false);
-    insertViewRow(want, r);
+    const int now = insertViewRow(want, r, false);
     if (wasCurrent)
-        cur_ = want;
+        cur_ = now;
 }
 
 bool ClientDataSet::indexUsesSlots(const QList<int>& slotList) const
@@ -1110,18 +1195,18 @@ bool ClientDataSet::indexUsesSlots(const QList<int>& slotList) const
 
 void ClientDataSet::notifyCurrent()
 {
-    const DataRow* row = currentRowPtr();
-    if (row == notifiedRow_ && cur_ == notifiedPos_)
+    const quint64 id = currentId();
+    if (id == notifiedId_ && cur_ == notifiedPos_)
         return;
-    notifiedRow_ = row;
+    notifiedId_ = id;
     notifiedPos_ = cur_;
     if (disableCount_ == 0)
         emit currentChanged(cur_);
 }
 
-void ClientDataSet::fireScroll(const DataRow* before)
+void ClientDataSet::fireScroll(quint64 beforeId)
 {
-    if (afterScroll && currentRowPtr() != before)
+    if (afterScroll && currentId() != beforeId)
         afterScroll(*this);
 }
 
@@ -1145,14 +1230,17 @@ void ClientDataSet::emitCellsForSlots(int pos, const QList<int>& slotList)
     }
 }
 
-void ClientDataSet::tableRowInserted(DataRow* r)
+
+void ClientDataSet::tableRowInserted(Row r)
 {
-    if (rowVisible(r))
-        insertViewRow(desiredPos(r), r);
+    if (rowVisible(r)) {
+        setKey(r);
+        insertViewRow(placeInView(r), r, false);
+    }
     notifyCurrent();
 }
 
-void ClientDataSet::tableRowChanged(DataRow* r, const QList<int>& slotList)
+void ClientDataSet::tableRowChanged(Row r, const QList<int>& slotList)
 {
     const int before = viewIndexOf(r);
     reconcileRow(r, indexUsesSlots(slotList));
@@ -1162,30 +1250,32 @@ void ClientDataSet::tableRowChanged(DataRow* r, const QList<int>& slotList)
     notifyCurrent();
 }
 
-void ClientDataSet::tableRowRemoved(DataRow* r)
+void ClientDataSet::tableRowRemoved(Row r)
 {
-    const int pos = viewIndexOf(r);
-    if (pos >= 0)
-        removeViewRow(pos, true);
+    const long long i = findInView(r);
+    if (i >= 0)
+        removeViewRow(toPos(size_t(i)), true);
     notifyCurrent();
 }
 
-void ClientDataSet::tableRowsAppended(size_t from)
+void ClientDataSet::tableRowsAppended(Row from)
 {
-    std::vector<DataRow*> fresh;
-    for (size_t i = from; i < table_->rows.size(); ++i)
-        if (rowVisible(table_->rows[i].get()))
-            fresh.push_back(table_->rows[i].get());
+    std::vector<Row> fresh;
+    for (Row r = from; r < table_->store.size(); ++r)
+        if (rowVisible(r))
+            fresh.push_back(r);
     if (fresh.empty())
         return;
     if (indexFields_.empty()) {
-        int at = int(view_.size());
-        if (pending_ && pendingAppend_ && at > 0)
-            --at;
+        // last in base order: after every row, before an appended row being typed
         const int n = int(fresh.size());
+        const bool beforePending = pendingRow_ != kNoRow && pendingAppend_ && pendingPos_ == int(view_->size());
+        const int at = beforePending ? pendingPos_ : viewCount();
         if (disableCount_ == 0)
             emit rowsAboutToBeInserted(at, n);
-        view_.insert(view_.begin() + at, fresh.begin(), fresh.end());
+        view_->append(fresh);
+        if (beforePending)
+            pendingPos_ += n;
         ++viewVersion_;
         if (cur_ < 0) {
             cur_ = 0;
@@ -1196,15 +1286,17 @@ void ClientDataSet::tableRowsAppended(size_t from)
         if (disableCount_ == 0)
             emit rowsInserted(at, n);
     } else {
-        for (DataRow* r : fresh)
-            insertViewRow(desiredPos(r), r);
+        for (Row r : fresh) {
+            setKey(r);
+            insertViewRow(placeInView(r), r, false);
+        }
     }
     notifyCurrent();
 }
 
 void ClientDataSet::tableReset()
 {
-    rebuildView(true, currentRowPtr(), cur_);
+    rebuildView(true, currentRowId(), cur_);
     notifyCurrent();
 }
 
@@ -1215,10 +1307,10 @@ void ClientDataSet::first()
 {
     requireActive("first");
     checkBrowseMode();
-    const DataRow* before = currentRowPtr();
-    cur_ = view_.empty() ? -1 : 0;
+    const quint64 before = currentId();
+    cur_ = viewCount() == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = view_.empty();
+    eof_ = viewCount() == 0;
     notifyCurrent();
     fireScroll(before);
 }
@@ -1228,10 +1320,10 @@ void ClientDataSet::last()
     requireActive("last");
     checkBrowseMode();
     fetchAll();
-    const DataRow* before = currentRowPtr();
-    cur_ = int(view_.size()) - 1;
+    const quint64 before = currentId();
+    cur_ = viewCount() - 1;
     eof_ = true;
-    bof_ = view_.empty();
+    bof_ = viewCount() == 0;
     notifyCurrent();
     fireScroll(before);
 }
@@ -1240,14 +1332,14 @@ void ClientDataSet::next()
 {
     requireActive("next");
     checkBrowseMode();
-    if (view_.empty()) {
+    if (viewCount() == 0) {
         eof_ = bof_ = true;
         return;
     }
-    if (size_t(cur_ + 1) >= view_.size() && canFetchMore())
+    if (cur_ + 1 >= viewCount() && canFetchMore())
         fetchPacket();
-    if (size_t(cur_ + 1) < view_.size()) {
-        const DataRow* before = currentRowPtr();
+    if (cur_ + 1 < viewCount()) {
+        const quint64 before = currentId();
         ++cur_;
         eof_ = bof_ = false;
         notifyCurrent();
@@ -1261,12 +1353,12 @@ void ClientDataSet::prior()
 {
     requireActive("prior");
     checkBrowseMode();
-    if (view_.empty()) {
+    if (viewCount() == 0) {
         eof_ = bof_ = true;
         return;
     }
     if (cur_ > 0) {
-        const DataRow* before = currentRowPtr();
+        const quint64 before = currentId();
         --cur_;
         eof_ = bof_ = false;
         notifyCurrent();
@@ -1280,18 +1372,18 @@ int ClientDataSet::moveBy(int distance)
 {
     requireActive("moveBy");
     checkBrowseMode();
-    if (view_.empty()) {
+    if (viewCount() == 0) {
         eof_ = bof_ = true;
         return 0;
     }
     int target = cur_ + distance;
-    while (target >= int(view_.size()) && canFetchMore())
+    while (target >= viewCount() && canFetchMore())
         fetchPacket();
-    const DataRow* before = currentRowPtr();
+    const quint64 before = currentId();
     const int from = cur_;
     eof_ = bof_ = false;
-    if (target >= int(view_.size())) {
-        target = int(view_.size()) - 1;
+    if (target >= viewCount()) {
+        target = viewCount() - 1;
         eof_ = true;
     }
     if (target < 0) {
@@ -1308,12 +1400,12 @@ void ClientDataSet::setRecNo(int recNo)
 {
     requireActive("setRecNo");
     checkBrowseMode();
-    while (recNo > int(view_.size()) && canFetchMore())
+    while (recNo > viewCount() && canFetchMore())
         fetchPacket();
-    if (view_.empty())
+    if (viewCount() == 0)
         return;
-    const DataRow* before = currentRowPtr();
-    cur_ = std::clamp(recNo, 1, int(view_.size())) - 1;
+    const quint64 before = currentId();
+    cur_ = std::clamp(recNo, 1, viewCount()) - 1;
     eof_ = bof_ = false;
     notifyCurrent();
     fireScroll(before);
@@ -1321,7 +1413,7 @@ void ClientDataSet::setRecNo(int recNo)
 
 int ClientDataSet::recordCount() const
 {
-    return int(view_.size()) - (pending_ ? 1 : 0);
+    return int(view_->size());
 }
 
 namespace {
@@ -1354,23 +1446,22 @@ bool ClientDataSet::locate(const QString& keyFields, const QVariantList& values,
     const std::vector<int> keys = resolveFieldList(keyFields);
     if (keys.size() != size_t(values.size()))
         throw DataSetLogicError(QStringLiteral("locate(%1): %2 values given").arg(keyFields).arg(values.size()));
-    for (size_t i = 0; i < view_.size(); ++i) {
-        const DataRow* r = view_[i];
+    const long long i = view_->findIf([&](Row r) {
         bool match = true;
         for (size_t k = 0; k < keys.size() && match; ++k) {
             const Field* f = fieldList_.at(size_t(keys[k]));
             match = valueMatches(rowValue(r, keys[k]), f->type_, values.at(qsizetype(k)), partialKey, f->name_);
         }
-        if (match) {
-            const DataRow* before = currentRowPtr();
-            cur_ = int(i);
-            eof_ = bof_ = false;
-            notifyCurrent();
-            fireScroll(before);
-            return true;
-        }
-    }
-    return false;
+        return match;
+    });
+    if (i < 0)
+        return false;
+    const quint64 before = currentId();
+    cur_ = toPos(size_t(i));
+    eof_ = bof_ = false;
+    notifyCurrent();
+    fireScroll(before);
+    return true;
 }
 
 QVariant ClientDataSet::lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields)
@@ -1381,74 +1472,69 @@ QVariant ClientDataSet::lookup(const QString& keyFields, const QVariantList& val
     const std::vector<int> results = resolveFieldList(resultFields);
     if (keys.size() != size_t(values.size()))
         throw DataSetLogicError(QStringLiteral("lookup(%1): %2 values given").arg(keyFields).arg(values.size()));
-    for (const DataRow* r : view_) {
-        if (r == pending_.get())
-            continue;
+    const long long i = view_->findIf([&](Row r) {
         bool match = true;
         for (size_t k = 0; k < keys.size() && match; ++k) {
             const Field* f = fieldList_.at(size_t(keys[k]));
             match = valueMatches(rowValue(r, keys[k]), f->type_, values.at(qsizetype(k)), false, f->name_);
         }
-        if (!match)
-            continue;
-        if (results.size() == 1)
-            return rowValue(r, results.front());
-        QVariantList out;
-        for (int i : results)
-            out << rowValue(r, i);
-        return out;
-    }
-    return {};
+        return match;
+    });
+    if (i < 0)
+        return {};
+    const Row r = view_->at(size_t(i));
+    if (results.size() == 1)
+        return rowValue(r, results.front());
+    QVariantList out;
+    for (int x : results)
+        out << rowValue(r, x);
+    return out;
 }
 
 ClientDataSet::Bookmark ClientDataSet::bookmark() const
 {
-    const DataRow* r = currentRowPtr();
-    return r ? r->id : 0;
+    return currentId();
 }
 
 bool ClientDataSet::bookmarkValid(Bookmark b) const
 {
-    if (!b)
+    if (!b || !table_)
         return false;
-    for (const DataRow* r : view_)
-        if (r->id == b)
-            return true;
-    return false;
+    return viewIndexOf(table_->rowOfId(b)) >= 0;
 }
 
 bool ClientDataSet::gotoBookmark(Bookmark b)
 {
     requireActive("gotoBookmark");
     checkBrowseMode();
-    for (size_t i = 0; i < view_.size(); ++i) {
-        if (view_[i]->id == b) {
-            const DataRow* before = currentRowPtr();
-            cur_ = int(i);
-            eof_ = bof_ = false;
-            notifyCurrent();
-            fireScroll(before);
-            return true;
-        }
-    }
-    return false;
+    const int pos = b ? viewIndexOf(table_->rowOfId(b)) : -1;
+    if (pos < 0)
+        return false;
+    const quint64 before = currentId();
+    cur_ = pos;
+    eof_ = bof_ = false;
+    notifyCurrent();
+    fireScroll(before);
+    return true;
 }
 
 bool ClientDataSet::isPendingRow(int row) const
 {
-    return pending_ && row >= 0 && size_t(row) < view_.size() && view_[size_t(row)] == pending_.get();
+    return pendingRow_ != kNoRow && row == pendingPos_;
 }
 
 bool ClientDataSet::setCurrentRow(int row)
 {
-    if (!isActive() || row < 0 || size_t(row) >= view_.size())
+    if (!isActive() || row < 0 || row >= viewCount())
         return false;
     if (row == cur_)
         return true;
-    const DataRow* target = view_[size_t(row)];
-    const DataRow* before = currentRowPtr();
+    const Row target = rowAt(row);
+    const quint64 before = currentId();
+    const quint64 targetId = table_->idOf(target);
     checkBrowseMode();
-    const int pos = viewIndexOf(target);
+    // posting or cancelling may have moved or dropped the row
+    const int pos = table_ ? viewIndexOf(table_->rowOfId(targetId)) : -1;
     if (pos < 0) {
         notifyCurrent();
         return false;
@@ -1481,16 +1567,17 @@ void ClientDataSet::checkBrowseMode()
         cancel();
 }
 
+
 void ClientDataSet::edit()
 {
     requireActive("edit");
     if (state_ == State::Edit || state_ == State::Insert)
         return;
-    if (view_.empty()) {
+    if (viewCount() == 0) {
         append();
         return;
     }
-    editBuf_ = view_[size_t(cur_)]->values;
+    editBuf_ = table_->store.values(rowAt(cur_));
     modified_ = false;
     setState(State::Edit);
 }
@@ -1509,19 +1596,18 @@ void ClientDataSet::insertRow(bool append)
 {
     requireActive(append ? "append" : "insert");
     checkBrowseMode();
-    const DataRow* before = currentRowPtr();
+    const quint64 before = currentId();
     if (beforeInsert)
         beforeInsert(*this);
     if (append)
         fetchAll();
-    std::unique_ptr<DataRow> row = table_->newRow();
-    const int pos = append || cur_ < 0 ? int(view_.size()) : cur_;
-    DataRow* r = row.get();
+    const Row r = table_->newRow();
+    const int pos = append || cur_ < 0 ? viewCount() : cur_;
     if (disableCount_ == 0)
         emit rowsAboutToBeInserted(pos, 1);
-    pending_ = std::move(row);
+    pendingRow_ = r;
+    pendingPos_ = pos;
     pendingAppend_ = append;
-    view_.insert(view_.begin() + pos, r);
     ++viewVersion_;
     cur_ = pos;
     eof_ = bof_ = false;
@@ -1556,9 +1642,13 @@ void ClientDataSet::post()
     if (state_ != State::Edit && state_ != State::Insert)
         return;
     if (!updateTable().isEmpty()) {
-        const QVariantList* vals = state_ == State::Insert ? &pending_->values : &editBuf_;
+        RowRef ref;
+        if (state_ == State::Insert)
+            ref.row = pendingRow_;
+        else
+            ref.list = &editBuf_;
         for (const Field* f : fieldList_)
-            if (f->kind_ == FieldKind::Data && f->required_ && ValueText::isNull(vals->at(f->slot_)))
+            if (f->kind_ == FieldKind::Data && f->required_ && ValueText::isNull(valueAt(ref, f->slot_)))
                 throw DataSetError(QStringLiteral("「%1」を入力してください。").arg(f->label()), f->name_);
     }
     if (state_ == State::Insert)
@@ -1572,31 +1662,50 @@ void ClientDataSet::post()
 
 void ClientDataSet::postInsert()
 {
-    DataRow* r = pending_.get();
-    size_t basePos = table_->rows.size();
-    if (!pendingAppend_ && indexFields_.empty() && size_t(cur_ + 1) < view_.size()) {
-        // an inserted row goes before the row it was inserted at, in every unindexed view
-        const int b = table_->indexOf(view_[size_t(cur_ + 1)]);
-        if (b >= 0)
-            basePos = size_t(b);
-    }
-    r->status = RowStatus::Inserted;
-    r->changeSeq = table_->nextSeq++;
-    ++r->version;
-    table_->rows.insert(table_->rows.begin() + qsizetype(basePos), std::move(pending_));
+    const Row r = pendingRow_;
+    const int pos = pendingPos_;
+    // an inserted row goes before the row it was inserted at, in every unindexed view
+    if (!pendingAppend_ && indexFields_.empty() && size_t(pos) < view_->size())
+        table_->insertIntoTable(r, view_->at(size_t(pos)));
+    else
+        table_->appendToTable(r);
+    table_->setStatus(r, RowStatus::Inserted);
+    RowChange& change = table_->changes[r];
+    change.seq = table_->nextSeq++;
+    change.version = table_->newVersion();
+    // the pending row becomes an ordinary row of the view where it stands
+    pendingRow_ = kNoRow;
+    pendingPos_ = -1;
+    view_->insert(size_t(pos), r);
+    ++viewVersion_;
     modified_ = false;
     setState(State::Browse);
-    const QVariantList shown = r->values;
+    const QVariantList shown = table_->store.values(r);
     runCalc(r);
     touch();
     for (ClientDataSet* o : std::vector<ClientDataSet*>(table_->views))
         if (o != this)
             o->tableRowInserted(r);
-    reconcileRow(r, true);
+    // then goes to its place: out of a filter that hides it, to its key in an indexed view
+    if (!rowVisible(r)) {
+        removeViewRow(pos, true);
+    } else if (!indexFields_.empty()) {
+        view_->erase(size_t(pos));
+        setKey(r);
+        const size_t want = placeInView(r);
+        view_->insert(size_t(pos), r);
+        if (want != size_t(pos)) {
+            const bool wasCurrent = cur_ == pos;
+            removeViewRow(pos, false);
+            const int now = insertViewRow(want, r, false);
+            if (wasCurrent)
+                cur_ = now;
+        }
+    }
     // the grid showed the row as typed; only what the calculation changed is new to it
     QList<int> recalculated;
-    for (int s = 0; s < r->values.size(); ++s)
-        if (!ValueText::same(shown.at(s), r->values.at(s)))
+    for (int s = 0; s < shown.size(); ++s)
+        if (!ValueText::same(shown.at(s), table_->store.get(r, s)))
             recalculated << s;
     if (!recalculated.isEmpty())
         emitCellsForSlots(viewIndexOf(r), recalculated);
@@ -1604,33 +1713,35 @@ void ClientDataSet::postInsert()
 
 void ClientDataSet::postEdit()
 {
-    DataRow* r = view_[size_t(cur_)];
+    const Row r = rowAt(cur_);
+    RowStore& store = table_->store;
     const QVariantList shown = editBuf_;
     QList<int> changed;
     bool dataChanged = false;
     for (int s = 0; s < shown.size(); ++s) {
-        if (ValueText::same(shown.at(s), r->values.at(s)))
+        if (ValueText::same(shown.at(s), store.get(r, s)))
             continue;
         changed << s;
         dataChanged = dataChanged || table_->slotKinds[size_t(s)] == FieldKind::Data;
     }
     if (dataChanged) {
-        if (r->status == RowStatus::Unchanged) {
-            r->original = r->values;
-            r->status = RowStatus::Modified;
-            r->changeSeq = table_->nextSeq++;
+        if (table_->status(r) == RowStatus::Unchanged) {
+            RowChange& change = table_->changes[r];
+            change.original = store.values(r);
+            change.seq = table_->nextSeq++;
+            table_->setStatus(r, RowStatus::Modified);
         }
-        ++r->version;
+        table_->changes[r].version = table_->newVersion();
     }
     for (int s : std::as_const(changed))
-        r->set(s, shown.at(s));
+        store.set(r, s, shown.at(s));
     editBuf_.clear();
     modified_ = false;
     setState(State::Browse);
     runCalc(r);
     QList<int> recalculated;
-    for (int s = 0; s < r->values.size(); ++s) {
-        if (ValueText::same(shown.at(s), r->values.at(s)))
+    for (int s = 0; s < shown.size(); ++s) {
+        if (ValueText::same(shown.at(s), store.get(r, s)))
             continue;
         recalculated << s;
         if (!changed.contains(s))
@@ -1652,17 +1763,19 @@ void ClientDataSet::cancel()
 {
     requireActive("cancel");
     if (state_ == State::Insert) {
-        const int pos = cur_;
+        // the row stays in the store outside the table, unused
+        const int pos = pendingPos_;
         if (disableCount_ == 0)
             emit rowsAboutToBeRemoved(pos, 1);
-        view_.erase(view_.begin() + pos);
+        pendingRow_ = kNoRow;
+        pendingPos_ = -1;
         ++viewVersion_;
-        cur_ = view_.empty() ? -1 : std::min(pos, int(view_.size()) - 1);
-        if (view_.empty())
+        const int count = viewCount();
+        cur_ = count == 0 ? -1 : std::min(pos, count - 1);
+        if (count == 0)
             eof_ = bof_ = true;
         if (disableCount_ == 0)
             emit rowsRemoved(pos, 1);
-        pending_.reset();
         modified_ = false;
         setState(State::Browse);
         notifyCurrent();
@@ -1671,10 +1784,10 @@ void ClientDataSet::cancel()
         editBuf_.clear();
         modified_ = false;
         setState(State::Browse);
-        const DataRow* r = currentRowPtr();
+        const Row r = currentRowId();
         QList<int> changed;
-        for (int s = 0; r && s < buf.size(); ++s)
-            if (!ValueText::same(buf.at(s), r->values.at(s)))
+        for (int s = 0; r != kNoRow && s < buf.size(); ++s)
+            if (!ValueText::same(buf.at(s), table_->store.get(r, s)))
                 changed << s;
         if (!changed.isEmpty())
             emitCellsForSlots(cur_, changed);
@@ -1690,34 +1803,32 @@ void ClientDataSet::deleteRecord()
     }
     if (state_ == State::Edit)
         cancel();
-    if (view_.empty())
+    if (viewCount() == 0)
         throw DataSetLogicError(QStringLiteral("deleteRecord on an empty dataset %1").arg(objectName()));
-    const DataRow* before = currentRowPtr();
-    DataRow* r = view_[size_t(cur_)];
+    const quint64 before = currentId();
+    const Row r = rowAt(cur_);
     const int pos = cur_;
-    const bool wasLast = size_t(pos) + 1 == view_.size();
-    const bool erase = r->status == RowStatus::Inserted;
+    const bool wasLast = pos + 1 == viewCount();
+    const bool erase = table_->status(r) == RowStatus::Inserted;
     if (!erase) {
-        if (r->status == RowStatus::Unchanged) {
-            r->original = r->values;
-            r->changeSeq = table_->nextSeq++;
+        if (table_->status(r) == RowStatus::Unchanged) {
+            RowChange& change = table_->changes[r];
+            change.original = table_->store.values(r);
+            change.seq = table_->nextSeq++;
         }
-        r->status = RowStatus::Deleted;
-        ++r->version;
+        table_->setStatus(r, RowStatus::Deleted);
+        table_->changes[r].version = table_->newVersion();
     }
     touch();
     removeViewRow(pos, true);
     for (ClientDataSet* o : std::vector<ClientDataSet*>(table_->views))
         if (o != this)
             o->tableRowRemoved(r);
-    if (erase) {
-        const int b = table_->indexOf(r);
-        if (b >= 0)
-            table_->rows.erase(table_->rows.begin() + b);
-    }
+    if (erase)
+        table_->dropFromTable(r);
     // After the last row goes the cursor stands on the new last row at the end, so a walk that
     // deletes as it goes stops there.
-    if (!view_.empty())
+    if (viewCount() > 0)
         eof_ = wasLast;
     notifyCurrent();
     if (afterDelete)
@@ -1727,13 +1838,7 @@ void ClientDataSet::deleteRecord()
 
 int ClientDataSet::changeCount() const
 {
-    if (!table_)
-        return 0;
-    int n = 0;
-    for (const auto& r : table_->rows)
-        if (r->status != RowStatus::Unchanged)
-            ++n;
-    return n;
+    return table_ ? int(table_->changes.size()) : 0;
 }
 
 void ClientDataSet::cancelUpdates()
@@ -1741,34 +1846,39 @@ void ClientDataSet::cancelUpdates()
     requireActive("cancelUpdates");
     if (state_ == State::Edit || state_ == State::Insert)
         cancel();
-    auto& rows = table_->rows;
-    std::vector<DataRow*> erased;
-    for (auto& r : rows) {
-        switch (r->status) {
+    std::vector<Row> changedRows;
+    for (auto it = table_->changes.cbegin(); it != table_->changes.cend(); ++it)
+        changedRows.push_back(it.key());
+    std::sort(changedRows.begin(), changedRows.end(),
+              [this](Row a, Row b) { return table_->order[a] < table_->order[b]; });
+    std::vector<Row> erased;
+    for (Row r : changedRows) {
+        switch (table_->status(r)) {
         case RowStatus::Inserted:
-            erased.push_back(r.get());
+            erased.push_back(r);
             break;
         case RowStatus::Modified:
-        case RowStatus::Deleted:
-            for (int s = 0; s < r->values.size(); ++s)
+        case RowStatus::Deleted: {
+            const QVariantList original = table_->changes.value(r).original;
+            for (int s = 0; s < original.size(); ++s)
                 if (table_->slotKinds[size_t(s)] == FieldKind::Data)
-                    r->set(s, r->original.at(s));
-            r->original.clear();
-            r->status = RowStatus::Unchanged;
-            ++r->version;
-            runCalc(r.get());
+                    table_->store.set(r, s, original.at(s));
+            table_->changes.remove(r);
+            table_->setStatus(r, RowStatus::Unchanged);
+            runCalc(r);
             break;
+        }
         default:
             break;
         }
     }
     // drop the inserted rows from every view before they go
     for (ClientDataSet* v : std::vector<ClientDataSet*>(table_->views))
-        for (DataRow* r : erased)
-            if (const int p = v->viewIndexOf(r); p >= 0)
-                v->removeViewRow(p, true);
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto& r) { return r->status == RowStatus::Inserted; }),
-               rows.end());
+        for (Row r : erased)
+            if (const long long i = v->findInView(r); i >= 0)
+                v->removeViewRow(v->toPos(size_t(i)), true);
+    for (Row r : erased)
+        table_->dropFromTable(r);
     touch();
     for (ClientDataSet* v : std::vector<ClientDataSet*>(table_->views))
         v->tableReset();
@@ -1789,7 +1899,7 @@ void ClientDataSet::setIndexFieldNames(const QString& fieldNames)
         fetchAll();
     indexNames_ = fieldNames;
     indexFields_ = std::move(fields);
-    rebuildView(true, currentRowPtr(), cur_);
+    rebuildView(true, currentRowId(), cur_);
     notifyCurrent();
 }
 
@@ -1810,7 +1920,7 @@ void ClientDataSet::setFilter(const QString& text)
     filterText_ = text.trimmed().isEmpty() ? QString() : text;
     filterExpr_ = expr;
     if (isActive() && filtered_) {
-        rebuildView(true, currentRowPtr(), cur_);
+        rebuildView(true, currentRowId(), cur_);
         notifyCurrent();
     }
 }
@@ -1825,7 +1935,7 @@ void ClientDataSet::setFiltered(bool on)
     if (on)
         fetchAll();
     filtered_ = on;
-    rebuildView(true, currentRowPtr(), cur_);
+    rebuildView(true, currentRowId(), cur_);
     notifyCurrent();
 }
 
@@ -1863,12 +1973,14 @@ QVariant ClientDataSet::aggregate(const QString& name)
     long double sum = 0;
     qint64 isum = 0;
     bool any = false;
-    for (const DataRow* r : view_) {
-        if (r == pending_.get())
-            continue;
+    std::vector<std::pair<int, int>> slotTerms;  // slot, sign
+    for (const auto& [fi, sign] : terms)
+        slotTerms.emplace_back(fieldList_.at(size_t(fi))->slot_, sign);
+    const RowStore& store = table_->store;
+    view_->forEach([&](Row r) {
         any = true;
-        for (const auto& [fi, sign] : terms) {
-            const QVariant v = r->values.at(fieldList_.at(size_t(fi))->slot_);
+        for (const auto& [slot, sign] : slotTerms) {
+            const QVariant v = store.get(r, slot);
             if (ValueText::isNull(v))
                 continue;
             if (allMoney)
@@ -1878,7 +1990,7 @@ QVariant ClientDataSet::aggregate(const QString& name)
             else
                 sum += sign * static_cast<long double>(v.toDouble());
         }
-    }
+    });
     QVariant result;
     if (any)
         result = allMoney ? QVariant::fromValue(money) : allInt ? QVariant(isum) : QVariant(double(sum));
@@ -1921,20 +2033,31 @@ std::unique_ptr<ClientDataSet> ClientDataSet::clone(CloneMode mode)
         c->filtered_ = filtered_;
     }
     c->state_ = State::Browse;
-    const DataRow* start = nullptr;
+    Row start = kNoRow;
     int fallback = 0;
     if (mode == CloneMode::KeepView && cur_ >= 0) {
         // the source's unposted row is not the clone's: start on the row it stands before
-        size_t p = size_t(cur_);
-        if (view_[p] == pending_.get())
+        int p = cur_;
+        if (p == pendingPos_ && pendingRow_ != kNoRow)
             ++p;
-        start = p < view_.size() ? view_[p] : nullptr;
-        fallback = int(p);
+        start = p < viewCount() ? rowAt(p) : kNoRow;
+        fallback = p;
     }
-    c->rebuildView(false, start, fallback);
-    c->bof_ = mode == CloneMode::ResetView || c->view_.empty();
-    c->eof_ = c->view_.empty();
-    c->notifiedRow_ = c->currentRowPtr();
+    if (mode == CloneMode::KeepView) {
+        // the same rows in the same order: the view and its keys are copied, not sorted again
+        *c->view_ = *view_;
+        *c->keys_ = *keys_;
+        ++c->viewVersion_;
+        const int count = c->viewCount();
+        c->cur_ = start == kNoRow ? -1 : c->viewIndexOf(start);
+        if (c->cur_ < 0)
+            c->cur_ = count == 0 ? -1 : std::clamp(fallback, 0, count - 1);
+    } else {
+        c->rebuildView(false, start, fallback);
+    }
+    c->bof_ = mode == CloneMode::ResetView || c->viewCount() == 0;
+    c->eof_ = c->viewCount() == 0;
+    c->notifiedId_ = c->currentId();
     c->notifiedPos_ = c->cur_;
     return c;
 }
@@ -1952,7 +2075,7 @@ void ClientDataSet::enableControls()
         return;
     emit aboutToReset();
     emit reset();
-    notifiedRow_ = currentRowPtr();
+    notifiedId_ = currentId();
     notifiedPos_ = cur_;
     emit currentChanged(cur_);
 }
@@ -1974,29 +2097,30 @@ void ClientDataSet::refresh()
 
     const QStringList keyNames = updateTable().isEmpty() ? QStringList() : resolveKeys();
     const std::vector<int> keys = resolveFieldList(keyNames.join(QLatin1Char(';')));
-    auto keyOf = [&](const DataRow* r) {
+    auto keyOf = [&](const RowStore& store, Row r) {
         QVariantList k;
         for (int i : keys)
-            k << r->values.at(slotOf(i));
+            k << store.get(r, slotOf(i));
         return keyText(k);
     };
-    const QString curKey = !keys.empty() && cur_ >= 0 ? keyOf(view_[size_t(cur_)]) : QString();
+    const QString curKey = !keys.empty() && cur_ >= 0 ? keyOf(table_->store, rowAt(cur_)) : QString();
     const int oldPos = cur_;
     std::vector<int> memSlots;
     for (size_t s = 0; s < table_->slotKinds.size(); ++s)
         if (table_->slotKinds[s] == FieldKind::InMemory)
             memSlots.push_back(int(s));
+    const std::vector<Row> oldRows = table_->baseOrder();
     QHash<QString, QVariantList> kept;
     if (!keys.empty() && !memSlots.empty()) {
-        for (const auto& r : table_->rows) {
+        for (Row r : oldRows) {
             QVariantList v;
             for (int s : memSlots)
-                v << r->values.at(s);
-            kept.insert(keyOf(r.get()), v);
+                v << table_->store.get(r, s);
+            kept.insert(keyOf(table_->store, r), v);
         }
     }
 
-    const size_t fetched = table_->rows.size();
+    const size_t fetched = oldRows.size();
     const bool wasAll = !table_->cursor;
     std::unique_ptr<sql::Query> q = runQuery();
     // the command text cannot change while open, so the columns stand where they stood
@@ -2005,41 +2129,50 @@ void ClientDataSet::refresh()
             throw DataSetLogicError(QStringLiteral("refresh of %1: column %2 is gone").arg(objectName(), fi.def.name));
     const bool packets = table_->packet > 0 && !wasAll && !conn_->inTransaction();
     const int want = packets ? std::max(int(fetched), table_->packet) : INT_MAX;
-    std::vector<std::unique_ptr<DataRow>> fresh;
+    RowStore fresh(table_->slotCount);
     table_->cursor.reset();
     if (loadRows(*q, want, fresh) < want)
         q->close();
     else
         table_->cursor = std::move(q);
-    for (auto& r : fresh) {
-        if (kept.isEmpty())
-            break;
-        const auto it = kept.constFind(keyOf(r.get()));
-        if (it == kept.cend())
-            continue;
-        for (size_t i = 0; i < memSlots.size(); ++i)
-            r->set(memSlots[i], it->at(qsizetype(i)));
+    if (!kept.isEmpty()) {
+        for (Row r = 0; r < fresh.size(); ++r) {
+            const auto it = kept.constFind(keyOf(fresh, r));
+            if (it == kept.cend())
+                continue;
+            for (size_t i = 0; i < memSlots.size(); ++i)
+                fresh.set(r, memSlots[i], it->at(qsizetype(i)));
+        }
     }
     const std::vector<ClientDataSet*> views = table_->views;
+    std::vector<std::pair<ClientDataSet*, QVariantList>> carried;
     for (ClientDataSet* v : views) {
         if (v->disableCount_ == 0)
             emit v->aboutToReset();
-        v->view_.clear();
+        if (v->pendingRow_ != kNoRow)
+            carried.emplace_back(v, table_->store.values(v->pendingRow_));
+        v->view_->clear();
+        v->keys_->clear();
     }
-    table_->rows = std::move(fresh);
+    table_->clearRows();
+    table_->store = std::move(fresh);
+    table_->syncRows();
+    for (Row r = 0; r < table_->store.size(); ++r)
+        table_->appendToTable(r);
+    for (const auto& [v, values] : carried)
+        v->carryPendingRow(table_, values);
     table_->written.clear();
-    for (auto& r : table_->rows)
-        runCalc(r.get());
+    for (Row r = 0; r < table_->store.size(); ++r)
+        if (table_->inTable(r))
+            runCalc(r);
     touch();
     for (ClientDataSet* v : views) {
         const int fallback = v == this ? oldPos : v->cur_;
-        v->rebuildView(false, nullptr, fallback);
+        v->rebuildView(false, kNoRow, fallback);
         if (v == this && !curKey.isEmpty()) {
-            for (size_t i = 0; i < view_.size(); ++i)
-                if (keyOf(view_[i]) == curKey) {
-                    cur_ = int(i);
-                    break;
-                }
+            const long long i = view_->findIf([&](Row r) { return keyOf(table_->store, r) == curKey; });
+            if (i >= 0)
+                cur_ = toPos(size_t(i));
         }
         if (v->disableCount_ == 0)
             emit v->reset();
@@ -2170,17 +2303,15 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
     if (!table_)
         return true;
     checkBrowseMode();
-    std::vector<DataRow*> rows;
-    for (const auto& r : table_->rows) {
-        if (r->status == RowStatus::Unchanged)
-            continue;
-        if (table_->writtenTx == &tx && table_->written.value(r->id, 0) == r->version)
+    std::vector<std::pair<quint64, Row>> rows;  // by first change
+    for (auto it = table_->changes.cbegin(); it != table_->changes.cend(); ++it) {
+        if (table_->writtenTx == &tx && table_->written.value(table_->idOf(it.key()), 0) == it->version)
             continue;  // already written in this transaction
-        rows.push_back(r.get());
+        rows.emplace_back(it->seq, it.key());
     }
     if (rows.empty())
         return true;
-    std::sort(rows.begin(), rows.end(), [](const DataRow* a, const DataRow* b) { return a->changeSeq < b->changeSeq; });
+    std::sort(rows.begin(), rows.end());
 
     const QString table = updateTable();
     if (table.isEmpty())
@@ -2217,7 +2348,10 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
     }
 
     std::map<QString, std::unique_ptr<sql::Query>> statements;
-    for (DataRow* r : rows) {
+    const RowStore& store = table_->store;
+    for (const auto& [seq, r] : rows) {
+        const RowChange& change = table_->changes[r];
+        const quint64 id = table_->idOf(r);
         QString text;
         QList<std::pair<QString, QVariant>> params;
         auto where = [&](const QVariantList& orig) {
@@ -2243,11 +2377,11 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
             }
             return parts.join(QStringLiteral(" AND "));
         };
-        switch (r->status) {
+        switch (table_->status(r)) {
         case RowStatus::Inserted: {
             QStringList names, values;
             for (size_t i = 0; i < cols.size(); ++i) {
-                const QVariant v = r->values.at(cols[i]->slot);
+                const QVariant v = store.get(r, cols[i]->slot);
                 if (ValueText::isNull(v))
                     continue;  // left to the column's default
                 const QString p = QStringLiteral("V%1").arg(i);
@@ -2264,22 +2398,23 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
             QStringList sets;
             for (size_t i = 0; i < cols.size(); ++i) {
                 const int s = cols[i]->slot;
-                if (ValueText::same(r->values.at(s), r->original.at(s)))
+                const QVariant v = store.get(r, s);
+                if (ValueText::same(v, change.original.at(s)))
                     continue;
                 const QString p = QStringLiteral("V%1").arg(i);
                 sets << identifier(columnOf(*cols[i])) + QStringLiteral(" = :") + p;
-                params.append({p, r->values.at(s)});
+                params.append({p, v});
             }
             if (sets.isEmpty()) {
-                table_->written.insert(r->id, r->version);
+                table_->written.insert(id, change.version);
                 continue;  // changed back to what was read
             }
-            const QString w = where(r->original);
+            const QString w = where(change.original);
             text = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tableId, sets.join(QStringLiteral(", ")), w);
             break;
         }
         case RowStatus::Deleted:
-            text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(tableId, where(r->original));
+            text = QStringLiteral("DELETE FROM %1 WHERE %2").arg(tableId, where(change.original));
             break;
         default:
             continue;
@@ -2294,7 +2429,7 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
         auto fail = [&](ApplyResult::Kind kind, const QString& message) {
             result.errorCount = 1;
             result.dataSet = this;
-            result.row = r->id;
+            result.row = id;
             result.recNo = viewIndexOf(r) + 1;
             result.kind = kind;
             result.message = message;
@@ -2315,7 +2450,7 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
                  QStringLiteral("%1 行が対象になりました（1 行のはず）: %2").arg(affected).arg(text));
             return false;
         }
-        table_->written.insert(r->id, r->version);
+        table_->written.insert(id, change.version);
     }
     return true;
 }
@@ -2326,23 +2461,20 @@ void ClientDataSet::settle(const std::weak_ptr<DataTable>& table, bool committed
     if (!t)
         return;
     if (committed) {
-        auto& rows = t->rows;
-        for (auto& r : rows) {
-            const auto it = t->written.constFind(r->id);
-            if (it == t->written.cend() || *it != r->version)
-                continue;  // not written, or changed again since
-            if (r->status == RowStatus::Deleted)
-                continue;
-            r->status = RowStatus::Unchanged;
-            r->original.clear();
+        std::vector<Row> settled;
+        for (auto it = t->changes.cbegin(); it != t->changes.cend(); ++it) {
+            const auto w = t->written.constFind(t->idOf(it.key()));
+            if (w != t->written.cend() && *w == it->version)
+                settled.push_back(it.key());  // written, and not changed again since
         }
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const auto& r) {
-                                      const auto it = t->written.constFind(r->id);
-                                      return r->status == RowStatus::Deleted && it != t->written.cend() &&
-                                             *it == r->version;
-                                  }),
-                   rows.end());
+        for (Row r : settled) {
+            if (t->status(r) == RowStatus::Deleted) {
+                t->dropFromTable(r);
+            } else {
+                t->setStatus(r, RowStatus::Unchanged);
+                t->changes.remove(r);
+            }
+        }
         ++t->version;
     }
     t->written.clear();

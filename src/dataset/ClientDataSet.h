@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace sql {
@@ -23,10 +24,12 @@ class Transaction;
 class Query;
 }  // namespace sql
 
-struct DataRow;
 struct DataTable;
 struct FieldInfo;
 class FilterExpression;
+class KeyStore;
+class RowStore;
+class RowView;
 
 class ClientDataSet : public QObject {
     Q_OBJECT
@@ -91,7 +94,7 @@ public:
     int recNo() const { return cur_ + 1; }  // 1-based in the view; 0 when empty
     void setRecNo(int recNo);
     int recordCount() const;
-    bool isEmpty() const { return view_.empty(); }
+    bool isEmpty() const { return viewRowCount() == 0; }
     // Exact, case-sensitive; partialKey matches text prefixes. Moves only when found.
     bool locate(const QString& keyFields, const QVariantList& values, bool partialKey = false);
     // The result field's value (a QVariantList for several fields) of the first matching row; never moves.
@@ -147,7 +150,7 @@ public:
     bool controlsDisabled() const { return disableCount_ > 0; }
 
     // Rows as a grid shows them: the visible rows plus a pending inserted row at its place.
-    int viewRowCount() const { return int(view_.size()); }
+    int viewRowCount() const;
     int currentRow() const { return cur_; }
     bool isPendingRow(int row) const;
     // Moves to a grid row, posting or cancelling a pending edit first; false when the row is gone.
@@ -175,13 +178,21 @@ signals:
 private:
     friend class Field;
     struct ActiveRowScope;
+    using Row = quint32;  // a row of the table's store
+    static constexpr Row kNoRow = 0xffffffffu;
+    // Where field reads and writes go: a stored row, or a list of values (the edit buffer).
+    struct RowRef {
+        QVariantList* list = nullptr;
+        Row row = kNoRow;
+        bool valid() const { return list || row != kNoRow; }
+    };
 
     // structure and loading
     void requireActive(const char* op) const;
     std::shared_ptr<DataTable> makeTable(const sql::Query* q);
     void buildFields(const ClientDataSet* copyFrom);
     void resolveLookups();
-    int loadRows(sql::Query& q, int maxRows, std::vector<std::unique_ptr<DataRow>>& out);
+    int loadRows(sql::Query& q, int maxRows, RowStore& into);
     std::unique_ptr<sql::Query> runQuery() const;
     bool fetchPacket();
     void attachTable(std::shared_ptr<DataTable> t);
@@ -192,16 +203,17 @@ private:
     int slotOf(int fieldIndex) const;
 
     // values
-    QVariantList* activeValues();
-    const QVariantList* activeValues() const;
+    RowRef activeRow() const;
+    QVariant valueAt(const RowRef& ref, int slot) const;
     QVariant readField(const Field& f) const;
-    QVariant readField(const Field& f, const QVariantList& values) const;
+    QVariant readField(const Field& f, const RowRef& ref) const;
     void writeField(Field& f, const QVariant& value);
-    QVariant lookupValue(const Field& f, const QVariantList& values) const;
-    QVariant rowValue(const DataRow* r, int fieldIndex) const;
+    QVariant lookupValue(const Field& f, const RowRef& ref) const;
+    QVariant rowValue(Row r, int fieldIndex) const;
     QVariant oldValueOf(const Field& f) const;
-    const QVariantList* rowValuesAt(int row) const;
-    void runCalc(DataRow* r);
+    RowRef rowRefAt(int row) const;
+    QVariantList valuesOf(const RowRef& ref) const;
+    void runCalc(Row r);
     void calcCurrentInEdit();
     void touch();
 
@@ -211,28 +223,37 @@ private:
     void insertRow(bool append);
     void postInsert();
     void postEdit();
+    void carryPendingRow(std::shared_ptr<DataTable> t, const QVariantList& values);
 
-    // view maintenance
-    const DataRow* currentRowPtr() const;
-    bool rowVisible(const DataRow* r) const;
-    int compareRows(const DataRow* a, const DataRow* b) const;
-    void rebuildView(bool signal, const DataRow* keep, int fallback);
-    int desiredPos(const DataRow* r) const;
-    void insertViewRow(int pos, DataRow* r);
+    // view maintenance: the view holds the visible rows in index order (ties and no index: base
+    // order); a pending row stands at pendingPos_ outside that order.
+    int viewCount() const;
+    Row rowAt(int pos) const;
+    int toPos(size_t i) const;
+    Row currentRowId() const;
+    bool rowVisible(Row r) const;
+    void buildKey(Row r, std::string& out) const;
+    void setKey(Row r);
+    bool sortsBefore(Row a, Row b) const;
+    long long findInView(Row r) const;
+    size_t placeInView(Row r) const;
+    void rebuildView(bool signal, Row keep, int fallback);
+    int insertViewRow(size_t i, Row r, bool beforePending);
     void removeViewRow(int pos, bool dropEdit);
-    void reconcileRow(DataRow* r, bool keysChanged);
-    int viewIndexOf(const DataRow* r) const;
+    void reconcileRow(Row r, bool keysChanged);
+    int viewIndexOf(Row r) const;
     bool indexUsesSlots(const QList<int>& slotList) const;
     void notifyCurrent();
-    void fireScroll(const DataRow* before);
+    void fireScroll(quint64 beforeId);
+    quint64 currentId() const;
     void emitCell(int pos, int fieldIndex);
     void emitCellsForSlots(int pos, const QList<int>& slotList);
 
     // notifications from the other datasets on the same table
-    void tableRowInserted(DataRow* r);
-    void tableRowChanged(DataRow* r, const QList<int>& slotList);
-    void tableRowRemoved(DataRow* r);
-    void tableRowsAppended(size_t from);
+    void tableRowInserted(Row r);
+    void tableRowChanged(Row r, const QList<int>& slotList);
+    void tableRowRemoved(Row r);
+    void tableRowsAppended(Row from);
     void tableReset();
 
     // apply
@@ -254,18 +275,20 @@ private:
     std::vector<Field*> fieldList_;
     QHash<QString, int> fieldIndex_;
 
-    std::vector<DataRow*> view_;
+    std::unique_ptr<RowView> view_;
+    std::unique_ptr<KeyStore> keys_;  // per row its index key, while an index is set
     int cur_ = -1;
     bool eof_ = true;
     bool bof_ = true;
     State state_ = State::Inactive;
-    std::unique_ptr<DataRow> pending_;
+    Row pendingRow_ = kNoRow;  // the row being inserted: stored, not yet in the table
+    int pendingPos_ = -1;
     bool pendingAppend_ = false;
     QVariantList editBuf_;
     bool modified_ = false;
     bool inNewRecord_ = false;
     bool inBeforeOpen_ = false;
-    QVariantList* override_ = nullptr;
+    RowRef override_;
     bool overrideWritable_ = false;
 
     QString updateTable_;
@@ -287,6 +310,6 @@ private:
 
     int disableCount_ = 0;
     bool isClone_ = false;
-    const DataRow* notifiedRow_ = nullptr;
+    quint64 notifiedId_ = 0;
     int notifiedPos_ = -2;
 };

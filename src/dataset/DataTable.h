@@ -1,11 +1,12 @@
 #pragma once
-// The rows a client dataset shares with its clones: base (load and insert) order, the change log kept
-// on the rows themselves, and the open packet cursor. Internal to src/dataset.
+// The rows a client dataset shares with its clones: their values in a RowStore, per row its base (load
+// and insert) order and log status, the change log of the changed rows, and the open packet cursor.
+// Internal to src/dataset.
 #include "FieldDef.h"
+#include "RowStore.h"
 
 #include <sql/Query.h>
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QStringList>
@@ -15,34 +16,13 @@
 
 class ClientDataSet;
 
-enum class RowStatus { Unchanged, Inserted, Modified, Deleted };
+enum class RowStatus : quint8 { Unchanged, Inserted, Modified, Deleted };
 
-struct DataRow {
-    quint64 id = 0;
-    QVariantList values;    // one per slot
-    QVariantList original;  // values as read, kept from the first logged modification or deletion
-    RowStatus status = RowStatus::Unchanged;
-    quint64 changeSeq = 0;  // order of the first logged change
-    quint64 version = 0;    // bumps with every logged change
-
-    void set(int slot, const QVariant& v)
-    {
-        values[slot] = v;
-        if (size_t(slot) < encValid_.size())
-            encValid_[size_t(slot)] = false;
-    }
-    void setAll(const QVariantList& v)
-    {
-        values = v;
-        encValid_.clear();
-    }
-    void invalidateEncoding() { encValid_.clear(); }
-    // CP932 bytes of a text slot, kept for sorting.
-    const QByteArray& encoded(int slot) const;
-
-private:
-    mutable std::vector<QByteArray> enc_;
-    mutable std::vector<bool> encValid_;
+// A row with a logged change.
+struct RowChange {
+    quint64 seq = 0;        // order of the first logged change
+    quint64 version = 0;    // new with every logged change
+    QVariantList original;  // values as read, for a modification or deletion
 };
 
 struct FieldInfo {
@@ -58,36 +38,95 @@ struct FieldInfo {
 };
 
 struct DataTable {
+    // Base order keys leave room for rows inserted between loaded ones.
+    static constexpr quint64 kOrderStep = quint64(1) << 24;
+
     QList<FieldInfo> fields;
     QList<FieldDef> aggregates;
     int slotCount = 0;
     std::vector<FieldKind> slotKinds;
-    int packet = 0;                      // rows per fetch; 0 = all
-    std::vector<std::unique_ptr<DataRow>> rows;
+    int packet = 0;  // rows per fetch; 0 = all
+
+    RowStore store;
+    // Per row: its place in base order (rows in the table sort by it), status, and whether it is in
+    // the table (a row being inserted is not yet, a dropped one no longer).
+    std::vector<quint64> order;
+    std::vector<quint8> flags;
+    QHash<RowId, RowChange> changes;
+    quint64 lastOrder = 0;        // the greatest base order key given
+    bool storageOrdered = true;   // base order is storage order
+    RowId lastAppended = kNoRow;  // the row holding lastOrder
+    quint64 idBase = 0;           // row ids (bookmarks) are idBase + storage index + 1
+
     std::vector<ClientDataSet*> views;
     ClientDataSet* owner = nullptr;      // the dataset that loaded the rows; runs onCalcFields for fetches
     std::unique_ptr<sql::Query> cursor;  // open while rows remain to fetch
-    quint64 nextRowId = 1;
     quint64 nextSeq = 1;
-    quint64 version = 1;                 // bumps with every change of the rows
+    quint64 nextVersion = 1;
+    quint64 version = 1;  // bumps with every change of the rows
 
     // Rows written in a transaction that has not ended yet: id -> version written.
     sql::Transaction* writtenTx = nullptr;
     QHash<quint64, quint64> written;
 
-    std::unique_ptr<DataRow> newRow()
+    enum : quint8 { StatusMask = 0x03, InTable = 0x80 };
+
+    RowStatus status(RowId r) const { return RowStatus(flags[r] & StatusMask); }
+    void setStatus(RowId r, RowStatus s) { flags[r] = quint8((flags[r] & ~StatusMask) | quint8(s)); }
+    bool inTable(RowId r) const { return r < flags.size() && (flags[r] & InTable); }
+    quint64 idOf(RowId r) const { return idBase + r + 1; }
+    RowId rowOfId(quint64 id) const
     {
-        auto r = std::make_unique<DataRow>();
-        r->id = nextRowId++;
-        for (int i = 0; i < slotCount; ++i)
-            r->values << QVariant();
+        return id > idBase && id - idBase - 1 < store.size() ? RowId(id - idBase - 1) : kNoRow;
+    }
+
+    // A row of nulls outside the table.
+    RowId newRow()
+    {
+        const RowId r = store.addRow();
+        order.push_back(0);
+        flags.push_back(0);
         return r;
     }
-    int indexOf(const DataRow* r) const
+    // Gives rows added to the store since the last call their place outside the table.
+    void syncRows()
     {
-        for (size_t i = 0; i < rows.size(); ++i)
-            if (rows[i].get() == r)
-                return int(i);
-        return -1;
+        order.resize(store.size(), 0);
+        flags.resize(store.size(), 0);
     }
+    // Puts a row into the table at the end of base order.
+    void appendToTable(RowId r)
+    {
+        lastOrder += kOrderStep;
+        order[r] = lastOrder;
+        flags[r] |= InTable;
+        if (lastAppended != kNoRow && r < lastAppended)
+            storageOrdered = false;
+        lastAppended = r;
+    }
+    // Puts a row into the table just before row `before` in base order.
+    void insertIntoTable(RowId r, RowId before);
+    void dropFromTable(RowId r)
+    {
+        flags[r] &= quint8(~InTable);
+        changes.remove(r);
+    }
+    // Rows of the table (deleted ones included) in base order.
+    std::vector<RowId> baseOrder() const;
+    quint64 newVersion() { return nextVersion++; }
+    // Removes every row; ids given so far stay unused.
+    void clearRows()
+    {
+        idBase += store.size();
+        store.clear();
+        order.clear();
+        flags.clear();
+        changes.clear();
+        lastOrder = 0;
+        storageOrdered = true;
+        lastAppended = kNoRow;
+    }
+
+private:
+    void renumber();
 };

@@ -3,6 +3,7 @@
 #include <controls/DBEdit.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_m.h>
+#include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 
 namespace {
@@ -192,7 +193,8 @@ ListWindow::Declaration CodeNameMaster::windowDeclaration(ClientDataSet* TDM_db_
     s.caption = word;
     s.menuCaption = word + u"(&A)"_s;
     s.dataset = editOf(query);
-    s.statement = u"SELECT * FROM %1 ORDER BY %2"_s.arg(table, codeField);
+    s.statement = MasterTable{.table = table, .idField = idField, .codeField = codeField}.listStatement();
+    s.keepLastRow = true;
     s.keyField = idField;
     s.codeField = codeField;
     s.nameField = nameField;

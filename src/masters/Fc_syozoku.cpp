@@ -10,11 +10,4 @@ TF_c_syozoku::TF_c_syozoku(QWidget* parent)
     : CodeNameWindow(parent, CodeNameMaster::cSyozoku(), &TDM_db_m::CDS_Q_C_SYOZOKU,
                      [] { return std::make_unique<TF_c_syozoku_sub>(); })
 {
-    F_c_syozoku = this;
-}
-
-TF_c_syozoku::~TF_c_syozoku()
-{
-    if (F_c_syozoku == this)
-        F_c_syozoku = nullptr;
 }

@@ -3,11 +3,14 @@
 // An MDI child that deletes itself when closed; F_c_syozoku points at it while it is open.
 #include "CodeNameMaster.h"
 
+class TF_c_syozoku;
+extern TF_c_syozoku* F_c_syozoku;
+
 class TF_c_syozoku : public CodeNameWindow {
     Q_OBJECT
 public:
     explicit TF_c_syozoku(QWidget* parent = nullptr);
-    ~TF_c_syozoku() override;
-};
 
-extern TF_c_syozoku* F_c_syozoku;
+private:
+    GlobalInstance<TF_c_syozoku> global_{F_c_syozoku, this};
+};

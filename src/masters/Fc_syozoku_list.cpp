@@ -9,11 +9,4 @@ TF_c_syozoku_list::TF_c_syozoku_list(QWidget* parent)
           parent, CodeNameMaster::cSyozoku(), [] { return std::make_unique<TF_c_syozoku_sub>(); },
           [] { return F_c_syozoku_sub != nullptr; })
 {
-    F_c_syozoku_list = this;
-}
-
-TF_c_syozoku_list::~TF_c_syozoku_list()
-{
-    if (F_c_syozoku_list == this)
-        F_c_syozoku_list = nullptr;
 }

@@ -4,13 +4,16 @@
 // Owned by its caller; F_c_syozoku_list points at it while it exists.
 #include "CodeNameMaster.h"
 
+class TF_c_syozoku_list;
+extern TF_c_syozoku_list* F_c_syozoku_list;
+
 class TF_c_syozoku_list : public CodeNameList {
     Q_OBJECT
 public:
     explicit TF_c_syozoku_list(QWidget* parent = nullptr);
-    ~TF_c_syozoku_list() override;
 
     void C_SYOZOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-};
 
-extern TF_c_syozoku_list* F_c_syozoku_list;
+private:
+    GlobalInstance<TF_c_syozoku_list> global_{F_c_syozoku_list, this};
+};

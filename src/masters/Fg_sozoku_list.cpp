@@ -9,11 +9,4 @@ TF_g_syozoku_list::TF_g_syozoku_list(QWidget* parent)
           parent, CodeNameMaster::gSyozoku(), [] { return std::make_unique<TF_g_syozoku_sub>(); },
           [] { return F_g_syozoku_sub != nullptr; })
 {
-    F_g_syozoku_list = this;
-}
-
-TF_g_syozoku_list::~TF_g_syozoku_list()
-{
-    if (F_g_syozoku_list == this)
-        F_g_syozoku_list = nullptr;
 }

@@ -4,13 +4,16 @@
 // Owned by its caller; F_g_syozoku_list points at it while it exists.
 #include "CodeNameMaster.h"
 
+class TF_g_syozoku_list;
+extern TF_g_syozoku_list* F_g_syozoku_list;
+
 class TF_g_syozoku_list : public CodeNameList {
     Q_OBJECT
 public:
     explicit TF_g_syozoku_list(QWidget* parent = nullptr);
-    ~TF_g_syozoku_list() override;
 
     void G_SYOZOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-};
 
-extern TF_g_syozoku_list* F_g_syozoku_list;
+private:
+    GlobalInstance<TF_g_syozoku_list> global_{F_g_syozoku_list, this};
+};

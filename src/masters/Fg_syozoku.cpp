@@ -10,11 +10,4 @@ TF_g_syozoku::TF_g_syozoku(QWidget* parent)
     : CodeNameWindow(parent, CodeNameMaster::gSyozoku(), &TDM_db_m::CDS_Q_G_SYOZOKU,
                      [] { return std::make_unique<TF_g_syozoku_sub>(); })
 {
-    F_g_syozoku = this;
-}
-
-TF_g_syozoku::~TF_g_syozoku()
-{
-    if (F_g_syozoku == this)
-        F_g_syozoku = nullptr;
 }

@@ -4,11 +4,4 @@ TF_g_syozoku_sub* F_g_syozoku_sub = nullptr;
 
 TF_g_syozoku_sub::TF_g_syozoku_sub(QWidget* parent) : CodeNameSub(parent, CodeNameMaster::gSyozoku())
 {
-    F_g_syozoku_sub = this;
-}
-
-TF_g_syozoku_sub::~TF_g_syozoku_sub()
-{
-    if (F_g_syozoku_sub == this)
-        F_g_syozoku_sub = nullptr;
 }

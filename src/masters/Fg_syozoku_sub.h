@@ -3,11 +3,14 @@
 // Opened by the list (or the window) for one record; F_g_syozoku_sub points at it while it exists.
 #include "CodeNameMaster.h"
 
+class TF_g_syozoku_sub;
+extern TF_g_syozoku_sub* F_g_syozoku_sub;
+
 class TF_g_syozoku_sub : public CodeNameSub {
     Q_OBJECT
 public:
     explicit TF_g_syozoku_sub(QWidget* parent = nullptr);
-    ~TF_g_syozoku_sub() override;
-};
 
-extern TF_g_syozoku_sub* F_g_syozoku_sub;
+private:
+    GlobalInstance<TF_g_syozoku_sub> global_{F_g_syozoku_sub, this};
+};

@@ -9,11 +9,4 @@ TF_jyutyu_kubun_list::TF_jyutyu_kubun_list(QWidget* parent)
           parent, CodeNameMaster::jyutyuKubun(), [] { return std::make_unique<TF_jyutyu_kubun_sub>(); },
           [] { return F_jyutyu_kubun_sub != nullptr; })
 {
-    F_jyutyu_kubun_list = this;
-}
-
-TF_jyutyu_kubun_list::~TF_jyutyu_kubun_list()
-{
-    if (F_jyutyu_kubun_list == this)
-        F_jyutyu_kubun_list = nullptr;
 }

@@ -4,14 +4,17 @@
 // Owned by its caller; F_jyutyu_kubun_list points at it while it exists.
 #include "CodeNameMaster.h"
 
+class TF_jyutyu_kubun_list;
+extern TF_jyutyu_kubun_list* F_jyutyu_kubun_list;
+
 class TF_jyutyu_kubun_list : public CodeNameList {
     Q_OBJECT
 public:
     explicit TF_jyutyu_kubun_list(QWidget* parent = nullptr);
-    ~TF_jyutyu_kubun_list() override;
 
     QString& SEL_JYUTYU_KUBUN_ID = SEL_KEY;  // the picked id
     void JYUTYU_KUBUN_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-};
 
-extern TF_jyutyu_kubun_list* F_jyutyu_kubun_list;
+private:
+    GlobalInstance<TF_jyutyu_kubun_list> global_{F_jyutyu_kubun_list, this};
+};

@@ -4,11 +4,4 @@ TF_jyutyu_kubun_sub* F_jyutyu_kubun_sub = nullptr;
 
 TF_jyutyu_kubun_sub::TF_jyutyu_kubun_sub(QWidget* parent) : CodeNameSub(parent, CodeNameMaster::jyutyuKubun())
 {
-    F_jyutyu_kubun_sub = this;
-}
-
-TF_jyutyu_kubun_sub::~TF_jyutyu_kubun_sub()
-{
-    if (F_jyutyu_kubun_sub == this)
-        F_jyutyu_kubun_sub = nullptr;
 }

@@ -3,11 +3,14 @@
 // Opened by the list (or the window) for one record; F_jyutyu_kubun_sub points at it while it exists.
 #include "CodeNameMaster.h"
 
+class TF_jyutyu_kubun_sub;
+extern TF_jyutyu_kubun_sub* F_jyutyu_kubun_sub;
+
 class TF_jyutyu_kubun_sub : public CodeNameSub {
     Q_OBJECT
 public:
     explicit TF_jyutyu_kubun_sub(QWidget* parent = nullptr);
-    ~TF_jyutyu_kubun_sub() override;
-};
 
-extern TF_jyutyu_kubun_sub* F_jyutyu_kubun_sub;
+private:
+    GlobalInstance<TF_jyutyu_kubun_sub> global_{F_jyutyu_kubun_sub, this};
+};

@@ -10,11 +10,4 @@ TF_k_kubun::TF_k_kubun(QWidget* parent)
     : CodeNameWindow(parent, CodeNameMaster::kKubun(), &TDM_db_m::CDS_Q_K_KUBUN,
                      [] { return std::make_unique<TF_k_kubun_sub>(); })
 {
-    F_k_kubun = this;
-}
-
-TF_k_kubun::~TF_k_kubun()
-{
-    if (F_k_kubun == this)
-        F_k_kubun = nullptr;
 }

@@ -9,11 +9,4 @@ TF_k_kubun_list::TF_k_kubun_list(QWidget* parent)
           parent, CodeNameMaster::kKubun(), [] { return std::make_unique<TF_k_kubun_sub>(); },
           [] { return F_k_kubun_sub != nullptr; })
 {
-    F_k_kubun_list = this;
-}
-
-TF_k_kubun_list::~TF_k_kubun_list()
-{
-    if (F_k_kubun_list == this)
-        F_k_kubun_list = nullptr;
 }

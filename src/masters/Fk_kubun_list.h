@@ -4,13 +4,16 @@
 // Owned by its caller; F_k_kubun_list points at it while it exists.
 #include "CodeNameMaster.h"
 
+class TF_k_kubun_list;
+extern TF_k_kubun_list* F_k_kubun_list;
+
 class TF_k_kubun_list : public CodeNameList {
     Q_OBJECT
 public:
     explicit TF_k_kubun_list(QWidget* parent = nullptr);
-    ~TF_k_kubun_list() override;
 
     void K_KUBUN_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-};
 
-extern TF_k_kubun_list* F_k_kubun_list;
+private:
+    GlobalInstance<TF_k_kubun_list> global_{F_k_kubun_list, this};
+};

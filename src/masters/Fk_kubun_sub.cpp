@@ -4,11 +4,4 @@ TF_k_kubun_sub* F_k_kubun_sub = nullptr;
 
 TF_k_kubun_sub::TF_k_kubun_sub(QWidget* parent) : CodeNameSub(parent, CodeNameMaster::kKubun())
 {
-    F_k_kubun_sub = this;
-}
-
-TF_k_kubun_sub::~TF_k_kubun_sub()
-{
-    if (F_k_kubun_sub == this)
-        F_k_kubun_sub = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_list.h>
+#include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 
@@ -48,13 +49,12 @@ PickerDialog::Declaration declare()
     return s;
 }
 
-const QString kStatement = u"SELECT * FROM T_K_NAME ORDER BY SORT_ID"_s;
+const QString kStatement = MasterTable{.table = u"T_K_NAME"_s, .orderBy = u"SORT_ID"_s}.listStatement();
 
 }  // namespace
 
 TF_k_name_list::TF_k_name_list(QWidget* parent) : PickerDialog(parent, declare())
 {
-    F_k_name_list = this;
     // Moves and deletions find their rows by the name alone.
     list().setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
     editDialog([] { return std::make_unique<TF_k_name_sub>(); });
@@ -69,12 +69,6 @@ TF_k_name_list::TF_k_name_list(QWidget* parent) : PickerDialog(parent, declare()
     PM_EDIT->addAction(A_DOWN);
     // The list loads itself on creation; a failure leaves it empty and closed.
     Screen::guard(this, [this] { A_DATASET_OPENExecute(); });
-}
-
-TF_k_name_list::~TF_k_name_list()
-{
-    if (F_k_name_list == this)
-        F_k_name_list = nullptr;
 }
 
 void TF_k_name_list::A_DATASET_OPENExecute()

@@ -5,11 +5,13 @@
 // Owned by its caller; F_k_name_list points at it while it exists.
 #include <controls/PickerDialog.h>
 
+class TF_k_name_list;
+extern TF_k_name_list* F_k_name_list;
+
 class TF_k_name_list : public PickerDialog {
     Q_OBJECT
 public:
     explicit TF_k_name_list(QWidget* parent = nullptr);
-    ~TF_k_name_list() override;
 
     QString& SEL_K_NAME = SEL_KEY;  // the picked phrase
 
@@ -31,6 +33,7 @@ protected:
 private:
     void move(int step);
     void refreshKeepingFilter(const QVariant& name);
-};
 
-extern TF_k_name_list* F_k_name_list;
+private:
+    GlobalInstance<TF_k_name_list> global_{F_k_name_list, this};
+};

@@ -2,7 +2,7 @@
 
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
-#include <sql/Query.h>
+#include <data/MasterTable.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,15 +31,8 @@ EditDialog::Declaration declare()
 
 TF_k_name_sub::TF_k_name_sub(QWidget* parent) : EditDialog(parent, declare())
 {
-    F_k_name_sub = this;
     DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, u"請負名を入力します。"_s, imOpen);
     require(DBE_K_NAME, u"請負名を入力してください。"_s);
-}
-
-TF_k_name_sub::~TF_k_name_sub()
-{
-    if (F_k_name_sub == this)
-        F_k_name_sub = nullptr;
 }
 
 void TF_k_name_sub::beforeSave()
@@ -48,12 +41,6 @@ void TF_k_name_sub::beforeSave()
     if (!sortId.isNull())
         return;
     // A name without a position goes after the last one.
-    sql::Query& q = DM_db_m->SQLQ_TMP;
-    q.close();
-    q.setSql(u"SELECT MAX(SORT_ID) AS MAX_ID FROM T_K_NAME"_s);
-    q.clearParams();
-    q.open();
-    const QVariant max = q.next() ? q.value(0) : QVariant();
-    q.close();
-    sortId.setValue(max.isValid() ? max.toDouble() + 1 : 1.0);
+    const QVariant max = MasterTable{.table = u"T_K_NAME"_s}.maxOf(u"SORT_ID"_s);
+    sortId.setValue(max.isValid() && !max.isNull() ? max.toDouble() + 1 : 1.0);
 }

@@ -3,16 +3,19 @@
 // placed after the last one. Opened by the list; F_k_name_sub points at it while it exists.
 #include <controls/EditDialog.h>
 
+class TF_k_name_sub;
+extern TF_k_name_sub* F_k_name_sub;
+
 class TF_k_name_sub : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_k_name_sub(QWidget* parent = nullptr);
-    ~TF_k_name_sub() override;
 
     DBEdit* DBE_K_NAME = nullptr;
 
 protected:
     void beforeSave() override;
-};
 
-extern TF_k_name_sub* F_k_name_sub;
+private:
+    GlobalInstance<TF_k_name_sub> global_{F_k_name_sub, this};
+};

@@ -5,12 +5,15 @@
 #include <controls/KanaTabs.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_m.h>
+#include <data/MasterTable.h>
 
 using namespace Qt::StringLiterals;
 
 TF_nohinsaki* F_nohinsaki = nullptr;
 
 namespace {
+
+const MasterTable kTable{.table = u"T_NOHINSAKI"_s, .idField = u"NOHINSAKI_ID"_s, .codeField = u"NOHINSAKI_CD"_s};
 
 ListWindow::Declaration declare()
 {
@@ -35,6 +38,7 @@ ListWindow::Declaration declare()
     s.loadHint = u"選択している納品先を編集します。"_s;
     s.deleteHint = u"選択している納品先を削除します。"_s;
     s.kanaTabWidth = 25;
+    s.keepLastRow = true;
     s.codeUpdate = {u"NOHINSAKI_ID"_s, u"NOHINSAKI_CD"_s, u"T_NOHINSAKI"_s};
     return s;
 }
@@ -43,33 +47,21 @@ ListWindow::Declaration declare()
 
 TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, declare())
 {
-    F_nohinsaki = this;
     editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });
     usage(u"T_DENPYO"_s, u"NOHINSAKI_ID"_s, u"仕入が発生しているので削除できません。"_s);
     lookup(u"CDS_T_NOHINSAKI"_s);
     deleteQuestion([](ClientDataSet&) { return u"選択している納品先を削除してよろしいですか？"_s; });
     deleteRoutine([](const QString& id) { return DM_db_m->NOHINSAKI_DELETE(id); }, u"納品先削除に失敗しました。"_s);
-    A_EXECSQL = Screen::addAction(this, u"A_EXECSQL"_s, QString(), QKeySequence(), [this] { A_EXECSQLExecute(); },
-                                  Qt::WidgetWithChildrenShortcut);
     connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {
         if (isVisible())
             Screen::guard(this, [this] { A_EXECSQLExecute(); });
     });
 }
 
-TF_nohinsaki::~TF_nohinsaki()
-{
-    if (F_nohinsaki == this)
-        F_nohinsaki = nullptr;
-}
-
 void TF_nohinsaki::A_EXECSQLExecute()
 {
     Screen::BusyCursor busy;
     QVariantMap params;
-    QString sql = u"SELECT * FROM T_NOHINSAKI WHERE NOHINSAKI_ID IS NOT NULL "_s;
     const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), u"NOHINSAKI_NAME_KANA"_s, params);
-    if (!kana.isEmpty())
-        sql += u"AND "_s + kana + QLatin1Char(' ');
-    load(sql + u"ORDER BY NOHINSAKI_CD"_s, params);
+    load(kTable.listStatement(kana), params);
 }

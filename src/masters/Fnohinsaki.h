@@ -4,18 +4,20 @@
 // An MDI child that deletes itself when closed; F_nohinsaki points at it while it is open.
 #include <controls/ListWindow.h>
 
+class TF_nohinsaki;
+extern TF_nohinsaki* F_nohinsaki;
+
 class TF_nohinsaki : public ListWindow {
     Q_OBJECT
 public:
     explicit TF_nohinsaki(QWidget* parent = nullptr);
-    ~TF_nohinsaki() override;
 
-    QAction* A_EXECSQL = nullptr;
     // Loads the places of the chosen kana tab, in code order.
-    void A_EXECSQLExecute();
+    void A_EXECSQLExecute() override;
 
 protected:
     void firstLoad() override { A_EXECSQLExecute(); }
-};
 
-extern TF_nohinsaki* F_nohinsaki;
+private:
+    GlobalInstance<TF_nohinsaki> global_{F_nohinsaki, this};
+};

@@ -54,16 +54,9 @@ PickerDialog::Declaration declare()
 
 TF_nohinsaki_list::TF_nohinsaki_list(QWidget* parent) : PickerDialog(parent, declare())
 {
-    F_nohinsaki_list = this;
     editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });
     usage(u"T_DENPYO"_s, u"NOHINSAKI_ID"_s, u"仕入が発生しているので削除できません。"_s);
     lookup(u"CDS_T_NOHINSAKI"_s);
     deleteQuestion([](ClientDataSet&) { return u"選択している納品先を削除してよろしいですか？"_s; });
     deleteRoutine([](const QString& id) { return DM_db_m->NOHINSAKI_DELETE(id); }, u"納品先削除に失敗しました。"_s);
-}
-
-TF_nohinsaki_list::~TF_nohinsaki_list()
-{
-    if (F_nohinsaki_list == this)
-        F_nohinsaki_list = nullptr;
 }

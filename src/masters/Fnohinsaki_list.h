@@ -5,13 +5,16 @@
 // delivery-place window. Owned by its caller; F_nohinsaki_list points at it while it exists.
 #include <controls/PickerDialog.h>
 
+class TF_nohinsaki_list;
+extern TF_nohinsaki_list* F_nohinsaki_list;
+
 class TF_nohinsaki_list : public PickerDialog {
     Q_OBJECT
 public:
     explicit TF_nohinsaki_list(QWidget* parent = nullptr);
-    ~TF_nohinsaki_list() override;
 
     void NOHINSAKI_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-};
 
-extern TF_nohinsaki_list* F_nohinsaki_list;
+private:
+    GlobalInstance<TF_nohinsaki_list> global_{F_nohinsaki_list, this};
+};

@@ -29,7 +29,6 @@ EditDialog::Declaration declare()
 
 TF_nohinsaki_sub::TF_nohinsaki_sub(QWidget* parent) : EditDialog(parent, declare())
 {
-    F_nohinsaki_sub = this;
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"NOHINSAKI_CD"_s,
                      u"この納品先のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 110);
     DBE_KANA = addEdit(u"DBE_KANA"_s, u"ふりがな"_s, u"NOHINSAKI_NAME_KANA"_s, QString(), imOpen);
@@ -42,10 +41,4 @@ TF_nohinsaki_sub::TF_nohinsaki_sub(QWidget* parent) : EditDialog(parent, declare
            u"NOHINSAKI_CD"_s, [this] { return KEY_CD; });
     unique(DBE_NAME, [](const QString& name) { return name + u" はすでに登録されています。"_s; }, u"NOHINSAKI_CD"_s,
            [this] { return KEY_CD; });
-}
-
-TF_nohinsaki_sub::~TF_nohinsaki_sub()
-{
-    if (F_nohinsaki_sub == this)
-        F_nohinsaki_sub = nullptr;
 }

@@ -4,16 +4,19 @@
 // Opened by the list or the window; F_nohinsaki_sub points at it while it exists.
 #include <controls/EditDialog.h>
 
+class TF_nohinsaki_sub;
+extern TF_nohinsaki_sub* F_nohinsaki_sub;
+
 class TF_nohinsaki_sub : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_nohinsaki_sub(QWidget* parent = nullptr);
-    ~TF_nohinsaki_sub() override;
 
     DBEdit* DBE_CD = nullptr;
     DBEdit* DBE_KANA = nullptr;
     DBEdit* DBE_NAME = nullptr;
     DBEdit* DBE_BIKOU = nullptr;
-};
 
-extern TF_nohinsaki_sub* F_nohinsaki_sub;
+private:
+    GlobalInstance<TF_nohinsaki_sub> global_{F_nohinsaki_sub, this};
+};

@@ -52,7 +52,6 @@ PickerDialog::Declaration declare()
 
 TF_s_hinmei_list::TF_s_hinmei_list(QWidget* parent) : PickerDialog(parent, declare())
 {
-    F_s_hinmei_list = this;
     editDialog([] { return std::make_unique<TF_s_hinmei_sub>(); });
     deleteQuestion([](ClientDataSet& ds) { return ds.fieldByName(u"HINMEI"_s).asString() + u" を削除してよろしいですか？"_s; });
 
@@ -75,12 +74,6 @@ TF_s_hinmei_list::TF_s_hinmei_list(QWidget* parent) : PickerDialog(parent, decla
                 Screen::guard(this, [this] { LIST_OPEN(E_ID->text()); });
         });
     }
-}
-
-TF_s_hinmei_list::~TF_s_hinmei_list()
-{
-    if (F_s_hinmei_list == this)
-        F_s_hinmei_list = nullptr;
 }
 
 bool TF_s_hinmei_list::historyMode() const

@@ -7,11 +7,13 @@
 
 class QRadioButton;
 
+class TF_s_hinmei_list;
+extern TF_s_hinmei_list* F_s_hinmei_list;
+
 class TF_s_hinmei_list : public PickerDialog {
     Q_OBJECT
 public:
     explicit TF_s_hinmei_list(QWidget* parent = nullptr);
-    ~TF_s_hinmei_list() override;
 
     QString SEL_HINMEI;
     QString SEL_TANI;
@@ -28,6 +30,7 @@ protected:
     bool recordCommandsAllowed() const override;
     MasterCommands::EditRequest newRequest() override;
     void afterNew(const MasterCommands::Outcome& outcome) override;
-};
 
-extern TF_s_hinmei_list* F_s_hinmei_list;
+private:
+    GlobalInstance<TF_s_hinmei_list> global_{F_s_hinmei_list, this};
+};

@@ -33,19 +33,12 @@ EditDialog::Declaration declare()
 
 TF_s_hinmei_sub::TF_s_hinmei_sub(QWidget* parent) : EditDialog(parent, declare())
 {
-    F_s_hinmei_sub = this;
     DBE_HINMEI = addEdit(u"DBE_HINMEI"_s, u"品名"_s, u"HINMEI"_s, u"品名を入力します。"_s, imOpen);
     DBE_TANI = addEdit(u"DBE_TANI"_s, u"単位"_s, u"TANI"_s, u"単位を入力します。"_s, imOpen, 140);
     aid(DBE_TANI, [this] { A_TANI_LISTExecute(); });
     require(DBE_HINMEI, u"品名を入力してください。"_s);
     unique(DBE_HINMEI, [](const QString& name) { return name + u" はすでに登録されています。"_s; }, u"S_HINMEI_ID"_s,
            [this] { return KEY_ID; });
-}
-
-TF_s_hinmei_sub::~TF_s_hinmei_sub()
-{
-    if (F_s_hinmei_sub == this)
-        F_s_hinmei_sub = nullptr;
 }
 
 void TF_s_hinmei_sub::newRecord()

@@ -4,11 +4,13 @@
 // at it while it exists.
 #include <controls/EditDialog.h>
 
+class TF_s_hinmei_sub;
+extern TF_s_hinmei_sub* F_s_hinmei_sub;
+
 class TF_s_hinmei_sub : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_s_hinmei_sub(QWidget* parent = nullptr);
-    ~TF_s_hinmei_sub() override;
 
     QString NEW_HINMEI;  // the name a new entry starts with
 
@@ -20,6 +22,7 @@ public:
 
 protected:
     void newRecord() override;
-};
 
-extern TF_s_hinmei_sub* F_s_hinmei_sub;
+private:
+    GlobalInstance<TF_s_hinmei_sub> global_{F_s_hinmei_sub, this};
+};

@@ -4,6 +4,7 @@
 
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_list.h>
+#include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 
 using namespace Qt::StringLiterals;
@@ -43,21 +44,14 @@ PickerDialog::Declaration declare()
 
 TF_tani_list::TF_tani_list(QWidget* parent) : PickerDialog(parent, declare())
 {
-    F_tani_list = this;
     list().setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
     editDialog([] { return std::make_unique<TF_tani_sub>(); });
     deleteQuestion([](ClientDataSet& ds) { return ds.fieldByName(u"TANI"_s).asString() + u" を削除してよろしいですか？"_s; });
 }
 
-TF_tani_list::~TF_tani_list()
-{
-    if (F_tani_list == this)
-        F_tani_list = nullptr;
-}
-
 void TF_tani_list::LIST_OPEN(const QString&)
 {
-    reload(u"SELECT * FROM T_TANI ORDER BY TANI"_s, {});
+    reload(MasterTable{.table = u"T_TANI"_s, .orderBy = u"TANI"_s}.listStatement(), {});
 }
 
 void TF_tani_list::showEvent(QShowEvent* event)

@@ -5,11 +5,13 @@
 // it while it exists.
 #include <controls/PickerDialog.h>
 
+class TF_tani_list;
+extern TF_tani_list* F_tani_list;
+
 class TF_tani_list : public PickerDialog {
     Q_OBJECT
 public:
     explicit TF_tani_list(QWidget* parent = nullptr);
-    ~TF_tani_list() override;
 
     QString& SEL_TANI = SEL_KEY;  // the picked unit
 
@@ -22,6 +24,7 @@ protected:
 
 private:
     bool loaded_ = false;
-};
 
-extern TF_tani_list* F_tani_list;
+private:
+    GlobalInstance<TF_tani_list> global_{F_tani_list, this};
+};

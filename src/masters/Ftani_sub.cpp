@@ -28,13 +28,6 @@ EditDialog::Declaration declare()
 
 TF_tani_sub::TF_tani_sub(QWidget* parent) : EditDialog(parent, declare())
 {
-    F_tani_sub = this;
     DBE_TANI = addEdit(u"DBE_TANI"_s, u"単位"_s, u"TANI"_s, u"単位を入力します。"_s, imOpen);
     require(DBE_TANI, u"単位を入力してください。"_s);
-}
-
-TF_tani_sub::~TF_tani_sub()
-{
-    if (F_tani_sub == this)
-        F_tani_sub = nullptr;
 }

@@ -3,13 +3,16 @@
 // F_tani_sub points at it while it exists.
 #include <controls/EditDialog.h>
 
+class TF_tani_sub;
+extern TF_tani_sub* F_tani_sub;
+
 class TF_tani_sub : public EditDialog {
     Q_OBJECT
 public:
     explicit TF_tani_sub(QWidget* parent = nullptr);
-    ~TF_tani_sub() override;
 
     DBEdit* DBE_TANI = nullptr;
-};
 
-extern TF_tani_sub* F_tani_sub;
+private:
+    GlobalInstance<TF_tani_sub> global_{F_tani_sub, this};
+};

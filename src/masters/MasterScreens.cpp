@@ -36,36 +36,51 @@ void registerMasterPickers()
     registerMasterPickers(PickerRegistry::instance());
 }
 
+namespace {
+
+// The windows of this folder by the main window's command that opens them.
+struct WindowCommand {
+    const char* command;
+    QWidget* (*create)();
+    void (*open)();
+};
+
+const WindowCommand kWindows[] = {
+    {"A_M_C_SYOZOKU", [] { return static_cast<QWidget*>(new TF_c_syozoku); }, [] { openOrRaise(F_c_syozoku); }},
+    {"A_M_G_SYOZOKU", [] { return static_cast<QWidget*>(new TF_g_syozoku); }, [] { openOrRaise(F_g_syozoku); }},
+    {"A_M_K_KUBUN", [] { return static_cast<QWidget*>(new TF_k_kubun); }, [] { openOrRaise(F_k_kubun); }},
+    {"A_M_NOHINSAKI", [] { return static_cast<QWidget*>(new TF_nohinsaki); }, [] { openOrRaise(F_nohinsaki); }},
+};
+
+const WindowCommand* find(const QString& command)
+{
+    for (const WindowCommand& w : kWindows)
+        if (command == QLatin1String(w.command))
+            return &w;
+    return nullptr;
+}
+
+}  // namespace
+
 QStringList masterWindowCommands()
 {
-    return {QStringLiteral("A_M_C_SYOZOKU"), QStringLiteral("A_M_G_SYOZOKU"), QStringLiteral("A_M_K_KUBUN"),
-            QStringLiteral("A_M_NOHINSAKI")};
+    QStringList names;
+    for (const WindowCommand& w : kWindows)
+        names << QString::fromLatin1(w.command);
+    return names;
 }
 
 QWidget* createMasterWindow(const QString& command)
 {
-    if (command == QLatin1String("A_M_C_SYOZOKU"))
-        return new TF_c_syozoku;
-    if (command == QLatin1String("A_M_G_SYOZOKU"))
-        return new TF_g_syozoku;
-    if (command == QLatin1String("A_M_K_KUBUN"))
-        return new TF_k_kubun;
-    if (command == QLatin1String("A_M_NOHINSAKI"))
-        return new TF_nohinsaki;
-    return nullptr;
+    const WindowCommand* w = find(command);
+    return w ? w->create() : nullptr;
 }
 
 bool openMasterWindow(const QString& command)
 {
-    if (command == QLatin1String("A_M_C_SYOZOKU"))
-        openOrRaise(F_c_syozoku);
-    else if (command == QLatin1String("A_M_G_SYOZOKU"))
-        openOrRaise(F_g_syozoku);
-    else if (command == QLatin1String("A_M_K_KUBUN"))
-        openOrRaise(F_k_kubun);
-    else if (command == QLatin1String("A_M_NOHINSAKI"))
-        openOrRaise(F_nohinsaki);
-    else
+    const WindowCommand* w = find(command);
+    if (!w)
         return false;
+    w->open();
     return true;
 }

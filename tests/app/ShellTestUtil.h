@@ -1,6 +1,7 @@
 #pragma once
 // Shared set-up of the shell's tests: the settings store in a temporary folder, the data modules and
 // the main window over test databases, and a helper that acts in a modal dialog once it is up.
+#include <ModalDialogs.h>
 #include <TestDb.h>
 #include <app/AppModules.h>
 #include <app/Fmain.h>
@@ -141,21 +142,7 @@ inline void stop()
     FreeDataModules();
 }
 
-// Runs act on the first modal dialog of type T once it shows (a modal run blocks the caller).
-template <typename T>
-void whenModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-}
+// Modal dialogs are answered through the shared helper.
+using testutil::whenModal;
 
 }  // namespace shelltest

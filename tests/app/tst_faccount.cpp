@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -31,19 +32,30 @@ int count(const TestDb& db, const QString& sqlText, const QVariantMap& params = 
     return scalar(db, sqlText, params).toInt();
 }
 
-// Types into a field as the user does (ASCII keys only; other text is set directly).
+// Types into a field as the user does: ASCII by keys, other text as the input method commits it.
 void type(QLineEdit* field, const QString& text)
 {
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    bool ascii = true;
-    for (QChar c : text)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        QTest::keyClicks(field, text);
-    else
-        field->setText(text);
+    QString pending;
+    auto commit = [&] {
+        if (pending.isEmpty())
+            return;
+        QInputMethodEvent e;
+        e.setCommitString(pending);
+        QApplication::sendEvent(field, &e);
+        pending.clear();
+    };
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            commit();
+            QTest::keyClicks(field, QString(c));
+        } else {
+            pending += c;
+        }
+    }
+    commit();
 }
 
 }  // namespace
@@ -114,6 +126,7 @@ private slots:
     void checksBeforeSaving_data();
     void checksBeforeSaving();
     void cancelledNewAccountGivesItsIdBack();
+    void untouchedNewAccountClosesWithoutAsking();
     void automaticCode_data();
     void automaticCode();
     void editRightsAndPassword_data();
@@ -129,10 +142,10 @@ void tst_Faccount::listAndCommandRules()
     QVERIFY(m);
     TF_account* list = F_account;
     QCOMPARE(list->windowTitle(), QStringLiteral("ユーザー"));
-    QCOMPARE(list->LMDSimplePanel1->text(), QStringLiteral("【ユーザー】"));
+    QCOMPARE(list->TitleLabel->text(), QStringLiteral("【ユーザー】"));
     // Every account but the built-in one, in id order, the last one current.
     QCOMPARE(DM_db_m->CDS_Q_ACCOUNT->recordCount(), 2);
-    QCOMPARE(list->StatusPanel1->text(), QStringLiteral("2 件"));
+    QCOMPARE(list->SB_COUNT->text(), QStringLiteral("2 件"));
     QCOMPARE(DM_db_m->CDS_Q_ACCOUNT->fieldByName(QStringLiteral("ACCOUNT_ID")).asString(), QStringLiteral("0000000002"));
     QVERIFY(list->A_INSERT->isEnabled());
     QVERIFY(list->A_LOAD->isEnabled());
@@ -228,7 +241,7 @@ void tst_Faccount::newAccountByKeyboard()
              QStringLiteral("A_SEIKYU"));
 
     // The list shows the new account, current; the lookups know it.
-    QCOMPARE(F_account->StatusPanel1->text(), QStringLiteral("3 件"));
+    QCOMPARE(F_account->SB_COUNT->text(), QStringLiteral("3 件"));
     QCOMPARE(DM_db_m->CDS_Q_ACCOUNT->fieldByName(QStringLiteral("ACCOUNT_ID")).asString(), reserved);
     QCOMPARE(TF_main::accountName(reserved), QStringLiteral("Suzuki"));
     QVERIFY(m->A_LOGON->isEnabled());
@@ -311,9 +324,11 @@ void tst_Faccount::cancelledNewAccountGivesItsIdBack()
     whenModal<TF_account_sub>([&](TF_account_sub* d) {
         reserved = d->ACCOUNT_ID();
         during = count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACCOUNT"));
+        QTest::keyClicks(d->DBE_ACCOUNT_NAME, QStringLiteral("X"));
         QTest::keyClick(d->DBE_CD, Qt::Key_F12);
         QVERIFY(d->isVisible());
-        QTest::keyClick(d->DBE_CD, Qt::Key_F12);
+        // Esc is F12.
+        QTest::keyClick(d->DBE_CD, Qt::Key_Escape);
     });
     F_account->A_INSERT->trigger();
     QCOMPARE(during, before + 1);
@@ -321,7 +336,24 @@ void tst_Faccount::cancelledNewAccountGivesItsIdBack()
     QCOMPARE(boxes->boxes().at(0).defaultButton, QMessageBox::No);
     QCOMPARE(count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACCOUNT")), before);
     QCOMPARE(count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACC_ACTION WHERE ACCOUNT_ID = :ID"), {{QStringLiteral("ID"), reserved}}), 0);
-    QCOMPARE(F_account->StatusPanel1->text(), QStringLiteral("2 件"));
+    QCOMPARE(F_account->SB_COUNT->text(), QStringLiteral("2 件"));
+}
+
+void tst_Faccount::untouchedNewAccountClosesWithoutAsking()
+{
+    // F12 on a new account nobody has typed in has nothing to lose: no question, the id goes back.
+    TF_main* m = openList();
+    QVERIFY(m);
+    const int before = count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACCOUNT"));
+    bool closed = false;
+    whenModal<TF_account_sub>([&](TF_account_sub* d) {
+        QTest::keyClick(d->DBE_CD, Qt::Key_F12);
+        closed = !d->isVisible();
+    });
+    F_account->A_INSERT->trigger();
+    QVERIFY(closed);
+    QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('\n'))));
+    QCOMPARE(count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACCOUNT")), before);
 }
 
 void tst_Faccount::automaticCode_data()
@@ -460,7 +492,7 @@ void tst_Faccount::deleting()
     QTest::keyClick(F_account->RxDBGrid1, Qt::Key_F3);
     QCOMPARE(count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACCOUNT WHERE ACCOUNT_ID = '0000000002'")), 0);
     QCOMPARE(count(*data, QStringLiteral("SELECT COUNT(*) FROM T_ACC_ACTION WHERE ACCOUNT_ID = '0000000002'")), 0);
-    QCOMPARE(F_account->StatusPanel1->text(), QStringLiteral("1 件"));
+    QCOMPARE(F_account->SB_COUNT->text(), QStringLiteral("1 件"));
     QVERIFY(TF_main::accountName(QStringLiteral("0000000002")).isEmpty());
     // The built-in account and the user are left: the log-on command stays.
     QVERIFY(m->A_LOGON->isEnabled());
@@ -479,13 +511,13 @@ void tst_Faccount::titleClickSortsDescendingThenAscending()
         ds->first();
         return c;
     };
-    QCOMPARE(F_account->sortDirection(), QString());
+    QCOMPARE(F_account->SORT_ORDER, QString());
     emit F_account->RxDBGrid1->titleBtnClick(0, QStringLiteral("ACCOUNT_CD"));
     QCOMPARE(codes(), (QStringList{QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("10")}));
-    QCOMPARE(F_account->sortDirection(), QStringLiteral("昇順"));
+    QCOMPARE(F_account->SORT_ORDER, QStringLiteral("昇順"));
     emit F_account->RxDBGrid1->titleBtnClick(0, QStringLiteral("ACCOUNT_CD"));
     QCOMPARE(codes(), (QStringList{QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("9")}));
-    QCOMPARE(F_account->sortDirection(), QStringLiteral("降順"));
+    QCOMPARE(F_account->SORT_ORDER, QStringLiteral("降順"));
 }
 
 QTEST_MAIN(tst_Faccount)

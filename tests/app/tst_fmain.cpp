@@ -4,15 +4,18 @@
 
 #include <app/Fdata_change.h>
 #include <controls/Fclose.h>
+#include <controls/MdiPlacement.h>
 #include <controls/MessageBox.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <masters/Fc_syozoku.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -112,6 +115,7 @@ private slots:
     void shutdownBackupHook_data();
     void shutdownBackupHook();
     void closingClosesScreensAndDisconnects();
+    void closedListWindowLeavesNoFrame();
 };
 
 void tst_Fmain::initTestCase()
@@ -562,6 +566,52 @@ void tst_Fmain::closingClosesScreensAndDisconnects()
     QVERIFY(!F_close);
     QVERIFY(!DM_db_m->SQLC_DB.isConnected());
     QVERIFY(!DM_db_m->SQLC_ZIP.isConnected());
+}
+
+void tst_Fmain::closedListWindowLeavesNoFrame()
+{
+    // F12 closed only the window inside its frame: an empty frame stayed, and a maximised one greyed the
+    // whole area and hid the launcher. Reopened windows came up small in a corner.
+    MdiPlacement::forget();
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QAction* open = m->action(QStringLiteral("A_M_C_SYOZOKU"));
+    QVERIFY(open && open->isEnabled());
+    open->trigger();
+    QTRY_VERIFY(F_c_syozoku && F_c_syozoku->list().isActive());
+    auto* sub = qobject_cast<QMdiSubWindow*>(F_c_syozoku->parentWidget());
+    QVERIFY(sub);
+    sub->showMaximized();
+    QCOMPARE(m->MdiArea->subWindowList().size(), 2);
+
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    QTest::keyClick(F_c_syozoku->RxDBGrid1, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!F_c_syozoku);
+    QCOMPARE(m->MdiArea->subWindowList(), QList<QMdiSubWindow*>{m->menuWindow()});
+    QCOMPARE(m->MdiArea->activeSubWindow(), m->menuWindow());
+    QVERIFY(m->menuWindow()->isVisible());
+
+    // Reopened it is maximised again; closed at a place of its own, it comes back there.
+    open->trigger();
+    QTRY_VERIFY(F_c_syozoku);
+    sub = qobject_cast<QMdiSubWindow*>(F_c_syozoku->parentWidget());
+    QVERIFY(sub && sub->isMaximized());
+    sub->showNormal();
+    const QRect place(30, 40, 520, 330);
+    sub->setGeometry(place);
+    QTest::keyClick(F_c_syozoku->RxDBGrid1, Qt::Key_F12);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!F_c_syozoku);
+    QCOMPARE(m->MdiArea->subWindowList().size(), 1);
+    open->trigger();
+    QTRY_VERIFY(F_c_syozoku);
+    sub = qobject_cast<QMdiSubWindow*>(F_c_syozoku->parentWidget());
+    QVERIFY(sub && !sub->isMaximized());
+    QCOMPARE(sub->geometry(), place);
 }
 
 QTEST_MAIN(tst_Fmain)

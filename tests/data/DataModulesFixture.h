@@ -6,6 +6,9 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/UiHooks.h>
+#include <data/ValidationError.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -52,3 +55,15 @@ struct DataModulesFixture {
         UiHooks::hooks() = {};
     }
 };
+
+// The sentence of the validation error body throws (the data layer shows none itself); empty when
+// body runs through. Any other exception passes.
+inline QString validationOf(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const ValidationError& e) {
+        return e.message();
+    }
+    return {};
+}

@@ -6,7 +6,6 @@
 #include <TestDb.h>
 #include <data/BackupRestore.h>
 #include <data/DMdb_lookup.h>
-#include <data/UiHooks.h>
 #include <platform/Settings.h>
 #include <sql/Query.h>
 
@@ -70,7 +69,6 @@ class tst_BackupRestore : public QObject {
     QTemporaryDir dir_;
     QString samplePath_;  // the sample company, built once
     std::unique_ptr<QTemporaryDir> work_;
-    QStringList errorBoxes_;
 
     // A private copy of the sample company (a server running under its own account can reach it).
     QString sampleCopy(const QString& name)
@@ -94,7 +92,6 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
         samplePath_ = QDir(dir_.path()).filePath(QStringLiteral("SAMPLE.FDB"));
         QVERIFY_DB(dbbuild::createDatabase(dbbuild::Kind::Sample, TestDb::sourceDir(), samplePath_));
-        UiHooks::hooks().errorBox = [this](const QString& t) { errorBoxes_ << t; };
     }
 
     void init()
@@ -104,7 +101,6 @@ private slots:
                                                  | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                                  | QFile::WriteOther | QFile::ExeOther);
         Settings::open()->clear();
-        errorBoxes_.clear();
     }
 
     void manualBackupFileName_data()
@@ -340,7 +336,6 @@ private slots:
         QCOMPARE(contents(live), before);
         QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '書ける'")));
         QVERIFY(leftovers().isEmpty());
-        QVERIFY(errorBoxes_.isEmpty());
     }
 
     // A company whose database file is gone can still be restored on this PC.

@@ -37,7 +37,6 @@ private slots:
     void init()
     {
         errors.clear();
-        UiHooks::hooks().errorBox = [this](const QString& t) { errors << t; };
         QVERIFY(setUpModules());
     }
     void cleanup()
@@ -196,7 +195,7 @@ private slots:
         dm->CDS_KAISYA->open();
         const QDate before = dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).asDate();
         dm->CDS_KAISYA->edit();
-        dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).setText(QStringLiteral("2024/13/01"));
+        errors << validationOf([&] { dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).setText(QStringLiteral("2024/13/01")); });
         QCOMPARE(errors, QStringList{QStringLiteral("入力した値は日付として正しくありません。")});
         QCOMPARE(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).asDate(), before);
         dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).setText(QString());

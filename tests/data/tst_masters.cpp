@@ -22,7 +22,6 @@ class tst_Masters : public QObject, DataModulesFixture {
     Q_OBJECT
 
     std::unique_ptr<FakePickerOpener> pickers;
-    QStringList warnings;
 
     void exec(const QString& sqlText)
     {
@@ -107,8 +106,6 @@ class tst_Masters : public QObject, DataModulesFixture {
 private slots:
     void init()
     {
-        warnings.clear();
-        UiHooks::hooks().warningBox = [this](const QString& t) { warnings << t; };
         QVERIFY(setUpModules(true));
         pickers = std::make_unique<FakePickerOpener>();
         PickerOpener::install(pickers.get());
@@ -258,7 +255,6 @@ private slots:
         QCOMPARE(lines.fieldByName(QStringLiteral("SAIMOKU_ID")).asString(), id(22));  // back on the current row
         QVERIFY(!dm->LookupSuspended());
         QCOMPARE(resets.count(), 1);  // one redraw at the end
-        QVERIFY(warnings.isEmpty());
         QVERIFY(lines.locate(QStringLiteral("SAIMOKU_ID"), {id(21)}));
         QCOMPARE(lines.fieldByName(QStringLiteral("GYOSYA_ID")).asString(), target);
         QCOMPARE(lines.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S1"));
@@ -311,18 +307,15 @@ private slots:
         lines.edit();
         lines.fieldByName(QStringLiteral("JIKYU")).setValue(150.0);
         lines.post();
-        QVERIFY(warnings.isEmpty());
 
         lines.append();
         lines.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(code);
         if (warning.isEmpty()) {
             lines.post();
             QCOMPARE(lines.recordCount(), 2);
-            QVERIFY(warnings.isEmpty());
             return;
         }
-        QVERIFY_EXCEPTION_THROWN(lines.post(), AbortError);
-        QCOMPARE(warnings, QStringList{warning});
+        QCOMPARE(validationOf([&] { lines.post(); }), warning);
         QCOMPARE(lines.state(), ClientDataSet::State::Insert);  // left for correction
         QCOMPARE(lines.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), code);
         lines.cancel();

@@ -33,7 +33,6 @@ const QString kCeil = QStringLiteral("切上げ");
 class tst_Projects : public QObject, DataModulesFixture {
     Q_OBJECT
 
-    QStringList warnings;
     QStringList errors;
 
     // Statements of "another PC": their own connection, committed at once.
@@ -233,10 +232,7 @@ class tst_Projects : public QObject, DataModulesFixture {
 private slots:
     void init()
     {
-        warnings.clear();
         errors.clear();
-        UiHooks::hooks().warningBox = [this](const QString& t) { warnings << t; };
-        UiHooks::hooks().errorBox = [this](const QString& t) { errors << t; };
         QVERIFY(setUpModules());
     }
     void cleanup()
@@ -360,7 +356,7 @@ private slots:
         dm->CDS_KOJI->open();
         dm->CDS_KOJI->edit();
         dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_S")).setText(QStringLiteral("2015/01/10"));
-        dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_E")).setText(QStringLiteral("2015/02/30"));
+        errors << validationOf([&] { dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_E")).setText(QStringLiteral("2015/02/30")); });
         QCOMPARE(dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_S")).asDate(), QDate(2015, 1, 10));
         QVERIFY(dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_E")).isNull());
         QCOMPARE(errors, QStringList{QStringLiteral("入力した値は日付として正しくありません。")});
@@ -564,24 +560,19 @@ private slots:
         lines().append();
         line("KAMOKU_ID").setValue(QStringLiteral("410"));
         line("YOSAN").setValue(1000);
-        QVERIFY_EXCEPTION_THROWN(lines().post(), AbortError);
-        QCOMPARE(warnings, QStringList{QStringLiteral("発注先を指定してください。")});
+        QCOMPARE(validationOf([&] { lines().post(); }), QStringLiteral("発注先を指定してください。"));
         QCOMPARE(lines().state(), ClientDataSet::State::Insert);
         line("GYOSYA_ID").setValue(QStringLiteral("0000000099"));  // not a vendor: no name either
-        QVERIFY_EXCEPTION_THROWN(lines().post(), AbortError);
+        QCOMPARE(validationOf([&] { lines().post(); }), QStringLiteral("発注先を指定してください。"));
         line("GYOSYA_ID").setValue(QStringLiteral("0000000001"));
         line("KAMOKU_ID").setValue(QStringLiteral("999"));
-        warnings.clear();
-        QVERIFY_EXCEPTION_THROWN(lines().post(), AbortError);
-        QCOMPARE(warnings, QStringList{QStringLiteral("科目を指定してください。")});
+        QCOMPARE(validationOf([&] { lines().post(); }), QStringLiteral("科目を指定してください。"));
         line("KAMOKU_ID").setValue(QStringLiteral("410"));
         lines().post();
 
         // The same vendor and account again, while the first line is not saved yet.
-        warnings.clear();
         appendLine(QStringLiteral("0000000001"), QStringLiteral("410"), 10, 2000);
-        QVERIFY_EXCEPTION_THROWN(lines().post(), AbortError);
-        QCOMPARE(warnings, QStringList{QStringLiteral("丸山鉄工　材料費　は既に入力されています。")});
+        QCOMPARE(validationOf([&] { lines().post(); }), QStringLiteral("丸山鉄工　材料費　は既に入力されています。"));
         QCOMPARE(lines().state(), ClientDataSet::State::Insert);
         QCOMPARE(line("YOSAN").asDouble(), 2000.0);
         line("KAMOKU_ID").setValue(QStringLiteral("420"));
@@ -591,18 +582,15 @@ private slots:
         QCOMPARE(lines().recordCount(), 3);
 
         // A line changed and posted again is no duplicate of itself.
-        warnings.clear();
         QVERIFY(lines().locate(QStringLiteral("GYOSYA_ID;KAMOKU_ID"), {QStringLiteral("0000000001"), QStringLiteral("410")}));
         lines().edit();
         line("YOSAN").setValue(1500);
         lines().post();
-        QVERIFY(warnings.isEmpty());
         // Made equal to another line, it is one.
         QVERIFY(lines().locate(QStringLiteral("GYOSYA_ID;KAMOKU_ID"), {QStringLiteral("0000000002"), QStringLiteral("410")}));
         lines().edit();
         line("GYOSYA_ID").setValue(QStringLiteral("0000000001"));
-        QVERIFY_EXCEPTION_THROWN(lines().post(), AbortError);
-        QCOMPARE(warnings.size(), 1);
+        QCOMPARE(validationOf([&] { lines().post(); }), QStringLiteral("丸山鉄工　材料費　は既に入力されています。"));
         lines().cancel();
         // The project and work type are filled in from the header.
         QCOMPARE(line("KOSYU_ID").asString(), dm->CDS_KOSYU->fieldByName(QStringLiteral("KOSYU_ID")).asString());

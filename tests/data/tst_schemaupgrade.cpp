@@ -33,6 +33,13 @@ class tst_SchemaUpgrade : public QObject {
 
     QStringList notices, errors;
 
+    // The module shows nothing: the sentence of a stopped upgrade is read from it.
+    void record(const TDM_db_lookup& lookup)
+    {
+        if (!lookup.upgradeError().isEmpty())
+            errors << lookup.upgradeError();
+    }
+
 private slots:
     void init()
     {
@@ -40,7 +47,6 @@ private slots:
         errors.clear();
         UiHooks::hooks().showNotice = [this](const QString& t) { notices << t; };
         UiHooks::hooks().closeNotice = [] {};
-        UiHooks::hooks().errorBox = [this](const QString& t) { errors << t; };
     }
     void cleanup() { UiHooks::hooks() = {}; }
 
@@ -70,6 +76,7 @@ private slots:
         lookup.setConnection(conn.get());
         QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT KOJI_NAME_S FROM T_KOJI WHERE KOJI_ID IS NULL")), 200);
         QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         QVERIFY(!notices.isEmpty());
         QCOMPARE(QSet<QString>(notices.begin(), notices.end()), QSet<QString>{QStringLiteral("データベース更新中．．．")});
@@ -132,6 +139,7 @@ private slots:
         // A second run finds everything in place.
         notices.clear();
         QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
         QCOMPARE(lookup.statementLog(), QStringList());
         QCOMPARE(notices, QStringList());
     }
@@ -146,6 +154,7 @@ private slots:
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
         const QStringList diff = schemacheck::compareSchema(*conn, reference);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
     }
@@ -158,6 +167,7 @@ private slots:
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
         QCOMPARE(lookup.statementLog(), (QStringList{QStringLiteral("ALTER TABLE T_KOJI ADD K_FOLDER_ID VARCHAR(5);"),
                                                      QStringLiteral("UPDATE T_KOJI SET K_FOLDER_ID = '0000000000';")}));
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_KOJI WHERE K_FOLDER_ID = '0000000000'")).toInt(),
@@ -173,6 +183,7 @@ private slots:
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         QVERIFY(!lookup.DB_UPDATE());
+        record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.5.0 T_KOJI 更新エラー (5)")});
         QVERIFY(!conn->inTransaction());
         // Earlier steps stay; later ones did not run.
@@ -183,6 +194,7 @@ private slots:
         errors.clear();
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP VIEW V_KOJI_FLG")));
         QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
         QVERIFY(errors.isEmpty());
         // The step resumes at its own unfinished actions (the mapping again, then the drop), not from scratch.
         QVERIFY(lookup.statementLog().contains(QStringLiteral("ALTER TABLE T_KOJI  DROP KOJI_FLG;")));
@@ -201,6 +213,7 @@ private slots:
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         QVERIFY(!lookup.DB_UPDATE());
+        record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.12.0 T_KAISYA 更新エラー")});
         // Every earlier step ran, the account passwords' included.
         QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT K_FOLDER_ID FROM T_KOJI")));
@@ -217,6 +230,7 @@ private slots:
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         QVERIFY(!lookup.DB_UPDATE());
+        record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.4.0 T_NYUKIN_KUBUN 更新エラー (2)")});
     }
 

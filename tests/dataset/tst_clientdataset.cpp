@@ -850,6 +850,96 @@ private slots:
         QCOMPARE(viewColumn(*ds, QStringLiteral("ID")).first(), QStringLiteral("0000000001"));
     }
 
+    // A row posted under an index goes after the rows with its key that come before it in load
+    // order and before those that come after; a clone on the same index agrees.
+    void postUnderAnIndexLandsAmongDuplicatesInLoadOrder_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QStringList>("expected");
+        // load order 1..8 in groups 3 1 2 1 3 3 2 1: index G shows 2 4 8 | 3 7 | 1 5 6
+        QTest::newRow("into the middle of a group") << 5 << 1 << QStringList{"2", "4", "5", "8", "3", "7", "1", "6"};
+        QTest::newRow("first of a group") << 1 << 2 << QStringList{"2", "4", "8", "1", "3", "7", "5", "6"};
+        QTest::newRow("last of a group") << 8 << 2 << QStringList{"2", "4", "3", "7", "8", "1", "5", "6"};
+        QTest::newRow("before every row") << 6 << 0 << QStringList{"6", "2", "4", "8", "3", "7", "1", "5"};
+        QTest::newRow("after every row") << 2 << 9 << QStringList{"4", "8", "3", "7", "1", "5", "6", "2"};
+        QTest::newRow("same key stays") << 4 << 1 << QStringList{"2", "4", "8", "3", "7", "1", "5", "6"};
+        QTest::newRow("to null") << 7 << -99 << QStringList{"7", "2", "4", "8", "3", "1", "5", "6"};
+    }
+    void postUnderAnIndexLandsAmongDuplicatesInLoadOrder()
+    {
+        QFETCH(int, id);
+        QFETCH(int, group);
+        QFETCH(QStringList, expected);
+        conn->executeImmediate(QStringLiteral("CREATE TABLE T_DUP (ID INTEGER NOT NULL PRIMARY KEY, G INTEGER, S VARCHAR(5))"));
+        const int groups[] = {3, 1, 2, 1, 3, 3, 2, 1};
+        for (int i = 0; i < 8; ++i)
+            conn->executeImmediate(QStringLiteral("INSERT INTO T_DUP VALUES (%1, %2, 'x')").arg(i + 1).arg(groups[i]));
+        auto ds = dataSet(QStringLiteral("SELECT * FROM T_DUP ORDER BY ID"));
+        QVERIFY_DB(ds->open());
+        ds->setIndexFieldNames(QStringLiteral("G"));
+        auto clone = ds->clone(ClientDataSet::CloneMode::KeepView);
+        const QStringList before = viewColumn(*ds, QStringLiteral("ID"));
+        QCOMPARE(before, (QStringList{"2", "4", "8", "3", "7", "1", "5", "6"}));
+        QSignalSpy removed(ds.get(), &ClientDataSet::rowsRemoved);
+        QSignalSpy inserted(ds.get(), &ClientDataSet::rowsInserted);
+
+        // an edit of the index field that is cancelled changes nothing
+        QVERIFY(ds->locate(QStringLiteral("ID"), {id}));
+        const int recNo = ds->recNo();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("G")).setValue(group == -99 ? QVariant() : QVariant(group));
+        ds->cancel();
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID")), before);
+        QCOMPARE(ds->recNo(), recNo);
+        // so does an insert that is cancelled
+        ds->insert();
+        ds->fieldByName(QStringLiteral("ID")).setValue(100);
+        ds->fieldByName(QStringLiteral("G")).setValue(1);
+        ds->cancel();
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID")), before);
+        QCOMPARE(ds->recNo(), recNo);
+        QCOMPARE(idAt(*ds), QString::number(id));
+        removed.clear();
+        inserted.clear();
+
+        ds->edit();
+        ds->fieldByName(QStringLiteral("G")).setValue(group == -99 ? QVariant() : QVariant(group));
+        ds->post();
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID")), expected);
+        QCOMPARE(idAt(*ds), QString::number(id));  // the cursor goes with the row
+        QCOMPARE(ds->recNo(), int(expected.indexOf(QString::number(id))) + 1);
+        QCOMPARE(removed.count(), expected == before ? 0 : 1);
+        QCOMPARE(inserted.count(), expected == before ? 0 : 1);
+        QCOMPARE(viewColumn(*clone, QStringLiteral("ID")), expected);
+
+        // a new row goes after every row of its key, whether appended or inserted mid-view
+        ds->first();
+        ds->insert();
+        ds->fieldByName(QStringLiteral("ID")).setValue(100);
+        ds->fieldByName(QStringLiteral("G")).setValue(1);
+        ds->post();
+        ds->append();
+        ds->fieldByName(QStringLiteral("ID")).setValue(101);
+        ds->fieldByName(QStringLiteral("G")).setValue(1);
+        ds->post();
+        QStringList withNew = expected;
+        int lastOfGroup = -1;
+        for (int i = 0; i < expected.size(); ++i)
+            if (groups[expected.at(i).toInt() - 1] == 1 && expected.at(i) != QString::number(id))
+                lastOfGroup = i;
+        if (group == 1)
+            lastOfGroup = std::max(lastOfGroup, int(expected.indexOf(QString::number(id))));
+        withNew.insert(lastOfGroup + 1, QStringLiteral("101"));
+        withNew.insert(lastOfGroup + 1, QStringLiteral("100"));
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID")), withNew);
+        QCOMPARE(viewColumn(*clone, QStringLiteral("ID")), withNew);
+        // and cancelling the log restores the view as loaded
+        ds->cancelUpdates();
+        QCOMPARE(viewColumn(*ds, QStringLiteral("ID")), before);
+        QCOMPARE(viewColumn(*clone, QStringLiteral("ID")), before);
+    }
+
     void indexOfAnUnknownFieldIsRefused()
     {
         auto ds = dataSet();

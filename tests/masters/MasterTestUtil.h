@@ -2,6 +2,7 @@
 // Shared set-up of the master screen tests: the settings store and the grid layouts in a temporary
 // folder, the three data modules over a private test database, rows written through parameters, and
 // helpers that act in a modal dialog once it shows and drive screens by keys.
+#include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
@@ -125,23 +126,8 @@ inline QStringList columnOf(ClientDataSet& ds, const QString& field)
     return r;
 }
 
-// Runs act on the first modal dialog of type T once it is shown and active, so that its keys reach
-// it (a modal run blocks the caller).
-template <typename T>
-void whenModal(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(dialog);
-    });
-    timer->start();
-}
+// Modal dialogs are answered through the shared helper.
+using testutil::whenModal;
 
 // Shows a screen as the active window, so that its keys and focus behave as for the user.
 inline bool showActive(QWidget* w)

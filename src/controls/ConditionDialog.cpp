@@ -1,0 +1,351 @@
+#include "ConditionDialog.h"
+
+#include "MessageBox.h"
+#include "ShellServices.h"
+
+#include <QLocale>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDate parseDate(const QString& text)
+{
+    return QDate::fromString(ShellServices::GetDateStr(text.trimmed()), QStringLiteral("yyyy/MM/dd"));
+}
+
+QString groupOf(const ConditionDialog::Declaration& d)
+{
+    if (!d.settingsGroup.isEmpty())
+        return d.settingsGroup;
+    QString g = d.form;
+    return g.remove(1, 1);  // "F_denpyo_sql" -> "Fdenpyo_sql"
+}
+
+}  // namespace
+
+const QString& ConditionDialog::notADate()
+{
+    static const QString t = QStringLiteral("日付として認識できません。");
+    return t;
+}
+
+const QString& ConditionDialog::notAPeriod()
+{
+    static const QString t = QStringLiteral("集計期間として正しくありません。");
+    return t;
+}
+
+ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
+    : QDialog(parent), ScreenBase(this, groupOf(declaration)), decl_(std::move(declaration))
+{
+    setObjectName(decl_.form);
+    setWindowTitle(decl_.caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    grid_ = new QGridLayout;
+    grid_->setHorizontalSpacing(6);
+    grid_->setVerticalSpacing(6);
+
+    BB_EXEC = new QPushButton(decl_.runCaption + QStringLiteral(" ［F8］"), this);
+    BB_EXEC->setObjectName(QStringLiteral("BB_EXEC"));
+    BB_CLEAR = new QPushButton(QStringLiteral("条件クリア(&C) ［F11］"), this);
+    BB_CLEAR->setObjectName(QStringLiteral("BB_CLEAR"));
+    BB_CANCEL = new QPushButton(QStringLiteral("キャンセル ［Esc］"), this);
+    BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
+    for (QPushButton* b : {BB_EXEC, BB_CLEAR, BB_CANCEL}) {
+        b->setAutoDefault(false);
+        b->setMinimumHeight(30);
+    }
+    QAction* run = addAction(QStringLiteral("A_EXECSQL"), decl_.runCaption, Qt::Key_F8, [this] { A_EXECSQLExecute(); });
+    QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), QKeySequence(), [this] { A_CANCELExecute(); });
+    addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
+    // Present for the key, inert as it always was.
+    addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア"), Qt::Key_F11, [] {});
+    connect(BB_EXEC, &QPushButton::clicked, run, &QAction::trigger);
+    connect(BB_CANCEL, &QPushButton::clicked, cancel, &QAction::trigger);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BB_CLEAR);
+    buttons->addStretch();
+    buttons->addWidget(BB_EXEC);
+    buttons->addWidget(BB_CANCEL);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(10, 10, 10, 10);
+    root->setSpacing(10);
+    root->addLayout(grid_);
+    root->addStretch();
+    root->addLayout(buttons);
+
+    useFocusColour();
+    useEnterNavigation();
+}
+
+ConditionDialog::~ConditionDialog() = default;
+
+void ConditionDialog::row(int n, const QString& label, std::function<QString(const QString&)> nameOf,
+                          std::function<QString()> picker, const QStringList& relations)
+{
+    Row r;
+    r.check = new QCheckBox(label, this);
+    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
+    r.relation = new QComboBox(this);
+    r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
+    r.relation->addItems(relations);
+    r.code = new QLineEdit(this);
+    r.code->setObjectName(QStringLiteral("E_CD%1").arg(n));
+    r.code->setMaximumWidth(120);
+    ShellServices::setImeMode(r.code, imClose);
+    r.name = new QLabel(this);
+    r.name->setObjectName(QStringLiteral("L_NAME%1").arg(n));
+    r.name->setMinimumWidth(200);
+    r.name->setFrameShape(QFrame::StyledPanel);
+    r.nameOf = std::move(nameOf);
+    r.picker = std::move(picker);
+    const int line = grid_->rowCount();
+    grid_->addWidget(r.check, line, 0);
+    grid_->addWidget(r.code, line, 1);
+    grid_->addWidget(r.name, line, 2);
+    grid_->addWidget(r.relation, line, 3);
+    rows_.insert(n, r);
+    Row& stored = rows_[n];
+    setRowOn(stored, false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
+        setRowOn(rows_[n], on, on);
+        changed();
+    });
+    connect(r.code, &QLineEdit::textChanged, this, [this, n] {
+        guard([&] { lookUp(rows_[n]); });
+        changed();
+    });
+    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+}
+
+void ConditionDialog::period(const QString& label)
+{
+    auto* l = new QLabel(label, this);
+    from_ = new QLineEdit(this);
+    from_->setObjectName(QStringLiteral("E_DATE1"));
+    to_ = new QLineEdit(this);
+    to_->setObjectName(QStringLiteral("E_DATE2"));
+    for (QLineEdit* e : {from_, to_}) {
+        e->setMaximumWidth(110);
+        ShellServices::setImeMode(e, imClose);
+        connect(e, &QLineEdit::textEdited, this, [this] { changed(); });
+        // A short form typed ("1/5") reads as the full date once the field is left.
+        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
+    }
+    auto* box = new QHBoxLayout;
+    box->addWidget(from_);
+    box->addWidget(new QLabel(QStringLiteral("～"), this));
+    box->addWidget(to_);
+    box->addStretch();
+    const int line = grid_->rowCount();
+    grid_->addWidget(l, line, 0);
+    grid_->addLayout(box, line, 1, 1, 3);
+}
+
+void ConditionDialog::field(const QString& name, const QString& label, FieldKind kind)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("E_") + name);
+    e->setMaximumWidth(kind == FieldKind::Date ? 110 : 140);
+    if (kind != FieldKind::Date)
+        e->setAlignment(Qt::AlignRight);
+    ShellServices::setImeMode(e, imClose);
+    connect(e, &QLineEdit::textEdited, this, [this] { changed(); });
+    const int line = grid_->rowCount();
+    grid_->addWidget(new QLabel(label, this), line, 0);
+    grid_->addWidget(e, line, 1);
+    fields_.insert(name, e);
+    kinds_.insert(name, kind);
+}
+
+void ConditionDialog::check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus)
+{
+    checks_.append({std::move(ok), message, focus});
+}
+
+void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
+{
+    // Unticked, the row keeps its values but greys them.
+    {
+        const QSignalBlocker b(r.check);
+        r.check->setChecked(on);
+    }
+    r.relation->setEnabled(on);
+    r.code->setEnabled(on);
+    r.name->setEnabled(on);
+    if (focus)
+        r.code->setFocus(Qt::OtherFocusReason);
+}
+
+void ConditionDialog::lookUp(Row& r)
+{
+    const QString code = r.code->text().trimmed();
+    r.name->setText(code.isEmpty() || !r.nameOf ? QString() : r.nameOf(code));
+}
+
+QCheckBox* ConditionDialog::rowCheck(int n) const
+{
+    return rows_.value(n).check;
+}
+
+QComboBox* ConditionDialog::rowRelation(int n) const
+{
+    return rows_.value(n).relation;
+}
+
+QLineEdit* ConditionDialog::rowCode(int n) const
+{
+    return rows_.value(n).code;
+}
+
+QLabel* ConditionDialog::rowName(int n) const
+{
+    return rows_.value(n).name;
+}
+
+ConditionValues ConditionDialog::values() const
+{
+    ConditionValues v;
+    for (auto it = rows_.begin(); it != rows_.end(); ++it) {
+        const Row& r = it.value();
+        v.rows.insert(it.key(), {r.check->isChecked(), r.relation->currentIndex(), r.relation->currentText(),
+                                 r.code->text().trimmed(), r.name->text()});
+    }
+    if (from_) {
+        v.from = parseDate(from_->text());
+        v.to = parseDate(to_->text());
+    }
+    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
+        const QString text = it.value()->text().trimmed();
+        switch (kinds_.value(it.key())) {
+        case FieldKind::Date:
+            v.fields.insert(it.key(), parseDate(text));
+            break;
+        case FieldKind::Amount:
+            v.fields.insert(it.key(), text.isEmpty() ? QVariant() : QVariant(QLocale::c().toDouble(QString(text).remove(QLatin1Char(',')))));
+            break;
+        case FieldKind::Number:
+            v.fields.insert(it.key(), text.isEmpty() ? QVariant() : QVariant(QString(text).remove(QLatin1Char(',')).toLongLong()));
+            break;
+        }
+    }
+    return v;
+}
+
+void ConditionDialog::setValues(const ConditionValues& v)
+{
+    for (auto it = v.rows.begin(); it != v.rows.end(); ++it) {
+        if (!rows_.contains(it.key()))
+            continue;
+        Row& r = rows_[it.key()];
+        r.relation->setCurrentIndex(it.value().relation);
+        r.code->setText(it.value().code);
+        setRowOn(r, it.value().on, false);
+    }
+    if (from_) {
+        from_->setText(v.from.isValid() ? v.from.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+        to_->setText(v.to.isValid() ? v.to.toString(QStringLiteral("yyyy/MM/dd")) : QString());
+    }
+    for (auto it = v.fields.begin(); it != v.fields.end(); ++it) {
+        if (QLineEdit* e = fields_.value(it.key())) {
+            const QVariant& x = it.value();
+            e->setText(x.typeId() == QMetaType::QDate ? x.toDate().toString(QStringLiteral("yyyy/MM/dd")) : x.toString());
+        }
+    }
+}
+
+void ConditionDialog::JOKEN_ON_SUB(int n)
+{
+    if (rows_.contains(n))
+        setRowOn(rows_[n], true, true);
+}
+
+void ConditionDialog::presetMonth(const QDate& date)
+{
+    if (!from_)
+        return;
+    const QDate first(date.year(), date.month(), 1);
+    from_->setText(first.toString(QStringLiteral("yyyy/MM/dd")));
+    to_->setText(first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void ConditionDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    COMMIT_FLG = false;
+    JOKEN_CHANGE_FLG = false;
+}
+
+bool ConditionDialog::checkValues()
+{
+    if (from_) {
+        for (QLineEdit* e : {from_, to_}) {
+            const QString text = e->text().trimmed();
+            if (!text.isEmpty() && !parseDate(text).isValid()) {
+                Msg::warn(notADate(), e, this);
+                return false;
+            }
+        }
+        const QDate a = parseDate(from_->text()), b = parseDate(to_->text());
+        if (a.isValid() && b.isValid() && a > b) {
+            Msg::warn(notAPeriod(), from_, this);
+            return false;
+        }
+    }
+    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
+        const QString text = it.value()->text().trimmed();
+        if (!text.isEmpty() && kinds_.value(it.key()) == FieldKind::Date && !parseDate(text).isValid()) {
+            Msg::warn(notADate(), it.value(), this);
+            return false;
+        }
+    }
+    const ConditionValues v = values();
+    for (const Check& c : checks_) {
+        if (!c.ok(v)) {
+            Msg::warn(c.message, c.focus, this);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ConditionDialog::A_EXECSQLExecute()
+{
+    if (!checkValues())
+        return;
+    COMMIT_FLG = true;
+    accept();
+}
+
+void ConditionDialog::A_CANCELExecute()
+{
+    COMMIT_FLG = false;
+    QDialog::reject();
+}
+
+void ConditionDialog::A_LISTExecute()
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (Row& r : rows_) {
+        if ((focus == r.code || focus == r.check || focus == r.relation) && r.picker) {
+            const QString code = r.picker();
+            if (!code.isEmpty()) {
+                setRowOn(r, true, true);
+                r.code->setText(code);
+            }
+            return;
+        }
+    }
+}

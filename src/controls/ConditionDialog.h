@@ -1,0 +1,117 @@
+#pragma once
+// The condition dialog of a list or report (TF_denpyo_sql, TF_misei_sql …): rows of a check box, a
+// relation and a code with its name looked up as it is typed, a period, dates and amounts. F8 checks
+// the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
+// dialog lives as long as its screen). F4 runs the picker of the focused row; F11 is present but does
+// nothing. The result is a ConditionValues struct the data module binds. A concrete dialog declares
+// its rows, period and fields in its constructor. Owned by its screen.
+#include "ScreenBase.h"
+
+#include <data/ConditionValues.h>
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class ConditionDialog : public QDialog, public ScreenBase {
+    Q_OBJECT
+public:
+    struct Declaration {
+        QString form;                                  // "F_denpyo_sql"
+        QString caption;                               // "仕入伝票抽出条件"
+        QString runCaption = QStringLiteral("抽出実行(&E)");  // or "集計実行(&E)"
+        QString settingsGroup;                         // empty: the form name without "_"
+    };
+
+    ConditionDialog(QWidget* parent, Declaration declaration);
+    // The declared commands of ScreenBase (QWidget::addAction stays reachable qualified).
+    using ScreenBase::addAction;
+    ~ConditionDialog() override;
+
+    // Set by F8 after the checks passed; cleared at each show.
+    bool COMMIT_FLG = false;
+    // Set when a value changed since the show; cleared at each show.
+    bool JOKEN_CHANGE_FLG = false;
+    bool& CHANGE_FLG = JOKEN_CHANGE_FLG;
+
+    QPushButton* BB_EXEC = nullptr;
+    QPushButton* BB_CANCEL = nullptr;
+    QPushButton* BB_CLEAR = nullptr;
+
+    ConditionValues values() const;
+    void setValues(const ConditionValues& v);
+
+    // Ticks row n and focuses its code (a drill-in from another screen).
+    void JOKEN_ON_SUB(int n);
+    // The period to this month (or to the month of date).
+    void presetMonth(const QDate& date = QDate::currentDate());
+
+    // The row's widgets, for tests and for screens that preset them.
+    QCheckBox* rowCheck(int n) const;
+    QComboBox* rowRelation(int n) const;
+    QLineEdit* rowCode(int n) const;
+    QLabel* rowName(int n) const;
+    QLineEdit* periodFrom() const { return from_; }
+    QLineEdit* periodTo() const { return to_; }
+    QLineEdit* fieldEdit(const QString& name) const { return fields_.value(name); }
+
+    void A_EXECSQLExecute();
+    void A_CANCELExecute();
+    void A_LISTExecute();
+
+    static const QString& notADate();      // "日付として認識できません。"
+    static const QString& notAPeriod();    // "集計期間として正しくありません。"
+
+protected:
+    // --- declarations
+    // A row: check box with label, relation combo, code field with its looked-up name. nameOf answers
+    // the name of a code (empty when unknown); picker returns a chosen code (empty when none).
+    void row(int n, const QString& label, std::function<QString(const QString& code)> nameOf,
+             std::function<QString()> picker = {}, const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8.
+    void period(const QString& label);
+    // A date, an amount or a whole number under its field name.
+    enum class FieldKind { Date, Amount, Number };
+    void field(const QString& name, const QString& label, FieldKind kind);
+    // A further check on F8, in declaration order after the built-in ones: the message when it fails.
+    void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Row {
+        QCheckBox* check = nullptr;
+        QComboBox* relation = nullptr;
+        QLineEdit* code = nullptr;
+        QLabel* name = nullptr;
+        std::function<QString(const QString&)> nameOf;
+        std::function<QString()> picker;
+    };
+    struct Check {
+        std::function<bool(const ConditionValues&)> ok;
+        QString message;
+        QPointer<QWidget> focus;
+    };
+    void setRowOn(Row& r, bool on, bool focus);
+    void lookUp(Row& r);
+    bool checkValues();
+    void changed() { JOKEN_CHANGE_FLG = true; }
+
+    Declaration decl_;
+    QGridLayout* grid_ = nullptr;
+    QMap<int, Row> rows_;
+    QLineEdit* from_ = nullptr;
+    QLineEdit* to_ = nullptr;
+    QMap<QString, QLineEdit*> fields_;
+    QMap<QString, FieldKind> kinds_;
+    QList<Check> checks_;
+};

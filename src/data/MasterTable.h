@@ -1,0 +1,35 @@
+#pragma once
+// The statements every master screen needs about its table, declared once and run by the data layer
+// on the main data module's connection: the full list, a new record's id from the table's id
+// procedure, the automatic code, duplicate counts and usage counts. Screens hold none of this SQL.
+// Database errors are thrown (sql::DbError); a missing main data module is a start-up fault.
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+struct MasterTable {
+    QString table;         // "T_NOHINSAKI"
+    QString idField;       // "NOHINSAKI_ID"
+    QString codeField;     // "NOHINSAKI_CD"; empty: the master has no code
+    QString idProcedure;   // "STR_GET_NOHINSAKI_ID": MAXID + 1 gives a new id
+    QString orderBy;       // the list's order; empty: the code
+    QString builtInId;     // a row the numbering leaves out (the built-in account)
+
+    // "SELECT * FROM <table> ORDER BY <order>", with an optional condition (bound parameters only).
+    QString listStatement(const QString& condition = {}) const;
+    // A new record's id: the procedure's MAXID + 1, ten digits.
+    QString nextId() const;
+    // The greatest code as a whole number among the rows other than excludeId; nothing when a code is
+    // not a number (the automatic code is then refused). 0 for an empty table.
+    std::optional<qint64> maxCode(const QString& excludeId) const;
+    // The length of the greatest code in text order among the same rows (the width a new code keeps).
+    int codeWidth(const QString& excludeId) const;
+    // Rows whose column holds value, other than those whose excludeColumn holds excludeValue.
+    int countOthers(const QString& column, const QString& value, const QString& excludeColumn,
+                    const QString& excludeValue) const;
+    // The greatest value of a column (null for an empty table).
+    QVariant maxOf(const QString& column) const;
+
+    // Rows of table whose column holds value: the usage checks before a deletion.
+    static int countUses(const QString& table, const QString& column, const QString& value);
+};

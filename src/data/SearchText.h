@@ -1,0 +1,28 @@
+#pragma once
+// The one boundary every typed search goes through (lists, pickers, find pop-ups, the postal search):
+// the text travels as a bound LIKE pattern in which the user's "%" and "_" match themselves, and a
+// character the database cannot store is refused before the query with a sentence naming it.
+#include <QString>
+#include <optional>
+
+namespace SearchText {
+
+// "\", "%" and "_" escaped with "\", so that they match themselves.
+QString escapeLike(const QString& text);
+QString containsPattern(const QString& text);  // "%text%"
+QString prefixPattern(const QString& text);    // "text%"
+// "COL LIKE CAST(:P AS VARCHAR(250)) ESCAPE '\'": the cast lets a pattern longer than the column through.
+QString like(const QString& column, const QString& param);
+// The longest search text the lists take, in characters.
+constexpr int kSearchMaxLength = 100;
+
+// The sentence refusing text that holds a character the database cannot store; nothing when the
+// text can be searched for.
+std::optional<QString> refusal(const QString& text);
+// Throws a ValidationError with that sentence.
+void check(const QString& text, const QString& fieldName = {});
+
+}  // namespace SearchText
+
+// The name the master lists have always used for the same helpers.
+namespace MasterSql = SearchText;

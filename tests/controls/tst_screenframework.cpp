@@ -1,0 +1,441 @@
+// The screen bases on a tiny declared master (delivery places): the edit dialog's key policy, its
+// checks in declared order, F4 numbering, the questions of F12, Esc and the close box, a failing save
+// that keeps the dialog open, every widget kind bound by name; the list window's count and one-row
+// rule; the condition dialog's protocol and values; and the one error boundary.
+#include <ModalDialogs.h>
+#include <TestDb.h>
+#include <controls/ConditionDialog.h>
+#include <controls/EditDialog.h>
+#include <controls/ListWindow.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/SearchText.h>
+#include <data/ValidationError.h>
+#include <platform/Settings.h>
+#include <sql/Query.h>
+#include <sql/SqlError.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A probe dialog: every widget kind, bound by object name as a .ui form's widgets would be.
+class ProbeDialog : public EditDialog {
+    Q_OBJECT
+public:
+    static Declaration declare(Key key)
+    {
+        Declaration s;
+        s.form = u"F_probe_sub"_s;
+        s.caption = u"納品先登録"_s;
+        s.dataset = DM_db_m->CDS_NOHINSAKI;
+        s.keyField = u"NOHINSAKI_ID"_s;
+        s.idProcedure = u"STR_GET_NOHINSAKI_ID"_s;
+        s.table = u"T_NOHINSAKI"_s;
+        s.codeField = u"NOHINSAKI_CD"_s;
+        s.trimmed = {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s};
+        s.key = key;
+        return s;
+    }
+    explicit ProbeDialog(Key key = Key::AtRegister) : EditDialog(nullptr, declare(key))
+    {
+        auto* code = new DBEdit(this);
+        code->setObjectName(u"DBE_CD"_s);
+        auto* name = new QLineEdit(this);
+        name->setObjectName(u"E_NAME"_s);
+        auto* kana = new QComboBox(this);
+        kana->setObjectName(u"CB_KANA"_s);
+        kana->setEditable(true);
+        auto* memo = new QPlainTextEdit(this);
+        memo->setObjectName(u"M_BIKOU"_s);
+        auto* flag = new QCheckBox(this);
+        flag->setObjectName(u"CB_FLG"_s);
+        auto* number = new QSpinBox(this);
+        number->setObjectName(u"SE_SU"_s);
+        number->setRange(0, 9999);
+        auto* day = new QDateEdit(this);
+        day->setObjectName(u"DE_DAY"_s);
+        for (QWidget* w : std::initializer_list<QWidget*>{code, name, kana, memo, flag, number, day})
+            layout()->addWidget(w);
+        DBE_CD = qobject_cast<DBEdit*>(bind(u"DBE_CD"_s, u"NOHINSAKI_CD"_s));
+        bind(u"E_NAME"_s, u"NOHINSAKI_NAME"_s);
+        bind(u"CB_KANA"_s, u"NOHINSAKI_NAME_KANA"_s);
+        bind(u"M_BIKOU"_s, u"NOHINSAKI_BIKOU"_s);
+        bind(u"CB_FLG"_s, u"X_FLG"_s);
+        bind(u"SE_SU"_s, u"X_SU"_s);
+        bind(u"DE_DAY"_s, u"X_DAY"_s);
+        numbering(DBE_CD);
+        require(DBE_CD, u"CodeNoを入力して下さい。"_s);
+        check(name, [name] { return !name->text().trimmed().isEmpty(); }, u"納品先名を入力してください。"_s);
+        unique(DBE_CD, [](const QString& c) { return u"No： "_s + c + u" はすでに登録されています。"_s; }, u"NOHINSAKI_CD"_s,
+               [this] { return KEY_CD; });
+    }
+    DBEdit* DBE_CD = nullptr;
+    std::function<bool()> failSave;
+
+protected:
+    bool save() override { return failSave ? failSave() : EditDialog::save(); }
+};
+
+class ProbeConditions : public ConditionDialog {
+    Q_OBJECT
+public:
+    ProbeConditions() : ConditionDialog(nullptr, {.form = u"F_probe_sql"_s, .caption = u"抽出条件"_s})
+    {
+        row(1, u"納品先"_s, [](const QString& code) { return code == u"01"_s ? u"本社"_s : QString(); });
+        period(u"期間"_s);
+        field(u"KINGAKU"_s, u"金額"_s, FieldKind::Amount);
+    }
+};
+
+}  // namespace
+
+class tst_ScreenFramework : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_lookup> lookup;
+    std::unique_ptr<TDM_db_list> lists;
+    std::unique_ptr<Msg::Recorder> boxes;
+    ProgramSettings settings;
+
+    void place(int n, const QString& code, const QString& name)
+    {
+        auto c = db->connect();
+        sql::Query q(*c, u"INSERT INTO T_NOHINSAKI (NOHINSAKI_ID, NOHINSAKI_CD, NOHINSAKI_NAME) VALUES (:I, :C, :N)"_s);
+        q.setParam(u"I"_s, TDM_db_m::formatId(n));
+        q.setParam(u"C"_s, code);
+        q.setParam(u"N"_s, name);
+        q.exec();
+    }
+    QVariant value(const QString& sqlText)
+    {
+        auto c = db->connect();
+        sql::Query q(*c, sqlText);
+        q.open();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    // Opens the dialog modally with the record (empty id: new) and runs act in it.
+    bool run(ProbeDialog& d, const QString& id, std::function<void(ProbeDialog*)> act)
+    {
+        d.KEY_ID = id;
+        if (id.isEmpty())
+            d.P_KUBUN->setNew();
+        else
+            d.P_KUBUN->setChange();
+        testutil::whenModal<ProbeDialog>(std::move(act));
+        d.exec();
+        return d.COMMIT_FLG;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        ScreenContext::setSettings(&settings);
+    }
+    void init()
+    {
+        db = std::make_unique<TestDb>();
+        QVERIFY(db->isValid());
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        QVERIFY_DB(dm->SQLC_DB.connect());
+        lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = lookup.get();
+        lookup->setConnection(&dm->SQLC_DB);
+        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
+        DM_db_list = lists.get();
+        QVERIFY(lookup->Master_Open());
+        // The probe's further widgets keep their values in memory beside the record.
+        ClientDataSet& ds = *dm->CDS_NOHINSAKI;
+        ds.close();
+        ds.addField(FieldDef::inMemory(u"X_FLG"_s, FieldType::Text, 1));
+        ds.addField(FieldDef::inMemory(u"X_SU"_s, FieldType::Int32));
+        ds.addField(FieldDef::inMemory(u"X_DAY"_s, FieldType::Timestamp));
+        boxes = std::make_unique<Msg::Recorder>();
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        DM_db_list = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+        lists.reset();
+        lookup.reset();
+        dm.reset();
+        db.reset();
+    }
+
+    void checksRunInDeclaredOrder_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("required code first") << u" "_s << u""_s << u"CodeNoを入力して下さい。"_s << u"DBE_CD"_s;
+        QTest::newRow("own check next") << u"7"_s << u" "_s << u"納品先名を入力してください。"_s << u"E_NAME"_s;
+        QTest::newRow("duplicate last") << u"01"_s << u"Branch"_s << u"No： 01 はすでに登録されています。"_s << u"DBE_CD"_s;
+    }
+    void checksRunInDeclaredOrder()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        place(1, u"01"_s, u"本社"_s);
+        ProbeDialog d;
+        QString focused;
+        boxes->answer(QMessageBox::Ok);
+        boxes->answer(QMessageBox::Yes);
+        const bool saved = run(d, {}, [&](ProbeDialog* p) {
+            QTest::keyClicks(p->DBE_CD, code);
+            QTest::keyClicks(p->findChild<QLineEdit*>(u"E_NAME"_s), name);
+            QTest::keyClick(p->DBE_CD, Qt::Key_F11);
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(p->DBE_CD, Qt::Key_F12);
+        });
+        QVERIFY(!saved);
+        QCOMPARE(boxes->boxes().first().text, message);
+        QCOMPARE(boxes->boxes().first().icon, Msg::Icon::Warning);
+        QCOMPARE(focused, focus);
+        QCOMPARE(value(u"SELECT COUNT(*) FROM T_NOHINSAKI"_s).toInt(), 1);
+    }
+
+    void everyWidgetKindIsBoundByName()
+    {
+        place(1, u"01"_s, u"本社"_s);
+        ProbeDialog d;
+        const bool saved = run(d, {}, [&](ProbeDialog* p) {
+            QTest::keyClicks(p->DBE_CD, u"a5"_s);
+            p->findChild<QLineEdit*>(u"E_NAME"_s)->setFocus();
+            QTest::keyClicks(p->findChild<QLineEdit*>(u"E_NAME"_s), u" Depot "_s);
+            QTest::keyClicks(p->findChild<QComboBox*>(u"CB_KANA"_s)->lineEdit(), u"depo"_s);
+            p->findChild<QPlainTextEdit*>(u"M_BIKOU"_s)->setPlainText(u"line 1\nline 2"_s);
+            p->findChild<QCheckBox*>(u"CB_FLG"_s)->setChecked(true);
+            p->findChild<QSpinBox*>(u"SE_SU"_s)->setValue(42);
+            p->findChild<QDateEdit*>(u"DE_DAY"_s)->setDate(QDate(2024, 3, 31));
+            QTest::keyClick(p->DBE_CD, Qt::Key_F11);
+            ClientDataSet& ds = *DM_db_m->CDS_NOHINSAKI;
+            QCOMPARE(ds.fieldByName(u"X_FLG"_s).asString(), u"1"_s);
+            QCOMPARE(ds.fieldByName(u"X_SU"_s).asInt(), 42);
+            QCOMPARE(ds.fieldByName(u"X_DAY"_s).asDate(), QDate(2024, 3, 31));
+        });
+        QVERIFY(saved);
+        QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(u'\n')));
+        // A new record took MAXID + 1 at F11; texts trimmed, the memo kept as typed.
+        QCOMPARE(value(u"SELECT NOHINSAKI_NAME FROM T_NOHINSAKI WHERE NOHINSAKI_ID = '0000000002'"_s).toString(), u"Depot"_s);
+        QCOMPARE(value(u"SELECT NOHINSAKI_NAME_KANA FROM T_NOHINSAKI WHERE NOHINSAKI_ID = '0000000002'"_s).toString(), u"depo"_s);
+        QCOMPARE(value(u"SELECT NOHINSAKI_BIKOU FROM T_NOHINSAKI WHERE NOHINSAKI_ID = '0000000002'"_s).toString(),
+                 u"line 1\nline 2"_s);
+
+        // Opened again, the widgets show the stored values.
+        ProbeDialog again;
+        QString shown;
+        run(again, TDM_db_m::formatId(2), [&](ProbeDialog* p) {
+            shown = p->findChild<QLineEdit*>(u"E_NAME"_s)->text() + u'|' + p->findChild<QComboBox*>(u"CB_KANA"_s)->currentText() +
+                    u'|' + p->findChild<QPlainTextEdit*>(u"M_BIKOU"_s)->toPlainText();
+            QTest::keyClick(p->DBE_CD, Qt::Key_F12);
+        });
+        QCOMPARE(shown, u"Depot|depo|line 1\nline 2"_s);
+        QVERIFY(boxes->boxes().isEmpty());  // nothing typed: no question
+    }
+
+    void f4NumbersTheCode()
+    {
+        place(1, u"007"_s, u"本社"_s);
+        place(2, u"12"_s, u"支店"_s);
+        ProbeDialog d;
+        QString code;
+        boxes->answer(QMessageBox::Yes);  // "CodeNoを採番します。よろしいですか？"
+        boxes->answer(QMessageBox::Yes);  // the cancel question: numbering was a change
+        run(d, {}, [&](ProbeDialog* p) {
+            QTest::keyClick(p->DBE_CD, Qt::Key_F4);
+            code = p->DBE_CD->text();
+            QTest::keyClick(p->DBE_CD, Qt::Key_F12);
+        });
+        // The greatest number plus one, as wide as the greatest code in text order.
+        QCOMPARE(code, u"13"_s);
+        QCOMPARE(boxes->texts(), (QStringList{EditDialog::numberingQuestion(), Msg::kCancelText}));
+    }
+
+    void cancelAsksOnlyWhenSomethingWasTyped_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("key");
+        QTest::newRow("F12, nothing typed") << false << int(Qt::Key_F12);
+        QTest::newRow("Esc, nothing typed") << false << int(Qt::Key_Escape);
+        QTest::newRow("F12 after typing") << true << int(Qt::Key_F12);
+        QTest::newRow("Esc after typing") << true << int(Qt::Key_Escape);
+    }
+    void cancelAsksOnlyWhenSomethingWasTyped()
+    {
+        QFETCH(bool, typed);
+        QFETCH(int, key);
+        ProbeDialog d;
+        bool stayed = false;
+        boxes->answer(QMessageBox::No);
+        run(d, {}, [&](ProbeDialog* p) {
+            if (typed)
+                QTest::keyClicks(p->DBE_CD, u"9"_s);
+            QTest::keyClick(p->DBE_CD, Qt::Key(key));
+            stayed = p->isVisible();
+            if (stayed)
+                testutil::closeModal(p);
+        });
+        QCOMPARE(stayed, typed);
+        QCOMPARE(boxes->texts(), typed ? QStringList{Msg::kCancelText} : QStringList{});
+    }
+
+    void closeBoxYesWithAFailingSaveStaysOpen()
+    {
+        ProbeDialog d;
+        d.failSave = [] { return false; };
+        bool stayed = false;
+        boxes->answer(QMessageBox::Yes);  // 内容を保存しますか？
+        run(d, {}, [&](ProbeDialog* p) {
+            QTest::keyClicks(p->DBE_CD, u"9"_s);
+            QTest::keyClicks(p->findChild<QLineEdit*>(u"E_NAME"_s), u"X"_s);
+            p->close();
+            stayed = p->isVisible();
+            testutil::closeModal(p);
+        });
+        QVERIFY(stayed);
+        QCOMPARE(boxes->texts(), (QStringList{Msg::kSaveText, u"登録エラーが発生しました。"_s}));
+    }
+
+    void errorBoundaryShowsTheFrameworkText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("key violation") << 0 << u"登録エラーが発生しました。"_s << int(Msg::Icon::Critical);
+        QTest::newRow("validation") << 1 << u"発注先を指定してください。"_s << int(Msg::Icon::Warning);
+        QTest::newRow("character the database cannot store") << 2 << u"「😀」はデータベースに保存できない文字です。"_s
+                                                            << int(Msg::Icon::Warning);
+    }
+    void errorBoundaryShowsTheFrameworkText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        place(1, u"01"_s, u"本社"_s);
+        QWidget screen;
+        const bool done = Screen::guard(&screen, [&] {
+            if (kind == 0) {
+                // The same key twice: the server's own text must not reach the user.
+                auto c = db->connect();
+                sql::Query q(*c, u"INSERT INTO T_NOHINSAKI (NOHINSAKI_ID, NOHINSAKI_CD) VALUES ('0000000001', 'X')"_s);
+                q.exec();
+            } else if (kind == 1) {
+                throw ValidationError(u"発注先を指定してください。"_s, u"GYOSYA_ID"_s);
+            } else {
+                SearchText::check(u"abc😀"_s);
+            }
+        });
+        QVERIFY(!done);
+        QCOMPARE(boxes->texts(), QStringList{text});
+        QCOMPARE(int(boxes->last().icon), icon);
+    }
+
+    void listWindowCountsAndKeepsTheLastRow()
+    {
+        place(1, u"01"_s, u"本社"_s);
+        ListWindow::Declaration s;
+        s.form = u"F_probe"_s;
+        s.caption = u"納品先"_s;
+        s.menuCaption = u"納品先(&A)"_s;
+        s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
+        s.statement = MasterTable{.table = u"T_NOHINSAKI"_s, .codeField = u"NOHINSAKI_CD"_s}.listStatement();
+        s.keyField = u"NOHINSAKI_ID"_s;
+        s.codeField = u"NOHINSAKI_CD"_s;
+        s.nameField = u"NOHINSAKI_NAME"_s;
+        s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
+        s.keepLastRow = true;
+        s.count = ListWindow::Count::Thousands;
+        ListWindow w(nullptr, s);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QTRY_VERIFY(w.list().isActive());
+        QCOMPARE(w.SB_COUNT->text(), u"1 件"_s);
+        QVERIFY(!w.A_DELETE->isEnabled());
+        QVERIFY(w.A_LOAD->isEnabled());
+        QVERIFY(!w.A_PRINT->isVisible());  // not declared: no key, not in the menu
+        QCOMPARE(ListWindow::countText(1234, ListWindow::Count::Thousands), u"1,234 件"_s);
+        QCOMPARE(ListWindow::countText(1234), u"1234 件"_s);
+    }
+
+    void conditionProtocolKeepsValuesAfterCancel()
+    {
+        ProbeConditions c;
+        // Ticking a row enables and focuses it; the name is looked up as the code is typed.
+        bool first = false;
+        testutil::whenModal<ProbeConditions>([&](ProbeConditions* d) {
+            QVERIFY(!d->rowCode(1)->isEnabled());
+            d->rowCheck(1)->click();
+            QVERIFY(d->rowCode(1)->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), d->rowCode(1));
+            QTest::keyClicks(d->rowCode(1), u"01"_s);
+            QCOMPARE(d->rowName(1)->text(), u"本社"_s);
+            QTest::keyClicks(d->periodFrom(), u"2024/02/01"_s);
+            QTest::keyClicks(d->periodTo(), u"2024/01/31"_s);
+            QTest::keyClick(d->periodTo(), Qt::Key_F8);
+            first = d->isVisible();  // the period is refused
+            QTest::keyClick(d->periodTo(), Qt::Key_Escape);
+        });
+        c.exec();
+        QVERIFY(first);
+        QVERIFY(!c.COMMIT_FLG);
+        QVERIFY(c.JOKEN_CHANGE_FLG);
+        QCOMPARE(boxes->texts(), QStringList{ConditionDialog::notAPeriod()});
+        // Cancelled, the values stay for the next show; a run commits them as a plain struct.
+        testutil::whenModal<ProbeConditions>([&](ProbeConditions* d) {
+            QVERIFY(!d->JOKEN_CHANGE_FLG);
+            QCOMPARE(d->rowCode(1)->text(), u"01"_s);
+            d->periodTo()->setText(u"2024/02/29"_s);
+            d->fieldEdit(u"KINGAKU"_s)->setText(u"1,500"_s);
+            QTest::keyClick(d->periodTo(), Qt::Key_F8);
+        });
+        c.exec();
+        QVERIFY(c.COMMIT_FLG);
+        const ConditionValues v = c.values();
+        QVERIFY(v.rowOn(1));
+        QCOMPARE(v.rows.value(1).code, u"01"_s);
+        QCOMPARE(v.rows.value(1).relationText, u"である"_s);
+        QCOMPARE(v.from, QDate(2024, 2, 1));
+        QCOMPARE(v.to, QDate(2024, 2, 29));
+        QCOMPARE(v.fields.value(u"KINGAKU"_s).toDouble(), 1500.0);
+        ProbeConditions other;
+        other.setValues(v);
+        QCOMPARE(other.values(), v);
+    }
+
+    void searchTextMatchesWildcardsLiterally()
+    {
+        QCOMPARE(SearchText::containsPattern(u"50%_a\\"_s), u"%50\\%\\_a\\\\%"_s);
+        QVERIFY(!SearchText::refusal(u"髙橋 ㈱"_s));
+        QCOMPARE(SearchText::refusal(u"a😀"_s).value_or(QString()), u"「😀」はデータベースに保存できない文字です。"_s);
+    }
+};
+
+QTEST_MAIN(tst_ScreenFramework)
+#include "tst_screenframework.moc"
