@@ -4,6 +4,7 @@
 
 #include <app/Fbackup.h>
 #include <app/Frestore.h>
+#include <controls/Fprogress.h>
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
 #include <data/DMdb_lookup.h>
@@ -272,6 +273,38 @@ private slots:
         QCOMPARE(boxes->texts(), QStringList{QStringLiteral("バックアップに失敗しました。\r\n\r\n※バックアップファイルの保存先フォルダが存在しません。\r\n"
                                                            "　環境設定を確認してください。")});
         QCOMPARE(stored(QStringLiteral("Kankyo/BackUpCount")).toInt(), 3);
+    }
+
+    // A picture of the backup dialog and of its progress, written only when VELNA_SCREENSHOT_DIR names a folder.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VELNA_SCREENSHOT_DIR not set");
+        // Lines enough that the run lasts a while.
+        QVERIFY_DB(data->connect()->executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200000) DO BEGIN "
+            "INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, DENPYO_BIKOU) "
+            "VALUES (LPAD(:I, 10, '0'), LPAD(:I, 10, '0'), '鉄筋工事'); I = I + 1; END END")));
+        TF_main* m = startMain();
+        QVERIFY(m);
+        const QString file = QDir(backupFolder).filePath(QStringLiteral("shot.GBK"));
+        SharedDialogs::answers().saveFile = [file](const SharedDialogs::FileRequest&) { return file; };
+        bool shot = false;
+        QTimer watch;
+        watch.setInterval(50);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!shot && F_progress && F_progress->isVisible() && F_progress->Position > 20) {
+                QWidget* dialog = F_progress->parentWidget()->findChild<TF_backup*>();
+                if (dialog)
+                    dialog->grab().save(QDir(folder).filePath(QStringLiteral("backup_dialog.png")));
+                shot = F_progress->grab().save(QDir(folder).filePath(QStringLiteral("backup_progress.png")));
+            }
+        });
+        watch.start();
+        whenModal<TF_backup>([](TF_backup* d) { press(d->BT_BACKUP); });
+        m->A_BACKUP->trigger();
+        QVERIFY(shot);
     }
 };
 

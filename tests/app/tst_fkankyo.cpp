@@ -286,6 +286,28 @@ private slots:
         QCOMPARE(m->EnterColor, TColor(0x88FCFF));
         QCOMPARE(stored(QStringLiteral("Kankyo/EnterColor")).toInt(), 0x88FCFF);
     }
+
+    // Pictures of the five tabs for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VELNA_SCREENSHOT_DIR not set");
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QVERIFY(inDialog(m, [&](TF_kankyo* d) {
+            for (int i = 0; i < d->PageControl1->count(); ++i) {
+                d->PageControl1->setCurrentIndex(i);
+                if (i == KankyoSettings::TabServer) {
+                    d->CB_CONNECT->setFocus();
+                    QTest::keyClick(d->CB_CONNECT, Qt::Key_F1);
+                }
+                QCoreApplication::processEvents();
+                QVERIFY(d->grab().save(QDir(folder).filePath(QStringLiteral("kankyo_%1.png").arg(i + 1))));
+            }
+            press(d->Button2);
+        }));
+    }
 };
 
 QTEST_MAIN(tst_Fkankyo)
