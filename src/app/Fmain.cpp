@@ -12,10 +12,13 @@
 #include "Fdata_del.h"
 #include "Fimport.h"
 #include "Fzip_update.h"
+#include "Fbackup.h"
 #include "Fdata_change.h"
+#include "Fkankyo.h"
 #include "Flogon.h"
 #include "Fmenu.h"
 #include "Fpassword.h"
+#include "Frestore.h"
 #include "PendingScreen.h"
 
 #include <controls/Fclose.h>
@@ -190,6 +193,10 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
     Rights::setCommandLookup([this](const QString& name) { return action(name); });
     setScreenFactory(QStringLiteral("A_M_ACCOUNT"), [](TF_main* owner) { return new TF_account(owner); });
+    setScreenFactory(QStringLiteral("A_KANKYO"), [](TF_main* owner) { return new TF_kankyo(owner); });
+    setScreenFactory(QStringLiteral("A_BACKUP"), [](TF_main* owner) { return new TF_backup(owner); });
+    setScreenFactory(QStringLiteral("A_RESTORE"), [](TF_main* owner) { return new TF_restore(owner); });
+    autoBackup = [this] { TF_backup(this).AUTO_BACKUP_EXE(); };
     // Master screens, and the pickers that code entry in data fields opens.
     ScreenContext::setSettings(this);
     ScreenContext::setShell(shell_);
@@ -841,8 +848,6 @@ void TF_main::runCommand(QAction* a)
     const bool built = factories_.contains(a->objectName());
     if (a == A_M_REFRESH) {
         A_M_REFRESHExecute();
-    } else if (a == A_KANKYO && !built) {
-        A_KANKYOExecute();
     } else if (c->kind == Kind::Modal && built) {
         openModalScreen(a);
     } else if (c->kind == Kind::Modeless && built) {
@@ -938,15 +943,6 @@ void TF_main::A_M_REFRESHExecute()
         return;
     }
     Msg::info(QStringLiteral("最新のデータに更新しました。"), this);
-}
-
-void TF_main::A_KANKYOExecute()
-{
-    const auto s = Settings::open();
-    Msg::info(QStringLiteral("環境設定の画面はまだありません。\r\n設定は次のファイルで変更できます。\r\n\r\n%1\r\n\r\n"
-                             "データベース：　%2")
-                  .arg(QDir::toNativeSeparators(s->fileName()), DBPath),
-              this);
 }
 
 void TF_main::A_MENUExecute()

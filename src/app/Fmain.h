@@ -233,7 +233,6 @@ public:
     static QString serviceCheckHintText();
 
 public slots:
-    void A_KANKYOExecute();
     void A_M_REFRESHExecute();
     void A_MENUExecute();
     void A_LOGONExecute();

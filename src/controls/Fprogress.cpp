@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -31,7 +32,13 @@ TF_progress::TF_progress(QWidget* owner)
     BB_CANCEL->setDefault(false);
     connect(BB_CANCEL, &QPushButton::clicked, this, &TF_progress::BB_CANCELClick);
 
+    L_TEXT = new QLabel(this);
+    L_TEXT->setObjectName(QStringLiteral("L_TEXT"));
+    L_TEXT->setFixedWidth(PB_NOW->minimumWidth());
+    L_TEXT->hide();
+
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(L_TEXT);
     layout->addWidget(PB_NOW);
     layout->addWidget(BB_CANCEL, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -48,6 +55,13 @@ TF_progress::~TF_progress()
 void TF_progress::setSteps(int steps)
 {
     PB_NOW->setRange(0, qMax(0, steps));
+}
+
+void TF_progress::setText(const QString& text)
+{
+    L_TEXT->setText(L_TEXT->fontMetrics().elidedText(text, Qt::ElideMiddle, L_TEXT->width()));
+    L_TEXT->setToolTip(text);
+    L_TEXT->show();
 }
 
 void TF_progress::showNow()

@@ -4,6 +4,7 @@
 // Esc; Enter does not cancel). Closing it frees it and clears F_progress.
 #include <QDialog>
 
+class QLabel;
 class QProgressBar;
 class QPushButton;
 
@@ -19,9 +20,12 @@ public:
 
     QProgressBar* PB_NOW = nullptr;
     QPushButton* BB_CANCEL = nullptr;
+    QLabel* L_TEXT = nullptr;  // what the run is doing, shown once a text is set
 
-    // Bar from 0 to the number of steps.
+    // Bar from 0 to the number of steps; 0 steps: a run of unknown length, the bar only moves.
     void setSteps(int steps);
+    // A line above the bar (a tool's report, the record in work), elided to the dialog's width.
+    void setText(const QString& text);
     // Shows it without waiting and lets the screen catch up.
     void showNow();
     // One step: Position + 1 into the bar, pending events processed. False once the user cancelled.

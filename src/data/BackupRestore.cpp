@@ -154,10 +154,12 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
         return r;
     }
     if (r.ok() && lookup_) {
-        if (!lookup_->DB_UPDATE())
+        if (!lookup_->DB_UPDATE()) {
             r.upgradeFailed = true;
-        else
+            r.upgradeError = lookup_->upgradeError();
+        } else {
             lookup_->Master_Open();
+        }
     }
     return r;
 }

@@ -21,6 +21,7 @@ public:
         QString message;            // the sentence for the user
         QString file;               // the backup file a backup wrote
         bool upgradeFailed = false; // a restore stood, but its schema upgrade did not
+        QString upgradeError;       // then the sentence of the step that stopped it
         bool ok() const { return status == Status::Done; }
     };
 

@@ -127,8 +127,12 @@ inline QStringList enabledCommands(const TF_main* m)
 }
 
 // The main window as the entry creates it (data modules first); stop() closes and frees both.
+// Its backup at exit runs only in a test that stores "Kankyo/AutoBackUp" itself (it would write into
+// the documents folder).
 inline TF_main* start()
 {
+    if (!stored(QStringLiteral("Kankyo/AutoBackUp")).isValid())
+        store(QStringLiteral("Kankyo/AutoBackUp"), QStringLiteral("False"));
     CreateDataModules();
     return new TF_main;
 }

@@ -1,0 +1,65 @@
+#include "ColourSwatch.h"
+
+#include "SharedDialogs.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(60, 20);
+}
+
+void ColourSwatch::setColour(TColor colour)
+{
+    if (colour_ == colour)
+        return;
+    colour_ = colour;
+    update();
+    emit colourChanged(colour_);
+}
+
+bool ColourSwatch::pick()
+{
+    const std::optional<QColor> chosen = SharedDialogs::colour(window());
+    if (!chosen)
+        return false;
+    window()->update();
+    setColour(Colors::toTColor(*chosen));
+    return true;
+}
+
+void ColourSwatch::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter p(this);
+        p.fillRect(contentsRect(), Colors::toQColor(colour_, palette()));
+        if (hasFocus()) {
+            p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+            p.drawRect(contentsRect().adjusted(1, 1, -2, -2));
+        }
+    }
+    QFrame::paintEvent(event);
+}
+
+void ColourSwatch::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        pick();
+    QFrame::mouseReleaseEvent(event);
+}
+
+void ColourSwatch::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        pick();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}

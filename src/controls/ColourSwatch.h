@@ -1,0 +1,30 @@
+#pragma once
+// A colour setting shown as a panel with a single border and a hand cursor (the P_C_… panels of the
+// settings dialogs); a click, or Space while it has the focus, picks a new colour through the shared
+// colour dialog. Holds the setting's value ($BBGGRR or a system colour) as it will be stored.
+#include <platform/Colors.h>
+
+#include <QFrame>
+
+class ColourSwatch : public QFrame {
+    Q_OBJECT
+public:
+    explicit ColourSwatch(QWidget* parent = nullptr);
+
+    TColor colour() const { return colour_; }
+    void setColour(TColor colour);
+
+    // Runs the shared colour dialog; true when the user chose a colour (now shown).
+    bool pick();
+
+signals:
+    void colourChanged(TColor colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TColor colour_ = Colors::clWhite;
+};
