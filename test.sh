@@ -6,8 +6,6 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh --server
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-# Test executables of this run share one template database per kind.
-export VELNA_TEST_RUN_ID="$(date +%s)-$$"
-trap 'rm -rf "${TMPDIR:-/tmp}"/velna-test-run-"$VELNA_TEST_RUN_ID"-*' EXIT
-ctest --test-dir build --output-on-failure -j2
+# The test executables share one template database per kind, kept in build/test-templates (tests/fixture).
+ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/server-tests.sh

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the program and the tests need, when missing.
+# Names are real packages, never virtual ones: dpkg knows only real packages as installed, so a
+# virtual name would be "missing" on every run.
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config ccache
-      qt6-base-dev qt6-charts-dev libqt6charts6-dev
+      qt6-base-dev qt6-charts-dev qt6-translations-l10n
       firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
       libxlsxwriter-dev libzip-dev libpugixml-dev
-      fonts-noto-cjk xvfb xauth)
-if [ "${1:-}" = "--server" ]; then PKGS+=(firebird3.0-server); fi
+      fonts-noto-cjk xvfb xauth x11-apps netpbm dbus-daemon)
+for opt in "$@"; do
+  case "$opt" in
+    --server) PKGS+=(firebird3.0-server) ;;
+    # Japanese input (fcitx5 with mozc) for trying the input-method modes under Xvfb.
+    --ime) PKGS+=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool) ;;
+  esac
+done
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,10 +133,11 @@ void TF_data_change::showEvent(QShowEvent* event)
 
 void TF_data_change::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
-        && !qobject_cast<QPushButton*>(focusWidget())) {
-        // Like Tab, which leaves the choice as one field rather than stepping onto the other option.
-        focusNextChild();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        // Enter on an option chooses it and goes ahead at once; anywhere else it presses OK.
+        if (auto* option = qobject_cast<QRadioButton*>(focusWidget()))
+            option->setChecked(true);
+        Button1->click();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -161,9 +163,16 @@ void TF_data_change::Button1Click()
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.
         qWarning().noquote() << e.operation() << e.message();
-        Msg::plain(e.message(), this);
         main_->DbErrorFlg = true;
         main_->DataSelectFlg = show;
+        if (e.fileInUseElsewhere()) {
+            // Held by another running copy: the program ends instead of waiting without data.
+            Msg::error(TF_main::inUseText(), this);
+            accept();
+            QTimer::singleShot(0, main_, &QWidget::close);
+            return;
+        }
+        Msg::plain(e.message(), this);
         accept();
         return;
     }

@@ -40,7 +40,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Enter moves to the next field; on the OK button it presses it.
+    // Enter chooses the focused option and presses OK.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

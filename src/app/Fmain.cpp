@@ -24,10 +24,12 @@
 #include <controls/Rights.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <data/MemberRange.h>
 #include <data/UiHooks.h>
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
 #include <sql/SqlError.h>
+#include <sql/SqlLog.h>
 
 #include <QAction>
 #include <QApplication>
@@ -195,6 +197,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setMainWindow(this);
     ScreenContext::setMdiArea(MdiArea);
     ScreenContext::setFiscalStart([this] { return KISYU(); });
+    ScreenContext::setSampleData([this] { return SampleFlg; });
     // Maintenance: deletion of old data, the postal-code dictionary, and the code-width and import
     // dialogs that the list windows open.
     setScreenFactory(QStringLiteral("A_DELETE"), [](TF_main* owner) { return new TF_data_del(owner); });
@@ -567,8 +570,8 @@ bool TF_main::connectDatabase(sql::Connection& conn, const QString& path, const 
     } catch (const sql::DbError& e) {
         if (server.Server == QLatin1String("True") || !isLocalServer(server) || !e.hasCode(kNetworkError))
             throw;
-        qWarning().noquote() << "no database server answers on this PC; opening" << path
-                             << "with the embedded engine:" << e.message();
+        qCInfo(lcSql).noquote() << "no database server answers on this PC; opening" << path
+                                << "with the embedded engine:" << e.message();
     }
     conn.setParams(TDM_db_m::connectionParams(path));
     conn.connect();
@@ -584,12 +587,27 @@ bool TF_main::connectDatabases()
         connectDatabase(DM_db_m->SQLC_ZIP, ZIPPath, server);
         return true;
     } catch (const sql::DbError& e) {
-        qWarning().noquote() << e.operation() << e.message();
+        qCInfo(lcSql).noquote() << e.operation() << e.message();
+        if (e.fileInUseElsewhere()) {
+            // Nothing here can free the file: say so and end, rather than show a program without data.
+            qCInfo(lcSql) << "database in use by another copy";
+            Msg::error(inUseText(), this);
+            ShowMainForm = false;
+            DbErrorFlg = true;
+            return false;
+        }
         connectionFailed(e.message());
     } catch (const std::exception& e) {
         connectionFailed(QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+QString TF_main::inUseText()
+{
+    return QStringLiteral("データは、実行中の別の VELNA が使用しています。\r\n"
+                          "（このPCの別のユーザーや別の画面で起動しているものも含みます。）\r\n\r\n"
+                          "そちらを終了してから起動し直してください。プログラムを終了します。");
 }
 
 QString TF_main::serverChecklistText()
@@ -1115,14 +1133,7 @@ bool TF_main::KISYU_CHECK(const QDate& date, bool show) const
 
 bool TF_main::CAN_EDIT(const QString& id) const
 {
-    std::optional<qint64> member;
-    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->CDS_T_KAISYA : nullptr;
-    if (ds && ds->isActive() && !ds->isEmpty()) {
-        const Field& f = ds->fieldByName(QStringLiteral("MEMBER_ID"));
-        if (!f.isNull())
-            member = f.asInt64();
-    }
-    return ShellServices::CAN_EDIT(id, member);
+    return MemberRange::canEdit(id);
 }
 
 // ---- shutdown -----------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ public:
     // PC and no server answers there, the file is opened with the embedded engine instead (a PC
     // without a Firebird server). True when that happened. Throws sql::DbError.
     static bool connectDatabase(sql::Connection& conn, const QString& path, const ServerSettings& server);
+    // Said when a database file is held by another running copy; the program then ends.
+    static QString inUseText();
 
     // --- components
     QMdiArea* MdiArea = nullptr;

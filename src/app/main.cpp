@@ -1,18 +1,31 @@
-// Program entry: one running copy per user, fixed date formats, the splash while the data modules and
-// the main window are created, then the event loop until the main window closes.
+// Program entry: one running copy per user, fixed date formats, Qt's texts in Japanese, the splash while
+// the data modules and the main window are created, then the event loop until the main window closes.
+// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything.
 #include "AppModules.h"
 #include "Fmain.h"
 #include "Fsplash.h"
 
 #include <controls/MessageBox.h>
 #include <platform/DateFormat.h>
+#include <platform/QtJapanese.h>
 #include <platform/SingleInstance.h>
+#include <platform/StopSignals.h>
+#include <platform/SystemInfo.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDebug>
+#include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <exception>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcStart, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -25,6 +38,47 @@ void useJapaneseFont(QApplication& app)
     QFont f = app.font();
     f.setFamilies({f.family(), jp});
     app.setFont(f);
+}
+
+// A screen's own cancel command, answered "yes" should it ask whether to give up the changes.
+void cancelEdits(QWidget* screen)
+{
+    QAction* cancel = screen->findChild<QAction*>(QStringLiteral("A_CANCEL"));
+    if (!cancel || !cancel->isEnabled())
+        return;
+    Msg::Recorder yes;
+    yes.answer(QMessageBox::Yes);
+    cancel->trigger();
+}
+
+// Stopping by signal: boxes are answered without being shown from here on; each modal dialog cancels
+// its edit and closes, and once control is back in the main loop the main window closes as 終了
+// does (layouts, settings, database).
+std::optional<Msg::Recorder> g_quiet;
+
+void stopQuietly()
+{
+    if (!g_quiet)
+        g_quiet.emplace();
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        cancelEdits(modal);
+        if (modal->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Rejected);
+            else
+                modal->close();
+        }
+        // The dialog's caller goes on once its exec() has returned; look again after it.
+        QTimer::singleShot(0, qApp, &stopQuietly);
+        return;
+    }
+    if (F_main) {
+        for (QMdiSubWindow* sub : F_main->MdiArea->subWindowList())
+            if (sub->widget())
+                cancelEdits(sub->widget());
+        F_main->close();
+    }
+    QCoreApplication::exit(0);
 }
 
 }  // namespace
@@ -44,7 +98,18 @@ int main(int argc, char** argv)
             F_main->restoreApplication();
     });
 
+    StopSignals stop;
+    if (!stop.install())
+        qCWarning(lcStart) << "stop signals are not handled";
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, [](int sig) {
+        qCInfo(lcStart) << "stopping on signal" << sig;
+        stopQuietly();
+    });
+
+    // An installed program keeps the user's databases in the user's data folder.
+    SystemInfo::prepareDataFolder();
     DateFormat::install();
+    QtJapanese::install(app);
     useJapaneseFont(app);
     QApplication::setWindowIcon(TF_splash::productIcon());
 
@@ -64,11 +129,15 @@ int main(int argc, char** argv)
     delete splash;
 
     int rc = 0;
-    if (F_main->ShowMainForm) {
+    if (F_main->ShowMainForm && !StopSignals::requested()) {
         F_main->show();
+        qCInfo(lcStart) << "main window shown";
         rc = QApplication::exec();
     }
+    if (StopSignals::requested())
+        F_main->close();  // stopped before the loop ran: closes as 終了 does; a second close does nothing
     delete F_main;
     FreeDataModules();
+    g_quiet.reset();
     return rc;
 }

@@ -1,6 +1,8 @@
 #include "ConditionDialog.h"
 
+#include "Fcalender.h"
 #include "MessageBox.h"
+#include "ScreenContext.h"
 #include "ShellServices.h"
 
 #include <QLocale>
@@ -13,7 +15,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +27,10 @@ QDate parseDate(const QString& text)
 {
     return QDate::fromString(ShellServices::GetDateStr(text.trimmed()), QStringLiteral("yyyy/MM/dd"));
 }
+
+const QString kTaxKubun = QStringLiteral("TaxKubun");
+const QString kNuki = QStringLiteral("税抜き");
+const QString kKomi = QStringLiteral("税込み");
 
 QString groupOf(const ConditionDialog::Declaration& d)
 {
@@ -70,7 +79,7 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), QKeySequence(), [this] { A_CANCELExecute(); });
     addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     // Present for the key, inert as it always was.
-    addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア"), Qt::Key_F11, [] {});
+    addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア(&C)"), Qt::Key_F11, [] {});
     connect(BB_EXEC, &QPushButton::clicked, run, &QAction::trigger);
     connect(BB_CANCEL, &QPushButton::clicked, cancel, &QAction::trigger);
 
@@ -128,11 +137,18 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
         changed();
     });
     connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+    if (rows_[n].picker) {
+        // Enter on a code whose name was not found runs the picker instead of moving on.
+        enterOpens(
+            r.code, [this, n] { return !rows_[n].code->text().trimmed().isEmpty() && rows_[n].name->text().isEmpty(); },
+            [this, n] { runPicker(rows_[n]); });
+    }
 }
 
 void ConditionDialog::period(const QString& label)
 {
     auto* l = new QLabel(label, this);
+    periodLabel_ = label;
     from_ = new QLineEdit(this);
     from_->setObjectName(QStringLiteral("E_DATE1"));
     to_ = new QLineEdit(this);
@@ -168,11 +184,56 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
     grid_->addWidget(e, line, 1);
     fields_.insert(name, e);
     kinds_.insert(name, kind);
+    labels_.insert(name, label);
+}
+
+void ConditionDialog::taxMode()
+{
+    auto* box = new QGroupBox(QStringLiteral("消費税"), this);
+    RB_NUKI = new QRadioButton(QStringLiteral("税抜き(&N)"), box);
+    RB_NUKI->setObjectName(QStringLiteral("RB_NUKI"));
+    RB_KOMI = new QRadioButton(QStringLiteral("税込み(&K)"), box);
+    RB_KOMI->setObjectName(QStringLiteral("RB_KOMI"));
+    auto* group = new QButtonGroup(box);
+    group->addButton(RB_NUKI);
+    group->addButton(RB_KOMI);
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(RB_NUKI);
+    layout->addWidget(RB_KOMI);
+    layout->addStretch();
+    const QString stored = settings()->value(kTaxKubun).toString();
+    (stored.isEmpty() || stored == kNuki ? RB_NUKI : RB_KOMI)->setChecked(true);
+    connect(RB_KOMI, &QRadioButton::toggled, this, [this] { changed(); });
+    grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
 }
 
 void ConditionDialog::check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus)
 {
     checks_.append({std::move(ok), message, focus});
+}
+
+void ConditionDialog::runPicker(Row& r)
+{
+    if (!r.picker)
+        return;
+    const QString code = r.picker();
+    if (!code.isEmpty()) {
+        setRowOn(r, true, true);
+        r.code->setText(code);
+    }
+}
+
+QString ConditionDialog::dateCaption(const QWidget* w) const
+{
+    if (!w)
+        return {};
+    if (w == from_ || w == to_)
+        return periodLabel_;
+    for (auto it = fields_.begin(); it != fields_.end(); ++it) {
+        if (it.value() == w && kinds_.value(it.key()) == FieldKind::Date)
+            return labels_.value(it.key());
+    }
+    return {};
 }
 
 void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
@@ -227,6 +288,7 @@ ConditionValues ConditionDialog::values() const
         v.from = parseDate(from_->text());
         v.to = parseDate(to_->text());
     }
+    v.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const QString text = it.value()->text().trimmed();
         switch (kinds_.value(it.key())) {
@@ -264,6 +326,8 @@ void ConditionDialog::setValues(const ConditionValues& v)
             e->setText(x.typeId() == QMetaType::QDate ? x.toDate().toString(QStringLiteral("yyyy/MM/dd")) : x.toString());
         }
     }
+    if (RB_KOMI)
+        (v.taxIncluded ? RB_KOMI : RB_NUKI)->setChecked(true);
 }
 
 void ConditionDialog::JOKEN_ON_SUB(int n)
@@ -279,6 +343,18 @@ void ConditionDialog::presetMonth(const QDate& date)
     const QDate first(date.year(), date.month(), 1);
     from_->setText(first.toString(QStringLiteral("yyyy/MM/dd")));
     to_->setText(first.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+void ConditionDialog::presetPeriod()
+{
+    if (!from_)
+        return;
+    if (!ScreenContext::sampleData()) {
+        presetMonth();
+        return;
+    }
+    from_->setText(decl_.sampleFrom.toString(QStringLiteral("yyyy/MM/dd")));
+    to_->setText(decl_.sampleTo.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void ConditionDialog::showEvent(QShowEvent* event)
@@ -325,6 +401,8 @@ void ConditionDialog::A_EXECSQLExecute()
 {
     if (!checkValues())
         return;
+    if (RB_KOMI)
+        settings()->setValue(kTaxKubun, RB_KOMI->isChecked() ? kKomi : kNuki);
     COMMIT_FLG = true;
     accept();
 }
@@ -339,13 +417,18 @@ void ConditionDialog::A_LISTExecute()
 {
     QWidget* focus = QApplication::focusWidget();
     for (Row& r : rows_) {
-        if ((focus == r.code || focus == r.check || focus == r.relation) && r.picker) {
-            const QString code = r.picker();
-            if (!code.isEmpty()) {
-                setRowOn(r, true, true);
-                r.code->setText(code);
-            }
+        if (focus == r.code || focus == r.check || focus == r.relation) {
+            runPicker(r);
             return;
         }
     }
+    const QString caption = dateCaption(focus);
+    if (caption.isNull())
+        return;
+    auto* edit = static_cast<QLineEdit*>(focus);
+    if (const std::optional<QDate> day = TF_calendar::pick(caption, parseDate(edit->text()), this)) {
+        edit->setText(day->toString(QStringLiteral("yyyy/MM/dd")));
+        changed();
+    }
+    edit->setFocus(Qt::OtherFocusReason);
 }

@@ -2,8 +2,8 @@
 // The condition dialog of a list or report (TF_denpyo_sql, TF_misei_sql …): rows of a check box, a
 // relation and a code with its name looked up as it is typed, a period, dates and amounts. F8 checks
 // the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
-// dialog lives as long as its screen). F4 runs the picker of the focused row; F11 is present but does
-// nothing. The result is a ConditionValues struct the data module binds. A concrete dialog declares
+// dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
+// focused date; F11 is present but does nothing. The result is a ConditionValues struct the data module binds. A concrete dialog declares
 // its rows, period and fields in its constructor. Owned by its screen.
 #include "ScreenBase.h"
 
@@ -21,6 +21,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 class ConditionDialog : public QDialog, public ScreenBase {
     Q_OBJECT
@@ -30,6 +31,9 @@ public:
         QString caption;                               // "仕入伝票抽出条件"
         QString runCaption = QStringLiteral("抽出実行(&E)");  // or "集計実行(&E)"
         QString settingsGroup;                         // empty: the form name without "_"
+        // The period preset on the sample database, inside the dates its data covers.
+        QDate sampleFrom = QDate(2015, 3, 1);
+        QDate sampleTo = QDate(2015, 3, 31);
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -46,6 +50,8 @@ public:
     QPushButton* BB_EXEC = nullptr;
     QPushButton* BB_CANCEL = nullptr;
     QPushButton* BB_CLEAR = nullptr;
+    QRadioButton* RB_NUKI = nullptr;  // with taxMode(): 税抜き
+    QRadioButton* RB_KOMI = nullptr;  // 税込み
 
     ConditionValues values() const;
     void setValues(const ConditionValues& v);
@@ -54,6 +60,9 @@ public:
     void JOKEN_ON_SUB(int n);
     // The period to this month (or to the month of date).
     void presetMonth(const QDate& date = QDate::currentDate());
+    // The period a new dialog starts with: the declared sample dates while the program runs on the
+    // sample database, else this month.
+    void presetPeriod();
 
     // The row's widgets, for tests and for screens that preset them.
     QCheckBox* rowCheck(int n) const;
@@ -82,6 +91,9 @@ protected:
     // A date, an amount or a whole number under its field name.
     enum class FieldKind { Date, Amount, Number };
     void field(const QString& name, const QString& label, FieldKind kind);
+    // The tax mode 税抜き/税込み, read from TaxKubun in the settings group now (missing or empty:
+    // 税抜き) and written there by every run that passes the checks.
+    void taxMode();
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 
@@ -102,6 +114,9 @@ private:
         QPointer<QWidget> focus;
     };
     void setRowOn(Row& r, bool on, bool focus);
+    void runPicker(Row& r);
+    // The caption of a date field's calendar; empty when w is no date field.
+    QString dateCaption(const QWidget* w) const;
     void lookUp(Row& r);
     bool checkValues();
     void changed() { JOKEN_CHANGE_FLG = true; }
@@ -109,9 +124,11 @@ private:
     Declaration decl_;
     QGridLayout* grid_ = nullptr;
     QMap<int, Row> rows_;
+    QString periodLabel_;
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;
     QMap<QString, QLineEdit*> fields_;
     QMap<QString, FieldKind> kinds_;
+    QMap<QString, QString> labels_;
     QList<Check> checks_;
 };

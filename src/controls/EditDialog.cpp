@@ -5,6 +5,7 @@
 #include "ScreenContext.h"
 
 #include <data/MasterTable.h>
+#include <data/MemberRange.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 
@@ -156,6 +157,36 @@ DBEdit* EditDialog::addEdit(const QString& objectName, const QString& label, con
     return e;
 }
 
+QWidget* EditDialog::addRow(const QString& label, QWidget* widget, QWidget* beside)
+{
+    const int row = fields_->rowCount();
+    auto* panel = new GradientPanel(label, this);
+    panel->setObjectName(QStringLiteral("LMDSimplePanel%1").arg(row + 1));
+    panel->setFixedWidth(decl_.labelWidth);
+    widget->setParent(this);
+    const int h = QLineEdit().sizeHint().height() + 4;
+    panel->setFixedHeight(h);
+    widget->setFixedHeight(h);
+    if (widget->maximumWidth() >= QWIDGETSIZE_MAX && widget->minimumWidth() == 0)
+        widget->setFixedWidth(decl_.fieldWidth);
+    fields_->addWidget(panel, row, 0);
+    if (beside) {
+        beside->setParent(this);
+        beside->setFixedHeight(h);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(4);
+        pair->addWidget(widget);
+        pair->addWidget(beside);
+        pair->addStretch();
+        fields_->addLayout(pair, row, 1);
+    } else {
+        fields_->addWidget(widget, row, 1, Qt::AlignLeft);
+    }
+    if (auto* e = qobject_cast<DBEdit*>(widget); e && !edits_.contains(e))
+        edits_ << e;
+    return widget;
+}
+
 DBEdit* EditDialog::edit(const QString& objectName) const
 {
     for (DBEdit* e : edits_)
@@ -178,6 +209,11 @@ void EditDialog::unique(DBEdit* edit, std::function<QString(const QString&)> mes
 void EditDialog::check(QWidget* focus, std::function<bool()> ok, const QString& message)
 {
     checks_ << Check{Check::Kind::Own, focus, message, {}, {}, {}, std::move(ok)};
+}
+
+void EditDialog::check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message)
+{
+    checks_ << Check{Check::Kind::Own, focus, {}, [message](const QString&) { return message(); }, {}, {}, std::move(ok)};
 }
 
 QWidget* EditDialog::bind(const QString& objectName, const QString& field, ClientDataSet* dataset)
@@ -428,7 +464,7 @@ bool EditDialog::Error_Chk()
     for (const Check& c : checks_) {
         if (c.kind == Check::Kind::Own) {
             if (!c.ok()) {
-                Msg::warn(c.message, c.edit, this);
+                Msg::warn(c.messageOf ? c.messageOf(QString()) : c.message, c.edit, this);
                 return false;
             }
             continue;
@@ -458,7 +494,7 @@ void EditDialog::A_COMMITExecute()
         return;
     // A new record takes its id at every attempt, so a retry after a conflict takes a fresh one.
     if (isNewRecord() && decl_.key == Key::AtRegister && !decl_.idProcedure.isEmpty()) {
-        const QString id = masterTable().nextId();
+        const QString id = decl_.memberRange ? MemberRange::nextId(decl_.idProcedure) : masterTable().nextId();
         if (ds.state() == ClientDataSet::State::Browse)
             ds.edit();
         ds.fieldByName(decl_.keyField).setValue(id);

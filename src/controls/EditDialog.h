@@ -57,6 +57,7 @@ public:
         QString builtInId;                 // a row the automatic code leaves out
         QString fiscalDate;                // a date field checked against the fiscal start on F11
         QString settingsGroup;             // empty: the form name without "_"
+        bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
     };
 
     EditDialog(QWidget* parent, Declaration declaration);
@@ -115,6 +116,8 @@ protected:
     // --- declarations of a concrete dialog
     DBEdit* addEdit(const QString& objectName, const QString& label, const QString& field, const QString& hint,
                     TImeMode ime, int width = 0);
+    // A row of the dialog: the caption panel and any widget (a combo box, a read-only name beside a code).
+    QWidget* addRow(const QString& label, QWidget* widget, QWidget* beside = nullptr);
     // Trimmed empty: the message.
     void require(DBEdit* edit, const QString& message);
     // Another row (other than excludeColumn = excludeValue()) holds the trimmed value: message(value).
@@ -127,6 +130,8 @@ protected:
     QWidget* bind(const QString& objectName, const QString& field, ClientDataSet* dataset = nullptr);
     // Any check of the dialog's own, run in declaration order with the others: message when ok fails.
     void check(QWidget* focus, std::function<bool()> ok, const QString& message);
+    // The same with a message composed when the check fails (a name that is taken …).
+    void check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message);
     // The code field: upper case, its button and F4 number it.
     void numbering(DBEdit* code);
     // F4 and the field's button run aid while the field has the focus.

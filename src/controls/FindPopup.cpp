@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "ShellServices.h"
 
+#include <data/SearchText.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
 #include <dataset/DisplaySuspender.h>
@@ -132,6 +133,11 @@ void FindPopup::find(bool fromTop)
     const QString text = E_NAME->text();
     if (text.isEmpty()) {
         Msg::warn(QStringLiteral("検索文字列を入力して下さい。"), E_NAME, this);
+        return;
+    }
+    // The same boundary as the database searches: such a character cannot be in any row.
+    if (const std::optional<QString> refused = SearchText::refusal(text)) {
+        Msg::warn(*refused, E_NAME, this);
         return;
     }
     if (!DataSet || !DataSet->isActive())

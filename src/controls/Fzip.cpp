@@ -5,6 +5,8 @@
 #include "ShellServices.h"
 
 #include <data/DMdb_m.h>
+#include <data/MasterTable.h>
+#include <data/SearchText.h>
 #include <dataset/DataSetError.h>
 #include <platform/Settings.h>
 #include <sql/SqlError.h>
@@ -237,33 +239,36 @@ void TF_zip::BitBtn1Click()
     ClientDataSet* ds = zipDataSet();
     if (!ds)
         return;
+    // Every condition is a substring match in which the typed "%" and "_" match themselves; the text
+    // only ever travels as a parameter. A character the database cannot store is refused by name,
+    // and no rows or count of the previous search stay behind.
+    const ListSearch search{.terms = {{.columns = {QStringLiteral("ZIPCODE")}, .text = zip},
+                                      {.columns = {QStringLiteral("TODOUHUKEN")}, .text = ken},
+                                      {.columns = {QStringLiteral("SIKUTYOUSON")}, .text = city},
+                                      {.columns = {QStringLiteral("TYOUIKI")}, .text = town}}};
+    const std::pair<QString, QWidget*> fields[] = {{zip, E_ZIP}, {ken, CB_KEN}, {city, CB_SITYOSON}, {town, E_AZA}};
+    for (const auto& [text, widget] : fields) {
+        if (const std::optional<QString> refused = SearchText::refusal(text)) {
+            ds->close();
+            Panel0->setText(QStringLiteral("0件"));
+            Msg::warn(*refused, widget, this);
+            return;
+        }
+    }
     WaitCursor wait;
     RxDBGrid1->setUpdatesEnabled(false);
     ds->close();
-
-    // Every condition is a substring match; the typed text only ever travels as a parameter. The
-    // parameter is cast wider than its column: with the two "%" a text as long as the column would
-    // not fit the column's own type.
-    QString sqlText = QStringLiteral("SELECT * FROM T_ZIP ");
-    QVariantMap params;
-    const auto condition = [&](const QString& column, const QString& text) {
-        if (text.isEmpty())
-            return;
-        sqlText += params.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral("AND ");
-        sqlText += QStringLiteral("%1 LIKE CAST(:%1 AS VARCHAR(100)) ").arg(column);
-        params.insert(column, QLatin1Char('%') + text + QLatin1Char('%'));
-    };
-    condition(QStringLiteral("ZIPCODE"), zip);
-    condition(QStringLiteral("TODOUHUKEN"), ken);
-    condition(QStringLiteral("SIKUTYOUSON"), city);
-    condition(QStringLiteral("TYOUIKI"), town);
-    ds->setCommandText(sqlText);
+    const ListStatement statement = MasterTable{.table = QStringLiteral("T_ZIP")}.searchStatement(search);
+    ds->setCommandText(statement.text);
     ds->clearParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
+    for (auto it = statement.params.cbegin(); it != statement.params.cend(); ++it)
         ds->setParam(it.key(), it.value());
 
     const std::optional<QString> failure = openWithReconnect();
     RxDBGrid1->setUpdatesEnabled(true);
+    // The count of a previous search never stays beside a failed or empty one.
+    if (failure || ds->isEmpty())
+        Panel0->setText(QStringLiteral("0件"));
     if (failure) {
         wait.restore();
         Msg::error(*failure, this);

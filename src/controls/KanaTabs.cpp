@@ -1,26 +1,6 @@
 #include "KanaTabs.h"
 
-namespace {
-
-const QStringList& rows()
-{
-    static const QStringList r = {
-        QString(),
-        QStringLiteral("あいうえお"),
-        QStringLiteral("かきくけこがぎぐげご"),
-        QStringLiteral("さしすせそざじずぜぞ"),
-        QStringLiteral("たちつてとだぢづでど"),
-        QStringLiteral("なにぬねの"),
-        QStringLiteral("はひふへほばびぶべぼぱぴぷぺぽ"),
-        QStringLiteral("まみむめも"),
-        QStringLiteral("やゆよ"),
-        QStringLiteral("らりるれろ"),
-        QStringLiteral("わをん"),
-    };
-    return r;
-}
-
-}  // namespace
+#include <data/SearchText.h>
 
 KanaTabBar::KanaTabBar(int tabWidth, QWidget* parent) : QTabBar(parent), tabWidth_(tabWidth)
 {
@@ -42,26 +22,7 @@ KanaTabBar::KanaTabBar(int tabWidth, QWidget* parent) : QTabBar(parent), tabWidt
 
 QStringList KanaTabBar::initials(int tab)
 {
-    if (tab <= 0 || tab >= rows().size())
-        return {};
-    QStringList r;
-    for (const QChar c : rows().at(tab))
-        r << QString(c);
-    return r;
-}
-
-QString KanaTabBar::condition(int tab, const QString& column, QVariantMap& params)
-{
-    const QStringList kana = initials(tab);
-    if (kana.isEmpty())
-        return {};
-    QStringList terms;
-    for (int i = 0; i < kana.size(); ++i) {
-        const QString name = QStringLiteral("KANA%1").arg(i + 1);
-        terms << QStringLiteral("%1 LIKE :%2").arg(column, name);
-        params.insert(name, kana.at(i) + QLatin1Char('%'));
-    }
-    return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return SearchText::kanaInitials(tab);
 }
 
 QSize KanaTabBar::tabSizeHint(int index) const

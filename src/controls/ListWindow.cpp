@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -291,7 +292,20 @@ void ListWindow::layoutControls()
     root->addWidget(ToolBar1);
     if (TC_KANA)
         root->addWidget(TC_KANA);
-    root->addWidget(RxDBGrid1, 1);
+    if (decl_.side) {
+        auto* splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->setObjectName(QStringLiteral("Splitter1"));
+        splitter->setChildrenCollapsible(false);
+        splitter->setHandleWidth(2);
+        side_ = decl_.side(splitter);
+        splitter->addWidget(side_);
+        splitter->addWidget(RxDBGrid1);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({decl_.sideWidth, qMax(100, decl_.size.width() - decl_.sideWidth)});
+        root->addWidget(splitter, 1);
+    } else {
+        root->addWidget(RxDBGrid1, 1);
+    }
     root->addWidget(SB_SHITA);
 }
 
@@ -453,6 +467,8 @@ void ListWindow::openEdit(bool isNew)
     ClientDataSet& ds = *decl_.dataset;
     MasterCommands::EditRequest r;
     r.isNew = isNew;
+    if (isNew)
+        prepareNew(r);
     if (!isNew) {
         r.keyId = ds.fieldByName(decl_.keyField).asString();
         if (!decl_.codeField.isEmpty())
@@ -497,8 +513,11 @@ void ListWindow::A_INSERTExecute()
 
 void ListWindow::A_LOADExecute()
 {
-    if (decl_.dataset->isActive() && !decl_.dataset->isEmpty())
-        openEdit(false);
+    if (!decl_.dataset->isActive() || decl_.dataset->isEmpty())
+        return;
+    if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
+        return;
+    openEdit(false);
 }
 
 void ListWindow::A_DELETEExecute()
@@ -511,6 +530,8 @@ void ListWindow::A_DELETEExecute()
     if (refuseDelete())
         return;
     const QString id = ds.fieldByName(decl_.keyField).asString();
+    if (commands_.notOwn(this, id, true))
+        return;
     if (commands_.inUse(this, id))
         return;
     commands_.deleteCurrent(this, ds, decl_.keyField);

@@ -76,6 +76,10 @@ public:
         int kanaTabWidth = 0;        // > 0: kana tabs above the grid
         ScreenContext::CodeUpdateRequest codeUpdate;
         QString importKind;          // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind
+        // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
+        // created with the window as its parent.
+        std::function<QWidget*(QWidget* parent)> side;
+        int sideWidth = 200;
         QSize size = QSize(944, 602);
     };
 
@@ -162,6 +166,12 @@ protected:
         commands_.usages << MasterCommands::Usage{table, column, message};
     }
     void lookup(const QString& name) { commands_.lookup = name; }
+    // Records of another member's id block may be copied but neither edited nor deleted.
+    void memberRange() { commands_.memberRange = true; }
+    // The widget of Declaration::side (nullptr without one).
+    QWidget* sideWidget() const { return side_; }
+    // The dialog's inputs for a new record (a preset of the window's, a copy); the default is empty.
+    virtual void prepareNew(MasterCommands::EditRequest&) {}
     void deleteQuestion(std::function<QString(ClientDataSet&)> question) { commands_.deleteQuestion = std::move(question); }
     void deleteRoutine(std::function<bool(const QString&)> routine, const QString& failure)
     {
@@ -206,6 +216,7 @@ private:
     ConditionDialog* conditions_ = nullptr;
     std::function<QString()> reserve_;
     QString reserveFailure_;
+    QWidget* side_ = nullptr;
     bool activated_ = false;
     bool printEnabled_ = true;
 };

@@ -6,6 +6,7 @@
 
 #include <data/DMdb_lookup.h>
 #include <data/MasterTable.h>
+#include <data/MemberRange.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QApplication>
@@ -54,6 +55,14 @@ bool MasterCommands::inUse(QWidget* parent, const QString& id) const
         }
     }
     return false;
+}
+
+bool MasterCommands::notOwn(QWidget* parent, const QString& id, bool forDelete) const
+{
+    if (!memberRange || MemberRange::canEdit(id))
+        return false;
+    Msg::warn(forDelete ? MemberRange::deleteRefusal() : MemberRange::editRefusal(), nullptr, parent);
+    return true;
 }
 
 void MasterCommands::refreshLookup() const

@@ -32,6 +32,10 @@ public:
     // Deletes through a routine of the data module (its own transaction); unset: the list's apply.
     std::function<bool(const QString& id)> deleteRoutine;
     QString deleteFailure = QStringLiteral("削除エラーが発生しました。");
+    // Records outside the company's id block are picked and copied but not changed or deleted.
+    bool memberRange = false;
+    // With memberRange: a record of another block is warned (edit or delete refusal) and true.
+    bool notOwn(QWidget* parent, const QString& id, bool forDelete) const;
 
     struct EditRequest {
         bool isNew = true;

@@ -736,7 +736,7 @@ void TMultiTitleRxDBGrid::storeLayout(const ProgramSettings& settings, const QSt
     if (!settings.GridSave || settings.GRIDPass.isEmpty())
         return;
     const QDir folder(settings.GRIDPass);
-    if (!folder.exists() && !QDir().mkdir(settings.GRIDPass)) {
+    if (!folder.exists() && !QDir().mkpath(settings.GRIDPass)) {
         qWarning() << "grid layout not saved: the folder cannot be created:" << settings.GRIDPass;
         return;
     }

@@ -8,6 +8,9 @@
 #include "ScreenSupport.h"
 #include "ShellServices.h"
 
+#include <data/MasterTable.h>
+#include <data/SearchText.h>
+#include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 #include <platform/Settings.h>
@@ -22,6 +25,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -105,7 +109,7 @@ void PickerDialog::createControls()
     E_ID = new QLineEdit(this);
     E_ID->setObjectName(QStringLiteral("E_ID"));
     E_ID->setToolTip(decl_.searchHint);
-    E_ID->setMaxLength(MasterSql::kSearchMaxLength);
+    E_ID->setMaxLength(SearchText::kSearchMaxLength);
     ShellServices::setImeMode(E_ID, imOpen);
     if (!decl_.searchFocusColour)
         E_ID->setProperty("noEnterColor", true);
@@ -207,7 +211,22 @@ void PickerDialog::layoutControls()
     root->setSpacing(0);
     root->addWidget(ToolBar1);
     ToolBar1->setVisible(decl_.recordCommands != RecordCommands::None);
-    root->addLayout(body_, 1);
+    if (decl_.side) {
+        auto* splitter = new QSplitter(Qt::Horizontal, this);
+        splitter->setObjectName(QStringLiteral("Splitter1"));
+        splitter->setChildrenCollapsible(false);
+        splitter->setHandleWidth(3);
+        side_ = decl_.side(splitter);
+        splitter->addWidget(side_);
+        auto* right = new QWidget(splitter);
+        right->setLayout(body_);
+        splitter->addWidget(right);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({decl_.sideWidth, qMax(100, decl_.size.width() - decl_.sideWidth)});
+        root->addWidget(splitter, 1);
+    } else {
+        root->addLayout(body_, 1);
+    }
     root->addWidget(SB_SHITA);
 }
 
@@ -223,22 +242,36 @@ bool PickerDialog::listHasRows() const
 
 QString PickerDialog::listStatement(const QString& text, QVariantMap& params) const
 {
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 IS NOT NULL ").arg(decl_.table, decl_.keyField);
-    if (!text.isEmpty() && !decl_.searchColumns.isEmpty()) {
-        QStringList terms;
-        for (int i = 0; i < decl_.searchColumns.size(); ++i) {
-            const QString p = QStringLiteral("S%1").arg(i + 1);
-            terms << MasterSql::like(decl_.searchColumns.at(i), p);
-            params.insert(p, MasterSql::containsPattern(text));
-        }
-        sql += QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
-    }
+    ListSearch search{.terms = {{.columns = decl_.searchColumns, .text = text}}};
     if (TC_KANA) {
-        const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), decl_.kanaColumn, params);
-        if (!kana.isEmpty())
-            sql += QStringLiteral("AND ") + kana + QLatin1Char(' ');
+        search.kanaColumn = decl_.kanaColumn;
+        search.kanaTab = TC_KANA->currentIndex();
     }
-    return sql + QStringLiteral("ORDER BY ") + decl_.orderBy;
+    const ListStatement s = MasterTable{.table = decl_.table, .idField = decl_.keyField, .orderBy = decl_.orderBy}.searchStatement(search);
+    params.insert(s.params);
+    return s.text;
+}
+
+void PickerDialog::refuseSearch(const QString& text)
+{
+    const std::optional<QString> message = SearchText::refusal(text);
+    if (!message)
+        return;
+    // No rows and no count of the previous search stay behind the refusal.
+    ClientDataSet& ds = *decl_.dataset;
+    if (decl_.search == Search::Filter && ds.isActive()) {
+        DisplaySuspender hold(ds);
+        ds.setFiltered(false);
+        for (ds.first(); !ds.eof(); ds.next())
+            ds.fieldByName(kFilterHit).setValue(0);
+        ds.setFilter(kFilterHit + QStringLiteral(" = 1"));
+        ds.setFiltered(true);
+    } else {
+        ds.close();
+    }
+    Record_Count();
+    RecordCountCheck();
+    throw ValidationError(*message);
 }
 
 void PickerDialog::reload(const QString& statement, const QVariantMap& params)
@@ -258,6 +291,7 @@ void PickerDialog::reload(const QString& statement, const QVariantMap& params)
 
 void PickerDialog::LIST_OPEN(const QString& text)
 {
+    refuseSearch(text);
     QVariantMap params;
     const QString sql = listStatement(text, params);
     reload(sql, params);
@@ -268,6 +302,7 @@ void PickerDialog::LIST_FILTER(const QString& text)
     ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive())
         return;
+    refuseSearch(text);
     Screen::BusyCursor busy;
     {
         DisplaySuspender hold(ds);
@@ -328,9 +363,19 @@ void PickerDialog::A_CLEARExecute()
     E_ID->setFocus();
 }
 
+int PickerDialog::rowTotal() const
+{
+    return listOpen() ? decl_.dataset->recordCount() : 0;
+}
+
+int PickerDialog::total(const QString& statement, const QVariantMap& params)
+{
+    return MasterTable::countRows(statement, params);
+}
+
 void PickerDialog::Record_Count()
 {
-    const int n = listOpen() ? decl_.dataset->recordCount() : 0;
+    const int n = rowTotal();
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     SB_COUNT->setText(countText(n));
 }
@@ -426,6 +471,8 @@ void PickerDialog::A_LOADExecute()
         return;
     if (editDialogRefused(false))
         return;
+    if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
+        return;
     const MasterCommands::Outcome out = commands_.openEdit(this, changeRequest());
     if (out.committed)
         afterChange(out);
@@ -459,6 +506,8 @@ void PickerDialog::A_DELETEExecute()
         !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
     const QString id = decl_.dataset->fieldByName(decl_.keyField).asString();
+    if (commands_.notOwn(this, id, true))
+        return;
     if (commands_.inUse(this, id))
         return;
     commands_.deleteCurrent(this, *decl_.dataset, decl_.keyField);

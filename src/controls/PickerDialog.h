@@ -62,8 +62,8 @@ public:
         QList<GridColumn> columns;
         QString fitField;      // takes the free width when no layout file exists
 
-        // The default list routine: SELECT * FROM table WHERE key IS NOT NULL
-        // [AND (searchColumns LIKE '%text%' …)] [AND kana tab] ORDER BY orderBy.
+        // The default list routine (MasterTable::searchStatement): the rows of table with a key whose
+        // searchColumns contain the text, within the kana tab, by orderBy.
         QString table;
         QStringList searchColumns;
         QString orderBy;
@@ -85,6 +85,11 @@ public:
         QString alreadyOpenNew;           // edit dialog already exists (new)
         QString alreadyOpenChange;        // (change)
         std::function<bool()> editDialogExists;
+
+        // A widget beside the grid (a tree of the master's groups), left of the search field and the
+        // grid behind a splitter; created with the dialog as its parent.
+        std::function<QWidget*(QWidget* parent)> side;
+        int sideWidth = 200;
 
         QSize size = QSize(314, 341);
         QSize minimumSize = QSize(262, 100);
@@ -149,9 +154,22 @@ protected:
         commands_.deleteRoutine = std::move(routine);
         commands_.deleteFailure = failure;
     }
+    // Records of another member's id block may be picked but neither edited nor deleted.
+    void memberRange() { commands_.memberRange = true; }
+
+    // The widget of Declaration::side (nullptr without one).
+    QWidget* sideWidget() const { return side_; }
+    // The count of the list's rows shown in the status bar: a list that fetches in packets counts
+    // through its own statement (see total()); the default is the rows loaded.
+    virtual int rowTotal() const;
+    // A count statement run by the data layer, for rowTotal() overrides.
+    static int total(const QString& statement, const QVariantMap& params);
 
     // The statement of the default list routine, with its parameters.
     virtual QString listStatement(const QString& text, QVariantMap& params) const;
+    // The search boundary every typed search passes first: text holding a character the database
+    // cannot store empties the list and its count and throws the ValidationError naming it.
+    void refuseSearch(const QString& text);
     // Runs a statement into the list: closes it, clears the title sort, opens it and recounts.
     void reload(const QString& statement, const QVariantMap& params);
     // The in-memory filter of Search::Filter.
@@ -191,6 +209,7 @@ private:
     MasterCommands commands_;
     QVBoxLayout* body_ = nullptr;
     QHBoxLayout* searchRow_ = nullptr;
+    QWidget* side_ = nullptr;
     bool shown_ = false;
     bool stored_ = false;
 };

@@ -19,6 +19,7 @@ struct Installed {
     ScreenContext::CodeUpdate codeUpdate;
     ScreenContext::ImportRecords importRecords;
     std::function<QDate()> fiscalStart;
+    std::function<bool()> sampleData;
 };
 
 Installed& installed()
@@ -79,6 +80,16 @@ QDate ScreenContext::fiscalStart()
 void ScreenContext::setFiscalStart(std::function<QDate()> read)
 {
     installed().fiscalStart = std::move(read);
+}
+
+bool ScreenContext::sampleData()
+{
+    return installed().sampleData && installed().sampleData();
+}
+
+void ScreenContext::setSampleData(std::function<bool()> read)
+{
+    installed().sampleData = std::move(read);
 }
 
 QWidget* ScreenContext::mainWindow()

@@ -54,6 +54,10 @@ public:
     static QDate fiscalStart();
     static void setFiscalStart(std::function<QDate()> read);
 
+    // True while the program runs on the sample database (SampleFlg); unset: false.
+    static bool sampleData();
+    static void setSampleData(std::function<bool()> read);
+
     // Back to nothing installed.
     static void reset();
 };

@@ -1,6 +1,10 @@
 #include "ShellServices.h"
 
+#include <data/MemberRange.h>
+
 #include "MessageBox.h"
+
+#include <platform/InputMethod.h>
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -292,9 +296,14 @@ void ShellServices::Imeset(QWidget* window, TImeMode mode)
     if (!window || mode == imDontCare)
         return;
     QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    const InputMethod::Mode im = mode == imOpen ? InputMethod::Mode::On : InputMethod::Mode::Off;
     setHints(target, mode);
-    if (QWidget* field = entryField(target); field && field != target)
+    if (QWidget* field = entryField(target); field && field != target) {
         setHints(field, mode);
+        InputMethod::apply(field, im);
+    }
+    // Last, so the input method is switched for the widget that holds the focus.
+    InputMethod::apply(target, im);
     if (target->hasFocus())
         QGuiApplication::inputMethod()->update(Qt::ImHints);
 }
@@ -329,14 +338,7 @@ bool ShellServices::KISYU_CHECK(const QDate& date, bool show, const QDate& kisyu
 
 bool ShellServices::CAN_EDIT(const QString& id, std::optional<qint64> memberId)
 {
-    if (!memberId)
-        return true;
-    bool ok = false;
-    const qint64 n = id.trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        throw std::invalid_argument(("'" + id.toStdString() + "' is not a valid integer value").c_str());
-    const qint64 m = *memberId;
-    return m * 100000 < n && n <= (m + 1) * 100000;
+    return MemberRange::allows(id, memberId);
 }
 
 std::optional<std::pair<int, int>> ShellServices::fitColumnWidth(const QList<GridColumn>& columns,

@@ -38,9 +38,10 @@ public:
     // The grid's mode of its current column (also for its cell editor), an edit control's own mode,
     // imDontCare for anything else.
     static TImeMode GetImeMode(QWidget* control);
-    // Applies the mode to the focused field of the window (or the window itself) as input-method
-    // hints. Linux input methods cannot be switched on or off from a program: imClose asks for Latin
-    // input, imOpen withdraws that request; imDontCare changes nothing.
+    // Applies the mode to the focused field of the window (or the window itself): imClose makes the
+    // field answer that it takes no input-method text and asks for Latin input; imOpen withdraws
+    // both; with fcitx5 the input method is also switched on or off (InputMethod). imDontCare
+    // changes nothing. The focus handling calls it after each focus-in, window activation included.
     static void Imeset(QWidget* window, TImeMode mode);
 
     // "yyyy/mm/dd" for text that is a date ("2024/1/5", "24/1/5", "1/5" of this year); any other text

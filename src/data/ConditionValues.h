@@ -19,6 +19,7 @@ struct ConditionValues {
     QMap<int, Row> rows;             // by row number
     QDate from, to;                  // the period; null when the dialog has none
     QMap<QString, QVariant> fields;  // further dates, amounts and numbers, by field name
+    bool taxIncluded = false;        // the tax mode where the dialog asks for it: 税込み
 
     bool rowOn(int n) const { return rows.value(n).on; }
     bool operator==(const ConditionValues&) const = default;

@@ -16,6 +16,19 @@ const QString kNotesSql = QStringLiteral(
 
 }  // namespace
 
+ListStatement TDM_db_list::S_HINMEI_LIST_STATEMENT(bool history, const QString& text)
+{
+    const ListSearch search{.terms = {{.columns = {QStringLiteral("HINMEI")}, .text = text, .match = ListSearch::Match::Prefix}}};
+    const QString order = QStringLiteral("HINMEI, TANI");
+    if (history)
+        return MasterTable{.table = QStringLiteral("T_SEIKYU"), .idField = QStringLiteral("HINMEI"), .orderBy = order,
+                           .columns = QStringLiteral("DISTINCT CAST('0000000000' AS VARCHAR(5)) AS S_HINMEI_ID, HINMEI, TANI")}
+            .searchStatement(search);
+    return MasterTable{.table = QStringLiteral("T_S_HINMEI"), .idField = QStringLiteral("S_HINMEI_ID"), .orderBy = order,
+                       .columns = QStringLiteral("S_HINMEI_ID, HINMEI, TANI")}
+        .searchStatement(search);
+}
+
 ClientDataSet* TDM_db_list::make(const QString& name, const QString& sqlText)
 {
     auto* ds = new ClientDataSet(&SQLQ_TMP.connection(), this);

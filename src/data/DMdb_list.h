@@ -2,6 +2,8 @@
 // Datasets behind the modal picker lists of masters, projects, contracts and receivables. Each picker
 // sets its own filtered SQL before opening; the texts below restrict the part and cost-item pickers and
 // keep their value until the next caller changes them.
+#include "MasterTable.h"
+
 #include <dataset/ClientDataSet.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
@@ -49,6 +51,10 @@ public:
     QString HIN_LIST_SAIMOKU_ID;
     QString SAIMOKU_LIST_CALLER;
     QString SAIMOKU_LIST_SYAIN_FLG;
+
+    // The item-name list: the names kept in T_S_HINMEI, or in history mode each name and unit pair of
+    // the invoice lines once (with a placeholder id), narrowed to the names beginning with text.
+    static ListStatement S_HINMEI_LIST_STATEMENT(bool history, const QString& text);
 
     // Not yet invoiced and not yet received, except on the screen's total rows.
     void CDS_MINYUKIN_LISTCalcFields(ClientDataSet& ds);

@@ -4,15 +4,22 @@
 #include "UiHooks.h"
 
 #include <platform/DbCredentials.h>
+#include <sql/Sjis0208.h>
 #include <sql/SqlScript.h>
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QThread>
 
+#include <QMap>
+
 #include <functional>
+#include <optional>
 
 TDM_db_lookup* DM_db_lookup = nullptr;
+
+Q_LOGGING_CATEGORY(lcUpgrade, "velna.upgrade", QtInfoMsg)
 
 namespace {
 
@@ -688,6 +695,108 @@ bool TDM_db_lookup::runSteps()
         // Only ever widened: a column someone made wider stays as it is.
         if (size < 200 && !exec(QString::fromLatin1(p.alter), msg))
             return false;
+    }
+
+    // ---- ver.1.13.0: text in codes the engine can compare. Older versions wrote IBM extension
+    // codes (髙 as 0xFBFC), which make every LIKE on their column fail; the marker keeps it to once.
+    {
+        const QString msg = QStringLiteral("ver.1.13.0 文字コード 更新エラー");
+        const int found = probeExists(QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_TEXT_CODES'"), msg);
+        if (found < 0)
+            return fail(msg);
+        if (!found) {
+            if (!REPAIR_TEXT_CODES())
+                return fail(msg);
+            if (!exec(QStringLiteral("CREATE GENERATOR GEN_TEXT_CODES;"), msg))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TDM_db_lookup::REPAIR_TEXT_CODES()
+{
+    if (conn_->inTransaction())
+        return false;
+    // Text columns of the user tables, from the system tables, so that later tables are covered too.
+    // VARCHAR only: the tables have no CHAR columns, and the engine pads a CHAR cast to bytes.
+    struct TextColumn {
+        QString name;
+        int bytes;
+    };
+    QMap<QString, QList<TextColumn>> tables;
+    try {
+        sql::Query q(*conn_, QStringLiteral(
+            "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_LENGTH "
+            "FROM RDB$RELATION_FIELDS RF "
+            "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL AND F.RDB$COMPUTED_BLR IS NULL "
+            "AND F.RDB$FIELD_TYPE = 37 AND CS.RDB$CHARACTER_SET_NAME = 'SJIS_0208' "
+            "ORDER BY 1, RF.RDB$FIELD_POSITION"));
+        q.open();
+        while (q.next())
+            tables[q.value(0).toString()] << TextColumn{q.value(1).toString(), q.value(2).toInt()};
+    } catch (const sql::DbError& e) {
+        qWarning().noquote() << "text code repair: reading the columns failed:" << e.message();
+        return false;
+    }
+
+    std::optional<UiHooks::NoticeGuard> notice;
+    for (auto t = tables.cbegin(); t != tables.cend(); ++t) {
+        for (const TextColumn& c : t.value()) {
+            // The candidates hold a byte 0xF0-0xFC somewhere (as a lead byte it is refused; as a trail
+            // byte it is harmless, which the exact check below tells apart). Read as bytes, untouched.
+            const QString raw = QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS)").arg(c.name).arg(c.bytes);
+            QStringList any;
+            for (int b = 0xF0; b <= 0xFC; ++b)
+                any << QStringLiteral("POSITION(X'%1' IN %2) > 0").arg(b, 2, 16).arg(raw);
+            const QString select = QStringLiteral("SELECT RDB$DB_KEY, %1 FROM %2 WHERE %3").arg(raw, t.key(), any.join(QStringLiteral(" OR ")));
+            const QString update = QStringLiteral("UPDATE %1 SET %2 = CAST(:V AS VARCHAR(%3) CHARACTER SET OCTETS) WHERE RDB$DB_KEY = :K")
+                                       .arg(t.key(), c.name).arg(c.bytes);
+            try {
+                auto tx = conn_->startTransaction(4);
+                sql::Query read(*conn_, select);
+                read.open(tx.get());
+                QList<std::pair<QByteArray, QByteArray>> rows;
+                int substituted = 0;
+                while (read.next()) {
+                    const QByteArray stored = read.value(1).toByteArray();
+                    if (!sql::sjis0208::holdsRefusedCodes(stored))
+                        continue;
+                    int subs = 0;
+                    rows << std::pair{read.value(0).toByteArray(), sql::sjis0208::repair(stored, &subs)};
+                    substituted += subs;
+                }
+                read.close();
+                if (rows.isEmpty())
+                    continue;
+                if (!notice)
+                    notice.emplace(kNotice);
+                log_ << update;
+                sql::Query write(*conn_, update);
+                int rewritten = 0;
+                for (const auto& [key, bytes] : rows) {
+                    write.setParam(QStringLiteral("K"), key);
+                    write.setParam(QStringLiteral("V"), bytes);
+                    try {
+                        rewritten += int(write.exec(tx.get()));
+                    } catch (const sql::DbError& e) {
+                        // The rewritten text equals a key that exists already: that row stays as it was.
+                        if (e.kind() != sql::DbError::Kind::KeyViolation)
+                            throw;
+                        qCWarning(lcUpgrade).noquote() << "text code repair:" << t.key() << c.name << "row kept, its new value is taken:" << e.message();
+                    }
+                }
+                tx->commit();
+                qCInfo(lcUpgrade).noquote() << "text code repair:" << t.key() << c.name << rewritten << "value(s) rewritten,"
+                                            << substituted << "character(s) without a code replaced by 〓";
+            } catch (const sql::DbError& e) {
+                qWarning().noquote() << "text code repair failed on" << t.key() << c.name << ":" << e.message();
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -80,6 +80,11 @@ public:
     // Data-driven writes (back-fills, one row per account) run as bound statements in one transaction.
     bool SQL_BATCH(const QList<BatchStatement>& statements);
 
+    // Rewrites text stored in codes the engine refuses in comparisons (IBM extension codes written by
+    // older versions) to the codes it takes, in every text column of every user table; false when a
+    // read or write fails. Each rewritten column is logged.
+    bool REPAIR_TEXT_CODES();
+
     std::unique_ptr<sql::Query> SQLQ_TMP;
 
 private:

@@ -1,6 +1,7 @@
 #include "MasterTable.h"
 
 #include "DMdb_m.h"
+#include "SearchText.h"
 
 #include <sql/Query.h>
 
@@ -45,7 +46,48 @@ QString MasterTable::listStatement(const QString& condition) const
     QString s = QStringLiteral("SELECT * FROM ") + table + QLatin1Char(' ');
     if (!condition.isEmpty())
         s += QStringLiteral("WHERE ") + condition + QLatin1Char(' ');
-    return s + QStringLiteral("ORDER BY ") + (orderBy.isEmpty() ? codeField : orderBy);
+    const QString order = orderBy.isEmpty() ? codeField : orderBy;
+    return order.isEmpty() ? s.trimmed() : s + QStringLiteral("ORDER BY ") + order;
+}
+
+ListStatement MasterTable::searchStatement(const ListSearch& search) const
+{
+    ListStatement r;
+    QStringList where;
+    if (!idField.isEmpty())
+        where << idField + QStringLiteral(" IS NOT NULL");
+    int n = 0;
+    for (const ListSearch::Term& term : search.terms) {
+        if (term.text.isEmpty() || term.columns.isEmpty())
+            continue;
+        SearchText::check(term.text);
+        const QString pattern = term.match == ListSearch::Match::Prefix ? SearchText::prefixPattern(term.text)
+                                                                         : SearchText::containsPattern(term.text);
+        QStringList any;
+        for (const QString& column : term.columns) {
+            const QString p = QStringLiteral("S%1").arg(++n);
+            any << SearchText::like(column, p);
+            r.params.insert(p, pattern);
+        }
+        where << (any.size() == 1 ? any.first() : QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    }
+    const QStringList kana = SearchText::kanaInitials(search.kanaTab);
+    if (!kana.isEmpty() && !search.kanaColumn.isEmpty()) {
+        QStringList any;
+        for (int i = 0; i < kana.size(); ++i) {
+            const QString p = QStringLiteral("KANA%1").arg(i + 1);
+            any << SearchText::like(search.kanaColumn, p);
+            r.params.insert(p, SearchText::prefixPattern(kana.at(i)));
+        }
+        where << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    r.text = QStringLiteral("SELECT ") + (columns.isEmpty() ? QStringLiteral("*") : columns) + QStringLiteral(" FROM ") + table;
+    if (!where.isEmpty())
+        r.text += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    const QString order = orderBy.isEmpty() ? codeField : orderBy;
+    if (!order.isEmpty())
+        r.text += QStringLiteral(" ORDER BY ") + order;
+    return r;
 }
 
 QString MasterTable::nextId() const
@@ -107,6 +149,36 @@ int MasterTable::countOthers(const QString& column, const QString& value, const 
     return q.first(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :V AND %3 <> :X").arg(table, column, excludeColumn),
                    {{QStringLiteral("V"), value}, {QStringLiteral("X"), excludeValue}})
         .toInt();
+}
+
+int MasterTable::countOthers(const QString& column, const QString& value, const QString& excludeColumn,
+                             const QString& excludeValue, const QString& withinColumn, const QVariant& withinValue) const
+{
+    Scratch q;
+    return q.first(QStringLiteral("SELECT COUNT(*) AS SU FROM %1 WHERE %2 = :V AND %3 <> :X AND %4 = :W")
+                       .arg(table, column, excludeColumn, withinColumn),
+                   {{QStringLiteral("V"), value}, {QStringLiteral("X"), excludeValue}, {QStringLiteral("W"), withinValue}})
+        .toInt();
+}
+
+int MasterTable::countRows(const QString& statement, const QVariantMap& params)
+{
+    Scratch q;
+    return q.first(statement, params).toInt();
+}
+
+QVariantMap MasterTable::rowOf(const QString& table, const QString& keyColumn, const QVariant& key, const QStringList& columns)
+{
+    Scratch q;
+    q->setSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :K").arg(columns.join(QStringLiteral(", ")), table, keyColumn));
+    q->clearParams();
+    q->setParam(QStringLiteral("K"), key);
+    q->open();
+    QVariantMap row;
+    if (q->next())
+        for (int i = 0; i < columns.size(); ++i)
+            row.insert(columns.at(i), q->value(i));
+    return row;
 }
 
 QVariant MasterTable::maxOf(const QString& column) const

@@ -17,6 +17,8 @@ enum class PickerKind {
     UkeoiList,        // contracts: CDS_UKEOI_LIST
     SaimokuList,      // cost items: CDS_SAIMOKU_LIST
     HinmeiList1,      // parts: CDS_HINMEI_LIST
+    NohinsakiList,    // delivery places: CDS_NOHINSAKI_LIST
+    BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
 };
 
 // One picker window, alive from create() until the caller drops it. Its list routine loads the

@@ -47,4 +47,27 @@ void check(const QString& text, const QString& fieldName)
         throw ValidationError(*message, fieldName);
 }
 
+QStringList kanaInitials(int tab)
+{
+    static const QStringList rows = {
+        QString(),
+        QStringLiteral("あいうえお"),
+        QStringLiteral("かきくけこがぎぐげご"),
+        QStringLiteral("さしすせそざじずぜぞ"),
+        QStringLiteral("たちつてとだぢづでど"),
+        QStringLiteral("なにぬねの"),
+        QStringLiteral("はひふへほばびぶべぼぱぴぷぺぽ"),
+        QStringLiteral("まみむめも"),
+        QStringLiteral("やゆよ"),
+        QStringLiteral("らりるれろ"),
+        QStringLiteral("わをん"),
+    };
+    if (tab <= 0 || tab >= rows.size())
+        return {};
+    QStringList r;
+    for (const QChar c : rows.at(tab))
+        r << QString(c);
+    return r;
+}
+
 }  // namespace SearchText

@@ -3,6 +3,7 @@
 // the text travels as a bound LIKE pattern in which the user's "%" and "_" match themselves, and a
 // character the database cannot store is refused before the query with a sentence naming it.
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace SearchText {
@@ -21,6 +22,11 @@ constexpr int kSearchMaxLength = 100;
 std::optional<QString> refusal(const QString& text);
 // Throws a ValidationError with that sentence.
 void check(const QString& text, const QString& fieldName = {});
+
+// The hiragana a kana tab (0 全, 1 あ … 10 わ) stands for, voiced and semi-voiced kana included; none
+// for 全 or an index out of range. Small kana and katakana belong to no tab.
+QStringList kanaInitials(int tab);
+constexpr int kKanaTabCount = 11;
 
 }  // namespace SearchText
 

@@ -488,7 +488,6 @@ void ClientDataSet::open()
             q->close();
         else
             table_->cursor = std::move(q);
-        table_->syncRows();
         for (Row r = 0; r < table_->store.size(); ++r)
             table_->appendToTable(r);
         buildFields(nullptr);
@@ -633,11 +632,9 @@ bool ClientDataSet::fetchPacket()
     try {
         got = loadRows(*t->cursor, want, t->store);
     } catch (...) {
-        t->syncRows();  // rows read before the failure stay out of the table
         t->cursor.reset();
         throw;
     }
-    t->syncRows();
     if (got < want)
         t->cursor.reset();
     if (got == 0)
@@ -1010,13 +1007,13 @@ bool ClientDataSet::sortsBefore(Row a, Row b) const
         if (c)
             return c < 0;
     }
-    return table_->order[a] < table_->order[b];
+    return table_->store.order(a) < table_->store.order(b);
 }
 
 // Where row r stands among the ordered rows (by the key it was placed with), or -1.
 long long ClientDataSet::findInView(Row r) const
 {
-    if (r == kNoRow || !table_ || r >= table_->order.size() || view_->empty())
+    if (r == kNoRow || !table_ || r >= table_->store.size() || view_->empty())
         return -1;
     if (!indexFields_.empty() && !keys_->has(r))
         return -1;
@@ -1049,20 +1046,16 @@ void ClientDataSet::rebuildView(bool signal, Row keep, int fallback)
     std::vector<Row> v;
     keys_->clear();
     if (table_) {
-        const std::vector<Row> base = table_->baseOrder();
-        v.reserve(base.size());
-        for (Row r : base)
-            if (rowVisible(r))
-                v.push_back(r);
+        v = table_->baseOrder();
+        v.erase(std::remove_if(v.begin(), v.end(), [this](Row r) { return !rowVisible(r); }), v.end());
         if (!indexFields_.empty()) {
             // one key per row, then one sort on them
-            keys_->reserve(table_->store.size());
             std::string k;
             for (Row r : v) {
                 buildKey(r, k);
                 keys_->set(r, k);
             }
-            keys_->sortRows(v, table_->order);
+            keys_->sortRows(v);
         }
     }
     view_->assign(v);
@@ -1850,7 +1843,7 @@ void ClientDataSet::cancelUpdates()
     for (auto it = table_->changes.cbegin(); it != table_->changes.cend(); ++it)
         changedRows.push_back(it.key());
     std::sort(changedRows.begin(), changedRows.end(),
-              [this](Row a, Row b) { return table_->order[a] < table_->order[b]; });
+              [this](Row a, Row b) { return table_->store.order(a) < table_->store.order(b); });
     std::vector<Row> erased;
     for (Row r : changedRows) {
         switch (table_->status(r)) {
@@ -2156,7 +2149,6 @@ void ClientDataSet::refresh()
     }
     table_->clearRows();
     table_->store = std::move(fresh);
-    table_->syncRows();
     for (Row r = 0; r < table_->store.size(); ++r)
         table_->appendToTable(r);
     for (const auto& [v, values] : carried)

@@ -7,24 +7,24 @@ std::vector<RowId> DataTable::baseOrder() const
     std::vector<RowId> rows;
     rows.reserve(store.size());
     for (RowId r = 0; r < store.size(); ++r)
-        if (flags[r] & InTable)
+        if (store.flags(r) & InTable)
             rows.push_back(r);
     if (!storageOrdered)
-        std::sort(rows.begin(), rows.end(), [this](RowId a, RowId b) { return order[a] < order[b]; });
+        std::sort(rows.begin(), rows.end(), [this](RowId a, RowId b) { return store.order(a) < store.order(b); });
     return rows;
 }
 
 void DataTable::insertIntoTable(RowId r, RowId before)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const quint64 next = order[before];
+        const quint64 next = store.order(before);
         quint64 prev = 0;
         for (RowId x = 0; x < store.size(); ++x)
-            if ((flags[x] & InTable) && order[x] < next && order[x] > prev)
-                prev = order[x];
+            if ((store.flags(x) & InTable) && store.order(x) < next && store.order(x) > prev)
+                prev = store.order(x);
         if (next - prev >= 2) {
-            order[r] = prev + (next - prev) / 2;
-            flags[r] |= InTable;
+            store.order(r) = prev + (next - prev) / 2;
+            store.flags(r) |= InTable;
             storageOrdered = false;
             return;
         }
@@ -39,7 +39,7 @@ void DataTable::renumber()
     quint64 o = 0;
     for (RowId r : rows) {
         o += kOrderStep;
-        order[r] = o;
+        store.order(r) = o;
     }
     lastOrder = o;
     lastAppended = rows.empty() ? kNoRow : rows.back();

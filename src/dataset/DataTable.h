@@ -48,10 +48,8 @@ struct DataTable {
     int packet = 0;  // rows per fetch; 0 = all
 
     RowStore store;
-    // Per row: its place in base order (rows in the table sort by it), status, and whether it is in
-    // the table (a row being inserted is not yet, a dropped one no longer).
-    std::vector<quint64> order;
-    std::vector<quint8> flags;
+    // Per row the store keeps its place in base order (rows in the table sort by it) and flags: its
+    // status and whether it is in the table (a row being inserted is not yet, a dropped one no longer).
     QHash<RowId, RowChange> changes;
     quint64 lastOrder = 0;        // the greatest base order key given
     bool storageOrdered = true;   // base order is storage order
@@ -71,9 +69,9 @@ struct DataTable {
 
     enum : quint8 { StatusMask = 0x03, InTable = 0x80 };
 
-    RowStatus status(RowId r) const { return RowStatus(flags[r] & StatusMask); }
-    void setStatus(RowId r, RowStatus s) { flags[r] = quint8((flags[r] & ~StatusMask) | quint8(s)); }
-    bool inTable(RowId r) const { return r < flags.size() && (flags[r] & InTable); }
+    RowStatus status(RowId r) const { return RowStatus(store.flags(r) & StatusMask); }
+    void setStatus(RowId r, RowStatus s) { store.flags(r) = quint8((store.flags(r) & ~StatusMask) | quint8(s)); }
+    bool inTable(RowId r) const { return r < store.size() && (store.flags(r) & InTable); }
     quint64 idOf(RowId r) const { return idBase + r + 1; }
     RowId rowOfId(quint64 id) const
     {
@@ -83,23 +81,14 @@ struct DataTable {
     // A row of nulls outside the table.
     RowId newRow()
     {
-        const RowId r = store.addRow();
-        order.push_back(0);
-        flags.push_back(0);
-        return r;
-    }
-    // Gives rows added to the store since the last call their place outside the table.
-    void syncRows()
-    {
-        order.resize(store.size(), 0);
-        flags.resize(store.size(), 0);
+        return store.addRow();
     }
     // Puts a row into the table at the end of base order.
     void appendToTable(RowId r)
     {
         lastOrder += kOrderStep;
-        order[r] = lastOrder;
-        flags[r] |= InTable;
+        store.order(r) = lastOrder;
+        store.flags(r) |= InTable;
         if (lastAppended != kNoRow && r < lastAppended)
             storageOrdered = false;
         lastAppended = r;
@@ -108,7 +97,7 @@ struct DataTable {
     void insertIntoTable(RowId r, RowId before);
     void dropFromTable(RowId r)
     {
-        flags[r] &= quint8(~InTable);
+        store.flags(r) &= quint8(~InTable);
         changes.remove(r);
     }
     // Rows of the table (deleted ones included) in base order.
@@ -119,8 +108,6 @@ struct DataTable {
     {
         idBase += store.size();
         store.clear();
-        order.clear();
-        flags.clear();
         changes.clear();
         lastOrder = 0;
         storageOrdered = true;

@@ -5,12 +5,37 @@
 #include <QDateTime>
 
 #include <cstring>
+#include <limits>
+#include <memory>
 
 namespace {
 
 constexpr qint64 kMsecsPerDay = 86400000;
 constexpr int kLengthBits = 24;
 constexpr quint64 kLengthMask = (quint64(1) << kLengthBits) - 1;
+
+// A local date and time from Julian day * 86 400 000 + msecs. Making a local QDateTime asks the
+// system for the zone's offset (microseconds each time); dates repeat, so the last ones made are kept.
+QDateTime localDateTime(qint64 x)
+{
+    struct Entry {
+        qint64 key = std::numeric_limits<qint64>::min();
+        QDateTime value;
+    };
+    thread_local std::unique_ptr<Entry[]> cache(new Entry[4096]);
+    Entry& e = cache[size_t((quint64(x) * 0x9E3779B97F4A7C15ull) >> 52)];
+    if (e.key != x) {
+        qint64 day = x / kMsecsPerDay;
+        qint64 ms = x % kMsecsPerDay;
+        if (ms < 0) {
+            ms += kMsecsPerDay;
+            --day;
+        }
+        e.value = QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms)));
+        e.key = x;
+    }
+    return e.value;
+}
 
 }  // namespace
 
@@ -30,9 +55,13 @@ RowId RowStore::addRow()
         // only what rows take is touched, so a fresh block costs little memory until filled
         b.cells.reset(new quint64[n > 0 ? n : 1]);
         b.tags.reset(new quint8[n > 0 ? n : 1]);
+        b.order.reset(new quint64[kBlockRows]);
+        b.flags.reset(new quint8[kBlockRows]);
         blocks_.push_back(std::move(b));
     }
     ++rows_;
+    order(r) = 0;
+    flags(r) = 0;
     if (slots_ > 0)
         std::memset(tagsOf(r), Null, size_t(slots_));
     return r;
@@ -186,16 +215,8 @@ QVariant RowStore::get(RowId r, int slot) const
         std::memcpy(&d, &cell, sizeof d);
         return QVariant(d);
     }
-    case DateTime: {
-        const qint64 x = qint64(cell);
-        qint64 day = x / kMsecsPerDay;
-        qint64 ms = x % kMsecsPerDay;
-        if (ms < 0) {
-            ms += kMsecsPerDay;
-            --day;
-        }
-        return QVariant(QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(int(ms))));
-    }
+    case DateTime:
+        return QVariant(localDateTime(qint64(cell)));
     case NullString:
         return QVariant(QString());
     case Ascii:

@@ -1,6 +1,6 @@
 #pragma once
 // The values of a client dataset's rows in contiguous storage: per row one 8-byte cell and one tag byte
-// per slot, in blocks of rows that never move; text in a character arena beside them (one byte per
+// per slot and its base order, in blocks of rows that never move; text in a character arena beside them (one byte per
 // character for ASCII, two otherwise, up to seven ASCII characters inside the cell). Values of a kind
 // the cells do not hold (byte arrays, odd date kinds) are kept aside as QVariant. A value reads back as
 // the QVariant it was stored as. Internal to src/dataset.
@@ -46,6 +46,12 @@ public:
     QVariantList values(RowId r) const;
     void setValues(RowId r, const QVariantList& v);
 
+    // Per row beside its values: its base order key and the table's flags for it (0 for a new row).
+    quint64& order(RowId r) { return blocks_[r >> kBlockShift].order[r & (kBlockRows - 1)]; }
+    quint64 order(RowId r) const { return blocks_[r >> kBlockShift].order[r & (kBlockRows - 1)]; }
+    quint8& flags(RowId r) { return blocks_[r >> kBlockShift].flags[r & (kBlockRows - 1)]; }
+    quint8 flags(RowId r) const { return blocks_[r >> kBlockShift].flags[r & (kBlockRows - 1)]; }
+
     quint8 tag(RowId r, int slot) const { return tagsOf(r)[slot]; }
     const quint64& payload(RowId r, int slot) const { return cellsOf(r)[slot]; }
     bool isNull(RowId r, int slot) const;
@@ -73,6 +79,8 @@ private:
     struct Block {
         std::unique_ptr<quint64[]> cells;
         std::unique_ptr<quint8[]> tags;
+        std::unique_ptr<quint64[]> order;
+        std::unique_ptr<quint8[]> flags;
     };
     int slots_ = 0;
     RowId rows_ = 0;

@@ -61,7 +61,6 @@ TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, declare())
 void TF_nohinsaki::A_EXECSQLExecute()
 {
     Screen::BusyCursor busy;
-    QVariantMap params;
-    const QString kana = KanaTabBar::condition(TC_KANA->currentIndex(), u"NOHINSAKI_NAME_KANA"_s, params);
-    load(kTable.listStatement(kana), params);
+    const ListStatement s = kTable.searchStatement({.kanaColumn = u"NOHINSAKI_NAME_KANA"_s, .kanaTab = TC_KANA->currentIndex()});
+    load(s.text, s.params);
 }

@@ -83,16 +83,9 @@ bool TF_s_hinmei_list::historyMode() const
 
 QString TF_s_hinmei_list::listStatement(const QString& text, QVariantMap& params) const
 {
-    QString sql = historyMode()
-                      // Each name and unit pair once, with a placeholder id: history rows are only picked.
-                      ? u"SELECT DISTINCT CAST('0000000000' AS VARCHAR(5)) AS S_HINMEI_ID, HINMEI, TANI FROM T_SEIKYU "
-                        "WHERE HINMEI IS NOT NULL "_s
-                      : u"SELECT S_HINMEI_ID, HINMEI, TANI FROM T_S_HINMEI WHERE S_HINMEI_ID IS NOT NULL "_s;
-    if (!text.isEmpty()) {
-        sql += u"AND "_s + MasterSql::like(u"HINMEI"_s, u"S1"_s) + QLatin1Char(' ');
-        params.insert(u"S1"_s, MasterSql::prefixPattern(text));
-    }
-    return sql + u"ORDER BY HINMEI, TANI"_s;
+    const ListStatement s = TDM_db_list::S_HINMEI_LIST_STATEMENT(historyMode(), text);
+    params.insert(s.params);
+    return s.text;
 }
 
 void TF_s_hinmei_list::takeSelection()

@@ -7,7 +7,13 @@
 #include "Fjyutyu_kubun_list.h"
 #include "Fk_kubun.h"
 #include "Fk_kubun_list.h"
+#include "Fbikou_list.h"
+#include "Fhojo_kamoku.h"
+#include "Fhojo_kamoku_list.h"
 #include "Fnohinsaki.h"
+#include "Fnohinsaki_list.h"
+#include "Fsaimoku.h"
+#include "Fsaimoku_list.h"
 
 #include <controls/PickerRegistry.h>
 
@@ -29,6 +35,10 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::KKubunList, F_k_kubun_list);
     add(registry, PickerKind::CSyozokuList, F_c_syozoku_list);
     add(registry, PickerKind::GSyozokuList, F_g_syozoku_list);
+    add(registry, PickerKind::HojoKamokuList, F_hojo_kamoku_list);
+    add(registry, PickerKind::SaimokuList, F_saimoku_list);
+    add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
+    add(registry, PickerKind::BikouList, F_bikou_list);
 }
 
 void registerMasterPickers()
@@ -49,6 +59,8 @@ const WindowCommand kWindows[] = {
     {"A_M_C_SYOZOKU", [] { return static_cast<QWidget*>(new TF_c_syozoku); }, [] { openOrRaise(F_c_syozoku); }},
     {"A_M_G_SYOZOKU", [] { return static_cast<QWidget*>(new TF_g_syozoku); }, [] { openOrRaise(F_g_syozoku); }},
     {"A_M_K_KUBUN", [] { return static_cast<QWidget*>(new TF_k_kubun); }, [] { openOrRaise(F_k_kubun); }},
+    {"A_M_H_KAMOKU", [] { return static_cast<QWidget*>(new TF_hojo_kamoku); }, [] { openOrRaise(F_hojo_kamoku); }},
+    {"A_M_SAIMOKU", [] { return static_cast<QWidget*>(new TF_saimoku); }, [] { openOrRaise(F_saimoku); }},
     {"A_M_NOHINSAKI", [] { return static_cast<QWidget*>(new TF_nohinsaki); }, [] { openOrRaise(F_nohinsaki); }},
 };
 

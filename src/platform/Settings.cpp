@@ -272,17 +272,17 @@ ProgramSettings::ProgramSettings()
 
 QString ProgramSettings::defaultDBPath()
 {
-    return nativeJoin(SystemInfo::programFolder(), QStringLiteral("data/DATA.FDB"));
+    return nativeJoin(SystemInfo::dataFolder(), QStringLiteral("DATA.FDB"));
 }
 
 QString ProgramSettings::defaultZIPPath()
 {
-    return nativeJoin(SystemInfo::programFolder(), QStringLiteral("data/ZIP/ZIP.FDB"));
+    return nativeJoin(SystemInfo::dataFolder(), QStringLiteral("ZIP/ZIP.FDB"));
 }
 
 QString ProgramSettings::defaultSAMPLEPath()
 {
-    return nativeJoin(SystemInfo::programFolder(), QStringLiteral("data/SAMPLE.FDB"));
+    return nativeJoin(SystemInfo::dataFolder(), QStringLiteral("SAMPLE.FDB"));
 }
 
 QString ProgramSettings::defaultBACKUPPath()

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QOperatingSystemVersion>
 #include <QRegularExpression>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -16,6 +19,52 @@ namespace SystemInfo {
 QString programFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+namespace {
+
+QString installedDataFolder()
+{
+    return QDir::cleanPath(programFolder() + QStringLiteral("/../share/velna/data"));
+}
+
+QString userDataFolder()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/data"));
+}
+
+bool installed()
+{
+    return !QDir(programFolder() + QStringLiteral("/data")).exists() && QDir(installedDataFolder()).exists();
+}
+
+}  // namespace
+
+QString dataFolder()
+{
+    return installed() ? userDataFolder() : programFolder() + QStringLiteral("/data");
+}
+
+bool prepareDataFolder()
+{
+    if (!installed())
+        return true;
+    const QDir from(installedDataFolder());
+    const QDir to(userDataFolder());
+    bool ok = true;
+    QDirIterator it(from.path(), {QStringLiteral("*.FDB")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to.filePath(from.relativeFilePath(source));
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target)
+            || !QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            qWarning("cannot copy %s to %s", qPrintable(source), qPrintable(target));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 QString myDocFolderPath()

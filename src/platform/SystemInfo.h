@@ -8,6 +8,14 @@ namespace SystemInfo {
 // The folder of the program file, without a trailing separator.
 QString programFolder();
 
+// The folder of the databases, without a trailing separator: "data" beside the program (the build,
+// or a copy kept together); for an installed program ("bin" beside "share/velna/data") the user's own
+// data folder, which prepareDataFolder() fills.
+QString dataFolder();
+// For an installed program: copies each shipped database missing from the user's data folder there,
+// writable by the user; an existing file is never touched. False when a copy failed.
+bool prepareDataFolder();
+
 // The user's documents folder, without a trailing separator.
 QString myDocFolderPath();
 

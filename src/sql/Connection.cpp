@@ -2,11 +2,16 @@
 
 #include "FbPrivate.h"
 #include "Query.h"
+#include "Sjis0208.h"
+#include "SqlLog.h"
 
 #include <platform/Cp932.h>
 
 #include <QDebug>
 #include <QLoggingCategory>
+
+#include <ibase.h>
+#include <mutex>
 
 using namespace Firebird;
 
@@ -51,9 +56,16 @@ void throwDbError(const FbException& e, const QString& operation, const QString&
 
 QByteArray encodeForDb(const QString& text, const QString& operation, const QString& sqlText)
 {
-    const Cp932::EncodeResult r = Cp932::encode(text);
-    if (!r.ok)
-        throw DbError(QStringLiteral("「%1」はデータベースに保存できない文字です。").arg(r.badChar), operation, sqlText, 0, {isc_transliteration_failed});
+    const Cp932::EncodeResult r = sjis0208::encode(text);
+    if (!r.ok) {
+        // A character nobody can see (user-defined area, control) is named by its code point.
+        const char32_t cp = r.badChar.toUcs4().value(0);
+        const QChar::Category cat = QChar::category(cp);
+        const bool invisible = cat == QChar::Other_PrivateUse || cat == QChar::Other_Control || cat == QChar::Other_NotAssigned;
+        const QString name = invisible ? QStringLiteral("U+") + QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0'))
+                                       : r.badChar;
+        throw DbError(QStringLiteral("「%1」はデータベースに保存できない文字です。").arg(name), operation, sqlText, 0, {isc_transliteration_failed});
+    }
     return r.bytes;
 }
 
@@ -256,10 +268,32 @@ IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
 
 }  // namespace
 
+namespace {
+
+// The client library ends every attachment when the process gets SIGINT or SIGTERM; the program
+// handles those signals itself and closes its connections in order, so that shutdown is refused.
+int refuseSignalShutdown(const int reason, const int /*mask*/, void* /*arg*/)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+void keepConnectionsOnSignals()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ISC_STATUS_ARRAY status = {};
+        if (fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr))
+            qCWarning(lcSql) << "the client library may close the connections on a stop signal";
+    });
+}
+
+}  // namespace
+
 void Connection::connect()
 {
     if (d_->att)
         return;
+    keepConnectionsOnSignals();
     if (d_->params.database.isEmpty())
         throw SqlLogicError(QStringLiteral("connect: no database given"));
     FbStatus st;

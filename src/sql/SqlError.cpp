@@ -42,6 +42,11 @@ DbError::Kind DbError::kind() const
     return Kind::Other;
 }
 
+bool DbError::fileInUseElsewhere() const
+{
+    return hasCode(isc_already_opened);
+}
+
 SqlLogicError::SqlLogicError(const QString& what) : std::logic_error(what.toStdString()) {}
 
 }  // namespace sql

@@ -21,6 +21,9 @@ public:
     const QList<long>& gdsCodes() const { return gdsCodes_; }
     bool hasCode(long gds) const { return gdsCodes_.contains(gds); }
     Kind kind() const;
+    // The database file is held by another process's embedded engine (another copy of the program,
+    // perhaps in another desktop session or of another user on this PC).
+    bool fileInUseElsewhere() const;
 
 private:
     QString message_, operation_, sqlText_;

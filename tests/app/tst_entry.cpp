@@ -1,19 +1,76 @@
 // The program entry: a copy started while another runs asks that one to come forward and ends
-// before reading any setting or creating a window; dates keep the program's form whatever the locale.
+// before reading any setting or creating a window; a copy in another session, whose data is held,
+// says so and ends; a stop signal ends the program as 終了 does; dates keep the program's form
+// whatever the locale; Qt's own texts are Japanese.
+#include <TestDb.h>
 #include <platform/DateFormat.h>
+#include <platform/QtJapanese.h>
 #include <platform/SingleInstance.h>
 
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+// The real program on copies of the test databases, with settings and runtime folder of its own;
+// the log lines it is asked for tell how far it got.
+class Program {
+public:
+    Program(const QString& configDir, const QString& runtimeDir)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velna.start.info=true\nvelna.sql.info=true"));
+        process.setProcessEnvironment(env);
+        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(process.readAllStandardError()); });
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    void start() { process.start(QStringLiteral(VELNA_EXECUTABLE), {}); }
+    void signal(int sig) { ::kill(pid_t(process.processId()), sig); }
+
+    QProcess process;
+    QString log;
+};
+
+void writeSettings(const QString& configDir, const TestDb& data, const TestDb& zip)
+{
+    QSettings s(configDir + QStringLiteral("/HOLVEX/VELNA.conf"), QSettings::IniFormat);
+    s.setValue(QStringLiteral("Path/DBPath"), data.path());
+    s.setValue(QStringLiteral("Path/ZIPPath"), zip.path());
+    s.setValue(QStringLiteral("Path/SAMPLEPath"), data.path());
+    s.setValue(QStringLiteral("Kankyo/Server"), QStringLiteral("True"));  // this PC: the embedded engine
+    s.setValue(QStringLiteral("Kankyo/DataSelectFlg"), QStringLiteral("False"));
+    s.setValue(QStringLiteral("Kankyo/AutoBackUp"), QStringLiteral("False"));
+}
+
+}  // namespace
 
 class tst_Entry : public QObject {
     Q_OBJECT
 
 private slots:
     void secondCopyRaisesTheFirstAndEnds();
+    void stopSignalEndsAsQuitDoes_data();
+    void stopSignalEndsAsQuitDoes();
+    void copyInAnotherSessionSaysTheDataIsInUse();
+    void standardButtonsAreJapanese();
     void datesKeepTheProgramForm_data();
     void datesKeepTheProgramForm();
     void readsOnlyTheProgramForm_data();
@@ -46,6 +103,87 @@ void tst_Entry::secondCopyRaisesTheFirstAndEnds()
     QVERIFY(raised.count() == 1 || raised.wait(5000));
     // No settings were read: the main window, which reads them first, was never created.
     QVERIFY(QDir(config.path()).isEmpty());
+}
+
+void tst_Entry::stopSignalEndsAsQuitDoes_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void tst_Entry::stopSignalEndsAsQuitDoes()
+{
+    QFETCH(int, sig);
+    TestDb data;
+    TestDb zip(TestDb::Kind::Zip);
+    QTemporaryDir runtime;
+    QTemporaryDir config;
+    QVERIFY(data.isValid() && zip.isValid() && runtime.isValid() && config.isValid());
+    writeSettings(config.path(), data, zip);
+
+    Program velna(config.path(), runtime.path());
+    velna.start();
+    QVERIFY(velna.process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(velna.log.contains(QLatin1String("main window shown")), 120000);
+    QVERIFY(velna.process.state() == QProcess::Running);
+
+    QElapsedTimer clock;
+    clock.start();
+    velna.signal(sig);
+    // A bound against hanging only: the stop itself takes a fraction of a second.
+    QVERIFY2(velna.process.waitForFinished(60000), qPrintable(velna.log));
+    qInfo("ended %lld ms after the signal", clock.elapsed());
+    QCOMPARE(velna.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velna.process.exitCode(), 0);
+    QVERIFY2(velna.log.contains(QLatin1String("stopping on signal")), qPrintable(velna.log));
+    // Closed as 終了 closes: the window's state written, the database closed without an error.
+    QSettings written(config.path() + QStringLiteral("/HOLVEX/VELNA.conf"), QSettings::IniFormat);
+    QVERIFY(written.contains(QStringLiteral("Fmain/State")));
+    QVERIFY2(!velna.log.contains(QLatin1String("closing:")), qPrintable(velna.log));
+    // The embedded engine lets go of the file only when the program is done with it.
+    std::unique_ptr<sql::Connection> conn;
+    QVERIFY_DB(conn = data.connect());
+}
+
+void tst_Entry::copyInAnotherSessionSaysTheDataIsInUse()
+{
+    // Two desktop sessions: each copy has its own runtime folder, so the second is not turned away
+    // by the first one's lock, but the database files are held by the first one's engine.
+    TestDb data;
+    TestDb zip(TestDb::Kind::Zip);
+    QTemporaryDir runtime1, runtime2, config;
+    QVERIFY(data.isValid() && zip.isValid() && runtime1.isValid() && runtime2.isValid() && config.isValid());
+    writeSettings(config.path(), data, zip);
+
+    Program first(config.path(), runtime1.path());
+    first.start();
+    QTRY_VERIFY_WITH_TIMEOUT(first.log.contains(QLatin1String("main window shown")), 120000);
+
+    Program second(config.path(), runtime2.path());
+    second.start();
+    QTRY_VERIFY_WITH_TIMEOUT(second.log.contains(QLatin1String("database in use by another copy")), 120000);
+    // The message waits for OK; a stop ends it as well. No main window was ever shown.
+    second.signal(SIGTERM);
+    QVERIFY(second.process.waitForFinished(60000));
+    QCOMPARE(second.process.exitCode(), 0);
+    QVERIFY2(!second.log.contains(QLatin1String("main window shown")), qPrintable(second.log));
+
+    QCOMPARE(first.process.state(), QProcess::Running);
+    first.signal(SIGTERM);
+    QVERIFY(first.process.waitForFinished(60000));
+    QCOMPARE(first.process.exitCode(), 0);
+}
+
+void tst_Entry::standardButtonsAreJapanese()
+{
+    QVERIFY(QtJapanese::install(*qApp));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("VELNA"), QStringLiteral("保存しますか？"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("キャンセル"));
 }
 
 void tst_Entry::datesKeepTheProgramForm_data()

@@ -49,6 +49,7 @@ private slots:
     void opensOnTheSample();
     void keyboardChoosesTheOwnData();
     void keyboardChoosesTheSampleAndHidesTheDialog();
+    void enterAtOnceOpensTheSample();
     void emptySamplePathGetsItsDefault();
     void sampleConnectionString_data();
     void sampleConnectionString();
@@ -121,13 +122,7 @@ void tst_Fdata_change::keyboardChoosesTheOwnData()
     QVERIFY(d.RB_SAMPLE->isChecked());
     press(&d, Qt::Key_Down);
     QVERIFY(d.RB_DATA->isChecked());
-    // Enter leaves the choice for the check box, then the button; the choice stays.
-    press(&d, Qt::Key_Return);
-    QCOMPARE(d.focusWidget(), d.CB_NOT);
-    QVERIFY(d.RB_DATA->isChecked());
-    press(&d, Qt::Key_Return);
-    QCOMPARE(d.focusWidget(), d.Button1);
-    QVERIFY(d.isVisible());
+    // Enter on the option chooses it and closes the dialog at once.
     press(&d, Qt::Key_Return);
 
     QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -149,11 +144,12 @@ void tst_Fdata_change::keyboardChoosesTheSampleAndHidesTheDialog()
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
 
-    press(&d, Qt::Key_Return);
+    press(&d, Qt::Key_Tab);
     QCOMPARE(d.focusWidget(), d.CB_NOT);
     press(&d, Qt::Key_Space);
     QVERIFY(d.CB_NOT->isChecked());
-    press(&d, Qt::Key_Return);
+    QVERIFY(d.isVisible());
+    // Enter away from the options goes ahead with the option chosen.
     press(&d, Qt::Key_Return);
 
     QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -164,6 +160,21 @@ void tst_Fdata_change::keyboardChoosesTheSampleAndHidesTheDialog()
     QCOMPARE(DM_db_m->SQLC_DB.params().database, sample->path());
     QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(),
              QStringLiteral("サンプル建設"));
+}
+
+void tst_Fdata_change::enterAtOnceOpensTheSample()
+{
+    TF_main* m = startDisconnected();
+    m->SampleFlg = false;
+    TF_data_change d(m);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.RB_SAMPLE->setFocus(Qt::OtherFocusReason);
+    press(&d, Qt::Key_Enter);
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QVERIFY(!d.isVisible());
+    QVERIFY(m->SampleFlg);
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, sample->path());
 }
 
 void tst_Fdata_change::emptySamplePathGetsItsDefault()

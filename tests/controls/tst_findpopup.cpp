@@ -48,6 +48,7 @@ private slots:
     void notFoundLeavesTheRow_data();
     void notFoundLeavesTheRow();
     void emptyTextWarns();
+    void unstorableCharacterIsRefused();
     void lastTextKeptPerDialog_data();
     void lastTextKeptPerDialog();
 };
@@ -157,6 +158,21 @@ void tst_FindPopup::emptyTextWarns()
     QCOMPARE(rec.texts(), QStringList{u"検索文字列を入力して下さい。"_s});
     QCOMPARE(rec.last().icon, Msg::Icon::Warning);
     QCOMPARE(ds_->recNo(), 3);
+}
+
+void tst_FindPopup::unstorableCharacterIsRefused()
+{
+    TF_search_gyosya dlg;
+    dlg.DataSet = ds_.get();
+    dlg.KeyField = u"CD"_s;
+    dlg.NameField = u"NAME"_s;
+    dlg.E_NAME->setText(u"建設😀"_s);
+    ds_->setRecNo(2);
+    Msg::Recorder rec;
+    dlg.B_SERCH->click();
+    QCOMPARE(rec.texts(), QStringList{u"「😀」はデータベースに保存できない文字です。"_s});
+    QCOMPARE(rec.last().icon, Msg::Icon::Warning);
+    QCOMPARE(ds_->recNo(), 2);
 }
 
 void tst_FindPopup::lastTextKeptPerDialog_data()

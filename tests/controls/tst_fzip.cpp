@@ -60,6 +60,8 @@ private slots:
     void nothingFound();
     void noCondition();
     void typedTextNeverInTheStatement();
+    void typedWildcardsAndRefusedCharacters_data();
+    void typedWildcardsAndRefusedCharacters();
     void reconnectsOnceAfterALostConnection();
     void secondFailureShowsTheError();
     void titleClickOrdersThenByCode();
@@ -224,11 +226,48 @@ void tst_Fzip::typedTextNeverInTheStatement()
     search(dlg, u"100-"_s, u"東京"_s, u"千代田"_s, u"丸"_s);
     QVERIFY(dlg.OK_FLG);
     const QString sqlText = dm_->CDS_Q_ZIP->commandText();
-    QCOMPARE(sqlText, u"SELECT * FROM T_ZIP WHERE ZIPCODE LIKE CAST(:ZIPCODE AS VARCHAR(100)) "
-                      "AND TODOUHUKEN LIKE CAST(:TODOUHUKEN AS VARCHAR(100)) "
-                      "AND SIKUTYOUSON LIKE CAST(:SIKUTYOUSON AS VARCHAR(100)) "
-                      "AND TYOUIKI LIKE CAST(:TYOUIKI AS VARCHAR(100)) "_s);
-    QCOMPARE(dm_->CDS_Q_ZIP->param(u"TYOUIKI"_s).toString(), u"%丸%"_s);
+    QCOMPARE(sqlText, u"SELECT * FROM T_ZIP WHERE ZIPCODE LIKE CAST(:S1 AS VARCHAR(250)) ESCAPE '\\' "
+                      "AND TODOUHUKEN LIKE CAST(:S2 AS VARCHAR(250)) ESCAPE '\\' "
+                      "AND SIKUTYOUSON LIKE CAST(:S3 AS VARCHAR(250)) ESCAPE '\\' "
+                      "AND TYOUIKI LIKE CAST(:S4 AS VARCHAR(250)) ESCAPE '\\'"_s);
+    QCOMPARE(dm_->CDS_Q_ZIP->param(u"S4"_s).toString(), u"%丸%"_s);
+}
+
+void tst_Fzip::typedWildcardsAndRefusedCharacters_data()
+{
+    QTest::addColumn<QString>("zip");
+    QTest::addColumn<QString>("town");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("underscore in the code") << u"100_"_s << QString() << u"ありません"_s << QString();
+    QTest::newRow("percent in the town") << QString() << u"%"_s << u"ありません"_s << QString();
+    QTest::newRow("underscore in the town") << QString() << u"丸_内"_s << u"ありません"_s << QString();
+    QTest::newRow("backslash in the town") << QString() << u"丸\\"_s << u"ありません"_s << QString();
+    QTest::newRow("character the database cannot store") << QString() << u"丸😀"_s
+                                                         << u"「😀」はデータベースに保存できない文字です。"_s << u"E_AZA"_s;
+}
+
+void tst_Fzip::typedWildcardsAndRefusedCharacters()
+{
+    QFETCH(QString, zip);
+    QFETCH(QString, town);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    Msg::Recorder rec;
+    search(dlg, u"100-"_s);
+    QCOMPARE(dlg.Panel0->text(), u"3件"_s);
+    // The typed "%", "_" and "\" match only themselves; a character the database cannot store is
+    // refused by name before any query. Neither leaves the previous rows or count behind.
+    search(dlg, zip, QString(), QString(), town);
+    QCOMPARE(rec.texts(), QStringList{message});
+    QVERIFY(!dlg.OK_FLG);
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive() || dm_->CDS_Q_ZIP->isEmpty());
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
 void tst_Fzip::reconnectsOnceAfterALostConnection()

@@ -367,13 +367,22 @@ void tst_MultiTitleRxDBGrid::noFileWithoutGridSave()
 
 void tst_MultiTitleRxDBGrid::folderThatCannotBeCreated()
 {
-    // Only one level is created: a missing parent leaves nothing written.
+    // Regression: only one level used to be made, so a layout folder whose parent was missing (the
+    // default one under the documents folder on a fresh account) never got a layout. Every level is
+    // made now; a file in the way still leaves nothing written.
     const QString folder = dir_.filePath(u"missing/grids"_s);
     TMultiTitleRxDBGrid grid;
     grid.setColumns(formColumns());
     grid.setDataSet(ds_.get());
     grid.storeLayout(settingsFor(folder), u"F_test"_s);
-    QVERIFY(!QDir(folder).exists());
+    QVERIFY(QFile::exists(QDir(folder).filePath(u"F_test.grd"_s)));
+
+    QFile blocker(dir_.filePath(u"file"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString blocked = dir_.filePath(u"file/grids"_s);
+    grid.storeLayout(settingsFor(blocked), u"F_test"_s);
+    QVERIFY(!QDir(blocked).exists());
 }
 
 void tst_MultiTitleRxDBGrid::titleClickSorts()

@@ -1,11 +1,13 @@
 // The screen bases on a tiny declared master (delivery places): the edit dialog's key policy, its
 // checks in declared order, F4 numbering, the questions of F12, Esc and the close box, a failing save
 // that keeps the dialog open, every widget kind bound by name; the list window's count and one-row
-// rule; the condition dialog's protocol and values; and the one error boundary.
+// rule; the condition dialog's protocol, values, F4 aids, period preset, tax mode and drill-in; and the
+// one error boundary.
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/ConditionDialog.h>
 #include <controls/EditDialog.h>
+#include <controls/Fcalender.h>
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -18,7 +20,11 @@
 #include <sql/Query.h>
 #include <sql/SqlError.h>
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -99,6 +105,27 @@ public:
         period(u"期間"_s);
         field(u"KINGAKU"_s, u"金額"_s, FieldKind::Amount);
     }
+};
+
+// A report's conditions: a row with its picker, a period, a date and the tax mode, preset as a new
+// dialog is.
+class ProbeReportConditions : public ConditionDialog {
+    Q_OBJECT
+public:
+    ProbeReportConditions() : ConditionDialog(nullptr, {.form = u"F_probe_report_sql"_s, .caption = u"集計条件"_s,
+                                                          .runCaption = u"集計実行(&E)"_s})
+    {
+        row(1, u"納品先"_s, [](const QString& code) { return code == u"01"_s ? u"本社"_s : QString(); },
+            [this] {
+                ++picks;
+                return u"01"_s;
+            });
+        period(u"集計期間"_s);
+        field(u"S_DATE"_s, u"締日"_s, FieldKind::Date);
+        taxMode();
+        presetPeriod();
+    }
+    int picks = 0;
 };
 
 }  // namespace
@@ -427,6 +454,158 @@ private slots:
         ProbeConditions other;
         other.setValues(v);
         QCOMPARE(other.values(), v);
+    }
+
+    void conditionF4OpensThePickerOrTheCalendar_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("code row: its picker") << u"E_CD1"_s << 1 << u"01"_s << QString();
+        QTest::newRow("period start: the calendar") << u"E_DATE1"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
+        QTest::newRow("period end: the calendar") << u"E_DATE2"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
+        QTest::newRow("date field: the calendar") << u"E_S_DATE"_s << 0 << u"2024/05/17"_s << u"締日"_s;
+        QTest::newRow("tax mode: nothing") << u"RB_NUKI"_s << 0 << QString() << QString();
+    }
+    void conditionF4OpensThePickerOrTheCalendar()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, picks);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        ProbeReportConditions c;
+        c.rowCheck(1)->setChecked(true);
+        c.show();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        QWidget* w = c.findChild<QWidget*>(focus);
+        QVERIFY(w);
+        w->setFocus();
+        QString shownCaption;
+        if (!caption.isEmpty()) {
+            testutil::whenModal<TF_calendar>([&](TF_calendar* cal) {
+                shownCaption = cal->windowTitle();
+                cal->MonthCalendar1->setSelectedDate(QDate(2024, 5, 17));
+                cal->B_OK->click();
+            });
+        }
+        c.JOKEN_CHANGE_FLG = false;
+        QTest::keyClick(w, Qt::Key_F4);
+        QCOMPARE(c.picks, picks);
+        QCOMPARE(shownCaption, caption);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            QCOMPARE(e->text(), text);
+            QVERIFY(c.JOKEN_CHANGE_FLG);
+        }
+        if (picks)
+            QCOMPARE(c.rowName(1)->text(), u"本社"_s);
+        QVERIFY(boxes->texts().isEmpty());
+    }
+
+    void conditionPeriodPresetForTheData_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        const QDate today = QDate::currentDate();
+        const QDate first(today.year(), today.month(), 1);
+        QTest::newRow("own data: this month") << false << first << first.addMonths(1).addDays(-1);
+        QTest::newRow("sample data: the sample month") << true << QDate(2015, 3, 1) << QDate(2015, 3, 31);
+    }
+    void conditionPeriodPresetForTheData()
+    {
+        QFETCH(bool, sample);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        ScreenContext::setSampleData([sample] { return sample; });
+        ProbeReportConditions c;
+        ScreenContext::setSampleData({});
+        const ConditionValues v = c.values();
+        QCOMPARE(v.from, from);
+        QCOMPARE(v.to, to);
+    }
+
+    void conditionTaxModeStoredByARun_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("included");
+        QTest::newRow("missing") << QString() << false;
+        QTest::newRow("税抜き") << u"税抜き"_s << false;
+        QTest::newRow("税込み") << u"税込み"_s << true;
+        QTest::newRow("any other text") << u"?"_s << true;
+    }
+    void conditionTaxModeStoredByARun()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, included);
+        {
+            ProbeReportConditions probe;
+            if (stored.isNull())
+                probe.settings()->remove(u"TaxKubun"_s);
+            else
+                probe.settings()->setValue(u"TaxKubun"_s, stored);
+        }
+        ProbeReportConditions c;
+        QCOMPARE(c.RB_KOMI->isChecked(), included);
+        QCOMPARE(c.RB_NUKI->isChecked(), !included);
+        QCOMPARE(c.values().taxIncluded, included);
+        // Cancel stores nothing; a run stores the mode it ran with.
+        testutil::whenModal<ProbeReportConditions>([&](ProbeReportConditions* d) {
+            (included ? d->RB_NUKI : d->RB_KOMI)->click();
+            QTest::keyClick(d->RB_NUKI, Qt::Key_Escape);
+        });
+        c.exec();
+        QCOMPARE(c.settings()->value(u"TaxKubun"_s).toString(), stored);
+        testutil::whenModal<ProbeReportConditions>([&](ProbeReportConditions* d) { QTest::keyClick(d->RB_NUKI, Qt::Key_F8); });
+        c.exec();
+        QVERIFY(c.COMMIT_FLG);
+        QCOMPARE(c.settings()->value(u"TaxKubun"_s).toString(), included ? u"税抜き"_s : u"税込み"_s);
+        QCOMPARE(c.values().taxIncluded, !included);
+        ProbeReportConditions next;
+        QCOMPARE(next.RB_KOMI->isChecked(), !included);
+    }
+
+    void conditionClearIsPresentButInert()
+    {
+        ProbeReportConditions c;
+        QAction* clear = c.command(u"A_CLEAR"_s);
+        QVERIFY(clear);
+        QCOMPARE(clear->text(), u"条件クリア(&C)"_s);
+        QCOMPARE(clear->shortcut(), QKeySequence(Qt::Key_F11));
+        c.rowCheck(1)->setChecked(true);
+        c.rowCode(1)->setText(u"01"_s);
+        const ConditionValues before = c.values();
+        testutil::whenModal<ProbeReportConditions>([&](ProbeReportConditions* d) {
+            QTest::keyClick(d->rowCode(1), Qt::Key_F11);
+            d->BB_CLEAR->click();
+            QVERIFY(d->isVisible());
+            QTest::keyClick(d->rowCode(1), Qt::Key_Escape);
+        });
+        c.exec();
+        QVERIFY(!c.COMMIT_FLG);
+        QCOMPARE(c.values(), before);
+    }
+
+    void conditionDrillInTicksTheRow()
+    {
+        // The drilling screen hands over its code and switches the row on.
+        ProbeReportConditions c;
+        c.show();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        QVERIFY(!c.rowCheck(1)->isChecked());
+        c.rowCode(1)->setText(u"01"_s);
+        c.JOKEN_ON_SUB(1);
+        QVERIFY(c.rowCheck(1)->isChecked());
+        QVERIFY(c.rowCode(1)->isEnabled());
+        QVERIFY(c.rowRelation(1)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), c.rowCode(1));
+        const ConditionValues v = c.values();
+        QVERIFY(v.rowOn(1));
+        QCOMPARE(v.rows.value(1).name, u"本社"_s);
+        c.JOKEN_ON_SUB(7);  // no such row: nothing happens
+        QCOMPARE(c.values(), v);
     }
 
     void searchTextMatchesWildcardsLiterally()

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -47,6 +48,7 @@ private slots:
     void hankakuToZenkaku();
     void imeModes();
     void imesetAppliesHints();
+    void imesetOffTakesNoInputMethodText();
     void focusColour();
     void customColours();
     void folders();
@@ -372,6 +374,29 @@ void tst_ShellServices::imesetAppliesHints()
     QVERIFY(code->inputMethodHints() & Qt::ImhNoPredictiveText);
 }
 
+// Regression: "off" only changed the hints, which fcitx5 ignores, so a code typed with the input
+// method on came out full-width. The field now answers that it takes no input-method text.
+void tst_ShellServices::imesetOffTakesNoInputMethodText()
+{
+    QWidget w;
+    auto* code = new QLineEdit(&w);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    code->setFocus();
+    auto enabled = [code] {
+        QInputMethodQueryEvent q(Qt::ImEnabled);
+        QCoreApplication::sendEvent(code, &q);
+        return q.value(Qt::ImEnabled).toBool();
+    };
+    QVERIFY(enabled());
+    ShellServices::Imeset(&w, imClose);
+    QVERIFY(!enabled());
+    ShellServices::Imeset(&w, imDontCare);
+    QVERIFY(!enabled());
+    ShellServices::Imeset(&w, imOpen);
+    QVERIFY(enabled());
+}
+
 void tst_ShellServices::focusColour()
 {
     ProgramSettings settings;
@@ -402,6 +427,9 @@ void tst_ShellServices::focusColour()
     QCOMPARE(a->palette().color(QPalette::Base), enter);
     // The mode follows once the focus has settled.
     QTRY_VERIFY(a->inputMethodHints() & Qt::ImhPreferLatin);
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(a, &query);
+    QVERIFY(!query.value(Qt::ImEnabled).toBool());
 
     b->setFocus(Qt::TabFocusReason);
     QCOMPARE(a->palette().color(QPalette::Base), window);

@@ -10,6 +10,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <thread>
 
 using namespace sql;
@@ -70,13 +71,18 @@ private slots:
         auto other = db->connect();
         auto tx = other->startTransaction(11);
         Query(*other, QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD) VALUES ('0000000001', '0000000001')")).exec(tx.get());
+        auto observer = db->connect();
         QString first;
-        std::thread t([&] { first = dm->INSERT_T_CUSTMOR(); });  // waits on the key lock
-        QTest::qWait(300);
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            first = dm->INSERT_T_CUSTMOR();  // waits on the key lock
+            done = true;
+        });
+        QTRY_VERIFY(done || TestDb::statementRunning(*observer, QStringLiteral("INSERT INTO T_CUSTMOR")));
         tx->commit();
         t.join();
         QCOMPARE(first, QStringLiteral("0000000000"));
-        QTest::qWait(1000);  // the caller's pause before its one retry
+        // The caller's one retry.
         QCOMPARE(dm->INSERT_T_CUSTMOR(), QStringLiteral("0000000002"));
     }
 

@@ -234,6 +234,72 @@ private slots:
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.4.0 T_NYUKIN_KUBUN 更新エラー (2)")});
     }
 
+    // Regression: older versions stored 髙 as its IBM extension code 0xFBFC; every LIKE on the
+    // column then failed for the whole table. The upgrade rewrites such text once.
+    void textInRefusedCodesIsRewrittenOnce()
+    {
+        TestDb db;
+        auto conn = db.connect();
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP GENERATOR GEN_TEXT_CODES")));
+        // A table the upgrade does not know: the columns come from the system tables.
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("CREATE TABLE T_EXTRA (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(4), NOTE VARCHAR(10))")));
+        auto raw = [&](const QString& sqlText, const QByteArray& bytes) {
+            Query q(*conn, sqlText);
+            q.setParam(QStringLiteral("B"), bytes);
+            q.exec();
+        };
+        const auto octets = [](const char* h) { return QByteArray::fromHex(h); };
+        // 髙橋 (IBM code), 山﨑 (IBM code), a plain name, and 88FC (嵩… with trail byte 0xFC) that stays.
+        QVERIFY_DB(raw(QStringLiteral("UPDATE T_GYOSYA SET GYOSYA_NAME = CAST(:B AS VARCHAR(200) CHARACTER SET OCTETS) WHERE GYOSYA_ID = '0000000000'"),
+                       octets("FBFC8BB4")));
+        QVERIFY_DB(raw(QStringLiteral("INSERT INTO T_K_NAME (K_NAME, SORT_ID) VALUES (CAST(:B AS VARCHAR(200) CHARACTER SET OCTETS), 1)"), octets("8E52FAB1")));
+        QVERIFY_DB(raw(QStringLiteral("INSERT INTO T_K_NAME (K_NAME, SORT_ID) VALUES (CAST(:B AS VARCHAR(200) CHARACTER SET OCTETS), 2)"), octets("88FC")));
+        QVERIFY_DB(raw(QStringLiteral("INSERT INTO T_EXTRA (ID, CODE, NOTE) VALUES (1, CAST(:B AS VARCHAR(8) CHARACTER SET OCTETS), 'a')"), octets("FBFC")));
+        QVERIFY_DB(raw(QStringLiteral("INSERT INTO T_EXTRA (ID, CODE, NOTE) VALUES (2, 'b', CAST(:B AS VARCHAR(20) CHARACTER SET OCTETS))"), octets("41F040")));
+        auto like = [&](const QString& table, const QString& column, const QString& part) {
+            Query q(*conn, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 LIKE '%' || CAST(:P AS VARCHAR(10)) || '%'").arg(table, column));
+            q.setParam(QStringLiteral("P"), part);
+            q.open();
+            q.next();
+            return q.value(0).toInt();
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, like(QStringLiteral("T_GYOSYA"), QStringLiteral("GYOSYA_NAME"), QStringLiteral("橋")));
+
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(lookup.DB_UPDATE());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(QSet<QString>(notices.begin(), notices.end()), QSet<QString>{QStringLiteral("データベース更新中．．．")});
+        QStringList rewritten;
+        for (const QString& line : lookup.statementLog())
+            if (line.startsWith(QLatin1String("UPDATE ")))
+                rewritten << line.section(QLatin1Char(' '), 1, 3);
+        QVERIFY2(rewritten.size() == 4, qPrintable(lookup.statementLog().join('\n')));
+        QCOMPARE(rewritten, (QStringList{QStringLiteral("T_EXTRA SET CODE"), QStringLiteral("T_EXTRA SET NOTE"),
+                                         QStringLiteral("T_GYOSYA SET GYOSYA_NAME"), QStringLiteral("T_K_NAME SET K_NAME")}));
+        QCOMPARE(lookup.statementLog().last(), QStringLiteral("CREATE GENERATOR GEN_TEXT_CODES;"));
+
+        QVERIFY_DB(QCOMPARE(like(QStringLiteral("T_GYOSYA"), QStringLiteral("GYOSYA_NAME"), QStringLiteral("髙")), 1));
+        QVERIFY_DB(QCOMPARE(like(QStringLiteral("T_GYOSYA"), QStringLiteral("GYOSYA_NAME"), QStringLiteral("橋")), 1));
+        QVERIFY_DB(QCOMPARE(like(QStringLiteral("T_K_NAME"), QStringLiteral("K_NAME"), QStringLiteral("﨑")), 1));
+        QVERIFY_DB(QCOMPARE(like(QStringLiteral("T_EXTRA"), QStringLiteral("CODE"), QStringLiteral("髙")), 1));
+        QVERIFY_DB(QCOMPARE(like(QStringLiteral("T_EXTRA"), QStringLiteral("NOTE"), QStringLiteral("A")), 1));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT GYOSYA_NAME FROM T_GYOSYA WHERE GYOSYA_ID = '0000000000'")).toString(), QStringLiteral("髙橋"));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT CAST(GYOSYA_NAME AS VARCHAR(200) CHARACTER SET OCTETS) FROM T_GYOSYA WHERE GYOSYA_ID = '0000000000'"))
+                     .toByteArray().toHex(), QByteArray("eee08bb4"));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT K_NAME FROM T_K_NAME WHERE SORT_ID = 1")).toString(), QStringLiteral("山﨑"));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT CAST(K_NAME AS VARCHAR(200) CHARACTER SET OCTETS) FROM T_K_NAME WHERE SORT_ID = 2"))
+                     .toByteArray().toHex(), QByteArray("88fc"));
+        // A user-defined character has no code at all: the customary substitute takes its place.
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT NOTE FROM T_EXTRA WHERE ID = 2")).toString(), QStringLiteral("A〓"));
+
+        // Once: the next connection finds the marker and reads nothing.
+        notices.clear();
+        QVERIFY(lookup.DB_UPDATE());
+        QCOMPARE(lookup.statementLog(), QStringList());
+        QCOMPARE(notices, QStringList());
+    }
+
     void refusedWhileATransactionIsOpen()
     {
         TestDb db;

@@ -173,7 +173,6 @@ private slots:
         RowStore store(1);
         KeyStore keys;
         std::vector<RowId> rows;
-        std::vector<quint64> order;
         for (int i = 0; i < 5000; ++i) {
             const RowId r = store.addRow();
             // shared long beginnings make the sort look past the first bytes
@@ -183,13 +182,36 @@ private slots:
             SortKey::appendCell(k, store, r, 0, FieldType::Text);
             keys.set(r, k);
             rows.push_back(r);
-            order.push_back(quint64(i + 1) * 16);
         }
         std::vector<RowId> sorted = rows;
-        keys.sortRows(sorted, order);
+        keys.sortRows(sorted);
         std::vector<RowId> expected = rows;
         std::stable_sort(expected.begin(), expected.end(), [&](RowId a, RowId b) { return keys.compare(a, b) < 0; });
         QVERIFY(sorted == expected);
+    }
+
+    // Keys replaced many times (the space of the old ones is taken back), a key longer than a block,
+    // and a copy (a clone's view) keep reading as set.
+    void keysSurviveReplacementLongKeysAndCopies()
+    {
+        KeyStore keys;
+        auto keyOf = [](int row, int round) {
+            return std::string(300, char('a' + (row + round) % 26)) + std::to_string(row * 7 + round);
+        };
+        const int rows = 20000;
+        for (int round = 0; round < 4; ++round)
+            for (int r = 0; r < rows; ++r)
+                keys.set(RowId(r), keyOf(r, round));
+        const std::string huge(3 << 20, 'z');
+        keys.set(RowId(rows), huge);
+        const KeyStore copy = keys;
+        for (const KeyStore* k : std::initializer_list<const KeyStore*>{&keys, &copy}) {
+            for (int r = 0; r < rows; r += 97)
+                QVERIFY(k->equals(RowId(r), keyOf(r, 3)));
+            QVERIFY(k->equals(RowId(rows), huge));
+            QVERIFY(!k->has(RowId(rows + 1)));
+            QCOMPARE(k->compare(RowId(0), RowId(rows)), -1);
+        }
     }
 
     void viewBehavesAsAList()

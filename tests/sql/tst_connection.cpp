@@ -2,7 +2,6 @@
 #include <TestDb.h>
 #include <sql/Query.h>
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -171,27 +170,24 @@ private slots:
             QCOMPARE(sel.value(0).toString(), QStringLiteral("初期"));
         }
 
+        auto observer = db->connect();
         std::atomic<bool> done{false};
-        std::atomic<qint64> waited{0};
         QString failure;
         std::thread writer([&] {
-            QElapsedTimer t;
-            t.start();
             try {
                 Query up2(*other, QStringLiteral("UPDATE T_SCRATCH SET N = 1 WHERE ID = '0000000009'"));
                 up2.exec();
             } catch (const DbError& e) {
                 failure = e.message();
             }
-            waited = t.elapsed();
             done = true;
         });
-        QTest::qWait(700);
+        // Seen running while the lock is held, and not finished: it waits.
+        QTRY_VERIFY(done || TestDb::statementRunning(*observer, QStringLiteral("SET N = 1")));
         QVERIFY2(!done, "the second writer did not wait for the lock");
         tx->rollback();  // release the lock; a commit would make the waiter fail with an update conflict
         writer.join();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY(waited >= 600);
         QCOMPARE(count(QStringLiteral("WHERE N = 1")), 1);
     }
 
@@ -200,8 +196,10 @@ private slots:
         auto other = db->connect();
         auto tx = conn->startTransaction(13);
         Query(*conn, QStringLiteral("UPDATE T_SCRATCH SET NAME = 'A' WHERE ID = '0000000009'")).exec();
+        auto observer = db->connect();
         DbError::Kind kind = DbError::Kind::Other;
         bool failed = false;
+        std::atomic<bool> done{false};
         std::thread writer([&] {
             try {
                 Query(*other, QStringLiteral("UPDATE T_SCRATCH SET N = 2 WHERE ID = '0000000009'")).exec();
@@ -209,8 +207,10 @@ private slots:
                 failed = true;
                 kind = e.kind();
             }
+            done = true;
         });
-        QTest::qWait(300);
+        // The commit comes while the writer waits for the lock.
+        QTRY_VERIFY(done || TestDb::statementRunning(*observer, QStringLiteral("SET N = 2")));
         tx->commit();
         writer.join();
         QVERIFY(failed);

@@ -1,0 +1,1 @@
+// Carrier of a precompiled header set (cmake/VelnaPch.cmake); holds no code.

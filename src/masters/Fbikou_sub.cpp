@@ -1,0 +1,142 @@
+#include "Fbikou_sub.h"
+
+#include "Fsaimoku_list.h"
+
+#include <controls/DBEdit.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_m.h>
+#include <data/MasterTable.h>
+#include <dataset/ClientDataSet.h>
+#include <platform/Colors.h>
+#include <platform/Settings.h>
+
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TF_bikou_sub* F_bikou_sub = nullptr;
+
+namespace {
+
+const MasterTable kTable{.table = u"T_BIKOU"_s, .idField = u"BIKOU_ID"_s, .codeField = {}, .idProcedure = {},
+                         .orderBy = {}, .builtInId = {}};
+
+EditDialog::Declaration declare()
+{
+    if (!DM_db_m)
+        throw std::logic_error("remark dialog without the main data module");
+    EditDialog::Declaration s;
+    s.form = u"F_bikou_sub"_s;
+    s.caption = u"備考登録"_s;
+    s.dataset = DM_db_m->CDS_BIKOU;
+    s.keyField = u"BIKOU_ID"_s;
+    s.idProcedure = u"STR_GET_BIKOU_ID"_s;
+    s.memberRange = true;
+    s.table = u"T_BIKOU"_s;
+    s.searchField = u"BIKOU_NAME"_s;
+    s.trimmed = {u"BIKOU_NAME"_s};
+    s.labelWidth = 70;
+    s.fieldWidth = 260;
+    return s;
+}
+
+}  // namespace
+
+TF_bikou_sub::TF_bikou_sub(QWidget* parent) : EditDialog(parent, declare())
+{
+    DBE_SAIMOKU_CD = new DBEdit;
+    DBE_SAIMOKU_CD->setObjectName(u"DBE_SAIMOKU_CD"_s);
+    DBE_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
+    DBE_SAIMOKU_CD->setDataField(&dataSet(), u"SAIMOKU_CD"_s);
+    DBE_SAIMOKU_CD->setUpperCase(true);
+    DBE_SAIMOKU_CD->setFixedWidth(110);
+    ShellServices::setImeMode(DBE_SAIMOKU_CD, imClose);
+    DBE_SAIMOKU_NAME = new DBEdit;
+    DBE_SAIMOKU_NAME->setObjectName(u"DBE_SAIMOKU_NAME"_s);
+    DBE_SAIMOKU_NAME->setDataField(&dataSet(), u"SAIMOKU_NAME"_s);
+    DBE_SAIMOKU_NAME->setReadOnly(true);
+    DBE_SAIMOKU_NAME->setFocusPolicy(Qt::NoFocus);
+    DBE_SAIMOKU_NAME->setFixedWidth(200);
+    QPalette p = DBE_SAIMOKU_NAME->palette();
+    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
+    DBE_SAIMOKU_NAME->setPalette(p);
+    DBE_SAIMOKU_NAME->setProperty("noEnterColor", true);
+    addRow(u"摘要"_s, DBE_SAIMOKU_CD, DBE_SAIMOKU_NAME);
+    aid(DBE_SAIMOKU_CD, [this] { A_SAIMOKU_LISTExecute(); });
+    DBE_BIKOU_NAME = addEdit(u"DBE_BIKOU_NAME"_s, u"備考"_s, u"BIKOU_NAME"_s, u"備考を入力します。"_s, imOpen, 314);
+
+    require(DBE_BIKOU_NAME, u"備考を入力して下さい。"_s);
+    // Unique within the line item; a phrase of no line item against every phrase.
+    auto free = [this] {
+        ClientDataSet& ds = dataSet();
+        const QString name = ds.fieldByName(u"BIKOU_NAME"_s).asString().trimmed();
+        if (ds.fieldByName(u"SAIMOKU_NAME"_s).isNull())
+            return kTable.countOthers(u"BIKOU_NAME"_s, name, u"BIKOU_ID"_s, KEY_ID) == 0;
+        return kTable.countOthers(u"BIKOU_NAME"_s, name, u"BIKOU_ID"_s, KEY_ID, u"SAIMOKU_ID"_s,
+                                  ds.fieldByName(u"SAIMOKU_ID"_s).asString()) == 0;
+    };
+    check(DBE_BIKOU_NAME, free, std::function<QString()>([this] {
+              return dataSet().fieldByName(u"BIKOU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s;
+          }));
+}
+
+void TF_bikou_sub::newRecord()
+{
+    if (!KEY_1.isEmpty())
+        dataSet().fieldByName(u"SAIMOKU_ID"_s).setValue(KEY_1);
+}
+
+void TF_bikou_sub::afterOpen()
+{
+    A_SAIMOKU_SETExecute();
+}
+
+void TF_bikou_sub::A_SAIMOKU_SETExecute()
+{
+    ClientDataSet& ds = dataSet();
+    const QString id = ds.fieldByName(u"SAIMOKU_ID"_s).asString();
+    if (id.isEmpty())
+        return;
+    const QVariantMap row = MasterTable::rowOf(u"T_SAIMOKU"_s, u"SAIMOKU_ID"_s, id, {u"SAIMOKU_CD"_s, u"SAIMOKU_NAME"_s});
+    if (row.isEmpty())
+        return;
+    DM_db_m->SetLookupSuspended(true);
+    try {
+        if (ds.state() == ClientDataSet::State::Browse)
+            ds.edit();
+        ds.fieldByName(u"SAIMOKU_CD"_s).setValue(row.value(u"SAIMOKU_CD"_s));
+        ds.fieldByName(u"SAIMOKU_NAME"_s).setValue(row.value(u"SAIMOKU_NAME"_s));
+        if (!ds.fieldByName(u"BIKOU_ID"_s).isNull() && ds.state() == ClientDataSet::State::Edit)
+            ds.post();
+    } catch (...) {
+        DM_db_m->SetLookupSuspended(false);
+        throw;
+    }
+    DM_db_m->SetLookupSuspended(false);
+    DBE_SAIMOKU_CD->reload();
+    DBE_SAIMOKU_NAME->reload();
+}
+
+void TF_bikou_sub::A_SAIMOKU_LISTExecute()
+{
+    DM_db_list->SetSAIMOKU_LIST_CALLER(QString());
+    TF_saimoku_list picker(this);
+    ClientDataSet& ds = dataSet();
+    DBE_SAIMOKU_CD->updateRecord();
+    const QString code = ds.fieldByName(u"SAIMOKU_CD"_s).asString();
+    picker.SAIMOKU_LIST_OPEN(code);
+    picker.E_ID->setText(code);
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return;
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    // The code's change handler fills the line item's id and name.
+    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picker.SEL_SAIMOKU_CD);
+    DBE_SAIMOKU_CD->reload();
+    DBE_SAIMOKU_NAME->reload();
+    markDirty();
+    DBE_SAIMOKU_CD->setFocus();
+    DBE_SAIMOKU_CD->setCursorPosition(int(DBE_SAIMOKU_CD->text().size()));
+}

@@ -1,0 +1,64 @@
+#include "Fhojo_kamoku.h"
+
+#include "Fhojo_kamoku_sub.h"
+
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <dataset/ClientDataSet.h>
+
+using namespace Qt::StringLiterals;
+
+TF_hojo_kamoku* F_hojo_kamoku = nullptr;
+
+namespace {
+
+ListWindow::Declaration declare()
+{
+    if (!DM_db_m || !DM_db_lookup)
+        throw std::logic_error("sub-account window without its data modules");
+    ClientDataSet* ds = DM_db_m->CDS_Q_HOJO_KAMOKU;
+    for (const auto& [name, key] : {std::pair{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, std::pair{u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}}) {
+        if (!ds->field(name)) {
+            ds->close();
+            ds->addField(FieldDef::lookup(name, key, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s));
+        }
+    }
+    ListWindow::Declaration s;
+    s.form = u"F_hojo_kamoku"_s;
+    s.caption = u"補助科目"_s;
+    s.menuCaption = u"補助科目(&A)"_s;
+    s.dataset = ds;
+    s.statement = u"SELECT * FROM T_HOJO_KAMOKU ORDER BY KAMOKU_ID, HOJO_KAMOKU_CD"_s;
+    s.keyField = u"HOJO_KAMOKU_ID"_s;
+    s.codeField = u"HOJO_KAMOKU_CD"_s;
+    s.nameField = u"HOJO_KAMOKU_NAME"_s;
+    s.columns = {
+        {.fieldName = u"HOJO_KAMOKU_CD"_s, .caption = u"CodeNo"_s, .width = 81},
+        {.fieldName = u"KAMOKU_NAME"_s, .caption = u"科目"_s, .titleAlignment = Qt::AlignHCenter, .width = 80,
+         .alignment = Qt::AlignHCenter},
+        {.fieldName = u"HOJO_KAMOKU_NAME"_s, .caption = u"補助科目"_s, .width = 160},
+        {.fieldName = u"ANBUN_KAMOKU_NAME"_s, .caption = u"配賦計算科目"_s, .titleAlignment = Qt::AlignHCenter,
+         .width = 80, .alignment = Qt::AlignHCenter},
+        {.fieldName = u"HOJO_KAMOKU_BIKOU"_s, .caption = u"備考"_s, .width = 400},
+    };
+    s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}};
+    s.insertHint = u"補助科目を新規登録します。"_s;
+    s.loadHint = u"選択している補助科目を編集します。"_s;
+    s.deleteHint = u"選択している補助科目を削除します。"_s;
+    s.keepLastRow = true;
+    s.codeUpdate = {u"HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_CD"_s, u"T_HOJO_KAMOKU"_s};
+    return s;
+}
+
+}  // namespace
+
+TF_hojo_kamoku::TF_hojo_kamoku(QWidget* parent) : ListWindow(parent, declare())
+{
+    editDialog([] { return std::make_unique<TF_hojo_kamoku_sub>(); });
+    memberRange();
+    usage(u"T_GYOSYA_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s);
+    usage(u"T_DENPYO"_s, u"HOJO_KAMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s);
+    usage(u"T_KES_NEBIKI"_s, u"HOJO_KAMOKU_ID"_s, u"支払（値引）で使用されているので削除できません。"_s);
+    usage(u"T_SAIMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"摘要で使用されているので削除できません。"_s);
+    lookup(u"CDS_T_HOJO_KAMOKU"_s);
+}

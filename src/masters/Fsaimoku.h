@@ -1,0 +1,40 @@
+#pragma once
+// The cost-item window (摘要), opened by the main window's A_M_SAIMOKU: every cost item, with the tree
+// of accounts and sub-accounts on its left narrowing the loaded rows in memory to the chosen account
+// or sub-account; new (proposing the chosen sub-account), copy (F5), change and delete through the
+// cost-item dialog, changes and deletions for the company's own id block only. An MDI child that
+// deletes itself when closed; F_saimoku points at it while it is open.
+#include <controls/ListWindow.h>
+
+class AccountTree;
+
+class TF_saimoku;
+extern TF_saimoku* F_saimoku;
+
+class TF_saimoku : public ListWindow {
+    Q_OBJECT
+public:
+    explicit TF_saimoku(QWidget* parent = nullptr);
+
+    AccountTree* VST = nullptr;
+    QAction* A_INS_COPY = nullptr;
+    QAction* A_FULLEXPAND = nullptr;
+    QAction* A_FULLCOLLAPSE = nullptr;
+
+    void A_ALLExecute() override;
+    void A_INS_COPYExecute();
+    void A_MAKE_VSTExecute();
+    // The chosen node's filter over the loaded rows.
+    void applyTreeFilter();
+
+protected:
+    void afterCommandCheck() override;
+    void prepareNew(MasterCommands::EditRequest& request) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool copy_ = false;
+    bool built_ = false;
+    GlobalInstance<TF_saimoku> global_{F_saimoku, this};
+};

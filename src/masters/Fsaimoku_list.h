@@ -1,0 +1,48 @@
+#pragma once
+// The cost-item list (摘要リスト) with the tree of accounts and sub-accounts on its left: the picker
+// of every screen that books a cost item (the caller takes SEL_SAIMOKU_CD, the code), offering the
+// accounts of the calling mode set in DM_db_list before it is created ("仕入伝票" without labour,
+// "日報" the person's accounts, "部材登録" materials); a node narrows the list to its account or
+// sub-account. Rows are fetched in packets while the count comes from its own query. New, copy (F5),
+// change and delete need the right to the cost-item window; changes and deletions the company's own
+// id block; a deletion is refused while vendor prices, slip lines, parts or remark phrases use the
+// item. Owned by its caller; F_saimoku_list points at it while it exists.
+#include <controls/PickerDialog.h>
+
+class AccountTree;
+
+class TF_saimoku_list;
+extern TF_saimoku_list* F_saimoku_list;
+
+class TF_saimoku_list : public PickerDialog {
+    Q_OBJECT
+public:
+    explicit TF_saimoku_list(QWidget* parent = nullptr);
+    ~TF_saimoku_list() override;
+
+    QString& SEL_SAIMOKU_CD = SEL_KEY;
+    AccountTree* VST = nullptr;
+    QAction* A_INS_COPY = nullptr;
+
+    void SAIMOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
+    // The condition shared by the list and its count: calling mode, search text, chosen node.
+    QString MakeSqlWhere(const QString& text, QVariantMap& params) const;
+    // The tree for the calling mode in force (A_MAKE_VST).
+    void A_MAKE_VSTExecute();
+    void A_INS_COPYExecute();
+
+protected:
+    QString listStatement(const QString& text, QVariantMap& params) const override;
+    int rowTotal() const override;
+    void takeSelection() override;
+    MasterCommands::EditRequest newRequest() override;
+    void afterNew(const MasterCommands::Outcome& outcome) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString caller_, syainFlg_;
+    QString lastText_;
+    bool copy_ = false;
+    GlobalInstance<TF_saimoku_list> global_{F_saimoku_list, this};
+};

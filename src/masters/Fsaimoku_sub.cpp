@@ -1,0 +1,220 @@
+#include "Fsaimoku_sub.h"
+
+#include "Fhojo_kamoku_list.h"
+#include "Ftani_list.h"
+
+#include <controls/DBEdit.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/MasterTable.h>
+#include <dataset/ClientDataSet.h>
+#include <platform/Colors.h>
+#include <platform/Settings.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+TF_saimoku_sub* F_saimoku_sub = nullptr;
+
+namespace {
+
+const MasterTable kTable{.table = u"T_SAIMOKU"_s, .idField = u"SAIMOKU_ID"_s, .codeField = u"SAIMOKU_CD"_s,
+                         .idProcedure = {}, .orderBy = {}, .builtInId = {}};
+
+EditDialog::Declaration declare()
+{
+    if (!DM_db_m || !DM_db_lookup)
+        throw std::logic_error("cost-item dialog without its data modules");
+    ClientDataSet* ds = DM_db_m->CDS_SAIMOKU;
+    const struct {
+        const char* name;
+        const char* key;
+        ClientDataSet* lookup;
+        const char* lookupKey;
+        const char* result;
+    } names[] = {
+        {"KAMOKU_NAME", "KAMOKU_ID", DM_db_lookup->CDS_T_KAMOKU, "KAMOKU_ID", "KAMOKU_NAME"},
+        {"HOJO_KAMOKU_CD", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_ID", "HOJO_KAMOKU_CD"},
+        {"HOJO_KAMOKU_NAME", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_ID", "HOJO_KAMOKU_NAME"},
+        {"TAX_NAME", "TAX_ID", DM_db_lookup->CDS_T_TAX, "TAX_ID", "TAX_NAME"},
+    };
+    for (const auto& n : names) {
+        if (!ds->field(QString::fromLatin1(n.name))) {
+            ds->close();
+            ds->addField(FieldDef::lookup(QString::fromLatin1(n.name), QString::fromLatin1(n.key), n.lookup,
+                                          QString::fromLatin1(n.lookupKey), QString::fromLatin1(n.result)));
+        }
+    }
+    EditDialog::Declaration s;
+    s.form = u"F_saimoku_sub"_s;
+    s.caption = u"摘要登録"_s;
+    s.dataset = ds;
+    s.keyField = u"SAIMOKU_ID"_s;
+    s.idProcedure = u"STR_GET_SAIMOKU_ID"_s;
+    s.memberRange = true;
+    s.table = u"T_SAIMOKU"_s;
+    s.codeField = u"SAIMOKU_CD"_s;
+    s.trimmed = {u"SAIMOKU_CD"_s, u"SAIMOKU_NAME"_s};
+    s.fieldWidth = 320;
+    return s;
+}
+
+}  // namespace
+
+DBEdit* TF_saimoku_sub::readOnly(const QString& name, const QString& field, int width)
+{
+    auto* e = new DBEdit;
+    e->setObjectName(name);
+    e->setDataField(&dataSet(), field);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setFixedWidth(width);
+    e->setProperty("noEnterColor", true);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
+    e->setPalette(p);
+    return e;
+}
+
+TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declare())
+{
+    DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"SAIMOKU_CD"_s,
+                     u"この摘要のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 150);
+    DBE_KAMOKU_NAME = readOnly(u"DBE_KAMOKU_NAME"_s, u"KAMOKU_NAME"_s, 120);
+    addRow(u"科目"_s, DBE_KAMOKU_NAME);
+    DBE_HOJO_KAMOKU_ID = new DBEdit;
+    DBE_HOJO_KAMOKU_ID->setObjectName(u"DBE_HOJO_KAMOKU_ID"_s);
+    DBE_HOJO_KAMOKU_ID->setDataField(&dataSet(), u"HOJO_KAMOKU_ID"_s);
+    DBE_HOJO_KAMOKU_ID->setToolTip(u"補助科目のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
+    DBE_HOJO_KAMOKU_ID->setUpperCase(true);
+    DBE_HOJO_KAMOKU_ID->setFixedWidth(90);
+    ShellServices::setImeMode(DBE_HOJO_KAMOKU_ID, imClose);
+    DBE_HOJO_KAMOKU_NAME = readOnly(u"DBE_HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_NAME"_s, 200);
+    addRow(u"補助科目"_s, DBE_HOJO_KAMOKU_ID, DBE_HOJO_KAMOKU_NAME);
+    aid(DBE_HOJO_KAMOKU_ID, [this] { A_HOJO_KAMOKU_LISTExecute(); });
+    DBE_NAME = addEdit(u"DBE_NAME"_s, u"摘要"_s, u"SAIMOKU_NAME"_s, QString(), imOpen);
+    CB_TAX = new QComboBox;
+    CB_TAX->setObjectName(u"CB_TAX"_s);
+    CB_TAX->setFixedWidth(140);
+    addRow(u"消費税区分"_s, CB_TAX);
+    DBE_TANI = addEdit(u"DBE_TANI"_s, u"単位"_s, u"TANI"_s, QString(), imOpen, 110);
+    aid(DBE_TANI, [this] { A_TANI_LISTExecute(); });
+    DBE_TANKA = addEdit(u"DBE_TANKA"_s, u"基本単価"_s, u"TANKA"_s, QString(), imClose, 140);
+    DBE_TANKA->setAlignment(Qt::AlignRight);
+    DBE_BIKOU = addEdit(u"DBE_BIKOU"_s, u"備考"_s, u"SAIMOKU_BIKOU"_s, QString(), imOpen);
+    numbering(DBE_CD);
+    dataSet().fieldByName(u"HOJO_KAMOKU_ID"_s);  // declared by the data module
+
+    require(DBE_CD, u"CodeNoを入力して下さい。"_s);
+    // A sub-account that no longer exists is cleared, so that one must be chosen again.
+    check(DBE_HOJO_KAMOKU_ID, [this] {
+        ClientDataSet& ds = dataSet();
+        const QString hojo = ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString();
+        if (!hojo.isEmpty() && MasterTable::countUses(u"T_HOJO_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, hojo) == 0) {
+            if (ds.state() == ClientDataSet::State::Browse)
+                ds.edit();
+            ds.fieldByName(u"HOJO_KAMOKU_ID"_s).clear();
+            showNames();
+        }
+        return !ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString().isEmpty() &&
+               !ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).isNull();
+    }, u"補助科目を選択してください。"_s);
+    require(DBE_NAME, u"摘要を入力して下さい。"_s);
+    check(CB_TAX, [this] { return CB_TAX->currentIndex() >= 0; }, u"消費税区分を選択して下さい。"_s);
+    unique(DBE_CD, [](const QString& code) { return u"No： "_s + code + u" はすでに登録されています。"_s; },
+           u"SAIMOKU_CD"_s, [this] { return KEY_CD; });
+    check(DBE_NAME, [this] {
+        ClientDataSet& ds = dataSet();
+        return kTable.countOthers(u"SAIMOKU_NAME"_s, ds.fieldByName(u"SAIMOKU_NAME"_s).asString().trimmed(),
+                                  u"SAIMOKU_CD"_s, KEY_CD, u"HOJO_KAMOKU_ID"_s,
+                                  ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString()) == 0;
+    }, std::function<QString()>([this] {
+        return dataSet().fieldByName(u"SAIMOKU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s;
+    }));
+    saveRoutine([] { return DM_db_m->SAIMOKU_COMMIT(); }, [] { return DM_db_m->lastSaveFailure(); });
+}
+
+void TF_saimoku_sub::newRecord()
+{
+    ClientDataSet& ds = dataSet();
+    if (!NEW_SAIMOKU_CD.isEmpty())
+        ds.fieldByName(u"SAIMOKU_CD"_s).setValue(NEW_SAIMOKU_CD);
+    if (!NEW_HOJO_KAMOKU_ID.isEmpty())
+        ds.fieldByName(u"HOJO_KAMOKU_ID"_s).setValue(NEW_HOJO_KAMOKU_ID);
+    if (COPY_FLG && COPY_DATASET && COPY_DATASET->isActive() && !COPY_DATASET->isEmpty()) {
+        ClientDataSet& src = *COPY_DATASET;
+        ds.fieldByName(u"SAIMOKU_CD"_s).setValue(src.fieldByName(u"SAIMOKU_CD"_s).asString() + u"コピー"_s);
+        for (const char* column : {"HOJO_KAMOKU_ID", "SAIMOKU_NAME", "TAX_ID", "SU", "TANI", "TANKA", "SAIMOKU_BIKOU"})
+            ds.fieldByName(QString::fromLatin1(column)).setValue(src.fieldByName(QString::fromLatin1(column)).value());
+    }
+}
+
+void TF_saimoku_sub::afterOpen()
+{
+    A_TAX_READExecute();
+}
+
+void TF_saimoku_sub::A_TAX_READExecute()
+{
+    ClientDataSet& taxes = *DM_db_lookup->CDS_T_TAX;
+    const QSignalBlocker quiet(CB_TAX);
+    CB_TAX->clear();
+    if (taxes.isActive()) {
+        const auto mark = taxes.bookmark();
+        for (taxes.first(); !taxes.eof(); taxes.next())
+            CB_TAX->addItem(taxes.fieldByName(u"TAX_NAME"_s).asString(), taxes.fieldByName(u"TAX_ID"_s).asString());
+        taxes.gotoBookmark(mark);
+    }
+    const Field& tax = dataSet().fieldByName(u"TAX_ID"_s);
+    CB_TAX->setCurrentIndex(tax.isNull() ? -1 : CB_TAX->findData(tax.asString()));
+}
+
+void TF_saimoku_sub::beforeSave()
+{
+    const QString tax = CB_TAX->currentIndex() < 0 ? QString() : CB_TAX->currentData().toString();
+    dataSet().fieldByName(u"TAX_ID"_s).setValue(tax.isEmpty() ? u"0000000000"_s : tax);
+}
+
+void TF_saimoku_sub::showNames()
+{
+    for (DBEdit* e : {DBE_KAMOKU_NAME, DBE_HOJO_KAMOKU_ID, DBE_HOJO_KAMOKU_NAME})
+        e->reload();
+}
+
+void TF_saimoku_sub::A_HOJO_KAMOKU_LISTExecute()
+{
+    ClientDataSet& ds = dataSet();
+    DBE_HOJO_KAMOKU_ID->updateRecord();
+    TF_hojo_kamoku_list picker(this);
+    picker.openAt(ds.fieldByName(u"HOJO_KAMOKU_CD"_s).asString());
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return;
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"HOJO_KAMOKU_ID"_s).setValue(picker.SEL_HOJO_KAMOKU_ID);
+    showNames();
+    markDirty();
+    DBE_HOJO_KAMOKU_ID->setFocus();
+    DBE_HOJO_KAMOKU_ID->setCursorPosition(int(DBE_HOJO_KAMOKU_ID->text().size()));
+}
+
+void TF_saimoku_sub::A_TANI_LISTExecute()
+{
+    TF_tani_list picker(this);
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return;
+    ClientDataSet& ds = dataSet();
+    DBE_TANI->updateRecord();
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"TANI"_s).setValue(picker.SEL_TANI);
+    DBE_TANI->reload();
+    markDirty();
+    DBE_TANI->setFocus();
+    DBE_TANI->setCursorPosition(int(DBE_TANI->text().size()));
+}

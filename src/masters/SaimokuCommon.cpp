@@ -1,0 +1,38 @@
+#include "SaimokuCommon.h"
+
+#include <controls/MasterCommands.h>
+#include <data/DMdb_m.h>
+#include <dataset/ClientDataSet.h>
+
+using namespace Qt::StringLiterals;
+
+namespace saimoku {
+
+QString selectWithNames()
+{
+    return u"SELECT T_SAIMOKU.*, T_KAMOKU.KAMOKU_NAME, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_HOJO_KAMOKU.HOJO_KAMOKU_NAME, "
+           "T_TAX.TAX_NAME FROM T_SAIMOKU "
+           "LEFT OUTER JOIN T_KAMOKU ON T_SAIMOKU.KAMOKU_ID = T_KAMOKU.KAMOKU_ID "
+           "LEFT OUTER JOIN T_HOJO_KAMOKU ON T_SAIMOKU.HOJO_KAMOKU_ID = T_HOJO_KAMOKU.HOJO_KAMOKU_ID "
+           "LEFT OUTER JOIN T_TAX ON T_SAIMOKU.TAX_ID = T_TAX.TAX_ID "_s;
+}
+
+void declareUsage(MasterCommands& c)
+{
+    c.usages << MasterCommands::Usage{u"T_GYOSYA_KAMOKU"_s, u"SAIMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_DENPYO"_s, u"SAIMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s}
+             // Parts and phrases of a deleted item would be left invisible and undeletable.
+             << MasterCommands::Usage{u"T_HINMEI"_s, u"SAIMOKU_ID"_s, u"部材登録で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_BIKOU"_s, u"SAIMOKU_ID"_s, u"備考で使用されているので削除できません。"_s};
+    c.deleteRoutine = [](const QString& id) { return DM_db_m->SAIMOKU_DELETE(id); };
+    c.deleteFailure = u"削除エラーが発生しました。"_s;
+    c.deleteQuestion = [](ClientDataSet& ds) { return deleteQuestion(ds); };
+}
+
+QString deleteQuestion(ClientDataSet& ds)
+{
+    return ds.fieldByName(u"SAIMOKU_CD"_s).asString() + u' ' + ds.fieldByName(u"SAIMOKU_NAME"_s).asString() +
+           u" を削除してよろしいですか？"_s;
+}
+
+}  // namespace saimoku

@@ -1,0 +1,374 @@
+// Backup and restore of the business database against real files: names, rotation, the restore's
+// check of other users, and a restore that never leaves the company without a usable database.
+#include "SchemaCompare.h"
+
+#include <DbBuilder.h>
+#include <TestDb.h>
+#include <data/BackupRestore.h>
+#include <data/DMdb_lookup.h>
+#include <platform/Settings.h>
+#include <sql/Query.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Status = BackupRestore::Status;
+
+namespace {
+
+// The embedded engine on the file, or the test server when the run targets one.
+sql::ConnectionParams paramsOf(const QString& path)
+{
+    return TestDb::paramsFor(path);
+}
+
+// Every user table as sorted row texts, so two databases compare table by table.
+QMap<QString, QStringList> contents(sql::Connection& c)
+{
+    QStringList tables;
+    {
+        sql::Query q(c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+        q.open();
+        while (q.next())
+            tables << q.value(0).toString();
+    }
+    QMap<QString, QStringList> all;
+    for (const QString& t : std::as_const(tables)) {
+        sql::Query q(c, QStringLiteral("SELECT * FROM ") + t);
+        q.open();
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (const QVariant& v : q.row())
+                cells << (v.isValid() ? v.toString() : QStringLiteral("<null>"));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        all.insert(t, rows);
+    }
+    return all;
+}
+
+qint64 scalar(sql::Connection& c, const QString& sqlText)
+{
+    sql::Query q(c, sqlText);
+    q.open();
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+}  // namespace
+
+class tst_BackupRestore : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString samplePath_;  // the sample company, built once
+    std::unique_ptr<QTemporaryDir> work_;
+
+    // A private copy of the sample company (a server running under its own account can reach it).
+    QString sampleCopy(const QString& name)
+    {
+        const QString path = QDir(work_->path()).filePath(name);
+        QFile::copy(samplePath_, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                        | QFile::ReadOther | QFile::WriteOther);
+        return path;
+    }
+
+    QStringList leftovers() const
+    {
+        return QDir(work_->path()).entryList({QStringLiteral("*.before-restore*"), QStringLiteral("*.part")}, QDir::Files);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        samplePath_ = QDir(dir_.path()).filePath(QStringLiteral("SAMPLE.FDB"));
+        QVERIFY_DB(dbbuild::createDatabase(dbbuild::Kind::Sample, TestDb::sourceDir(), samplePath_));
+    }
+
+    void init()
+    {
+        work_ = std::make_unique<QTemporaryDir>();
+        QFile::setPermissions(work_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                 | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                 | QFile::WriteOther | QFile::ExeOther);
+        Settings::open()->clear();
+    }
+
+    void manualBackupFileName_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("end of January") << "1.0.0" << QDate(2024, 1, 31) << "KOJI1.0.0_20240131.GBK";
+        QTest::newRow("single digits padded") << "2.3.15" << QDate(2025, 3, 4) << "KOJI2.3.15_20250304.GBK";
+    }
+    void manualBackupFileName()
+    {
+        QFETCH(QString, version);
+        QFETCH(QDate, day);
+        QFETCH(QString, name);
+        QCOMPARE(BackupRestore::manualBackupFileName(version, day), name);
+    }
+
+    // Rotation: the stored counter (nothing stored: 1) against the number kept.
+    void autoBackupRotates_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("countMax");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("49 of 50") << QVariant(49) << 50 << "auto50.gbk";
+        QTest::newRow("50 of 50") << QVariant(50) << 50 << "auto1.gbk";
+        QTest::newRow("nothing stored") << QVariant() << 50 << "auto2.gbk";
+        QTest::newRow("above a lowered maximum") << QVariant(30) << 10 << "auto1.gbk";
+        QTest::newRow("counter stored as text") << QVariant(QStringLiteral("abc")) << 50 << "auto2.gbk";
+    }
+    void autoBackupRotates()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, countMax);
+        QFETCH(QString, file);
+        if (stored.isValid())
+            Settings::open()->setValue(QStringLiteral("Kankyo/BackUpCount"), stored);
+        sql::Connection db(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(db.connect());
+        const QString folder = QDir(work_->path()).filePath(QStringLiteral("backup"));
+        QVERIFY(QDir().mkpath(folder));
+
+        BackupRestore br(db, nullptr);
+        const BackupRestore::Result r = br.autoBackup(folder, countMax);
+        QCOMPARE(r.status, Status::Done);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{file});
+        QCOMPARE(r.file, BackupRestore::autoBackupFilePath(folder, file.mid(4).chopped(4).toInt()));
+        QCOMPARE(ProgramSettings::readBackUpCount(), file.mid(4).chopped(4).toInt());
+    }
+
+    void autoBackupWithoutItsFolderWritesNoCounter()
+    {
+        Settings::open()->setValue(QStringLiteral("Kankyo/BackUpCount"), 7);
+        sql::Connection db(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(db.connect());
+        BackupRestore br(db, nullptr);
+        const BackupRestore::Result r = br.autoBackup(QDir(work_->path()).filePath(QStringLiteral("gone")), 50);
+        QCOMPARE(r.status, Status::Failed);
+        QCOMPARE(r.message, QStringLiteral("バックアップに失敗しました。\r\n\r\n※バックアップファイルの保存先フォルダが存在しません。\r\n"
+                                           "　環境設定を確認してください。"));
+        QCOMPARE(ProgramSettings::readBackUpCount(), 7);
+    }
+
+    void failedAutoBackupKeepsTheOldFileAndCounter()
+    {
+        Settings::open()->setValue(QStringLiteral("Kankyo/BackUpCount"), 3);
+        const QString folder = work_->path();
+        QFile old(BackupRestore::autoBackupFilePath(folder, 4));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the backup of an earlier rotation");
+        old.close();
+        // The database file is gone, so the backup cannot be made.
+        sql::Connection db(paramsOf(QDir(folder).filePath(QStringLiteral("MISSING.FDB"))));
+        BackupRestore br(db, nullptr);
+        const BackupRestore::Result r = br.autoBackup(folder, 50);
+        QCOMPARE(r.status, Status::Failed);
+        QCOMPARE(r.message, QStringLiteral("データベースのバックアップに失敗しました。"));
+        QCOMPARE(ProgramSettings::readBackUpCount(), 3);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the backup of an earlier rotation"));
+    }
+
+    // A manual backup restored into a fresh file gives the same rows in every table and the
+    // current schema level.
+    void manualBackupRestoresIntoAFreshFile()
+    {
+        sql::Connection source(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(source.connect());
+        const QString file = QDir(work_->path()).filePath(
+            BackupRestore::manualBackupFileName(QStringLiteral("1.0.0"), QDate::currentDate()));
+        QStringList lines;
+        BackupRestore br(source, nullptr);
+        const BackupRestore::Result b = br.backup(file, [&](const sql::ServiceProgress& p) {
+            lines << p.line;
+            return true;
+        });
+        QCOMPARE(b.status, Status::Done);
+        QCOMPARE(b.message, QStringLiteral("データベースのバックアップが完了しました。"));
+        QVERIFY(QFileInfo(file).fileName().startsWith(QStringLiteral("KOJI1.0.0_")));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(source.isConnected());
+
+        // A new company's database, empty, at the base level of the schema.
+        const QString freshPath = QDir(work_->path()).filePath(QStringLiteral("FRESH.FDB"));
+        QVERIFY(QFile::copy(TestDb::templatePath(TestDb::Kind::Base), freshPath));
+        QFile::setPermissions(freshPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
+        sql::Connection fresh(paramsOf(freshPath));
+        TDM_db_lookup lookup;
+        lookup.setConnection(&fresh);
+        BackupRestore target(fresh, &lookup);
+        QCOMPARE(target.prepareRestore().status, Status::Done);
+        const BackupRestore::Result r = target.restore(file);
+        QCOMPARE(r.status, Status::Done);
+        QCOMPARE(r.message, QStringLiteral("データベースを復元しました。"));
+        QVERIFY(!r.upgradeFailed);
+        QVERIFY(fresh.isConnected());
+        QVERIFY(lookup.CDS_T_KAISYA->isActive());
+        QCOMPARE(scalar(fresh, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")), BackupRestore::kRestorePageSize);
+
+        const QStringList diff = schemacheck::compareSchema(fresh, QStringLiteral(VELNA_TEST_SOURCE_DIR "/current_schema.txt"));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff.join(QLatin1Char('\n'))));
+        const QMap<QString, QStringList> before = contents(source);
+        const QMap<QString, QStringList> after = contents(fresh);
+        QCOMPARE(after.keys(), before.keys());
+        int rows = 0;
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            QCOMPARE(after.value(it.key()), it.value());
+            rows += int(it.value().size());
+        }
+        QVERIFY2(rows > 100, "the sample company has rows to compare");
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    void restoreReplacesTheLiveDatabase()
+    {
+        const QString livePath = sampleCopy(QStringLiteral("DATA.FDB"));
+        sql::Connection live(paramsOf(livePath));
+        QVERIFY_DB(live.connect());
+        const QString file = QDir(work_->path()).filePath(QStringLiteral("before.GBK"));
+        BackupRestore br(live, nullptr);
+        QCOMPARE(br.backup(file).status, Status::Done);
+        const qint64 customers = scalar(live, QStringLiteral("SELECT COUNT(*) FROM T_CUSTMOR"));
+        QVERIFY_DB(live.executeImmediate(QStringLiteral("DELETE FROM T_CUSTMOR")));
+
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        QVERIFY(!live.isConnected());
+        QCOMPARE(br.restore(file).status, Status::Done);
+        QVERIFY(live.isConnected());
+        QCOMPARE(scalar(live, QStringLiteral("SELECT COUNT(*) FROM T_CUSTMOR")), customers);
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    void restoreIsRefusedWhileAnotherAttachmentExists()
+    {
+        const QString livePath = sampleCopy(QStringLiteral("DATA.FDB"));
+        sql::Connection live(paramsOf(livePath));
+        QVERIFY_DB(live.connect());
+        sql::Connection otherPc(paramsOf(livePath));
+        QVERIFY_DB(otherPc.connect());
+
+        BackupRestore br(live, nullptr);
+        const BackupRestore::Result r = br.prepareRestore();
+        QCOMPARE(r.status, Status::Refused);
+        QCOMPARE(r.message, QStringLiteral("他にデータベース接続者がいるのでリストアできません。"));
+        // Refused before any file is chosen, and connected as before.
+        QVERIFY(live.isConnected());
+        QCOMPARE(br.restore(QDir(work_->path()).filePath(QStringLiteral("any.GBK"))).status, Status::Refused);
+        QVERIFY(QFileInfo::exists(livePath));
+    }
+
+    void leavingTheRestoreReconnects()
+    {
+        sql::Connection live(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(live.connect());
+        BackupRestore br(live, nullptr);
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        QVERIFY(!live.isConnected());
+        br.abandonRestore();
+        QVERIFY(live.isConnected());
+        QVERIFY(scalar(live, QStringLiteral("SELECT COUNT(*) FROM T_KAISYA")) > 0);
+    }
+
+    // A restore that does not stand (damaged file, a cancel) puts the live database back, usable,
+    // and says so.
+    void failedRestoreKeepsTheOldDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("damaged backup file") << "damaged" << int(Status::Failed)
+                                             << "データベースの復元に失敗しました。\r\n\r\n※データベースは復元前の状態のままです。";
+        QTest::newRow("not a backup file") << "garbage" << int(Status::Failed)
+                                           << "データベースの復元に失敗しました。\r\n\r\n※データベースは復元前の状態のままです。";
+        QTest::newRow("cancelled") << "cancel" << int(Status::Cancelled)
+                                   << "データベースの復元を中止しました。\r\n\r\n※データベースは復元前の状態のままです。";
+    }
+    void failedRestoreKeepsTheOldDatabase()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString livePath = sampleCopy(QStringLiteral("DATA.FDB"));
+        sql::Connection live(paramsOf(livePath));
+        QVERIFY_DB(live.connect());
+        const QString file = QDir(work_->path()).filePath(QStringLiteral("x.GBK"));
+        BackupRestore br(live, nullptr);
+        QCOMPARE(br.backup(file).status, Status::Done);
+        QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '復元前の会社'")));
+        const QMap<QString, QStringList> before = contents(live);
+
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (how == QLatin1String("damaged")) {
+            for (qsizetype i = bytes.size() / 4; i < bytes.size(); i += 5)
+                bytes[i] = char(0x5A);
+        } else if (how == QLatin1String("garbage")) {
+            bytes = QByteArray(4096, 'x');
+        }
+        f.resize(0);
+        f.write(bytes);
+        f.close();
+
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        int reports = 0;
+        const BackupRestore::Result r = br.restore(file, [&](const sql::ServiceProgress&) {
+            return how != QLatin1String("cancel") || ++reports < 5;
+        });
+        QCOMPARE(int(r.status), status);
+        QCOMPARE(r.message, message);
+        QVERIFY(live.isConnected());
+        QCOMPARE(contents(live), before);
+        QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '書ける'")));
+        QVERIFY(leftovers().isEmpty());
+        QVERIFY(!r.upgradeFailed);
+    }
+
+    // A company whose database file is gone can still be restored on this PC.
+    void restoreIntoAMissingLocalFile()
+    {
+        if (TestDb::usesServer())
+            QSKIP("a server's files are not reachable from here");
+        sql::Connection source(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(source.connect());
+        const QString file = QDir(work_->path()).filePath(QStringLiteral("s.GBK"));
+        QCOMPARE(BackupRestore(source, nullptr).backup(file).status, Status::Done);
+        sql::Connection lost(paramsOf(QDir(work_->path()).filePath(QStringLiteral("LOST.FDB"))));
+        BackupRestore br(lost, nullptr);
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        QCOMPARE(br.restore(file).status, Status::Done);
+        QVERIFY(lost.isConnected());
+        QCOMPARE(contents(lost), contents(source));
+    }
+
+    void missingBackupFileChangesNothing()
+    {
+        const QString livePath = sampleCopy(QStringLiteral("DATA.FDB"));
+        sql::Connection live(paramsOf(livePath));
+        QVERIFY_DB(live.connect());
+        BackupRestore br(live, nullptr);
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        const BackupRestore::Result r = br.restore(QDir(work_->path()).filePath(QStringLiteral("none.GBK")));
+        QCOMPARE(r.status, Status::Failed);
+        QVERIFY(live.isConnected());
+        QVERIFY(scalar(live, QStringLiteral("SELECT COUNT(*) FROM T_KAISYA")) > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_BackupRestore)
+#include "tst_backuprestore.moc"

@@ -1,0 +1,367 @@
+// Sub-accounts, cost items and remark phrases: the account tree of each calling mode, the company's
+// id block, the sub-account save that moves its rows in one transaction, the usage refusals in their
+// order, the packet fetch with its own count and the phrase unique per line item.
+#include "MasterTestUtil.h"
+
+#include <controls/AccountTree.h>
+#include <data/MemberRange.h>
+#include <masters/Fbikou_list.h>
+#include <masters/Fbikou_sub.h>
+#include <masters/Fhojo_kamoku_list.h>
+#include <masters/Fhojo_kamoku_sub.h>
+#include <masters/Fsaimoku.h>
+#include <masters/Fsaimoku_list.h>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDir>
+
+using namespace mastertest;
+using namespace Qt::StringLiterals;
+
+class tst_CostAccounts : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Env> env;
+
+    void subAccount(const QString& id, const QString& kamoku, const QString& code, const QString& name)
+    {
+        env->exec(u"INSERT INTO T_HOJO_KAMOKU (HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD, HOJO_KAMOKU_NAME, ANBUN_KAMOKU_ID) "
+                  "VALUES (:I, :K, :C, :N, :K)"_s,
+                  {{u"I"_s, id}, {u"K"_s, kamoku}, {u"C"_s, code}, {u"N"_s, name}});
+    }
+    void costItem(const QString& id, const QString& hojo, const QString& kamoku, const QString& code, const QString& name)
+    {
+        env->exec(u"INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID, HOJO_KAMOKU_ID, TAX_ID) "
+                  "VALUES (:I, :C, :N, :K, :H, '0000000001')"_s,
+                  {{u"I"_s, id}, {u"C"_s, code}, {u"N"_s, name}, {u"K"_s, kamoku}, {u"H"_s, hojo}});
+    }
+    void member(const QVariant& m)
+    {
+        env->exec(u"UPDATE T_KAISYA SET MEMBER_ID = :M"_s, {{u"M"_s, m}});
+        env->lookup->CDS_T_KAISYA->refresh();
+    }
+    static QStringList topNodes(AccountTree* tree)
+    {
+        QStringList r;
+        const QModelIndex root = tree->model()->index(0, 0);
+        for (int i = 0; i < tree->model()->rowCount(root); ++i)
+            r << tree->model()->index(i, 0, root).data().toString();
+        return r;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<Env>();
+        QVERIFY_DB(QVERIFY(env->start()));
+        PickerOpener::install(nullptr);
+    }
+    void cleanup() { env.reset(); }
+
+    void treePerCallingMode_data()
+    {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("flg");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("purchase slip") << u"仕入伝票"_s << QString() << QStringList{u"材料費"_s, u"外注費"_s, u"経費"_s}
+                                       << QStringList{u"M1"_s, u"S1"_s};
+        QTest::newRow("daily report, vendor") << u"日報"_s << u"0"_s << QStringList{u"外注費"_s} << QStringList{u"S1"_s};
+        QTest::newRow("daily report, employee") << u"日報"_s << u"1"_s << QStringList{u"労務費"_s} << QStringList{u"L1"_s};
+        QTest::newRow("parts") << u"部材登録"_s << QString() << QStringList{u"材料費"_s} << QStringList{u"L1"_s, u"M1"_s, u"S1"_s};
+        QTest::newRow("none") << QString() << QString() << QStringList{u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}
+                              << QStringList{u"L1"_s, u"M1"_s, u"S1"_s};
+    }
+    void treePerCallingMode()
+    {
+        QFETCH(QString, caller);
+        QFETCH(QString, flg);
+        QFETCH(QStringList, accounts);
+        QFETCH(QStringList, items);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        subAccount(id(2), u"420"_s, u"02"_s, u"外注"_s);
+        subAccount(id(3), u"430"_s, u"03"_s, u"人工"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        costItem(id(2), id(2), u"420"_s, u"S1"_s, u"塗装"_s);
+        costItem(id(3), id(3), u"430"_s, u"L1"_s, u"作業員"_s);
+        env->lookup->CDS_T_HOJO_KAMOKU->refresh();
+        env->lists->SetSAIMOKU_LIST_CALLER(caller);
+        env->lists->SetSAIMOKU_LIST_SYAIN_FLG(flg);
+        TF_saimoku_list dlg;
+        QCOMPARE(topNodes(dlg.VST), accounts);
+        dlg.SAIMOKU_LIST_OPEN(QString());
+        QStringList codes = columnOf(*env->lists->CDS_SAIMOKU_LIST, u"SAIMOKU_CD"_s);
+        codes.sort();
+        QCOMPARE(codes, items);
+        QCOMPARE(dlg.SB_COUNT->text(), u"%1 件"_s.arg(items.size()));
+    }
+
+    void memberBlock()
+    {
+        member(3);
+        QCOMPARE(MemberRange::nextId(u"STR_GET_BIKOU_ID"_s), u"0000300001"_s);
+        env->exec(u"INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME) VALUES ('0000300001', 'A')"_s);
+        env->exec(u"INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME) VALUES ('0000400001', 'B')"_s);
+        QCOMPARE(MemberRange::nextId(u"STR_GET_BIKOU_ID"_s), u"0000300002"_s);
+        QVERIFY(MemberRange::canEdit(u"0000300001"_s));
+        QVERIFY(MemberRange::canEdit(u"0000400000"_s));
+        QVERIFY(!MemberRange::canEdit(u"0000300000"_s));
+        member(QVariant());
+        QVERIFY(MemberRange::canEdit(u"0000400001"_s));
+        QCOMPARE(MemberRange::nextId(u"STR_GET_BIKOU_ID"_s), u"0000400002"_s);
+    }
+
+    void otherBlockIsPickedButNotChanged()
+    {
+        member(3);
+        subAccount(u"0000100001"_s, u"410"_s, u"01"_s, u"鋼材"_s);
+        Msg::Recorder rec;
+        TF_hojo_kamoku_list dlg;
+        dlg.HOJO_KAMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        press(dlg.RxDBGrid1, Qt::Key_F2);
+        press(dlg.RxDBGrid1, Qt::Key_F3);
+        QCOMPARE(rec.texts(), (QStringList{u"このデータは自社作成データでないため編集できません。"_s,
+                                           u"このデータは自社作成データでないため削除できません。"_s}));
+        press(dlg.RxDBGrid1, Qt::Key_Return);
+        QVERIFY(dlg.SEL_FLG);
+        QCOMPARE(dlg.SEL_HOJO_KAMOKU_ID, u"0000100001"_s);
+        QCOMPARE(dlg.SEL_KAMOKU_ID, u"410"_s);
+    }
+
+    void newSubAccountInTheOwnBlock()
+    {
+        member(3);
+        TF_hojo_kamoku_list dlg;
+        dlg.HOJO_KAMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        Msg::Recorder rec;
+        whenModal<TF_hojo_kamoku_sub>([&](TF_hojo_kamoku_sub* sub) {
+            type(sub->DBE_CD, u"a1"_s);
+            sub->CB_KAMOKU->setCurrentIndex(1);
+            type(sub->DBE_NAME, u"外注加工"_s);
+            sub->CB_ANBUN_KAMOKU->setCurrentIndex(0);
+            press(sub->DBE_NAME, Qt::Key_F11);
+        });
+        press(dlg.RxDBGrid1, Qt::Key_F1);
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(env->value(u"SELECT HOJO_KAMOKU_ID || '/' || HOJO_KAMOKU_CD || '/' || KAMOKU_ID || '/' || ANBUN_KAMOKU_ID "
+                            "FROM T_HOJO_KAMOKU"_s).toString(),
+                 u"0000300001/A1/420/410"_s);
+        QCOMPARE(dlg.list().fieldByName(u"HOJO_KAMOKU_ID"_s).asString(), u"0000300001"_s);
+    }
+
+    void accountChangeMovesTheRowsInOneTransaction_data()
+    {
+        QTest::addColumn<bool>("failInThird");
+        QTest::newRow("saved") << false;
+        QTest::newRow("third statement fails") << true;
+    }
+    void accountChangeMovesTheRowsInOneTransaction()
+    {
+        QFETCH(bool, failInThird);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        env->exec(u"INSERT INTO T_GYOSYA_KAMOKU (GYOSYA_ID, KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_ID) VALUES ('0000000001', '410', :H, :H)"_s,
+                  {{u"H"_s, id(1)}});
+        env->exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, KAMOKU_ID, HOJO_KAMOKU_ID) VALUES ('0000000901', '0000000901', '410', :H)"_s,
+                  {{u"H"_s, id(1)}});
+        env->exec(u"INSERT INTO T_KES_NEBIKI (KES_GROUP_ID, KES_NEBIKI_ID, KAMOKU_ID, HOJO_KAMOKU_ID) VALUES ('0000000001', '0000000001', '410', :H)"_s,
+                  {{u"H"_s, id(1)}});
+        if (failInThird) {
+            env->exec(u"CREATE EXCEPTION E_TEST_REFUSED 'refused for the test'"_s);
+            env->exec(u"CREATE TRIGGER T_DENPYO_TEST_REFUSE FOR T_DENPYO BEFORE UPDATE AS BEGIN EXCEPTION E_TEST_REFUSED; END"_s);
+        }
+        Msg::Recorder rec;
+        TF_hojo_kamoku_list dlg;
+        dlg.HOJO_KAMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        whenModal<TF_hojo_kamoku_sub>([&](TF_hojo_kamoku_sub* sub) {
+            sub->CB_KAMOKU->setCurrentIndex(sub->CB_KAMOKU->findText(u"経費"_s));
+            press(sub->DBE_NAME, Qt::Key_F11);
+            if (sub->isVisible())
+                testutil::closeModal(sub);
+        });
+        dlg.RxDBGrid1->setFocus();
+        press(dlg.RxDBGrid1, Qt::Key_F2);
+        const QString expected = failInThird ? u"410"_s : u"450"_s;
+        QCOMPARE(rec.texts(), failInThird ? QStringList{u"登録エラーが発生しました。"_s} : QStringList());
+        for (const QString& table : {u"T_HOJO_KAMOKU"_s, u"T_SAIMOKU"_s, u"T_GYOSYA_KAMOKU"_s, u"T_DENPYO"_s, u"T_KES_NEBIKI"_s})
+            QCOMPARE(env->value(u"SELECT KAMOKU_ID FROM %1"_s.arg(table)).toString(), expected);
+    }
+
+    void usageRefusalsInTheirOrder_data()
+    {
+        QTest::addColumn<QStringList>("uses");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cost item only") << QStringList{u"T_SAIMOKU"_s} << u"摘要で使用されているので削除できません。"_s;
+        QTest::newRow("slip before cost item") << QStringList{u"T_SAIMOKU"_s, u"T_DENPYO"_s}
+                                               << u"仕入伝票で使用されているので削除できません。"_s;
+        QTest::newRow("discount") << QStringList{u"T_SAIMOKU"_s, u"T_KES_NEBIKI"_s} << u"支払（値引）で使用されているので削除できません。"_s;
+        QTest::newRow("vendor price first") << QStringList{u"T_DENPYO"_s, u"T_GYOSYA_KAMOKU"_s}
+                                            << u"仕入先登録で使用されているので削除できません。"_s;
+    }
+    void usageRefusalsInTheirOrder()
+    {
+        QFETCH(QStringList, uses);
+        QFETCH(QString, message);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        const QVariantMap h{{u"H"_s, id(1)}};
+        if (uses.contains(u"T_SAIMOKU"_s))
+            costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        if (uses.contains(u"T_DENPYO"_s))
+            env->exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, HOJO_KAMOKU_ID) VALUES ('0000000901', '0000000901', :H)"_s, h);
+        if (uses.contains(u"T_KES_NEBIKI"_s))
+            env->exec(u"INSERT INTO T_KES_NEBIKI (KES_GROUP_ID, KES_NEBIKI_ID, HOJO_KAMOKU_ID) VALUES ('0000000001', '0000000001', :H)"_s, h);
+        if (uses.contains(u"T_GYOSYA_KAMOKU"_s))
+            env->exec(u"INSERT INTO T_GYOSYA_KAMOKU (GYOSYA_ID, KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_ID) VALUES ('0000000001', '410', :H, '0000000009')"_s, h);
+        Msg::Recorder rec;
+        TF_hojo_kamoku_list dlg;
+        dlg.HOJO_KAMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        press(dlg.RxDBGrid1, Qt::Key_F3);
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_HOJO_KAMOKU"_s).toInt(), 1);
+    }
+
+    void costItemNamedByPartsOrPhrasesIsKept_data()
+    {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("part") << u"INSERT INTO T_HINMEI (HIN_ID, HIN_CD, SAIMOKU_ID) VALUES ('0000000001', 'P1', '0000000001')"_s
+                              << u"部材登録で使用されているので削除できません。"_s;
+        QTest::newRow("phrase") << u"INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME, SAIMOKU_ID) VALUES ('0000000001', 'x', '0000000001')"_s
+                                << u"備考で使用されているので削除できません。"_s;
+    }
+    void costItemNamedByPartsOrPhrasesIsKept()
+    {
+        QFETCH(QString, insert);
+        QFETCH(QString, message);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        env->exec(insert);
+        env->lists->SetSAIMOKU_LIST_CALLER(QString());
+        Msg::Recorder rec;
+        TF_saimoku_list dlg;
+        dlg.SAIMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        press(dlg.RxDBGrid1, Qt::Key_F3);
+        QCOMPARE(rec.texts(), QStringList{message});
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_SAIMOKU"_s).toInt(), 1);
+    }
+
+    void packetsWithTheirOwnCount()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        for (int i = 1; i <= 250; ++i)
+            costItem(id(i), id(1), u"410"_s, u"C%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"品%1"_s.arg(i));
+        env->lists->SetSAIMOKU_LIST_CALLER(QString());
+        TF_saimoku_list dlg;
+        dlg.SAIMOKU_LIST_OPEN(QString());
+        ClientDataSet& ds = *env->lists->CDS_SAIMOKU_LIST;
+        QCOMPARE(dlg.SB_COUNT->text(), u"250 件"_s);
+        QCOMPARE(ds.recordCount(), 100);
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        // Each scroll to the end fetches one more packet.
+        for (int i = 0; i < 5 && ds.recordCount() < 250; ++i) {
+            press(dlg.RxDBGrid1, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(ds.recordCount(), 250);
+        QCOMPARE(dlg.SB_COUNT->text(), u"250 件"_s);
+    }
+
+    void windowTreeFiltersInMemory()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        subAccount(id(2), u"410"_s, u"02"_s, u"木材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        costItem(id(2), id(2), u"410"_s, u"M2"_s, u"合板"_s);
+        costItem(id(3), QString(), u"430"_s, u"L1"_s, u"作業員"_s);
+        env->lookup->CDS_T_HOJO_KAMOKU->refresh();
+        auto* w = new TF_saimoku;
+        QVERIFY(showActive(w));
+        ClientDataSet& ds = *env->dm->CDS_Q_SAIMOKU;
+        QTRY_VERIFY(ds.isActive());
+        QCOMPARE(ds.recordCount(), 3);
+        int opens = 0;
+        ds.afterOpen = [&](ClientDataSet&) { ++opens; };
+        w->VST->setFocus();
+        w->VST->choose(id(2).isEmpty() ? QString() : u"410"_s, id(2));
+        QTRY_COMPARE(columnOf(ds, u"SAIMOKU_CD"_s), QStringList{u"M2"_s});
+        w->VST->choose(u"430"_s);
+        QTRY_COMPARE(columnOf(ds, u"SAIMOKU_CD"_s), QStringList{u"L1"_s});
+        QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
+        QCOMPARE(opens, 0);  // no query: the loaded rows are filtered
+        ds.afterOpen = nullptr;
+        const QString shots = qEnvironmentVariable("VELNA_SCREENSHOTS");
+        if (!shots.isEmpty()) {
+            w->VST->choose(u"-999"_s);
+            w->resize(944, 500);
+            QTest::qWait(300);
+            w->grab().save(QDir(shots).filePath(u"saimoku_window.png"_s));
+        }
+        w->close();
+    }
+
+    void pickerScreenshot()
+    {
+        const QString shots = qEnvironmentVariable("VELNA_SCREENSHOTS");
+        if (shots.isEmpty())
+            QSKIP("screenshots only on request");
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        subAccount(id(2), u"420"_s, u"02"_s, u"外注加工"_s);
+        subAccount(id(3), u"430"_s, u"03"_s, u"人工"_s);
+        TF_hojo_kamoku_list dlg;
+        dlg.HOJO_KAMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        QTest::qWait(100);
+        dlg.grab().save(QDir(shots).filePath(u"hojo_kamoku_list.png"_s));
+    }
+
+    void phraseUniquePerLineItem_data()
+    {
+        QTest::addColumn<QString>("saimoku");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("count");
+        QTest::newRow("same line item") << id(1) << QStringList{u"配送料 はすでに登録されています。"_s} << 1;
+        QTest::newRow("other line item") << id(2) << QStringList() << 2;
+    }
+    void phraseUniquePerLineItem()
+    {
+        QFETCH(QString, saimoku);
+        QFETCH(QStringList, messages);
+        QFETCH(int, count);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        costItem(id(2), id(1), u"410"_s, u"M2"_s, u"合板"_s);
+        env->exec(u"INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME, SAIMOKU_ID) VALUES ('0000000001', '配送料', :S)"_s, {{u"S"_s, id(1)}});
+        Msg::Recorder rec;
+        TF_bikou_list dlg;
+        dlg.SAIMOKU_ID = saimoku;
+        QVERIFY(showActive(&dlg));
+        QTRY_VERIFY(dlg.list().isActive());
+        whenModal<TF_bikou_sub>([&](TF_bikou_sub* sub) {
+            QCOMPARE(sub->DBE_SAIMOKU_CD->text(), saimoku == id(1) ? u"M1"_s : u"M2"_s);
+            type(sub->DBE_BIKOU_NAME, u"配送料"_s);
+            press(sub->DBE_BIKOU_NAME, Qt::Key_F11);
+            if (sub->isVisible())
+                testutil::closeModal(sub);
+        });
+        press(dlg.RxDBGrid1, Qt::Key_F1);
+        QCOMPARE(rec.texts(), messages);
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_BIKOU"_s).toInt(), count);
+        if (count == 2) {
+            QCOMPARE(dlg.E_ID->text(), u"配送料"_s);
+            QCOMPARE(dlg.list().fieldByName(u"SAIMOKU_ID"_s).asString(), id(2));
+        }
+    }
+};
+
+QTEST_MAIN(tst_CostAccounts)
+#include "tst_costaccounts.moc"
