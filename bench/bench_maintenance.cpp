@@ -244,10 +244,13 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    // Arguments choose the runs ("zip", "import", "delete"); none: all three.
+    const QStringList chosen = app.arguments().mid(1);
+    auto runs = [&](const char* name) { return chosen.isEmpty() || chosen.contains(QString::fromLatin1(name)); };
     // The machine is shared: each side runs three times, alternating, and the best time counts.
     const int rounds = 3;
 
-    {
+    if (runs("zip")) {
         const std::vector<ZipRow> rows = zipRows(124000);
         const QString path = dir.filePath(u"KEN_ALL.CSV"_s);
         writeFile(path, nationalFile(rows));
@@ -277,7 +280,7 @@ int main(int argc, char** argv)
         }
         report("postal-code update, 124 000 lines", ours, bare);
     }
-    {
+    if (runs("import")) {
         const QString path = dir.filePath(u"customers.csv"_s);
         writeFile(path, customersFile(100000));
         qint64 ours = -1, bare = -1;
@@ -291,7 +294,7 @@ int main(int argc, char** argv)
         }
         report("import, 100 000 customers", ours, bare);
     }
-    {
+    if (runs("delete")) {
         TestDb a;
         {
             sql::Connection conn(a.params());

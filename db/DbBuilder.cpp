@@ -52,14 +52,13 @@ int loadZipCsv(sql::Connection& conn, const QString& csvPath)
     int n = 0;
     try {
         while (reader.next()) {
-            const QStringList& f = reader.fields();
-            if (f.size() < 9)
+            if (reader.fieldCount() < 9)
                 throw sql::DbError(QStringLiteral("%1: line %2 has too few fields").arg(csvPath).arg(reader.line()),
                                    QStringLiteral("load postal codes"));
-            ins.setParam(QStringLiteral("ZIPCODE"), ZipUpdate::formatZipCode(f.at(2)));
-            ins.setParam(QStringLiteral("TODOUHUKEN"), f.at(6));
-            ins.setParam(QStringLiteral("SIKUTYOUSON"), f.at(7));
-            ins.setParam(QStringLiteral("TYOUIKI"), f.at(8));
+            ins.setParam(QStringLiteral("ZIPCODE"), ZipUpdate::formatZipCode(reader.field(2)));
+            ins.setParam(QStringLiteral("TODOUHUKEN"), reader.field(6));
+            ins.setParam(QStringLiteral("SIKUTYOUSON"), reader.field(7));
+            ins.setParam(QStringLiteral("TYOUIKI"), reader.field(8));
             ins.exec(tx.get());
             ++n;
         }

@@ -37,8 +37,10 @@ bool ProgressRun::advance(int position)
     if (!dialog_)
         return false;
     dialog_->Position = position;
-    dialog_->PB_NOW->setValue(qMin(position, dialog_->PB_NOW->maximum()));
-    if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
+    // The bar and the event loop together: asking the style about the bar costs more than a record.
+    const bool last = position >= dialog_->PB_NOW->maximum();
+    if (last || !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {
+        dialog_->PB_NOW->setValue(qMin(position, dialog_->PB_NOW->maximum()));
         QCoreApplication::processEvents();
         sinceEvents_.start();
     }

@@ -82,8 +82,27 @@ void CsvReader::rewind()
     line_ = 1;
     recordLine_ = 0;
     records_ = 0;
-    fields_.clear();
+    record_.clear();
+    starts_.clear();
     decoder_.resetState();
+}
+
+QString CsvReader::field(int i) const
+{
+    if (i < 0 || i >= starts_.size())
+        return QString();
+    const qsizetype from = starts_.at(i);
+    const qsizetype to = i + 1 < starts_.size() ? starts_.at(i + 1) - 1 : record_.size();
+    return record_.mid(from, to - from);
+}
+
+QStringList CsvReader::fields() const
+{
+    QStringList out;
+    out.reserve(starts_.size());
+    for (int i = 0; i < starts_.size(); ++i)
+        out << field(i);
+    return out;
 }
 
 void CsvReader::fail(CsvError::Kind kind, int line, const QString& message) const
@@ -93,7 +112,8 @@ void CsvReader::fail(CsvError::Kind kind, int line, const QString& message) cons
 
 bool CsvReader::next()
 {
-    fields_.clear();
+    record_.clear();
+    starts_.clear();
     const auto* d = reinterpret_cast<const uchar*>(data_.constData());
     const qsizetype n = data_.size();
     const uchar* end = d + n;
@@ -186,18 +206,20 @@ bool CsvReader::next()
     const qsizetype rawEnd = pos_;
     if (pos_ < n)
         skipLineEnd();
-    if (wide) {
+    if (wide)
         decodeRecord(rawStart, rawEnd);
-    } else {
-        fields_ = QString::fromLatin1(buf_).split(QChar(0));
-    }
+    else
+        record_ = QString::fromLatin1(buf_);
+    starts_.append(0);
+    for (qsizetype i = record_.indexOf(QChar(0)); i >= 0; i = record_.indexOf(QChar(0), i + 1))
+        starts_.append(i + 1);
     ++records_;
     return true;
 }
 
 void CsvReader::decodeRecord(qsizetype rawStart, qsizetype rawEnd)
 {
-    const QString text = decoder_.decode(buf_);
+    record_ = decoder_.decode(buf_);
     if (decoder_.hasError()) {
         // Well-formed but unassigned codes: find the line that holds one.
         int line = recordLine_;
@@ -212,5 +234,4 @@ void CsvReader::decodeRecord(qsizetype rawStart, qsizetype rawEnd)
         decoder_.resetState();
         fail(CsvError::Kind::Encoding, line, encodingMessage());
     }
-    fields_ = text.split(QChar(0));
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringDecoder>
+#include <QList>
 #include <QStringList>
 #include <stdexcept>
 
@@ -33,10 +34,13 @@ public:
     // Physical lines of the data, as a progress maximum: line ends plus a last line without one.
     static int lineCount(const QByteArray& data);
 
-    // The next record into fields(); false at the end. Empty lines are no records.
+    // The next record; false at the end. Empty lines are no records.
     bool next();
-    const QStringList& fields() const { return fields_; }
-    QString field(int i) const { return i >= 0 && i < fields_.size() ? fields_.at(i) : QString(); }
+    int fieldCount() const { return int(starts_.size()); }
+    // Field i of the record; empty beyond its last field. Taken from the record as asked, so that a
+    // reader of four fields out of fifteen makes four strings.
+    QString field(int i) const;
+    QStringList fields() const;
     int line() const { return recordLine_; }   // line on which the current record starts
     int linesRead() const { return line_ - 1; } // lines wholly consumed so far
     int recordCount() const { return records_; }
@@ -52,6 +56,7 @@ private:
     int recordLine_ = 0;
     int records_ = 0;
     QByteArray buf_;  // unquoted field bytes of the record, separated by NUL
-    QStringList fields_;
+    QString record_;  // the record decoded, fields separated by NUL
+    QList<qsizetype> starts_;  // where each field begins in record_
     QStringDecoder decoder_;
 };

@@ -86,6 +86,7 @@ private slots:
     void replacesTheTable();
     void failureLeavesTheOldRows_data();
     void failureLeavesTheOldRows();
+    void manyLinesGoInBatches();
     void cancelLeavesTheOldRows();
     void refusedWhileATransactionIsOpen();
 };
@@ -153,6 +154,32 @@ void tst_ZipUpdate::failureLeavesTheOldRows()
     QVERIFY(!r.detail.isEmpty());
     QCOMPARE(rows(), before);
     QVERIFY(!dm->SQLC_ZIP.inTransaction());
+}
+
+void tst_ZipUpdate::manyLinesGoInBatches()
+{
+    // Several rows go in one statement: 70 lines are two full statements and six single rows.
+    QString text;
+    for (int i = 0; i < 70; ++i)
+        text += nationalLine(u"10%1"_s.arg(i, 5, 10, QLatin1Char('0')), u"東京都"_s, u"千代田区"_s, u"町%1"_s.arg(i)) + u"\r\n"_s;
+    const ZipUpdate::Result r = ZipUpdate::run(*dm, write(text), nullptr);
+    QCOMPARE(int(r.status), int(Status::Done));
+    QCOMPARE(r.rows, 70);
+    const QStringList all = rows();
+    QCOMPARE(all.size(), 70);
+    QCOMPARE(all.first(), u"100-0000|東京都|千代田区|町0"_s);
+    QCOMPARE(all.last(), u"100-0069|東京都|千代田区|町69"_s);
+
+    // A value the database refuses inside the second statement is still named by its line.
+    const QStringList before = rows();
+    QString bad;
+    for (int i = 0; i < 70; ++i)
+        bad += nationalLine(u"10%1"_s.arg(i, 5, 10, QLatin1Char('0')), u"東京都"_s, u"千代田区"_s,
+                            i == 39 ? QString(41, u'町') : u"町"_s) + u"\r\n"_s;
+    const ZipUpdate::Result failed = ZipUpdate::run(*dm, write(bad), nullptr);
+    QCOMPARE(int(failed.status), int(Status::Failed));
+    QCOMPARE(failed.line, 40);
+    QCOMPARE(rows(), before);
 }
 
 void tst_ZipUpdate::cancelLeavesTheOldRows()
