@@ -5,6 +5,7 @@
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <purchases/DMdb_shiire.h>
 
 void CreateDataModules()
 {
@@ -12,6 +13,7 @@ void CreateDataModules()
     DM_db_lookup = new TDM_db_lookup;
     DM_db_lookup->setConnection(&DM_db_m->SQLC_DB);
     DM_db_list = new TDM_db_list(&DM_db_m->SQLC_DB);
+    DM_db_shiire = new TDM_db_shiire(&DM_db_m->SQLC_DB);
     DM_db_delete = new TDM_db_delete(&DM_db_m->SQLC_DB);
     DM_db_import = new TDM_db_import(&DM_db_m->SQLC_DB);
 }
@@ -22,6 +24,8 @@ void FreeDataModules()
     DM_db_import = nullptr;
     delete DM_db_delete;
     DM_db_delete = nullptr;
+    delete DM_db_shiire;
+    DM_db_shiire = nullptr;
     delete DM_db_list;
     DM_db_list = nullptr;
     if (DM_db_lookup)

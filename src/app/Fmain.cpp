@@ -552,6 +552,8 @@ void TF_main::installUiHooks()
     UiHooks::Hooks& h = UiHooks::hooks();
     h.showNotice = [this](const QString& text) { showNotice(text, this); };
     h.closeNotice = [] { closeNotice(); };
+    h.askYesNo = [this](const QString& text) { return Msg::ask(text, QMessageBox::Yes, this); };
+    h.warn = [this](const QString& text) { Msg::warn(text, nullptr, this); };
 }
 
 void TF_main::placeWindow()

@@ -19,6 +19,9 @@ enum class PickerKind {
     HinmeiList1,      // parts: CDS_HINMEI_LIST
     NohinsakiList,    // delivery places: CDS_NOHINSAKI_LIST
     BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
+    KojiList,         // projects: CDS_KOJI_LIST
+    KosyuList,        // work types of one project (setKojiId): CDS_KOSYU_LIST
+    ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
 };
 
 // One picker window, alive from create() until the caller drops it. Its list routine loads the
@@ -30,6 +33,8 @@ public:
     // the contract picker's project.
     virtual void setListMode(const QString& mode) { (void)mode; }
     virtual void setKojiId(const QString& kojiId) { (void)kojiId; }
+    // The project picker also lists the reserved projects asked for (全工事共通, 原価以外, 在庫).
+    virtual void setReservedProjects(bool common, bool nonCost, bool stock) { (void)common, (void)nonCost, (void)stock; }
     // The picker's list routine (JYUTYU_KUBUN_LIST_OPEN …): codes or names containing text, by code.
     virtual void open(const QString& text) = 0;
     // The search edit (E_ID).

@@ -1,5 +1,7 @@
 #include "UiHooks.h"
 
+#include <QDebug>
+
 namespace UiHooks {
 
 Hooks& hooks()
@@ -18,6 +20,22 @@ void closeNotice()
 {
     if (hooks().closeNotice)
         hooks().closeNotice();
+}
+
+bool askYesNo(const QString& text)
+{
+    if (hooks().askYesNo)
+        return hooks().askYesNo(text);
+    qInfo().noquote() << "unanswered question:" << text;
+    return false;
+}
+
+void warn(const QString& text)
+{
+    if (hooks().warn)
+        hooks().warn(text);
+    else
+        qInfo().noquote() << "warning:" << text;
 }
 
 }  // namespace UiHooks

@@ -10,12 +10,20 @@ namespace UiHooks {
 struct Hooks {
     std::function<void(const QString& text)> showNotice;  // borderless "busy" notice, painted at once
     std::function<void()> closeNotice;
+    // A Yes/No question a posting rule asks (a purchase dated outside its project's term); true for Yes.
+    std::function<bool(const QString& text)> askYesNo;
+    // A warning from inside a field change, where throwing would undo the user's typing.
+    std::function<void(const QString& text)> warn;
 };
 
 Hooks& hooks();
 
 void showNotice(const QString& text);
 void closeNotice();
+// Unset: No, so that nothing is posted that nobody confirmed.
+bool askYesNo(const QString& text);
+// Unset: a debug line only.
+void warn(const QString& text);
 
 // Shows the notice for the lifetime of the scope, also when the work throws.
 class NoticeGuard {

@@ -1,0 +1,155 @@
+#pragma once
+// Purchase data module: the in-memory lines of the slip being edited (purchase lines CDS_DENPYO,
+// daily-report lines CDS_NIPPO, stock-issue lines CDS_SYUKKO, all rows of T_DENPYO), the working state
+// the entry dialog sets (slip number, partner, input period, calculation switches), the field handlers
+// that compute amounts, tax and weights and resolve typed codes, the closing-period dates and the slip
+// save, delete and bulk update. One instance (DM_db_shiire), created after DM_db_list on DM_db_m's
+// business connection. Shows nothing: posting rules throw ValidationError (or AbortError after a No),
+// questions and warnings go through UiHooks, routines answer false after a rollback.
+#include <dataset/ClientDataSet.h>
+#include <sql/Connection.h>
+#include <sql/Query.h>
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+
+// Which rules a line dataset follows; the handlers serve any dataset by the kind it was declared with.
+enum class LineKind {
+    Purchase,  // CDS_DENPYO: NIPPO_FLG "0", subtotal rows
+    Daily,     // CDS_NIPPO: NIPPO_FLG "1", hours × rate × man-day factor
+    Issue,     // CDS_SYUKKO: NIPPO_FLG "2"
+    Search,    // line searches that bulk-change lines: purchase formulas, no posting rules
+};
+
+class TDM_db_shiire : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM_db_shiire(sql::Connection* conn, QObject* parent = nullptr);
+    ~TDM_db_shiire() override;
+
+    sql::Connection& connection() const { return *conn_; }
+
+    // --- datasets
+    ClientDataSet* CDS_DENPYO;    // the purchase slip being edited, lines in DENPYO_ID order
+    ClientDataSet* CDS_NIPPO;     // the daily report being edited
+    ClientDataSet* CDS_SYUKKO;    // the issue slip being edited
+    ClientDataSet* CDS_Q_DENPYO;  // the slip list; its screen sets the SQL
+    ClientDataSet* CDS_TMP;       // scratch, on the business connection
+    sql::Query SQLQ_TMP;
+    // The bulk change's statement: the caller sets its SQL (with the parameter DENPYO_ID) and values.
+    sql::Query SQLQ_UPDATE;
+
+    // Declares the line fields (in-memory codes and names, lookups, sums) and attaches the handlers of
+    // its kind. Done for the three line datasets here; a line search calls it for its own.
+    void attachLineDataSet(ClientDataSet* ds, LineKind kind);
+    LineKind kindOf(const ClientDataSet& ds) const;
+
+    // --- working state of the entry dialog in use
+    const QString& DENPYO_GROUP_ID() const { return denpyoGroupId_; }
+    void SetDENPYO_GROUP_ID(const QString& v) { denpyoGroupId_ = v; }
+    const QString& GYOSYA_ID() const { return gyosyaId_; }
+    void SetGYOSYA_ID(const QString& v) { gyosyaId_ = v; }
+    QDate INPUT_S_DATE() const { return inputS_; }
+    void SetINPUT_S_DATE(const QDate& v) { inputS_ = v; }
+    QDate INPUT_E_DATE() const { return inputE_; }
+    void SetINPUT_E_DATE(const QDate& v) { inputE_ = v; }
+    bool CALC_STOP() const { return calcStop_; }
+    void SetCALC_STOP(bool v) { calcStop_ = v; }
+    bool CALC_FIELD_FLG() const { return calcFieldFlg_; }
+    void SetCALC_FIELD_FLG(bool v) { calcFieldFlg_ = v; }
+    bool SYOKEI_CALC_FLG() const { return syokeiCalcFlg_; }
+    void SetSYOKEI_CALC_FLG(bool v) { syokeiCalcFlg_ = v; }
+    const QString& KES_GROUP_ID() const { return kesGroupId_; }
+    void SetKES_GROUP_ID(const QString& v) { kesGroupId_ = v; }
+
+    // --- ids (Part of the line table's procedures): ten digits
+    QString NEW_DENPYO_ID();
+    QString NEW_D_GROUP_ID();
+    static QString GROUP_IDGetText(const QVariant& id);
+
+    // --- arithmetic (SlipArithmetic.cpp); each works on the current line of the field's dataset
+    void SU_CHANGE(Field& field);
+    void KINGAKU_CHANGE(Field& field);
+    void CALC_KINGAKU(Field& field);
+    void CALC_TAX(Field& field);
+    void CALC_KINGAKU_KOMI(Field& field);
+    void TAX_IDChange(Field& field);
+    void CALC_JYURYO(Field& field);
+    void CDS_DENPYOTANISetText(Field& field, const QString& text);
+    void CDS_DENPYOTANJYU_TANISetText(Field& field, const QString& text);
+    static const QString& amountFailureText();
+
+    // --- closing periods (ClosingPeriods.cpp)
+    static QDate CALC_START_DATE(int year, int month, const QString& day);
+    static QDate CALC_END_DATE(int year, int month, const QString& day);
+    // Today when the vendor is empty or unknown to the lookup, or the month is not one.
+    QDate CALC_KESSAI_DATE(const QString& gyosyaId, int year, int month) const;
+    QDate CALC_KESSAI_DATE(const QString& gyosyaId, int year, int month, const QDate& today) const;
+
+    // --- the purchase-line dataset's events (SlipPosting.cpp)
+    void CDS_DENPYOAfterOpen(ClientDataSet& ds);
+    void CDS_DENPYONewRecord(ClientDataSet& ds);
+    void CDS_DENPYOBeforePost(ClientDataSet& ds);
+    void CDS_DENPYOAfterPost(ClientDataSet& ds);
+    void CDS_DENPYOAfterDelete(ClientDataSet& ds);
+    void CALC_DENPYO_SYOKEI();
+    void NOHIN_DATESetText(Field& field, const QString& text);
+
+    // --- code entry (SlipCodeEntry.cpp)
+    QString NOHINSAKI_IDGetText(const Field& field) const;
+    void NOHINSAKI_IDSetText(Field& field, const QString& text);
+    void NOHINSAKI_IDChange(Field& field);
+    QString ZAI_IDGetText(const Field& field) const;
+    void ZAI_IDSetText(Field& field, const QString& text);
+    void ZAI_IDChange(Field& field);
+    QString KOJI_IDGetText(const Field& field) const;
+    void KOJI_IDSetText(Field& field, const QString& text);
+    void KOJI_IDChange(Field& field);
+    QString KOSYU_IDGetText(const Field& field) const;
+    void KOSYU_IDSetText(Field& field, const QString& text);
+    void KOSYU_IDChange(Field& field);
+    void SAIMOKU_CDSetText(Field& field, const QString& text);
+    void SAIMOKU_CDChange(Field& field);
+    void HIN_CDSetText(Field& field, const QString& text);
+    void HIN_CDChange(Field& field);
+    // True when the current line's work type belongs to its project (no work type and no project: true).
+    bool KOSYU_ID_CHK(ClientDataSet& ds);
+    // Empties the work type of every line whose work type is not of its project, in one query; the
+    // number of lines changed. The entry dialogs run it before each save.
+    int KOSYU_ID_CHK_ALL(ClientDataSet& ds);
+
+    // --- save, delete, bulk update (SlipSave.cpp); false after a rollback, nothing shown
+    bool DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);
+    bool DENPYO_DELETE(const QString& denpyoGroupId);
+    // skipped: the lines left alone because their month ends before the fiscal start.
+    bool DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped = nullptr);
+
+    // --- company and partner values the rules read from the lookups
+    QDate KISYU() const;
+    QVariant companyValue(const QString& column) const;
+    // The partner's column; lookupFailed when the lookup could not be asked (closed, missing).
+    QVariant partnerValue(const QString& gyosyaId, const QString& column, bool* lookupFailed) const;
+
+private:
+    friend struct LineHandlers;
+    ClientDataSet* makeLineDataSet(const QString& sqlText);
+    void declareLineFields(ClientDataSet* ds, LineKind kind);
+    void attachHandlers(ClientDataSet& ds, LineKind kind);
+    QString nextId(const QString& procedure);
+
+    sql::Connection* conn_;
+    QHash<const ClientDataSet*, LineKind> kinds_;
+    QString denpyoGroupId_;
+    QString gyosyaId_;
+    QDate inputS_;
+    QDate inputE_;
+    bool calcStop_ = false;
+    bool calcFieldFlg_ = false;
+    bool syokeiCalcFlg_ = true;
+    QString kesGroupId_;
+    bool amountGuard_ = false;  // CALC_KINGAKU entered again through its own assignments
+    bool syokeiStale_ = false;  // a tax changed since the last subtotal recomputation
+};
+
+extern TDM_db_shiire* DM_db_shiire;

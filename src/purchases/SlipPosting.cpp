@@ -1,0 +1,150 @@
+// The purchase-line dataset's events: new line, the checks and stamping before a line is posted,
+// subtotal rows recomputed after posts and deletes, and the delivery-day shorthand.
+#include "DMdb_shiire.h"
+
+#include "SlipRules.h"
+
+#include <data/DMdb_lookup.h>
+#include <data/UiHooks.h>
+#include <data/ValidationError.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString periodText(const QDate& s, const QDate& e)
+{
+    return u"%1 ～ %2"_s.arg(s.toString(u"yyyy/MM/dd"_s), e.toString(u"yyyy/MM/dd"_s));
+}
+
+}  // namespace
+
+void TDM_db_shiire::CDS_DENPYOAfterOpen(ClientDataSet&)
+{
+    amountGuard_ = false;
+    syokeiStale_ = false;
+    calcStop_ = false;
+    calcFieldFlg_ = false;
+    syokeiCalcFlg_ = true;
+}
+
+void TDM_db_shiire::CDS_DENPYONewRecord(ClientDataSet& ds)
+{
+    ds.fieldByName(u"INS_FLG"_s).setValue(u"新"_s);
+    ds.fieldByName(u"NINKU_RITSU"_s).setValue(1);
+    if (kindOf(ds) != LineKind::Daily)
+        ds.fieldByName(u"NINKU"_s).setValue(0);
+}
+
+void TDM_db_shiire::CDS_DENPYOBeforePost(ClientDataSet& ds)
+{
+    if (calcFieldFlg_)
+        return;
+    auto text = [&ds](const QString& n) { return ds.fieldByName(n).asString(); };
+    if (!calcStop_ && text(u"SYOKEI_FLG"_s).isEmpty()) {
+        const QDate nohin = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
+        if (!nohin.isValid())
+            throw ValidationError(u"納品日を指定してください。"_s, u"NOHIN_DATE"_s);
+        if (text(u"SAIMOKU_NAME"_s).isEmpty())
+            throw ValidationError(u"摘要を指定してください。"_s, u"SAIMOKU_CD"_s);
+        if (text(u"KOJI_NAME_S"_s).isEmpty())
+            throw ValidationError(u"工事を指定してください。"_s, u"KOJI_ID"_s);
+        const QString kojiId = text(u"KOJI_ID"_s);
+        if (!text(u"SYUKKO_DENPYO_GROUP_ID"_s).isEmpty() && kojiId != slip::KojiStock)
+            throw ValidationError(u"出庫データがあります。工事は「在庫」以外指定できません。"_s, u"KOJI_ID"_s);
+        if (nohin < inputS_ || nohin > inputE_)
+            throw ValidationError(u"納品日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　"_s +
+                                      periodText(inputS_, inputE_),
+                                  u"NOHIN_DATE"_s);
+        const QDate syukei = slip::monthEnd(nohin);
+        ds.fieldByName(u"SYUKEI_DATE"_s).setValue(syukei);
+
+        bool numeric = false;
+        const qlonglong kojiNo = kojiId.toLongLong(&numeric);
+        ClientDataSet* koji = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr;
+        if (numeric && kojiNo > 2 && koji && koji->isActive()) {
+            const QVariant v = koji->lookup(u"KOJI_ID"_s, {kojiId}, u"KOKI_S;KANSEI;KOKI_E"_s);
+            const QVariantList row = v.toList();
+            if (row.size() == 3) {
+                const QDate start = row.at(0).toDate();
+                const QDate end = row.at(2).toDate();
+                if (start.isValid() && syukei < QDate(start.year(), start.month(), 1) &&
+                    !UiHooks::askYesNo(u"この工事の着工年月より前の仕入です。このまま登録しますか？"_s))
+                    Abort();
+                if (row.at(1).toString() == u"完成" && end.isValid() && syukei > slip::monthEnd(end) &&
+                    !UiHooks::askYesNo(u"この工事の完成日より後の仕入です。このまま登録しますか？"_s))
+                    Abort();
+            }
+        }
+    }
+    if (text(u"DENPYO_ID"_s).isEmpty())
+        ds.fieldByName(u"DENPYO_ID"_s).setValue(NEW_DENPYO_ID());
+    ds.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(denpyoGroupId_);
+    ds.fieldByName(u"NIPPO_FLG"_s).setValue(u"0"_s);
+}
+
+void TDM_db_shiire::CDS_DENPYOAfterPost(ClientDataSet&)
+{
+    if (syokeiStale_)
+        CALC_DENPYO_SYOKEI();
+}
+
+void TDM_db_shiire::CDS_DENPYOAfterDelete(ClientDataSet&)
+{
+    CALC_DENPYO_SYOKEI();
+}
+
+void TDM_db_shiire::CALC_DENPYO_SYOKEI()
+{
+    if (!syokeiCalcFlg_ || calcStop_ || !CDS_DENPYO->isActive())
+        return;
+    syokeiCalcFlg_ = false;
+    struct Restore {
+        TDM_db_shiire* m;
+        ~Restore()
+        {
+            m->syokeiCalcFlg_ = true;
+            m->syokeiStale_ = false;
+        }
+    } restore{this};
+    // A second cursor on the same rows, so that the user's line does not move; its writes run no hooks.
+    auto walk = CDS_DENPYO->clone(ClientDataSet::CloneMode::KeepView);
+    Money k = Money::zero();
+    Money t = Money::zero();
+    for (walk->first(); !walk->eof(); walk->next()) {
+        if (walk->fieldByName(u"SYOKEI_FLG"_s).asString() == u"1") {
+            const auto same = [&walk](const QString& n, Money m) {
+                const Field& f = walk->fieldByName(n);
+                return !f.isNull() && f.asMoney() == m;
+            };
+            if (same(u"SYOKEI"_s, k) && same(u"SYOKEI_TAX"_s, t) && same(u"SYOKEI_KOMI"_s, k + t)) {
+                k = Money::zero();
+                t = Money::zero();
+                continue;  // unchanged: a reload must not count as an edit
+            }
+            walk->edit();
+            walk->fieldByName(u"SYOKEI"_s).setValue(QVariant::fromValue(k));
+            walk->fieldByName(u"SYOKEI_TAX"_s).setValue(QVariant::fromValue(t));
+            walk->fieldByName(u"SYOKEI_KOMI"_s).setValue(QVariant::fromValue(k + t));
+            walk->post();
+            k = Money::zero();
+            t = Money::zero();
+        }
+        const Field& kingaku = walk->fieldByName(u"KINGAKU"_s);
+        const Field& tax = walk->fieldByName(u"TAX"_s);
+        k += kingaku.isNull() ? Money::zero() : kingaku.asMoney();
+        t += tax.isNull() ? Money::zero() : tax.asMoney();
+    }
+}
+
+void TDM_db_shiire::NOHIN_DATESetText(Field& field, const QString& text)
+{
+    bool valid = true;
+    const QDate d = slip::deliveryDate(text, inputS_, inputE_, &valid);
+    if (!valid)
+        throw ValidationError(u"入力した値は日付として正しくありません。"_s, field.name(), ValidationError::Severity::Error);
+    if (d.isValid())
+        field.setValue(d);
+    else
+        field.clear();
+}

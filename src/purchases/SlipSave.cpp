@@ -1,0 +1,132 @@
+// Slip save, delete and bulk update, each in one read-committed transaction of its own.
+#include "DMdb_shiire.h"
+
+#include "SlipRules.h"
+
+#include <data/DMdb_m.h>
+
+#include <dataset/ApplyBatch.h>
+#include <dataset/DisplaySuspender.h>
+
+#include <QDebug>
+
+#include <set>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+}  // namespace
+
+bool TDM_db_shiire::DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg)
+{
+    if (conn_->inTransaction())
+        return false;
+    try {
+        auto tx = conn_->startTransaction(18);
+        ApplyBatch batch(*tx);
+        batch.add(*CDS_DENPYO);
+        const ApplyResult r = batch.write();
+        if (!r.ok()) {
+            qInfo().noquote() << "slip save refused:" << r.message;
+            return false;
+        }
+        // The slip header stands on every line of the slip.
+        sql::Query header(*conn_, u"UPDATE T_DENPYO SET GYOSYA_ID = :GYOSYA_ID, DENPYO_DATE = :DENPYO_DATE, "
+                                  "DENPYO_Y = :DENPYO_Y, DENPYO_M = :DENPYO_M, KES_GROUP_ID = :KES_GROUP_ID, "
+                                  "SHIMEGO_FLG = :SHIMEGO_FLG WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s);
+        header.setParam(u"GYOSYA_ID"_s, gyosyaId_.isNull() ? u""_s : gyosyaId_);
+        header.setParam(u"DENPYO_DATE"_s, denpyoDate);
+        header.setParam(u"DENPYO_Y"_s, year);
+        header.setParam(u"DENPYO_M"_s, month);
+        header.setParam(u"KES_GROUP_ID"_s, kesGroupId_.isEmpty() ? QVariant() : QVariant(kesGroupId_));
+        header.setParam(u"SHIMEGO_FLG"_s, shimegoFlg == u"1" ? QVariant(u"1"_s) : QVariant());
+        header.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
+        header.exec(tx.get());
+        batch.commit();
+        return true;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "slip save failed:" << e.message();
+        return false;
+    }
+}
+
+bool TDM_db_shiire::DENPYO_DELETE(const QString& denpyoGroupId)
+{
+    if (conn_->inTransaction())
+        return false;
+    try {
+        auto tx = conn_->startTransaction(19);
+        sql::Query q(*conn_, u"UPDATE T_N_MIDASHI SET DENPYO_GROUP_ID = NULL WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s);
+        q.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId);
+        q.exec(tx.get());
+
+        // The issue slips fed by the slip's stock receipts, and those fed by issues that went into
+        // stock again, level by level, so that no issue is left drawing on a receipt that is gone.
+        std::set<QString> groups{denpyoGroupId};
+        QStringList level{denpyoGroupId};
+        while (!level.isEmpty()) {
+            QStringList names;
+            sql::Query fed(*conn_);
+            for (int i = 0; i < level.size(); ++i)
+                names << u":G%1"_s.arg(i);
+            fed.setSql(u"SELECT DISTINCT SYUKKO_DENPYO_GROUP_ID FROM T_DENPYO WHERE DENPYO_GROUP_ID IN (%1) "
+                        "AND SYUKKO_DENPYO_GROUP_ID IS NOT NULL"_s.arg(names.join(u", "_s)));
+            for (int i = 0; i < level.size(); ++i)
+                fed.setParam(u"G%1"_s.arg(i), level.at(i));
+            fed.open(tx.get());
+            QStringList next;
+            while (fed.next()) {
+                const QString g = fed.value(0).toString();
+                if (!g.isEmpty() && groups.insert(g).second)
+                    next << g;
+            }
+            fed.close();
+            level = next;
+        }
+        sql::Query del(*conn_, u"DELETE FROM T_DENPYO WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s);
+        for (const QString& g : groups) {
+            del.setParam(u"DENPYO_GROUP_ID"_s, g);
+            del.exec(tx.get());
+        }
+        tx->commit();
+        return true;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "slip delete failed:" << e.message();
+        return false;
+    }
+}
+
+bool TDM_db_shiire::DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped)
+{
+    if (skipped)
+        *skipped = 0;
+    if (conn_->inTransaction())
+        return false;
+    const QDate kisyu = KISYU();
+    int left = 0;
+    try {
+        auto tx = conn_->startTransaction(19);
+        DisplaySuspender quiet(lines);
+        const ClientDataSet::Bookmark here = lines.bookmark();
+        for (lines.first(); !lines.eof(); lines.next()) {
+            const QDate first(lines.fieldByName(u"DENPYO_Y"_s).asInt(), lines.fieldByName(u"DENPYO_M"_s).asInt(), 1);
+            const QDate end = slip::monthEnd(first);
+            if (kisyu.isValid() && (!end.isValid() || end < kisyu)) {
+                ++left;
+                continue;
+            }
+            SQLQ_UPDATE.setParam(u"DENPYO_ID"_s, lines.fieldByName(u"DENPYO_ID"_s).asString());
+            SQLQ_UPDATE.exec(tx.get());
+        }
+        tx->commit();
+        if (here)
+            lines.gotoBookmark(here);
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "bulk line update failed:" << e.message();
+        return false;
+    }
+    if (skipped)
+        *skipped = left;
+    return true;
+}
