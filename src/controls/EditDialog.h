@@ -96,14 +96,14 @@ public:
     DBEdit* edit(const QString& objectName) const;
 
     virtual void A_DATASET_OPENExecute();
-    void A_COMMITExecute();
+    virtual void A_COMMITExecute();
     void A_CANCELExecute();
     void A_LISTExecute();
     void A_MAX_CODENOExecute();
     // The checks in their order; the first failing one is warned and focuses its field.
     virtual bool Error_Chk();
-    bool Cancel_Chk();
-    void CANCEL_SUB();
+    virtual bool Cancel_Chk();
+    virtual void CANCEL_SUB();
     // Hands every edit's typed text to the dataset; false when a field refused it.
     bool updateRecords();
 

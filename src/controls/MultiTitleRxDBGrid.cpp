@@ -235,9 +235,30 @@ public:
         p->setFont(st.font);
         p->setPen(st.text);
         const QRect textRect = r.adjusted(2, 0, -2, -1);
-        const Qt::Alignment h = col.alignment & Qt::AlignHorizontal_Mask;
-        const QString text = QFontMetrics(st.font).elidedText(opt.text, Qt::ElideRight, textRect.width());
-        p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        const Qt::Alignment own = st.alignment & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment h = own ? own : col.alignment & Qt::AlignHorizontal_Mask;
+        const QString cellText = st.cellText.has_value() ? *st.cellText : opt.text;
+        const QFontMetrics fm(st.font);
+        if (st.wordWrap) {
+            p->drawText(r.adjusted(2, 2, -2, -2), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, cellText);
+        } else if (!st.secondLine.isEmpty() || st.firstLineColor.isValid()) {
+            // Two-line cells: the first line at the top, the second 13 pixels lower.
+            const QRect first(r.left() + 2, r.top() + 2, r.width() - 4, fm.height());
+            if (st.firstLineColor.isValid())
+                p->setPen(st.firstLineColor);
+            p->drawText(first, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                        fm.elidedText(cellText, Qt::ElideRight, first.width()));
+            p->setPen(st.secondLineColor.isValid() ? st.secondLineColor : st.text);
+            p->drawText(first.translated(0, 13), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                        fm.elidedText(st.secondLine, Qt::ElideRight, first.width()));
+        } else {
+            p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
+                        fm.elidedText(cellText, Qt::ElideRight, textRect.width()));
+        }
+        if (st.frame.isValid()) {
+            p->setPen(st.frame);
+            p->drawRect(r.adjusted(0, 0, -1, -1));
+        }
         if (grid_->listPainting_)
             paintListLines(p, r, index);
         p->restore();

@@ -46,6 +46,16 @@ struct GridCellStyle {
     QColor text;
     QFont font;
     bool selected = false;
+    // Entry grids: a text that replaces the cell's own, a second line drawn 13 pixels below the first
+    // (in its own colour), a remark wrapped over both lines, an alignment other than the column's.
+    std::optional<QString> cellText = std::nullopt;
+    QString secondLine = {};
+    QColor firstLineColor = {};
+    QColor secondLineColor = {};
+    bool wordWrap = false;
+    Qt::Alignment alignment = {};
+    // Drawn over the cell after the text (the copy source's frame).
+    QColor frame = {};
 };
 
 class TMultiTitleRxDBGrid : public QTableView {

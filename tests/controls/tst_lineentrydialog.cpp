@@ -1,0 +1,374 @@
+// The line-entry dialog base through a probe slip on T_DENPYO, driven by keys: insert keeps the line
+// order, the Up copy, the Enter path, the close box after a failed save, the check marks.
+#include <ModalDialogs.h>
+#include <TestDb.h>
+#include <controls/LineEntryDialog.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <platform/Settings.h>
+#include <sql/Query.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kGroup = u"0000000500"_s;
+
+// A slip of remarks, quantities and prices; the amount follows quantity × price.
+class ProbeSlip : public LineEntryDialog {
+    Q_OBJECT
+public:
+    bool failSave = false;
+    int saves = 0;
+
+    ProbeSlip(ClientDataSet* lines)
+        : LineEntryDialog(nullptr, {.form = u"F_probe_sub"_s, .caption = u"仕入伝票"_s, .dataset = lines, .settingsGroup = u"Fprobe_sub"_s},
+                          declaration(lines, this))
+    {
+        column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22});
+        column({u"NOHIN_DATE"_s, u"納品日"_s, 80, Qt::AlignHCenter});
+        column({.field = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 180, .ime = Ime::Configurable, .imeLabel = u"備考(&B)"_s});
+        column({u"SU"_s, u"数量"_s, 50, Qt::AlignRight});
+        column({u"TANI"_s, u"単位"_s, 40});
+        column({u"TANKA"_s, u"単価"_s, 70, Qt::AlignRight});
+        LineColumn amount{u"TAX"_s, u"税抜金額;消費税"_s, 90, Qt::AlignRight};
+        amount.draw = [this](int row, GridCellStyle& st) {
+            const bool subtotal = isSubtotal(row);
+            st.cellText = cellText(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
+            st.secondLine = cellText(row, subtotal ? u"SYOKEI_TAX"_s : u"TAX"_s);
+            st.firstLineColor = Qt::blue;
+        };
+        column(amount);
+        skip({u"TANI"_s, u"SU"_s, [](const ClientDataSet& r) { return !r.fieldByName(u"TANI"_s).asString().isEmpty(); }});
+        auto* number = new QLineEdit(this);
+        number->setObjectName(u"VNE_D_GROUP_ID"_s);
+        number->setReadOnly(true);
+        number->setText(u"500"_s);
+        addRow(u"伝票No"_s, number);
+    }
+
+    static Lines declaration(ClientDataSet* ds, ProbeSlip* self)
+    {
+        Lines l;
+        l.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}};
+        l.copyAlso = {{u"DENPYO_BIKOU"_s, {u"TANI"_s}}};
+        l.save = [ds, self] {
+            ++self->saves;
+            return !self->failSave && ds->applyUpdates().ok();
+        };
+        l.deleteGuard = [](const ClientDataSet& r) {
+            return r.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).isNull() ? QString() : u"この仕入には出庫データがあるので削除できません。"_s;
+        };
+        return l;
+    }
+
+    void openLines() override
+    {
+        lines().close();
+        lines().setParam(u"DENPYO_GROUP_ID"_s, kGroup);
+        lines().open();
+    }
+};
+
+}  // namespace
+
+class tst_LineEntryDialog : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_lookup> lookup;
+    std::unique_ptr<ClientDataSet> ds;
+    std::unique_ptr<Msg::Recorder> boxes;
+    QStringList ids;
+
+    void addLines(const QStringList& remarks)
+    {
+        auto c = db->connect();
+        for (int i = 0; i < remarks.size(); ++i) {
+            auto tx = c->startTransaction(0);
+            sql::Query q(*c, u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, NOHIN_DATE, DENPYO_BIKOU, SU, TANKA, KINGAKU, TAX, NIPPO_FLG) "
+                             "VALUES (:I, :G, '2024-04-10', :B, :S, 100, :K, :T, '0')"_s);
+            ids << TDM_db_m::formatId(101 + i);
+            q.setParam(u"I"_s, ids.last());
+            q.setParam(u"G"_s, kGroup);
+            q.setParam(u"B"_s, remarks.at(i));
+            q.setParam(u"S"_s, i + 1);
+            q.setParam(u"K"_s, 100 * (i + 1));
+            q.setParam(u"T"_s, 10 * (i + 1));
+            q.exec(tx.get());
+            tx->commit();
+        }
+    }
+    QStringList storedRemarks()
+    {
+        auto c = db->connect();
+        sql::Query q(*c, u"SELECT DENPYO_BIKOU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G ORDER BY DENPYO_ID"_s);
+        q.setParam(u"G"_s, kGroup);
+        q.open();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+    // Puts the grid's cursor on the row and column of the field.
+    static void go(ProbeSlip* p, int row, const QString& field)
+    {
+        p->DBGrid1->setFocus();
+        p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(row, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(field))));
+    }
+    static QString remarkAt(ClientDataSet& d, int row) { return d.cellText(row, d.fieldByName(u"DENPYO_BIKOU"_s).index(), false); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        ScreenContext::setSettings(&settings);
+    }
+    void init()
+    {
+        ids.clear();
+        db = std::make_unique<TestDb>();
+        QVERIFY(db->isValid());
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        QVERIFY_DB(dm->SQLC_DB.connect());
+        lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = lookup.get();
+        lookup->setConnection(&dm->SQLC_DB);
+        QVERIFY(lookup->Master_Open());
+        ds = std::make_unique<ClientDataSet>(&dm->SQLC_DB);
+        ds->setCommandText(u"SELECT * FROM T_DENPYO WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID ORDER BY DENPYO_ID"_s);
+        ds->setUpdateTable(u"T_DENPYO"_s);
+        ds->setKeyFields(u"DENPYO_ID"_s);
+        ds->addField(FieldDef::inMemory(u"DISP_CHK_FLG"_s, FieldType::Text, 2));
+        ds->addField(FieldDef::inMemory(u"INS_FLG"_s, FieldType::Text, 4));
+        ds->addField(FieldDef::aggregate(u"SUM_KINGAKU"_s, u"SUM(KINGAKU)"_s));
+        ds->onNewRecord = [](ClientDataSet& d) { d.fieldByName(u"INS_FLG"_s).setValue(u"新"_s); };
+        ds->beforePost = [this](ClientDataSet& d) {
+            if (d.fieldByName(u"DENPYO_ID"_s).asString().isEmpty()) {
+                sql::Query q(dm->SQLC_DB, u"EXECUTE PROCEDURE STR_GET_DENPYO_ID"_s);
+                q.open();
+                q.next();
+                d.fieldByName(u"DENPYO_ID"_s).setValue(TDM_db_m::formatId(q.value(0).toLongLong()));
+            }
+            d.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(kGroup);
+        };
+        boxes = std::make_unique<Msg::Recorder>();
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        ds.reset();
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+        lookup.reset();
+        dm.reset();
+        db.reset();
+    }
+
+    void enterPath_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("hasUnit");
+        QTest::addColumn<bool>("reserved");
+        QTest::addColumn<bool>("subtotal");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("date passes the account") << "NOHIN_DATE" << false << false << false << "SAIMOKU_CD";
+        QTest::newRow("price passes amount and rate") << "TANKA" << false << false << false << "KOJI_ID";
+        QTest::newRow("quantity to unit") << "SU" << false << false << false << "TANI";
+        QTest::newRow("quantity passes a filled unit") << "SU" << true << false << false << "TANKA";
+        QTest::newRow("reserved project has no work type") << "KOJI_ID" << false << true << false << "";
+        QTest::newRow("project to work type") << "KOJI_ID" << false << false << false << "KOSYU_ID";
+        QTest::newRow("start passes the check column") << "" << false << false << false << "NOHIN_DATE";
+        QTest::newRow("subtotal row stops on it") << "" << false << false << true << "DISP_CHK_FLG";
+    }
+    void enterPath()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, hasUnit);
+        QFETCH(bool, reserved);
+        QFETCH(bool, subtotal);
+        QFETCH(QString, to);
+        const QStringList fields{u"DISP_CHK_FLG"_s, u"NOHIN_DATE"_s, u"HOJO_KAMOKU_NAME"_s, u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s,
+                                 u"SU"_s, u"TANI"_s, u"TANKA"_s, u"TAX"_s, u"TAX_RITSU"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s};
+        QList<bool> readOnly(fields.size(), false);
+        readOnly[0] = true;
+        const QList<LineEntryDialog::EnterSkip> skips{
+            {u"HOJO_KAMOKU_NAME"_s, u"NOHIN_DATE"_s}, {u"TAX"_s, u"TANKA"_s}, {u"TAX_RITSU"_s, u"TAX"_s},
+            {u"TANI"_s, u"SU"_s, [](const ClientDataSet&) { return true; }},
+            {u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet&) { return true; }}};
+        const int target = LineEntryDialog::enterTarget(fields, readOnly, int(fields.indexOf(from)), skips, subtotal,
+                                                        [&](const LineEntryDialog::EnterSkip& s) {
+                                                            if (s.column == u"TANI")
+                                                                return hasUnit;
+                                                            if (s.column == u"KOSYU_ID")
+                                                                return reserved;
+                                                            return true;
+                                                        });
+        QCOMPARE(fields.value(target), to);
+    }
+
+    // F1 on line 2 of 3 opens a blank line there; the values move down, and after registering a
+    // reload by id shows the user's order.
+    void insertMovesValuesDown()
+    {
+        addLines({u"A"_s, u"B"_s, u"C"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(1);
+        bool committed = false;
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            QCOMPARE(p->lines().currentRow(), 1);
+            QVERIFY(p->DBGrid1->hasFocus());
+            QTest::keyClick(p->DBGrid1, Qt::Key_F1);
+            QCOMPARE(p->lines().viewRowCount(), 4);
+            QCOMPARE(p->lines().currentRow(), 1);
+            QVERIFY(remarkAt(p->lines(), 1).isEmpty());
+            QCOMPARE(remarkAt(p->lines(), 2), u"B"_s);
+            QCOMPARE(remarkAt(p->lines(), 3), u"C"_s);
+            QVERIFY(p->isNewLine(1));
+            go(p, 1, u"DENPYO_BIKOU"_s);
+            QTest::keyClicks(p->DBGrid1, u"X"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F11);
+            committed = p->COMMIT_FLG;
+        });
+        d.exec();
+        QVERIFY(committed);
+        QCOMPARE(storedRemarks(), (QStringList{u"A"_s, u"X"_s, u"B"_s, u"C"_s}));
+    }
+
+    // Up three times while editing a cell of line 5 takes line 2's value (and its unit with it).
+    void upCopiesFromLinesAbove()
+    {
+        addLines({u"L1"_s, u"L2"_s, u"L3"_s, u"L4"_s, u"L5"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(4);
+        QString edited;
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            go(p, 4, u"DENPYO_BIKOU"_s);
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);  // opens the editor
+            QVERIFY(p->DBGrid1->isEditing());
+            QWidget* editor = QApplication::focusWidget();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(editor, Qt::Key_Up);
+            QCOMPARE(p->COPY_RECNO, 2);
+            edited = qobject_cast<QLineEdit*>(editor)->text();
+            QTest::keyClick(editor, Qt::Key_Up);
+            QTest::keyClick(editor, Qt::Key_Up);
+            QTest::keyClick(editor, Qt::Key_Up);
+            QTest::keyClick(editor, Qt::Key_Up);
+            QCOMPARE(p->COPY_RECNO, 1);  // the first line is as far as it goes
+            QTest::keyClick(editor, Qt::Key_Down);
+            QTest::keyClick(editor, Qt::Key_Down);
+            QCOMPARE(p->COPY_RECNO, 2);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCOMPARE(p->COPY_COUNT, 0);
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(edited, u"L2"_s);
+        QCOMPARE(remarkAt(*ds, 4), u"L2"_s);
+    }
+
+    // Regression: the close box, Yes and a failing save closed the dialog and lost the lines; it
+    // now stays open with them.
+    void closeBoxYesFailedSaveStaysOpen()
+    {
+        addLines({u"A"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.failSave = true;
+        bool stillOpen = false;
+        QString kept;
+        boxes->answer(QMessageBox::Yes);
+        boxes->answer(QMessageBox::Ok);
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            go(p, 0, u"DENPYO_BIKOU"_s);
+            QTest::keyClicks(p->DBGrid1, u"Z"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            p->close();
+            stillOpen = p->isVisible();
+            kept = remarkAt(p->lines(), 0);
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(boxes->texts(), (QStringList{u"内容を保存しますか？"_s, u"登録エラーが発生しました。"_s}));
+        QCOMPARE(d.saves, 1);
+        QVERIFY(stillOpen);
+        QCOMPARE(kept, u"Z"_s);
+        QCOMPARE(storedRemarks(), QStringList{u"A"_s});
+    }
+
+    // F5 adds a subtotal row after the current line, Enter on it moves down; F3 asks, and refuses a
+    // receipt that issues draw on.
+    void subtotalAndGuardedDelete()
+    {
+        addLines({u"A"_s, u"B"_s, u"C"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(1);
+        boxes->answer(QMessageBox::Yes);
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            QTest::keyClick(p->DBGrid1, Qt::Key_F5);
+            QCOMPARE(p->lines().viewRowCount(), 4);
+            QVERIFY(p->isSubtotal(2));
+            QCOMPARE(remarkAt(p->lines(), 3), u"C"_s);
+            go(p, 2, u"DENPYO_BIKOU"_s);
+            QTest::keyClicks(p->DBGrid1, u"Q"_s);  // a subtotal row takes no typing
+            QVERIFY(!p->DBGrid1->isEditing());
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QCOMPARE(p->lines().currentRow(), 3);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F3);
+            QCOMPARE(p->lines().viewRowCount(), 3);
+            p->lines().edit();
+            p->lines().fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).setValue(u"0000000009"_s);
+            p->lines().post();
+            QTest::keyClick(p->DBGrid1, Qt::Key_F3);
+            QCOMPARE(p->lines().viewRowCount(), 3);
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(boxes->texts(), (QStringList{u"この行を削除してよろしいですか？"_s, u"この仕入には出庫データがあるので削除できません。"_s}));
+    }
+
+    void picture()
+    {
+        addLines({u"鉄筋 D13 定尺"_s, u"型枠材"_s, u"生コン 21-18-20"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(2);
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            QTest::keyClick(p->DBGrid1, Qt::Key_F5);
+            p->setChecks(LineEntryDialog::CheckScope::Line, true);
+            p->lines().post();
+            const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+            if (!folder.isEmpty()) {
+                QDir().mkpath(folder);
+                p->grab().save(QDir(folder).filePath(u"line_entry_dialog.png"_s));
+            }
+            QVERIFY(p->isChecked(2) || p->isChecked(3));
+            testutil::closeModal(p);
+        });
+        d.exec();
+    }
+};
+
+QTEST_MAIN(tst_LineEntryDialog)
+#include "tst_lineentrydialog.moc"
