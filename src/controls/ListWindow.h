@@ -91,7 +91,7 @@ public:
 public slots:
     // Each activation: the first one after the show loads the list; later ones re-query when the
     // window refreshes itself (AutoRefresh).
-    void FormActivate();
+    virtual void FormActivate();
 
 public:
     // Shows the window in the main window's MDI area (maximised when it is the first child, at its

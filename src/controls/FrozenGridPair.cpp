@@ -1,0 +1,54 @@
+#include "FrozenGridPair.h"
+
+#include "GridExport.h"
+#include "ScreenContext.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+
+FrozenGridPair::FrozenGridPair(QWidget* parent) : QWidget(parent), left_(new TMultiTitleRxDBGrid(this)), right_(new TMultiTitleRxDBGrid(this))
+{
+    left_->setObjectName(QStringLiteral("RxDBGrid1"));
+    right_->setObjectName(QStringLiteral("RxDBGrid2"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(left_);
+    layout->addWidget(right_, 1);
+    for (TMultiTitleRxDBGrid* g : {left_, right_}) {
+        g->setRowSelect(true);
+        g->setListPainting(true);
+    }
+    // Rows stay level: one vertical position for both, the scroll bar on the right only.
+    left_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    left_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as tall as the right grid's bar
+    connect(right_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
+    connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, right_->verticalScrollBar(), &QScrollBar::setValue);
+}
+
+void FrozenGridPair::setDataSet(ClientDataSet* ds)
+{
+    left_->setDataSet(ds);
+    right_->setDataSet(ds);
+}
+
+void FrozenGridPair::setColumns(const QList<GridColumn>& fixed, const QList<GridColumn>& scrolling)
+{
+    left_->setColumns(fixed);
+    right_->setColumns(scrolling);
+    fitLeft();
+}
+
+void FrozenGridPair::fitLeft()
+{
+    int w = left_->frameWidth() * 2;
+    for (const GridColumn& c : left_->columns())
+        if (c.visible)
+            w += c.width;
+    left_->setFixedWidth(w);
+}
+
+void FrozenGridPair::EXCEL_EXPORT_FIX()
+{
+    ScreenContext::exporter().EXCEL_EXPORT_FIX(left_, right_);
+}

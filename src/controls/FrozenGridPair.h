@@ -1,0 +1,30 @@
+#pragma once
+// Two grids over one dataset side by side: the left one holds the fixed columns (codes, names), the
+// right one scrolls through the rest; both show the same rows at the same height and follow the
+// dataset's cursor. Reports with many run-time columns use it; Excel export writes both as one table.
+// Owned by its screen.
+#include "MultiTitleRxDBGrid.h"
+
+#include <QWidget>
+
+class FrozenGridPair : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrozenGridPair(QWidget* parent = nullptr);
+
+    void setDataSet(ClientDataSet* ds);
+    // The fixed columns go left, the others right; the left grid is as wide as its columns.
+    void setColumns(const QList<GridColumn>& fixed, const QList<GridColumn>& scrolling);
+
+    TMultiTitleRxDBGrid* fixedGrid() const { return left_; }
+    TMultiTitleRxDBGrid* scrollGrid() const { return right_; }
+
+    // EXCEL_EXPORT_FIX of the main window's exporter over both grids.
+    void EXCEL_EXPORT_FIX();
+
+private:
+    void fitLeft();
+
+    TMultiTitleRxDBGrid* left_;
+    TMultiTitleRxDBGrid* right_;
+};

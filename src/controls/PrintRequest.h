@@ -1,0 +1,56 @@
+#pragma once
+// What a screen hands to a print host: the report's name, up to three heading parameters, the grid's
+// columns and the rows as they are shown. Hosts are fed rows, never a data module. The print hosts
+// live above every business folder, so screens reach them through the opener the main window installs
+// at start-up; until the hosts exist it is a placeholder that says so, and tests install a recorder.
+#include "MultiTitleRxDBGrid.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+struct PrintRequest {
+    QString REPORT_NAME;
+    QString PARAM_1;
+    QString PARAM_2;
+    QString PARAM_3;
+    QList<GridColumn> PRINT_GRID;  // the columns to print, in display order
+    QList<QStringList> rows;       // the visible rows' display texts, one entry per column
+    QString PRINT_KUBUN;
+    QString PrintSize;             // "" A4, "(B4)"
+
+    // The columns and visible rows of a grid as its screen shows them.
+    static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);
+};
+
+class PrintHostOpener {
+public:
+    virtual ~PrintHostOpener() = default;
+    // Runs the report (preview and printing); false when it could not.
+    virtual bool print(QWidget* parent, const PrintRequest& request) = 0;
+
+    static void install(PrintHostOpener* opener);
+    // The installed opener, else the placeholder.
+    static PrintHostOpener& instance();
+};
+
+// Until printing exists: tells the user so.
+class PlaceholderPrintHost : public PrintHostOpener {
+public:
+    bool print(QWidget* parent, const PrintRequest& request) override;
+};
+
+// Keeps every request instead of printing (tests).
+class RecordingPrintHost : public PrintHostOpener {
+public:
+    QList<PrintRequest> requests;
+    bool answer = true;
+    bool print(QWidget*, const PrintRequest& request) override
+    {
+        requests << request;
+        return answer;
+    }
+};

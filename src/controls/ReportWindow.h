@@ -1,0 +1,67 @@
+#pragma once
+// The MDI report screen (TF_shiiretyo, TF_ninku, TF_misei …): a ListWindow that runs its condition
+// dialog's query, guards its own runs and prints with BUSY_FLG (an activation caused by a run starts
+// nothing), drills into other screens through a declared table (rights checked, summary rows passed
+// over silently, the target taking the source's row and conditions on its activation), builds its
+// columns at run time from visibility flags, kinds and the tax mode, and prints through the print
+// host opener. A concrete report declares these in its constructor. Owned by the MDI area.
+#include "ListWindow.h"
+#include "PrintRequest.h"
+
+class ReportWindow : public ListWindow {
+    Q_OBJECT
+public:
+    ReportWindow(QWidget* parent, Declaration declaration);
+    ~ReportWindow() override;
+
+    // True while the report runs its query or prints.
+    bool BUSY_FLG = false;
+    // True while this report creates or raises the target of a drill-down.
+    bool LOAD_FLG = false;
+    QString PRINT_KUBUN;
+    QString PrintSize;  // "" A4, "(B4)"
+
+    // One column of a report whose columns are built at run time.
+    struct ReportColumn {
+        QString field;
+        QString caption;
+        int width = 80;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        QString visibleFlag = {};  // shown only when this flag is set (empty: always)
+        bool amount = false;       // takes the suffix _KOMI in the tax-included mode
+    };
+    // A_GRID_INI: the grid columns of the spec for the tax mode and the visibility flags. Pure.
+    static QList<GridColumn> A_GRID_INI(const QList<ReportColumn>& spec, bool taxIncluded,
+                                        const std::function<bool(const QString& flag)>& visible);
+    // A column per row of a kinds dataset (accounts, receipt kinds): field prefix + id, caption the name.
+    static QList<ReportColumn> kindColumns(ClientDataSet& kinds, const QString& idField, const QString& nameField,
+                                           const QString& prefix, int width = 80, bool amount = true);
+
+    void FormActivate() override;
+    void A_EXECSQLExecute() override;
+    // The print protocol: current row remembered, hourglass, window disabled, the request handed to
+    // the print host, the row found again.
+    void A_PRINTExecute() override;
+
+protected:
+    // A drill-down command: on a row that is neither a summary row nor refused by rowOk, with the
+    // right to rightsCommand (else message), open creates or raises the target, whose activation
+    // takes this report's current row and conditions (takeDrill).
+    QAction* drill(const QString& action, const QString& caption, const QKeySequence& key, const QString& rightsCommand,
+                   const QString& message, std::function<ReportWindow*()> open,
+                   std::function<bool(const ClientDataSet&)> rowOk = {});
+    // The target's hand-over from the source of a drill-down, before its query runs.
+    virtual void takeDrill(ReportWindow& source) { Q_UNUSED(source); }
+    // The request the print host gets; by default the grid as shown under the window's caption.
+    virtual PrintRequest printRequest();
+    void firstLoad() override;
+
+private:
+    static ReportWindow*& drillSource();
+    void runDrill(const std::function<ReportWindow*()>& open, const QString& rights, const QString& message,
+                  const std::function<bool(const ClientDataSet&)>& rowOk);
+    void runTakenOver(ReportWindow& source);
+
+    bool drilled_ = false;
+    QPointer<ReportWindow> takenFrom_;
+};

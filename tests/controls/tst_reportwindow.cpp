@@ -1,0 +1,219 @@
+// The report window base through probe reports over the cost accounts: the condition protocol after
+// the show, print greyed after a changed and cancelled dialog, the print request, the drill-down
+// handshake with its silent summary rows, run-time columns and the frozen grid pair.
+#include <ModalDialogs.h>
+#include <TestDb.h>
+#include <controls/ConditionDialog.h>
+#include <controls/FrozenGridPair.h>
+#include <controls/MessageBox.h>
+#include <controls/ReportWindow.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_m.h>
+#include <platform/Settings.h>
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProbeConditions : public ConditionDialog {
+    Q_OBJECT
+public:
+    explicit ProbeConditions(QWidget* parent) : ConditionDialog(parent, {.form = u"F_probe_sql"_s, .caption = u"集計条件"_s})
+    {
+        field(u"KINGAKU"_s, u"金額"_s, FieldKind::Amount);
+    }
+};
+
+// Accounts with a total row; the total row carries SORT_ID 1.
+const QString kAccounts = u"SELECT KAMOKU_ID, KAMOKU_NAME, CAST(0 AS INTEGER) AS SORT_ID FROM T_KAMOKU "
+                          "UNION ALL SELECT '9999999999', '合計', 1 FROM RDB$DATABASE ORDER BY 3, 1"_s;
+
+class ProbeReport : public ReportWindow {
+    Q_OBJECT
+public:
+    int runs = 0;
+    bool busyDuringRun = false;
+    QString takenAccount;
+    ProbeReport* target = nullptr;
+
+    ProbeReport(ClientDataSet* ds, const QString& form)
+        : ReportWindow(nullptr, {.form = form, .caption = u"科目集計"_s, .dataset = ds, .keyField = u"KAMOKU_ID"_s,
+                                 .columns = {{u"KAMOKU_ID"_s, u"科目"_s}, {u"KAMOKU_NAME"_s, u"科目名"_s, Qt::AlignLeft, 160}},
+                                 .actions = Conditions | Print | Excel, .conditionsCaption = u"集計"_s,
+                                 .conditions = [this] { return new ProbeConditions(this); }, .loadOnce = false})
+    {
+        drill(u"A_LOAD"_s, u"明細"_s, Qt::Key_F2, QString(), Rights::kDaityo, [this] {
+            target->showInMdi();
+            return target;
+        }, [](const ClientDataSet& r) { return r.fieldByName(u"KAMOKU_ID"_s).asString() != u"450"; });
+    }
+
+protected:
+    void runConditions() override
+    {
+        ++runs;
+        busyDuringRun = BUSY_FLG;
+        FormActivate();  // an activation while the query runs starts nothing
+        load(kAccounts);
+    }
+    void takeDrill(ReportWindow& source) override { takenAccount = source.list().fieldByName(u"KAMOKU_ID"_s).asString(); }
+};
+
+}  // namespace
+
+class tst_ReportWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<Msg::Recorder> boxes;
+    RecordingPrintHost printer;
+
+    std::unique_ptr<ClientDataSet> dataSet() { return std::make_unique<ClientDataSet>(&dm->SQLC_DB); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        ScreenContext::setSettings(&settings);
+        PrintHostOpener::install(&printer);
+    }
+    void init()
+    {
+        db = std::make_unique<TestDb>();
+        QVERIFY(db->isValid());
+        dm = std::make_unique<TDM_db_m>();
+        dm->SQLC_DB.setParams(db->params());
+        QVERIFY_DB(dm->SQLC_DB.connect());
+        boxes = std::make_unique<Msg::Recorder>();
+        printer.requests.clear();
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        dm.reset();
+        db.reset();
+    }
+
+    // The report offers its dialog once it is shown; a changed and cancelled dialog greys 印刷 until
+    // the next run, and the run prints the rows as shown.
+    void conditionsAfterShowThenPrint()
+    {
+        auto ds = dataSet();
+        ProbeReport report(ds.get(), u"F_probe"_s);
+        bool offered = false;
+        testutil::whenModal<ProbeConditions>([&](ProbeConditions* c) {
+            offered = true;
+            QTest::keyClicks(c->fieldEdit(u"KINGAKU"_s), u"100"_s);
+            QTest::keyClick(c, Qt::Key_Escape);
+        });
+        report.showInMdi();
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(report.runs, 0);
+        QVERIFY(!report.A_PRINT->isEnabled());
+
+        testutil::whenModal<ProbeConditions>([&](ProbeConditions* c) { QTest::keyClick(c, Qt::Key_F8); });
+        report.A_EXECSQL->trigger();
+        QCOMPARE(report.runs, 1);
+        QVERIFY(report.busyDuringRun);
+        QVERIFY(!report.BUSY_FLG);
+        QCOMPARE(ds->recordCount(), 5);
+        QVERIFY(report.A_PRINT->isEnabled());
+        ds->setRecNo(2);
+        report.A_PRINT->trigger();
+        QCOMPARE(printer.requests.size(), 1);
+        const PrintRequest& r = printer.requests.first();
+        QCOMPARE(r.REPORT_NAME, u"科目集計"_s);
+        QCOMPARE(r.PRINT_GRID.size(), 2);
+        QCOMPARE(r.rows.size(), 5);
+        QCOMPARE(r.rows.at(0), (QStringList{u"410"_s, u"材料費"_s}));
+        QCOMPARE(ds->recNo(), 2);  // the row comes back after the host walked the rows
+    }
+
+    // A drill hands the source's row to the target, which runs at once without its dialog; summary
+    // rows and refused rows lead nowhere and say nothing.
+    void drillDown()
+    {
+        auto sourceRows = dataSet();
+        auto targetRows = dataSet();
+        ProbeReport source(sourceRows.get(), u"F_probe_a"_s);
+        ProbeReport target(targetRows.get(), u"F_probe_b"_s);
+        source.target = &target;
+        testutil::whenModal<ProbeConditions>([&](ProbeConditions* c) { QTest::keyClick(c, Qt::Key_F8); });
+        source.showInMdi();
+        QTRY_COMPARE(source.runs, 1);
+        sourceRows->locate(u"KAMOKU_ID"_s, {u"420"_s});
+        source.command(u"A_LOAD"_s)->trigger();
+        QCOMPARE(target.takenAccount, u"420"_s);
+        QCOMPARE(target.runs, 1);
+        QVERIFY(!source.LOAD_FLG);
+        for (const QString& id : {u"9999999999"_s, u"450"_s}) {
+            sourceRows->locate(u"KAMOKU_ID"_s, {id});
+            source.command(u"A_LOAD"_s)->trigger();
+        }
+        QCOMPARE(target.runs, 1);
+        QVERIFY(boxes->boxes().isEmpty());
+        target.close();
+        source.close();
+    }
+
+    void runTimeColumns()
+    {
+        const QList<ReportWindow::ReportColumn> spec{
+            {u"KOJI_CD"_s, u"工事"_s, 60},
+            {u"KINGAKU"_s, u"金額"_s, 90, Qt::AlignRight, {}, true},
+            {u"ARARI"_s, u"粗利"_s, 90, Qt::AlignRight, u"ArariVisible"_s, true},
+        };
+        auto fields = [](const QList<GridColumn>& cols) {
+            QStringList out;
+            for (const GridColumn& c : cols)
+                out << c.fieldName;
+            return out;
+        };
+        QCOMPARE(fields(ReportWindow::A_GRID_INI(spec, false, [](const QString&) { return true; })),
+                 (QStringList{u"KOJI_CD"_s, u"KINGAKU"_s, u"ARARI"_s}));
+        QCOMPARE(fields(ReportWindow::A_GRID_INI(spec, true, [](const QString&) { return false; })),
+                 (QStringList{u"KOJI_CD"_s, u"KINGAKU_KOMI"_s}));
+        auto kinds = dataSet();
+        kinds->setCommandText(u"SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU ORDER BY KAMOKU_ID"_s);
+        kinds->open();
+        const auto columns = ReportWindow::kindColumns(*kinds, u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s, u"G"_s);
+        QCOMPARE(columns.size(), 4);
+        QCOMPARE(columns.first().field, u"G410"_s);
+        QCOMPARE(columns.first().caption, u"材料費"_s);
+    }
+
+    // The two grids show one dataset with their rows level.
+    void frozenGridPair()
+    {
+        auto ds = dataSet();
+        ds->setCommandText(u"SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU ORDER BY KAMOKU_ID"_s);
+        ds->open();
+        FrozenGridPair pair;
+        pair.resize(300, 80);
+        pair.setDataSet(ds.get());
+        pair.setColumns({{u"KAMOKU_ID"_s, u"科目"_s}}, {{u"KAMOKU_NAME"_s, u"科目名"_s, Qt::AlignLeft, 400}});
+        pair.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pair));
+        ds->last();
+        QCOMPARE(pair.fixedGrid()->currentIndex().row(), 3);
+        QCOMPARE(pair.scrollGrid()->currentIndex().row(), 3);
+        pair.scrollGrid()->verticalScrollBar()->setValue(pair.scrollGrid()->verticalScrollBar()->maximum());
+        QCOMPARE(pair.fixedGrid()->verticalScrollBar()->value(), pair.scrollGrid()->verticalScrollBar()->value());
+    }
+};
+
+QTEST_MAIN(tst_ReportWindow)
+#include "tst_reportwindow.moc"
