@@ -24,6 +24,7 @@
 #include <controls/Fclose.h>
 #include <controls/KeyHook.h>
 #include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -213,6 +214,9 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
     PickerOpener::install(&PickerRegistry::instance());
+    // Reports print through this opener; the print hosts replace the placeholder once they exist.
+    static PlaceholderPrintHost printPlaceholder;
+    PrintHostOpener::install(&printPlaceholder);
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     FormCreate();
@@ -224,6 +228,7 @@ TF_main::~TF_main()
     Rights::setCommandLookup({});
     if (PickerOpener::installed() == &PickerRegistry::instance())
         PickerOpener::install(nullptr);
+    PrintHostOpener::install(nullptr);
     UiHooks::hooks() = {};
     delete gridExport_;
     if (F_main == this)
