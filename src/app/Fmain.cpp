@@ -28,7 +28,6 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/MemberRange.h>
-#include <data/UiHooks.h>
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
 #include <sql/SqlError.h>
@@ -224,7 +223,6 @@ TF_main::~TF_main()
     Rights::setCommandLookup({});
     if (PickerOpener::installed() == &PickerRegistry::instance())
         PickerOpener::install(nullptr);
-    UiHooks::hooks() = {};
     delete gridExport_;
     if (F_main == this)
         F_main = nullptr;
@@ -534,7 +532,7 @@ void TF_main::FormCreate()
     DBConnectString = connectionString(DBPath, server);
     ZIPConnectString = connectionString(ZIPPath, server);
 
-    installUiHooks();
+    connectBusyNotice();
     if (DM_db_m)
         connect(DM_db_m, &TDM_db_m::versionRead, this, [this](const QString& serverVersion, const QString& dbVersion) {
             ServerVersion = serverVersion;
@@ -547,11 +545,16 @@ void TF_main::FormCreate()
     B_MENU->setVisible(!MenuTab);
 }
 
-void TF_main::installUiHooks()
+void TF_main::connectBusyNotice()
 {
-    UiHooks::Hooks& h = UiHooks::hooks();
-    h.showNotice = [this](const QString& text) { showNotice(text, this); };
-    h.closeNotice = [] { closeNotice(); };
+    if (!DM_db_lookup)
+        return;
+    connect(DM_db_lookup, &TDM_db_lookup::upgradeWriting, this, [this](bool writing) {
+        if (writing)
+            showNotice(QStringLiteral("データベース更新中．．．"), this);
+        else
+            closeNotice();
+    });
 }
 
 void TF_main::placeWindow()

@@ -278,7 +278,8 @@ private:
     void openDatabase();
     void setGovernedEnabled(bool on);
     void updateWindowMenu();
-    void installUiHooks();
+    // The schema upgrade's busy notice while it writes.
+    void connectBusyNotice();
     void runCommand(QAction* a);
     void openMdiScreen(QAction* a);
     void openModalScreen(QAction* a);

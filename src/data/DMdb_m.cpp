@@ -4,6 +4,7 @@
 #include "ValidationError.h"
 
 #include <dataset/ApplyBatch.h>
+#include <platform/DateFormat.h>
 #include <platform/DbCredentials.h>
 
 #include <QDate>
@@ -180,11 +181,12 @@ void TDM_db_m::CHK_STRTODATE(Field& field, const QString& text)
         field.clear();
         return;
     }
-    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy/MM/dd"));
-    if (!d.isValid())
+    // Read as every date field of the program reads typing: short years, one-digit parts, month/day.
+    const std::optional<QDate> d = DateFormat::scan(text, QDate::currentDate());
+    if (!d)
         throw ValidationError(QStringLiteral("入力した値は日付として正しくありません。"), field.name(),
                               ValidationError::Severity::Error);
-    field.setValue(QDateTime(d, QTime(0, 0)));
+    field.setValue(QDateTime(*d, QTime(0, 0)));
 }
 
 // ------------------------------------------------------------------------------------------------

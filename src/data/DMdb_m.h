@@ -266,6 +266,7 @@ private:
     void initProjectDataSets();
     QString reserveKosyu(const QString& KOJI_ID);
     bool execRoutine(int transactionId, const QString& sqlText, const QVariantMap& params);
+    bool clearingAmounts_ = false;  // a tax handler is clearing its line's amounts
     int selSortId_ = 0;
     QString selSeikyuId_;
     QString selKId_;

@@ -153,17 +153,6 @@ void pickCode(Field& field, const QString& code, PickerKind kind, ClientDataSet&
         field.clear();
 }
 
-// A dataset hook that runs after the one already set, so that several parts of the module can
-// attach handlers to the same dataset.
-void chain(ClientDataSet::Hook& hook, ClientDataSet::Hook next)
-{
-    hook = [prev = hook, next = std::move(next)](ClientDataSet& ds) {
-        if (prev)
-            prev(ds);
-        next(ds);
-    };
-}
-
 using GetTextHandler = QString (TDM_db_m::*)(const Field&) const;
 using SetTextHandler = void (TDM_db_m::*)(Field&, const QString&);
 using ChangeHandler = void (TDM_db_m::*)(Field&);
@@ -188,7 +177,7 @@ void applyHandlers(TDM_db_m* dm, Field& f, const FieldHandlers& h)
 // Fields of the result live from open to close: their handlers are attached at every open.
 void attachOnOpen(TDM_db_m* dm, ClientDataSet* ds, std::vector<FieldHandlers> handlers)
 {
-    chain(ds->afterOpen, [dm, handlers = std::move(handlers)](ClientDataSet& d) {
+    ds->afterOpen.add([dm, handlers = std::move(handlers)](ClientDataSet& d) {
         for (const FieldHandlers& h : handlers)
             if (Field* f = d.field(name(h.field)))
                 applyHandlers(dm, *f, h);
@@ -261,12 +250,12 @@ void TDM_db_m::initMasterDataSets()
                  {{"HIN_CD", nullptr, upper},
                   {"SHIKI_ID", &TDM_db_m::CDS_HINMEISHIKI_IDGetText, &TDM_db_m::CDS_HINMEISHIKI_IDSetText,
                    &TDM_db_m::CDS_HINMEISHIKI_IDChange}});
-    chain(CDS_HINMEI->afterOpen, [this](ClientDataSet& ds) {
+    CDS_HINMEI->afterOpen.add([this](ClientDataSet& ds) {
         for (int i = 1; i <= 8; ++i)
             if (Field* f = ds.field(u"VAL%1"_s.arg(i)))
                 f->onChange = [this](Field&) { CACALC_TANJYU(); };
     });
-    chain(CDS_HINMEI->beforeOpen, [](ClientDataSet& ds) {
+    CDS_HINMEI->beforeOpen.add([](ClientDataSet& ds) {
         if (!DM_db_lookup)
             return;
         const QStringList formula = {u"SHIKI"_s,     u"KETA"_s,      u"SHIKI_CD"_s,  u"SHIKI_NAME"_s,
@@ -293,23 +282,23 @@ void TDM_db_m::initMasterDataSets()
     nameField(CDS_BIKOU, u"HIN_NAME"_s, 200);
 
     // A person's default line items.
-    chain(CDS_G_KAMOKU->beforeOpen, [this](ClientDataSet& ds) { CDS_G_KAMOKUBeforeOpen(ds); });
-    chain(CDS_G_KAMOKU->onNewRecord, [this](ClientDataSet& ds) { CDS_G_KAMOKUNewRecord(ds); });
-    chain(CDS_G_KAMOKU->beforePost, [this](ClientDataSet& ds) { CDS_G_KAMOKUBeforePost(ds); });
-    chain(CDS_SHIKI->onNewRecord, [this](ClientDataSet& ds) { CDS_SHIKINewRecord(ds); });
+    CDS_G_KAMOKU->beforeOpen.add([this](ClientDataSet& ds) { CDS_G_KAMOKUBeforeOpen(ds); });
+    CDS_G_KAMOKU->onNewRecord.add([this](ClientDataSet& ds) { CDS_G_KAMOKUNewRecord(ds); });
+    CDS_G_KAMOKU->beforePost.add([this](ClientDataSet& ds) { CDS_G_KAMOKUBeforePost(ds); });
+    CDS_SHIKI->onNewRecord.add([this](ClientDataSet& ds) { CDS_SHIKINewRecord(ds); });
 
     // Calculated columns of the lists. A full address may exceed the 400 bytes of a customer's address
     // column: the composed text is kept whole rather than refused.
     for (ClientDataSet* ds : {CDS_Q_GYOSYA, CDS_Q_SYAIN}) {
         ds->addField(FieldDef::calculated(u"OUT_KESSAIBI"_s, FieldType::Text, 28));
         ds->addField(FieldDef::calculated(u"ADDRESS"_s, FieldType::Text));
-        chain(ds->onCalcFields, [this](ClientDataSet& d) { CDS_Q_GYOSYACalcFields(d); });
+        ds->onCalcFields.add([this](ClientDataSet& d) { CDS_Q_GYOSYACalcFields(d); });
     }
     CDS_Q_CUSTMOR->addField(FieldDef::calculated(u"OUT_NYUKINBI"_s, FieldType::Text, 30));
     CDS_Q_CUSTMOR->addField(FieldDef::calculated(u"ADDRESS"_s, FieldType::Text));
-    chain(CDS_Q_CUSTMOR->onCalcFields, [this](ClientDataSet& d) { CDS_Q_CUSTMORCalcFields(d); });
+    CDS_Q_CUSTMOR->onCalcFields.add([this](ClientDataSet& d) { CDS_Q_CUSTMORCalcFields(d); });
     CDS_CUST_KOJI->addField(FieldDef::calculated(u"KOJI_NAME"_s, FieldType::Text, 400));
-    chain(CDS_CUST_KOJI->onCalcFields, [this](ClientDataSet& d) { CDS_CUST_KOJICalcFields(d); });
+    CDS_CUST_KOJI->onCalcFields.add([this](ClientDataSet& d) { CDS_CUST_KOJICalcFields(d); });
 }
 
 // ------------------------------------------------------------------------------------------------

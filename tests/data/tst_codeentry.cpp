@@ -8,7 +8,6 @@
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <data/UiHooks.h>
 #include <sql/Query.h>
 
 #include <QtTest>

@@ -10,7 +10,6 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/MathsParser.h>
-#include <data/UiHooks.h>
 #include <sql/Query.h>
 
 #include <QSignalSpy>
