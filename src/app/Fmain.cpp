@@ -3,7 +3,6 @@
 #include <controls/MdiPlacement.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
-#include <data/PickerOpener.h>
 #include <masters/MasterScreens.h>
 
 #include "CommandIcon.h"
@@ -211,7 +210,6 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setCodeUpdate(&TF_code_update::run);
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
-    PickerOpener::install(&PickerRegistry::instance());
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     FormCreate();
@@ -221,8 +219,6 @@ TF_main::~TF_main()
 {
     qApp->removeEventFilter(this);
     Rights::setCommandLookup({});
-    if (PickerOpener::installed() == &PickerRegistry::instance())
-        PickerOpener::install(nullptr);
     delete gridExport_;
     if (F_main == this)
         F_main = nullptr;

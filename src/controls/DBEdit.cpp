@@ -1,5 +1,7 @@
 #include "DBEdit.h"
 
+#include "CodeEntry.h"
+
 #include "MessageBox.h"
 #include "ScreenSupport.h"
 
@@ -144,7 +146,7 @@ bool DBEdit::updateRecord()
         Writing w(writing_);
         if (ds_->state() == ClientDataSet::State::Browse)
             ds_->edit();
-        f->setText(text());
+        CodeEntry::setText(*f, text());
     } catch (const ValidationError& e) {
         if (e.severity() == ValidationError::Severity::Error)
             Msg::error(e.message(), this);

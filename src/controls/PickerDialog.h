@@ -123,6 +123,9 @@ public:
 
     // The list routine (JYUTYU_KUBUN_LIST_OPEN …): reloads the list for a search text.
     virtual void LIST_OPEN(const QString& text);
+    // The calling mode a caller restricts the list to before it is loaded (the cost-item list's
+    // "部材登録"); lists without modes ignore it.
+    virtual void setListMode(const QString& mode) { (void)mode; }
     // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
     // code in the search field.
     void openAt(const QString& code);

@@ -1,7 +1,7 @@
 #pragma once
 // The cost accounts (T_KAMOKU: 410 材料費, 420 外注費, 430 労務費, 450 経費) with their sub-accounts,
 // as the account trees of the cost-item and parts screens show them, and what each calling mode of
-// the cost-item picker offers (DM_db_list.SAIMOKU_LIST_CALLER and SAIMOKU_LIST_SYAIN_FLG).
+// the cost-item picker offers (its caller mode and employee flag).
 // Database errors are thrown (sql::DbError).
 #include <QList>
 #include <QString>

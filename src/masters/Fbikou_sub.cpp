@@ -120,7 +120,6 @@ void TF_bikou_sub::A_SAIMOKU_SETExecute()
 
 void TF_bikou_sub::A_SAIMOKU_LISTExecute()
 {
-    DM_db_list->SetSAIMOKU_LIST_CALLER(QString());
     TF_saimoku_list picker(this);
     ClientDataSet& ds = dataSet();
     DBE_SAIMOKU_CD->updateRecord();

@@ -67,7 +67,8 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_saimoku_list::TF_saimoku_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const QString& syainFlg)
+    : PickerDialog(parent, declare()), caller_(caller), syainFlg_(syainFlg)
 {
     VST = static_cast<AccountTree*>(sideWidget());
     saimoku::declareUsage(commands());
@@ -85,8 +86,6 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent) : PickerDialog(parent, declare
     PM_EDIT->removeAction(A_DELETE);
     PM_EDIT->addAction(A_INS_COPY);
     connect(A_LOAD, &QAction::enabledChanged, A_INS_COPY, &QAction::setEnabled);
-    caller_ = DM_db_list->SAIMOKU_LIST_CALLER;
-    syainFlg_ = DM_db_list->SAIMOKU_LIST_SYAIN_FLG;
     VST->installEventFilter(this);
     connect(VST, &AccountTree::nodeChosen, this, [this] {
         if (isActiveWindow() && listOpen())
@@ -99,6 +98,14 @@ TF_saimoku_list::~TF_saimoku_list()
 {
     const auto s = Settings::open();
     s->setValue(kKey + u"/PacketRecords"_s, list().packetRecords());
+}
+
+void TF_saimoku_list::setListMode(const QString& mode)
+{
+    if (mode == caller_)
+        return;
+    caller_ = mode;
+    Screen::guard(this, [this] { A_MAKE_VSTExecute(); });
 }
 
 void TF_saimoku_list::A_MAKE_VSTExecute()

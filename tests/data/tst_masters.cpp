@@ -1,7 +1,6 @@
 // Master record routines of the main data module against real databases: saves with their follow-up
 // updates, the delete cascade, the default line items of a person, postal-code lookup, the list
 // columns and the unit weight of parts.
-#include "FakePickerOpener.h"
 
 #include "DataModulesFixture.h"
 
@@ -20,7 +19,6 @@ using namespace sql;
 class tst_Masters : public QObject, DataModulesFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakePickerOpener> pickers;
 
     void exec(const QString& sqlText)
     {
@@ -106,13 +104,9 @@ private slots:
     void init()
     {
         QVERIFY(setUpModules(true));
-        pickers = std::make_unique<FakePickerOpener>();
-        PickerOpener::install(pickers.get());
     }
     void cleanup()
     {
-        PickerOpener::install(nullptr);
-        pickers.reset();
         tearDownModules();
     }
 

@@ -55,7 +55,6 @@ private slots:
     {
         env = std::make_unique<Env>();
         QVERIFY_DB(QVERIFY(env->start()));
-        PickerOpener::install(nullptr);
     }
     void cleanup() { env.reset(); }
 
@@ -86,9 +85,7 @@ private slots:
         costItem(id(2), id(2), u"420"_s, u"S1"_s, u"塗装"_s);
         costItem(id(3), id(3), u"430"_s, u"L1"_s, u"作業員"_s);
         env->lookup->CDS_T_HOJO_KAMOKU->refresh();
-        env->lists->SetSAIMOKU_LIST_CALLER(caller);
-        env->lists->SetSAIMOKU_LIST_SYAIN_FLG(flg);
-        TF_saimoku_list dlg;
+        TF_saimoku_list dlg(nullptr, caller, flg);
         QCOMPARE(topNodes(dlg.VST), accounts);
         dlg.SAIMOKU_LIST_OPEN(QString());
         QStringList codes = columnOf(*env->lists->CDS_SAIMOKU_LIST, u"SAIMOKU_CD"_s);
@@ -243,7 +240,6 @@ private slots:
         subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
         costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
         env->exec(insert);
-        env->lists->SetSAIMOKU_LIST_CALLER(QString());
         Msg::Recorder rec;
         TF_saimoku_list dlg;
         dlg.SAIMOKU_LIST_OPEN(QString());
@@ -259,7 +255,6 @@ private slots:
         subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
         for (int i = 1; i <= 250; ++i)
             costItem(id(i), id(1), u"410"_s, u"C%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"品%1"_s.arg(i));
-        env->lists->SetSAIMOKU_LIST_CALLER(QString());
         TF_saimoku_list dlg;
         dlg.SAIMOKU_LIST_OPEN(QString());
         ClientDataSet& ds = *env->lists->CDS_SAIMOKU_LIST;
