@@ -111,13 +111,15 @@ private slots:
         QFETCH(QVariant, stored);
         Field& kind = dm->CDS_KOJI->fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
         kind.setValue(id(1));
+        int liveWhileShown = 0;
         answer = [&](FakePicker& p) {
-            QCOMPARE(live, 1);
+            liveWhileShown = live;
             p.id = chosen;
             return !chosen.isEmpty();
         };
         CodeEntry::setText(kind, typed);
         QCOMPARE(log.size(), shown ? 1 : 0);
+        QCOMPARE(liveWhileShown, shown ? 1 : 0);
         if (shown) {
             QCOMPARE(log.first().kind, PickerKind::JyutyuKubunList);
             QCOMPARE(log.first().opened, typed);

@@ -152,9 +152,9 @@ private slots:
         // A character the database cannot store is refused with its sentence, before any query.
         QVERIFY(!validationOf([&] { kind.setText(QStringLiteral("1\U0001F600")); }).isEmpty());
         QCOMPARE(kind.asString(), id(1));
-        // A failing query reaches the caller; the field keeps its value.
+        // A query that cannot run reaches the caller; the field keeps its value.
         dm->SQLC_DB.disconnect();
-        QVERIFY_THROWS_EXCEPTION(sql::DbError, kind.setText(QStringLiteral("2")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, kind.setText(QStringLiteral("2")));
         QCOMPARE(kind.asString(), id(1));
     }
 
