@@ -19,6 +19,8 @@ enum class PickerKind {
     HinmeiList1,      // parts: CDS_HINMEI_LIST
     NohinsakiList,    // delivery places: CDS_NOHINSAKI_LIST
     BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
+    ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
+    KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
 };
 
 // One picker window, alive from create() until the caller drops it. Its list routine loads the
