@@ -8,6 +8,7 @@
 #include <masters/Fg_kamoku_read.h>
 #include <masters/Fhinmei.h>
 #include <masters/Fhinmei_list1.h>
+#include <masters/Fhinmei_serch.h>
 #include <masters/Fhinmei_sub.h>
 #include <masters/Fkosyu_name_list.h>
 #include <masters/Fkosyu_name_sub.h>
@@ -186,8 +187,10 @@ private slots:
         dlg.HIN_LIST_OPEN(QString());
         QCOMPARE(columnOf(*env->lists->CDS_HINMEI_LIST, u"HIN_CD"_s), codes);
         QCOMPARE(dlg.SB_COUNT->text(), u"%1 件"_s.arg(codes.size()));
-        if (level == 2)
-            screenshot(&dlg, QString());
+        if (level == 2) {
+            QVERIFY(showActive(&dlg));
+            screenshot(&dlg, u"hinmei_list1.png"_s);
+        }
     }
 
     // Code prefix within a sub-account; 編集 refused outside the own block while コピー is allowed.
