@@ -397,8 +397,9 @@ void EditDialog::showEvent(QShowEvent* event)
         return;
     }
     // Focus on the first field now, not after the show, so that the first key typed lands there.
-    QWidget* first = !edits_.isEmpty() ? static_cast<QWidget*>(edits_.first())
-                                        : (!bindings_.isEmpty() ? bindings_.first().widget.data() : nullptr);
+    QWidget* first = startFocus_ ? startFocus_.data()
+                     : !edits_.isEmpty() ? static_cast<QWidget*>(edits_.first())
+                                         : (!bindings_.isEmpty() ? bindings_.first().widget.data() : nullptr);
     if (first)
         first->setFocus(Qt::OtherFocusReason);
     else
@@ -601,7 +602,7 @@ void EditDialog::A_MAX_CODENOExecute()
     }
     if (!Msg::ask(numberingQuestion(), QMessageBox::Yes, this))
         return;
-    const int width = masterTable().codeWidth(id);
+    const int width = decl_.padCode ? masterTable().codeWidth(id) : 0;
     code->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();

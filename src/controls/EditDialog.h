@@ -58,6 +58,7 @@ public:
         QString fiscalDate;                // a date field checked against the fiscal start on F11
         QString settingsGroup;             // empty: the form name without "_"
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
+        bool padCode = true;               // F4 pads the new code to the width of the greatest code
     };
 
     EditDialog(QWidget* parent, Declaration declaration);
@@ -144,6 +145,8 @@ protected:
     void releaseKey(std::function<bool(const QString& key)> release);
     // Marks the dialog as changed (a grid of its own edited).
     void markDirty() { dirty_ = true; }
+    // The field that has the focus after the show, when it is not the first one.
+    void startFocus(QWidget* widget) { startFocus_ = widget; }
 
     // --- steps a dialog may add
     virtual void newRecord() {}   // after the new row is appended
@@ -190,6 +193,7 @@ private:
     std::function<ApplyResult::Kind()> failureKind_;
     std::function<bool(const QString&)> releaseKey_;
     QHash<ClientDataSet*, int> openedChanges_;
+    QPointer<QWidget> startFocus_;
     bool opened_ = false;
     bool dirty_ = false;
     bool loading_ = false;

@@ -110,6 +110,32 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
 
 ListWindow::~ListWindow() = default;
 
+QWidget* ListWindow::toolButton(QAction* a, const QString& caption, int standardIcon)
+{
+    auto* b = new QToolButton(ToolBar1);
+    b->setText(caption);
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(standardIcon)));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setToolTip(a->toolTip());
+    b->setMinimumSize(73, 43);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(a->isEnabled());
+    b->setObjectName(QStringLiteral("TB_") + a->objectName());
+    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
+    return b;
+}
+
+void ListWindow::addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore)
+{
+    const QList<QAction*> placed = ToolBar1->actions();
+    const qsizetype at = toolRecordsEnd_ ? placed.indexOf(toolRecordsEnd_) + 1 : 0;
+    QAction* before = at < placed.size() ? placed.at(at) : nullptr;
+    if (separatorBefore)
+        ToolBar1->insertSeparator(before);
+    toolRecordsEnd_ = ToolBar1->insertWidget(before, toolButton(action, caption, standardIcon));
+}
+
 void ListWindow::createControls()
 {
     auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
@@ -195,17 +221,9 @@ void ListWindow::createControls()
     auto button = [this, used](QAction* a, unsigned flag, const QString& caption, QStyle::StandardPixmap icon) {
         if (flag && !(used & flag))
             return;
-        auto* b = new QToolButton(ToolBar1);
-        b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setToolTip(a->toolTip());
-        b->setMinimumSize(73, 43);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setEnabled(a->isEnabled());
-        connect(b, &QToolButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
-        ToolBar1->addWidget(b);
+        QAction* placed = ToolBar1->addWidget(toolButton(a, caption, icon));
+        if (flag == Insert || flag == Edit || flag == Delete)
+            toolRecordsEnd_ = placed;
     };
     button(A_INSERT, Insert, QStringLiteral("新規 ［F1］"), QStyle::SP_FileIcon);
     button(A_LOAD, Edit, QStringLiteral("編集 ［F2］"), QStyle::SP_FileDialogContentsView);

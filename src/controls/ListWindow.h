@@ -141,7 +141,8 @@ public:
     virtual void A_EXECSQLExecute();
     virtual void A_KANKYOExecute() {}
     virtual void A_PRINTExecute();
-    void A_SERCHExecute();
+    // Ctrl+F: the find pop-up over the name field; a window with a search dialog of its own overrides it.
+    virtual void A_SERCHExecute();
     void A_EXCELExecute();
     void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
@@ -178,6 +179,9 @@ protected:
         commands_.deleteRoutine = std::move(routine);
         commands_.deleteFailure = failure;
     }
+    // A window's own command on the tool bar, after the record commands (and after the ones added
+    // before it), optionally behind a separator; the button follows the command's enabled state.
+    void addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore = false);
     // A new record's key reserved before its dialog opens (one retry after a second); the refusal
     // shown when both attempts fail.
     void reserveKey(std::function<QString()> reserve, const QString& failure)
@@ -210,6 +214,7 @@ private:
     void layoutControls();
     void openEdit(bool isNew);
     void reload();
+    QWidget* toolButton(QAction* a, const QString& caption, int standardIcon);
 
     Declaration decl_;
     MasterCommands commands_;
@@ -217,6 +222,7 @@ private:
     std::function<QString()> reserve_;
     QString reserveFailure_;
     QWidget* side_ = nullptr;
+    QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
     bool printEnabled_ = true;
 };

@@ -442,9 +442,11 @@ void PickerDialog::A_INSERTExecute()
 {
     if (!listOpen())
         return;
+    if (decl_.alreadyOpenFirst && editDialogRefused(true))
+        return;
     if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
-    if (editDialogRefused(true))
+    if (!decl_.alreadyOpenFirst && editDialogRefused(true))
         return;
     const MasterCommands::Outcome out = commands_.openEdit(this, newRequest());
     if (out.committed)
@@ -467,9 +469,11 @@ void PickerDialog::A_LOADExecute()
 {
     if (!listHasRows() || !recordCommandsAllowed())
         return;
+    if (decl_.alreadyOpenFirst && editDialogRefused(false))
+        return;
     if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
-    if (editDialogRefused(false))
+    if (!decl_.alreadyOpenFirst && editDialogRefused(false))
         return;
     if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
         return;

@@ -85,6 +85,9 @@ public:
         QString alreadyOpenNew;           // edit dialog already exists (new)
         QString alreadyOpenChange;        // (change)
         std::function<bool()> editDialogExists;
+        // New and change refuse an open edit dialog before they test the right (the default tests
+        // the right first).
+        bool alreadyOpenFirst = false;
 
         // A widget beside the grid (a tree of the master's groups), left of the search field and the
         // grid behind a splitter; created with the dialog as its parent.

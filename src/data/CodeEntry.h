@@ -24,6 +24,8 @@ enum class PickerKind {
     HinmeiList1,      // parts: CDS_HINMEI_LIST
     NohinsakiList,    // delivery places: CDS_NOHINSAKI_LIST
     BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
+    ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
+    KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker

@@ -26,6 +26,22 @@ struct Account {
 // with its sub-accounts; one prepared statement run once per account.
 QList<Account> load(const std::function<bool(const QString& accountName)>& shown = {});
 
+// A line item of a sub-account, as the parts trees show it.
+struct LineItem {
+    QString SAIMOKU_ID;
+    QString SAIMOKU_CD;
+    QString SAIMOKU_NAME;
+};
+struct MaterialSubAccount {
+    Node node;               // the five strings of the sub-account
+    QList<LineItem> items;   // in code order
+};
+// The materials account's sub-accounts (code order) with their line items (code order): the tree
+// of the parts screens. Two statements, whatever the number of sub-accounts.
+QList<MaterialSubAccount> loadMaterials();
+const QString& materialsId();    // "410"
+const QString& materialsName();  // "材料費"
+
 // Whether a calling mode offers an account (by its name) in the tree.
 bool offered(const QString& caller, const QString& syainFlg, const QString& accountName);
 // The condition a calling mode adds to the cost-item list ("T_SAIMOKU.KAMOKU_ID <> '430'" …; fixed

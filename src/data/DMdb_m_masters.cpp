@@ -489,8 +489,13 @@ void TDM_db_m::CACALC_TANJYU()
     switch (r.status) {
     case unitweight::Result::Status::NoFormula:
         return;
-    case unitweight::Result::Status::Failed:
+    case unitweight::Result::Status::Failed: {
+        // No weight is better than a stale one: the formula's column is emptied, then the reason told.
+        const QString column = unitweight::fieldForUnit(unit);
+        if (!column.isEmpty())
+            ds.fieldByName(column).clear();
         throw DataSetError(r.error, u"SHIKI"_s);
+    }
     case unitweight::Result::Status::Computed:
         break;
     }

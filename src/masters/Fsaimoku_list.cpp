@@ -58,6 +58,7 @@ PickerDialog::Declaration declare()
     s.alreadyOpenNew = u"すでに摘要登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_saimoku_sub != nullptr; };
+    s.alreadyOpenFirst = true;
     s.side = [](QWidget* parent) { return new AccountTree(parent); };
     s.sideWidth = 180;
     s.size = QSize(720, 460);
@@ -83,6 +84,7 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const Q
     A_INS_COPY->setToolTip(u"選択している摘要をコピーし新規登録します。"_s);
     A_INS_COPY->setEnabled(false);
     ToolBar1->addAction(A_INS_COPY);
+    saimoku::paintTaxFree(RxDBGrid1);
     PM_EDIT->removeAction(A_DELETE);
     PM_EDIT->addAction(A_INS_COPY);
     connect(A_LOAD, &QAction::enabledChanged, A_INS_COPY, &QAction::setEnabled);

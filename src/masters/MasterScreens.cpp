@@ -14,6 +14,12 @@
 #include "Fnohinsaki_list.h"
 #include "Fsaimoku.h"
 #include "Fsaimoku_list.h"
+#include "Fhinmei.h"
+#include "Fhinmei_list1.h"
+#include "Fkosyu_name_list.h"
+#include "Fshiki_list.h"
+#include "Fzaishitsu.h"
+#include "Fzaishitsu_list.h"
 
 #include <controls/PickerRegistry.h>
 
@@ -39,6 +45,10 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::SaimokuList, F_saimoku_list);
     add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
     add(registry, PickerKind::BikouList, F_bikou_list);
+    add(registry, PickerKind::ShikiList, F_shiki_list);
+    add(registry, PickerKind::HinmeiList1, F_hinmei_list1);
+    add(registry, PickerKind::ZaishitsuList, F_zaishitsu_list);
+    add(registry, PickerKind::KosyuNameList, F_kosyu_name_list);
 }
 
 void registerMasterPickers()
@@ -62,6 +72,8 @@ const WindowCommand kWindows[] = {
     {"A_M_H_KAMOKU", [] { return static_cast<QWidget*>(new TF_hojo_kamoku); }, [] { openOrRaise(F_hojo_kamoku); }},
     {"A_M_SAIMOKU", [] { return static_cast<QWidget*>(new TF_saimoku); }, [] { openOrRaise(F_saimoku); }},
     {"A_M_NOHINSAKI", [] { return static_cast<QWidget*>(new TF_nohinsaki); }, [] { openOrRaise(F_nohinsaki); }},
+    {"A_M_HINMEI", [] { return static_cast<QWidget*>(new TF_hinmei); }, [] { openOrRaise(F_hinmei); }},
+    {"A_M_ZAISHITSU", [] { return static_cast<QWidget*>(new TF_zaishitsu); }, [] { openOrRaise(F_zaishitsu); }},
 };
 
 const WindowCommand* find(const QString& command)

@@ -455,7 +455,8 @@ private slots:
             QVERIFY(!e.message().isEmpty());
             QCOMPARE(dm->MP_TANJYU->lastError(), e.message());
         }
-        QCOMPARE(ds.fieldByName(QStringLiteral("TANJYU_M")).asDouble(), 5.0);
+        // No stale weight is left beside a formula that cannot give one.
+        QVERIFY(ds.fieldByName(QStringLiteral("TANJYU_M")).isNull());
         ds.cancel();
     }
 
