@@ -19,6 +19,7 @@ enum class PickerKind {
     HinmeiList1,      // parts: CDS_HINMEI_LIST
     NohinsakiList,    // delivery places: CDS_NOHINSAKI_LIST
     BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
+    KosyuList,        // work types of one project: CDS_KOSYU_LIST
 };
 
 // One picker window, alive from create() until the caller drops it. Its list routine loads the
