@@ -325,6 +325,9 @@ void EditDialog::storeBindings()
         Field& f = b.dataset->fieldByName(b.field);
         if (f.value() == v)
             continue;
+        // An empty field left empty stays null rather than becoming an empty text.
+        if (f.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            continue;
         if (b.dataset->state() == ClientDataSet::State::Browse)
             b.dataset->edit();
         if (qobject_cast<QLineEdit*>(w))

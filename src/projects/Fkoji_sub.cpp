@@ -289,6 +289,7 @@ void TF_koji_sub::A_CB_READExecute()
 
 void TF_koji_sub::A_DATASET_OPENExecute()
 {
+    setLabels();
     A_CB_READExecute();
     A_KOJI_SEIKYU_GRID_INIExecute();
     A_KOSYU_GRID_INIExecute();

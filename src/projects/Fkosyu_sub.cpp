@@ -197,7 +197,6 @@ void TF_kosyu_sub::afterOpen()
     if (isNewRecord() && !ds.isEmpty()) {
         ds.edit();
         ds.fieldByName(u"KOSYU_CD"_s).clear();
-        ds.post();
     }
     // Accounts are chosen by name: the line keeps the account's id.
     Field& kamoku = lines().fieldByName(u"KAMOKU_ID"_s);

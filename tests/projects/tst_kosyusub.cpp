@@ -59,7 +59,9 @@ TF_kosyu_sub* TestKosyuSub::openNew()
     dialog = std::make_unique<TF_kosyu_sub>();
     dialog->KEY_ID = kosyuId;
     dialog->P_KUBUN->setNew();
+    Msg::Recorder boxes;
     showActive(dialog.get());
+    [&] { QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s))); }();
     return dialog.get();
 }
 
@@ -74,6 +76,8 @@ void TestKosyuSub::typeCell(TMultiTitleRxDBGrid* grid, int column, const QString
         line->selectAll();
     keyIn(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate hands the text over through a queued call.
+    QApplication::processEvents();
 }
 
 void TestKosyuSub::budgetTaxByVendorRule_data()
@@ -102,6 +106,8 @@ void TestKosyuSub::budgetTaxByVendorRule()
     ClientDataSet& lines = *env->dm->CDS_KOSYU_YOSAN;
     QCOMPARE(lines.fieldByName(u"KAMOKU_ID"_s).asString(), u"420"_s);
     QCOMPARE(lines.fieldByName(u"TAX_RITSU"_s).asDouble(), 10.0);
+    QCOMPARE(lines.fieldByName(u"GYOSYA_ID"_s).text(), vendor);
+    QCOMPARE(lines.fieldByName(u"YOSAN"_s).asDouble(), 10001.0);
     QCOMPARE(lines.fieldByName(u"TAX"_s).asDouble(), tax);
     QCOMPARE(lines.fieldByName(u"YOSAN_KOMI"_s).asDouble(), 10001.0 + tax);
     Msg::Recorder boxes;
