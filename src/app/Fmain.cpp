@@ -5,6 +5,7 @@
 #include <controls/ScreenContext.h>
 #include <data/PickerOpener.h>
 #include <masters/MasterScreens.h>
+#include <projects/ProjectScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -212,6 +213,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setCodeUpdate(&TF_code_update::run);
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
+    registerProjectPickers();
     PickerOpener::install(&PickerRegistry::instance());
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });

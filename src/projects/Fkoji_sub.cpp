@@ -121,18 +121,20 @@ TF_koji_sub::TF_koji_sub(QWidget* parent) : EditDialog(parent, declare()), ui(st
     A_DELETE_KOSYU = addAction(u"A_DELETE_KOSYU"_s, u" 削除 ［F3］ "_s, QKeySequence(), [this] { A_DELETE_KOSYUExecute(); });
     A_KOJI_SUB_KANKYO = addAction(u"A_KOJI_SUB_KANKYO"_s, u"設定 ［F9］"_s, Qt::Key_F9, [this] { A_KOJI_SUB_KANKYOExecute(); });
     A_CLEAR_COLOR = addAction(u"A_CLEAR_COLOR"_s, u"クリア"_s, QKeySequence(), [this] { A_CLEAR_COLORExecute(); });
-    auto tool = [this](QAction* a, const char* name) {
+    auto tool = [this](const QString& text, const char* name, std::function<QAction*()> action) {
         auto* b = new QToolButton(ToolBar1);
         b->setObjectName(QString::fromLatin1(name));
-        b->setDefaultAction(a);
+        b->setText(text);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // The button runs the command of the active tab.
+        connect(b, &QToolButton::clicked, this, [action] { action()->trigger(); });
         ToolBar1->addWidget(b);
         return b;
     };
-    TB_INSERT = tool(A_INSERT, "TB_INSERT");
-    TB_LOAD = tool(A_LOAD_SEIKYU, "TB_LOAD");
-    TB_DELETE = tool(A_DELETE_SEIKYU, "TB_DELETE");
-    TB_KANKYO = tool(A_KOJI_SUB_KANKYO, "TB_KANKYO");
+    TB_INSERT = tool(A_INSERT->text(), "TB_INSERT", [this] { return A_INSERT; });
+    TB_LOAD = tool(A_LOAD_SEIKYU->text(), "TB_LOAD", [this] { return seikyuTabActive() ? A_LOAD_SEIKYU : A_LOAD_KOSYU; });
+    TB_DELETE = tool(A_DELETE_SEIKYU->text(), "TB_DELETE", [this] { return seikyuTabActive() ? A_DELETE_SEIKYU : A_DELETE_KOSYU; });
+    TB_KANKYO = tool(A_KOJI_SUB_KANKYO->text(), "TB_KANKYO", [this] { return A_KOJI_SUB_KANKYO; });
     topRow()->insertWidget(1, ToolBar1);
 
     // Settings of the dialog.
@@ -760,16 +762,23 @@ void TF_koji_sub::A_KOSYU_GRID_INIExecute()
         RxDBGrid2->fitColumnWithoutLayout(u"KOSYU_BIKOU"_s);
 }
 
+bool TF_koji_sub::seikyuTabActive() const
+{
+    return ui->PageControl1->currentWidget() == ui->TS_SEIKYU;
+}
+
 void TF_koji_sub::PageControl1Change()
 {
-    // F2 and F3 belong to the active tab; the tool buttons follow it with the same captions.
-    const bool seikyuTab = ui->PageControl1->currentWidget() == ui->TS_SEIKYU;
+    // F2 and F3 belong to the active tab; the tool buttons run its commands.
+    const bool seikyuTab = seikyuTabActive();
     A_LOAD_SEIKYU->setShortcut(seikyuTab ? QKeySequence(Qt::Key_F2) : QKeySequence());
     A_DELETE_SEIKYU->setShortcut(seikyuTab ? QKeySequence(Qt::Key_F3) : QKeySequence());
     A_LOAD_KOSYU->setShortcut(seikyuTab ? QKeySequence() : QKeySequence(Qt::Key_F2));
     A_DELETE_KOSYU->setShortcut(seikyuTab ? QKeySequence() : QKeySequence(Qt::Key_F3));
-    TB_LOAD->setDefaultAction(seikyuTab ? A_LOAD_SEIKYU : A_LOAD_KOSYU);
-    TB_DELETE->setDefaultAction(seikyuTab ? A_DELETE_SEIKYU : A_DELETE_KOSYU);
+    // A grid without a layout file gives its remark column the width the others leave, once it is shown.
+    TMultiTitleRxDBGrid* grid = seikyuTab ? RxDBGrid1 : RxDBGrid2;
+    if (!grid->layoutRestored())
+        grid->fitColumnWithoutLayout(seikyuTab ? u"K_BIKOU"_s : u"KOSYU_BIKOU"_s);
 }
 
 void TF_koji_sub::locateKosyu(int sortId, const QString& keyField, const QString& key)

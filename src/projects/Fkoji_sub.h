@@ -74,6 +74,7 @@ public:
     void A_CLEAR_COLORExecute();
     void A_FOLDER_CHANGEExecute();
     void PageControl1Change();
+    bool seikyuTabActive() const;
     void A_DATASET_OPENExecute() override;
 
     // The colour dialog's custom colours into the settings ("PColor").

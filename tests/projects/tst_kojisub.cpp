@@ -336,6 +336,7 @@ void TestKojiSub::screenshotOfSampleProject()
     env = std::make_unique<ProjectEnv>();
     QVERIFY(env->start(TestDb::Kind::Sample));
     openExisting(id(3), u"26001"_s);
+    dialog->resize(1280, 760);
     QVERIFY(env->dm->CDS_KOJI_KOSYU->recordCount() > 6);
     auto* tabs = w<QTabWidget>("PageControl1");
     for (int i = 0; i < 2; ++i) {
