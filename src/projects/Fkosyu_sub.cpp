@@ -132,6 +132,7 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declare())
         if (RxDBGrid1->column(RxDBGrid1->currentIndex().column()).fieldName == u"GYOSYA_ID"_s)
             A_GYOSYA_LISTExecute();
     });
+    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     releaseKey([](const QString& key) { return DM_db_m->KOSYU_DELETE(key); });
     saveRoutine([] { return DM_db_m->KOSYU_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
 

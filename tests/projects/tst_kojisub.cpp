@@ -3,10 +3,14 @@
 // edited and deleted from the work-type tab, and a picture of both tabs over the sample company.
 #include "ProjectTestUtil.h"
 
+#include <controls/MultiTitleRxDBGrid.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
 #include <projects/Fkoji_sub.h>
+#include <projects/Fkoji_sub_kankyo.h>
 #include <projects/Fukeoi_sub.h>
+
+#include <QRadioButton>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +34,7 @@ private slots:
     void cancellingNewProjectDeletesIt();
     void onlyContractEditedFromWorkTypeTabWithTax();
     void contractDeleteOnWorkTypeTabChecksFiscalStart();
+    void settingsSwitchTaxModeAndBreakdown();
     void screenshotOfSampleProject();
 
 private:
@@ -324,6 +329,36 @@ void TestKojiSub::contractDeleteOnWorkTypeTabChecksFiscalStart()
     press(grid, Qt::Key_F3);
     QCOMPARE(boxes.texts(), QStringList{u"選択している請負伝票を削除してよろしいですか？"_s});
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE K_ID = :I"_s, {{u"I"_s, id(1)}}).toInt(), 0);
+}
+
+void TestKojiSub::settingsSwitchTaxModeAndBreakdown()
+{
+    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 6, 10), 1000000, 100000);
+    env->workType(id(11), u"1"_s, id(100), id(1), u"仮設工事"_s, 600000, 60000);
+    TF_koji_sub* d = openExisting(id(100), u"0777"_s);
+    QCOMPARE(w<QLabel>("L_TAX")->text(), u"【税抜き】"_s);
+    QCOMPARE(env->dm->CDS_KOJI_KOSYU->recordCount(), 8);  // contract, work type, 3 group and 3 project rows
+    auto grid = [&] { return w<TMultiTitleRxDBGrid>("RxDBGrid1"); };
+    QVERIFY(grid()->columnOfField(u"KEIYAKU"_s) >= 0);
+    whenModal<TF_koji_sub_kankyo>([&](TF_koji_sub_kankyo* k) {
+        QVERIFY(k->RB_NUKI->isChecked());
+        k->RB_KOMI->setFocus();
+        QTest::keyClick(k->RB_KOMI, Qt::Key_Space);
+        k->CB_MEISAI->setFocus();
+        QTest::keyClick(k->CB_MEISAI, Qt::Key_Space);
+        QTest::mouseClick(k->Button1, Qt::LeftButton);
+    });
+    press(w("DBE_CD"), Qt::Key_F9);
+    QCOMPARE(d->TAX_NUKI_FLG, u"False"_s);
+    QCOMPARE(w<QLabel>("L_TAX")->text(), u"【税込み】"_s);
+    QCOMPARE(env->dm->CDS_KOJI_KOSYU->recordCount(), 4);  // contract, work type, group total, project total
+    // The breakdown shows the contract kind in place of the total contract column, with tax.
+    QCOMPARE(grid()->columnOfField(u"KEIYAKU_KOMI"_s), -1);
+    QVERIFY(grid()->columnOfField(u"KEIYAKU"_s + id(91) + u"_KOMI"_s) >= 0);
+    QVERIFY(grid()->columnOfField(u"SEIKYU_KOMI"_s) >= 0);
+    auto s = d->settings();
+    QCOMPARE(s->value(u"TaxNukiFlg"_s).toString(), u"False"_s);
+    QCOMPARE(s->value(u"MeisaiFlg"_s).toString(), u"True"_s);
 }
 
 void TestKojiSub::screenshotOfSampleProject()
