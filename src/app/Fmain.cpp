@@ -4,6 +4,7 @@
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
+#include <projects/ProjectScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -210,6 +211,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setCodeUpdate(&TF_code_update::run);
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
+    registerProjectPickers();
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     FormCreate();

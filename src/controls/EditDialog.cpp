@@ -114,9 +114,9 @@ void EditDialog::createControls()
     connect(BB_COMMIT, &QPushButton::clicked, A_COMMIT, &QAction::trigger);
     connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(P_KUBUN);
-    top->addStretch();
+    top_ = new QHBoxLayout;
+    top_->addWidget(P_KUBUN);
+    top_->addStretch();
 
     fields_ = new QGridLayout;
     fields_->setHorizontalSpacing(4);
@@ -127,13 +127,28 @@ void EditDialog::createControls()
     buttons->addWidget(BB_COMMIT);
     buttons->addWidget(BB_CANCEL);
 
-    auto* root = new QVBoxLayout(this);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    root->setContentsMargins(10, 10, 10, 10);
-    root->setSpacing(10);
-    root->addLayout(top);
-    root->addLayout(fields_);
-    root->addLayout(buttons);
+    root_ = new QVBoxLayout(this);
+    root_->setSizeConstraint(QLayout::SetFixedSize);
+    root_->setContentsMargins(10, 10, 10, 10);
+    root_->setSpacing(10);
+    root_->addLayout(top_);
+    root_->addLayout(fields_);
+    root_->addLayout(buttons);
+}
+
+void EditDialog::useForm(QWidget* body, const QSize& minimum)
+{
+    body->setParent(this);
+    root_->insertWidget(root_->indexOf(fields_) + 1, body, 1);
+    root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(minimum);
+}
+
+void EditDialog::numberingSource(std::function<std::optional<qint64>()> maxCode, std::function<int()> width)
+{
+    maxCode_ = std::move(maxCode);
+    codeWidth_ = std::move(width);
 }
 
 DBEdit* EditDialog::addEdit(const QString& objectName, const QString& label, const QString& field, const QString& hint,
@@ -209,6 +224,11 @@ void EditDialog::unique(DBEdit* edit, std::function<QString(const QString&)> mes
 void EditDialog::check(QWidget* focus, std::function<bool()> ok, const QString& message)
 {
     checks_ << Check{Check::Kind::Own, focus, message, {}, {}, {}, std::move(ok)};
+}
+
+void EditDialog::check(std::function<bool()> ok)
+{
+    checks_ << Check{Check::Kind::Own, nullptr, {}, {}, {}, {}, std::move(ok)};
 }
 
 void EditDialog::check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message)
@@ -304,6 +324,9 @@ void EditDialog::storeBindings()
             v = n->value();
         Field& f = b.dataset->fieldByName(b.field);
         if (f.value() == v)
+            continue;
+        // An empty field left empty stays null rather than becoming an empty text.
+        if (f.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty())
             continue;
         if (b.dataset->state() == ClientDataSet::State::Browse)
             b.dataset->edit();
@@ -465,7 +488,8 @@ bool EditDialog::Error_Chk()
     for (const Check& c : checks_) {
         if (c.kind == Check::Kind::Own) {
             if (!c.ok()) {
-                Msg::warn(c.messageOf ? c.messageOf(QString()) : c.message, c.edit, this);
+                if (c.messageOf || !c.message.isEmpty())
+                    Msg::warn(c.messageOf ? c.messageOf(QString()) : c.message, c.edit, this);
                 return false;
             }
             continue;
@@ -595,14 +619,14 @@ void EditDialog::A_MAX_CODENOExecute()
     if (!code || !ds.isActive())
         return;
     const QString id = ds.fieldByName(decl_.keyField).asString();
-    const std::optional<qint64> n = masterTable().maxCode(id);
+    const std::optional<qint64> n = maxCode_ ? maxCode_() : masterTable().maxCode(id);
     if (!n) {
         Msg::warn(numberingRefusal(), nullptr, this);
         return;
     }
     if (!Msg::ask(numberingQuestion(), QMessageBox::Yes, this))
         return;
-    const int width = decl_.padCode ? masterTable().codeWidth(id) : 0;
+    const int width = !decl_.padCode ? 0 : codeWidth_ ? codeWidth_() : masterTable().codeWidth(id);
     code->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();

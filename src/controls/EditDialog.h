@@ -25,9 +25,12 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 class QAction;
 
@@ -133,8 +136,19 @@ protected:
     void check(QWidget* focus, std::function<bool()> ok, const QString& message);
     // The same with a message composed when the check fails (a name that is taken …).
     void check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message);
+    // A check that shows its own message (or opens another dialog) before it fails.
+    void check(std::function<bool()> ok);
     // The code field: upper case, its button and F4 number it.
     void numbering(DBEdit* code);
+    // Where the automatic code comes from when it is not the table's plain numbering: the greatest code
+    // as a number (nothing: refused) and the width to pad to (0: none).
+    void numberingSource(std::function<std::optional<qint64>()> maxCode, std::function<int()> width);
+    // A form of the dialog's own (a .ui form set up on body) in place of the generated rows, between
+    // the mode panel and the buttons; the dialog becomes resizable down to minimum. bind() finds the
+    // form's widgets by object name.
+    void useForm(QWidget* body, const QSize& minimum);
+    // The row of the mode panel, for a tool bar or a label beside it.
+    QHBoxLayout* topRow() const { return top_; }
     // F4 and the field's button run aid while the field has the focus.
     void aid(DBEdit* edit, std::function<void()> run, const QString& buttonHint = {});
     // F4 runs aid while the widget has the focus (no button of its own).
@@ -184,7 +198,11 @@ private:
     void showSaveFailure();
 
     Declaration decl_;
+    QHBoxLayout* top_ = nullptr;
+    QVBoxLayout* root_ = nullptr;
     QGridLayout* fields_ = nullptr;
+    std::function<std::optional<qint64>()> maxCode_;
+    std::function<int()> codeWidth_;
     QList<DBEdit*> edits_;
     QList<Check> checks_;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> aids_;

@@ -239,8 +239,8 @@ public:
         p->setFont(st.font);
         p->setPen(st.text);
         const QRect textRect = r.adjusted(2, 0, -2, -1);
-        const Qt::Alignment h = col.alignment & Qt::AlignHorizontal_Mask;
-        const QString text = QFontMetrics(st.font).elidedText(opt.text, Qt::ElideRight, textRect.width());
+        const Qt::Alignment h = (st.alignment ? st.alignment : col.alignment) & Qt::AlignHorizontal_Mask;
+        const QString text = QFontMetrics(st.font).elidedText(st.content.value_or(opt.text), Qt::ElideRight, textRect.width());
         p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
         if (grid_->listPainting_)
             paintListLines(p, r, index);

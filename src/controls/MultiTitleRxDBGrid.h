@@ -46,6 +46,8 @@ struct GridCellStyle {
     QColor text;
     QFont font;
     bool selected = false;
+    std::optional<QString> content = std::nullopt;  // set: drawn instead of the cell's text (a label of a summary row)
+    Qt::Alignment alignment = {};               // set: instead of the column's alignment
 };
 
 class TMultiTitleRxDBGrid : public QTableView {

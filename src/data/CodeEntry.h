@@ -26,6 +26,7 @@ enum class PickerKind {
     BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
     ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
     KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
+    KosyuList,        // work types of one project: CDS_KOSYU_LIST
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker
