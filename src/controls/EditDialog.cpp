@@ -115,6 +115,7 @@ void EditDialog::createControls()
     connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
 
     auto* top = new QHBoxLayout;
+    header_ = top;
     top->addWidget(P_KUBUN);
     top->addStretch();
 
@@ -128,11 +129,18 @@ void EditDialog::createControls()
     buttons->addWidget(BB_CANCEL);
 
     auto* root = new QVBoxLayout(this);
+    root_ = root;
     root->setSizeConstraint(QLayout::SetFixedSize);
     root->setContentsMargins(10, 10, 10, 10);
     root->setSpacing(10);
     root->addLayout(top);
-    root->addLayout(fields_);
+    body_ = new QHBoxLayout;
+    body_->setSpacing(10);
+    auto* column = new QVBoxLayout;
+    column->addLayout(fields_);
+    column->addStretch();
+    body_->addLayout(column);
+    root->addLayout(body_, 1);
     root->addLayout(buttons);
 }
 
@@ -185,6 +193,14 @@ QWidget* EditDialog::addRow(const QString& label, QWidget* widget, QWidget* besi
     if (auto* e = qobject_cast<DBEdit*>(widget); e && !edits_.contains(e))
         edits_ << e;
     return widget;
+}
+
+void EditDialog::addSide(QWidget* side)
+{
+    side->setParent(this);
+    body_->addWidget(side, 1);
+    root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
 }
 
 DBEdit* EditDialog::edit(const QString& objectName) const
@@ -304,6 +320,9 @@ void EditDialog::storeBindings()
             v = n->value();
         Field& f = b.dataset->fieldByName(b.field);
         if (f.value() == v)
+            continue;
+        // An empty choice leaves an empty column as it was (null stays null).
+        if (f.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty())
             continue;
         if (b.dataset->state() == ClientDataSet::State::Browse)
             b.dataset->edit();

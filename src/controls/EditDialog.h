@@ -28,6 +28,8 @@
 
 class ClientDataSet;
 class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 class QAction;
 
@@ -102,7 +104,8 @@ public:
     void A_MAX_CODENOExecute();
     // The checks in their order; the first failing one is warned and focuses its field.
     virtual bool Error_Chk();
-    bool Cancel_Chk();
+    // True when the cancel may go on: asks "中止してよろしいですか？…" when something would be lost.
+    virtual bool Cancel_Chk();
     void CANCEL_SUB();
     // Hands every edit's typed text to the dataset; false when a field refused it.
     bool updateRecords();
@@ -144,6 +147,11 @@ protected:
     void releaseKey(std::function<bool(const QString& key)> release);
     // Marks the dialog as changed (a grid of its own edited).
     void markDirty() { dirty_ = true; }
+    // A part of the dialog right of its fields (a list of the record's projects); the dialog then
+    // becomes resizable, the part taking the added room.
+    void addSide(QWidget* side);
+    // The row above the fields that holds the mode panel (a tool bar may join it).
+    QHBoxLayout* headerLayout() const { return header_; }
 
     // --- steps a dialog may add
     virtual void newRecord() {}   // after the new row is appended
@@ -182,6 +190,9 @@ private:
 
     Declaration decl_;
     QGridLayout* fields_ = nullptr;
+    QHBoxLayout* header_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
+    QVBoxLayout* root_ = nullptr;
     QList<DBEdit*> edits_;
     QList<Check> checks_;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> aids_;

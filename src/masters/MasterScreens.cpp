@@ -1,6 +1,8 @@
 #include "MasterScreens.h"
 
 #include "Fc_syozoku.h"
+#include "Fcust_list.h"
+#include "Fcustmor.h"
 #include "Fc_syozoku_list.h"
 #include "Fg_sozoku_list.h"
 #include "Fg_syozoku.h"
@@ -39,6 +41,7 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::SaimokuList, F_saimoku_list);
     add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
     add(registry, PickerKind::BikouList, F_bikou_list);
+    add(registry, PickerKind::CustList, F_cust_list);
 }
 
 void registerMasterPickers()
@@ -62,6 +65,7 @@ const WindowCommand kWindows[] = {
     {"A_M_H_KAMOKU", [] { return static_cast<QWidget*>(new TF_hojo_kamoku); }, [] { openOrRaise(F_hojo_kamoku); }},
     {"A_M_SAIMOKU", [] { return static_cast<QWidget*>(new TF_saimoku); }, [] { openOrRaise(F_saimoku); }},
     {"A_M_NOHINSAKI", [] { return static_cast<QWidget*>(new TF_nohinsaki); }, [] { openOrRaise(F_nohinsaki); }},
+    {"A_M_CUSTMOR", [] { return static_cast<QWidget*>(new TF_custmor); }, [] { openOrRaise(F_custmor); }},
 };
 
 const WindowCommand* find(const QString& command)
