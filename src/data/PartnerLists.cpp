@@ -163,6 +163,28 @@ ListStatement conditionList(Partner partner, const ConditionValues& values, int 
     return r;
 }
 
+ListStatement vendorPickerList(const QString& mode, const QString& text, int kanaTab)
+{
+    const MasterTable table{.table = u"T_GYOSYA"_s, .idField = u"GYOSYA_ID"_s, .codeField = u"GYOSYA_CD"_s,
+                            .orderBy = u"GYOSYA_CD"_s};
+    ListStatement r = table.searchStatement({.terms = {{.columns = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"GYOSYA_NAME_KANA"_s},
+                                                        .text = text}},
+                                             .kanaColumn = u"GYOSYA_NAME_KANA"_s,
+                                             .kanaTab = kanaTab});
+    QString where = u"GYOSYA_CD <> '-1' AND TAISYOKU IS NULL"_s;
+    if (mode == u"仕入"_s || mode == u"納品先"_s)
+        where += u" AND SYAIN_FLG = '0' AND GYOSYA_ID <> '0000000000'"_s;
+    else if (mode == u"日報"_s)
+        where += u" AND NIPPO_FLG = '●' AND GYOSYA_ID <> '0000000000'"_s;
+    else if (mode == u"社員"_s)
+        where += u" AND SYAIN_FLG = '1'"_s;
+    else if (mode == u"発注先"_s)
+        where += u" AND SYAIN_FLG = '0'"_s;
+    // GYOSYA_CD <> '-1' leaves out a null code too, as the list always did.
+    r.text.replace(u" WHERE "_s, u" WHERE "_s + where + u" AND "_s);
+    return r;
+}
+
 ListStatement customerProjects(const QString& custId, int progress, const QDate& from, const QDate& to)
 {
     ListStatement r;

@@ -28,6 +28,12 @@ ListStatement conditionList(Partner partner, const ConditionValues& values, int 
 // never inside a character): what a "を含む" condition looks for.
 QString containsValue(int condition, const QString& value);
 
+// The vendor and employee picker's rows for its mode ("仕入", "日報", "社員", "納品先", "発注先"; any
+// other mode filters nothing): never a retired person nor the code "-1"; the own company
+// "0000000000" only as an ordering party (発注先). The search text matches code, short name or
+// reading literally; the kana tab narrows by reading. By code.
+ListStatement vendorPickerList(const QString& mode, const QString& text, int kanaTab);
+
 // The projects of a customer with the sums of their contracts; progress 0 all, 1 未成, 2 完成 (then
 // completed within from..to, both ends included), by project code.
 ListStatement customerProjects(const QString& custId, int progress, const QDate& from, const QDate& to);

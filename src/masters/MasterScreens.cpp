@@ -6,6 +6,7 @@
 #include "Fc_syozoku_list.h"
 #include "Fg_sozoku_list.h"
 #include "Fg_syozoku.h"
+#include "Fgyosya_list.h"
 #include "Fjyutyu_kubun_list.h"
 #include "Fk_kubun.h"
 #include "Fk_kubun_list.h"
@@ -29,6 +30,13 @@ void add(PickerRegistry& registry, PickerKind kind, List*& global)
         [&global] { return global != nullptr; });
 }
 
+// The vendor and employee list takes its mode from the code entry before it is opened.
+class GyosyaPicker : public PickerDialogAdapter {
+public:
+    GyosyaPicker() : PickerDialogAdapter(std::make_unique<TF_gyosya_list>()) {}
+    void setListMode(const QString& mode) override { static_cast<TF_gyosya_list&>(dialog()).LIST_KUBUN = mode; }
+};
+
 }  // namespace
 
 void registerMasterPickers(PickerRegistry& registry)
@@ -42,6 +50,8 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
     add(registry, PickerKind::BikouList, F_bikou_list);
     add(registry, PickerKind::CustList, F_cust_list);
+    registry.add(
+        PickerKind::GyosyaList, [] { return std::make_unique<GyosyaPicker>(); }, [] { return F_gyosya_list != nullptr; });
 }
 
 void registerMasterPickers()

@@ -9,7 +9,7 @@ class PickerRegistry;
 class QWidget;
 
 // Registers the order-kind, contract-kind, customer- and vendor-category, sub-account, cost-item,
-// delivery-place, remark-phrase and customer pickers. The main window
+// delivery-place, remark-phrase, customer and vendor/employee pickers. The main window
 // calls it once at start-up and installs the registry as the picker opener.
 void registerMasterPickers(PickerRegistry& registry);
 void registerMasterPickers();  // the program's registry (PickerRegistry::instance())
