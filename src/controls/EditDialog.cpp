@@ -115,6 +115,7 @@ void EditDialog::createControls()
     connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
 
     top_ = new QHBoxLayout;
+    header_ = top_;
     top_->addWidget(P_KUBUN);
     top_->addStretch();
 
@@ -132,14 +133,20 @@ void EditDialog::createControls()
     root_->setContentsMargins(10, 10, 10, 10);
     root_->setSpacing(10);
     root_->addLayout(top_);
-    root_->addLayout(fields_);
+    body_ = new QHBoxLayout;
+    body_->setSpacing(10);
+    column_ = new QVBoxLayout;
+    column_->addLayout(fields_);
+    column_->addStretch();
+    body_->addLayout(column_);
+    root_->addLayout(body_, 1);
     root_->addLayout(buttons);
 }
 
 void EditDialog::useForm(QWidget* body, const QSize& minimum)
 {
     body->setParent(this);
-    root_->insertWidget(root_->indexOf(fields_) + 1, body, 1);
+    column_->insertWidget(column_->indexOf(fields_) + 1, body, 1);
     root_->setSizeConstraint(QLayout::SetDefaultConstraint);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setMinimumSize(minimum);
@@ -200,6 +207,14 @@ QWidget* EditDialog::addRow(const QString& label, QWidget* widget, QWidget* besi
     if (auto* e = qobject_cast<DBEdit*>(widget); e && !edits_.contains(e))
         edits_ << e;
     return widget;
+}
+
+void EditDialog::addSide(QWidget* side)
+{
+    side->setParent(this);
+    body_->addWidget(side, 1);
+    root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
 }
 
 DBEdit* EditDialog::edit(const QString& objectName) const

@@ -106,7 +106,8 @@ public:
     void A_MAX_CODENOExecute();
     // The checks in their order; the first failing one is warned and focuses its field.
     virtual bool Error_Chk();
-    bool Cancel_Chk();
+    // True when the cancel may go on: asks "中止してよろしいですか？…" when something would be lost.
+    virtual bool Cancel_Chk();
     void CANCEL_SUB();
     // Hands every edit's typed text to the dataset; false when a field refused it.
     bool updateRecords();
@@ -161,6 +162,11 @@ protected:
     void markDirty() { dirty_ = true; }
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
+    // A part of the dialog right of its fields (a list of the record's projects); the dialog then
+    // becomes resizable, the part taking the added room.
+    void addSide(QWidget* side);
+    // The row above the fields that holds the mode panel (a tool bar may join it).
+    QHBoxLayout* headerLayout() const { return header_; }
 
     // --- steps a dialog may add
     virtual void newRecord() {}   // after the new row is appended
@@ -203,6 +209,9 @@ private:
     QGridLayout* fields_ = nullptr;
     std::function<std::optional<qint64>()> maxCode_;
     std::function<int()> codeWidth_;
+    QHBoxLayout* header_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
     QList<DBEdit*> edits_;
     QList<Check> checks_;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> aids_;

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -448,7 +449,23 @@ void PickerDialog::A_INSERTExecute()
         return;
     if (!decl_.alreadyOpenFirst && editDialogRefused(true))
         return;
-    const MasterCommands::Outcome out = commands_.openEdit(this, newRequest());
+    MasterCommands::EditRequest request = newRequest();
+    if (reserve_) {
+        Screen::BusyCursor busy;
+        request.keyId = reserve_();
+        if (request.keyId.isEmpty()) {
+            // Another PC may hold the numbering for a moment: one more try after a second.
+            QEventLoop wait;
+            QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            request.keyId = reserve_();
+        }
+        if (request.keyId.isEmpty()) {
+            Msg::error(reserveFailure_, this);
+            return;
+        }
+    }
+    const MasterCommands::Outcome out = commands_.openEdit(this, request);
     if (out.committed)
         afterNew(out);
     Record_Count();

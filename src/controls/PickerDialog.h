@@ -162,6 +162,13 @@ protected:
     }
     // Records of another member's id block may be picked but neither edited nor deleted.
     void memberRange() { commands_.memberRange = true; }
+    // A new record's key reserved before its dialog opens (one retry after a second; reserve answers
+    // empty when it got none); the refusal shown when both attempts fail.
+    void reserveKey(std::function<QString()> reserve, const QString& failure)
+    {
+        reserve_ = std::move(reserve);
+        reserveFailure_ = failure;
+    }
 
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
@@ -218,4 +225,6 @@ private:
     QWidget* side_ = nullptr;
     bool shown_ = false;
     bool stored_ = false;
+    std::function<QString()> reserve_;
+    QString reserveFailure_;
 };
