@@ -33,7 +33,7 @@ QString fillBlock(int from, int to)
                "INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME, CUST_NAME_S, CUST_NAME_KANA, YUBIN, ADDRESS1, ADDRESS2,"
                " TEL, SHIMEBI, NYUKIN_TSUKI, NYUKINBI, TAX_HASU, CUST_BIKOU) VALUES ("
                " LPAD(:I, 10, '0'), LPAD(:I, 5, '0'), '株式会社顧客' || :I, '顧客' || :I,"
-               " SUBSTRING(K FROM MOD(:I, 44) + 1 FOR 1) || 'こきゃく' || :I, '100-' || LPAD(MOD(:I, 10000), 4, '0'),"
+               " SUBSTRING(:K FROM MOD(:I, 44) + 1 FOR 1) || 'こきゃく' || :I, '100-' || LPAD(MOD(:I, 10000), 4, '0'),"
                " '東京都', '千代田区', '03-1234-' || LPAD(MOD(:I, 10000), 4, '0'), '末日', '翌月', '末日', '四捨五入',"
                " IIF(MOD(:I, 10) = 0, '備考あり ' || :I, NULL));"
                " I = I + 1; END END")
