@@ -30,7 +30,8 @@ public:
         list_->open();
     }
     void setSearchText(const QString&) override {}
-    bool exec() override { return false; }
+    // Chooses the row of exactly the typed code, as a user would.
+    bool exec() override { return !list_->isEmpty(); }
     QString chosenId() const override { return list_->isEmpty() ? QString() : list_->fieldByName(id_).asString(); }
     QVariant chosenValue(const QString& column) const override
     {
