@@ -2,6 +2,7 @@
 
 #include "FormPanels.h"
 #include "Fmain.h"
+#include "ui_Faccount_sub.h"
 
 #include <controls/MultiTitleRxDBGrid.h>
 #include <data/DMdb_lookup.h>
@@ -10,8 +11,6 @@
 #include <platform/Settings.h>
 
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -127,32 +126,27 @@ TF_account_sub::~TF_account_sub()
 
 void TF_account_sub::createControls()
 {
-    DBE_CD = new DBEdit(this);
-    DBE_CD->setObjectName(u"DBE_CD"_s);
+    // The widgets and their places come from the form; their behaviour is set here.
+    auto* form = new QWidget(this);
+    ui_ = std::make_unique<Ui::AccountForm>();
+    ui_->setupUi(form);
+    DBE_CD = ui_->DBE_CD;
+    BT_CD = ui_->BT_CD;
+    DBE_ACCOUNT_NAME = ui_->DBE_ACCOUNT_NAME;
+    DBE_PASSWORD = ui_->DBE_PASSWORD;
+    DBE_PASSWORD2 = ui_->DBE_PASSWORD2;
+    DBE_BIKOU = ui_->DBE_BIKOU;
+    RxDBGrid1 = ui_->RxDBGrid1;
+    for (QLabel* label : {ui_->L_CD, ui_->L_ACCOUNT_NAME, ui_->L_PASSWORD, ui_->L_PASSWORD2, ui_->L_BIKOU})
+        FormPanels::styleLabelPanel(label, *main_);
+
     DBE_CD->setUpperCase(true);
     ShellServices::setImeMode(DBE_CD, imClose);
-    BT_CD = new QToolButton(this);
-    BT_CD->setObjectName(u"BT_CD"_s);
-    BT_CD->setText(u"…"_s);
-    BT_CD->setFocusPolicy(Qt::NoFocus);
-    DBE_ACCOUNT_NAME = new DBEdit(this);
-    DBE_ACCOUNT_NAME->setObjectName(u"DBE_ACCOUNT_NAME"_s);
     ShellServices::setImeMode(DBE_ACCOUNT_NAME, imOpen);
-    DBE_PASSWORD = new QLineEdit(this);
-    DBE_PASSWORD->setObjectName(u"DBE_PASSWORD"_s);
-    DBE_PASSWORD2 = new QLineEdit(this);
-    DBE_PASSWORD2->setObjectName(u"DBE_PASSWORD2"_s);
-    for (QLineEdit* e : {DBE_PASSWORD, DBE_PASSWORD2}) {
-        e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(100);
+    for (QLineEdit* e : {DBE_PASSWORD, DBE_PASSWORD2})
         ShellServices::setImeMode(e, imClose);
-    }
-    DBE_BIKOU = new DBEdit(this);
-    DBE_BIKOU->setObjectName(u"DBE_BIKOU"_s);
     ShellServices::setImeMode(DBE_BIKOU, imOpen);
 
-    RxDBGrid1 = new TMultiTitleRxDBGrid(this);
-    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -210,42 +204,16 @@ void TF_account_sub::createControls()
 
 void TF_account_sub::layoutControls()
 {
-    // The base's own column of fields stays empty: this dialog lays out its widgets itself.
-    const auto panel = [this](const QString& text) { return FormPanels::labelPanel(text, *main_, this); };
-    auto* code = new QHBoxLayout;
-    code->setSpacing(2);
-    code->addWidget(DBE_CD, 1);
-    code->addWidget(BT_CD);
-
-    auto* fields = new QGridLayout;
-    fields->setHorizontalSpacing(4);
-    fields->setVerticalSpacing(4);
-    fields->addWidget(panel(u"CodeNo"_s), 0, 0);
-    fields->addLayout(code, 0, 1);
-    fields->addWidget(P_KUBUN, 0, 3, Qt::AlignRight);
-    fields->addWidget(panel(u"ユーザー名"_s), 1, 0);
-    fields->addWidget(DBE_ACCOUNT_NAME, 1, 1, 1, 3);
-    fields->addWidget(panel(u"パスワード"_s), 2, 0);
-    fields->addWidget(DBE_PASSWORD, 2, 1);
-    fields->addWidget(panel(u"パスワード確認"_s), 2, 2);
-    fields->addWidget(DBE_PASSWORD2, 2, 3);
-    fields->addWidget(panel(u"備考"_s), 3, 0);
-    fields->addWidget(DBE_BIKOU, 3, 1, 1, 3);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BB_COMMIT);
-    buttons->addWidget(BB_CANCEL);
-
+    // The base's own column of fields is replaced by the form; the mode panel and the buttons of the
+    // base take their places in it.
+    QWidget* form = ui_->DBE_CD->parentWidget();
     delete layout();
+    ui_->HL_KUBUN->addWidget(P_KUBUN);
+    ui_->HL_BUTTONS->addWidget(BB_COMMIT);
+    ui_->HL_BUTTONS->addWidget(BB_CANCEL);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 8, 8);
-    root->setSpacing(8);
-    root->addLayout(fields);
-    root->addWidget(RxDBGrid1, 1);
-    root->addLayout(buttons);
+    root->addWidget(form);
 }
 
 void TF_account_sub::showEvent(QShowEvent* event)

@@ -3,13 +3,19 @@
 // shown; left empty it stays as it is) and remarks of one account in DM_db_m->CDS_ACCOUNT, and its
 // rights in CDS_ACC_ACTION, one row per command, ticked "許可" or not. Saves through ACCOUNT_COMMIT in
 // one transaction; the password is stored as a salted hash. The account's id is reserved by the user
-// list before the show and given back when a new account is cancelled.
+// list before the show and given back when a new account is cancelled. The widgets come from the
+// form Faccount_sub.ui, bound to their fields by object name.
 #include <controls/EditDialog.h>
+
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QToolButton;
 class TF_main;
+namespace Ui {
+class AccountForm;
+}
 class TMultiTitleRxDBGrid;
 class TF_account_sub;
 extern TF_account_sub* F_account_sub;
@@ -46,5 +52,6 @@ private:
     bool rowAllowed(int row) const;
 
     TF_main* main_;
+    std::unique_ptr<Ui::AccountForm> ui_;
     GlobalInstance<TF_account_sub> global_{F_account_sub, this};
 };

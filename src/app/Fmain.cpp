@@ -3,8 +3,8 @@
 #include <controls/MdiPlacement.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
-#include <data/PickerOpener.h>
 #include <masters/MasterScreens.h>
+#include <projects/ProjectScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -213,10 +213,11 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setCodeUpdate(&TF_code_update::run);
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
-    PickerOpener::install(&PickerRegistry::instance());
+    registerProjectPickers();
     // Reports print through this opener; the print hosts replace the placeholder once they exist.
     static PlaceholderPrintHost printPlaceholder;
     PrintHostOpener::install(&printPlaceholder);
+    installUiHooks();
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     FormCreate();
@@ -226,8 +227,6 @@ TF_main::~TF_main()
 {
     qApp->removeEventFilter(this);
     Rights::setCommandLookup({});
-    if (PickerOpener::installed() == &PickerRegistry::instance())
-        PickerOpener::install(nullptr);
     PrintHostOpener::install(nullptr);
     UiHooks::hooks() = {};
     delete gridExport_;
@@ -539,7 +538,7 @@ void TF_main::FormCreate()
     DBConnectString = connectionString(DBPath, server);
     ZIPConnectString = connectionString(ZIPPath, server);
 
-    installUiHooks();
+    connectBusyNotice();
     if (DM_db_m)
         connect(DM_db_m, &TDM_db_m::versionRead, this, [this](const QString& serverVersion, const QString& dbVersion) {
             ServerVersion = serverVersion;
@@ -552,11 +551,21 @@ void TF_main::FormCreate()
     B_MENU->setVisible(!MenuTab);
 }
 
+void TF_main::connectBusyNotice()
+{
+    if (!DM_db_lookup)
+        return;
+    connect(DM_db_lookup, &TDM_db_lookup::upgradeWriting, this, [this](bool writing) {
+        if (writing)
+            showNotice(QStringLiteral("データベース更新中．．．"), this);
+        else
+            closeNotice();
+    });
+}
+
 void TF_main::installUiHooks()
 {
     UiHooks::Hooks& h = UiHooks::hooks();
-    h.showNotice = [this](const QString& text) { showNotice(text, this); };
-    h.closeNotice = [] { closeNotice(); };
     h.askYesNo = [this](const QString& text) { return Msg::ask(text, QMessageBox::Yes, this); };
     h.warn = [this](const QString& text) { Msg::warn(text, nullptr, this); };
 }

@@ -278,6 +278,8 @@ private:
     void openDatabase();
     void setGovernedEnabled(bool on);
     void updateWindowMenu();
+    // The schema upgrade's busy notice while it writes.
+    void connectBusyNotice();
     void installUiHooks();
     void runCommand(QAction* a);
     void openMdiScreen(QAction* a);

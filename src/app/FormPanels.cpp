@@ -20,11 +20,16 @@ QString gradientStyle(const ProgramSettings& s, int padding)
 QLabel* labelPanel(const QString& text, const ProgramSettings& settings, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
+    styleLabelPanel(l, settings);
+    return l;
+}
+
+void styleLabelPanel(QLabel* l, const ProgramSettings& settings)
+{
     l->setStyleSheet(gradientStyle(settings, 6));
     l->setAlignment(Qt::AlignCenter);
     l->setMinimumWidth(88);
     l->setMinimumHeight(24);
-    return l;
 }
 
 QLabel* titlePanel(const QString& text, const ProgramSettings& settings, QWidget* parent)

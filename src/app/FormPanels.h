@@ -9,6 +9,8 @@ class ProgramSettings;
 namespace FormPanels {
 
 QLabel* labelPanel(const QString& text, const ProgramSettings& settings, QWidget* parent);
+// The same look given to a label of a .ui form.
+void styleLabelPanel(QLabel* label, const ProgramSettings& settings);
 QLabel* titlePanel(const QString& text, const ProgramSettings& settings, QWidget* parent);
 // The mode panel's text and colour.
 void setMode(QLabel* panel, bool isNew);

@@ -145,6 +145,70 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     }
 }
 
+void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
+                              const QStringList& relations)
+{
+    Row r;
+    r.check = new QCheckBox(label, this);
+    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
+    r.relation = new QComboBox(this);
+    r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
+    r.relation->addItems(relations);
+    r.code = new QLineEdit(this);
+    r.code->setObjectName(QStringLiteral("E_CD%1").arg(n));
+    r.code->setMaxLength(maxLength);
+    ShellServices::setImeMode(r.code, ime);
+    if (upperCase) {
+        QLineEdit* e = r.code;
+        connect(e, &QLineEdit::textEdited, this, [e](const QString& text) {
+            const QString upper = text.toUpper();
+            if (upper == text)
+                return;
+            const int at = e->cursorPosition();
+            e->setText(upper);
+            e->setCursorPosition(at);
+        });
+    }
+    const int line = grid_->rowCount();
+    grid_->addWidget(r.check, line, 0);
+    grid_->addWidget(r.code, line, 1, 1, 2);
+    grid_->addWidget(r.relation, line, 3);
+    rows_.insert(n, r);
+    setRowOn(rows_[n], false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
+        setRowOn(rows_[n], on, on);
+        changed();
+    });
+    connect(r.code, &QLineEdit::textChanged, this, [this] { changed(); });
+    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+}
+
+void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& items, const QStringList& relations)
+{
+    Row r;
+    r.check = new QCheckBox(label, this);
+    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
+    r.relation = new QComboBox(this);
+    r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
+    r.relation->addItems(relations);
+    r.choice = new QComboBox(this);
+    r.choice->setObjectName(QStringLiteral("CB_VALUE%1").arg(n));
+    r.choice->addItems(items);
+    r.choice->setMinimumWidth(120);
+    const int line = grid_->rowCount();
+    grid_->addWidget(r.check, line, 0);
+    grid_->addWidget(r.choice, line, 1, Qt::AlignLeft);
+    grid_->addWidget(r.relation, line, 3);
+    rows_.insert(n, r);
+    setRowOn(rows_[n], false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
+        setRowOn(rows_[n], on, on);
+        changed();
+    });
+    connect(r.choice, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+}
+
 void ConditionDialog::period(const QString& label)
 {
     auto* l = new QLabel(label, this);
@@ -244,14 +308,18 @@ void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
         r.check->setChecked(on);
     }
     r.relation->setEnabled(on);
-    r.code->setEnabled(on);
-    r.name->setEnabled(on);
+    QWidget* value = r.choice ? static_cast<QWidget*>(r.choice) : r.code;
+    value->setEnabled(on);
+    if (r.name)
+        r.name->setEnabled(on);
     if (focus)
-        r.code->setFocus(Qt::OtherFocusReason);
+        value->setFocus(Qt::OtherFocusReason);
 }
 
 void ConditionDialog::lookUp(Row& r)
 {
+    if (!r.name)
+        return;
     const QString code = r.code->text().trimmed();
     r.name->setText(code.isEmpty() || !r.nameOf ? QString() : r.nameOf(code));
 }
@@ -276,13 +344,19 @@ QLabel* ConditionDialog::rowName(int n) const
     return rows_.value(n).name;
 }
 
+QComboBox* ConditionDialog::rowChoice(int n) const
+{
+    return rows_.value(n).choice;
+}
+
 ConditionValues ConditionDialog::values() const
 {
     ConditionValues v;
     for (auto it = rows_.begin(); it != rows_.end(); ++it) {
         const Row& r = it.value();
         v.rows.insert(it.key(), {r.check->isChecked(), r.relation->currentIndex(), r.relation->currentText(),
-                                 r.code->text().trimmed(), r.name->text()});
+                                 r.choice ? r.choice->currentText() : r.code->text().trimmed(),
+                                 r.name ? r.name->text() : QString()});
     }
     if (from_) {
         v.from = parseDate(from_->text());
@@ -313,7 +387,10 @@ void ConditionDialog::setValues(const ConditionValues& v)
             continue;
         Row& r = rows_[it.key()];
         r.relation->setCurrentIndex(it.value().relation);
-        r.code->setText(it.value().code);
+        if (r.choice)
+            r.choice->setCurrentIndex(qMax(0, r.choice->findText(it.value().code)));
+        else
+            r.code->setText(it.value().code);
         setRowOn(r, it.value().on, false);
     }
     if (from_) {
@@ -361,7 +438,20 @@ void ConditionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     COMMIT_FLG = false;
+    if (decl_.restoreOnCancel)
+        shown_ = values();
     JOKEN_CHANGE_FLG = false;
+}
+
+void ConditionDialog::reject()
+{
+    COMMIT_FLG = false;
+    if (decl_.restoreOnCancel && isVisible()) {
+        // Back to the conditions the list was made with: nothing changed for the window.
+        setValues(shown_);
+        JOKEN_CHANGE_FLG = false;
+    }
+    QDialog::reject();
 }
 
 bool ConditionDialog::checkValues()
@@ -409,15 +499,14 @@ void ConditionDialog::A_EXECSQLExecute()
 
 void ConditionDialog::A_CANCELExecute()
 {
-    COMMIT_FLG = false;
-    QDialog::reject();
+    reject();
 }
 
 void ConditionDialog::A_LISTExecute()
 {
     QWidget* focus = QApplication::focusWidget();
     for (Row& r : rows_) {
-        if (focus == r.code || focus == r.check || focus == r.relation) {
+        if ((r.code && focus == r.code) || focus == r.check || focus == r.relation || (r.choice && focus == r.choice)) {
             runPicker(r);
             return;
         }

@@ -6,6 +6,7 @@
 // focused date; F11 is present but does nothing. The result is a ConditionValues struct the data module binds. A concrete dialog declares
 // its rows, period and fields in its constructor. Owned by its screen.
 #include "ScreenBase.h"
+#include "ShellServices.h"
 
 #include <data/ConditionValues.h>
 
@@ -34,6 +35,8 @@ public:
         // The period preset on the sample database, inside the dates its data covers.
         QDate sampleFrom = QDate(2015, 3, 1);
         QDate sampleTo = QDate(2015, 3, 31);
+        // Cancel puts back the values the dialog was shown with (else what was typed stays).
+        bool restoreOnCancel = false;
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -68,7 +71,8 @@ public:
     QCheckBox* rowCheck(int n) const;
     QComboBox* rowRelation(int n) const;
     QLineEdit* rowCode(int n) const;
-    QLabel* rowName(int n) const;
+    QLabel* rowName(int n) const;    // nullptr on text and choice rows
+    QComboBox* rowChoice(int n) const; // the value list of a choice row
     QLineEdit* periodFrom() const { return from_; }
     QLineEdit* periodTo() const { return to_; }
     QLineEdit* fieldEdit(const QString& name) const { return fields_.value(name); }
@@ -86,6 +90,13 @@ protected:
     // the name of a code (empty when unknown); picker returns a chosen code (empty when none).
     void row(int n, const QString& label, std::function<QString(const QString& code)> nameOf,
              std::function<QString()> picker = {}, const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    // A row whose value is free text (no name looked up): check box, the text (at most maxLength
+    // characters, upper-cased as typed when upperCase is set), the relation.
+    void textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
+                 const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    // A row whose value is chosen from a fixed list (first item preselected); the value is its text.
+    void choiceRow(int n, const QString& label, const QStringList& items,
+                   const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
     // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8.
     void period(const QString& label);
     // A date, an amount or a whole number under its field name.
@@ -98,6 +109,8 @@ protected:
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 
     void showEvent(QShowEvent* event) override;
+    // Esc and the close box cancel as キャンセル does.
+    void reject() override;
 
 private:
     struct Row {
@@ -105,6 +118,7 @@ private:
         QComboBox* relation = nullptr;
         QLineEdit* code = nullptr;
         QLabel* name = nullptr;
+        QComboBox* choice = nullptr;
         std::function<QString(const QString&)> nameOf;
         std::function<QString()> picker;
     };
@@ -131,4 +145,5 @@ private:
     QMap<QString, FieldKind> kinds_;
     QMap<QString, QString> labels_;
     QList<Check> checks_;
+    ConditionValues shown_;
 };

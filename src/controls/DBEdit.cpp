@@ -1,5 +1,7 @@
 #include "DBEdit.h"
 
+#include "CodeEntry.h"
+
 #include "MessageBox.h"
 #include "ScreenSupport.h"
 
@@ -115,6 +117,14 @@ void DBEdit::clickButton()
 
 void DBEdit::onTextEdited(const QString& text)
 {
+    if (lowerCase_) {
+        const QString lower = QLocale::system().toLower(text);
+        if (lower != text) {
+            const int pos = cursorPosition();
+            setText(lower);
+            setCursorPosition(pos);
+        }
+    }
     if (upperCase_) {
         const QString upper = QLocale::system().toUpper(text);
         if (upper != text) {
@@ -144,7 +154,7 @@ bool DBEdit::updateRecord()
         Writing w(writing_);
         if (ds_->state() == ClientDataSet::State::Browse)
             ds_->edit();
-        f->setText(text());
+        CodeEntry::setText(*f, text());
     } catch (const ValidationError& e) {
         if (e.severity() == ValidationError::Severity::Error)
             Msg::error(e.message(), this);
@@ -170,6 +180,54 @@ void DBEdit::reload()
         setText(t);
         setCursorPosition(int(t.size()));
     }
+}
+
+QString DBEdit::inputMaskOf(const QString& editMask)
+{
+    if (editMask.isEmpty())
+        return {};
+    const QStringList parts = editMask.split(QLatin1Char(';'));
+    const QString blank = parts.size() >= 3 && !parts.at(2).isEmpty() ? parts.at(2).left(1) : QStringLiteral("_");
+    // The stored masks name character classes as the old edit did; the line edit's letters differ.
+    QString mask;
+    const QString& m = parts.at(0);
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < m.size()) {
+            mask += c;
+            mask += m.at(++i);
+            continue;
+        }
+        switch (c.unicode()) {
+        case 'L': mask += QLatin1Char('A'); break;  // letter, required
+        case 'l': mask += QLatin1Char('a'); break;
+        case 'A': mask += QLatin1Char('N'); break;  // letter or digit, required
+        case 'a': mask += QLatin1Char('n'); break;
+        case 'C': mask += QLatin1Char('X'); break;  // any character, required
+        case 'c': mask += QLatin1Char('x'); break;
+        case '0': case '9': case '#': case '>': case '<': mask += c; break;
+        case '!': break;  // leading-blanks switch: the line edit has none
+        case '_': mask += QLatin1Char(' '); break;  // a blank written into the text
+        default:
+            // Characters the line edit reads as classes are written as literals.
+            if (QStringLiteral("NnXxDdHhBb[]{}").contains(c))
+                mask += QLatin1Char('\\');
+            mask += c;
+            break;
+        }
+    }
+    return mask + QLatin1Char(';') + blank;
+}
+
+void DBEdit::applyEditMask()
+{
+    const Field* f = field();
+    const QString mask = f ? inputMaskOf(f->editFormat()) : QString();
+    if (mask == inputMask())
+        return;
+    const QString t = f ? f->text() : text();
+    setInputMask(mask);
+    setText(t);
 }
 
 void DBEdit::onCellChanged(int pos, int fieldIndex)

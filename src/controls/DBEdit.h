@@ -25,6 +25,8 @@ public:
     // Typed letters become upper case (full-width ones included).
     void setUpperCase(bool on) { upperCase_ = on; }
     bool upperCase() const { return upperCase_; }
+    // Typed letters become lower case (formula texts).
+    void setLowerCase(bool on) { lowerCase_ = on; }
 
     // The button on the right; clicking it (or the screen's F4) runs onClick.
     void setButton(std::function<void()> onClick, const QString& toolTip = {});
@@ -36,6 +38,10 @@ public:
     bool updateRecord();
     // Shows the field's text again, dropping what was typed.
     void reload();
+    // The field's edit mask as it is stored ("!>LL-000;1;_": mask, literals kept, blank character)
+    // as the edit's input mask; a text field without one has none.
+    void applyEditMask();
+    static QString inputMaskOf(const QString& editMask);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
@@ -48,6 +54,7 @@ private:
     QPointer<ClientDataSet> ds_;
     QString fieldName_;
     bool upperCase_ = false;
+    bool lowerCase_ = false;
     bool typed_ = false;
     bool writing_ = false;
     std::function<void()> onButton_;

@@ -114,9 +114,10 @@ void EditDialog::createControls()
     connect(BB_COMMIT, &QPushButton::clicked, A_COMMIT, &QAction::trigger);
     connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(P_KUBUN);
-    top->addStretch();
+    top_ = new QHBoxLayout;
+    header_ = top_;
+    top_->addWidget(P_KUBUN);
+    top_->addStretch();
 
     fields_ = new QGridLayout;
     fields_->setHorizontalSpacing(4);
@@ -127,13 +128,34 @@ void EditDialog::createControls()
     buttons->addWidget(BB_COMMIT);
     buttons->addWidget(BB_CANCEL);
 
-    auto* root = new QVBoxLayout(this);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    root->setContentsMargins(10, 10, 10, 10);
-    root->setSpacing(10);
-    root->addLayout(top);
-    root->addLayout(fields_);
-    root->addLayout(buttons);
+    root_ = new QVBoxLayout(this);
+    root_->setSizeConstraint(QLayout::SetFixedSize);
+    root_->setContentsMargins(10, 10, 10, 10);
+    root_->setSpacing(10);
+    root_->addLayout(top_);
+    body_ = new QHBoxLayout;
+    body_->setSpacing(10);
+    column_ = new QVBoxLayout;
+    column_->addLayout(fields_);
+    column_->addStretch();
+    body_->addLayout(column_);
+    root_->addLayout(body_, 1);
+    root_->addLayout(buttons);
+}
+
+void EditDialog::useForm(QWidget* body, const QSize& minimum)
+{
+    body->setParent(this);
+    column_->insertWidget(column_->indexOf(fields_) + 1, body, 1);
+    root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(minimum);
+}
+
+void EditDialog::numberingSource(std::function<std::optional<qint64>()> maxCode, std::function<int()> width)
+{
+    maxCode_ = std::move(maxCode);
+    codeWidth_ = std::move(width);
 }
 
 DBEdit* EditDialog::addEdit(const QString& objectName, const QString& label, const QString& field, const QString& hint,
@@ -187,6 +209,14 @@ QWidget* EditDialog::addRow(const QString& label, QWidget* widget, QWidget* besi
     return widget;
 }
 
+void EditDialog::addSide(QWidget* side)
+{
+    side->setParent(this);
+    body_->addWidget(side, 1);
+    root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+}
+
 DBEdit* EditDialog::edit(const QString& objectName) const
 {
     for (DBEdit* e : edits_)
@@ -209,6 +239,11 @@ void EditDialog::unique(DBEdit* edit, std::function<QString(const QString&)> mes
 void EditDialog::check(QWidget* focus, std::function<bool()> ok, const QString& message)
 {
     checks_ << Check{Check::Kind::Own, focus, message, {}, {}, {}, std::move(ok)};
+}
+
+void EditDialog::check(std::function<bool()> ok)
+{
+    checks_ << Check{Check::Kind::Own, nullptr, {}, {}, {}, {}, std::move(ok)};
 }
 
 void EditDialog::check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message)
@@ -305,6 +340,9 @@ void EditDialog::storeBindings()
         Field& f = b.dataset->fieldByName(b.field);
         if (f.value() == v)
             continue;
+        // An empty field left empty stays null rather than becoming an empty text.
+        if (f.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty())
+            continue;
         if (b.dataset->state() == ClientDataSet::State::Browse)
             b.dataset->edit();
         if (qobject_cast<QLineEdit*>(w))
@@ -397,8 +435,9 @@ void EditDialog::showEvent(QShowEvent* event)
         return;
     }
     // Focus on the first field now, not after the show, so that the first key typed lands there.
-    QWidget* first = !edits_.isEmpty() ? static_cast<QWidget*>(edits_.first())
-                                        : (!bindings_.isEmpty() ? bindings_.first().widget.data() : nullptr);
+    QWidget* first = startFocus_ ? startFocus_.data()
+                     : !edits_.isEmpty() ? static_cast<QWidget*>(edits_.first())
+                                         : (!bindings_.isEmpty() ? bindings_.first().widget.data() : nullptr);
     if (first)
         first->setFocus(Qt::OtherFocusReason);
     else
@@ -464,7 +503,8 @@ bool EditDialog::Error_Chk()
     for (const Check& c : checks_) {
         if (c.kind == Check::Kind::Own) {
             if (!c.ok()) {
-                Msg::warn(c.messageOf ? c.messageOf(QString()) : c.message, c.edit, this);
+                if (c.messageOf || !c.message.isEmpty())
+                    Msg::warn(c.messageOf ? c.messageOf(QString()) : c.message, c.edit, this);
                 return false;
             }
             continue;
@@ -594,14 +634,14 @@ void EditDialog::A_MAX_CODENOExecute()
     if (!code || !ds.isActive())
         return;
     const QString id = ds.fieldByName(decl_.keyField).asString();
-    const std::optional<qint64> n = masterTable().maxCode(id);
+    const std::optional<qint64> n = maxCode_ ? maxCode_() : masterTable().maxCode(id);
     if (!n) {
         Msg::warn(numberingRefusal(), nullptr, this);
         return;
     }
     if (!Msg::ask(numberingQuestion(), QMessageBox::Yes, this))
         return;
-    const int width = masterTable().codeWidth(id);
+    const int width = !decl_.padCode ? 0 : codeWidth_ ? codeWidth_() : masterTable().codeWidth(id);
     code->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();

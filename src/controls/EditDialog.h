@@ -25,9 +25,12 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
 class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QPushButton;
 class QAction;
 
@@ -58,6 +61,7 @@ public:
         QString fiscalDate;                // a date field checked against the fiscal start on F11
         QString settingsGroup;             // empty: the form name without "_"
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
+        bool padCode = true;               // F4 pads the new code to the width of the greatest code
     };
 
     EditDialog(QWidget* parent, Declaration declaration);
@@ -102,6 +106,7 @@ public:
     void A_MAX_CODENOExecute();
     // The checks in their order; the first failing one is warned and focuses its field.
     virtual bool Error_Chk();
+    // True when the cancel may go on: asks "中止してよろしいですか？…" when something would be lost.
     virtual bool Cancel_Chk();
     virtual void CANCEL_SUB();
     // Hands every edit's typed text to the dataset; false when a field refused it.
@@ -132,8 +137,19 @@ protected:
     void check(QWidget* focus, std::function<bool()> ok, const QString& message);
     // The same with a message composed when the check fails (a name that is taken …).
     void check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message);
+    // A check that shows its own message (or opens another dialog) before it fails.
+    void check(std::function<bool()> ok);
     // The code field: upper case, its button and F4 number it.
     void numbering(DBEdit* code);
+    // Where the automatic code comes from when it is not the table's plain numbering: the greatest code
+    // as a number (nothing: refused) and the width to pad to (0: none).
+    void numberingSource(std::function<std::optional<qint64>()> maxCode, std::function<int()> width);
+    // A form of the dialog's own (a .ui form set up on body) in place of the generated rows, between
+    // the mode panel and the buttons; the dialog becomes resizable down to minimum. bind() finds the
+    // form's widgets by object name.
+    void useForm(QWidget* body, const QSize& minimum);
+    // The row of the mode panel, for a tool bar or a label beside it.
+    QHBoxLayout* topRow() const { return top_; }
     // F4 and the field's button run aid while the field has the focus.
     void aid(DBEdit* edit, std::function<void()> run, const QString& buttonHint = {});
     // F4 runs aid while the widget has the focus (no button of its own).
@@ -144,6 +160,13 @@ protected:
     void releaseKey(std::function<bool(const QString& key)> release);
     // Marks the dialog as changed (a grid of its own edited).
     void markDirty() { dirty_ = true; }
+    // The field that has the focus after the show, when it is not the first one.
+    void startFocus(QWidget* widget) { startFocus_ = widget; }
+    // A part of the dialog right of its fields (a list of the record's projects); the dialog then
+    // becomes resizable, the part taking the added room.
+    void addSide(QWidget* side);
+    // The row above the fields that holds the mode panel (a tool bar may join it).
+    QHBoxLayout* headerLayout() const { return header_; }
 
     // --- steps a dialog may add
     virtual void newRecord() {}   // after the new row is appended
@@ -181,7 +204,14 @@ private:
     void showSaveFailure();
 
     Declaration decl_;
+    QHBoxLayout* top_ = nullptr;
+    QVBoxLayout* root_ = nullptr;
     QGridLayout* fields_ = nullptr;
+    std::function<std::optional<qint64>()> maxCode_;
+    std::function<int()> codeWidth_;
+    QHBoxLayout* header_ = nullptr;
+    QHBoxLayout* body_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
     QList<DBEdit*> edits_;
     QList<Check> checks_;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> aids_;
@@ -190,6 +220,7 @@ private:
     std::function<ApplyResult::Kind()> failureKind_;
     std::function<bool(const QString&)> releaseKey_;
     QHash<ClientDataSet*, int> openedChanges_;
+    QPointer<QWidget> startFocus_;
     bool opened_ = false;
     bool dirty_ = false;
     bool loading_ = false;

@@ -172,5 +172,5 @@ void FindPopup::find(bool fromTop)
         }
     }
     if (!found)
-        Msg::info(fromTop ? QStringLiteral("ありません。") : QStringLiteral("最後まで検索しました。"), this);
+        Msg::info(fromTop ? notFound_ : end_, this);
 }

@@ -57,9 +57,17 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The information shown when a search from the top, or from the current row, finds nothing more.
+    void setEndTexts(const QString& fromTop, const QString& fromCurrent)
+    {
+        notFound_ = fromTop;
+        end_ = fromCurrent;
+    }
 
 private:
     void find(bool fromTop);
+    QString notFound_ = QStringLiteral("ありません。");
+    QString end_ = QStringLiteral("最後まで検索しました。");
 
     QString settingsKey_;
 };

@@ -767,7 +767,7 @@ void LineEntryDialog::paintCell(int row, const GridColumn& col, GridCellStyle& s
     if (v.typeId() == QMetaType::Double && v.toDouble() < 0)
         st.text = Qt::red;
     if (col.fieldName == lines_.checkColumn) {
-        st.cellText = checked ? u"✔"_s : QString();
+        st.content = checked ? u"✔"_s : QString();
         st.alignment = Qt::AlignHCenter;
     }
     for (const LineColumn& c : columns_)

@@ -110,6 +110,32 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
 
 ListWindow::~ListWindow() = default;
 
+QWidget* ListWindow::toolButton(QAction* a, const QString& caption, int standardIcon)
+{
+    auto* b = new QToolButton(ToolBar1);
+    b->setText(caption);
+    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(standardIcon)));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setToolTip(a->toolTip());
+    b->setMinimumSize(73, 43);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(a->isEnabled());
+    b->setObjectName(QStringLiteral("TB_") + a->objectName());
+    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
+    return b;
+}
+
+void ListWindow::addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore)
+{
+    const QList<QAction*> placed = ToolBar1->actions();
+    const qsizetype at = toolRecordsEnd_ ? placed.indexOf(toolRecordsEnd_) + 1 : 0;
+    QAction* before = at < placed.size() ? placed.at(at) : nullptr;
+    if (separatorBefore)
+        ToolBar1->insertSeparator(before);
+    toolRecordsEnd_ = ToolBar1->insertWidget(before, toolButton(action, caption, standardIcon));
+}
+
 void ListWindow::createControls()
 {
     auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
@@ -128,12 +154,22 @@ void ListWindow::createControls()
     A_KANKYO = action("A_KANKYO", QStringLiteral("設定"), Qt::Key_F6, QString(), [this] { A_KANKYOExecute(); });
     A_EXCEL = action("A_EXCEL", QStringLiteral("Excel出力"), Qt::Key_F8,
                      QStringLiteral("表示している一覧をExcelに書き出します。"), [this] { A_EXCELExecute(); });
-    A_PRINT = action("A_PRINT", QStringLiteral("印刷"), Qt::Key_F9, QString(), [this] { A_PRINTExecute(); });
+    A_PRINT = action("A_PRINT", decl_.printCaption, Qt::Key_F9, decl_.printHint, [this] { A_PRINTExecute(); });
+    A_P_LABEL = action("A_P_LABEL", QStringLiteral("宛名ラベル"), decl_.labelHint.isEmpty() ? QKeySequence() : QKeySequence(Qt::Key_F10),
+                       decl_.labelHint, [this] { A_P_LABELExecute(); });
+    A_P_LABEL->setVisible(!decl_.labelHint.isEmpty());
+    A_FILE = action("A_FILE", QStringLiteral("ファイル(&F)"), QKeySequence(),
+                    QStringLiteral("CSVファイルのインポート・エクスポートを行います。"), [this] {
+                        // The button's own menu drops down; from a key the menu opens where the button is.
+                        PM_FILE->exec(ToolBar1->mapToGlobal(QPoint(0, ToolBar1->height())));
+                    });
+    A_FILE->setVisible(!decl_.importKind.isEmpty());
     A_SERCH = action("A_SERCH", QStringLiteral("検索"), QKeySequence(QStringLiteral("Ctrl+F")), QString(),
                      [this] { A_SERCHExecute(); });
     A_CLOSE = action("A_CLOSE", QStringLiteral("閉じる"), Qt::Key_F12, QStringLiteral("この画面を閉じます。"),
                      [this] { A_CLOSEExecute(); });
-    A_CSV_OUT = action("A_CSV_OUT", QStringLiteral("テキストファイル出力"), QKeySequence(), QString(),
+    A_CSV_OUT = action("A_CSV_OUT", decl_.importKind.isEmpty() ? QStringLiteral("テキストファイル出力") : QStringLiteral("エクスポート"),
+                       QKeySequence(), QString(),
                        [this] { A_CSV_OUTExecute(); });
     A_CD_FORMAT = action("A_CD_FORMAT", QStringLiteral("CodeNoの桁数変更"), QKeySequence(), QString(),
                          [this] { A_CD_FORMATExecute(); });
@@ -153,6 +189,14 @@ void ListWindow::createControls()
     }
     if (!(used & All))
         A_ALL->setVisible(true);  // kept as a command for the first load, never in the menu
+    if (!decl_.allKey.isEmpty())
+        A_ALL->setShortcut(decl_.allKey);
+    if (!decl_.allCaption.isEmpty())
+        A_ALL->setText(decl_.allCaption);
+    PM_FILE = new QMenu(this);
+    PM_FILE->setObjectName(QStringLiteral("PM_FILE"));
+    PM_FILE->addAction(A_IMPORT);
+    PM_FILE->addAction(A_CSV_OUT);
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -176,7 +220,18 @@ void ListWindow::createControls()
             m->addAction(A_CSV_OUT);
         m->addAction(A_IMPORT);
         m->addSeparator();
-        group({{A_EXCEL, Excel}, {A_PRINT, Print}});
+        m->addAction(A_EXCEL);
+        if (used & Print) {
+            if (decl_.labelHint.isEmpty()) {
+                m->addAction(A_PRINT);
+            } else {
+                QMenu* print = m->addMenu(QStringLiteral("印刷"));
+                print->setToolTip(QStringLiteral("印刷します。"));
+                print->addAction(A_PRINT);
+                print->addAction(A_P_LABEL);
+            }
+        }
+        m->addSeparator();
     } else {
         group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, Print}});
     }
@@ -195,17 +250,9 @@ void ListWindow::createControls()
     auto button = [this, used](QAction* a, unsigned flag, const QString& caption, QStyle::StandardPixmap icon) {
         if (flag && !(used & flag))
             return;
-        auto* b = new QToolButton(ToolBar1);
-        b->setText(caption);
-        b->setIcon(style()->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setToolTip(a->toolTip());
-        b->setMinimumSize(73, 43);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setEnabled(a->isEnabled());
-        connect(b, &QToolButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
-        ToolBar1->addWidget(b);
+        QAction* placed = ToolBar1->addWidget(toolButton(a, caption, icon));
+        if (flag == Insert || flag == Edit || flag == Delete)
+            toolRecordsEnd_ = placed;
     };
     button(A_INSERT, Insert, QStringLiteral("新規 ［F1］"), QStyle::SP_FileIcon);
     button(A_LOAD, Edit, QStringLiteral("編集 ［F2］"), QStyle::SP_FileDialogContentsView);
@@ -215,8 +262,24 @@ void ListWindow::createControls()
     button(A_EXECSQL, Conditions, decl_.conditionsCaption + QStringLiteral(" ［F5］"), QStyle::SP_FileDialogDetailedView);
     button(A_KANKYO, Settings, QStringLiteral("設定 ［F6］"), QStyle::SP_FileDialogInfoView);
     ToolBar1->addSeparator();
+    if (!decl_.importKind.isEmpty()) {
+        auto* file = new QToolButton(ToolBar1);
+        file->setObjectName(QStringLiteral("TB_FILE"));
+        file->setText(A_FILE->text());
+        file->setToolTip(A_FILE->toolTip());
+        file->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+        file->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        file->setMinimumSize(73, 43);
+        file->setFocusPolicy(Qt::NoFocus);
+        file->setMenu(PM_FILE);
+        file->setPopupMode(QToolButton::InstantPopup);
+        ToolBar1->addWidget(file);
+        ToolBar1->addSeparator();
+    }
     button(A_EXCEL, Excel, QStringLiteral("Excel [F8]"), QStyle::SP_DialogSaveButton);
-    button(A_PRINT, Print, QStringLiteral("印刷 ［F9］"), QStyle::SP_FileDialogListView);
+    button(A_PRINT, Print, decl_.printButton, QStyle::SP_FileDialogListView);
+    if (!decl_.labelHint.isEmpty())
+        button(A_P_LABEL, 0, QStringLiteral("ラベル [F10]"), QStyle::SP_FileDialogDetailedView);
     ToolBar1->addSeparator();
     button(A_CLOSE, 0, QStringLiteral("閉じる ［F12］"), QStyle::SP_DialogCloseButton);
 
@@ -412,6 +475,8 @@ void ListWindow::clearList()
 
 void ListWindow::A_ALLExecute()
 {
+    // The full list matches no conditions: it may be printed as it is.
+    printEnabled_ = true;
     load(decl_.statement);
 }
 
@@ -431,6 +496,7 @@ void ListWindow::CommandCheck()
     // A master's last remaining record cannot be deleted from the window.
     A_DELETE->setEnabled(n >= (decl_.keepLastRow ? 2 : 1));
     A_PRINT->setEnabled(n >= 1 && printEnabled_);
+    A_P_LABEL->setEnabled(A_PRINT->isEnabled() && !decl_.labelHint.isEmpty());
     A_SERCH->setEnabled(n >= 1 && !decl_.nameField.isEmpty());
     afterCommandCheck();
 }
@@ -564,6 +630,11 @@ void ListWindow::A_PRINTExecute()
     Msg::info(printUnavailable(), this);
 }
 
+void ListWindow::A_P_LABELExecute()
+{
+    Msg::info(printUnavailable(), this);
+}
+
 void ListWindow::A_SERCHExecute()
 {
     if (decl_.nameField.isEmpty() || !decl_.dataset->isActive())
@@ -578,6 +649,11 @@ void ListWindow::A_EXCELExecute()
 
 void ListWindow::A_CSV_OUTExecute()
 {
+    if (!decl_.importKind.isEmpty()) {
+        // The file the import reads back: every field of the listed rows.
+        ScreenContext::exporter().CSV_EXPORT3(decl_.caption, decl_.dataset);
+        return;
+    }
     ScreenContext::exporter().CSV_EXPORT(decl_.caption, RxDBGrid1);
 }
 

@@ -75,7 +75,15 @@ public:
         QString statusHint = QStringLiteral("行ダブルクリックで編集");
         int kanaTabWidth = 0;        // > 0: kana tabs above the grid
         ScreenContext::CodeUpdateRequest codeUpdate;
-        QString importKind;          // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind
+        QString importKind;          // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind;
+                                     // its エクスポート then writes every field of the list (CSV_EXPORT3), and
+                                     // both drop down from the tool bar's "ファイル(&F)" button
+        QString printCaption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
+        QString printButton = QStringLiteral("印刷 ［F9］");  // its tool button ("一覧表 [F9]")
+        QString printHint;
+        QString labelHint;           // set: F10 宛名ラベル (A_P_LABEL), enabled and disabled with printing
+        QKeySequence allKey;         // the key of A_ALL (F6 全件 on the customer and vendor windows)
+        QString allCaption;          // its caption when not "全件表示"
         // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
         // created with the window as its parent.
         std::function<QWidget*(QWidget* parent)> side;
@@ -125,6 +133,9 @@ public:
     QAction* A_CSV_OUT = nullptr;
     QAction* A_CD_FORMAT = nullptr;
     QAction* A_IMPORT = nullptr;
+    QAction* A_P_LABEL = nullptr;   // F10 with Declaration::labelHint
+    QAction* A_FILE = nullptr;      // with importKind: drops PM_FILE down
+    QMenu* PM_FILE = nullptr;
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
@@ -141,7 +152,10 @@ public:
     virtual void A_EXECSQLExecute();
     virtual void A_KANKYOExecute() {}
     virtual void A_PRINTExecute();
-    void A_SERCHExecute();
+    // Ctrl+F: the find pop-up over the name field; a window with a search dialog of its own overrides it.
+    virtual void A_SERCHExecute();
+    // Address labels of the listed rows (the print protocol, like A_PRINT).
+    virtual void A_P_LABELExecute();
     void A_EXCELExecute();
     void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
@@ -178,6 +192,9 @@ protected:
         commands_.deleteRoutine = std::move(routine);
         commands_.deleteFailure = failure;
     }
+    // A window's own command on the tool bar, after the record commands (and after the ones added
+    // before it), optionally behind a separator; the button follows the command's enabled state.
+    void addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore = false);
     // A new record's key reserved before its dialog opens (one retry after a second); the refusal
     // shown when both attempts fail.
     void reserveKey(std::function<QString()> reserve, const QString& failure)
@@ -210,6 +227,7 @@ private:
     void layoutControls();
     void openEdit(bool isNew);
     void reload();
+    QWidget* toolButton(QAction* a, const QString& caption, int standardIcon);
 
     Declaration decl_;
     MasterCommands commands_;
@@ -217,6 +235,7 @@ private:
     std::function<QString()> reserve_;
     QString reserveFailure_;
     QWidget* side_ = nullptr;
+    QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
     bool printEnabled_ = true;
 };

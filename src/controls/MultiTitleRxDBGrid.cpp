@@ -1,5 +1,8 @@
 #include "MultiTitleRxDBGrid.h"
 
+#include "CodeEntry.h"
+#include "ScreenSupport.h"
+
 #include <dataset/DataSetError.h>
 #include <platform/Cp932.h>
 #include <platform/Settings.h>
@@ -18,6 +21,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenu>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QSaveFile>
 #include <QStyledItemDelegate>
@@ -237,7 +241,7 @@ public:
         const QRect textRect = r.adjusted(2, 0, -2, -1);
         const Qt::Alignment own = st.alignment & Qt::AlignHorizontal_Mask;
         const Qt::Alignment h = own ? own : col.alignment & Qt::AlignHorizontal_Mask;
-        const QString cellText = st.cellText.has_value() ? *st.cellText : opt.text;
+        const QString cellText = st.content.value_or(opt.text);
         const QFontMetrics fm(st.font);
         if (st.wordWrap) {
             p->drawText(r.adjusted(2, 2, -2, -2), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, cellText);
@@ -262,6 +266,24 @@ public:
         if (grid_->listPainting_)
             paintListLines(p, r, index);
         p->restore();
+    }
+
+    // The cell's text goes to the field directly, so that a code the data module hands up opens its
+    // picker here (nothing may unwind through Qt's own frames).
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* m = qobject_cast<DataSetModel*>(model);
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        if (!m || property.isEmpty())
+            return QStyledItemDelegate::setModelData(editor, model, index);
+        const QVariant value = editor->property(property.constData());
+        Screen::guard(grid_, [&] {
+            try {
+                m->setData(index, value, Qt::EditRole);
+            } catch (const CodePickRequest& request) {
+                CodeEntry::pick(request);
+            }
+        });
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -46,9 +46,10 @@ struct GridCellStyle {
     QColor text;
     QFont font;
     bool selected = false;
-    // Entry grids: a text that replaces the cell's own, a second line drawn 13 pixels below the first
+    // A text drawn instead of the cell's own (a label of a summary row);
+    // entry grids: a second line drawn 13 pixels below the first
     // (in its own colour), a remark wrapped over both lines, an alignment other than the column's.
-    std::optional<QString> cellText = std::nullopt;
+    std::optional<QString> content = std::nullopt;
     QString secondLine = {};
     QColor firstLineColor = {};
     QColor secondLineColor = {};

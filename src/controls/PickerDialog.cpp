@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -442,11 +443,29 @@ void PickerDialog::A_INSERTExecute()
 {
     if (!listOpen())
         return;
+    if (decl_.alreadyOpenFirst && editDialogRefused(true))
+        return;
     if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
-    if (editDialogRefused(true))
+    if (!decl_.alreadyOpenFirst && editDialogRefused(true))
         return;
-    const MasterCommands::Outcome out = commands_.openEdit(this, newRequest());
+    MasterCommands::EditRequest request = newRequest();
+    if (reserve_) {
+        Screen::BusyCursor busy;
+        request.keyId = reserve_();
+        if (request.keyId.isEmpty()) {
+            // Another PC may hold the numbering for a moment: one more try after a second.
+            QEventLoop wait;
+            QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            request.keyId = reserve_();
+        }
+        if (request.keyId.isEmpty()) {
+            Msg::error(reserveFailure_, this);
+            return;
+        }
+    }
+    const MasterCommands::Outcome out = commands_.openEdit(this, request);
     if (out.committed)
         afterNew(out);
     Record_Count();
@@ -467,9 +486,11 @@ void PickerDialog::A_LOADExecute()
 {
     if (!listHasRows() || !recordCommandsAllowed())
         return;
+    if (decl_.alreadyOpenFirst && editDialogRefused(false))
+        return;
     if (!decl_.rightsCommand.isEmpty() && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
-    if (editDialogRefused(false))
+    if (!decl_.alreadyOpenFirst && editDialogRefused(false))
         return;
     if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
         return;

@@ -85,6 +85,9 @@ public:
         QString alreadyOpenNew;           // edit dialog already exists (new)
         QString alreadyOpenChange;        // (change)
         std::function<bool()> editDialogExists;
+        // New and change refuse an open edit dialog before they test the right (the default tests
+        // the right first).
+        bool alreadyOpenFirst = false;
 
         // A widget beside the grid (a tree of the master's groups), left of the search field and the
         // grid behind a splitter; created with the dialog as its parent.
@@ -123,6 +126,9 @@ public:
 
     // The list routine (JYUTYU_KUBUN_LIST_OPEN …): reloads the list for a search text.
     virtual void LIST_OPEN(const QString& text);
+    // The calling mode a caller restricts the list to before it is loaded (the cost-item list's
+    // "部材登録"); lists without modes ignore it.
+    virtual void setListMode(const QString& mode) { (void)mode; }
     // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
     // code in the search field.
     void openAt(const QString& code);
@@ -156,6 +162,13 @@ protected:
     }
     // Records of another member's id block may be picked but neither edited nor deleted.
     void memberRange() { commands_.memberRange = true; }
+    // A new record's key reserved before its dialog opens (one retry after a second; reserve answers
+    // empty when it got none); the refusal shown when both attempts fail.
+    void reserveKey(std::function<QString()> reserve, const QString& failure)
+    {
+        reserve_ = std::move(reserve);
+        reserveFailure_ = failure;
+    }
 
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
@@ -212,4 +225,6 @@ private:
     QWidget* side_ = nullptr;
     bool shown_ = false;
     bool stored_ = false;
+    std::function<QString()> reserve_;
+    QString reserveFailure_;
 };

@@ -35,6 +35,11 @@ PickerDialogAdapter::PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog) :
         dialog_->setParent(active, dialog_->windowFlags());
 }
 
+void PickerDialogAdapter::setListMode(const QString& mode)
+{
+    dialog_->setListMode(mode);
+}
+
 void PickerDialogAdapter::open(const QString& text)
 {
     dialog_->LIST_OPEN(text);
@@ -54,4 +59,12 @@ bool PickerDialogAdapter::exec()
 QString PickerDialogAdapter::chosenId() const
 {
     return dialog_->SEL_KEY;
+}
+
+QVariant PickerDialogAdapter::chosenValue(const QString& column) const
+{
+    ClientDataSet& list = dialog_->list();
+    if (!list.isActive() || list.isEmpty())
+        return {};
+    return list.fieldByName(column).value();
 }

@@ -1,17 +1,39 @@
 #pragma once
-// The picker opener the main window installs for the code entry of the data fields: each business
-// folder registers the pickers it owns by kind at start-up (registerMasterPickers …), and a kind asked
-// for before it is registered is a start-up fault (std::logic_error). PickerDialogAdapter presents a
-// modal list as the Picker the code entry drives.
+// The pickers behind the code entry of data fields: each business folder registers the pickers it
+// owns by kind at start-up (registerMasterPickers …), and a kind asked for before it is registered is
+// a start-up fault (std::logic_error). CodeEntry (CodeEntry.h) drives them when the data module hands
+// a typed code up (CodePickRequest). PickerDialogAdapter presents a modal list as such a Picker.
 #include "PickerDialog.h"
 
-#include <data/PickerOpener.h>
+#include <data/CodeEntry.h>
 
 #include <QHash>
 #include <functional>
 #include <memory>
 
-class PickerRegistry : public PickerOpener {
+// One picker window, alive from create() until the caller drops it. Its list routine loads the
+// picker's dataset and leaves it on the first row; database errors reach the caller.
+class Picker {
+public:
+    virtual ~Picker() = default;
+    // Restrictions set before the list is loaded: the vendor picker's list mode ("発注先", "社員"),
+    // the cost-item picker's caller ("部材登録"), the parts picker's line item, the project picker's
+    // ProjectScope (data/CodeEntry.h); the contract and work-type pickers' project.
+    virtual void setListMode(const QString& mode) { (void)mode; }
+    virtual void setKojiId(const QString& kojiId) { (void)kojiId; }
+    // The picker's list routine (JYUTYU_KUBUN_LIST_OPEN …): codes or names containing text, by code.
+    virtual void open(const QString& text) = 0;
+    // The search edit (E_ID).
+    virtual void setSearchText(const QString& text) = 0;
+    // Shows the picker modally; true when the user chose a row (SEL_FLG).
+    virtual bool exec() = 0;
+    // The chosen record's id (SEL_KEY); the contract, cost-item and parts pickers answer empty.
+    virtual QString chosenId() const = 0;
+    // A column of the chosen row (the current row of the list after a choice).
+    virtual QVariant chosenValue(const QString& column) const = 0;
+};
+
+class PickerRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Picker>()>;
     using Exists = std::function<bool()>;
@@ -22,8 +44,10 @@ public:
     void add(PickerKind kind, Factory create, Exists exists);
     bool has(PickerKind kind) const { return entries_.contains(int(kind)); }
 
-    std::unique_ptr<Picker> create(PickerKind kind) override;
-    bool exists(PickerKind kind) const override;
+    // A new picker of that kind; it counts as existing until it is destroyed.
+    std::unique_ptr<Picker> create(PickerKind kind);
+    // True while a picker of that kind exists (one entry already in progress, or opened elsewhere).
+    bool exists(PickerKind kind) const;
 
 private:
     struct Entry {
@@ -33,16 +57,18 @@ private:
     QHash<int, Entry> entries_;
 };
 
-// A modal list driven by the code entry: open() is the list routine, setSearchText() writes E_ID,
-// exec() shows it and answers SEL_FLG, chosenId() is SEL_KEY.
+// A modal list driven by the code entry: setListMode() is the list's calling mode, open() the list
+// routine, setSearchText() writes E_ID, exec() shows it and answers SEL_FLG, chosenId() is SEL_KEY.
 class PickerDialogAdapter : public Picker {
 public:
     // The dialog becomes a window of the active window (the screen whose field is being entered).
     explicit PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog);
+    void setListMode(const QString& mode) override;
     void open(const QString& text) override;
     void setSearchText(const QString& text) override;
     bool exec() override;
     QString chosenId() const override;
+    QVariant chosenValue(const QString& column) const override;
     PickerDialog& dialog() const { return *dialog_; }
 
 private:

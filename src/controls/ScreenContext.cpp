@@ -18,6 +18,8 @@ struct Installed {
     QPointer<QMdiArea> mdiArea;
     ScreenContext::CodeUpdate codeUpdate;
     ScreenContext::ImportRecords importRecords;
+    ScreenContext::ProjectEdit projectEdit;
+    std::function<bool()> projectEditExists;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
 };
@@ -140,6 +142,27 @@ bool ScreenContext::hasImportRecords()
 bool ScreenContext::importRecords(QWidget* parent, const QString& kind)
 {
     return installed().importRecords && installed().importRecords(parent, kind);
+}
+
+void ScreenContext::setProjectEdit(ProjectEdit dialog, std::function<bool()> exists)
+{
+    installed().projectEdit = std::move(dialog);
+    installed().projectEditExists = std::move(exists);
+}
+
+bool ScreenContext::hasProjectEdit()
+{
+    return bool(installed().projectEdit);
+}
+
+bool ScreenContext::projectEditOpen()
+{
+    return installed().projectEditExists && installed().projectEditExists();
+}
+
+bool ScreenContext::projectEdit(QWidget* parent, const ProjectEditRequest& request)
+{
+    return installed().projectEdit && installed().projectEdit(parent, request);
 }
 
 void ScreenContext::reset()

@@ -50,6 +50,21 @@ public:
     static bool hasImportRecords();
     static bool importRecords(QWidget* parent, const QString& kind);
 
+    // The project dialog, which lives in a later folder, opened on a reserved new project or an
+    // existing one (the customer dialog's projects); true when it was registered. exists tells
+    // whether a project dialog is open already.
+    struct ProjectEditRequest {
+        bool isNew = false;
+        QString kojiId;
+        QString kojiCd;
+        QString custId;
+    };
+    using ProjectEdit = std::function<bool(QWidget* parent, const ProjectEditRequest& request)>;
+    static void setProjectEdit(ProjectEdit dialog, std::function<bool()> exists = {});
+    static bool hasProjectEdit();
+    static bool projectEditOpen();
+    static bool projectEdit(QWidget* parent, const ProjectEditRequest& request);
+
     // The company's fiscal start (KISYU), read when a screen checks a date; unset: none, every date passes.
     static QDate fiscalStart();
     static void setFiscalStart(std::function<QDate()> read);

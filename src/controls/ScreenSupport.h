@@ -24,6 +24,7 @@ class GradientPanel : public QLabel {
     Q_OBJECT
 public:
     explicit GradientPanel(const QString& text = {}, QWidget* parent = nullptr);
+    explicit GradientPanel(QWidget* parent) : GradientPanel(QString(), parent) {}  // for forms
     // With a layout (a strip holding other widgets) the panel is as large as its layout asks.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -6,6 +6,8 @@
 #include <dataset/ClientDataSet.h>
 #include <sql/Query.h>
 
+#include <QHash>
+
 using namespace Qt::StringLiterals;
 
 namespace CostAccounts {
@@ -57,6 +59,56 @@ QList<Account> load(const std::function<bool(const QString&)>& shown)
     }
     q.close();
     accounts.gotoBookmark(mark);
+    return result;
+}
+
+const QString& materialsId()
+{
+    static const QString t = u"410"_s;
+    return t;
+}
+
+const QString& materialsName()
+{
+    return kMaterials;
+}
+
+QList<MaterialSubAccount> loadMaterials()
+{
+    if (!DM_db_m)
+        throw std::logic_error("parts tree without the main data module");
+    QList<MaterialSubAccount> result;
+    QHash<QString, qsizetype> at;
+    sql::Query& q = DM_db_m->SQLQ_TMP;
+    struct Closer {
+        sql::Query& q;
+        ~Closer() { q.close(); }
+    } closer{q};
+    q.close();
+    q.clearParams();
+    q.setSql(u"SELECT HK.KAMOKU_ID, K.KAMOKU_NAME, HK.HOJO_KAMOKU_ID, HK.HOJO_KAMOKU_CD, HK.HOJO_KAMOKU_NAME "
+             "FROM T_HOJO_KAMOKU HK, T_KAMOKU K WHERE HK.KAMOKU_ID = K.KAMOKU_ID AND HK.KAMOKU_ID = :KAMOKU_ID "
+             "ORDER BY 4"_s);
+    q.setParam(u"KAMOKU_ID"_s, materialsId());
+    q.open();
+    while (q.next()) {
+        MaterialSubAccount a;
+        a.node = Node{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                      q.value(4).toString()};
+        at.insert(a.node.HOJO_KAMOKU_ID, result.size());
+        result << a;
+    }
+    q.close();
+    q.clearParams();
+    q.setSql(u"SELECT S.HOJO_KAMOKU_ID, S.SAIMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME FROM T_SAIMOKU S, T_HOJO_KAMOKU HK "
+             "WHERE S.HOJO_KAMOKU_ID = HK.HOJO_KAMOKU_ID AND HK.KAMOKU_ID = :KAMOKU_ID ORDER BY S.SAIMOKU_CD"_s);
+    q.setParam(u"KAMOKU_ID"_s, materialsId());
+    q.open();
+    while (q.next()) {
+        const auto it = at.constFind(q.value(0).toString());
+        if (it != at.constEnd())
+            result[*it].items << LineItem{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    }
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Datasets behind the modal picker lists of masters, projects, contracts and receivables. Each picker
-// sets its own filtered SQL before opening; the texts below restrict the part and cost-item pickers and
-// keep their value until the next caller changes them.
+// sets its own filtered SQL before opening; what a caller restricts a picker to is an argument of that
+// picker, never state kept here.
 #include "MasterTable.h"
 
 #include <dataset/ClientDataSet.h>
@@ -44,13 +44,6 @@ public:
     ClientDataSet* CDS_K_NAME_LIST;
 
     sql::Query SQLQ_TMP;
-
-    void SetHIN_LIST_SAIMOKU_ID(const QString& v) { HIN_LIST_SAIMOKU_ID = v; }
-    void SetSAIMOKU_LIST_CALLER(const QString& v) { SAIMOKU_LIST_CALLER = v; }
-    void SetSAIMOKU_LIST_SYAIN_FLG(const QString& v) { SAIMOKU_LIST_SYAIN_FLG = v; }
-    QString HIN_LIST_SAIMOKU_ID;
-    QString SAIMOKU_LIST_CALLER;
-    QString SAIMOKU_LIST_SYAIN_FLG;
 
     // The item-name list: the names kept in T_S_HINMEI, or in history mode each name and unit pair of
     // the invoice lines once (with a placeholder id), narrowed to the names beginning with text.

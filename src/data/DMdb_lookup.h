@@ -1,8 +1,7 @@
 #pragma once
 // Lookup data module: 22 whole master tables kept in memory while the program runs, so that grids
-// resolve codes and names without a query per line; and the schema upgrade that runs at every
-// connection: a fixed list of steps, each probing whether its change is there and applying it only
-// when missing, so an up-to-date database is left untouched and an old one is brought forward.
+// resolve codes and names without a query per line; and the statements of the schema upgrade that
+// runs at every connection (its steps are the table in SchemaUpgrade).
 #include <dataset/ClientDataSet.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
@@ -87,14 +86,34 @@ public:
 
     std::unique_ptr<sql::Query> SQLQ_TMP;
 
+signals:
+    // The upgrade began writing to the database (true) and finished (false): a run that writes may
+    // take minutes, so the screens show a busy notice meanwhile. A run that only probes sends nothing.
+    void upgradeWriting(bool writing);
+
 private:
-    bool runSteps();
+    // A stretch of upgrade work; the outermost one ends the busy period that begin() started.
+    class WriteScope {
+    public:
+        explicit WriteScope(TDM_db_lookup& db);
+        ~WriteScope();
+        WriteScope(const WriteScope&) = delete;
+        WriteScope& operator=(const WriteScope&) = delete;
+        void begin() const;
+
+    private:
+        TDM_db_lookup& db_;
+    };
+
+    friend class SchemaUpgrade;
     bool fail(const QString& message);
 
     sql::Connection* conn_ = nullptr;
     QStringList log_;
     QString upgradeError_;
     std::vector<ClientDataSet*> lookups_;
+    int writeDepth_ = 0;
+    bool writing_ = false;
 };
 
 extern TDM_db_lookup* DM_db_lookup;

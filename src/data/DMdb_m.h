@@ -2,6 +2,9 @@
 // Main data module: the business and postal-code connections, the edit and list datasets of the
 // company, account, master and project tables, and the routines that reserve ids, save and delete
 // inside explicit transactions. It shows no messages; routines answer with their result.
+// One class for the callers, its routines in one unit per area: company and accounts, masters,
+// projects, code entry (DMdb_m_company/_masters/_projects/_codes.cpp).
+#include "CodeEntry.h"
 #include "Rounding.h"
 
 #include <dataset/ClientDataSet.h>
@@ -132,17 +135,30 @@ public:
     bool HIN_DELETE(const QString& HIN_ID);
     bool NOHINSAKI_DELETE(const QString& NOHINSAKI_ID);
 
-    // --- master records: code entry, master routines, unit weight (DMdb_m_masters.cpp)
+    // --- master records: master routines, unit weight (DMdb_m_masters.cpp)
     // Unit-weight formula evaluator: variables a to h, Japanese messages.
     class TMathsParser* MP_TANJYU = nullptr;
 
     // Code columns of the edit datasets: the typed text upper-cased; empty clears.
     void AnsiUpperCase_CD(Field& field, const QString& text);
 
+    // --- code entry (DMdb_m_codes.cpp)
+    // A typed code of a kind of record: empty, found (the first row of the master's picker list for
+    // it has exactly that code) or left to the picker. scope narrows the list: the vendor picker's
+    // mode ("発注先", "社員"), the cost-item picker's caller ("部材登録"), the contract's project id.
+    // Database errors are thrown; a text the database cannot store throws ValidationError.
+    CodeResolution resolveCode(PickerKind kind, const QString& text, const QString& scope = {});
+    // Entry of a typed code into a field of any dataset. enterReference stores the resolved record's
+    // id; enterCode stores its code (in-memory code fields; the picker's codeColumn of the chosen row,
+    // a code typed while that picker is open being dropped). Empty text clears; a code left to the
+    // picker throws CodePickRequest, scope passed on (the project id for work-type and contract pickers).
+    void enterReference(Field& field, const QString& text, PickerKind kind, const QString& scope = {});
+    void enterCode(Field& field, const QString& text, PickerKind kind, const QString& codeColumn, const QString& scope = {});
+
     // Reference fields hold a record id and show the record's code. Display: empty for an empty id, an
-    // unknown id or a closed lookup. Entry: the text upper-cased; empty clears; when the first row of the
-    // master's picker list for the text has exactly that code its id is stored at once, otherwise the
-    // picker is shown with the text and its choice stored (no choice clears). Picker errors reach the caller.
+    // unknown id or a closed lookup. Entry: the text upper-cased; empty clears; a resolved code stores
+    // its id; otherwise a CodePickRequest is thrown for the widget to show the picker (the field keeps
+    // its value until the choice is stored).
     QString JYUTYU_KUBUN_IDGetText(const Field& field) const;
     void JYUTYU_KUBUN_IDSetText(Field& field, const QString& text);
     QString K_KUBUN_IDGetText(const Field& field) const;
@@ -165,8 +181,9 @@ public:
     void CDS_KOSYUK_IDSetText(Field& field, const QString& text);
 
     // In-memory code fields (SAIMOKU_CD of CDS_HINMEI, CDS_G_KAMOKU, CDS_BIKOU; HIN_CD of CDS_BIKOU):
-    // entry stores the code found as above (ignored while a picker of the kind is open); the change
-    // handler reads the record by code and fills id and name, unless lookups are suspended.
+    // entry stores the code resolved as above or asks for the picker (dropped by the widget while a
+    // picker of the kind is open); the change handler reads the record by code and fills id and name,
+    // unless lookups are suspended.
     void SAIMOKU_CDSetText(Field& field, const QString& text);
     void SAIMOKU_CDChange(Field& field);
     void HIN_CDSetText(Field& field, const QString& text);
@@ -210,6 +227,7 @@ public:
     Q_SIGNAL void hinNameMaskSwitchedOff();
 
 private:
+    void initCompanyDataSets();  // DMdb_m_company.cpp
     void initMasterDataSets();
 
 public:
@@ -266,6 +284,7 @@ private:
     void initProjectDataSets();
     QString reserveKosyu(const QString& KOJI_ID);
     bool execRoutine(int transactionId, const QString& sqlText, const QVariantMap& params);
+    bool clearingAmounts_ = false;  // a tax handler is clearing its line's amounts
     int selSortId_ = 0;
     QString selSeikyuId_;
     QString selKId_;

@@ -1,20 +1,21 @@
-// Main data module, master records: code entry in data fields, the save routines with follow-up
-// updates, the handlers of the master datasets and the unit weight of parts.
+// Main data module, master records: partners (vendors, employees, customers), cost items, parts and
+// the small masters; the save routines with follow-up updates, the handlers of the master datasets
+// and the unit weight of parts. The code entry of their fields is in DMdb_m_codes.cpp.
 #include "DMdb_m.h"
 
 #include "DMdb_list.h"
 #include "DMdb_lookup.h"
 #include "MathsParser.h"
-#include "PickerOpener.h"
+#include "DMdb_m_parts.h"
 #include "UnitWeight.h"
 #include "ValidationError.h"
 
 #include <dataset/DisplaySuspender.h>
 
-#include <QDebug>
-#include <QLocale>
 
 #include <array>
+
+using namespace dmparts;
 
 namespace {
 
@@ -34,134 +35,11 @@ private:
     TDM_db_m& dm_;
 };
 
-// A master that a reference field points to: its lookup (id to code) and its picker (code to id).
-struct Reference {
-    PickerKind picker;
-    ClientDataSet* TDM_db_lookup::*lookup;
-    const char* id;    // id column of the lookup and of the picker's list
-    const char* code;  // code column of both
-    ClientDataSet* TDM_db_list::*list;
-};
-
-const Reference kJyutyuKubun{PickerKind::JyutyuKubunList, &TDM_db_lookup::CDS_T_JYUTYU_KUBUN, "JYUTYU_KUBUN_ID",
-                             "JYUTYU_KUBUN_CD", &TDM_db_list::CDS_JYUTYU_KUBUN_LIST};
-const Reference kKKubun{PickerKind::KKubunList, &TDM_db_lookup::CDS_T_KEIYAKU_KUBUN, "K_KUBUN_ID", "K_KUBUN_CD",
-                        &TDM_db_list::CDS_K_KUBUN_LIST};
-const Reference kCSyozoku{PickerKind::CSyozokuList, &TDM_db_lookup::CDS_T_C_SYOZOKU, "SYOZOKU_ID", "SYOZOKU_CD",
-                          &TDM_db_list::CDS_C_SYOZOKU_LIST};
-const Reference kGSyozoku{PickerKind::GSyozokuList, &TDM_db_lookup::CDS_T_G_SYOZOKU, "SYOZOKU_ID", "SYOZOKU_CD",
-                          &TDM_db_list::CDS_G_SYOZOKU_LIST};
-const Reference kCust{PickerKind::CustList, &TDM_db_lookup::CDS_T_CUSTMOR, "CUST_ID", "CUST_CD", &TDM_db_list::CDS_CUST_LIST};
-const Reference kShiki{PickerKind::ShikiList, &TDM_db_lookup::CDS_T_SHIKI, "SHIKI_ID", "SHIKI_CD", &TDM_db_list::CDS_SHIKI_LIST};
-const Reference kHojoKamoku{PickerKind::HojoKamokuList, &TDM_db_lookup::CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_ID",
-                            "HOJO_KAMOKU_CD", &TDM_db_list::CDS_HOJO_KAMOKU_LIST};
-const Reference kGyosya{PickerKind::GyosyaList, &TDM_db_lookup::CDS_T_GYOSYA, "GYOSYA_ID", "GYOSYA_CD",
-                        &TDM_db_list::CDS_GYOSYA_LIST};
-
-QString name(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 TDM_db_list& listModule()
 {
     if (!DM_db_list)
         throw std::logic_error("code entry without the list data module");
     return *DM_db_list;
-}
-
-// Codes are typed in any case and kept in upper case, full-width letters included.
-QString upperCode(const QString& text)
-{
-    return QLocale::system().toUpper(text);
-}
-
-// A value of the lookup dataset's row with that key; null when the row, the dataset or the lookup
-// module is missing.
-QVariant lookupValue(ClientDataSet* TDM_db_lookup::*lookup, const char* keyColumn, const QVariant& key, const char* column)
-{
-    if (!DM_db_lookup || !key.isValid())
-        return {};
-    try {
-        return (DM_db_lookup->*lookup)->lookup(name(keyColumn), {key}, name(column));
-    } catch (const std::exception& e) {
-        // Shown as "unknown": a closed lookup (data selection in progress) must not stop a grid.
-        qWarning() << "lookup of" << column << "failed:" << e.what();
-        return {};
-    }
-}
-
-QString referenceCode(const Field& field, const Reference& ref)
-{
-    const QString id = field.asString();
-    if (id.isEmpty())
-        return {};
-    return lookupValue(ref.lookup, ref.id, id, ref.code).toString();
-}
-
-// The code of the list's current row, which right after the list routine is its first row.
-QString currentCode(ClientDataSet& list, const char* column)
-{
-    if (!list.isActive() || list.isEmpty())
-        return {};
-    return list.fieldByName(name(column)).asString();
-}
-
-// Loads the picker's list for the code; true when its first row has exactly that code, so that the
-// caller takes that row without showing the picker. Only the first row counts: a record whose code
-// merely contains the text and sorts first ("01" before "1") makes the picker open.
-bool firstRowMatches(Picker& picker, ClientDataSet& list, const char* codeColumn, const QString& code)
-{
-    picker.open(code);
-    return currentCode(list, codeColumn) == code;
-}
-
-void pickReference(Field& field, const QString& text, const Reference& ref, const QString& listMode = {})
-{
-    const QString code = upperCode(text);
-    if (code.isEmpty()) {
-        field.clear();
-        return;
-    }
-    ClientDataSet& list = *(listModule().*ref.list);
-    const std::unique_ptr<Picker> picker = PickerOpener::instance().create(ref.picker);
-    if (!listMode.isEmpty())
-        picker->setListMode(listMode);
-    if (firstRowMatches(*picker, list, ref.code, code)) {
-        field.setValue(list.fieldByName(name(ref.id)).value());
-        return;
-    }
-    picker->setSearchText(code);
-    if (picker->exec())
-        field.setValue(picker->chosenId());
-    else
-        field.clear();
-}
-
-// Entry of an in-memory code field: stores the code itself, of the first row or of the chosen one.
-void pickCode(Field& field, const QString& code, PickerKind kind, ClientDataSet& list, const char* codeColumn)
-{
-    const std::unique_ptr<Picker> picker = PickerOpener::instance().create(kind);
-    if (firstRowMatches(*picker, list, codeColumn, code)) {
-        field.setValue(code);
-        return;
-    }
-    picker->setSearchText(code);
-    if (picker->exec())
-        field.setValue(list.fieldByName(name(codeColumn)).value());
-    else
-        field.clear();
-}
-
-// A dataset hook that runs after the one already set, so that several parts of the module can
-// attach handlers to the same dataset.
-void chain(ClientDataSet::Hook& hook, ClientDataSet::Hook next)
-{
-    hook = [prev = hook, next = std::move(next)](ClientDataSet& ds) {
-        if (prev)
-            prev(ds);
-        next(ds);
-    };
 }
 
 using GetTextHandler = QString (TDM_db_m::*)(const Field&) const;
@@ -188,17 +66,13 @@ void applyHandlers(TDM_db_m* dm, Field& f, const FieldHandlers& h)
 // Fields of the result live from open to close: their handlers are attached at every open.
 void attachOnOpen(TDM_db_m* dm, ClientDataSet* ds, std::vector<FieldHandlers> handlers)
 {
-    chain(ds->afterOpen, [dm, handlers = std::move(handlers)](ClientDataSet& d) {
+    ds->afterOpen.add([dm, handlers = std::move(handlers)](ClientDataSet& d) {
         for (const FieldHandlers& h : handlers)
             if (Field* f = d.field(name(h.field)))
                 applyHandlers(dm, *f, h);
     });
 }
 
-QString textOf(const ClientDataSet& ds, const char* column)
-{
-    return ds.fieldByName(name(column)).asString();
-}
 
 // Postal code, a blank, then the five address parts without separators.
 QString fullAddress(const ClientDataSet& ds)
@@ -261,12 +135,12 @@ void TDM_db_m::initMasterDataSets()
                  {{"HIN_CD", nullptr, upper},
                   {"SHIKI_ID", &TDM_db_m::CDS_HINMEISHIKI_IDGetText, &TDM_db_m::CDS_HINMEISHIKI_IDSetText,
                    &TDM_db_m::CDS_HINMEISHIKI_IDChange}});
-    chain(CDS_HINMEI->afterOpen, [this](ClientDataSet& ds) {
+    CDS_HINMEI->afterOpen.add([this](ClientDataSet& ds) {
         for (int i = 1; i <= 8; ++i)
             if (Field* f = ds.field(u"VAL%1"_s.arg(i)))
                 f->onChange = [this](Field&) { CACALC_TANJYU(); };
     });
-    chain(CDS_HINMEI->beforeOpen, [](ClientDataSet& ds) {
+    CDS_HINMEI->beforeOpen.add([](ClientDataSet& ds) {
         if (!DM_db_lookup)
             return;
         const QStringList formula = {u"SHIKI"_s,     u"KETA"_s,      u"SHIKI_CD"_s,  u"SHIKI_NAME"_s,
@@ -293,161 +167,27 @@ void TDM_db_m::initMasterDataSets()
     nameField(CDS_BIKOU, u"HIN_NAME"_s, 200);
 
     // A person's default line items.
-    chain(CDS_G_KAMOKU->beforeOpen, [this](ClientDataSet& ds) { CDS_G_KAMOKUBeforeOpen(ds); });
-    chain(CDS_G_KAMOKU->onNewRecord, [this](ClientDataSet& ds) { CDS_G_KAMOKUNewRecord(ds); });
-    chain(CDS_G_KAMOKU->beforePost, [this](ClientDataSet& ds) { CDS_G_KAMOKUBeforePost(ds); });
-    chain(CDS_SHIKI->onNewRecord, [this](ClientDataSet& ds) { CDS_SHIKINewRecord(ds); });
+    CDS_G_KAMOKU->beforeOpen.add([this](ClientDataSet& ds) { CDS_G_KAMOKUBeforeOpen(ds); });
+    CDS_G_KAMOKU->onNewRecord.add([this](ClientDataSet& ds) { CDS_G_KAMOKUNewRecord(ds); });
+    CDS_G_KAMOKU->beforePost.add([this](ClientDataSet& ds) { CDS_G_KAMOKUBeforePost(ds); });
+    CDS_SHIKI->onNewRecord.add([this](ClientDataSet& ds) { CDS_SHIKINewRecord(ds); });
 
     // Calculated columns of the lists. A full address may exceed the 400 bytes of a customer's address
     // column: the composed text is kept whole rather than refused.
     for (ClientDataSet* ds : {CDS_Q_GYOSYA, CDS_Q_SYAIN}) {
         ds->addField(FieldDef::calculated(u"OUT_KESSAIBI"_s, FieldType::Text, 28));
         ds->addField(FieldDef::calculated(u"ADDRESS"_s, FieldType::Text));
-        chain(ds->onCalcFields, [this](ClientDataSet& d) { CDS_Q_GYOSYACalcFields(d); });
+        ds->onCalcFields.add([this](ClientDataSet& d) { CDS_Q_GYOSYACalcFields(d); });
     }
     CDS_Q_CUSTMOR->addField(FieldDef::calculated(u"OUT_NYUKINBI"_s, FieldType::Text, 30));
     CDS_Q_CUSTMOR->addField(FieldDef::calculated(u"ADDRESS"_s, FieldType::Text));
-    chain(CDS_Q_CUSTMOR->onCalcFields, [this](ClientDataSet& d) { CDS_Q_CUSTMORCalcFields(d); });
+    CDS_Q_CUSTMOR->onCalcFields.add([this](ClientDataSet& d) { CDS_Q_CUSTMORCalcFields(d); });
     CDS_CUST_KOJI->addField(FieldDef::calculated(u"KOJI_NAME"_s, FieldType::Text, 400));
-    chain(CDS_CUST_KOJI->onCalcFields, [this](ClientDataSet& d) { CDS_CUST_KOJICalcFields(d); });
+    CDS_CUST_KOJI->onCalcFields.add([this](ClientDataSet& d) { CDS_CUST_KOJICalcFields(d); });
 }
 
 // ------------------------------------------------------------------------------------------------
-// Code entry
-
-void TDM_db_m::AnsiUpperCase_CD(Field& field, const QString& text)
-{
-    if (text.isEmpty())
-        field.clear();
-    else
-        field.setValue(upperCode(text));
-}
-
-QString TDM_db_m::JYUTYU_KUBUN_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kJyutyuKubun);
-}
-
-void TDM_db_m::JYUTYU_KUBUN_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kJyutyuKubun);
-}
-
-QString TDM_db_m::K_KUBUN_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kKKubun);
-}
-
-void TDM_db_m::K_KUBUN_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kKKubun);
-}
-
-QString TDM_db_m::C_SYOZOKU_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kCSyozoku);
-}
-
-void TDM_db_m::C_SYOZOKU_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kCSyozoku);
-}
-
-QString TDM_db_m::G_SYOZOKU_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kGSyozoku);
-}
-
-void TDM_db_m::G_SYOZOKU_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kGSyozoku);
-}
-
-QString TDM_db_m::CUST_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kCust);
-}
-
-void TDM_db_m::CUST_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kCust);
-}
-
-QString TDM_db_m::CDS_HINMEISHIKI_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kShiki);
-}
-
-void TDM_db_m::CDS_HINMEISHIKI_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kShiki);
-}
-
-QString TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kHojoKamoku);
-}
-
-void TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDSetText(Field& field, const QString& text)
-{
-    pickReference(field, text, kHojoKamoku);
-}
-
-QString TDM_db_m::GYOSYA_IDGetText(const Field& field) const
-{
-    return referenceCode(field, kGyosya);
-}
-
-void TDM_db_m::GYOSYA_IDSetText(Field& field, const QString& text)
-{
-    // A budget line names a vendor; the person fields of a project name employees.
-    const bool vendor = &field.dataSet() == CDS_KOSYU_YOSAN;
-    pickReference(field, text, kGyosya, vendor ? u"発注先"_s : u"社員"_s);
-}
-
-QString TDM_db_m::CDS_KOSYUK_IDGetText(const Field& field) const
-{
-    if (field.asString().isEmpty())
-        return {};
-    const Field* code = field.dataSet().field(u"K_CD"_s);
-    return code ? code->asString() : QString();
-}
-
-void TDM_db_m::CDS_KOSYUK_IDSetText(Field& field, const QString& text)
-{
-    const QString code = upperCode(text);
-    if (code.isEmpty()) {
-        field.clear();
-        return;
-    }
-    ClientDataSet& list = *listModule().CDS_UKEOI_LIST;
-    const std::unique_ptr<Picker> picker = PickerOpener::instance().create(PickerKind::UkeoiList);
-    // Only the contracts of the work type's own project are offered.
-    picker->setKojiId(textOf(field.dataSet(), "KOJI_ID"));
-    picker->setSearchText(code);
-    if (firstRowMatches(*picker, list, "K_CD", code)) {
-        field.setValue(list.fieldByName(u"K_ID"_s).value());
-        return;
-    }
-    if (picker->exec())
-        field.setValue(list.fieldByName(u"K_ID"_s).value());
-    else
-        field.clear();
-}
-
-void TDM_db_m::SAIMOKU_CDSetText(Field& field, const QString& text)
-{
-    if (text.isEmpty()) {
-        field.clear();
-        return;
-    }
-    const QString code = upperCode(text);
-    if (PickerOpener::instance().exists(PickerKind::SaimokuList))
-        return;  // a code typed into another cell while the picker is open
-    TDM_db_list& lists = listModule();
-    lists.SetSAIMOKU_LIST_CALLER(u"部材登録"_s);
-    pickCode(field, code, PickerKind::SaimokuList, *lists.CDS_SAIMOKU_LIST, "SAIMOKU_CD");
-}
+// In-memory code fields: the record of the code fills id and name
 
 void TDM_db_m::SAIMOKU_CDChange(Field& field)
 {
@@ -505,18 +245,6 @@ void TDM_db_m::SAIMOKU_CDChange(Field& field)
     }
 }
 
-void TDM_db_m::HIN_CDSetText(Field& field, const QString& text)
-{
-    if (text.isEmpty()) {
-        field.clear();
-        return;
-    }
-    const QString code = upperCode(text);
-    if (PickerOpener::instance().exists(PickerKind::HinmeiList1))
-        return;
-    pickCode(field, code, PickerKind::HinmeiList1, *listModule().CDS_HINMEI_LIST, "HIN_CD");
-}
-
 void TDM_db_m::HIN_CDChange(Field& field)
 {
     if (lookupSuspended_)
@@ -551,6 +279,57 @@ void TDM_db_m::CDS_HINMEISHIKI_IDChange(Field& field)
     const QVariant unit = lookupValue(&TDM_db_lookup::CDS_T_SHIKI, "SHIKI_ID", field.value(), "TANJYU_TANI");
     field.dataSet().fieldByName(u"TANJYU_TANI"_s).setValue(unit);
     CACALC_TANJYU();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Partners and masters: reservations, saves and deletes
+
+QString TDM_db_m::INSERT_T_GYOSYA()
+{
+    return reserveRoutine(8, QStringLiteral("STR_GET_GYOSYA_ID"), SQLQ_GYOSYA_INSERT, QStringLiteral("GYOSYA_ID"), QStringLiteral("GYOSYA_CD"));
+}
+
+QString TDM_db_m::INSERT_T_CUSTMOR()
+{
+    return reserveRoutine(11, QStringLiteral("STR_GET_CUST_ID"), SQLQ_CUST_INSERT, QStringLiteral("CUST_ID"), QStringLiteral("CUST_CD"));
+}
+
+bool TDM_db_m::GYOSYA_COMMIT()
+{
+    return saveRoutine(6, {CDS_G_KAMOKU, CDS_GYOSYA});
+}
+
+bool TDM_db_m::GYOSYA_DELETE(const QString& GYOSYA_ID)
+{
+    return deleteRoutine(7, {QStringLiteral("DELETE FROM T_GYOSYA_KAMOKU WHERE GYOSYA_ID = :GYOSYA_ID"),
+                             QStringLiteral("DELETE FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID")},
+                         QStringLiteral("GYOSYA_ID"), GYOSYA_ID);
+}
+
+bool TDM_db_m::CUST_COMMIT()
+{
+    return saveRoutine(9, {CDS_CUSTMOR});
+}
+
+bool TDM_db_m::CUST_DELETE(const QString& CUST_ID)
+{
+    return deleteRoutine(10, {QStringLiteral("DELETE FROM T_CUSTMOR WHERE CUST_ID = :CUST_ID")}, QStringLiteral("CUST_ID"), CUST_ID);
+}
+
+bool TDM_db_m::SAIMOKU_DELETE(const QString& SAIMOKU_ID)
+{
+    return deleteRoutine(33, {QStringLiteral("DELETE FROM T_SAIMOKU WHERE SAIMOKU_ID = :SAIMOKU_ID")}, QStringLiteral("SAIMOKU_ID"), SAIMOKU_ID);
+}
+
+bool TDM_db_m::HIN_DELETE(const QString& HIN_ID)
+{
+    return deleteRoutine(34, {QStringLiteral("DELETE FROM T_HINMEI WHERE HIN_ID = :HIN_ID")}, QStringLiteral("HIN_ID"), HIN_ID);
+}
+
+bool TDM_db_m::NOHINSAKI_DELETE(const QString& NOHINSAKI_ID)
+{
+    return deleteRoutine(38, {QStringLiteral("DELETE FROM T_NOHINSAKI WHERE NOHINSAKI_ID = :NOHINSAKI_ID")},
+                         QStringLiteral("NOHINSAKI_ID"), NOHINSAKI_ID);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -710,8 +489,13 @@ void TDM_db_m::CACALC_TANJYU()
     switch (r.status) {
     case unitweight::Result::Status::NoFormula:
         return;
-    case unitweight::Result::Status::Failed:
+    case unitweight::Result::Status::Failed: {
+        // No weight is better than a stale one: the formula's column is emptied, then the reason told.
+        const QString column = unitweight::fieldForUnit(unit);
+        if (!column.isEmpty())
+            ds.fieldByName(column).clear();
         throw DataSetError(r.error, u"SHIKI"_s);
+    }
     case unitweight::Result::Status::Computed:
         break;
     }

@@ -48,18 +48,19 @@ const QString kSubtotalId = QStringLiteral("9999999997");
 const QString kTaxId = QStringLiteral("9999999998");
 const QString kTotalId = QStringLiteral("9999999999");
 
-// Chains a hook after one set before, so that handlers of other parts of the module on the same
-// dataset keep running.
-void chain(ClientDataSet::Hook& hook, ClientDataSet::Hook next)
-{
-    hook = [prev = std::move(hook), next = std::move(next)](ClientDataSet& ds) {
-        if (prev)
-            prev(ds);
-        next(ds);
-    };
-}
-
 // Money of a field with null read as 0.
+// Marks the clearing of a line's amounts for its duration, also when a handler throws.
+class AmountClearing {
+public:
+    explicit AmountClearing(bool& flag) : flag_(flag) { flag_ = true; }
+    ~AmountClearing() { flag_ = false; }
+    AmountClearing(const AmountClearing&) = delete;
+    AmountClearing& operator=(const AmountClearing&) = delete;
+
+private:
+    bool& flag_;
+};
+
 Money moneyOrZero(const Field& f)
 {
     return f.asMoney().orZero();
@@ -120,7 +121,7 @@ void TDM_db_m::initProjectDataSets()
 
     // Lookup fields name the lookup module's datasets, which exist only once it does: they are declared
     // again at every open.
-    chain(CDS_KOJI->beforeOpen, [](ClientDataSet& ds) {
+    CDS_KOJI->beforeOpen.add([](ClientDataSet& ds) {
         const struct {
             const char* name;
             const char* key;
@@ -147,22 +148,22 @@ void TDM_db_m::initProjectDataSets()
             ds.addField(FieldDef::lookup(QString::fromLatin1(d.name), QString::fromLatin1(d.key), lookupSet(d.set),
                                          QString::fromLatin1(d.lookupKey), QString::fromLatin1(d.result)));
     });
-    chain(CDS_KOJI->afterOpen, [this](ClientDataSet& ds) {
+    CDS_KOJI->afterOpen.add([this](ClientDataSet& ds) {
         for (const char* name : {"KOKI_S", "KOKI_E"})
             ds.fieldByName(QString::fromLatin1(name)).onSetText = [this](Field& f, const QString& text) { CHK_STRTODATE(f, text); };
     });
 
-    chain(CDS_K_FOLDER->onNewRecord, [this](ClientDataSet& ds) { CDS_K_FOLDERNewRecord(ds); });
+    CDS_K_FOLDER->onNewRecord.add([this](ClientDataSet& ds) { CDS_K_FOLDERNewRecord(ds); });
 
-    chain(CDS_KOSYU->beforeOpen, [](ClientDataSet& ds) {
+    CDS_KOSYU->beforeOpen.add([](ClientDataSet& ds) {
         ds.addField(FieldDef::lookup(QStringLiteral("KOJI_NAME_S"), QStringLiteral("KOJI_ID"), lookupSet(&Lookups::CDS_T_KOJI),
                                      QStringLiteral("KOJI_ID"), QStringLiteral("KOJI_NAME_S")));
         ds.addField(FieldDef::inMemory(QStringLiteral("K_CD"), FieldType::Text, 10));
         ds.addField(FieldDef::inMemory(QStringLiteral("K_NAME"), FieldType::Text, 200));
     });
-    chain(CDS_KOSYU->afterOpen, [this](ClientDataSet& ds) { CDS_KOSYUAfterOpen(ds); });
+    CDS_KOSYU->afterOpen.add([this](ClientDataSet& ds) { CDS_KOSYUAfterOpen(ds); });
 
-    chain(CDS_KOSYU_YOSAN->beforeOpen, [](ClientDataSet& ds) {
+    CDS_KOSYU_YOSAN->beforeOpen.add([](ClientDataSet& ds) {
         FieldDef vendorName = FieldDef::lookup(QStringLiteral("GYOSYA_NAME_S"), QStringLiteral("GYOSYA_ID"),
                                                lookupSet(&Lookups::CDS_T_GYOSYA), QStringLiteral("GYOSYA_ID"),
                                                QStringLiteral("GYOSYA_NAME_S"));
@@ -179,7 +180,7 @@ void TDM_db_m::initProjectDataSets()
         ds.addField(FieldDef::aggregate(QStringLiteral("SUM_TAX"), QStringLiteral("SUM(TAX)")));
         ds.addField(FieldDef::aggregate(QStringLiteral("SUM_YOSAN_KOMI"), QStringLiteral("SUM(YOSAN_KOMI)")));
     });
-    chain(CDS_KOSYU_YOSAN->afterOpen, [this](ClientDataSet& ds) {
+    CDS_KOSYU_YOSAN->afterOpen.add([this](ClientDataSet& ds) {
         auto amountChange = [this](Field& f) { CDS_KOSYU_YOSANYOSANChange(f); };
         ds.fieldByName(QStringLiteral("YOSAN")).onChange = amountChange;
         ds.fieldByName(QStringLiteral("TAX_RITSU")).onChange = amountChange;
@@ -190,18 +191,18 @@ void TDM_db_m::initProjectDataSets()
             f.setEditFormat(QStringLiteral("0"));
         }
     });
-    chain(CDS_KOSYU_YOSAN->onNewRecord, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANNewRecord(ds); });
-    chain(CDS_KOSYU_YOSAN->beforePost, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANBeforePost(ds); });
-    chain(CDS_KOSYU_YOSAN->afterPost, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); });
-    chain(CDS_KOSYU_YOSAN->afterDelete, [this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); });
+    CDS_KOSYU_YOSAN->onNewRecord.add([this](ClientDataSet& ds) { CDS_KOSYU_YOSANNewRecord(ds); });
+    CDS_KOSYU_YOSAN->beforePost.add([this](ClientDataSet& ds) { CDS_KOSYU_YOSANBeforePost(ds); });
+    CDS_KOSYU_YOSAN->afterPost.add([this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); });
+    CDS_KOSYU_YOSAN->afterDelete.add([this](ClientDataSet& ds) { CDS_KOSYU_YOSANAfterPost(ds); });
 
-    chain(CDS_UKEOI->beforeOpen, [](ClientDataSet& ds) {
+    CDS_UKEOI->beforeOpen.add([](ClientDataSet& ds) {
         ds.addField(FieldDef::lookup(QStringLiteral("K_KUBUN_CD"), QStringLiteral("K_KUBUN_ID"), lookupSet(&Lookups::CDS_T_KEIYAKU_KUBUN),
                                      QStringLiteral("K_KUBUN_ID"), QStringLiteral("K_KUBUN_CD")));
         ds.addField(FieldDef::lookup(QStringLiteral("K_KUBUN"), QStringLiteral("K_KUBUN_ID"), lookupSet(&Lookups::CDS_T_KEIYAKU_KUBUN),
                                      QStringLiteral("K_KUBUN_ID"), QStringLiteral("K_KUBUN")));
     });
-    chain(CDS_UKEOI->afterOpen, [this](ClientDataSet& ds) {
+    CDS_UKEOI->afterOpen.add([this](ClientDataSet& ds) {
         ds.fieldByName(QStringLiteral("K_DATE")).onSetText = [this](Field& f, const QString& text) { CHK_STRTODATE(f, text); };
         auto amountChange = [this](Field& f) { CDS_UKEOIK_MONEYChange(f); };
         ds.fieldByName(QStringLiteral("K_MONEY")).onChange = amountChange;
@@ -210,11 +211,11 @@ void TDM_db_m::initProjectDataSets()
         for (const char* name : {"K_MONEY", "TAX", "K_MONEY_KOMI"})
             ds.fieldByName(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral(",0"));
     });
-    chain(CDS_UKEOI->onNewRecord, [this](ClientDataSet& ds) { CDS_UKEOINewRecord(ds); });
+    CDS_UKEOI->onNewRecord.add([this](ClientDataSet& ds) { CDS_UKEOINewRecord(ds); });
 
     // The merge dialog's lists show code and name of the projects they hold.
     for (ClientDataSet* list : {CDS_MOTO_KOJI, CDS_SAKI_KOJI}) {
-        chain(list->beforeOpen, [](ClientDataSet& ds) {
+        list->beforeOpen.add([](ClientDataSet& ds) {
             ds.addField(FieldDef::lookup(QStringLiteral("KOJI_CD"), QStringLiteral("KOJI_ID"), lookupSet(&Lookups::CDS_T_KOJI),
                                          QStringLiteral("KOJI_ID"), QStringLiteral("KOJI_CD")));
             ds.addField(FieldDef::lookup(QStringLiteral("KOJI_NAME_S"), QStringLiteral("KOJI_ID"), lookupSet(&Lookups::CDS_T_KOJI),
@@ -470,7 +471,11 @@ void TDM_db_m::CDS_KOSYU_YOSANYOSANChange(Field& field)
     Field& yosan = ds.fieldByName(QStringLiteral("YOSAN"));
     Field& tax = ds.fieldByName(QStringLiteral("TAX"));
     Field& komi = ds.fieldByName(QStringLiteral("YOSAN_KOMI"));
+    // Clearing YOSAN runs this handler again; that nested run must not start another clearing.
+    if (clearingAmounts_)
+        return;
     auto clearAll = [&] {
+        const AmountClearing clearing(clearingAmounts_);
         yosan.clear();
         tax.clear();
         komi.clear();
@@ -502,6 +507,8 @@ void TDM_db_m::CDS_KOSYU_YOSANTAXChange(Field& field)
 {
     ClientDataSet& ds = field.dataSet();
     Field& komi = ds.fieldByName(QStringLiteral("YOSAN_KOMI"));
+    if (clearingAmounts_)
+        return;
     try {
         komi.setValue(QVariant::fromValue(moneyOrZero(ds.fieldByName(QStringLiteral("YOSAN"))) + moneyOrZero(field)));
     } catch (const std::overflow_error&) {
@@ -526,12 +533,19 @@ void TDM_db_m::CDS_UKEOIK_MONEYChange(Field& field)
         customer = CDS_KOJI->fieldByName(QStringLiteral("CUST_ID")).asString();
     const rounding::TaxRounding rule = partnerRule(lookupSet(&TDM_db_lookup::CDS_T_CUSTMOR), QStringLiteral("CUST_ID"), customer);
     Field& tax = ds.fieldByName(QStringLiteral("TAX"));
+    if (clearingAmounts_)
+        return;
     try {
         const Money amount = moneyOrZero(ds.fieldByName(QStringLiteral("K_MONEY")));
         const Money rate = moneyOrZero(ds.fieldByName(QStringLiteral("TAX_RITSU")));
         tax.setValue(QVariant::fromValue(rounding::taxByRule(amount, rate, rule)));
     } catch (const std::overflow_error&) {
+        // A rate or amount beyond any real value leaves the contract without amounts, as a budget
+        // line does; the nested runs caused by the clearing stop at the guard above.
+        const AmountClearing clearing(clearingAmounts_);
+        ds.fieldByName(QStringLiteral("K_MONEY")).clear();
         tax.clear();
+        ds.fieldByName(QStringLiteral("K_MONEY_KOMI")).clear();
     }
 }
 
@@ -539,6 +553,8 @@ void TDM_db_m::CDS_UKEOITAXChange(Field& field)
 {
     ClientDataSet& ds = field.dataSet();
     Field& komi = ds.fieldByName(QStringLiteral("K_MONEY_KOMI"));
+    if (clearingAmounts_)
+        return;
     try {
         komi.setValue(QVariant::fromValue(moneyOrZero(ds.fieldByName(QStringLiteral("K_MONEY"))) + moneyOrZero(field)));
     } catch (const std::overflow_error&) {

@@ -10,18 +10,6 @@ Hooks& hooks()
     return h;
 }
 
-void showNotice(const QString& text)
-{
-    if (hooks().showNotice)
-        hooks().showNotice(text);
-}
-
-void closeNotice()
-{
-    if (hooks().closeNotice)
-        hooks().closeNotice();
-}
-
 bool askYesNo(const QString& text)
 {
     if (hooks().askYesNo)

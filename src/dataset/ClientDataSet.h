@@ -9,6 +9,7 @@
 #include "DataSetError.h"
 #include "Field.h"
 #include "FieldDef.h"
+#include "HookList.h"
 
 #include <QHash>
 #include <QObject>
@@ -158,8 +159,9 @@ public:
     QVariant cellValue(int row, int fieldIndex) const;
     QString cellText(int row, int fieldIndex, bool display) const;
 
-    // --- hooks (none run for a clone's writes)
-    Hook beforeOpen, afterOpen, afterClose, beforeInsert, onNewRecord, beforePost, afterPost, afterDelete,
+    // --- hooks (none run for a clone's writes): `ds.afterPost = f` sets the event's own handler,
+    // `ds.afterPost.add(f)` another one beside it.
+    HookList<ClientDataSet&> beforeOpen, afterOpen, afterClose, beforeInsert, onNewRecord, beforePost, afterPost, afterDelete,
         afterScroll, onCalcFields;
 
 signals:

@@ -65,6 +65,7 @@ TF_bikou_sub::TF_bikou_sub(QWidget* parent) : EditDialog(parent, declare())
     addRow(u"摘要"_s, DBE_SAIMOKU_CD, DBE_SAIMOKU_NAME);
     aid(DBE_SAIMOKU_CD, [this] { A_SAIMOKU_LISTExecute(); });
     DBE_BIKOU_NAME = addEdit(u"DBE_BIKOU_NAME"_s, u"備考"_s, u"BIKOU_NAME"_s, u"備考を入力します。"_s, imOpen, 314);
+    startFocus(DBE_BIKOU_NAME);  // the line item usually comes preset from the list
 
     require(DBE_BIKOU_NAME, u"備考を入力して下さい。"_s);
     // Unique within the line item; a phrase of no line item against every phrase.
@@ -120,7 +121,6 @@ void TF_bikou_sub::A_SAIMOKU_SETExecute()
 
 void TF_bikou_sub::A_SAIMOKU_LISTExecute()
 {
-    DM_db_list->SetSAIMOKU_LIST_CALLER(QString());
     TF_saimoku_list picker(this);
     ClientDataSet& ds = dataSet();
     DBE_SAIMOKU_CD->updateRecord();

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +77,8 @@ TF_saimoku::TF_saimoku(QWidget* parent) : ListWindow(parent, declare())
     A_INS_COPY->setToolTip(u"選択している摘要をコピーして新規登録します。"_s);
     A_INS_COPY->setEnabled(false);
     PM_EDIT->addAction(A_INS_COPY);
+    addToolCommand(A_INS_COPY, u"コピー ［F5］"_s, QStyle::SP_FileDialogNewFolder);
+    saimoku::paintTaxFree(RxDBGrid1);
     A_FULLEXPAND = VST->A_FULLEXPAND;
     A_FULLCOLLAPSE = VST->A_FULLCOLLAPSE;
     if (QMenu* m = MainMenu1->findChild<QMenu*>()) {
@@ -150,6 +153,7 @@ void TF_saimoku::afterCommandCheck()
 {
     const bool rows = list().isActive() && list().recordCount() > 0;
     A_INS_COPY->setEnabled(rows);
+    saimoku::formatUnitPrice(list());
 }
 
 void TF_saimoku::prepareNew(MasterCommands::EditRequest& r)

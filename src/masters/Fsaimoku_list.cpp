@@ -58,6 +58,7 @@ PickerDialog::Declaration declare()
     s.alreadyOpenNew = u"すでに摘要登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_saimoku_sub != nullptr; };
+    s.alreadyOpenFirst = true;
     s.side = [](QWidget* parent) { return new AccountTree(parent); };
     s.sideWidth = 180;
     s.size = QSize(720, 460);
@@ -67,7 +68,8 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_saimoku_list::TF_saimoku_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const QString& syainFlg)
+    : PickerDialog(parent, declare()), caller_(caller), syainFlg_(syainFlg)
 {
     VST = static_cast<AccountTree*>(sideWidget());
     saimoku::declareUsage(commands());
@@ -82,11 +84,10 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent) : PickerDialog(parent, declare
     A_INS_COPY->setToolTip(u"選択している摘要をコピーし新規登録します。"_s);
     A_INS_COPY->setEnabled(false);
     ToolBar1->addAction(A_INS_COPY);
+    saimoku::paintTaxFree(RxDBGrid1);
     PM_EDIT->removeAction(A_DELETE);
     PM_EDIT->addAction(A_INS_COPY);
     connect(A_LOAD, &QAction::enabledChanged, A_INS_COPY, &QAction::setEnabled);
-    caller_ = DM_db_list->SAIMOKU_LIST_CALLER;
-    syainFlg_ = DM_db_list->SAIMOKU_LIST_SYAIN_FLG;
     VST->installEventFilter(this);
     connect(VST, &AccountTree::nodeChosen, this, [this] {
         if (isActiveWindow() && listOpen())
@@ -99,6 +100,14 @@ TF_saimoku_list::~TF_saimoku_list()
 {
     const auto s = Settings::open();
     s->setValue(kKey + u"/PacketRecords"_s, list().packetRecords());
+}
+
+void TF_saimoku_list::setListMode(const QString& mode)
+{
+    if (mode == caller_)
+        return;
+    caller_ = mode;
+    Screen::guard(this, [this] { A_MAKE_VSTExecute(); });
 }
 
 void TF_saimoku_list::A_MAKE_VSTExecute()

@@ -17,8 +17,12 @@ extern TF_saimoku_list* F_saimoku_list;
 class TF_saimoku_list : public PickerDialog {
     Q_OBJECT
 public:
-    explicit TF_saimoku_list(QWidget* parent = nullptr);
+    // caller and syainFlg restrict what the list offers (CostAccounts::offered, listCondition): the
+    // calling screen's mode ("部材登録" …) and, for the person screens, the employee flag.
+    explicit TF_saimoku_list(QWidget* parent = nullptr, const QString& caller = {}, const QString& syainFlg = {});
     ~TF_saimoku_list() override;
+    // The code entry's caller mode, set before the list is loaded.
+    void setListMode(const QString& mode) override;
 
     QString& SEL_SAIMOKU_CD = SEL_KEY;
     AccountTree* VST = nullptr;

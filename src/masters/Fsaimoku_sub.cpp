@@ -106,7 +106,6 @@ TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declare())
     DBE_TANKA->setAlignment(Qt::AlignRight);
     DBE_BIKOU = addEdit(u"DBE_BIKOU"_s, u"備考"_s, u"SAIMOKU_BIKOU"_s, QString(), imOpen);
     numbering(DBE_CD);
-    dataSet().fieldByName(u"HOJO_KAMOKU_ID"_s);  // declared by the data module
 
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
     // A sub-account that no longer exists is cleared, so that one must be chosen again.

@@ -1,9 +1,12 @@
 #include "MasterScreens.h"
 
 #include "Fc_syozoku.h"
+#include "Fcust_list.h"
+#include "Fcustmor.h"
 #include "Fc_syozoku_list.h"
 #include "Fg_sozoku_list.h"
 #include "Fg_syozoku.h"
+#include "Fgyosya_list.h"
 #include "Fjyutyu_kubun_list.h"
 #include "Fk_kubun.h"
 #include "Fk_kubun_list.h"
@@ -14,6 +17,12 @@
 #include "Fnohinsaki_list.h"
 #include "Fsaimoku.h"
 #include "Fsaimoku_list.h"
+#include "Fhinmei.h"
+#include "Fhinmei_list1.h"
+#include "Fkosyu_name_list.h"
+#include "Fshiki_list.h"
+#include "Fzaishitsu.h"
+#include "Fzaishitsu_list.h"
 
 #include <controls/PickerRegistry.h>
 
@@ -27,6 +36,13 @@ void add(PickerRegistry& registry, PickerKind kind, List*& global)
         [&global] { return global != nullptr; });
 }
 
+// The vendor and employee list takes its mode from the code entry before it is opened.
+class GyosyaPicker : public PickerDialogAdapter {
+public:
+    GyosyaPicker() : PickerDialogAdapter(std::make_unique<TF_gyosya_list>()) {}
+    void setListMode(const QString& mode) override { static_cast<TF_gyosya_list&>(dialog()).LIST_KUBUN = mode; }
+};
+
 }  // namespace
 
 void registerMasterPickers(PickerRegistry& registry)
@@ -39,6 +55,13 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::SaimokuList, F_saimoku_list);
     add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
     add(registry, PickerKind::BikouList, F_bikou_list);
+    add(registry, PickerKind::ShikiList, F_shiki_list);
+    add(registry, PickerKind::HinmeiList1, F_hinmei_list1);
+    add(registry, PickerKind::ZaishitsuList, F_zaishitsu_list);
+    add(registry, PickerKind::KosyuNameList, F_kosyu_name_list);
+    add(registry, PickerKind::CustList, F_cust_list);
+    registry.add(
+        PickerKind::GyosyaList, [] { return std::make_unique<GyosyaPicker>(); }, [] { return F_gyosya_list != nullptr; });
 }
 
 void registerMasterPickers()
@@ -62,6 +85,9 @@ const WindowCommand kWindows[] = {
     {"A_M_H_KAMOKU", [] { return static_cast<QWidget*>(new TF_hojo_kamoku); }, [] { openOrRaise(F_hojo_kamoku); }},
     {"A_M_SAIMOKU", [] { return static_cast<QWidget*>(new TF_saimoku); }, [] { openOrRaise(F_saimoku); }},
     {"A_M_NOHINSAKI", [] { return static_cast<QWidget*>(new TF_nohinsaki); }, [] { openOrRaise(F_nohinsaki); }},
+    {"A_M_HINMEI", [] { return static_cast<QWidget*>(new TF_hinmei); }, [] { openOrRaise(F_hinmei); }},
+    {"A_M_ZAISHITSU", [] { return static_cast<QWidget*>(new TF_zaishitsu); }, [] { openOrRaise(F_zaishitsu); }},
+    {"A_M_CUSTMOR", [] { return static_cast<QWidget*>(new TF_custmor); }, [] { openOrRaise(F_custmor); }},
 };
 
 const WindowCommand* find(const QString& command)

@@ -1,6 +1,7 @@
 #include "SaimokuCommon.h"
 
 #include <controls/MasterCommands.h>
+#include <controls/MultiTitleRxDBGrid.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
 
@@ -33,6 +34,23 @@ QString deleteQuestion(ClientDataSet& ds)
 {
     return ds.fieldByName(u"SAIMOKU_CD"_s).asString() + u' ' + ds.fieldByName(u"SAIMOKU_NAME"_s).asString() +
            u" を削除してよろしいですか？"_s;
+}
+
+void paintTaxFree(TMultiTitleRxDBGrid* grid)
+{
+    grid->OnDrawColumnCell = [grid](int row, const GridColumn& column, GridCellStyle& style) {
+        if (column.fieldName != u"TAX_NAME"_s)
+            return;
+        const int logical = grid->logicalColumn(grid->columnOfField(column.fieldName));
+        if (grid->model()->index(row, logical).data().toString() == u"非課税"_s)
+            style.text = Qt::red;
+    };
+}
+
+void formatUnitPrice(ClientDataSet& ds)
+{
+    if (Field* f = ds.isActive() ? ds.field(u"TANKA"_s) : nullptr)
+        f->setDisplayFormat(u",0.##"_s);
 }
 
 }  // namespace saimoku

@@ -6,6 +6,7 @@
 
 class ClientDataSet;
 class MasterCommands;
+class TMultiTitleRxDBGrid;
 
 namespace saimoku {
 
@@ -14,5 +15,9 @@ QString selectWithNames();
 // Cost items used by vendor prices, slip lines, parts or remark phrases are not deleted.
 void declareUsage(MasterCommands& commands);
 QString deleteQuestion(ClientDataSet& ds);
+// Tax-free items stand out: "非課税" in the tax column is written in red.
+void paintTaxFree(TMultiTitleRxDBGrid* grid);
+// The unit price with thousands separators and up to two decimals (",0.##").
+void formatUnitPrice(ClientDataSet& ds);
 
 }  // namespace saimoku

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 namespace DateFormat {
 
@@ -18,6 +19,10 @@ QString toText(const QDateTime& dateTime);
 // Reads "yyyy/M/d" (month and day of one or two digits); a null date for any other text.
 // Screens that accept looser typing normalise it first (GetDateStr).
 QDate fromText(const QString& text);
+
+// Typed date entry: "yyyy/m/d", a year of one or two digits within fifty years of today's, or "m/d"
+// of today's year; blanks may surround numbers and separators. Nothing for any other text.
+std::optional<QDate> scan(const QString& text, const QDate& today);
 
 // The locale every widget uses by default: Japanese conventions, so date edits show "yyyy/MM/dd".
 // It is fixed for the whole run; changes to the system locale are not followed.

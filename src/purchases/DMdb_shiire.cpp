@@ -14,15 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-void chain(ClientDataSet::Hook& hook, ClientDataSet::Hook next)
-{
-    hook = [prev = hook, next = std::move(next)](ClientDataSet& ds) {
-        if (prev)
-            prev(ds);
-        next(ds);
-    };
-}
-
 const char* const kMoneyColumns[] = {"TANKA", "KG_TANKA", "KINGAKU", "TAX", "KINGAKU_KOMI", "SYOKEI", "SYOKEI_TAX", "SYOKEI_KOMI"};
 const char* const kQuantityColumns[] = {"NAGASA", "HABA", "SU", "JYURYO"};
 
@@ -43,7 +34,7 @@ TDM_db_shiire::TDM_db_shiire(sql::Connection* conn, QObject* parent)
     CDS_Q_DENPYO->addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
     for (const char* sum : {"SUM_KINGAKU", "SUM_TAX", "SUM_KINGAKU_KOMI"})
         CDS_Q_DENPYO->addField(FieldDef::aggregate(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4))));
-    chain(CDS_Q_DENPYO->afterOpen, [](ClientDataSet& ds) {
+    CDS_Q_DENPYO->afterOpen.add([](ClientDataSet& ds) {
         for (const char* id : {"DENPYO_GROUP_ID", "KES_GROUP_ID"})
             if (Field* f = ds.field(QString::fromLatin1(id)))
                 f->onGetText = [](const Field& x, bool) { return GROUP_IDGetText(x.value()); };
@@ -76,15 +67,15 @@ void TDM_db_shiire::attachLineDataSet(ClientDataSet* ds, LineKind kind)
 {
     kinds_.insert(ds, kind);
     declareLineFields(ds, kind);
-    chain(ds->afterOpen, [this, kind](ClientDataSet& d) { attachHandlers(d, kind); });
+    ds->afterOpen.add([this, kind](ClientDataSet& d) { attachHandlers(d, kind); });
     if (kind == LineKind::Search)
         return;
-    chain(ds->afterOpen, [this](ClientDataSet& d) { CDS_DENPYOAfterOpen(d); });
-    chain(ds->onNewRecord, [this](ClientDataSet& d) { CDS_DENPYONewRecord(d); });
+    ds->afterOpen.add([this](ClientDataSet& d) { CDS_DENPYOAfterOpen(d); });
+    ds->onNewRecord.add([this](ClientDataSet& d) { CDS_DENPYONewRecord(d); });
     if (kind == LineKind::Purchase) {
-        chain(ds->beforePost, [this](ClientDataSet& d) { CDS_DENPYOBeforePost(d); });
-        chain(ds->afterPost, [this](ClientDataSet& d) { CDS_DENPYOAfterPost(d); });
-        chain(ds->afterDelete, [this](ClientDataSet& d) { CDS_DENPYOAfterDelete(d); });
+        ds->beforePost.add([this](ClientDataSet& d) { CDS_DENPYOBeforePost(d); });
+        ds->afterPost.add([this](ClientDataSet& d) { CDS_DENPYOAfterPost(d); });
+        ds->afterDelete.add([this](ClientDataSet& d) { CDS_DENPYOAfterDelete(d); });
     }
 }
 

@@ -6,12 +6,12 @@
 
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
-#include <data/PickerOpener.h>
+#include <data/CodeEntry.h>
+#include <data/DMdb_m.h>
 
 #include <dataset/DisplaySuspender.h>
 
 #include <QDebug>
-#include <QLocale>
 
 #include <memory>
 #include <set>
@@ -25,49 +25,12 @@ QString name(const char* s)
     return QString::fromLatin1(s);
 }
 
-// ---- the one place where typed codes meet the pickers --------------------------------------------
-
-struct PickerSetup {
-    PickerKind kind;
-    ClientDataSet* TDM_db_list::*list;
-    const char* idColumn;    // what the field stores
-    const char* codeColumn;  // what the typed text is compared with
-    QString kojiId;          // the work-type picker's project
-    bool reservedProjects = false;  // 全工事共通 and 原価以外
-    bool stockProject = false;      // 在庫
-};
-
-// The typed text upper-cased; when the first row of the picker's list for it has exactly that code,
-// that row's value without a window, otherwise the picker with the text in its search field (a
-// cancelled picker empties the field). Empty text empties the field.
-void resolveTyped(Field& field, const QString& text, const PickerSetup& s)
+// Typed codes go through the main data module's code entry, which throws for the picker.
+TDM_db_m& codes()
 {
-    const QString code = QLocale::system().toUpper(text);
-    if (code.isEmpty()) {
-        field.clear();
-        return;
-    }
-    if (!DM_db_list)
-        throw std::logic_error("code entry without the list data module");
-    ClientDataSet& list = *(DM_db_list->*s.list);
-    const std::unique_ptr<Picker> picker = PickerOpener::instance().create(s.kind);
-    if (!s.kojiId.isNull())
-        picker->setKojiId(s.kojiId);
-    if (s.reservedProjects)
-        picker->setReservedProjects(true, true, s.stockProject);
-    picker->open(code);
-    auto value = [&list](const char* column) { return list.fieldByName(name(column)).value(); };
-    if (list.isActive() && !list.isEmpty() && value(s.codeColumn).toString() == code) {
-        field.setValue(value(s.idColumn));
-        return;
-    }
-    picker->setSearchText(code);
-    if (!picker->exec()) {
-        field.clear();
-        return;
-    }
-    const QString chosen = picker->chosenId();
-    field.setValue(chosen.isEmpty() || qstrcmp(s.idColumn, s.codeColumn) == 0 ? value(s.idColumn) : QVariant(chosen));
+    if (!DM_db_m)
+        throw std::logic_error("code entry without the main data module");
+    return *DM_db_m;
 }
 
 // ---- lookups ------------------------------------------------------------------------------------
@@ -133,7 +96,7 @@ QString TDM_db_shiire::NOHINSAKI_IDGetText(const Field& field) const
 
 void TDM_db_shiire::NOHINSAKI_IDSetText(Field& field, const QString& text)
 {
-    resolveTyped(field, text, {PickerKind::NohinsakiList, &TDM_db_list::CDS_NOHINSAKI_LIST, "NOHINSAKI_ID", "NOHINSAKI_CD", {}});
+    codes().enterReference(field, text, PickerKind::NohinsakiList);
 }
 
 void TDM_db_shiire::NOHINSAKI_IDChange(Field& field)
@@ -148,7 +111,7 @@ QString TDM_db_shiire::ZAI_IDGetText(const Field& field) const
 
 void TDM_db_shiire::ZAI_IDSetText(Field& field, const QString& text)
 {
-    resolveTyped(field, text, {PickerKind::ZaishitsuList, &TDM_db_list::CDS_ZAISHITSU_LIST, "ZAI_ID", "ZAI_CD", {}});
+    codes().enterReference(field, text, PickerKind::ZaishitsuList);
 }
 
 void TDM_db_shiire::ZAI_IDChange(Field& field)
@@ -163,10 +126,9 @@ QString TDM_db_shiire::KOJI_IDGetText(const Field& field) const
 
 void TDM_db_shiire::KOJI_IDSetText(Field& field, const QString& text)
 {
-    PickerSetup s{PickerKind::KojiList, &TDM_db_list::CDS_KOJI_LIST, "KOJI_ID", "KOJI_CD", {}};
-    s.reservedProjects = true;
-    s.stockProject = kindOf(field.dataSet()) != LineKind::Daily;
-    resolveTyped(field, text, s);
+    // Daily-report lines never go to stock.
+    codes().enterReference(field, text, PickerKind::KojiList,
+                           kindOf(field.dataSet()) == LineKind::Daily ? ProjectScope::reserved() : ProjectScope::reservedAndStock());
 }
 
 void TDM_db_shiire::KOJI_IDChange(Field& field)
@@ -186,11 +148,7 @@ QString TDM_db_shiire::KOSYU_IDGetText(const Field& field) const
 
 void TDM_db_shiire::KOSYU_IDSetText(Field& field, const QString& text)
 {
-    PickerSetup s{PickerKind::KosyuList, &TDM_db_list::CDS_KOSYU_LIST, "KOSYU_ID", "KOSYU_CD", {}};
-    s.kojiId = field.dataSet().fieldByName(u"KOJI_ID"_s).asString();
-    if (s.kojiId.isNull())
-        s.kojiId = u""_s;
-    resolveTyped(field, text, s);
+    codes().enterReference(field, text, PickerKind::KosyuList, field.dataSet().fieldByName(u"KOJI_ID"_s).asString());
 }
 
 void TDM_db_shiire::KOSYU_IDChange(Field& field)
@@ -208,31 +166,16 @@ void TDM_db_shiire::KOSYU_IDChange(Field& field)
 
 void TDM_db_shiire::SAIMOKU_CDSetText(Field& field, const QString& text)
 {
-    if (text.isEmpty()) {
-        field.clear();
-        return;
-    }
-    if (PickerOpener::instance().exists(PickerKind::SaimokuList))
-        return;  // typed into another cell while the picker is open
-    if (DM_db_list)
-        DM_db_list->SetSAIMOKU_LIST_CALLER(u""_s);
-    resolveTyped(field, text, {PickerKind::SaimokuList, &TDM_db_list::CDS_SAIMOKU_LIST, "SAIMOKU_CD", "SAIMOKU_CD", {}});
+    // A slip line offers every line item (no caller's restriction).
+    codes().enterCode(field, text, PickerKind::SaimokuList, u"SAIMOKU_CD"_s);
 }
 
 void TDM_db_shiire::HIN_CDSetText(Field& field, const QString& text)
 {
-    if (text.isEmpty()) {
-        field.clear();
-        return;
-    }
-    if (PickerOpener::instance().exists(PickerKind::HinmeiList1))
-        return;
+    // A materials line offers the parts of its line item.
     ClientDataSet& ds = field.dataSet();
-    if (DM_db_list)
-        DM_db_list->SetHIN_LIST_SAIMOKU_ID(ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410"
-                                               ? ds.fieldByName(u"SAIMOKU_ID"_s).asString()
-                                               : QString());
-    resolveTyped(field, text, {PickerKind::HinmeiList1, &TDM_db_list::CDS_HINMEI_LIST, "HIN_CD", "HIN_CD", {}});
+    codes().enterCode(field, text, PickerKind::HinmeiList1, u"HIN_CD"_s,
+                      ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString());
 }
 
 void TDM_db_shiire::SAIMOKU_CDChange(Field& field)

@@ -147,7 +147,8 @@ void tst_Commands::everyGovernedCommandHasOneAction()
     for (QAction* a : {m->A_MENU, m->A_LOGON, m->A_CLOSE, m->A_MANUAL, m->A_HOMEPAGE, m->A_ONLINE_SUPPORT})
         QVERIFY(!m->governedActions().contains(a));
     // Screens not built yet are named, the user list is not among them.
-    QVERIFY(m->pendingScreens().contains(QStringLiteral("A_M_CUSTMOR")));
+    QVERIFY(m->pendingScreens().contains(QStringLiteral("A_M_GYOSYA")));
+    QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_CUSTMOR")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_ACCOUNT")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_REFRESH")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_DELETE")));

@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QToolButton>
@@ -134,6 +135,7 @@ private slots:
     void closeBoxAsksToSave();
     void deleting();
     void titleClickSortsDescendingThenAscending();
+    void screenshot();
 };
 
 void tst_Faccount::listAndCommandRules()
@@ -518,6 +520,25 @@ void tst_Faccount::titleClickSortsDescendingThenAscending()
     emit F_account->RxDBGrid1->titleBtnClick(0, QStringLiteral("ACCOUNT_CD"));
     QCOMPARE(codes(), (QStringList{QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("9")}));
     QCOMPARE(F_account->SORT_ORDER, QStringLiteral("降順"));
+}
+
+// A picture of the account dialog for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder.
+void tst_Faccount::screenshot()
+{
+    const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("VELNA_SCREENSHOT_DIR not set");
+    TF_main* m = openList();
+    QVERIFY(m);
+    DM_db_m->CDS_Q_ACCOUNT->locate(QStringLiteral("ACCOUNT_ID"), {QStringLiteral("0000000002")});
+    bool saved = false;
+    whenModal<TF_account_sub>([&](TF_account_sub* d) {
+        QCoreApplication::processEvents();  // the description column takes its width once shown
+        saved = d->grab().save(QDir(folder).filePath(QStringLiteral("account_sub.png")));
+        QTest::keyClick(d->RxDBGrid1, Qt::Key_F12);
+    });
+    QTest::keyClick(F_account->RxDBGrid1, Qt::Key_F2);
+    QVERIFY(saved);
 }
 
 QTEST_MAIN(tst_Faccount)

@@ -41,7 +41,7 @@ public:
         LineColumn amount{u"TAX"_s, u"税抜金額;消費税"_s, 90, Qt::AlignRight};
         amount.draw = [this](int row, GridCellStyle& st) {
             const bool subtotal = isSubtotal(row);
-            st.cellText = cellText(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
+            st.content = cellText(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
             st.secondLine = cellText(row, subtotal ? u"SYOKEI_TAX"_s : u"TAX"_s);
             st.firstLineColor = Qt::blue;
         };

@@ -5,7 +5,6 @@
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <data/UiHooks.h>
 #include <data/ValidationError.h>
 
 #include <functional>
@@ -52,7 +51,6 @@ struct DataModulesFixture {
         lookup.reset();
         dm.reset();
         db.reset();
-        UiHooks::hooks() = {};
     }
 };
 

@@ -1,24 +1,21 @@
-// Code entry in the data fields of the main data module: ids shown as codes, typed codes stored as
-// ids through the masters' pickers, upper-cased code columns and the in-memory code fields.
-#include "FakePickerOpener.h"
-
+// Code entry in the data fields of the main data module: ids shown as codes, typed codes resolved
+// to ids or handed up for the picker, upper-cased code columns and the in-memory code fields.
 #include "DataModulesFixture.h"
 
 #include <TestDb.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
+#include <data/CodeEntry.h>
 #include <data/DMdb_m.h>
-#include <data/UiHooks.h>
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <optional>
 
 using namespace sql;
 
 class tst_CodeEntry : public QObject, DataModulesFixture {
     Q_OBJECT
-
-    std::unique_ptr<FakePickerOpener> pickers;
 
     void exec(const QString& sqlText)
     {
@@ -47,28 +44,24 @@ class tst_CodeEntry : public QObject, DataModulesFixture {
         ds.edit();
         return ds;
     }
-    // A picker answer that chooses the listed row with that code.
-    void chooseCode(const QString& codeColumn, const QString& idColumn, const QString& code)
+    // The request the text entry hands up for the picker; nothing when it took the text itself.
+    static std::optional<CodePickRequest> requestOf(Field& field, const QString& text)
     {
-        pickers->answer = [=](PickerKind, ClientDataSet& list, QString& chosen) {
-            if (!list.locate(codeColumn, {code}))
-                return false;
-            chosen = list.fieldByName(idColumn).asString();
-            return true;
-        };
+        try {
+            field.setText(text);
+        } catch (const CodePickRequest& r) {
+            return r;
+        }
+        return std::nullopt;
     }
 
 private slots:
     void init()
     {
         QVERIFY(setUpModules(true));
-        pickers = std::make_unique<FakePickerOpener>();
-        PickerOpener::install(pickers.get());
     }
     void cleanup()
     {
-        PickerOpener::install(nullptr);
-        pickers.reset();
         tearDownModules();
     }
 
@@ -95,52 +88,47 @@ private slots:
         ds.edit();
         ds.fieldByName(code).setText(typed);
         QCOMPARE(ds.fieldByName(code).value(), stored);
-        QCOMPARE(pickers->calls.size(), 0);
     }
 
     void orderKindEntry_data()
     {
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("picked");  // the user's choice in the picker; empty: closed without one
-        QTest::addColumn<bool>("shown");
-        QTest::addColumn<QString>("storedCode");  // empty: the field is cleared
+        QTest::addColumn<QString>("storedCode");  // empty: handed up for the picker, the field kept
         const QStringList kinds{"1", "10", "11"};
-        QTest::newRow("exact first row: stored at once") << kinds << "1" << "" << false << "1";
-        QTest::newRow("no exact row: picker with the text") << kinds << "0" << "" << true << "";
-        QTest::newRow("picker choice stored") << kinds << "0" << "10" << true << "10";
-        QTest::newRow("01 sorts before 1: picker opens") << QStringList{"01", "1"} << "1" << "1" << true << "1";
+        QTest::newRow("exact first row: stored at once") << kinds << "1" << "1";
+        QTest::newRow("exact, found by its name too") << kinds << "11" << "11";
+        QTest::newRow("no exact row: picker") << kinds << "0" << "";
+        QTest::newRow("01 sorts before 1: picker") << QStringList{"01", "1"} << "1" << "";
+        QTest::newRow("name only: picker") << kinds << "受注" << "";
+        QTest::newRow("wildcards match themselves") << QStringList{"1", "A%"} << "%" << "";
     }
     void orderKindEntry()
     {
         QFETCH(QStringList, codes);
         QFETCH(QString, typed);
-        QFETCH(QString, picked);
-        QFETCH(bool, shown);
         QFETCH(QString, storedCode);
         orderKinds(codes);
         QVERIFY(lookup->Master_Open());
-        if (!picked.isEmpty())
-            chooseCode(QStringLiteral("JYUTYU_KUBUN_CD"), QStringLiteral("JYUTYU_KUBUN_ID"), picked);
         ClientDataSet& ds = editProject();
         Field& kind = ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
-        kind.setValue(id(2));  // a kind chosen before: a cancelled picker must clear it
+        kind.setValue(id(2));  // a kind chosen before
 
-        kind.setText(typed);
-
-        QCOMPARE(pickers->calls.size(), 1);
-        QCOMPARE(pickers->calls.first().kind, PickerKind::JyutyuKubunList);
-        QCOMPARE(pickers->calls.first().opened, typed);
-        QCOMPARE(pickers->calls.first().shown, shown);
-        if (shown)
-            QCOMPARE(pickers->calls.first().searchText, typed);
-        QCOMPARE(pickers->exists(PickerKind::JyutyuKubunList), false);  // freed afterwards
+        const CodeResolution r = dm->resolveCode(PickerKind::JyutyuKubunList, typed);
+        const std::optional<CodePickRequest> request = requestOf(kind, typed);
         if (storedCode.isEmpty()) {
-            QVERIFY(kind.isNull());
+            QCOMPARE(r.status, CodeResolution::Status::NeedsPicker);
+            QVERIFY(request);
+            QCOMPARE(request->kind, PickerKind::JyutyuKubunList);
+            QCOMPARE(request->code, typed);
+            QCOMPARE(request->field, &kind);
+            QVERIFY(request->storeColumn.isEmpty());
+            QCOMPARE(kind.asString(), id(2));  // kept until the picker's choice is stored
         } else {
+            QCOMPARE(r.status, CodeResolution::Status::Found);
+            QVERIFY(!request);
             QCOMPARE(kind.asString(), id(int(codes.indexOf(storedCode)) + 1));
             QCOMPARE(kind.text(), storedCode);
-            QCOMPARE(kind.displayText(), storedCode);
         }
     }
 
@@ -150,20 +138,23 @@ private slots:
         ClientDataSet& ds = editProject();
         Field& kind = ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
         kind.setValue(id(1));
-        kind.setText(QString());
+        QVERIFY(!requestOf(kind, QString()));
         QVERIFY(kind.isNull());
-        QCOMPARE(pickers->calls.size(), 0);
+        QCOMPARE(dm->resolveCode(PickerKind::JyutyuKubunList, QString()).status, CodeResolution::Status::Empty);
     }
 
-    void failingPickerListReachesTheCaller()
+    void refusedTextKeepsTheValue()
     {
         orderKinds({"1"});
         ClientDataSet& ds = editProject();
         Field& kind = ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID"));
         kind.setValue(id(1));
-        pickers->failingList = true;
-        QVERIFY_EXCEPTION_THROWN(kind.setText(QStringLiteral("2")), sql::DbError);
-        QVERIFY(!pickers->exists(PickerKind::JyutyuKubunList));  // freed before the error left
+        // A character the database cannot store is refused with its sentence, before any query.
+        QVERIFY(!validationOf([&] { kind.setText(QStringLiteral("1\U0001F600")); }).isEmpty());
+        QCOMPARE(kind.asString(), id(1));
+        // A query that cannot run reaches the caller; the field keeps its value.
+        dm->SQLC_DB.disconnect();
+        QVERIFY_THROWS_EXCEPTION(std::exception, kind.setText(QStringLiteral("2")));
         QCOMPARE(kind.asString(), id(1));
     }
 
@@ -172,10 +163,8 @@ private slots:
         exec(QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S) VALUES ('0000000007', 'A1', '青木建設')"));
         exec(QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S) VALUES ('0000000008', 'A10', '赤井工務店')"));
         ClientDataSet& ds = editProject();
-        ds.fieldByName(QStringLiteral("CUST_ID")).setText(QStringLiteral("a1"));
+        QVERIFY(!requestOf(ds.fieldByName(QStringLiteral("CUST_ID")), QStringLiteral("a1")));
         QCOMPARE(ds.fieldByName(QStringLiteral("CUST_ID")).asString(), id(7));
-        QCOMPARE(pickers->calls.first().opened, QStringLiteral("A1"));
-        QCOMPARE(pickers->shownCount(), 0);
     }
 
     void personPickersTakeTheirMode()
@@ -184,13 +173,13 @@ private slots:
         exec(QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, SYAIN_FLG) VALUES ('0000000012', 'V1', '0')"));
         ClientDataSet& project = editProject();
         // Employees only: the employee's code is taken, the vendor's is not found among them.
-        project.fieldByName(QStringLiteral("EIGYO_ID")).setText(QStringLiteral("e1"));
+        QVERIFY(!requestOf(project.fieldByName(QStringLiteral("EIGYO_ID")), QStringLiteral("e1")));
         QCOMPARE(project.fieldByName(QStringLiteral("EIGYO_ID")).asString(), id(11));
-        project.fieldByName(QStringLiteral("TANTO_ID")).setText(QStringLiteral("V1"));
+        const std::optional<CodePickRequest> r = requestOf(project.fieldByName(QStringLiteral("TANTO_ID")), QStringLiteral("V1"));
+        QVERIFY(r);
+        QCOMPARE(r->kind, PickerKind::GyosyaList);
+        QCOMPARE(r->listMode, QStringLiteral("社員"));
         QVERIFY(project.fieldByName(QStringLiteral("TANTO_ID")).isNull());
-        QCOMPARE(pickers->calls.at(0).listMode, QStringLiteral("社員"));
-        QCOMPARE(pickers->calls.at(1).listMode, QStringLiteral("社員"));
-        QVERIFY(pickers->calls.at(1).shown);
 
         exec(QStringLiteral("INSERT INTO T_KOSYU_YOSAN (KOSYU_ID, KAMOKU_ID, GYOSYA_ID, KOJI_ID) "
                             "VALUES ('0000000001', '410', '0000000000', '0000000001')"));
@@ -198,9 +187,11 @@ private slots:
         budget.setParam(QStringLiteral("KOSYU_ID"), id(1));
         budget.open();
         budget.edit();
-        budget.fieldByName(QStringLiteral("GYOSYA_ID")).setText(QStringLiteral("v1"));
+        QVERIFY(!requestOf(budget.fieldByName(QStringLiteral("GYOSYA_ID")), QStringLiteral("v1")));
         QCOMPARE(budget.fieldByName(QStringLiteral("GYOSYA_ID")).asString(), id(12));
-        QCOMPARE(pickers->calls.at(2).listMode, QStringLiteral("発注先"));
+        const std::optional<CodePickRequest> e = requestOf(budget.fieldByName(QStringLiteral("GYOSYA_ID")), QStringLiteral("e1"));
+        QVERIFY(e);
+        QCOMPARE(e->listMode, QStringLiteral("発注先"));
         budget.cancel();
     }
 
@@ -246,9 +237,7 @@ private slots:
         ds.append();
         QCOMPARE(ds.fieldByName(QStringLiteral("GYOSYA_ID")).asString(), vendor);
 
-        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("s1"));
-        QCOMPARE(pickers->shownCount(), 0);
-        QCOMPARE(lists->SAIMOKU_LIST_CALLER, QStringLiteral("部材登録"));
+        QVERIFY(!requestOf(ds.fieldByName(QStringLiteral("SAIMOKU_CD")), QStringLiteral("s1")));
         QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S1"));
         QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_ID")).asString(), id(21));
         QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_NAME")).asString(), QStringLiteral("鉄筋工"));
@@ -256,45 +245,35 @@ private slots:
         QCOMPARE(ds.fieldByName(QStringLiteral("HOJO_KAMOKU_ID")).asString(), id(31));
         QCOMPARE(ds.fieldByName(QStringLiteral("JIKYU")).asDouble(), 25000.0);
 
-        // A code no cost item has: the picker opens; closing it empties the line again.
-        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("zz"));
-        QCOMPARE(pickers->shownCount(), 1);
-        QCOMPARE(pickers->calls.last().searchText, QStringLiteral("ZZ"));
-        for (const char* column : {"SAIMOKU_CD", "SAIMOKU_ID", "SAIMOKU_NAME", "KAMOKU_ID", "HOJO_KAMOKU_ID", "JIKYU"})
-            QVERIFY2(ds.fieldByName(QLatin1String(column)).isNull(), column);
+        // A code no cost item has: the picker of the part registration's mode, storing the code.
+        const std::optional<CodePickRequest> r = requestOf(ds.fieldByName(QStringLiteral("SAIMOKU_CD")), QStringLiteral("zz"));
+        QVERIFY(r);
+        QCOMPARE(r->kind, PickerKind::SaimokuList);
+        QCOMPARE(r->code, QStringLiteral("ZZ"));
+        QCOMPARE(r->listMode, QStringLiteral("部材登録"));
+        QCOMPARE(r->storeColumn, QStringLiteral("SAIMOKU_CD"));
+        QVERIFY(r->dropWhilePickerOpen);
+        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S1"));
 
-        // The chosen row's code is stored and resolved.
-        chooseCode(QStringLiteral("SAIMOKU_CD"), QStringLiteral("SAIMOKU_ID"), QStringLiteral("S10"));
-        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("工"));
-        QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S10"));
+        // The chosen row's code, stored as the code entry stores it, is resolved.
+        ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(QStringLiteral("S10"));
         QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_NAME")).asString(), QStringLiteral("型枠工"));
         QCOMPARE(ds.fieldByName(QStringLiteral("JIKYU")).asDouble(), 23000.0);
         ds.post();
         QVERIFY(dm->GYOSYA_COMMIT());
     }
 
-    void codeTypedWhileACostItemPickerIsOpenIsIgnored()
+    void costItemCodesFollowTheCallersAccounts()
     {
-        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME) VALUES ('0000000021', 'S1', '鉄筋工')"));
-        exec(QStringLiteral("INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME) VALUES ('0000000001', '雨天')"));
-        ClientDataSet& remark = *dm->CDS_BIKOU;
-        remark.setParam(QStringLiteral("BIKOU_ID"), id(1));
-        remark.open();
-        remark.edit();
-        ClientDataSet& part = *dm->CDS_HINMEI;
-        part.setParam(QStringLiteral("HIN_ID"), id(41));
-        part.open();
-        part.append();
-        pickers->answer = [&](PickerKind, ClientDataSet&, QString&) {
-            remark.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("s1"));
-            return false;
-        };
-        part.fieldByName(QStringLiteral("SAIMOKU_CD")).setText(QStringLiteral("x"));
-        QCOMPARE(pickers->calls.size(), 1);
-        QVERIFY(remark.fieldByName(QStringLiteral("SAIMOKU_CD")).isNull());
-        QVERIFY(remark.fieldByName(QStringLiteral("SAIMOKU_ID")).isNull());
-        part.cancel();
-        remark.cancel();
+        // The purchase slip's cost items exclude labour (430): its code is left to the picker.
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES ('0000000021', 'L1', '作業員', '430')"));
+        exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES ('0000000022', 'M1', '鉄骨', '410')"));
+        QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1")).status, CodeResolution::Status::Found);
+        QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1"), QStringLiteral("仕入伝票")).status,
+                 CodeResolution::Status::NeedsPicker);
+        const CodeResolution m = dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("m1"), QStringLiteral("仕入伝票"));
+        QCOMPARE(m.status, CodeResolution::Status::Found);
+        QCOMPARE(m.id.toString(), id(22));
     }
 
     void suspendedLookupsKeepTheStoredCostItem()
@@ -355,10 +334,9 @@ private slots:
         ds.setParam(QStringLiteral("BIKOU_ID"), id(1));
         ds.open();
         ds.edit();
-        ds.fieldByName(QStringLiteral("HIN_CD")).setText(typed);
+        QVERIFY(!requestOf(ds.fieldByName(QStringLiteral("HIN_CD")), typed));
         QCOMPARE(ds.fieldByName(QStringLiteral("HIN_ID")).value(), hinId);
         QCOMPARE(ds.fieldByName(QStringLiteral("HIN_NAME")).value(), hinName);
-        QCOMPARE(pickers->shownCount(), 0);
     }
 };
 

@@ -5,7 +5,6 @@
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <data/UiHooks.h>
 #include <sql/Query.h>
 
 #include <QtTest>
@@ -206,6 +205,44 @@ private slots:
         QCOMPARE(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).asDate(), before);
         dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).setText(QString());
         QVERIFY(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).isNull());
+        dm->CDS_KAISYA->cancel();
+    }
+
+    // Regression: date entry in the data fields took only "yyyy/MM/dd" while every other date field
+    // of the program takes short years, one-digit parts and month/day of this year.
+    void dateEntryTakesTheProgramsForms_data()
+    {
+        const int year = QDate::currentDate().year();
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");  // null: refused with the date message, value kept
+        QTest::newRow("full") << "2024/04/01" << QDate(2024, 4, 1);
+        QTest::newRow("one-digit month and day") << "2024/4/1" << QDate(2024, 4, 1);
+        QTest::newRow("two-digit year") << "24/4/1" << QDate(2024, 4, 1);
+        QTest::newRow("blanks around") << " 2024 / 04 / 01 " << QDate(2024, 4, 1);
+        QTest::newRow("month and day: this year") << "4/1" << QDate(year, 4, 1);
+        QTest::newRow("no such day") << "2024/02/30" << QDate();
+        QTest::newRow("month 13") << "2024/13/01" << QDate();
+        QTest::newRow("one number") << "20240401" << QDate();
+        QTest::newRow("letters") << "2024/O4/01" << QDate();
+        QTest::newRow("trailing text") << "2024/04/01x" << QDate();
+    }
+    void dateEntryTakesTheProgramsForms()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        dm->CDS_KAISYA->open();
+        dm->CDS_KAISYA->edit();
+        Field& kisyu = dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU"));
+        kisyu.setText(QStringLiteral("2000/01/01"));
+        const QString error = validationOf([&] { kisyu.setText(typed); });
+        if (stored.isValid()) {
+            QCOMPARE(error, QString());
+            QCOMPARE(kisyu.asDate(), stored);
+            QCOMPARE(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU_MONTH")).asInt(), stored.month());
+        } else {
+            QCOMPARE(error, QStringLiteral("入力した値は日付として正しくありません。"));
+            QCOMPARE(kisyu.asDate(), QDate(2000, 1, 1));
+        }
         dm->CDS_KAISYA->cancel();
     }
 

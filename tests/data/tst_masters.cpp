@@ -1,7 +1,6 @@
 // Master record routines of the main data module against real databases: saves with their follow-up
 // updates, the delete cascade, the default line items of a person, postal-code lookup, the list
 // columns and the unit weight of parts.
-#include "FakePickerOpener.h"
 
 #include "DataModulesFixture.h"
 
@@ -10,7 +9,6 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/MathsParser.h>
-#include <data/UiHooks.h>
 #include <sql/Query.h>
 
 #include <QSignalSpy>
@@ -21,7 +19,6 @@ using namespace sql;
 class tst_Masters : public QObject, DataModulesFixture {
     Q_OBJECT
 
-    std::unique_ptr<FakePickerOpener> pickers;
 
     void exec(const QString& sqlText)
     {
@@ -107,13 +104,9 @@ private slots:
     void init()
     {
         QVERIFY(setUpModules(true));
-        pickers = std::make_unique<FakePickerOpener>();
-        PickerOpener::install(pickers.get());
     }
     void cleanup()
     {
-        PickerOpener::install(nullptr);
-        pickers.reset();
         tearDownModules();
     }
 
@@ -462,7 +455,8 @@ private slots:
             QVERIFY(!e.message().isEmpty());
             QCOMPARE(dm->MP_TANJYU->lastError(), e.message());
         }
-        QCOMPARE(ds.fieldByName(QStringLiteral("TANJYU_M")).asDouble(), 5.0);
+        // No stale weight is left beside a formula that cannot give one.
+        QVERIFY(ds.fieldByName(QStringLiteral("TANJYU_M")).isNull());
         ds.cancel();
     }
 

@@ -6,7 +6,6 @@
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <data/UiHooks.h>
 #include <platform/Cp932.h>
 #include <sql/Query.h>
 
@@ -525,17 +524,59 @@ private slots:
         lines().cancel();
     }
 
-    void budgetLineAmountsThatCannotBeHeldAreCleared()
+    // Regression: a rate beyond the money range made the clearing of the amount run the handler
+    // again, which met the same rate and cleared again until the stack overflowed.
+    void amountsThatCannotBeHeldAreCleared_data()
     {
+        QTest::addColumn<bool>("contract");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("amount");
+        QTest::newRow("budget: amount 1e20") << false << 10.0 << 1e20;
+        QTest::newRow("budget: rate 1e17") << false << 1e17 << 1000.0;
+        QTest::newRow("budget: rate -1e17") << false << -1e17 << 1000.0;
+        QTest::newRow("budget: tax beyond the range") << false << 1e12 << 1e9;
+        QTest::newRow("contract: amount 1e20") << true << 10.0 << 1e20;
+        QTest::newRow("contract: rate 1e17") << true << 1e17 << 1000.0;
+        QTest::newRow("contract: tax beyond the range") << true << 1e12 << 1e9;
+    }
+    void amountsThatCannotBeHeldAreCleared()
+    {
+        QFETCH(bool, contract);
+        QFETCH(double, rate);
+        QFETCH(double, amount);
         addVendor(QStringLiteral("0000000001"), QStringLiteral("V1"), QStringLiteral("丸山鉄工"), kRoundoff);
+        addCustomer(QStringLiteral("0000000001"), QStringLiteral("青葉建設"), kRoundoff);
+        addProject(QStringLiteral("0000000010"), QStringLiteral("A"), QStringLiteral("0000000001"));
         openLookups();
-        openWorkType();
-        appendLine(QStringLiteral("0000000001"), QStringLiteral("410"), 10, 1000);
-        line("YOSAN").setValue(1e20);
-        QVERIFY(line("YOSAN").isNull());
-        QVERIFY(line("TAX").isNull());
-        QVERIFY(line("YOSAN_KOMI").isNull());
-        lines().cancel();
+        ClientDataSet* ds = nullptr;
+        QStringList amounts;
+        if (contract) {
+            dm->CDS_KOJI->setParam(QStringLiteral("KOJI_ID"), QStringLiteral("0000000010"));
+            dm->CDS_KOJI->open();
+            ds = dm->CDS_UKEOI;
+            ds->setParam(QStringLiteral("K_ID"), QStringLiteral("0000000001"));
+            ds->open();
+            ds->append();
+            ds->fieldByName(QStringLiteral("K_MONEY")).setValue(1000);
+            ds->fieldByName(QStringLiteral("TAX_RITSU")).setValue(rate);
+            ds->fieldByName(QStringLiteral("K_MONEY")).setValue(amount);
+            amounts = {QStringLiteral("K_MONEY"), QStringLiteral("TAX"), QStringLiteral("K_MONEY_KOMI")};
+        } else {
+            openWorkType();
+            ds = &lines();
+            appendLine(QStringLiteral("0000000001"), QStringLiteral("410"), 10, 1000);
+            line("TAX_RITSU").setValue(rate);
+            line("YOSAN").setValue(amount);
+            amounts = {QStringLiteral("YOSAN"), QStringLiteral("TAX"), QStringLiteral("YOSAN_KOMI")};
+        }
+        for (const QString& f : amounts)
+            QVERIFY2(ds->fieldByName(f).isNull(), qPrintable(f));
+        // A real amount afterwards is computed again.
+        ds->fieldByName(QStringLiteral("TAX_RITSU")).setValue(10);
+        ds->fieldByName(amounts.first()).setValue(1000);
+        QCOMPARE(ds->fieldByName(QStringLiteral("TAX")).asDouble(), 100.0);
+        QCOMPARE(ds->fieldByName(amounts.last()).asDouble(), 1100.0);
+        ds->cancel();
     }
 
     void newBudgetLineStartsWithTheCompanyRate()

@@ -3,7 +3,6 @@
 
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
-#include <data/UiHooks.h>
 #include <platform/PasswordHash.h>
 #include <sql/Query.h>
 
@@ -40,15 +39,19 @@ class tst_SchemaUpgrade : public QObject {
             errors << lookup.upgradeError();
     }
 
+    // The busy periods the module reports while the upgrade writes.
+    void listen(TDM_db_lookup& lookup)
+    {
+        connect(&lookup, &TDM_db_lookup::upgradeWriting, this,
+                [this](bool writing) { notices << (writing ? QStringLiteral("busy") : QStringLiteral("done")); });
+    }
+
 private slots:
     void init()
     {
         notices.clear();
         errors.clear();
-        UiHooks::hooks().showNotice = [this](const QString& t) { notices << t; };
-        UiHooks::hooks().closeNotice = [] {};
     }
-    void cleanup() { UiHooks::hooks() = {}; }
 
     void fromBaseLevel()
     {
@@ -74,12 +77,13 @@ private slots:
 
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QCOMPARE(lookup.FIELD_SIZE(QStringLiteral("SELECT KOJI_NAME_S FROM T_KOJI WHERE KOJI_ID IS NULL")), 200);
         QVERIFY(lookup.DB_UPDATE());
         record(lookup);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        QVERIFY(!notices.isEmpty());
-        QCOMPARE(QSet<QString>(notices.begin(), notices.end()), QSet<QString>{QStringLiteral("データベース更新中．．．")});
+        // One busy period for the whole run, not one per statement.
+        QCOMPARE(notices, (QStringList{"busy", "done"}));
         QVERIFY(!conn->inTransaction());
 
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_COLUMN")).toInt(), 68);
@@ -153,6 +157,7 @@ private slots:
         QVERIFY(!schemacheck::compareSchema(*conn, reference).isEmpty());
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QVERIFY(lookup.DB_UPDATE());
         record(lookup);
         const QStringList diff = schemacheck::compareSchema(*conn, reference);
@@ -166,6 +171,7 @@ private slots:
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_KOJI DROP K_FOLDER_ID")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QVERIFY(lookup.DB_UPDATE());
         record(lookup);
         QCOMPARE(lookup.statementLog(), (QStringList{QStringLiteral("ALTER TABLE T_KOJI ADD K_FOLDER_ID VARCHAR(5);"),
@@ -182,6 +188,7 @@ private slots:
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("CREATE VIEW V_KOJI_FLG AS SELECT KOJI_FLG FROM T_KOJI")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QVERIFY(!lookup.DB_UPDATE());
         record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.5.0 T_KOJI 更新エラー (5)")});
@@ -212,6 +219,7 @@ private slots:
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_KAISYA DROP L_PASSWORD")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QVERIFY(!lookup.DB_UPDATE());
         record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.12.0 T_KAISYA 更新エラー")});
@@ -229,6 +237,7 @@ private slots:
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_NYUKIN_KUBUN DROP DENSAI_FLG")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QVERIFY(!lookup.DB_UPDATE());
         record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.4.0 T_NYUKIN_KUBUN 更新エラー (2)")});
@@ -267,9 +276,10 @@ private slots:
 
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         QVERIFY(lookup.DB_UPDATE());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        QCOMPARE(QSet<QString>(notices.begin(), notices.end()), QSet<QString>{QStringLiteral("データベース更新中．．．")});
+        QCOMPARE(notices, (QStringList{"busy", "done"}));
         QStringList rewritten;
         for (const QString& line : lookup.statementLog())
             if (line.startsWith(QLatin1String("UPDATE ")))
@@ -306,6 +316,7 @@ private slots:
         auto conn = db.connect();
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
+        listen(lookup);
         auto tx = conn->startTransaction(13);
         QVERIFY(!lookup.SQL_EXEC(QStringLiteral("UPDATE T_KAISYA SET TAX_RITSU = 10")));
         QVERIFY(!lookup.SQL_SCRIPT({QStringLiteral("UPDATE T_KAISYA SET TAX_RITSU = 10;")}));

@@ -722,6 +722,51 @@ private slots:
         QVERIFY(!copied.isValid());
     }
 
+    void severalHandlersOfOneEvent()
+    {
+        // Parts of a data module and the screens add their handlers beside the dataset's own one.
+        ClientDataSet work;
+        work.addField(FieldDef::data(QStringLiteral("CODE"), FieldType::Text, 10));
+        work.createDataSet();
+        QStringList ran;
+        auto postOne = [&] {
+            ran.clear();
+            work.append();
+            work.fieldByName(QStringLiteral("CODE")).setValue(QStringLiteral("A"));
+            work.post();
+        };
+        work.afterPost = [&](ClientDataSet&) { ran << QStringLiteral("own"); };
+        const auto first = work.afterPost.add([&](ClientDataSet&) { ran << QStringLiteral("first"); });
+        const auto second = work.afterPost.add([&](ClientDataSet&) { ran << QStringLiteral("second"); });
+        postOne();
+        QCOMPARE(ran, (QStringList{"own", "first", "second"}));
+
+        QVERIFY(work.afterPost.remove(first));
+        QVERIFY(!work.afterPost.remove(first));
+        postOne();
+        QCOMPARE(ran, (QStringList{"own", "second"}));
+
+        // Setting the own handler again leaves the added ones in place.
+        work.afterPost = nullptr;
+        postOne();
+        QCOMPARE(ran, QStringList{"second"});
+
+        // A handler that takes itself and the next one off while the event runs.
+        HookList<ClientDataSet&>::Id self = 0, next = 0;
+        self = work.afterPost.add([&](ClientDataSet&) {
+            ran << QStringLiteral("once");
+            work.afterPost.remove(self);
+            work.afterPost.remove(next);
+        });
+        next = work.afterPost.add([&](ClientDataSet&) { ran << QStringLiteral("never"); });
+        postOne();
+        QCOMPARE(ran, (QStringList{"second", "once"}));
+        postOne();
+        QCOMPARE(ran, QStringList{"second"});
+        work.afterPost.remove(second);
+        QVERIFY(!work.afterPost);
+    }
+
     void afterScrollFollowsTheCursor()
     {
         auto ds = dataSet();

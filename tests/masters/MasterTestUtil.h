@@ -10,7 +10,6 @@
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <data/PickerOpener.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 #include <sql/Query.h>
@@ -67,7 +66,6 @@ public:
     ~Env()
     {
         Rights::setCommandLookup({});
-        PickerOpener::install(nullptr);
         ScreenContext::reset();
         DM_db_list = nullptr;
         DM_db_lookup = nullptr;

@@ -11,6 +11,9 @@
 #include <masters/Fhojo_kamoku_sub.h>
 #include <masters/Fsaimoku.h>
 #include <masters/Fsaimoku_list.h>
+#include <masters/Fsaimoku_sub.h>
+
+#include <QToolButton>
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -55,7 +58,6 @@ private slots:
     {
         env = std::make_unique<Env>();
         QVERIFY_DB(QVERIFY(env->start()));
-        PickerOpener::install(nullptr);
     }
     void cleanup() { env.reset(); }
 
@@ -86,9 +88,7 @@ private slots:
         costItem(id(2), id(2), u"420"_s, u"S1"_s, u"塗装"_s);
         costItem(id(3), id(3), u"430"_s, u"L1"_s, u"作業員"_s);
         env->lookup->CDS_T_HOJO_KAMOKU->refresh();
-        env->lists->SetSAIMOKU_LIST_CALLER(caller);
-        env->lists->SetSAIMOKU_LIST_SYAIN_FLG(flg);
-        TF_saimoku_list dlg;
+        TF_saimoku_list dlg(nullptr, caller, flg);
         QCOMPARE(topNodes(dlg.VST), accounts);
         dlg.SAIMOKU_LIST_OPEN(QString());
         QStringList codes = columnOf(*env->lists->CDS_SAIMOKU_LIST, u"SAIMOKU_CD"_s);
@@ -243,7 +243,6 @@ private slots:
         subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
         costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
         env->exec(insert);
-        env->lists->SetSAIMOKU_LIST_CALLER(QString());
         Msg::Recorder rec;
         TF_saimoku_list dlg;
         dlg.SAIMOKU_LIST_OPEN(QString());
@@ -259,7 +258,6 @@ private slots:
         subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
         for (int i = 1; i <= 250; ++i)
             costItem(id(i), id(1), u"410"_s, u"C%1"_s.arg(i, 3, 10, QLatin1Char('0')), u"品%1"_s.arg(i));
-        env->lists->SetSAIMOKU_LIST_CALLER(QString());
         TF_saimoku_list dlg;
         dlg.SAIMOKU_LIST_OPEN(QString());
         ClientDataSet& ds = *env->lists->CDS_SAIMOKU_LIST;
@@ -360,6 +358,101 @@ private slots:
             QCOMPARE(dlg.E_ID->text(), u"配送料"_s);
             QCOMPARE(dlg.list().fieldByName(u"SAIMOKU_ID"_s).asString(), id(2));
         }
+    }
+
+    // An item of another member's block: the window's コピー (tool bar and F5) makes an own copy.
+    void copyOfAnotherBlocksItem()
+    {
+        member(3);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(u"0000100001"_s, id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        env->exec(u"UPDATE T_SAIMOKU SET TANI = 'kg', TANKA = 1234.5"_s);
+        env->lookup->CDS_T_HOJO_KAMOKU->refresh();
+        auto* w = new TF_saimoku;
+        QVERIFY(showActive(w));
+        QTRY_VERIFY(env->dm->CDS_Q_SAIMOKU->isActive());
+        auto* copyButton = w->ToolBar1->findChild<QToolButton*>(u"TB_A_INS_COPY"_s);
+        QVERIFY(copyButton);
+        QVERIFY(copyButton->isEnabled());
+        const int tanka = w->RxDBGrid1->logicalColumn(w->RxDBGrid1->columnOfField(u"TANKA"_s));
+        QCOMPARE(w->RxDBGrid1->model()->index(0, tanka).data().toString(), u"1,234.5"_s);
+        Msg::Recorder rec;
+        w->RxDBGrid1->setFocus();
+        press(w->RxDBGrid1, Qt::Key_F2);
+        QCOMPARE(rec.texts(), QStringList{u"このデータは自社作成データでないため編集できません。"_s});
+        whenModal<TF_saimoku_sub>([&](TF_saimoku_sub* sub) {
+            QCOMPARE(sub->DBE_CD->text(), u"M1コピー"_s);
+            QCOMPARE(sub->DBE_TANI->text(), u"kg"_s);
+            type(sub->DBE_NAME, u"鉄骨２"_s);  // the name is unique within the sub-account
+            press(sub->DBE_NAME, Qt::Key_F11);
+            if (sub->isVisible())
+                testutil::closeModal(sub);
+        });
+        copyButton->click();
+        QCOMPARE(rec.texts(), QStringList{u"このデータは自社作成データでないため編集できません。"_s});
+        QCOMPARE(env->value(u"SELECT SAIMOKU_ID || '/' || HOJO_KAMOKU_ID || '/' || CAST(TANKA AS INTEGER) FROM T_SAIMOKU "
+                            "WHERE SAIMOKU_CD = 'M1コピー'"_s).toString(),
+                 u"0000300001/"_s + id(1) + u"/1235"_s);
+        w->close();
+    }
+
+    // 非課税 is written in red in the tax column; other kinds keep the text colour.
+    void taxFreeInRed()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        costItem(id(2), id(1), u"410"_s, u"M2"_s, u"合板"_s);
+        const QString freeId = env->value(u"SELECT TAX_ID FROM T_TAX WHERE TAX_NAME = '非課税'"_s).toString();
+        if (freeId.isEmpty())
+            QSKIP("no tax-free kind in the base data");
+        env->exec(u"UPDATE T_SAIMOKU SET TAX_ID = :T WHERE SAIMOKU_ID = :S"_s, {{u"T"_s, freeId}, {u"S"_s, id(2)}});
+        TF_saimoku_list dlg;
+        dlg.SAIMOKU_LIST_OPEN(QString());
+        QVERIFY(bool(dlg.RxDBGrid1->OnDrawColumnCell));
+        const GridColumn tax = dlg.RxDBGrid1->column(dlg.RxDBGrid1->columnOfField(u"TAX_NAME"_s));
+        QStringList colours;
+        for (int row = 0; row < 2; ++row) {
+            GridCellStyle st;
+            st.text = Qt::black;
+            dlg.RxDBGrid1->OnDrawColumnCell(row, tax, st);
+            colours << st.text.name();
+        }
+        QCOMPARE(colours, (QStringList{u"#000000"_s, u"#ff0000"_s}));
+    }
+
+    // The cost-item list refuses a second dialog before it tests the right.
+    void alreadyOpenBeforeRight()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        Commands commands;
+        commands.set(u"A_M_SAIMOKU"_s, false);
+        TF_saimoku_sub open;
+        TF_saimoku_list dlg;
+        dlg.SAIMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        Msg::Recorder rec;
+        press(dlg.RxDBGrid1, Qt::Key_F1);
+        press(dlg.RxDBGrid1, Qt::Key_F2);
+        QCOMPARE(rec.texts(), (QStringList{u"すでに摘要登録画面が開かれています。"_s, u"すでに摘要登録画面が開かれています。"_s}));
+    }
+
+    void phraseDialogStartsOnThePhrase()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        TF_bikou_list dlg;
+        dlg.SAIMOKU_ID = id(1);
+        QVERIFY(showActive(&dlg));
+        QTRY_VERIFY(dlg.list().isActive());
+        QString focused;
+        whenModal<TF_bikou_sub>([&](TF_bikou_sub* sub) {
+            focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            testutil::closeModal(sub);
+        });
+        press(dlg.RxDBGrid1, Qt::Key_F1);
+        QCOMPARE(focused, u"DBE_BIKOU_NAME"_s);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "MasterTestUtil.h"
 
 #include <controls/DBEdit.h>
+#include <controls/CodeEntry.h>
 #include <controls/PickerRegistry.h>
 #include <masters/Fc_syozoku_list.h>
 #include <masters/Fjyutyu_kubun_list.h>
@@ -391,9 +392,9 @@ private slots:
 
     void codeEntryOpensThePicker()
     {
-        PickerRegistry registry;
+        // The widget's way in: the data module resolves the code, the code entry shows the picker.
+        PickerRegistry& registry = PickerRegistry::instance();
         registerMasterPickers(registry);
-        PickerOpener::install(&registry);
         env->exec(u"INSERT INTO T_KOJI (KOJI_ID, KOJI_CD) VALUES ('0000000101', 'K101')"_s);
         ClientDataSet& koji = *env->dm->CDS_KOJI;
         koji.setParam(u"KOJI_ID"_s, id(101));
@@ -401,7 +402,7 @@ private slots:
         koji.edit();
         Field& kind = koji.fieldByName(u"JYUTYU_KUBUN_ID"_s);
         // A code that is the first row's: taken at once.
-        kind.setText(u"3"_s);
+        CodeEntry::setText(kind, u"3"_s);
         QCOMPARE(kind.asString(), id(3));
         QVERIFY(F_jyutyu_kubun_list == nullptr);
         // Text of no code: the picker shows the kinds containing it, the user picks one.
@@ -414,13 +415,13 @@ private slots:
             dlg->RxDBGrid1->setFocus();
             QTest::keyClick(dlg->RxDBGrid1, Qt::Key_Return);
         });
-        kind.setText(u"メ"_s);
+        CodeEntry::setText(kind, u"メ"_s);
         QVERIFY(shown);
         QCOMPARE(kind.asString(), id(2));
         QVERIFY(!registry.exists(PickerKind::JyutyuKubunList));
         // Closed without a pick: the field is emptied.
         whenModal<TF_jyutyu_kubun_list>([](TF_jyutyu_kubun_list* dlg) { QTest::keyClick(dlg->RxDBGrid1, Qt::Key_Escape); });
-        kind.setText(u"Q"_s);
+        CodeEntry::setText(kind, u"Q"_s);
         QVERIFY(kind.isNull());
     }
 

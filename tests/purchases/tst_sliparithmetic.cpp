@@ -4,7 +4,11 @@
 
 #include <purchases/SlipRules.h>
 
+#include <data/CodeEntry.h>
+
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 class tst_SlipArithmetic : public QObject {
     Q_OBJECT
@@ -84,6 +88,57 @@ private slots:
         QCOMPARE(ds->fieldByName(QStringLiteral("TAX_RITSU")).asDouble(), 0.0);
         QCOMPARE(ds->fieldByName(QStringLiteral("TAX")).asDouble(), 0.0);
         QCOMPARE(ds->fieldByName(QStringLiteral("KINGAKU_KOMI")).asDouble(), 1000.0);
+    }
+
+    // Typed codes on a line: taken at once when exact, otherwise handed to the picker with the
+    // restriction of the line's kind (daily lines never offer 在庫; a work type only of the line's project).
+    void typedCodes_data()
+    {
+        QTest::addColumn<bool>("daily");
+        QTest::addColumn<QString>("project");  // "", "own" or "other"
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");  // "pick:<list mode or project>" when the picker is asked
+        QTest::newRow("project lower-case") << false << "" << "KOJI_ID" << "k1" << "project";
+        QTest::newRow("stock on a purchase") << false << "" << "KOJI_ID" << "-2" << "0000000002";
+        QTest::newRow("stock on a daily line") << true << "" << "KOJI_ID" << "-2" << "pick:" + ProjectScope::reserved();
+        QTest::newRow("common on a daily line") << true << "" << "KOJI_ID" << "-3" << "0000000000";
+        QTest::newRow("work type of own project") << false << "own" << "KOSYU_ID" << "01" << "workType";
+        QTest::newRow("work type of other project") << false << "other" << "KOSYU_ID" << "01" << "otherWorkType";
+        QTest::newRow("unknown work type") << false << "own" << "KOSYU_ID" << "99" << "pick:project";
+        QTest::newRow("line item") << false << "" << "SAIMOKU_CD" << "m1" << "M1";
+        QTest::newRow("unknown line item") << false << "" << "SAIMOKU_CD" << "ZZ" << "pick:";
+        QTest::newRow("empty clears") << false << "own" << "KOJI_ID" << "" << "";
+    }
+    void typedCodes()
+    {
+        QFETCH(bool, daily);
+        QFETCH(QString, project);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QHash<QString, QString> keys{{u"project"_s, m.world.project},   {u"workType"_s, m.world.workType},
+                                           {u"otherWorkType"_s, m.world.otherWorkType}};
+        ClientDataSet* ds = daily ? m.shiire->CDS_NIPPO : m.shiire->CDS_DENPYO;
+        m.openNewSlip(ds, daily ? m.world.worker : m.world.vendorRound);
+        ds->append();
+        if (!project.isEmpty())
+            ds->fieldByName(u"KOJI_ID"_s).setValue(project == u"own" ? m.world.project : m.world.otherProject);
+        try {
+            ds->fieldByName(field).setText(text);
+        } catch (const CodePickRequest& r) {
+            QVERIFY2(expected.startsWith(u"pick:"), qPrintable(u"picker asked for "_s + r.code));
+            const QString scope = expected.mid(5);
+            QCOMPARE(r.code, text.toUpper());
+            QCOMPARE(r.field, &ds->fieldByName(field));
+            if (field == u"KOSYU_ID")
+                QCOMPARE(r.kojiId, keys.value(scope));
+            else
+                QCOMPARE(r.listMode, scope);
+            return;
+        }
+        QVERIFY2(!expected.startsWith(u"pick:"), "the picker was not asked");
+        QCOMPARE(ds->fieldByName(field).asString(), keys.value(expected, expected));
     }
 
     void dailyManDays()

@@ -1,0 +1,44 @@
+#include "CodeEntry.h"
+
+#include "PickerRegistry.h"
+
+#include <dataset/Field.h>
+
+namespace CodeEntry {
+
+void setText(Field& field, const QString& text)
+{
+    try {
+        field.setText(text);
+    } catch (const CodePickRequest& request) {
+        pick(request);
+    }
+}
+
+void pick(const CodePickRequest& request)
+{
+    PickerRegistry& registry = PickerRegistry::instance();
+    if (request.dropWhilePickerOpen && registry.exists(request.kind))
+        return;
+    bool chosen = false;
+    QVariant value;
+    {
+        const std::unique_ptr<Picker> picker = registry.create(request.kind);
+        if (!request.listMode.isEmpty())
+            picker->setListMode(request.listMode);
+        if (!request.kojiId.isEmpty())
+            picker->setKojiId(request.kojiId);
+        picker->open(request.code);
+        picker->setSearchText(request.code);
+        chosen = picker->exec();
+        if (chosen)
+            value = request.storeColumn.isEmpty() ? QVariant(picker->chosenId()) : picker->chosenValue(request.storeColumn);
+    }
+    // Stored once the picker is gone, so that the field's own handlers see no picker open.
+    if (chosen)
+        request.field->setValue(value);
+    else
+        request.field->clear();
+}
+
+}  // namespace CodeEntry

@@ -1,0 +1,71 @@
+#pragma once
+// Typed codes in data fields. The data module resolves a typed code by itself (resolveCode); a code
+// it cannot take at once is handed up as a CodePickRequest thrown from the field's text entry, and the
+// widget or grid that wrote the text shows the master's picker (src/controls CodeEntry) and stores the
+// choice. Nothing here shows anything.
+#include <QString>
+#include <QVariant>
+#include <exception>
+
+class Field;
+
+// The masters whose codes are typed into data fields, named after their pickers.
+enum class PickerKind {
+    JyutyuKubunList,  // order kinds: CDS_JYUTYU_KUBUN_LIST
+    KKubunList,       // contract kinds: CDS_K_KUBUN_LIST
+    CSyozokuList,     // customer categories: CDS_C_SYOZOKU_LIST
+    GSyozokuList,     // vendor categories: CDS_G_SYOZOKU_LIST
+    CustList,         // customers: CDS_CUST_LIST
+    ShikiList,        // weight formulas: CDS_SHIKI_LIST
+    HojoKamokuList,   // sub-accounts: CDS_HOJO_KAMOKU_LIST
+    GyosyaList,       // vendors and employees: CDS_GYOSYA_LIST
+    UkeoiList,        // contracts: CDS_UKEOI_LIST
+    SaimokuList,      // cost items: CDS_SAIMOKU_LIST
+    HinmeiList1,      // parts: CDS_HINMEI_LIST
+    NohinsakiList,    // delivery places: CDS_NOHINSAKI_LIST
+    BikouList,        // remark phrases: CDS_BIKOU_LIST (chosenId: the phrase itself)
+    ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
+    KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
+    KosyuList,        // work types of one project: CDS_KOSYU_LIST
+    KojiList,         // projects: CDS_KOJI_LIST (scope: which reserved projects, below)
+};
+
+// Scopes of the project picker: the reserved projects it offers besides the projects. Never
+// "-000000001". Empty: none of them.
+namespace ProjectScope {
+// 全工事共通 and 原価以外 (cost lines of the daily report).
+inline QString reserved() { return QStringLiteral("共通・原価以外"); }
+// Those and 在庫 (purchase and issue lines).
+inline QString reservedAndStock() { return QStringLiteral("共通・原価以外・在庫"); }
+}  // namespace ProjectScope
+
+// What a typed code comes to. The code is taken at once when the first row of the master's picker
+// list for it (codes or names containing it, in the list's order) has exactly that code; a record
+// whose code merely contains it and sorts first ("01" before "1") leaves the choice to the picker.
+struct CodeResolution {
+    enum class Status {
+        Empty,        // nothing typed: the field is cleared
+        Found,        // id and code of that first row
+        NeedsPicker,  // the picker decides
+    };
+    Status status = Status::Empty;
+    QString code;  // the typed text, upper-cased
+    QVariant id;
+};
+
+// Thrown by the text entry of a data field when the typed code needs the picker. The field keeps its
+// value; the catcher shows the picker of kind with code and stores the choice into field (the
+// chosen record's id, or the column storeColumn of the chosen row), or clears it when none is chosen.
+class CodePickRequest : public std::exception {
+public:
+    PickerKind kind = PickerKind::JyutyuKubunList;
+    QString code;
+    QString listMode;     // the vendor picker's mode ("発注先", "社員"), the cost-item picker's caller
+    QString kojiId;       // the contract picker's project
+    Field* field = nullptr;
+    QString storeColumn;  // empty: the chosen id
+    // A code typed while a picker of this kind is open is dropped rather than opening a second one.
+    bool dropWhilePickerOpen = false;
+
+    const char* what() const noexcept override { return "typed code needs the picker"; }
+};

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers the area units of the main data module share (company, masters, projects, code
+// entry). Internal to src/data.
+#include "DMdb_lookup.h"
+
+#include <dataset/ClientDataSet.h>
+
+#include <QDebug>
+#include <QLocale>
+#include <QString>
+#include <QVariant>
+
+namespace dmparts {
+
+inline QString name(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+inline QString textOf(const ClientDataSet& ds, const char* column)
+{
+    return ds.fieldByName(name(column)).asString();
+}
+
+// Codes are typed in any case and kept in upper case, full-width letters included.
+inline QString upperCode(const QString& text)
+{
+    return QLocale::system().toUpper(text);
+}
+
+// A value of the lookup dataset's row with that key; null when the row, the dataset or the lookup
+// module is missing.
+inline QVariant lookupValue(ClientDataSet* TDM_db_lookup::*lookup, const char* keyColumn, const QVariant& key, const char* column)
+{
+    if (!DM_db_lookup || !key.isValid())
+        return {};
+    try {
+        return (DM_db_lookup->*lookup)->lookup(name(keyColumn), {key}, name(column));
+    } catch (const std::exception& e) {
+        // Shown as "unknown": a closed lookup (data selection in progress) must not stop a grid.
+        qWarning() << "lookup of" << column << "failed:" << e.what();
+        return {};
+    }
+}
+
+}  // namespace dmparts

@@ -1,0 +1,392 @@
+#include "Fkosyu_sub.h"
+
+#include "ProjectScreens.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/MasterTable.h>
+#include <controls/PickerRegistry.h>
+#include <data/ProjectRecords.h>
+#include <dataset/ClientDataSet.h>
+#include <dataset/ValueText.h>
+#include <platform/Settings.h>
+
+#include <QAction>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TF_kosyu_sub* F_kosyu_sub = nullptr;
+
+namespace {
+
+EditDialog::Declaration declare()
+{
+    if (!DM_db_m)
+        throw std::logic_error("work-type dialog without the main data module");
+    EditDialog::Declaration s;
+    s.form = u"F_kosyu_sub"_s;
+    s.caption = u"工種登録"_s;
+    s.dataset = DM_db_m->CDS_KOSYU;
+    s.keyField = u"KOSYU_ID"_s;
+    s.table = u"T_KOSYU"_s;
+    s.codeField = u"KOSYU_CD"_s;
+    s.trimmed = {u"KOSYU_CD"_s, u"KOSYU_NAME"_s};
+    s.key = EditDialog::Key::Reserved;
+    s.alsoOpened = {DM_db_m->CDS_KOSYU_YOSAN};
+    s.fieldWidth = 340;
+    return s;
+}
+
+QString money(const QVariant& v)
+{
+    if (ValueText::isNull(v))
+        return {};
+    return QLocale(QLocale::Japanese).toString(v.toDouble(), 'f', 0);
+}
+
+ClientDataSet& lines()
+{
+    return *DM_db_m->CDS_KOSYU_YOSAN;
+}
+
+}  // namespace
+
+TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declare())
+{
+    DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"KOSYU_CD"_s, u"この工種のコード番号を入力します。　[F4]キーで自動採番します。"_s,
+                     imClose, 110);
+    DBE_KOSYU_NAME = addEdit(u"DBE_KOSYU_NAME"_s, u"工種名"_s, u"KOSYU_NAME"_s, u"[F4]キーで工種名リストを表示します。"_s, imOpen);
+    DBE_KOSYU_NAME->setUpperCase(true);
+    DBE_K_ID = new DBEdit(this);
+    DBE_K_ID->setObjectName(u"DBE_K_ID"_s);
+    DBE_K_ID->setFixedWidth(90);
+    DBE_K_ID->setUpperCase(true);
+    ShellServices::setImeMode(DBE_K_ID, imClose);
+    DBE_K_NAME = new DBEdit(this);
+    DBE_K_NAME->setObjectName(u"DBE_K_NAME"_s);
+    DBE_K_NAME->setReadOnly(true);
+    DBE_K_NAME->setFocusPolicy(Qt::NoFocus);
+    DBE_K_NAME->setFixedWidth(246);
+    addRow(u"請負名"_s, DBE_K_ID, DBE_K_NAME);
+    bind(u"DBE_K_ID"_s, u"K_ID"_s);
+    bind(u"DBE_K_NAME"_s, u"K_NAME"_s);
+    DBE_KOSYU_BIKOU = addEdit(u"DBE_KOSYU_BIKOU"_s, u"備考"_s, u"KOSYU_BIKOU"_s, QString(), imOpen);
+
+    // The budget lines and their totals below the fields.
+    auto* body = new QWidget(this);
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new QToolBar(body);
+    bar->setObjectName(u"ToolBar1"_s);
+    A_DELETE = addAction(u"A_DELETE"_s, u" 削除 ［F3］ "_s, Qt::Key_F3, [this] { A_DELETEExecute(); });
+    A_DELETE->setToolTip(u"選択している発注先を削除します。"_s);
+    bar->addAction(A_DELETE);
+    topRow()->insertWidget(1, bar);
+    RxDBGrid1 = new TMultiTitleRxDBGrid(body);
+    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
+    RxDBGrid1->setToolTip(u"発注先と実行予算を入力します。"_s);
+    RxDBGrid1->setTitleHeight(22);
+    RxDBGrid1->applySettings(ScreenContext::settings());
+    v->addWidget(RxDBGrid1, 1);
+    auto* totals = new QGridLayout;
+    auto total = [&](int col, const QString& label, const char* name) {
+        auto* p = new GradientPanel(label, body);
+        p->setFixedWidth(80);
+        auto* e = new QLineEdit(body);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        e->setFixedWidth(110);
+        QPalette pal = e->palette();
+        pal.setColor(QPalette::Base, ProgramSettings::color(ScreenContext::settings().ReadOnlyColor));
+        e->setPalette(pal);
+        totals->addWidget(p, 0, col * 2);
+        totals->addWidget(e, 0, col * 2 + 1);
+        return e;
+    };
+    E_SUM_YOSAN = total(0, u"実行予算"_s, "E_SUM_YOSAN");
+    E_SUM_TAX = total(1, u"消費税"_s, "E_SUM_TAX");
+    E_SUM_YOSAN_KOMI = total(2, u"税込合計"_s, "E_SUM_YOSAN_KOMI");
+    v->addLayout(totals);
+    useForm(body, QSize(640, 400));
+    resize(680, 561);
+
+    numbering(DBE_CD);
+    // Work-type codes are numbered within the project and not padded.
+    numberingSource([this] { return ProjectRecords::KOSYU_MAX_CODE(dataSet().fieldByName(u"KOSYU_ID"_s).asString(), kojiId()); },
+                    [] { return 0; });
+    aid(DBE_KOSYU_NAME, [this] { A_KOSYU_NAME_LISTExecute(); });
+    aid(DBE_K_ID, [this] { A_UKEOI_LISTExecute(); });
+    aid(RxDBGrid1, [this] {
+        if (RxDBGrid1->column(RxDBGrid1->currentIndex().column()).fieldName == u"GYOSYA_ID"_s)
+            A_GYOSYA_LISTExecute();
+    });
+    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
+    releaseKey([](const QString& key) { return DM_db_m->KOSYU_DELETE(key); });
+    saveRoutine([] { return DM_db_m->KOSYU_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
+
+    require(DBE_CD, u"CodeNoを入力して下さい。"_s);
+    require(DBE_KOSYU_NAME, u"工種名を入力してください。"_s);
+    // A contract deleted meanwhile leaves the work type without one.
+    check([this] {
+        Field& k = dataSet().fieldByName(u"K_ID"_s);
+        if (!k.asString().isEmpty() && MasterTable::countUses(u"T_KEIYAKU"_s, u"K_ID"_s, k.asString()) == 0) {
+            if (dataSet().state() == ClientDataSet::State::Browse)
+                dataSet().edit();
+            k.clear();
+            DBE_K_ID->reload();
+            DBE_K_NAME->reload();
+        }
+        return true;
+    });
+    check(DBE_K_ID, [this] { return !dataSet().fieldByName(u"K_NAME"_s).asString().isEmpty(); }, u"請負伝票を選択してください。"_s);
+    check(
+        DBE_CD,
+        [this] {
+            return MasterTable{.table = u"T_KOSYU"_s}.countOthers(u"KOSYU_CD"_s, dataSet().fieldByName(u"KOSYU_CD"_s).asString().trimmed(),
+                                                                  u"KOSYU_CD"_s, KEY_CD, u"KOJI_ID"_s, kojiId()) == 0;
+        },
+        [this] { return u"No： "_s + dataSet().fieldByName(u"KOSYU_CD"_s).asString().trimmed() + u" はすでに登録されています。"_s; });
+    check(
+        DBE_KOSYU_NAME,
+        [this] {
+            return MasterTable{.table = u"T_KOSYU"_s}.countOthers(u"KOSYU_NAME"_s,
+                                                                  dataSet().fieldByName(u"KOSYU_NAME"_s).asString().trimmed(),
+                                                                  u"KOSYU_CD"_s, KEY_CD, u"KOJI_ID"_s, kojiId()) == 0;
+        },
+        [this] { return dataSet().fieldByName(u"KOSYU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s; });
+
+    RxDBGrid1->installEventFilter(this);
+    auto recount = [this] { showTotals(); };
+    connect(&lines(), &ClientDataSet::reset, this, recount);
+    connect(&lines(), &ClientDataSet::rowsRemoved, this, recount);
+    connect(&lines(), &ClientDataSet::rowsInserted, this, recount);
+    connect(&lines(), &ClientDataSet::cellChanged, this, recount);
+    connect(&lines(), &ClientDataSet::stateChanged, this, [this] {
+        if (lines().state() != ClientDataSet::State::Browse)
+            markDirty();
+    });
+}
+
+TF_kosyu_sub::~TF_kosyu_sub()
+{
+    auto s = settings();
+    s->setValue(u"Width"_s, width());
+    s->setValue(u"Height"_s, height());
+}
+
+QString TF_kosyu_sub::kojiId() const
+{
+    return dataSet().isActive() && !dataSet().isEmpty() ? dataSet().fieldByName(u"KOJI_ID"_s).asString() : QString();
+}
+
+void TF_kosyu_sub::afterOpen()
+{
+    ClientDataSet& ds = dataSet();
+    // A new work type starts without a code: the reserved row carries its id as a placeholder.
+    if (isNewRecord() && !ds.isEmpty()) {
+        ds.edit();
+        ds.fieldByName(u"KOSYU_CD"_s).clear();
+    }
+    // Accounts are chosen by name: the line keeps the account's id.
+    Field& kamoku = lines().fieldByName(u"KAMOKU_ID"_s);
+    kamoku.onGetText = [](const Field& f, bool) -> QString {
+        if (f.asString().isEmpty() || !DM_db_lookup)
+            return {};
+        const QVariant name = DM_db_lookup->CDS_T_KAMOKU->lookup(u"KAMOKU_ID"_s, {f.asString()}, u"KAMOKU_NAME"_s);
+        return ValueText::isNull(name) ? QString() : name.toString();
+    };
+    kamoku.onSetText = [](Field& f, const QString& text) {
+        if (text.isEmpty() || !DM_db_lookup) {
+            f.clear();
+            return;
+        }
+        const QVariant id = DM_db_lookup->CDS_T_KAMOKU->lookup(u"KAMOKU_NAME"_s, {text}, u"KAMOKU_ID"_s);
+        if (ValueText::isNull(id))
+            f.clear();
+        else
+            f.setValue(id);
+    };
+    QStringList accounts;
+    if (DM_db_lookup) {
+        auto all = DM_db_lookup->CDS_T_KAMOKU->clone(ClientDataSet::CloneMode::ResetView);
+        for (all->first(); !all->eof(); all->next()) {
+            const QString name = all->fieldByName(u"KAMOKU_NAME"_s).asString();
+            if (!name.isEmpty() && all->fieldByName(u"KAMOKU_ID"_s).asString() != u"0000000000"_s)
+                accounts << name;
+        }
+    }
+    RxDBGrid1->setDataSet(&lines());
+    RxDBGrid1->setRowSelect(false);
+    RxDBGrid1->setColumns({
+        {.fieldName = u"KAMOKU_ID"_s, .caption = u"科目"_s, .titleAlignment = Qt::AlignHCenter, .width = 90, .pickList = accounts},
+        {.fieldName = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .titleAlignment = Qt::AlignHCenter, .width = 120,
+         .imeMode = imClose, .buttonStyle = cbsEllipsis},
+        {.fieldName = u"YOSAN"_s, .caption = u"実行予算"_s, .titleAlignment = Qt::AlignHCenter, .width = 100,
+         .alignment = Qt::AlignRight, .imeMode = imClose},
+        {.fieldName = u"TAX"_s, .caption = u"消費税"_s, .titleAlignment = Qt::AlignHCenter, .width = 90,
+         .alignment = Qt::AlignRight, .imeMode = imClose},
+        {.fieldName = u"YOSAN_KOMI"_s, .caption = u"税込金額"_s, .titleAlignment = Qt::AlignHCenter, .width = 100,
+         .alignment = Qt::AlignRight, .readOnly = true},
+        {.fieldName = u"TAX_RITSU"_s, .caption = u"税率"_s, .titleAlignment = Qt::AlignHCenter, .width = 50,
+         .alignment = Qt::AlignRight, .imeMode = imClose},
+    });
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
+        const Field* f = lines().field(col.fieldName);
+        if (!f || (f->type() != FieldType::Double && f->type() != FieldType::Money))
+            return;
+        if (lines().cellValue(row, f->index()).toDouble() < 0)
+            st.text = Qt::red;
+        if (col.fieldName == u"YOSAN_KOMI"_s && !st.selected)
+            st.text = Qt::blue;
+    };
+    RxDBGrid1->fitColumnWithoutLayout(u"GYOSYA_ID"_s);
+    showTotals();
+}
+
+void TF_kosyu_sub::showTotals()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive())
+        return;
+    E_SUM_YOSAN->setText(money(ds.aggregate(u"SUM_YOSAN"_s)));
+    E_SUM_TAX->setText(money(ds.aggregate(u"SUM_TAX"_s)));
+    E_SUM_YOSAN_KOMI->setText(money(ds.aggregate(u"SUM_YOSAN_KOMI"_s)));
+}
+
+void TF_kosyu_sub::beforeSave()
+{
+    ClientDataSet& ds = lines();
+    if (ds.state() != ClientDataSet::State::Browse)
+        ds.post();
+    // Every line carries the work type's contract.
+    const QVariant k = dataSet().fieldByName(u"K_ID"_s).value();
+    const auto mark = ds.bookmark();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (ds.fieldByName(u"K_ID"_s).value() == k)
+            continue;
+        ds.edit();
+        ds.fieldByName(u"K_ID"_s).setValue(k);
+        ds.post();
+    }
+    if (mark)
+        ds.gotoBookmark(mark);
+    if (dataSet().state() == ClientDataSet::State::Browse)
+        dataSet().edit();
+}
+
+void TF_kosyu_sub::A_DELETEExecute()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    RxDBGrid1->setFocus();
+    if (!Msg::ask(u"選択している発注先を削除してよろしいですか？"_s, QMessageBox::Yes, this))
+        return;
+    if (ds.state() != ClientDataSet::State::Browse)
+        ds.cancel();
+    if (!ds.isEmpty())
+        ds.deleteRecord();
+    markDirty();
+}
+
+void TF_kosyu_sub::A_GYOSYA_LISTExecute()
+{
+    ClientDataSet& ds = lines();
+    QString code;
+    if (RxDBGrid1->isEditing()) {
+        if (auto* editor = RxDBGrid1->findChild<QLineEdit*>(); editor && editor->isVisible())
+            code = editor->text();
+    } else if (ds.isActive() && !ds.isEmpty()) {
+        code = ds.fieldByName(u"GYOSYA_ID"_s).text();
+    }
+    code = code.toUpper();
+    auto picker = PickerRegistry::instance().create(PickerKind::GyosyaList);
+    picker->setListMode(u"発注先"_s);
+    picker->open(QString());
+    ClientDataSet& list = *DM_db_list->CDS_GYOSYA_LIST;
+    if (!code.isEmpty() && !list.locate(u"GYOSYA_CD"_s, {code})) {
+        picker->setSearchText(code);
+        picker->open(code);
+    }
+    if (!picker->exec())
+        return;
+    const QString id = picker->chosenId();
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.isEmpty() ? ds.append() : ds.edit();
+    ds.fieldByName(u"GYOSYA_ID"_s).setValue(id);
+    markDirty();
+    const QModelIndex at = RxDBGrid1->currentIndex();
+    RxDBGrid1->setCurrentIndex(at.sibling(at.row(), std::min(at.column() + 1, RxDBGrid1->columnCount() - 1)));
+}
+
+void TF_kosyu_sub::A_UKEOI_LISTExecute()
+{
+    ClientDataSet& ds = dataSet();
+    const QString code = ds.fieldByName(u"K_ID"_s).text();
+    auto picker = PickerRegistry::instance().create(PickerKind::UkeoiList);
+    picker->setKojiId(kojiId());
+    picker->open(QString());
+    ClientDataSet& list = *DM_db_list->CDS_UKEOI_LIST;
+    if (!code.isEmpty() && !list.locate(u"K_CD;KOJI_ID"_s, {code, kojiId()})) {
+        picker->setSearchText(code);
+        picker->open(code);
+    }
+    if (!picker->exec())
+        return;
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"K_ID"_s).setValue(list.fieldByName(u"K_ID"_s).value());
+    DBE_K_ID->reload();
+    DBE_K_NAME->reload();
+    markDirty();
+    DBE_K_ID->setFocus();
+    DBE_K_ID->setCursorPosition(int(DBE_K_ID->text().size()));
+}
+
+void TF_kosyu_sub::A_KOSYU_NAME_LISTExecute()
+{
+    const std::optional<QString> name = ProjectScreens::pickKosyuName(this);
+    if (!name)
+        return;
+    ClientDataSet& ds = dataSet();
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"KOSYU_NAME"_s).setValue(*name);
+    DBE_KOSYU_NAME->reload();
+    markDirty();
+    DBE_KOSYU_NAME->setCursorPosition(int(DBE_KOSYU_NAME->text().size()));
+}
+
+bool TF_kosyu_sub::eventFilter(QObject* watched, QEvent* event)
+{
+    ClientDataSet& ds = lines();
+    // An empty budget offers its first line as soon as the grid is entered.
+    if (watched == RxDBGrid1 && event->type() == QEvent::FocusIn && ds.isActive() && ds.isEmpty() &&
+        ds.state() == ClientDataSet::State::Browse) {
+        Screen::guard(this, [&ds] { ds.append(); });
+    }
+    if (watched == RxDBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        // Lines are added below the last one and removed with F3, never by the grid's own keys.
+        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && k->modifiers() & Qt::ControlModifier))
+            return true;
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && !RxDBGrid1->isEditing() && ds.isActive() &&
+            ds.state() == ClientDataSet::State::Browse && !ds.isEmpty() && ds.recNo() == ds.recordCount()) {
+            Screen::guard(this, [&ds] { ds.append(); });
+            return true;
+        }
+    }
+    return EditDialog::eventFilter(watched, event);
+}

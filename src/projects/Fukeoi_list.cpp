@@ -1,0 +1,46 @@
+#include "Fukeoi_list.h"
+
+#include <data/DMdb_list.h>
+#include <data/ProjectRecords.h>
+
+using namespace Qt::StringLiterals;
+
+TF_ukeoi_list* F_ukeoi_list = nullptr;
+
+namespace {
+
+PickerDialog::Declaration declare()
+{
+    if (!DM_db_list)
+        throw std::logic_error("contract list without the list data module");
+    PickerDialog::Declaration s;
+    s.form = u"F_ukeoi_list"_s;
+    s.settingsKey = u"Fukeoi_list"_s;
+    s.caption = u"請負リスト"_s;
+    s.dataset = DM_db_list->CDS_UKEOI_LIST;
+    s.keyField = u"K_ID"_s;
+    s.codeField = u"K_CD"_s;
+    s.columns = {
+        {.fieldName = u"K_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 70},
+        {.fieldName = u"K_NAME"_s, .caption = u"請負名"_s, .titleAlignment = Qt::AlignHCenter, .width = 150},
+        {.fieldName = u"K_KUBUN"_s, .caption = u"区分"_s, .titleAlignment = Qt::AlignHCenter, .width = 70},
+        {.fieldName = u"KOJI_NAME_S"_s, .caption = u"工事名"_s, .titleAlignment = Qt::AlignHCenter, .width = 150},
+    };
+    s.fitField = u"KOJI_NAME_S"_s;
+    s.search = PickerDialog::Search::Timer;
+    s.recordCommands = PickerDialog::RecordCommands::None;
+    s.size = QSize(460, 360);
+    s.minimumSize = QSize(393, 100);
+    return s;
+}
+
+}  // namespace
+
+TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declare()) {}
+
+QString TF_ukeoi_list::listStatement(const QString& text, QVariantMap& params) const
+{
+    const ListStatement s = ProjectRecords::UKEOI_LIST_STATEMENT(KOJI_ID, text);
+    params.insert(s.params);
+    return s.text;
+}

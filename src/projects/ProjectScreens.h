@@ -1,0 +1,53 @@
+#pragma once
+// How the rest of the program reaches the project screens of this folder without including them, and
+// what these screens use of later folders without including those: the work-type and contract pickers
+// registered by kind for code entry, the work-type-name picker of the masters, and the invoice and
+// receipt dialogs of the sales screens, installed at start-up. Unset, a later screen is a placeholder
+// that says it is not available yet.
+#include <QString>
+#include <functional>
+#include <optional>
+
+class PickerRegistry;
+class QWidget;
+
+// Registers the work-type picker (KosyuList) and the contract picker (UkeoiList). The main window calls
+// it once at start-up.
+void registerProjectPickers(PickerRegistry& registry);
+void registerProjectPickers();  // the program's registry
+
+namespace ProjectScreens {
+
+// The work-type-name picker: the picked name, nothing when none was picked or none is installed.
+using NamePicker = std::function<std::optional<QString>(QWidget* parent)>;
+void setKosyuNamePicker(NamePicker picker);
+std::optional<QString> pickKosyuName(QWidget* parent);
+
+// The folder chooser of the project folders: the chosen folder, nothing when cancelled or none is
+// installed.
+using FolderChooser = std::function<std::optional<QString>(QWidget* parent, const QString& current)>;
+void setFolderChooser(FolderChooser chooser);
+std::optional<QString> chooseFolder(QWidget* parent, const QString& current);
+
+// An invoice or receipt slip opened from the project dialog: the kind ("請求書・出来高", "請求書・一般",
+// "請求書" or "入金伝票"), the slip's id (empty for a new one), the project and customer presets.
+struct SlipRequest {
+    QString kind;
+    QString id;
+    QString kojiId;
+    QString custId;
+    bool isNew = true;
+};
+struct SalesSlips {
+    // Shows the dialog modally; true when the slip was registered. The new slip's id is written to
+    // request.id when the dialog reserved one.
+    std::function<bool(QWidget* parent, SlipRequest& request)> open;
+    // Deletes an invoice (kind "請求書") or a whole receipt slip ("入金伝票") in its own transaction.
+    std::function<bool(const QString& kind, const QString& id)> remove;
+};
+void setSalesSlips(SalesSlips slips);
+const SalesSlips& salesSlips();
+// "…はまだ利用できません。": the placeholder's information while the sales screens are missing.
+void notAvailable(QWidget* parent);
+
+}  // namespace ProjectScreens

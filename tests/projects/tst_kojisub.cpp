@@ -1,0 +1,385 @@
+// The project dialog driven by keys over a real database: the order of its checks and their messages,
+// the forced contract, the conflict with another connection, cancelling a new project, the contract
+// edited and deleted from the work-type tab, and a picture of both tabs over the sample company.
+#include "ProjectTestUtil.h"
+
+#include <controls/MultiTitleRxDBGrid.h>
+#include <controls/ScreenSupport.h>
+#include <controls/ShellServices.h>
+#include <projects/Fkoji_sub.h>
+#include <projects/Fkoji_sub_kankyo.h>
+#include <projects/Fukeoi_sub.h>
+
+#include <QRadioButton>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+using namespace projecttest;
+
+class TestKojiSub : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void validationOrder_data();
+    void validationOrder();
+    void automaticCode_data();
+    void automaticCode();
+    void registeringWithoutContractOpensTheContractDialog();
+    void changedByAnotherConnection();
+    void cancellingNewProjectDeletesIt();
+    void onlyContractEditedFromWorkTypeTabWithTax();
+    void contractDeleteOnWorkTypeTabChecksFiscalStart();
+    void settingsSwitchTaxModeAndBreakdown();
+    void screenshotOfSampleProject();
+
+private:
+    std::unique_ptr<ProjectEnv> env;
+    std::unique_ptr<TF_koji_sub> dialog;
+    TF_koji_sub* openNew();
+    TF_koji_sub* openExisting(const QString& kojiId, const QString& code);
+    template <class T = QWidget>
+    T* w(const char* name) const
+    {
+        return dialog->findChild<T*>(QString::fromLatin1(name));
+    }
+    void fillValid(const QString& code);
+};
+
+void TestKojiSub::init()
+{
+    env = std::make_unique<ProjectEnv>();
+    QVERIFY(env->start());
+    env->customer(id(501), u"C1"_s, u"東雲建設"_s);
+    env->contractKind(id(91), u"91"_s, u"本体"_s);
+    env->project(id(100), u"0777"_s, u"既存の工事"_s, id(501));
+    env->refreshLookups();
+}
+
+void TestKojiSub::cleanup()
+{
+    dialog.reset();
+    env.reset();
+}
+
+TF_koji_sub* TestKojiSub::openNew()
+{
+    const QString kojiId = env->dm->INSERT_T_KOJI();
+    [&] { QVERIFY(kojiId != u"0000000000"_s); }();
+    dialog = std::make_unique<TF_koji_sub>();
+    dialog->KEY_ID = kojiId;
+    dialog->P_KUBUN->setNew();
+    showActive(dialog.get());
+    return dialog.get();
+}
+
+TF_koji_sub* TestKojiSub::openExisting(const QString& kojiId, const QString& code)
+{
+    dialog = std::make_unique<TF_koji_sub>();
+    dialog->KEY_ID = kojiId;
+    dialog->KEY_CD = code;
+    dialog->P_KUBUN->setChange();
+    showActive(dialog.get());
+    return dialog.get();
+}
+
+// Every field a registration asks for, typed as a user does.
+void TestKojiSub::fillValid(const QString& code)
+{
+    type(w("DBE_CD"), code);
+    type(w("DBE_KOJI_NAME_S"), u"新しい工事"_s);
+    type(w("DBE_CUST_ID"), u"C1"_s);
+    type(w("DBE_JYUTYU_KUBUN_ID"), u"1"_s);
+    type(w("DBE_KOKI_S"), u"2024/06/01"_s);
+}
+
+void TestKojiSub::validationOrder_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("orderKind");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("completed");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("message");  // empty: registered
+    const QString c = u"C1"_s, k = u"1"_s, s = u"2024/06/01"_s;
+    QTest::newRow("no code") << QString() << QString() << QString() << QString() << QString() << false << QString()
+                             << u"CodeNoを入力して下さい。"_s;
+    QTest::newRow("no name") << u"0100"_s << QString() << QString() << QString() << QString() << false << QString()
+                             << u"工事名を入力してください。"_s;
+    QTest::newRow("code taken") << u"0777"_s << u"工事"_s << QString() << QString() << QString() << false << QString()
+                                << u"No： 0777 はすでに登録されています。"_s;
+    QTest::newRow("no customer") << u"0100"_s << u"工事"_s << QString() << QString() << QString() << false << QString()
+                                 << u"顧客を選択してください。"_s;
+    QTest::newRow("no order kind") << u"0100"_s << u"工事"_s << c << QString() << QString() << false << QString()
+                                   << u"受注区分を入力してください。"_s;
+    QTest::newRow("no start") << u"0100"_s << u"工事"_s << c << k << QString() << false << QString() << u"着工日を入力してください。"_s;
+    QTest::newRow("completed without end") << u"0100"_s << u"工事"_s << c << k << s << true << QString()
+                                           << u"完成日を入力してください。"_s;
+    QTest::newRow("end a day before the contract") << u"0100"_s << u"工事"_s << c << k << s << true << u"2024/06/09"_s
+                                                   << u"請負日より前の完成日は入力できません。"_s;
+    QTest::newRow("end on the contract date") << u"0100"_s << u"工事"_s << c << k << s << true << u"2024/06/10"_s << QString();
+}
+
+void TestKojiSub::validationOrder()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, customer);
+    QFETCH(QString, orderKind);
+    QFETCH(QString, start);
+    QFETCH(bool, completed);
+    QFETCH(QString, end);
+    QFETCH(QString, message);
+    const QString kojiId = env->dm->INSERT_T_KOJI();
+    env->contract(id(1), u"01"_s, kojiId, id(91), QDate(2024, 6, 10), 1000000, 100000);
+    dialog = std::make_unique<TF_koji_sub>();
+    dialog->KEY_ID = kojiId;
+    dialog->P_KUBUN->setNew();
+    QVERIFY(showActive(dialog.get()));
+    // A new project opens without a code, not completed, no JV, allocated.
+    QCOMPARE(w<QLineEdit>("DBE_CD")->text(), QString());
+    QCOMPARE(w<QComboBox>("DBCB_KANSEI")->currentText(), u"未成"_s);
+    QCOMPARE(w<QComboBox>("DBCB_JV")->currentText(), u"でない"_s);
+    QVERIFY(w<QCheckBox>("CB_HAIFU")->isChecked());
+    QCOMPARE(QApplication::focusWidget(), w("DBE_CD"));
+
+    type(w("DBE_CD"), code);
+    type(w("DBE_KOJI_NAME_S"), name);
+    type(w("DBE_CUST_ID"), customer);
+    type(w("DBE_JYUTYU_KUBUN_ID"), orderKind);
+    type(w("DBE_KOKI_S"), start);
+    if (completed) {
+        w("DBCB_KANSEI")->setFocus();
+        QTest::keyClick(w("DBCB_KANSEI"), Qt::Key_Down);
+        QCOMPARE(w<QComboBox>("DBCB_KANSEI")->currentText(), u"完成"_s);
+    }
+    type(w("DBE_KOKI_E"), end);
+    Msg::Recorder boxes;
+    press(w("DBE_KOKI_E"), Qt::Key_F11);
+    if (message.isEmpty()) {
+        QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+        QVERIFY(dialog->COMMIT_FLG);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toString(), code);
+        QCOMPARE(env->value(u"SELECT KANSEI FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toString(), u"完成"_s);
+        QCOMPARE(env->value(u"SELECT HAIFU_FLG FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toString(), u"配賦"_s);
+    } else {
+        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.last().icon, Msg::Icon::Warning);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->COMMIT_FLG);
+        // Nothing was saved: the reserved row still carries its id as code.
+        QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toString(), kojiId);
+    }
+}
+
+void TestKojiSub::automaticCode_data()
+{
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QString>("expected");  // empty: refused
+    QTest::newRow("0007 and 12") << QStringList{u"0007"_s, u"12"_s} << u"13"_s;
+    QTest::newRow("0007 and 0009") << QStringList{u"0007"_s, u"0009"_s} << u"0010"_s;
+    QTest::newRow("a code with a letter") << QStringList{u"0007"_s, u"A1"_s} << QString();
+}
+
+void TestKojiSub::automaticCode()
+{
+    QFETCH(QStringList, codes);
+    QFETCH(QString, expected);
+    env->exec(u"DELETE FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, id(100)}});
+    for (int i = 0; i < codes.size(); ++i)
+        env->project(id(200 + i), codes.at(i), u"工事%1"_s.arg(i));
+    openNew();
+    Msg::Recorder boxes;
+    boxes.answer(QMessageBox::Yes);
+    press(w("DBE_CD"), Qt::Key_F4);
+    if (expected.isEmpty()) {
+        QCOMPARE(boxes.texts(), QStringList{u"CodeNoが数字のみでないため、自動採番することができません。"_s});
+        QCOMPARE(w<QLineEdit>("DBE_CD")->text(), QString());
+    } else {
+        QCOMPARE(boxes.texts(), QStringList{u"CodeNoを採番します。よろしいですか？"_s});
+        QCOMPARE(w<QLineEdit>("DBE_CD")->text(), expected);
+    }
+}
+
+void TestKojiSub::registeringWithoutContractOpensTheContractDialog()
+{
+    TF_koji_sub* d = openNew();
+    fillValid(u"0100"_s);
+    Msg::Recorder boxes;
+    bool contractShown = false;
+    whenModal<TF_ukeoi_sub>([&](TF_ukeoi_sub* u) {
+        contractShown = true;
+        QCOMPARE(u->KOJI_ID, d->KEY_ID);
+        QVERIFY(u->P_KUBUN->isNew());
+        type(u->DBE_CD, u"01"_s);
+        type(u->DBE_K_NAME, u"本体工事"_s);
+        type(u->DBE_K_KUBUN_ID, u"91"_s);
+        type(u->DBE_K_DATE, u"2024/06/01"_s);
+        type(u->DBE_K_MONEY, u"1000000"_s);
+        press(u->DBE_K_MONEY, Qt::Key_F11);
+        QVERIFY(u->COMMIT_FLG);
+    });
+    press(w("DBE_KOKI_S"), Qt::Key_F11);
+    QVERIFY(contractShown);
+    QCOMPARE(boxes.texts(), QStringList{u"請負伝票を最低１つは登録してください。\r\n\r\n※ 請負金額が決まっていない場合は請負日と請負名のみ登録してください。"_s});
+    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
+    // The contract is saved and shown; the project dialog stays open, nothing of the project saved.
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->COMMIT_FLG);
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toInt(), 1);
+    QCOMPARE(env->value(u"SELECT K_MONEY_KOMI FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toDouble(), 1080000.0);
+    QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toString(), d->KEY_ID);
+    ClientDataSet& seikyu = *env->dm->CDS_KOJI_SEIKYU;
+    QCOMPARE(seikyu.fieldByName(u"SORT_ID"_s).asInt(), 0);
+    QCOMPARE(seikyu.fieldByName(u"K_NAME"_s).asString(), u"本体工事"_s);
+    // The second 登録 registers.
+    boxes.clear();
+    press(w("DBE_KOKI_S"), Qt::Key_F11);
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+    QVERIFY(d->COMMIT_FLG);
+    QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toString(), u"0100"_s);
+}
+
+void TestKojiSub::changedByAnotherConnection()
+{
+    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 6, 10), 1000000, 100000);
+    TF_koji_sub* d = openExisting(id(100), u"0777"_s);
+    QCOMPARE(w<QLineEdit>("DBE_CUST_ID")->text(), u"C1"_s);
+    QCOMPARE(w<QLineEdit>("DBE_CUST_NAME_S")->text(), u"東雲建設"_s);
+    env->exec(u"UPDATE T_KOJI SET KOJI_BIKOU = '他の端末の変更' WHERE KOJI_ID = :I"_s, {{u"I"_s, id(100)}});
+    type(w("DBE_KOJI_NAME_S"), u"私の変更"_s);
+    Msg::Recorder boxes;
+    press(w("DBE_KOJI_NAME_S"), Qt::Key_F11);
+    QCOMPARE(boxes.texts(), QStringList{Screen::conflictText()});
+    QCOMPARE(boxes.last().icon, Msg::Icon::Critical);
+    QVERIFY(d->isVisible());
+    QVERIFY(!d->COMMIT_FLG);
+    QCOMPARE(w<QLineEdit>("DBE_KOJI_NAME_S")->text(), u"私の変更"_s);
+    QCOMPARE(env->value(u"SELECT KOJI_NAME_S FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, id(100)}}).toString(), u"既存の工事"_s);
+    QCOMPARE(env->value(u"SELECT KOJI_BIKOU FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, id(100)}}).toString(), u"他の端末の変更"_s);
+}
+
+void TestKojiSub::cancellingNewProjectDeletesIt()
+{
+    TF_koji_sub* d = openNew();
+    const QString kojiId = d->KEY_ID;
+    // A work type registered from the tab goes with the cancelled project, after the question.
+    env->workType(id(11), u"1"_s, kojiId, QString(), u"仮設工事"_s, 0, 0);
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toInt(), 1);
+    Msg::Recorder boxes;
+    press(w("DBE_CD"), Qt::Key_F12);
+    QVERIFY(boxes.boxes().isEmpty());
+    QVERIFY(!d->isVisible());
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toInt(), 0);
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toInt(), 0);
+}
+
+void TestKojiSub::onlyContractEditedFromWorkTypeTabWithTax()
+{
+    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 6, 10), 1000000, 100000);
+    dialog = std::make_unique<TF_koji_sub>();
+    dialog->KEY_ID = id(100);
+    dialog->KEY_CD = u"0777"_s;
+    dialog->TAX_NUKI_FLG = u"False"_s;
+    dialog->P_KUBUN->setChange();
+    QVERIFY(showActive(dialog.get()));
+    QCOMPARE(w<QLabel>("L_TAX")->text(), u"【税込み】"_s);
+    // With tax included the table holds the contract, its total and the project total.
+    QCOMPARE(env->dm->CDS_KOJI_KOSYU->recordCount(), 3);
+    auto* tabs = w<QTabWidget>("PageControl1");
+    tabs->setCurrentIndex(1);
+    auto* grid = w<QTableView>("RxDBGrid2");
+    grid->setFocus();
+    press(grid, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(env->dm->CDS_KOJI_KOSYU->fieldByName(u"SORT_ID"_s).asInt(), 0);
+    QString opened;
+    whenModal<TF_ukeoi_sub>([&](TF_ukeoi_sub* u) {
+        opened = u->KEY_ID;
+        QVERIFY(!u->P_KUBUN->isNew());
+        press(u->DBE_K_NAME, Qt::Key_F12);
+    });
+    press(grid, Qt::Key_F2);
+    QCOMPARE(opened, id(1));
+}
+
+void TestKojiSub::contractDeleteOnWorkTypeTabChecksFiscalStart()
+{
+    ScreenContext::setFiscalStart([] { return QDate(2024, 4, 1); });
+    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 3, 31), 1000000, 100000);
+    openExisting(id(100), u"0777"_s);
+    w<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* grid = w<QTableView>("RxDBGrid2");
+    grid->setFocus();
+    press(grid, Qt::Key_Home, Qt::ControlModifier);
+    Msg::Recorder boxes;
+    press(grid, Qt::Key_F3);
+    QCOMPARE(boxes.texts(), QStringList{ShellServices::kisyuMessage(QDate(2024, 4, 1))});
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE K_ID = :I"_s, {{u"I"_s, id(1)}}).toInt(), 1);
+    // After the fiscal start the same contract is deleted once confirmed.
+    ScreenContext::setFiscalStart([] { return QDate(2024, 3, 1); });
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    press(grid, Qt::Key_F3);
+    QCOMPARE(boxes.texts(), QStringList{u"選択している請負伝票を削除してよろしいですか？"_s});
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE K_ID = :I"_s, {{u"I"_s, id(1)}}).toInt(), 0);
+}
+
+void TestKojiSub::settingsSwitchTaxModeAndBreakdown()
+{
+    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 6, 10), 1000000, 100000);
+    env->workType(id(11), u"1"_s, id(100), id(1), u"仮設工事"_s, 600000, 60000);
+    TF_koji_sub* d = openExisting(id(100), u"0777"_s);
+    QCOMPARE(w<QLabel>("L_TAX")->text(), u"【税抜き】"_s);
+    QCOMPARE(env->dm->CDS_KOJI_KOSYU->recordCount(), 8);  // contract, work type, 3 group and 3 project rows
+    auto grid = [&] { return w<TMultiTitleRxDBGrid>("RxDBGrid1"); };
+    QVERIFY(grid()->columnOfField(u"KEIYAKU"_s) >= 0);
+    whenModal<TF_koji_sub_kankyo>([&](TF_koji_sub_kankyo* k) {
+        QVERIFY(k->RB_NUKI->isChecked());
+        k->RB_KOMI->setFocus();
+        QTest::keyClick(k->RB_KOMI, Qt::Key_Space);
+        k->CB_MEISAI->setFocus();
+        QTest::keyClick(k->CB_MEISAI, Qt::Key_Space);
+        QTest::mouseClick(k->Button1, Qt::LeftButton);
+    });
+    press(w("DBE_CD"), Qt::Key_F9);
+    QCOMPARE(d->TAX_NUKI_FLG, u"False"_s);
+    QCOMPARE(w<QLabel>("L_TAX")->text(), u"【税込み】"_s);
+    QCOMPARE(env->dm->CDS_KOJI_KOSYU->recordCount(), 4);  // contract, work type, group total, project total
+    // The breakdown shows the contract kind in place of the total contract column, with tax.
+    QCOMPARE(grid()->columnOfField(u"KEIYAKU_KOMI"_s), -1);
+    QVERIFY(grid()->columnOfField(u"KEIYAKU"_s + id(91) + u"_KOMI"_s) >= 0);
+    QVERIFY(grid()->columnOfField(u"SEIKYU_KOMI"_s) >= 0);
+    auto s = d->settings();
+    QCOMPARE(s->value(u"TaxNukiFlg"_s).toString(), u"False"_s);
+    QCOMPARE(s->value(u"MeisaiFlg"_s).toString(), u"True"_s);
+}
+
+void TestKojiSub::screenshotOfSampleProject()
+{
+    // Pictures of both tabs for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder.
+    const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("VELNA_SCREENSHOT_DIR not set");
+    dialog.reset();
+    env = std::make_unique<ProjectEnv>();
+    QVERIFY(env->start(TestDb::Kind::Sample));
+    openExisting(id(3), u"26001"_s);
+    dialog->resize(1280, 760);
+    QVERIFY(env->dm->CDS_KOJI_KOSYU->recordCount() > 6);
+    auto* tabs = w<QTabWidget>("PageControl1");
+    for (int i = 0; i < 2; ++i) {
+        tabs->setCurrentIndex(i);
+        QApplication::processEvents();
+        QVERIFY(dialog->grab().save(QDir(folder).filePath(u"koji_sub_tab%1.png"_s.arg(i + 1))));
+    }
+}
+
+QTEST_MAIN(TestKojiSub)
+#include "tst_kojisub.moc"

@@ -1,0 +1,224 @@
+// The work-type dialog and the work-type picker driven by keys over a real database: the tax of a
+// budget line by the vendor's rounding rule and the totals saved with the work type, its checks, the
+// cancelled new work type, and the picker's list, new entry and deletion refusals.
+#include "ProjectTestUtil.h"
+
+#include <projects/Fkosyu_list.h>
+#include <projects/Fkosyu_sub.h>
+
+using namespace Qt::StringLiterals;
+using namespace projecttest;
+
+class TestKosyuSub : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void budgetTaxByVendorRule_data();
+    void budgetTaxByVendorRule();
+    void checks_data();
+    void checks();
+    void cancellingNewWorkTypeDeletesIt();
+    void pickerListsOneProject();
+    void pickerRefusesDeletingUsedWorkType();
+
+private:
+    std::unique_ptr<ProjectEnv> env;
+    std::unique_ptr<TF_kosyu_sub> dialog;
+    TF_kosyu_sub* openNew();
+    // Enter opens the cell's editor, the text is typed, Enter hands it over.
+    void typeCell(TMultiTitleRxDBGrid* grid, int column, const QString& text);
+};
+
+void TestKosyuSub::init()
+{
+    env = std::make_unique<ProjectEnv>();
+    QVERIFY(env->start());
+    env->exec(u"UPDATE T_KAISYA SET TAX_RITSU = 10"_s);
+    env->customer(id(501), u"C1"_s, u"東雲建設"_s);
+    env->contractKind(id(91), u"91"_s, u"本体"_s);
+    env->project(id(100), u"0777"_s, u"既存の工事"_s, id(501));
+    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 6, 10), 1000000, 100000);
+    env->vendor(id(601), u"V1"_s, u"切捨て工業"_s, u"切捨て"_s);
+    env->vendor(id(602), u"V2"_s, u"四捨五入建材"_s, u"四捨五入"_s);
+    env->vendor(id(603), u"V3"_s, u"切上げ電設"_s, u"切上げ"_s);
+    env->refreshLookups();
+    env->lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+}
+
+void TestKosyuSub::cleanup()
+{
+    dialog.reset();
+    env.reset();
+}
+
+TF_kosyu_sub* TestKosyuSub::openNew()
+{
+    const QString kosyuId = env->dm->INSERT_T_KOSYU(id(100));
+    dialog = std::make_unique<TF_kosyu_sub>();
+    dialog->KEY_ID = kosyuId;
+    dialog->P_KUBUN->setNew();
+    Msg::Recorder boxes;
+    showActive(dialog.get());
+    [&] { QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s))); }();
+    return dialog.get();
+}
+
+void TestKosyuSub::typeCell(TMultiTitleRxDBGrid* grid, int column, const QString& text)
+{
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row() < 0 ? 0 : grid->currentIndex().row(), column));
+    press(grid, Qt::Key_Return);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    keyIn(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate hands the text over through a queued call.
+    QApplication::processEvents();
+}
+
+void TestKosyuSub::budgetTaxByVendorRule_data()
+{
+    QTest::addColumn<QString>("vendor");
+    QTest::addColumn<double>("tax");
+    QTest::newRow("切捨て") << u"V1"_s << 1000.0;
+    QTest::newRow("四捨五入") << u"V2"_s << 1000.0;
+    QTest::newRow("any other rule rounds up") << u"V3"_s << 1001.0;
+}
+
+void TestKosyuSub::budgetTaxByVendorRule()
+{
+    QFETCH(QString, vendor);
+    QFETCH(double, tax);
+    TF_kosyu_sub* d = openNew();
+    QCOMPARE(d->DBE_CD->text(), QString());  // the placeholder code is not offered
+    type(d->DBE_CD, u"1"_s);
+    type(d->DBE_KOSYU_NAME, u"仮設工事"_s);
+    type(d->DBE_K_ID, u"01"_s);
+    d->DBE_KOSYU_BIKOU->setFocus();
+    QCOMPARE(d->DBE_K_NAME->text(), u"本体工事"_s);
+    typeCell(d->RxDBGrid1, 0, u"外注費"_s);
+    typeCell(d->RxDBGrid1, 1, vendor);
+    typeCell(d->RxDBGrid1, 2, u"10001"_s);
+    ClientDataSet& lines = *env->dm->CDS_KOSYU_YOSAN;
+    QCOMPARE(lines.fieldByName(u"KAMOKU_ID"_s).asString(), u"420"_s);
+    QCOMPARE(lines.fieldByName(u"TAX_RITSU"_s).asDouble(), 10.0);
+    QCOMPARE(lines.fieldByName(u"GYOSYA_ID"_s).text(), vendor);
+    QCOMPARE(lines.fieldByName(u"YOSAN"_s).asDouble(), 10001.0);
+    QCOMPARE(lines.fieldByName(u"TAX"_s).asDouble(), tax);
+    QCOMPARE(lines.fieldByName(u"YOSAN_KOMI"_s).asDouble(), 10001.0 + tax);
+    Msg::Recorder boxes;
+    press(d->DBE_CD, Qt::Key_F11);
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+    QVERIFY(d->COMMIT_FLG);
+    // The header carries the sums of its lines; every line the work type's contract.
+    const QVariantMap p{{u"I"_s, d->KEY_ID}};
+    QCOMPARE(env->value(u"SELECT YOSAN FROM T_KOSYU WHERE KOSYU_ID = :I"_s, p).toDouble(), 10001.0);
+    QCOMPARE(env->value(u"SELECT TAX FROM T_KOSYU WHERE KOSYU_ID = :I"_s, p).toDouble(), tax);
+    QCOMPARE(env->value(u"SELECT YOSAN_KOMI FROM T_KOSYU WHERE KOSYU_ID = :I"_s, p).toDouble(), 10001.0 + tax);
+    QCOMPARE(env->value(u"SELECT SUM(TAX) FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I"_s, p).toDouble(), tax);
+    QCOMPARE(env->value(u"SELECT K_ID FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I"_s, p).toString(), id(1));
+    QCOMPARE(env->value(u"SELECT KOSYU_CD FROM T_KOSYU WHERE KOSYU_ID = :I"_s, p).toString(), u"1"_s);
+}
+
+void TestKosyuSub::checks_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("contract");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no code") << QString() << u"仮設工事"_s << u"01"_s << u"CodeNoを入力して下さい。"_s;
+    QTest::newRow("no name") << u"5"_s << QString() << u"01"_s << u"工種名を入力してください。"_s;
+    QTest::newRow("no contract") << u"5"_s << u"仮設工事"_s << QString() << u"請負伝票を選択してください。"_s;
+    QTest::newRow("code of another work type") << u"2"_s << u"仮設工事"_s << u"01"_s << u"No： 2 はすでに登録されています。"_s;
+    QTest::newRow("name of another work type") << u"5"_s << u"屋根工事"_s << u"01"_s << u"屋根工事 はすでに登録されています。"_s;
+}
+
+void TestKosyuSub::checks()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, contract);
+    QFETCH(QString, message);
+    env->workType(id(12), u"2"_s, id(100), id(1), u"屋根工事"_s, 0, 0);
+    // The same name in another project does not count.
+    env->project(id(101), u"0888"_s, u"別の工事"_s);
+    env->workType(id(13), u"5"_s, id(101), QString(), u"仮設工事"_s, 0, 0);
+    TF_kosyu_sub* d = openNew();
+    type(d->DBE_CD, code);
+    type(d->DBE_KOSYU_NAME, name);
+    type(d->DBE_K_ID, contract);
+    Msg::Recorder boxes;
+    press(d->DBE_KOSYU_NAME, Qt::Key_F11);
+    QCOMPARE(boxes.texts(), QStringList{message});
+    QVERIFY(d->isVisible());
+}
+
+void TestKosyuSub::cancellingNewWorkTypeDeletesIt()
+{
+    TF_kosyu_sub* d = openNew();
+    const QString kosyuId = d->KEY_ID;
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, kosyuId}}).toInt(), 1);
+    Msg::Recorder boxes;
+    press(d->DBE_CD, Qt::Key_F12);
+    QVERIFY(boxes.boxes().isEmpty());  // nothing typed: no question
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, kosyuId}}).toInt(), 0);
+}
+
+void TestKosyuSub::pickerListsOneProject()
+{
+    env->workType(id(11), u"10"_s, id(100), id(1), u"仮設工事"_s, 0, 0);
+    env->workType(id(12), u"2"_s, id(100), id(1), u"屋根工事"_s, 0, 0);
+    env->project(id(101), u"0888"_s, u"別の工事"_s);
+    env->workType(id(13), u"1"_s, id(101), QString(), u"仮設工事"_s, 0, 0);
+    // Code entry: the picker registered by kind takes an exact first row without showing itself.
+    auto picker = PickerRegistry::instance().create(PickerKind::KosyuList);
+    picker->setKojiId(id(100));
+    picker->open(u"2"_s);
+    QCOMPARE(columnOf(*env->lists->CDS_KOSYU_LIST, u"KOSYU_CD"_s), QStringList{u"2"_s});
+    picker.reset();
+
+    TF_kosyu_list list;
+    list.KOJI_ID = id(100);
+    list.KOSYU_LIST_OPEN(QString());
+    QCOMPARE(columnOf(list.list(), u"KOSYU_CD"_s), (QStringList{u"10"_s, u"2"_s}));
+    QVERIFY(list.A_INSERT->isEnabled());
+    // Reserved projects list their own work types and take no new ones.
+    TF_kosyu_list reserved;
+    reserved.KOJI_ID = u"0000000000"_s;
+    reserved.KOSYU_LIST_OPEN(QString());
+    QVERIFY(!reserved.A_INSERT->isEnabled());
+}
+
+void TestKosyuSub::pickerRefusesDeletingUsedWorkType()
+{
+    env->workType(id(11), u"1"_s, id(100), id(1), u"仮設工事"_s, 0, 0);
+    env->exec(u"INSERT INTO T_KOSYU_YOSAN (KOSYU_ID, KAMOKU_ID, GYOSYA_ID, KOJI_ID, YOSAN) VALUES (:I, '420', :G, :P, 100)"_s,
+              {{u"I"_s, id(11)}, {u"G"_s, id(601)}, {u"P"_s, id(100)}});
+    env->workType(id(12), u"2"_s, id(100), id(1), u"屋根工事"_s, 0, 0);
+    env->exec(u"INSERT INTO T_KES_NEBIKI (KES_GROUP_ID, KES_NEBIKI_ID, KOSYU_ID) VALUES ('0000000001', '0000000001', :I)"_s,
+              {{u"I"_s, id(12)}});
+    TF_kosyu_list list;
+    list.KOJI_ID = id(100);
+    QVERIFY(showActive(&list));
+    list.KOSYU_LIST_OPEN(QString());
+    list.RxDBGrid1->setFocus();
+    Msg::Recorder boxes;
+    list.list().locate(u"KOSYU_ID"_s, {id(12)});
+    press(list.RxDBGrid1, Qt::Key_F3);
+    QCOMPARE(boxes.texts(), QStringList{u"支払値引が発生しているので削除できません。"_s});
+    // Budget lines alone do not keep a work type: they go with it.
+    boxes.clear();
+    boxes.answer(QMessageBox::Yes);
+    list.list().locate(u"KOSYU_ID"_s, {id(11)});
+    press(list.RxDBGrid1, Qt::Key_F3);
+    QCOMPARE(boxes.texts(), QStringList{u"選択している工種を削除してよろしいですか？"_s});
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I"_s, {{u"I"_s, id(11)}}).toInt(), 0);
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, id(11)}}).toInt(), 0);
+}
+
+QTEST_MAIN(TestKosyuSub)
+#include "tst_kosyusub.moc"
