@@ -308,6 +308,15 @@ bool TF_koji_gappei::runMerge(QWidget* owner, const QString& selectedKojiId)
             qWarning() << "project merge failed:" << e.what();
         }
     }
+    if (merged && DM_db_lookup) {
+        // Deleted sources and renumbered work-type codes must not linger in the lookups other screens show.
+        try {
+            DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
+            DM_db_lookup->refreshLookup(u"CDS_T_KOSYU"_s);
+        } catch (const std::exception& e) {
+            qWarning() << "lookup refresh after the project merge failed:" << e.what();
+        }
+    }
     if (merged)
         Msg::info(u"合併に成功しました。"_s, owner);
     else

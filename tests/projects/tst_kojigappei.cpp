@@ -150,6 +150,9 @@ void TestKojiGappei::mergeNumbersWorkTypesAndAddsRatios()
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_ID = :K"_s, {{"K", id(10)}}).toInt(), 1);
     for (const char* table : {"T_KOSYU", "T_HAIFU"})
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM %1 WHERE KOJI_ID = :K"_s.arg(QString::fromLatin1(table)), {{"K", id(11)}}).toInt(), 0);
+    // The lookups other screens show follow the merge.
+    QCOMPARE(env->lookup->CDS_T_KOSYU->lookup(u"KOSYU_ID"_s, {id(1)}, u"KOSYU_CD"_s).toString(), u"01(1)"_s);
+    QCOMPARE(env->lookup->CDS_T_KOJI->lookup(u"KOJI_ID"_s, {id(11)}, u"KOJI_ID"_s).isValid(), !deleteSources);
     // The dialog has gone and closed its lists.
     QVERIFY(!F_koji_gappei);
     QVERIFY(!env->dm->CDS_MOTO_KOJI->isActive());
