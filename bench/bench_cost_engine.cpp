@@ -136,13 +136,14 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
 
 // Every project from its first month to the end, with allocation, the way a cumulative report asks.
 qint64 engineRun(TDM_db_syukei& dm, const QList<std::pair<QString, QString>>& projects,
-                 costing::Amounts* shares, costing::Amounts* unallocatable, costing::Amounts* common)
+                 costing::Amounts* shares, costing::Amounts* unallocatable, costing::Amounts* common, qint64* load)
 {
     QElapsedTimer t;
     t.start();
     dm.HAIFU_EXEC_FLG = false;
     dm.setKYOTSU(costing::Amounts());
     dm.openRun(2023, 1, 2024, 12);
+    *load = t.elapsed();
     for (const auto& [koji, flag] : projects) {
         const auto first = dm.run()->firstMonth(koji);
         if (!first) {
@@ -190,16 +191,22 @@ int main(int argc, char** argv)
                 list.append({q.value(0).toString(), q.value(1).toString()});
         }
         TDM_db_syukei dm(conn.get());
-        qint64 bare = LLONG_MAX, engine = LLONG_MAX;
+        qint64 bare = LLONG_MAX, engine = LLONG_MAX, load = 0;
         int groups = 0;
         costing::Amounts shares, unallocatable, common;
         for (int round = 0; round < 2; ++round) {
             bare = std::min(bare, bareGroupBy(*conn, &groups));
-            engine = std::min(engine, engineRun(dm, list, &shares, &unallocatable, &common));
+            qint64 l = 0;
+            const qint64 e = engineRun(dm, list, &shares, &unallocatable, &common, &l);
+            if (e < engine) {
+                engine = e;
+                load = l;
+            }
         }
         out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms (" << groups << " groups)\n";
         out << "cost engine, " << list.size() << " projects with allocation: " << engine << " ms ("
-            << QString::number(double(engine) / double(std::max<qint64>(bare, 1)), 'f', 2) << " x the bare query)\n";
+            << QString::number(double(engine) / double(std::max<qint64>(bare, 1)), 'f', 2) << " x the bare query; "
+            << load << " ms of it reading and sharing out)\n";
         const costing::Amounts gap = common - shares - unallocatable;
         out << "common cost " << common.netTotal().toString() << " = shares " << shares.netTotal().toString()
             << " + unallocatable " << unallocatable.netTotal().toString() << " (difference "

@@ -5,6 +5,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <tuple>
+
 namespace costing {
 
 namespace {
@@ -30,17 +33,33 @@ void bindRange(sql::Query& q, MonthRange r)
     q.setParam(QStringLiteral("E_DATE"), r.lastDay());
 }
 
-// Slip lines or payment discounts grouped by project, month and account (and work type).
-QString ownSql(bool discounts, bool byWorkType, bool oneProject)
+// Slip lines or payment discounts grouped by project, month and account (and work type). With
+// common keys, lines of the common project are further grouped by line item and sub-account
+// (discounts by sub-account), so that one pass over the table also gives the common rows; a common
+// row is never split by work type.
+QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject)
 {
     const QString table = discounts ? QStringLiteral("T_KES_NEBIKI") : QStringLiteral("T_DENPYO");
     const QString net = discounts ? QStringLiteral("KESSAI") : QStringLiteral("KINGAKU");
     const QString gross = discounts ? QStringLiteral("KESSAI_KOMI") : QStringLiteral("KINGAKU_KOMI");
-    const QString keys = byWorkType ? QStringLiteral("KOJI_ID, SYUKEI_DATE, KAMOKU_ID, KOSYU_ID")
-                                    : QStringLiteral("KOJI_ID, SYUKEI_DATE, KAMOKU_ID");
-    return QStringLiteral("SELECT %1, SUM(%2) AS KINGAKU, SUM(%3) AS KINGAKU_KOMI FROM %4"
-                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE%5 GROUP BY %1")
-        .arg(keys, net, gross, table, oneProject ? QStringLiteral(" AND KOJI_ID = :KOJI_ID") : QString());
+    // The common project's id is the code's own constant; a parameter in a grouping expression would
+    // not match its twin in the select list.
+    const QString isCommon = QStringLiteral("KOJI_ID = '%1'").arg(CommonProject);
+    QStringList keys{QStringLiteral("KOJI_ID"), QStringLiteral("SYUKEI_DATE"), QStringLiteral("KAMOKU_ID")};
+    if (byWorkType)
+        keys << (commonKeys ? QStringLiteral("IIF(%1, NULL, KOSYU_ID)").arg(isCommon) : QStringLiteral("KOSYU_ID"));
+    if (commonKeys) {
+        if (!discounts)
+            keys << QStringLiteral("IIF(%1, SAIMOKU_ID, NULL)").arg(isCommon);
+        keys << QStringLiteral("IIF(%1, HOJO_KAMOKU_ID, NULL)").arg(isCommon);
+    }
+    QString where = QStringLiteral("SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE");
+    if (oneProject)
+        where += commonKeys ? QStringLiteral(" AND (KOJI_ID = :KOJI_ID OR KOJI_ID = :COMMON)")
+                            : QStringLiteral(" AND KOJI_ID = :KOJI_ID");
+    const QString list = keys.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT %1, SUM(%2), SUM(%3) FROM %4 WHERE %5 GROUP BY %1")
+        .arg(list, net, gross, table, where);
 }
 
 }  // namespace
@@ -55,6 +74,7 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         return run;
 
     const bool oneProject = !options.onlyProject.isEmpty();
+    const bool withCommon = options.withCommon;
     auto noteMonth = [&](const QString& koji, int m) {
         auto it = run->firstMonth_.find(koji);
         if (it == run->firstMonth_.end())
@@ -62,14 +82,40 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         else if (m < *it)
             *it = m;
     };
-    auto addOwn = [&](const QString& koji, int m, int acc, const QString& kosyu, Money net, Money gross) {
-        run->own_[koji].push_back(Cell{m, acc, kosyu, net, gross});
+    auto wanted = [&](const QString& koji) { return !oneProject || koji == options.onlyProject; };
+
+    // Proration accounts by sub-account. A common line on a sub-account missing here is kept all
+    // the same: without a proration account it takes hand-set ratios or stays unallocatable.
+    QHash<QString, int> anbun;
+    if (withCommon) {
+        sql::Query q(conn, QStringLiteral("SELECT HOJO_KAMOKU_ID, ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
+        q.setReadOnly(true);
+        q.open();
+        while (q.next())
+            anbun.insert(q.value(0).toString(), accountIndex(q.value(1).toString()));
+    }
+    auto commonRow = [&](int m, int acc, const QString& saimoku, const QString& hojo, bool discount, Money net,
+                         Money gross) {
+        // Rows of other accounts count nowhere, as such lines do in project cost.
+        if (acc < 0)
+            return;
+        CommonRow row;
+        row.month = m;
+        row.account = acc;
+        row.saimokuId = discount ? DiscountItem : saimoku;
+        row.hojoKamokuId = hojo;
+        row.anbunAccount = anbun.value(hojo, -1);
+        row.discount = discount;
+        row.net = net;
+        row.gross = gross;
+        run->common_.push_back(row);
     };
 
-    // Every project's slip sums per month and account: own cost and the allocation basis at once.
-    const bool ownFromBasis = options.withCommon && !options.byWorkType;
-    if (options.withCommon) {
-        sql::Query q(conn, ownSql(false, false, false));
+    // Slip lines: with the common cost, every project's sums (the allocation basis) in the same pass.
+    // Per work type, the project's own lines are read apart.
+    const bool ownFromBasis = withCommon && !options.byWorkType;
+    if (withCommon) {
+        sql::Query q(conn, ownSql(false, false, true, false));
         q.setReadOnly(true);
         bindRange(q, range);
         q.open();
@@ -79,45 +125,51 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             if (koji.isEmpty() || !m)
                 continue;
             const int acc = accountIndex(q.value(2).toString());
-            const Money net = moneyOf(q.value(3)), gross = moneyOf(q.value(4));
+            const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
             noteMonth(koji, *m);
+            if (koji == CommonProject)
+                commonRow(*m, acc, q.value(3).toString(), q.value(4).toString(), false, net, gross);
             if (acc < 0)
                 continue;
             run->basis_.addSlipSum(koji, *m, acc, net, gross);
-            if (ownFromBasis && (!oneProject || koji == options.onlyProject))
-                addOwn(koji, *m, acc, QString(), net, gross);
+            if (ownFromBasis && wanted(koji))
+                run->own_[koji].push_back(Cell{*m, acc, QString(), net, gross});
         }
     }
     for (const bool discounts : {false, true}) {
         if (!discounts && ownFromBasis)
             continue;
-        sql::Query q(conn, ownSql(discounts, options.byWorkType, oneProject));
+        const bool commonKeys = discounts && withCommon;
+        sql::Query q(conn, ownSql(discounts, options.byWorkType, commonKeys, oneProject));
         q.setReadOnly(true);
         bindRange(q, range);
         if (oneProject)
             q.setParam(QStringLiteral("KOJI_ID"), options.onlyProject);
+        if (commonKeys && oneProject)
+            q.setParam(QStringLiteral("COMMON"), CommonProject);
         q.open();
+        const int c = options.byWorkType ? 4 : 3;
+        const int amounts = c + (commonKeys ? 1 : 0);
         while (q.next()) {
             const QString koji = q.value(0).toString();
             const auto m = monthOf(q.value(1));
             if (koji.isEmpty() || !m)
                 continue;
-            noteMonth(koji, *m);
             const int acc = accountIndex(q.value(2).toString());
+            Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
+            if (commonKeys && koji == CommonProject)
+                commonRow(*m, acc, QString(), q.value(c).toString(), true, net, gross);
+            if (!wanted(koji))
+                continue;
+            noteMonth(koji, *m);
             if (acc < 0)
                 continue;
-            const int c = options.byWorkType ? 4 : 3;
             const QString kosyu = options.byWorkType ? q.value(3).toString() : QString();
-            Money net = moneyOf(q.value(c)), gross = moneyOf(q.value(c + 1));
-            if (discounts) {
-                net = -net;
-                gross = -gross;
-            }
-            addOwn(koji, *m, acc, kosyu, net, gross);
+            run->own_[koji].push_back(discounts ? Cell{*m, acc, kosyu, -net, -gross} : Cell{*m, acc, kosyu, net, gross});
         }
     }
 
-    if (options.withCommon) {
+    if (withCommon) {
         {
             sql::Query q(conn, QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE HAIFU_FLG = :FLG"));
             q.setReadOnly(true);
@@ -152,54 +204,12 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
                     noteMonth(r.kojiId, *m);
             }
         }
-        // Common lines and discounts are kept whether or not their sub-account is in the master:
-        // without a proration account they take hand-set ratios or stay unallocatable.
-        for (const bool discounts : {false, true}) {
-            const QString sqlText =
-                discounts
-                    ? QStringLiteral("SELECT N.HOJO_KAMOKU_ID, N.SYUKEI_DATE, N.KAMOKU_ID, MAX(H.ANBUN_KAMOKU_ID),"
-                                     " SUM(N.KESSAI), SUM(N.KESSAI_KOMI) FROM T_KES_NEBIKI N"
-                                     " LEFT JOIN T_HOJO_KAMOKU H ON H.HOJO_KAMOKU_ID = N.HOJO_KAMOKU_ID"
-                                     " WHERE N.KOJI_ID = :COMMON AND N.SYUKEI_DATE >= :S_DATE AND N.SYUKEI_DATE <= :E_DATE"
-                                     " GROUP BY N.HOJO_KAMOKU_ID, N.SYUKEI_DATE, N.KAMOKU_ID"
-                                     " ORDER BY N.HOJO_KAMOKU_ID, N.SYUKEI_DATE, N.KAMOKU_ID")
-                    : QStringLiteral("SELECT D.SAIMOKU_ID, D.SYUKEI_DATE, D.KAMOKU_ID, D.HOJO_KAMOKU_ID,"
-                                     " MAX(H.ANBUN_KAMOKU_ID), SUM(D.KINGAKU), SUM(D.KINGAKU_KOMI) FROM T_DENPYO D"
-                                     " LEFT JOIN T_HOJO_KAMOKU H ON H.HOJO_KAMOKU_ID = D.HOJO_KAMOKU_ID"
-                                     " WHERE D.KOJI_ID = :COMMON AND D.SYUKEI_DATE >= :S_DATE AND D.SYUKEI_DATE <= :E_DATE"
-                                     " GROUP BY D.SAIMOKU_ID, D.SYUKEI_DATE, D.KAMOKU_ID, D.HOJO_KAMOKU_ID"
-                                     " ORDER BY D.SAIMOKU_ID, D.SYUKEI_DATE, D.KAMOKU_ID, D.HOJO_KAMOKU_ID");
-            sql::Query q(conn, sqlText);
-            q.setReadOnly(true);
-            q.setParam(QStringLiteral("COMMON"), CommonProject);
-            bindRange(q, range);
-            q.open();
-            while (q.next()) {
-                const auto m = monthOf(q.value(1));
-                if (!m)
-                    continue;
-                CommonRow row;
-                row.month = *m;
-                row.discount = discounts;
-                row.account = accountIndex(q.value(2).toString());
-                if (discounts) {
-                    row.saimokuId = DiscountItem;
-                    row.hojoKamokuId = q.value(0).toString();
-                    row.anbunAccount = accountIndex(q.value(3).toString());
-                    row.net = moneyOf(q.value(4));
-                    row.gross = moneyOf(q.value(5));
-                } else {
-                    row.saimokuId = q.value(0).toString();
-                    row.hojoKamokuId = q.value(3).toString();
-                    row.anbunAccount = accountIndex(q.value(4).toString());
-                    row.net = moneyOf(q.value(5));
-                    row.gross = moneyOf(q.value(6));
-                }
-                // Rows of other accounts count nowhere, as such lines do in project cost.
-                if (row.account >= 0)
-                    run->common_.push_back(row);
-            }
-        }
+        // Lines by line item and month, then discounts by sub-account and month: each row's share
+        // is rounded on its own, so the order is fixed.
+        std::stable_sort(run->common_.begin(), run->common_.end(), [](const CommonRow& a, const CommonRow& b) {
+            return std::tie(a.discount, a.saimokuId, a.hojoKamokuId, a.month, a.account) <
+                   std::tie(b.discount, b.saimokuId, b.hojoKamokuId, b.month, b.account);
+        });
         run->basis_.finish();
         run->shareOut();
     }
