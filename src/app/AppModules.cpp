@@ -1,5 +1,7 @@
 #include "AppModules.h"
 
+#include <costing/DMcant_haifu.h>
+#include <costing/DMdb_syukei.h>
 #include <data/DMdb_delete.h>
 #include <data/DMdb_import.h>
 #include <data/DMdb_list.h>
@@ -14,6 +16,8 @@ void CreateDataModules()
     DM_db_lookup->setConnection(&DM_db_m->SQLC_DB);
     DM_db_list = new TDM_db_list(&DM_db_m->SQLC_DB);
     DM_db_shiire = new TDM_db_shiire(&DM_db_m->SQLC_DB);
+    DM_db_syukei = new TDM_db_syukei(&DM_db_m->SQLC_DB);
+    DM_cant_haifu = new TDM_cant_haifu(&DM_db_m->SQLC_DB);
     DM_db_delete = new TDM_db_delete(&DM_db_m->SQLC_DB);
     DM_db_import = new TDM_db_import(&DM_db_m->SQLC_DB);
 }
@@ -24,6 +28,10 @@ void FreeDataModules()
     DM_db_import = nullptr;
     delete DM_db_delete;
     DM_db_delete = nullptr;
+    delete DM_cant_haifu;
+    DM_cant_haifu = nullptr;
+    delete DM_db_syukei;
+    DM_db_syukei = nullptr;
     delete DM_db_shiire;
     DM_db_shiire = nullptr;
     delete DM_db_list;

@@ -1,0 +1,84 @@
+#pragma once
+// The allocation rule of the system, in one place: for a common row (month, line item or the
+// discount item "9999999999", proration account) and a project, the ratio N/D of the row that the
+// project takes, and the share amount × N / D. The cost engine, the cost detail, the allocation
+// screen and the monthly statement all ask here. Built by CostRun from one read of a month range;
+// throws DataSetError naming month, line item and project for a hand-set ratio that is no number.
+#include "CostAmounts.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <vector>
+
+namespace costing {
+
+struct Ratio {
+    enum class Source { None, HandSet, Automatic };
+    double n = 0;
+    double d = 0;
+    Source source = Source::None;
+    // The comparison with 0 is exact: a basis that sums to 0 gives no share.
+    bool givesShare() const { return n != 0 && d != 0; }
+};
+
+struct HandSetRatio {
+    QString kojiId;
+    QString text;       // HAIFU_RITSU as stored
+    double percent = 0;
+    bool numeric = false;
+    QString kojiCd;     // for the message when text is no number
+    QString saimokuCd;
+};
+
+class AllocationBasis {
+public:
+    explicit AllocationBasis(bool taxIncludedBasis = true) : taxIncluded_(taxIncludedBasis) {}
+
+    bool taxIncludedBasis() const { return taxIncluded_; }
+
+    // --- building (CostRun)
+    void addAllocationProject(const QString& kojiId);
+    // A project's slip sums of a month and account; only the one the tax basis names is kept.
+    void addSlipSum(const QString& kojiId, int month, int account, Money net, Money gross);
+    // The first row of a month, line item and project counts, as a lookup by key finds it.
+    void addHandSet(int month, const QString& saimokuId, const HandSetRatio& r);
+    // Denominators: per month and account, the sum over allocation projects.
+    void finish();
+
+    // --- the rule
+    bool isAllocationProject(const QString& kojiId) const { return allocation_.contains(kojiId); }
+    const QSet<QString>& allocationProjects() const { return allocation_; }
+    // N/D of the row for the project: its hand-set ratio when the month and line item have any
+    // (0 for a project without one), else its slip sum in the proration account over that of all
+    // allocation projects (D = 0 when no allocation project has one), else nothing.
+    Ratio ratio(int month, const QString& saimokuId, int anbunAccount, const QString& kojiId) const;
+    // The part of the row that no allocation project takes: what hand-set ratios of allocation
+    // projects leave, the whole row without a basis or with a basis that sums to 0.
+    Ratio remainder(int month, const QString& saimokuId, int anbunAccount) const;
+    // Amount × N / D in extended precision, rounded to the ten-thousandth (ties to even); 0 without share.
+    static Money share(Money amount, const Ratio& r);
+
+    // Projects that can take a share of the row (hand-set ratios, or slip sums in the proration account).
+    QList<QString> candidates(int month, const QString& saimokuId, int anbunAccount) const;
+    bool hasHandSet(int month, const QString& saimokuId) const;
+
+private:
+    struct ItemKey {
+        int month;
+        QString item;
+        friend bool operator==(const ItemKey&, const ItemKey&) = default;
+        friend size_t qHash(const ItemKey& k, size_t seed = 0) { return qHashMulti(seed, k.month, k.item); }
+    };
+    static int basisKey(int month, int account) { return month * AccountCount + account; }
+    const HandSetRatio* handSet(int month, const QString& saimokuId, const QString& kojiId) const;
+    [[noreturn]] static void notNumeric(int month, const QString& saimokuId, const HandSetRatio& r);
+
+    bool taxIncluded_;
+    QSet<QString> allocation_;
+    QHash<ItemKey, std::vector<HandSetRatio>> handSet_;
+    QHash<int, QHash<QString, Money>> numerators_;  // basisKey → project → slip sum
+    QHash<int, Money> denominators_;                // basisKey → sum over allocation projects
+};
+
+}  // namespace costing

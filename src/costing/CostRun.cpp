@@ -1,0 +1,347 @@
+#include "CostRun.h"
+
+#include <sql/Connection.h>
+#include <sql/Query.h>
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <tuple>
+
+namespace costing {
+
+namespace {
+
+Money moneyOf(const QVariant& v)
+{
+    return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money::zero();
+}
+
+std::optional<int> monthOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    const QDate d = v.metaType().id() == QMetaType::QDate ? v.toDate() : v.toDateTime().date();
+    if (!d.isValid())
+        return std::nullopt;
+    return monthKey(d);
+}
+
+void bindRange(sql::Query& q, MonthRange r)
+{
+    q.setParam(QStringLiteral("S_DATE"), r.firstDay());
+    q.setParam(QStringLiteral("E_DATE"), r.lastDay());
+}
+
+// Slip lines or payment discounts grouped by project, month and account (and work type). With
+// common keys, lines of the common project are further grouped by line item and sub-account
+// (discounts by sub-account), so that one pass over the table also gives the common rows; a common
+// row is never split by work type.
+QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject)
+{
+    const QString table = discounts ? QStringLiteral("T_KES_NEBIKI") : QStringLiteral("T_DENPYO");
+    const QString net = discounts ? QStringLiteral("KESSAI") : QStringLiteral("KINGAKU");
+    const QString gross = discounts ? QStringLiteral("KESSAI_KOMI") : QStringLiteral("KINGAKU_KOMI");
+    // The common project's id is the code's own constant; a parameter in a grouping expression would
+    // not match its twin in the select list.
+    const QString isCommon = QStringLiteral("KOJI_ID = '%1'").arg(CommonProject);
+    QStringList keys{QStringLiteral("KOJI_ID"), QStringLiteral("SYUKEI_DATE"), QStringLiteral("KAMOKU_ID")};
+    if (byWorkType)
+        keys << (commonKeys ? QStringLiteral("IIF(%1, NULL, KOSYU_ID)").arg(isCommon) : QStringLiteral("KOSYU_ID"));
+    if (commonKeys) {
+        if (!discounts)
+            keys << QStringLiteral("IIF(%1, SAIMOKU_ID, NULL)").arg(isCommon);
+        keys << QStringLiteral("IIF(%1, HOJO_KAMOKU_ID, NULL)").arg(isCommon);
+    }
+    QString where = QStringLiteral("SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE");
+    if (oneProject)
+        where += commonKeys ? QStringLiteral(" AND (KOJI_ID = :KOJI_ID OR KOJI_ID = :COMMON)")
+                            : QStringLiteral(" AND KOJI_ID = :KOJI_ID");
+    const QString list = keys.join(QStringLiteral(", "));
+    return QStringLiteral("SELECT %1, SUM(%2), SUM(%3) FROM %4 WHERE %5 GROUP BY %1")
+        .arg(list, net, gross, table, where);
+}
+
+}  // namespace
+
+std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, const RunOptions& options)
+{
+    std::unique_ptr<CostRun> run(new CostRun);
+    run->range_ = range;
+    run->options_ = options;
+    run->basis_ = AllocationBasis(options.taxIncludedBasis);
+    if (range.isEmpty())
+        return run;
+
+    const bool oneProject = !options.onlyProject.isEmpty();
+    const bool withCommon = options.withCommon;
+    auto noteMonth = [&](const QString& koji, int m) {
+        auto it = run->firstMonth_.find(koji);
+        if (it == run->firstMonth_.end())
+            run->firstMonth_.insert(koji, m);
+        else if (m < *it)
+            *it = m;
+    };
+    auto wanted = [&](const QString& koji) { return !oneProject || koji == options.onlyProject; };
+
+    // Proration accounts by sub-account. A common line on a sub-account missing here is kept all
+    // the same: without a proration account it takes hand-set ratios or stays unallocatable.
+    QHash<QString, int> anbun;
+    if (withCommon) {
+        sql::Query q(conn, QStringLiteral("SELECT HOJO_KAMOKU_ID, ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
+        q.setReadOnly(true);
+        q.open();
+        while (q.next())
+            anbun.insert(q.value(0).toString(), accountIndex(q.value(1).toString()));
+    }
+    auto commonRow = [&](int m, int acc, const QString& saimoku, const QString& hojo, bool discount, Money net,
+                         Money gross) {
+        // Rows of other accounts count nowhere, as such lines do in project cost.
+        if (acc < 0)
+            return;
+        CommonRow row;
+        row.month = m;
+        row.account = acc;
+        row.saimokuId = discount ? DiscountItem : saimoku;
+        row.hojoKamokuId = hojo;
+        row.anbunAccount = anbun.value(hojo, -1);
+        row.discount = discount;
+        row.net = net;
+        row.gross = gross;
+        run->common_.push_back(row);
+    };
+
+    // Slip lines: with the common cost, every project's sums (the allocation basis) in the same pass.
+    // Per work type, the project's own lines are read apart.
+    const bool ownFromBasis = withCommon && !options.byWorkType;
+    if (withCommon) {
+        sql::Query q(conn, ownSql(false, false, true, false));
+        q.setReadOnly(true);
+        bindRange(q, range);
+        q.open();
+        while (q.next()) {
+            const QString koji = q.value(0).toString();
+            const auto m = monthOf(q.value(1));
+            if (koji.isEmpty() || !m)
+                continue;
+            const int acc = accountIndex(q.value(2).toString());
+            const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
+            noteMonth(koji, *m);
+            if (koji == CommonProject)
+                commonRow(*m, acc, q.value(3).toString(), q.value(4).toString(), false, net, gross);
+            if (acc < 0)
+                continue;
+            run->basis_.addSlipSum(koji, *m, acc, net, gross);
+            if (ownFromBasis && wanted(koji))
+                run->own_[koji].push_back(Cell{*m, acc, QString(), net, gross});
+        }
+    }
+    for (const bool discounts : {false, true}) {
+        if (!discounts && ownFromBasis)
+            continue;
+        const bool commonKeys = discounts && withCommon;
+        sql::Query q(conn, ownSql(discounts, options.byWorkType, commonKeys, oneProject));
+        q.setReadOnly(true);
+        bindRange(q, range);
+        if (oneProject)
+            q.setParam(QStringLiteral("KOJI_ID"), options.onlyProject);
+        if (commonKeys && oneProject)
+            q.setParam(QStringLiteral("COMMON"), CommonProject);
+        q.open();
+        const int c = options.byWorkType ? 4 : 3;
+        const int amounts = c + (commonKeys ? 1 : 0);
+        while (q.next()) {
+            const QString koji = q.value(0).toString();
+            const auto m = monthOf(q.value(1));
+            if (koji.isEmpty() || !m)
+                continue;
+            const int acc = accountIndex(q.value(2).toString());
+            Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
+            if (commonKeys && koji == CommonProject)
+                commonRow(*m, acc, QString(), q.value(c).toString(), true, net, gross);
+            if (!wanted(koji))
+                continue;
+            noteMonth(koji, *m);
+            if (acc < 0)
+                continue;
+            const QString kosyu = options.byWorkType ? q.value(3).toString() : QString();
+            run->own_[koji].push_back(discounts ? Cell{*m, acc, kosyu, -net, -gross} : Cell{*m, acc, kosyu, net, gross});
+        }
+    }
+
+    if (withCommon) {
+        {
+            sql::Query q(conn, QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE HAIFU_FLG = :FLG"));
+            q.setReadOnly(true);
+            q.setParam(QStringLiteral("FLG"), AllocationFlag);
+            q.open();
+            while (q.next())
+                run->basis_.addAllocationProject(q.value(0).toString());
+        }
+        {
+            // The first row of a month, line item and project counts, as the ratios are ordered.
+            sql::Query q(conn, QStringLiteral(
+                                   "SELECT R.SYUKEI_DATE, R.SAIMOKU_ID, R.KOJI_ID, R.HAIFU_RITSU, K.KOJI_CD, S.SAIMOKU_CD"
+                                   " FROM T_HAIFU R LEFT JOIN T_KOJI K ON K.KOJI_ID = R.KOJI_ID"
+                                   " LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = R.SAIMOKU_ID"
+                                   " WHERE R.SYUKEI_DATE >= :S_DATE AND R.SYUKEI_DATE <= :E_DATE"
+                                   " ORDER BY R.SYUKEI_DATE, R.SAIMOKU_ID, R.KOJI_ID"));
+            q.setReadOnly(true);
+            bindRange(q, range);
+            q.open();
+            while (q.next()) {
+                const auto m = monthOf(q.value(0));
+                if (!m)
+                    continue;
+                HandSetRatio r;
+                r.kojiId = q.value(2).toString();
+                r.text = q.value(3).toString();
+                r.percent = r.text.trimmed().toDouble(&r.numeric);
+                r.kojiCd = q.value(4).toString();
+                r.saimokuCd = q.value(5).toString();
+                run->basis_.addHandSet(*m, q.value(1).toString(), r);
+                if (!r.kojiId.isEmpty())
+                    noteMonth(r.kojiId, *m);
+            }
+        }
+        // Lines by line item and month, then discounts by sub-account and month: each row's share
+        // is rounded on its own, so the order is fixed.
+        std::stable_sort(run->common_.begin(), run->common_.end(), [](const CommonRow& a, const CommonRow& b) {
+            return std::tie(a.discount, a.saimokuId, a.hojoKamokuId, a.month, a.account) <
+                   std::tie(b.discount, b.saimokuId, b.hojoKamokuId, b.month, b.account);
+        });
+        run->basis_.finish();
+        run->shareOut();
+    }
+    return run;
+}
+
+void CostRun::shareOut()
+{
+    for (const CommonRow& row : common_) {
+        const double sign = row.discount ? -1 : 1;
+        const Money net = sign < 0 ? -row.net : row.net;
+        const Money gross = sign < 0 ? -row.gross : row.gross;
+        Amounts& c = commonByMonth_[row.month];
+        c.net[row.account] += net;
+        c.gross[row.account] += gross;
+
+        // Each row's share is rounded on its own.
+        for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount)) {
+            const Ratio r = basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji);
+            if (!r.givesShare())
+                continue;
+            Amounts& s = shares_[koji][row.month];
+            s.net[row.account] += AllocationBasis::share(net, r);
+            s.gross[row.account] += AllocationBasis::share(gross, r);
+        }
+        const Ratio rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
+        Amounts& u = unallocatable_[row.month];
+        u.net[row.account] += AllocationBasis::share(net, rest);
+        u.gross[row.account] += AllocationBasis::share(gross, rest);
+    }
+}
+
+bool CostRun::covers(const QString& kojiId, MonthRange r) const
+{
+    if (!range_.contains(r))
+        return false;
+    return options_.onlyProject.isEmpty() || options_.onlyProject == kojiId;
+}
+
+Amounts CostRun::sumMonths(const std::map<int, Amounts>& byMonth, MonthRange r)
+{
+    Amounts out;
+    for (auto it = byMonth.lower_bound(r.first); it != byMonth.end() && it->first <= r.last; ++it)
+        out += it->second;
+    return out;
+}
+
+Amounts CostRun::own(const QString& kojiId, MonthRange r) const
+{
+    Amounts out;
+    const auto it = own_.constFind(kojiId);
+    if (it == own_.cend())
+        return out;
+    for (const Cell& c : it.value()) {
+        if (!r.contains(c.month))
+            continue;
+        out.net[c.account] += c.net;
+        out.gross[c.account] += c.gross;
+    }
+    return out;
+}
+
+QHash<QString, CostRun::WorkTypeCost> CostRun::ownByWorkType(const QString& kojiId, MonthRange r) const
+{
+    QHash<QString, WorkTypeCost> out;
+    const auto it = own_.constFind(kojiId);
+    if (it == own_.cend())
+        return out;
+    for (const Cell& c : it.value()) {
+        if (!r.contains(c.month))
+            continue;
+        WorkTypeCost& w = out[c.kosyuId];
+        w.amounts.net[c.account] += c.net;
+        w.amounts.gross[c.account] += c.gross;
+        w.booked[size_t(c.account)] = true;
+    }
+    return out;
+}
+
+Amounts CostRun::share(const QString& kojiId, MonthRange r) const
+{
+    const auto it = shares_.constFind(kojiId);
+    return it == shares_.cend() ? Amounts() : sumMonths(it.value(), r);
+}
+
+ProjectFigures CostRun::project(const QString& kojiId, const QString& haifuFlg, MonthRange r) const
+{
+    return project(kojiId, haifuFlg, r, options_.allocate);
+}
+
+ProjectFigures CostRun::project(const QString& kojiId, const QString& haifuFlg, MonthRange r, bool allocate) const
+{
+    ProjectFigures f;
+    f.own = own(kojiId, r);
+    if (haifuFlg == AllocationFlag)
+        f.share = share(kojiId, r);
+    f.total = f.own;
+    if (allocate)
+        f.total += f.share;
+    else
+        f.kyotsu = f.share;
+    return f;
+}
+
+Amounts CostRun::commonCost(MonthRange r) const
+{
+    return sumMonths(commonByMonth_, r);
+}
+
+Amounts CostRun::unallocatable(MonthRange r) const
+{
+    return sumMonths(unallocatable_, r);
+}
+
+std::optional<int> CostRun::firstMonth(const QString& kojiId) const
+{
+    const auto it = firstMonth_.constFind(kojiId);
+    if (it == firstMonth_.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QStringList CostRun::projects() const
+{
+    QSet<QString> all(own_.keyBegin(), own_.keyEnd());
+    for (auto it = shares_.keyBegin(); it != shares_.keyEnd(); ++it)
+        all.insert(*it);
+    for (auto it = firstMonth_.keyBegin(); it != firstMonth_.keyEnd(); ++it)
+        all.insert(*it);
+    QStringList out(all.begin(), all.end());
+    out.sort();
+    return out;
+}
+
+}  // namespace costing

@@ -1,0 +1,115 @@
+#pragma once
+// One read of the cost model over a month range: every project's slip cost less its payment
+// discounts per month and account (and work type), the common lines and discounts with their
+// proration accounts, the hand-set ratios and the allocation basis, each read with one grouped
+// statement; then every common row is shared out once. Projects are answered from hashed maps for
+// any months inside the range, so a report's per-project starts cost nothing more.
+// Throws sql::DbError for database failures and DataSetError for a hand-set ratio that is no number;
+// a run that threw gives no figures at all.
+#include "AllocationRule.h"
+#include "CostAmounts.h"
+
+#include <QHash>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sql {
+class Connection;
+}
+
+namespace costing {
+
+struct RunOptions {
+    // HaifuTaxFlg: "税込" bases automatic ratios on the amounts with tax, anything else on those without.
+    bool taxIncludedBasis = true;
+    // The allocation switch: a project's share goes into its own totals, or else beside them.
+    bool allocate = true;
+    // Keep own cost per work type (KOSYU_ID); empty work type as "".
+    bool byWorkType = false;
+    // Read the common cost and the allocation basis (needed for any share or unallocatable figure).
+    bool withCommon = true;
+    // Empty: every project. Otherwise own cost is read for this project only.
+    QString onlyProject;
+
+    static bool taxIncluded(const QString& haifuTaxFlg) { return haifuTaxFlg == TaxIncludedBasis; }
+};
+
+struct ProjectFigures {
+    Amounts own;      // slip lines less payment discounts
+    Amounts share;    // allocated common cost (zero unless the project's flag is "配賦")
+    Amounts total;    // own, plus the share with the allocation switch on
+    Amounts kyotsu;   // the share with the switch off
+};
+
+// A common line group or common discount group of one month.
+struct CommonRow {
+    int month = 0;
+    QString saimokuId;       // the line item; "9999999999" for discounts
+    QString hojoKamokuId;
+    int account = -1;
+    int anbunAccount = -1;   // -1: the sub-account has none, or is unknown
+    bool discount = false;
+    Money net, gross;        // as booked (positive for a discount)
+};
+
+class CostRun {
+public:
+    static std::unique_ptr<CostRun> load(sql::Connection& conn, MonthRange range, const RunOptions& options);
+
+    MonthRange range() const { return range_; }
+    const RunOptions& options() const { return options_; }
+    const AllocationBasis& basis() const { return basis_; }
+    const std::vector<CommonRow>& commonRows() const { return common_; }
+
+    // Whether this run can answer for the project and months.
+    bool covers(const QString& kojiId, MonthRange r) const;
+
+    // The project's figures over r (inside the run's range); haifuFlg is the caller's project flag.
+    ProjectFigures project(const QString& kojiId, const QString& haifuFlg, MonthRange r) const;
+    ProjectFigures project(const QString& kojiId, const QString& haifuFlg, MonthRange r, bool allocate) const;
+    Amounts own(const QString& kojiId, MonthRange r) const;
+    // The share the project takes as an allocation project (whatever its own flag).
+    Amounts share(const QString& kojiId, MonthRange r) const;
+    // Own cost per work type ("" for lines without one) and which accounts had lines; needs byWorkType.
+    struct WorkTypeCost {
+        Amounts amounts;
+        std::array<bool, AccountCount> booked{};
+    };
+    QHash<QString, WorkTypeCost> ownByWorkType(const QString& kojiId, MonthRange r) const;
+
+    // Common lines less common discounts, per account.
+    Amounts commonCost(MonthRange r) const;
+    // What no allocation project takes (per-share rounding aside): common cost = shares + this.
+    Amounts unallocatable(MonthRange r) const;
+
+    // The project's first month with a slip line, a payment discount or a hand-set ratio, in the range.
+    std::optional<int> firstMonth(const QString& kojiId) const;
+    // Projects with own cost, shares or hand-set ratios in the range.
+    QStringList projects() const;
+
+private:
+    CostRun() = default;
+    struct Cell {
+        int month;
+        int account;
+        QString kosyuId;
+        Money net, gross;
+    };
+    void shareOut();
+    static Amounts sumMonths(const std::map<int, Amounts>& byMonth, MonthRange r);
+
+    MonthRange range_;
+    RunOptions options_;
+    AllocationBasis basis_;
+    QHash<QString, std::vector<Cell>> own_;
+    std::vector<CommonRow> common_;
+    QHash<QString, std::map<int, Amounts>> shares_;
+    std::map<int, Amounts> commonByMonth_;
+    std::map<int, Amounts> unallocatable_;
+    QHash<QString, int> firstMonth_;
+};
+
+}  // namespace costing

@@ -1,0 +1,106 @@
+#pragma once
+// The totals data module (created sixth at start-up, on DM_db_m's business connection): the cost
+// engine's seventeen properties and routines, the period queries of the reports, and the man-day
+// totals. The figures come from CostRun; a report opens one run for its project loop
+// (openRun/closeRun), otherwise each call reads its own. Throws sql::DbError for database failures
+// and DataSetError for a stored ratio that is no number; the properties then hold zeros, never
+// partial figures.
+#include "CostAmounts.h"
+#include "CostRun.h"
+
+#include <dataset/ClientDataSet.h>
+#include <sql/Connection.h>
+#include <sql/Query.h>
+
+#include <QDate>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+class TDM_db_syukei : public QObject {
+    Q_OBJECT
+public:
+    explicit TDM_db_syukei(sql::Connection* conn, QObject* parent = nullptr);
+    ~TDM_db_syukei() override;
+
+    // --- the engine's properties
+    Money G410 = Money::zero(), G420 = Money::zero(), G430 = Money::zero(), G450 = Money::zero();
+    Money G410_KOMI = Money::zero(), G420_KOMI = Money::zero(), G430_KOMI = Money::zero(), G450_KOMI = Money::zero();
+    Money KYOTSU_G410 = Money::zero(), KYOTSU_G420 = Money::zero(), KYOTSU_G430 = Money::zero(),
+          KYOTSU_G450 = Money::zero();
+    Money KYOTSU_G410_KOMI = Money::zero(), KYOTSU_G420_KOMI = Money::zero(), KYOTSU_G430_KOMI = Money::zero(),
+          KYOTSU_G450_KOMI = Money::zero();
+    // True: a project's share goes into G410…; False: into KYOTSU_G410…. Read at each call.
+    bool HAIFU_EXEC_FLG = false;
+    // The main window's setting; "税込" bases automatic ratios on amounts with tax. Read at each call.
+    QString HaifuTaxFlg = costing::TaxIncludedBasis;
+
+    costing::Amounts G() const;
+    void setG(const costing::Amounts& a);
+    costing::Amounts KYOTSU() const;
+    void setKYOTSU(const costing::Amounts& a);
+
+    // --- queries
+    sql::Query SQLQ_GENKA;      // a project's slip cost per account (or work type and account)
+    sql::Query SQLQ_K_NEBIKI;   // the same of its payment discounts
+    sql::Query SQLQ_GENKA_KIKAN;
+    sql::Query SQLQ_K_NEBIKI_KIKAN;
+    sql::Query SQLQ_HAIFU_KIKAN;
+    sql::Query SQLQ_UKEOI;
+    sql::Query SQLQ_SEIKYU;
+    sql::Query SQLQ_NYUKIN;
+    sql::Query SQLQ_TMP;
+    sql::Query SQLQ_TMP2;
+    sql::Query SQLQ_CALC;
+    sql::Query SQLQ_CALC2;
+
+    // --- result datasets filled by their screens (command text set at run time)
+    ClientDataSet* CDS_NINKU;
+    ClientDataSet* CDS_NINKU_SUII;
+    ClientDataSet* CDS_NINKU_HAIBUN;
+    ClientDataSet* CDS_TMP;
+    ClientDataSet* CDS_TMP2;
+
+    // --- the engine
+    // Sets the texts of SQLQ_GENKA and SQLQ_K_NEBIKI for a report ("未成工事集計表", "完成工事集計表":
+    // per account; "工事台帳・工種別原価": per work type and account; any other: empty). The engine's
+    // figures do not depend on it.
+    void GENKA_SQL_SET(const QString& reportName);
+    // The project's cost per account over the months into G410…G450_KOMI; with HAIFU_FLG "配賦" its
+    // share of common cost goes into them or into KYOTSU_G410… as HAIFU_EXEC_FLG says.
+    void KAMOKU_GENKA_SUMMARY(quint16 S_Y, quint16 S_M, quint16 E_Y, quint16 E_M, const QString& KOJI_ID,
+                              const QString& HAIFU_FLG);
+    // Spreads the project's cost over the work-type rows of ds ("9999999995" for cost without a known
+    // work type) and, with allocation, puts its share on the row "9999999996"; G410… end holding the share.
+    void CDS_KOSYU_GENKA_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y, quint16 E_M, const QString& KOJI_ID,
+                                const QString& HAIFU_FLG, ClientDataSet& ds);
+
+    // A report's project loop: one read of the months for every call inside them until closeRun.
+    // The run takes HaifuTaxFlg as it stands now; calls made with another setting read their own.
+    void openRun(quint16 S_Y, quint16 S_M, quint16 E_Y, quint16 E_M);
+    void closeRun();
+    const costing::CostRun* run() const { return run_.get(); }
+
+    // A project's first month with cost lines or payment discounts, or else with a hand-set ratio
+    // (SQLQ_GENKA_KIKAN, SQLQ_K_NEBIKI_KIKAN, SQLQ_HAIFU_KIKAN); none when it has none of them.
+    std::optional<QDate> COST_START(const QString& KOJI_ID);
+
+    // Adds the sub-account (SORT_ID 3), account (4) and grand total (5) rows to a man-day dataset
+    // ordered by account, sub-account and line item. Level "摘要" captions sub-account rows "【…　計】".
+    static void CALC_NINKU(ClientDataSet& DataSet, const QString& Level);
+
+    // The after-open handler of the result datasets: nothing to do.
+    void LOG_CHANGE_DISABLED(ClientDataSet&) {}
+
+    static const QString NoWorkTypeId;     // "9999999995"
+    static const QString AllocatedRowId;   // "9999999996"
+
+private:
+    costing::RunOptions options(const QString& kojiId, bool withCommon, bool byWorkType) const;
+    ClientDataSet* make(const QString& name, bool logChangeDisabled);
+
+    sql::Connection* conn_;
+    std::unique_ptr<costing::CostRun> run_;
+};
+
+extern TDM_db_syukei* DM_db_syukei;
