@@ -124,9 +124,8 @@ void TDM_db_shiire::CALC_TAX(Field& field)
         return;
     }
     try {
-        const Money rate = moneyOrZero(ds.fieldByName(u"TAX_RITSU"_s)) / 100;
-        const Money t = kingaku.asMoney() * rate.toLongDouble();
-        setMoney(tax, rounding::roundTax(t.toLongDouble(), rule));
+        // amount × rate / 100, then rounded: the rate divided first would lose a rate's third decimal.
+        setMoney(tax, rounding::taxByRule(kingaku.asMoney(), moneyOrZero(ds.fieldByName(u"TAX_RITSU"_s)), rule));
     } catch (const std::overflow_error&) {
         tax.clear();
         UiHooks::warn(amountFailureText());

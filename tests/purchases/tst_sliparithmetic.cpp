@@ -5,6 +5,7 @@
 #include <purchases/SlipRules.h>
 
 #include <data/CodeEntry.h>
+#include <data/Rounding.h>
 
 #include <QTest>
 
@@ -74,6 +75,23 @@ private slots:
         QCOMPARE(text(ds->fieldByName(QStringLiteral("TAX")).value()), text(tax));
         QCOMPARE(text(ds->fieldByName(QStringLiteral("KINGAKU_KOMI")).value()), text(komi));
         QVERIFY(m.warnings.isEmpty());
+    }
+
+    // A rate with three decimals: the line's tax is the company-wide rule's (amount × rate / 100, then
+    // rounded), the figure the cost reports compute from the same line.
+    void threeDecimalRate()
+    {
+        ClientDataSet* ds = m.shiire->CDS_DENPYO;
+        m.openNewSlip(ds, m.world.vendorRound);
+        ds->append();
+        ds->fieldByName(QStringLiteral("TAX_ID")).setValue(QStringLiteral("0000000001"));
+        PurchaseModules::type(ds, QStringLiteral("TAX_RITSU"), QStringLiteral("8.125"));
+        PurchaseModules::type(ds, QStringLiteral("SU"), QStringLiteral("1"));
+        PurchaseModules::type(ds, QStringLiteral("TANKA"), QStringLiteral("100000"));
+        const Money expected = rounding::taxByRule(Money(100000), Money(8.125), QStringLiteral("四捨五入"));
+        QCOMPARE(expected, Money(8125));
+        QCOMPARE(ds->fieldByName(QStringLiteral("TAX")).asMoney(), expected);
+        QCOMPARE(ds->fieldByName(QStringLiteral("KINGAKU_KOMI")).asMoney(), Money(108125));
     }
 
     // A tax kind named 非課税 gives no tax and rate 0 whatever the vendor.
