@@ -238,7 +238,12 @@ public:
         p->fillRect(r, st.background);
         p->setFont(st.font);
         p->setPen(st.text);
-        const QRect textRect = r.adjusted(2, 0, -2, -1);
+        QRect textRect = r.adjusted(2, 0, -2, -1);
+        if (!st.icon.isNull()) {
+            // A picture 2 pixels in from the left and top, the text after it.
+            st.icon.paint(p, QRect(r.left() + 4, r.top() + 2, 16, 16));
+            textRect.setLeft(r.left() + 26);
+        }
         const Qt::Alignment h = (st.alignment ? st.alignment : col.alignment) & Qt::AlignHorizontal_Mask;
         const QString text = QFontMetrics(st.font).elidedText(st.content.value_or(opt.text), Qt::ElideRight, textRect.width());
         p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);

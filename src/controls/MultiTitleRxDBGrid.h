@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QStringList>
+#include <QIcon>
 #include <QTableView>
 #include <functional>
 #include <optional>
@@ -48,6 +49,7 @@ struct GridCellStyle {
     bool selected = false;
     std::optional<QString> content = std::nullopt;  // set: drawn instead of the cell's text (a label of a summary row)
     Qt::Alignment alignment = {};               // set: instead of the column's alignment
+    QIcon icon = {};                            // set: a 16 by 16 picture before the text (a folder)
 };
 
 class TMultiTitleRxDBGrid : public QTableView {

@@ -27,6 +27,7 @@ enum class PickerKind {
     ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
     KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
+    KojiList,         // projects: CDS_KOJI_LIST (scope: ProjectLists::pickerScope)
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker

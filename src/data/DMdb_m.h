@@ -148,6 +148,9 @@ public:
     // mode ("発注先", "社員"), the cost-item picker's caller ("部材登録"), the contract's project id.
     // Database errors are thrown; a text the database cannot store throws ValidationError.
     CodeResolution resolveCode(PickerKind kind, const QString& text, const QString& scope = {});
+private:
+    CodeResolution resolveProjectCode(CodeResolution r, const QString& scope);
+public:
 
     // Reference fields hold a record id and show the record's code. Display: empty for an empty id, an
     // unknown id or a closed lookup. Entry: the text upper-cased; empty clears; a resolved code stores

@@ -4,6 +4,7 @@
 #include "CostAccounts.h"
 #include "DMdb_m.h"
 #include "DMdb_m_parts.h"
+#include "ProjectLists.h"
 #include "SearchText.h"
 
 #include <sql/Query.h>
@@ -82,12 +83,36 @@ const CodeSource& sourceOf(PickerKind kind)
     case PickerKind::SaimokuList: return kSaimoku;
     case PickerKind::HinmeiList1: return kHinmei;
     case PickerKind::NohinsakiList: return kNohinsaki;
-    case PickerKind::BikouList: break;
+    case PickerKind::BikouList:
+    case PickerKind::KojiList:
+        break;
     }
     throw std::logic_error("no typed code for this kind of record");
 }
 
 }  // namespace
+
+// A project code is taken when the first row of the picker's list for it (the reserved projects the
+// caller lists first, then the projects by code) has exactly that code. The picker's folder and
+// progress filters do not apply to a typed code.
+CodeResolution TDM_db_m::resolveProjectCode(CodeResolution r, const QString& scope)
+{
+    ProjectLists::PickerFilter filter = ProjectLists::filterOfScope(scope);
+    filter.text = r.code;
+    const ListStatement s = ProjectLists::pickerList(filter);
+    sql::Query q(SQLC_DB, s.text);
+    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    if (q.next() && q.value(u"KOJI_CD"_s).toString() == r.code) {
+        r.status = CodeResolution::Status::Found;
+        r.id = q.value(u"KOJI_ID"_s);
+    } else {
+        r.status = CodeResolution::Status::NeedsPicker;
+    }
+    q.close();
+    return r;
+}
 
 CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const QString& scope)
 {
@@ -96,6 +121,8 @@ CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const
     if (r.code.isEmpty())
         return r;
     SearchText::check(r.code);
+    if (kind == PickerKind::KojiList)
+        return resolveProjectCode(r, scope);
     const CodeSource& src = sourceOf(kind);
     QString sqlText = u"SELECT FIRST 1 %1 AS ID, %2 AS CD FROM %3 WHERE %1 IS NOT NULL "_s.arg(name(src.id), name(src.code), name(src.from));
     if (*src.condition)
