@@ -19,6 +19,7 @@
 #include <platform/Settings.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>

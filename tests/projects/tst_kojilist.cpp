@@ -26,6 +26,17 @@
 using namespace Qt::StringLiterals;
 using namespace projecttest;
 
+namespace {
+
+// Typed as keys, Japanese and full-width characters included (an input method hands them over as text).
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+}  // namespace
+
 class TestKojiList : public QObject {
     Q_OBJECT
 
@@ -55,7 +66,7 @@ private slots:
 private:
     std::unique_ptr<ProjectEnv> env;
     TF_koji* window = nullptr;
-    TF_koji* openWindow();
+    void openWindow();
     void folder(const QString& id, const QString& parent, int level, const QString& name);
     void fileProject(const QString& kojiId, const QString& folderId);
     void completed(const QString& id, const QString& code, const QDate& end);
@@ -84,13 +95,12 @@ void TestKojiList::cleanup()
     env.reset();
 }
 
-TF_koji* TestKojiList::openWindow()
+void TestKojiList::openWindow()
 {
     window = new TF_koji;
     window->resize(1100, 600);
     window->show();
     QTRY_VERIFY_WITH_TIMEOUT(DM_db_m->CDS_Q_KOJI->isActive(), 5000);
-    return window;
 }
 
 void TestKojiList::folder(const QString& fid, const QString& parent, int level, const QString& name)
@@ -132,7 +142,7 @@ void TestKojiList::freeWord()
     openWindow();
     QCOMPARE(columnOf(*DM_db_m->CDS_Q_KOJI, u"KOJI_CD"_s), (QStringList{u"0100"_s, u"0101"_s, u"0103"_s, u"1234567"_s}));
     window->CB_WORD->setFocus();
-    QTest::keyClicks(window->CB_WORD->lineEdit(), word);
+    typeText(window->CB_WORD->lineEdit(), word);
     QTRY_COMPARE(columnOf(*DM_db_m->CDS_Q_KOJI, u"KOJI_CD"_s), codes);
     QCOMPARE(window->SB_COUNT->text(), u"%1 件"_s.arg(codes.size()));
 }
@@ -145,7 +155,7 @@ void TestKojiList::wordHistoryKeepsTwentyNewestFirst()
     auto type = [this](const QString& w) {
         window->CB_WORD->setFocus();
         window->CB_WORD->lineEdit()->selectAll();
-        QTest::keyClicks(window->CB_WORD->lineEdit(), w);
+        typeText(window->CB_WORD->lineEdit(), w);
         window->RxDBGrid1->setFocus();  // leaving the box records the word
     };
     type(u"abc"_s);
@@ -298,7 +308,7 @@ void TestKojiList::bulkMoveOfListedProjects()
     folder(id(11), id(0), 1, u"A"_s);
     openWindow();
     window->CB_WORD->setFocus();
-    QTest::keyClicks(window->CB_WORD->lineEdit(), u"AB"_s);
+    typeText(window->CB_WORD->lineEdit(), u"AB"_s);
     QTRY_COMPARE(DM_db_m->CDS_Q_KOJI->recordCount(), 2);
     testutil::whenModal<TF_folder_change>([](TF_folder_change* chooser) {
         QCOMPARE(chooser->L_CAPTION->text(), u"表示している 2件 のフォルダを変更します。"_s);
@@ -335,7 +345,8 @@ void TestKojiList::pickerReservedProjects()
     QFETCH(int, kanaTab);
     QFETCH(QString, text);
     QFETCH(QStringList, ids);
-    env->exec(u"INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOJI_NAME_S) VALUES ('-000000001', '-9', '削除')"_s);
+    // The project that receives the rows of deleted ones is there from the start.
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_ID = '-000000001'"_s).toInt(), 1);
     TF_koji_list picker;
     picker.GENKA_IGAI_FLG = picker.ZAIKO_FLG = picker.KYOTSU_FLG = flags;
     picker.TC_KANA->setCurrentIndex(kanaTab);
@@ -458,7 +469,7 @@ void TestKojiList::cancelledConditionsAreRestored()
         d->A_EXECSQLExecute();
         QCOMPARE(rec.texts(), QStringList{u"集計期間として正しくありません。"_s});
         QVERIFY(d->isVisible());
-        d->reject();
+        d->A_CANCELExecute();
     });
     window->A_EXECSQL->trigger();
 }
