@@ -9,6 +9,7 @@
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <controls/Rights.h>
 #include <data/ProjectFolders.h>
 #include <data/ProjectLists.h>
 #include <projects/Ffolder_change.h>
@@ -53,6 +54,7 @@ private slots:
     void siblingsReordered();
     void folderTreeNarrowsTheList();
     void bulkMoveOfListedProjects();
+    void pickerFolderCommandsNeedTheProjectRight();
     void pickerReservedProjects_data();
     void pickerReservedProjects();
     void completionPeriodIncludesBothEnds();
@@ -87,6 +89,7 @@ void TestKojiList::init()
 
 void TestKojiList::cleanup()
 {
+    Rights::setCommandLookup({});
     if (window) {
         window->close();
         delete window;
@@ -323,6 +326,32 @@ void TestKojiList::bulkMoveOfListedProjects()
                                        u"2件 移動しました。\r\n移動先のフォルダを表示しますか？"_s}));
     QCOMPARE(env->column(u"SELECT KOJI_ID FROM T_KOJI WHERE K_FOLDER_ID = '0000000011' ORDER BY KOJI_ID"_s),
              (QStringList{id(100), id(101)}));
+}
+
+void TestKojiList::pickerFolderCommandsNeedTheProjectRight()
+{
+    folder(id(11), id(0), 1, u"A"_s);
+    folder(id(12), id(0), 1, u"B"_s);
+    TF_koji_list picker;
+    picker.show();
+    QVERIFY(picker.VST->select(id(11)));
+    auto codes = [this] {
+        return env->column(u"SELECT K_FOLDER_CD FROM T_K_FOLDER WHERE NODE_LEVEL = 1 ORDER BY K_FOLDER_ID"_s);
+    };
+    QAction projectCommand(u"工事"_s);
+    projectCommand.setEnabled(false);
+    Rights::setCommandLookup([&](const QString& name) { return name == u"A_M_KOJI"_s ? &projectCommand : nullptr; });
+    {
+        // Without the project command's right nothing moves.
+        Msg::Recorder rec;
+        picker.folders->A_DOWN->trigger();
+        QCOMPARE(rec.texts(), QStringList{Rights::kNoRight});
+        QCOMPARE(codes(), (QStringList{id(11), id(12)}));
+    }
+    projectCommand.setEnabled(true);
+    picker.folders->A_DOWN->trigger();
+    Rights::setCommandLookup({});
+    QCOMPARE(codes(), (QStringList{id(12), id(11)}));
 }
 
 void TestKojiList::pickerReservedProjects_data()
