@@ -220,6 +220,8 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     installUiHooks();
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
+    for (const QString& command : projectWindowCommands())
+        setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
     FormCreate();
 }
 

@@ -198,7 +198,10 @@ void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& 
     const int line = grid_->rowCount();
     grid_->addWidget(r.check, line, 0);
     grid_->addWidget(r.choice, line, 1, Qt::AlignLeft);
-    grid_->addWidget(r.relation, line, 3);
+    if (relations.isEmpty())
+        r.relation->hide();
+    else
+        grid_->addWidget(r.relation, line, 3);
     rows_.insert(n, r);
     setRowOn(rows_[n], false, false);
     connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
@@ -207,6 +210,44 @@ void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& 
     });
     connect(r.choice, &QComboBox::currentIndexChanged, this, [this] { changed(); });
     connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+}
+
+void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
+                                    const QString& calendarCaption)
+{
+    Row r;
+    r.check = new QCheckBox(label, this);
+    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
+    r.relation = new QComboBox(this);  // unused: a range has no relation
+    r.relation->hide();
+    r.fromName = fromName;
+    r.toName = toName;
+    r.calendarCaption = calendarCaption;
+    r.from = new QLineEdit(this);
+    r.from->setObjectName(QStringLiteral("E_") + fromName);
+    r.to = new QLineEdit(this);
+    r.to->setObjectName(QStringLiteral("E_") + toName);
+    for (QLineEdit* e : {r.from, r.to}) {
+        e->setMaximumWidth(110);
+        e->setMaxLength(10);
+        ShellServices::setImeMode(e, imClose);
+        connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
+        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
+    }
+    auto* box = new QHBoxLayout;
+    box->addWidget(r.from);
+    box->addWidget(new QLabel(QStringLiteral("～"), this));
+    box->addWidget(r.to);
+    box->addStretch();
+    const int line = grid_->rowCount();
+    grid_->addWidget(r.check, line, 0);
+    grid_->addLayout(box, line, 1, 1, 3);
+    rows_.insert(n, r);
+    setRowOn(rows_[n], false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
+        setRowOn(rows_[n], on, on);
+        changed();
+    });
 }
 
 void ConditionDialog::period(const QString& label)
@@ -293,6 +334,9 @@ QString ConditionDialog::dateCaption(const QWidget* w) const
         return {};
     if (w == from_ || w == to_)
         return periodLabel_;
+    for (const Row& r : rows_)
+        if (r.from && (w == r.from || w == r.to))
+            return r.calendarCaption;
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         if (it.value() == w && kinds_.value(it.key()) == FieldKind::Date)
             return labels_.value(it.key());
@@ -308,8 +352,10 @@ void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
         r.check->setChecked(on);
     }
     r.relation->setEnabled(on);
-    QWidget* value = r.choice ? static_cast<QWidget*>(r.choice) : r.code;
+    QWidget* value = r.choice ? static_cast<QWidget*>(r.choice) : r.from ? static_cast<QWidget*>(r.from) : r.code;
     value->setEnabled(on);
+    if (r.to)
+        r.to->setEnabled(on);
     if (r.name)
         r.name->setEnabled(on);
     if (focus)
@@ -354,6 +400,14 @@ ConditionValues ConditionDialog::values() const
     ConditionValues v;
     for (auto it = rows_.begin(); it != rows_.end(); ++it) {
         const Row& r = it.value();
+        if (r.from) {
+            v.rows.insert(it.key(), {r.check->isChecked(), 0, QString(), QString(), QString()});
+            for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
+                const QDate d = parseDate(e->text());
+                v.fields.insert(name, d.isValid() ? QVariant(d) : QVariant(e->text().trimmed()));
+            }
+            continue;
+        }
         v.rows.insert(it.key(), {r.check->isChecked(), r.relation->currentIndex(), r.relation->currentText(),
                                  r.choice ? r.choice->currentText() : r.code->text().trimmed(),
                                  r.name ? r.name->text() : QString()});
@@ -387,7 +441,14 @@ void ConditionDialog::setValues(const ConditionValues& v)
             continue;
         Row& r = rows_[it.key()];
         r.relation->setCurrentIndex(it.value().relation);
-        if (r.choice)
+        if (r.from) {
+            for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
+                if (!v.fields.contains(name))
+                    continue;
+                const QVariant& x = v.fields.value(name);
+                e->setText(x.typeId() == QMetaType::QDate ? x.toDate().toString(QStringLiteral("yyyy/MM/dd")) : x.toString());
+            }
+        } else if (r.choice)
             r.choice->setCurrentIndex(qMax(0, r.choice->findText(it.value().code)));
         else
             r.code->setText(it.value().code);
@@ -470,6 +531,21 @@ bool ConditionDialog::checkValues()
             return false;
         }
     }
+    // A ticked range: both ends dates, the start not after the end; an unticked one is not checked.
+    for (const Row& r : rows_) {
+        if (!r.from || !r.check->isChecked())
+            continue;
+        for (QLineEdit* e : {r.from, r.to}) {
+            if (!parseDate(e->text()).isValid()) {
+                Msg::warn(notADate(), e, this);
+                return false;
+            }
+        }
+        if (parseDate(r.from->text()) > parseDate(r.to->text())) {
+            Msg::warn(notAPeriod(), r.from, this);
+            return false;
+        }
+    }
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const QString text = it.value()->text().trimmed();
         if (!text.isEmpty() && kinds_.value(it.key()) == FieldKind::Date && !parseDate(text).isValid()) {
@@ -506,6 +582,8 @@ void ConditionDialog::A_LISTExecute()
 {
     QWidget* focus = QApplication::focusWidget();
     for (Row& r : rows_) {
+        if (r.from)
+            continue;  // a range's dates open the calendar below
         if ((r.code && focus == r.code) || focus == r.check || focus == r.relation || (r.choice && focus == r.choice)) {
             runPicker(r);
             return;

@@ -95,8 +95,15 @@ protected:
     void textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                  const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
     // A row whose value is chosen from a fixed list (first item preselected); the value is its text.
+    // Without relations the row has no relation list.
     void choiceRow(int n, const QString& label, const QStringList& items,
                    const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    // A date range switched on by its check box: two dates under the field names fromName and toName
+    // (in ConditionValues::fields a QDate, or the text when it is no date), each with the calendar on
+    // F4 (captioned calendarCaption). Checked on F8 only while ticked: both must be dates, from not
+    // after to.
+    void dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
+                      const QString& calendarCaption);
     // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8.
     void period(const QString& label);
     // A date, an amount or a whole number under its field name.
@@ -119,6 +126,9 @@ private:
         QLineEdit* code = nullptr;
         QLabel* name = nullptr;
         QComboBox* choice = nullptr;
+        QLineEdit* from = nullptr;  // a date range row
+        QLineEdit* to = nullptr;
+        QString fromName, toName, calendarCaption;
         std::function<QString(const QString&)> nameOf;
         std::function<QString()> picker;
     };

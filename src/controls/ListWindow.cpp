@@ -355,6 +355,17 @@ void ListWindow::layoutControls()
     root->addWidget(ToolBar1);
     if (TC_KANA)
         root->addWidget(TC_KANA);
+    QWidget* gridPart = RxDBGrid1;
+    if (decl_.gridHeader) {
+        gridPart = new QWidget(this);
+        gridPart->setObjectName(QStringLiteral("P_GRID"));
+        auto* v = new QVBoxLayout(gridPart);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        gridHeader_ = decl_.gridHeader(gridPart);
+        v->addWidget(gridHeader_);
+        v->addWidget(RxDBGrid1, 1);
+    }
     if (decl_.side) {
         auto* splitter = new QSplitter(Qt::Horizontal, this);
         splitter->setObjectName(QStringLiteral("Splitter1"));
@@ -362,12 +373,12 @@ void ListWindow::layoutControls()
         splitter->setHandleWidth(2);
         side_ = decl_.side(splitter);
         splitter->addWidget(side_);
-        splitter->addWidget(RxDBGrid1);
+        splitter->addWidget(gridPart);
         splitter->setStretchFactor(1, 1);
         splitter->setSizes({decl_.sideWidth, qMax(100, decl_.size.width() - decl_.sideWidth)});
         root->addWidget(splitter, 1);
     } else {
-        root->addWidget(RxDBGrid1, 1);
+        root->addWidget(gridPart, 1);
     }
     root->addWidget(SB_SHITA);
 }

@@ -88,6 +88,9 @@ public:
         // created with the window as its parent.
         std::function<QWidget*(QWidget* parent)> side;
         int sideWidth = 200;
+        // A widget above the grid (a search box), beside the side widget; created with the window as
+        // its parent.
+        std::function<QWidget*(QWidget* parent)> gridHeader;
         QSize size = QSize(944, 602);
     };
 
@@ -184,6 +187,14 @@ protected:
     void memberRange() { commands_.memberRange = true; }
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
+    QWidget* gridHeaderWidget() const { return gridHeader_; }
+    // Printing follows the conditions: off once they changed without a run, on again after a load
+    // that used them.
+    void setPrintEnabled(bool on)
+    {
+        printEnabled_ = on;
+        CommandCheck();
+    }
     // The dialog's inputs for a new record (a preset of the window's, a copy); the default is empty.
     virtual void prepareNew(MasterCommands::EditRequest&) {}
     void deleteQuestion(std::function<QString(ClientDataSet&)> question) { commands_.deleteQuestion = std::move(question); }
@@ -235,6 +246,7 @@ private:
     std::function<QString()> reserve_;
     QString reserveFailure_;
     QWidget* side_ = nullptr;
+    QWidget* gridHeader_ = nullptr;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
     bool printEnabled_ = true;

@@ -238,7 +238,12 @@ public:
         p->fillRect(r, st.background);
         p->setFont(st.font);
         p->setPen(st.text);
-        const QRect textRect = r.adjusted(2, 0, -2, -1);
+        QRect textRect = r.adjusted(2, 0, -2, -1);
+        if (!st.icon.isNull()) {
+            // A picture 2 pixels in from the left and top, the text after it.
+            st.icon.paint(p, QRect(r.left() + 4, r.top() + 2, 16, 16));
+            textRect.setLeft(r.left() + 26);
+        }
         const Qt::Alignment own = st.alignment & Qt::AlignHorizontal_Mask;
         const Qt::Alignment h = own ? own : col.alignment & Qt::AlignHorizontal_Mask;
         const QString cellText = st.content.value_or(opt.text);

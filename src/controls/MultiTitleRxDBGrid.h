@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QStringList>
+#include <QIcon>
 #include <QTableView>
 #include <functional>
 #include <optional>
@@ -57,6 +58,7 @@ struct GridCellStyle {
     Qt::Alignment alignment = {};
     // Drawn over the cell after the text (the copy source's frame).
     QColor frame = {};
+    QIcon icon = {};  // set: a 16 by 16 picture before the text (a folder)
 };
 
 class TMultiTitleRxDBGrid : public QTableView {

@@ -18,7 +18,7 @@ public:
     virtual ~Picker() = default;
     // Restrictions set before the list is loaded: the vendor picker's list mode ("発注先", "社員"),
     // the cost-item picker's caller ("部材登録"), the parts picker's line item, the project picker's
-    // ProjectScope (data/CodeEntry.h); the contract and work-type pickers' project.
+    // scope (ProjectLists::pickerScope); the contract and work-type pickers' project.
     virtual void setListMode(const QString& mode) { (void)mode; }
     virtual void setKojiId(const QString& kojiId) { (void)kojiId; }
     // The picker's list routine (JYUTYU_KUBUN_LIST_OPEN …): codes or names containing text, by code.

@@ -27,17 +27,8 @@ enum class PickerKind {
     ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
     KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
-    KojiList,         // projects: CDS_KOJI_LIST (scope: which reserved projects, below)
+    KojiList,         // projects: CDS_KOJI_LIST (scope: ProjectLists::pickerScope)
 };
-
-// Scopes of the project picker: the reserved projects it offers besides the projects. Never
-// "-000000001". Empty: none of them.
-namespace ProjectScope {
-// 全工事共通 and 原価以外 (cost lines of the daily report).
-inline QString reserved() { return QStringLiteral("共通・原価以外"); }
-// Those and 在庫 (purchase and issue lines).
-inline QString reservedAndStock() { return QStringLiteral("共通・原価以外・在庫"); }
-}  // namespace ProjectScope
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker
 // list for it (codes or names containing it, in the list's order) has exactly that code; a record

@@ -154,6 +154,9 @@ public:
     // picker throws CodePickRequest, scope passed on (the project id for work-type and contract pickers).
     void enterReference(Field& field, const QString& text, PickerKind kind, const QString& scope = {});
     void enterCode(Field& field, const QString& text, PickerKind kind, const QString& codeColumn, const QString& scope = {});
+private:
+    CodeResolution resolveProjectCode(CodeResolution r, const QString& scope);
+public:
 
     // Reference fields hold a record id and show the record's code. Display: empty for an empty id, an
     // unknown id or a closed lookup. Entry: the text upper-cased; empty clears; a resolved code stores

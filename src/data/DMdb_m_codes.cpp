@@ -4,6 +4,7 @@
 #include "CostAccounts.h"
 #include "DMdb_m.h"
 #include "DMdb_m_parts.h"
+#include "ProjectLists.h"
 #include "SearchText.h"
 
 #include <sql/Query.h>
@@ -69,8 +70,6 @@ const CodeSource& sourceOf(PickerKind kind)
     static const CodeSource kHinmei{"T_HINMEI", "HIN_ID", "HIN_CD", {u"HIN_CD"_s}, "", "HIN_CD"};
     static const CodeSource kZai{"T_ZAISHITSU", "ZAI_ID", "ZAI_CD", {u"ZAI_CD"_s, u"ZAI_NAME"_s}, "", "ZAI_CD"};
     static const CodeSource kKosyu{"T_KOSYU", "KOSYU_ID", "KOSYU_CD", {u"KOSYU_CD"_s, u"KOSYU_NAME"_s}, "KOJI_ID = :KOJI_ID", "KOSYU_CD"};
-    // The reserved projects' codes ("-1", "-2", "-3") sort before every other.
-    static const CodeSource kKoji{"T_KOJI", "KOJI_ID", "KOJI_CD", {u"KOJI_CD"_s, u"KOJI_NAME_S"_s}, "KOJI_ID <> '-000000001'", "KOJI_CD"};
     static const CodeSource kNohinsaki{"T_NOHINSAKI", "NOHINSAKI_ID", "NOHINSAKI_CD",
                                        {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}, "", "NOHINSAKI_CD"};
     switch (kind) {
@@ -88,13 +87,36 @@ const CodeSource& sourceOf(PickerKind kind)
     case PickerKind::NohinsakiList: return kNohinsaki;
     case PickerKind::ZaishitsuList: return kZai;
     case PickerKind::KosyuList: return kKosyu;
-    case PickerKind::KojiList: return kKoji;
-    case PickerKind::BikouList: break;
+    case PickerKind::BikouList:
+    case PickerKind::KojiList:
+        break;
     }
     throw std::logic_error("no typed code for this kind of record");
 }
 
 }  // namespace
+
+// A project code is taken when the first row of the picker's list for it (the reserved projects the
+// caller lists first, then the projects by code) has exactly that code. The picker's folder and
+// progress filters do not apply to a typed code.
+CodeResolution TDM_db_m::resolveProjectCode(CodeResolution r, const QString& scope)
+{
+    ProjectLists::PickerFilter filter = ProjectLists::filterOfScope(scope);
+    filter.text = r.code;
+    const ListStatement s = ProjectLists::pickerList(filter);
+    sql::Query q(SQLC_DB, s.text);
+    for (auto it = s.params.cbegin(); it != s.params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    if (q.next() && q.value(u"KOJI_CD"_s).toString() == r.code) {
+        r.status = CodeResolution::Status::Found;
+        r.id = q.value(u"KOJI_ID"_s);
+    } else {
+        r.status = CodeResolution::Status::NeedsPicker;
+    }
+    q.close();
+    return r;
+}
 
 CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const QString& scope)
 {
@@ -103,6 +125,8 @@ CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const
     if (r.code.isEmpty())
         return r;
     SearchText::check(r.code);
+    if (kind == PickerKind::KojiList)
+        return resolveProjectCode(r, scope);
     const CodeSource& src = sourceOf(kind);
     QString sqlText = u"SELECT FIRST 1 %1 AS ID, %2 AS CD FROM %3 WHERE %1 IS NOT NULL "_s.arg(name(src.id), name(src.code), name(src.from));
     if (*src.condition)
@@ -126,12 +150,6 @@ CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const
         break;
     case PickerKind::KosyuList:
         params.insert(u"KOJI_ID"_s, scope);
-        break;
-    case PickerKind::KojiList:
-        if (scope == ProjectScope::reserved())
-            sqlText += u"AND KOJI_ID <> '0000000002' "_s;
-        else if (scope != ProjectScope::reservedAndStock())
-            sqlText += u"AND KOJI_ID NOT IN ('0000000000', '0000000001', '0000000002') "_s;
         break;
     case PickerKind::HinmeiList1:
         if (!scope.isEmpty()) {  // the parts of one line item

@@ -154,6 +154,12 @@ void TDM_db_m::initProjectDataSets()
     });
 
     CDS_K_FOLDER->onNewRecord.add([this](ClientDataSet& ds) { CDS_K_FOLDERNewRecord(ds); });
+    // The project list's contract sums, as the list shows them.
+    CDS_Q_KOJI->afterOpen.add([](ClientDataSet& ds) {
+        for (const char* name : {"UKEOI_TOTAL", "U_TAX_TOTAL"})
+            if (Field* f = ds.field(QString::fromLatin1(name)))
+                f->setDisplayFormat(QStringLiteral(",0"));
+    });
 
     CDS_KOSYU->beforeOpen.add([](ClientDataSet& ds) {
         ds.addField(FieldDef::lookup(QStringLiteral("KOJI_NAME_S"), QStringLiteral("KOJI_ID"), lookupSet(&Lookups::CDS_T_KOJI),

@@ -1,10 +1,16 @@
 #include "ProjectScreens.h"
 
+#include "Ffolder_change.h"
+#include "Fkoji.h"
+#include "Fkoji_list.h"
+#include "Fkoji_sub.h"
 #include "Fkosyu_list.h"
 #include "Fukeoi_list.h"
 
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
+#include <controls/ScreenContext.h>
+#include <data/ProjectLists.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +42,47 @@ ProjectScreens::FolderChooser& folderChooser()
     return c;
 }
 
+ProjectScreens::MergeScreen& mergeScreen()
+{
+    static ProjectScreens::MergeScreen m;
+    return m;
+}
+
+ProjectScreens::TrackRecord& trackRecord()
+{
+    static ProjectScreens::TrackRecord t;
+    return t;
+}
+
+// The project picker for code entry: the caller's flags and customer come as the scope.
+class KojiPicker : public PickerDialogAdapter {
+public:
+    KojiPicker() : PickerDialogAdapter(std::make_unique<TF_koji_list>()) {}
+    void setListMode(const QString& scope) override
+    {
+        auto& d = static_cast<TF_koji_list&>(dialog());
+        const ProjectLists::PickerFilter f = ProjectLists::filterOfScope(scope);
+        d.GENKA_IGAI_FLG = f.genkaIgai;
+        d.ZAIKO_FLG = f.zaiko;
+        d.KYOTSU_FLG = f.kyotsu;
+        d.CUST_ID = f.custId;
+    }
+    QString chosenId() const override { return static_cast<TF_koji_list&>(dialog()).SEL_KOJI_ID; }
+};
+
+// The project dialog on a reserved new project or an existing one.
+bool editProject(QWidget* parent, const ScreenContext::ProjectEditRequest& r)
+{
+    TF_koji_sub dialog(parent);
+    dialog.KEY_ID = r.kojiId;
+    dialog.KEY_CD = r.kojiCd;
+    if (!r.custId.isEmpty() && r.isNew)
+        dialog.CUST_ID = r.custId;
+    r.isNew ? dialog.P_KUBUN->setNew() : dialog.P_KUBUN->setChange();
+    dialog.exec();
+    return dialog.COMMIT_FLG;
+}
+
 ProjectScreens::SalesSlips& slips()
 {
     static ProjectScreens::SalesSlips s;
@@ -46,6 +93,9 @@ ProjectScreens::SalesSlips& slips()
 
 void registerProjectPickers(PickerRegistry& registry)
 {
+    registry.add(PickerKind::KojiList, [] { return std::make_unique<KojiPicker>(); }, [] { return F_koji_list != nullptr; });
+    ScreenContext::setProjectEdit(&editProject, [] { return F_koji_sub != nullptr; });
+    ProjectScreens::setFolderChooser(&TF_folder_change::choose);
     registry.add(PickerKind::KosyuList, [] { return std::make_unique<KosyuPicker>(); },
                  [] { return F_kosyu_list != nullptr; });
     // The sales screens bring the full contract list later; until then this one serves code entry.
@@ -59,7 +109,47 @@ void registerProjectPickers()
     registerProjectPickers(PickerRegistry::instance());
 }
 
+QStringList projectWindowCommands()
+{
+    return {u"A_M_KOJI"_s};
+}
+
+QWidget* createProjectWindow(const QString& command)
+{
+    if (command != u"A_M_KOJI"_s)
+        return nullptr;
+    return new TF_koji;
+}
+
 namespace ProjectScreens {
+
+void setMergeScreen(MergeScreen screen)
+{
+    mergeScreen() = std::move(screen);
+}
+
+void openMerge(QWidget* parent, const QString& kojiId)
+{
+    if (mergeScreen()) {
+        mergeScreen()(parent, kojiId);
+        return;
+    }
+    Msg::info(u"「工事合併」の画面は準備中です。"_s, parent);
+}
+
+void setTrackRecord(TrackRecord screen)
+{
+    trackRecord() = std::move(screen);
+}
+
+void openTrackRecord(QWidget* parent, const QString& where, const QVariantList& values)
+{
+    if (trackRecord()) {
+        trackRecord()(parent, where, values);
+        return;
+    }
+    Msg::info(u"「工事経歴書」の画面は準備中です。"_s, parent);
+}
 
 void setKosyuNamePicker(NamePicker picker)
 {

@@ -5,16 +5,24 @@
 // receipt dialogs of the sales screens, installed at start-up. Unset, a later screen is a placeholder
 // that says it is not available yet.
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
 class PickerRegistry;
 class QWidget;
 
-// Registers the work-type picker (KosyuList) and the contract picker (UkeoiList). The main window calls
-// it once at start-up.
+// Registers the project picker (KojiList), the work-type picker (KosyuList) and the contract picker
+// (UkeoiList), and installs the project dialog (ScreenContext::setProjectEdit) and the folder chooser.
+// The main window calls it once at start-up.
 void registerProjectPickers(PickerRegistry& registry);
 void registerProjectPickers();  // the program's registry
+
+// The project windows of the main window's commands ("A_M_KOJI"): the commands and a new window of one
+// (nullptr for another command). The window deletes itself when closed.
+QStringList projectWindowCommands();
+QWidget* createProjectWindow(const QString& command);
 
 namespace ProjectScreens {
 
@@ -22,6 +30,18 @@ namespace ProjectScreens {
 using NamePicker = std::function<std::optional<QString>(QWidget* parent)>;
 void setKosyuNamePicker(NamePicker picker);
 std::optional<QString> pickKosyuName(QWidget* parent);
+
+// The project merge, opened from the project list with its current project (empty without rows).
+// Unset: the notice that the screen is not built yet.
+using MergeScreen = std::function<void(QWidget* parent, const QString& kojiId)>;
+void setMergeScreen(MergeScreen screen);
+void openMerge(QWidget* parent, const QString& kojiId);
+
+// The track record over the project list's conditions: the WHERE fragment (" AND …" with "?" for each
+// value) and the values in order, as TF_koji_sql::MakeSqlStr / MakeParams give them. Unset: the notice.
+using TrackRecord = std::function<void(QWidget* parent, const QString& where, const QVariantList& values)>;
+void setTrackRecord(TrackRecord screen);
+void openTrackRecord(QWidget* parent, const QString& where, const QVariantList& values);
 
 // The folder chooser of the project folders: the chosen folder, nothing when cancelled or none is
 // installed.

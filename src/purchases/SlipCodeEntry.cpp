@@ -8,6 +8,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/CodeEntry.h>
 #include <data/DMdb_m.h>
+#include <data/ProjectLists.h>
 
 #include <dataset/DisplaySuspender.h>
 
@@ -127,8 +128,8 @@ QString TDM_db_shiire::KOJI_IDGetText(const Field& field) const
 void TDM_db_shiire::KOJI_IDSetText(Field& field, const QString& text)
 {
     // Daily-report lines never go to stock.
-    codes().enterReference(field, text, PickerKind::KojiList,
-                           kindOf(field.dataSet()) == LineKind::Daily ? ProjectScope::reserved() : ProjectScope::reservedAndStock());
+    const bool daily = kindOf(field.dataSet()) == LineKind::Daily;
+    codes().enterReference(field, text, PickerKind::KojiList, ProjectLists::pickerScope(true, !daily, true));
 }
 
 void TDM_db_shiire::KOJI_IDChange(Field& field)

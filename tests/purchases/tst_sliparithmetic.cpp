@@ -5,6 +5,7 @@
 #include <purchases/SlipRules.h>
 
 #include <data/CodeEntry.h>
+#include <data/ProjectLists.h>
 #include <data/Rounding.h>
 
 #include <QTest>
@@ -119,7 +120,7 @@ private slots:
         QTest::addColumn<QString>("expected");  // "pick:<list mode or project>" when the picker is asked
         QTest::newRow("project lower-case") << false << "" << "KOJI_ID" << "k1" << "project";
         QTest::newRow("stock on a purchase") << false << "" << "KOJI_ID" << "-2" << "0000000002";
-        QTest::newRow("stock on a daily line") << true << "" << "KOJI_ID" << "-2" << "pick:" + ProjectScope::reserved();
+        QTest::newRow("stock on a daily line") << true << "" << "KOJI_ID" << "-2" << "pick:" + ProjectLists::pickerScope(true, false, true);
         QTest::newRow("common on a daily line") << true << "" << "KOJI_ID" << "-3" << "0000000000";
         QTest::newRow("work type of own project") << false << "own" << "KOSYU_ID" << "01" << "workType";
         QTest::newRow("work type of other project") << false << "other" << "KOSYU_ID" << "01" << "otherWorkType";

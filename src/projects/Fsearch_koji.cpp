@@ -1,0 +1,9 @@
+#include "Fsearch_koji.h"
+
+TF_search_koji* F_search_koji = nullptr;
+
+TF_search_koji::TF_search_koji(QWidget* owner, ShellServices* shell)
+    : FindPopup(QStringLiteral("工事名："), QStringLiteral("Fsearch_koji"), owner, shell)
+{
+    setObjectName(QStringLiteral("F_search_koji"));
+}
