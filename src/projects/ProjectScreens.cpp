@@ -1,7 +1,9 @@
 #include "ProjectScreens.h"
 
 #include "Ffolder_change.h"
+#include "Fkeirekisyo.h"
 #include "Fkoji.h"
+#include "Fkoji_gappei.h"
 #include "Fkoji_list.h"
 #include "Fkoji_sub.h"
 #include "Fkosyu_list.h"
@@ -10,6 +12,8 @@
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
+
+#include <QComboBox>
 #include <data/ProjectLists.h>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +100,23 @@ void registerProjectPickers(PickerRegistry& registry)
     registry.add(PickerKind::KojiList, [] { return std::make_unique<KojiPicker>(); }, [] { return F_koji_list != nullptr; });
     ScreenContext::setProjectEdit(&editProject, [] { return F_koji_sub != nullptr; });
     ProjectScreens::setFolderChooser(&TF_folder_change::choose);
+    // The list's merge and track-record commands, and the merge dialog's own project picker.
+    ProjectScreens::setMergeScreen([](QWidget* parent, const QString& kojiId) { TF_koji_gappei::runMerge(parent, kojiId); });
+    ProjectScreens::setTrackRecord([](QWidget* parent, const QString& where, const QVariantList& values) {
+        TF_keirekisyo::run(parent, {where, values});
+    });
+    TF_koji_gappei::setProjectPicker(
+        [](QWidget* parent, const TF_koji_gappei::PickRequest& request) -> std::optional<TF_koji_gappei::PickedProject> {
+            TF_koji_list list(parent);
+            list.CUST_ID = request.custId;
+            if (const int i = list.CB_KANSEI->findText(request.progress); i >= 0)
+                list.CB_KANSEI->setCurrentIndex(i);
+            list.KOJI_LIST_OPEN({});
+            list.exec();
+            if (!list.SEL_FLG || list.SEL_KOJI_ID.isEmpty())
+                return std::nullopt;
+            return TF_koji_gappei::PickedProject{list.SEL_KOJI_ID, list.SEL_CUST_ID};
+        });
     registry.add(PickerKind::KosyuList, [] { return std::make_unique<KosyuPicker>(); },
                  [] { return F_kosyu_list != nullptr; });
     // The sales screens bring the full contract list later; until then this one serves code entry.
