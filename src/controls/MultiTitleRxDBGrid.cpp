@@ -241,7 +241,16 @@ public:
         const QRect textRect = r.adjusted(2, 0, -2, -1);
         const Qt::Alignment h = (st.alignment ? st.alignment : col.alignment) & Qt::AlignHorizontal_Mask;
         const QString text = QFontMetrics(st.font).elidedText(st.content.value_or(opt.text), Qt::ElideRight, textRect.width());
-        p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        if (st.secondLine) {
+            const QRect inner = r.adjusted(2, 2, -2, -2);
+            const QFontMetrics fm(st.font);
+            p->drawText(inner, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine, text);
+            p->setPen(st.secondLineColor);
+            p->drawText(inner.adjusted(0, 13, 0, 0), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
+                        fm.elidedText(*st.secondLine, Qt::ElideRight, inner.width()));
+        } else {
+            p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
         if (grid_->listPainting_)
             paintListLines(p, r, index);
         p->restore();

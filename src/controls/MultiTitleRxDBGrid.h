@@ -48,6 +48,10 @@ struct GridCellStyle {
     bool selected = false;
     std::optional<QString> content = std::nullopt;  // set: drawn instead of the cell's text (a label of a summary row)
     Qt::Alignment alignment = {};               // set: instead of the column's alignment
+    // set: a two-line cell, the text on the first line at the top and this one 13 pixels lower in
+    // secondLineColor, both inside the cell less 2 pixels (a code with its name and accounts)
+    std::optional<QString> secondLine = std::nullopt;
+    QColor secondLineColor = Qt::blue;
 };
 
 class TMultiTitleRxDBGrid : public QTableView {
