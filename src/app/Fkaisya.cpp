@@ -128,7 +128,7 @@ TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declare())
     permitRow->addWidget(dataEdit(permit, u"DBE_KYOKA_NO"_s, ds, u"KYOKA_NO"_s, 80, imClose));
     permitRow->addWidget(text(permit, u"号"_s));
     permitRow->addStretch();
-    permit->setFixedWidth(420);
+    permit->setFixedWidth(470);
     addRow(u"許可番号"_s, permit);
     addEdit(u"DBE_KYOKA_CHIJI"_s, u"知事名"_s, u"KYOKA_CHIJI"_s, QString(), imOpen, 200);
 
@@ -271,7 +271,7 @@ QWidget* TF_kaisya::createSide()
         button = new QPushButton(buttonText, g);
         button->setObjectName(prefix.isEmpty() ? u"B_SHIIRE_APPLY"_s : u"B_SYAIN_APPLY"_s);
         button->setAutoDefault(false);
-        grid->addWidget(button, 0, 2, 2, 1);
+        grid->addWidget(button, 2, 0, 1, 2);
         return g;
     };
     auto* dayRow = new QHBoxLayout;

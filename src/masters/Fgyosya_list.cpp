@@ -84,7 +84,7 @@ void TF_gyosya_list::A_INSERTExecute()
 
 void TF_gyosya_list::A_LOADExecute()
 {
-    if (!listHasRows() || !RxDBGrid1->hasFocus())
+    if (!listHasRows() || !recordCommandsAllowed())
         return;
     openPartner(list().fieldByName(u"SYAIN_FLG"_s).asString() != u"0"_s, false);
 }
@@ -166,8 +166,7 @@ void TF_gyosya_list::showEvent(QShowEvent* event)
     }
     setWindowTitle(caption);
     A_INS_GYOSYA->setEnabled(LIST_KUBUN != u"社員"_s);
-    A_INS_SYAIN->setEnabled(LIST_KUBUN.isEmpty() || LIST_KUBUN == u"日報"_s || LIST_KUBUN == u"社員"_s ||
-                            !QStringList{u"仕入"_s, u"納品先"_s, u"発注先"_s}.contains(LIST_KUBUN));
+    A_INS_SYAIN->setEnabled(!QStringList{u"仕入"_s, u"納品先"_s, u"発注先"_s}.contains(LIST_KUBUN));
     if (QAbstractItemModel* model = RxDBGrid1->model())
         model->setHeaderData(1, Qt::Horizontal, column);
     PickerDialog::showEvent(event);

@@ -5,6 +5,7 @@
 #include "ShellTestUtil.h"
 
 #include <app/Fkaisya.h>
+#include <app/Fpassword.h>
 #include <app/Fmenu.h>
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
@@ -160,6 +161,11 @@ private slots:
     {
         const QString earlier = PasswordHash::hash(u"old-pass"_s);
         execSql(*data, u"UPDATE T_KAISYA SET L_PASSWORD = '%1'"_s.arg(earlier));
+        // With no accounts the start-up password is asked first.
+        whenModal<TF_password>([](TF_password* d) {
+            d->E_password->setText(u"old-pass"_s);
+            d->BB_OK->click();
+        });
         TF_main* m = startMain();
         QVERIFY(m);
         // Left empty, the stored password stays; no field shows it.

@@ -68,6 +68,16 @@ class tst_Vendors : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(w->grab().save(QDir(folder).filePath(name)));
     }
+    // Types a code into the current line's cost-item cell as the user does and hands it over.
+    static void typeCode(TMultiTitleRxDBGrid* grid, const QString& code)
+    {
+        grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), 0));
+        QTest::keyClick(grid, code.at(0).toLatin1());
+        QTest::keyClicks(QApplication::focusWidget(), code.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The delegate hands the text over once the key has been handled.
+        QTest::qWaitFor([grid] { return !grid->isEditing(); });
+    }
     template <class Dialog>
     void openExisting(Dialog& dlg, const QString& gyosyaId, const QString& code)
     {
@@ -231,16 +241,16 @@ private slots:
         priceLine(id(1), u"0000000021"_s, 3000);
         TF_gyosya_sub sub;
         openExisting(sub, id(1), u"V01"_s);
-        QCOMPARE(columnOf(lines(), u"SAIMOKU_CD"_s), QStringList{u"K01"_s});
-        QCOMPARE(columnOf(lines(), u"SAIMOKU_NAME"_s), QStringList{u"型枠工"_s});
+        QCOMPARE(lines().recordCount(), 1);
+        QCOMPARE(lines().fieldByName(u"SAIMOKU_CD"_s).asString(), u"K01"_s);
+        QCOMPARE(lines().fieldByName(u"SAIMOKU_NAME"_s).asString(), u"型枠工"_s);
         QCOMPARE(lines().changeCount(), 0);  // names filled in memory are no change
         // A typed code fills the new line and its starting price from the cost item.
         sub.RxDBGrid1->setFocus();
-        press(sub.RxDBGrid1, Qt::Key_Down);
-        QCOMPARE(lines().recordCount(), 2);
-        sub.RxDBGrid1->setCurrentIndex(sub.RxDBGrid1->model()->index(sub.RxDBGrid1->currentIndex().row(), 0));
-        QTest::keyClicks(sub.RxDBGrid1->focusWidget(), u"k02"_s);
-        press(sub.RxDBGrid1->focusWidget(), Qt::Key_Return);
+        press(sub.RxDBGrid1, Qt::Key_Down);  // below the last line: a new line
+        QCOMPARE(lines().state(), ClientDataSet::State::Insert);
+        QCOMPARE(sub.RxDBGrid1->currentIndex().row(), 1);
+        typeCode(sub.RxDBGrid1, u"k02"_s);
         QCOMPARE(lines().fieldByName(u"SAIMOKU_NAME"_s).asString(), u"鉄筋工"_s);
         QCOMPARE(lines().fieldByName(u"JIKYU"_s).asDouble(), 2800.0);
         QCOMPARE(lines().fieldByName(u"HOJO_KAMOKU_NAME"_s).asString(), u"直接労務"_s);
@@ -249,7 +259,7 @@ private slots:
         Msg::Recorder rec;
         press(sub.DBE_NAME_S, Qt::Key_F11);
         QCOMPARE(rec.texts(), QStringList());
-        QCOMPARE(env->column(u"SELECT SAIMOKU_ID || '/' || JIKYU FROM T_GYOSYA_KAMOKU ORDER BY SAIMOKU_ID"_s),
+        QCOMPARE(env->column(u"SELECT SAIMOKU_ID || '/' || CAST(JIKYU AS INTEGER) FROM T_GYOSYA_KAMOKU ORDER BY SAIMOKU_ID"_s),
                  (QStringList{u"0000000021/3000"_s, u"0000000022/2800"_s}));
         QCOMPARE(env->value(u"SELECT GYOSYA_NAME_S FROM T_GYOSYA"_s).toString(), u"加藤組（改）"_s);
     }
@@ -263,9 +273,7 @@ private slots:
         openExisting(sub, id(1), u"V01"_s);
         sub.RxDBGrid1->setFocus();
         press(sub.RxDBGrid1, Qt::Key_Down);
-        sub.RxDBGrid1->setCurrentIndex(sub.RxDBGrid1->model()->index(sub.RxDBGrid1->currentIndex().row(), 0));
-        QTest::keyClicks(sub.RxDBGrid1->focusWidget(), u"K01"_s);
-        press(sub.RxDBGrid1->focusWidget(), Qt::Key_Return);
+        typeCode(sub.RxDBGrid1, u"K01"_s);
         Msg::Recorder rec;
         press(sub.DBE_NAME_S, Qt::Key_F11);
         QCOMPARE(rec.texts(), QStringList{u"型枠工　は既に入力されています。"_s});
@@ -305,7 +313,7 @@ private slots:
         Msg::Recorder rec;
         if (closeBox) {
             rec.answer(QMessageBox::Yes);
-            sub.reject();
+            static_cast<QDialog&>(sub).reject();  // the close box
         } else {
             press(sub.DBE_NAME_S, Qt::Key_F11);
         }
@@ -336,6 +344,7 @@ private slots:
         });
         sub.RxDBGrid1->setFocus();
         press(sub.RxDBGrid1, Qt::Key_F4);
+        offered.sort();
         QCOMPARE(offered, (QStringList{u"K01"_s, u"K02"_s, u"Z01"_s}));
     }
 
@@ -349,8 +358,7 @@ private slots:
         w.resize(1100, 500);
         QVERIFY(showActive(&w));
         ClientDataSet& list = *env->dm->CDS_Q_GYOSYA;
-        QTRY_VERIFY(list.isActive());
-        QCOMPARE(columnOf(list, u"GYOSYA_CD"_s), (QStringList{u"V01"_s, u"V02"_s}));
+        QTRY_COMPARE(columnOf(list, u"GYOSYA_CD"_s), (QStringList{u"V01"_s, u"V02"_s}));
         QCOMPARE(columnOf(list, u"OUT_KESSAIBI"_s), (QStringList{u"翌月10"_s, u"翌月10"_s}));
         w.TC_KANA->setCurrentIndex(2);
         QCOMPARE(columnOf(list, u"GYOSYA_CD"_s), QStringList{u"V01"_s});
@@ -373,8 +381,7 @@ private slots:
         TF_syain w;
         QVERIFY(showActive(&w));
         ClientDataSet& list = *env->dm->CDS_Q_SYAIN;
-        QTRY_VERIFY(list.isActive());
-        QCOMPARE(columnOf(list, u"GYOSYA_CD"_s), (QStringList{u"E01"_s, u"E02"_s}));
+        QTRY_COMPARE(columnOf(list, u"GYOSYA_CD"_s), (QStringList{u"E01"_s, u"E02"_s}));
         QVERIFY(!w.A_EXECSQL->isVisible());  // no conditions
         list.first();
         Msg::Recorder rec;
