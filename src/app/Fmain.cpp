@@ -11,6 +11,7 @@
 #include "Fcode_update.h"
 #include "Fdata_del.h"
 #include "Fimport.h"
+#include "Fkaisya.h"
 #include "Fzip_update.h"
 #include "Fbackup.h"
 #include "Fdata_change.h"
@@ -196,6 +197,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     setScreenFactory(QStringLiteral("A_M_ACCOUNT"), [](TF_main* owner) { return new TF_account(owner); });
     setScreenFactory(QStringLiteral("A_KANKYO"), [](TF_main* owner) { return new TF_kankyo(owner); });
     setScreenFactory(QStringLiteral("A_BACKUP"), [](TF_main* owner) { return new TF_backup(owner); });
+    setScreenFactory(QStringLiteral("A_M_KAISYA"), [](TF_main* owner) { return new TF_kaisya(owner); });
     setScreenFactory(QStringLiteral("A_RESTORE"), [](TF_main* owner) { return new TF_restore(owner); });
     autoBackup = [this] { TF_backup(this).AUTO_BACKUP_EXE(); };
     // Master screens, and the pickers that code entry in data fields opens.
@@ -924,9 +926,8 @@ void TF_main::openModalScreen(QAction* a)
         if (auto* dialog = qobject_cast<QDialog*>(w.get()))
             dialog->exec();
         update();
-        if (a == A_M_KAISYA && F_menu)
-            F_menu->updateFiscalReminder();
-        else if (a == A_RESTORE && F_menu)
+        // The launcher shows the company's name and fiscal end as the company record now has them.
+        if ((a == A_M_KAISYA || a == A_RESTORE) && F_menu)
             F_menu->FormActivate();
     } catch (const std::exception& e) {
         qWarning() << "opening" << name << "failed:" << e.what();

@@ -109,7 +109,10 @@ public:
     Money CeilEx(long double x) const { return rounding::CeilEx(x); }
 
     // --- company record
-    bool KAISYA_COMMIT();
+    // The company record and its work kinds; the company's closing and payment days copied to every
+    // vendor and/or employee in the same transaction when asked, so that nothing is copied unless
+    // the record is saved.
+    bool KAISYA_COMMIT(bool applyVendors = false, bool applyEmployees = false);
     bool SHIME_UPDATE(const QString& kind);
     void CDS_KAISYAKISYUChange(Field& field);
     // Entry of a date text into a date field: empty clears, "yyyy/mm/dd" stores; anything else shows
@@ -204,6 +207,9 @@ public:
     // Appends the ticked rows of DM_db_list.CDS_G_KAMOKU_LIST whose cost item the person lacks to
     // CDS_G_KAMOKU (saved later by GYOSYA_COMMIT), then returns to the row that was current.
     void G_KAMOKU_COPY();
+    // The cost-item code and name of every loaded line of CDS_G_KAMOKU (they are not columns of the
+    // lines), read for the person in one statement; the lookups stay suspended meanwhile.
+    void G_KAMOKU_SAIMOKU_SET(const QString& GYOSYA_ID);
     // A changed postal code fills ADDRESS1..3 from the first row of T_ZIP with that code; an unknown
     // code leaves the address. Errors of the postal-code database reach the caller.
     void ZIP_SERCH(Field& yubin);

@@ -13,6 +13,7 @@
 #include <dataset/DisplaySuspender.h>
 
 
+#include <QHash>
 #include <array>
 
 using namespace dmparts;
@@ -392,6 +393,36 @@ void TDM_db_m::G_KAMOKU_COPY()
     }
     if (!current.isValid() || !lines.locate(u"SAIMOKU_ID"_s, {current}))
         lines.last();
+}
+
+void TDM_db_m::G_KAMOKU_SAIMOKU_SET(const QString& GYOSYA_ID)
+{
+    ClientDataSet& lines = *CDS_G_KAMOKU;
+    if (!lines.isActive() || lines.isEmpty())
+        return;
+    QHash<QString, std::pair<QVariant, QVariant>> items;
+    SQLQ_TMP.close();
+    SQLQ_TMP.setSql(u"SELECT G.SAIMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME FROM T_GYOSYA_KAMOKU G "
+                    "LEFT OUTER JOIN T_SAIMOKU S ON G.SAIMOKU_ID = S.SAIMOKU_ID WHERE G.GYOSYA_ID = :GYOSYA_ID"_s);
+    SQLQ_TMP.clearParams();
+    SQLQ_TMP.setParam(u"GYOSYA_ID"_s, GYOSYA_ID);
+    SQLQ_TMP.open();
+    while (SQLQ_TMP.next())
+        items.insert(SQLQ_TMP.value(u"SAIMOKU_ID"_s).toString(), {SQLQ_TMP.value(u"SAIMOKU_CD"_s), SQLQ_TMP.value(u"SAIMOKU_NAME"_s)});
+    SQLQ_TMP.close();
+    DisplaySuspender hold(lines);
+    LookupSuspension noLookups(*this);
+    // Matched by id rather than walked in step, so that a line without its cost item shifts nothing.
+    for (lines.first(); !lines.eof(); lines.next()) {
+        const auto it = items.constFind(lines.fieldByName(u"SAIMOKU_ID"_s).asString());
+        if (it == items.constEnd())
+            continue;
+        lines.edit();
+        lines.fieldByName(u"SAIMOKU_CD"_s).setValue(it->first);
+        lines.fieldByName(u"SAIMOKU_NAME"_s).setValue(it->second);
+        lines.post();
+    }
+    lines.first();
 }
 
 void TDM_db_m::ZIP_SERCH(Field& yubin)

@@ -58,7 +58,7 @@ QString base(Partner partner)
                // Ids are text: the own company "0000000000" is left out by a text comparison.
                : u"SELECT T_GYOSYA.*, T_G_SYOZOKU.SYOZOKU_NAME FROM T_GYOSYA "
                  "LEFT OUTER JOIN T_G_SYOZOKU ON T_GYOSYA.SYOZOKU_ID = T_G_SYOZOKU.SYOZOKU_ID "
-                 "WHERE SYAIN_FLG = '0' AND GYOSYA_ID > '0000000000'"_s;
+                 "WHERE SYAIN_FLG = '%1' AND GYOSYA_ID > '0000000000'"_s.arg(partner == Partner::Employee ? u"1"_s : u"0"_s);
 }
 
 QString orderBy(Partner partner)

@@ -10,7 +10,8 @@
 
 namespace PartnerLists {
 
-enum class Partner { Customer, Vendor };
+// Employees share the vendors' table, columns and categories (SYAIN_FLG '1').
+enum class Partner { Customer, Vendor, Employee };
 
 // Row numbers of the conditions, as the dialogs number them.
 enum Condition {
@@ -20,7 +21,7 @@ enum Condition {
 // The order in which the checked conditions are appended.
 const QList<int>& conditionOrder();
 
-// Every customer (every vendor) with its category name, in code order.
+// Every customer (every vendor, every employee, retired ones too) with its category name, in code order.
 ListStatement fullList(Partner partner);
 // The list under the checked conditions and the kana tab (0 全, 1 あ … 10 わ), in code order.
 ListStatement conditionList(Partner partner, const ConditionValues& values, int kanaTab);

@@ -1,5 +1,8 @@
 #include "Fgyosya_list.h"
 
+#include "Fgyosya_sub.h"
+#include "Fsyain_sub.h"
+
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
@@ -10,6 +13,10 @@
 #include <data/PartnerLists.h>
 
 #include <QAbstractItemModel>
+#include <QEventLoop>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -52,10 +59,85 @@ PickerDialog::Declaration declare()
 
 TF_gyosya_list::TF_gyosya_list(QWidget* parent) : PickerDialog(parent, declare())
 {
-    // Registration goes through the vendor and employee dialogs, which this list does not open yet.
-    A_INSERT->setEnabled(false);
-    A_INSERT->setVisible(false);
-    A_LOAD->setVisible(false);
+    lookup(u"CDS_T_GYOSYA"_s);
+    PM_INSERT = new QMenu(this);
+    PM_INSERT->setObjectName(u"PM_INSERT"_s);
+    A_INS_GYOSYA = PM_INSERT->addAction(u"仕入先"_s);
+    A_INS_GYOSYA->setObjectName(u"A_INS_GYOSYA"_s);
+    A_INS_SYAIN = PM_INSERT->addAction(u"社員"_s);
+    A_INS_SYAIN->setObjectName(u"A_INS_SYAIN"_s);
+    connect(A_INS_GYOSYA, &QAction::triggered, this, [this] { Screen::guard(this, [this] { A_INS_GYOSYAExecute(); }); });
+    connect(A_INS_SYAIN, &QAction::triggered, this, [this] { Screen::guard(this, [this] { A_INS_SYAINExecute(); }); });
+    // The grid's pop-up offers the two kinds as New's sub-items.
+    PM_EDIT->insertMenu(A_INSERT, PM_INSERT)->setText(A_INSERT->text());
+    PM_EDIT->removeAction(A_INSERT);
+}
+
+void TF_gyosya_list::A_INSERTExecute()
+{
+    if (!listOpen())
+        return;
+    QWidget* button = ToolBar1->widgetForAction(A_INSERT);
+    const QPoint at = button ? button->mapToGlobal(QPoint(0, button->height())) : mapToGlobal(QPoint(0, 0));
+    PM_INSERT->exec(at);
+}
+
+void TF_gyosya_list::A_LOADExecute()
+{
+    if (!listHasRows() || !recordCommandsAllowed())
+        return;
+    openPartner(list().fieldByName(u"SYAIN_FLG"_s).asString() != u"0"_s, false);
+}
+
+void TF_gyosya_list::openPartner(bool employee, bool isNew)
+{
+    const QString already = employee ? u"すでに社員登録画面が開かれています。"_s : u"すでに仕入先登録画面が開かれています。"_s;
+    const bool open = employee ? F_syain_sub != nullptr : F_gyosya_sub != nullptr;
+    const QString right = employee ? u"A_M_SYAIN"_s : u"A_M_GYOSYA"_s;
+    // A new record meets the open dialog first, a change the missing right first.
+    if (isNew && open) {
+        Msg::warn(already, nullptr, this);
+        return;
+    }
+    if (!Rights::hasRight(right, Rights::kNoRight, this))
+        return;
+    if (!isNew && open) {
+        Msg::warn(already, nullptr, this);
+        return;
+    }
+    MasterCommands::EditRequest request = isNew ? MasterCommands::EditRequest{} : changeRequest();
+    request.isNew = isNew;
+    if (isNew) {
+        Screen::BusyCursor busy;
+        request.keyId = DM_db_m->INSERT_T_GYOSYA();
+        if (request.keyId == TDM_db_m::formatId(0)) {
+            // Another PC may hold the numbering for a moment: one more try after a second.
+            QEventLoop wait;
+            QTimer::singleShot(1000, &wait, &QEventLoop::quit);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            request.keyId = DM_db_m->INSERT_T_GYOSYA();
+        }
+        if (request.keyId == TDM_db_m::formatId(0)) {
+            Msg::error(employee ? u"社員No取得に失敗しました。再度実行してください。"_s
+                                : u"仕入先No取得に失敗しました。再度実行してください。"_s,
+                       this);
+            return;
+        }
+    }
+    MasterCommands edit = commands();
+    if (employee)
+        edit.editDialog = [] { return std::unique_ptr<EditDialog>(std::make_unique<TF_syain_sub>()); };
+    else
+        edit.editDialog = [] { return std::unique_ptr<EditDialog>(std::make_unique<TF_gyosya_sub>()); };
+    const MasterCommands::Outcome out = edit.openEdit(this, request);
+    if (out.committed) {
+        if (isNew)
+            afterNew(out);
+        else
+            afterChange(out);
+    }
+    Record_Count();
+    RecordCountCheck();
 }
 
 QString TF_gyosya_list::listStatement(const QString& text, QVariantMap& params) const
@@ -83,6 +165,8 @@ void TF_gyosya_list::showEvent(QShowEvent* event)
         }
     }
     setWindowTitle(caption);
+    A_INS_GYOSYA->setEnabled(LIST_KUBUN != u"社員"_s);
+    A_INS_SYAIN->setEnabled(!QStringList{u"仕入"_s, u"納品先"_s, u"発注先"_s}.contains(LIST_KUBUN));
     if (QAbstractItemModel* model = RxDBGrid1->model())
         model->setHeaderData(1, Qt::Horizontal, column);
     PickerDialog::showEvent(event);

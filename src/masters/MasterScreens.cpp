@@ -6,7 +6,9 @@
 #include "Fc_syozoku_list.h"
 #include "Fg_sozoku_list.h"
 #include "Fg_syozoku.h"
+#include "Fgyosya.h"
 #include "Fgyosya_list.h"
+#include "Fsyain.h"
 #include "Fjyutyu_kubun_list.h"
 #include "Fk_kubun.h"
 #include "Fk_kubun_list.h"
@@ -88,6 +90,8 @@ const WindowCommand kWindows[] = {
     {"A_M_HINMEI", [] { return static_cast<QWidget*>(new TF_hinmei); }, [] { openOrRaise(F_hinmei); }},
     {"A_M_ZAISHITSU", [] { return static_cast<QWidget*>(new TF_zaishitsu); }, [] { openOrRaise(F_zaishitsu); }},
     {"A_M_CUSTMOR", [] { return static_cast<QWidget*>(new TF_custmor); }, [] { openOrRaise(F_custmor); }},
+    {"A_M_GYOSYA", [] { return static_cast<QWidget*>(new TF_gyosya); }, [] { openOrRaise(F_gyosya); }},
+    {"A_M_SYAIN", [] { return static_cast<QWidget*>(new TF_syain); }, [] { openOrRaise(F_syain); }},
 };
 
 const WindowCommand* find(const QString& command)

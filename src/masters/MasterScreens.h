@@ -16,7 +16,8 @@ void registerMasterPickers(PickerRegistry& registry);
 void registerMasterPickers();  // the program's registry (PickerRegistry::instance())
 
 // Opens the master window of a main-window command ("A_M_C_SYOZOKU", "A_M_G_SYOZOKU", "A_M_K_KUBUN",
-// "A_M_NOHINSAKI", "A_M_H_KAMOKU", "A_M_SAIMOKU", "A_M_HINMEI", "A_M_ZAISHITSU", "A_M_CUSTMOR"), or brings the open one to the front. False for a command of no window here.
+// "A_M_NOHINSAKI", "A_M_H_KAMOKU", "A_M_SAIMOKU", "A_M_HINMEI", "A_M_ZAISHITSU", "A_M_CUSTMOR", "A_M_GYOSYA",
+// "A_M_SYAIN"), or brings the open one to the front. False for a command of no window here.
 bool openMasterWindow(const QString& command);
 
 // The same windows for the main window's screen factories: the commands that have one here, and a

@@ -282,7 +282,7 @@ private slots:
         QVERIFY(!createMasterWindow(u"A_M_KOJI"_s));
         QCOMPARE(masterWindowCommands(), (QStringList{u"A_M_C_SYOZOKU"_s, u"A_M_G_SYOZOKU"_s, u"A_M_K_KUBUN"_s, u"A_M_H_KAMOKU"_s,
                                                       u"A_M_SAIMOKU"_s, u"A_M_NOHINSAKI"_s, u"A_M_HINMEI"_s,
-                                                      u"A_M_ZAISHITSU"_s, u"A_M_CUSTMOR"_s}));
+                                                      u"A_M_ZAISHITSU"_s, u"A_M_CUSTMOR"_s, u"A_M_GYOSYA"_s, u"A_M_SYAIN"_s}));
         QTRY_VERIFY(first->list().isActive());
         area->closeAllSubWindows();
         QTRY_VERIFY(F_k_kubun == nullptr);

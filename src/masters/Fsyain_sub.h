@@ -1,0 +1,31 @@
+#pragma once
+// The employee dialog (社員登録): an employee's personal and payroll fields on the left; the basic
+// hourly price and the prices per cost item for daily reports on the right. A new employee is edited
+// on the row its opener reserved and starts with 様, ●, 非課税, 四捨五入 and the company's payroll
+// days. F_syain_sub points at it while it exists.
+#include "PartnerDialog.h"
+
+#include <controls/GlobalInstance.h>
+
+class TF_syain_sub;
+extern TF_syain_sub* F_syain_sub;
+
+class TF_syain_sub : public PartnerDialog {
+    Q_OBJECT
+public:
+    explicit TF_syain_sub(QWidget* parent = nullptr);
+
+    QCheckBox* CB_TAISYOKU = nullptr;
+    DBEdit* DBE_BIRTH = nullptr;
+    QAction* A_BIRTH = nullptr;
+
+    void A_BIRTHExecute();
+
+protected:
+    void newDefaults(ClientDataSet& ds) override;
+    void afterOpen() override;
+    void beforeSave() override;
+
+private:
+    GlobalInstance<TF_syain_sub> global_{F_syain_sub, this};
+};

@@ -1,0 +1,435 @@
+#include "PartnerDialog.h"
+
+#include "Fg_kamoku_read.h"
+#include "Fg_sozoku_list.h"
+#include "Fsaimoku_list.h"
+#include "PartnerCommon.h"
+
+#include <controls/DBEdit.h>
+#include <controls/Fzip.h>
+#include <controls/MessageBox.h>
+#include <controls/MultiTitleRxDBGrid.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/MasterTable.h>
+#include <dataset/ClientDataSet.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+EditDialog::Declaration declare(const QString& form, const QString& caption)
+{
+    if (!DM_db_m || !DM_db_lookup)
+        throw std::logic_error("partner dialog without its data modules");
+    ClientDataSet* ds = DM_db_m->CDS_GYOSYA;
+    if (!ds->field(u"SYOZOKU_NAME"_s)) {
+        ds->close();
+        ds->addField(FieldDef::lookup(u"SYOZOKU_NAME"_s, u"SYOZOKU_ID"_s, DM_db_lookup->CDS_T_G_SYOZOKU, u"SYOZOKU_ID"_s,
+                                      u"SYOZOKU_NAME"_s));
+    }
+    EditDialog::Declaration s;
+    s.form = form;
+    s.caption = caption;
+    s.dataset = ds;
+    s.keyField = u"GYOSYA_ID"_s;
+    s.table = u"T_GYOSYA"_s;
+    s.codeField = u"GYOSYA_CD"_s;
+    s.key = EditDialog::Key::Reserved;
+    s.alsoOpened = {DM_db_m->CDS_G_KAMOKU};
+    s.trimmed = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s};
+    s.labelWidth = 92;
+    s.fieldWidth = 260;
+    return s;
+}
+
+QString text(const ClientDataSet& ds, int row, const char* field)
+{
+    const Field* f = ds.field(QString::fromLatin1(field));
+    return f ? ds.cellValue(row, f->index()).toString() : QString();
+}
+
+}  // namespace
+
+PartnerDialog::PartnerDialog(QWidget* parent, Kind kind, const QString& form, const QString& caption)
+    : EditDialog(parent, declare(form, caption)), kind_(kind)
+{
+    const bool vendor = kind == Kind::Vendor;
+    // Any refusal of the registration reads as a change by another user.
+    saveRoutine([] { return DM_db_m->GYOSYA_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
+    releaseKey([](const QString& id) { return DM_db_m->GYOSYA_DELETE(id); });
+
+    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
+                         std::function<void()> slot) {
+        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+        return a;
+    };
+    A_KAMOKU_READ = action("A_KAMOKU_READ", u"単価読込"_s, Qt::Key_F1,
+                           vendor ? u"他の仕入先から単価設定を読込みます。"_s : u"他の社員から単価設定を読込みます。"_s,
+                           [this] { A_KAMOKU_READExecute(); });
+    A_DELETE = action("A_DELETE", u"単価削除"_s, Qt::Key_F3, u"選択している品目を削除します。"_s, [this] { A_DELETEExecute(); });
+    A_MAIL = action("A_MAIL", u"メール"_s, Qt::Key_F5, u"メールを作成します。"_s, [this] { A_MAILExecute(); });
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(u"ToolBar1"_s);
+    const std::pair<QAction*, QString> buttons[] = {
+        {A_KAMOKU_READ, u"単価読込 ［F1］"_s}, {A_DELETE, u"行削除 ［F3］"_s}, {A_MAIL, u"メール ［F5］"_s}};
+    for (const auto& [a, caption] : buttons) {
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(u"TB_"_s + a->objectName());
+        b->setText(caption);
+        b->setToolTip(a->toolTip());
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMinimumSize(80, 28);
+        connect(b, &QToolButton::clicked, a, &QAction::trigger);
+        ToolBar1->addWidget(b);
+    }
+    topRow()->insertWidget(1, ToolBar1);
+}
+
+PartnerDialog::~PartnerDialog()
+{
+    DM_db_m->CDS_G_KAMOKU->close();
+    DM_db_m->CDS_GYOSYA->close();
+}
+
+ClientDataSet& PartnerDialog::lines()
+{
+    return *DM_db_m->CDS_G_KAMOKU;
+}
+
+QComboBox* PartnerDialog::combo(const QString& name, const QStringList& items, bool editable, int width, const QString& hint)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(name);
+    c->setEditable(editable);
+    c->addItems(items);
+    c->setCurrentIndex(-1);
+    c->setFixedWidth(width);
+    c->setToolTip(hint);
+    return c;
+}
+
+void PartnerDialog::addCodeAndNames(const QString& nameLabel, const QString& nameHint, QWidget* besideCode)
+{
+    const bool vendor = kind_ == Kind::Vendor;
+    ClientDataSet* ds = &dataSet();
+    DBE_CD = new DBEdit;
+    DBE_CD->setObjectName(u"DBE_CD"_s);
+    DBE_CD->setDataField(ds, u"GYOSYA_CD"_s);
+    DBE_CD->setFixedWidth(110);
+    DBE_CD->setToolTip(vendor ? u"この仕入先のコード番号を入力します。　[F4]キーで自動採番します。"_s
+                              : u"この社員のコード番号を入力します。　[F4]キーで自動採番します。"_s);
+    ShellServices::setImeMode(DBE_CD, imClose);
+    addRow(u"CodeNo"_s, DBE_CD, besideCode);
+    bind(u"DBE_CD"_s, u"GYOSYA_CD"_s);
+    numbering(DBE_CD);
+    DBE_KANA = addEdit(u"DBE_KANA"_s, u"ふりがな"_s, u"GYOSYA_NAME_KANA"_s,
+                       vendor ? u"仕入先名のふりがなを入力します。"_s : u"氏名のふりがなを入力します。"_s, imOpen);
+    DBE_NAME_S = addEdit(u"DBE_NAME_S"_s, nameLabel, u"GYOSYA_NAME_S"_s, nameHint, imOpen);
+}
+
+void PartnerDialog::addCategory()
+{
+    ClientDataSet* ds = &dataSet();
+    DBE_SYOZOKU_ID = new DBEdit;
+    DBE_SYOZOKU_ID->setObjectName(u"DBE_SYOZOKU_ID"_s);
+    DBE_SYOZOKU_ID->setDataField(ds, u"SYOZOKU_ID"_s);
+    DBE_SYOZOKU_ID->setUpperCase(true);
+    DBE_SYOZOKU_ID->setFixedWidth(90);
+    DBE_SYOZOKU_ID->setToolTip(u"区分のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
+    ShellServices::setImeMode(DBE_SYOZOKU_ID, imClose);
+    DBE_SYOZOKU_NAME = PartnerCommon::readOnlyField(u"DBE_SYOZOKU_NAME"_s, ds, u"SYOZOKU_NAME"_s, 166);
+    addRow(kind_ == Kind::Vendor ? u"仕入先区分"_s : u"区分"_s, DBE_SYOZOKU_ID, DBE_SYOZOKU_NAME);
+    bind(u"DBE_SYOZOKU_ID"_s, u"SYOZOKU_ID"_s);
+    aid(DBE_SYOZOKU_ID, [this] { A_SYOZOKU_LISTExecute(); });
+}
+
+void PartnerDialog::addDays(const QString& closingLabel, const QString& closingHint, const QString& payLabel,
+                            const QString& monthHint, const QString& dayHint)
+{
+    DBCB_SHIMEBI = combo(u"DBCB_SHIMEBI"_s, PartnerCommon::days(), false, 70, closingHint);
+    addRow(closingLabel, DBCB_SHIMEBI);
+    bind(u"DBCB_SHIMEBI"_s, u"SHIMEBI"_s);
+    DBCB_KESSAI_TSUKI = combo(u"DBCB_KESSAI_TSUKI"_s, PartnerCommon::months(), false, 90, monthHint);
+    DBB_KESSAIBI = combo(u"DBB_KESSAIBI"_s, PartnerCommon::days(), false, 70, dayHint);
+    addRow(payLabel, DBCB_KESSAI_TSUKI, DBB_KESSAIBI);
+    bind(u"DBCB_KESSAI_TSUKI"_s, u"KESSAI_TSUKI"_s);
+    bind(u"DBB_KESSAIBI"_s, u"KESSAIBI"_s);
+}
+
+void PartnerDialog::addContact()
+{
+    DBE_TEL = addEdit(u"DBE_TEL"_s, u"TEL"_s, u"TEL"_s, u"電話番号を入力します。"_s, imClose, 160);
+    DBE_FAX = addEdit(u"DBE_FAX"_s, u"FAX"_s, u"FAX"_s, u"FAX番号を入力します。"_s, imClose, 160);
+    DBE_MAIL = addEdit(u"DBE_MAIL"_s, u"E-mail"_s, u"MAIL"_s, u"E-mailアドレスを入力します。"_s, imClose);
+}
+
+void PartnerDialog::addAddressAndRemark()
+{
+    DBE_YUBIN = addEdit(u"DBE_YUBIN"_s, u"〒"_s, u"YUBIN"_s,
+                        u"住所の郵便番号を入力します。　[F4]キーで住所検索フォームを表示します。"_s, imClose, 110);
+    aid(DBE_YUBIN, [this] { A_YUBINExecute(); });
+    DBE_AD1 = addEdit(u"DBE_AD1"_s, u"都道府県"_s, u"ADDRESS1"_s, u"住所の都道府県を入力します。"_s, imOpen, 110);
+    DBE_AD2 = addEdit(u"DBE_AD2"_s, u"市区町村"_s, u"ADDRESS2"_s, u"住所の市区町村を入力します。"_s, imOpen);
+    DBE_AD3 = addEdit(u"DBE_AD3"_s, u"町域"_s, u"ADDRESS3"_s, u"住所の町域を入力します。"_s, imOpen);
+    DBE_AD4 = addEdit(u"DBE_AD4"_s, u"番地"_s, u"ADDRESS4"_s, u"住所の番地を入力します。"_s, imClose);
+    DBE_AD5 = addEdit(u"DBE_AD5"_s, u"ビル名等"_s, u"ADDRESS5"_s, u"住所のビル名等を入力します。"_s, imOpen);
+    DBMemo1 = new QPlainTextEdit;
+    DBMemo1->setObjectName(u"DBMemo1"_s);
+    DBMemo1->setToolTip(u"備考欄です。"_s);
+    ShellServices::setImeMode(DBMemo1, imOpen);
+    addRow(u"備考"_s, DBMemo1);
+    DBMemo1->setFixedHeight(60);
+    bind(u"DBMemo1"_s, u"GYOSYA_BIKOU"_s);
+}
+
+void PartnerDialog::addPrices(QWidget* above)
+{
+    auto* side = new QWidget;
+    side->setObjectName(u"P_TANKA"_s);
+    auto* v = new QVBoxLayout(side);
+    v->setContentsMargins(0, 0, 0, 0);
+    if (above)
+        v->addWidget(above);
+    RxDBGrid1 = new TMultiTitleRxDBGrid(side);
+    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
+    RxDBGrid1->setToolTip(u"摘要ごとの単価を設定します。"_s);
+    RxDBGrid1->setTitleHeight(22);
+    RxDBGrid1->applySettings(ScreenContext::settings());
+    RxDBGrid1->setDataSet(&lines());
+    RxDBGrid1->setRowSelect(false);
+    RxDBGrid1->setColumns({
+        {.fieldName = u"SAIMOKU_CD"_s, .caption = u"個別に単価を設定する摘要"_s, .titleAlignment = Qt::AlignHCenter,
+         .width = 300, .imeMode = imClose, .buttonStyle = cbsEllipsis},
+        {.fieldName = u"JIKYU"_s, .caption = u"単価（時給）"_s, .titleAlignment = Qt::AlignHCenter, .width = 70,
+         .alignment = Qt::AlignRight, .imeMode = imClose},
+    });
+    // Room for the two lines of the cost-item cell.
+    RxDBGrid1->verticalHeader()->setDefaultSectionSize(34);
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
+        if (col.fieldName == u"JIKYU"_s)
+            return;
+        if (text(lines(), row, "SAIMOKU_ID").isEmpty()) {
+            st.content = QString();
+            return;
+        }
+        st.text = QColor(Qt::black);
+        st.secondLine = cellNote(row);
+        st.secondLineColor = QColor(Qt::blue);
+    };
+    RxDBGrid1->installEventFilter(this);
+    v->addWidget(RxDBGrid1, 1);
+    aid(RxDBGrid1, [this] { A_SAIMOKU_LISTExecute(); });
+    addSide(side);
+}
+
+QString PartnerDialog::cellNote(int row) const
+{
+    const ClientDataSet& ds = lines();
+    return text(ds, row, "SAIMOKU_NAME") + u"　【"_s + text(ds, row, "KAMOKU_NAME") + u" / "_s + text(ds, row, "HOJO_KAMOKU_NAME") +
+           u"】"_s;
+}
+
+void PartnerDialog::checkCode()
+{
+    check(DBE_CD, [this] { return dataSet().fieldByName(u"GYOSYA_CD"_s).asString().trimmed() != u"-1"_s; },
+          u"CodeNoに-1は入力できません。"_s);
+    require(DBE_CD, u"CodeNoを入力して下さい。"_s);
+}
+
+void PartnerDialog::checkName(const QString& emptyMessage)
+{
+    require(DBE_NAME_S, emptyMessage);
+}
+
+void PartnerDialog::checkSharedCode(const QString& sharedWith)
+{
+    // Vendors and employees number from one range of codes.
+    unique(DBE_CD,
+           [sharedWith](const QString& code) {
+               return u"No： "_s + code + u" はすでに登録されています。\r\n\r\n※ CodeNoは"_s + sharedWith + u"と共用です。"_s;
+           },
+           u"GYOSYA_CD"_s, [this] { return KEY_CD; });
+    unique(DBE_NAME_S, [](const QString& name) { return name + u" はすでに登録されています。"_s; }, u"GYOSYA_CD"_s,
+           [this] { return KEY_CD; });
+}
+
+void PartnerDialog::afterOpen()
+{
+    ClientDataSet& ds = dataSet();
+    if (Field* f = lines().field(u"JIKYU"_s))
+        f->setDisplayFormat(u",0.##"_s);
+    if (isNewRecord()) {
+        ds.edit();
+        // The reservation stored the id as a placeholder code.
+        ds.fieldByName(u"GYOSYA_CD"_s).clear();
+        newDefaults(ds);
+    } else {
+        A_SAIMOKU_SETExecute();
+    }
+    ClientDataSet& l = lines();
+    l.setIndexFieldNames(u"KAMOKU_ID;HOJO_KAMOKU_ID;SAIMOKU_CD"_s);
+    l.last();
+    RxDBGrid1->setVerticalScrollBarPolicy(l.recordCount() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    RxDBGrid1->fitColumnWithoutLayout(u"SAIMOKU_CD"_s);
+}
+
+void PartnerDialog::A_SAIMOKU_SETExecute()
+{
+    DM_db_m->G_KAMOKU_SAIMOKU_SET(KEY_ID);
+}
+
+bool PartnerDialog::Cancel_Chk()
+{
+    bool pending = isDirty();
+    for (const ClientDataSet* ds : {&dataSet(), &lines()})
+        pending = pending || (ds->isActive() && (ds->state() != ClientDataSet::State::Browse || ds->changeCount() > 0));
+    return !pending || Msg::askCancel(this);
+}
+
+void PartnerDialog::A_SAIMOKU_LISTExecute()
+{
+    ClientDataSet& ds = lines();
+    QString code;
+    if (RxDBGrid1->isEditing()) {
+        if (auto* editor = RxDBGrid1->findChild<QLineEdit*>(); editor && editor->isVisible())
+            code = editor->text();
+    } else if (ds.isActive() && !ds.isEmpty()) {
+        code = ds.fieldByName(u"SAIMOKU_CD"_s).asString();
+    }
+    code = code.toUpper();
+    // Every account and cost item, as a typed code offers: the picker gets no calling mode of
+    // another screen's.
+    TF_saimoku_list picker(this, QString(), QString());
+    picker.SAIMOKU_LIST_OPEN(QString());
+    if (!code.isEmpty() && !picker.list().locate(u"SAIMOKU_CD"_s, {code})) {
+        picker.SAIMOKU_LIST_OPEN(code);
+        picker.E_ID->setText(code);
+    }
+    picker.exec();
+    if (!picker.SEL_FLG || picker.SEL_SAIMOKU_CD.isEmpty())
+        return;
+    if (RxDBGrid1->isEditing())
+        RxDBGrid1->closePersistentEditor(RxDBGrid1->currentIndex());
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.isEmpty() ? ds.append() : ds.edit();
+    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picker.SEL_SAIMOKU_CD);  // fills the line, its price included
+    markDirty();
+    RxDBGrid1->setFocus();
+    const QModelIndex at = RxDBGrid1->currentIndex();
+    RxDBGrid1->setCurrentIndex(at.sibling(at.row(), RxDBGrid1->columnCount() - 1));
+}
+
+void PartnerDialog::A_KAMOKU_READExecute()
+{
+    TF_g_kamoku_read reader(this);
+    reader.KUBUN = kind_ == Kind::Vendor ? u"仕入先"_s : u"社員"_s;
+    reader.exec();
+    update();
+    if (!reader.OK_FLG)
+        return;
+    Screen::BusyCursor busy;
+    ClientDataSet& ds = lines();
+    if (ds.state() != ClientDataSet::State::Browse)
+        ds.post();
+    DM_db_m->G_KAMOKU_COPY();
+    markDirty();
+}
+
+void PartnerDialog::A_DELETEExecute()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    RxDBGrid1->setFocus();
+    if (!Msg::ask(u"選択している単価設定を削除してよろしいですか？"_s, QMessageBox::Yes, this))
+        return;
+    if (ds.state() == ClientDataSet::State::Insert) {
+        ds.cancel();
+    } else {
+        if (ds.state() == ClientDataSet::State::Edit)
+            ds.cancel();
+        ds.deleteRecord();
+    }
+    markDirty();
+}
+
+void PartnerDialog::A_MAILExecute()
+{
+    ToolBar1->setFocus();
+    DBE_MAIL->updateRecord();
+    PartnerCommon::openMail(dataSet().fieldByName(u"MAIL"_s).asString());
+}
+
+void PartnerDialog::A_SYOZOKU_LISTExecute()
+{
+    ClientDataSet& ds = dataSet();
+    DBE_SYOZOKU_ID->updateRecord();
+    TF_g_syozoku_list picker(this);
+    picker.openAt(DBE_SYOZOKU_ID->text().trimmed());
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return;
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"SYOZOKU_ID"_s).setValue(picker.SEL_KEY);
+    DBE_SYOZOKU_ID->reload();
+    DBE_SYOZOKU_NAME->reload();
+    markDirty();
+    DBE_SYOZOKU_ID->setFocus();
+    DBE_SYOZOKU_ID->setCursorPosition(int(DBE_SYOZOKU_ID->text().size()));
+}
+
+void PartnerDialog::A_YUBINExecute()
+{
+    ShellServices* shell = ScreenContext::shell();
+    if (!shell)
+        return;
+    const std::optional<QString> zip = TF_zip::pick(*shell, this);
+    if (!zip)
+        return;
+    ClientDataSet& ds = dataSet();
+    DBE_YUBIN->updateRecord();
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"YUBIN"_s).setValue(*zip);  // fills the address
+    for (DBEdit* e : {DBE_YUBIN, DBE_AD1, DBE_AD2, DBE_AD3})
+        e->reload();
+    markDirty();
+    DBE_YUBIN->setFocus();
+    DBE_YUBIN->setCursorPosition(int(DBE_YUBIN->text().size()));
+}
+
+bool PartnerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == RxDBGrid1) {
+        ClientDataSet& ds = lines();
+        // An empty list offers its first line as soon as the grid is entered.
+        if (event->type() == QEvent::FocusIn && ds.isActive() && ds.isEmpty() && ds.state() == ClientDataSet::State::Browse)
+            Screen::guard(this, [&ds] { ds.append(); });
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            // Lines are added below the last one and removed with F3, never by the grid's own keys.
+            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
+                return true;
+            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && !RxDBGrid1->isEditing() && ds.isActive() &&
+                ds.state() == ClientDataSet::State::Browse && !ds.isEmpty() && ds.recNo() == ds.recordCount()) {
+                Screen::guard(this, [&ds] { ds.append(); });
+                return true;
+            }
+        }
+    }
+    return EditDialog::eventFilter(watched, event);
+}
