@@ -125,20 +125,8 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declare())
     CB_WORD->lineEdit()->installEventFilter(this);
     RxDBGrid1->installEventFilter(this);
 
-    editDialog([] { return std::make_unique<TF_koji_sub>(); });
-    reserveKey(
-        [] {
-            const QString id = DM_db_m->INSERT_T_KOJI();
-            return id == TDM_db_m::formatId(0) ? QString() : id;
-        },
-        u"工事No取得に失敗しました。再度実行してください。"_s);
-    usage(u"T_S_MIDASHI"_s, u"KOJI_ID"_s, u"請求が発生しているので削除できません。"_s);
-    usage(u"T_NYUKIN"_s, u"KOJI_ID"_s, u"入金が発生しているので削除できません。"_s);
-    usage(u"T_DENPYO"_s, u"KOJI_ID"_s, u"仕入・日報が発生しているので削除できません。"_s);
-    usage(u"T_KES_NEBIKI"_s, u"KOJI_ID"_s, u"支払値引が発生しているので削除できません。"_s);
-    lookup(u"CDS_T_KOJI"_s);
-    deleteQuestion([](ClientDataSet&) { return u"選択している工事を削除してよろしいですか？"_s; });
-    deleteRoutine([](const QString& id) { return DM_db_m->KOJI_DELETE(id); }, u"工事削除に失敗しました。"_s);
+    ProjectScreens::declareProjectCommands(commands());
+    reserveKey(&ProjectScreens::reserveProjectId, ProjectScreens::reserveProjectFailure());
 
     // Ctrl+F goes to the free word; the find pop-up is a menu command.
     A_SERCH->setShortcut(QKeySequence());

@@ -3,6 +3,7 @@
 #include "FolderCommands.h"
 #include "FolderTree.h"
 #include "Fkoji_sub.h"
+#include "ProjectScreens.h"
 
 #include <controls/Fcalender.h>
 #include <controls/KanaTabs.h>
@@ -115,20 +116,8 @@ TF_koji_list::TF_koji_list(QWidget* parent) : PickerDialog(parent, declare())
 {
     VST = static_cast<KojiFolderTree*>(sideWidget());
     createConditions();
-    editDialog([] { return std::make_unique<TF_koji_sub>(); });
-    reserveKey(
-        [] {
-            const QString id = DM_db_m->INSERT_T_KOJI();
-            return id == TDM_db_m::formatId(0) ? QString() : id;
-        },
-        u"工事No取得に失敗しました。再度実行してください。"_s);
-    usage(u"T_S_MIDASHI"_s, u"KOJI_ID"_s, u"請求が発生しているので削除できません。"_s);
-    usage(u"T_NYUKIN"_s, u"KOJI_ID"_s, u"入金が発生しているので削除できません。"_s);
-    usage(u"T_DENPYO"_s, u"KOJI_ID"_s, u"仕入・日報が発生しているので削除できません。"_s);
-    usage(u"T_KES_NEBIKI"_s, u"KOJI_ID"_s, u"支払値引が発生しているので削除できません。"_s);
-    lookup(u"CDS_T_KOJI"_s);
-    deleteQuestion([](ClientDataSet&) { return u"選択している工事を削除してよろしいですか？"_s; });
-    deleteRoutine([](const QString& id) { return DM_db_m->KOJI_DELETE(id); }, u"工事削除に失敗しました。"_s);
+    ProjectScreens::declareProjectCommands(commands());
+    reserveKey(&ProjectScreens::reserveProjectId, ProjectScreens::reserveProjectFailure());
     A_LIST = Screen::addAction(this, u"A_LIST"_s, QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     TC_KANA->setToolTip(u"ふりがなでリストを絞り込みます。"_s);
     RxDBGrid1->setToolTip(u"行ダブルクリックで書き込みます。"_s);

@@ -9,12 +9,15 @@
 #include "Fkosyu_list.h"
 #include "Fukeoi_list.h"
 
+#include <controls/MasterCommands.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 
 #include <QComboBox>
+#include <data/DMdb_m.h>
 #include <data/ProjectLists.h>
+#include <dataset/ClientDataSet.h>
 
 using namespace Qt::StringLiterals;
 
@@ -143,6 +146,31 @@ QWidget* createProjectWindow(const QString& command)
 }
 
 namespace ProjectScreens {
+
+void declareProjectCommands(MasterCommands& c)
+{
+    c.editDialog = [] { return std::make_unique<TF_koji_sub>(); };
+    c.usages = {{u"T_S_MIDASHI"_s, u"KOJI_ID"_s, u"請求が発生しているので削除できません。"_s},
+                {u"T_NYUKIN"_s, u"KOJI_ID"_s, u"入金が発生しているので削除できません。"_s},
+                {u"T_DENPYO"_s, u"KOJI_ID"_s, u"仕入・日報が発生しているので削除できません。"_s},
+                {u"T_KES_NEBIKI"_s, u"KOJI_ID"_s, u"支払値引が発生しているので削除できません。"_s}};
+    c.lookup = u"CDS_T_KOJI"_s;
+    c.deleteQuestion = [](ClientDataSet&) { return u"選択している工事を削除してよろしいですか？"_s; };
+    c.deleteRoutine = [](const QString& id) { return DM_db_m->KOJI_DELETE(id); };
+    c.deleteFailure = u"工事削除に失敗しました。"_s;
+}
+
+QString reserveProjectId()
+{
+    const QString id = DM_db_m->INSERT_T_KOJI();
+    return id == TDM_db_m::formatId(0) ? QString() : id;
+}
+
+const QString& reserveProjectFailure()
+{
+    static const QString text = u"工事No取得に失敗しました。再度実行してください。"_s;
+    return text;
+}
 
 void setMergeScreen(MergeScreen screen)
 {

@@ -24,7 +24,16 @@ void registerProjectPickers();  // the program's registry
 QStringList projectWindowCommands();
 QWidget* createProjectWindow(const QString& command);
 
+class MasterCommands;
+
 namespace ProjectScreens {
+
+// The project records' commands shared by the project list and the picker: the edit dialog, the
+// uses that refuse a deletion (in this order), the lookup, the question and KOJI_DELETE.
+void declareProjectCommands(MasterCommands& commands);
+// INSERT_T_KOJI's new id, empty when none was had; and the refusal after the retry.
+QString reserveProjectId();
+const QString& reserveProjectFailure();
 
 // The work-type-name picker: the picked name, nothing when none was picked or none is installed.
 using NamePicker = std::function<std::optional<QString>(QWidget* parent)>;
