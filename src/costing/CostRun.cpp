@@ -62,6 +62,17 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
         .arg(list, net, gross, table, where);
 }
 
+// Every project's slip sums by month and account (the allocation basis); the common project's
+// further by line item and sub-account (the common rows), through the project index.
+QString basisSql(bool common)
+{
+    const QString keys = common ? QStringLiteral("KOJI_ID, SYUKEI_DATE, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID")
+                                : QStringLiteral("KOJI_ID, SYUKEI_DATE, KAMOKU_ID");
+    return QStringLiteral("SELECT %1, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID %2 :COMMON GROUP BY %1")
+        .arg(keys, common ? QStringLiteral("=") : QStringLiteral("<>"));
+}
+
 }  // namespace
 
 std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, const RunOptions& options)
@@ -114,20 +125,26 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
     // Slip lines: with the common cost, every project's sums (the allocation basis) in the same pass.
     // Per work type, the project's own lines are read apart.
     const bool ownFromBasis = withCommon && !options.byWorkType;
-    if (withCommon) {
-        sql::Query q(conn, ownSql(false, false, true, false));
+    // The common project's lines are read apart, by line item and sub-account: grouping every line
+    // by expressions that only the common project needs made the whole pass markedly slower.
+    for (const bool common : {false, true}) {
+        if (!withCommon)
+            break;
+        sql::Query q(conn, basisSql(common));
         q.setReadOnly(true);
         bindRange(q, range);
+        q.setParam(QStringLiteral("COMMON"), CommonProject);
         q.open();
+        const int amounts = common ? 5 : 3;
         while (q.next()) {
             const QString koji = q.value(0).toString();
             const auto m = monthOf(q.value(1));
             if (koji.isEmpty() || !m)
                 continue;
             const int acc = accountIndex(q.value(2).toString());
-            const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
+            const Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
             noteMonth(koji, *m);
-            if (koji == CommonProject)
+            if (common)
                 commonRow(*m, acc, q.value(3).toString(), q.value(4).toString(), false, net, gross);
             if (acc < 0)
                 continue;
@@ -216,8 +233,47 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
     return run;
 }
 
+namespace {
+
+// Rows of one month, line item and proration account share one set of ratios.
+struct BasisKey {
+    int month;
+    QString item;
+    int anbunAccount;
+    friend bool operator==(const BasisKey&, const BasisKey&) = default;
+    friend size_t qHash(const BasisKey& k, size_t seed = 0) { return qHashMulti(seed, k.month, k.item, k.anbunAccount); }
+};
+
+struct RowBasis {
+    std::vector<std::pair<int, Ratio>> takers;  // project index, ratio giving a share
+    Ratio rest;
+};
+
+// A project's shares by month offset; touched marks the months it took a share in.
+struct ProjectShares {
+    std::vector<Amounts> months;
+    std::vector<char> touched;
+};
+
+}  // namespace
+
 void CostRun::shareOut()
 {
+    if (common_.empty())
+        return;
+    // The rule is asked once per month, line item and proration account; projects are interned to
+    // indexes and their shares added into flat arrays by month, so the inner loop hashes nothing.
+    int lo = common_.front().month, hi = lo;
+    for (const CommonRow& row : common_) {
+        lo = std::min(lo, row.month);
+        hi = std::max(hi, row.month);
+    }
+    const size_t span = size_t(hi - lo + 1);
+    QHash<QString, int> index;
+    std::vector<QString> ids;
+    std::vector<ProjectShares> flat;
+    QHash<BasisKey, RowBasis> bases;
+
     for (const CommonRow& row : common_) {
         const double sign = row.discount ? -1 : 1;
         const Money net = sign < 0 ? -row.net : row.net;
@@ -226,19 +282,52 @@ void CostRun::shareOut()
         c.net[row.account] += net;
         c.gross[row.account] += gross;
 
+        const BasisKey key{row.month, row.saimokuId, row.anbunAccount};
+        auto b = bases.find(key);
+        if (b == bases.end()) {
+            RowBasis rb;
+            for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount)) {
+                const Ratio r = basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji);
+                if (!r.givesShare())
+                    continue;
+                auto at = index.constFind(koji);
+                if (at == index.cend()) {
+                    at = index.insert(koji, int(ids.size()));
+                    ids.push_back(koji);
+                    flat.emplace_back();
+                }
+                rb.takers.emplace_back(*at, r);
+            }
+            rb.rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
+            b = bases.insert(key, std::move(rb));
+        }
+
         // Each row's share is rounded on its own.
-        for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount)) {
-            const Ratio r = basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji);
-            if (!r.givesShare())
-                continue;
-            Amounts& s = shares_[koji][row.month];
+        const size_t m = size_t(row.month - lo);
+        for (const auto& [p, r] : b->takers) {
+            ProjectShares& ps = flat[size_t(p)];
+            if (ps.months.empty()) {
+                ps.months.resize(span);
+                ps.touched.assign(span, 0);
+            }
+            ps.touched[m] = 1;
+            Amounts& s = ps.months[m];
             s.net[row.account] += AllocationBasis::share(net, r);
             s.gross[row.account] += AllocationBasis::share(gross, r);
         }
-        const Ratio rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
         Amounts& u = unallocatable_[row.month];
-        u.net[row.account] += AllocationBasis::share(net, rest);
-        u.gross[row.account] += AllocationBasis::share(gross, rest);
+        u.net[row.account] += AllocationBasis::share(net, b->rest);
+        u.gross[row.account] += AllocationBasis::share(gross, b->rest);
+    }
+
+    for (size_t p = 0; p < flat.size(); ++p) {
+        const ProjectShares& ps = flat[p];
+        if (ps.months.empty())
+            continue;
+        std::map<int, Amounts>& byMonth = shares_[ids[p]];
+        for (size_t m = 0; m < span; ++m)
+            if (ps.touched[m])
+                byMonth.emplace_hint(byMonth.end(), lo + int(m), ps.months[m]);
     }
 }
 
