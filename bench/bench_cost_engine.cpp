@@ -2,7 +2,7 @@
 // GROUP BY KOJI_ID, KAMOKU_ID over the same months. Run by hand:
 // build/bench/bench_cost_engine [lines] [projects]   (1000000 2000 for the full volume)
 #include <TestDb.h>
-#include <costing/DMdb_syukei.h>
+#include <data/DMdb_syukei.h>
 #include <data/Rounding.h>
 #include <sql/Query.h>
 

@@ -3,7 +3,8 @@
 #   platform <- sql <- dataset <- data <- db (database builder) <- controls <- masters <- projects
 #   <- purchases <- daily <- costing <- sales <- payments <- reports <- printing <- app
 # tests/<folder> may use its folder, the layers below it, tests/fixture and the database builder (db).
-# Nothing below controls includes a Qt Widgets header (the data layer shows no UI).
+# Nothing below controls includes a Qt Widgets header (the data layer shows no UI), and the screen
+# folders above controls include nothing of src/sql (screens hold no SQL; app opens the connection).
 # Usage: scripts/check-layers.sh [source root] [Qt Widgets include folder]
 set -uo pipefail
 root="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
@@ -85,6 +86,8 @@ checkIncludes() {
       :  # tests build their databases through the fixture and the database builder
     elif [ "${rank[$layer]}" -gt "${rank[$own]}" ]; then
       fail "$file:$lineNo: $own includes $inc from the higher layer $layer"
+    elif [ "$test" = 0 ] && [ "$layer" = sql ] && [ "${rank[$own]}" -gt "$lowest_ui" ] && [ "$own" != app ]; then
+      fail "$file:$lineNo: the screen folder $own includes $inc; statements and data modules live in src/data"
     fi
   done < <(grep -rnE --include='*.h' --include='*.cpp' --include='*.hpp' '^[[:space:]]*#[[:space:]]*include' "$3" | sort -t: -k1,1 -k2,2n)
 }

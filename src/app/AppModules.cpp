@@ -1,13 +1,13 @@
 #include "AppModules.h"
 
-#include <costing/DMcant_haifu.h>
-#include <costing/DMdb_syukei.h>
+#include <data/DMcant_haifu.h>
+#include <data/DMdb_syukei.h>
 #include <data/DMdb_delete.h>
 #include <data/DMdb_import.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
-#include <purchases/DMdb_shiire.h>
+#include <data/DMdb_shiire.h>
 
 void CreateDataModules()
 {

@@ -20,11 +20,11 @@ ReportWindow*& ReportWindow::drillSource()
     return source;
 }
 
-QList<GridColumn> ReportWindow::A_GRID_INI(const QList<ReportColumn>& spec, bool taxIncluded,
+QList<GridColumn> ReportWindow::A_GRID_INI(const QList<ReportColumn>& declared, bool taxIncluded,
                                            const std::function<bool(const QString&)>& visible)
 {
     QList<GridColumn> out;
-    for (const ReportColumn& c : spec) {
+    for (const ReportColumn& c : declared) {
         if (!c.visibleFlag.isEmpty() && visible && !visible(c.visibleFlag))
             continue;
         GridColumn g;

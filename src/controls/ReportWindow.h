@@ -30,8 +30,8 @@ public:
         QString visibleFlag = {};  // shown only when this flag is set (empty: always)
         bool amount = false;       // takes the suffix _KOMI in the tax-included mode
     };
-    // A_GRID_INI: the grid columns of the spec for the tax mode and the visibility flags. Pure.
-    static QList<GridColumn> A_GRID_INI(const QList<ReportColumn>& spec, bool taxIncluded,
+    // A_GRID_INI: the declared grid columns for the tax mode and the visibility flags. Pure.
+    static QList<GridColumn> A_GRID_INI(const QList<ReportColumn>& declared, bool taxIncluded,
                                         const std::function<bool(const QString& flag)>& visible);
     // A column per row of a kinds dataset (accounts, receipt kinds): field prefix + id, caption the name.
     static QList<ReportColumn> kindColumns(ClientDataSet& kinds, const QString& idField, const QString& nameField,

@@ -5,6 +5,7 @@
 
 #include <platform/Settings.h>
 
+#include <QHash>
 #include <QMdiArea>
 #include <memory>
 
@@ -20,6 +21,7 @@ struct Installed {
     ScreenContext::ImportRecords importRecords;
     ScreenContext::ProjectEdit projectEdit;
     std::function<bool()> projectEditExists;
+    QHash<int, ScreenContext::SlipOpener> slipOpeners;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
 };
@@ -163,6 +165,25 @@ bool ScreenContext::projectEditOpen()
 bool ScreenContext::projectEdit(QWidget* parent, const ProjectEditRequest& request)
 {
     return installed().projectEdit && installed().projectEdit(parent, request);
+}
+
+void ScreenContext::setSlipOpener(SlipKind kind, SlipOpener dialog)
+{
+    if (dialog)
+        installed().slipOpeners.insert(int(kind), std::move(dialog));
+    else
+        installed().slipOpeners.remove(int(kind));
+}
+
+bool ScreenContext::hasSlipOpener(SlipKind kind)
+{
+    return installed().slipOpeners.contains(int(kind));
+}
+
+bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenRequest& request)
+{
+    const auto it = installed().slipOpeners.constFind(int(kind));
+    return it != installed().slipOpeners.constEnd() && (*it)(parent, request);
 }
 
 void ScreenContext::reset()

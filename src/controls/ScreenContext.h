@@ -65,6 +65,25 @@ public:
     static bool projectEditOpen();
     static bool projectEdit(QWidget* parent, const ProjectEditRequest& request);
 
+    // The entry dialogs of slips (purchase slip, daily report, issue slip, payment slip), which live in
+    // several later folders and are opened from lists, searches and ledgers of others: each folder
+    // registers its dialog under its kind at start-up. The dialog opens on an existing slip
+    // (groupId, the line to stand on focusDenpyoId), a copy of one (copy) or a new slip (empty groupId)
+    // with the presets; true when it registered (COMMIT_FLG). Unregistered kinds open nothing.
+    enum class SlipKind { Purchase, DailyReport, StockIssue, Payment };
+    struct SlipOpenRequest {
+        QString groupId;        // DENPYO_GROUP_ID (for payments: the payment slip's id); empty: new
+        QString focusDenpyoId;  // FocusDenpyoId
+        QString kubun;          // P_KUBUN, as the caller's screen passes it
+        bool copy = false;
+        QString presetCode;     // vendor or worker code for a new slip
+        QDate presetDate;       // year and month for a new slip
+    };
+    using SlipOpener = std::function<bool(QWidget* parent, const SlipOpenRequest& request)>;
+    static void setSlipOpener(SlipKind kind, SlipOpener dialog);
+    static bool hasSlipOpener(SlipKind kind);
+    static bool openSlip(SlipKind kind, QWidget* parent, const SlipOpenRequest& request);
+
     // The company's fiscal start (KISYU), read when a screen checks a date; unset: none, every date passes.
     static QDate fiscalStart();
     static void setFiscalStart(std::function<QDate()> read);

@@ -13,7 +13,7 @@
 #include <QVariantList>
 
 // A WHERE fragment whose values are bound in order: each "?" (outside quotes) takes the value at the
-// same position. Every piece starts with " AND ", so it can follow any WHERE.
+// same position. Every fragment starts with " AND ", so it can follow any WHERE.
 struct SqlFragment {
     QString text;
     QVariantList values;

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the customer, vendor and employee screens share: the mail command, the closing-day and
+// Helpers the customer, vendor and employee screens share: the mail command, the closing-day and
 // payment-month lists, and a read-only name field beside a code.
 #include <QStringList>
 #include <QUrl>

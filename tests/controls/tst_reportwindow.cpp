@@ -171,7 +171,7 @@ private slots:
 
     void runTimeColumns()
     {
-        const QList<ReportWindow::ReportColumn> spec{
+        const QList<ReportWindow::ReportColumn> declared{
             {u"KOJI_CD"_s, u"工事"_s, 60},
             {u"KINGAKU"_s, u"金額"_s, 90, Qt::AlignRight, {}, true},
             {u"ARARI"_s, u"粗利"_s, 90, Qt::AlignRight, u"ArariVisible"_s, true},
@@ -182,9 +182,9 @@ private slots:
                 out << c.fieldName;
             return out;
         };
-        QCOMPARE(fields(ReportWindow::A_GRID_INI(spec, false, [](const QString&) { return true; })),
+        QCOMPARE(fields(ReportWindow::A_GRID_INI(declared, false, [](const QString&) { return true; })),
                  (QStringList{u"KOJI_CD"_s, u"KINGAKU"_s, u"ARARI"_s}));
-        QCOMPARE(fields(ReportWindow::A_GRID_INI(spec, true, [](const QString&) { return false; })),
+        QCOMPARE(fields(ReportWindow::A_GRID_INI(declared, true, [](const QString&) { return false; })),
                  (QStringList{u"KOJI_CD"_s, u"KINGAKU_KOMI"_s}));
         auto kinds = dataSet();
         kinds->setCommandText(u"SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU ORDER BY KAMOKU_ID"_s);

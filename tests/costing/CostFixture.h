@@ -3,8 +3,8 @@
 // sub-accounts, cost lines, payment discounts and hand-set ratios through bound parameters. Amounts
 // with tax come from the one tax rule (amount × rate / 100, then rounded).
 #include <TestDb.h>
-#include <costing/DMcant_haifu.h>
-#include <costing/DMdb_syukei.h>
+#include <data/DMcant_haifu.h>
+#include <data/DMdb_syukei.h>
 #include <data/Rounding.h>
 #include <sql/Query.h>
 

@@ -1,5 +1,5 @@
 // The summary rows of the man-day tables, on in-memory tables.
-#include <costing/DMdb_syukei.h>
+#include <data/DMdb_syukei.h>
 
 #include <QtTest>
 

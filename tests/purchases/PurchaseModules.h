@@ -9,7 +9,7 @@
 #include <data/DMdb_m.h>
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
-#include <purchases/DMdb_shiire.h>
+#include <data/DMdb_shiire.h>
 
 #include <QStringList>
 #include <functional>

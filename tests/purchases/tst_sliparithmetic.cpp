@@ -2,7 +2,7 @@
 // module's real handlers on lines of CDS_DENPYO and CDS_NIPPO.
 #include "PurchaseModules.h"
 
-#include <purchases/SlipRules.h>
+#include <data/SlipRules.h>
 
 #include <data/CodeEntry.h>
 #include <data/ProjectLists.h>
@@ -306,7 +306,7 @@ private slots:
         QFETCH(int, year);
         QFETCH(int, month);
         QFETCH(QDate, expected);
-        fixture::VendorSpec v{QStringLiteral("P1"), QStringLiteral("支払先")};
+        fixture::VendorRow v{QStringLiteral("P1"), QStringLiteral("支払先")};
         v.kessaiTsuki = tsuki;
         v.kessaibi = day;
         const QString id = fixture::addVendor(m.dm->SQLC_DB, v);
