@@ -1,38 +1,19 @@
 #pragma once
 // The contract-name list (請負名リスト): the user-ordered phrases the contract slip offers for a
-// contract's name. It loads all names on creation, narrows them in memory to the names that begin
-// with the typed text, and moves a name up or down by exchanging the positions of two rows.
-// Owned by its caller; F_k_name_list points at it while it exists.
-#include <controls/PickerDialog.h>
+// contract's name. Owned by its caller; F_k_name_list points at it while it exists.
+#include "OrderedNameList.h"
+
+#include <controls/GlobalInstance.h>
 
 class TF_k_name_list;
 extern TF_k_name_list* F_k_name_list;
 
-class TF_k_name_list : public PickerDialog {
+class TF_k_name_list : public OrderedNameList {
     Q_OBJECT
 public:
     explicit TF_k_name_list(QWidget* parent = nullptr);
 
-    QString& SEL_K_NAME = SEL_KEY;  // the picked phrase
-
-    QAction* A_UP = nullptr;
-    QAction* A_DOWN = nullptr;
-    QAction* A_DATASET_OPEN = nullptr;
-
-    // All names in SORT_ID order, without a filter.
-    void A_DATASET_OPENExecute();
-    void A_UPExecute() { move(-1); }
-    void A_DOWNExecute() { move(1); }
-    void LIST_OPEN(const QString& text) override;
-
-protected:
-    MasterCommands::EditRequest changeRequest() override;
-    void afterNew(const MasterCommands::Outcome& outcome) override;
-    void afterChange(const MasterCommands::Outcome& outcome) override;
-
-private:
-    void move(int step);
-    void refreshKeepingFilter(const QVariant& name);
+    QString& SEL_K_NAME = SEL_KEY;  // the picked name
 
 private:
     GlobalInstance<TF_k_name_list> global_{F_k_name_list, this};

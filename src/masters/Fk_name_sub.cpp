@@ -1,46 +1,19 @@
 #include "Fk_name_sub.h"
 
 #include <data/DMdb_m.h>
-#include <dataset/ClientDataSet.h>
-#include <data/MasterTable.h>
 
 using namespace Qt::StringLiterals;
 
 TF_k_name_sub* F_k_name_sub = nullptr;
 
-namespace {
-
-EditDialog::Declaration declare()
+OrderedNames kNameWords()
 {
-    if (!DM_db_m)
-        throw std::logic_error("contract-name dialog without the main data module");
-    EditDialog::Declaration s;
-    s.form = u"F_k_name_sub"_s;
-    s.caption = u"請負名登録"_s;
-    s.dataset = DM_db_m->CDS_K_NAME;
-    s.keyField = u"K_NAME"_s;
-    s.openByName = true;
-    s.table = u"T_K_NAME"_s;
-    // The name is the key: a name that exists makes the apply fail.
-    s.registerError = u"登録エラーが発生しました。\r\n\r\n※既に登録されていないか確認してください。"_s;
-    s.fieldWidth = 320;
-    return s;
+    return OrderedNames{.table = u"T_K_NAME"_s, .field = u"K_NAME"_s, .noun = u"請負名"_s,
+                        .listForm = u"F_k_name_list"_s, .dialogForm = u"F_k_name_sub"_s, .logName = "contract-name"};
 }
 
-}  // namespace
-
-TF_k_name_sub::TF_k_name_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_k_name_sub::TF_k_name_sub(QWidget* parent)
+    : OrderedNameDialog(parent, kNameWords(), DM_db_m ? DM_db_m->CDS_K_NAME : nullptr)
 {
-    DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, u"請負名を入力します。"_s, imOpen);
-    require(DBE_K_NAME, u"請負名を入力してください。"_s);
-}
-
-void TF_k_name_sub::beforeSave()
-{
-    Field& sortId = dataSet().fieldByName(u"SORT_ID"_s);
-    if (!sortId.isNull())
-        return;
-    // A name without a position goes after the last one.
-    const QVariant max = MasterTable{.table = u"T_K_NAME"_s}.maxOf(u"SORT_ID"_s);
-    sortId.setValue(max.isValid() && !max.isNull() ? max.toDouble() + 1 : 1.0);
+    DBE_K_NAME = nameEdit();
 }
