@@ -421,14 +421,8 @@ void TF_kaisya::A_KISYU_LISTExecute()
     const std::optional<QDate> day = TF_calendar::pick(u"期首"_s, kisyu.isNull() ? QDate::currentDate() : kisyu.asDate(), this);
     if (!day)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"KISYU"_s).setValue(QDateTime(*day, QTime(0, 0)));  // the fiscal end follows
-    DBE_KISYU->reload();
-    DBE_KIMATSU->reload();
-    markDirty();
-    DBE_KISYU->setFocus();
-    DBE_KISYU->setCursorPosition(int(DBE_KISYU->text().size()));
+    // The fiscal end follows.
+    storePicked(DBE_KISYU, u"KISYU"_s, QDateTime(*day, QTime(0, 0)), {DBE_KIMATSU});
 }
 
 void TF_kaisya::A_INPUT_MEMBER_IDExecute()

@@ -642,14 +642,24 @@ void EditDialog::A_MAX_CODENOExecute()
     if (!Msg::ask(numberingQuestion(), QMessageBox::Yes, this))
         return;
     const int width = !decl_.padCode ? 0 : codeWidth_ ? codeWidth_() : masterTable().codeWidth(id);
-    code->updateRecord();
+    // Asked for and confirmed: a change of the user's.
+    storePicked(code, decl_.codeField, nextCode(*n, width));
+}
+
+void EditDialog::storePicked(DBEdit* edit, const QString& field, const QVariant& value,
+                             std::initializer_list<DBEdit*> alsoShowing)
+{
+    ClientDataSet& ds = dataSet();
+    edit->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(decl_.codeField).setValue(nextCode(*n, width));
-    code->reload();
-    dirty_ = true;  // asked for and confirmed: a change of the user's
-    code->setFocus();
-    code->setCursorPosition(int(code->text().size()));
+    ds.fieldByName(field).setValue(value);
+    edit->reload();
+    for (DBEdit* e : alsoShowing)
+        e->reload();
+    dirty_ = true;
+    edit->setFocus();
+    edit->setCursorPosition(int(edit->text().size()));
 }
 
 void EditDialog::keyPressEvent(QKeyEvent* event)

@@ -160,6 +160,11 @@ protected:
     void releaseKey(std::function<bool(const QString& key)> release);
     // Marks the dialog as changed (a grid of its own edited).
     void markDirty() { dirty_ = true; }
+    // A value chosen in a picker, calendar or helper dialog: written to the field of the dialog's record
+    // (put in edit first), the edit and those also showing it read again, counted as the user's change,
+    // the focus back on the edit with the cursor at its end.
+    void storePicked(DBEdit* edit, const QString& field, const QVariant& value,
+                     std::initializer_list<DBEdit*> alsoShowing = {});
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
     // A part of the dialog right of its fields (a list of the record's projects); the dialog then

@@ -450,21 +450,13 @@ void TF_custmor_sub::keyPressEvent(QKeyEvent* event)
 
 void TF_custmor_sub::A_SYOZOKU_LISTExecute()
 {
-    ClientDataSet& ds = dataSet();
     DBE_SYOZOKU->updateRecord();
     TF_c_syozoku_list picker(this);
     picker.openAt(DBE_SYOZOKU->text().trimmed());
     picker.exec();
     if (!picker.SEL_FLG)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"SYOZOKU_ID"_s).setValue(picker.SEL_KEY);
-    DBE_SYOZOKU->reload();
-    DBE_SYOZOKU_NAME->reload();
-    markDirty();
-    DBE_SYOZOKU->setFocus();
-    DBE_SYOZOKU->setCursorPosition(int(DBE_SYOZOKU->text().size()));
+    storePicked(DBE_SYOZOKU, u"SYOZOKU_ID"_s, picker.SEL_KEY, {DBE_SYOZOKU_NAME});
 }
 
 void TF_custmor_sub::A_YUBINExecute()
@@ -475,16 +467,8 @@ void TF_custmor_sub::A_YUBINExecute()
     const std::optional<QString> zip = TF_zip::pick(*shell, this);
     if (!zip)
         return;
-    ClientDataSet& ds = dataSet();
-    DBE_YUBIN->updateRecord();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"YUBIN"_s).setValue(*zip);  // fills the address
-    for (DBEdit* e : {DBE_YUBIN, DBE_AD1, DBE_AD2, DBE_AD3})
-        e->reload();
-    markDirty();
-    DBE_YUBIN->setFocus();
-    DBE_YUBIN->setCursorPosition(int(DBE_YUBIN->text().size()));
+    // The postal code fills the address.
+    storePicked(DBE_YUBIN, u"YUBIN"_s, *zip, {DBE_AD1, DBE_AD2, DBE_AD3});
 }
 
 void TF_custmor_sub::A_MAILExecute()

@@ -207,13 +207,5 @@ void TF_saimoku_sub::A_TANI_LISTExecute()
     picker.exec();
     if (!picker.SEL_FLG)
         return;
-    ClientDataSet& ds = dataSet();
-    DBE_TANI->updateRecord();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"TANI"_s).setValue(picker.SEL_TANI);
-    DBE_TANI->reload();
-    markDirty();
-    DBE_TANI->setFocus();
-    DBE_TANI->setCursorPosition(int(DBE_TANI->text().size()));
+    storePicked(DBE_TANI, u"TANI"_s, picker.SEL_TANI);
 }

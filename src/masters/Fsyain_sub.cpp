@@ -113,11 +113,5 @@ void TF_syain_sub::A_BIRTHExecute()
     const std::optional<QDate> day = TF_calendar::pick(u"生年月日"_s, preset, this);
     if (!day)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"BIRTH"_s).setValue(QDateTime(*day, QTime(0, 0)));
-    DBE_BIRTH->reload();
-    markDirty();
-    DBE_BIRTH->setFocus();
-    DBE_BIRTH->setCursorPosition(int(DBE_BIRTH->text().size()));
+    storePicked(DBE_BIRTH, u"BIRTH"_s, QDateTime(*day, QTime(0, 0)));
 }

@@ -375,21 +375,13 @@ void PartnerDialog::A_MAILExecute()
 
 void PartnerDialog::A_SYOZOKU_LISTExecute()
 {
-    ClientDataSet& ds = dataSet();
     DBE_SYOZOKU_ID->updateRecord();
     TF_g_syozoku_list picker(this);
     picker.openAt(DBE_SYOZOKU_ID->text().trimmed());
     picker.exec();
     if (!picker.SEL_FLG)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"SYOZOKU_ID"_s).setValue(picker.SEL_KEY);
-    DBE_SYOZOKU_ID->reload();
-    DBE_SYOZOKU_NAME->reload();
-    markDirty();
-    DBE_SYOZOKU_ID->setFocus();
-    DBE_SYOZOKU_ID->setCursorPosition(int(DBE_SYOZOKU_ID->text().size()));
+    storePicked(DBE_SYOZOKU_ID, u"SYOZOKU_ID"_s, picker.SEL_KEY, {DBE_SYOZOKU_NAME});
 }
 
 void PartnerDialog::A_YUBINExecute()
@@ -400,16 +392,8 @@ void PartnerDialog::A_YUBINExecute()
     const std::optional<QString> zip = TF_zip::pick(*shell, this);
     if (!zip)
         return;
-    ClientDataSet& ds = dataSet();
-    DBE_YUBIN->updateRecord();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"YUBIN"_s).setValue(*zip);  // fills the address
-    for (DBEdit* e : {DBE_YUBIN, DBE_AD1, DBE_AD2, DBE_AD3})
-        e->reload();
-    markDirty();
-    DBE_YUBIN->setFocus();
-    DBE_YUBIN->setCursorPosition(int(DBE_YUBIN->text().size()));
+    // The postal code fills the address.
+    storePicked(DBE_YUBIN, u"YUBIN"_s, *zip, {DBE_AD1, DBE_AD2, DBE_AD3});
 }
 
 bool PartnerDialog::eventFilter(QObject* watched, QEvent* event)
