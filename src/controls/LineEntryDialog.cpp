@@ -708,7 +708,8 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
 
     if (isEnter(key) && mods == Qt::NoModifier) {
         if (currentField() == lines_.checkColumn && !editing) {
-            setChecks(CheckScope::Line, !isChecked());
+            // A subtotal row's box marks its whole group with it.
+            setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked());
             return true;
         }
         if (isSubtotal() && !editing) {
