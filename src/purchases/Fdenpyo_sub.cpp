@@ -320,10 +320,9 @@ void TF_denpyo_sub::A_DATASET_OPENExecute()
     LineEntryDialog::A_DATASET_OPENExecute();
     if (!DBGrid1->selectionModel())
         return;
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now, const QModelIndex& before) {
-        if (now.column() != before.column() || now.row() != before.row())
-            columnEntered(now.column());
-    }, Qt::UniqueConnection);
+    disconnect(columnWatch_);
+    columnWatch_ = connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                           [this](const QModelIndex& now) { columnEntered(now.column()); });
     // The vertical scroll bar only with more than one line.
     VNE_D_GROUP_ID->setText(slip::groupIdText(DM_db_shiire->DENPYO_GROUP_ID()));
     if (FocusDenpyoId.isEmpty())

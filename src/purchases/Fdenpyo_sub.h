@@ -101,5 +101,6 @@ private:
 
     std::unique_ptr<Ui::Fdenpyo_subHeader> ui;
     int lastColumn_ = -1;
+    QMetaObject::Connection columnWatch_;
     bool loading_ = false;
 };

@@ -125,6 +125,13 @@ class tst_DenpyoSub : public QObject {
         d->DBGrid1->setFocus();
         d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(row, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(field))));
     }
+    // Types into the current cell (the first key opens its editor) and leaves it with Enter.
+    static void typeCell(TF_denpyo_sub* d, const QString& t)
+    {
+        QTest::keyClicks(d->DBGrid1, t.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), t.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
     static QString field(TF_denpyo_sub* d) { return d->DBGrid1->fieldNameOfLogical(d->DBGrid1->currentIndex().column()); }
     static QString text(TF_denpyo_sub* d, int row, const QString& f) { return d->cellText(row, f); }
     static QString footer(TF_denpyo_sub* d, const QString& name) { return d->P_BOTTOM->findChild<QLineEdit*>(name)->text(); }
@@ -284,11 +291,9 @@ private slots:
         }
         // Line A: 3 × 333.33 typed in the grid.
         go(d.get(), 0, u"SU"_s);
-        QTest::keyClicks(d->DBGrid1, u"3"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeCell(d.get(), u"3"_s);
         QCOMPARE(field(d.get()), u"TANKA"_s);  // the unit came with the item
-        QTest::keyClicks(d->DBGrid1, u"333.33"_s);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeCell(d.get(), u"333.33"_s);
         QCOMPARE(field(d.get()), u"KOJI_ID"_s);
         for (int r : {1, 2}) {
             ds.setCurrentRow(r);
@@ -417,7 +422,8 @@ private slots:
             visited << field(d.get());
         }
         QCOMPARE(visited, path);
-        for (const char* f : {"NOHIN_DATE", "SAIMOKU_CD", "DENPYO_BIKOU", "SU", "TANI", "TANKA", "KOJI_ID"})
+        // The item brought its own unit and price; the cells left empty took the line above's.
+        for (const char* f : {"NOHIN_DATE", "SAIMOKU_CD", "DENPYO_BIKOU", "SU", "KOJI_ID"})
             QCOMPARE(text(d.get(), 1, QString::fromLatin1(f)), text(d.get(), 0, QString::fromLatin1(f)));
         close(d.get());
     }
@@ -467,6 +473,8 @@ private slots:
         QTEST(ds.fieldByName(u"TANKA"_s).asDouble(), "price");
 
         // F4 on the filled price: typed and emptied again, OK leaves the price empty.
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
         go(d.get(), 0, u"TANKA"_s);
         testutil::whenModal<TF_tanka_nuki_calc>([&](TF_tanka_nuki_calc* c) {
             QTest::keyClicks(c->VNE_KOMI, u"5"_s);
