@@ -162,6 +162,9 @@ void LineEntryDialog::createLineControls()
     root->insertWidget(2, P_MIDASHI);
     // After the header rows of the dialog (EditDialog's fields), the grid takes the free height.
     root->insertWidget(root->count() - 1, DBGrid1, 1);
+    // Only the grid grows: the header rows keep their height.
+    for (int i = 0; i < root->count(); ++i)
+        root->setStretch(i, root->itemAt(i)->widget() == DBGrid1 ? 1 : 0);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(root->itemAt(root->count() - 1)->layout()))
         buttons->insertWidget(0, P_BOTTOM);
 }

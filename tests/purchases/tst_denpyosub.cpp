@@ -572,14 +572,15 @@ private slots:
                                        {QDate()}, {QDate(2024, 5, 15), 3, 12000, u"現場搬入"_s, 8},
                                        {QDate(2024, 5, 18), 1, 25000, u"加工費"_s}});
         auto d = open(group);
-        d->resize(1014, 728);
         showActive(d.get());
+        d->resize(1014, 728);
         m.shiire->SetSYOKEI_CALC_FLG(true);
         m.shiire->CALC_DENPYO_SYOKEI();
         go(d.get(), 1, u"DISP_CHK_FLG"_s);
         QTest::keyClick(d->DBGrid1, Qt::Key_Return);
         d->lines().post();
         go(d.get(), 3, u"DENPYO_BIKOU"_s);
+        d->DBGrid1->scrollToTop();
         QVERIFY(d->isChecked(1) && d->isSubtotal(2));
         const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
