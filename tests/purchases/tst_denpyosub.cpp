@@ -10,6 +10,7 @@
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo_kankyo.h>
 #include <purchases/Fdenpyo_sub.h>
+#include <purchases/Fdenpyo_sub_ime.h>
 #include <purchases/Ftanka_nuki_calc.h>
 #include <sql/Query.h>
 
@@ -561,6 +562,28 @@ private slots:
         }
         QSettings stored(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
         QCOMPARE(ProgramSettings::color(settings.InsRecColor), paint(d.get(), 0, u"SU"_s).background);
+        close(d.get());
+    }
+
+    // IME設定: the boxes show the stored columns, はい stores "ON"/"OFF" for all six.
+    void inputMethodColumns()
+    {
+        Settings::open()->setValue(u"Fdenpyo_sub/KOJI_ID"_s, u"ON"_s);
+        auto d = open();
+        showActive(d.get());
+        testutil::whenModal<TF_denpyo_sub_ime>([](TF_denpyo_sub_ime* box) {
+            QVERIFY(box->box(u"KOJI_ID"_s)->isChecked());
+            QVERIFY(!box->box(u"TANI"_s)->isChecked());
+            box->box(u"KOJI_ID"_s)->setChecked(false);
+            box->box(u"DENPYO_BIKOU"_s)->setChecked(true);
+            QTest::mouseClick(box->findChild<QPushButton*>(u"BB_YES"_s), Qt::LeftButton);
+        });
+        d->A_IME_KANKYO->trigger();
+        const auto s = Settings::open();
+        QStringList stored;
+        for (const QString& f : TF_denpyo_sub_ime::fields())
+            stored << s->value(u"Fdenpyo_sub/"_s + f).toString();
+        QCOMPARE(stored, (QStringList{u"OFF"_s, u"ON"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s}));
         close(d.get());
     }
 
