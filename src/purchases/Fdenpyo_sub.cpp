@@ -349,8 +349,12 @@ void TF_denpyo_sub::A_DATA_OPENExecute()
         ds.setIndexFieldNames({});
         ds.setParam(u"DENPYO_GROUP_ID"_s, m.DENPYO_GROUP_ID());
         ds.open();
-        VNE_Y->setValue(defYear());
-        VNE_M->setValue(defMonth());
+        {
+            // What the program fills in is no typing (no question on cancel).
+            const QSignalBlocker y(VNE_Y), mo(VNE_M);
+            VNE_Y->setValue(defYear());
+            VNE_M->setValue(defMonth());
+        }
         DenpyoDate = QDate::currentDate();
         loading_ = false;
         A_CHK_DATEExecute();
@@ -371,8 +375,11 @@ void TF_denpyo_sub::A_DATA_OPENExecute()
         m.SetKES_GROUP_ID(kes);
         L_KESSAI->setVisible(!kes.isEmpty());
         if (!ds.isEmpty()) {
-            VNE_Y->setValue(ds.fieldByName(u"DENPYO_Y"_s).asInt());
-            VNE_M->setValue(ds.fieldByName(u"DENPYO_M"_s).asInt());
+            {
+                const QSignalBlocker y(VNE_Y), mo(VNE_M);
+                VNE_Y->setValue(ds.fieldByName(u"DENPYO_Y"_s).asInt());
+                VNE_M->setValue(ds.fieldByName(u"DENPYO_M"_s).asInt());
+            }
             CB_SHIMEGO->setChecked(ds.fieldByName(u"SHIMEGO_FLG"_s).asString() == u"1");
             const QString gyosyaId = ds.fieldByName(u"GYOSYA_ID"_s).asString();
             const QVariant code = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {gyosyaId}, u"GYOSYA_CD"_s);

@@ -12,6 +12,7 @@
 #include <purchases/Fdenpyo_sub.h>
 #include <purchases/Fdenpyo_sub_ime.h>
 #include <purchases/Ftanka_nuki_calc.h>
+#include <purchases/PurchaseScreens.h>
 #include <sql/Query.h>
 
 #include <QCheckBox>
@@ -563,6 +564,36 @@ private slots:
         QSettings stored(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
         QCOMPARE(ProgramSettings::color(settings.InsRecColor), paint(d.get(), 0, u"SU"_s).background);
         close(d.get());
+    }
+
+    // Other screens open slips through the registered opener: an existing slip on the line asked for,
+    // a new one with the vendor and month preset; F12 without changes closes at once, unregistered.
+    void openerOpensSlips()
+    {
+        registerPurchaseScreens();
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 1), 1, 100, u"L1"_s}, {QDate(2024, 5, 2), 1, 100, u"L2"_s}});
+        const QString second = scalar(u"SELECT MAX(DENPYO_ID) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}}).toString();
+        QString seen;
+        testutil::whenModal<TF_denpyo_sub>([&](TF_denpyo_sub* d) {
+            seen = d->P_KUBUN->text() + u"|"_s + d->VNE_D_GROUP_ID->text() + u"|"_s + d->VNE_GYOSYA_ID->text() + u"|"_s +
+                   QString::number(d->lines().currentRow());
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(!ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, nullptr,
+                                         {.groupId = group, .focusDenpyoId = second, .kubun = u"修正"_s}));
+        QCOMPARE(seen, u"修正|"_s + slip::groupIdText(group) + u"|V1|1"_s);
+        QCOMPARE(boxes->texts(), QStringList());
+
+        testutil::whenModal<TF_denpyo_sub>([&](TF_denpyo_sub* d) {
+            seen = d->P_KUBUN->text() + u"|"_s + d->E_GYOSYA_NAME->text() + u"|"_s + d->VNE_S_DATE->text();
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(!ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, nullptr,
+                                         {.presetCode = u"V1"_s, .presetDate = QDate(2024, 6, 1)}));
+        QCOMPARE(seen, u"新規|四捨五入商店|2024/05/21"_s);
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, {});
     }
 
     // IME設定: the boxes show the stored columns, はい stores "ON"/"OFF" for all six.
