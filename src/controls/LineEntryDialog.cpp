@@ -250,7 +250,14 @@ void LineEntryDialog::showSums()
 void LineEntryDialog::showEvent(QShowEvent* event)
 {
     const bool first = !property("linesShown").toBool();
+    const QSize stored = size();
     EditDialog::showEvent(event);
+    if (first && size() != stored) {
+        // The record dialogs fit their fields; a slip keeps the window size it was given.
+        const QPoint centre = geometry().center();
+        resize(stored);
+        move(centre - rect().center());
+    }
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);

@@ -320,9 +320,9 @@ void TF_denpyo_sub::A_DATASET_OPENExecute()
     LineEntryDialog::A_DATASET_OPENExecute();
     if (!DBGrid1->selectionModel())
         return;
-    // Without a stored layout the remark takes the free width.
+    // Without a stored layout the remark takes the free width, once the window has its size.
     if (!DBGrid1->layoutRestored())
-        DBGrid1->fitColumnWithoutLayout(u"DENPYO_BIKOU"_s);
+        QTimer::singleShot(0, this, [this] { DBGrid1->fitColumnWithoutLayout(u"DENPYO_BIKOU"_s); });
     disconnect(columnWatch_);
     columnWatch_ = connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
                            [this](const QModelIndex& now) { columnEntered(now.column()); });

@@ -625,9 +625,14 @@ private slots:
                                       {{QDate(2024, 5, 2), 120, 95, u"D13 定尺"_s}, {QDate(2024, 5, 8), 40, 110, u"D16"_s},
                                        {QDate()}, {QDate(2024, 5, 15), 3, 12000, u"現場搬入"_s, 8},
                                        {QDate(2024, 5, 18), 1, 25000, u"加工費"_s}});
+        {
+            const auto s = Settings::open();
+            s->setValue(u"Fdenpyo_sub/Width"_s, 1014);
+            s->setValue(u"Fdenpyo_sub/Height"_s, 728);
+        }
         auto d = open(group);
         showActive(d.get());
-        d->resize(1014, 728);
+        QCOMPARE(d->size(), QSize(1014, 728));  // the stored size, not the layout's
         m.shiire->SetSYOKEI_CALC_FLG(true);
         m.shiire->CALC_DENPYO_SYOKEI();
         go(d.get(), 1, u"DISP_CHK_FLG"_s);
