@@ -52,6 +52,8 @@ QString dateText(const QDate& d)
 
 }  // namespace
 
+TF_denpyo_sub* F_denpyo_sub = nullptr;
+
 const QString& TF_denpyo_sub::stockRefusal()
 {
     static const QString t = u"この仕入には出庫データがあるので削除できません。\r\n削除する場合は先に該当する出庫データを削除してください。"_s;

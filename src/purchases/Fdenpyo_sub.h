@@ -6,6 +6,7 @@
 // "修正"), the slip number in the data module (existing slips), DenpyoGroupId (a slip to copy), the
 // vendor preset (DM_db_shiire GYOSYA_ID), DefYear/DefMonth and FocusDenpyoId, shows it modally, reads
 // COMMIT_FLG and frees it.
+#include <controls/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 
 #include <QDate>
@@ -19,6 +20,9 @@ class QLabel;
 class QSpinBox;
 class QToolButton;
 class TF_tanka_nuki_calc;
+
+class TF_denpyo_sub;
+extern TF_denpyo_sub* F_denpyo_sub;  // the open purchase slip, if any
 
 class TF_denpyo_sub : public LineEntryDialog {
     Q_OBJECT
@@ -102,5 +106,6 @@ private:
     std::unique_ptr<Ui::Fdenpyo_subHeader> ui;
     int lastColumn_ = -1;
     QMetaObject::Connection columnWatch_;
+    GlobalInstance<TF_denpyo_sub> global_{F_denpyo_sub, this};
     bool loading_ = false;
 };
