@@ -152,6 +152,12 @@ void LineEntryDialog::createLineControls()
     DBGrid1->setTitleHeight(32);
     DBGrid1->verticalHeader()->setDefaultSectionSize(30);
     DBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) { paintCell(row, col, st); };
+    // A click on the check column toggles the mark as Enter does there.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+        if (!lines().isActive() || DBGrid1->fieldNameOfLogical(at.column()) != lines_.checkColumn || at.row() != lines().currentRow())
+            return;
+        guard([this] { setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked()); });
+    });
 
     P_BOTTOM = new QWidget(this);
     P_BOTTOM->setObjectName(u"P_BOTTOM"_s);

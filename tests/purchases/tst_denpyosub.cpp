@@ -392,6 +392,12 @@ private slots:
         QTest::keyClick(d->DBGrid1, Qt::Key_Return);
         for (int r = 0; r < 7; ++r)
             QCOMPARE(d->isChecked(r), r <= 3);
+        // A click on a line's check cell toggles that line alone.
+        go(d.get(), 4, u"DISP_CHK_FLG"_s);
+        const QRect cell = d->DBGrid1->visualRect(d->DBGrid1->currentIndex());
+        QTest::mouseClick(d->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        for (int r = 0; r < 7; ++r)
+            QCOMPARE(d->isChecked(r), r <= 4);
         close(d.get());
     }
 
