@@ -651,6 +651,14 @@ private slots:
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             d->grab().save(QDir(folder).filePath(u"purchase_slip.png"_s));
+            TF_denpyo_kankyo colours(d.get());
+            colours.show();
+            colours.grab().save(QDir(folder).filePath(u"purchase_slip_colours.png"_s));
+            colours.hide();
+            d->F_tanka_nuki_calc->show();
+            QTest::keyClicks(d->F_tanka_nuki_calc->VNE_KOMI, u"1080"_s);
+            d->F_tanka_nuki_calc->grab().save(QDir(folder).filePath(u"purchase_slip_net_price.png"_s));
+            d->F_tanka_nuki_calc->hide();
         }
         close(d.get());
     }
