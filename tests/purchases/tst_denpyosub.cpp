@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct LineSpec {
+struct LineRow {
     QDate day;            // invalid: a subtotal row
     double su = 1;
     double tanka = 100;
@@ -56,11 +56,11 @@ class tst_DenpyoSub : public QObject {
     }
 
     // A stored slip of the vendor for the month; each line on item M1 and project K1 (or kojiId).
-    QString addSlip(const QString& vendor, int year, int month, const QList<LineSpec>& specs, const QString& kojiId = {},
+    QString addSlip(const QString& vendor, int year, int month, const QList<LineRow>& rows, const QString& kojiId = {},
                     const QVariantMap& extra = {})
     {
         const QString group = m.shiire->NEW_D_GROUP_ID();
-        for (const LineSpec& s : specs) {
+        for (const LineRow& s : rows) {
             QVariantMap c{{u"DENPYO_GROUP_ID"_s, group}, {u"GYOSYA_ID"_s, vendor}, {u"DENPYO_Y"_s, year},
                           {u"DENPYO_M"_s, month}, {u"NIPPO_FLG"_s, u"0"_s},
                           {u"DENPYO_DATE"_s, QDateTime(slip::monthEnd(QDate(year, month, 1)), QTime())}};
@@ -250,18 +250,18 @@ private slots:
     // F11 checks every ordinary line against the period (a subtotal row has no date to check).
     void periodCheckOnRegister_data()
     {
-        QTest::addColumn<QList<LineSpec>>("specs");
+        QTest::addColumn<QList<LineRow>>("rows");
         QTest::addColumn<QString>("message");
         QTest::newRow("line after the closing")
-            << QList<LineSpec>{{QDate(2024, 5, 10)}, {QDate(2024, 5, 25)}}
+            << QList<LineRow>{{QDate(2024, 5, 10)}, {QDate(2024, 5, 25)}}
             << u"納品日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　2024/04/21 ～ 2024/05/20"_s;
-        QTest::newRow("subtotal row without date") << QList<LineSpec>{{QDate(2024, 5, 10)}, {QDate()}} << QString();
+        QTest::newRow("subtotal row without date") << QList<LineRow>{{QDate(2024, 5, 10)}, {QDate()}} << QString();
     }
     void periodCheckOnRegister()
     {
-        QFETCH(QList<LineSpec>, specs);
+        QFETCH(QList<LineRow>, rows);
         QFETCH(QString, message);
-        const QString group = addSlip(m.world.vendorRound, 2024, 5, specs);
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, rows);
         auto d = open(group);
         showActive(d.get());
         QTest::keyClick(d.get(), Qt::Key_F11);
