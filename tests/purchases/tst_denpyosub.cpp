@@ -567,7 +567,10 @@ private slots:
             QCOMPARE(settings.InsRecColor, ok ? TColor(0xEEEFFF) : TColor(0x123456));
             QCOMPARE(settings.RecSumColor, ok ? TColor(0xFFE8F2) : TColor(0x654321));
         }
-        QSettings stored(QSettings::IniFormat, QSettings::UserScope, QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        const auto stored = Settings::open();
+        QCOMPARE(stored->value(u"Kankyo/InsRecColor"_s).toLongLong(), 0xEEEFFFLL);
+        QCOMPARE(stored->value(u"Kankyo/RecSumChkColor"_s).toLongLong(), 0xFFE8F2LL);
+        QVERIFY(stored->contains(u"PColor/ColorP"_s));
         QCOMPARE(ProgramSettings::color(settings.InsRecColor), paint(d.get(), 0, u"SU"_s).background);
         close(d.get());
     }
