@@ -5,6 +5,7 @@
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
 #include <projects/ProjectScreens.h>
+#include <purchases/PurchaseScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -216,6 +217,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
     registerProjectPickers();
+    registerPurchaseScreens();
     // Reports print through this opener; the print hosts replace the placeholder once they exist.
     static PlaceholderPrintHost printPlaceholder;
     PrintHostOpener::install(&printPlaceholder);

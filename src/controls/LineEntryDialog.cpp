@@ -152,6 +152,12 @@ void LineEntryDialog::createLineControls()
     DBGrid1->setTitleHeight(32);
     DBGrid1->verticalHeader()->setDefaultSectionSize(30);
     DBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) { paintCell(row, col, st); };
+    // A click on the check column toggles the mark as Enter does there.
+    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+        if (!lines().isActive() || DBGrid1->fieldNameOfLogical(at.column()) != lines_.checkColumn || at.row() != lines().currentRow())
+            return;
+        guard([this] { setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked()); });
+    });
 
     P_BOTTOM = new QWidget(this);
     P_BOTTOM->setObjectName(u"P_BOTTOM"_s);
@@ -162,6 +168,9 @@ void LineEntryDialog::createLineControls()
     root->insertWidget(2, P_MIDASHI);
     // After the header rows of the dialog (EditDialog's fields), the grid takes the free height.
     root->insertWidget(root->count() - 1, DBGrid1, 1);
+    // Only the grid grows: the header rows keep their height.
+    for (int i = 0; i < root->count(); ++i)
+        root->setStretch(i, root->itemAt(i)->widget() == DBGrid1 ? 1 : 0);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(root->itemAt(root->count() - 1)->layout()))
         buttons->insertWidget(0, P_BOTTOM);
 }
@@ -247,7 +256,14 @@ void LineEntryDialog::showSums()
 void LineEntryDialog::showEvent(QShowEvent* event)
 {
     const bool first = !property("linesShown").toBool();
+    const QSize stored = size();
     EditDialog::showEvent(event);
+    if (first && size() != stored) {
+        // The record dialogs fit their fields; a slip keeps the window size it was given.
+        const QPoint centre = geometry().center();
+        resize(stored);
+        move(centre - rect().center());
+    }
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);
@@ -708,7 +724,8 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
 
     if (isEnter(key) && mods == Qt::NoModifier) {
         if (currentField() == lines_.checkColumn && !editing) {
-            setChecks(CheckScope::Line, !isChecked());
+            // A subtotal row's box marks its whole group with it.
+            setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked());
             return true;
         }
         if (isSubtotal() && !editing) {

@@ -150,6 +150,8 @@ protected:
     // Loads the lines (the data module's dataset, its display fields); run once by the show.
     virtual void openLines() = 0;
     void A_DATASET_OPENExecute() override;
+    // The columns' input method again, after a dialog of the concrete slip changed the settings.
+    void reapplyIme() { applyIme(); }
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -125,6 +125,16 @@ public:
     // skipped: the lines left alone because their month ends before the fiscal start.
     bool DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped = nullptr);
 
+    // --- purchase slip dialog (DMdb_shiire_slip.cpp)
+    // The code and name display fields of every line of CDS_DENPYO, from one joined read of the slip.
+    void A_CALC_FIELD_SET();
+    // Whether the master holds a row of that id (the slip checks before a registration).
+    enum class SlipMaster { Saimoku, Koji, Kosyu, Nohinsaki, Gyosya };
+    bool slipRowExists(SlipMaster master, const QVariant& id);
+    // Appends the lines of another slip to CDS_DENPYO as new lines of the current slip number (their
+    // names included); a receipt's links to its issues stay with the original. The number of lines.
+    int copySlipLines(const QString& sourceGroupId);
+
     // --- company and partner values the rules read from the lookups
     QDate KISYU() const;
     QVariant companyValue(const QString& column) const;

@@ -55,6 +55,29 @@ private slots:
         }
         QCOMPARE(users, 3);
     }
+
+    // Purchase slips: every subtotal row holds the sums of its group, and each slip has one vendor
+    // and one purchase month.
+    void purchaseSlipsAreConsistent()
+    {
+        Query sums(*conn, QStringLiteral(
+            "SELECT COUNT(*) FROM T_DENPYO S WHERE S.SYOKEI_FLG = '1' AND S.NIPPO_FLG = '0' AND "
+            "(S.SYOKEI_KOMI IS NULL OR S.SYOKEI <> (SELECT COALESCE(SUM(D.KINGAKU), 0) FROM T_DENPYO D "
+            "WHERE D.DENPYO_GROUP_ID = S.DENPYO_GROUP_ID AND D.DENPYO_ID < S.DENPYO_ID AND D.SYOKEI_FLG IS NULL "
+            "AND D.DENPYO_ID > COALESCE((SELECT MAX(P.DENPYO_ID) FROM T_DENPYO P WHERE P.DENPYO_GROUP_ID = S.DENPYO_GROUP_ID "
+            "AND P.SYOKEI_FLG = '1' AND P.DENPYO_ID < S.DENPYO_ID), '')))"));
+        QVERIFY_DB(sums.open());
+        QVERIFY(sums.next());
+        QCOMPARE(sums.value(0).toInt(), 0);
+        Query slips(*conn, QStringLiteral(
+            "SELECT COUNT(*), SUM(CASE WHEN N > 1 THEN 1 ELSE 0 END) FROM (SELECT DENPYO_GROUP_ID, "
+            "COUNT(DISTINCT GYOSYA_ID || '/' || DENPYO_Y || '/' || DENPYO_M) AS N FROM T_DENPYO WHERE NIPPO_FLG = '0' "
+            "GROUP BY DENPYO_GROUP_ID)"));
+        QVERIFY_DB(slips.open());
+        QVERIFY(slips.next());
+        QVERIFY(slips.value(0).toInt() >= 12);
+        QCOMPARE(slips.value(1).toInt(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SampleData)

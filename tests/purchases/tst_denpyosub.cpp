@@ -1,0 +1,671 @@
+// The purchase slip dialog on a real database, driven by keys: the header's vendor and input period,
+// the checks before a registration, amounts, line order, subtotal rows, copies from lines above, the
+// Enter path, the tax-exclusive price, slips before the fiscal start, copied slips and row colours.
+#include "PurchaseModules.h"
+
+#include <ModalDialogs.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <data/SlipRules.h>
+#include <platform/Settings.h>
+#include <purchases/Fdenpyo_kankyo.h>
+#include <purchases/Fdenpyo_sub.h>
+#include <purchases/Fdenpyo_sub_ime.h>
+#include <purchases/Ftanka_nuki_calc.h>
+#include <purchases/PurchaseScreens.h>
+#include <sql/Query.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <controls/ColourSwatch.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct LineRow {
+    QDate day;            // invalid: a subtotal row
+    double su = 1;
+    double tanka = 100;
+    QString bikou = {};
+    double taxRitsu = 10;
+};
+
+}  // namespace
+
+class tst_DenpyoSub : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    PurchaseModules m;
+    std::unique_ptr<Msg::Recorder> boxes;
+
+    sql::Connection& db() { return m.dm->SQLC_DB; }
+
+    QString addVendor(const fixture::VendorRow& row)
+    {
+        const QString id = fixture::addVendor(db(), row);
+        m.lookup->refreshLookup(u"CDS_T_GYOSYA"_s);
+        return id;
+    }
+
+    // A stored slip of the vendor for the month; each line on item M1 and project K1 (or kojiId).
+    QString addSlip(const QString& vendor, int year, int month, const QList<LineRow>& rows, const QString& kojiId = {},
+                    const QVariantMap& extra = {})
+    {
+        const QString group = m.shiire->NEW_D_GROUP_ID();
+        for (const LineRow& s : rows) {
+            QVariantMap c{{u"DENPYO_GROUP_ID"_s, group}, {u"GYOSYA_ID"_s, vendor}, {u"DENPYO_Y"_s, year},
+                          {u"DENPYO_M"_s, month}, {u"NIPPO_FLG"_s, u"0"_s},
+                          {u"DENPYO_DATE"_s, QDateTime(slip::monthEnd(QDate(year, month, 1)), QTime())}};
+            if (s.day.isValid()) {
+                const double kingaku = s.su * s.tanka;
+                c.insert(QVariantMap{{u"NOHIN_DATE"_s, QDateTime(s.day, QTime())}, {u"SAIMOKU_ID"_s, m.world.item410},
+                          {u"KAMOKU_ID"_s, u"410"_s}, {u"TAX_ID"_s, u"0000000001"_s},
+                          {u"KOJI_ID"_s, kojiId.isEmpty() ? m.world.project : kojiId}, {u"SU"_s, s.su},
+                          {u"TANI"_s, u"kg"_s}, {u"TANKA"_s, s.tanka}, {u"KINGAKU"_s, kingaku}, {u"TAX_RITSU"_s, s.taxRitsu},
+                          {u"TAX"_s, std::round(kingaku * s.taxRitsu / 100)}, {u"DENPYO_BIKOU"_s, s.bikou},
+                          {u"SYUKEI_DATE"_s, QDateTime(slip::monthEnd(s.day), QTime())}});
+                c.insert(extra);
+            } else {
+                c.insert(u"SYOKEI_FLG"_s, u"1"_s);
+            }
+            fixture::addLine(db(), c);
+        }
+        return group;
+    }
+
+    QVariant scalar(const QString& text, const QVariantMap& params = {})
+    {
+        sql::Query q(db(), text);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.close();
+        return v;
+    }
+    QStringList storedRemarks(const QString& group)
+    {
+        sql::Query q(db(), u"SELECT DENPYO_BIKOU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G ORDER BY DENPYO_ID"_s);
+        q.setParam(u"G"_s, group);
+        q.open();
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+
+    // The dialog shown and active (not modal, so that the test drives it directly).
+    std::unique_ptr<TF_denpyo_sub> open(const QString& group = {}, bool copy = false)
+    {
+        auto d = std::make_unique<TF_denpyo_sub>();
+        if (group.isEmpty() || copy) {
+            d->P_KUBUN->setNew();
+            if (copy)
+                d->DenpyoGroupId = group;
+        } else {
+            m.shiire->SetDENPYO_GROUP_ID(group);
+            d->P_KUBUN->setChange();
+        }
+        return d;
+    }
+    static void showActive(TF_denpyo_sub* d)
+    {
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+    }
+    static void go(TF_denpyo_sub* d, int row, const QString& field)
+    {
+        d->DBGrid1->setFocus();
+        d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(row, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(field))));
+    }
+    // Types into the current cell (the first key opens its editor) and leaves it with Enter.
+    static void typeCell(TF_denpyo_sub* d, const QString& t)
+    {
+        QTest::keyClicks(d->DBGrid1, t.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), t.mid(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    static QString field(TF_denpyo_sub* d) { return d->DBGrid1->fieldNameOfLogical(d->DBGrid1->currentIndex().column()); }
+    static QString text(TF_denpyo_sub* d, int row, const QString& f) { return d->cellText(row, f); }
+    static QString footer(TF_denpyo_sub* d, const QString& name) { return d->P_BOTTOM->findChild<QLineEdit*>(name)->text(); }
+    static GridCellStyle paint(TF_denpyo_sub* d, int row, const QString& f)
+    {
+        GridCellStyle st;
+        d->DBGrid1->OnDrawColumnCell(row, d->DBGrid1->column(d->DBGrid1->columnOfField(f)), st);
+        return st;
+    }
+    static void close(TF_denpyo_sub* d)
+    {
+        d->EDIT_FLG = false;
+        testutil::closeModal(d);
+        d->hide();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        ScreenContext::setSettings(&settings);
+        ScreenContext::setFiscalStart([] { return DM_db_shiire ? DM_db_shiire->KISYU() : QDate(); });
+    }
+    void init()
+    {
+        QVERIFY(m.setUp());
+        boxes = std::make_unique<Msg::Recorder>();
+        settings.EnterKeyCopyFlg = false;
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        m.tearDown();
+    }
+
+    // The header's period follows the purchase month and the vendor's closing day; 締後伝票 takes the
+    // days after the closing, and clears itself for a vendor closing at the month end.
+    void inputPeriod_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("after");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("closing on the 20th") << "V1" << false << "2024/02/21" << "2024/03/20" << false;
+        QTest::newRow("after the closing") << "V1" << true << "2024/03/21" << "2024/03/31" << true;
+        QTest::newRow("month end has no after") << "V3" << true << "2024/03/01" << "2024/03/31" << false;
+    }
+    void inputPeriod()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, after);
+        auto d = open();
+        showActive(d.get());
+        // Before a vendor: this year and month, the calendar month.
+        const QDate today = QDate::currentDate();
+        QCOMPARE(d->VNE_Y->value(), today.year());
+        QCOMPARE(d->VNE_M->value(), today.month());
+        QCOMPARE(d->VNE_S_DATE->text(), QDate(today.year(), today.month(), 1).toString(u"yyyy/MM/dd"_s));
+        QCOMPARE(d->VNE_E_DATE->text(), slip::monthEnd(today).toString(u"yyyy/MM/dd"_s));
+        d->VNE_Y->setValue(2024);
+        d->VNE_M->setValue(3);
+        QTest::keyClicks(d->VNE_GYOSYA_ID, code.toLower());
+        QCOMPARE(d->VNE_GYOSYA_ID->text(), code);
+        if (after)
+            QTest::mouseClick(d->CB_SHIMEGO, Qt::LeftButton, {}, QPoint(5, d->CB_SHIMEGO->height() / 2));
+        QTEST(d->VNE_S_DATE->text(), "from");
+        QTEST(d->VNE_E_DATE->text(), "to");
+        QTEST(d->CB_SHIMEGO->isChecked(), "checked");
+        const QColor red(Qt::red);
+        QCOMPARE(d->VNE_S_DATE->palette().color(QPalette::Text) == red, d->CB_SHIMEGO->isChecked());
+        QCOMPARE(m.shiire->INPUT_E_DATE().toString(u"yyyy/MM/dd"_s), d->VNE_E_DATE->text());
+        close(d.get());
+    }
+
+    // An employee's code is no vendor: 【非課税】, no name, and F11 asks for a vendor. An unknown code
+    // falls back to the month end and 外税.
+    void vendorCodes()
+    {
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        QTest::keyClicks(d->VNE_GYOSYA_ID, u"W1"_s);
+        QVERIFY(d->L_TANKA_TAX_KUBUN->isVisible());
+        QVERIFY(d->E_GYOSYA_NAME->text().isEmpty());
+        QVERIFY(m.shiire->GYOSYA_ID().isEmpty());
+        ClientDataSet& ds = d->lines();
+        ds.append();
+        ds.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 5, 10));
+        PurchaseModules::type(&ds, u"SAIMOKU_CD"_s, u"M1"_s);
+        ds.fieldByName(u"KOJI_ID"_s).setValue(m.world.project);
+        ds.post();
+        QTest::keyClick(d.get(), Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList{u"仕入先を選択してください。"_s});
+        QVERIFY(d->isVisible());
+
+        d->VNE_GYOSYA_ID->clear();
+        QTest::keyClicks(d->VNE_GYOSYA_ID, u"V1"_s);
+        QCOMPARE(d->E_GYOSYA_NAME->text(), u"四捨五入商店"_s);
+        QCOMPARE(d->VNE_SHIMEBI->text(), u"20"_s);
+        QTest::keyClicks(d->VNE_GYOSYA_ID, u"X"_s);
+        QVERIFY(d->E_GYOSYA_NAME->text().isEmpty());
+        QCOMPARE(d->VNE_SHIMEBI->text(), u"末日"_s);
+        QCOMPARE(d->E_TANKA_TAX_KUBUN->text(), u"外税"_s);
+        QVERIFY(!d->L_TANKA_TAX_KUBUN->isVisible());
+        close(d.get());
+    }
+
+    // F11 checks every ordinary line against the period (a subtotal row has no date to check).
+    void periodCheckOnRegister_data()
+    {
+        QTest::addColumn<QList<LineRow>>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("line after the closing")
+            << QList<LineRow>{{QDate(2024, 5, 10)}, {QDate(2024, 5, 25)}}
+            << u"納品日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　2024/04/21 ～ 2024/05/20"_s;
+        QTest::newRow("subtotal row without date") << QList<LineRow>{{QDate(2024, 5, 10)}, {QDate()}} << QString();
+    }
+    void periodCheckOnRegister()
+    {
+        QFETCH(QList<LineRow>, rows);
+        QFETCH(QString, message);
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, rows);
+        auto d = open(group);
+        showActive(d.get());
+        QTest::keyClick(d.get(), Qt::Key_F11);
+        QCOMPARE(boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(d->COMMIT_FLG, message.isEmpty());
+        if (!message.isEmpty())
+            QCOMPARE(d->lines().currentRow(), 1);  // the offending line
+        close(d.get());
+    }
+
+    // Typed lines: the amount and tax in the footer; F1 and Ctrl+Shift+Up rearrange, F11 saves at the
+    // end of the period, a work type of another project on any line is emptied, and reopening shows the
+    // same lines in the same order.
+    void typeSaveReopen()
+    {
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        QTest::keyClicks(d->VNE_GYOSYA_ID, u"V1"_s);
+        ClientDataSet& ds = d->lines();
+        for (const QString& remark : {u"A"_s, u"B"_s, u"C"_s}) {
+            ds.append();
+            ds.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 5, 10));
+            PurchaseModules::type(&ds, u"SAIMOKU_CD"_s, u"M1"_s);
+            ds.fieldByName(u"KOJI_ID"_s).setValue(m.world.project);
+            ds.fieldByName(u"DENPYO_BIKOU"_s).setValue(remark);
+            ds.post();
+        }
+        // Line A: 3 × 333.33 typed in the grid.
+        go(d.get(), 0, u"SU"_s);
+        typeCell(d.get(), u"3"_s);
+        QCOMPARE(field(d.get()), u"TANKA"_s);  // the unit came with the item
+        typeCell(d.get(), u"333.33"_s);
+        QCOMPARE(field(d.get()), u"KOJI_ID"_s);
+        for (int r : {1, 2}) {
+            ds.setCurrentRow(r);
+            ds.edit();
+            ds.fieldByName(u"TANKA"_s).clear();
+            ds.post();
+        }
+        QCOMPARE(footer(d.get(), u"SUM_KINGAKU"_s), u"1,000"_s);
+        QCOMPARE(footer(d.get(), u"SUM_TAX"_s), u"100"_s);
+        QCOMPARE(footer(d.get(), u"SUM_KINGAKU_KOMI"_s), u"1,100"_s);
+        // A work type of another project on line B (the cursor elsewhere when F11 runs).
+        m.shiire->SetCALC_STOP(true);
+        ds.setCurrentRow(1);
+        ds.edit();
+        ds.fieldByName(u"KOSYU_ID"_s).setValue(m.world.otherWorkType);
+        ds.post();
+        m.shiire->SetCALC_STOP(false);
+        // F1 before C, then C's blank line takes "N"; C moves up above B.
+        go(d.get(), 2, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_F1);
+        ds.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 5, 11));
+        PurchaseModules::type(&ds, u"SAIMOKU_CD"_s, u"M1"_s);
+        ds.fieldByName(u"KOJI_ID"_s).setValue(m.world.project);
+        ds.fieldByName(u"DENPYO_BIKOU"_s).setValue(u"N"_s);
+        ds.post();
+        go(d.get(), 3, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(ds.currentRow(), 2);
+        go(d.get(), 0, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(d->COMMIT_FLG);
+        const QString group = m.shiire->DENPYO_GROUP_ID();
+        QCOMPARE(storedRemarks(group), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"N"_s}));
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G AND KOSYU_ID IS NOT NULL"_s, {{u"G"_s, group}}).toInt(), 0);
+        QCOMPARE(scalar(u"SELECT MAX(DENPYO_DATE) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}}).toDate(), QDate(2024, 5, 20));
+        d.reset();
+
+        auto again = open(group);
+        showActive(again.get());
+        QStringList shown;
+        for (int r = 0; r < again->lines().viewRowCount(); ++r)
+            shown << text(again.get(), r, u"DENPYO_BIKOU"_s);
+        QCOMPARE(shown, (QStringList{u"A"_s, u"B"_s, u"C"_s, u"N"_s}));
+        QCOMPARE(text(again.get(), 0, u"KOJI_NAME_S"_s), u"駅前ビル新築"_s);
+        QCOMPARE(again->VNE_GYOSYA_ID->text(), u"V1"_s);
+        QCOMPARE(footer(again.get(), u"SUM_KINGAKU"_s), u"1,000"_s);
+        close(again.get());
+    }
+
+    // Subtotal rows sum their group; F8 below one copies from the line above it; Up three times in line 5
+    // copies line 2; checking a subtotal row checks its group; a rate other than the company's is red.
+    void subtotalsCopiesChecks()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5,
+                                      {{QDate(2024, 5, 1), 1, 100, u"L1"_s}, {QDate(2024, 5, 2), 1, 200, u"L2"_s, 8},
+                                       {QDate(2024, 5, 3), 1, 300, u"L3"_s, 0}, {QDate(2024, 5, 4), 1, 400, u"L4"_s},
+                                       {QDate(2024, 5, 5), 1, 500, u"L5"_s}});
+        auto d = open(group);
+        showActive(d.get());
+        ClientDataSet& ds = d->lines();
+        QVERIFY(paint(d.get(), 1, u"TAX_RITSU"_s).text == QColor(Qt::red));
+        QVERIFY(paint(d.get(), 2, u"TAX_RITSU"_s).text != QColor(Qt::red));
+        QVERIFY(paint(d.get(), 0, u"TAX_RITSU"_s).text != QColor(Qt::red));
+
+        go(d.get(), 4, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        QVERIFY(d->DBGrid1->isEditing());
+        QWidget* editor = QApplication::focusWidget();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(editor, Qt::Key_Up);
+        QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), u"L2"_s);
+        QCOMPARE(d->COPY_RECNO, 2);
+        QVERIFY(paint(d.get(), 1, u"DENPYO_BIKOU"_s).frame.isValid());
+        QTest::keyClick(editor, Qt::Key_Escape);
+
+        go(d.get(), 2, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_F5);
+        go(d.get(), 5, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_F5);
+        QVERIFY(d->isSubtotal(3) && d->isSubtotal(6));
+        QCOMPARE(ds.cellValue(3, ds.fieldByName(u"SYOKEI"_s).index()).toDouble(), 600.0);
+        QCOMPARE(ds.cellValue(6, ds.fieldByName(u"SYOKEI"_s).index()).toDouble(), 900.0);
+        QCOMPARE(paint(d.get(), 3, u"TAX"_s).content.value_or(QString()), u"600"_s);
+        QCOMPARE(paint(d.get(), 3, u"DENPYO_BIKOU"_s).content.value_or(QString()), u"【小　　計】 "_s);
+
+        settings.EnterKeyCopyFlg = true;  // F8 stays in the column
+        go(d.get(), 4, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_F8);
+        QCOMPARE(ds.fieldByName(u"DENPYO_BIKOU"_s).asString(), u"L3"_s);
+        ds.post();
+
+        go(d.get(), 3, u"DISP_CHK_FLG"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        for (int r = 0; r < 7; ++r)
+            QCOMPARE(d->isChecked(r), r <= 3);
+        // A click on a line's check cell toggles that line alone.
+        go(d.get(), 4, u"DISP_CHK_FLG"_s);
+        const QRect cell = d->DBGrid1->visualRect(d->DBGrid1->currentIndex());
+        QTest::mouseClick(d->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        for (int r = 0; r < 7; ++r)
+            QCOMPARE(d->isChecked(r), r <= 4);
+        close(d.get());
+    }
+
+    // With Enter-copy on, Enter through a new line fills its empty cells from the line above and passes
+    // the account, the amount, the rate, a filled unit and, for a reserved project, the work type.
+    void enterCopiesThroughNewLine_data()
+    {
+        QTest::addColumn<QString>("kojiId");
+        QTest::addColumn<QStringList>("path");
+        const QStringList common{u"NOHIN_DATE"_s, u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"SU"_s, u"TANKA"_s, u"KOJI_ID"_s};
+        QTest::newRow("project with work types") << QString() << common + QStringList{u"KOSYU_ID"_s, u"NOHINSAKI_ID"_s};
+        for (const char* reserved : {"0000000000", "0000000001", "0000000002"})
+            QTest::newRow(reserved) << QString::fromLatin1(reserved) << common + QStringList{u"NOHINSAKI_ID"_s};
+    }
+    void enterCopiesThroughNewLine()
+    {
+        QFETCH(QString, kojiId);
+        QFETCH(QStringList, path);
+        settings.EnterKeyCopyFlg = true;
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 7), 2, 150, u"上"_s}}, kojiId);
+        auto d = open(group);
+        showActive(d.get());
+        ClientDataSet& ds = d->lines();
+        ds.append();
+        go(d.get(), 1, u"NOHIN_DATE"_s);
+        QStringList visited{field(d.get())};
+        for (int i = 1; i < path.size(); ++i) {
+            QTest::keyClick(d->DBGrid1, Qt::Key_Return);  // opens the editor
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            visited << field(d.get());
+        }
+        QCOMPARE(visited, path);
+        // The item brought its own unit and price; the cells left empty took the line above's.
+        for (const char* f : {"NOHIN_DATE", "SAIMOKU_CD", "DENPYO_BIKOU", "SU", "KOJI_ID"})
+            QCOMPARE(text(d.get(), 1, QString::fromLatin1(f)), text(d.get(), 0, QString::fromLatin1(f)));
+        close(d.get());
+    }
+
+    // For a vendor quoting with tax, entering an empty price cell opens 税抜単価計算 beside it; the
+    // tax is taken out by the vendor's rule.
+    void taxExclusivePrice_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("tax");
+        QTest::addColumn<double>("price");
+        QTest::newRow("8 %, rounded") << "四捨五入" << 8.0 << "80" << 1000.0;
+        QTest::newRow("10 %, truncated") << "切捨て" << 10.0 << "98" << 982.0;
+        QTest::newRow("10 %, rounded up") << "切上げ" << 10.0 << "99" << 981.0;
+    }
+    void taxExclusivePrice()
+    {
+        QFETCH(QString, rule);
+        QFETCH(double, rate);
+        QFETCH(QString, tax);
+        fixture::VendorRow v{u"U1"_s, u"内税商店"_s, rule, u"末日"_s, u"内税"_s};
+        const QString vendor = addVendor(v);
+        const QString group = addSlip(vendor, 2024, 5, {{QDate(2024, 5, 7), 1, 100, u"X"_s, rate}});
+        m.shiire->SetCALC_STOP(true);
+        auto d = open(group);
+        showActive(d.get());
+        m.shiire->SetCALC_STOP(false);
+        ClientDataSet& ds = d->lines();
+        ds.edit();
+        ds.fieldByName(u"TANKA"_s).clear();
+        ds.fieldByName(u"TAX_RITSU"_s).setValue(rate);
+        ds.post();
+        QString shownTax;
+        testutil::whenModal<TF_tanka_nuki_calc>([&](TF_tanka_nuki_calc* c) {
+            QTest::keyClicks(c->VNE_KOMI, u"1,080"_s);  // the comma is dropped
+            QCOMPARE(c->VNE_KOMI->text(), u"1080"_s);
+            shownTax = c->VNE_TAX->text();
+            QTest::keyClick(c->VNE_KOMI, Qt::Key_Return);
+        });
+        go(d.get(), 0, u"SU"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Tab);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Tab);
+        QCOMPARE(field(d.get()), u"TANKA"_s);
+        QTRY_VERIFY(!ds.fieldByName(u"TANKA"_s).isNull());
+        QCOMPARE(shownTax, tax);
+        QTEST(ds.fieldByName(u"TANKA"_s).asDouble(), "price");
+
+        // F4 on the filled price: typed and emptied again, OK leaves the price empty.
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d.get()));
+        go(d.get(), 0, u"TANKA"_s);
+        testutil::whenModal<TF_tanka_nuki_calc>([&](TF_tanka_nuki_calc* c) {
+            QTest::keyClicks(c->VNE_KOMI, u"5"_s);
+            QTest::keyClick(c->VNE_KOMI, Qt::Key_Backspace);
+            QTest::mouseClick(c->findChild<QPushButton*>(u"BB_OK"_s), Qt::LeftButton);
+        });
+        QTest::keyClick(d->DBGrid1, Qt::Key_F4);
+        QVERIFY(ds.fieldByName(u"TANKA"_s).isNull());
+        close(d.get());
+    }
+
+    // A slip of a month before the fiscal start opens with 登録 disabled and closes without a question.
+    void beforeFiscalStartIsReadOnly()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 3, {{QDate(2024, 3, 10)}});
+        auto d = open(group);
+        showActive(d.get());
+        QVERIFY(!d->A_COMMIT->isEnabled());
+        QVERIFY(!d->BB_COMMIT->isEnabled());
+        d->close();
+        QVERIFY(!d->isVisible());
+        QCOMPARE(boxes->texts(), QStringList());
+    }
+
+    // A copy of a slip with a receipt that issues draw on: a new slip whose receipt has no issue link,
+    // and the original keeps its own.
+    void copyDropsStockLinks()
+    {
+        const QVariantMap links{{u"SYUKKO_DENPYO_GROUP_ID"_s, u"0000000777"_s}, {u"SYUKKO_SU"_s, 1.0},
+                                {u"SYUKKO_KINGAKU"_s, 50.0}, {u"SYUKKO_JYURYO"_s, 1.0}};
+        const QString source = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 7), 2, 50, u"在庫品"_s}},
+                                       u"0000000002"_s, links);
+        m.shiire->SetGYOSYA_ID(m.world.vendorRound);
+        auto d = open(source, true);
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        QCOMPARE(d->lines().viewRowCount(), 1);
+        QCOMPARE(text(d.get(), 0, u"SAIMOKU_CD"_s), u"M1"_s);
+        QCOMPARE(text(d.get(), 0, u"KOJI_NAME_S"_s), u"在庫"_s);
+        QVERIFY(d->lines().fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).isNull());
+        QTest::keyClick(d->DBGrid1, Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(d->COMMIT_FLG);
+        const QString copy = m.shiire->DENPYO_GROUP_ID();
+        QVERIFY(copy != source);
+        QCOMPARE(storedRemarks(copy), QStringList{u"在庫品"_s});
+        QVERIFY(scalar(u"SELECT SYUKKO_DENPYO_GROUP_ID FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, copy}}).isNull());
+        QVERIFY(scalar(u"SELECT SYUKKO_SU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, copy}}).isNull());
+        QCOMPARE(scalar(u"SELECT SYUKKO_DENPYO_GROUP_ID FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, source}}).toString(),
+                 u"0000000777"_s);
+        // F3 on a receipt issues draw on is refused.
+        const QString again = source;
+        auto view = open(again);
+        showActive(view.get());
+        go(view.get(), 0, u"DENPYO_BIKOU"_s);
+        QTest::keyClick(view->DBGrid1, Qt::Key_F3);
+        QCOMPARE(boxes->texts(), QStringList{TF_denpyo_sub::stockRefusal()});
+        QCOMPARE(view->lines().viewRowCount(), 1);
+        close(view.get());
+    }
+
+    // 初期化 then キャンセル keeps the colours; 初期化 then OK stores the defaults and the grid paints
+    // with them at once.
+    void rowColours()
+    {
+        settings.InsRecColor = 0x123456;
+        settings.RecSumColor = 0x654321;
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        d->lines().append();
+        for (const bool ok : {false, true}) {
+            testutil::whenModal<TF_denpyo_kankyo>([ok](TF_denpyo_kankyo* k) {
+                QCOMPARE(k->P_INSRECCOLOR->colour(), TColor(0x123456));
+                QTest::mouseClick(k->findChild<QPushButton*>(u"BB_INI"_s), Qt::LeftButton);
+                QCOMPARE(k->P_INSRECCOLOR->colour(), TColor(0xEEEFFF));
+                QTest::mouseClick(k->findChild<QPushButton*>(ok ? u"BB_OK"_s : u"BB_CANCEL"_s), Qt::LeftButton);
+            });
+            d->A_DENPYO_KANKYO->trigger();
+            QCOMPARE(settings.InsRecColor, ok ? TColor(0xEEEFFF) : TColor(0x123456));
+            QCOMPARE(settings.RecSumColor, ok ? TColor(0xFFE8F2) : TColor(0x654321));
+        }
+        const auto stored = Settings::open();
+        QCOMPARE(stored->value(u"Kankyo/InsRecColor"_s).toLongLong(), 0xEEEFFFLL);
+        QCOMPARE(stored->value(u"Kankyo/RecSumChkColor"_s).toLongLong(), 0xFFE8F2LL);
+        QVERIFY(stored->contains(u"PColor/ColorP"_s));
+        QCOMPARE(ProgramSettings::color(settings.InsRecColor), paint(d.get(), 0, u"SU"_s).background);
+        close(d.get());
+    }
+
+    // Other screens open slips through the registered opener: an existing slip on the line asked for,
+    // a new one with the vendor and month preset; F12 without changes closes at once, unregistered.
+    void openerOpensSlips()
+    {
+        registerPurchaseScreens();
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 1), 1, 100, u"L1"_s}, {QDate(2024, 5, 2), 1, 100, u"L2"_s}});
+        const QString second = scalar(u"SELECT MAX(DENPYO_ID) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}}).toString();
+        QString seen;
+        testutil::whenModal<TF_denpyo_sub>([&](TF_denpyo_sub* d) {
+            seen = d->P_KUBUN->text() + u"|"_s + d->VNE_D_GROUP_ID->text() + u"|"_s + d->VNE_GYOSYA_ID->text() + u"|"_s +
+                   QString::number(d->lines().currentRow());
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(!ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, nullptr,
+                                         {.groupId = group, .focusDenpyoId = second, .kubun = u"修正"_s}));
+        QCOMPARE(seen, u"修正|"_s + slip::groupIdText(group) + u"|V1|1"_s);
+        QCOMPARE(boxes->texts(), QStringList());
+
+        testutil::whenModal<TF_denpyo_sub>([&](TF_denpyo_sub* d) {
+            seen = d->P_KUBUN->text() + u"|"_s + d->E_GYOSYA_NAME->text() + u"|"_s + d->VNE_S_DATE->text();
+            QTest::keyClick(d, Qt::Key_F12);
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(!ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, nullptr,
+                                         {.presetCode = u"V1"_s, .presetDate = QDate(2024, 6, 1)}));
+        QCOMPARE(seen, u"新規|四捨五入商店|2024/05/21"_s);
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, {});
+    }
+
+    // IME設定: the boxes show the stored columns, はい stores "ON"/"OFF" for all six.
+    void inputMethodColumns()
+    {
+        Settings::open()->setValue(u"Fdenpyo_sub/KOJI_ID"_s, u"ON"_s);
+        auto d = open();
+        showActive(d.get());
+        testutil::whenModal<TF_denpyo_sub_ime>([](TF_denpyo_sub_ime* box) {
+            QVERIFY(box->box(u"KOJI_ID"_s)->isChecked());
+            QVERIFY(!box->box(u"TANI"_s)->isChecked());
+            box->box(u"KOJI_ID"_s)->setChecked(false);
+            box->box(u"DENPYO_BIKOU"_s)->setChecked(true);
+            QTest::mouseClick(box->findChild<QPushButton*>(u"BB_YES"_s), Qt::LeftButton);
+        });
+        d->A_IME_KANKYO->trigger();
+        const auto s = Settings::open();
+        QStringList stored;
+        for (const QString& f : TF_denpyo_sub_ime::fields())
+            stored << s->value(u"Fdenpyo_sub/"_s + f).toString();
+        QCOMPARE(stored, (QStringList{u"OFF"_s, u"ON"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s}));
+        close(d.get());
+    }
+
+    // The dialog with a sample slip: several lines, a subtotal row and a checked line.
+    void picture()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5,
+                                      {{QDate(2024, 5, 2), 120, 95, u"D13 定尺"_s}, {QDate(2024, 5, 8), 40, 110, u"D16"_s},
+                                       {QDate()}, {QDate(2024, 5, 15), 3, 12000, u"現場搬入"_s, 8},
+                                       {QDate(2024, 5, 18), 1, 25000, u"加工費"_s}});
+        {
+            const auto s = Settings::open();
+            s->setValue(u"Fdenpyo_sub/Width"_s, 1014);
+            s->setValue(u"Fdenpyo_sub/Height"_s, 728);
+        }
+        auto d = open(group);
+        showActive(d.get());
+        QCOMPARE(d->size(), QSize(1014, 728));  // the stored size, not the layout's
+        m.shiire->SetSYOKEI_CALC_FLG(true);
+        m.shiire->CALC_DENPYO_SYOKEI();
+        go(d.get(), 1, u"DISP_CHK_FLG"_s);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        d->lines().post();
+        go(d.get(), 3, u"DENPYO_BIKOU"_s);
+        d->DBGrid1->scrollToTop();
+        QVERIFY(d->isChecked(1) && d->isSubtotal(2));
+        const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            d->grab().save(QDir(folder).filePath(u"purchase_slip.png"_s));
+            TF_denpyo_kankyo colours(d.get());
+            colours.show();
+            colours.grab().save(QDir(folder).filePath(u"purchase_slip_colours.png"_s));
+            colours.hide();
+            d->F_tanka_nuki_calc->show();
+            QTest::keyClicks(d->F_tanka_nuki_calc->VNE_KOMI, u"1080"_s);
+            d->F_tanka_nuki_calc->grab().save(QDir(folder).filePath(u"purchase_slip_net_price.png"_s));
+            d->F_tanka_nuki_calc->hide();
+        }
+        close(d.get());
+    }
+};
+
+QTEST_MAIN(tst_DenpyoSub)
+#include "tst_denpyosub.moc"
