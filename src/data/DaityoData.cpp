@@ -137,7 +137,8 @@ TDaityoData::TDaityoData(sql::Connection* conn, TDM_db_syukei* syukei)
     CDS_DAITYO->setCommandText(QStringLiteral(
         "SELECT K.*, C.CUST_CD, C.CUST_NAME, C.CUST_NAME_S, TK.TYUMONSYA_KUBUN_NAME, KK.KOJI_KUBUN_NAME1,"
         " GE.GYOSYA_NAME AS EIGYO_NAME, GT.GYOSYA_NAME AS TANTO_NAME, GG.GYOSYA_NAME AS GIJYUTSUSYA_NAME,"
-        " GE.GYOSYA_NAME_S AS EIGYO_CD, GT.GYOSYA_NAME_S AS TANTO_CD, GG.GYOSYA_NAME_S AS GIJYUTSUSYA_CD"
+        " GE.GYOSYA_NAME_S AS EIGYO_CD, GT.GYOSYA_NAME_S AS TANTO_CD, GG.GYOSYA_NAME_S AS GIJYUTSUSYA_CD,"
+        " JK.JYUTYU_KUBUN_CD, JK.JYUTYU_KUBUN"
         " FROM T_KOJI K"
         " LEFT JOIN T_CUSTMOR C ON C.CUST_ID = K.CUST_ID"
         " LEFT JOIN T_TYUMONSYA_KUBUN TK ON TK.TYUMONSYA_KUBUN_ID = K.TYUMONSYA_KUBUN_ID"
@@ -145,6 +146,7 @@ TDaityoData::TDaityoData(sql::Connection* conn, TDM_db_syukei* syukei)
         " LEFT JOIN T_GYOSYA GE ON GE.GYOSYA_ID = K.EIGYO_ID"
         " LEFT JOIN T_GYOSYA GT ON GT.GYOSYA_ID = K.TANTO_ID"
         " LEFT JOIN T_GYOSYA GG ON GG.GYOSYA_ID = K.GIJYUTSUSYA_ID"
+        " LEFT JOIN T_JYUTYU_KUBUN JK ON JK.JYUTYU_KUBUN_ID = K.JYUTYU_KUBUN_ID"
         " WHERE K.KOJI_ID = :KOJI_ID"));
     CDS_DAITYO->addField(FieldDef::inMemory(QStringLiteral("KOJI_NAME_STR"), FieldType::Text, 400));
     CDS_DAITYO->addField(FieldDef::inMemory(QStringLiteral("KOJI_BASYO_STR"), FieldType::Text, 136));
@@ -921,7 +923,8 @@ TDaityoData::RunResult TDaityoData::run(const Conditions& c)
 
 TDaityoData::Project TDaityoData::findProject(const QString& code)
 {
-    sql::Query q(*conn_, QStringLiteral("SELECT KOJI_ID, KOJI_NAME_S FROM T_KOJI WHERE KOJI_CD = :CD"));
+    sql::Query q(*conn_, QStringLiteral("SELECT KOJI_ID, COALESCE(NULLIF(KOJI_NAME_S, ''), KOJI_NAME1) FROM T_KOJI"
+                                        " WHERE KOJI_CD = :CD"));
     q.setReadOnly(true);
     q.setParam(QStringLiteral("CD"), code);
     q.open();

@@ -105,6 +105,7 @@ class tst_KojiDaityo : public QObject {
     void openAndRun(bool komi = false)
     {
         testutil::whenModal<TF_koji_daityo_sql>([komi](TF_koji_daityo_sql* d) {
+            Msg::Recorder rec;
             setText(d->E_KOJI_CD, P.right(5));
             if (komi)
                 d->RB_KOMI->setChecked(true);
@@ -141,7 +142,6 @@ private slots:
     void dialogAndPages()
     {
         lines();
-        f.exec(QStringLiteral("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOJI_NAME1, KOJI_NAME_S) VALUES ('-000000001', '-4', '削除', '削除')"), {});
         QStringList messages;
         testutil::whenModal<TF_koji_daityo_sql>([&](TF_koji_daityo_sql* d) {
             Msg::Recorder rec;
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(w->headerEdits.value(QStringLiteral("K_RIEKI_RITSU"))->dataField(), QStringLiteral("K_RIEKI_RITSU_KOMI"));
         QCOMPARE(w->L_TAX_FLG->text(), QStringLiteral("【税込み】"));
         QCOMPARE(w->DENPYO_M_CNT, 2);
-        QCOMPARE(QSettings().value(QStringLiteral("Fkoji_daityo/TaxKubun")).toString(), QStringLiteral("税込み"));
+        QCOMPARE(w->sql()->settings()->value(QStringLiteral("TaxKubun")).toString(), QStringLiteral("税込み"));
 
         QCOMPARE(built, 0);
         QVERIFY(!w->data().CDS_KOJI_SEIKYU_MEISAI->isActive());
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(w->A_DENPYO_LOAD->isEnabled());
         // A new totalling loads the page again on its next showing.
         testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
-        QTest::keyClick(w, Qt::Key_F5);
+        w->A_EXECSQL->trigger();
         w->PageControl1->setCurrentWidget(w->TabSheet3);
         QCOMPARE(built, 2);
     }
