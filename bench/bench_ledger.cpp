@@ -4,6 +4,7 @@
 // hand: build/bin/bench_ledger [project lines] [other lines] [projects]   (20000 100000 200)
 #include <TestDb.h>
 #include <data/DMdb_syukei.h>
+#include <data/CostRun.h>
 #include <data/DaityoData.h>
 #include <sql/Query.h>
 
@@ -142,6 +143,55 @@ qint64 bare(sql::Connection& conn, int* rows)
     return t.elapsed();
 }
 
+// Where the totalling spends its time, step by step.
+void breakdown(TDM_db_syukei& dm, TDaityoData& d, QTextStream& out)
+{
+    daityo::Conditions c;
+    c.kojiId = Ledger;
+    dm.HAIFU_EXEC_FLG = c.allocate;
+    QElapsedTimer t;
+    t.start();
+    auto step = [&](const char* name) { out << "  " << name << ": " << t.restart() << " ms\n"; };
+    d.DATASET_CLOSE();
+    d.DAITYO_OPEN(c);
+    step("header");
+    d.NOHINSAKI_READ(c);
+    step("delivery places");
+    const daityo::Period p = d.CALC_DENPYO_KIKAN(c);
+    step("months");
+    d.KOJI_SEIKYU_OPEN(c);
+    step("contracts");
+    d.KOSYU_GENKA_OPEN(c, p);
+    step("work types");
+    d.GENKA_MEISAI_OPEN(c, p);
+    step("cost detail");
+    {
+        costing::RunOptions o;
+        o.onlyProject = Ledger;
+        costing::CostRun::load(*d.CDS_GENKA_MEISAI->connection(), costing::MonthRange::of(p.sY, p.sM, p.eY, p.eM), o);
+        step("  of it an engine run");
+        d.CDS_GENKA_MEISAI->close();
+        d.CDS_GENKA_MEISAI->open();
+        step("  of it the load query");
+        d.CDS_GENKA_MEISAI->setIndexFieldNames(TDaityoData::GenkaMeisaiOrder);
+        step("  of it the order");
+        {
+            sql::Query q(*d.CDS_GENKA_MEISAI->connection(), d.CDS_GENKA_MEISAI->commandText());
+            q.setReadOnly(true);
+            for (const char* n : {"KOJI_ID1", "KOJI_ID2"})
+                q.setParam(QString::fromLatin1(n), Ledger);
+            for (const char* n : {"E_DATE1", "E_DATE2"})
+                q.setParam(QString::fromLatin1(n), QDateTime(QDate(2100, 12, 31), QTime(0, 0)));
+            q.open();
+            while (q.next())
+                q.row();
+        }
+        step("  of it the statement alone");
+        d.GENKA_MEISAI_TOTAL_CALC();
+        step("  of it the totals");
+    }
+}
+
 qint64 ledger(TDaityoData& d, int* rows, Money* total)
 {
     QElapsedTimer t;
@@ -184,6 +234,7 @@ int main(int argc, char** argv)
             bareMs = std::min(bareMs, bare(*conn, &bareRows));
             ledgerMs = std::min(ledgerMs, ledger(d, &ledgerRows, &total));
         }
+        breakdown(dm, d, out);
         out << "bare fetch with names and month x work type x account sums: " << bareMs << " ms (" << bareRows
             << " own rows)\n";
         out << "ledger totalling with allocation: " << ledgerMs << " ms (" << ledgerRows << " cost-detail rows, "

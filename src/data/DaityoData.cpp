@@ -452,8 +452,11 @@ QStringList TDaityoData::KOSYU_GENKA_OPEN(const Conditions& c, const Period& p)
         ds.post();
     }
     syukei_->GENKA_SQL_SET(QStringLiteral("工事台帳・工種別原価"));
-    if (!p.empty())
-        syukei_->CDS_KOSYU_GENKA_SYUKEI(quint16(p.sY), quint16(p.sM), quint16(p.eY), quint16(p.eM), c.kojiId, haifuFlg, ds);
+    if (!p.empty()) {
+        const MonthRange range = MonthRange::of(p.sY, p.sM, p.eY, p.eM);
+        const bool withShares = haifuFlg == AllocationFlag && syukei_->HAIFU_EXEC_FLG;
+        spreadWorkTypes(costRun(c.kojiId, range, withShares), c.kojiId, range, withShares, ds);
+    }
 
     QStringList names{kAll};
     QHash<QString, Money> total;
@@ -585,8 +588,8 @@ void TDaityoData::GENKA_MEISAI_OPEN(const Conditions& c, const Period& p)
                       + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID1 AND D.SYUKEI_DATE <= :E_DATE1"
                                        " UNION ALL SELECT CAST(1 AS INTEGER), ")
                       + discountColumns() + kDiscountJoins
-                      + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID2 AND K.SYUKEI_DATE <= :E_DATE2"
-                                       " ORDER BY 15, 18, 21, 1, 5, 24, 27"));
+                      // The order is the dataset's index: sorting wide rows in the database costs more.
+                      + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID2 AND K.SYUKEI_DATE <= :E_DATE2"));
     ds.clearParams();
     ds.setParam(QStringLiteral("KOJI_ID1"), c.kojiId);
     ds.setParam(QStringLiteral("KOJI_ID2"), c.kojiId);
@@ -629,14 +632,8 @@ void TDaityoData::CDS_GENKA_MEISAI_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y,
         return;
     ClientDataSet& ds = *CDS_GENKA_MEISAI;
     const MonthRange range = MonthRange::of(S_Y, S_M, E_Y, E_M);
-    RunOptions o;
-    o.taxIncludedBasis = RunOptions::taxIncluded(syukei_->HaifuTaxFlg);
-    o.allocate = true;
-    o.withCommon = true;
-    o.onlyProject = KOJI_ID;
     // The engine's rule decides every share, so the rows add up to the figures of the other pages.
-    const auto run = CostRun::load(*conn_, range, o);
-    const AllocationBasis& basis = run->basis();
+    const AllocationBasis& basis = costRun(KOJI_ID, range, true).basis();
 
     static const QSet<QString> scaled{QStringLiteral("KINGAKU"), QStringLiteral("TAX"), QStringLiteral("KINGAKU_KOMI"),
                                       QStringLiteral("SU"),      QStringLiteral("JYURYO"), QStringLiteral("KAKO_SU"),
@@ -907,8 +904,75 @@ void TDaityoData::CALC_KOJI_SEIKYU_MEISAI(bool nuki)
 
 // --- the run
 
+const CostRun& TDaityoData::costRun(const QString& kojiId, MonthRange range, bool withCommon)
+{
+    if (run_ && run_->range().first == range.first && run_->range().last == range.last && runProject_ == kojiId &&
+        runTaxBasis_ == syukei_->HaifuTaxFlg && (runWithCommon_ || !withCommon))
+        return *run_;
+    RunOptions o;
+    o.taxIncludedBasis = RunOptions::taxIncluded(syukei_->HaifuTaxFlg);
+    o.allocate = true;
+    o.byWorkType = true;
+    o.withCommon = withCommon;
+    o.onlyProject = kojiId;
+    run_.reset();
+    run_ = CostRun::load(*conn_, range, o);
+    runWithCommon_ = withCommon;
+    runProject_ = kojiId;
+    runTaxBasis_ = syukei_->HaifuTaxFlg;
+    return *run_;
+}
+
+void TDaityoData::spreadWorkTypes(const CostRun& run, const QString& kojiId, MonthRange range, bool withShares,
+                                  ClientDataSet& ds)
+{
+    syukei_->setG(Amounts());
+    static const QString netCols[] = {QStringLiteral("G410"), QStringLiteral("G420"), QStringLiteral("G430"),
+                                      QStringLiteral("G450")};
+    const auto byWorkType = run.ownByWorkType(kojiId, range);
+    QStringList kosyuIds = byWorkType.keys();
+    kosyuIds.sort();
+    auto add = [&](const QString& name, Money m) { setMoney(ds, name, money(ds, name) + m); };
+    for (const QString& kosyu : kosyuIds) {
+        const CostRun::WorkTypeCost& w = byWorkType[kosyu];
+        const QString target = kosyu.isEmpty() ? TDM_db_syukei::NoWorkTypeId : kosyu;
+        if (ds.locate(QStringLiteral("KOSYU_ID"), {target}) ||
+            ds.locate(QStringLiteral("KOSYU_ID"), {TDM_db_syukei::NoWorkTypeId})) {
+            ds.edit();
+        } else {
+            ds.append();
+            ds.fieldByName(QStringLiteral("KOSYU_ID")).setValue(TDM_db_syukei::NoWorkTypeId);
+            ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(HighCode.left(4) + QStringLiteral("00"));
+            ds.fieldByName(QStringLiteral("KOSYU_NAME")).setValue(QStringLiteral("工種指定なし"));
+            ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
+        }
+        for (int a = 0; a < AccountCount; ++a) {
+            if (!w.booked[size_t(a)])
+                continue;
+            add(netCols[a], w.amounts.net[a]);
+            add(netCols[a] + QStringLiteral("_KOMI"), w.amounts.gross[a]);
+        }
+        ds.post();
+    }
+    if (!withShares)
+        return;
+    const Amounts share = run.share(kojiId, range);
+    syukei_->setG(share);
+    if (!ds.locate(QStringLiteral("KOSYU_ID"), {TDM_db_syukei::AllocatedRowId}))
+        return;
+    ds.edit();
+    for (int a = 0; a < AccountCount; ++a) {
+        if (share.net[a] != Money::zero())
+            setMoney(ds, netCols[a], share.net[a]);
+        if (share.gross[a] != Money::zero())
+            setMoney(ds, netCols[a] + QStringLiteral("_KOMI"), share.gross[a]);
+    }
+    ds.post();
+}
+
 TDaityoData::RunResult TDaityoData::run(const Conditions& c)
 {
+    run_.reset();
     syukei_->HAIFU_EXEC_FLG = c.allocate;
     DATASET_CLOSE();
     DAITYO_OPEN(c);
