@@ -264,8 +264,9 @@ private slots:
         f.conn = f.db->connect();
         f.syukei = std::make_unique<TDM_db_syukei>(f.conn.get());
         DM_db_syukei = f.syukei.get();
-        testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) {
+        testutil::whenModal<TF_koji_daityo_sql>([&out](TF_koji_daityo_sql* d) {
             setText(d->E_KOJI_CD, QStringLiteral("26003"));
+            QVERIFY(d->grab().save(QDir(out).filePath(QStringLiteral("koji_daityo_sql.png"))));
             QTest::keyClick(d, Qt::Key_F8);
         });
         w = new TF_koji_daityo(nullptr);
