@@ -6,6 +6,7 @@
 #include <masters/MasterScreens.h>
 #include <projects/ProjectScreens.h>
 #include <purchases/PurchaseScreens.h>
+#include <costing/CostingScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -226,6 +227,8 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     for (const QString& command : projectWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
+    for (const QString& command : costingWindowCommands())
+        setScreenFactory(command, [command](TF_main*) { return createCostingWindow(command); });
     FormCreate();
 }
 

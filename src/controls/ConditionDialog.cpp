@@ -145,6 +145,14 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     }
 }
 
+void ConditionDialog::widgetRow(const QString& label, QWidget* content)
+{
+    const int line = grid_->rowCount();
+    auto* caption = new QLabel(label, this);
+    grid_->addWidget(caption, line, 0);
+    grid_->addWidget(content, line, 1, 1, 3);
+}
+
 void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                               const QStringList& relations)
 {

@@ -366,6 +366,8 @@ void ListWindow::layoutControls()
         v->addWidget(gridHeader_);
         v->addWidget(RxDBGrid1, 1);
     }
+    if (decl_.wrapGrid)
+        gridPart = decl_.wrapGrid(this, gridPart);
     if (decl_.side) {
         auto* splitter = new QSplitter(Qt::Horizontal, this);
         splitter->setObjectName(QStringLiteral("Splitter1"));

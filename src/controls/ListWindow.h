@@ -91,6 +91,9 @@ public:
         // A widget above the grid (a search box), beside the side widget; created with the window as
         // its parent.
         std::function<QWidget*(QWidget* parent)> gridHeader;
+        // A widget that holds the grid part (tab pages around it); created with the window as its
+        // parent and given the grid part, it takes the grid's place.
+        std::function<QWidget*(QWidget* parent, QWidget* gridPart)> wrapGrid;
         QSize size = QSize(944, 602);
     };
 

@@ -1,0 +1,777 @@
+#include "Fkoji_daityo.h"
+
+#include <controls/DBEdit.h>
+#include <controls/MessageBox.h>
+#include <controls/Rights.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_syukei.h>
+#include <dataset/DisplaySuspender.h>
+#include <platform/Settings.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QRadioButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TF_koji_daityo* F_koji_daityo = nullptr;
+
+namespace {
+
+const QString kKomi = QStringLiteral("_KOMI");
+
+QColor colour(TColor c)
+{
+    return ProgramSettings::color(c);
+}
+
+ReportWindow::ReportColumn amount(const QString& field, const QString& caption, int width = 80)
+{
+    return {field, caption, width, Qt::AlignRight | Qt::AlignVCenter, {}, true};
+}
+
+ReportWindow::ReportColumn text(const QString& field, const QString& caption, int width,
+                                Qt::Alignment a = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    return {field, caption, width, a, {}, false};
+}
+
+GridColumn detailColumn(const QString& field, const QString& caption, int width, Qt::Alignment a)
+{
+    GridColumn g;
+    g.fieldName = field;
+    g.caption = caption;
+    g.width = width;
+    g.alignment = a | Qt::AlignVCenter;
+    g.titleAlignment = Qt::AlignHCenter;
+    g.readOnly = true;
+    return g;
+}
+
+QList<GridColumn> detailColumns()
+{
+    const Qt::Alignment l = Qt::AlignLeft, c = Qt::AlignHCenter, r = Qt::AlignRight;
+    return {detailColumn(QStringLiteral("HAIFU_FLG"), QStringLiteral("配賦"), 35, c),
+            detailColumn(QStringLiteral("NOHIN_DATE"), QStringLiteral("日付"), 80, c),
+            detailColumn(QStringLiteral("GYOSYA_NAME_S"), QStringLiteral("仕入先"), 120, l),
+            detailColumn(QStringLiteral("KAMOKU_NAME"), QStringLiteral("科目"), 50, c),
+            detailColumn(QStringLiteral("HOJO_KAMOKU_NAME"), QStringLiteral("補助科目"), 100, l),
+            detailColumn(QStringLiteral("SAIMOKU_NAME"), QStringLiteral("摘要"), 120, l),
+            detailColumn(QStringLiteral("DENPYO_BIKOU"), QStringLiteral("備考"), 160, l),
+            detailColumn(QStringLiteral("SU"), QStringLiteral("数量"), 60, r),
+            detailColumn(QStringLiteral("TANI"), QStringLiteral("単位"), 45, l),
+            detailColumn(QStringLiteral("TANKA"), QStringLiteral("単価"), 65, r),
+            detailColumn(QStringLiteral("KINGAKU"), QStringLiteral("税抜金額"), 80, r),
+            detailColumn(QStringLiteral("TAX"), QStringLiteral("消費税"), 65, r),
+            detailColumn(QStringLiteral("KINGAKU_KOMI"), QStringLiteral("合計"), 80, r),
+            detailColumn(QStringLiteral("KOSYU_NAME"), QStringLiteral("工種"), 120, l),
+            detailColumn(QStringLiteral("NOHINSAKI_NAME"), QStringLiteral("納品先"), 120, l)};
+}
+
+// Amount cells: blank for 0, red below 0; summary rows on the read-only colour, their names centred.
+void paintAmounts(TMultiTitleRxDBGrid* grid, std::function<bool(const ClientDataSet&, int row)> isSummary,
+                  const QString& nameField, std::function<QColor(const QString& field)> columnColour = {})
+{
+    grid->OnDrawColumnCell = [grid, isSummary, nameField, columnColour](int row, const GridColumn& col, GridCellStyle& st) {
+        ClientDataSet* ds = grid->dataSet();
+        if (!ds || !ds->isActive())
+            return;
+        Field* f = ds->field(col.fieldName);
+        if (!f)
+            return;
+        const bool summary = isSummary && isSummary(*ds, row);
+        if (!st.selected) {
+            if (summary)
+                st.background = colour(ScreenContext::settings().ReadOnlyColor);
+            else if (columnColour)
+                st.background = columnColour(col.fieldName);
+        }
+        if (f->type() == FieldType::Double || f->type() == FieldType::Money) {
+            const QVariant v = ds->cellValue(row, f->index());
+            const double x = v.toDouble();
+            if (x < 0)
+                st.text = Qt::red;
+            if (!v.isValid() || v.isNull() || x == 0)
+                st.content = QString();
+        }
+        if (summary && col.fieldName == nameField)
+            st.alignment = Qt::AlignCenter;
+    };
+}
+
+int fieldValueInt(const ClientDataSet& ds, int row, const QString& name)
+{
+    const Field* f = ds.field(name);
+    return f ? ds.cellValue(row, f->index()).toInt() : 0;
+}
+
+QString fieldValueText(const ClientDataSet& ds, int row, const QString& name)
+{
+    const Field* f = ds.field(name);
+    return f ? ds.cellValue(row, f->index()).toString() : QString();
+}
+
+TMultiTitleRxDBGrid* reportGrid(QWidget* parent, const QString& name)
+{
+    auto* g = new TMultiTitleRxDBGrid(parent);
+    g->setObjectName(name);
+    g->setRowSelect(true);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setTitleSort(false);
+    return g;
+}
+
+}  // namespace
+
+TF_koji_daityo::TF_koji_daityo(QWidget* parent)
+    : ReportWindow(parent,
+                   {.form = QStringLiteral("F_koji_daityo"),
+                    .caption = QStringLiteral("工事台帳"),
+                    .menuCaption = QStringLiteral("工事台帳(&A)"),
+                    .dataset = TDaityoData::of(*DM_db_syukei).CDS_GENKA_MEISAI,
+                    .keyField = QStringLiteral("DENPYO_ID"),
+                    .columns = detailColumns(),
+                    .actions = Conditions | Excel | Print | Text,
+                    .conditionsCaption = QStringLiteral("集計"),
+                    .conditions = [this] { return new TF_koji_daityo_sql(this); },
+                    .statusHint = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"),
+                    .wrapGrid = [](QWidget* parent, QWidget* gridPart) {
+                        auto* holder = new QWidget(parent);
+                        holder->setObjectName(QStringLiteral("P_PAGES"));
+                        auto* v = new QVBoxLayout(holder);
+                        v->setContentsMargins(0, 0, 0, 0);
+                        v->addWidget(gridPart);
+                        return holder;
+                    },
+                    .size = QSize(1000, 680)})
+{
+    F_koji_daityo = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    dialog_ = static_cast<TF_koji_daityo_sql*>(conditionDialog());
+    F_koji_daityo_sql = dialog_;
+    data_ = &TDaityoData::of(*DM_db_syukei);
+    RxDBGrid8 = RxDBGrid1;
+    RxDBGrid8->setToolTip(QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"));
+
+    A_EXECSQL->setToolTip(QStringLiteral("工事台帳を作成します。"));
+    A_NINKU = addAction(QStringLiteral("A_NINKU"), QStringLiteral("人工表"), Qt::Key_F2, [this] { A_NINKUExecute(); });
+    A_DENPYO_LOAD = addAction(QStringLiteral("A_DENPYO_LOAD"), QStringLiteral("伝票(&D)"), QKeySequence(),
+                              [this] { A_DENPYO_LOADExecute(); });
+    A_KOJI_LOAD = addAction(QStringLiteral("A_KOJI_LOAD"), QStringLiteral("工事(&K)"), QKeySequence(),
+                            [this] { A_KOJI_LOADExecute(); });
+    A_GENKA_MEISAI_FILTER_OFF = addAction(QStringLiteral("A_GENKA_MEISAI_FILTER_OFF"), QStringLiteral("すべて表示(&A)"),
+                                          QKeySequence(), [this] { A_GENKA_MEISAI_FILTER_OFFExecute(); });
+    A_GENKA_MEISAI_FILTER_OFF->setToolTip(QStringLiteral("全行表示します。"));
+    addToolCommand(A_NINKU, QStringLiteral("人工表 ［F2］"), QStyle::SP_FileDialogDetailedView);
+    addToolCommand(A_DENPYO_LOAD, QStringLiteral("伝票(&D)"), QStyle::SP_FileIcon);
+    addToolCommand(A_KOJI_LOAD, QStringLiteral("工事(&K)"), QStyle::SP_DirIcon);
+    for (QAction* a : {A_NINKU, A_DENPYO_LOAD, A_KOJI_LOAD})
+        a->setEnabled(false);
+    // Double click and Enter on a cost line open its slip.
+    connect(RxDBGrid8, &QAbstractItemView::doubleClicked, this, [this] { A_DENPYO_LOAD->trigger(); });
+    auto* menu = new QMenu(this);
+    menu->addAction(A_GENKA_MEISAI_FILTER_OFF);
+    menu->addSeparator();
+    menu->addAction(A_DENPYO_LOAD);
+    RxDBGrid8->PopupMenu = menu;
+    paintAmounts(RxDBGrid8, {}, QString());
+
+    // The grid's place holds the pages; the cost detail grid moves onto its own page.
+    auto* holder = findChild<QWidget*>(QStringLiteral("P_PAGES"));
+    QWidget* gridPart = holder->layout()->itemAt(0)->widget();
+    holder->layout()->removeWidget(gridPart);
+    holder->layout()->addWidget(buildPages(holder, gridPart));
+
+    const auto s = settings();
+    CB_LEVEL = s->value(QStringLiteral("CB_LEVEL"), 1).toInt();
+    CB_LEVEL2 = s->value(QStringLiteral("CB_LEVEL2"), 0).toInt();
+    CB_ZAIRYO = s->value(QStringLiteral("CB_ZAIRYO"), 0).toInt();
+    CB_SYOKEI = s->value(QStringLiteral("CB_SYOKEI"), false).toBool();
+    CB_HOJO_KAMOKU_KEI = s->value(QStringLiteral("CB_HOJO_KAMOKU_KEI"), false).toBool();
+
+    AUTO_SQL_FLG = true;
+    A_KOJI_SEIKYU_GRID_INI();
+    A_KOSYU_GENKA_GRID_INI();
+    A_KOJI_SEIKYU_MEISAI_GRID_INI();
+    PageControl1Change();
+}
+
+TF_koji_daityo::~TF_koji_daityo()
+{
+    if (const auto s = settings()) {
+        s->setValue(QStringLiteral("CB_LEVEL"), CB_LEVEL);
+        s->setValue(QStringLiteral("CB_LEVEL2"), CB_LEVEL2);
+        s->setValue(QStringLiteral("CB_ZAIRYO"), CB_ZAIRYO);
+        s->setValue(QStringLiteral("CB_SYOKEI"), CB_SYOKEI);
+        s->setValue(QStringLiteral("CB_HOJO_KAMOKU_KEI"), CB_HOJO_KAMOKU_KEI);
+    }
+    if (data_)
+        data_->DATASET_CLOSE();
+    if (F_koji_daityo == this)
+        F_koji_daityo = nullptr;
+    if (F_koji_daityo_sql == dialog_)
+        F_koji_daityo_sql = nullptr;
+}
+
+// --- pages
+
+QWidget* TF_koji_daityo::buildPages(QWidget* parent, QWidget* gridPart)
+{
+    auto* box = new QWidget(parent);
+    auto* v = new QVBoxLayout(box);
+    v->setContentsMargins(4, 4, 4, 0);
+    v->setSpacing(4);
+    auto* head = new QHBoxLayout;
+    L_KOJI_NAME = new QLabel(box);
+    L_KOJI_NAME->setObjectName(QStringLiteral("L_KOJI_NAME"));
+    QFont big = L_KOJI_NAME->font();
+    big.setPointSizeF(big.pointSizeF() * 1.2);
+    big.setBold(true);
+    L_KOJI_NAME->setFont(big);
+    L_TAX_FLG = new QLabel(box);
+    L_TAX_FLG->setObjectName(QStringLiteral("L_TAX_FLG"));
+    L_TAX_FLG->setFont(big);
+    head->addWidget(L_KOJI_NAME);
+    head->addStretch();
+    head->addWidget(L_TAX_FLG);
+    v->addLayout(head);
+
+    PageControl1 = new QTabWidget(box);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = buildBasicPage();
+    PageControl1->addTab(TabSheet1, QStringLiteral("基本情報(&B)"));
+    const QStringList monthly{QStringLiteral("科目別原価推移(&K)"), QStringLiteral("仕入先別原価推移(&G)"),
+                              QStringLiteral("材料集計(&Z)")};
+    QWidget** sheets[] = {&TabSheet3, &TabSheet4, &TabSheet5};
+    for (int i = 0; i < 3; ++i) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("TabSheet%1").arg(i + 3));
+        new QVBoxLayout(page);
+        *sheets[i] = page;
+        monthlyPageWidget[size_t(i)] = page;
+        PageControl1->addTab(page, monthly[i]);
+    }
+    TabSheet6 = buildCostDetailPage(gridPart);
+    PageControl1->addTab(TabSheet6, QStringLiteral("原価明細(&M)"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto* p2 = new QVBoxLayout(TabSheet2);
+    p2->setContentsMargins(0, 0, 0, 0);
+    RxDBGrid3 = reportGrid(TabSheet2, QStringLiteral("RxDBGrid3"));
+    RxDBGrid3->setDataSet(data_->CDS_KOJI_SEIKYU_MEISAI);
+    p2->addWidget(RxDBGrid3);
+    PageControl1->addTab(TabSheet2, QStringLiteral("請求・入金明細(&N)"));
+    v->addWidget(PageControl1, 1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guard([this] { PageControl1Change(); }); });
+
+    paintAmounts(
+        RxDBGrid3, [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) > 5; },
+        QStringLiteral("K_NAME"), [](const QString& f) {
+            const ProgramSettings& s = ScreenContext::settings();
+            if (f == QStringLiteral("SEIKYU_DATE") || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
+                return colour(s.GridColor);
+            if (f.startsWith(QStringLiteral("KEIYAKU")))
+                return colour(s.ColKColor);
+            if (f.startsWith(QStringLiteral("SEIKYU")))
+                return colour(s.ColSColor);
+            if (f.startsWith(QStringLiteral("NYUKIN")))
+                return colour(s.ColNColor);
+            return colour(Colors::clWindow);
+        });
+    // On a total line an invoiced or received figure that differs from the contract is red.
+    auto base = RxDBGrid3->OnDrawColumnCell;
+    RxDBGrid3->OnDrawColumnCell = [this, base](int row, const GridColumn& col, GridCellStyle& st) {
+        base(row, col, st);
+        const ClientDataSet& ds = *data_->CDS_KOJI_SEIKYU_MEISAI;
+        if (!ds.isActive() || fieldValueInt(ds, row, QStringLiteral("SYOKEI_ID")) == 0)
+            return;
+        auto value = [&](const QString& f) { return Money(ds.cellValue(row, ds.fieldByName(f).index()).toDouble()); };
+        const QString& f = col.fieldName;
+        bool differs = false;
+        if (f == QStringLiteral("SEIKYU"))
+            differs = value(QStringLiteral("KEIYAKU")) != value(QStringLiteral("SEIKYU"));
+        else if (f == QStringLiteral("SEIKYU_KOMI"))
+            differs = value(QStringLiteral("KEIYAKU_KOMI")) != value(QStringLiteral("SEIKYU_KOMI"));
+        else if (f.startsWith(QStringLiteral("NYUKIN")))
+            differs = value(QStringLiteral("KEIYAKU")) != value(QStringLiteral("NYUKIN")) ||
+                      value(QStringLiteral("KEIYAKU_KOMI")) != value(QStringLiteral("NYUKIN_KOMI"));
+        if (differs)
+            st.text = Qt::red;
+        if (f == QStringLiteral("K_NAME"))
+            st.alignment = Qt::AlignCenter;
+    };
+    return box;
+}
+
+QWidget* TF_koji_daityo::buildBasicPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto* h = new QHBoxLayout(page);
+    h->setContentsMargins(4, 4, 4, 4);
+
+    auto* form = new QWidget(page);
+    auto* g = new QGridLayout(form);
+    g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(3);
+    ClientDataSet* header = data_->CDS_DAITYO;
+    auto edit = [&](const QString& field, bool money) {
+        auto* e = new DBEdit(form);
+        e->setObjectName(QStringLiteral("DBE_") + field);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setDataField(header, field);
+        if (money)
+            e->setAlignment(Qt::AlignRight);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, colour(ScreenContext::settings().ReadOnlyColor));
+        e->setPalette(p);
+        headerEdits.insert(field, e);
+        return e;
+    };
+    struct Line {
+        const char* leftLabel;
+        const char* leftField;
+        const char* rightLabel;
+        const char* rightField;
+        bool money;
+    };
+    const Line lines[] = {{"受注区分", "JYUTYU_KUBUN", "原価配賦区分", "HAIFU_FLG", false},
+                          {"正式名", "KOJI_NAME_STR", nullptr, nullptr, false},
+                          {"工事場所", "KOJI_BASYO_STR", nullptr, nullptr, false},
+                          {"顧客名", "CUST_NAME_S", nullptr, nullptr, false},
+                          {"工事区分", "KOJI_KUBUN_NAME1", nullptr, nullptr, false},
+                          {"注文者区分", "TYUMONSYA_KUBUN_NAME", nullptr, nullptr, false},
+                          {"営業担当者", "EIGYO_NAME", nullptr, nullptr, false},
+                          {"工事担当者", "TANTO_NAME", nullptr, nullptr, false},
+                          {"配置技術者", "GIJYUTSUSYA_NAME", nullptr, nullptr, false},
+                          {"ＪＶ", "JV", "着工日", "KOKI_S", false},
+                          {"進捗状況", "KANSEI", "完成（予定）日", "KOKI_E", false},
+                          {"請負金額", "KEIYAKU", "実行予算", "YOSAN", true},
+                          {"請求金額", "SEIKYU", "原価", "GENKA", true},
+                          {"入金額", "NYUKIN", "請負粗利益", "K_RIEKI", true},
+                          {"値引金額", "NEBIKI", "請負利益率", "K_RIEKI_RITSU", true},
+                          {"未請求金額", "MISEIKYU", "請求粗利益", "S_RIEKI", true},
+                          {"未収入金額", "MISYU", "請求利益率", "S_RIEKI_RITSU", true},
+                          {"備考", "KOJI_BIKOU", nullptr, nullptr, false}};
+    int row = 0;
+    for (const Line& l : lines) {
+        g->addWidget(new QLabel(QString::fromUtf8(l.leftLabel), form), row, 0);
+        DBEdit* left = edit(QString::fromLatin1(l.leftField), l.money);
+        if (l.rightLabel) {
+            g->addWidget(left, row, 1);
+            g->addWidget(new QLabel(QString::fromUtf8(l.rightLabel), form), row, 2);
+            g->addWidget(edit(QString::fromLatin1(l.rightField), l.money), row, 3);
+        } else {
+            g->addWidget(left, row, 1, 1, 3);
+        }
+        ++row;
+    }
+    g->setRowStretch(row, 1);
+    form->setMinimumWidth(380);
+    form->setMaximumWidth(440);
+
+    auto* right = new QSplitter(Qt::Vertical, page);
+    RxDBGrid_KEIYAKU = reportGrid(right, QStringLiteral("RxDBGrid_KEIYAKU"));
+    RxDBGrid_KEIYAKU->setDataSet(data_->CDS_KOJI_SEIKYU);
+    RxDBGrid2 = reportGrid(right, QStringLiteral("RxDBGrid2"));
+    RxDBGrid2->setDataSet(data_->CDS_KOSYU_GENKA);
+    right->addWidget(RxDBGrid_KEIYAKU);
+    right->addWidget(RxDBGrid2);
+    h->addWidget(form);
+    h->addWidget(right, 1);
+
+    const ProgramSettings& s = ScreenContext::settings();
+    Q_UNUSED(s);
+    paintAmounts(
+        RxDBGrid_KEIYAKU,
+        [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 1; },
+        QStringLiteral("K_NAME"), [](const QString& f) {
+            const ProgramSettings& s = ScreenContext::settings();
+            if (f.startsWith(QStringLiteral("KEIYAKU")))
+                return colour(s.ColKColor);
+            if (f.startsWith(QStringLiteral("SEIKYU")))
+                return colour(s.ColSColor);
+            if (f.startsWith(QStringLiteral("NYUKIN")) || f.startsWith(QStringLiteral("NEBIKI")))
+                return colour(s.ColNColor);
+            if (f.startsWith(QStringLiteral("MI")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
+                return colour(s.GridColor);
+            return colour(Colors::clWindow);
+        });
+    paintAmounts(
+        RxDBGrid2, [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 2; },
+        QStringLiteral("KOSYU_NAME"), [](const QString& f) {
+            const ProgramSettings& s = ScreenContext::settings();
+            if (f.startsWith(QStringLiteral("GENKA")))
+                return colour(s.GridColor);
+            if (f.startsWith(QStringLiteral("G")))
+                return colour(s.ColGColor);
+            if (f.startsWith(QStringLiteral("YOSAN")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("KOSYU_NAME"))
+                return colour(s.GridColor);
+            return colour(Colors::clWindow);
+        });
+    // Title clicks sort within the work types, the added rows and the summary rows.
+    connect(RxDBGrid_KEIYAKU, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int, const QString& f) {
+        if (data_->CDS_KOJI_SEIKYU->isActive() && !f.isEmpty())
+            data_->CDS_KOJI_SEIKYU->setIndexFieldNames(QStringLiteral("SORT_ID;") + f + QStringLiteral(";K_ID"));
+    });
+    connect(RxDBGrid2, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int, const QString& f) {
+        if (data_->CDS_KOSYU_GENKA->isActive() && !f.isEmpty())
+            data_->CDS_KOSYU_GENKA->setIndexFieldNames(QStringLiteral("SORT_ID;") + f + QStringLiteral(";KOSYU_ID"));
+    });
+    return page;
+}
+
+QWidget* TF_koji_daityo::buildCostDetailPage(QWidget* gridPart)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet6"));
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    L_FILTER = new QLabel(page);
+    L_FILTER->setObjectName(QStringLiteral("L_FILTER"));
+    QPalette p = L_FILTER->palette();
+    p.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    L_FILTER->setPalette(p);
+    SpeedButton1 = new QPushButton(QStringLiteral("すべて表示(&A)"), page);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setFlat(true);
+    SpeedButton1->setToolTip(QStringLiteral("全行表示します。"));
+    SpeedButton1->setFocusPolicy(Qt::NoFocus);
+    connect(SpeedButton1, &QPushButton::clicked, A_GENKA_MEISAI_FILTER_OFF, &QAction::trigger);
+    bar->addWidget(L_FILTER, 1);
+    bar->addWidget(SpeedButton1);
+    v->addLayout(bar);
+    gridPart->setParent(page);
+    v->addWidget(gridPart, 1);
+
+    auto* totals = new QGridLayout;
+    totals->setColumnStretch(0, 1);
+    ClientDataSet* header = data_->CDS_DAITYO;
+    const std::pair<const char*, DBEdit**> boxes[] = {{"税抜金額", &E_MEISAI_KINGAKU},
+                                                      {"消費税", &E_MEISAI_TAX},
+                                                      {"合計", &E_MEISAI_KINGAKU_KOMI}};
+    const char* fields[] = {"MEISAI_KINGAKU", "MEISAI_TAX", "MEISAI_KINGAKU_KOMI"};
+    for (int i = 0; i < 3; ++i) {
+        auto* e = new DBEdit(page);
+        e->setObjectName(QStringLiteral("DBE_") + QString::fromLatin1(fields[i]));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        e->setFixedWidth(110);
+        e->setDataField(header, QString::fromLatin1(fields[i]));
+        *boxes[i].second = e;
+        totals->addWidget(new QLabel(QString::fromUtf8(boxes[i].first), page), 0, i + 1, Qt::AlignHCenter);
+        totals->addWidget(e, 1, i + 1);
+    }
+    v->addLayout(totals);
+    return page;
+}
+
+// --- columns
+
+void TF_koji_daityo::A_KOJI_SEIKYU_GRID_INI()
+{
+    const bool komi = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked();
+    RxDBGrid_KEIYAKU->setColumns(A_GRID_INI({text(QStringLiteral("K_NAME"), QStringLiteral("請負名"), 120),
+                                             text(QStringLiteral("K_KUBUN"), QStringLiteral("区分"), 60, Qt::AlignCenter),
+                                             amount(QStringLiteral("KEIYAKU"), QStringLiteral("請負金額")),
+                                             amount(QStringLiteral("SEIKYU"), QStringLiteral("請求金額")),
+                                             amount(QStringLiteral("NYUKIN"), QStringLiteral("入金額")),
+                                             amount(QStringLiteral("NEBIKI"), QStringLiteral("値引金額")),
+                                             amount(QStringLiteral("MI_SEIKYU"), QStringLiteral("未請求金額")),
+                                             amount(QStringLiteral("MI_NYUKIN"), QStringLiteral("未収入金額")),
+                                             text(QStringLiteral("K_BIKOU"), QStringLiteral("備考"), 300)},
+                                            komi, {}));
+}
+
+void TF_koji_daityo::A_KOSYU_GENKA_GRID_INI()
+{
+    const bool komi = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked();
+    RxDBGrid2->setColumns(A_GRID_INI({text(QStringLiteral("K_NAME"), QStringLiteral("請負名"), 120),
+                                      text(QStringLiteral("KOSYU_NAME"), QStringLiteral("工種"), 120),
+                                      amount(QStringLiteral("YOSAN"), QStringLiteral("実行予算")),
+                                      amount(QStringLiteral("G410"), QStringLiteral("材料費")),
+                                      amount(QStringLiteral("G420"), QStringLiteral("外注費")),
+                                      amount(QStringLiteral("G430"), QStringLiteral("労務費")),
+                                      amount(QStringLiteral("G450"), QStringLiteral("経費")),
+                                      amount(QStringLiteral("GENKA"), QStringLiteral("原価計")),
+                                      amount(QStringLiteral("YOSAN_HI"), QStringLiteral("予算比"), 60)},
+                                     komi, {}));
+}
+
+void TF_koji_daityo::A_KOJI_SEIKYU_MEISAI_GRID_INI()
+{
+    const bool komi = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked();
+    const QString s = komi ? kKomi : QString();
+    QList<ReportColumn> cols{text(QStringLiteral("SEIKYU_DATE"), QStringLiteral("日付"), 80, Qt::AlignCenter),
+                             text(QStringLiteral("K_NAME"), QStringLiteral("請負名"), 140),
+                             text(QStringLiteral("K_KUBUN"), QStringLiteral("区分"), 60, Qt::AlignCenter)};
+    ClientDataSet& ds = *data_->CDS_KOJI_SEIKYU_MEISAI;
+    // A kind has a column when its total with tax is not 0 (the last line holds it in both twins).
+    auto kindColumns = [&](const QList<TDaityoData::Kind>& kinds, const QString& prefix) {
+        if (!ds.isActive() || ds.isEmpty())
+            return;
+        ds.last();
+        for (const TDaityoData::Kind& k : kinds) {
+            Field* f = ds.field(prefix + k.id + s);
+            if (f && f->asMoney().orZero() != Money::zero())
+                cols << ReportColumn{prefix + k.id, k.name, 80, Qt::AlignRight | Qt::AlignVCenter, {}, true};
+        }
+        ds.first();
+    };
+    kindColumns(data_->contractKinds, QStringLiteral("KEIYAKU"));
+    cols << amount(QStringLiteral("SEIKYU"), QStringLiteral("請求金額"));
+    kindColumns(data_->receiptKinds, QStringLiteral("NYUKIN"));
+    cols << amount(QStringLiteral("NYUKIN"), QStringLiteral("入金額"))
+         << text(QStringLiteral("K_BIKOU"), QStringLiteral("備考"), 80);
+    RxDBGrid3->setColumns(A_GRID_INI(cols, komi, {}));
+}
+
+void TF_koji_daityo::A_DBEDIT_INI()
+{
+    const bool komi = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked();
+    for (const char* f : {"KEIYAKU", "SEIKYU", "NYUKIN", "NEBIKI", "MISEIKYU", "MISYU", "YOSAN", "GENKA", "K_RIEKI",
+                          "K_RIEKI_RITSU", "S_RIEKI", "S_RIEKI_RITSU"}) {
+        const QString name = QString::fromLatin1(f);
+        if (DBEdit* e = headerEdits.value(name))
+            e->setDataField(data_->CDS_DAITYO, komi ? name + kKomi : name);
+    }
+}
+
+// --- the run
+
+void TF_koji_daityo::runConditions()
+{
+    A_EXECSQLRun();
+    ran_ = true;
+}
+
+void TF_koji_daityo::A_EXECSQLRun()
+{
+    DM_db_syukei->HaifuTaxFlg = ScreenContext::settings().HaifuTaxFlg;
+    const daityo::Conditions c = conditions();
+    loaded_.clear();
+    L_FILTER->clear();
+    GENKA_MEISAI_FILTER.clear();
+    const TDaityoData::RunResult r = data_->run(c);
+    DENPYO_S_Y = r.period.sY;
+    DENPYO_S_M = r.period.sM;
+    DENPYO_E_Y = r.period.eY;
+    DENPYO_E_M = r.period.eM;
+    DENPYO_M_CNT = r.period.count;
+    CB_NOHINSAKI = r.deliveryPlaces;
+    CB_KOSYU_NAME = r.workTypes;
+    A_DBEDIT_INI();
+    A_KOJI_SEIKYU_GRID_INI();
+    A_KOSYU_GENKA_GRID_INI();
+    A_KOJI_SEIKYU_MEISAI_GRID_INI();
+    showHeader();
+    A_KOJI_LOAD->setEnabled(true);
+    PageControl1Change();
+}
+
+void TF_koji_daityo::showHeader()
+{
+    ClientDataSet& h = *data_->CDS_DAITYO;
+    if (!h.isActive() || h.isEmpty()) {
+        L_KOJI_NAME->clear();
+        L_TAX_FLG->clear();
+        return;
+    }
+    L_KOJI_NAME->setText(h.fieldByName(QStringLiteral("KOJI_CD")).asString() + QStringLiteral("　") +
+                         h.fieldByName(QStringLiteral("KOJI_NAME_S")).asString());
+    L_TAX_FLG->setText(h.fieldByName(QStringLiteral("TAX_FLG")).asString());
+    for (DBEdit* e : headerEdits)
+        e->reload();
+    for (DBEdit* e : {E_MEISAI_KINGAKU, E_MEISAI_TAX, E_MEISAI_KINGAKU_KOMI})
+        e->reload();
+}
+
+void TF_koji_daityo::PageControl1Change()
+{
+    QWidget* page = PageControl1->currentWidget();
+    CommandCheck();
+    if (!dialog_->COMMIT_FLG || !ran_)
+        return;
+    if (page == TabSheet6) {
+        if (!GENKA_MEISAI_FILTER.isEmpty())
+            A_GENKA_MEISAI_FILTER_ON();
+        RxDBGrid8->setFocus();
+        return;
+    }
+    if (page == TabSheet1 || loaded_.value(page, false))
+        return;
+    Screen::BusyCursor busy;
+    setEnabled(false);
+    struct Enable {
+        QWidget* w;
+        ~Enable() { w->setEnabled(true); }
+    } enable{this};
+    loaded_[page] = true;
+    if (page == TabSheet2) {
+        A_KOJI_SEIKYU_MEISAI_OPEN();
+        return;
+    }
+    for (size_t i = 0; i < monthlyPageWidget.size(); ++i)
+        if (page == monthlyPageWidget[i] && monthlyPage[i])
+            monthlyPage[i](*this);
+}
+
+void TF_koji_daityo::afterCommandCheck()
+{
+    if (!A_NINKU)
+        return;
+    const bool onDetail = PageControl1 && PageControl1->currentWidget() == TabSheet6;
+    A_PRINT->setEnabled(ran_);
+    A_NINKU->setEnabled(ran_);
+    A_KOJI_LOAD->setEnabled(ran_ && data_->CDS_DAITYO->isActive());
+    A_DENPYO_LOAD->setEnabled(ran_ && dialog_->COMMIT_FLG && onDetail);
+    // The exports take the window's grid, the cost detail.
+    A_EXCEL->setEnabled(onDetail && ran_);
+    A_CSV_OUT->setEnabled(onDetail && ran_);
+}
+
+void TF_koji_daityo::A_KOJI_SEIKYU_MEISAI_OPEN()
+{
+    data_->KOJI_SEIKYU_MEISAI_OPEN(conditions());
+    A_KOJI_SEIKYU_MEISAI_GRID_INI();
+}
+
+void TF_koji_daityo::A_GENKA_MEISAI_FILTER_ON()
+{
+    data_->GENKA_MEISAI_FILTER_ON(GENKA_MEISAI_FILTER);
+    Record_Count();
+}
+
+void TF_koji_daityo::A_GENKA_MEISAI_FILTER_OFFExecute()
+{
+    L_FILTER->clear();
+    GENKA_MEISAI_FILTER.clear();
+    data_->GENKA_MEISAI_FILTER_OFF();
+    Record_Count();
+}
+
+// --- ways out
+
+void TF_koji_daityo::A_DENPYO_LOADExecute()
+{
+    ClientDataSet& ds = *data_->CDS_GENKA_MEISAI;
+    if (!A_DENPYO_LOAD->isEnabled() || !ds.isActive() || ds.isEmpty())
+        return;
+    const int sortId = ds.fieldByName(QStringLiteral("SORT_ID")).asInt();
+    const QString group = ds.fieldByName(QStringLiteral("DENPYO_GROUP_ID")).asString();
+    const QString id = ds.fieldByName(QStringLiteral("DENPYO_ID")).asString();
+    const QString nippo = ds.fieldByName(QStringLiteral("NIPPO_FLG")).asString();
+    ScreenContext::SlipKind kind = ScreenContext::SlipKind::Purchase;
+    QString rights = QStringLiteral("A_DENPYO_ICHIRAN1");
+    QString message = QStringLiteral("伝票を呼び出す権限がありません。");
+    if (sortId == 1) {
+        kind = ScreenContext::SlipKind::Payment;
+        rights = QStringLiteral("A_SHIHARAI_ICHIRAN");
+    } else if (nippo == QStringLiteral("1")) {
+        kind = ScreenContext::SlipKind::DailyReport;
+        rights = QStringLiteral("A_NIPPO_ICHIRAN");
+        message = QStringLiteral("日報を呼び出す権限がありません。");
+    } else if (nippo == QStringLiteral("2")) {
+        kind = ScreenContext::SlipKind::StockIssue;
+        rights = QStringLiteral("A_ZAIKO_ICHIRAN");
+    }
+    if (!hasRight(rights, message))
+        return;
+    const QString filter = GENKA_MEISAI_FILTER, caption = L_FILTER->text();
+    ScreenContext::SlipOpenRequest request;
+    request.groupId = group;
+    request.focusDenpyoId = id;
+    request.kubun = QStringLiteral("修正");
+    if (!ScreenContext::openSlip(kind, this, request))
+        return;
+    // A registered change: total again and come back to the same line and filter.
+    Screen::BusyCursor busy;
+    A_EXECSQLRun();
+    if (!filter.isEmpty()) {
+        GENKA_MEISAI_FILTER = filter;
+        L_FILTER->setText(caption);
+        A_GENKA_MEISAI_FILTER_ON();
+    }
+    if (!ds.locate(QStringLiteral("SORT_ID;DENPYO_GROUP_ID;DENPYO_ID"), {sortId, group, id}))
+        ds.first();
+}
+
+void TF_koji_daityo::A_KOJI_LOADExecute()
+{
+    ClientDataSet& h = *data_->CDS_DAITYO;
+    if (!h.isActive() || h.isEmpty())
+        return;
+    if (!hasRight(QStringLiteral("A_M_KOJI"), QStringLiteral("工事を呼び出す権限がありません。")))
+        return;
+    ScreenContext::ProjectEditRequest r;
+    r.kojiId = h.fieldByName(QStringLiteral("KOJI_ID")).asString();
+    r.kojiCd = h.fieldByName(QStringLiteral("KOJI_CD")).asString();
+    if (ScreenContext::projectEdit(this, r)) {
+        Screen::BusyCursor busy;
+        A_EXECSQLRun();
+    }
+}
+
+void TF_koji_daityo::A_NINKUExecute()
+{
+    if (!data_->CDS_DAITYO->isActive())
+        return;
+    if (!hasRight(QStringLiteral("A_NINKU"), QStringLiteral("人工表を呼び出す権限がありません。")))
+        return;
+    Msg::info(QStringLiteral("人工表はまだ利用できません。"), this);
+}
+
+// --- opening
+
+void TF_koji_daityo::firstLoad()
+{
+    if (pending_) {
+        const Pending p = *pending_;
+        pending_.reset();
+        AUTO_SQL_FLG = false;
+        takeOver(p.kojiCd, p.haifu);
+        return;
+    }
+    // The conditions open by themselves a moment after the window is visible.
+    ReportWindow::firstLoad();
+    AUTO_SQL_FLG = false;
+}
+
+void TF_koji_daityo::takeOver(const QString& kojiCd, bool haifu)
+{
+    dialog_->E_KOJI_CD->setText(kojiCd);
+    dialog_->CB_HAIFU->setChecked(haifu);
+    dialog_->COMMIT_FLG = true;
+    Screen::BusyCursor busy;
+    runConditions();
+    Record_Count();
+    CommandCheck();
+}
+
+TF_koji_daityo* TF_koji_daityo::openLedger(const QString& kojiCd, bool haifu)
+{
+    if (!Rights::hasRight(QStringLiteral("A_DAITYO"), QStringLiteral("工事台帳を呼び出す権限がありません。")))
+        return nullptr;
+    if (!F_koji_daityo) {
+        auto* w = new TF_koji_daityo(nullptr);
+        w->pending_ = Pending{kojiCd, haifu};
+        w->showInMdi();
+        return w;
+    }
+    TF_koji_daityo* w = F_koji_daityo;
+    w->showInMdi();
+    w->guard([&] { w->takeOver(kojiCd, haifu); });
+    return w;
+}

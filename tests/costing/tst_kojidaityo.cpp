@@ -1,0 +1,288 @@
+// The construction ledger screen driven by keys, offscreen, over a real database: the condition
+// dialog that opens by itself and its refusals, the tax mode's bindings, the pages that load when
+// first shown, the cost detail's title sort and filter, the drill-in of the period reports, and
+// pictures of the basic information and the cost detail of a sample-company project.
+#include "CostFixture.h"
+
+#include <ModalDialogs.h>
+#include <controls/DBEdit.h>
+#include <controls/MessageBox.h>
+#include <controls/MultiTitleRxDBGrid.h>
+#include <controls/ScreenContext.h>
+#include <costing/Fkoji_daityo.h>
+#include <platform/Settings.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+using namespace costtest;
+
+namespace {
+
+const QString P = QStringLiteral("0000001001");
+const QString H420 = QStringLiteral("0000002002");
+const QString S2 = QStringLiteral("0000003002");
+
+void typeText(QWidget* w, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void setText(QLineEdit* e, const QString& text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    typeText(e, text);
+}
+
+void setSpin(QSpinBox* s, const QString& text)
+{
+    s->setFocus();
+    s->selectAll();
+    QTest::keyClick(s, Qt::Key_Delete);
+    typeText(s, text);
+}
+
+}  // namespace
+
+class tst_KojiDaityo : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    CostDb f;
+    QPointer<TF_koji_daityo> w;
+
+    // Three lines of the project from two vendors over two dates.
+    void lines()
+    {
+        f.project(P, QString());
+        f.subAccount(H420, QStringLiteral("420"), {});
+        f.exec(QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME, GYOSYA_NAME_S) VALUES ('0000007001', '1', 'あ', 'あ商事')"), {});
+        f.exec(QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME, GYOSYA_NAME_S) VALUES ('0000007002', '2', 'か', 'か商事')"), {});
+        const QList<std::tuple<QString, QString, QDate, double>> rows = {
+            {QStringLiteral("0000008001"), QStringLiteral("0000007001"), QDate(2024, 4, 3), 100},
+            {QStringLiteral("0000008002"), QStringLiteral("0000007002"), QDate(2024, 4, 20), 200},
+            {QStringLiteral("0000008003"), QStringLiteral("0000007001"), QDate(2024, 5, 9), 300}};
+        for (const auto& [id, vendor, date, amount] : rows)
+            f.exec(QStringLiteral("INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, KOJI_ID, KAMOKU_ID, HOJO_KAMOKU_ID,"
+                                  " SAIMOKU_ID, NOHIN_DATE, SYUKEI_DATE, KINGAKU, TAX, KINGAKU_KOMI)"
+                                  " VALUES (:ID, :ID, :G, :K, '420', :H, :S, :D, :M, :A, :T, :AK)"),
+                   {{"ID", id}, {"G", vendor}, {"K", P}, {"H", H420}, {"S", S2}, {"D", date},
+                    {"M", monthEnd(date.year(), date.month())}, {"A", amount}, {"T", amount / 10}, {"AK", amount * 1.1}});
+    }
+
+    QStringList column(const QString& field)
+    {
+        QStringList out;
+        ClientDataSet& ds = *w->data().CDS_GENKA_MEISAI;
+        for (int r = 0; r < ds.viewRowCount(); ++r)
+            out << ds.cellText(r, ds.fieldByName(field).index(), false);
+        return out;
+    }
+
+    void clickTitle(const QString& field)
+    {
+        TMultiTitleRxDBGrid* g = w->RxDBGrid8;
+        const int logical = g->logicalColumn(g->columnOfField(field));
+        QHeaderView* h = g->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // The ledger with its dialog answered: the project, up to 2024/5 when made is set.
+    void openAndRun(bool komi = false)
+    {
+        testutil::whenModal<TF_koji_daityo_sql>([komi](TF_koji_daityo_sql* d) {
+            Msg::Recorder rec;
+            setText(d->E_KOJI_CD, P.right(5));
+            if (komi)
+                d->RB_KOMI->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        w = new TF_koji_daityo(nullptr);
+        w->showInMdi();
+        QTRY_VERIFY(w->COMMIT_FLG());
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings = ProgramSettings();
+        settings.GRIDPass = dir.filePath(QStringLiteral("grids"));
+        ScreenContext::setSettings(&settings);
+        if (!f.start())
+            QSKIP("no embedded Firebird engine");
+        DM_db_syukei = f.syukei.get();
+    }
+    void cleanup()
+    {
+        delete w;
+        DM_db_syukei = nullptr;
+        f.stop();
+        ScreenContext::reset();
+    }
+
+    // The dialog opens by itself; "-4" and a bad month are refused; 税込み binds the _KOMI twins;
+    // the monthly pages load when first shown, once per totalling.
+    void dialogAndPages()
+    {
+        lines();
+        QStringList messages;
+        testutil::whenModal<TF_koji_daityo_sql>([&](TF_koji_daityo_sql* d) {
+            Msg::Recorder rec;
+            setText(d->E_KOJI_CD, QStringLiteral("-4"));
+            QCOMPARE(d->E_KOJI_NAME->text(), QStringLiteral("削除"));
+            QTest::keyClick(d, Qt::Key_F8);
+            QVERIFY(d->isVisible());
+            setText(d->E_KOJI_CD, P.right(5));
+            QVERIFY(!d->E_KOJI_NAME->text().isEmpty());
+            QTest::mouseClick(d->RB_S_MADE, Qt::LeftButton, {}, QPoint(5, d->RB_S_MADE->height() / 2));
+            QVERIFY(d->E_Y_E->isEnabled());
+            setSpin(d->E_Y_E, QStringLiteral("2024"));
+            setSpin(d->E_M_E, QStringLiteral("13"));
+            QTest::keyClick(d, Qt::Key_F8);
+            QVERIFY(d->isVisible());
+            setSpin(d->E_M_E, QStringLiteral("5"));
+            d->RB_KOMI->setFocus();
+            QTest::keyClick(d->RB_KOMI, Qt::Key_Space);
+            QVERIFY(d->RB_KOMI->isChecked());
+            messages = rec.texts();
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        w = new TF_koji_daityo(nullptr);
+        int built = 0;
+        w->monthlyPage[0] = [&built](TF_koji_daityo&) { ++built; };
+        w->showInMdi();
+        QTRY_VERIFY(w->COMMIT_FLG());
+        QCOMPARE(messages, (QStringList{QStringLiteral("工事を選択してください。"), QStringLiteral("集計時期が不正です。")}));
+        QCOMPARE(w->headerEdits.value(QStringLiteral("KEIYAKU"))->dataField(), QStringLiteral("KEIYAKU_KOMI"));
+        QCOMPARE(w->headerEdits.value(QStringLiteral("K_RIEKI_RITSU"))->dataField(), QStringLiteral("K_RIEKI_RITSU_KOMI"));
+        QCOMPARE(w->L_TAX_FLG->text(), QStringLiteral("【税込み】"));
+        QCOMPARE(w->DENPYO_M_CNT, 2);
+        QCOMPARE(w->sql()->settings()->value(QStringLiteral("TaxKubun")).toString(), QStringLiteral("税込み"));
+
+        QCOMPARE(built, 0);
+        QVERIFY(!w->data().CDS_KOJI_SEIKYU_MEISAI->isActive());
+        w->PageControl1->setCurrentWidget(w->TabSheet3);
+        QCOMPARE(built, 1);
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        w->PageControl1->setCurrentWidget(w->TabSheet3);
+        QCOMPARE(built, 1);
+        w->PageControl1->setCurrentWidget(w->TabSheet2);
+        QVERIFY(w->data().CDS_KOJI_SEIKYU_MEISAI->isActive());
+        QVERIFY(w->A_EXCEL->isEnabled() == false);
+        w->PageControl1->setCurrentWidget(w->TabSheet6);
+        QVERIFY(w->A_DENPYO_LOAD->isEnabled());
+        // A new totalling loads the page again on its next showing.
+        testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        w->A_EXECSQL->trigger();
+        w->PageControl1->setCurrentWidget(w->TabSheet3);
+        QCOMPARE(built, 2);
+    }
+
+    // Title clicks: 日付 latest first, then earliest first, then 仕入先 descending; a filter and
+    // "すべて表示(&A)".
+    void costDetailSortAndFilter()
+    {
+        lines();
+        openAndRun();
+        w->PageControl1->setCurrentWidget(w->TabSheet6);
+        clickTitle(QStringLiteral("NOHIN_DATE"));
+        QCOMPARE(column(QStringLiteral("DENPYO_ID")),
+                 (QStringList{QStringLiteral("0000008003"), QStringLiteral("0000008002"), QStringLiteral("0000008001")}));
+        clickTitle(QStringLiteral("NOHIN_DATE"));
+        QCOMPARE(column(QStringLiteral("DENPYO_ID")),
+                 (QStringList{QStringLiteral("0000008001"), QStringLiteral("0000008002"), QStringLiteral("0000008003")}));
+        clickTitle(QStringLiteral("GYOSYA_NAME_S"));
+        QCOMPARE(column(QStringLiteral("GYOSYA_NAME_S")).first(), QStringLiteral("か商事"));
+
+        w->PageControl1->setCurrentWidget(w->TabSheet1);
+        w->GENKA_MEISAI_FILTER = QStringLiteral("SORT_ID >= 0 AND GYOSYA_NAME_S = ") + daityo::quoted(QStringLiteral("あ商事")) +
+                                 QStringLiteral(" AND SYUKEI_DATE >= '2024/04/01' AND SYUKEI_DATE <= '2024/04/30'");
+        w->L_FILTER->setText(QStringLiteral("期間：　2024/04/01～2024/04/30"));
+        w->PageControl1->setCurrentWidget(w->TabSheet6);
+        QCOMPARE(w->data().CDS_GENKA_MEISAI->recordCount(), 1);
+        QCOMPARE(w->E_MEISAI_KINGAKU->text(), QStringLiteral("100"));
+        QTest::mouseClick(w->SpeedButton1, Qt::LeftButton);
+        QCOMPARE(w->L_FILTER->text(), QString());
+        QCOMPARE(w->data().CDS_GENKA_MEISAI->recordCount(), 3);
+        QCOMPARE(w->E_MEISAI_KINGAKU->text(), QStringLiteral("600"));
+    }
+
+    // The period reports' entry: a new ledger runs without its dialog; an open one reloads for the
+    // other project and keeps its period and tax mode.
+    void drillIn()
+    {
+        lines();
+        f.project(QStringLiteral("0000001002"), QString());
+        bool asked = false;
+        testutil::whenModal<TF_koji_daityo_sql>([&](TF_koji_daityo_sql* d) {
+            asked = true;
+            testutil::closeModal(d);
+        });
+        w = TF_koji_daityo::openLedger(P.right(5), false);
+        QVERIFY(w);
+        QTRY_VERIFY(w->COMMIT_FLG());
+        QCOMPARE(w->data().CDS_GENKA_MEISAI->recordCount(), 3);
+        QVERIFY(!w->sql()->CB_HAIFU->isChecked());
+        QTest::qWait(400);
+        QVERIFY(!asked);
+
+        w->sql()->RB_KOMI->setChecked(true);
+        QCOMPARE(TF_koji_daityo::openLedger(QStringLiteral("01002"), true), w.data());
+        QCOMPARE(w->data().CDS_DAITYO->fieldByName(QStringLiteral("KOJI_ID")).asString(), QStringLiteral("0000001002"));
+        QCOMPARE(w->data().CDS_GENKA_MEISAI->recordCount(), 0);
+        QCOMPARE(w->L_TAX_FLG->text(), QStringLiteral("【税込み】"));
+        QVERIFY(w->sql()->CB_HAIFU->isChecked());
+        QVERIFY(!asked);
+    }
+
+    // Pictures of 基本情報 and 原価明細 of a sample-company project with costs.
+    void pictures()
+    {
+        const QString out = qEnvironmentVariable("VELNA_SCREENSHOTS");
+        if (out.isEmpty())
+            QSKIP("VELNA_SCREENSHOTS not set");
+        f.stop();
+        f.db = std::make_unique<TestDb>(TestDb::Kind::Sample);
+        QVERIFY(f.db->isValid());
+        f.conn = f.db->connect();
+        f.syukei = std::make_unique<TDM_db_syukei>(f.conn.get());
+        DM_db_syukei = f.syukei.get();
+        testutil::whenModal<TF_koji_daityo_sql>([&out](TF_koji_daityo_sql* d) {
+            setText(d->E_KOJI_CD, QStringLiteral("26003"));
+            QVERIFY(d->grab().save(QDir(out).filePath(QStringLiteral("koji_daityo_sql.png"))));
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        w = new TF_koji_daityo(nullptr);
+        w->resize(1280, 760);
+        w->showInMdi();
+        QTRY_VERIFY(w->COMMIT_FLG());
+        QTest::qWait(100);
+        QVERIFY(w->grab().save(QDir(out).filePath(QStringLiteral("koji_daityo_kihon.png"))));
+        w->PageControl1->setCurrentWidget(w->TabSheet6);
+        QTest::qWait(100);
+        QVERIFY(w->grab().save(QDir(out).filePath(QStringLiteral("koji_daityo_genka_meisai.png"))));
+        w->PageControl1->setCurrentWidget(w->TabSheet2);
+        QTest::qWait(100);
+        QVERIFY(w->grab().save(QDir(out).filePath(QStringLiteral("koji_daityo_seikyu_nyukin.png"))));
+    }
+};
+
+QTEST_MAIN(tst_KojiDaityo)
+#include "tst_kojidaityo.moc"
