@@ -8,6 +8,7 @@
 #include <sql/SqlError.h>
 
 #include <QMap>
+#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -897,6 +898,55 @@ bool THaifuGrid::findUnallocated()
         }
     }
     return false;
+}
+
+QList<THaifuGrid::BasisNode> THaifuGrid::basisTree()
+{
+    QSet<QString> kamoku, hojo, saimoku;
+    {
+        auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+        for (c->first(); !c->eof(); c->next()) {
+            kamoku.insert(c->field(fKamoku_)->asString());
+            hojo.insert(c->field(fHojo_)->asString());
+            saimoku.insert(c->field(fSaimoku_)->asString());
+        }
+    }
+    QList<BasisNode> out;
+    QSet<QString> haveKamoku, haveHojo;
+    auto read = [&](const QString& text, const std::function<void(sql::Query&)>& row) {
+        sql::Query q(*conn_, text);
+        q.setReadOnly(true);
+        q.open();
+        while (q.next())
+            row(q);
+    };
+    read(QStringLiteral("SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU ORDER BY KAMOKU_ID"), [&](sql::Query& q) {
+        const QString id = q.value(0).toString();
+        if (!kamoku.contains(id))
+            return;
+        haveKamoku.insert(id);
+        out << BasisNode{0, id, q.value(1).toString(), QString()};
+    });
+    read(QStringLiteral("SELECT HOJO_KAMOKU_ID, HOJO_KAMOKU_NAME, KAMOKU_ID FROM T_HOJO_KAMOKU"
+                        " ORDER BY KAMOKU_ID, HOJO_KAMOKU_CD"),
+         [&](sql::Query& q) {
+             const QString id = q.value(0).toString();
+             const QString parent = q.value(2).toString();
+             if (!hojo.contains(id) || !haveKamoku.contains(parent))
+                 return;
+             haveHojo.insert(id);
+             out << BasisNode{1, id, q.value(1).toString(), parent};
+         });
+    read(QStringLiteral("SELECT SAIMOKU_ID, SAIMOKU_NAME, HOJO_KAMOKU_ID FROM T_SAIMOKU"
+                        " ORDER BY HOJO_KAMOKU_ID, SAIMOKU_CD"),
+         [&](sql::Query& q) {
+             const QString id = q.value(0).toString();
+             const QString parent = q.value(2).toString();
+             if (!saimoku.contains(id) || !haveHojo.contains(parent))
+                 return;
+             out << BasisNode{2, id, q.value(1).toString(), parent};
+         });
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

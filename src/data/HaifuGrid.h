@@ -90,6 +90,17 @@ public:
     // The first row (in view order) with something unallocated; the cursor moves there. False when none.
     bool findUnallocated();
 
+    // The basis picker's tree: accounts with a row in the grid (total rows included, so the four
+    // accounts always), their sub-accounts and line items with rows; a node whose parent is missing
+    // is left out. Level 0 account, 1 sub-account, 2 line item; parents precede their children.
+    struct BasisNode {
+        int level = 0;
+        QString id;
+        QString name;
+        QString parentId;
+    };
+    QList<BasisNode> basisTree();
+
     // --- saving
     enum class CommitResult { Saved, NotLoaded, StrayProjects, BeforeFiscalStart, Conflict, Failed };
     // Replaces the month's stored ratios with every manual row (filter or not) in one transaction.

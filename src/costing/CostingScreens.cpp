@@ -1,0 +1,30 @@
+#include "CostingScreens.h"
+
+#include "Fhaifu_sql.h"
+#include "Fhaifu_sub.h"
+
+#include <QLabel>
+
+QStringList costingWindowCommands()
+{
+    return {QStringLiteral("A_HAIFU")};
+}
+
+QWidget* createCostingWindow(const QString& command, QWidget* owner)
+{
+    if (command == QLatin1String("A_HAIFU"))
+        A_HAIFUExecute(owner);
+    return nullptr;
+}
+
+void A_HAIFUExecute(QWidget* owner)
+{
+    TF_haifu_sql month(owner);
+    month.exec();
+    if (!month.COMMIT_FLG)
+        return;
+    TF_haifu_sub screen(owner);
+    screen.SYUKEI_DATE = month.syukeiDate();
+    screen.L_NENGETSU->setText(month.monthLabel());
+    screen.exec();
+}
