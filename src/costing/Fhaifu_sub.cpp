@@ -11,6 +11,9 @@
 #include <data/HaifuGrid.h>
 
 #include <QApplication>
+#include <QLayout>
+#include <QSpacerItem>
+#include <functional>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -142,6 +145,22 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
         DBGrid1->setFocus(Qt::OtherFocusReason);
         CHECK_BOX_CONTROL();
     });
+    // The grid takes the free height: the record dialog's empty field column keeps none of it.
+    std::function<void(QLayout*)> flatten = [&](QLayout* l) {
+        for (int i = 0; l && i < l->count(); ++i) {
+            QLayoutItem* item = l->itemAt(i);
+            if (QSpacerItem* sp = item->spacerItem(); sp && (sp->expandingDirections() & Qt::Vertical))
+                sp->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            else if (item->layout())
+                flatten(item->layout());
+        }
+        if (l)
+            l->invalidate();
+    };
+    flatten(layout());
+    P_MIDASHI->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    P_RITSU->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    P_RITSU->adjustSize();
     // The window keeps its size under its settings; 985 × 719 the first time.
     {
         const auto st = settings();
@@ -398,6 +417,7 @@ void TF_haifu_sub::A_EDIT_VISIBLE_CONTROL()
     DBE_RITSU->setText(ds->fieldByName(prefix + QStringLiteral("_HAIFU_RITSU")).displayText());
     DBE_KEI->setText(ds->fieldByName(prefix).displayText());
     placeEditor();
+    P_RITSU->adjustSize();
     P_RITSU->show();
     P_RITSU->raise();
 }

@@ -17,6 +17,7 @@
 #include <platform/Settings.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +282,22 @@ private slots:
         screen->close();
         QVERIFY(!screen->isVisible());
         QCOMPARE(rec.texts(), QStringList());
+    }
+
+    // A picture for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder: the sample
+    // month with the editor panel open on the hand-set row.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VELNA_SCREENSHOT_DIR not set");
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        screen->resize(985, 719);
+        go(screen->DBGrid2, Zappi, QStringLiteral("KOJI") + P26003);
+        QVERIFY(screen->P_RITSU->isVisible());
+        QTest::qWait(50);
+        QVERIFY(screen->grab().save(QDir(dir).filePath(QStringLiteral("haifu_sub.png"))));
     }
 };
 
