@@ -200,6 +200,10 @@ private slots:
         QVERIFY(!g->A_MANUAL());
         QVERIFY(g->isManual());
         QCOMPARE(ritsu(A).asString(), QStringLiteral("33.3333333333333"));  // kept as they were
+        // Computed ratios are stored whole, as the grid holds them.
+        QCOMPARE(g->HAIFU_COMMIT(monthEnd(2015, 1)), THaifuGrid::CommitResult::Saved);
+        QCOMPARE(stored(), (QStringList{"3001 1001 33.3333333333333", "3001 1002 33.3333333333333",
+                                        "3001 1003 33.3333333333333"}));
         QVERIFY(g->setTypedAmount(A, QStringLiteral("100")));
         QVERIFY(g->setTypedAmount(B, QStringLiteral("0")));
         QVERIFY(g->setTypedAmount(C, QString()));
