@@ -582,6 +582,7 @@ void THaifuGrid::computeEngineShares()
 void THaifuGrid::CALC_HAIFU_HAIFU()
 {
     auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+    c->disableControls();  // no cell signals from the walk
     for (c->first(); !c->eof(); c->next()) {
         if (c->field(fSort_)->asInt() >= AccountTotalRow)
             continue;
@@ -620,6 +621,7 @@ void THaifuGrid::CALC_HAIFU_HAIFU()
 void THaifuGrid::CALC_HAIFU_SUB_YOKOKEI()
 {
     auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+    c->disableControls();  // no cell signals from the walk
     for (c->first(); !c->eof(); c->next()) {
         Money kt = Money::zero(), kh = Money::zero(), k = Money::zero();
         for (const ProjectColumns& p : projects_) {
@@ -655,6 +657,7 @@ void THaifuGrid::CALC_HAIFU_SUB_TATEKEI()
     std::vector<Money> totals(5 * n, Money::zero());  // four accounts, then the month
 
     auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+    c->disableControls();  // no cell signals from the walk
     for (c->first(); !c->eof(); c->next()) {
         if (c->field(fSort_)->asInt() >= AccountTotalRow)
             continue;
@@ -737,6 +740,7 @@ void THaifuGrid::A_REC_INI()
     CDS_HAIFU->disableControls();
     {
         auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+        c->disableControls();  // no cell signals from the walk
         for (c->first(); !c->eof(); c->next()) {
             c->edit();
             c->field(fTyosei_)->clear();
@@ -792,6 +796,7 @@ bool THaifuGrid::recomputeFromItems(const QSet<QString>& saimokuIds)
     long double t = 0;
     {
         auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+        c->disableControls();  // no cell signals from the walk
         for (c->first(); !c->eof(); c->next()) {
             if (c->field(fSort_)->asInt() != LineRow || !saimokuIds.contains(c->field(fSaimoku_)->asString()))
                 continue;
@@ -828,12 +833,14 @@ void THaifuGrid::recomputeFromProjects()
         const int id = CDS_HAIFU_KOJI->fieldByName(QStringLiteral("KOJI_ID")).index();
         const int ch = CDS_HAIFU_KOJI->fieldByName(QStringLiteral("CHOICE")).index();
         auto k = CDS_HAIFU_KOJI->clone(ClientDataSet::CloneMode::ResetView);
+        k->disableControls();  // no cell signals from the walk
         for (k->first(); !k->eof(); k->next())
             if (k->field(ch)->asString() == Mark)
                 chosen.insert(k->field(id)->asString());
     }
     CDS_HAIFU->disableControls();
     auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+    c->disableControls();  // no cell signals from the walk
     // Per account: the chosen projects' direct cost on its total row and their sum.
     std::vector<std::vector<Money>> kept(4, std::vector<Money>(projects_.size(), Money::zero()));
     std::vector<Money> base(4, Money::zero());
@@ -905,6 +912,7 @@ QList<THaifuGrid::BasisNode> THaifuGrid::basisTree()
     QSet<QString> kamoku, hojo, saimoku;
     {
         auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+        c->disableControls();  // no cell signals from the walk
         for (c->first(); !c->eof(); c->next()) {
             kamoku.insert(c->field(fKamoku_)->asString());
             hojo.insert(c->field(fHojo_)->asString());
@@ -1014,6 +1022,7 @@ THaifuGrid::CommitResult THaifuGrid::HAIFU_COMMIT(const QDate& syukeiDate)
                                               " CHANGE_FLG) VALUES (:D, :SAIMOKU_ID, :KOJI_ID, :HAIFU_RITSU, :CHANGE_FLG)"));
         // Every row, also those the row filter hides.
         auto c = CDS_HAIFU->clone(ClientDataSet::CloneMode::ResetView);
+        c->disableControls();  // no cell signals from the walk
         for (c->first(); !c->eof(); c->next()) {
             if (c->field(fSort_)->asInt() >= AccountTotalRow || c->field(fTyosei_)->asString() != Mark)
                 continue;
