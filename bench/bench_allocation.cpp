@@ -5,6 +5,7 @@
 #include "CostBenchData.h"
 
 #include <TestDb.h>
+#include <data/CostRun.h>
 #include <data/HaifuGrid.h>
 
 #include <QCoreApplication>
@@ -43,8 +44,15 @@ int main(int argc, char** argv)
             }
             best = std::min(best, t.elapsed());
         }
+        // The engine's own read of the month, which the loading includes.
+        QElapsedTimer e;
+        e.start();
+        costing::RunOptions o;
+        const int m = costing::monthKey(2024, 6);
+        costing::CostRun::load(*conn, costing::MonthRange{m, m}, o);
+        const qint64 engine = e.elapsed();
         out << "month 2024-06: " << grid.projects().size() << " targets, " << grid.CDS_HAIFU->recordCount()
-            << " rows, " << grid.CDS_HAIFU->fieldCount() << " fields; loading " << best << " ms (best of 3)\n";
+            << " rows, " << grid.CDS_HAIFU->fieldCount() << " fields; loading " << best << " ms (best of 3), of which the engine's read " << engine << " ms\n";
     } catch (const std::exception& e) {
         out << "failed: " << e.what() << "\n";
         return 1;
