@@ -4,6 +4,7 @@
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
+#include <costing/CostingScreens.h>
 #include <projects/ProjectScreens.h>
 #include <purchases/PurchaseScreens.h>
 #include <costing/CostingScreens.h>
@@ -228,7 +229,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     for (const QString& command : projectWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
     for (const QString& command : costingWindowCommands())
-        setScreenFactory(command, [command](TF_main*) { return createCostingWindow(command); });
+        setScreenFactory(command, [command](TF_main* owner) { return createCostingWindow(command, owner); });
     FormCreate();
 }
 

@@ -1,5 +1,7 @@
 #include "LineEntryDialog.h"
 
+#include "FrozenGridPair.h"
+
 #include "KeyHook.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
@@ -100,34 +102,36 @@ void LineEntryDialog::createLineControls()
         a->setToolTip(hint);
         return a;
     };
-    A_INSERT = act("A_INSERT", u"行挿入 ［F1］"_s, Qt::Key_F1, u"選択している行の直前に行を挿入します。"_s, [this] { A_INSERTExecute(); });
-    A_DEL_LINE = act("A_DEL_LINE", u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s, [this] { A_DEL_LINEExecute(); });
-    A_SYOKEI = act("A_SYOKEI", u"小計 ［F5］"_s, Qt::Key_F5, u"選択している行の直後に小計行を追加します。"_s, [this] { A_SYOKEIExecute(); });
-    A_CHK_POPUP = act("A_CHK_POPUP", u"チェック ［F6］"_s, Qt::Key_F6, u"チェックマークを切り替えます。"_s, [this] {
-        QWidget* button = ToolBar1->widgetForAction(A_CHK_POPUP);
-        PM_CHK->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-    });
-    A_BUF_WRITE = act("A_BUF_WRITE", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_BUF_WRITEExecute(); });
-    A_UP = act("A_UP", u"行を上に移動"_s, QKeySequence(u"Ctrl+Shift+Up"_s), QString(), [this] { A_UPExecute(); });
-    A_DOWN = act("A_DOWN", u"行を下に移動"_s, QKeySequence(u"Ctrl+Shift+Down"_s), QString(), [this] { A_DOWNExecute(); });
-    A_IME_KANKYO = act("A_IME_KANKYO", u"IME設定"_s, QKeySequence(), QString(), [this] { A_IME_KANKYOExecute(); });
-    A_ON_1 = act("A_ON_1", u"行"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Line, true); });
-    A_OFF_1 = act("A_OFF_1", u"行"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Line, false); });
-    A_ON_SUM = act("A_ON_SUM", u"小計内"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Group, true); });
-    A_OFF_SUM = act("A_OFF_SUM", u"小計内"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Group, false); });
-    A_ON_ALL = act("A_ON_ALL", u"すべて"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::All, true); });
-    A_OFF_ALL = act("A_OFF_ALL", u"すべて"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::All, false); });
-    PM_CHK = new QMenu(this);
-    PM_CHK->addActions({A_ON_1, A_OFF_1});
-    PM_CHK->addSeparator();
-    PM_CHK->addActions({A_ON_SUM, A_OFF_SUM});
-    PM_CHK->addSeparator();
-    PM_CHK->addActions({A_ON_ALL, A_OFF_ALL});
-    ToolBar1->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({A_CHK_POPUP, A_BUF_WRITE});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_IME_KANKYO);
+    if (!lines_.ownCommands) {
+        A_INSERT = act("A_INSERT", u"行挿入 ［F1］"_s, Qt::Key_F1, u"選択している行の直前に行を挿入します。"_s, [this] { A_INSERTExecute(); });
+        A_DEL_LINE = act("A_DEL_LINE", u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s, [this] { A_DEL_LINEExecute(); });
+        A_SYOKEI = act("A_SYOKEI", u"小計 ［F5］"_s, Qt::Key_F5, u"選択している行の直後に小計行を追加します。"_s, [this] { A_SYOKEIExecute(); });
+        A_CHK_POPUP = act("A_CHK_POPUP", u"チェック ［F6］"_s, Qt::Key_F6, u"チェックマークを切り替えます。"_s, [this] {
+            QWidget* button = ToolBar1->widgetForAction(A_CHK_POPUP);
+            PM_CHK->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        });
+        A_BUF_WRITE = act("A_BUF_WRITE", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_BUF_WRITEExecute(); });
+        A_UP = act("A_UP", u"行を上に移動"_s, QKeySequence(u"Ctrl+Shift+Up"_s), QString(), [this] { A_UPExecute(); });
+        A_DOWN = act("A_DOWN", u"行を下に移動"_s, QKeySequence(u"Ctrl+Shift+Down"_s), QString(), [this] { A_DOWNExecute(); });
+        A_IME_KANKYO = act("A_IME_KANKYO", u"IME設定"_s, QKeySequence(), QString(), [this] { A_IME_KANKYOExecute(); });
+        A_ON_1 = act("A_ON_1", u"行"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Line, true); });
+        A_OFF_1 = act("A_OFF_1", u"行"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Line, false); });
+        A_ON_SUM = act("A_ON_SUM", u"小計内"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Group, true); });
+        A_OFF_SUM = act("A_OFF_SUM", u"小計内"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Group, false); });
+        A_ON_ALL = act("A_ON_ALL", u"すべて"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::All, true); });
+        A_OFF_ALL = act("A_OFF_ALL", u"すべて"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::All, false); });
+        PM_CHK = new QMenu(this);
+        PM_CHK->addActions({A_ON_1, A_OFF_1});
+        PM_CHK->addSeparator();
+        PM_CHK->addActions({A_ON_SUM, A_OFF_SUM});
+        PM_CHK->addSeparator();
+        PM_CHK->addActions({A_ON_ALL, A_OFF_ALL});
+        ToolBar1->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI});
+        ToolBar1->addSeparator();
+        ToolBar1->addActions({A_CHK_POPUP, A_BUF_WRITE});
+        ToolBar1->addSeparator();
+        ToolBar1->addAction(A_IME_KANKYO);
+    }
     // F4 in the grid runs the picker of the cell (the header's fields have their own aids).
     connect(A_LIST, &QAction::triggered, this, [this] {
         QWidget* f = QApplication::focusWidget();
@@ -145,7 +149,15 @@ void LineEntryDialog::createLineControls()
     P_MIDASHI = new QWidget(this);
     P_MIDASHI->setObjectName(u"P_MIDASHI"_s);
 
-    DBGrid1 = new TMultiTitleRxDBGrid(this);
+    if (lines_.frozenPair) {
+        GridPair = new FrozenGridPair(this);
+        GridPair->setObjectName(u"GridPair"_s);
+        DBGrid1 = GridPair->fixedGrid();
+        DBGrid2 = GridPair->scrollGrid();
+        DBGrid2->setObjectName(u"DBGrid2"_s);
+    } else {
+        DBGrid1 = new TMultiTitleRxDBGrid(this);
+    }
     DBGrid1->setObjectName(u"DBGrid1"_s);
     DBGrid1->setRowSelect(false);
     DBGrid1->setToolTip(u"入力時「↑」キーで項目をコピーできます。"_s);
@@ -167,10 +179,11 @@ void LineEntryDialog::createLineControls()
     root->insertWidget(1, ToolBar1);
     root->insertWidget(2, P_MIDASHI);
     // After the header rows of the dialog (EditDialog's fields), the grid takes the free height.
-    root->insertWidget(root->count() - 1, DBGrid1, 1);
+    QWidget* const lineGrid = GridPair ? static_cast<QWidget*>(GridPair) : DBGrid1;
+    root->insertWidget(root->count() - 1, lineGrid, 1);
     // Only the grid grows: the header rows keep their height.
     for (int i = 0; i < root->count(); ++i)
-        root->setStretch(i, root->itemAt(i)->widget() == DBGrid1 ? 1 : 0);
+        root->setStretch(i, root->itemAt(i)->widget() == lineGrid ? 1 : 0);
     if (auto* buttons = qobject_cast<QHBoxLayout*>(root->itemAt(root->count() - 1)->layout()))
         buttons->insertWidget(0, P_BOTTOM);
 }
@@ -183,6 +196,8 @@ void LineEntryDialog::column(LineColumn c)
 
 void LineEntryDialog::buildColumns()
 {
+    if (lines_.frozenPair && columns_.isEmpty())
+        return;
     QList<GridColumn> cols;
     for (const LineColumn& c : columns_) {
         GridColumn g;
@@ -697,6 +712,11 @@ bool LineEntryDialog::eventFilter(QObject* watched, QEvent* event)
     if (!w || (w != DBGrid1 && !DBGrid1->isAncestorOf(w)))
         return EditDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (lines_.ownCommands) {
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        return (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) ||
+               (key->key() == Qt::Key_Insert && mods == Qt::NoModifier);
+    }
     bool handled = false;
     guard([&] { handled = gridKey(key, DBGrid1->isEditing()); });
     return handled;

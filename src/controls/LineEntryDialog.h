@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QPointer>
 
+class FrozenGridPair;
 class QLineEdit;
 class QMenu;
 class QToolBar;
@@ -65,6 +66,12 @@ public:
         // Fields copied together with another by the Up/Down copy (the unit with the line item).
         QHash<QString, QStringList> copyAlso;
         QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
+        // A dialog with commands of its own on the function keys (no line insert, delete, subtotal,
+        // check menu, copy or move; the grid keeps Ctrl+Delete and Insert swallowed).
+        bool ownCommands = false;
+        // A fixed grid (DBGrid1) and a scrolling grid (DBGrid2) side by side over the lines
+        // (FrozenGridPair); the dialog sets their columns itself.
+        bool frozenPair = false;
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);
@@ -84,6 +91,8 @@ public:
     QString BEFORE_FIELD;
 
     TMultiTitleRxDBGrid* DBGrid1 = nullptr;
+    TMultiTitleRxDBGrid* DBGrid2 = nullptr;   // frozenPair only
+    FrozenGridPair* GridPair = nullptr;       // frozenPair only
     QToolBar* ToolBar1 = nullptr;
     QWidget* P_MIDASHI = nullptr;
     QWidget* P_BOTTOM = nullptr;

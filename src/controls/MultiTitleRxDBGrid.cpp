@@ -1,5 +1,8 @@
 #include "MultiTitleRxDBGrid.h"
 
+#include <QCheckBox>
+#include <QScrollBar>
+
 #include "CodeEntry.h"
 #include "ScreenSupport.h"
 
@@ -682,8 +685,54 @@ void TMultiTitleRxDBGrid::contextMenuEvent(QContextMenuEvent* e)
     QTableView::contextMenuEvent(e);
 }
 
+void TMultiTitleRxDBGrid::setCheckBoxColumn(const QString& fieldName, std::function<bool(int row)> shown,
+                                            std::function<bool(int row)> checked)
+{
+    checkField_ = fieldName;
+    checkShown_ = std::move(shown);
+    checkChecked_ = std::move(checked);
+    if (!CB_BOOL) {
+        CB_BOOL = new QCheckBox(viewport());
+        CB_BOOL->setObjectName(QStringLiteral("CB_BOOL"));
+        CB_BOOL->setFocusPolicy(Qt::NoFocus);
+        CB_BOOL->hide();
+        connect(CB_BOOL, &QCheckBox::clicked, this, [this](bool on) {
+            emit checkBoxClicked(on);
+            updateCheckBox();
+            setFocus(Qt::OtherFocusReason);
+        });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateCheckBox(); });
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateCheckBox(); });
+    }
+    updateCheckBox();
+}
+
+void TMultiTitleRxDBGrid::updateCheckBox()
+{
+    if (!CB_BOOL)
+        return;
+    const QModelIndex cur = currentIndex();
+    const bool on = cur.isValid() && ds_ && ds_->isActive() && fieldNameOfLogical(cur.column()) == checkField_ &&
+                    (!checkShown_ || checkShown_(cur.row()));
+    if (!on) {
+        CB_BOOL->hide();
+        return;
+    }
+    const QRect r = visualRect(cur);
+    CB_BOOL->setGeometry(r.left() + 2, r.top(), std::max(0, r.width() - 3), std::max(0, r.height() - 1));
+    CB_BOOL->setChecked(checkChecked_ && checkChecked_(cur.row()));
+    CB_BOOL->show();
+}
+
 void TMultiTitleRxDBGrid::keyPressEvent(QKeyEvent* e)
 {
+    // Enter or Space on a shown check box toggles it, as a click does.
+    if (CB_BOOL && CB_BOOL->isVisible() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+        e->accept();
+        CB_BOOL->click();
+        return;
+    }
     // Enter on an editable cell that is not being edited opens its editor.
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != EditingState &&
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && currentIndex().isValid() &&
@@ -696,12 +745,14 @@ void TMultiTitleRxDBGrid::keyPressEvent(QKeyEvent* e)
     }
     QTableView::keyPressEvent(e);
     checkSelectedColumn();
+    updateCheckBox();
 }
 
 void TMultiTitleRxDBGrid::mousePressEvent(QMouseEvent* e)
 {
     QTableView::mousePressEvent(e);
     checkSelectedColumn();
+    updateCheckBox();
 }
 
 void TMultiTitleRxDBGrid::checkSelectedColumn()

@@ -19,6 +19,7 @@
 #include <optional>
 
 class ProgramSettings;
+class QCheckBox;
 class QMenu;
 
 enum TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
@@ -130,6 +131,15 @@ public:
     // Screens colour rows and cells here (after the standard colours); row is the grid row.
     std::function<void(int row, const GridColumn& column, GridCellStyle& style)> OnDrawColumnCell;
 
+    // --- a check-box column (CB_BOOL): a check box laid over the current cell of the column while
+    // shown(row) holds; checked(row) gives its state. Clicking it, or Enter and Space on the cell, emit
+    // checkBoxClicked with the new state; the screen acts and the box follows the row again.
+    void setCheckBoxColumn(const QString& fieldName, std::function<bool(int row)> shown,
+                           std::function<bool(int row)> checked);
+    QCheckBox* checkBox() const { return CB_BOOL; }
+    // Shows, places and sets the box for the current cell (after the screen changed the row).
+    void updateCheckBox();
+
     // --- summary rows (subtotal, tax, total) of result grids, recognised by their row kind
     // The test runs on the dataset's current row. The default: a SORT_ID above 0, or an "…_ID" field
     // holding one of the summary ids "9999999996" … "9999999999".
@@ -167,6 +177,7 @@ public:
 
 signals:
     void titleBtnClick(int displayIndex, const QString& fieldName);
+    void checkBoxClicked(bool checked);
 
 protected:
     bool event(QEvent* e) override;
@@ -198,4 +209,7 @@ private:
     bool titleSort_ = false;
     QString sortLeading_, sortTrailing_;
     SummaryRowTest summaryTest_;
+    QCheckBox* CB_BOOL = nullptr;
+    QString checkField_;
+    std::function<bool(int)> checkShown_, checkChecked_;
 };

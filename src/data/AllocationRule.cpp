@@ -90,6 +90,12 @@ Ratio AllocationBasis::ratio(int month, const QString& saimokuId, int anbunAccou
         }
         return r;
     }
+    return automaticRatio(month, anbunAccount, kojiId);
+}
+
+Ratio AllocationBasis::automaticRatio(int month, int anbunAccount, const QString& kojiId) const
+{
+    Ratio r;
     if (anbunAccount < 0)
         return r;
     const int key = basisKey(month, anbunAccount);
@@ -102,6 +108,14 @@ Ratio AllocationBasis::ratio(int month, const QString& saimokuId, int anbunAccou
     if (nums != numerators_.cend())
         r.n = nums.value().value(kojiId, Money::zero()).toDouble();
     return r;
+}
+
+QList<QString> AllocationBasis::automaticCandidates(int month, int anbunAccount) const
+{
+    if (anbunAccount < 0)
+        return {};
+    const auto nums = numerators_.constFind(basisKey(month, anbunAccount));
+    return nums != numerators_.cend() ? nums.value().keys() : QList<QString>();
 }
 
 Ratio AllocationBasis::remainder(int month, const QString& saimokuId, int anbunAccount) const

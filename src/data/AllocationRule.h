@@ -63,6 +63,11 @@ public:
     QList<QString> candidates(int month, const QString& saimokuId, int anbunAccount) const;
     bool hasHandSet(int month, const QString& saimokuId) const;
 
+    // The automatic rule alone, whatever hand-set ratios the month has: what a row takes once they
+    // are dropped (the allocation screen shows it on its automatic rows).
+    Ratio automaticRatio(int month, int anbunAccount, const QString& kojiId) const;
+    QList<QString> automaticCandidates(int month, int anbunAccount) const;
+
 private:
     struct ItemKey {
         int month;

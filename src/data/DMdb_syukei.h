@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class THaifuGrid;
+
 class TDM_db_syukei : public QObject {
     Q_OBJECT
 public:
@@ -95,7 +97,11 @@ public:
     static const QString NoWorkTypeId;     // "9999999995"
     static const QString AllocatedRowId;   // "9999999996"
 
+    // --- common-cost allocation (HaifuGrid.h): CDS_HAIFU, CDS_HAIFU_KOJI and their routines
+    THaifuGrid* haifu();
+
 private:
+    THaifuGrid* haifu_ = nullptr;
     costing::RunOptions options(const QString& kojiId, bool withCommon, bool byWorkType) const;
     ClientDataSet* make(const QString& name, bool logChangeDisabled);
 

@@ -1,0 +1,305 @@
+// The allocation screens on the sample company's January 2015, driven by keys: the month dialog and
+// the screen's header, manual rows by F1 and the check box, typed amounts, F6, F11's check, the
+// pickers of F5 and F2, the fiscal-start lock and the window size.
+#include <ModalDialogs.h>
+#include <TestDb.h>
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <costing/CostingScreens.h>
+#include <costing/Fhaifu_ritsu.h>
+#include <costing/Fhaifu_sql.h>
+#include <costing/Fhaifu_sub.h>
+#include <costing/Fhaifu_sub_koji.h>
+#include <data/DMdb_m.h>
+#include <data/DMdb_syukei.h>
+#include <data/HaifuGrid.h>
+#include <platform/Settings.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+namespace {
+const QString P26001 = QStringLiteral("0000000003");
+const QString P26003 = QStringLiteral("0000000005");
+const QString P26008 = QStringLiteral("0000000010");
+const QString Toilet = QStringLiteral("0000000025");  // 仮設トイレ: common only, automatic
+const QString Zappi = QStringLiteral("0000000026");   // 雑費: common only, hand-set 40/30/30
+const QString Mark = QStringLiteral("●");
+}  // namespace
+
+class tst_HaifuScreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_syukei> syukei;
+    std::unique_ptr<TF_haifu_sub> screen;
+
+    std::unique_ptr<TF_haifu_sub> open(const QDate& month)
+    {
+        auto s = std::make_unique<TF_haifu_sub>();
+        s->SYUKEI_DATE = month;
+        s->L_NENGETSU->setText(QStringLiteral("【%1年%2月】").arg(month.year()).arg(month.month()));
+        s->show();
+        s->activateWindow();
+        [&] { QVERIFY(QTest::qWaitForWindowActive(s.get())); }();
+        return s;
+    }
+    ClientDataSet& ds() { return *screen->grid().CDS_HAIFU; }
+    QString text(const QString& field) { return ds().fieldByName(field).asString(); }
+    // The current cell: row of the line item, a column of one of the grids (which then has the focus).
+    void go(TMultiTitleRxDBGrid* g, const QString& saimoku, const QString& field)
+    {
+        QVERIFY(ds().locate(QStringLiteral("SAIMOKU_ID"), {saimoku}));
+        g->setFocus(Qt::OtherFocusReason);
+        g->setCurrentIndex(g->model()->index(ds().currentRow(), g->logicalColumn(g->columnOfField(field))));
+        screen->CHECK_BOX_CONTROL();
+        screen->A_EDIT_VISIBLE_CONTROL();
+    }
+    void type(const QString& project, const QString& amount)
+    {
+        go(screen->DBGrid2, Zappi, QStringLiteral("KOJI") + project);
+        QVERIFY(screen->P_RITSU->isVisible());
+        screen->E_HAIFU->setFocus(Qt::OtherFocusReason);
+        screen->E_HAIFU->selectAll();
+        QTest::keyClick(screen->E_HAIFU, Qt::Key_Delete);
+        QTest::keyClicks(screen->E_HAIFU, amount);
+    }
+    // A function key as the user presses it in the active screen.
+    void key(int k)
+    {
+        if (!screen->isActiveWindow()) {
+            screen->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+        }
+        QWidget* at = QApplication::focusWidget();
+        QTest::keyClick(at && at->window() == screen.get() ? at : screen.get(), Qt::Key(k));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+    void init()
+    {
+        Settings::open()->clear();
+        settings = ProgramSettings();
+        settings.GRIDPass = dir.filePath(QStringLiteral("grids"));
+        ScreenContext::setSettings(&settings);
+        ScreenContext::setSampleData([] { return true; });
+        ScreenContext::setFiscalStart([] { return QDate(2014, 4, 1); });
+        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
+        if (!db->isValid())
+            QSKIP("no test database");
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        dm->SQLC_DB.connect();
+        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
+        DM_db_syukei = syukei.get();
+    }
+    void cleanup()
+    {
+        if (screen) {
+            screen->EDIT_FLG = false;
+            screen->close();
+        }
+        screen.reset();
+        DM_db_syukei = nullptr;
+        syukei.reset();
+        DM_db_m = nullptr;
+        dm.reset();
+        db.reset();
+    }
+
+    // The command asks for the month (the sample's January 2015) and shows the screen for it.
+    void commandShowsTheMonth()
+    {
+        Msg::Recorder rec;
+        // Without settings the window opens at 985 × 719 (an offscreen show would fit it to the screen).
+        QCOMPARE(TF_haifu_sub().size(), QSize(985, 719));
+        QString label, tax, firstTitle, secondTitle;
+        QStringList accounts;
+        testutil::whenModal<TF_haifu_sql>([](TF_haifu_sql* d) {
+            QCOMPARE(d->VNE_Y->value(), 2015);
+            QCOMPARE(d->VNE_M->value(), 1);
+            QCOMPARE(QApplication::focusWidget(), d->Button1);
+            QTest::keyClick(d->Button1, Qt::Key_Space);
+        });
+        testutil::whenModal<TF_haifu_sub>([&](TF_haifu_sub* s) {
+            label = s->L_NENGETSU->text();
+            tax = s->L_TAX->text();
+            firstTitle = s->DBGrid1->column(s->DBGrid1->columnCount() - 1).caption;
+            secondTitle = s->DBGrid2->column(0).caption;
+            for (QTreeWidgetItemIterator it(s->basisPicker()->VST); *it; ++it)
+                if (!(*it)->parent())
+                    accounts << (*it)->text(0);
+            s->EDIT_FLG = false;
+            s->close();
+        });
+        A_HAIFUExecute(nullptr);
+        QCOMPARE(label, QStringLiteral("【2015年1月】"));
+        QCOMPARE(tax, QStringLiteral("【税込み】"));
+        QCOMPARE(firstTitle, QStringLiteral("-3;全工事共通"));
+        QCOMPARE(secondTitle, QStringLiteral("26001;第二小学校 体育館改修工事"));
+        QCOMPARE(accounts, (QStringList{"材料費", "外注費", "労務費", "経費"}));
+    }
+
+    void manualRowsAndTypedAmounts()
+    {
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        // F1 makes the automatic row manual, keeping its ratios.
+        go(screen->DBGrid1, Toilet, QStringLiteral("TYOSEI_FLG"));
+        QVERIFY(screen->DBGrid1->checkBox()->isVisible());
+        QVERIFY(!screen->DBGrid1->checkBox()->isChecked());
+        const QString before = text(QStringLiteral("KOJI%1_HAIFU_RITSU").arg(P26001));
+        key(Qt::Key_F1);
+        QCOMPARE(text(QStringLiteral("TYOSEI_FLG")), Mark);
+        QCOMPARE(text(QStringLiteral("KOJI%1_HAIFU_RITSU").arg(P26001)), before);
+        QVERIFY(screen->DBGrid1->checkBox()->isChecked());
+        // Unticking asks; Yes makes it automatic again.
+        rec.answer(QMessageBox::Yes);
+        QTest::keyClick(screen->DBGrid1, Qt::Key_Space);
+        QCOMPARE(rec.last().text, QStringLiteral("配賦設定を初期化します。よろしいですか？"));
+        QCOMPARE(text(QStringLiteral("TYOSEI_FLG")), QString());
+        // Ticking makes it manual.
+        QTest::keyClick(screen->DBGrid1, Qt::Key_Space);
+        QCOMPARE(text(QStringLiteral("TYOSEI_FLG")), Mark);
+
+        // The hand-set row: the whole common amount on one project gives 100 and nothing unallocated.
+        type(P26003, QStringLiteral("0"));
+        QCOMPARE(text(QStringLiteral("KOJI%1_HAIFU_RITSU").arg(P26003)), QStringLiteral("0"));
+        type(P26008, QStringLiteral("0"));
+        type(P26001, QStringLiteral("129600"));
+        QCOMPARE(screen->DBE_RITSU->text(), QStringLiteral("100"));
+        QCOMPARE(text(QStringLiteral("KOJI%1_HAIFU_RITSU").arg(P26001)), QStringLiteral("100"));
+        QVERIFY(ds().fieldByName(QStringLiteral("MI_HAIFU")).isNull());
+
+        // F11 with something unallocated stops on that row's 未配賦.
+        type(P26001, QStringLiteral("1000"));
+        rec.clear();
+        screen->DBGrid2->setFocus();
+        key(Qt::Key_F11);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("未配賦金額があります。")});
+        QVERIFY(screen->isVisible());
+        QCOMPARE(text(QStringLiteral("SAIMOKU_ID")), Zappi);
+        QCOMPARE(screen->DBGrid2->fieldNameOfLogical(screen->DBGrid2->currentIndex().column()), QStringLiteral("MI_HAIFU"));
+    }
+
+    void filterKey()
+    {
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        const int all = ds().viewRowCount();
+        screen->DBGrid1->setFocus();
+        key(Qt::Key_F6);
+        const int shown = ds().viewRowCount();
+        QVERIFY(shown < all);
+        for (int r = 0; r < shown; ++r) {
+            const int sort = ds().cellValue(r, ds().fieldByName(QStringLiteral("SORT_ID")).index()).toInt();
+            const double a = ds().cellValue(r, ds().fieldByName(QStringLiteral("KOJI0000000000_TYOKU")).index()).toDouble();
+            QVERIFY(sort >= 4 || a != 0);
+        }
+        key(Qt::Key_F6);
+        QCOMPARE(ds().viewRowCount(), all);
+    }
+
+    void pickers()
+    {
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        // F5 with every project off: the warning, and the picker stays open until cancelled.
+        go(screen->DBGrid1, Toilet, QStringLiteral("SAIMOKU_NAME"));
+        QStringList warned;
+        bool stayed = false;
+        testutil::whenModal<TF_haifu_sub_koji>([&](TF_haifu_sub_koji* d) {
+            d->A_ALL_OFF->trigger();
+            d->findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+            warned = rec.texts();
+            stayed = d->isVisible();
+            d->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        key(Qt::Key_F5);
+        QCOMPARE(warned, QStringList{QStringLiteral("配賦する工事を選択してください。")});
+        QVERIFY(stayed);
+        QCOMPARE(text(QStringLiteral("TYOSEI_FLG")), QString());  // nothing recomputed
+
+        // F2 with a sub-account ticked counts its line items (鉄筋工事 and 型枠工事 under 躯体工事).
+        testutil::whenModal<TF_haifu_ritsu>([](TF_haifu_ritsu* d) {
+            const auto found = d->VST->findItems(QStringLiteral("躯体工事"), Qt::MatchExactly | Qt::MatchRecursive);
+            QCOMPARE(found.size(), 1);
+            found.first()->setCheckState(0, Qt::Checked);
+            QCOMPARE(d->tickedItems().size(), 2);
+            d->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        key(Qt::Key_F2);
+        QCOMPARE(text(QStringLiteral("TYOSEI_FLG")), Mark);
+        QCOMPARE(text(QStringLiteral("KOJI%1_HAIFU_RITSU").arg(P26001)), QStringLiteral("41.3793103448276"));
+        QVERIFY(ds().fieldByName(QStringLiteral("MI_HAIFU")).isNull());
+
+        // Only a line item without direct cost: every ratio "0", and F11 refuses.
+        testutil::whenModal<TF_haifu_ritsu>([](TF_haifu_ritsu* d) {
+            for (QTreeWidgetItemIterator it(d->VST); *it; ++it)
+                (*it)->setCheckState(0, Qt::Unchecked);
+            d->VST->findItems(QStringLiteral("仮設トイレ"), Qt::MatchExactly | Qt::MatchRecursive).first()->setCheckState(0, Qt::Checked);
+            d->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        key(Qt::Key_F2);
+        QCOMPARE(text(QStringLiteral("KOJI%1_HAIFU_RITSU").arg(P26001)), QStringLiteral("0"));
+        rec.clear();
+        key(Qt::Key_F11);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("未配賦金額があります。")});
+        QVERIFY(screen->isVisible());
+    }
+
+    // A month before the fiscal start: F11 is off and closing asks nothing; the tree still shows the four accounts.
+    void beforeFiscalStart()
+    {
+        Msg::Recorder rec;
+        screen = open(QDate(2014, 3, 31));
+        QVERIFY(!screen->A_COMMIT->isEnabled());
+        QStringList accounts;
+        for (QTreeWidgetItemIterator it(screen->basisPicker()->VST); *it; ++it)
+            if (!(*it)->parent())
+                accounts << (*it)->text(0);
+        QCOMPARE(accounts, (QStringList{"材料費", "外注費", "労務費", "経費"}));
+        screen->close();
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(rec.texts(), QStringList());
+    }
+
+    // A picture for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder: the sample
+    // month with the editor panel open on the hand-set row.
+    void screenshot()
+    {
+        const QString dir = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("VELNA_SCREENSHOT_DIR not set");
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        screen->resize(985, 719);
+        go(screen->DBGrid2, Zappi, QStringLiteral("KOJI") + P26003);
+        QVERIFY(screen->P_RITSU->isVisible());
+        QTest::qWait(50);
+        QVERIFY(screen->grab().save(QDir(dir).filePath(QStringLiteral("haifu_sub.png"))));
+    }
+};
+
+QTEST_MAIN(tst_HaifuScreens)
+#include "tst_haifu_screens.moc"
