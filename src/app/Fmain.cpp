@@ -4,6 +4,7 @@
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
+#include <costing/CostingScreens.h>
 #include <projects/ProjectScreens.h>
 
 #include "CommandIcon.h"
@@ -224,6 +225,8 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     for (const QString& command : projectWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
+    for (const QString& command : costingWindowCommands())
+        setScreenFactory(command, [command](TF_main*) { return createCostingWindow(command); });
     FormCreate();
 }
 
