@@ -1,6 +1,6 @@
 // The monthly cost statement (shared out and as booked) and the cost distribution statement for one
 // month of the cost engine benchmark's data. Run by hand:
-// build/bench/bench_statements [lines] [projects]   (1000000 2000 for the full volume)
+// build/bin/bench_statements [lines] [projects]   (1000000 2000 for the full volume)
 #include "CostBenchData.h"
 
 #include <TestDb.h>

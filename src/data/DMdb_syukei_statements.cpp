@@ -476,12 +476,13 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
     const size_t n = values.size();
     // Each field's partner: KOJIp with KOJIp_KOMI, KEI with KEI_KOMI.
     std::vector<int> partner(n, -1);
+    QHash<QString, int> byName;
+    for (size_t i = 0; i < n; ++i)
+        byName.insert(values[i]->name(), int(i));
     for (size_t i = 0; i < n; ++i) {
-        const QString name = values[i]->name();
+        const QString& name = values[i]->name();
         const QString other = name.endsWith(QStringLiteral("_KOMI")) ? name.chopped(5) : name + QStringLiteral("_KOMI");
-        for (size_t j = 0; j < n; ++j)
-            if (values[j]->name() == other)
-                partner[i] = int(j);
+        partner[i] = byName.value(other, -1);
     }
     std::vector<Money> sub(n, Money::zero()), account(n, Money::zero()), grand(n, Money::zero());
 
