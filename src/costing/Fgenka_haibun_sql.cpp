@@ -1,6 +1,7 @@
 #include "Fgenka_haibun_sql.h"
 
 #include "StatementLookups.h"
+#include "ui_Fgenka_haibun_sql.h"
 
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_syukei.h>
@@ -60,29 +61,19 @@ TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent) : ConditionDialog(pare
         StatementLookups::upperCase(rowCode(n), 10);
 
     auto* root = static_cast<QVBoxLayout*>(layout());
-    auto* kinds = new QGroupBox(u"掛け区分"_s, this);
-    auto* kindsLayout = new QHBoxLayout(kinds);
-    const char16_t* captions[] = {u"買掛金(&W)", u"工事未払金(X)", u"未払金(Y)", u"管理しない(Z)"};
-    QCheckBox** boxes[] = {&CB_KUBUN1, &CB_KUBUN2, &CB_KUBUN3, &CB_KUBUN4};
-    for (int i = 0; i < 4; ++i) {
-        *boxes[i] = new QCheckBox(QString::fromUtf16(captions[i]), kinds);
-        (*boxes[i])->setObjectName(u"CB_KUBUN%1"_s.arg(i + 1));
-        (*boxes[i])->setChecked(i < 3);
-        kindsLayout->addWidget(*boxes[i]);
-    }
-    kindsLayout->addStretch();
-    root->insertWidget(1, kinds);
-    auto* nebiki = new QGroupBox(u"支払時値引"_s, this);
-    RB_NEBIKI = new QRadioButton(u"計上する(&C)"_s, nebiki);
-    RB_NEBIKI->setObjectName(u"RB_NEBIKI"_s);
-    RB_NOT_NEBIKI = new QRadioButton(u"計上しない(&J)"_s, nebiki);
-    RB_NOT_NEBIKI->setObjectName(u"RB_NOT_NEBIKI"_s);
-    RB_NEBIKI->setChecked(true);
-    auto* nebikiLayout = new QHBoxLayout(nebiki);
-    nebikiLayout->addWidget(RB_NEBIKI);
-    nebikiLayout->addWidget(RB_NOT_NEBIKI);
-    nebikiLayout->addStretch();
-    root->insertWidget(2, nebiki);
+    // The vendors' payable kinds and the payment discounts below the condition rows.
+    Ui::Fgenka_haibun_sqlForm ui;
+    auto* form = new QWidget;
+    ui.setupUi(form);
+    CB_KUBUN1 = ui.CB_KUBUN1;
+    CB_KUBUN2 = ui.CB_KUBUN2;
+    CB_KUBUN3 = ui.CB_KUBUN3;
+    CB_KUBUN4 = ui.CB_KUBUN4;
+    RB_NEBIKI = ui.RB_NEBIKI;
+    RB_NOT_NEBIKI = ui.RB_NOT_NEBIKI;
+    root->insertWidget(1, ui.GB_KUBUN);
+    root->insertWidget(2, ui.GB_NEBIKI);
+    delete form;
     taxMode();
     for (const int n : {LineItem, DeliveryPlace})
         connect(rowCheck(n), &QCheckBox::toggled, this, [this] { discountChoice(); });

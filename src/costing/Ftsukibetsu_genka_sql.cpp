@@ -1,6 +1,7 @@
 #include "Ftsukibetsu_genka_sql.h"
 
 #include "StatementLookups.h"
+#include "ui_Ftsukibetsu_genka_sql.h"
 
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
@@ -38,31 +39,20 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent) : ConditionDia
 {
     auto* root = static_cast<QVBoxLayout*>(layout());
 
-    // The month and the progress above the condition rows.
-    auto* top = new QGroupBox(this);
-    auto* topLayout = new QHBoxLayout(top);
-    VNE_Y = new QSpinBox(top);
-    VNE_Y->setObjectName(u"VNE_Y"_s);
-    VNE_Y->setRange(2000, 2100);
-    VNE_M = new QSpinBox(top);
-    VNE_M->setObjectName(u"VNE_M"_s);
-    VNE_M->setRange(1, 12);
+    // The month and the progress above the condition rows, the sharing and the subtotals below them.
+    Ui::Ftsukibetsu_genka_sqlForm ui;
+    auto* form = new QWidget;
+    ui.setupUi(form);
+    VNE_Y = ui.VNE_Y;
+    VNE_M = ui.VNE_M;
+    CB_KANSEI = ui.CB_KANSEI;
+    RB_HAIFU = ui.RB_HAIFU;
+    RadioButton2 = ui.RadioButton2;
+    CB_SYOKEI = ui.CB_SYOKEI;
+    root->insertWidget(0, ui.GB_MONTH);
     const QDate preset = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
     VNE_Y->setValue(preset.year());
     VNE_M->setValue(preset.month());
-    CB_KANSEI = new QComboBox(top);
-    CB_KANSEI->setObjectName(u"CB_KANSEI"_s);
-    CB_KANSEI->addItems({u"<すべて>"_s, u"未成"_s, u"完成"_s});
-    topLayout->addWidget(new QLabel(u"集計年月"_s, top));
-    topLayout->addWidget(VNE_Y);
-    topLayout->addWidget(new QLabel(u"年"_s, top));
-    topLayout->addWidget(VNE_M);
-    topLayout->addWidget(new QLabel(u"月分"_s, top));
-    topLayout->addSpacing(20);
-    topLayout->addWidget(new QLabel(u"進捗状況"_s, top));
-    topLayout->addWidget(CB_KANSEI);
-    topLayout->addStretch();
-    root->insertWidget(0, top);
     auto changed = [this] { JOKEN_CHANGE_FLG = true; };
     connect(VNE_Y, &QSpinBox::valueChanged, this, changed);
     connect(VNE_M, &QSpinBox::valueChanged, this, changed);
@@ -81,22 +71,10 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent) : ConditionDia
     for (const int n : {OrderKind, Customer})
         StatementLookups::upperCase(rowCode(n), 10);
 
-    // Sharing, then the tax mode and the subtotals.
-    auto* haifu = new QGroupBox(u"共通原価の配賦"_s, this);
-    RB_HAIFU = new QRadioButton(u"各工事に配賦する(&H)"_s, haifu);
-    RB_HAIFU->setObjectName(u"RB_HAIFU"_s);
-    RadioButton2 = new QRadioButton(u"そのまま出力する(&A)"_s, haifu);
-    RadioButton2->setObjectName(u"RadioButton2"_s);
-    RB_HAIFU->setChecked(true);
-    auto* haifuLayout = new QHBoxLayout(haifu);
-    haifuLayout->addWidget(RB_HAIFU);
-    haifuLayout->addWidget(RadioButton2);
-    haifuLayout->addStretch();
-    root->insertWidget(2, haifu);
+    root->insertWidget(2, ui.GB_HAIFU);
     taxMode();
-    CB_SYOKEI = new QCheckBox(u"補助科目ごとに小計する(&S)"_s, this);
-    CB_SYOKEI->setObjectName(u"CB_SYOKEI"_s);
     root->insertWidget(3, CB_SYOKEI);
+    delete form;
 
     check([this](const ConditionValues&) { return QDate(VNE_Y->value(), VNE_M->value(), 1).isValid(); },
           u"集計年月が不正です。"_s, VNE_Y);

@@ -30,12 +30,13 @@ class tst_StatementScreens : public QObject {
     RecordingPrintHost printer;
 
     // Written only when VELNA_SCREENSHOT_DIR names a folder.
-    void picture(QWidget* w, const QString& name)
+    void picture(QWidget* w, const QString& name, bool wide = true)
     {
         const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         if (folder.isEmpty())
             return;
-        w->resize(1200, 640);
+        if (wide)
+            w->resize(1200, 640);
         QApplication::processEvents();
         QVERIFY(w->grab().save(QDir(folder).filePath(name)));
     }
@@ -68,6 +69,7 @@ private slots:
         bool offered = false;
         testutil::whenModal<TF_tsukibetsu_genka_sql>([&](TF_tsukibetsu_genka_sql* d) {
             offered = true;
+            picture(d, u"tsukibetsu_genka_sql.png"_s, false);
             d->VNE_Y->setValue(2015);
             d->VNE_M->setValue(3);
             QTest::keyClick(d, Qt::Key_F8);
@@ -152,6 +154,7 @@ private slots:
             d->RB_NEBIKI->setChecked(true);
             d->periodFrom()->setText(u"2015/03/01"_s);
             d->periodTo()->setText(u"2015/03/31"_s);
+            picture(d, u"genka_haibun_sql.png"_s, false);
             QTest::keyClick(d, Qt::Key_F8);
         });
         s->showInMdi();
