@@ -73,6 +73,7 @@ TF_tsukibetsu_genka::TF_tsukibetsu_genka(QWidget* parent) : ReportWindow(parent,
     p.subtotalRow = [](const ClientDataSet& ds, int row) { const int s = sortId(ds, row); return s == 2 || s == 3; };
     p.centredName = [](const ClientDataSet& ds, int row) { return sortId(ds, row) > 1; };
     p.wholeYen = true;
+    p.ruledRow = [](const ClientDataSet& ds, int row) { const int s = sortId(ds, row); return s == 4 || s == 7; };
     StatementGrid::install(*RxDBGrid1, p, &colours_);
     A_EXCEL->setEnabled(false);
     A_PRINT->setEnabled(false);

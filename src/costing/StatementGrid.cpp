@@ -88,6 +88,12 @@ void install(TMultiTitleRxDBGrid& grid, Painting painting, const QHash<QString, 
         }
         if (st.selected)
             st.background = st.background.darker(112);
+        // Rules: every cell in the active-border colour; the last column, the last row and the rows
+        // the statement rules off in the panel-border colour.
+        const QColor border = Colors::toQColor(Colors::clActiveBorder);
+        const QColor panel = Colors::toQColor(s.PanelBorderColor);
+        st.rightLine = f.startsWith(QStringLiteral("KEI")) ? panel : border;
+        st.bottomLine = row == ds->viewRowCount() - 1 || (painting.ruledRow && painting.ruledRow(*ds, row)) ? panel : border;
         st.text = Colors::toQColor(Colors::clWindowText);
         if (!field)
             return;
