@@ -271,6 +271,14 @@ public:
             p->setPen(st.frame);
             p->drawRect(r.adjusted(0, 0, -1, -1));
         }
+        if (st.rightLine.isValid()) {
+            p->setPen(st.rightLine);
+            p->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        }
+        if (st.bottomLine.isValid()) {
+            p->setPen(st.bottomLine);
+            p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+        }
         if (grid_->listPainting_)
             paintListLines(p, r, index);
         p->restore();

@@ -60,6 +60,9 @@ struct GridCellStyle {
     // Drawn over the cell after the text (the copy source's frame).
     QColor frame = {};
     QIcon icon = {};  // set: a 16 by 16 picture before the text (a folder)
+    // Set: a line on the cell's right or bottom edge, drawn last (the rules of statement grids).
+    QColor rightLine = {};
+    QColor bottomLine = {};
 };
 
 class TMultiTitleRxDBGrid : public QTableView {

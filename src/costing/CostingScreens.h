@@ -7,10 +7,10 @@
 
 class QWidget;
 
-// The main window's commands of this folder ("A_DAITYO", "A_HAIFU").
+// The main window's commands of this folder ("A_DAITYO", "A_HAIFU", "A_TSUKIBETSU", "A_HAIBUN").
 QStringList costingWindowCommands();
-// The window of a command (the open one when there is one); modal screens run to their end and give
-// nullptr, as does another command.
+// The window of a command (the ledger: the open one when there is one; the statements: a new one that
+// deletes itself when closed); modal screens run to their end and give nullptr, as does another command.
 QWidget* createCostingWindow(const QString& command, QWidget* owner);
 
 // The period reports' drill-in: the ledger on the project, with their allocation choice; no dialog.

@@ -48,6 +48,9 @@ TDM_db_syukei::TDM_db_syukei(sql::Connection* conn, QObject* parent)
     CDS_NINKU_HAIBUN = make(QStringLiteral("CDS_NINKU_HAIBUN"), true);
     CDS_TMP = make(QStringLiteral("CDS_TMP"), false);
     CDS_TMP2 = make(QStringLiteral("CDS_TMP2"), false);
+    // The monthly cost and cost distribution statements.
+    CDS_TSUKI_GENKA = make(QStringLiteral("CDS_TSUKI_GENKA"), false);
+    CDS_GENKA_HAIBUN = make(QStringLiteral("CDS_GENKA_HAIBUN"), false);
     GENKA_SQL_SET(QStringLiteral("未成工事集計表"));
 }
 

@@ -7,6 +7,7 @@
 // partial figures.
 #include "CostAmounts.h"
 #include "CostRun.h"
+#include "StatementConditions.h"
 
 #include <dataset/ClientDataSet.h>
 #include <sql/Connection.h>
@@ -93,6 +94,33 @@ public:
 
     // The after-open handler of the result datasets: nothing to do.
     void LOG_CHANGE_DISABLED(ClientDataSet&) {}
+
+    // --- monthly cost statement and cost distribution statement (DMdb_syukei_statements.cpp)
+    // Both live in memory, their fields made per run: the key and name fields, then KOJIp and
+    // KOJIp_KOMI per column project, then KEI and KEI_KOMI.
+    ClientDataSet* CDS_TSUKI_GENKA = nullptr;
+    ClientDataSet* CDS_GENKA_HAIBUN = nullptr;
+    // The month's statement: line-item and discount rows per account and sub-account (each cell read
+    // with one grouped statement per kind), empty rows dropped, the common cost shared out when asked,
+    // the summary rows added and, without sub-account totals, those rows filtered out. The project
+    // list CDS_TMP is open while it runs. Returns the project columns.
+    QList<costing::StatementProject> TSUKI_GENKA_EXEC(const costing::MonthlyCostConditions& c);
+    // Moves the common column of every statement row into the column projects taking part in
+    // allocation, by the engine's rule for the month (one read of the month's figures). E_DATE is the
+    // month's last day "yyyy/mm/dd"; needs CDS_TSUKI_GENKA and CDS_TMP as TSUKI_GENKA_EXEC leaves them.
+    void CALC_TSUKIBETSU_HAIFU(const QString& E_DATE);
+    // The sub-account (3) and account (4) subtotals, and the month totals: 5 and 6 when tax-excluded, 7.
+    static void CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded);
+    // The period's statement: vendor rows over the column projects and the total row "合　　　　計".
+    QList<costing::StatementProject> GENKA_HAIBUN_EXEC(const costing::DistributionConditions& c);
+    // The condition text of the distribution queries: " AND <column> = :J_…" terms for the ticked
+    // conditions, their values put into params. Column names are qualified with alias when given.
+    static QString JOKEN_WHERE_MAKE(const costing::DistributionConditions& c, const QString& alias, QVariantMap& params);
+    // A line item by its code: id and name, empty when none (bound, so any text is safe).
+    std::pair<QString, QString> SAIMOKU_BY_CODE(const QString& code);
+    // The summary rows' line-item and vendor id, and the code that sorts after every other.
+    static const QString SummaryId;  // "9999999999"
+    static const QString LastCode;   // five times the highest Shift-JIS character
 
     static const QString NoWorkTypeId;     // "9999999995"
     static const QString AllocatedRowId;   // "9999999996"

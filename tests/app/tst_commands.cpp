@@ -150,6 +150,8 @@ void tst_Commands::everyGovernedCommandHasOneAction()
     QVERIFY(m->pendingScreens().contains(QStringLiteral("A_SHIHARAI_ICHIRAN")));
     for (const char* built : {"A_M_CUSTMOR", "A_M_GYOSYA", "A_M_SYAIN", "A_M_KAISYA"})
         QVERIFY2(!m->pendingScreens().contains(QString::fromLatin1(built)), built);
+    for (const char* statement : {"A_TSUKIBETSU", "A_HAIBUN"})
+        QVERIFY2(!m->pendingScreens().contains(QString::fromLatin1(statement)), statement);
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_ACCOUNT")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_M_REFRESH")));
     QVERIFY(!m->pendingScreens().contains(QStringLiteral("A_DELETE")));

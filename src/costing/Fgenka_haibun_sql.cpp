@@ -1,0 +1,157 @@
+#include "Fgenka_haibun_sql.h"
+
+#include "StatementLookups.h"
+#include "ui_Fgenka_haibun_sql.h"
+
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_syukei.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using StatementLookups::lookupText;
+
+TF_genka_haibun_sql* F_genka_haibun_sql = nullptr;
+
+namespace {
+
+ConditionDialog::Declaration declare()
+{
+    ConditionDialog::Declaration d;
+    d.form = u"F_genka_haibun_sql"_s;
+    d.caption = u"原価配分内訳書集計条件"_s;
+    d.runCaption = u"抽出実行(&E)"_s;
+    d.settingsGroup = u"Fgenka_haibun"_s;
+    return d;
+}
+
+QString lineItemName(const QString& code)
+{
+    if (code.isEmpty() || !DM_db_syukei)
+        return {};
+    return DM_db_syukei->SAIMOKU_BY_CODE(code).second;
+}
+
+}  // namespace
+
+TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent) : ConditionDialog(parent, declare())
+{
+    period(u"期間"_s);
+    presetPeriod();
+    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s});
+    row(SubAccount, u"補助科目"_s,
+        [](const QString& code) {
+            return lookupText(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_NAME"_s);
+        },
+        [this] { return pickCode(SubAccount); });
+    row(LineItem, u"摘要"_s, lineItemName, [this] { return pickCode(LineItem); });
+    row(DeliveryPlace, u"納品先"_s,
+        [](const QString& code) {
+            return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_NAME"_s);
+        },
+        [this] { return pickCode(DeliveryPlace); });
+    for (const int n : {SubAccount, LineItem, DeliveryPlace})
+        StatementLookups::upperCase(rowCode(n), 10);
+
+    auto* root = static_cast<QVBoxLayout*>(layout());
+    // The vendors' payable kinds and the payment discounts below the condition rows.
+    Ui::Fgenka_haibun_sqlForm ui;
+    auto* form = new QWidget;
+    ui.setupUi(form);
+    CB_KUBUN1 = ui.CB_KUBUN1;
+    CB_KUBUN2 = ui.CB_KUBUN2;
+    CB_KUBUN3 = ui.CB_KUBUN3;
+    CB_KUBUN4 = ui.CB_KUBUN4;
+    RB_NEBIKI = ui.RB_NEBIKI;
+    RB_NOT_NEBIKI = ui.RB_NOT_NEBIKI;
+    root->insertWidget(1, ui.GB_KUBUN);
+    root->insertWidget(2, ui.GB_NEBIKI);
+    delete form;
+    taxMode();
+    for (const int n : {LineItem, DeliveryPlace})
+        connect(rowCheck(n), &QCheckBox::toggled, this, [this] { discountChoice(); });
+
+    BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
+    BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
+    resize(600, sizeHint().height());
+}
+
+TF_genka_haibun_sql::~TF_genka_haibun_sql() = default;
+
+void TF_genka_haibun_sql::discountChoice()
+{
+    const bool free = !rowCheck(LineItem)->isChecked() && !rowCheck(DeliveryPlace)->isChecked();
+    if (!free)
+        RB_NOT_NEBIKI->setChecked(true);
+    RB_NEBIKI->setEnabled(free);
+}
+
+QString TF_genka_haibun_sql::KAMOKU_ID() const
+{
+    return lookupText(&TDM_db_lookup::CDS_T_KAMOKU, u"KAMOKU_NAME"_s, rowChoice(Account)->currentText(), u"KAMOKU_ID"_s);
+}
+
+QString TF_genka_haibun_sql::HOJO_KAMOKU_ID() const
+{
+    return lookupText(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, rowCode(SubAccount)->text().trimmed(),
+                      u"HOJO_KAMOKU_ID"_s);
+}
+
+QString TF_genka_haibun_sql::SAIMOKU_ID() const
+{
+    const QString code = rowCode(LineItem)->text().trimmed();
+    return code.isEmpty() || !DM_db_syukei ? QString() : DM_db_syukei->SAIMOKU_BY_CODE(code).first;
+}
+
+QString TF_genka_haibun_sql::NOHINSAKI_ID() const
+{
+    return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, rowCode(DeliveryPlace)->text().trimmed(),
+                      u"NOHINSAKI_ID"_s);
+}
+
+costing::DistributionConditions TF_genka_haibun_sql::conditions() const
+{
+    const ConditionValues v = values();
+    costing::DistributionConditions c;
+    c.from = v.from;
+    c.to = v.to;
+    auto cond = [&](int n, const QString& id) {
+        costing::IdCondition k;
+        k.on = v.rowOn(n);
+        k.id = id;
+        k.notEqual = v.rows.value(n).relation == 1;
+        return k;
+    };
+    c.account = cond(Account, KAMOKU_ID());
+    c.subAccount = cond(SubAccount, HOJO_KAMOKU_ID());
+    c.lineItem = cond(LineItem, SAIMOKU_ID());
+    c.deliveryPlace = cond(DeliveryPlace, NOHINSAKI_ID());
+    const QStringList kinds{u"買掛金"_s, u"工事未払金"_s, u"未払金"_s, u"管理しない"_s};
+    const QCheckBox* boxes[] = {CB_KUBUN1, CB_KUBUN2, CB_KUBUN3, CB_KUBUN4};
+    for (int i = 0; i < 4; ++i)
+        if (boxes[i]->isChecked())
+            c.payableKinds << kinds[i];
+    c.discounts = RB_NEBIKI->isChecked();
+    c.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
+    return c;
+}
+
+QString TF_genka_haibun_sql::pickCode(int row)
+{
+    const QString code = rowCode(row)->text().trimmed().toUpper();
+    switch (row) {
+    case SubAccount:
+        return StatementLookups::pick(PickerKind::HojoKamokuList, code, u"HOJO_KAMOKU_CD"_s);
+    case LineItem:
+        return StatementLookups::pick(PickerKind::SaimokuList, code, u"SAIMOKU_CD"_s);
+    default:
+        return StatementLookups::pick(PickerKind::NohinsakiList, code, u"NOHINSAKI_CD"_s);
+    }
+}
