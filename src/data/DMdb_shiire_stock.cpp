@@ -96,12 +96,8 @@ void TDM_db_shiire::createStockDataSets()
     });
 
     CDS_Q_ZAIKO = new ClientDataSet(conn_, this);
-    CDS_Q_ZAIKO->addField(FieldDef::calculated(u"ZAIKO_TANKA"_s, FieldType::Money)).setDisplayFormat(u",0"_s);
-    CDS_Q_ZAIKO->onCalcFields = [](ClientDataSet& d) {
-        d.fieldByName(u"ZAIKO_TANKA"_s)
-            .setValue(moneyValue(stock::remainingPrice(moneyOf(d.fieldByName(u"ZAIKO_SU"_s)),
-                                                       moneyOf(d.fieldByName(u"ZAIKO_KINGAKU"_s)))));
-    };
+    // Filled by the subtotal pass with the remainders (the pass writes through a second cursor).
+    CDS_Q_ZAIKO->addField(FieldDef::inMemory(u"ZAIKO_TANKA"_s, FieldType::Money)).setDisplayFormat(u",0"_s);
     CDS_Q_ZAIKO->afterOpen.add([](ClientDataSet& d) {
         for (const char* q : {"SU", "SYUKKO_SU", "ZAIKO_SU", "JYURYO", "SYUKKO_JYURYO", "ZAIKO_JYURYO"})
             d.fieldByName(n(q)).setDisplayFormat(u",0.####"_s);
@@ -474,11 +470,13 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
     Field& zSu = walk->fieldByName(u"ZAIKO_SU"_s);
     Field& zJy = walk->fieldByName(u"ZAIKO_JYURYO"_s);
     Field& zKin = walk->fieldByName(u"ZAIKO_KINGAKU"_s);
+    Field& zTanka = walk->fieldByName(u"ZAIKO_TANKA"_s);
     for (walk->first(); !walk->eof() && i < rows.size(); walk->next(), ++i) {
         walk->edit();
         zSu.setValue(moneyValue(rows[i].zaikoSu));
         zJy.setValue(moneyValue(rows[i].zaikoJyuryo));
         zKin.setValue(moneyValue(rows[i].zaikoKingaku));
+        zTanka.setValue(moneyValue(stock::remainingPrice(rows[i].zaikoSu, rows[i].zaikoKingaku)));
         walk->post();
     }
     auto put = [&walk](const char* f, const QString& v) {
@@ -508,6 +506,7 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
         zSu.setValue(moneyValue(r.zaikoSu));
         zJy.setValue(moneyValue(r.zaikoJyuryo));
         zKin.setValue(moneyValue(r.zaikoKingaku));
+        zTanka.setValue(moneyValue(stock::remainingPrice(r.zaikoSu, r.zaikoKingaku)));
         walk->post();
     }
     walk.reset();
