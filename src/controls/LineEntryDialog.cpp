@@ -251,7 +251,7 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);
-    const int dateColumn = std::min(1, DBGrid1->columnCount() - 1);
+    const int dateColumn = std::min(lines_.firstColumn, DBGrid1->columnCount() - 1);
     if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.keyField, {FocusDenpyoId})) {
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
         DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -663,7 +663,7 @@ void LineEntryDialog::moveToNextColumn()
         ds.append();
     else
         ds.setCurrentRow(ds.currentRow() + 1);
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(1, int(fields.size()) - 1))));
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(lines_.firstColumn, int(fields.size()) - 1))));
 }
 
 // ---- keys ----------------------------------------------------------------------------------------
@@ -716,7 +716,7 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
                 DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow() + 1, DBGrid1->currentIndex().column()));
             } else {
                 ds.append();
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(1, DBGrid1->columnCount() - 1))));
+                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(lines_.firstColumn, DBGrid1->columnCount() - 1))));
             }
             return true;
         }

@@ -65,6 +65,7 @@ public:
         // Fields copied together with another by the Up/Down copy (the unit with the line item).
         QHash<QString, QStringList> copyAlso;
         QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
+        int firstColumn = 1;  // where the cursor stands on a new line (after the check column)
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);
