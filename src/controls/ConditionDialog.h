@@ -112,6 +112,8 @@ protected:
     // The tax mode 税抜き/税込み, read from TaxKubun in the settings group now (missing or empty:
     // 税抜き) and written there by every run that passes the checks.
     void taxMode();
+    // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
+    void addBox(QWidget* box);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 

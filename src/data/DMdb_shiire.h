@@ -156,6 +156,8 @@ public:
     // The stock list at a cut-off date with its subtotal pass; the history with its balances.
     void ZAIKO_EXECSQL(const stock::ListConditions& c);
     void ZAIKO_RIREKI_EXECSQL(const stock::HistoryConditions& c);
+    // The id and name of a line item by its code; both empty when the code is unknown.
+    std::pair<QString, QString> SAIMOKU_BY_CODE(const QString& code);
 
 private:
     friend struct LineHandlers;

@@ -205,6 +205,20 @@ QString TDM_db_shiire::SYUKKO_RECEIPT_ID(const QString& syukkoGroupId)
     return id;
 }
 
+std::pair<QString, QString> TDM_db_shiire::SAIMOKU_BY_CODE(const QString& code)
+{
+    if (code.isEmpty())
+        return {};
+    sql::Query q(*conn_, u"SELECT SAIMOKU_ID, SAIMOKU_NAME FROM T_SAIMOKU WHERE SAIMOKU_CD = :CD"_s);
+    q.setParam(u"CD"_s, code);
+    q.open();
+    std::pair<QString, QString> out;
+    if (q.next())
+        out = {q.value(0).toString(), q.value(1).toString()};
+    q.close();
+    return out;
+}
+
 void TDM_db_shiire::CDS_SYUKKOAfterOpen(ClientDataSet& ds)
 {
     if (Field* f = ds.field(u"NOHIN_DATE"_s))

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
+#include <QItemSelectionModel>
 
 #include <optional>
 
@@ -311,19 +313,26 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
     moveToNextColumn();
 }
 
-bool TF_syukko_sub::eventFilter(QObject* watched, QEvent* event)
+void TF_syukko_sub::A_DATASET_OPENExecute()
 {
-    // Tab moves on as Enter does, passing over the work type of a reserved project.
-    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier && w && (w == DBGrid1 || DBGrid1->isAncestorOf(w)) &&
-            lines().isActive()) {
-            guard([this] { moveToNextColumn(); });
-            return true;
-        }
-    }
-    return LineEntryDialog::eventFilter(watched, event);
+    LineEntryDialog::A_DATASET_OPENExecute();
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TF_syukko_sub::columnEntered,
+            Qt::UniqueConnection);
+}
+
+void TF_syukko_sub::columnEntered(const QModelIndex& now, const QModelIndex& before)
+{
+    // Reached by Tab or Enter (not by an arrow key): a reserved project has no work type, and the
+    // price is the receipt's.
+    if (!KEY_MOVE_FLG || !now.isValid() || !before.isValid() || now.row() != before.row() || !lines().isActive())
+        return;
+    const QString to = DBGrid1->fieldNameOfLogical(now.column());
+    const QString from = DBGrid1->fieldNameOfLogical(before.column());
+    const bool pass = (to == u"KOSYU_ID" && from == u"KOJI_ID" &&
+                       slip::isReservedProject(lines().fieldByName(u"KOJI_ID"_s).asString())) ||
+                      (to == u"TANKA" && from == u"SU");
+    if (pass)
+        QTimer::singleShot(0, this, [this] { guard([this] { moveToNextColumn(); }); });
 }
 
 bool openIssueSlip(QWidget* parent, const QString& receiptId, const QString& focusDenpyoId, bool change)

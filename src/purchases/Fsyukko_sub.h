@@ -7,6 +7,7 @@
 #include <controls/LineEntryDialog.h>
 
 class QLineEdit;
+class QModelIndex;
 
 class TF_syukko_sub : public LineEntryDialog {
     Q_OBJECT
@@ -39,13 +40,14 @@ public:
 protected:
     void openLines() override;
     void CANCEL_SUB() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void A_DATASET_OPENExecute() override;
 
 private:
     void createReceiptPanels();
     void showReceipt();
     void pickCalendar();
     void pickCode(const QString& field, int kind);
+    void columnEntered(const QModelIndex& now, const QModelIndex& before);
 };
 
 // Registers the issue slip as ScreenContext's StockIssue opener (groupId: the receipt line).
