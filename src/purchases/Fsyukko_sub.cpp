@@ -244,12 +244,22 @@ void TF_syukko_sub::showReceipt()
     E_SHIIRE_SU->setText(text("SU"));
     E_SHIIRE_KINGAKU->setText(text("KINGAKU"));
     ClientDataSet& ds = lines();
-    auto sum = [&ds](const QString& name, int decimals) {
+    // Sums of the issue lines, quantities with up to four decimals, amounts in whole yen.
+    auto sum = [&ds](const QString& name, bool quantity) {
         const QVariant v = ds.isActive() ? ds.aggregate(name) : QVariant();
-        return v.isValid() ? Money(v.toDouble()).toGroupedString(decimals) : QString();
+        if (!v.isValid())
+            return QString();
+        QString t = Money(v.toDouble()).toGroupedString(quantity ? 4 : 0);
+        if (quantity && t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.'))
+                t.chop(1);
+        }
+        return t;
     };
-    E_SYUKKO_SU->setText(sum(u"SUM_SU"_s, 0).isEmpty() ? QString() : ds.fieldByName(u"SUM_SU"_s).displayText());
-    E_SYUKKO_KINGAKU->setText(sum(u"SUM_KINGAKU"_s, 0));
+    E_SYUKKO_SU->setText(sum(u"SUM_SU"_s, true));
+    E_SYUKKO_KINGAKU->setText(sum(u"SUM_KINGAKU"_s, false));
     E_ZAIKO_SU->setText(text("ZAIKO_SU"));
     E_ZAIKO_KINGAKU->setText(text("ZAIKO_KINGAKU"));
     auto red = [](QLineEdit* e, const Field& f) {

@@ -201,9 +201,9 @@ void TF_zaiko::A_ZAIKO_RIREKIExecute()
         command->trigger();
     else
         openOrRaise(F_zaiko_rireki);
+    // A history shown before takes the row now; a new one takes it with its first load.
     if (F_zaiko_rireki)
         F_zaiko_rireki->takeHandOver();
-    TF_zaiko_rireki::OPEN_FLG().reset();
 }
 
 void TF_zaiko::A_KANKYOExecute()
