@@ -8,6 +8,7 @@
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -327,8 +328,14 @@ void LineEntryDialog::writeLine(const QVariantList& values)
 
 void LineEntryDialog::postIfEditing()
 {
-    if (lines().isActive() && lines().state() != ClientDataSet::State::Browse)
-        lines().post();
+    if (!lines().isActive() || lines().state() == ClientDataSet::State::Browse)
+        return;
+    // A new line nobody typed into (only its defaults set) is dropped, not checked.
+    if (lines().state() == ClientDataSet::State::Insert && !lines().isModified()) {
+        lines().cancel();
+        return;
+    }
+    lines().post();
 }
 
 QString LineEntryDialog::currentField() const
@@ -656,7 +663,13 @@ void LineEntryDialog::moveToNextColumn()
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, DBGrid1->logicalColumn(to)));
         return;
     }
-    // Past the last column: the next line, or a new one after the last.
+    // Past the last column: the next line, or a new one after the last. The cell being typed goes to
+    // the line before it is posted (staying in its column would leave the editor open).
+    if (QLineEdit* e = openEditor()) {
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, e));
+        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, e),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, DBGrid1->currentIndex().column()));
     postIfEditing();
     if (ds.currentRow() >= ds.viewRowCount() - 1)

@@ -138,12 +138,19 @@ TF_syukko_sub::TF_syukko_sub(QWidget* parent)
         }
         return true;
     });
+    // The receipt's totals follow a post only after its hooks ran: the figures are shown once the
+    // change has settled.
+    auto* refresh = new QTimer(this);
+    refresh->setSingleShot(true);
+    refresh->setInterval(0);
+    connect(refresh, &QTimer::timeout, this, &TF_syukko_sub::showReceipt);
+    auto later = [refresh] { refresh->start(); };
     for (ClientDataSet* ds : {DM_db_shiire->CDS_ZAIKO, DM_db_shiire->CDS_SYUKKO}) {
-        connect(ds, &ClientDataSet::cellChanged, this, &TF_syukko_sub::showReceipt);
-        connect(ds, &ClientDataSet::reset, this, &TF_syukko_sub::showReceipt);
-        connect(ds, &ClientDataSet::rowsRemoved, this, &TF_syukko_sub::showReceipt);
-        connect(ds, &ClientDataSet::rowsInserted, this, &TF_syukko_sub::showReceipt);
-        connect(ds, &ClientDataSet::stateChanged, this, &TF_syukko_sub::showReceipt);
+        connect(ds, &ClientDataSet::cellChanged, refresh, later);
+        connect(ds, &ClientDataSet::reset, refresh, later);
+        connect(ds, &ClientDataSet::rowsRemoved, refresh, later);
+        connect(ds, &ClientDataSet::rowsInserted, refresh, later);
+        connect(ds, &ClientDataSet::stateChanged, refresh, later);
     }
 }
 

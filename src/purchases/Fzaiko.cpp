@@ -16,6 +16,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -73,14 +75,16 @@ TF_zaiko::TF_zaiko(QWidget* parent)
     L_TAX = findChild<QLabel*>(u"L_TAX"_s);
     RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
     A_LOAD->setText(u"出庫伝票"_s);
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"出庫伝票 ［F2］"_s);
     A_EXECSQL->setToolTip(u"表示する在庫を絞り込みます。"_s);
     A_KANKYO->setToolTip(u"設定を行います。"_s);
     A_DENPYO = addAction(u"A_DENPYO"_s, u"仕入伝票"_s, Qt::Key_F3, [this] { A_DENPYOExecute(); });
     A_DENPYO->setToolTip(u"仕入伝票を表示します。"_s);
     A_ZAIKO_RIREKI = addAction(u"A_ZAIKO_RIREKI"_s, u"履歴(&R)"_s, QKeySequence(), [this] { A_ZAIKO_RIREKIExecute(); });
     A_ZAIKO_RIREKI->setToolTip(u"選択している品目の入出庫履歴を表示します。"_s);
-    addToolCommand(A_DENPYO, u"仕入伝票 ［F3］"_s, 0);
-    addToolCommand(A_ZAIKO_RIREKI, u"履歴(&R)"_s, 0);
+    addToolCommand(A_DENPYO, u"仕入伝票 ［F3］"_s, QStyle::SP_FileIcon);
+    addToolCommand(A_ZAIKO_RIREKI, u"履歴(&R)"_s, QStyle::SP_FileDialogInfoView);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_DENPYO, A_ZAIKO_RIREKI});
     const QString kei = settings()->value(u"KeiVisible"_s).toString();

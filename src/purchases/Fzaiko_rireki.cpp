@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -80,6 +82,8 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
     L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
     RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
     A_LOAD->setText(u"出庫伝票"_s);
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"出庫伝票 ［F2］"_s);
     A_EXECSQL->setToolTip(u"入出庫履歴を表示します。"_s);
     PM_EDIT->clear();
     PM_EDIT->addAction(A_LOAD);

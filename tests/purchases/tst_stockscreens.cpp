@@ -159,6 +159,8 @@ private slots:
             typeCell(p, 0, u"NOHIN_DATE"_s, u"2024/05/10"_s);
             typeCell(p, 0, u"KOJI_ID"_s, u"K1"_s);
             typeCell(p, 0, u"SU"_s, u"12"_s);
+            // Regression: Enter past the last column posted the line before the typed quantity.
+            QCOMPARE(DM_db_shiire->CDS_ZAIKO->fieldByName(u"SYUKKO_SU"_s).asDouble(), 12.0);
             QTest::keyClick(p, Qt::Key_F11);
             open = p->isVisible();
             testutil::closeModal(p);
