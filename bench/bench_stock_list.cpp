@@ -39,6 +39,15 @@ QString receiptBlock(int from, int to)
         .arg(to);
 }
 
+// The 200 line items the receipts name, so that they group as on a real list.
+QString itemBlock()
+{
+    return QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200) DO BEGIN "
+        "INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES (LPAD(:I, 10, '0'),"
+        " LPAD(:I, 4, '0'), '資材' || :I, '410'); I = I + 1; END END");
+}
+
 // Ordinary purchase lines of projects.
 QString lineBlock(int from, int to)
 {
@@ -87,6 +96,7 @@ int main(int argc, char** argv)
     auto conn = db.connect();
     QElapsedTimer t;
     t.start();
+    conn->executeImmediate(itemBlock());
     for (int from = 1; from <= receipts; from += 10000)
         conn->executeImmediate(receiptBlock(from, std::min(receipts, from + 9999)));
     for (int from = 1; from <= others; from += 50000)
