@@ -219,6 +219,7 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     ScreenContext::setImportRecords(&TF_import::run);
     registerMasterPickers();
     registerProjectPickers();
+    // The slip dialogs of purchases and stock, opened across folders.
     registerPurchaseScreens();
     // Reports print through this opener; the print hosts replace the placeholder once they exist.
     static PlaceholderPrintHost printPlaceholder;
@@ -228,6 +229,8 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     for (const QString& command : projectWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
+    for (const QString& command : purchaseWindowCommands())
+        setScreenFactory(command, [command](TF_main*) { return createPurchaseWindow(command); });
     for (const QString& command : costingWindowCommands())
         setScreenFactory(command, [command](TF_main* owner) { return createCostingWindow(command, owner); });
     FormCreate();

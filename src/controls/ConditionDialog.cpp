@@ -320,6 +320,11 @@ void ConditionDialog::taxMode()
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
 }
 
+void ConditionDialog::addBox(QWidget* box)
+{
+    grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
+}
+
 void ConditionDialog::check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus)
 {
     checks_.append({std::move(ok), message, focus});

@@ -115,6 +115,8 @@ protected:
     // A line of the dialog's own making (a project entry, a period of months): a caption and the
     // widget beside it.
     void widgetRow(const QString& label, QWidget* content);
+    // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
+    void addBox(QWidget* box);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 

@@ -10,6 +10,7 @@
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -282,7 +283,7 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);
-    const int dateColumn = std::min(1, DBGrid1->columnCount() - 1);
+    const int dateColumn = std::min(lines_.firstColumn, DBGrid1->columnCount() - 1);
     if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.keyField, {FocusDenpyoId})) {
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
         DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -358,8 +359,14 @@ void LineEntryDialog::writeLine(const QVariantList& values)
 
 void LineEntryDialog::postIfEditing()
 {
-    if (lines().isActive() && lines().state() != ClientDataSet::State::Browse)
-        lines().post();
+    if (!lines().isActive() || lines().state() == ClientDataSet::State::Browse)
+        return;
+    // A new line nobody typed into (only its defaults set) is dropped, not checked.
+    if (lines().state() == ClientDataSet::State::Insert && !lines().isModified()) {
+        lines().cancel();
+        return;
+    }
+    lines().post();
 }
 
 QString LineEntryDialog::currentField() const
@@ -687,14 +694,20 @@ void LineEntryDialog::moveToNextColumn()
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, DBGrid1->logicalColumn(to)));
         return;
     }
-    // Past the last column: the next line, or a new one after the last.
+    // Past the last column: the next line, or a new one after the last. The cell being typed goes to
+    // the line before it is posted (staying in its column would leave the editor open).
+    if (QLineEdit* e = openEditor()) {
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, e));
+        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, e),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
     DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, DBGrid1->currentIndex().column()));
     postIfEditing();
     if (ds.currentRow() >= ds.viewRowCount() - 1)
         ds.append();
     else
         ds.setCurrentRow(ds.currentRow() + 1);
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(1, int(fields.size()) - 1))));
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(lines_.firstColumn, int(fields.size()) - 1))));
 }
 
 // ---- keys ----------------------------------------------------------------------------------------
@@ -753,7 +766,7 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
                 DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow() + 1, DBGrid1->currentIndex().column()));
             } else {
                 ds.append();
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(1, DBGrid1->columnCount() - 1))));
+                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(lines_.firstColumn, DBGrid1->columnCount() - 1))));
             }
             return true;
         }

@@ -72,6 +72,7 @@ public:
         // A fixed grid (DBGrid1) and a scrolling grid (DBGrid2) side by side over the lines
         // (FrozenGridPair); the dialog sets their columns itself.
         bool frozenPair = false;
+        int firstColumn = 1;  // where the cursor stands on a new line (after the check column)
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);

@@ -14,6 +14,11 @@
 #include <QHash>
 #include <QObject>
 
+namespace stock {
+struct ListConditions;
+struct HistoryConditions;
+}  // namespace stock
+
 // Which rules a line dataset follows; the handlers serve any dataset by the kind it was declared with.
 enum class LineKind {
     Purchase,  // CDS_DENPYO: NIPPO_FLG "0", subtotal rows
@@ -141,12 +146,36 @@ public:
     // The partner's column; lookupFailed when the lookup could not be asked (closed, missing).
     QVariant partnerValue(const QString& gyosyaId, const QString& column, bool* lookupFailed) const;
 
+    // --- stock: one receipt line and its issue slip, the stock list, the movement history
+    //     (DMdb_shiire_stock.cpp)
+    ClientDataSet* CDS_ZAIKO = nullptr;         // the receipt line the issue slip draws from
+    ClientDataSet* CDS_Q_ZAIKO = nullptr;       // stock list rows with their summary rows
+    ClientDataSet* CDS_ZAIKO_RIREKI = nullptr;  // movement history rows after the opening row
+    // Opens the receipt and its issue lines, takes the receipt's vendor as partner, fills the names.
+    void OPEN_SYUKKO(const QString& receiptId);
+    void CLOSE_SYUKKO();
+    void CDS_SYUKKOAfterOpen(ClientDataSet& ds);
+    void CDS_SYUKKONewRecord(ClientDataSet& ds);
+    void CDS_SYUKKOBeforePost(ClientDataSet& ds);
+    void CDS_SYUKKOAfterPost(ClientDataSet& ds);
+    void CDS_ZAIKOCalcFields(ClientDataSet& ds);
+    void CHK_STRTODATE(Field& field, const QString& text);
+    bool SYUKKO_COMMIT();
+    // The receipt line an issue slip number belongs to; empty when none.
+    QString SYUKKO_RECEIPT_ID(const QString& syukkoGroupId);
+    // The stock list at a cut-off date with its subtotal pass; the history with its balances.
+    void ZAIKO_EXECSQL(const stock::ListConditions& c);
+    void ZAIKO_RIREKI_EXECSQL(const stock::HistoryConditions& c);
+    // The id and name of a line item by its code; both empty when the code is unknown.
+    std::pair<QString, QString> SAIMOKU_BY_CODE(const QString& code);
+
 private:
     friend struct LineHandlers;
     ClientDataSet* makeLineDataSet(const QString& sqlText);
     void declareLineFields(ClientDataSet* ds, LineKind kind);
     void attachHandlers(ClientDataSet& ds, LineKind kind);
     QString nextId(const QString& procedure);
+    void createStockDataSets();
 
     sql::Connection* conn_;
     QHash<const ClientDataSet*, LineKind> kinds_;

@@ -1,11 +1,24 @@
 #include "PurchaseScreens.h"
 
+#include "Fdenpyo.h"
+#include "Fdenpyo_serch.h"
 #include "Fdenpyo_sub.h"
+#include "Fsyukko_sub.h"
+#include "Fzaiko.h"
+#include "Fzaiko_rireki.h"
 
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
+#include <dataset/ClientDataSet.h>
+#include <masters/Fbikou_list.h>
+#include <masters/Ftani_list.h>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -45,4 +58,131 @@ bool openPurchaseSlip(QWidget* parent, const ScreenContext::SlipOpenRequest& req
 void registerPurchaseScreens()
 {
     ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, &openPurchaseSlip);
+    registerIssueSlip();
 }
+
+QStringList purchaseWindowCommands()
+{
+    return {u"A_DENPYO_ICHIRAN1"_s, u"A_KAMOKU_SHIIRE"_s, u"A_ZAIKO_ICHIRAN"_s, u"A_SYUKKO_RIREKI"_s};
+}
+
+QWidget* createPurchaseWindow(const QString& command)
+{
+    if (command == u"A_DENPYO_ICHIRAN1"_s)
+        return new TF_denpyo(nullptr);
+    if (command == u"A_KAMOKU_SHIIRE"_s)
+        return new TF_denpyo_serch(nullptr);
+    if (command == u"A_ZAIKO_ICHIRAN"_s)
+        return F_zaiko ? static_cast<QWidget*>(F_zaiko) : new TF_zaiko;
+    if (command == u"A_SYUKKO_RIREKI"_s)
+        return F_zaiko_rireki ? static_cast<QWidget*>(F_zaiko_rireki) : new TF_zaiko_rireki;
+    return nullptr;
+}
+
+namespace PurchaseLookup {
+
+QString value(ClientDataSet* ds, const QString& keyFields, const QVariantList& keys, const QString& column)
+{
+    if (!ds || !ds->isActive())
+        return {};
+    try {
+        const QVariant v = ds->lookup(keyFields, keys, column);
+        return v.isValid() && !v.isNull() ? v.toString() : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+namespace {
+QString vendorColumn(const QString& code, const QString& column)
+{
+    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->CDS_T_GYOSYA : nullptr;
+    if (code.isEmpty() || value(ds, u"GYOSYA_CD"_s, {code}, u"SYAIN_FLG"_s) == u"1"_s)
+        return {};
+    return value(ds, u"GYOSYA_CD"_s, {code}, column);
+}
+}  // namespace
+
+QString vendorId(const QString& code)
+{
+    return vendorColumn(code, u"GYOSYA_ID"_s);
+}
+
+QString vendorName(const QString& code)
+{
+    return vendorColumn(code, u"GYOSYA_NAME_S"_s);
+}
+
+QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode, const QString& kojiId)
+{
+    PickerRegistry& registry = PickerRegistry::instance();
+    if (!registry.has(kind))
+        return {};
+    const QString code = typed.trimmed().toUpper();
+    std::unique_ptr<Picker> picker = registry.create(kind);
+    if (!mode.isEmpty())
+        picker->setListMode(mode);
+    if (!kojiId.isEmpty())
+        picker->setKojiId(kojiId);
+    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
+        adapter->dialog().openAt(code);
+    } else {
+        picker->open(code);
+        picker->setSearchText(code);
+    }
+    if (!picker->exec())
+        return {};
+    return picker->chosenValue(codeColumn).toString();
+}
+
+QString pickRemark(QWidget* parent, const QString& saimokuId)
+{
+    TF_bikou_list picker(parent);
+    picker.SAIMOKU_ID = saimokuId;
+    picker.exec();
+    return picker.SEL_FLG ? picker.SEL_KEY : QString();
+}
+
+QString pickUnit(QWidget* parent)
+{
+    TF_tani_list picker(parent);
+    picker.exec();
+    return picker.SEL_FLG ? picker.SEL_TANI : QString();
+}
+
+namespace {
+class F4PopUp : public QObject {
+public:
+    F4PopUp(QLineEdit* field, std::function<QString()> pick) : QObject(field), field_(field), pick_(std::move(pick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != field_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();  // the field's pop-up, not the dialog's F4
+            return true;
+        }
+        const QString picked = pick_();
+        if (!picked.isEmpty()) {
+            field_->setText(picked);
+            field_->setCursorPosition(int(picked.size()));
+        }
+        field_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QLineEdit* field_;
+    std::function<QString()> pick_;
+};
+}  // namespace
+
+void popUpOnF4(QLineEdit* field, std::function<QString()> pick)
+{
+    field->installEventFilter(new F4PopUp(field, std::move(pick)));
+}
+
+}  // namespace PurchaseLookup

@@ -1,0 +1,249 @@
+#include "Fzaiko.h"
+
+#include "Fsyukko_sub.h"
+#include "Fzaiko_kankyo.h"
+#include "Fzaiko_rireki.h"
+#include "Fzaiko_sql.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_shiire.h>
+#include <data/StockFigures.h>
+#include <platform/Colors.h>
+#include <platform/Settings.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QMenu>
+
+TF_zaiko* F_zaiko = nullptr;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+GridColumn col(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
+{
+    return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
+                      .width = width, .alignment = align, .readOnly = true};
+}
+
+QList<GridColumn> listColumns()
+{
+    return {col("NOHIN_DATE", u"納品日"_s, 80, Qt::AlignHCenter),   col("SAIMOKU_NAME", u"摘要"_s, 160),
+            col("DENPYO_BIKOU", u"備考"_s, 140),                      col("SU", u"仕入数量"_s, 70, Qt::AlignRight),
+            col("KINGAKU", u"仕入金額"_s, 90, Qt::AlignRight),        col("SYUKKO_SU", u"出庫数量"_s, 70, Qt::AlignRight),
+            col("SYUKKO_KINGAKU", u"出庫金額"_s, 90, Qt::AlignRight), col("ZAIKO_SU", u"在庫数量"_s, 70, Qt::AlignRight),
+            col("TANI", u"単位"_s, 40),                               col("ZAIKO_TANKA", u"単価"_s, 70, Qt::AlignRight),
+            col("ZAIKO_KINGAKU", u"在庫金額"_s, 90, Qt::AlignRight),  col("NOHINSAKI_NAME", u"納品先"_s, 120)};
+}
+
+QWidget* headerLabels(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(4, 2, 4, 2);
+    auto* kikan = new QLabel(w);
+    kikan->setObjectName(u"L_KIKAN"_s);
+    auto* tax = new QLabel(u"【税抜き】"_s, w);
+    tax->setObjectName(u"L_TAX"_s);
+    l->addWidget(kikan);
+    l->addStretch();
+    l->addWidget(tax);
+    return w;
+}
+
+}  // namespace
+
+TF_zaiko::TF_zaiko(QWidget* parent)
+    : ReportWindow(parent, {.form = u"F_zaiko"_s, .caption = u"在庫"_s, .menuCaption = u"在庫(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_Q_ZAIKO, .keyField = u"DENPYO_ID"_s, .columns = listColumns(),
+                            .fitField = u"NOHINSAKI_NAME"_s,
+                            .actions = Edit | Conditions | Settings | Excel | Print | Text,
+                            .conditionsCaption = u"集計"_s, .conditions = [this] { return new TF_zaiko_sql(this); },
+                            .refresh = Refresh::ExecSql, .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
+                            .gridHeader = headerLabels})
+{
+    F_zaiko = this;
+    F_zaiko_sql = qobject_cast<TF_zaiko_sql*>(conditionDialog());
+    L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
+    L_TAX = findChild<QLabel*>(u"L_TAX"_s);
+    RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
+    A_LOAD->setText(u"出庫伝票"_s);
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"出庫伝票 ［F2］"_s);
+    A_EXECSQL->setToolTip(u"表示する在庫を絞り込みます。"_s);
+    A_KANKYO->setToolTip(u"設定を行います。"_s);
+    A_DENPYO = addAction(u"A_DENPYO"_s, u"仕入伝票"_s, Qt::Key_F3, [this] { A_DENPYOExecute(); });
+    A_DENPYO->setToolTip(u"仕入伝票を表示します。"_s);
+    A_ZAIKO_RIREKI = addAction(u"A_ZAIKO_RIREKI"_s, u"履歴(&R)"_s, QKeySequence(), [this] { A_ZAIKO_RIREKIExecute(); });
+    A_ZAIKO_RIREKI->setToolTip(u"選択している品目の入出庫履歴を表示します。"_s);
+    addToolCommand(A_DENPYO, u"仕入伝票 ［F3］"_s, QStyle::SP_FileIcon);
+    addToolCommand(A_ZAIKO_RIREKI, u"履歴(&R)"_s, QStyle::SP_FileDialogInfoView);
+    PM_EDIT->clear();
+    PM_EDIT->addActions({A_LOAD, A_DENPYO, A_ZAIKO_RIREKI});
+    const QString kei = settings()->value(u"KeiVisible"_s).toString();
+    KeiVisible = kei.isEmpty() || kei == u"True";
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    connect(&list(), &ClientDataSet::currentChanged, this, [this] { CommandCheck(); });
+    CommandCheck();
+}
+
+TF_zaiko::~TF_zaiko()
+{
+    disconnect(&list(), nullptr, this, nullptr);
+    list().close();
+    if (F_zaiko == this)
+        F_zaiko = nullptr;
+}
+
+bool TF_zaiko::isReceiptRow() const
+{
+    ClientDataSet& ds = list();
+    return ds.isActive() && !ds.isEmpty() && ds.fieldByName(u"SORT_ID2"_s).asInt() < 1 &&
+           ds.fieldByName(u"DENPYO_ID"_s).asString() != stock::kSummaryId;
+}
+
+void TF_zaiko::runConditions()
+{
+    ClientDataSet& ds = list();
+    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"DENPYO_ID"_s).asString() : QString();
+    const stock::ListConditions c = F_zaiko_sql->conditions();
+    MEISAI_FLG = c.perReceipt;
+    DM_db_shiire->ZAIKO_EXECSQL(c);
+    A_FILTER();
+    if (here.isEmpty() || !ds.locate(u"DENPYO_ID"_s, {here}))
+        ds.first();
+    L_KIKAN->setText(u"【"_s + F_zaiko_sql->E_DATE->text() + u"】"_s);
+    ran_ = true;
+}
+
+void TF_zaiko::A_FILTER()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive())
+        return;
+    QString filter;
+    if (!MEISAI_FLG)
+        filter = u"SORT_ID2 >= 1"_s;
+    else if (!KeiVisible)
+        filter = u"SORT_ID2 <> 1"_s;
+    ds.setFilter(filter);
+    ds.setFiltered(!filter.isEmpty());
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_zaiko::afterCommandCheck()
+{
+    const bool open = list().isActive();
+    const int n = open ? list().recordCount() : 0;
+    // The slips open from any receipt row, also when the subtotals are hidden.
+    A_LOAD->setEnabled(ran_ && MEISAI_FLG && isReceiptRow());
+    A_DENPYO->setEnabled(A_LOAD->isEnabled());
+    A_ZAIKO_RIREKI->setEnabled(ran_ && n > 2);
+    A_KANKYO->setEnabled(ran_ && MEISAI_FLG);
+}
+
+void TF_zaiko::rerun(const QString& denpyoId)
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    if (denpyoId.isEmpty() || !list().locate(u"DENPYO_ID"_s, {denpyoId}))
+        list().first();
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_zaiko::A_LOADExecute()
+{
+    if (!isReceiptRow())
+        return;
+    const QString id = list().fieldByName(u"DENPYO_ID"_s).asString();
+    if (openIssueSlip(this, id, QString()))
+        rerun(id);
+}
+
+void TF_zaiko::A_DENPYOExecute()
+{
+    if (!isReceiptRow())
+        return;
+    if (!hasRight(u"A_DENPYO_ICHIRAN1"_s))
+        return;
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = list().fieldByName(u"DENPYO_GROUP_ID"_s).asString();
+    r.focusDenpyoId = list().fieldByName(u"DENPYO_ID"_s).asString();
+    r.kubun = ModePanel::changeText();
+    if (ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, this, r))
+        rerun(r.focusDenpyoId);
+}
+
+void TF_zaiko::A_ZAIKO_RIREKIExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.recordCount() <= 2)
+        return;
+    if (!hasRight(u"A_SYUKKO_RIREKI"_s))
+        return;
+    Screen::BusyCursor busy;
+    const QDate nohin = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
+    TF_zaiko_rireki::HandOver h;
+    h.from = nohin.isValid() ? QDate(nohin.year(), nohin.month(), 1) : QDate(1899, 12, 1);
+    h.to = F_zaiko_sql->conditions().cutOff;
+    h.saimokuCd = ds.fieldByName(u"SAIMOKU_CD"_s).asString();
+    h.tani = ds.fieldByName(u"TANI"_s).asString();
+    TF_zaiko_rireki::OPEN_FLG() = h;
+    // Through the main window's command, so that the history stays its one window.
+    QWidget* main = ScreenContext::mainWindow();
+    QAction* command = main ? main->findChild<QAction*>(u"A_SYUKKO_RIREKI"_s) : nullptr;
+    if (command)
+        command->trigger();
+    else
+        openOrRaise(F_zaiko_rireki);
+    // A history shown before takes the row now; a new one takes it with its first load.
+    if (F_zaiko_rireki)
+        F_zaiko_rireki->takeHandOver();
+}
+
+void TF_zaiko::A_KANKYOExecute()
+{
+    TF_zaiko_kankyo dialog(KeiVisible, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    KeiVisible = dialog.CB_KEI->isChecked();
+    settings()->setValue(u"KeiVisible"_s, KeiVisible ? u"True"_s : u"False"_s);
+    A_FILTER();
+}
+
+PrintRequest TF_zaiko::printRequest()
+{
+    PrintRequest r = ReportWindow::printRequest();
+    r.REPORT_NAME = u"在庫一覧表"_s;
+    r.PARAM_1 = L_KIKAN->text();
+    r.PARAM_2 = L_TAX->text();
+    return r;
+}
+
+void TF_zaiko::paint(int row, const GridColumn& column, GridCellStyle& st)
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+        return;
+    const int sort2 = ds.cellValue(row, ds.fieldByName(u"SORT_ID2"_s).index()).toInt();
+    const QPalette& pal = RxDBGrid1->palette();
+    if (sort2 == 2 || (sort2 == 1 && MEISAI_FLG))
+        st.background = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, pal);
+    const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
+    if (v.typeId() == QMetaType::Double && v.toDouble() < 0)
+        st.text = Qt::red;
+    if (column.fieldName == u"DENPYO_BIKOU") {
+        const QString t = v.toString();
+        if (t == stock::kSubtotalLabel || t == stock::kTotalLabel)
+            st.alignment = Qt::AlignHCenter;
+    }
+}

@@ -1,0 +1,207 @@
+#include "Fzaiko_rireki.h"
+
+#include "Fsyukko_sub.h"
+#include "Fzaiko_sql.h"
+
+#include <controls/ScreenContext.h>
+#include <data/DMdb_shiire.h>
+#include <platform/Settings.h>
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+
+TF_zaiko_rireki* F_zaiko_rireki = nullptr;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+GridColumn col(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
+{
+    return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
+                      .width = width, .alignment = align, .readOnly = true};
+}
+
+QList<GridColumn> historyColumns()
+{
+    const Qt::Alignment r = Qt::AlignRight;
+    return {col("NOHIN_DATE", u"日付"_s, 80, Qt::AlignHCenter), col("GYOSYA_NAME_S", u"仕入先"_s, 120),
+            col("SU", u"仕入数量"_s, 70, r),          col("TANKA", u"仕入単価"_s, 70, r),
+            col("KINGAKU", u"仕入金額"_s, 80, r),      col("SYUKKO_SU", u"出庫数量"_s, 70, r),
+            col("SYUKKO_TANKA", u"出庫単価"_s, 70, r), col("SYUKKO_KINGAKU", u"出庫金額"_s, 80, r),
+            col("ZAIKO_SU", u"在庫数量"_s, 70, r),     col("ZAIKO_TANKA", u"在庫単価"_s, 70, r),
+            col("ZAIKO_KINGAKU", u"在庫金額"_s, 80, r), col("KOJI_NAME_S", u"工事名"_s, 140),
+            col("KOSYU_NAME", u"工種"_s, 90),          col("NOHINSAKI_NAME", u"納品先"_s, 100)};
+}
+
+QWidget* headerLabels(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(4, 2, 4, 2);
+    auto* name = new QLabel(w);
+    name->setObjectName(u"L_HIN_NAME"_s);
+    auto* kikan = new QLabel(w);
+    kikan->setObjectName(u"L_KIKAN"_s);
+    l->addWidget(name);
+    l->addStretch();
+    l->addWidget(kikan);
+    return w;
+}
+
+bool isOpeningRow(const ClientDataSet& ds)
+{
+    return ds.fieldByName(u"DENPYO_ID"_s).asString() == u"0";
+}
+
+}  // namespace
+
+std::optional<TF_zaiko_rireki::HandOver>& TF_zaiko_rireki::OPEN_FLG()
+{
+    static std::optional<HandOver> pending;
+    return pending;
+}
+
+TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
+    : ReportWindow(parent, {.form = u"F_zaiko_rireki"_s, .caption = u"入出庫履歴"_s, .menuCaption = u"入出庫履歴(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_ZAIKO_RIREKI, .keyField = u"DENPYO_ID"_s,
+                            .columns = historyColumns(), .fitField = u"NOHINSAKI_NAME"_s,
+                            .actions = Edit | Conditions | Excel | Print | Text, .conditionsCaption = u"集計"_s,
+                            .conditions = [this] { return new TF_zaiko_rireki_sql(this); }, .refresh = Refresh::ExecSql,
+                            .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s, .gridHeader = headerLabels})
+{
+    F_zaiko_rireki = this;
+    F_zaiko_rireki_sql = qobject_cast<TF_zaiko_rireki_sql*>(conditionDialog());
+    L_HIN_NAME = findChild<QLabel*>(u"L_HIN_NAME"_s);
+    L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
+    RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
+    A_LOAD->setText(u"出庫伝票"_s);
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"出庫伝票 ［F2］"_s);
+    A_EXECSQL->setToolTip(u"入出庫履歴を表示します。"_s);
+    PM_EDIT->clear();
+    PM_EDIT->addAction(A_LOAD);
+    const auto s = settings();
+    CodeNoVisible = s->value(u"CodeNoVisible"_s).toString() == u"True";
+    PrintSize = s->value(u"PrintSize"_s).toString();
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    CommandCheck();
+}
+
+TF_zaiko_rireki::~TF_zaiko_rireki()
+{
+    list().close();
+    if (F_zaiko_rireki == this)
+        F_zaiko_rireki = nullptr;
+}
+
+void TF_zaiko_rireki::firstLoad()
+{
+    if (OPEN_FLG()) {
+        takeHandOver();
+        return;
+    }
+    ReportWindow::firstLoad();
+}
+
+void TF_zaiko_rireki::takeHandOver()
+{
+    if (!OPEN_FLG() || SHOW_FLG)
+        return;
+    const HandOver h = *OPEN_FLG();
+    OPEN_FLG().reset();
+    TF_zaiko_rireki_sql* d = F_zaiko_rireki_sql;
+    d->E_S_DATE->setText(h.from.toString(u"yyyy/MM/dd"_s));
+    d->E_E_DATE->setText(h.to.toString(u"yyyy/MM/dd"_s));
+    d->E_SAIMOKU_CD->setText(h.saimokuCd);
+    if (!h.tani.isEmpty()) {
+        d->CheckBox2->setChecked(true);
+        d->E_TANI->setText(h.tani);
+    }
+    Screen::BusyCursor busy;
+    setPrintEnabled(true);
+    runConditions();
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_zaiko_rireki::runConditions()
+{
+    ClientDataSet& ds = list();
+    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"DENPYO_ID"_s).asString() : QString();
+    TF_zaiko_rireki_sql* d = F_zaiko_rireki_sql;
+    const stock::HistoryConditions c = d->conditions();
+    d->E_S_DATE->setText(c.from.toString(u"yyyy/MM/dd"_s));
+    d->E_E_DATE->setText(c.to.toString(u"yyyy/MM/dd"_s));
+    DM_db_shiire->ZAIKO_RIREKI_EXECSQL(c);
+    QString name = u"摘要：　"_s + d->E_SAIMOKU_NAME->text();
+    if (c.unitOn)
+        name += u"　単位：　"_s + c.unit;
+    L_HIN_NAME->setText(name);
+    L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
+    if (here.isEmpty() || !ds.locate(u"DENPYO_ID"_s, {here}))
+        ds.first();
+}
+
+void TF_zaiko_rireki::afterCommandCheck()
+{
+    const int n = list().isActive() ? list().recordCount() : 0;
+    A_LOAD->setEnabled(n > 1);
+    if (SB_COUNT)
+        SB_COUNT->setText(list().isActive() ? countText(std::max(n - 1, 0)) : QString());
+}
+
+void TF_zaiko_rireki::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || isOpeningRow(ds))
+        return;
+    // The issue slip edits stock: it asks for the stock list's right.
+    if (!hasRight(u"A_ZAIKO_ICHIRAN"_s))
+        return;
+    const QString receipt = ds.fieldByName(u"SHIIRE_DENPYO_ID"_s).asString();
+    const QString focus = ds.fieldByName(u"NIPPO_FLG"_s).asString() == u"2" ? ds.fieldByName(u"DENPYO_ID"_s).asString() : QString();
+    if (!openIssueSlip(this, receipt, focus))
+        return;
+    Screen::BusyCursor busy;
+    runConditions();
+    Record_Count();
+    CommandCheck();
+}
+
+PrintRequest TF_zaiko_rireki::printRequest()
+{
+    PrintRequest r = ReportWindow::printRequest();
+    r.REPORT_NAME = u"入出庫履歴"_s;
+    r.PARAM_1 = L_HIN_NAME->text();
+    r.PARAM_2 = L_KIKAN->text();
+    PrintSize = settings()->value(u"PrintSize"_s).toString();
+    return r;
+}
+
+void TF_zaiko_rireki::paint(int row, const GridColumn& column, GridCellStyle& st)
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+        return;
+    const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
+    if (v.typeId() == QMetaType::Double && v.toDouble() < 0)
+        st.text = Qt::red;
+    if (!CodeNoVisible)
+        return;
+    // With codes shown, the partner, project, work type and place carry their code above the name.
+    static const QHash<QString, QString> codes{{u"GYOSYA_NAME_S"_s, u"GYOSYA_CD"_s}, {u"KOJI_NAME_S"_s, u"KOJI_CD"_s},
+                                               {u"KOSYU_NAME"_s, u"KOSYU_CD"_s}, {u"NOHINSAKI_NAME"_s, u"NOHINSAKI_CD"_s}};
+    const auto it = codes.find(column.fieldName);
+    if (it == codes.end())
+        return;
+    const QString code = ds.cellText(row, ds.fieldByName(it.value()).index(), true);
+    if (!code.isEmpty())
+        st.content = code + u" "_s + v.toString();
+}

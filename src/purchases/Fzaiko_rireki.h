@@ -1,0 +1,47 @@
+#pragma once
+// TF_zaiko_rireki (入出庫履歴): every receipt and issue of one line item (and unit) in a period, with the
+// opening balance and the running remainder after each row, by date or receipt by receipt. A row
+// opens its issue slip (F2). Conditions in TF_zaiko_rireki_sql; CodeNoVisible and PrintSize under
+// "Fzaiko_rireki". The stock list hands over a row through handOver() before it raises the window.
+#include <controls/ReportWindow.h>
+
+#include <QDate>
+
+class QLabel;
+class TF_zaiko_rireki_sql;
+
+class TF_zaiko_rireki : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit TF_zaiko_rireki(QWidget* parent = nullptr);
+    ~TF_zaiko_rireki() override;
+
+    // What the stock list's row gives the history when it opens it.
+    struct HandOver {
+        QDate from, to;
+        QString saimokuCd;
+        QString tani;
+    };
+    // The stock list's opening flag: set while it opens the history; taken by the next activation.
+    static std::optional<HandOver>& OPEN_FLG();
+    // Runs the hand-over now when the window has been activated before (otherwise its first load does).
+    void takeHandOver();
+
+    bool CodeNoVisible = false;
+    QLabel* L_HIN_NAME = nullptr;
+    QLabel* L_KIKAN = nullptr;
+    TF_zaiko_rireki_sql* F_zaiko_rireki_sql = nullptr;
+
+    void A_LOADExecute() override;
+
+protected:
+    void runConditions() override;
+    void afterCommandCheck() override;
+    void firstLoad() override;
+    PrintRequest printRequest() override;
+
+private:
+    void paint(int row, const GridColumn& column, GridCellStyle& style);
+};
+
+extern TF_zaiko_rireki* F_zaiko_rireki;

@@ -1,0 +1,162 @@
+#include "Fzaiko_sql.h"
+
+#include <controls/PickerRegistry.h>
+#include <controls/ShellServices.h>
+#include <data/CodeEntry.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_shiire.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// A column of the lookup's row whose code column holds code; empty when there is none.
+QString lookupValue(ClientDataSet* TDM_db_lookup::*set, const QString& codeColumn, const QString& code, const QString& column)
+{
+    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->*set : nullptr;
+    if (code.isEmpty() || !ds || !ds->isActive())
+        return {};
+    return ds->lookup(codeColumn, {code}, column).toString();
+}
+
+// The picker of kind preset to code; the chosen row's code column, empty when none was chosen.
+QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn)
+{
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(kind);
+    picker->open(code.toUpper());
+    picker->setSearchText(code.toUpper());
+    if (!picker->exec())
+        return {};
+    return picker->chosenValue(codeColumn).toString();
+}
+
+QDate dateOf(const QLineEdit* e)
+{
+    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
+}
+
+QRadioButton* radio(QWidget* box, const QString& name, const QString& caption)
+{
+    auto* r = new QRadioButton(caption, box);
+    r->setObjectName(name);
+    box->layout()->addWidget(r);
+    return r;
+}
+
+}  // namespace
+
+TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
+    : ConditionDialog(parent, {.form = u"F_zaiko_sql"_s, .caption = u"在庫抽出条件"_s})
+{
+    field(u"DATE"_s, u"集計日"_s, FieldKind::Date);
+    E_DATE = fieldEdit(u"DATE"_s);
+    connect(E_DATE, &QLineEdit::editingFinished, this, [this] { E_DATE->setText(ShellServices::GetDateStr(E_DATE->text())); });
+    E_DATE->setAlignment(Qt::AlignHCenter);
+    E_DATE->setToolTip(u"集計日を入力します。"_s);
+    const QDate kimatsu = DM_db_shiire ? DM_db_shiire->companyValue(u"KIMATSU"_s).toDate() : QDate();
+    E_DATE->setText(kimatsu.toString(u"yyyy/MM/dd"_s));
+
+    row(2, u"補助科目"_s,
+        [](const QString& code) { return lookupValue(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_NAME"_s); },
+        [this] { return pickCode(PickerKind::HojoKamokuList, rowCode(2)->text(), u"HOJO_KAMOKU_CD"_s); });
+    row(3, u"摘要"_s, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).second; },
+        [this] { return pickCode(PickerKind::SaimokuList, rowCode(3)->text(), u"SAIMOKU_CD"_s); });
+    row(6, u"納品先"_s,
+        [](const QString& code) { return lookupValue(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_NAME"_s); },
+        [this] { return pickCode(PickerKind::NohinsakiList, rowCode(6)->text(), u"NOHINSAKI_CD"_s); });
+    for (int n : {2, 3, 6}) {
+        rowCode(n)->setMaxLength(10);
+        connect(rowCode(n), &QLineEdit::textEdited, rowCode(n), [e = rowCode(n)](const QString& t) {
+            if (t != t.toUpper())
+                e->setText(t.toUpper());
+        });
+    }
+
+    auto* box = new QGroupBox(u" 集計単位 "_s, this);
+    new QHBoxLayout(box);
+    RB_MEISAI = radio(box, u"RB_MEISAI"_s, u"納品別(&N)"_s);
+    RB_TOTAL = radio(box, u"RB_TOTAL"_s, u"摘要別(&B)"_s);
+    RB_MEISAI->setChecked(true);
+    for (QRadioButton* r : {RB_MEISAI, RB_TOTAL})
+        connect(r, &QRadioButton::toggled, this, [this] { JOKEN_CHANGE_FLG = true; });
+    addBox(box);
+    check([this](const ConditionValues&) { return dateOf(E_DATE).isValid(); }, notADate(), E_DATE);
+}
+
+stock::ListConditions TF_zaiko_sql::conditions() const
+{
+    stock::ListConditions c;
+    c.cutOff = dateOf(E_DATE);
+    auto idCondition = [this](int n, const std::function<QString(const QString&)>& idOf) {
+        stock::IdCondition k;
+        k.on = rowCheck(n)->isChecked();
+        k.negate = rowRelation(n)->currentIndex() == 1;
+        k.id = idOf(rowCode(n)->text().trimmed().toUpper());
+        return k;
+    };
+    c.hojoKamoku = idCondition(2, [](const QString& code) {
+        return lookupValue(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
+    });
+    c.saimoku = idCondition(3, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).first; });
+    c.nohinsaki = idCondition(6, [](const QString& code) {
+        return lookupValue(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
+    });
+    c.perReceipt = RB_MEISAI->isChecked();
+    return c;
+}
+
+TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
+    : ConditionDialog(parent, {.form = u"F_zaiko_rireki_sql"_s, .caption = u"入出庫履歴集計条件"_s, .runCaption = u"集計実行(&E)"_s})
+{
+    // The line item is always asked for: its row is on and has no relation.
+    row(1, u"摘要"_s, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).second; },
+        [this] { return pickCode(PickerKind::SaimokuList, E_SAIMOKU_CD->text(), u"SAIMOKU_CD"_s); }, {});
+    rowCheck(1)->setChecked(true);
+    rowCheck(1)->setEnabled(false);
+    rowRelation(1)->hide();
+    E_SAIMOKU_CD = rowCode(1);
+    E_SAIMOKU_CD->setObjectName(u"E_SAIMOKU_CD"_s);
+    E_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。"_s);
+    E_SAIMOKU_NAME = rowName(1);
+    period(u"期間"_s);
+    E_S_DATE = periodFrom();
+    E_E_DATE = periodTo();
+    E_S_DATE->setObjectName(u"E_S_DATE"_s);
+    E_E_DATE->setObjectName(u"E_E_DATE"_s);
+    presetPeriod();
+    textRow(2, u"単位"_s, 40, imOpen, false, {});
+    CheckBox2 = rowCheck(2);
+    E_TANI = rowCode(2);
+    E_TANI->setObjectName(u"E_TANI"_s);
+
+    auto* box = new QGroupBox(u" 並び順 "_s, this);
+    new QHBoxLayout(box);
+    RB_DATE = radio(box, u"RB_DATE"_s, u"日付順(&B)"_s);
+    RB_HIN = radio(box, u"RB_HIN"_s, u"同一伝票順(&A)"_s);
+    RB_DATE->setChecked(true);
+    addBox(box);
+    check([this](const ConditionValues&) { return !E_SAIMOKU_NAME->text().isEmpty(); }, u"摘要を選択してください。"_s, E_SAIMOKU_CD);
+    check([this](const ConditionValues&) { return dateOf(E_S_DATE).isValid(); }, notADate(), E_S_DATE);
+    check([this](const ConditionValues&) { return dateOf(E_E_DATE).isValid(); }, notADate(), E_E_DATE);
+}
+
+stock::HistoryConditions TF_zaiko_rireki_sql::conditions() const
+{
+    stock::HistoryConditions c;
+    c.saimokuId = DM_db_shiire->SAIMOKU_BY_CODE(E_SAIMOKU_CD->text().trimmed().toUpper()).first;
+    c.from = dateOf(E_S_DATE);
+    c.to = dateOf(E_E_DATE);
+    c.unitOn = CheckBox2->isChecked();
+    c.unit = E_TANI->text();
+    c.byDate = RB_DATE->isChecked();
+    return c;
+}

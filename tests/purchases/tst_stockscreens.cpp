@@ -1,0 +1,297 @@
+// The stock screens offscreen on a real database, driven by keys: the issue slip (refused and
+// accepted dates, over-issue, the Up copy, Tab past the work type of 在庫), the stock list (summary
+// rows, the subtotal setting, the purchase slip through its opener, the history by its hand-over)
+// and the history's condition dialog.
+#include "PurchaseModules.h"
+
+#include <ModalDialogs.h>
+#include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
+#include <controls/ScreenContext.h>
+#include <platform/Settings.h>
+#include <purchases/Fsyukko_sub.h>
+#include <purchases/Fzaiko.h>
+#include <purchases/Fzaiko_kankyo.h>
+#include <purchases/Fzaiko_rireki.h>
+#include <purchases/Fzaiko_sql.h>
+#include <purchases/PurchaseScreens.h>
+#include <sql/Query.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kStock = u"0000000002"_s;
+
+// The project picker as a user answers it: the project of the typed code is chosen.
+class CodePicker : public Picker {
+public:
+    QHash<QString, QString> ids;
+    QString typed;
+    void open(const QString& text) override { typed = text; }
+    void setSearchText(const QString&) override {}
+    bool exec() override { return ids.contains(typed); }
+    QString chosenId() const override { return ids.value(typed); }
+    QVariant chosenValue(const QString&) const override { return {}; }
+};
+
+}  // namespace
+
+class tst_StockScreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    PurchaseModules m;
+    std::unique_ptr<Msg::Recorder> boxes;
+
+    QString addReceipt(double su, double tanka, const QDate& day, const QString& tani = u"本"_s)
+    {
+        return fixture::addLine(m.dm->SQLC_DB,
+                                {{u"DENPYO_GROUP_ID"_s, u"0000000900"_s}, {u"GYOSYA_ID"_s, m.world.vendorRound},
+                                 {u"NOHIN_DATE"_s, day}, {u"KOJI_ID"_s, kStock}, {u"KAMOKU_ID"_s, u"410"_s},
+                                 {u"SAIMOKU_ID"_s, m.world.item410}, {u"SU"_s, su}, {u"TANI"_s, tani}, {u"TANKA"_s, tanka},
+                                 {u"KINGAKU"_s, su * tanka}, {u"TAX_ID"_s, u"0000000001"_s}, {u"TAX_RITSU"_s, 10},
+                                 {u"NIPPO_FLG"_s, u"0"_s}});
+    }
+    QVariant scalar(const QString& text)
+    {
+        sql::Query q(m.dm->SQLC_DB, text);
+        q.open();
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.close();
+        return v;
+    }
+    static void go(LineEntryDialog* p, int row, const QString& field)
+    {
+        p->DBGrid1->setFocus();
+        p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(row, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(field))));
+    }
+    static void typeCell(LineEntryDialog* p, int row, const QString& field, const QString& text)
+    {
+        go(p, row, field);
+        QTest::keyClick(p->DBGrid1, Qt::Key_Return);  // opens the cell's editor
+        QWidget* editor = QApplication::focusWidget();
+        if (auto* e = qobject_cast<QLineEdit*>(editor))
+            e->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        ScreenContext::setSettings(&settings);
+    }
+    void init()
+    {
+        QVERIFY(m.setUp());
+        boxes = std::make_unique<Msg::Recorder>();
+        registerPurchaseScreens();
+        PickerRegistry::instance().add(
+            PickerKind::KojiList,
+            [this] {
+                auto p = std::make_unique<CodePicker>();
+                p->ids = {{u"K1"_s, m.world.project}, {u"-2"_s, kStock}};
+                return std::unique_ptr<Picker>(std::move(p));
+            },
+            [] { return false; });
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, {});
+        m.tearDown();
+    }
+
+    // Through the registered opener: a date before the receipt is refused by F11, the same day is
+    // saved; the slip number and remainder show in the header and footer when opened again.
+    void issueSlipRegisters()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        bool wasNew = false;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            wasNew = p->P_KUBUN->isNew();
+            p->DBGrid1->setFocus();
+            p->lines().append();
+            typeCell(p, 0, u"NOHIN_DATE"_s, u"2024/05/09"_s);
+            typeCell(p, 0, u"KOJI_ID"_s, u"K1"_s);
+            typeCell(p, 0, u"SU"_s, u"3"_s);
+            QTest::keyClick(p, Qt::Key_F11);
+            typeCell(p, 0, u"NOHIN_DATE"_s, u"2024/05/10"_s);
+            QTest::keyClick(p, Qt::Key_F11);
+            testutil::closeModal(p);  // a failed registration must not hang the test
+        });
+        QVERIFY(ScreenContext::openSlip(ScreenContext::SlipKind::StockIssue, nullptr, {.groupId = r}));
+        QVERIFY(wasNew);
+        QVERIFY(boxes->texts().contains(u"納品日より前の出庫はできません。"_s));
+        QCOMPARE(scalar(u"SELECT SYUKKO_KINGAKU FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toDouble(), 3000.0);
+
+        QStringList shown;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            shown = {p->P_KUBUN->text(), p->E_SYUKKO_NO->text(), p->E_SYUKKO_SU->text(), p->E_ZAIKO_SU->text(), p->E_ZAIKO_KINGAKU->text()};
+            testutil::closeModal(p);
+        });
+        openIssueSlip(nullptr, r, QString());
+        const QString group = scalar(u"SELECT SYUKKO_DENPYO_GROUP_ID FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toString();
+        QCOMPARE(shown, (QStringList{u"修正"_s, QString::number(group.toLongLong()), u"3"_s, u"7"_s, u"7,000"_s}));
+    }
+
+    // F11 with more amount issued than received warns and saves nothing.
+    void overIssueRefused()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        bool open = false;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            p->DBGrid1->setFocus();
+            p->lines().append();
+            typeCell(p, 0, u"NOHIN_DATE"_s, u"2024/05/10"_s);
+            typeCell(p, 0, u"KOJI_ID"_s, u"K1"_s);
+            typeCell(p, 0, u"SU"_s, u"12"_s);
+            // Regression: Enter past the last column posted the line before the typed quantity.
+            QCOMPARE(DM_db_shiire->CDS_ZAIKO->fieldByName(u"SYUKKO_SU"_s).asDouble(), 12.0);
+            QTest::keyClick(p, Qt::Key_F11);
+            open = p->isVisible();
+            testutil::closeModal(p);
+        });
+        QVERIFY(!openIssueSlip(nullptr, r, QString()));
+        QVERIFY(open);
+        QVERIFY(m.warnings.contains(u"出庫超過です。"_s));
+        QCOMPARE(boxes->texts().last(), TF_syukko_sub::overIssued());
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE NIPPO_FLG = '2'"_s).toInt(), 0);
+    }
+
+    // Up three times in 納品先 of line 5 copies line 2 and frames it; 在庫 and Tab pass 工種.
+    void upCopyAndTab()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        auto exec = [this](const QString& t) {
+            auto tx = m.dm->SQLC_DB.startTransaction(0);
+            sql::Query q(m.dm->SQLC_DB, t);
+            q.exec(tx.get());
+            tx->commit();
+        };
+        for (int i = 1; i <= 4; ++i)
+            exec(u"INSERT INTO T_NOHINSAKI (NOHINSAKI_ID, NOHINSAKI_CD, NOHINSAKI_NAME) VALUES ('000000007%1', 'N%1', '置場%1')"_s.arg(i));
+        for (int i = 1; i <= 4; ++i)
+            fixture::addLine(m.dm->SQLC_DB, {{u"DENPYO_GROUP_ID"_s, u"0000000950"_s}, {u"GYOSYA_ID"_s, u"0000000000"_s},
+                                             {u"NOHIN_DATE"_s, QDate(2024, 5, 10 + i)}, {u"KOJI_ID"_s, m.world.project},
+                                             {u"NOHINSAKI_ID"_s, u"000000007%1"_s.arg(i)}, {u"SU"_s, 1}, {u"KINGAKU"_s, 1000},
+                                             {u"NIPPO_FLG"_s, u"2"_s}});
+        exec(u"UPDATE T_DENPYO SET SYUKKO_DENPYO_GROUP_ID = '0000000950', SYUKKO_SU = 4, SYUKKO_KINGAKU = 4000 WHERE DENPYO_ID = '%1'"_s.arg(r));
+        QString copied;
+        int source = 0;
+        QColor frame;
+        QString afterTab;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            p->DBGrid1->setFocus();
+            p->lines().append();
+            go(p, 4, u"NOHINSAKI_ID"_s);
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QWidget* editor = QApplication::focusWidget();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(editor, Qt::Key_Up);
+            source = p->COPY_RECNO;
+            copied = p->lines().fieldByName(u"NOHINSAKI_ID"_s).asString();
+            GridCellStyle st;
+            p->DBGrid1->OnDrawColumnCell(1, p->DBGrid1->column(p->DBGrid1->columnOfField(u"NOHINSAKI_ID"_s)), st);
+            frame = st.frame;
+            QTest::keyClick(editor, Qt::Key_Escape);
+            go(p, 4, u"KOJI_ID"_s);
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), u"-2"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::qWait(50);
+            afterTab = p->DBGrid1->column(p->DBGrid1->currentIndex().column()).fieldName;
+            testutil::closeModal(p);
+        });
+        openIssueSlip(nullptr, r, QString());
+        QCOMPARE(source, 2);
+        QCOMPARE(copied, u"0000000072"_s);
+        QVERIFY(frame.isValid());
+        QCOMPARE(afterTab, u"NOHINSAKI_ID"_s);
+    }
+
+    // The list with two receipts of one group: one "計" below them; unticking the setting hides it
+    // without a re-run; F3 opens the purchase slip through its opener, 履歴 the history of the row.
+    void stockList()
+    {
+        addReceipt(2, 1000, QDate(2024, 5, 1));
+        const QString second = addReceipt(3, 1500, QDate(2024, 5, 2));
+        ScreenContext::SlipOpenRequest asked;
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, [&](QWidget*, const ScreenContext::SlipOpenRequest& r) {
+            asked = r;
+            return false;
+        });
+        testutil::whenModal<TF_zaiko_sql>([](TF_zaiko_sql* d) {
+            d->E_DATE->setText(u"2024/05/31"_s);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* list = new TF_zaiko;
+        list->showInMdi();
+        ClientDataSet& ds = *m.shiire->CDS_Q_ZAIKO;
+        QTRY_VERIFY(ds.isActive() && ds.recordCount() == 4);
+        QCOMPARE(list->L_KIKAN->text(), u"【2024/05/31】"_s);
+        ds.setRecNo(3);
+        QCOMPARE(ds.fieldByName(u"DENPYO_BIKOU"_s).asString(), u"計"_s);
+        QCOMPARE(ds.fieldByName(u"ZAIKO_KINGAKU"_s).asDouble(), 6500.0);
+        QCOMPARE(ds.fieldByName(u"ZAIKO_TANKA"_s).displayText(), u"1,300"_s);
+        QVERIFY(!list->A_LOAD->isEnabled());
+
+        testutil::whenModal<TF_zaiko_kankyo>([](TF_zaiko_kankyo* k) {
+            k->CB_KEI->setChecked(false);
+            k->accept();
+        });
+        list->A_KANKYO->trigger();
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(list->settings()->value(u"KeiVisible"_s).toString(), u"False"_s);
+
+        ds.setRecNo(2);
+        QVERIFY(list->A_DENPYO->isEnabled());
+        list->A_DENPYO->trigger();
+        QCOMPARE(asked.focusDenpyoId, second);
+        QCOMPARE(asked.groupId, u"0000000900"_s);
+
+        list->A_ZAIKO_RIREKI->trigger();
+        QVERIFY(F_zaiko_rireki);
+        QTRY_COMPARE(F_zaiko_rireki->F_zaiko_rireki_sql->E_S_DATE->text(), u"2024/05/01"_s);
+        QCOMPARE(F_zaiko_rireki->F_zaiko_rireki_sql->E_SAIMOKU_CD->text(), u"M1"_s);
+        QTRY_COMPARE(m.shiire->CDS_ZAIKO_RIREKI->recordCount(), 3);
+        delete F_zaiko_rireki;
+        delete list;
+    }
+
+    // Leaving a date field writes it out in full; an end before the start is refused.
+    void historyConditions()
+    {
+        TF_zaiko_rireki_sql d;
+        testutil::whenModal<TF_zaiko_rireki_sql>([](TF_zaiko_rireki_sql* p) {
+            p->E_SAIMOKU_CD->setText(u"M1"_s);
+            p->E_S_DATE->setFocus();
+            p->E_S_DATE->clear();
+            QTest::keyClicks(p->E_S_DATE, u"2015/3/5"_s);
+            p->E_E_DATE->setFocus();
+            QCOMPARE(p->E_S_DATE->text(), u"2015/03/05"_s);
+            p->E_E_DATE->setText(u"2015/03/01"_s);
+            QTest::keyClick(p, Qt::Key_F8);
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QVERIFY(!d.COMMIT_FLG);
+        QCOMPARE(boxes->texts(), QStringList{u"集計期間として正しくありません。"_s});
+    }
+};
+
+QTEST_MAIN(tst_StockScreens)
+#include "tst_stockscreens.moc"
