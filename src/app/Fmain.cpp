@@ -5,6 +5,7 @@
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
 #include <projects/ProjectScreens.h>
+#include <purchases/PurchaseScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -224,6 +225,8 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     for (const QString& command : projectWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
+    for (const QString& command : purchaseWindowCommands())
+        setScreenFactory(command, [command](TF_main*) { return createPurchaseWindow(command); });
     FormCreate();
 }
 

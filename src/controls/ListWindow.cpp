@@ -11,6 +11,7 @@
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
+#include <dataset/ValueText.h>
 #include <platform/Settings.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -380,6 +382,25 @@ void ListWindow::layoutControls()
     } else {
         root->addWidget(gridPart, 1);
     }
+    if (!decl_.totals.isEmpty()) {
+        auto* bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("P_TOTAL"));
+        auto* h = new QHBoxLayout(bar);
+        h->setContentsMargins(6, 3, 6, 3);
+        h->addStretch();
+        for (const Declaration::Total& t : decl_.totals) {
+            h->addWidget(new QLabel(t.caption, bar));
+            auto* box = new QLineEdit(bar);
+            box->setObjectName(QStringLiteral("E_") + t.field);
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::NoFocus);
+            box->setAlignment(Qt::AlignRight);
+            box->setFixedWidth(110);
+            totals_.insert(t.field, box);
+            h->addWidget(box);
+        }
+        root->addWidget(bar);
+    }
     root->addWidget(SB_SHITA);
 }
 
@@ -496,6 +517,12 @@ void ListWindow::Record_Count()
     const int n = decl_.dataset->isActive() ? decl_.dataset->recordCount() : 0;
     RxDBGrid1->setVerticalScrollBarPolicy(n >= 2 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     SB_COUNT->setText(countText(n, decl_.count));
+    for (const Declaration::Total& t : decl_.totals) {
+        QVariant v;
+        if (n > 0 && decl_.dataset->field(t.field))
+            v = decl_.dataset->aggregate(t.field);
+        totals_.value(t.field)->setText(v.isValid() && !v.isNull() ? ValueText::formatNumber(v.toDouble(), t.format) : QString());
+    }
 }
 
 void ListWindow::CommandCheck()

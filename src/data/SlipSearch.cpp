@@ -313,6 +313,25 @@ ClientDataSet* purchaseSearchDataSet(TDM_db_shiire& dm)
     return ds;
 }
 
+std::optional<LineItem> lineItemByCode(TDM_db_shiire& dm, const QString& code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    try {
+        sql::Query q(dm.connection(), u"SELECT KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_ID, SAIMOKU_NAME FROM T_SAIMOKU "
+                                      "WHERE SAIMOKU_CD = :CD"_s);
+        q.setParam(u"CD"_s, code);
+        q.open();
+        std::optional<LineItem> item;
+        if (q.next())
+            item = LineItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        q.close();
+        return item;
+    } catch (const sql::DbError&) {
+        return std::nullopt;
+    }
+}
+
 ListStatement bulkUpdateStatement(const BulkChange& c)
 {
     QStringList set;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <optional>
 
 class ClientDataSet;
 class TDM_db_shiire;
@@ -93,6 +94,13 @@ ListStatement slipList(const Conditions& conditions);
 // The purchase-line search's dataset (CDS_DENPYO_SERCH), made on first use as a child of the data
 // module: the sums, the sort column, the display rules of the ids and amounts.
 ClientDataSet* purchaseSearchDataSet(TDM_db_shiire& dm);
+
+// A line item (摘要) with its account and sub-account, found by its code (bound); nothing when no item
+// has the code or the database cannot be asked.
+struct LineItem {
+    QString kamokuId, hojoKamokuId, saimokuId, name;
+};
+std::optional<LineItem> lineItemByCode(TDM_db_shiire& dm, const QString& code);
 
 // The bulk change of found lines: the switched-on columns.
 struct BulkChange {

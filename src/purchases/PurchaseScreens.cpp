@@ -1,0 +1,82 @@
+#include "PurchaseScreens.h"
+
+#include "Fdenpyo.h"
+#include "Fdenpyo_serch.h"
+
+#include <controls/PickerRegistry.h>
+#include <data/DMdb_lookup.h>
+#include <dataset/ClientDataSet.h>
+
+using namespace Qt::StringLiterals;
+
+QStringList purchaseWindowCommands()
+{
+    return {u"A_DENPYO_ICHIRAN1"_s, u"A_KAMOKU_SHIIRE"_s};
+}
+
+QWidget* createPurchaseWindow(const QString& command)
+{
+    if (command == u"A_DENPYO_ICHIRAN1"_s)
+        return new TF_denpyo(nullptr);
+    if (command == u"A_KAMOKU_SHIIRE"_s)
+        return new TF_denpyo_serch(nullptr);
+    return nullptr;
+}
+
+namespace PurchaseLookup {
+
+QString value(ClientDataSet* ds, const QString& keyFields, const QVariantList& keys, const QString& column)
+{
+    if (!ds || !ds->isActive())
+        return {};
+    try {
+        const QVariant v = ds->lookup(keyFields, keys, column);
+        return v.isValid() && !v.isNull() ? v.toString() : QString();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+namespace {
+QString vendorColumn(const QString& code, const QString& column)
+{
+    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->CDS_T_GYOSYA : nullptr;
+    if (code.isEmpty() || value(ds, u"GYOSYA_CD"_s, {code}, u"SYAIN_FLG"_s) == u"1"_s)
+        return {};
+    return value(ds, u"GYOSYA_CD"_s, {code}, column);
+}
+}  // namespace
+
+QString vendorId(const QString& code)
+{
+    return vendorColumn(code, u"GYOSYA_ID"_s);
+}
+
+QString vendorName(const QString& code)
+{
+    return vendorColumn(code, u"GYOSYA_NAME_S"_s);
+}
+
+QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode, const QString& kojiId)
+{
+    PickerRegistry& registry = PickerRegistry::instance();
+    if (!registry.has(kind))
+        return {};
+    const QString code = typed.trimmed().toUpper();
+    std::unique_ptr<Picker> picker = registry.create(kind);
+    if (!mode.isEmpty())
+        picker->setListMode(mode);
+    if (!kojiId.isEmpty())
+        picker->setKojiId(kojiId);
+    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
+        adapter->dialog().openAt(code);
+    } else {
+        picker->open(code);
+        picker->setSearchText(code);
+    }
+    if (!picker->exec())
+        return {};
+    return picker->chosenValue(codeColumn).toString();
+}
+
+}  // namespace PurchaseLookup

@@ -1,0 +1,31 @@
+#pragma once
+// How the main window reaches the purchase screens of this folder without including them, and the
+// look-ups and pickers their condition dialogs share.
+#include <data/CodeEntry.h>
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class ClientDataSet;
+class QWidget;
+
+// The purchase windows of the main window's commands ("A_DENPYO_ICHIRAN1", "A_KAMOKU_SHIIRE"): the
+// commands and a new window of one (nullptr for another command). The window deletes itself when closed.
+QStringList purchaseWindowCommands();
+QWidget* createPurchaseWindow(const QString& command);
+
+namespace PurchaseLookup {
+
+// A column of the first row of a lookup dataset whose key fields ("KOJI_ID;KOSYU_CD") hold keys;
+// empty when the dataset is missing or closed or no row matches.
+QString value(ClientDataSet* ds, const QString& keyFields, const QVariantList& keys, const QString& column);
+// A vendor's id or short name by its code; an employee's code resolves to nothing.
+QString vendorId(const QString& code);
+QString vendorName(const QString& code);
+// The picker of a kind over the typed code (upper-cased; reopened on the code when it is not listed):
+// the chosen row's codeColumn, empty when nothing was chosen or the picker is not registered.
+QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode = {},
+             const QString& kojiId = {});
+
+}  // namespace PurchaseLookup
