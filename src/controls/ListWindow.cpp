@@ -519,8 +519,12 @@ void ListWindow::Record_Count()
     SB_COUNT->setText(countText(n, decl_.count));
     for (const Declaration::Total& t : decl_.totals) {
         QVariant v;
-        if (n > 0 && decl_.dataset->field(t.field))
-            v = decl_.dataset->aggregate(t.field);
+        try {
+            if (n > 0)
+                v = decl_.dataset->aggregate(t.field);
+        } catch (const std::exception&) {
+            v.clear();  // a dataset without that sum shows none
+        }
         totals_.value(t.field)->setText(v.isValid() && !v.isNull() ? ValueText::formatNumber(v.toDouble(), t.format) : QString());
     }
 }

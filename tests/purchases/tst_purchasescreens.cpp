@@ -10,7 +10,6 @@
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ShellServices.h>
-#include <platform/ProgramSettings.h>
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo.h>
 #include <purchases/Fdenpyo_serch.h>
