@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +97,11 @@ TF_denpyo_serch::TF_denpyo_serch(QWidget* parent) : ListWindow(parent, declare()
         work->insertAction(before, A_UPDATE);
     }
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); };
+    // Two-line titles ("同;払").
+    RxDBGrid1->setTitleHeight(32);
+    // The tool button of F2 reads as the command does.
+    if (auto* b = ToolBar1->findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"仕入伝票 ［F2］"_s);
     CommandCheck();
 }
 
