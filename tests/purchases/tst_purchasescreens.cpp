@@ -402,8 +402,14 @@ private slots:
         {
             auto* w = new TF_denpyo_serch;
             show(w);
-            run<TF_denpyo_serch_sql>(w, [](TF_denpyo_serch_sql* d) { d->rowCheck(Month)->setChecked(true); });
+            run<TF_denpyo_serch_sql>(w, [out](TF_denpyo_serch_sql* d) {
+                d->rowCheck(Month)->setChecked(true);
+                d->grab().save(out + u"/purchase_line_search_conditions.png"_s);
+            });
             QVERIFY(w->list().recordCount() > 0);
+            w->changeDialog()->show();
+            QVERIFY(w->changeDialog()->grab().save(out + u"/purchase_line_bulk_change.png"_s));
+            w->changeDialog()->hide();
             QVERIFY(w->grab().save(out + u"/purchase_line_search.png"_s));
             delete w;
         }
