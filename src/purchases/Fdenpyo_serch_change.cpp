@@ -96,6 +96,11 @@ TF_denpyo_serch_change::TF_denpyo_serch_change(QWidget* parent) : ConditionDialo
             }
         });
     }
+    // Phrases of the line item only while the line-item row is on.
+    PurchaseLookup::popUpOnF4(rowCode(Remark), [this] {
+        const auto i = rowCheck(Item)->isChecked() ? item(rowCode(Item)->text().trimmed()) : std::nullopt;
+        return PurchaseLookup::pickRemark(this, i ? i->saimokuId : QString());
+    });
     // A new project leaves the work type to be chosen again.
     connect(rowCode(Project), &QLineEdit::textChanged, this, [this] { rowCode(WorkType)->clear(); });
 

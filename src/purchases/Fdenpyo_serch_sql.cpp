@@ -139,6 +139,8 @@ TF_denpyo_serch_sql::TF_denpyo_serch_sql(QWidget* parent) : ConditionDialog(pare
         [this] { return PurchaseLookup::pick(PickerKind::NohinsakiList, rowCode(Place)->text(), u"NOHINSAKI_CD"_s); }, kTwo);
     for (const int n : {int(Vendor), int(SubAccount), int(Item), int(Customer), int(Project), int(WorkType), int(Place)})
         codeField(rowCode(n));
+    PurchaseLookup::popUpOnF4(rowCode(Remark), [this] { return PurchaseLookup::pickRemark(this, resolvedId(Item)); });
+    PurchaseLookup::popUpOnF4(rowCode(Unit), [this] { return PurchaseLookup::pickUnit(this); });
 
     // The defaults: this month, or the sample company's March 2015.
     const QDate month = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();

@@ -4,8 +4,14 @@
 #include "Fdenpyo_serch.h"
 
 #include <controls/PickerRegistry.h>
+#include <masters/Fbikou_list.h>
+#include <masters/Ftani_list.h>
 #include <data/DMdb_lookup.h>
 #include <dataset/ClientDataSet.h>
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +83,56 @@ QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, c
     if (!picker->exec())
         return {};
     return picker->chosenValue(codeColumn).toString();
+}
+
+QString pickRemark(QWidget* parent, const QString& saimokuId)
+{
+    TF_bikou_list picker(parent);
+    picker.SAIMOKU_ID = saimokuId;
+    picker.exec();
+    return picker.SEL_FLG ? picker.SEL_KEY : QString();
+}
+
+QString pickUnit(QWidget* parent)
+{
+    TF_tani_list picker(parent);
+    picker.exec();
+    return picker.SEL_FLG ? picker.SEL_TANI : QString();
+}
+
+namespace {
+class F4PopUp : public QObject {
+public:
+    F4PopUp(QLineEdit* field, std::function<QString()> pick) : QObject(field), field_(field), pick_(std::move(pick)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != field_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::NoModifier)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();  // the field's pop-up, not the dialog's F4
+            return true;
+        }
+        const QString picked = pick_();
+        if (!picked.isEmpty()) {
+            field_->setText(picked);
+            field_->setCursorPosition(int(picked.size()));
+        }
+        field_->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+private:
+    QLineEdit* field_;
+    std::function<QString()> pick_;
+};
+}  // namespace
+
+void popUpOnF4(QLineEdit* field, std::function<QString()> pick)
+{
+    field->installEventFilter(new F4PopUp(field, std::move(pick)));
 }
 
 }  // namespace PurchaseLookup

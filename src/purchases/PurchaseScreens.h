@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 class ClientDataSet;
+class QLineEdit;
 class QWidget;
 
 // The purchase windows of the main window's commands ("A_DENPYO_ICHIRAN1", "A_KAMOKU_SHIIRE"): the
@@ -27,5 +29,13 @@ QString vendorName(const QString& code);
 // the chosen row's codeColumn, empty when nothing was chosen or the picker is not registered.
 QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode = {},
              const QString& kojiId = {});
+
+// The remark-phrase list (restricted to a line item when one is given) and the unit list: the picked
+// phrase or unit, empty when nothing was picked.
+QString pickRemark(QWidget* parent, const QString& saimokuId);
+QString pickUnit(QWidget* parent);
+// F4 on field runs pick (the field's own pop-up, ahead of the dialog's F4) and writes its answer
+// into the field, caret at the end.
+void popUpOnF4(QLineEdit* field, std::function<QString()> pick);
 
 }  // namespace PurchaseLookup
