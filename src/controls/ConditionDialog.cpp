@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -258,6 +259,46 @@ void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& f
     });
 }
 
+void ConditionDialog::monthRow(int n, const QString& label, const QString& yearName, const QString& monthName)
+{
+    Row r;
+    r.check = new QCheckBox(label, this);
+    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
+    r.relation = new QComboBox(this);  // unused: a month has no relation
+    r.relation->hide();
+    r.yearName = yearName;
+    r.monthName = monthName;
+    r.year = new QSpinBox(this);
+    r.year->setObjectName(QStringLiteral("VNE_Y"));
+    r.year->setRange(2000, 2100);
+    r.month = new QSpinBox(this);
+    r.month->setObjectName(QStringLiteral("VNE_M"));
+    r.month->setRange(1, 12);
+    const QDate today = QDate::currentDate();
+    r.year->setValue(today.year());
+    r.month->setValue(today.month());
+    auto* box = new QHBoxLayout;
+    for (QSpinBox* e : {r.year, r.month}) {
+        e->setAlignment(Qt::AlignRight);
+        ShellServices::setImeMode(e, imClose);
+        connect(e, &QSpinBox::valueChanged, this, [this] { changed(); });
+    }
+    box->addWidget(r.year);
+    box->addWidget(new QLabel(QStringLiteral("年"), this));
+    box->addWidget(r.month);
+    box->addWidget(new QLabel(QStringLiteral("月分"), this));
+    box->addStretch();
+    const int line = grid_->rowCount();
+    grid_->addWidget(r.check, line, 0);
+    grid_->addLayout(box, line, 1, 1, 3);
+    rows_.insert(n, r);
+    setRowOn(rows_[n], false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
+        setRowOn(rows_[n], on, on);
+        changed();
+    });
+}
+
 void ConditionDialog::period(const QString& label)
 {
     auto* l = new QLabel(label, this);
@@ -365,8 +406,13 @@ void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
         r.check->setChecked(on);
     }
     r.relation->setEnabled(on);
-    QWidget* value = r.choice ? static_cast<QWidget*>(r.choice) : r.from ? static_cast<QWidget*>(r.from) : r.code;
+    QWidget* value = r.choice ? static_cast<QWidget*>(r.choice)
+                     : r.from ? static_cast<QWidget*>(r.from)
+                     : r.year ? static_cast<QWidget*>(r.year)
+                              : r.code;
     value->setEnabled(on);
+    if (r.month)
+        r.month->setEnabled(on);
     if (r.to)
         r.to->setEnabled(on);
     if (r.name)
@@ -413,6 +459,12 @@ ConditionValues ConditionDialog::values() const
     ConditionValues v;
     for (auto it = rows_.begin(); it != rows_.end(); ++it) {
         const Row& r = it.value();
+        if (r.year) {
+            v.rows.insert(it.key(), {r.check->isChecked(), 0, QString(), QString(), QString()});
+            v.fields.insert(r.yearName, r.year->value());
+            v.fields.insert(r.monthName, r.month->value());
+            continue;
+        }
         if (r.from) {
             v.rows.insert(it.key(), {r.check->isChecked(), 0, QString(), QString(), QString()});
             for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
@@ -454,7 +506,12 @@ void ConditionDialog::setValues(const ConditionValues& v)
             continue;
         Row& r = rows_[it.key()];
         r.relation->setCurrentIndex(it.value().relation);
-        if (r.from) {
+        if (r.year) {
+            if (v.fields.contains(r.yearName))
+                r.year->setValue(v.fields.value(r.yearName).toInt());
+            if (v.fields.contains(r.monthName))
+                r.month->setValue(v.fields.value(r.monthName).toInt());
+        } else if (r.from) {
             for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
                 if (!v.fields.contains(name))
                     continue;

@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 class ConditionDialog : public QDialog, public ScreenBase {
     Q_OBJECT
@@ -76,6 +77,8 @@ public:
     QLineEdit* periodFrom() const { return from_; }
     QLineEdit* periodTo() const { return to_; }
     QLineEdit* fieldEdit(const QString& name) const { return fields_.value(name); }
+    QSpinBox* rowYear(int n) const { return rows_.value(n).year; }
+    QSpinBox* rowMonth(int n) const { return rows_.value(n).month; }
 
     void A_EXECSQLExecute();
     void A_CANCELExecute();
@@ -104,6 +107,9 @@ protected:
     // after to.
     void dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
                       const QString& calendarCaption);
+    // A year and month (spin boxes 2000–2100 "年", 1–12 "月分") switched on by its check box, under the
+    // field names yearName and monthName (ints in ConditionValues::fields).
+    void monthRow(int n, const QString& label, const QString& yearName, const QString& monthName);
     // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8.
     void period(const QString& label);
     // A date, an amount or a whole number under its field name.
@@ -131,6 +137,9 @@ private:
         QLineEdit* code = nullptr;
         QLabel* name = nullptr;
         QComboBox* choice = nullptr;
+        QSpinBox* year = nullptr;   // a month row
+        QSpinBox* month = nullptr;
+        QString yearName, monthName;
         QLineEdit* from = nullptr;  // a date range row
         QLineEdit* to = nullptr;
         QString fromName, toName, calendarCaption;

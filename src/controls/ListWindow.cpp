@@ -11,6 +11,7 @@
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
+#include <dataset/ValueText.h>
 #include <platform/Settings.h>
 
 #include <QAction>
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -382,6 +384,25 @@ void ListWindow::layoutControls()
     } else {
         root->addWidget(gridPart, 1);
     }
+    if (!decl_.totals.isEmpty()) {
+        auto* bar = new QWidget(this);
+        bar->setObjectName(QStringLiteral("P_TOTAL"));
+        auto* h = new QHBoxLayout(bar);
+        h->setContentsMargins(6, 3, 6, 3);
+        h->addStretch();
+        for (const Declaration::Total& t : decl_.totals) {
+            h->addWidget(new QLabel(t.caption, bar));
+            auto* box = new QLineEdit(bar);
+            box->setObjectName(QStringLiteral("E_") + t.field);
+            box->setReadOnly(true);
+            box->setFocusPolicy(Qt::NoFocus);
+            box->setAlignment(Qt::AlignRight);
+            box->setFixedWidth(110);
+            totals_.insert(t.field, box);
+            h->addWidget(box);
+        }
+        root->addWidget(bar);
+    }
     root->addWidget(SB_SHITA);
 }
 
@@ -498,6 +519,16 @@ void ListWindow::Record_Count()
     const int n = decl_.dataset->isActive() ? decl_.dataset->recordCount() : 0;
     RxDBGrid1->setVerticalScrollBarPolicy(n >= 2 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     SB_COUNT->setText(countText(n, decl_.count));
+    for (const Declaration::Total& t : decl_.totals) {
+        QVariant v;
+        try {
+            if (n > 0)
+                v = decl_.dataset->aggregate(t.field);
+        } catch (const std::exception&) {
+            v.clear();  // a dataset without that sum shows none
+        }
+        totals_.value(t.field)->setText(v.isValid() && !v.isNull() ? ValueText::formatNumber(v.toDouble(), t.format) : QString());
+    }
 }
 
 void ListWindow::CommandCheck()

@@ -21,6 +21,7 @@
 class ConditionDialog;
 class KanaTabBar;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -95,6 +96,14 @@ public:
         // parent and given the grid part, it takes the grid's place.
         std::function<QWidget*(QWidget* parent, QWidget* gridPart)> wrapGrid;
         QSize size = QSize(944, 602);
+        // Read-only boxes below the grid ("E_<field>") showing aggregates of the dataset, formatted
+        // (",0"), refreshed with the record count.
+        struct Total {
+            QString field;
+            QString caption;
+            QString format = QStringLiteral(",0");
+        };
+        QList<Total> totals;
     };
 
     ListWindow(QWidget* parent, Declaration declaration);
@@ -191,8 +200,13 @@ protected:
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
     QWidget* gridHeaderWidget() const { return gridHeader_; }
+public:
+    // The box of a declared total (nullptr for another field).
+    QLineEdit* totalBox(const QString& field) const { return totals_.value(field); }
+protected:
     // Printing follows the conditions: off once they changed without a run, on again after a load
     // that used them.
+    bool printAllowed() const { return printEnabled_; }
     void setPrintEnabled(bool on)
     {
         printEnabled_ = on;
@@ -250,6 +264,7 @@ private:
     QString reserveFailure_;
     QWidget* side_ = nullptr;
     QWidget* gridHeader_ = nullptr;
+    QHash<QString, QLineEdit*> totals_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
     bool printEnabled_ = true;

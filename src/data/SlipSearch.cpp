@@ -1,0 +1,424 @@
+#include "SlipSearch.h"
+
+#include "DMdb_shiire.h"
+#include "SearchText.h"
+#include "SlipRules.h"
+#include "ValidationError.h"
+
+#include <dataset/ClientDataSet.h>
+#include <dataset/DisplaySuspender.h>
+#include <sql/Query.h>
+
+#include <QLocale>
+#include <QSet>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace SlipSearch {
+
+namespace {
+
+const QString kIs = u"である"_s;
+const QString kIsNot = u"でない"_s;
+const QString kAtLeast = u"以上"_s;
+const QString kAtMost = u"以下"_s;
+const QString kContains = u"を含む"_s;
+
+// A purchase line: NIPPO_FLG compared as text, a line written without it counts as a purchase.
+const QString kPurchaseLine = u"COALESCE(D.NIPPO_FLG, '') IN ('0', '') "_s;
+
+// The rate a line was taxed at: none without a tax kind, 0 when tax-free, else the company's rate.
+const QString kTaxRate =
+    u"CASE WHEN D.TAX_ID IS NULL THEN NULL WHEN TX.TAX_NAME = '非課税' THEN 0 "
+    "ELSE (SELECT FIRST 1 KS.TAX_RITSU FROM T_KAISYA KS) END"_s;
+
+QString op(const QString& relation)
+{
+    if (relation == kIsNot)
+        return u"<>"_s;
+    if (relation == kAtLeast)
+        return u">="_s;
+    if (relation == kAtMost)
+        return u"<="_s;
+    return u"="_s;
+}
+
+QString emptyClause(const RowDecl& r, const QString& relation)
+{
+    const bool null = r.empty == Empty::NullUnlessNot ? relation != kIsNot : relation == kIs;
+    return r.column + (null ? u" IS NULL"_s : u" IS NOT NULL"_s);
+}
+
+QString compare(const RowDecl& r, const QString& relation)
+{
+    const QString c = r.column + u' ' + op(relation) + u" :"_s + r.param;
+    const bool keep = (relation == kIsNot && r.notKeepsEmpty) || (relation == kAtMost && r.atMostKeepsEmpty);
+    return keep ? u"("_s + c + u" OR "_s + r.column + u" IS NULL)"_s : c;
+}
+
+double number(const RowDecl& r, const QString& text)
+{
+    bool ok = false;
+    const double v = QLocale::c().toDouble(QString(text).remove(u','), &ok);
+    if (!ok || !std::isfinite(v))
+        throw ValidationError(r.label + u"が不正です。"_s, r.param);
+    return v;
+}
+
+QString slipNumber(const RowDecl& r, const QString& text)
+{
+    const double v = number(r, text);
+    const qint64 n = qRound64(v);
+    if (n < 0 || n > 9999999999LL)
+        throw ValidationError(r.label + u"が不正です。"_s, r.param);
+    return u"%1"_s.arg(n, 10, 10, QLatin1Char('0'));
+}
+
+QString remarkClause(const RowDecl& r, const Condition& c, QVariantMap& params)
+{
+    const QString full = c.fullWidth.isEmpty() ? c.text : c.fullWidth;
+    const QString half = c.halfWidth.isEmpty() ? c.text : c.halfWidth;
+    const QStringList names{r.param, r.param + u"_F"_s, r.param + u"_H"_s};
+    const QStringList forms{c.text, full, half};
+    QStringList parts;
+    for (int i = 0; i < 3; ++i) {
+        if (c.relation == kContains) {
+            params.insert(names[i], SearchText::containsPattern(forms[i]));
+            parts << SearchText::like(r.column, names[i]);
+        } else {
+            params.insert(names[i], forms[i]);
+            parts << r.column + (c.relation == kIsNot ? u" <> :"_s : u" = :"_s) + names[i];
+        }
+    }
+    return u"("_s + parts.join(c.relation == kIsNot ? u" AND "_s : u" OR "_s) + u")"_s;
+}
+
+QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
+{
+    const QString text = c.text.trimmed();
+    switch (r.kind) {
+    case Kind::Choice:
+        return c.relation == r.firstChoice ? r.whenFirst : r.otherwise;
+    case Kind::Month:
+        params.insert(r.param, c.year);
+        params.insert(r.param2, c.month);
+        return r.column + u" = :"_s + r.param + u" AND "_s + r.column2 + u" = :"_s + r.param2;
+    case Kind::DateRange:
+        if (!c.from.isValid() || !c.to.isValid())
+            throw ValidationError(u"集計する期間が不正です。"_s, r.param, ValidationError::Severity::Error);
+        params.insert(r.param, c.from.startOfDay());
+        // The whole last day, whatever time a line carries.
+        params.insert(r.param2, c.to.addDays(1).startOfDay());
+        return r.column + u" >= :"_s + r.param + u" AND "_s + r.column + u" < :"_s + r.param2;
+    case Kind::SlipNo:
+        if (text.isEmpty())
+            return emptyClause(r, c.relation);
+        params.insert(r.param, slipNumber(r, text));
+        return compare(r, c.relation);
+    case Kind::Id:
+        if (c.id.isEmpty())
+            return emptyClause(r, c.relation);
+        params.insert(r.param, c.id);
+        return compare(r, c.relation);
+    case Kind::Number:
+        if (text.isEmpty())
+            return emptyClause(r, c.relation);
+        params.insert(r.param, number(r, text));
+        return compare(r, c.relation);
+    case Kind::Text:
+        if (c.text.isEmpty())
+            return emptyClause(r, c.relation);
+        params.insert(r.param, c.text);
+        return compare(r, c.relation);
+    case Kind::Remark:
+        if (c.text.isEmpty())
+            return c.relation == kIsNot ? r.column + u" IS NOT NULL AND "_s + r.column + u" <> ''"_s
+                                        : u"("_s + r.column + u" IS NULL OR "_s + r.column + u" = '')"_s;
+        return remarkClause(r, c, params);
+    }
+    return {};
+}
+
+RowDecl choice(int row, const QString& first, const QString& whenFirst, const QString& otherwise)
+{
+    RowDecl r;
+    r.row = row;
+    r.kind = Kind::Choice;
+    r.firstChoice = first;
+    r.whenFirst = whenFirst;
+    r.otherwise = otherwise;
+    return r;
+}
+
+RowDecl value(int row, Kind kind, const QString& column, const QString& param, Empty empty = Empty::NullUnlessNot,
+              bool notKeeps = false, bool atMostKeeps = false, const QString& label = {})
+{
+    RowDecl r;
+    r.row = row;
+    r.kind = kind;
+    r.column = column;
+    r.param = param;
+    r.empty = empty;
+    r.notKeepsEmpty = notKeeps;
+    r.atMostKeepsEmpty = atMostKeeps;
+    r.label = label;
+    return r;
+}
+
+RowDecl amount(int row, const QString& column, const QString& param, const QString& label)
+{
+    return value(row, Kind::Number, column, param, Empty::NotNullUnlessIs, true, true, label);
+}
+
+}  // namespace
+
+Where build(const QList<RowDecl>& table, const Conditions& conditions)
+{
+    Where w;
+    for (const RowDecl& r : table) {
+        const auto it = conditions.find(r.row);
+        if (it == conditions.end() || !it->on)
+            continue;
+        w.text += u" AND "_s + clause(r, *it, w.params) + u' ';
+    }
+    return w;
+}
+
+const QList<RowDecl>& purchaseLineRows()
+{
+    static const QList<RowDecl> rows = [] {
+        QList<RowDecl> t;
+        t << choice(Payment, u"あり"_s, u"D.KES_GROUP_ID IS NOT NULL"_s, u"D.KES_GROUP_ID IS NULL"_s);
+        t << choice(Checked, u"済"_s, u"D.CHK_FLG = '1'"_s, u"D.CHK_FLG IS NULL"_s);
+        RowDecl month = value(Month, Kind::Month, u"D.DENPYO_Y"_s, u"DENPYO_Y"_s);
+        month.column2 = u"D.DENPYO_M"_s;
+        month.param2 = u"DENPYO_M"_s;
+        t << month;
+        RowDecl dates = value(NohinDate, Kind::DateRange, u"D.NOHIN_DATE"_s, u"S_DATE"_s);
+        dates.param2 = u"E_DATE"_s;
+        t << dates;
+        t << value(SlipNo, Kind::SlipNo, u"D.DENPYO_GROUP_ID"_s, u"DENPYO_GROUP_ID"_s, Empty::NullUnlessNot, false, false,
+                   u"伝票No"_s);
+        t << value(Vendor, Kind::Id, u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s);
+        t << value(Account, Kind::Id, u"D.KAMOKU_ID"_s, u"KAMOKU_ID"_s);
+        t << value(SubAccount, Kind::Id, u"D.HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_ID"_s);
+        t << value(Item, Kind::Id, u"D.SAIMOKU_ID"_s, u"SAIMOKU_ID"_s);
+        t << value(TaxRate, Kind::Number, u"("_s + kTaxRate + u")"_s, u"TAX_RITSU"_s, Empty::NullUnlessNot, true, false,
+                   u"消費税率"_s);
+        t << value(Customer, Kind::Id, u"K.CUST_ID"_s, u"CUST_ID"_s);
+        t << amount(Quantity, u"D.SU"_s, u"SU"_s, u"数量"_s);
+        t << value(Unit, Kind::Text, u"D.TANI"_s, u"TANI"_s, Empty::NullUnlessNot, true);
+        t << amount(UnitPrice, u"D.TANKA"_s, u"TANKA"_s, u"単価"_s);
+        t << amount(Amount, u"D.KINGAKU"_s, u"KINGAKU"_s, u"金額"_s);
+        t << amount(Tax, u"D.TAX"_s, u"TAX"_s, u"消費税"_s);
+        t << amount(AmountWithTax, u"D.KINGAKU_KOMI"_s, u"KINGAKU_KOMI"_s, u"税込金額"_s);
+        t << value(Project, Kind::Id, u"D.KOJI_ID"_s, u"KOJI_ID"_s);
+        t << value(WorkType, Kind::Id, u"D.KOSYU_ID"_s, u"KOSYU_ID"_s, Empty::NullUnlessNot, true);
+        t << value(Place, Kind::Id, u"D.NOHINSAKI_ID"_s, u"NOHINSAKI_ID"_s, Empty::NullUnlessNot, true);
+        t << choice(AfterClosing, u"である"_s, u"D.SHIMEGO_FLG = '1'"_s, u"D.SHIMEGO_FLG IS NULL"_s);
+        t << value(Remark, Kind::Remark, u"D.DENPYO_BIKOU"_s, u"DENPYO_BIKOU"_s);
+        return t;
+    }();
+    return rows;
+}
+
+ListStatement purchaseLineSearch(const Conditions& conditions)
+{
+    const Where w = build(purchaseLineRows(), conditions);
+    ListStatement s;
+    s.text =
+        u"SELECT D.DENPYO_ID, D.DENPYO_GROUP_ID, D.NOHIN_DATE, D.DENPYO_Y, D.DENPYO_M, D.NIPPO_FLG, D.GYOSYA_ID, "
+        "G.GYOSYA_CD, G.GYOSYA_NAME_S, K.CUST_ID, C.CUST_CD, C.CUST_NAME_S, D.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, "
+        "D.KOSYU_ID, KS.KOSYU_CD, KS.KOSYU_NAME, D.NOHINSAKI_ID, N.NOHINSAKI_CD, N.NOHINSAKI_NAME, D.KAMOKU_ID, "
+        "KM.KAMOKU_NAME, D.HOJO_KAMOKU_ID, HKM.HOJO_KAMOKU_NAME, D.SAIMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME, "
+        "D.ZAI_ID, Z.ZAI_CD, Z.ZAI_NAME, D.HIN_ID, H.HIN_CD, H.HIN_NAME, D.TAX_ID, D.KASAN_JYURYO, D.TANJYU, "
+        "D.TANJYU_TANI, D.NAGASA, D.HABA, D.SU, D.JYURYO, D.TANI, D.TANKA, D.KG_TANKA, D.KINGAKU, D.TAX, "
+        "D.KINGAKU_KOMI, D.CHK_FLG, D.KES_GROUP_ID, D.SYUKKO_DENPYO_GROUP_ID, D.SHIMEGO_FLG, D.DENPYO_BIKOU, "_s +
+        kTaxRate +
+        u" AS TAX_RITSU "
+        "FROM T_DENPYO D INNER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
+        "LEFT OUTER JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID "
+        "LEFT OUTER JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID "
+        "LEFT OUTER JOIN T_KOSYU KS ON D.KOSYU_ID = KS.KOSYU_ID "
+        "LEFT OUTER JOIN T_NOHINSAKI N ON D.NOHINSAKI_ID = N.NOHINSAKI_ID "
+        "LEFT OUTER JOIN T_KAMOKU KM ON D.KAMOKU_ID = KM.KAMOKU_ID "
+        "LEFT OUTER JOIN T_HOJO_KAMOKU HKM ON D.HOJO_KAMOKU_ID = HKM.HOJO_KAMOKU_ID "
+        "LEFT OUTER JOIN T_SAIMOKU S ON D.SAIMOKU_ID = S.SAIMOKU_ID "
+        "LEFT OUTER JOIN T_ZAISHITSU Z ON D.ZAI_ID = Z.ZAI_ID "
+        "LEFT OUTER JOIN T_HINMEI H ON D.HIN_ID = H.HIN_ID "
+        "LEFT OUTER JOIN T_TAX TX ON D.TAX_ID = TX.TAX_ID "
+        "WHERE "_s +
+        kPurchaseLine + u"AND D.SYOKEI_FLG IS NULL"_s + w.text + u" ORDER BY 3, 2, 1"_s;
+    s.params = w.params;
+    return s;
+}
+
+const QList<RowDecl>& slipListRows()
+{
+    static const QList<RowDecl> rows = [] {
+        QList<RowDecl> t;
+        t << value(ListVendor, Kind::Id, u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s);
+        RowDecl month = value(ListMonth, Kind::Month, u"D.DENPYO_Y"_s, u"DENPYO_Y"_s);
+        month.column2 = u"D.DENPYO_M"_s;
+        month.param2 = u"DENPYO_M"_s;
+        t << month;
+        return t;
+    }();
+    return rows;
+}
+
+ListStatement slipList(const Conditions& conditions)
+{
+    const Where w = build(slipListRows(), conditions);
+    ListStatement s;
+    s.text =
+        u"SELECT D.DENPYO_GROUP_ID, MAX(D.SHIMEGO_FLG) AS SHIMEGO_FLG, MAX(D.KES_GROUP_ID) AS KES_GROUP_ID, "
+        "MAX(D.GYOSYA_ID) AS GYOSYA_ID, MAX(G.GYOSYA_CD) AS GYOSYA_CD, MAX(G.GYOSYA_NAME_S) AS GYOSYA_NAME_S, "
+        "MAX(D.DENPYO_DATE) AS DENPYO_DATE, MAX(D.DENPYO_Y) AS DENPYO_Y, MAX(D.DENPYO_M) AS DENPYO_M, "
+        "COUNT(D.DENPYO_ID) AS REC_COUNT, SUM(D.KINGAKU) AS KINGAKU, SUM(D.TAX) AS TAX, "
+        "SUM(D.KINGAKU_KOMI) AS KINGAKU_KOMI "
+        "FROM T_DENPYO D INNER JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID WHERE "_s +
+        kPurchaseLine.trimmed() + w.text + u" GROUP BY D.DENPYO_GROUP_ID ORDER BY 1"_s;
+    s.params = w.params;
+    return s;
+}
+
+ClientDataSet* purchaseSearchDataSet(TDM_db_shiire& dm)
+{
+    const QString name = u"CDS_DENPYO_SERCH"_s;
+    if (auto* ds = dm.findChild<ClientDataSet*>(name, Qt::FindDirectChildrenOnly))
+        return ds;
+    auto* ds = new ClientDataSet(&dm.connection(), &dm);
+    ds->setObjectName(name);
+    ds->addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+    for (const char* sum : {"SUM_KINGAKU", "SUM_TAX", "SUM_KINGAKU_KOMI"})
+        ds->addField(FieldDef::aggregate(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4))))
+            .setDisplayFormat(u",0"_s);
+    ds->afterOpen.add([](ClientDataSet& d) {
+        for (const char* id : {"DENPYO_GROUP_ID", "KES_GROUP_ID", "SYUKKO_DENPYO_GROUP_ID"})
+            if (Field* f = d.field(QString::fromLatin1(id)))
+                f->onGetText = [](const Field& x, bool display) {
+                    return display ? TDM_db_shiire::GROUP_IDGetText(x.value()) : x.asString();
+                };
+        for (const char* m : {"TANKA", "KG_TANKA", "KINGAKU", "TAX", "KINGAKU_KOMI"})
+            if (Field* f = d.field(QString::fromLatin1(m)))
+                f->setDisplayFormat(u",0.##"_s);
+        for (const char* q : {"NAGASA", "HABA", "SU", "JYURYO"})
+            if (Field* f = d.field(QString::fromLatin1(q)))
+                f->setDisplayFormat(u",0.####"_s);
+        if (Field* f = d.field(u"NOHIN_DATE"_s))
+            f->setDisplayFormat(u"yyyy/mm/dd"_s);
+    });
+    return ds;
+}
+
+std::optional<LineItem> lineItemByCode(TDM_db_shiire& dm, const QString& code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    try {
+        sql::Query q(dm.connection(), u"SELECT KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_ID, SAIMOKU_NAME FROM T_SAIMOKU "
+                                      "WHERE SAIMOKU_CD = :CD"_s);
+        q.setParam(u"CD"_s, code);
+        q.open();
+        std::optional<LineItem> item;
+        if (q.next())
+            item = LineItem{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+        q.close();
+        return item;
+    } catch (const sql::DbError&) {
+        return std::nullopt;
+    }
+}
+
+ListStatement bulkUpdateStatement(const BulkChange& c)
+{
+    QStringList set;
+    ListStatement s;
+    auto bind = [&](const QString& column, const QString& v) {
+        if (v.isEmpty()) {
+            set << column + u" = NULL"_s;
+        } else {
+            set << column + u" = :"_s + column;
+            s.params.insert(column, v);
+        }
+    };
+    if (c.item) {
+        bind(u"KAMOKU_ID"_s, c.kamokuId);
+        bind(u"HOJO_KAMOKU_ID"_s, c.hojoKamokuId);
+        bind(u"SAIMOKU_ID"_s, c.saimokuId);
+    }
+    if (c.project) {
+        bind(u"KOJI_ID"_s, c.kojiId);
+        // A line moved to another project keeps no work type of the old one.
+        if (!c.workType)
+            set << u"KOSYU_ID = NULL"_s;
+    }
+    if (c.workType)
+        bind(u"KOSYU_ID"_s, c.kosyuId);
+    if (c.place)
+        bind(u"NOHINSAKI_ID"_s, c.nohinsakiId);
+    if (c.remark)
+        bind(u"DENPYO_BIKOU"_s, c.bikou);
+    s.text = u"UPDATE T_DENPYO SET "_s + set.join(u", "_s) + u" WHERE DENPYO_ID = :DENPYO_ID"_s;
+    if (c.project && c.kojiId != slip::KojiStock)
+        // A receipt whose stock was issued stays in stock.
+        s.text += u" AND NOT (KOJI_ID = '0000000002' AND EXISTS (SELECT 1 FROM T_DENPYO I "
+                  "WHERE I.DENPYO_GROUP_ID = T_DENPYO.SYUKKO_DENPYO_GROUP_ID AND I.NIPPO_FLG = '2'))"_s;
+    return s;
+}
+
+BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange& change)
+{
+    BulkOutcome out;
+    const ListStatement st = bulkUpdateStatement(change);
+    const QDate kisyu = dm.KISYU();
+    QStringList receipts;  // issue-slip numbers of stock receipts the change would move
+    {
+        DisplaySuspender quiet(lines);
+        const ClientDataSet::Bookmark here = lines.bookmark();
+        QSet<QString> months;
+        for (lines.first(); !lines.eof(); lines.next()) {
+            ++out.lines;
+            const int y = lines.fieldByName(u"DENPYO_Y"_s).asInt();
+            const int m = lines.fieldByName(u"DENPYO_M"_s).asInt();
+            const QDate end = slip::monthEnd(QDate(y, m, 1));
+            if (kisyu.isValid() && (!end.isValid() || end < kisyu)) {
+                ++out.beforeFiscal;
+                const QString month = u"%1年%2月"_s.arg(y).arg(m);
+                if (!months.contains(month)) {
+                    months.insert(month);
+                    out.months << month;
+                }
+                continue;
+            }
+            if (change.project && change.kojiId != slip::KojiStock && lines.fieldByName(u"KOJI_ID"_s).asString() == slip::KojiStock &&
+                !lines.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).asString().isEmpty())
+                receipts << lines.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).asString();
+        }
+        if (here)
+            lines.gotoBookmark(here);
+    }
+    if (!receipts.isEmpty()) {
+        sql::Query q(dm.connection(), u"SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM T_DENPYO "
+                                      "WHERE DENPYO_GROUP_ID = :G AND NIPPO_FLG = '2')"_s);
+        for (const QString& g : receipts) {
+            q.setParam(u"G"_s, g);
+            q.open();
+            if (q.next())
+                ++out.keptInStock;
+            q.close();
+        }
+    }
+    dm.SQLQ_UPDATE.close();
+    dm.SQLQ_UPDATE.setSql(st.text);
+    dm.SQLQ_UPDATE.clearParams();
+    for (auto it = st.params.begin(); it != st.params.end(); ++it)
+        dm.SQLQ_UPDATE.setParam(it.key(), it.value());
+    int skipped = 0;
+    out.ok = dm.DENPYO_IKKATSU_UPDATE(lines, &skipped);
+    return out;
+}
+
+}  // namespace SlipSearch

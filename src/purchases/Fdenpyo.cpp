@@ -1,0 +1,244 @@
+#include "Fdenpyo.h"
+
+#include "Fdenpyo_sql.h"
+
+#include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_shiire.h>
+#include <data/SlipRules.h>
+#include <data/SlipSearch.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+TF_denpyo* F_denpyo = nullptr;
+
+namespace {
+
+ListWindow::Declaration declare()
+{
+    if (!DM_db_shiire)
+        throw std::logic_error("purchase slip list without the purchase data module");
+    ListWindow::Declaration d;
+    d.form = u"F_denpyo"_s;
+    d.caption = u"仕入"_s;
+    d.menuCaption = u"仕入(&A)"_s;
+    d.dataset = DM_db_shiire->CDS_Q_DENPYO;
+    d.keyField = u"DENPYO_GROUP_ID"_s;
+    d.nameField = u"GYOSYA_NAME_S"_s;
+    d.findLabel = u"仕入先名："_s;
+    const auto centred = Qt::AlignHCenter;
+    const auto right = Qt::AlignRight;
+    d.columns = {
+        {.fieldName = u"DENPYO_GROUP_ID"_s, .caption = u"No"_s, .titleAlignment = centred, .width = 70, .alignment = right},
+        {.fieldName = u"DENPYO_DATE"_s, .caption = u"請求日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
+        {.fieldName = u"DENPYO_Y"_s, .caption = u"年"_s, .width = 45, .alignment = right},
+        {.fieldName = u"DENPYO_M"_s, .caption = u"月"_s, .width = 30, .alignment = right},
+        {.fieldName = u"GYOSYA_NAME_S"_s, .caption = u"仕入先"_s, .width = 120},
+        {.fieldName = u"KINGAKU"_s, .caption = u"税抜金額"_s, .width = 80, .alignment = right},
+        {.fieldName = u"TAX"_s, .caption = u"消費税"_s, .width = 80, .alignment = right},
+        {.fieldName = u"KINGAKU_KOMI"_s, .caption = u"合計"_s, .width = 80, .alignment = right},
+        {.fieldName = u"REC_COUNT"_s, .caption = u"明細行数"_s, .width = 60, .alignment = right},
+        {.fieldName = u"SHIMEGO_FLG"_s, .caption = u"締後"_s, .width = 35, .alignment = centred},
+    };
+    d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Search |
+                ListWindow::Text;
+    d.conditions = [] { return new TF_denpyo_sql(nullptr); };
+    d.refresh = ListWindow::Refresh::Dataset;
+    d.loadOnce = false;
+    d.statusHint = u"行ダブルクリックで仕入伝票編集"_s;
+    d.insertHint = u"仕入伝票を新規に入力します。"_s;
+    d.loadHint = u"選択している仕入伝票を編集します。"_s;
+    d.deleteHint = u"選択している仕入伝票を削除します。"_s;
+    d.totals = {{u"SUM_KINGAKU"_s, u"税抜金額"_s, u",0.##"_s},
+                {u"SUM_TAX"_s, u"消費税"_s, u",0.##"_s},
+                {u"SUM_KINGAKU_KOMI"_s, u"合計"_s, u",0.##"_s}};
+    return d;
+}
+
+const QString kGroup = u"DENPYO_GROUP_ID"_s;
+
+}  // namespace
+
+const QString& TF_denpyo::deleteQuestion()
+{
+    static const QString t = u"選択している仕入伝票を削除してよろしいですか？\n\n注：　出庫伝票がある場合、同時に削除されます。"_s;
+    return t;
+}
+
+const QString& TF_denpyo::deleteFailure()
+{
+    static const QString t = u"伝票削除に失敗しました。"_s;
+    return t;
+}
+
+TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declare())
+{
+    conditionDialog()->setParent(this, conditionDialog()->windowFlags());
+    A_COPY = addAction(u"A_COPY"_s, u"複写"_s, Qt::Key_F4, [this] { A_COPYExecute(); });
+    A_COPY->setToolTip(u"選択している仕入伝票を複写して新規に入力します。"_s);
+    addToolCommand(A_COPY, u"複写 ［F4］"_s, QStyle::SP_FileDialogNewFolder);
+    if (QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu()) {
+        // After 削除, before the separator of the conditions.
+        QAction* after = A_DELETE;
+        const QList<QAction*> items = work->actions();
+        const int at = items.indexOf(after);
+        work->insertAction(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, A_COPY);
+    }
+    if (PM_EDIT)
+        PM_EDIT->insertAction(PM_EDIT->actions().value(3), A_COPY);
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) {
+        if (column.fieldName != u"SHIMEGO_FLG"_s || !list().isActive() || row >= list().recordCount())
+            return;
+        const Field* f = list().field(column.fieldName);
+        const bool after = f && list().cellValue(row, f->index()).toString() == u"1"_s;
+        style.content = after ? u"✓"_s : QString();
+        style.alignment = Qt::AlignCenter;
+        if (after && !style.selected)
+            style.text = QColor(Qt::darkBlue);
+    };
+    CommandCheck();
+}
+
+TF_denpyo_sql* TF_denpyo::conditions() const
+{
+    return static_cast<TF_denpyo_sql*>(conditionDialog());
+}
+
+void TF_denpyo::DENPYO_EXECSQL()
+{
+    const ListStatement s = SlipSearch::slipList(conditions()->conditions());
+    load(s.text, s.params);
+    list().first();
+}
+
+void TF_denpyo::afterCommandCheck()
+{
+    const bool open = list().isActive();
+    const int n = open ? list().recordCount() : 0;
+    A_INSERT->setEnabled(open);
+    if (A_COPY)
+        A_COPY->setEnabled(n >= 1);
+    A_EXCEL->setEnabled(open);
+}
+
+void TF_denpyo::afterSlip(bool committed, bool onSaved)
+{
+    if (committed && list().isActive()) {
+        list().refresh();
+        if (onSaved && !DM_db_shiire->DENPYO_GROUP_ID().isEmpty())
+            list().locate(kGroup, {DM_db_shiire->DENPYO_GROUP_ID()});
+    }
+    Record_Count();
+    CommandCheck();
+    RxDBGrid1->viewport()->update();
+}
+
+void TF_denpyo::A_INSERTExecute()
+{
+    if (!list().isActive())
+        return;
+    TF_denpyo_sql* c = conditions();
+    ScreenContext::SlipOpenRequest r;
+    r.kubun = u"新規"_s;
+    // Presets only from conditions the list was made with, and a vendor only when it is the one shown.
+    const bool shown = printAllowed();
+    if (shown && c->rowCheck(SlipSearch::ListVendor)->isChecked() && !c->GYOSYA_ID().isEmpty() &&
+        c->rowRelation(SlipSearch::ListVendor)->currentText() == u"である"_s)
+        r.presetCode = c->rowCode(SlipSearch::ListVendor)->text().trimmed();
+    DM_db_shiire->SetGYOSYA_ID(r.presetCode.isEmpty() ? QString() : c->GYOSYA_ID());
+    if (shown && c->rowCheck(SlipSearch::ListMonth)->isChecked())
+        r.presetDate = QDate(c->rowYear(SlipSearch::ListMonth)->value(), c->rowMonth(SlipSearch::ListMonth)->value(), 1);
+    DM_db_shiire->SetDENPYO_GROUP_ID(QString());
+    bool saved = false;
+    {
+        Screen::BusyCursor busy;
+        saved = ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, this, r);
+    }
+    afterSlip(saved, true);
+}
+
+void TF_denpyo::A_LOADExecute()
+{
+    if (!list().isActive() || list().isEmpty())
+        return;
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = list().fieldByName(kGroup).asString();
+    r.kubun = u"修正"_s;
+    DM_db_shiire->SetDENPYO_GROUP_ID(r.groupId);
+    bool saved = false;
+    {
+        Screen::BusyCursor busy;
+        saved = ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, this, r);
+    }
+    afterSlip(saved, false);
+}
+
+void TF_denpyo::A_COPYExecute()
+{
+    if (!list().isActive() || list().isEmpty())
+        return;
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = list().fieldByName(kGroup).asString();
+    r.copy = true;
+    r.kubun = u"新規"_s;
+    r.presetCode = list().fieldByName(u"GYOSYA_CD"_s).asString();
+    r.presetDate = QDate(list().fieldByName(u"DENPYO_Y"_s).asInt(), list().fieldByName(u"DENPYO_M"_s).asInt(), 1);
+    DM_db_shiire->SetGYOSYA_ID(list().fieldByName(u"GYOSYA_ID"_s).asString());
+    bool saved = false;
+    {
+        Screen::BusyCursor busy;
+        saved = ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, this, r);
+    }
+    afterSlip(saved, true);
+}
+
+void TF_denpyo::A_DELETEExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const QDate month(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1);
+    if (!kisyuOk(slip::monthEnd(month)))
+        return;
+    if (!Msg::ask(deleteQuestion(), QMessageBox::Yes, this))
+        return;
+    const QString group = ds.fieldByName(kGroup).asString();
+    const int at = ds.recNo();
+    bool ok = false;
+    {
+        Screen::BusyCursor busy;
+        ok = DM_db_shiire->DENPYO_DELETE(group);
+        ds.refresh();
+    }
+    if (!ok) {
+        if (!ds.isEmpty())
+            ds.setRecNo(qMin(at, ds.recordCount()));
+        Msg::error(deleteFailure(), this);
+    }
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_denpyo::A_PRINTExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const QVariant key = ds.fieldByName(kGroup).value();
+    {
+        Screen::BusyCursor busy;
+        PrintHostOpener::instance().print(this, PrintRequest::fromGrid(u"仕入伝票一覧表"_s, *RxDBGrid1));
+    }
+    ds.locate(kGroup, {key});
+}
