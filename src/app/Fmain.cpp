@@ -5,6 +5,7 @@
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
 #include <projects/ProjectScreens.h>
+#include <daily/DailyScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -224,6 +225,10 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });
     for (const QString& command : projectWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
+    // Daily reports: the list, the labour-cost table and the report dialog as the slip opener.
+    registerDailyScreens();
+    for (const QString& command : dailyWindowCommands())
+        setScreenFactory(command, [command](TF_main* owner) { return createDailyWindow(command, owner); });
     FormCreate();
 }
 

@@ -129,6 +129,8 @@ public:
     ClientDataSet* CDS_Q_NIPPO = nullptr;       // the daily-report list, one row per report
     ClientDataSet* CDS_ROUMU_SAGAKU = nullptr;  // the twelve months of the fiscal year
     void CDS_NIPPOBeforePost(ClientDataSet& ds);
+    // The codes and names of item, part, project, work type and tax kind of the lines just loaded.
+    void A_CALC_FIELD_SET(ClientDataSet& ds);
     bool NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);
     // The list's conditions: each part only when on; ids empty when the typed code was unknown.
     struct NippoListConditions {

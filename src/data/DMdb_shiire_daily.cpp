@@ -168,6 +168,40 @@ bool TDM_db_shiire::NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, c
     }
 }
 
+void TDM_db_shiire::A_CALC_FIELD_SET(ClientDataSet& ds)
+{
+    sql::Query q(*conn_, u"SELECT D.DENPYO_ID, H.HIN_CD, H.HIN_NAME, K.KOJI_CD, K.KOJI_NAME_S, KS.KOSYU_CD, KS.KOSYU_NAME, "
+                         "T.TAX_NAME, S.SAIMOKU_CD, S.SAIMOKU_NAME FROM T_DENPYO D "
+                         "LEFT OUTER JOIN T_HINMEI H ON D.HIN_ID = H.HIN_ID LEFT OUTER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
+                         "LEFT OUTER JOIN T_KOSYU KS ON D.KOSYU_ID = KS.KOSYU_ID LEFT OUTER JOIN T_TAX T ON D.TAX_ID = T.TAX_ID "
+                         "LEFT OUTER JOIN T_SAIMOKU S ON D.SAIMOKU_ID = S.SAIMOKU_ID "
+                         "WHERE D.DENPYO_GROUP_ID = :DENPYO_GROUP_ID ORDER BY D.DENPYO_ID"_s);
+    q.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
+    q.open();
+    static const char* const names[] = {"HIN_CD", "HIN_NAME", "KOJI_CD", "KOJI_NAME_S", "KOSYU_CD", "KOSYU_NAME", "TAX_NAME",
+                                        "SAIMOKU_CD", "SAIMOKU_NAME"};
+    QHash<QString, QVariantList> byId;
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 1; i <= 9; ++i)
+            v << q.value(i);
+        byId.insert(q.value(0).toString(), v);
+    }
+    q.close();
+    DisplaySuspender quiet(ds);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const auto it = byId.constFind(ds.fieldByName(u"DENPYO_ID"_s).asString());
+        if (it == byId.cend())
+            continue;
+        ds.edit();
+        for (int i = 0; i < 9; ++i)
+            if (Field* f = ds.field(QString::fromLatin1(names[i])); f && f->kind() != FieldKind::Lookup)
+                f->setValue(it->at(i));
+        ds.post();
+    }
+    ds.first();
+}
+
 bool TDM_db_shiire::rowExists(const QString& table, const QString& keyColumn, const QString& id)
 {
     sql::Query q(*conn_, u"SELECT COUNT(*) FROM %1 WHERE %2 = :ID"_s.arg(table, keyColumn));
