@@ -299,10 +299,10 @@ void ConditionDialog::monthGroup(const QString& checkName, const QString& label,
     auto* check = new QCheckBox(label, this);
     check->setObjectName(checkName);
     auto* year = new QSpinBox(this);
-    year->setObjectName(QStringLiteral("VNE_") + yearName);
+    year->setObjectName(yearName);
     year->setRange(yearFrom, yearTo);
     auto* month = new QSpinBox(this);
-    month->setObjectName(QStringLiteral("VNE_") + monthName);
+    month->setObjectName(monthName);
     month->setRange(1, 12);
     const QDate today = QDate::currentDate();
     year->setValue(today.year());

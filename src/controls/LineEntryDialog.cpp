@@ -32,6 +32,16 @@ bool isEnter(const QKeyEvent* k)
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
 }
 
+// The first column a line is typed in (display order): the first one that is not read-only, so a
+// check column or a read-only account before the date is passed over.
+int firstEntryColumn(const TMultiTitleRxDBGrid* grid)
+{
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (!grid->column(i).readOnly)
+            return i;
+    return 0;
+}
+
 }  // namespace
 
 // Switches the data module's calculations off for a scope (line moves must not recompute amounts).
@@ -251,7 +261,7 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);
-    const int dateColumn = std::min(1, DBGrid1->columnCount() - 1);
+    const int dateColumn = firstEntryColumn(DBGrid1);
     if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.keyField, {FocusDenpyoId})) {
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
         DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -479,7 +489,7 @@ void LineEntryDialog::COPY_SUB()
     const int here = ds.currentRow();
     int target = here - COPY_COUNT;
     if (target < 0) {
-        COPY_COUNT = here + 1;  // the failing step counts
+        COPY_COUNT = lines_.copyStopsAtFirst ? here : here + 1;  // the failing step counts, unless declared otherwise
         target = 0;
     }
     if (ds.state() == ClientDataSet::State::Browse)
@@ -663,7 +673,7 @@ void LineEntryDialog::moveToNextColumn()
         ds.append();
     else
         ds.setCurrentRow(ds.currentRow() + 1);
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(1, int(fields.size()) - 1))));
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(firstEntryColumn(DBGrid1))));
 }
 
 // ---- keys ----------------------------------------------------------------------------------------
@@ -716,7 +726,7 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
                 DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow() + 1, DBGrid1->currentIndex().column()));
             } else {
                 ds.append();
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(1, DBGrid1->columnCount() - 1))));
+                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(firstEntryColumn(DBGrid1))));
             }
             return true;
         }

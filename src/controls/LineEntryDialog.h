@@ -65,6 +65,9 @@ public:
         // Fields copied together with another by the Up/Down copy (the unit with the line item).
         QHash<QString, QStringList> copyAlso;
         QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
+        // The Up copy that reaches the first line keeps the depth of the steps taken, so that Down
+        // goes back one line at once (daily reports); otherwise the failing step counts too.
+        bool copyStopsAtFirst = false;
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);

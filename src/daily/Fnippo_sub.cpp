@@ -79,6 +79,7 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
     l.size = QSize(985, 714);
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
+    l.copyStopsAtFirst = true;
     l.fiscalDate = [self] { return slip::monthEnd(QDate(self->VNE_Y->value(), self->VNE_M->value(), 1)); };
     // Every line's work type must belong to its project, not only the current line's.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
@@ -263,7 +264,8 @@ void TF_nippo_sub::buildColumns()
     skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, reservedProject});
     skip({u"TANKA"_s, u"SU"_s, [](const ClientDataSet&) { return ScreenContext::settings().NIPPO_TANKA_FLG; }});
     skip({u"TAX_RITSU"_s, u"TAX"_s});
-    skip({u"TAX"_s, u"NINKU_RITSU"_s});
+    // Read-only 人工 and 金額 stand between 係数 and 消費税: 消費税 is passed when reached from them.
+    skip({u"TAX"_s, u"KINGAKU"_s});
 }
 
 // ---- loading -------------------------------------------------------------------------------------
@@ -423,7 +425,9 @@ bool TF_nippo_sub::Error_Chk()
         if (!kosyu.isEmpty() && !DM_db_shiire->rowExists(u"T_KOSYU"_s, u"KOSYU_ID"_s, kosyu))
             return stop(u"工種が不正です。入力しなおしてください。"_s, false);
     }
-    if (!DM_db_shiire->rowExists(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, DM_db_shiire->GYOSYA_ID()))
+    // A worker deleted meanwhile empties the code; a code of no daily-report worker stays and is refused below.
+    const QString gyosya = DM_db_shiire->GYOSYA_ID();
+    if (!gyosya.isEmpty() && !DM_db_shiire->rowExists(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, gyosya))
         VNE_GYOSYA_ID->clear();
     if (VNE_GYOSYA_ID->text().trimmed().isEmpty()) {
         Msg::warn(u"作業者を選択してください。"_s, VNE_GYOSYA_ID, this);
