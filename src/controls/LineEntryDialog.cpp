@@ -5,6 +5,7 @@
 #include "ScreenContext.h"
 
 #include <dataset/DisplaySuspender.h>
+#include <dataset/ValueText.h>
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
@@ -250,7 +251,11 @@ void LineEntryDialog::showSums()
         if (!box)
             continue;
         const QVariant v = lines().isActive() ? lines().aggregate(field) : QVariant();
-        box->setText(v.isValid() ? QLocale(QLocale::English).toString(v.toDouble(), 'f', 0) : QString());
+        // The sum's own format where it has one (hours ",0.00##", man-days ",0.0"), else whole numbers.
+        const QString format = lines_.sumFormats.value(field);
+        box->setText(!v.isValid()        ? QString()
+                     : format.isEmpty() ? QLocale(QLocale::English).toString(v.toDouble(), 'f', 0)
+                                        : ValueText::formatNumber(v.toDouble(), format));
     }
 }
 

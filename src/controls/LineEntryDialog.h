@@ -60,6 +60,7 @@ public:
         std::function<QDate()> fiscalDate;    // checked against the fiscal start on F11
         std::function<bool()> save;           // the data module's save routine
         QList<QPair<QString, QString>> sums;  // footer: caption, aggregate field
+        QHash<QString, QString> sumFormats;   // aggregate field -> display format; none: whole numbers
         // After a value was copied from a line above (a work type of another project emptied).
         std::function<void(ClientDataSet&, const QString& field)> afterCopy;
         // Fields copied together with another by the Up/Down copy (the unit with the line item).

@@ -45,7 +45,7 @@ bool reservedProject(const ClientDataSet& row)
 
 TF_nippo_sub::TF_nippo_sub(QWidget* parent)
     : LineEntryDialog(parent, {.form = u"F_nippo_sub"_s, .caption = u"日報"_s, .dataset = DM_db_shiire->CDS_NIPPO,
-                               .settingsGroup = u"Fnippo_sub"_s},
+                               .fieldWidth = 640, .settingsGroup = u"Fnippo_sub"_s},
                       declare(this))
 {
     F_nippo_sub = this;
@@ -88,6 +88,7 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
                                           self->CB_SHIMEGO->isChecked() ? u"1"_s : u"0"_s);
     };
     l.sums = {{u"時間"_s, u"SUM_SU"_s}, {u"人工"_s, u"SUM_NINKU"_s}};
+    l.sumFormats = {{u"SUM_SU"_s, u",0.00##"_s}, {u"SUM_NINKU"_s, u",0.0"_s}};
     if (DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1")
         l.sums << qMakePair(u"税抜金額"_s, u"SUM_KINGAKU"_s) << qMakePair(u"消費税"_s, u"SUM_TAX"_s)
                << qMakePair(u"合計"_s, u"SUM_KINGAKU_KOMI"_s);
@@ -149,10 +150,12 @@ void TF_nippo_sub::buildHeader()
     VNE_Y->setObjectName(u"VNE_Y"_s);
     VNE_Y->setRange(2000, 2100);
     VNE_Y->setToolTip(u"作業年を入力します。"_s);
+    VNE_Y->setMinimumWidth(80);
     VNE_M = new QSpinBox(month);
     VNE_M->setObjectName(u"VNE_M"_s);
     VNE_M->setRange(1, 12);
     VNE_M->setToolTip(u"作業月を入力します。"_s);
+    VNE_M->setMinimumWidth(60);
     VNE_S_DATE = new QLineEdit(month);
     VNE_S_DATE->setObjectName(u"VNE_S_DATE"_s);
     VNE_E_DATE = new QLineEdit(month);
@@ -160,7 +163,7 @@ void TF_nippo_sub::buildHeader()
     for (QLineEdit* e : {VNE_S_DATE, VNE_E_DATE}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedWidth(100);
+        e->setMinimumWidth(100);
     }
     CB_SHIMEGO = new QCheckBox(u"締後伝票(&S)"_s, month);
     CB_SHIMEGO->setObjectName(u"CB_SHIMEGO"_s);
