@@ -40,10 +40,6 @@ void TDM_db_shiire::createDailyDataSets()
         }
         if (Field* f = ds.field(u"NINKU"_s))
             f->setDisplayFormat(u",0.0"_s);
-        if (Field* f = ds.field(u"SUM_SU"_s))
-            f->setDisplayFormat(u",0.00##"_s);
-        if (Field* f = ds.field(u"SUM_NINKU"_s))
-            f->setDisplayFormat(u",0.0"_s);
     });
 
     CDS_Q_NIPPO = new ClientDataSet(conn_, this);
