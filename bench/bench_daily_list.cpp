@@ -1,5 +1,5 @@
 // The daily-report list of one month (reports grouped, then the workers without one) through the
-// purchase data module, beside the bare grouped query of the same rows. Run by hand:
+// purchase data module into its client dataset, beside the same statement fetched bare. Run by hand:
 // build/bench/bench_daily_list [lines] [workers]   (1000000 300 for the full volume)
 #include <TestDb.h>
 #include <data/DMdb_shiire.h>
@@ -48,16 +48,14 @@ void fill(sql::Connection& conn, int lines, int workers, QTextStream& out)
     out << "filled " << lines << " lines of " << workers << " workers in " << t.elapsed() << " ms\n";
 }
 
-qint64 bare(sql::Connection& conn, int* rows)
+// The list's own statement with its own values, fetched row by row without a dataset.
+qint64 bare(sql::Connection& conn, const ClientDataSet& list, int* rows)
 {
     QElapsedTimer t;
     t.start();
-    sql::Query q(conn, QStringLiteral("SELECT D.DENPYO_GROUP_ID, MAX(D.GYOSYA_ID), MAX(G.GYOSYA_CD), MAX(G.GYOSYA_NAME_S), COUNT(*),"
-                                      " SUM(D.SU), SUM(D.KINGAKU), SUM(D.TAX), SUM(D.KINGAKU_KOMI) FROM T_DENPYO D"
-                                      " JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID WHERE D.NIPPO_FLG = '1'"
-                                      " AND D.DENPYO_Y = :Y AND D.DENPYO_M = :M GROUP BY D.DENPYO_GROUP_ID"));
-    q.setParam(QStringLiteral("Y"), 2024);
-    q.setParam(QStringLiteral("M"), 6);
+    sql::Query q(conn, list.commandText());
+    for (const char* name : {"DENPYO_Y", "DENPYO_M", "NASHI_Y", "NASHI_M", "NOT_Y", "NOT_M"})
+        q.setParam(QString::fromLatin1(name), list.param(QString::fromLatin1(name)));
     q.open();
     *rows = 0;
     while (q.next())
@@ -96,7 +94,7 @@ int main(int argc, char** argv)
         shiire.CDS_Q_NIPPO->fetchAll();
         bestList = std::min(bestList, t.elapsed());
         listRows = shiire.CDS_Q_NIPPO->recordCount();
-        bestBare = std::min(bestBare, bare(*conn, &bareRows));
+        bestBare = std::min(bestBare, bare(*conn, *shiire.CDS_Q_NIPPO, &bareRows));
     }
     out << "daily list: " << listRows << " rows in " << bestList << " ms; bare query: " << bareRows << " rows in " << bestBare
         << " ms; ratio " << (bestBare > 0 ? double(bestList) / double(bestBare) : 0.0) << " (target at most 2)\n";
