@@ -330,12 +330,20 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_ROUMU_SAGAKU"_s).toInt(), 12);
         TF_roumu_sagaku t;
         bool open = false;
+        double sagaku = 0;
+        QColor sagakuColour;
         testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
             exec(u"UPDATE T_ROUMU_SAGAKU SET SHIHARAI = 1 WHERE NEN = 2024 AND TSUKI = 4"_s);
             go(p, 0, u"SHIHARAI"_s);
             QTest::keyClick(p->DBGrid1, Qt::Key_Return);
             QTest::keyClicks(QApplication::focusWidget(), u"500"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // April has no labour lines: the difference is −(給与 + 賞与), drawn red.
+            QVERIFY(p->lines().fieldByName(u"NYURYOKU"_s).isNull());
+            sagaku = p->cellValue(0, u"SAGAKU"_s).toDouble();
+            GridCellStyle st;
+            p->DBGrid1->OnDrawColumnCell(0, p->DBGrid1->column(p->DBGrid1->columnOfField(u"SAGAKU"_s)), st);
+            sagakuColour = st.text;
             boxes->answer(QMessageBox::Ok);
             QTest::keyClick(p, Qt::Key_F11);
             open = p->isVisible();
@@ -344,6 +352,8 @@ private slots:
         t.exec();
         QCOMPARE(boxes->texts(), QStringList{u"登録エラーが発生しました。"_s});
         QVERIFY(open);
+        QCOMPARE(sagaku, -500.0);
+        QCOMPARE(sagakuColour, QColor(Qt::red));
         QCOMPARE(scalar(u"SELECT SHIHARAI FROM T_ROUMU_SAGAKU WHERE NEN = 2024 AND TSUKI = 4"_s).toDouble(), 1.0);
     }
 };
