@@ -4,9 +4,9 @@
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
-#include <costing/CostingScreens.h>
 #include <projects/ProjectScreens.h>
 #include <purchases/PurchaseScreens.h>
+#include <daily/DailyScreens.h>
 #include <costing/CostingScreens.h>
 
 #include "CommandIcon.h"
@@ -231,6 +231,10 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main*) { return createProjectWindow(command); });
     for (const QString& command : purchaseWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createPurchaseWindow(command); });
+    // Daily reports: the list, the labour-cost table and the report dialog as the slip opener.
+    registerDailyScreens();
+    for (const QString& command : dailyWindowCommands())
+        setScreenFactory(command, [command](TF_main* owner) { return createDailyWindow(command, owner); });
     for (const QString& command : costingWindowCommands())
         setScreenFactory(command, [command](TF_main* owner) { return createCostingWindow(command, owner); });
     FormCreate();

@@ -341,6 +341,58 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
     labels_.insert(name, label);
 }
 
+void ConditionDialog::monthGroup(const QString& checkName, const QString& label, const QString& yearName,
+                                 const QString& monthName, const QString& suffix, int yearFrom, int yearTo)
+{
+    auto* check = new QCheckBox(label, this);
+    check->setObjectName(checkName);
+    auto* year = new QSpinBox(this);
+    year->setObjectName(yearName);
+    year->setRange(yearFrom, yearTo);
+    auto* month = new QSpinBox(this);
+    month->setObjectName(monthName);
+    month->setRange(1, 12);
+    const QDate today = QDate::currentDate();
+    year->setValue(today.year());
+    month->setValue(today.month());
+    auto* box = new QHBoxLayout;
+    box->addWidget(year);
+    box->addWidget(new QLabel(QStringLiteral("年"), this));
+    box->addWidget(month);
+    box->addWidget(new QLabel(suffix, this));
+    box->addStretch();
+    const int line = grid_->rowCount();
+    grid_->addWidget(check, line, 0);
+    grid_->addLayout(box, line, 1, 1, 3);
+    options_.insert(checkName, check);
+    spins_.insert(yearName, year);
+    spins_.insert(monthName, month);
+    auto enable = [year, month](bool on) {
+        year->setEnabled(on);
+        month->setEnabled(on);
+    };
+    enable(false);
+    connect(check, &QCheckBox::toggled, this, [this, enable, year](bool on) {
+        enable(on);
+        if (on)
+            year->setFocus(Qt::OtherFocusReason);
+        changed();
+    });
+    for (QSpinBox* s : {year, month})
+        connect(s, &QSpinBox::valueChanged, this, [this] { changed(); });
+}
+
+QCheckBox* ConditionDialog::option(const QString& name, const QString& caption, bool on)
+{
+    auto* check = new QCheckBox(caption, this);
+    check->setObjectName(name);
+    check->setChecked(on);
+    grid_->addWidget(check, grid_->rowCount(), 0, 1, 4);
+    options_.insert(name, check);
+    connect(check, &QCheckBox::toggled, this, [this] { changed(); });
+    return check;
+}
+
 void ConditionDialog::taxMode()
 {
     auto* box = new QGroupBox(QStringLiteral("消費税"), this);
@@ -482,6 +534,10 @@ ConditionValues ConditionDialog::values() const
         v.to = parseDate(to_->text());
     }
     v.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
+    for (auto it = options_.begin(); it != options_.end(); ++it)
+        v.fields.insert(it.key(), it.value()->isChecked());
+    for (auto it = spins_.begin(); it != spins_.end(); ++it)
+        v.fields.insert(it.key(), it.value()->value());
     for (auto it = fields_.begin(); it != fields_.end(); ++it) {
         const QString text = it.value()->text().trimmed();
         switch (kinds_.value(it.key())) {
@@ -536,6 +592,12 @@ void ConditionDialog::setValues(const ConditionValues& v)
     }
     if (RB_KOMI)
         (v.taxIncluded ? RB_KOMI : RB_NUKI)->setChecked(true);
+    for (auto it = spins_.begin(); it != spins_.end(); ++it)
+        if (v.fields.contains(it.key()))
+            it.value()->setValue(v.fields.value(it.key()).toInt());
+    for (auto it = options_.begin(); it != options_.end(); ++it)
+        if (v.fields.contains(it.key()))
+            it.value()->setChecked(v.fields.value(it.key()).toBool());
 }
 
 void ConditionDialog::JOKEN_ON_SUB(int n)

@@ -115,6 +115,15 @@ protected:
     // A date, an amount or a whole number under its field name.
     enum class FieldKind { Date, Amount, Number };
     void field(const QString& name, const QString& label, FieldKind kind);
+    // A year and month switched on by a check box of their own (spin boxes: year yearFrom to yearTo
+    // with "年", month 1 to 12 with suffix); in ConditionValues::fields the flag checkName (bool) and
+    // the two numbers yearName and monthName (int).
+    void monthGroup(const QString& checkName, const QString& label, const QString& yearName, const QString& monthName,
+                    const QString& suffix, int yearFrom = 2000, int yearTo = 2100);
+    // A check box on a line of its own (an option), in ConditionValues::fields as a bool.
+    QCheckBox* option(const QString& name, const QString& caption, bool on);
+    QSpinBox* spin(const QString& name) const { return spins_.value(name); }
+    QCheckBox* optionBox(const QString& name) const { return options_.value(name); }
     // The tax mode 税抜き/税込み, read from TaxKubun in the settings group now (missing or empty:
     // 税抜き) and written there by every run that passes the checks.
     void taxMode();
@@ -169,5 +178,7 @@ private:
     QMap<QString, FieldKind> kinds_;
     QMap<QString, QString> labels_;
     QList<Check> checks_;
+    QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
+    QMap<QString, QSpinBox*> spins_;
     ConditionValues shown_;
 };

@@ -7,6 +7,7 @@
 #include "ScreenContext.h"
 
 #include <dataset/DisplaySuspender.h>
+#include <dataset/ValueText.h>
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
@@ -33,6 +34,17 @@ using namespace Qt::StringLiterals;
 bool isEnter(const QKeyEvent* k)
 {
     return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
+
+// The first column a line is typed in (display order): the first one that is not read-only, so a
+// check column or a read-only account before the date is passed over.
+// The first column from `from` on that takes typing (a read-only 科目 is passed).
+int firstEntryColumn(const TMultiTitleRxDBGrid* grid, int from)
+{
+    for (int i = std::max(0, from); i < grid->columnCount(); ++i)
+        if (!grid->column(i).readOnly)
+            return i;
+    return 0;
 }
 
 }  // namespace
@@ -265,7 +277,11 @@ void LineEntryDialog::showSums()
         if (!box)
             continue;
         const QVariant v = lines().isActive() ? lines().aggregate(field) : QVariant();
-        box->setText(v.isValid() ? QLocale(QLocale::English).toString(v.toDouble(), 'f', 0) : QString());
+        // The sum's own format where it has one (hours ",0.00##", man-days ",0.0"), else whole numbers.
+        const QString format = lines_.sumFormats.value(field);
+        box->setText(!v.isValid()        ? QString()
+                     : format.isEmpty() ? QLocale(QLocale::English).toString(v.toDouble(), 'f', 0)
+                                        : ValueText::formatNumber(v.toDouble(), format));
     }
 }
 
@@ -283,7 +299,7 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);
-    const int dateColumn = std::min(lines_.firstColumn, DBGrid1->columnCount() - 1);
+    const int dateColumn = firstEntryColumn(DBGrid1, lines_.firstColumn);
     if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.keyField, {FocusDenpyoId})) {
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
         DBGrid1->setFocus(Qt::OtherFocusReason);
@@ -517,7 +533,7 @@ void LineEntryDialog::COPY_SUB()
     const int here = ds.currentRow();
     int target = here - COPY_COUNT;
     if (target < 0) {
-        COPY_COUNT = here + 1;  // the failing step counts
+        COPY_COUNT = lines_.copyStopsAtFirst ? here : here + 1;  // the failing step counts, unless declared otherwise
         target = 0;
     }
     if (ds.state() == ClientDataSet::State::Browse)
@@ -707,7 +723,7 @@ void LineEntryDialog::moveToNextColumn()
         ds.append();
     else
         ds.setCurrentRow(ds.currentRow() + 1);
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(lines_.firstColumn, int(fields.size()) - 1))));
+    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(firstEntryColumn(DBGrid1, lines_.firstColumn))));
 }
 
 // ---- keys ----------------------------------------------------------------------------------------
@@ -766,7 +782,7 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
                 DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow() + 1, DBGrid1->currentIndex().column()));
             } else {
                 ds.append();
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(std::min(lines_.firstColumn, DBGrid1->columnCount() - 1))));
+                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(firstEntryColumn(DBGrid1, lines_.firstColumn))));
             }
             return true;
         }

@@ -61,6 +61,7 @@ public:
         std::function<QDate()> fiscalDate;    // checked against the fiscal start on F11
         std::function<bool()> save;           // the data module's save routine
         QList<QPair<QString, QString>> sums;  // footer: caption, aggregate field
+        QHash<QString, QString> sumFormats;   // aggregate field -> display format; none: whole numbers
         // After a value was copied from a line above (a work type of another project emptied).
         std::function<void(ClientDataSet&, const QString& field)> afterCopy;
         // Fields copied together with another by the Up/Down copy (the unit with the line item).
@@ -72,7 +73,12 @@ public:
         // A fixed grid (DBGrid1) and a scrolling grid (DBGrid2) side by side over the lines
         // (FrozenGridPair); the dialog sets their columns itself.
         bool frozenPair = false;
-        int firstColumn = 1;  // where the cursor stands on a new line (after the check column)
+        // Where the cursor stands on a new line: the first column from here on that takes typing
+        // (after the check column).
+        int firstColumn = 1;
+        // The Up copy that reaches the first line keeps the depth of the steps taken, so that Down
+        // goes back one line at once (daily reports); otherwise the failing step counts too.
+        bool copyStopsAtFirst = false;
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);

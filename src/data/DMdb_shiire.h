@@ -139,6 +139,34 @@ public:
     // Appends the lines of another slip to CDS_DENPYO as new lines of the current slip number (their
     // names included); a receipt's links to its issues stay with the original. The number of lines.
     int copySlipLines(const QString& sourceGroupId);
+    // --- daily reports and the labour-cost difference table (DMdb_shiire_daily.cpp)
+    ClientDataSet* CDS_Q_NIPPO = nullptr;       // the daily-report list, one row per report
+    ClientDataSet* CDS_ROUMU_SAGAKU = nullptr;  // the twelve months of the fiscal year
+    void CDS_NIPPOBeforePost(ClientDataSet& ds);
+    // The codes and names of item, part, project, work type and tax kind of the lines just loaded.
+    void A_CALC_FIELD_SET(ClientDataSet& ds);
+    bool NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);
+    // The list's conditions: each part only when on; ids empty when the typed code was unknown.
+    struct NippoListConditions {
+        bool monthOn = false;
+        int year = 0, month = 0;
+        bool workerOn = false, workerNot = false;
+        QString gyosyaId;
+        bool groupOn = false, groupNot = false;
+        QString syozokuId;
+        QString kanaTab;          // "あ" … "わ"; empty: all
+        bool withoutReport = false;  // workers without a report of the month as "なし" rows
+    };
+    void NIPPO_LIST_OPEN(const NippoListConditions& c);
+    static QStringList kanaOfTab(const QString& tab);
+    // True when table holds a row whose keyColumn is id (both names from code only).
+    bool rowExists(const QString& table, const QString& keyColumn, const QString& id);
+    void CDS_ROUMU_SAGAKUBeforeInsert(ClientDataSet& ds);
+    void CDS_ROUMU_SAGAKUCalcFields(ClientDataSet& ds);
+    // The fiscal year starting with the month of kisyu, completed to twelve months, each with the
+    // labour cost booked on account 430 in that month.
+    void ROUMU_SAGAKU_OPEN(const QDate& kisyu);
+    bool ROUMU_SAGAKU_COMMIT();
 
     // --- company and partner values the rules read from the lookups
     QDate KISYU() const;
@@ -176,6 +204,7 @@ private:
     void attachHandlers(ClientDataSet& ds, LineKind kind);
     QString nextId(const QString& procedure);
     void createStockDataSets();
+    void createDailyDataSets();  // DMdb_shiire_daily.cpp
 
     sql::Connection* conn_;
     QHash<const ClientDataSet*, LineKind> kinds_;

@@ -1,0 +1,30 @@
+#include "DailyScreens.h"
+
+#include "Fnippo.h"
+#include "Fnippo_sub.h"
+#include "Froumu_sagaku.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+}  // namespace
+
+void registerDailyScreens()
+{
+    registerDailyReportOpener();
+}
+
+QStringList dailyWindowCommands()
+{
+    return {u"A_NIPPO_ICHIRAN"_s, u"A_ROUMU_SAGAKU"_s};
+}
+
+QWidget* createDailyWindow(const QString& command, QWidget* owner)
+{
+    if (command == u"A_NIPPO_ICHIRAN"_s)
+        return new TF_nippo;
+    if (command == u"A_ROUMU_SAGAKU"_s)
+        return new TF_roumu_sagaku(owner);
+    return nullptr;
+}

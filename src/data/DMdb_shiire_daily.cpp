@@ -1,0 +1,412 @@
+// Daily reports: the posting checks and the save of one report's lines, the report list, and the
+// labour-cost difference table of the fiscal year.
+#include "DMdb_shiire.h"
+
+#include "SlipRules.h"
+
+#include <data/DMdb_lookup.h>
+#include <data/UiHooks.h>
+#include <data/ValidationError.h>
+#include <dataset/ApplyBatch.h>
+#include <dataset/DataSetError.h>
+#include <dataset/DisplaySuspender.h>
+
+#include <QDebug>
+
+#include <map>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QString periodText(const QDate& s, const QDate& e)
+{
+    return u"%1 ～ %2"_s.arg(s.toString(u"yyyy/MM/dd"_s), e.toString(u"yyyy/MM/dd"_s));
+}
+
+const QString kLabourAccount = u"430"_s;
+
+}  // namespace
+
+void TDM_db_shiire::createDailyDataSets()
+{
+    CDS_NIPPO->beforePost.add([this](ClientDataSet& d) { CDS_NIPPOBeforePost(d); });
+    CDS_NIPPO->addField(FieldDef::aggregate(u"SUM_SU"_s, u"SUM(SU)"_s)).setDisplayFormat(u",0.00##"_s);
+    CDS_NIPPO->addField(FieldDef::aggregate(u"SUM_NINKU"_s, u"SUM(NINKU)"_s)).setDisplayFormat(u",0.0"_s);
+    CDS_NIPPO->afterOpen.add([](ClientDataSet& ds) {
+        if (Field* f = ds.field(u"SU"_s)) {
+            f->setDisplayFormat(u",0.00##"_s);
+            f->setEditFormat(u"0.####"_s);
+        }
+        if (Field* f = ds.field(u"NINKU"_s))
+            f->setDisplayFormat(u",0.0"_s);
+    });
+
+    CDS_Q_NIPPO = new ClientDataSet(conn_, this);
+    CDS_Q_NIPPO->addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+    CDS_Q_NIPPO->addField(FieldDef::aggregate(u"SUM_SU"_s, u"SUM(SU)"_s)).setDisplayFormat(u",0.00##"_s);
+    for (const char* sum : {"SUM_KINGAKU", "SUM_TAX", "SUM_KINGAKU_KOMI"})
+        CDS_Q_NIPPO->addField(FieldDef::aggregate(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4))))
+            .setDisplayFormat(u",0.##"_s);
+    CDS_Q_NIPPO->afterOpen.add([](ClientDataSet& ds) {
+        if (Field* f = ds.field(u"DENPYO_GROUP_ID"_s))
+            f->onGetText = [](const Field& x, bool) {
+                // "なし" rows (workers without a report) keep their word; numbers lose their zeros.
+                const QString g = GROUP_IDGetText(x.value());
+                return g.isEmpty() ? x.asString() : g;
+            };
+        if (Field* f = ds.field(u"SU"_s))
+            f->setDisplayFormat(u",0.00##"_s);
+        for (const char* m : {"KINGAKU", "TAX", "KINGAKU_KOMI"})
+            if (Field* f = ds.field(QString::fromLatin1(m)))
+                f->setDisplayFormat(u",0.##"_s);
+    });
+
+    CDS_ROUMU_SAGAKU = new ClientDataSet(conn_, this);
+    CDS_ROUMU_SAGAKU->setUpdateTable(u"T_ROUMU_SAGAKU"_s);
+    CDS_ROUMU_SAGAKU->setKeyFields(u"NEN;TSUKI"_s);
+    CDS_ROUMU_SAGAKU->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
+    CDS_ROUMU_SAGAKU->addField(FieldDef::calculated(u"SAGAKU"_s, FieldType::Money)).setDisplayFormat(u",0"_s);
+    for (const char* sum : {"SUM_NYURYOKU", "SUM_SHIHARAI", "SUM_SYOYO"})
+        CDS_ROUMU_SAGAKU->addField(FieldDef::aggregate(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4))))
+            .setDisplayFormat(u",0"_s);
+    // The difference's total from the stored amounts (empty ones count 0), as each row's difference is.
+    CDS_ROUMU_SAGAKU->addField(FieldDef::aggregate(u"SUM_SAGAKU"_s, u"SUM(NYURYOKU) - SUM(SHIHARAI) - SUM(SYOYO)"_s))
+        .setDisplayFormat(u",0"_s);
+    CDS_ROUMU_SAGAKU->afterOpen.add([](ClientDataSet& ds) {
+        for (const char* m : {"NYURYOKU", "SHIHARAI", "SYOYO"})
+            if (Field* f = ds.field(QString::fromLatin1(m))) {
+                f->setDisplayFormat(u",0"_s);
+                f->setEditFormat(u"0"_s);
+            }
+    });
+    CDS_ROUMU_SAGAKU->beforeInsert.add([this](ClientDataSet& d) { CDS_ROUMU_SAGAKUBeforeInsert(d); });
+    CDS_ROUMU_SAGAKU->onCalcFields.add([this](ClientDataSet& d) { CDS_ROUMU_SAGAKUCalcFields(d); });
+}
+
+// ------------------------------------------------------------------------------------------------
+// One report's lines
+
+void TDM_db_shiire::CDS_NIPPOBeforePost(ClientDataSet& ds)
+{
+    if (calcFieldFlg_)
+        return;
+    auto text = [&ds](const QString& n) { return ds.fieldByName(n).asString(); };
+    if (!calcStop_ && text(u"SYOKEI_FLG"_s).isEmpty()) {
+        const QDate day = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
+        if (!day.isValid())
+            throw ValidationError(u"作業日を指定してください。"_s, u"NOHIN_DATE"_s);
+        if (text(u"SAIMOKU_NAME"_s).isEmpty())
+            throw ValidationError(u"摘要を指定してください。"_s, u"SAIMOKU_CD"_s);
+        if (text(u"KOJI_NAME_S"_s).isEmpty())
+            throw ValidationError(u"工事を指定してください。"_s, u"KOJI_ID"_s);
+        const QString kojiId = text(u"KOJI_ID"_s);
+        if (kojiId == slip::KojiStock)
+            throw ValidationError(u"「在庫」は指定できません。"_s, u"KOJI_ID"_s);
+        if (text(u"KAMOKU_ID"_s) == u"410")
+            throw ValidationError(u"「材料費」の摘要は指定できません。"_s, u"SAIMOKU_CD"_s);
+        if (day < inputS_ || day > inputE_)
+            throw ValidationError(u"作業日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　"_s +
+                                      periodText(inputS_, inputE_),
+                                  u"NOHIN_DATE"_s);
+        const QDate syukei = slip::monthEnd(day);
+        ds.fieldByName(u"SYUKEI_DATE"_s).setValue(syukei);
+
+        bool numeric = false;
+        const qlonglong kojiNo = kojiId.toLongLong(&numeric);
+        ClientDataSet* koji = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr;
+        if (numeric && kojiNo > 2 && koji && koji->isActive()) {
+            const QVariantList row = koji->lookup(u"KOJI_ID"_s, {kojiId}, u"KOKI_S;KANSEI;KOKI_E"_s).toList();
+            if (row.size() == 3) {
+                // A project without a start or completion date asks nothing.
+                const QDate start = row.at(0).toDate();
+                const QDate end = row.at(2).toDate();
+                if (start.isValid() && syukei < QDate(start.year(), start.month(), 1) &&
+                    !UiHooks::askYesNo(u"この工事の着工年月より前の日報です。このまま登録しますか？"_s))
+                    Abort();
+                if (row.at(1).toString() == u"完成" && end.isValid() && syukei > slip::monthEnd(end) &&
+                    !UiHooks::askYesNo(u"この工事の完成日より後の日報です。このまま登録しますか？"_s))
+                    Abort();
+            }
+        }
+    }
+    if (text(u"DENPYO_ID"_s).isEmpty())
+        ds.fieldByName(u"DENPYO_ID"_s).setValue(NEW_DENPYO_ID());
+    ds.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(denpyoGroupId_);
+    ds.fieldByName(u"NIPPO_FLG"_s).setValue(u"1"_s);
+}
+
+bool TDM_db_shiire::NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg)
+{
+    if (conn_->inTransaction())
+        return false;
+    try {
+        auto tx = conn_->startTransaction(28);
+        ApplyBatch batch(*tx);
+        batch.add(*CDS_NIPPO);
+        const ApplyResult r = batch.write();
+        if (!r.ok()) {
+            qInfo().noquote() << "daily report save refused:" << r.message;
+            return false;
+        }
+        // The report's header lives on each of its lines; a daily report is never linked to a payment.
+        sql::Query header(*conn_, u"UPDATE T_DENPYO SET GYOSYA_ID = :GYOSYA_ID, DENPYO_DATE = :DENPYO_DATE, "
+                                  "DENPYO_Y = :DENPYO_Y, DENPYO_M = :DENPYO_M, KES_GROUP_ID = NULL, "
+                                  "SHIMEGO_FLG = :SHIMEGO_FLG WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s);
+        header.setParam(u"GYOSYA_ID"_s, gyosyaId_.isNull() ? u""_s : gyosyaId_);
+        header.setParam(u"DENPYO_DATE"_s, denpyoDate);
+        header.setParam(u"DENPYO_Y"_s, year);
+        header.setParam(u"DENPYO_M"_s, month);
+        header.setParam(u"SHIMEGO_FLG"_s, shimegoFlg == u"1" ? QVariant(u"1"_s) : QVariant());
+        header.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
+        header.exec(tx.get());
+        batch.commit();
+        return true;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "daily report save failed:" << e.message();
+        return false;
+    }
+}
+
+void TDM_db_shiire::A_CALC_FIELD_SET(ClientDataSet& ds)
+{
+    sql::Query q(*conn_, u"SELECT D.DENPYO_ID, H.HIN_CD, H.HIN_NAME, K.KOJI_CD, K.KOJI_NAME_S, KS.KOSYU_CD, KS.KOSYU_NAME, "
+                         "T.TAX_NAME, S.SAIMOKU_CD, S.SAIMOKU_NAME FROM T_DENPYO D "
+                         "LEFT OUTER JOIN T_HINMEI H ON D.HIN_ID = H.HIN_ID LEFT OUTER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
+                         "LEFT OUTER JOIN T_KOSYU KS ON D.KOSYU_ID = KS.KOSYU_ID LEFT OUTER JOIN T_TAX T ON D.TAX_ID = T.TAX_ID "
+                         "LEFT OUTER JOIN T_SAIMOKU S ON D.SAIMOKU_ID = S.SAIMOKU_ID "
+                         "WHERE D.DENPYO_GROUP_ID = :DENPYO_GROUP_ID ORDER BY D.DENPYO_ID"_s);
+    q.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
+    q.open();
+    static const char* const names[] = {"HIN_CD", "HIN_NAME", "KOJI_CD", "KOJI_NAME_S", "KOSYU_CD", "KOSYU_NAME", "TAX_NAME",
+                                        "SAIMOKU_CD", "SAIMOKU_NAME"};
+    QHash<QString, QVariantList> byId;
+    while (q.next()) {
+        QVariantList v;
+        for (int i = 1; i <= 9; ++i)
+            v << q.value(i);
+        byId.insert(q.value(0).toString(), v);
+    }
+    q.close();
+    DisplaySuspender quiet(ds);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const auto it = byId.constFind(ds.fieldByName(u"DENPYO_ID"_s).asString());
+        if (it == byId.cend())
+            continue;
+        ds.edit();
+        for (int i = 0; i < 9; ++i)
+            if (Field* f = ds.field(QString::fromLatin1(names[i])); f && f->kind() != FieldKind::Lookup)
+                f->setValue(it->at(i));
+        ds.post();
+    }
+    ds.first();
+}
+
+bool TDM_db_shiire::rowExists(const QString& table, const QString& keyColumn, const QString& id)
+{
+    sql::Query q(*conn_, u"SELECT COUNT(*) FROM %1 WHERE %2 = :ID"_s.arg(table, keyColumn));
+    q.setParam(u"ID"_s, id);
+    q.open();
+    const bool found = q.next() && q.value(0).toLongLong() > 0;
+    q.close();
+    return found;
+}
+
+// ------------------------------------------------------------------------------------------------
+// The report list
+
+QStringList TDM_db_shiire::kanaOfTab(const QString& tab)
+{
+    static const std::map<QString, QString> kana = {
+        {u"あ"_s, u"あいうえお"_s},           {u"か"_s, u"かきくけこがぎぐげご"_s},
+        {u"さ"_s, u"さしすせそざじずぜぞ"_s}, {u"た"_s, u"たちつてとだぢづでど"_s},
+        {u"な"_s, u"なにぬねの"_s},           {u"は"_s, u"はひふへほばびぶべぼぱぴぷぺぽ"_s},
+        {u"ま"_s, u"まみむめも"_s},           {u"や"_s, u"やゆよ"_s},
+        {u"ら"_s, u"らりるれろ"_s},           {u"わ"_s, u"わをん"_s},
+    };
+    const auto it = kana.find(tab);
+    QStringList out;
+    if (it != kana.end())
+        for (const QChar c : it->second)
+            out << QString(c);
+    return out;
+}
+
+void TDM_db_shiire::NIPPO_LIST_OPEN(const NippoListConditions& c)
+{
+    QVariantMap params;
+    const QStringList kana = kanaOfTab(c.kanaTab);
+    auto kanaCondition = [&](const QString& column) {
+        QStringList parts;
+        for (int i = 0; i < kana.size(); ++i) {
+            parts << u"%1 LIKE :KANA%2"_s.arg(column).arg(i);
+            params.insert(u"KANA%1"_s.arg(i), kana.at(i) + u"%"_s);
+        }
+        return u"("_s + parts.join(u" OR "_s) + u") "_s;
+    };
+    // Worker and category conditions: an unknown code selects the rows without one (or with any one).
+    auto idCondition = [&](const QString& column, bool negate, const QString& id, const QString& param) {
+        if (id.isEmpty())
+            return column + (negate ? u" IS NOT NULL "_s : u" IS NULL "_s);
+        params.insert(param, id);
+        return column + (negate ? u" <> :"_s : u" = :"_s) + param + u" "_s;
+    };
+
+    QString s = u"SELECT D.DENPYO_GROUP_ID, MAX(D.SHIMEGO_FLG) AS SHIMEGO_FLG, MAX(D.GYOSYA_ID) AS GYOSYA_ID, "
+                "MAX(G.GYOSYA_CD) AS GYOSYA_CD, MAX(G.GYOSYA_NAME_S) AS GYOSYA_NAME_S, MAX(D.DENPYO_DATE) AS DENPYO_DATE, "
+                "MAX(D.DENPYO_Y) AS DENPYO_Y, MAX(D.DENPYO_M) AS DENPYO_M, CAST(COUNT(D.DENPYO_ID) AS INTEGER) AS REC_COUNT, "
+                "SUM(D.SU) AS SU, SUM(D.KINGAKU) AS KINGAKU, SUM(D.TAX) AS TAX, SUM(D.KINGAKU_KOMI) AS KINGAKU_KOMI "
+                "FROM T_DENPYO D JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID WHERE D.NIPPO_FLG = '1' "_s;
+    if (c.workerOn)
+        s += u"AND "_s + idCondition(u"D.GYOSYA_ID"_s, c.workerNot, c.gyosyaId, u"GYOSYA_ID"_s);
+    if (c.groupOn)
+        s += u"AND "_s + idCondition(u"G.SYOZOKU_ID"_s, c.groupNot, c.syozokuId, u"SYOZOKU_ID"_s);
+    if (c.monthOn) {
+        s += u"AND D.DENPYO_Y = :DENPYO_Y AND D.DENPYO_M = :DENPYO_M "_s;
+        params.insert(u"DENPYO_Y"_s, c.year);
+        params.insert(u"DENPYO_M"_s, c.month);
+    }
+    if (!kana.isEmpty())
+        s += u"AND "_s + kanaCondition(u"G.GYOSYA_NAME_KANA"_s);
+    s += u"GROUP BY D.DENPYO_GROUP_ID "_s;
+    if (c.withoutReport) {
+        // Active daily-report workers with no daily-report line (of the month); a purchase line of the
+        // same person as a vendor does not count as a report.
+        s += u"UNION ALL SELECT CAST('なし' AS VARCHAR(5)) AS DENPYO_GROUP_ID, CAST(NULL AS VARCHAR(1)) AS SHIMEGO_FLG, "
+             "W.GYOSYA_ID, W.GYOSYA_CD, W.GYOSYA_NAME_S, CAST(NULL AS TIMESTAMP) AS DENPYO_DATE, "
+             "CAST(:NASHI_Y AS SMALLINT) AS DENPYO_Y, CAST(:NASHI_M AS SMALLINT) AS DENPYO_M, "
+             "CAST(0 AS INTEGER) AS REC_COUNT, CAST(0 AS DOUBLE PRECISION) AS SU, CAST(0 AS DOUBLE PRECISION) AS KINGAKU, "
+             "CAST(0 AS DOUBLE PRECISION) AS TAX, CAST(0 AS DOUBLE PRECISION) AS KINGAKU_KOMI "
+             "FROM T_GYOSYA W WHERE W.NIPPO_FLG = '●' AND W.TAISYOKU IS NULL "
+             "AND NOT EXISTS (SELECT 1 FROM T_DENPYO N WHERE N.GYOSYA_ID = W.GYOSYA_ID AND N.NIPPO_FLG = '1' "_s;
+        params.insert(u"NASHI_Y"_s, c.year);
+        params.insert(u"NASHI_M"_s, c.month);
+        if (c.monthOn) {
+            s += u"AND N.DENPYO_Y = :NOT_Y AND N.DENPYO_M = :NOT_M"_s;
+            params.insert(u"NOT_Y"_s, c.year);
+            params.insert(u"NOT_M"_s, c.month);
+        }
+        s += u") "_s;
+        if (c.workerOn)
+            s += u"AND "_s + idCondition(u"W.GYOSYA_ID"_s, c.workerNot, c.gyosyaId, u"GYOSYA_ID"_s);
+        if (c.groupOn)
+            s += u"AND "_s + idCondition(u"W.SYOZOKU_ID"_s, c.groupNot, c.syozokuId, u"SYOZOKU_ID"_s);
+        if (!kana.isEmpty())
+            s += u"AND "_s + kanaCondition(u"W.GYOSYA_NAME_KANA"_s);
+    }
+    // Report numbers first ("なし" sorts after every number), then the worker code.
+    s += u"ORDER BY 1, 4"_s;
+
+    ClientDataSet* ds = CDS_Q_NIPPO;
+    ds->close();
+    ds->setIndexFieldNames({});
+    ds->setCommandText(s);
+    ds->clearParams();
+    for (auto it = params.begin(); it != params.end(); ++it)
+        ds->setParam(it.key(), it.value());
+    ds->open();
+}
+
+// ------------------------------------------------------------------------------------------------
+// The labour-cost difference table
+
+void TDM_db_shiire::CDS_ROUMU_SAGAKUBeforeInsert(ClientDataSet& ds)
+{
+    if (ds.recordCount() >= 12)
+        Abort();
+}
+
+void TDM_db_shiire::CDS_ROUMU_SAGAKUCalcFields(ClientDataSet& ds)
+{
+    const Field& n = ds.fieldByName(u"NYURYOKU"_s);
+    const Field& p = ds.fieldByName(u"SHIHARAI"_s);
+    const Field& b = ds.fieldByName(u"SYOYO"_s);
+    Field& sagaku = ds.fieldByName(u"SAGAKU"_s);
+    if (n.isNull() && p.isNull() && b.isNull()) {
+        sagaku.clear();
+        return;
+    }
+    auto m = [](const Field& f) { return f.isNull() ? Money::zero() : f.asMoney(); };
+    sagaku.setValue(QVariant::fromValue(m(n) - m(p) - m(b)));
+}
+
+void TDM_db_shiire::ROUMU_SAGAKU_OPEN(const QDate& kisyu)
+{
+    const int y = kisyu.year();
+    const int mo = kisyu.month();
+    ClientDataSet* ds = CDS_ROUMU_SAGAKU;
+    ds->close();
+    ds->setCommandText(u"SELECT * FROM T_ROUMU_SAGAKU WHERE (NEN = :Y AND TSUKI BETWEEN :M AND 12) "
+                       "OR (NEN = :Y1 AND TSUKI BETWEEN 1 AND :M1) ORDER BY NEN, TSUKI"_s);
+    ds->clearParams();
+    ds->setParam(u"Y"_s, y);
+    ds->setParam(u"M"_s, mo);
+    ds->setParam(u"Y1"_s, y + 1);
+    ds->setParam(u"M1"_s, mo - 1);
+    ds->open();
+    ds->setIndexFieldNames(u"NEN;TSUKI"_s);
+
+    // The booked labour cost of every month of the fiscal year, read at once.
+    QHash<int, QVariant> booked;
+    {
+        sql::Query q(*conn_, u"SELECT DENPYO_Y, DENPYO_M, SUM(KINGAKU) FROM T_DENPYO WHERE KAMOKU_ID = :KAMOKU "
+                             "AND ((DENPYO_Y = :Y AND DENPYO_M >= :M) OR (DENPYO_Y = :Y1 AND DENPYO_M < :M)) "
+                             "GROUP BY DENPYO_Y, DENPYO_M"_s);
+        q.setParam(u"KAMOKU"_s, kLabourAccount);
+        q.setParam(u"Y"_s, y);
+        q.setParam(u"M"_s, mo);
+        q.setParam(u"Y1"_s, y + 1);
+        q.open();
+        while (q.next())
+            booked.insert(q.value(0).toInt() * 100 + q.value(1).toInt(), q.value(2));
+        q.close();
+    }
+
+    DisplaySuspender quiet(*ds);
+    // Every month of the fiscal year is a row: a year of which only some months are stored is
+    // completed, so that no row without its year and month can come about.
+    for (int i = 0; i < 12; ++i) {
+        const QDate month = QDate(y, mo, 1).addMonths(i);
+        if (ds->locate(u"NEN;TSUKI"_s, {month.year(), month.month()}))
+            continue;
+        ds->append();
+        ds->fieldByName(u"NEN"_s).setValue(month.year());
+        ds->fieldByName(u"TSUKI"_s).setValue(month.month());
+        ds->post();
+    }
+    for (ds->first(); !ds->eof(); ds->next()) {
+        const QVariant sum = booked.value(ds->fieldByName(u"NEN"_s).asInt() * 100 + ds->fieldByName(u"TSUKI"_s).asInt());
+        Field& f = ds->fieldByName(u"NYURYOKU"_s);
+        const bool same = (f.isNull() && !sum.isValid()) || (!f.isNull() && sum.isValid() && f.asDouble() == sum.toDouble());
+        if (same)
+            continue;
+        ds->edit();
+        f.setValue(sum);
+        ds->post();
+    }
+    ds->last();
+}
+
+bool TDM_db_shiire::ROUMU_SAGAKU_COMMIT()
+{
+    ClientDataSet* ds = CDS_ROUMU_SAGAKU;
+    if (ds->state() != ClientDataSet::State::Browse)
+        ds->post();
+    if (conn_->inTransaction())
+        return false;
+    try {
+        auto tx = conn_->startTransaction(0);
+        ApplyBatch batch(*tx);
+        batch.add(*ds);
+        const ApplyResult r = batch.write();
+        if (!r.ok()) {
+            qInfo().noquote() << "labour table save refused:" << r.message;
+            return false;
+        }
+        batch.commit();
+        return true;
+    } catch (const sql::DbError& e) {
+        qInfo().noquote() << "labour table save failed:" << e.message();
+        return false;
+    }
+}

@@ -1,0 +1,362 @@
+// The daily-report screens on a real database, driven by keys: the entry dialog's period, worker
+// and save, its grid (Up copy, Enter path, colours, columns), the report list with its "なし" rows,
+// kana tabs and sorting, and the labour-cost difference table's save.
+#include "../purchases/PurchaseModules.h"
+
+#include <ModalDialogs.h>
+#include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
+#include <controls/ScreenContext.h>
+#include <daily/DailyScreens.h>
+#include <daily/Fnippo.h>
+#include <daily/Fnippo_sql.h>
+#include <daily/Fnippo_sub.h>
+#include <daily/Froumu_sagaku.h>
+#include <controls/KanaTabs.h>
+#include <platform/Settings.h>
+#include <sql/Query.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_DailyScreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    PurchaseModules m;
+    std::unique_ptr<Msg::Recorder> boxes;
+    RecordingPrintHost printer;
+
+    void exec(const QString& sqlText, const QVariantMap& params = {})
+    {
+        sql::Query q(m.dm->SQLC_DB, sqlText);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        auto tx = m.dm->SQLC_DB.startTransaction(0);
+        q.exec(tx.get());
+        tx->commit();
+    }
+    QVariant scalar(const QString& sqlText, const QVariantMap& params = {})
+    {
+        sql::Query q(m.dm->SQLC_DB, sqlText);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.close();
+        return v;
+    }
+    void setAmountsShown(bool on)
+    {
+        exec(u"UPDATE T_KAISYA SET NIPPO_KIN_FLG = :F"_s, {{u"F"_s, on ? u"1"_s : u"0"_s}});
+        m.lookup->CDS_T_KAISYA->refresh();
+    }
+    // A stored report of W1 for 2024/3 with one line per hours value, on project koji.
+    QStringList storeReport(const QList<int>& hours, const QString& koji = {})
+    {
+        QStringList ids;
+        for (int i = 0; i < hours.size(); ++i)
+            ids << fixture::addLine(m.dm->SQLC_DB, {{u"DENPYO_GROUP_ID"_s, u"0000000700"_s}, {u"GYOSYA_ID"_s, m.world.worker},
+                                                    {u"NIPPO_FLG"_s, u"1"_s}, {u"DENPYO_Y"_s, 2024}, {u"DENPYO_M"_s, 3},
+                                                    {u"DENPYO_DATE"_s, QDate(2024, 3, 20)}, {u"NOHIN_DATE"_s, QDate(2024, 3, 1 + i)},
+                                                    {u"SAIMOKU_ID"_s, m.world.item430}, {u"KAMOKU_ID"_s, u"430"_s},
+                                                    {u"KOJI_ID"_s, koji.isEmpty() ? m.world.project : koji},
+                                                    {u"SU"_s, hours.at(i)}, {u"NINKU_RITSU"_s, 1}, {u"TAX_RITSU"_s, i == 0 ? 8 : 10}});
+        return ids;
+    }
+    static void go(LineEntryDialog* p, int row, const QString& field)
+    {
+        p->DBGrid1->setFocus();
+        p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(row, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(field))));
+    }
+    static QString currentField(LineEntryDialog* p)
+    {
+        return p->DBGrid1->fieldNameOfLogical(p->DBGrid1->currentIndex().column());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        ScreenContext::setSettings(&settings);
+        PrintHostOpener::install(&printer);
+    }
+    void init()
+    {
+        QVERIFY(m.setUp());
+        QVERIFY_DB(exec(u"UPDATE T_GYOSYA SET NIPPO_FLG = '●', SHIMEBI = '20', GYOSYA_NAME_KANA = 'さとう', NIPPO_TANKA1 = NULL "
+                        "WHERE GYOSYA_ID = :G"_s, {{u"G"_s, m.world.worker}}));
+        m.lookup->CDS_T_GYOSYA->refresh();
+        setAmountsShown(true);
+        settings.NIPPO_TANKA_FLG = true;
+        settings.EnterKeyCopyFlg = false;
+        boxes = std::make_unique<Msg::Recorder>();
+        printer.requests.clear();
+        registerDailyScreens();
+    }
+    void cleanup()
+    {
+        boxes.reset();
+        m.tearDown();
+    }
+
+    // A worker closing on the 20th: the period of 2024/3 and of its post-closing report; a vendor
+    // without the daily mark stops the save; 8 hours × 1.5 at 2000 saves as 1.5 man-days and 24,000.
+    void newReportPeriodWorkerAndSave()
+    {
+        TF_nippo_sub d;
+        d.P_KUBUN->setNew();
+        d.DefYear = 2024;
+        d.DefMonth = 3;
+        m.shiire->SetGYOSYA_ID(m.world.worker);
+        QStringList period, postClosing;
+        QString postColour;
+        bool saved = false;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            QCOMPARE(p->E_GYOSYA_NAME->text(), u"作業員一郎"_s);
+            period = {p->VNE_S_DATE->text(), p->VNE_E_DATE->text()};
+            QTest::mouseClick(p->CB_SHIMEGO, Qt::LeftButton, {}, QPoint(5, p->CB_SHIMEGO->height() / 2));
+            postClosing = {p->VNE_S_DATE->text(), p->VNE_E_DATE->text()};
+            postColour = p->VNE_E_DATE->styleSheet();
+            QTest::mouseClick(p->CB_SHIMEGO, Qt::LeftButton, {}, QPoint(5, p->CB_SHIMEGO->height() / 2));
+
+            ClientDataSet& ds = p->lines();
+            ds.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 3, 5));
+            ds.fieldByName(u"SAIMOKU_CD"_s).setValue(u"R1"_s);
+            ds.fieldByName(u"KOJI_ID"_s).setValue(m.world.project);
+            PurchaseModules::type(&ds, u"TANKA"_s, u"2000"_s);
+            PurchaseModules::type(&ds, u"NINKU_RITSU"_s, u"1.5"_s);
+            PurchaseModules::type(&ds, u"SU"_s, u"8"_s);
+            ds.post();
+            QCOMPARE(ds.fieldByName(u"NINKU"_s).asDouble(), 1.5);
+            QCOMPARE(ds.fieldByName(u"KINGAKU"_s).asDouble(), 24000.0);
+
+            p->VNE_GYOSYA_ID->setFocus();
+            p->VNE_GYOSYA_ID->selectAll();
+            QTest::keyClicks(p->VNE_GYOSYA_ID, u"V1"_s);  // a vendor, not a daily-report worker
+            QVERIFY(p->E_GYOSYA_NAME->text().isEmpty());
+            boxes->answer(QMessageBox::Ok);
+            QTest::keyClick(p, Qt::Key_F11);
+            QCOMPARE(boxes->texts().value(0), u"作業者が不正です。"_s);
+            QVERIFY(p->isVisible());
+            p->VNE_GYOSYA_ID->setText(u"W1"_s);
+            QTest::keyClick(p, Qt::Key_F11);
+            saved = p->COMMIT_FLG;
+        });
+        d.exec();
+        QCOMPARE(period, (QStringList{u"2024/02/21"_s, u"2024/03/20"_s}));
+        QCOMPARE(postClosing, (QStringList{u"2024/03/21"_s, u"2024/03/31"_s}));
+        QVERIFY(postColour.contains(u"red"_s));
+        QVERIFY(saved);
+        const QVariantMap g{{u"G"_s, m.shiire->DENPYO_GROUP_ID()}};
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G AND NIPPO_FLG = '1' AND NINKU = 1.5 "
+                        "AND KINGAKU = 24000 AND DENPYO_Y = 2024 AND DENPYO_M = 3"_s, g).toInt(), 1);
+    }
+
+    // In the third line's hours, Up copies line 2, again line 1, a third Up stays, Down goes back to line 2.
+    void upCopiesHoursFromLinesAbove()
+    {
+        const QStringList ids = storeReport({1, 2, 3});
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        d.FocusDenpyoId = ids.at(2);
+        QStringList seen;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            go(p, 2, u"SU"_s);
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QVERIFY(p->DBGrid1->isEditing());
+            QWidget* editor = QApplication::focusWidget();
+            auto text = [editor] { return qobject_cast<QLineEdit*>(editor)->text(); };
+            for (Qt::Key k : {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Down}) {
+                QTest::keyClick(editor, k);
+                seen << text();
+            }
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(seen, (QStringList{u"2"_s, u"1"_s, u"1"_s, u"2"_s}));
+    }
+
+    // Enter after 時間 passes 単価 when the setting says so, after 係数 goes to 工事名, and on a line
+    // booked to 原価以外 leaves 工種 out.
+    void enterPath()
+    {
+        storeReport({8}, u"0000000001"_s);
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        QStringList path;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            go(p, 0, u"SU"_s);
+            for (int i = 0; i < 2; ++i) {
+                QTest::keyClick(p->DBGrid1, Qt::Key_Return);  // opens the editor
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
+            }
+            p->moveToNextColumn();  // Enter's step out of 工事名
+            path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(path, (QStringList{u"0:NINKU_RITSU"_s, u"0:KOJI_ID"_s, u"1:NOHIN_DATE"_s}));
+    }
+
+    // A rate of 8 against the company's 10 is red, 10 is not; without amounts the grid has nine
+    // columns and the sheet 13 filled columns.
+    void coloursAndColumns()
+    {
+        storeReport({1, 2});
+        {
+            TF_nippo_sub d;
+            d.P_KUBUN->setChange();
+            m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+            QList<QColor> rateColours;
+            testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+                const GridColumn& col = p->DBGrid1->column(p->DBGrid1->columnOfField(u"TAX_RITSU"_s));
+                for (int row : {0, 1}) {
+                    GridCellStyle st;
+                    p->DBGrid1->OnDrawColumnCell(row, col, st);
+                    rateColours << st.text;
+                }
+                QCOMPARE(p->excelTitles().size(), 18);
+                testutil::closeModal(p);
+            });
+            d.exec();
+            QCOMPARE(rateColours.value(0), QColor(Qt::red));
+            QVERIFY(rateColours.value(1) != QColor(Qt::red));
+        }
+        setAmountsShown(false);
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        int columns = 0;
+        QStringList titles;
+        QList<QStringList> rows;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            columns = p->DBGrid1->columnCount();
+            titles = p->excelTitles();
+            rows = p->excelRows();
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(columns, 9);
+        QCOMPARE(titles.size(), 14);
+        QCOMPARE(titles.count(QString()), 1);
+        QVERIFY(!titles.contains(u"金額"_s));
+        QCOMPARE(rows.value(0).size(), 14);
+    }
+
+    // 2024/04 with workers without a report: an idle daily worker once as なし after the reports (F2
+    // opens a new report for them and April), a retired one never; tab さ; 時間 sorts down, then up.
+    void listOfReports()
+    {
+        storeReport({8});
+        exec(u"UPDATE T_DENPYO SET DENPYO_M = 4 WHERE DENPYO_GROUP_ID = '0000000700'"_s);
+        fixture::addLine(m.dm->SQLC_DB, {{u"DENPYO_GROUP_ID"_s, u"0000000701"_s}, {u"GYOSYA_ID"_s, m.world.vendorRound},
+                                         {u"NIPPO_FLG"_s, u"1"_s}, {u"DENPYO_Y"_s, 2024}, {u"DENPYO_M"_s, 4}, {u"SU"_s, 3}});
+        exec(u"UPDATE T_GYOSYA SET GYOSYA_NAME_KANA = 'かわい' WHERE GYOSYA_ID = :G"_s, {{u"G"_s, m.world.vendorRound}});
+        for (const auto& [cd, kana, retired] : {std::tuple{"W2", "すずき", false}, std::tuple{"W3", "しま", true}}) {
+            fixture::VendorRow v{QString::fromLatin1(cd), u"作業"_s + QString::fromLatin1(cd)};
+            v.employee = true;
+            const QString id = fixture::addVendor(m.dm->SQLC_DB, v);
+            exec(u"UPDATE T_GYOSYA SET NIPPO_FLG = '●', GYOSYA_NAME_KANA = :K, TAISYOKU = :T WHERE GYOSYA_ID = :G"_s,
+                 {{u"K"_s, QString::fromUtf8(kana)}, {u"T"_s, retired ? QVariant(u"退職"_s) : QVariant()}, {u"G"_s, id}});
+        }
+        m.lookup->CDS_T_GYOSYA->refresh();
+
+        ScreenContext::SlipOpenRequest asked;
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::DailyReport, [&](QWidget*, const ScreenContext::SlipOpenRequest& r) {
+            asked = r;
+            return false;
+        });
+        TF_nippo w;
+        TF_nippo_sql* c = w.F_nippo_sql;
+        c->findChild<QSpinBox*>(u"VNE_Y"_s)->setValue(2024);
+        c->findChild<QSpinBox*>(u"VNE_M"_s)->setValue(4);
+        c->CheckBox2->setChecked(true);
+        c->CB_ALL->setChecked(true);
+        w.A_PRINT->setEnabled(true);
+        w.A_EXECSQLRun();
+        ClientDataSet& ds = w.list();
+        auto rows = [&ds] {
+            QStringList out;
+            for (ds.first(); !ds.eof(); ds.next())
+                out << ds.fieldByName(u"DENPYO_GROUP_ID"_s).displayText() + u":"_s + ds.fieldByName(u"GYOSYA_CD"_s).asString();
+            return out;
+        };
+        QCOMPARE(rows(), (QStringList{u"700:W1"_s, u"701:V1"_s, u"なし:W2"_s}));
+        QVERIFY(ds.locate(u"GYOSYA_CD"_s, {u"W2"_s}));
+        w.A_LOAD->trigger();
+        QCOMPARE(asked.groupId, QString());
+        QCOMPARE(asked.presetCode, u"W2"_s);
+        QCOMPARE(asked.presetDate, QDate(2024, 4, 1));
+
+        w.TC_KANA->setCurrentIndex(3);  // さ
+        QCOMPARE(rows(), (QStringList{u"700:W1"_s, u"なし:W2"_s}));
+        w.TC_KANA->setCurrentIndex(0);
+        QStringList hours;
+        for (int click = 0; click < 2; ++click) {
+            w.titleClicked(4, u"SU"_s);
+            ds.first();
+            hours << ds.fieldByName(u"SU"_s).asString();
+        }
+        QCOMPARE(hours, (QStringList{u"8"_s, u"0"_s}));
+    }
+
+    // The first save of a fiscal year inserts twelve months; a month another user saved meanwhile
+    // makes the next save fail with the table still open.
+    void labourTableSave()
+    {
+        {
+            TF_roumu_sagaku t;
+            testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
+                QCOMPARE(p->lines().recordCount(), 12);
+                QTest::keyClick(p, Qt::Key_F11);
+            });
+            t.exec();
+            QVERIFY(t.COMMIT_FLG);
+        }
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_ROUMU_SAGAKU"_s).toInt(), 12);
+        TF_roumu_sagaku t;
+        bool open = false;
+        double sagaku = 0;
+        QColor sagakuColour;
+        testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
+            exec(u"UPDATE T_ROUMU_SAGAKU SET SHIHARAI = 1 WHERE NEN = 2024 AND TSUKI = 4"_s);
+            go(p, 0, u"SHIHARAI"_s);
+            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClicks(QApplication::focusWidget(), u"500"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            // April has no labour lines: the difference is −(給与 + 賞与), drawn red.
+            QVERIFY(p->lines().fieldByName(u"NYURYOKU"_s).isNull());
+            sagaku = p->cellValue(0, u"SAGAKU"_s).toDouble();
+            GridCellStyle st;
+            p->DBGrid1->OnDrawColumnCell(0, p->DBGrid1->column(p->DBGrid1->columnOfField(u"SAGAKU"_s)), st);
+            sagakuColour = st.text;
+            boxes->answer(QMessageBox::Ok);
+            QTest::keyClick(p, Qt::Key_F11);
+            open = p->isVisible();
+            testutil::closeModal(p);
+        });
+        t.exec();
+        QCOMPARE(boxes->texts(), QStringList{u"登録エラーが発生しました。"_s});
+        QVERIFY(open);
+        QCOMPARE(sagaku, -500.0);
+        QCOMPARE(sagakuColour, QColor(Qt::red));
+        QCOMPARE(scalar(u"SELECT SHIHARAI FROM T_ROUMU_SAGAKU WHERE NEN = 2024 AND TSUKI = 4"_s).toDouble(), 1.0);
+    }
+};
+
+QTEST_MAIN(tst_DailyScreens)
+#include "tst_dailyscreens.moc"
