@@ -73,9 +73,9 @@ public:
         // A fixed grid (DBGrid1) and a scrolling grid (DBGrid2) side by side over the lines
         // (FrozenGridPair); the dialog sets their columns itself.
         bool frozenPair = false;
-        // Where the cursor stands on a new line: the first column from here on that takes typing
-        // (after the check column).
-        int firstColumn = 1;
+        // Where the cursor stands on a new line: the first column from here on that takes typing (a
+        // read-only check column or account is passed).
+        int firstColumn = 0;
         // The Up copy that reaches the first line keeps the depth of the steps taken, so that Down
         // goes back one line at once (daily reports); otherwise the failing step counts too.
         bool copyStopsAtFirst = false;

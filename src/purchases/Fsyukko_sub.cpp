@@ -45,7 +45,6 @@ LineEntryDialog::Lines issueLines()
     l.headerFields = 0;
     l.size = QSize(686, 660);
     l.minimum = QSize(686, 444);
-    l.firstColumn = 0;
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
     l.deleteGuard = [](const ClientDataSet& r) {
         const QDate ini = r.fieldByName(u"INI_DATE"_s).asDate();
