@@ -205,6 +205,10 @@ private:
     QString nextId(const QString& procedure);
     void createStockDataSets();
     void createDailyDataSets();  // DMdb_shiire_daily.cpp
+    // Writes a slip's lines and stamps the slip header on every line of the group, in one transaction
+    // (txNo); what names the slip in the log. False when refused or failed (nothing written).
+    bool commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,
+                         const QDate& denpyoDate, const QString& shimegoFlg, const char* what);
 
     sql::Connection* conn_;
     QHash<const ClientDataSet*, LineKind> kinds_;

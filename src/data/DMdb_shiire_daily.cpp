@@ -138,34 +138,8 @@ void TDM_db_shiire::CDS_NIPPOBeforePost(ClientDataSet& ds)
 
 bool TDM_db_shiire::NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg)
 {
-    if (conn_->inTransaction())
-        return false;
-    try {
-        auto tx = conn_->startTransaction(28);
-        ApplyBatch batch(*tx);
-        batch.add(*CDS_NIPPO);
-        const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            qInfo().noquote() << "daily report save refused:" << r.message;
-            return false;
-        }
-        // The report's header lives on each of its lines; a daily report is never linked to a payment.
-        sql::Query header(*conn_, u"UPDATE T_DENPYO SET GYOSYA_ID = :GYOSYA_ID, DENPYO_DATE = :DENPYO_DATE, "
-                                  "DENPYO_Y = :DENPYO_Y, DENPYO_M = :DENPYO_M, KES_GROUP_ID = NULL, "
-                                  "SHIMEGO_FLG = :SHIMEGO_FLG WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s);
-        header.setParam(u"GYOSYA_ID"_s, gyosyaId_.isNull() ? u""_s : gyosyaId_);
-        header.setParam(u"DENPYO_DATE"_s, denpyoDate);
-        header.setParam(u"DENPYO_Y"_s, year);
-        header.setParam(u"DENPYO_M"_s, month);
-        header.setParam(u"SHIMEGO_FLG"_s, shimegoFlg == u"1" ? QVariant(u"1"_s) : QVariant());
-        header.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
-        header.exec(tx.get());
-        batch.commit();
-        return true;
-    } catch (const sql::DbError& e) {
-        qInfo().noquote() << "daily report save failed:" << e.message();
-        return false;
-    }
+    // A daily report is never linked to a payment.
+    return commitSlipLines(*CDS_NIPPO, 28, QVariant(), year, month, denpyoDate, shimegoFlg, "daily report");
 }
 
 void TDM_db_shiire::A_CALC_FIELD_SET(ClientDataSet& ds)

@@ -1,29 +1,8 @@
 // The summary rows of the man-day tables.
 #include "DMdb_syukei.h"
+#include "SummaryGroupKeys.h"
 
 #include <vector>
-
-namespace {
-
-struct GroupKeys {
-    QVariant KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_CD, SAIMOKU_CD;
-    QString KAMOKU_NAME, HOJO_KAMOKU_NAME;
-};
-
-GroupKeys keysOf(ClientDataSet& ds)
-{
-    GroupKeys k;
-    k.KAMOKU_ID = ds.fieldByName(QStringLiteral("KAMOKU_ID")).value();
-    k.HOJO_KAMOKU_ID = ds.fieldByName(QStringLiteral("HOJO_KAMOKU_ID")).value();
-    k.SAIMOKU_ID = ds.fieldByName(QStringLiteral("SAIMOKU_ID")).value();
-    k.HOJO_KAMOKU_CD = ds.fieldByName(QStringLiteral("HOJO_KAMOKU_CD")).value();
-    k.SAIMOKU_CD = ds.fieldByName(QStringLiteral("SAIMOKU_CD")).value();
-    k.KAMOKU_NAME = ds.fieldByName(QStringLiteral("KAMOKU_NAME")).asString();
-    k.HOJO_KAMOKU_NAME = ds.fieldByName(QStringLiteral("HOJO_KAMOKU_NAME")).asString();
-    return k;
-}
-
-}  // namespace
 
 void TDM_db_syukei::CALC_NINKU(ClientDataSet& DataSet, const QString& Level)
 {
@@ -41,7 +20,7 @@ void TDM_db_syukei::CALC_NINKU(ClientDataSet& DataSet, const QString& Level)
     for (ds.first(); !ds.eof(); ds.next())
         rows.push_back(ds.bookmark());
 
-    auto put = [&](bool append, const GroupKeys* k, int sortId, const QString& caption, std::vector<Money>& sums) {
+    auto put = [&](bool append, const SummaryGroupKeys* k, int sortId, const QString& caption, std::vector<Money>& sums) {
         if (append)
             ds.append();
         else
@@ -61,14 +40,14 @@ void TDM_db_syukei::CALC_NINKU(ClientDataSet& DataSet, const QString& Level)
         }
         ds.post();
     };
-    auto subCaption = [&](const GroupKeys& k) {
+    auto subCaption = [&](const SummaryGroupKeys& k) {
         return Level == QStringLiteral("摘要") ? QStringLiteral("【%1　計】").arg(k.HOJO_KAMOKU_NAME) : k.HOJO_KAMOKU_NAME;
     };
 
-    GroupKeys prev;
+    SummaryGroupKeys prev;
     if (!rows.empty()) {
         ds.gotoBookmark(rows.front());
-        prev = keysOf(ds);
+        prev = SummaryGroupKeys::of(ds);
     }
     for (const ClientDataSet::Bookmark bm : rows) {
         ds.gotoBookmark(bm);
@@ -82,7 +61,7 @@ void TDM_db_syukei::CALC_NINKU(ClientDataSet& DataSet, const QString& Level)
                 put(false, &prev, 4, prev.KAMOKU_NAME + QStringLiteral("　計"), account);
             }
             ds.gotoBookmark(bm);
-            prev = keysOf(ds);
+            prev = SummaryGroupKeys::of(ds);
         }
         for (size_t i = 0; i < n; ++i) {
             const Money v = values[i]->isNull() ? Money::zero() : Money(values[i]->asDouble());

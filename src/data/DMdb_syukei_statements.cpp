@@ -2,6 +2,7 @@
 // one grouped read per kind of line over all its projects, the rows are built in memory and written
 // into an in-memory dataset whose fields are made for the run's project columns.
 #include "DMdb_syukei.h"
+#include "SummaryGroupKeys.h"
 
 #include <dataset/DataSetError.h>
 
@@ -445,28 +446,6 @@ void TDM_db_syukei::CALC_TSUKIBETSU_HAIFU(const QString& E_DATE)
     }
 }
 
-namespace {
-
-struct GroupKeys {
-    QVariant KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_CD, SAIMOKU_CD;
-    QString KAMOKU_NAME, HOJO_KAMOKU_NAME;
-};
-
-GroupKeys keysOf(ClientDataSet& ds)
-{
-    GroupKeys k;
-    k.KAMOKU_ID = ds.fieldByName(QStringLiteral("KAMOKU_ID")).value();
-    k.HOJO_KAMOKU_ID = ds.fieldByName(QStringLiteral("HOJO_KAMOKU_ID")).value();
-    k.SAIMOKU_ID = ds.fieldByName(QStringLiteral("SAIMOKU_ID")).value();
-    k.HOJO_KAMOKU_CD = ds.fieldByName(QStringLiteral("HOJO_KAMOKU_CD")).value();
-    k.SAIMOKU_CD = ds.fieldByName(QStringLiteral("SAIMOKU_CD")).value();
-    k.KAMOKU_NAME = ds.fieldByName(QStringLiteral("KAMOKU_NAME")).asString();
-    k.HOJO_KAMOKU_NAME = ds.fieldByName(QStringLiteral("HOJO_KAMOKU_NAME")).asString();
-    return k;
-}
-
-}  // namespace
-
 void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
 {
     std::vector<Field*> values;
@@ -493,7 +472,7 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
             rows.push_back(ds.bookmark());
     }
 
-    auto put = [&](bool append, const GroupKeys* k, int sortId, const QString& caption, const std::vector<Money>& sums) {
+    auto put = [&](bool append, const SummaryGroupKeys* k, int sortId, const QString& caption, const std::vector<Money>& sums) {
         if (append)
             ds.append();
         else
@@ -515,13 +494,13 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
         ds.post();
     };
     auto reset = [](std::vector<Money>& v) { std::fill(v.begin(), v.end(), Money::zero()); };
-    auto subCaption = [](const GroupKeys& k) { return QStringLiteral("【%1　計】").arg(k.HOJO_KAMOKU_NAME); };
-    auto accountCaption = [](const GroupKeys& k) { return k.KAMOKU_NAME + QStringLiteral("　計"); };
+    auto subCaption = [](const SummaryGroupKeys& k) { return QStringLiteral("【%1　計】").arg(k.HOJO_KAMOKU_NAME); };
+    auto accountCaption = [](const SummaryGroupKeys& k) { return k.KAMOKU_NAME + QStringLiteral("　計"); };
 
-    GroupKeys prev;
+    SummaryGroupKeys prev;
     if (!rows.empty()) {
         ds.gotoBookmark(rows.front());
-        prev = keysOf(ds);
+        prev = SummaryGroupKeys::of(ds);
     }
     for (const ClientDataSet::Bookmark bm : rows) {
         ds.gotoBookmark(bm);
@@ -540,7 +519,7 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
                 ds.gotoBookmark(bm);
             }
         }
-        prev = keysOf(ds);
+        prev = SummaryGroupKeys::of(ds);
         for (size_t i = 0; i < n; ++i) {
             const Money v = values[i]->isNull() ? Money::zero() : Money(values[i]->asDouble());
             sub[i] += v;
@@ -552,7 +531,7 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
         put(true, &prev, 3, subCaption(prev), sub);
         put(true, &prev, 4, accountCaption(prev), account);
     }
-    const GroupKeys* last = rows.empty() ? nullptr : &prev;
+    const SummaryGroupKeys* last = rows.empty() ? nullptr : &prev;
     if (taxExcluded) {
         put(true, last, 5, QStringLiteral("月　 　　　計"), grand);
         std::vector<Money> tax(n, Money::zero());

@@ -20,15 +20,22 @@ using namespace Qt::StringLiterals;
 
 bool TDM_db_shiire::DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg)
 {
+    return commitSlipLines(*CDS_DENPYO, 18, kesGroupId_.isEmpty() ? QVariant() : QVariant(kesGroupId_), year, month,
+                           denpyoDate, shimegoFlg, "slip");
+}
+
+bool TDM_db_shiire::commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,
+                                    const QDate& denpyoDate, const QString& shimegoFlg, const char* what)
+{
     if (conn_->inTransaction())
         return false;
     try {
-        auto tx = conn_->startTransaction(18);
+        auto tx = conn_->startTransaction(txNo);
         ApplyBatch batch(*tx);
-        batch.add(*CDS_DENPYO);
+        batch.add(lines);
         const ApplyResult r = batch.write();
         if (!r.ok()) {
-            qInfo().noquote() << "slip save refused:" << r.message;
+            qInfo().noquote() << what << "save refused:" << r.message;
             return false;
         }
         // The slip header stands on every line of the slip.
@@ -39,14 +46,14 @@ bool TDM_db_shiire::DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, 
         header.setParam(u"DENPYO_DATE"_s, denpyoDate);
         header.setParam(u"DENPYO_Y"_s, year);
         header.setParam(u"DENPYO_M"_s, month);
-        header.setParam(u"KES_GROUP_ID"_s, kesGroupId_.isEmpty() ? QVariant() : QVariant(kesGroupId_));
+        header.setParam(u"KES_GROUP_ID"_s, kesGroupId);
         header.setParam(u"SHIMEGO_FLG"_s, shimegoFlg == u"1" ? QVariant(u"1"_s) : QVariant());
         header.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
         header.exec(tx.get());
         batch.commit();
         return true;
     } catch (const sql::DbError& e) {
-        qInfo().noquote() << "slip save failed:" << e.message();
+        qInfo().noquote() << what << "save failed:" << e.message();
         return false;
     }
 }
