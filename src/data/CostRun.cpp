@@ -37,6 +37,11 @@ void bindRange(sql::Query& q, MonthRange r)
 // common keys, lines of the common project are further grouped by line item and sub-account
 // (discounts by sub-account), so that one pass over the table also gives the common rows; a common
 // row is never split by work type.
+// The month a line counts in, as a grouping key. SYUKEI_DATE is the month's last day; grouped as a
+// DATE rather than a TIMESTAMP the database sorts markedly faster, and a time of day (imported data)
+// never splits a month's sums.
+const QString MonthKey = QStringLiteral("CAST(SYUKEI_DATE AS DATE)");
+
 QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject)
 {
     const QString table = discounts ? QStringLiteral("T_KES_NEBIKI") : QStringLiteral("T_DENPYO");
@@ -45,7 +50,7 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
     // The common project's id is the code's own constant; a parameter in a grouping expression would
     // not match its twin in the select list.
     const QString isCommon = QStringLiteral("KOJI_ID = '%1'").arg(CommonProject);
-    QStringList keys{QStringLiteral("KOJI_ID"), QStringLiteral("SYUKEI_DATE"), QStringLiteral("KAMOKU_ID")};
+    QStringList keys{QStringLiteral("KOJI_ID"), MonthKey, QStringLiteral("KAMOKU_ID")};
     if (byWorkType)
         keys << (commonKeys ? QStringLiteral("IIF(%1, NULL, KOSYU_ID)").arg(isCommon) : QStringLiteral("KOSYU_ID"));
     if (commonKeys) {
@@ -66,8 +71,8 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
 // further by line item and sub-account (the common rows), through the project index.
 QString basisSql(bool common)
 {
-    const QString keys = common ? QStringLiteral("KOJI_ID, SYUKEI_DATE, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID")
-                                : QStringLiteral("KOJI_ID, SYUKEI_DATE, KAMOKU_ID");
+    const QString keys = common ? QStringLiteral("KOJI_ID, %1, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey)
+                                : QStringLiteral("KOJI_ID, %1, KAMOKU_ID").arg(MonthKey);
     return QStringLiteral("SELECT %1, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
                           " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID %2 :COMMON GROUP BY %1")
         .arg(keys, common ? QStringLiteral("=") : QStringLiteral("<>"));
