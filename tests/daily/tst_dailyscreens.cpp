@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -140,6 +141,8 @@ private slots:
             ds.post();
             QCOMPARE(ds.fieldByName(u"NINKU"_s).asDouble(), 1.5);
             QCOMPARE(ds.fieldByName(u"KINGAKU"_s).asDouble(), 24000.0);
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+                p->grab().save(QDir(folder).filePath(u"daily-report.png"_s));
 
             p->VNE_GYOSYA_ID->setFocus();
             p->VNE_GYOSYA_ID->selectAll();
