@@ -420,17 +420,17 @@ bool TF_nippo_sub::Error_Chk()
         if (!day.isValid() || day < s || day > e)
             return stop(u"作業日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　%1 ～ %2"_s.arg(dateText(s), dateText(e)),
                         true);
-        if (!DM_db_shiire->rowExists(u"T_SAIMOKU"_s, u"SAIMOKU_ID"_s, cellValue(r, u"SAIMOKU_ID"_s).toString()))
+        if (!DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Saimoku, cellValue(r, u"SAIMOKU_ID"_s).toString()))
             return stop(u"摘要が不正です。入力しなおしてください。"_s, false);
-        if (!DM_db_shiire->rowExists(u"T_KOJI"_s, u"KOJI_ID"_s, cellValue(r, u"KOJI_ID"_s).toString()))
+        if (!DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Koji, cellValue(r, u"KOJI_ID"_s).toString()))
             return stop(u"工事が不正です。入力しなおしてください。"_s, false);
         const QString kosyu = cellValue(r, u"KOSYU_ID"_s).toString();
-        if (!kosyu.isEmpty() && !DM_db_shiire->rowExists(u"T_KOSYU"_s, u"KOSYU_ID"_s, kosyu))
+        if (!kosyu.isEmpty() && !DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Kosyu, kosyu))
             return stop(u"工種が不正です。入力しなおしてください。"_s, false);
     }
     // A worker deleted meanwhile empties the code; a code of no daily-report worker stays and is refused below.
     const QString gyosya = DM_db_shiire->GYOSYA_ID();
-    if (!gyosya.isEmpty() && !DM_db_shiire->rowExists(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, gyosya))
+    if (!gyosya.isEmpty() && !DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Gyosya, gyosya))
         VNE_GYOSYA_ID->clear();
     if (VNE_GYOSYA_ID->text().trimmed().isEmpty()) {
         Msg::warn(u"作業者を選択してください。"_s, VNE_GYOSYA_ID, this);

@@ -159,8 +159,6 @@ public:
     };
     void NIPPO_LIST_OPEN(const NippoListConditions& c);
     static QStringList kanaOfTab(const QString& tab);
-    // True when table holds a row whose keyColumn is id (both names from code only).
-    bool rowExists(const QString& table, const QString& keyColumn, const QString& id);
     void CDS_ROUMU_SAGAKUBeforeInsert(ClientDataSet& ds);
     void CDS_ROUMU_SAGAKUCalcFields(ClientDataSet& ds);
     // The fiscal year starting with the month of kisyu, completed to twelve months, each with the

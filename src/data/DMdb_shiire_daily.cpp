@@ -176,16 +176,6 @@ void TDM_db_shiire::A_CALC_FIELD_SET(ClientDataSet& ds)
     ds.first();
 }
 
-bool TDM_db_shiire::rowExists(const QString& table, const QString& keyColumn, const QString& id)
-{
-    sql::Query q(*conn_, u"SELECT COUNT(*) FROM %1 WHERE %2 = :ID"_s.arg(table, keyColumn));
-    q.setParam(u"ID"_s, id);
-    q.open();
-    const bool found = q.next() && q.value(0).toLongLong() > 0;
-    q.close();
-    return found;
-}
-
 // ------------------------------------------------------------------------------------------------
 // The report list
 
