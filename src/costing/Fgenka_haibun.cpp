@@ -18,36 +18,10 @@ namespace {
 
 ListWindow::Declaration declare()
 {
-    ListWindow::Declaration d;
-    d.form = u"F_genka_haibun"_s;
-    d.caption = u"原価配分内訳書"_s;
-    d.menuCaption = u"原価配分内訳書(&A)"_s;
-    d.dataset = DM_db_syukei->CDS_GENKA_HAIBUN;
-    d.keyField = u"GYOSYA_NAME_S"_s;
-    d.nameField = u"GYOSYA_NAME_S"_s;
-    d.columns = StatementGrid::columns(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120, {}, false);
-    d.actions = ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
-    d.conditionsCaption = u"集計"_s;
     // The dialog outlives the screen: the conditions stay while the program runs.
-    d.conditions = [] { return F_genka_haibun_sql ? F_genka_haibun_sql : new TF_genka_haibun_sql(nullptr); };
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.loadOnce = false;
-    d.statusHint = QString();
-    d.gridHeader = [](QWidget* parent) {
-        auto* line = new QWidget(parent);
-        line->setObjectName(u"P_KIKAN"_s);
-        auto* l = new QHBoxLayout(line);
-        l->setContentsMargins(6, 2, 6, 2);
-        auto* kikan = new QLabel(line);
-        kikan->setObjectName(u"L_KIKAN"_s);
-        auto* tax = new QLabel(line);
-        tax->setObjectName(u"L_TAX"_s);
-        l->addWidget(kikan);
-        l->addStretch();
-        l->addWidget(tax);
-        return line;
-    };
-    return d;
+    return StatementGrid::declaration(u"F_genka_haibun"_s, u"原価配分内訳書"_s,
+                                      DM_db_syukei->CDS_GENKA_HAIBUN, u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120,
+                                      [] { return F_genka_haibun_sql ? F_genka_haibun_sql : new TF_genka_haibun_sql(nullptr); });
 }
 
 // The total row stays last; its vendor code sorts after every other.

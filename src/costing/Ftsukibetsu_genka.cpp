@@ -18,36 +18,10 @@ namespace {
 
 ListWindow::Declaration declare()
 {
-    ListWindow::Declaration d;
-    d.form = u"F_tsukibetsu_genka"_s;
-    d.caption = u"月別工事原価内訳書"_s;
-    d.menuCaption = u"月別工事原価内訳書(&A)"_s;
-    d.dataset = DM_db_syukei->CDS_TSUKI_GENKA;
-    d.keyField = u"SAIMOKU_NAME"_s;
-    d.nameField = u"SAIMOKU_NAME"_s;
-    d.columns = StatementGrid::columns(u"SAIMOKU_NAME"_s, u"摘要"_s, 135, {}, false);
-    d.actions = ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
-    d.conditionsCaption = u"集計"_s;
     // The dialog outlives the screen: the conditions stay while the program runs.
-    d.conditions = [] { return F_tsukibetsu_genka_sql ? F_tsukibetsu_genka_sql : new TF_tsukibetsu_genka_sql(nullptr); };
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.loadOnce = false;
-    d.statusHint = QString();
-    d.gridHeader = [](QWidget* parent) {
-        auto* line = new QWidget(parent);
-        line->setObjectName(u"P_KIKAN"_s);
-        auto* l = new QHBoxLayout(line);
-        l->setContentsMargins(6, 2, 6, 2);
-        auto* kikan = new QLabel(line);
-        kikan->setObjectName(u"L_KIKAN"_s);
-        auto* tax = new QLabel(line);
-        tax->setObjectName(u"L_TAX"_s);
-        l->addWidget(kikan);
-        l->addStretch();
-        l->addWidget(tax);
-        return line;
-    };
-    return d;
+    return StatementGrid::declaration(u"F_tsukibetsu_genka"_s, u"月別工事原価内訳書"_s,
+                                      DM_db_syukei->CDS_TSUKI_GENKA, u"SAIMOKU_NAME"_s, u"摘要"_s, 135,
+                                      [] { return F_tsukibetsu_genka_sql ? F_tsukibetsu_genka_sql : new TF_tsukibetsu_genka_sql(nullptr); });
 }
 
 int sortId(const ClientDataSet& ds, int row)

@@ -6,8 +6,48 @@
 #include <dataset/ValueText.h>
 #include <platform/Settings.h>
 
+#include <QHBoxLayout>
+#include <QLabel>
+
 
 namespace StatementGrid {
+
+using namespace Qt::StringLiterals;
+
+ListWindow::Declaration declaration(const QString& form, const QString& caption, ClientDataSet* dataset,
+                                    const QString& nameField, const QString& nameCaption, int nameWidth,
+                                    std::function<ConditionDialog*()> conditions)
+{
+    ListWindow::Declaration d;
+    d.form = form;
+    d.caption = caption;
+    d.menuCaption = caption + u"(&A)"_s;
+    d.dataset = dataset;
+    d.keyField = nameField;
+    d.nameField = nameField;
+    d.columns = columns(nameField, nameCaption, nameWidth, {}, false);
+    d.actions = ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
+    d.conditionsCaption = u"集計"_s;
+    d.conditions = std::move(conditions);
+    d.refresh = ListWindow::Refresh::ExecSql;
+    d.loadOnce = false;
+    d.statusHint = QString();
+    d.gridHeader = [](QWidget* parent) {
+        auto* line = new QWidget(parent);
+        line->setObjectName(u"P_KIKAN"_s);
+        auto* l = new QHBoxLayout(line);
+        l->setContentsMargins(6, 2, 6, 2);
+        auto* kikan = new QLabel(line);
+        kikan->setObjectName(u"L_KIKAN"_s);
+        auto* tax = new QLabel(line);
+        tax->setObjectName(u"L_TAX"_s);
+        l->addWidget(kikan);
+        l->addStretch();
+        l->addWidget(tax);
+        return line;
+    };
+    return d;
+}
 
 QList<GridColumn> columns(const QString& nameField, const QString& nameCaption, int nameWidth,
                           const QList<costing::StatementProject>& projects, bool taxIncluded)

@@ -2,6 +2,7 @@
 // What the two cost statements share on screen: the run-time columns (the name column, a column per
 // project titled with its code and short name on two lines, the total) and the cell painting (project
 // colours, summary rows, red negative amounts, amounts as whole yen or to the ten-thousandth).
+#include <controls/ListWindow.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <data/StatementConditions.h>
 
@@ -11,6 +12,13 @@ namespace StatementGrid {
 
 QList<GridColumn> columns(const QString& nameField, const QString& nameCaption, int nameWidth,
                           const QList<costing::StatementProject>& projects, bool taxIncluded);
+
+// The window of a statement: its dataset under the conditions dialog (kept for the program's life),
+// run by 集計, exported and printed; the name column first; above the grid the period (L_KIKAN) and
+// the tax mode (L_TAX).
+ListWindow::Declaration declaration(const QString& form, const QString& caption, ClientDataSet* dataset,
+                                    const QString& nameField, const QString& nameCaption, int nameWidth,
+                                    std::function<ConditionDialog*()> conditions);
 
 // KOJI_ID → colour, from the projects of the last run (an entry that is no whole number is skipped).
 QHash<QString, QColor> colours(const QList<costing::StatementProject>& projects);
