@@ -30,9 +30,30 @@ void AllocationBasis::addHandSet(int month, const QString& saimokuId, const Hand
     list.push_back(r);
 }
 
+void AllocationBasis::addAllocationTotal(int month, int account, Money net, Money gross)
+{
+    if (account < 0)
+        return;
+    useAllocationTotals();
+    Money& d = (*totals_)[basisKey(month, account)];
+    if (d.isNull())
+        d = Money::zero();
+    d += taxIncluded_ ? gross.orZero() : net.orZero();
+}
+
+void AllocationBasis::useAllocationTotals()
+{
+    if (!totals_)
+        totals_.emplace();
+}
+
 void AllocationBasis::finish()
 {
     denominators_.clear();
+    if (totals_) {
+        denominators_ = *totals_;
+        return;
+    }
     for (auto it = numerators_.cbegin(); it != numerators_.cend(); ++it) {
         bool any = false;
         Money d = Money::zero();

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace costing {
@@ -43,6 +44,11 @@ public:
     void addSlipSum(const QString& kojiId, int month, int account, Money net, Money gross);
     // The first row of a month, line item and project counts, as a lookup by key finds it.
     void addHandSet(int month, const QString& saimokuId, const HandSetRatio& r);
+    // A narrow basis: the sums over all allocation projects of a month and account, added up as read;
+    // with useAllocationTotals they stand for the denominators, and numerators are given only for
+    // the projects asked about.
+    void addAllocationTotal(int month, int account, Money net, Money gross);
+    void useAllocationTotals();
     // Denominators: per month and account, the sum over allocation projects.
     void finish();
 
@@ -84,6 +90,7 @@ private:
     QHash<ItemKey, std::vector<HandSetRatio>> handSet_;
     QHash<int, QHash<QString, Money>> numerators_;  // basisKey → project → slip sum
     QHash<int, Money> denominators_;                // basisKey → sum over allocation projects
+    std::optional<QHash<int, Money>> totals_;       // a narrow basis's denominators as read
 };
 
 }  // namespace costing

@@ -1,5 +1,7 @@
 #include "CostRun.h"
 
+#include "SlipRules.h"
+
 #include <sql/Connection.h>
 #include <sql/Query.h>
 
@@ -78,6 +80,16 @@ QString basisSql(bool common)
         .arg(keys, common ? QStringLiteral("=") : QStringLiteral("<>"));
 }
 
+// The narrow basis: every project's sums in the proration accounts of the run's common rows only.
+QString narrowBasisSql(const std::vector<int>& accounts)
+{
+    QStringList in;
+    for (size_t i = 0; i < accounts.size(); ++i)
+        in << QStringLiteral(":A%1").arg(i);
+    return basisSql(false).replace(QStringLiteral(" GROUP BY"),
+                                   QStringLiteral(" AND KAMOKU_ID IN (%1) GROUP BY").arg(in.join(QStringLiteral(", "))));
+}
+
 }  // namespace
 
 std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, const RunOptions& options)
@@ -128,13 +140,25 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
     };
 
     // Slip lines: with the common cost, every project's sums (the allocation basis) in the same pass.
-    // Per work type, the project's own lines are read apart.
-    const bool ownFromBasis = withCommon && !options.byWorkType;
+    // Per work type, the project's own lines are read apart. A narrow basis takes the project's own sums
+    // from its own lines, and the others' after the common rows are known (below).
+    const bool narrow = withCommon && oneProject && options.narrowBasis;
+    if (withCommon) {
+        sql::Query q(conn, QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE HAIFU_FLG = :FLG"));
+        q.setReadOnly(true);
+        q.setParam(QStringLiteral("FLG"), AllocationFlag);
+        q.open();
+        while (q.next())
+            run->basis_.addAllocationProject(q.value(0).toString());
+    }
+    const bool ownFromBasis = withCommon && !options.byWorkType && !narrow;
     // The common project's lines are read apart, by line item and sub-account: grouping every line
     // by expressions that only the common project needs made the whole pass markedly slower.
     for (const bool common : {false, true}) {
         if (!withCommon)
             break;
+        if (narrow && !common)
+            continue;
         sql::Query q(conn, basisSql(common));
         q.setReadOnly(true);
         bindRange(q, range);
@@ -186,20 +210,40 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             noteMonth(koji, *m);
             if (acc < 0)
                 continue;
+            if (narrow && !discounts)
+                run->basis_.addSlipSum(koji, *m, acc, net, gross);
             const QString kosyu = options.byWorkType ? q.value(3).toString() : QString();
             run->own_[koji].push_back(discounts ? Cell{*m, acc, kosyu, -net, -gross} : Cell{*m, acc, kosyu, net, gross});
         }
     }
 
-    if (withCommon) {
-        {
-            sql::Query q(conn, QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE HAIFU_FLG = :FLG"));
+    if (narrow) {
+        // Only the proration accounts that a common row names need sums; the totals count the
+        // allocation projects alone, as the full basis's denominators do.
+        std::vector<int> accounts;
+        for (const CommonRow& row : run->common_)
+            if (row.anbunAccount >= 0 && std::find(accounts.begin(), accounts.end(), row.anbunAccount) == accounts.end())
+                accounts.push_back(row.anbunAccount);
+        if (!accounts.empty()) {
+            sql::Query q(conn, narrowBasisSql(accounts));
             q.setReadOnly(true);
-            q.setParam(QStringLiteral("FLG"), AllocationFlag);
+            bindRange(q, range);
+            q.setParam(QStringLiteral("COMMON"), CommonProject);
+            for (size_t i = 0; i < accounts.size(); ++i)
+                q.setParam(QStringLiteral("A%1").arg(i), accountId(accounts[i]));
             q.open();
-            while (q.next())
-                run->basis_.addAllocationProject(q.value(0).toString());
+            while (q.next()) {
+                const QString koji = q.value(0).toString();
+                const auto m = monthOf(q.value(1));
+                if (m && run->basis_.isAllocationProject(koji))
+                    run->basis_.addAllocationTotal(*m, accountIndex(q.value(2).toString()), moneyOf(q.value(3)),
+                                                   moneyOf(q.value(4)));
+            }
         }
+        run->basis_.useAllocationTotals();
+    }
+
+    if (withCommon) {
         {
             // The first row of a month, line item and project counts, as the ratios are ordered.
             sql::Query q(conn, QStringLiteral(

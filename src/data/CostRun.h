@@ -33,6 +33,10 @@ struct RunOptions {
     bool withCommon = true;
     // Empty: every project. Otherwise own cost is read for this project only.
     QString onlyProject;
+    // With onlyProject: the allocation basis keeps that project's sums and, of all others, only the
+    // month and account totals over the allocation projects; shares are worked out for that project
+    // alone. A one-project report then reads no other project's sums.
+    bool narrowBasis = false;
 
     static bool taxIncluded(const QString& haifuTaxFlg) { return haifuTaxFlg == TaxIncludedBasis; }
 };

@@ -123,6 +123,7 @@ RunOptions TDM_db_syukei::options(const QString& kojiId, bool withCommon, bool b
     o.byWorkType = byWorkType;
     o.withCommon = withCommon;
     o.onlyProject = kojiId;
+    o.narrowBasis = true;
     return o;
 }
 

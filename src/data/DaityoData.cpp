@@ -915,6 +915,7 @@ const CostRun& TDaityoData::costRun(const QString& kojiId, MonthRange range, boo
     o.byWorkType = true;
     o.withCommon = withCommon;
     o.onlyProject = kojiId;
+    o.narrowBasis = true;
     run_.reset();
     run_ = CostRun::load(*conn_, range, o);
     runWithCommon_ = withCommon;
