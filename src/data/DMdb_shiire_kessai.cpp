@@ -595,7 +595,7 @@ void TDM_db_shiire::CDS_KES_SYUAfterPost()
     for (walk->first(); !walk->eof(); walk->next())
         if (kindValue(walk->fieldByName(u"KES_KUBUN_ID"_s).asString(), "NEBIKI_FLG") == u"1")
             total += moneyOf(walk->fieldByName(u"KESSAI_KOMI"_s));
-    const QVariant lines = CDS_KES_NEBIKI->isActive() ? CDS_KES_NEBIKI->fieldByName(u"SUM_KESSAI_KOMI"_s).value() : QVariant();
+    const QVariant lines = CDS_KES_NEBIKI->isActive() ? CDS_KES_NEBIKI->aggregate(u"SUM_KESSAI_KOMI"_s) : QVariant();
     const Money discounts = lines.isValid() && !lines.isNull() ? Money(lines.toDouble()) : Money::zero();
     editHeader(h);
     putMoney(h.fieldByName(u"NEBIKI_KOMI"_s), total == Money::zero() ? Money::null() : total);
@@ -608,7 +608,7 @@ void TDM_db_shiire::CDS_KES_NEBIKIAfterPost()
     ClientDataSet& h = *CDS_KES_MIDASHI;
     if (!h.isActive() || h.isEmpty())
         return;
-    const QVariant lines = CDS_KES_NEBIKI->fieldByName(u"SUM_KESSAI_KOMI"_s).value();
+    const QVariant lines = CDS_KES_NEBIKI->aggregate(u"SUM_KESSAI_KOMI"_s);
     const Money discounts = lines.isValid() && !lines.isNull() ? Money(lines.toDouble()) : Money::zero();
     editHeader(h);
     putMoney(h.fieldByName(u"SAI"_s), moneyOf(h.fieldByName(u"NEBIKI_KOMI"_s)) - discounts);

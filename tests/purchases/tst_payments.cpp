@@ -357,6 +357,8 @@ private slots:
         s().SetCALC_STOP(true);
         auto add = [&](const QString& bikou, bool subtotal) {
             ds->append();
+            ds->fieldByName(u"DENPYO_ID"_s).setValue(s().NEW_DENPYO_ID());
+            ds->fieldByName(u"DENPYO_GROUP_ID"_s).setValue(s().DENPYO_GROUP_ID());
             if (subtotal) {
                 ds->fieldByName(u"SYOKEI_FLG"_s).setValue(u"1"_s);
                 ds->fieldByName(u"SYOKEI"_s).setValue(1234);
@@ -450,12 +452,17 @@ private slots:
         m.openNewSlip(ds, m.world.vendorRound);
         s().SetCALC_FIELD_FLG(true);
         s().SetCALC_STOP(true);
-        ds->append();
+        auto line = [&] {
+            ds->append();
+            ds->fieldByName(u"DENPYO_ID"_s).setValue(s().NEW_DENPYO_ID());
+            ds->fieldByName(u"DENPYO_GROUP_ID"_s).setValue(s().DENPYO_GROUP_ID());
+        };
+        line();
         ds->fieldByName(u"NOHIN_DATE"_s).setValue(QDateTime(QDate(2024, 4, 10), QTime()));
         ds->fieldByName(u"KINGAKU"_s).setValue(1234);
         ds->fieldByName(u"SU"_s).setValue(1234.5);
         ds->post();
-        ds->append();
+        line();
         ds->fieldByName(u"SYOKEI_FLG"_s).setValue(u"1"_s);
         ds->fieldByName(u"SYOKEI"_s).setValue(1234);
         ds->post();
