@@ -22,6 +22,7 @@ void pick(const CodePickRequest& request)
         return;
     bool chosen = false;
     QVariant value;
+    QVariantMap row;
     {
         const std::unique_ptr<Picker> picker = registry.create(request.kind);
         if (!request.listMode.isEmpty())
@@ -33,12 +34,18 @@ void pick(const CodePickRequest& request)
         chosen = picker->exec();
         if (chosen)
             value = request.storeColumn.isEmpty() ? QVariant(picker->chosenId()) : picker->chosenValue(request.storeColumn);
+        if (chosen)
+            for (const QString& c : request.chosenColumns)
+                row.insert(c, picker->chosenValue(c));
     }
     // Stored once the picker is gone, so that the field's own handlers see no picker open.
-    if (chosen)
+    if (chosen) {
         request.field->setValue(value);
-    else
+        if (request.onChosen)
+            request.onChosen(row);
+    } else {
         request.field->clear();
+    }
 }
 
 }  // namespace CodeEntry

@@ -164,6 +164,83 @@ double textWidth(const QString& s)
     return w;
 }
 
+// Writes the rows (the first the titles) as a workbook in the temporary folder, columns fitted to
+// their content; false when it could not be written.
+bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, QString* written)
+{
+    // A fresh name in the temporary folder: an earlier workbook may still be open.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
+    QString path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1.xlsx").arg(stamp);
+    for (int i = 2; QFileInfo::exists(path); ++i)
+        path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1_%2.xlsx").arg(stamp).arg(i);
+
+    const QByteArray nativePath = QFile::encodeName(path);
+    lxw_workbook* wb = workbook_new(nativePath.constData());
+    lxw_worksheet* ws = wb ? workbook_add_worksheet(wb, nullptr) : nullptr;
+    if (!ws) {
+        if (wb)
+            workbook_close(wb);
+        return false;
+    }
+    lxw_format* titleFormat = workbook_add_format(wb);
+    format_set_text_wrap(titleFormat);
+    format_set_align(titleFormat, LXW_ALIGN_VERTICAL_TOP);
+    QHash<QString, lxw_format*> numberFormats;
+    const auto numberFormat = [&](const QString& f) -> lxw_format* {
+        if (f.isEmpty())
+            return nullptr;
+        if (lxw_format* x = numberFormats.value(f))
+            return x;
+        lxw_format* x = workbook_add_format(wb);
+        format_set_num_format(x, f.toUtf8().constData());
+        numberFormats.insert(f, x);
+        return x;
+    };
+
+    std::vector<double> widths(size_t(columnCount), 0.0);
+    int titleLines = 1;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<Cell>& row = rows.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const Cell& cell = row.at(c);
+            double w = 0;
+            if (const QString* s = std::get_if<QString>(&cell)) {
+                const QByteArray utf8 = s->toUtf8();
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), r == 0 ? titleFormat : nullptr);
+                w = textWidth(*s);
+                if (r == 0)
+                    titleLines = std::max(titleLines, int(s->count(QLatin1Char('\n'))) + 1);
+            } else if (const Number* n = std::get_if<Number>(&cell)) {
+                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), n->value, numberFormat(n->format));
+                w = textWidth(n->format.isEmpty() ? QString::number(n->value, 'g', 15)
+                                                  : QLocale::c().toString(n->value, 'f', 4)) + 1;
+            } else if (const DateTime* d = std::get_if<DateTime>(&cell)) {
+                const QDateTime& dt = d->value;
+                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                               dt.time().minute(), double(dt.time().second()) + dt.time().msec() / 1000.0};
+                const bool midnight = dt.time() == QTime(0, 0);
+                const QString fmt = midnight ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("yyyy/mm/dd hh:mm:ss");
+                worksheet_write_datetime(ws, lxw_row_t(r), lxw_col_t(c), &x, numberFormat(fmt));
+                w = fmt.size();
+            }
+            widths[size_t(c)] = std::max(widths[size_t(c)], w);
+        }
+    }
+    // Columns fitted to their content, as the spreadsheet's own fitting would.
+    for (int c = 0; c < columnCount; ++c)
+        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(255.0, std::max(2.0, widths[size_t(c)] * 1.1 + 1.5)),
+                             nullptr);
+    if (titleLines > 1)
+        worksheet_set_row(ws, 0, 15.0 * titleLines, nullptr);
+    const lxw_error err = workbook_close(wb);
+    if (err != LXW_NO_ERROR) {
+        qWarning() << "Excel export:" << lxw_strerror(err) << path;
+        return false;
+    }
+    *written = path;
+    return true;
+}
+
 }  // namespace
 
 struct GridExport::Source {
@@ -346,6 +423,44 @@ void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGri
     writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}});
 }
 
+void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns)
+{
+    lastWorkbook_.clear();
+    if (rows.size() <= 1)
+        return;
+    WaitCursor wait;
+    QList<QList<Cell>> cells;
+    cells.reserve(rows.size());
+    int columnCount = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        columnCount = std::max(columnCount, int(row.size()));
+        QList<Cell> out;
+        out.reserve(row.size());
+        for (int c = 0; c < row.size(); ++c) {
+            const QString& t = row.at(c);
+            if (t.isEmpty())
+                out.append(std::monostate());
+            else if (r > 0 && numericColumns.contains(c))
+                // Number texts become numbers shown as they were written (grouped or plain).
+                out.append(numberFromText(t) ? Cell(*numberFromText(t)) : Cell(t));
+            else
+                out.append(t);
+        }
+        cells.append(out);
+    }
+    QString path;
+    const bool written = writeSheet(cells, columnCount, &path);
+    wait.restore();
+    if (!written) {
+        Msg::error(kFailed, parentWindow);
+        return;
+    }
+    lastWorkbook_ = path;
+    if (!openFile || !openFile(QUrl::fromLocalFile(path)))
+        Msg::error(kCannotOpen + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), parentWindow);
+}
+
 void GridExport::writeWorkbook(const QList<Source>& sources)
 {
     lastWorkbook_.clear();
@@ -448,76 +563,10 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
         return;
     }
 
-    // A fresh name in the temporary folder: an earlier workbook may still be open.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
-    QString path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1.xlsx").arg(stamp);
-    for (int i = 2; QFileInfo::exists(path); ++i)
-        path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1_%2.xlsx").arg(stamp).arg(i);
-
-    const QByteArray nativePath = QFile::encodeName(path);
-    lxw_workbook* wb = workbook_new(nativePath.constData());
-    lxw_worksheet* ws = wb ? workbook_add_worksheet(wb, nullptr) : nullptr;
-    if (!ws) {
-        if (wb)
-            workbook_close(wb);
-        wait.restore();
-        Msg::error(kFailed, parentWindow);
-        return;
-    }
-    lxw_format* titleFormat = workbook_add_format(wb);
-    format_set_text_wrap(titleFormat);
-    format_set_align(titleFormat, LXW_ALIGN_VERTICAL_TOP);
-    QHash<QString, lxw_format*> numberFormats;
-    const auto numberFormat = [&](const QString& f) -> lxw_format* {
-        if (f.isEmpty())
-            return nullptr;
-        if (lxw_format* x = numberFormats.value(f))
-            return x;
-        lxw_format* x = workbook_add_format(wb);
-        format_set_num_format(x, f.toUtf8().constData());
-        numberFormats.insert(f, x);
-        return x;
-    };
-
-    std::vector<double> widths(size_t(cols.size()), 0.0);
-    int titleLines = 1;
-    for (int r = 0; r < rows.size(); ++r) {
-        const QList<Cell>& row = rows.at(r);
-        for (int c = 0; c < row.size(); ++c) {
-            const Cell& cell = row.at(c);
-            double w = 0;
-            if (const QString* s = std::get_if<QString>(&cell)) {
-                const QByteArray utf8 = s->toUtf8();
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), r == 0 ? titleFormat : nullptr);
-                w = textWidth(*s);
-                if (r == 0)
-                    titleLines = std::max(titleLines, int(s->count(QLatin1Char('\n'))) + 1);
-            } else if (const Number* n = std::get_if<Number>(&cell)) {
-                worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), n->value, numberFormat(n->format));
-                w = textWidth(n->format.isEmpty() ? QString::number(n->value, 'g', 15)
-                                                  : QLocale::c().toString(n->value, 'f', 4)) + 1;
-            } else if (const DateTime* d = std::get_if<DateTime>(&cell)) {
-                const QDateTime& dt = d->value;
-                lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                               dt.time().minute(), double(dt.time().second()) + dt.time().msec() / 1000.0};
-                const bool midnight = dt.time() == QTime(0, 0);
-                const QString fmt = midnight ? QStringLiteral("yyyy/mm/dd") : QStringLiteral("yyyy/mm/dd hh:mm:ss");
-                worksheet_write_datetime(ws, lxw_row_t(r), lxw_col_t(c), &x, numberFormat(fmt));
-                w = fmt.size();
-            }
-            widths[size_t(c)] = std::max(widths[size_t(c)], w);
-        }
-    }
-    // Columns fitted to their content, as the spreadsheet's own fitting would.
-    for (int c = 0; c < cols.size(); ++c)
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(255.0, std::max(2.0, widths[size_t(c)] * 1.1 + 1.5)),
-                             nullptr);
-    if (titleLines > 1)
-        worksheet_set_row(ws, 0, 15.0 * titleLines, nullptr);
-    const lxw_error err = workbook_close(wb);
+    QString path;
+    const bool written = writeSheet(rows, int(cols.size()), &path);
     wait.restore();
-    if (err != LXW_NO_ERROR) {
-        qWarning() << "Excel export:" << lxw_strerror(err) << path;
+    if (!written) {
         Msg::error(kFailed, parentWindow);
         return;
     }

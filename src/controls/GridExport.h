@@ -23,6 +23,9 @@ public:
     void CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet);
     void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid);
     void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2);
+    // A sheet a screen composes itself: rows of texts, the first the titles; in the numeric columns a
+    // number text ("1,234", "1234.5") becomes a number shown as written. Written and opened as above.
+    void EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns);
 
     // What the save dialog is asked; the chooser answers with the chosen path, empty when cancelled.
     struct SaveRequest {

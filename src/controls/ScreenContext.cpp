@@ -22,6 +22,7 @@ struct Installed {
     ScreenContext::ProjectEdit projectEdit;
     std::function<bool()> projectEditExists;
     QHash<int, ScreenContext::SlipOpener> slipOpeners;
+    QHash<int, std::function<bool()>> slipOpenChecks;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
 };
@@ -189,4 +190,18 @@ bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenReque
 void ScreenContext::reset()
 {
     installed() = Installed();
+}
+
+void ScreenContext::setSlipOpenCheck(SlipKind kind, std::function<bool()> isOpen)
+{
+    if (isOpen)
+        installed().slipOpenChecks.insert(int(kind), std::move(isOpen));
+    else
+        installed().slipOpenChecks.remove(int(kind));
+}
+
+bool ScreenContext::slipOpen(SlipKind kind)
+{
+    const auto it = installed().slipOpenChecks.constFind(int(kind));
+    return it != installed().slipOpenChecks.constEnd() && (*it)();
 }

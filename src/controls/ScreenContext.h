@@ -78,11 +78,16 @@ public:
         bool copy = false;
         QString presetCode;     // vendor or worker code for a new slip
         QDate presetDate;       // year and month for a new slip
+        QString presetId;       // payments: the vendor id (KEY_2)
+        QDate paymentDate;      // payments: KESSAI_DATE of a new payment; invalid: the screen's default
     };
     using SlipOpener = std::function<bool(QWidget* parent, const SlipOpenRequest& request)>;
     static void setSlipOpener(SlipKind kind, SlipOpener dialog);
     static bool hasSlipOpener(SlipKind kind);
     static bool openSlip(SlipKind kind, QWidget* parent, const SlipOpenRequest& request);
+    // Whether a dialog of that kind is open now (only one may be); set by the folder that registers it.
+    static void setSlipOpenCheck(SlipKind kind, std::function<bool()> isOpen);
+    static bool slipOpen(SlipKind kind);
 
     // The company's fiscal start (KISYU), read when a screen checks a date; unset: none, every date passes.
     static QDate fiscalStart();

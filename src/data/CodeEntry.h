@@ -5,7 +5,10 @@
 // choice. Nothing here shows anything.
 #include <QString>
 #include <QVariant>
+#include <QStringList>
+#include <QVariantMap>
 #include <exception>
+#include <functional>
 
 class Field;
 
@@ -28,6 +31,7 @@ enum class PickerKind {
     KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
     KojiList,         // projects: CDS_KOJI_LIST (scope: ProjectLists::pickerScope)
+    UketeList,        // received notes to hand on (mode: notes received up to that date, "yyyy/MM/dd")
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker
@@ -57,6 +61,9 @@ public:
     QString storeColumn;  // empty: the chosen id
     // A code typed while a picker of this kind is open is dropped rather than opening a second one.
     bool dropWhilePickerOpen = false;
+    // Further columns of the chosen row handed to onChosen after the field is stored.
+    QStringList chosenColumns;
+    std::function<void(const QVariantMap& row)> onChosen;
 
     const char* what() const noexcept override { return "typed code needs the picker"; }
 };

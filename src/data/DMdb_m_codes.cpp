@@ -89,6 +89,7 @@ const CodeSource& sourceOf(PickerKind kind)
     case PickerKind::KosyuList: return kKosyu;
     case PickerKind::BikouList:
     case PickerKind::KojiList:
+    case PickerKind::UketeList:
         break;
     }
     throw std::logic_error("no typed code for this kind of record");
@@ -137,7 +138,7 @@ CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const
         // The person fields of a project take employees, a budget line a vendor.
         if (scope == u"社員")
             sqlText += u"AND SYAIN_FLG = '1' "_s;
-        else if (scope == u"発注先")
+        else if (scope == u"発注先" || scope == u"仕入")
             sqlText += u"AND SYAIN_FLG = '0' "_s;
         break;
     case PickerKind::SaimokuList:

@@ -20,7 +20,8 @@ const char* const kQuantityColumns[] = {"NAGASA", "HABA", "SU", "JYURYO"};
 }  // namespace
 
 TDM_db_shiire::TDM_db_shiire(sql::Connection* conn, QObject* parent)
-    : QObject(parent), SQLQ_TMP(*conn), SQLQ_UPDATE(*conn), conn_(conn)
+    : QObject(parent), SQLQ_TMP(*conn), SQLQ_UPDATE(*conn), SQLQ_YOTEI_SEIKYU(*conn), SQLQ_YOTEI_KESSAI(*conn),
+      SQLQ_YOTEI_TEGATA(*conn), SQLQ_YOTEI_ZAN_S(*conn), SQLQ_YOTEI_ZAN_N(*conn), conn_(conn)
 {
     const QString byGroup = u"SELECT * FROM T_DENPYO WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID ORDER BY DENPYO_ID"_s;
     CDS_DENPYO = makeLineDataSet(byGroup);
@@ -46,6 +47,7 @@ TDM_db_shiire::TDM_db_shiire(sql::Connection* conn, QObject* parent)
     CDS_TMP = new ClientDataSet(conn_, this);
     createStockDataSets();
     createDailyDataSets();
+    createPaymentDataSets();
 }
 
 TDM_db_shiire::~TDM_db_shiire() = default;

@@ -195,6 +195,60 @@ public:
     // The id and name of a line item by its code; both empty when the code is unknown.
     std::pair<QString, QString> SAIMOKU_BY_CODE(const QString& code);
 
+
+    // --- payment slips (DMdb_shiire_kessai.cpp): one slip in memory, its number, save and delete, the
+    //     figures of its header and discount lines, and the datasets of the payment lists
+    ClientDataSet* CDS_KES_MIDASHI = nullptr;  // header, by KES_GROUP_ID
+    ClientDataSet* CDS_KES_SYU = nullptr;      // payment lines
+    ClientDataSet* CDS_KES_NEBIKI = nullptr;   // discount lines, in numeric id order
+    ClientDataSet* CDS_UKETE_TMP = nullptr;    // the receipt lines the slip handed on when it was opened
+    ClientDataSet* CDS_KESSAI_YOTEI = nullptr;  // payment schedule rows, one per vendor
+    ClientDataSet* CDS_Q_KESSAI = nullptr;      // result sets of the payment lists; their screens set the SQL
+    ClientDataSet* CDS_KESSAI_SYU = nullptr;
+    ClientDataSet* CDS_SHITE = nullptr;
+    ClientDataSet* CDS_MIHARAI_ICHIRAN = nullptr;
+    sql::Query SQLQ_YOTEI_SEIKYU;  // GYOSYA_ID, DENPYO_Y, DENPYO_M → KINGAKU
+    sql::Query SQLQ_YOTEI_KESSAI;  // GYOSYA_ID, S_DATE, E_DATE → KINGAKU
+    sql::Query SQLQ_YOTEI_TEGATA;  // S_TEGATA_KIJITSU, E_TEGATA_KIJITSU → GYOSYA_ID, TEGATA_KIJITSU, KINGAKU
+    sql::Query SQLQ_YOTEI_ZAN_S;   // GYOSYA_ID, S_DATE → KURIKOSHI_S
+    sql::Query SQLQ_YOTEI_ZAN_N;   // GYOSYA_ID, S_DATE → KURIKOSHI_N
+    // The slip number a failed reservation answers.
+    static const QString& noKesGroupId();  // "0000000000"
+    // Reserves the next payment slip number with a bare header row (its own transaction, failing at
+    // once on a number another user holds); noKesGroupId() when it failed.
+    QString INSERT_T_KES_MIDASHI();
+    // Opens the slip's three datasets and loads the receipt lines it hands on into CDS_UKETE_TMP.
+    void KESSAI_OPEN(const QString& kesGroupId);
+    void UKETE_TMP_LOAD();
+    bool KESSAI_COMMIT();
+    bool KESSAI_DELETE(const QString& kesGroupId);
+    // The text of a discount line id, and the order discount lines load in: plain numbers in numeric order.
+    static QString KES_NEBIKI_ID_TEXT(qint64 newId);
+    static QString kesNebikiOrder();
+    // Line checks: a warning through UiHooks and false when the line cannot be posted.
+    bool CDS_KES_SYU_ERROR_CHK();
+    bool CDS_KES_NEBIKI_ERROR_CHK();
+    QString GYOSYA_IDGetText(const Field& field) const;
+    void GYOSYA_IDSetText(Field& field, const QString& text);
+    void CDS_KES_SYUKES_KUBUN_IDChange(Field& field);
+    QString CDS_KES_SYUN_SYU_IDGetText(const Field& field) const;
+    void CDS_KES_SYUN_SYU_IDSetText(Field& field, const QString& text);
+    void CDS_KES_NEBIKIHOJO_KAMOKU_IDChange(Field& field);
+    QString CDS_KES_NEBIKIHOJO_KAMOKU_IDGetText(const Field& field) const;
+    void CDS_KES_NEBIKIHOJO_KAMOKU_IDSetText(Field& field, const QString& text);
+    void CDS_KES_SYUBeforePost(ClientDataSet& ds);
+    void CDS_KES_NEBIKIBeforePost(ClientDataSet& ds);
+    // Figures of the header and the discount lines.
+    void CALC_SHIIRE_KOMI();
+    void CDS_KES_SYUAfterPost();
+    void CDS_KES_NEBIKIAfterPost();
+    void CDS_KES_NEBIKINewRecord(ClientDataSet& ds);
+    void CDS_KES_NEBIKIKESSAI_KOMIChange(Field& field);
+    void CDS_KES_NEBIKITAXChange(Field& field);
+    void CDS_KESSAI_YOTEICalcFields(ClientDataSet& ds);
+    // The schedule's vendors (CDS_KESSAI_YOTEI) opened on its base query.
+    void KESSAI_YOTEI_OPEN();
+
 private:
     friend struct LineHandlers;
     ClientDataSet* makeLineDataSet(const QString& sqlText);
@@ -203,6 +257,7 @@ private:
     QString nextId(const QString& procedure);
     void createStockDataSets();
     void createDailyDataSets();  // DMdb_shiire_daily.cpp
+    void createPaymentDataSets();  // DMdb_shiire_kessai.cpp
     // Writes a slip's lines and stamps the slip header on every line of the group, in one transaction
     // (txNo); what names the slip in the log. False when refused or failed (nothing written).
     bool commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,

@@ -7,11 +7,16 @@
 
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
+#include <controls/GridExport.h>
 #include <controls/PickerRegistry.h>
+#include <controls/PrintRequest.h>
+#include <controls/Rights.h>
+#include <controls/SharedDialogs.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
 #include <data/ProjectLists.h>
+#include <data/SlipLinesFile.h>
 #include <data/SlipRules.h>
 #include <dataset/DisplaySuspender.h>
 #include <masters/Fbikou_list.h>
@@ -19,6 +24,9 @@
 #include <platform/Settings.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -257,14 +265,12 @@ void TF_denpyo_sub::createCommands()
         a->setToolTip(hint);
         return a;
     };
-    // Commands of functions not built yet say so.
-    auto later = [this] { Msg::info(u"この機能はまだ利用できません。"_s, this); };
     A_DENPYO_KANKYO = act("A_DENPYO_KANKYO", u"色設定"_s, {}, u"表示の設定を行います。"_s, [this] { A_DENPYO_KANKYOExecute(); });
-    A_EXCEL = act("A_EXCEL", u"Excel(&E)"_s, {}, u"Excel出力"_s, later);
-    A_PRINT = act("A_PRINT", u"印刷 [F9]"_s, Qt::Key_F9, QString(), later);
-    A_KESSAI = act("A_KESSAI", u"支払伝票(&K)"_s, {}, QString(), later);
-    A_EXPORT = act("A_EXPORT", u"ｴｸｽﾎﾟｰﾄ(&O)"_s, {}, u"エクスポート"_s, later);
-    A_IMPORT = act("A_IMPORT", u"ｲﾝﾎﾟｰﾄ(&I)"_s, {}, u"インポート"_s, later);
+    A_EXCEL = act("A_EXCEL", u"Excel(&E)"_s, {}, u"表示している一覧をExcelに書き出します。"_s, [this] { A_EXCELExecute(); });
+    A_PRINT = act("A_PRINT", u"印刷 [F9]"_s, Qt::Key_F9, u"仕入伝票チェックリストを印刷します。"_s, [this] { A_PRINTExecute(); });
+    A_KESSAI = act("A_KESSAI", u"支払伝票(&K)"_s, {}, u"支払伝票を同時に入力します。"_s, [this] { A_KESSAIExecute(); });
+    A_EXPORT = act("A_EXPORT", u"ｴｸｽﾎﾟｰﾄ(&O)"_s, {}, u"テキストファイルにデータを書き出します。"_s, [this] { A_EXPORTExecute(); });
+    A_IMPORT = act("A_IMPORT", u"ｲﾝﾎﾟｰﾄ(&I)"_s, {}, u"テキストファイルからデータを読み込みます。"_s, [this] { A_IMPORTExecute(); });
     A_TANKA_NUKI = act("A_TANKA_NUKI", u"税抜き単価計算フォーム表示"_s, {}, QString(), [this] { A_TANKA_NUKIExecute(); });
     A_MEISAI_DATE = act("A_MEISAI_DATE", u"納品日カレンダー表示"_s, {}, QString(), [this] { A_MEISAI_DATEExecute(); });
     A_GYOSYA_LIST = act("A_GYOSYA_LIST", u"仕入先リスト表示"_s, {}, QString(), [this] { A_GYOSYA_LISTExecute(); });
@@ -762,4 +768,224 @@ void TF_denpyo_sub::A_DENPYO_KANKYOExecute()
     update();
     if (box.COMMIT_FLG)
         DBGrid1->viewport()->update();
+}
+
+// ---- payment with the slip -----------------------------------------------------------------------
+
+void TF_denpyo_sub::showKessai()
+{
+    L_KESSAI->setText(u"【同時支払】"_s);
+    L_KESSAI->setVisible(!DM_db_shiire->KES_GROUP_ID().isEmpty());
+}
+
+void TF_denpyo_sub::postLine()
+{
+    ClientDataSet& ds = lines();
+    if (ds.isActive() && ds.state() != ClientDataSet::State::Browse)
+        ds.post();
+}
+
+void TF_denpyo_sub::A_KESSAIExecute()
+{
+    using SlipKind = ScreenContext::SlipKind;
+    if (ScreenContext::slipOpen(SlipKind::Payment)) {
+        Msg::warn(u"すでに支払伝票画面が開かれています。"_s, nullptr, this);
+        return;
+    }
+    if (!Rights::hasRight(u"A_SHIHARAI_ICHIRAN"_s, Rights::kNoRight, this))
+        return;
+    if (DM_db_shiire->KES_GROUP_ID().isEmpty())
+        A_KESSAI_INSERTExecute();
+    else
+        A_KESSAI_LOADExecute();
+}
+
+void TF_denpyo_sub::A_KESSAI_INSERTExecute()
+{
+    postLine();
+    TDM_db_shiire& m = *DM_db_shiire;
+    QString id = m.INSERT_T_KES_MIDASHI();
+    if (id == TDM_db_shiire::noKesGroupId()) {
+        QThread::msleep(1000);
+        id = m.INSERT_T_KES_MIDASHI();
+    }
+    if (id == TDM_db_shiire::noKesGroupId()) {
+        Msg::error(u"支払No取得に失敗しました。再度実行してください。"_s, this);
+        return;
+    }
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = id;
+    r.kubun = ModePanel::newText();
+    r.presetId = m.GYOSYA_ID();
+    r.presetCode = VNE_GYOSYA_ID->text();
+    r.presetDate = QDate(VNE_Y->value(), VNE_M->value(), 1);
+    ClientDataSet& ds = lines();
+    if (ds.isActive() && !ds.isEmpty())
+        r.paymentDate = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
+    bool saved = false;
+    {
+        Screen::BusyCursor busy;
+        saved = ScreenContext::openSlip(ScreenContext::SlipKind::Payment, this, r);
+    }
+    update();
+    if (saved) {
+        m.SetKES_GROUP_ID(id);
+        showKessai();
+    }
+}
+
+void TF_denpyo_sub::A_KESSAI_LOADExecute()
+{
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = DM_db_shiire->KES_GROUP_ID();
+    r.kubun = ModePanel::changeText();
+    {
+        Screen::BusyCursor busy;
+        ScreenContext::openSlip(ScreenContext::SlipKind::Payment, this, r);
+    }
+    update();
+}
+
+// ---- check list ----------------------------------------------------------------------------------
+
+PrintRequest TF_denpyo_sub::checkListRequest() const
+{
+    PrintRequest r = PrintRequest::fromGrid(u"仕入伝票チェックリスト"_s, *DBGrid1);
+    r.PARAM_1 = u"伝票No. "_s + VNE_D_GROUP_ID->text();
+    r.PARAM_2 = VNE_GYOSYA_ID->text() + u' ' + E_GYOSYA_NAME->text();
+    r.PARAM_3 = u"%1年%2月分　（%3～%4）"_s.arg(VNE_Y->value()).arg(VNE_M->value()).arg(VNE_S_DATE->text(), VNE_E_DATE->text());
+    r.PRINT_KUBUN = u"A_DENPYO_CHK_LIST"_s;
+    return r;
+}
+
+void TF_denpyo_sub::A_PRINTExecute()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive())
+        return;
+    postLine();
+    const QString here = ds.isEmpty() ? QString() : ds.fieldByName(u"DENPYO_ID"_s).asString();
+    const PrintRequest request = checkListRequest();
+    {
+        Screen::BusyCursor busy;
+        PrintHostOpener::instance().print(this, request);
+    }
+    if (!here.isEmpty())
+        ds.locate(u"DENPYO_ID"_s, {here});
+}
+
+// ---- text file and Excel ---------------------------------------------------------------------------
+
+namespace {
+
+const QString kSettingsGroup = u"F_denpyo_sub"_s;
+
+QString storedPath(const QString& key)
+{
+    auto s = Settings::open();
+    return s->value(kSettingsGroup + u'/' + key).toString();
+}
+
+void storePath(const QString& key, const QString& path)
+{
+    auto s = Settings::open();
+    s->setValue(kSettingsGroup + u'/' + key, path);
+}
+
+// The folder of the path last used; the home folder first.
+QString folderOf(const QString& path)
+{
+    if (path.isEmpty())
+        return QDir::homePath();
+    const QFileInfo f(path);
+    return f.absoluteDir().exists() ? f.absolutePath() : QDir::homePath();
+}
+
+}  // namespace
+
+void TF_denpyo_sub::A_EXPORTExecute()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive())
+        return;
+    postLine();
+    SharedDialogs::FileRequest req;
+    req.title = u"ファイルの保存"_s;
+    req.filter = u"テキストファイル (*.txt)"_s;
+    req.defaultSuffix = u"txt"_s;
+    req.fileName = u"伝票No"_s + VNE_D_GROUP_ID->text() + u".txt"_s;
+    req.folder = folderOf(storedPath(u"ExportPath"_s));
+    const QString path = SharedDialogs::saveFile(this, req);
+    if (path.isEmpty())
+        return;
+    storePath(u"ExportPath"_s, path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Msg::error(QDir::toNativeSeparators(path) + u"は他のアプリケーションで使用されているので書き込めません。"_s, this);
+        return;
+    }
+    const QByteArray bytes = slipfile::exportLines(ds);
+    const bool ok = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    update();
+    if (!ok) {
+        Msg::error(u"データの書込みに失敗しました。"_s, this);
+        return;
+    }
+    Msg::info(u"データのエクスポートが完了しました。"_s, this);
+}
+
+void TF_denpyo_sub::A_IMPORTExecute()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive())
+        return;
+    if (!Msg::ask(u"データをインポートします。よろしいですか？"_s, QMessageBox::Yes, this))
+        return;
+    update();
+    postLine();
+    SharedDialogs::FileRequest req;
+    req.title = u"ファイルを開く"_s;
+    req.filter = u"テキストファイル (*.txt)"_s;
+    req.folder = folderOf(storedPath(u"ImportPath"_s));
+    const QString path = SharedDialogs::openFile(this, req);
+    if (path.isEmpty())
+        return;
+    storePath(u"ImportPath"_s, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Msg::error(QDir::toNativeSeparators(path) + u"は他のアプリケーションで使用されているので読み込めません。"_s, this);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    slipfile::ImportResult r;
+    {
+        Screen::BusyCursor busy;
+        r = slipfile::importLines(*DM_db_shiire, ds, bytes);
+    }
+    if (r.lines > 0)
+        EDIT_FLG = true;
+    DM_db_shiire->SetSYOKEI_CALC_FLG(true);
+    DBGrid1->viewport()->update();
+    if (!r.ok())
+        Msg::error(r.message(), this);
+}
+
+void TF_denpyo_sub::A_EXCELExecute()
+{
+    ClientDataSet& ds = lines();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    postLine();
+    QList<QStringList> rows;
+    {
+        Screen::BusyCursor busy;
+        rows = slipfile::excelRows(ds, ScreenContext::settings().ExcelFormatCurrFlg);
+    }
+    GridExport& out = ScreenContext::exporter();
+    QWidget* before = out.parentWindow;
+    out.parentWindow = this;
+    out.EXCEL_EXPORT_ROWS(rows, slipfile::excelNumericColumns());
+    out.parentWindow = before;
 }

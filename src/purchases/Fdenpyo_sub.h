@@ -8,6 +8,7 @@
 // COMMIT_FLG and frees it.
 #include <controls/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
+#include <controls/PrintRequest.h>
 
 #include <QDate>
 #include <memory>
@@ -83,6 +84,15 @@ public:
     void A_BIKOU_LISTExecute();
     void A_DENPYO_KANKYOExecute();
     void A_IME_SETExecute();
+    // Payment with the slip (the payment slip screen through its opener), check list, text file, Excel.
+    void A_KESSAIExecute();
+    void A_KESSAI_INSERTExecute();
+    void A_KESSAI_LOADExecute();
+    void A_PRINTExecute();
+    PrintRequest checkListRequest() const;
+    void A_EXPORTExecute();
+    void A_IMPORTExecute();
+    void A_EXCELExecute();
 
     // The line commands' texts.
     static const QString& stockRefusal();  // "この仕入には出庫データがあるので削除できません。…"
@@ -102,6 +112,8 @@ private:
     void setPicked(const QString& field, const QVariant& value);
     void showInEditor(const QString& field);
     QDate purchaseMonthEnd() const;
+    void showKessai();
+    void postLine();
 
     std::unique_ptr<Ui::Fdenpyo_subHeader> ui;
     int lastColumn_ = -1;

@@ -7,6 +7,7 @@
 #include "Fzaiko.h"
 #include "Fzaiko_rireki.h"
 
+#include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
@@ -16,6 +17,7 @@
 #include <masters/Fbikou_list.h>
 #include <masters/Ftani_list.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,12 +55,37 @@ bool openPurchaseSlip(QWidget* parent, const ScreenContext::SlipOpenRequest& req
     return dialog.COMMIT_FLG;
 }
 
+// Until the payment screens exist: the payment slip and the received-notes picker say so.
+bool paymentPlaceholder(QWidget* parent, const ScreenContext::SlipOpenRequest&)
+{
+    Msg::info(u"この機能はまだ利用できません。"_s, parent);
+    return false;
+}
+
+class UketePlaceholder : public Picker {
+public:
+    void open(const QString&) override {}
+    void setSearchText(const QString&) override {}
+    bool exec() override
+    {
+        Msg::info(u"この機能はまだ利用できません。"_s, QApplication::activeWindow());
+        return false;
+    }
+    QString chosenId() const override { return {}; }
+    QVariant chosenValue(const QString&) const override { return {}; }
+};
+
 }  // namespace
 
 void registerPurchaseScreens()
 {
     ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, &openPurchaseSlip);
     registerIssueSlip();
+    if (!ScreenContext::hasSlipOpener(ScreenContext::SlipKind::Payment))
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, &paymentPlaceholder);
+    PickerRegistry& pickers = PickerRegistry::instance();
+    if (!pickers.has(PickerKind::UketeList))
+        pickers.add(PickerKind::UketeList, [] { return std::make_unique<UketePlaceholder>(); }, [] { return false; });
 }
 
 QStringList purchaseWindowCommands()

@@ -13,7 +13,8 @@ class QLineEdit;
 class QWidget;
 
 // Installs the slip dialogs of this folder as ScreenContext's openers (SlipKind::Purchase and
-// SlipKind::StockIssue). The main window calls it once at start-up.
+// SlipKind::StockIssue), and placeholders for the payment slip (SlipKind::Payment) and the
+// received-notes picker until the payment screens register theirs. The main window calls it once at start-up.
 void registerPurchaseScreens();
 
 // The windows of the main window's commands ("A_DENPYO_ICHIRAN1", "A_KAMOKU_SHIIRE",

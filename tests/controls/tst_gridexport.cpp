@@ -43,6 +43,33 @@ QByteArray zipEntry(zip_t* z, const char* name)
     return n == zip_int64_t(st.size) ? b : QByteArray();
 }
 
+// The number format of each cell style (index of cellXfs → format code; built-in formats by id).
+QStringList styleFormats(const QString& path)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    const QByteArray styles = zipEntry(z, "xl/styles.xml");
+    zip_close(z);
+    QHash<int, QString> codes{{0, u"General"_s}, {3, u"#,##0"_s}};
+    QStringList out;
+    bool inXfs = false;
+    QXmlStreamReader x(styles);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == "numFmt"_L1)
+            codes.insert(x.attributes().value("numFmtId"_L1).toInt(), x.attributes().value("formatCode"_L1).toString());
+        else if (x.isStartElement() && x.name() == "cellXfs"_L1)
+            inXfs = true;
+        else if (x.isEndElement() && x.name() == "cellXfs"_L1)
+            inXfs = false;
+        else if (inXfs && x.isStartElement() && x.name() == "xf"_L1)
+            out << codes.value(x.attributes().value("numFmtId"_L1).toInt());
+    }
+    return out;
+}
+
 struct SheetCell {
     QString value;
     bool text = false;  // a string cell (else a number, a date serial)
@@ -156,6 +183,7 @@ private slots:
     void rowLimit();
     void columnLimit();
     void openerFailureIsReported();
+    void composedSheet();
 };
 
 void tst_GridExport::initTestCase()
@@ -461,3 +489,22 @@ void tst_GridExport::openerFailureIsReported()
 
 QTEST_MAIN(tst_GridExport)
 #include "tst_gridexport.moc"
+
+// A sheet a screen composes: in the numeric columns "1,234" is the number 1234 shown grouped and
+// "1234" the plain number; codes elsewhere stay text with their zeros.
+void tst_GridExport::composedSheet()
+{
+    export_->EXCEL_EXPORT_ROWS({{u"コード"_s, u"金額"_s}, {u"0012"_s, u"1,234"_s}, {u"0013"_s, u"1234"_s}, {u"0014"_s, u"12.5"_s}}, {1});
+    const QString path = export_->lastWorkbook();
+    QVERIFY(!path.isEmpty());
+    const QHash<QString, SheetCell> cells = readSheet(path);
+    const QStringList formats = styleFormats(path);
+    QCOMPARE(cells.value(u"A2"_s).value, u"0012"_s);
+    QVERIFY(cells.value(u"A2"_s).text);
+    QCOMPARE(cells.value(u"B2"_s).value, u"1234"_s);
+    QVERIFY(!cells.value(u"B2"_s).text);
+    QCOMPARE(formats.value(cells.value(u"B2"_s).style), u"#,##0"_s);
+    QCOMPARE(cells.value(u"B3"_s).value, u"1234"_s);
+    QCOMPARE(formats.value(cells.value(u"B3"_s).style), u"General"_s);
+    QCOMPARE(cells.value(u"B4"_s).value, u"12.5"_s);
+}

@@ -4,7 +4,11 @@
 #include "PurchaseModules.h"
 
 #include <ModalDialogs.h>
+#include <controls/GridExport.h>
 #include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
+#include <controls/Rights.h>
+#include <controls/SharedDialogs.h>
 #include <controls/ScreenContext.h>
 #include <data/SlipRules.h>
 #include <platform/Settings.h>
@@ -17,6 +21,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -90,6 +96,15 @@ class tst_DenpyoSub : public QObject {
         const QVariant v = q.next() ? q.value(0) : QVariant();
         q.close();
         return v;
+    }
+    void exec(const QString& text, const QVariantMap& params = {})
+    {
+        auto tx = db().startTransaction(1);
+        sql::Query q(db(), text);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.exec(tx.get());
+        tx->commit();
     }
     QStringList storedRemarks(const QString& group)
     {
@@ -624,6 +639,161 @@ private slots:
         for (const QString& f : TF_denpyo_sub_ime::fields())
             stored << s->value(u"Fdenpyo_sub/"_s + f).toString();
         QCOMPARE(stored, (QStringList{u"OFF"_s, u"ON"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s}));
+        close(d.get());
+    }
+
+    // 支払伝票: refused without the payment right; a new payment through the payment screen's opener
+    // shows 【同時支払】, registering writes its number on every line, and the reopened slip opens
+    // that payment for correction.
+    void paymentWithSlip()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 2)}, {QDate(2024, 5, 8)}});
+        QList<ScreenContext::SlipOpenRequest> asked;
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, [&](QWidget*, const ScreenContext::SlipOpenRequest& r) {
+            asked << r;
+            if (r.kubun != u"新規")
+                return false;
+            // The payment screen saves its slip through the data module.
+            TDM_db_shiire& s = *m.shiire;
+            s.KESSAI_OPEN(r.groupId);
+            s.CDS_KES_MIDASHI->edit();
+            s.CDS_KES_MIDASHI->fieldByName(u"GYOSYA_ID"_s).setValue(r.presetId);
+            s.CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).setValue(QDateTime(r.paymentDate, QTime()));
+            s.CDS_KES_MIDASHI->post();
+            s.CDS_KES_SYU->append();
+            s.CDS_KES_SYU->fieldByName(u"KES_KUBUN_ID"_s).setValue(u"0000000001"_s);
+            s.CDS_KES_SYU->fieldByName(u"KESSAI_KOMI"_s).setValue(220);
+            s.CDS_KES_SYU->post();
+            return s.KESSAI_COMMIT();
+        });
+        QAction denied;
+        denied.setEnabled(false);
+        Rights::setCommandLookup([&denied](const QString& name) { return name == u"A_SHIHARAI_ICHIRAN"_s ? &denied : nullptr; });
+        auto d = open(group);
+        showActive(d.get());
+        d->A_KESSAI->trigger();
+        QCOMPARE(boxes->texts(), QStringList{u"実行する権限がありません。"_s});
+        QVERIFY(asked.isEmpty());
+
+        Rights::setCommandLookup({});
+        boxes->clear();
+        go(d.get(), 1, u"DENPYO_BIKOU"_s);
+        d->A_KESSAI->trigger();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).presetId, m.world.vendorRound);
+        QCOMPARE(asked.at(0).presetDate, QDate(2024, 5, 1));
+        QCOMPARE(asked.at(0).paymentDate, QDate(2024, 5, 8));
+        const QString payment = asked.at(0).groupId;
+        QCOMPARE(payment, u"0000000001"_s);
+        QVERIFY(!d->L_KESSAI->isHidden());
+        QCOMPARE(d->L_KESSAI->text(), u"【同時支払】"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            d->grab().save(QDir(folder).filePath(u"purchase_slip_payment.png"_s));
+        }
+        QTest::keyClick(d.get(), Qt::Key_F11);
+        QVERIFY(d->COMMIT_FLG);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G AND KES_GROUP_ID = :K"_s,
+                        {{u"G"_s, group}, {u"K"_s, payment}}).toInt(), 2);
+        QCOMPARE(scalar(u"SELECT KESSAI_KOMI FROM T_KES_SYU WHERE KES_GROUP_ID = :K"_s, {{u"K"_s, payment}}).toDouble(), 220.0);
+        close(d.get());
+
+        auto again = open(group);
+        showActive(again.get());
+        QVERIFY(!again->L_KESSAI->isHidden());
+        again->A_KESSAI->trigger();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(1).groupId, payment);
+        QCOMPARE(asked.at(1).kubun, u"修正"_s);
+        close(again.get());
+        // A payment screen already open refuses a second.
+        ScreenContext::setSlipOpenCheck(ScreenContext::SlipKind::Payment, [] { return true; });
+        auto third = open(group);
+        showActive(third.get());
+        boxes->clear();
+        third->A_KESSAI->trigger();
+        QCOMPARE(boxes->texts(), QStringList{u"すでに支払伝票画面が開かれています。"_s});
+        QCOMPARE(asked.size(), 2);
+        close(third.get());
+        ScreenContext::setSlipOpenCheck(ScreenContext::SlipKind::Payment, {});
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, {});
+    }
+
+    // F9: the check list with the slip number, vendor and input period, the lines as in memory; the
+    // cursor comes back to its line.
+    void checkList()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 3, {{QDate(2024, 3, 2)}, {QDate(2024, 3, 8)}, {QDate(2024, 3, 9)}});
+        exec(u"UPDATE T_DENPYO SET DENPYO_GROUP_ID = '0000000123' WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}});
+        RecordingPrintHost printer;
+        PrintHostOpener::install(&printer);
+        auto d = open(u"0000000123"_s);
+        showActive(d.get());
+        go(d.get(), 1, u"DENPYO_BIKOU"_s);
+        const QString line = d->lines().fieldByName(u"DENPYO_ID"_s).asString();
+        QTest::keyClick(d->DBGrid1, Qt::Key_F9);
+        PrintHostOpener::install(nullptr);
+        QCOMPARE(printer.requests.size(), 1);
+        const PrintRequest& r = printer.requests.first();
+        QCOMPARE(r.REPORT_NAME, u"仕入伝票チェックリスト"_s);
+        QCOMPARE(r.PARAM_1, u"伝票No. 123"_s);
+        QCOMPARE(r.PARAM_2, u"V1 四捨五入商店"_s);
+        QCOMPARE(r.PARAM_3, u"2024年3月分　（2024/02/21～2024/03/20）"_s);
+        QCOMPARE(r.rows.size(), 3);
+        QCOMPARE(d->lines().fieldByName(u"DENPYO_ID"_s).asString(), line);
+        close(d.get());
+    }
+
+    // エクスポート and インポート through the shared dialogs: the file name from the slip number, the
+    // home folder first, the last paths kept under the form's key; the new slip takes the lines.
+    void textFileCommands()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 2), 3, 100, u"引用\"符"_s}, {QDate(2024, 5, 8)}});
+        const QString path = dir.filePath(u"slip.txt"_s);
+        QList<SharedDialogs::FileRequest> saves, opens;
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest& r) { saves << r; return path; };
+        SharedDialogs::answers().openFile = [&](const SharedDialogs::FileRequest& r) { opens << r; return path; };
+        auto d = open(group);
+        showActive(d.get());
+        d->A_EXPORT->trigger();
+        QCOMPARE(boxes->texts(), QStringList{u"データのエクスポートが完了しました。"_s});
+        QCOMPARE(saves.size(), 1);
+        QCOMPARE(saves.at(0).fileName, u"伝票No"_s + slip::groupIdText(group) + u".txt"_s);
+        QCOMPARE(saves.at(0).folder, QDir::homePath());
+        QCOMPARE(Settings::open()->value(u"F_denpyo_sub/ExportPath"_s).toString(), path);
+        close(d.get());
+
+        auto fresh = open();
+        showActive(fresh.get());
+        boxes->clear();
+        boxes->answer(QMessageBox::Yes);
+        fresh->A_IMPORT->trigger();
+        QCOMPARE(boxes->texts(), QStringList{u"データをインポートします。よろしいですか？"_s});
+        QCOMPARE(opens.size(), 1);
+        QCOMPARE(fresh->lines().recordCount(), 2);
+        QCOMPARE(text(fresh.get(), 0, u"DENPYO_BIKOU"_s), u"引用\"符"_s);
+        QCOMPARE(Settings::open()->value(u"F_denpyo_sub/ImportPath"_s).toString(), path);
+        SharedDialogs::answers() = {};
+        close(fresh.get());
+    }
+
+    // Excel: the 19 columns handed to the desktop as a workbook.
+    void excelCommand()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 2), 1, 1234}});
+        QStringList opened;
+        GridExport& out = ScreenContext::exporter();
+        out.openFile = [&opened](const QUrl& u) {
+            opened << u.toLocalFile();
+            return true;
+        };
+        auto d = open(group);
+        showActive(d.get());
+        d->A_EXCEL->trigger();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0), out.lastWorkbook());
+        QVERIFY(QFileInfo(out.lastWorkbook()).size() > 0);
+        QFile::remove(out.lastWorkbook());
         close(d.get());
     }
 
