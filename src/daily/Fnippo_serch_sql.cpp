@@ -169,7 +169,7 @@ TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent
         },
         u"作業年月が不正です。"_s, rowYear(Month));
     const struct {
-        Row row;
+        int row;
         const char16_t* message;
     } amounts[] = {{Hours, u"時間が不正です。"},   {Factor, u"係数が不正です。"},     {UnitPrice, u"単価が不正です。"},
                    {Amount, u"金額が不正です。"},  {Tax, u"消費税が不正です。"},      {AmountWithTax, u"税込金額が不正です。"},

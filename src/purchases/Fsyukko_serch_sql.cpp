@@ -134,7 +134,7 @@ TF_syukko_serch_sql::TF_syukko_serch_sql(QWidget* parent) : ConditionDialog(pare
         return false;
     }, TF_denpyo_serch_sql::noCondition());
     const struct {
-        Row row;
+        int row;
         const char16_t* message;
     } amounts[] = {{Quantity, u"数量が不正です。"}, {UnitPrice, u"単価が不正です。"}, {Amount, u"金額が不正です。"}};
     for (const auto& a : amounts) {
