@@ -174,15 +174,14 @@ private slots:
     {
         QAction denied;
         denied.setEnabled(false);
-        bool allowed = false;
-        Rights::setCommandLookup([&](const QString& name) { return name == u"A_ZAIKO_ICHIRAN"_s && !allowed ? &denied : nullptr; });
+        Rights::setCommandLookup([&denied](const QString& name) { return name == u"A_ZAIKO_ICHIRAN"_s ? &denied : nullptr; });
         auto* w = open();
         run(w, [](TF_syukko_serch_sql* d) { april(d); });
         Msg::Recorder rec;
         w->A_LOAD->trigger();
         QCOMPARE(rec.texts(), QStringList{u"実行する権限がありません。"_s});
         QVERIFY(opened.isEmpty());
-        allowed = true;
+        Rights::setCommandLookup({});
         // The slip saved: the list is read again and stays on the line.
         onOpen = [this](const ScreenContext::SlipOpenRequest& r) {
             sql::Query(db(), u"UPDATE T_DENPYO SET KINGAKU = 2000 WHERE DENPYO_ID = '%1'"_s.arg(r.focusDenpyoId)).exec();
