@@ -10,7 +10,7 @@ class QWidget;
 // Installs the report dialog for ScreenContext::openSlip(SlipKind::DailyReport, …). Called once at start-up.
 void registerDailyScreens();
 
-// The main window's commands of this folder ("A_NIPPO_ICHIRAN", "A_ROUMU_SAGAKU") and a new screen of
+// The main window's commands of this folder ("A_NIPPO_ICHIRAN", "A_ROUMU_SAGAKU", "A_NIPPO_SERCH") and a new screen of
 // one (nullptr for another command): the list deletes itself when closed, the modal table is freed by
 // the main window after its show.
 QStringList dailyWindowCommands();

@@ -143,6 +143,7 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
         {"ver.1.11.0", &SchemaUpgrade::registrationNumbersAndFolders},
         {"ver.1.12.0", &SchemaUpgrade::passwordHashes},
         {"ver.1.13.0", &SchemaUpgrade::textCodes},
+        {"ver.1.14.0", &SchemaUpgrade::issueReceiptIndex},
     };
     return kSteps;
 }
@@ -579,5 +580,19 @@ bool SchemaUpgrade::textCodes()
                 return false;
         }
     }
+    return true;
+}
+
+// ver.1.14.0: an issue slip finds its receipt line by the receipt's SYUKKO_DENPYO_GROUP_ID; without
+// an index every issue line read the whole line table.
+bool SchemaUpgrade::issueReceiptIndex()
+{
+    const QString msg = QStringLiteral("ver.1.14.0 T_DENPYO 更新エラー");
+    const int found = probeExists(
+        QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'DENPYO_SYUKKO_DENPYO_GROUP_ID'"), msg);
+    if (found < 0)
+        return fail(msg);
+    if (!found && !exec(QStringLiteral("CREATE INDEX DENPYO_SYUKKO_DENPYO_GROUP_ID ON T_DENPYO (SYUKKO_DENPYO_GROUP_ID);"), msg))
+        return false;
     return true;
 }

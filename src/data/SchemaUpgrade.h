@@ -46,6 +46,7 @@ private:
     bool registrationNumbersAndFolders();
     bool passwordHashes();
     bool textCodes();
+    bool issueReceiptIndex();
 
     TDM_db_lookup& db_;
 };

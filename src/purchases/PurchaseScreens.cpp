@@ -3,6 +3,7 @@
 #include "Fdenpyo.h"
 #include "Fdenpyo_serch.h"
 #include "Fdenpyo_sub.h"
+#include "Fsyukko_serch.h"
 #include "Fsyukko_sub.h"
 #include "Fzaiko.h"
 #include "Fzaiko_rireki.h"
@@ -90,7 +91,7 @@ void registerPurchaseScreens()
 
 QStringList purchaseWindowCommands()
 {
-    return {u"A_DENPYO_ICHIRAN1"_s, u"A_KAMOKU_SHIIRE"_s, u"A_ZAIKO_ICHIRAN"_s, u"A_SYUKKO_RIREKI"_s};
+    return {u"A_DENPYO_ICHIRAN1"_s, u"A_KAMOKU_SHIIRE"_s, u"A_ZAIKO_ICHIRAN"_s, u"A_SYUKKO_RIREKI"_s, u"A_SYUKKO_SERCH"_s};
 }
 
 QWidget* createPurchaseWindow(const QString& command)
@@ -103,6 +104,8 @@ QWidget* createPurchaseWindow(const QString& command)
         return F_zaiko ? static_cast<QWidget*>(F_zaiko) : new TF_zaiko;
     if (command == u"A_SYUKKO_RIREKI"_s)
         return F_zaiko_rireki ? static_cast<QWidget*>(F_zaiko_rireki) : new TF_zaiko_rireki;
+    if (command == u"A_SYUKKO_SERCH"_s)
+        return F_syukko_serch ? static_cast<QWidget*>(F_syukko_serch) : new TF_syukko_serch(nullptr);
     return nullptr;
 }
 

@@ -18,8 +18,8 @@ class QWidget;
 void registerPurchaseScreens();
 
 // The windows of the main window's commands ("A_DENPYO_ICHIRAN1", "A_KAMOKU_SHIIRE",
-// "A_ZAIKO_ICHIRAN", "A_SYUKKO_RIREKI"): the commands and a window of one (the stock windows: the
-// open one when there is one; nullptr for another command). The window deletes itself when closed.
+// "A_ZAIKO_ICHIRAN", "A_SYUKKO_RIREKI", "A_SYUKKO_SERCH"): the commands and a window of one (the stock windows and the issue
+// search: the open one when there is one; nullptr for another command). The window deletes itself when closed.
 QStringList purchaseWindowCommands();
 QWidget* createPurchaseWindow(const QString& command);
 

@@ -155,6 +155,10 @@ private slots:
         const QString reference = QStringLiteral(VELNA_TEST_SOURCE_DIR "/current_schema.txt");
         // The base level differs exactly where the upgrade has work to do.
         QVERIFY(!schemacheck::compareSchema(*conn, reference).isEmpty());
+        // The index issue slips find their receipt line by.
+        const QString receiptIndex = QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'DENPYO_SYUKKO_DENPYO_GROUP_ID' "
+                                                    "AND RDB$RELATION_NAME = 'T_DENPYO' AND COALESCE(RDB$INDEX_INACTIVE, 0) = 0");
+        QCOMPARE(scalar(*conn, receiptIndex).toInt(), 0);
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         listen(lookup);
@@ -162,6 +166,7 @@ private slots:
         record(lookup);
         const QStringList diff = schemacheck::compareSchema(*conn, reference);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join('\n')));
+        QCOMPARE(scalar(*conn, receiptIndex).toInt(), 1);
     }
 
     void onlyTheMissingNewestStepRuns()

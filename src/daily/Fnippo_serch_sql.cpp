@@ -1,0 +1,245 @@
+#include "Fnippo_serch_sql.h"
+
+#include "Fnippo_sql.h"
+
+#include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_shiire.h>
+#include <data/SlipRules.h>
+#include <purchases/Fdenpyo_serch_sql.h>
+#include <purchases/PurchaseScreens.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace SlipSearch::Daily;
+
+TF_nippo_serch_sql* F_nippo_serch_sql = nullptr;
+
+namespace {
+
+ConditionDialog::Declaration declare()
+{
+    ConditionDialog::Declaration d;
+    d.form = u"F_nippo_serch_sql"_s;
+    d.caption = u"日報検索条件"_s;
+    return d;
+}
+
+ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
+{
+    return DM_db_lookup ? DM_db_lookup->*member : nullptr;
+}
+
+QString byCode(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& column)
+{
+    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet(member), codeField, {code}, column);
+}
+
+// A daily report's project: never the stock project.
+QString projectColumn(const QString& code, const QString& column)
+{
+    if (byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s) == slip::KojiStock)
+        return {};
+    return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
+}
+
+QString workerName(const QString& code)
+{
+    const QString id = TF_nippo_sql::workerId(code);
+    return id.isEmpty() ? QString()
+                        : PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_GYOSYA), u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s);
+}
+
+void codeField(QLineEdit* e)
+{
+    e->setMaxLength(10);
+    e->setAlignment(Qt::AlignHCenter);
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        if (t.toUpper() != t) {
+            const int at = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(at);
+        }
+    });
+}
+
+bool isNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = true;
+    if (!t.isEmpty())
+        QLocale::c().toDouble(t, &ok);
+    return ok;
+}
+
+const QStringList kTwo{u"である"_s, u"でない"_s};
+const QStringList kFour{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
+
+}  // namespace
+
+TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent, declare())
+{
+    auto* prompt = new QLabel(u"表示する日報を絞り込む条件を指定してください。"_s, this);
+    prompt->setObjectName(u"L_PROMPT"_s);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, prompt);
+
+    const auto digits = new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), this);
+    const auto numbers = new QRegularExpressionValidator(QRegularExpression(u"[0-9./]*"_s), this);
+
+    monthRow(Month, u"作業年月"_s, u"VNE_Y"_s, u"VNE_M"_s);
+    dateRangeRow(Date, u"作業日"_s, u"S_DATE"_s, u"E_DATE"_s, u"作業日"_s);
+    textRow(No, u"日報No"_s, 10, imClose, false, {u"である"_s, u"でない"_s, u"以上"_s, u"以下"_s});
+    rowCode(No)->setValidator(digits);
+    row(Worker, u"作業者"_s, &workerName,
+        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(Worker)->text(), u"GYOSYA_CD"_s, u"日報"_s); }, kTwo);
+    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo);
+    rowChoice(Account)->setCurrentIndex(2);  // 労務費 first
+    row(SubAccount, u"補助科目"_s,
+        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
+        [this] {
+            return PurchaseLookup::pick(PickerKind::HojoKamokuList, rowCode(SubAccount)->text(), u"HOJO_KAMOKU_CD"_s);
+        },
+        kTwo);
+    row(Item, u"摘要"_s,
+        [](const QString& c) {
+            const auto item = DM_db_shiire ? SlipSearch::lineItemByCode(*DM_db_shiire, c) : std::nullopt;
+            return item ? item->name : QString();
+        },
+        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo);
+    textRow(Remark, u"備考"_s, 400, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    textRow(Hours, u"時間"_s, 10, imClose, false, kFour);
+    textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour);
+    textRow(Factor, u"係数"_s, 10, imClose, false, kFour);
+    rowRelation(Factor)->setCurrentIndex(2);  // である first
+    textRow(ManDays, u"人工"_s, 10, imClose, false, kFour);
+    textRow(Amount, u"金額"_s, 10, imClose, false, kFour);
+    textRow(Tax, u"消費税"_s, 10, imClose, false, kFour);
+    textRow(AmountWithTax, u"税込金額"_s, 10, imClose, false, kFour);
+    for (const int n : {int(Hours), int(UnitPrice), int(Factor), int(ManDays), int(Amount), int(Tax), int(AmountWithTax)}) {
+        rowCode(n)->setValidator(numbers);
+        rowCode(n)->setAlignment(Qt::AlignRight);
+    }
+    row(Customer, u"顧客名"_s,
+        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, c, u"CUST_NAME_S"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::CustList, rowCode(Customer)->text(), u"CUST_CD"_s); }, kTwo);
+    row(Project, u"工事名"_s, [](const QString& c) { return projectColumn(c, u"KOJI_NAME_S"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo);
+    row(WorkType, u"工種"_s,
+        [this](const QString& c) {
+            return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
+                                         u"KOSYU_NAME"_s);
+        },
+        [this] {
+            return PurchaseLookup::pick(PickerKind::KosyuList, rowCode(WorkType)->text(), u"KOSYU_CD"_s, {}, resolvedId(Project));
+        },
+        kTwo);
+    choiceRow(AfterClosing, u"締後伝票"_s, kTwo, {});
+    for (const int n : {int(Worker), int(SubAccount), int(Item), int(Customer), int(Project), int(WorkType)})
+        codeField(rowCode(n));
+
+    // The defaults: this month, or the sample company's March 2015.
+    const QDate month = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    rowYear(Month)->setValue(month.year());
+    rowMonth(Month)->setValue(month.month());
+    ConditionValues v = values();
+    const QDate first(month.year(), month.month(), 1);
+    v.fields.insert(u"S_DATE"_s, first);
+    v.fields.insert(u"E_DATE"_s, first.addMonths(1).addDays(-1));
+    setValues(v);
+
+    check([](const ConditionValues& v) {
+        for (const auto& r : v.rows)
+            if (r.on)
+                return true;
+        return false;
+    }, TF_denpyo_serch_sql::noCondition());
+    check(
+        [](const ConditionValues& v) {
+            return !v.rowOn(Month) || QDate(v.fields.value(u"VNE_Y"_s).toInt(), v.fields.value(u"VNE_M"_s).toInt(), 1).isValid();
+        },
+        u"作業年月が不正です。"_s, rowYear(Month));
+    const struct {
+        int row;
+        const char16_t* message;
+    } amounts[] = {{Hours, u"時間が不正です。"},   {Factor, u"係数が不正です。"},     {UnitPrice, u"単価が不正です。"},
+                   {Amount, u"金額が不正です。"},  {Tax, u"消費税が不正です。"},      {AmountWithTax, u"税込金額が不正です。"},
+                   {ManDays, u"人工が不正です。"}};
+    for (const auto& a : amounts) {
+        const int n = a.row;
+        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber(v.rows.value(n).code); },
+              QString::fromUtf16(a.message), rowCode(n));
+    }
+    BB_EXEC->setDefault(true);
+    setFixedSize(640, sizeHint().height());
+}
+
+QString TF_nippo_serch_sql::resolvedId(int row) const
+{
+    const QString code = row == Account ? QString() : rowCode(row) ? rowCode(row)->text().trimmed() : QString();
+    switch (row) {
+    case Worker:
+        return TF_nippo_sql::workerId(code);
+    case Account:
+        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
+                                     u"KAMOKU_ID"_s);
+    case SubAccount:
+        return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
+    case Item: {
+        const auto item = DM_db_shiire ? SlipSearch::lineItemByCode(*DM_db_shiire, code) : std::nullopt;
+        return item ? item->saimokuId : QString();
+    }
+    case Customer:
+        return byCode(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_ID"_s);
+    case Project:
+        return projectColumn(code, u"KOJI_ID"_s);
+    case WorkType: {
+        const QString koji = resolvedId(Project);
+        if (code.isEmpty() || koji.isEmpty())
+            return {};
+        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
+    }
+    default:
+        return {};
+    }
+}
+
+SlipSearch::Conditions TF_nippo_serch_sql::conditions() const
+{
+    const ConditionValues v = values();
+    SlipSearch::Conditions c;
+    for (auto it = v.rows.begin(); it != v.rows.end(); ++it) {
+        if (!it->on)
+            continue;
+        SlipSearch::Condition x;
+        x.on = true;
+        const int n = it.key();
+        // A choice row without relations carries its choice in place of one.
+        x.relation = rowChoice(n) && !rowRelation(n)->count() ? it->code : it->relationText;
+        x.text = it->code;
+        x.id = resolvedId(n);
+        if (n == Remark) {
+            x.fullWidth = ShellServices::HANKAKU_TO_ZENKAKU(x.text);
+            x.halfWidth = ShellServices::ZENKAKU_TO_HANKAKU(x.text);
+        }
+        if (n == Month) {
+            x.year = v.fields.value(u"VNE_Y"_s).toInt();
+            x.month = v.fields.value(u"VNE_M"_s).toInt();
+        }
+        if (n == Date) {
+            x.from = v.fields.value(u"S_DATE"_s).toDate();
+            x.to = v.fields.value(u"E_DATE"_s).toDate();
+        }
+        c.insert(n, x);
+    }
+    return c;
+}
