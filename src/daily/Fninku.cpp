@@ -140,7 +140,7 @@ TF_ninku::TF_ninku(QWidget* parent) : ManDayWindow(parent, options())
         KOSYU_ID = CB_KOSYU_NAME->currentData().toString();
         guard([this] {
             Screen::BusyCursor busy;
-            A_EXECSQL();
+            A_EXECSQLRun();
         });
     });
     A_GRID_INI();
@@ -187,7 +187,7 @@ void TF_ninku::A_KOSYU_NAME_READ()
     CB_KOSYU_NAME->setCurrentIndex(0);
 }
 
-void TF_ninku::A_EXECSQL()
+void TF_ninku::A_EXECSQLRun()
 {
     TF_ninku_sql* d = dialog();
     mandays::WorkerConditions c;

@@ -31,7 +31,7 @@ QRadioButton* radio(QWidget* parent, const QString& name, const QString& text, Q
     return r;
 }
 
-QSpinBox* spin(QWidget* parent, const QString& name, int lo, int hi)
+QSpinBox* spinBox(QWidget* parent, const QString& name, int lo, int hi)
 {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
@@ -73,10 +73,10 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent)
     auto* jl = new QHBoxLayout(koji);
     auto* jg = new QButtonGroup(koji);
     RB_KANSEI = radio(koji, u"RB_KANSEI"_s, QString(), jg);
-    E_Y_R_S = spin(koji, u"E_Y_R_S"_s, 2000, 2100);
-    E_M_R_S = spin(koji, u"E_M_R_S"_s, 1, 12);
-    E_Y_R_E = spin(koji, u"E_Y_R_E"_s, 2000, 2100);
-    E_M_R_E = spin(koji, u"E_M_R_E"_s, 1, 12);
+    E_Y_R_S = spinBox(koji, u"E_Y_R_S"_s, 2000, 2100);
+    E_M_R_S = spinBox(koji, u"E_M_R_S"_s, 1, 12);
+    E_Y_R_E = spinBox(koji, u"E_Y_R_E"_s, 2000, 2100);
+    E_M_R_E = spinBox(koji, u"E_M_R_E"_s, 1, 12);
     RB_MISEI = radio(koji, u"RB_MISEI"_s, u"未成(&M)"_s, jg);
     RB_ALL = radio(koji, u"RB_ALL"_s, u"すべて(&Z)"_s, jg);
     jl->addWidget(RB_KANSEI);
@@ -210,7 +210,7 @@ bool TF_ninku_haibun::manDays() const
     return dialog()->RB_JIKAN->isChecked();
 }
 
-void TF_ninku_haibun::A_EXECSQL()
+void TF_ninku_haibun::A_EXECSQLRun()
 {
     mandays::DistributionConditions c = dialog()->conditions();
     c.level = level();

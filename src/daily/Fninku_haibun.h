@@ -53,7 +53,7 @@ public:
     TF_ninku_haibun_sql* dialog() const;
     const mandays::DistributionResult& result() const { return result_; }
 
-    void A_EXECSQL() override;
+    void A_EXECSQLRun() override;
     void A_GRID_INI() override;
     bool manDays() const override;
 

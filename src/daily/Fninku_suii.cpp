@@ -103,7 +103,7 @@ TF_ninku_suii::TF_ninku_suii(QWidget* parent) : ManDayWindow(parent, options())
         KOSYU_ID = CB_KOSYU_NAME->currentData().toString();
         guard([this] {
             Screen::BusyCursor busy;
-            A_EXECSQL();
+            A_EXECSQLRun();
         });
     });
     A_GRID_INI();
@@ -150,7 +150,7 @@ void TF_ninku_suii::A_KOSYU_NAME_READ()
     CB_KOSYU_NAME->setCurrentIndex(0);
 }
 
-void TF_ninku_suii::A_EXECSQL()
+void TF_ninku_suii::A_EXECSQLRun()
 {
     mandays::TrendConditions c;
     c.kojiId = dialog()->project->KOJI_ID;

@@ -41,7 +41,7 @@ public:
     const QList<QDate>& periods() const { return periods_; }
 
     void A_KOSYU_NAME_READ();
-    void A_EXECSQL() override;
+    void A_EXECSQLRun() override;
     void A_GRID_INI() override;
     bool manDays() const override;
     void A_EXECSQLExecute() override;

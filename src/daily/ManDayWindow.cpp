@@ -112,7 +112,7 @@ ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(par
         if (committed())
             guard([this] {
                 Screen::BusyCursor busy;
-                A_EXECSQL();
+                A_EXECSQLRun();
             });
         else
             A_GRID_INI();
@@ -143,7 +143,7 @@ bool ManDayWindow::committed() const
 
 void ManDayWindow::runConditions()
 {
-    A_EXECSQL();
+    A_EXECSQLRun();
     ran_ = true;
 }
 

@@ -44,7 +44,7 @@ public:
     static QString numberText(const QVariant& v, bool manDays);
 
     // Builds the table with the dialog's conditions (no dialog shown).
-    virtual void A_EXECSQL() = 0;
+    virtual void A_EXECSQLRun() = 0;
     virtual void A_GRID_INI() = 0;
     virtual bool manDays() const = 0;
 
