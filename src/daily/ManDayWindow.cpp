@@ -143,6 +143,9 @@ bool ManDayWindow::committed() const
 
 void ManDayWindow::runConditions()
 {
+    // A refresh on activation before any confirmed run has nothing to rebuild.
+    if (!committed() && !list().isActive())
+        return;
     A_EXECSQLRun();
     ran_ = true;
 }
