@@ -15,3 +15,9 @@ void registerDailyScreens();
 // the main window after its show.
 QStringList dailyWindowCommands();
 QWidget* createDailyWindow(const QString& command, QWidget* owner);
+
+// The construction ledger's 人工表: the man-day table of the project with that code, cumulative or from
+// the first day of the start month to the last day of the end month, built at once (no dialog) and
+// shown; the screen is created when it is not open.
+void openManDayTableFromLedger(const QString& kojiCd, bool cumulative, int startYear, int startMonth, int endYear,
+                               int endMonth);

@@ -1,0 +1,199 @@
+#include "Fninku_suii.h"
+
+#include <controls/MessageBox.h>
+#include <data/DMdb_syukei.h>
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+
+using namespace Qt::StringLiterals;
+
+TF_ninku_suii* F_ninku_suii = nullptr;
+TF_ninku_suii_sql* F_ninku_suii_sql = nullptr;
+
+namespace {
+
+QGroupBox* pair(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
+                QRadioButton*& b, const QString& bName, const QString& bText)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* l = new QHBoxLayout(box);
+    a = new QRadioButton(aText, box);
+    a->setObjectName(aName);
+    b = new QRadioButton(bText, box);
+    b->setObjectName(bName);
+    auto* g = new QButtonGroup(box);
+    g->addButton(a);
+    g->addButton(b);
+    a->setChecked(true);
+    l->addWidget(a);
+    l->addSpacing(20);
+    l->addWidget(b);
+    l->addStretch();
+    return box;
+}
+
+}  // namespace
+
+TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent)
+    : ConditionDialog(parent, {.form = u"F_ninku_suii_sql"_s,
+                               .caption = u"人工推移表集計条件"_s,
+                               .runCaption = u"集計実行(&E)"_s,
+                               .settingsGroup = u"Fninku_suii"_s})
+{
+    widgetRow(QString(), new QLabel(u"人工推移表を集計する条件を指定してください。"_s, this));
+    project = new ManDayProjectEntry(this);
+    E_KOJI_CD = project->E_KOJI_CD;
+    E_KOJI_NAME = project->E_KOJI_NAME;
+    widgetRow(u"工事名"_s, project->widget);
+    widgetRow(QString(), pair(this, u" 集計単位 "_s, RB_MONTH, u"RB_MONTH"_s, u"月別(&M)"_s, RB_DAY, u"RB_DAY"_s, u"日別(&D)"_s));
+    widgetRow(QString(), pair(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
+                              u"金額(&A)"_s));
+    BB_CLEAR->hide();
+    for (QRadioButton* rb : {RB_MONTH, RB_DAY, RB_JIKAN, RB_KINGAKU})
+        connect(rb, &QRadioButton::clicked, this, [this] { JOKEN_CHANGE_FLG = true; });
+    enterOpens(
+        E_KOJI_CD, [this] { return !E_KOJI_CD->text().trimmed().isEmpty() && E_KOJI_NAME->text().isEmpty(); },
+        [this] { project->A_KOJI_LISTExecute(); });
+    if (QAction* list = command(u"A_LIST"_s)) {
+        QObject::disconnect(list, &QAction::triggered, nullptr, nullptr);
+        connect(list, &QAction::triggered, this, [this] {
+            if (E_KOJI_CD->hasFocus())
+                guard([this] { project->A_KOJI_LISTExecute(); });
+        });
+    }
+    check([this](const ConditionValues&) { return !E_KOJI_NAME->text().isEmpty(); }, u"工事を選択してください。"_s,
+          E_KOJI_CD);
+    E_KOJI_CD->setFocus();
+}
+
+TF_ninku_suii_sql::~TF_ninku_suii_sql() = default;
+
+namespace {
+
+ManDayWindow::Options options()
+{
+    ManDayWindow::Options o;
+    o.form = u"F_ninku_suii"_s;
+    o.caption = u"人工推移表"_s;
+    o.hint = u"人工推移表を集計します。"_s;
+    o.dataset = DM_db_syukei->CDS_NINKU_SUII;
+    o.conditions = [] { return F_ninku_suii_sql ? F_ninku_suii_sql : new TF_ninku_suii_sql(nullptr); };
+    return o;
+}
+
+}  // namespace
+
+TF_ninku_suii::TF_ninku_suii(QWidget* parent) : ManDayWindow(parent, options())
+{
+    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
+    connect(CB_KOSYU_NAME, &QComboBox::currentIndexChanged, this, [this] {
+        if (!committed())
+            return;
+        KOSYU_ID = CB_KOSYU_NAME->currentData().toString();
+        guard([this] {
+            Screen::BusyCursor busy;
+            A_EXECSQLRun();
+        });
+    });
+    A_GRID_INI();
+}
+
+TF_ninku_suii::~TF_ninku_suii()
+{
+    delete F_ninku_suii_sql;
+}
+
+TF_ninku_suii_sql* TF_ninku_suii::dialog() const
+{
+    return static_cast<TF_ninku_suii_sql*>(conditionDialog());
+}
+
+bool TF_ninku_suii::manDays() const
+{
+    return dialog()->RB_JIKAN->isChecked();
+}
+
+void TF_ninku_suii::A_EXECSQLExecute()
+{
+    QScopedValueRollback<bool> kinds(readKinds_, true);
+    ManDayWindow::A_EXECSQLExecute();
+}
+
+void TF_ninku_suii::runConditions()
+{
+    if (readKinds_)
+        A_KOSYU_NAME_READ();
+    ManDayWindow::runConditions();
+}
+
+void TF_ninku_suii::A_KOSYU_NAME_READ()
+{
+    QSignalBlocker block(CB_KOSYU_NAME);
+    CB_KOSYU_NAME->clear();
+    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
+    KOSYU_ID.clear();
+    for (const mandays::WorkType& w : mandays::workTypesOf(*list().connection(), dialog()->project->KOJI_ID))
+        CB_KOSYU_NAME->addItem(w.name, w.id);
+    L_KOJI_NAME->setText(dialog()->E_KOJI_CD->text() + u"　"_s + dialog()->E_KOJI_NAME->text());
+    kojiName_ = dialog()->E_KOJI_NAME->text();
+    CB_KOSYU_NAME->setCurrentIndex(0);
+}
+
+void TF_ninku_suii::A_EXECSQLRun()
+{
+    mandays::TrendConditions c;
+    c.kojiId = dialog()->project->KOJI_ID;
+    c.kosyuId = KOSYU_ID;
+    c.daily = dialog()->RB_DAY->isChecked();
+    c.figure = manDays() ? mandays::Figure::ManDays : mandays::Figure::Amount;
+    c.level = level();
+    c.subAccountTotals = CB_HOJO_KAMOKU_KEI->isChecked();
+    mandays::TrendResult r;
+    try {
+        r = mandays::NINKU_SUII_EXEC(list(), c);
+    } catch (...) {
+        periods_.clear();
+        A_GRID_INI();
+        throw;
+    }
+    if (r.tooLong) {
+        Msg::warn(u"工期が長すぎます。月別で集計してください。"_s, nullptr, this);
+        A_GRID_INI();
+        return;
+    }
+    periods_ = r.columns;
+    daily_ = c.daily;
+    A_GRID_INI();
+    L_KIKAN->setText(u"【"_s + (manDays() ? u"人工"_s : u"金額"_s) + u"】"_s);
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_ninku_suii::A_GRID_INI()
+{
+    QList<GridColumn> cols{nameColumn(level())};
+    const QStringList titles = mandays::trendTitles(periods_, daily_);
+    for (int i = 0; i < periods_.size(); ++i)
+        cols << valueColumn(mandays::trendField(periods_[i]), titles[i], daily_ ? 45 : 60, Qt::AlignHCenter);
+    cols << valueColumn(u"KEI"_s, u"合計"_s, 80, Qt::AlignHCenter);
+    RxDBGrid1->setColumns(cols);
+}
+
+PrintRequest TF_ninku_suii::printRequest()
+{
+    PrintRequest r = PrintRequest::fromGrid(manDays() ? u"人工推移表"_s : u"人工推移表（金額）"_s, *RxDBGrid1);
+    r.PARAM_1 = kojiName_ + u"　　工種：　"_s + CB_KOSYU_NAME->currentText();
+    r.PARAM_2 = u"【"_s + level() + u"】"_s;
+    return r;
+}

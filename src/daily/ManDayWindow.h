@@ -1,0 +1,97 @@
+#pragma once
+// What the three man-day screens (人工表, 人工推移表, 人工配分表) share: the level combo and the
+// sub-account check box above the grid (kept under the screen's settings as LEVEL and
+// CB_HOJO_KAMOKU_KEI), the period label, the re-run on a level change once a run was confirmed, the
+// filter on the check box, and one cell painting (summary rows and totals shaded, project colours on
+// line-item rows, ",0.0" man-days or ",0" amounts, zero left blank, labels of summary rows centred).
+#include <controls/ConditionDialog.h>
+#include <controls/ReportWindow.h>
+
+#include <QHash>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+
+class ManDayWindow : public ReportWindow {
+    Q_OBJECT
+public:
+    struct Options {
+        QString form, caption, hint;
+        ClientDataSet* dataset = nullptr;
+        std::function<ConditionDialog*()> conditions;
+        bool workTypes = true;     // the work-type combo and the project label
+        QString excelCaption = QStringLiteral("Excel出力");
+    };
+    ManDayWindow(QWidget* parent, const Options& o);
+    ~ManDayWindow() override;
+
+    QComboBox* CB_KOSYU_NAME = nullptr;  // nullptr without work types
+    QComboBox* CB_LEVEL = nullptr;
+    QCheckBox* CB_HOJO_KAMOKU_KEI = nullptr;
+    QLabel* L_KOJI_NAME = nullptr;
+    QLabel* L_KIKAN = nullptr;
+
+    QString level() const;
+    // Columns painted on the grid colour besides the name column (the worker-group totals).
+    QStringList shadedColumns;
+    // Field -> colour of project and work-type columns.
+    QHash<QString, QColor> colours;
+    // Numbers as the grid shows them.
+    static QString numberText(const QVariant& v, bool manDays);
+
+    // Builds the table with the dialog's conditions (no dialog shown).
+    virtual void A_EXECSQLRun() = 0;
+    virtual void A_GRID_INI() = 0;
+    virtual bool manDays() const = 0;
+
+protected:
+    void runConditions() override;
+    void afterCommandCheck() override;
+    // True once a run was confirmed through the dialog: the combos re-run only then.
+    virtual bool committed() const;
+    static GridColumn nameColumn(const QString& level);
+    static GridColumn valueColumn(const QString& field, const QString& caption, int width, Qt::Alignment title);
+    void reFilter();
+
+    bool ran_ = false;
+
+private:
+    void paint(int row, const GridColumn& column, GridCellStyle& st);
+};
+
+// The project entry of the man-day dialogs: code (upper case, ten characters, F4 or the button opens
+// the picker) and the short name looked up as it is typed; reserved projects are not taken.
+class ManDayProjectEntry : public QObject {
+    Q_OBJECT
+public:
+    explicit ManDayProjectEntry(ConditionDialog* dialog);
+    QWidget* widget = nullptr;
+    QLineEdit* E_KOJI_CD = nullptr;
+    QLineEdit* E_KOJI_NAME = nullptr;
+    QToolButton* BT_KOJI = nullptr;
+    QString KOJI_ID;
+    void A_KOJI_LISTExecute();
+
+private:
+    void lookUp();
+    ConditionDialog* dialog_;
+};
+
+// The period of work dates (累計 or from–to) of a man-day dialog, with its checks on F8.
+class ManDayPeriod : public QObject {
+    Q_OBJECT
+public:
+    explicit ManDayPeriod(QWidget* parent);
+    QWidget* widget = nullptr;
+    QRadioButton* RB_RUIKEI = nullptr;
+    QRadioButton* RB_KIKAN = nullptr;
+    QLineEdit* E_S_DATE = nullptr;
+    QLineEdit* E_E_DATE = nullptr;
+    static QDate dateOf(const QString& text);
+    void preset(const QDate& from, const QDate& to);
+    void switched();
+};

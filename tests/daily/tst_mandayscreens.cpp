@@ -1,0 +1,204 @@
+// The man-day screens on the sample company: the table offers its dialog, refuses a reserved project,
+// runs on F8 and prints; the ledger's entry runs it without the dialog; the trend runs by month; the
+// distribution paints a coloured project's columns on line-item rows only.
+#include "../projects/ProjectTestUtil.h"
+
+#include <ModalDialogs.h>
+#include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
+#include <daily/Fninku.h>
+#include <daily/Fninku_haibun.h>
+#include <daily/Fninku_suii.h>
+#include <data/DMdb_syukei.h>
+#include <sql/Query.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace Qt::StringLiterals;
+using namespace projecttest;
+
+class tst_ManDayScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProjectEnv> env;
+    std::unique_ptr<TDM_db_syukei> syukei;
+    RecordingPrintHost printer;
+    QString code;  // the sample project with the most daily-report lines
+    QString kojiId;
+
+    void picture(QWidget* w, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        w->resize(1200, 640);
+        QApplication::processEvents();
+        QVERIFY(w->grab().save(QDir(folder).filePath(name)));
+    }
+    void exec(const QString& text, const QVariantMap& p)
+    {
+        sql::Query q(env->dm->SQLC_DB, text);
+        for (auto it = p.begin(); it != p.end(); ++it)
+            q.setParam(it.key(), it.value());
+        auto tx = env->dm->SQLC_DB.startTransaction(0);
+        q.exec(tx.get());
+        tx->commit();
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<ProjectEnv>();
+        QVERIFY(env->start(TestDb::Kind::Sample));
+        syukei = std::make_unique<TDM_db_syukei>(&env->dm->SQLC_DB);
+        DM_db_syukei = syukei.get();
+        printer.requests.clear();
+        PrintHostOpener::install(&printer);
+        sql::Query q(env->dm->SQLC_DB,
+                     u"SELECT FIRST 1 K.KOJI_CD, K.KOJI_ID FROM T_KOJI K JOIN T_DENPYO D ON D.KOJI_ID = K.KOJI_ID"
+                     " WHERE D.NIPPO_FLG = '1' AND K.KOJI_ID > '0000000002' GROUP BY K.KOJI_CD, K.KOJI_ID ORDER BY COUNT(*) DESC"_s);
+        q.open();
+        QVERIFY(q.next());
+        code = q.value(0).toString();
+        kojiId = q.value(1).toString();
+    }
+    void cleanup()
+    {
+        delete F_ninku;
+        delete F_ninku_suii;
+        delete F_ninku_haibun;
+        PrintHostOpener::install(nullptr);
+        DM_db_syukei = nullptr;
+        syukei.reset();
+        env.reset();
+    }
+
+    void manDayTable()
+    {
+        QString commonCode;
+        {
+            sql::Query q(env->dm->SQLC_DB, u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = '0000000000'"_s);
+            q.open();
+            QVERIFY(q.next());
+            commonCode = q.value(0).toString();
+        }
+        auto* s = new TF_ninku;
+        bool offered = false;
+        QStringList refused;
+        testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) {
+            offered = true;
+            Msg::Recorder rec;
+            // The common-cost project is reserved: no name, and F8 refuses.
+            d->E_KOJI_CD->setText(commonCode);
+            QVERIFY(d->E_KOJI_NAME->text().isEmpty());
+            QTest::keyClick(d, Qt::Key_F8);
+            refused = rec.texts();
+            d->E_KOJI_CD->setText(code);
+            QVERIFY(!d->E_KOJI_NAME->text().isEmpty());
+            d->RB_RUIKEI->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        s->showInMdi();
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(refused, QStringList{u"工事を選択してください。"_s});
+        QVERIFY(s->A_PRINT->isEnabled());
+        QVERIFY(!s->workers().isEmpty());
+        ClientDataSet& ds = s->list();
+        ds.last();
+        QCOMPARE(ds.fieldByName(u"SAIMOKU_NAME"_s).asString(), u"合　　　　　 計"_s);
+        QVERIFY(ds.fieldByName(u"KEI"_s).asDouble() > 0);
+        QCOMPARE(s->RxDBGrid1->column(0).fieldName, u"SAIMOKU_NAME"_s);
+        QCOMPARE(s->RxDBGrid1->columns().last().fieldName, u"KEI"_s);
+        QCOMPARE(s->L_KIKAN->text(), u"【人工　累計】"_s);
+        ds.first();
+        picture(s, u"ninku.png"_s);
+
+        // Level 補助科目: summary rows only; printing hands the headings over.
+        s->CB_LEVEL->setCurrentIndex(0);
+        for (ds.first(); !ds.eof(); ds.next())
+            QVERIFY(ds.fieldByName(u"SORT_ID"_s).asInt() != 0);
+        s->A_PRINTExecute();
+        QCOMPARE(printer.requests.size(), 1);
+        QCOMPARE(printer.requests[0].REPORT_NAME, u"人工表"_s);
+        QCOMPARE(printer.requests[0].PARAM_2, u"【補助科目】"_s);
+        QCOMPARE(printer.requests[0].PARAM_3, u"人工"_s);
+    }
+
+    void ledgerPresetRunsWithoutTheDialog()
+    {
+        bool offered = false;
+        testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) {
+            offered = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        TF_ninku* s = TF_ninku::openFromLedger(code, true, 2015, 1, 2015, 3);
+        QTest::qWait(400);
+        QVERIFY(!offered);
+        QVERIFY(s->dialog()->RB_RUIKEI->isChecked());
+        QCOMPARE(s->list().recordCount() > 1, true);
+        // A ledger up to a month: the period from the first month's first day to the last month's last.
+        TF_ninku::openFromLedger(code, false, 2015, 1, 2015, 2);
+        QVERIFY(s->dialog()->RB_KIKAN->isChecked());
+        QCOMPARE(s->dialog()->E_S_DATE->text(), u"2015/01/01"_s);
+        QCOMPARE(s->dialog()->E_E_DATE->text(), u"2015/02/28"_s);
+    }
+
+    void trendByMonth()
+    {
+        auto* s = new TF_ninku_suii;
+        testutil::whenModal<TF_ninku_suii_sql>([&](TF_ninku_suii_sql* d) {
+            d->E_KOJI_CD->setText(code);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        s->showInMdi();
+        QTRY_VERIFY(!s->periods().isEmpty());
+        QCOMPARE(s->RxDBGrid1->columnCount(), s->periods().size() + 2);
+        QVERIFY(s->RxDBGrid1->column(1).caption.contains(u"年;"_s));
+        picture(s, u"ninku_suii.png"_s);
+    }
+
+    void distributionColours()
+    {
+        exec(u"UPDATE T_KOJI SET KOJI_COLOR = 255 WHERE KOJI_ID = :K"_s, {{"K", kojiId}});
+        auto* s = new TF_ninku_haibun;
+        testutil::whenModal<TF_ninku_haibun_sql>([&](TF_ninku_haibun_sql* d) {
+            d->RB_ALL->setChecked(true);
+            d->RB_KOSYU->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        s->showInMdi();
+        QTRY_VERIFY(!s->result().projects.isEmpty());
+        QCOMPARE(s->A_EXCEL->text(), u"Excel出力"_s);
+        ClientDataSet& ds = s->list();
+        const QString field = u"KOJI"_s + kojiId;
+        int column = -1;
+        for (int i = 0; i < s->RxDBGrid1->columnCount(); ++i)
+            if (s->RxDBGrid1->column(i).fieldName == field)
+                column = i;
+        QVERIFY(column > 0);
+        int item = -1, total = -1;
+        for (int r = 0; r < ds.viewRowCount() - 1; ++r) {
+            const int sort = ds.cellValue(r, ds.fieldByName(u"SORT_ID"_s).index()).toInt();
+            if (sort == 0 && item < 0)
+                item = r;
+            if (sort == 4 && total < 0)
+                total = r;
+        }
+        QVERIFY(item >= 0 && total >= 0);
+        GridCellStyle a, b;
+        s->RxDBGrid1->OnDrawColumnCell(item, s->RxDBGrid1->column(column), a);
+        s->RxDBGrid1->OnDrawColumnCell(total, s->RxDBGrid1->column(column), b);
+        QCOMPARE(a.background, QColor(255, 0, 0));
+        QVERIFY(b.background != QColor(255, 0, 0));
+        picture(s, u"ninku_haibun.png"_s);
+    }
+};
+
+QTEST_MAIN(tst_ManDayScreens)
+#include "tst_mandayscreens.moc"
