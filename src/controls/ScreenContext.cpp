@@ -24,6 +24,7 @@ struct Installed {
     QHash<int, ScreenContext::SlipOpener> slipOpeners;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
+    ScreenContext::ManDayOpener manDays;
 };
 
 Installed& installed()
@@ -184,6 +185,24 @@ bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenReque
 {
     const auto it = installed().slipOpeners.constFind(int(kind));
     return it != installed().slipOpeners.constEnd() && (*it)(parent, request);
+}
+
+void ScreenContext::setManDayOpener(ManDayOpener opener)
+{
+    installed().manDays = std::move(opener);
+}
+
+bool ScreenContext::hasManDayOpener()
+{
+    return bool(installed().manDays);
+}
+
+bool ScreenContext::openManDays(QWidget* parent, const ManDayRequest& request)
+{
+    if (!installed().manDays)
+        return false;
+    installed().manDays(parent, request);
+    return true;
 }
 
 void ScreenContext::reset()
