@@ -527,8 +527,16 @@ std::optional<Drill> TDaityoPages::kamokuDrill(const ClientDataSet& ds, const QS
     Drill d;
     d.filter = and_(QStringLiteral("SORT_ID >= 0"), daityo::choiceFilter(choice.workType, choice.place));
     d.caption = daityo::choiceCaption(choice.workType, choice.place);
+    // A row selects its own lines only: a line item used under several sub-accounts or accounts
+    // keeps its other rows' lines out, so the lines add up to the figure.
     auto by = [&](const QString& idField, const QString& label, const QString& name) {
-        d.filter += QStringLiteral(" AND ") + idField + QStringLiteral(" = ") + daityo::quoted(str(ds, idField));
+        QStringList ids{QStringLiteral("KAMOKU_ID")};
+        if (idField != QStringLiteral("KAMOKU_ID"))
+            ids << QStringLiteral("HOJO_KAMOKU_ID");
+        if (idField == QStringLiteral("SAIMOKU_ID"))
+            ids << QStringLiteral("SAIMOKU_ID");
+        for (const QString& f : ids)
+            d.filter += QStringLiteral(" AND ") + f + QStringLiteral(" = ") + daityo::quoted(str(ds, f));
         d.caption += label + QStringLiteral("：　") + name + QStringLiteral("　");
     };
     if (sortId < 5) {

@@ -233,7 +233,7 @@ private slots:
     {
         vendor(VA, QStringLiteral("1"), QStringLiteral("同名商事"));
         vendor(VB, QStringLiteral("2"), QStringLiteral("同名商事"));
-        vendor(QStringLiteral("0000000000"), QStringLiteral("0"), QStringLiteral("自社"));
+        f.exec(QStringLiteral("UPDATE T_GYOSYA SET GYOSYA_NAME_S = '自社' WHERE GYOSYA_ID = '0000000000'"), {});
         vendor(QStringLiteral("0000007101"), QStringLiteral("101"), QStringLiteral("山田"));
         vendor(QStringLiteral("0000007102"), QStringLiteral("102"), QStringLiteral("佐藤"));
         f.exec(QStringLiteral("INSERT INTO T_KOSYU (KOSYU_ID, KOSYU_CD, KOJI_ID, KOSYU_NAME) VALUES (:ID, '001', :P, '躯体')"),
@@ -342,7 +342,7 @@ private slots:
             if (!e.su.isNull())
                 QCOMPARE(ds.fieldByName(QStringLiteral("SU")).asDouble(), e.su.toDouble());
             if (e.su.isNull())
-                QVERIFY(ds.fieldByName(QStringLiteral("TANKA")).isNull());
+                QCOMPARE(m(ds, QStringLiteral("TANKA")), Money::zero());
             else
                 QCOMPARE(m(ds, QStringLiteral("TANKA")), Money(m(ds, QStringLiteral("KINGAKU")).toLongDouble() / e.su.toDouble()));
             ds.next();

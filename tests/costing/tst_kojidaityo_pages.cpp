@@ -96,7 +96,7 @@ class tst_KojiDaityoPages : public QObject {
         f.subAccount(H410, QStringLiteral("410"), {});
         f.exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME) VALUES (:ID, '001', '外注工事')"),
                {{"ID", S2}});
-        f.exec(QStringLiteral("INSERT INTO T_KAMOKU (KAMOKU_ID, KAMOKU_NAME) VALUES ('420', '外注費')"), {});
+        f.exec(QStringLiteral("UPDATE T_KAMOKU SET KAMOKU_NAME = '外注費' WHERE KAMOKU_ID = '420'"), {});
         for (const auto& [id, cd, name] : {std::tuple{VA, QStringLiteral("1"), QStringLiteral("あ商事")},
                                            std::tuple{VB, QStringLiteral("2"), QStringLiteral("か商事")}})
             f.exec(QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME, GYOSYA_NAME_S) VALUES (:ID, :CD, :N, :N)"),
@@ -119,8 +119,7 @@ class tst_KojiDaityoPages : public QObject {
         testutil::whenModal<TF_koji_daityo_sql>([komi](TF_koji_daityo_sql* d) {
             Msg::Recorder rec;
             setText(d->E_KOJI_CD, P.right(5));
-            if (komi)
-                d->RB_KOMI->setChecked(true);
+            (komi ? d->RB_KOMI : d->RB_NUKI)->setChecked(true);
             QTest::keyClick(d, Qt::Key_F8);
         });
         w = new TF_koji_daityo(nullptr);
@@ -359,6 +358,7 @@ private slots:
             w->A_DENPYO_LOAD->trigger();
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("日報を呼び出す権限がありません。")});
         }
+        Rights::setCommandLookup({});
 
         w->PageControl1->setCurrentWidget(w->TabSheet4);
         TDaityoPageScreens* p = w->pages();
