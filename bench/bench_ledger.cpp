@@ -6,6 +6,7 @@
 #include <data/DMdb_syukei.h>
 #include <data/CostRun.h>
 #include <data/DaityoData.h>
+#include <data/DaityoPages.h>
 #include <sql/Query.h>
 
 #include <QCoreApplication>
@@ -204,6 +205,31 @@ qint64 ledger(TDaityoData& d, int* rows, Money* total)
     return t.elapsed();
 }
 
+// Each monthly page built once from the cost detail the last totalling left (one pass, no query per line).
+void monthlyPages(TDM_db_syukei& dm, TDaityoData& d, QTextStream& out)
+{
+    TDaityoPages& pages = TDaityoPages::of(dm);
+    daityo::Conditions c;
+    c.kojiId = Ledger;
+    const TDaityoData::RunResult r = d.run(c);
+    const daityo::Months months{r.period.sY, r.period.sM, r.period.count};
+    ClientDataSet& meisai = *d.CDS_GENKA_MEISAI;
+    QElapsedTimer t;
+    auto report = [&](const char* name, const ClientDataSet& ds) {
+        out << "monthly page " << name << ": " << t.elapsed() << " ms (" << meisai.recordCount() << " cost lines, "
+            << ds.recordCount() << " rows, " << months.count << " months)\n";
+    };
+    t.start();
+    pages.KAMOKU_GENKA_OPEN(meisai, d.CDS_KOSYU_GENKA, months, {});
+    report("科目別原価推移", *pages.CDS_KAMOKU_GENKA);
+    t.start();
+    pages.GYOSYA_GENKA_OPEN(meisai, d.CDS_KOSYU_GENKA, Ledger, months, daityo::AllChoice, true);
+    report("仕入先別原価推移", *pages.CDS_GYOSYA_GENKA);
+    t.start();
+    pages.ZAIRYOHI_OPEN(meisai, months, {});
+    report("材料集計", *pages.CDS_ZAIRYO);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -235,6 +261,7 @@ int main(int argc, char** argv)
             ledgerMs = std::min(ledgerMs, ledger(d, &ledgerRows, &total));
         }
         breakdown(dm, d, out);
+        monthlyPages(dm, d, out);
         out << "bare fetch with names and month x work type x account sums: " << bareMs << " ms (" << bareRows
             << " own rows)\n";
         out << "ledger totalling with allocation: " << ledgerMs << " ms (" << ledgerRows << " cost-detail rows, "

@@ -6,6 +6,7 @@
 #include "MultiTitleRxDBGrid.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,21 @@ struct PrintRequest {
     QList<QStringList> rows;       // the visible rows' display texts, one entry per column
     QString PRINT_KUBUN;
     QString PrintSize;             // "" A4, "(B4)"
+
+    // A report of several sheets (the construction ledger): the host command to run, the sheet on
+    // screen, the further heading, the suffix of the amounts shown, the sheets' choice flags
+    // (DAITYO_ALL_FLG …) and the grids handed over by name (DAITYO_GRID_K …), each as its columns
+    // and shown rows.
+    QString COMMAND;
+    QString PARAM_4;
+    QString DAITYO_SHEET;
+    QString KOMI_SUFFIX;
+    QMap<QString, QString> flags;
+    struct Sheet {
+        QList<GridColumn> columns;
+        QList<QStringList> rows;
+    };
+    QMap<QString, Sheet> grids;
 
     // The columns and visible rows of a grid as its screen shows them.
     static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);

@@ -25,6 +25,7 @@ struct Installed {
     QHash<int, std::function<bool()>> slipOpenChecks;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
+    ScreenContext::ManDayOpener manDays;
 };
 
 Installed& installed()
@@ -185,6 +186,24 @@ bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenReque
 {
     const auto it = installed().slipOpeners.constFind(int(kind));
     return it != installed().slipOpeners.constEnd() && (*it)(parent, request);
+}
+
+void ScreenContext::setManDayOpener(ManDayOpener opener)
+{
+    installed().manDays = std::move(opener);
+}
+
+bool ScreenContext::hasManDayOpener()
+{
+    return bool(installed().manDays);
+}
+
+bool ScreenContext::openManDays(QWidget* parent, const ManDayRequest& request)
+{
+    if (!installed().manDays)
+        return false;
+    installed().manDays(parent, request);
+    return true;
 }
 
 void ScreenContext::reset()

@@ -89,6 +89,19 @@ public:
     static void setSlipOpenCheck(SlipKind kind, std::function<bool()> isOpen);
     static bool slipOpen(SlipKind kind);
 
+    // The man-day table (a later folder), opened or raised on a project and a period: the whole
+    // project when cumulative, else from..to (first and last day of months); false when none is installed.
+    struct ManDayRequest {
+        QString kojiCd;
+        bool cumulative = true;
+        QDate from;
+        QDate to;
+    };
+    using ManDayOpener = std::function<void(QWidget* parent, const ManDayRequest& request)>;
+    static void setManDayOpener(ManDayOpener opener);
+    static bool hasManDayOpener();
+    static bool openManDays(QWidget* parent, const ManDayRequest& request);
+
     // The company's fiscal start (KISYU), read when a screen checks a date; unset: none, every date passes.
     static QDate fiscalStart();
     static void setFiscalStart(std::function<QDate()> read);

@@ -1,15 +1,21 @@
 #include "Fkoji_daityo.h"
 
+#include "Fkoji_daityo_pages.h"
+#include "Fkoji_daityo_print.h"
+
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <controls/GridExport.h>
 #include <data/DMdb_syukei.h>
+#include <data/DaityoPages.h>
 #include <dataset/DisplaySuspender.h>
 #include <platform/Settings.h>
 
 #include <QAction>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -196,6 +202,8 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
     CB_ZAIRYO = s->value(QStringLiteral("CB_ZAIRYO"), 0).toInt();
     CB_SYOKEI = s->value(QStringLiteral("CB_SYOKEI"), false).toBool();
     CB_HOJO_KAMOKU_KEI = s->value(QStringLiteral("CB_HOJO_KAMOKU_KEI"), false).toBool();
+
+    pages_ = new TDaityoPageScreens(*this);
 
     AUTO_SQL_FLG = true;
     A_KOJI_SEIKYU_GRID_INI();
@@ -572,6 +580,7 @@ void TF_koji_daityo::A_EXECSQLRun()
     DENPYO_M_CNT = r.period.count;
     CB_NOHINSAKI = r.deliveryPlaces;
     CB_KOSYU_NAME = r.workTypes;
+    pages_->afterRun();
     A_DBEDIT_INI();
     A_KOJI_SEIKYU_GRID_INI();
     A_KOSYU_GENKA_GRID_INI();
@@ -637,9 +646,10 @@ void TF_koji_daityo::afterCommandCheck()
     A_NINKU->setEnabled(ran_);
     A_KOJI_LOAD->setEnabled(ran_ && data_->CDS_DAITYO->isActive());
     A_DENPYO_LOAD->setEnabled(ran_ && dialog_->COMMIT_FLG && onDetail);
-    // The exports take the window's grid, the cost detail.
-    A_EXCEL->setEnabled(onDetail && ran_);
-    A_CSV_OUT->setEnabled(onDetail && ran_);
+    // The exports take the grid of the page on screen; 基本情報 has none.
+    const bool onBasic = !PageControl1 || PageControl1->currentWidget() == TabSheet1;
+    A_EXCEL->setEnabled(!onBasic && ran_);
+    A_CSV_OUT->setEnabled(!onBasic && ran_);
 }
 
 void TF_koji_daityo::A_KOJI_SEIKYU_MEISAI_OPEN()
@@ -692,6 +702,11 @@ void TF_koji_daityo::A_DENPYO_LOADExecute()
     const QString filter = GENKA_MEISAI_FILTER, caption = L_FILTER->text();
     ScreenContext::SlipOpenRequest request;
     request.groupId = group;
+    // A stock issue opens on the receipt line it was taken from.
+    if (kind == ScreenContext::SlipKind::StockIssue) {
+        Screen::BusyCursor busy;
+        request.groupId = TDaityoPages::of(*DM_db_syukei).issueReceiptLine(group);
+    }
     request.focusDenpyoId = id;
     request.kubun = QStringLiteral("修正");
     if (!ScreenContext::openSlip(kind, this, request))
@@ -730,7 +745,145 @@ void TF_koji_daityo::A_NINKUExecute()
         return;
     if (!hasRight(QStringLiteral("A_NINKU"), QStringLiteral("人工表を呼び出す権限がありません。")))
         return;
-    Msg::info(QStringLiteral("人工表はまだ利用できません。"), this);
+    ClientDataSet& h = *data_->CDS_DAITYO;
+    ScreenContext::ManDayRequest r;
+    r.kojiCd = h.isEmpty() ? QString() : h.fieldByName(QStringLiteral("KOJI_CD")).asString();
+    r.cumulative = dialog_->RB_S_RUIKEI->isChecked();
+    if (!r.cumulative) {
+        r.from = QDate(DENPYO_S_Y, DENPYO_S_M, 1);
+        const QDate e(DENPYO_E_Y, DENPYO_E_M, 1);
+        r.to = e.addDays(e.daysInMonth() - 1);
+    }
+    Screen::BusyCursor busy;
+    LOAD_FLG = true;
+    struct Clear {
+        bool& f;
+        ~Clear() { f = false; }
+    } clear{LOAD_FLG};
+    if (!ScreenContext::openManDays(this, r))
+        Msg::info(QStringLiteral("人工表はまだ利用できません。"), this);
+}
+
+// --- printing and export
+
+std::pair<TMultiTitleRxDBGrid*, QString> TF_koji_daityo::exportGrid() const
+{
+    QWidget* page = PageControl1 ? PageControl1->currentWidget() : nullptr;
+    if (page == TabSheet2)
+        return {RxDBGrid3, QStringLiteral("請求・入金明細")};
+    if (page == TabSheet3)
+        return {pages_->RxDBGrid4, QStringLiteral("科目別原価推移")};
+    if (page == TabSheet4)
+        return {pages_->RxDBGrid5, QStringLiteral("仕入先別原価推移")};
+    if (page == TabSheet5)
+        return {pages_->RxDBGrid6, QStringLiteral("材料集計")};
+    if (page == TabSheet6)
+        return {RxDBGrid8, QStringLiteral("原価明細")};
+    return {nullptr, QString()};
+}
+
+void TF_koji_daityo::A_EXCELExecute()
+{
+    if (auto [grid, title] = exportGrid(); grid)
+        ScreenContext::exporter().EXCEL_EXPORT(grid);
+}
+
+void TF_koji_daityo::A_CSV_OUTExecute()
+{
+    if (auto [grid, title] = exportGrid(); grid)
+        ScreenContext::exporter().CSV_EXPORT(title, grid);
+}
+
+PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
+{
+    PrintRequest r;
+    r.REPORT_NAME = QStringLiteral("工事台帳");
+    r.COMMAND = QStringLiteral("A_KOJI_DAITYO");
+    r.DAITYO_SHEET = sheet;
+    r.KOMI_SUFFIX = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked() ? QStringLiteral("_KOMI") : QString();
+    ClientDataSet& h = *data_->CDS_DAITYO;
+    const QString head = h.isActive() && !h.isEmpty()
+                             ? h.fieldByName(QStringLiteral("KOJI_CD")).asString() + QStringLiteral("　") +
+                                   h.fieldByName(QStringLiteral("KOJI_NAME_STR")).asString() + QStringLiteral("　　")
+                             : QString();
+    r.PARAM_1 = head + QStringLiteral("工種：　") + pages_->CB_KOSYU_NAME1->currentText() + QStringLiteral("　納品先：　") +
+                pages_->CB_NOHINSAKI->currentText();
+    r.PARAM_2 = head + QStringLiteral("工種：　") + pages_->CB_KOSYU_NAME2->currentText();
+    r.PARAM_3 = head + QStringLiteral("工種：　") + pages_->CB_KOSYU_NAME3->currentText() + QStringLiteral("　納品先：　") +
+                pages_->CB_NOHINSAKI2->currentText();
+    r.PARAM_4 = head + L_FILTER->text();
+    if (const auto s = settings()) {
+        r.flags.insert(QStringLiteral("DAITYO_ALL_FLG"), s->value(QStringLiteral("DAITYO_ALL_FLG")).toString());
+        for (const char* f : TF_koji_daityo_print::FlagNames)
+            r.flags.insert(QString::fromLatin1(f), s->value(QString::fromLatin1(f)).toString());
+    }
+    auto sheetOf = [](const TMultiTitleRxDBGrid* g) {
+        const PrintRequest p = PrintRequest::fromGrid(QString(), *g);
+        return PrintRequest::Sheet{p.PRINT_GRID, p.rows};
+    };
+    r.grids.insert(QStringLiteral("DAITYO_GRID_K"), sheetOf(pages_->RxDBGrid4));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_G"), sheetOf(pages_->RxDBGrid5));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_Z"), sheetOf(pages_->RxDBGrid6));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_N"), sheetOf(RxDBGrid3));
+    // The host is fed rows, not datasets: the cost detail, contracts and work types go as grids too.
+    r.grids.insert(QStringLiteral("DAITYO_GRID_M"), sheetOf(RxDBGrid8));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_KEIYAKU"), sheetOf(RxDBGrid_KEIYAKU));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_KOSYU"), sheetOf(RxDBGrid2));
+    return r;
+}
+
+void TF_koji_daityo::A_PRINTExecute()
+{
+    if (BUSY_FLG || !ran_)
+        return;
+    bool all = false, thisPage = false;
+    std::array<bool, 6> ticked{};
+    {
+        TF_koji_daityo_print dialog(this, [this] { return settings(); });
+        dialog.exec();
+        repaint();
+        if (!dialog.COMMIT_FLG)
+            return;
+        all = dialog.RB_ALL->isChecked();
+        thisPage = dialog.RB_THIS->isChecked();
+        const QCheckBox* boxes[6] = {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3,
+                                     dialog.CheckBox4, dialog.CheckBox5, dialog.CheckBox6};
+        for (size_t i = 0; i < 6; ++i)
+            ticked[i] = boxes[i]->isChecked();
+    }
+    QScopedValueRollback<bool> busyFlag(BUSY_FLG, true);
+    Screen::BusyCursor busy;
+    QWidget* current = PageControl1->currentWidget();
+    TDaityoPages& pages = pages_->data();
+    // The monthly pages and the invoice lines load when they are printed and not yet built.
+    struct Page {
+        QWidget* sheet;
+        size_t box;
+        ClientDataSet* ds;
+        std::function<void()> open;
+    };
+    const Page toLoad[] = {
+        {TabSheet3, 1, pages.CDS_KAMOKU_GENKA, [this] { pages_->A_KAMOKU_GENKA_OPEN(); }},
+        {TabSheet4, 2, pages.CDS_GYOSYA_GENKA, [this] { pages_->A_GYOSYA_GENKA_OPEN(); }},
+        {TabSheet5, 3, pages.CDS_ZAIRYO, [this] { pages_->A_ZAIRYOHI_OPEN(); }},
+        {TabSheet2, 4, data_->CDS_KOJI_SEIKYU_MEISAI, [this] { A_KOJI_SEIKYU_MEISAI_OPEN(); }}};
+    for (const Page& p : toLoad) {
+        const bool printed = all || (thisPage && current == p.sheet) || (!all && !thisPage && ticked[p.box]);
+        if (printed && !p.ds->isActive()) {
+            p.open();
+            loaded_[p.sheet] = true;
+        }
+    }
+    std::vector<std::unique_ptr<DisplaySuspender>> holds;
+    for (ClientDataSet* ds : {data_->CDS_KOJI_SEIKYU, data_->CDS_KOSYU_GENKA, pages.CDS_KAMOKU_GENKA, pages.CDS_GYOSYA_GENKA,
+                              pages.CDS_ZAIRYO, data_->CDS_GENKA_MEISAI, data_->CDS_KOJI_SEIKYU_MEISAI})
+        holds.push_back(std::make_unique<DisplaySuspender>(*ds));
+    if (!GENKA_MEISAI_FILTER.isEmpty())
+        A_GENKA_MEISAI_FILTER_ON();
+    PrintRequest request = ledgerPrintRequest(thisPage && current ? current->objectName() : QString());
+    request.PRINT_KUBUN = PRINT_KUBUN;
+    request.PrintSize = PrintSize;
+    PrintHostOpener::instance().print(this, request);
 }
 
 // --- opening

@@ -19,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class TDaityoPageScreens;
 
 class TF_koji_daityo : public ReportWindow {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
 
     TF_koji_daityo_sql* sql() const { return dialog_; }
     TDaityoData& data() const { return *data_; }
+    // The three monthly pages (科目別原価推移, 仕入先別原価推移, 材料集計).
+    TDaityoPageScreens* pages() const { return pages_; }
 
     // --- the ledger's conditions beside the dialog's
     int DENPYO_S_Y = 1899, DENPYO_S_M = 1, DENPYO_E_Y = 1899, DENPYO_E_M = 1, DENPYO_M_CNT = 0;
@@ -85,6 +88,13 @@ public:
     void A_DENPYO_LOADExecute();
     void A_KOJI_LOADExecute();
     void A_NINKUExecute();
+    void A_PRINTExecute() override;
+    void A_EXCELExecute() override;
+    void A_CSV_OUTExecute() override;
+    // The grid of the page on screen with its file title; none on 基本情報.
+    std::pair<TMultiTitleRxDBGrid*, QString> exportGrid() const;
+    // What the print host receives for the ledger, with the sheets' choice as the print dialog stored it.
+    PrintRequest ledgerPrintRequest(const QString& sheet) const;
     daityo::Conditions conditions() const { return dialog_->conditions(); }
 
 protected:
@@ -101,6 +111,7 @@ private:
 
     TF_koji_daityo_sql* dialog_ = nullptr;
     TDaityoData* data_ = nullptr;
+    TDaityoPageScreens* pages_ = nullptr;
     QMap<QWidget*, bool> loaded_;
     bool ran_ = false;
     struct Pending {

@@ -185,7 +185,7 @@ private slots:
         QCOMPARE(built, 1);
         w->PageControl1->setCurrentWidget(w->TabSheet2);
         QVERIFY(w->data().CDS_KOJI_SEIKYU_MEISAI->isActive());
-        QVERIFY(w->A_EXCEL->isEnabled() == false);
+        QVERIFY(w->A_EXCEL->isEnabled());
         w->PageControl1->setCurrentWidget(w->TabSheet6);
         QVERIFY(w->A_DENPYO_LOAD->isEnabled());
         // A new totalling loads the page again on its next showing.
