@@ -3,7 +3,7 @@
 # Names are real packages, never virtual ones: dpkg knows only real packages as installed, so a
 # virtual name would be "missing" on every run.
 set -euo pipefail
-PKGS=(cmake ninja-build g++ pkg-config ccache
+PKGS=(cmake ninja-build g++ pkg-config ccache lld
       qt6-base-dev qt6-charts-dev qt6-translations-l10n
       firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
       libxlsxwriter-dev libzip-dev libpugixml-dev

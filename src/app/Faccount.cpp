@@ -15,7 +15,7 @@ namespace {
 
 const QString kNoId = u"0000000000"_s;
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFaccount()
 {
     ListWindow::Declaration s;
     s.form = u"F_account"_s;
@@ -43,7 +43,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_account::TF_account(TF_main* owner) : ListWindow(nullptr, declare()), main_(owner)
+TF_account::TF_account(TF_main* owner) : ListWindow(nullptr, declareFaccount()), main_(owner)
 {
     setWindowIcon(main_->A_M_ACCOUNT->icon());
     editDialog([owner] { return std::make_unique<TF_account_sub>(owner, nullptr); });

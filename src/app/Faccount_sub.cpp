@@ -70,7 +70,7 @@ private:
     std::function<bool(int)> allowed_;
 };
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFaccount_sub()
 {
     EditDialog::Declaration s;
     s.form = u"F_account_sub"_s;
@@ -91,7 +91,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_account_sub::TF_account_sub(TF_main* main, QWidget* owner) : EditDialog(owner, declare()), main_(main)
+TF_account_sub::TF_account_sub(TF_main* main, QWidget* owner) : EditDialog(owner, declareFaccount_sub()), main_(main)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     createControls();

@@ -9,7 +9,7 @@ TF_column_list* F_column_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFcolumn_list()
 {
     if (!DM_db_import)
         throw std::logic_error("field picker without the import data module");
@@ -33,7 +33,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_column_list::TF_column_list(QWidget* parent, const QString& tableName) : PickerDialog(parent, declare()), TableName(tableName) {}
+TF_column_list::TF_column_list(QWidget* parent, const QString& tableName) : PickerDialog(parent, declareFcolumn_list()), TableName(tableName) {}
 
 void TF_column_list::LIST_OPEN(const QString&)
 {

@@ -22,12 +22,12 @@
 
 namespace {
 
-class WaitCursor {
+class WaitCursor_Fdata_change {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    WaitCursor_Fdata_change() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor_Fdata_change() { QApplication::restoreOverrideCursor(); }
+    WaitCursor_Fdata_change(const WaitCursor_Fdata_change&) = delete;
+    WaitCursor_Fdata_change& operator=(const WaitCursor_Fdata_change&) = delete;
 };
 
 QLabel* note(const QString& text, const char* name, QWidget* parent)
@@ -145,7 +145,7 @@ void TF_data_change::keyPressEvent(QKeyEvent* event)
 
 void TF_data_change::Button1Click()
 {
-    WaitCursor wait;
+    WaitCursor_Fdata_change wait;
     const bool show = !CB_NOT->isChecked();
     {
         const auto s = Settings::open();

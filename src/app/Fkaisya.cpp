@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFkaisya()
 {
     if (!DM_db_m)
         throw std::logic_error("company screen without the main data module");
@@ -92,7 +92,7 @@ bool filled(const char* field)
 
 }  // namespace
 
-TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declare())
+TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declareFkaisya())
 {
     ClientDataSet* ds = &dataSet();
     P_KUBUN->setText(u"編集"_s);

@@ -64,7 +64,7 @@ W* named(W* w, const char* name, const QString& hint = {})
     return w;
 }
 
-QComboBox* list(QWidget* parent, const char* name, const QStringList& items, const QString& hint, TImeMode ime = imClose)
+QComboBox* list_Fkankyo(QWidget* parent, const char* name, const QStringList& items, const QString& hint, TImeMode ime = imClose)
 {
     auto* c = named(new QComboBox(parent), name, hint);
     c->addItems(items);
@@ -179,7 +179,7 @@ QWidget* TF_kankyo::createDisplayTab()
                                     QStringLiteral("一覧画面で子フォルダのデータも表示します。"));
     VNE_GRAPH_SU = spin(box, "VNE_GRAPH_SU", 2, 50, QStringLiteral("画面に表示するグラフの数を入力します。"));
     VNE_GRAPH_HEIGHT = spin(box, "VNE_GRAPH_HEIGHT", 2, 100, QStringLiteral("グラフの幅を入力します。"));
-    CB_HAIFU = list(box, "CB_HAIFU", KankyoSettings::haifuItems(),
+    CB_HAIFU = list_Fkankyo(box, "CB_HAIFU", KankyoSettings::haifuItems(),
                     QStringLiteral("配賦計算を税込金額で行うか税抜金額で行うか選択します。"), imOpen);
     Button4 = named(new QPushButton(QStringLiteral("グリッドの初期化(&V)"), box), "Button4",
                     QStringLiteral("グリッドの表示を初期化します。"));
@@ -342,7 +342,7 @@ QWidget* TF_kankyo::createBackupTab()
     BT_BACKUP_PASS->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     BT_BACKUP_PASS->setFocusPolicy(Qt::NoFocus);
     connect(BT_BACKUP_PASS, &QToolButton::clicked, this, &TF_kankyo::BT_BACKUP_PASSClick);
-    CB_AUTOBACKUPDISPLAY = list(box, "CB_AUTOBACKUPDISPLAY", KankyoSettings::autoBackUpDisplayItems(),
+    CB_AUTOBACKUPDISPLAY = list_Fkankyo(box, "CB_AUTOBACKUPDISPLAY", KankyoSettings::autoBackUpDisplayItems(),
                                 QStringLiteral("バックアップ画面の表示・非表示を選択します。"));
 
     auto* grid = new QGridLayout(box);
@@ -378,7 +378,7 @@ QWidget* TF_kankyo::createServerTab()
 {
     auto* page = new QWidget;
     auto* box = group(page, QStringLiteral(" サーバ "));
-    CB_CONNECT = list(box, "CB_CONNECT", KankyoSettings::connectItems(), QStringLiteral("サーバの指定方法を選択します。"));
+    CB_CONNECT = list_Fkankyo(box, "CB_CONNECT", KankyoSettings::connectItems(), QStringLiteral("サーバの指定方法を選択します。"));
     CB_SV_NAME = named(new QComboBox(box), "CB_SV_NAME", QStringLiteral("サーバのコンピュータ名を入力します。"));
     CB_SV_NAME->setEditable(true);
     CB_SV_NAME->addItem(QStringLiteral("localhost"));
@@ -388,11 +388,11 @@ QWidget* TF_kankyo::createServerTab()
         const QByteArray name = "VNE_IP" + QByteArray::number(i + 1);
         VNE_IP[size_t(i)] = digits(box, name.constData(), QStringLiteral("サーバのIPアドレスを入力します。"), 48);
     }
-    CB_OS = list(box, "CB_OS", KankyoSettings::osItems(), QStringLiteral("OSを選択します。"));
+    CB_OS = list_Fkankyo(box, "CB_OS", KankyoSettings::osItems(), QStringLiteral("OSを選択します。"));
     L_SETSUZOKU = named(new QLabel(QStringLiteral("接続(&L)"), box), "L_SETSUZOKU");
-    CB_SERVER = list(box, "CB_SERVER", KankyoSettings::serverItems(), QStringLiteral("サーバへの接続方法を選択します。"));
+    CB_SERVER = list_Fkankyo(box, "CB_SERVER", KankyoSettings::serverItems(), QStringLiteral("サーバへの接続方法を選択します。"));
     L_PROTOCOL = named(new QLabel(QStringLiteral("プロトコル(&P)"), box), "L_PROTOCOL");
-    CB_PROTOCOL = list(box, "CB_PROTOCOL", KankyoSettings::protocolItems(), QStringLiteral("接続プロトコルを選択します。"));
+    CB_PROTOCOL = list_Fkankyo(box, "CB_PROTOCOL", KankyoSettings::protocolItems(), QStringLiteral("接続プロトコルを選択します。"));
     L_SETSUZOKU->setBuddy(CB_SERVER);
     L_PROTOCOL->setBuddy(CB_PROTOCOL);
     for (QWidget* w : std::initializer_list<QWidget*>{L_SETSUZOKU, CB_SERVER, L_PROTOCOL, CB_PROTOCOL})

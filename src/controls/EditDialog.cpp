@@ -39,7 +39,7 @@ void applyHintSetting(QWidget* window)
         w->setToolTip(QString());
 }
 
-QString groupOf(const EditDialog::Declaration& d)
+QString groupOf_EditDialog(const EditDialog::Declaration& d)
 {
     if (!d.settingsGroup.isEmpty())
         return d.settingsGroup;
@@ -67,7 +67,7 @@ QString EditDialog::nextCode(qint64 maxNumber, int width)
 }
 
 EditDialog::EditDialog(QWidget* parent, Declaration declaration)
-    : QDialog(parent), ScreenBase(this, groupOf(declaration)), decl_(std::move(declaration))
+    : QDialog(parent), ScreenBase(this, groupOf_EditDialog(declaration)), decl_(std::move(declaration))
 {
     if (!decl_.dataset)
         throw std::logic_error("edit dialog without its dataset");

@@ -56,10 +56,10 @@ const QString kTooManyRows = QStringLiteral("表示している行数が多す�
 const QString kTooManyColumns = QStringLiteral("表示している列数が多すぎます。");
 const QString kCannotOpen = QStringLiteral("ファイルを開くアプリケーションが見つかりません。");
 
-class WaitCursor {
+class WaitCursor_GridExport {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
+    WaitCursor_GridExport() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor_GridExport() { restore(); }
     void restore()
     {
         if (on_) {
@@ -288,7 +288,7 @@ void GridExport::writeText(const QString& fileName, const QList<Source>& sources
         return;
     lastFolder_ = QFileInfo(path).absolutePath();
 
-    WaitCursor wait;
+    WaitCursor_GridExport wait;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         wait.restore();
@@ -354,7 +354,7 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
     if (path.isEmpty())
         return;
 
-    WaitCursor wait;
+    WaitCursor_GridExport wait;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         wait.restore();
@@ -487,7 +487,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
         return;
     }
 
-    WaitCursor wait;
+    WaitCursor_GridExport wait;
     const bool formatted = settings_.ExcelFormatCurrFlg;
     const QString marker2 = summaryMarker().repeated(2);
     // The sheet as a table first, then written in one go.

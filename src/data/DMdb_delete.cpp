@@ -17,7 +17,7 @@ TDM_db_delete* DM_db_delete = nullptr;
 
 namespace {
 
-constexpr int kTransactionId = 40;
+constexpr int kTransactionId_DMdb_delete = 40;
 
 const QString kEDate = QStringLiteral("E_DATE");
 
@@ -306,7 +306,7 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
     if (progress)
         progress->begin(int(steps.size()) + 1);
     try {
-        auto tx = conn_->startTransaction(kTransactionId);
+        auto tx = conn_->startTransaction(kTransactionId_DMdb_delete);
         int position = 0;
         for (const auto& step : steps) {
             step(*tx);

@@ -160,7 +160,7 @@ std::optional<QDate> date(const QString& trimmedText)
 
 namespace {
 
-constexpr int kTransactionId = 112;
+constexpr int kTransactionId_DMdb_import = 112;
 
 enum class Rule {
     Id,            // the new record id
@@ -563,7 +563,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
 
     int line = 0;
     try {
-        auto tx = conn_->startTransaction(kTransactionId);
+        auto tx = conn_->startTransaction(kTransactionId_DMdb_import);
 
         // What every line needs, read once: the last id, the codes taken, the categories, the company's terms.
         sql::Query q(*conn_);

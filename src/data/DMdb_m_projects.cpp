@@ -34,7 +34,7 @@ void insertSummaryRows(ClientDataSet& ds, ClientDataSet::Bookmark bm, bool taxEx
 }
 
 
-const QString kNoId = QStringLiteral("0000000000");
+const QString kNoId_DMdb_m_projects = QStringLiteral("0000000000");
 
 // Labels of the summary rows; the mix of ideographic (U+3000) and plain spaces is part of the text.
 const QString kSubtotal = QStringLiteral(u"\u5C0F\u3000\u3000\u3000\u3000 \u8A08");       // 小　　　　 計
@@ -105,7 +105,7 @@ QString textOf(const QVariant& v)
 
 // The ratio as the allocation table stores it: the shortest decimal text of at most 15 significant
 // digits with a point ("12.5", "100"); an empty sum is an empty text.
-QString ratioText(const QVariant& sum)
+QString ratioText_DMdb_m_projects(const QVariant& sum)
 {
     return ValueText::isNull(sum) ? QStringLiteral("") : QString::number(sum.toDouble(), 'g', 15);
 }
@@ -256,7 +256,7 @@ bool TDM_db_m::execRoutine(int transactionId, const QString& sqlText, const QVar
 QString TDM_db_m::reserveKosyu(const QString& KOJI_ID)
 {
     if (SQLC_DB.inTransaction())
-        return kNoId;
+        return kNoId_DMdb_m_projects;
     try {
         auto tx = SQLC_DB.startTransaction(15);
         SQLQ_TMP.close();
@@ -276,7 +276,7 @@ QString TDM_db_m::reserveKosyu(const QString& KOJI_ID)
     } catch (const sql::DbError& e) {
         SQLQ_TMP.close();
         qInfo().noquote() << "reservation 15 failed:" << e.message();
-        return kNoId;
+        return kNoId_DMdb_m_projects;
     }
 }
 
@@ -694,7 +694,7 @@ void TDM_db_m::CALC_KOSYU_KANRI(bool taxExcluded)
     struct Group {
         QVariant kId, kCd, kosyuCd;
     };
-    QVariant koji = kNoId;
+    QVariant koji = kNoId_DMdb_m_projects;
     auto put = [](Field& f, Money v) { f.setValue(QVariant::fromValue(v)); };
     auto writeRow = [&](const Group& g, const Sums& s, int kind, int sort, const QString& label) {
         kosyuId.setValue(kind == 1 ? kSubtotalId : kind == 2 ? kTaxId : kTotalId);
@@ -830,7 +830,7 @@ bool TDM_db_m::KOJI_GAPPEI(bool deleteSource)
                     {{QStringLiteral("SYUKEI_DATE"), date},
                      {QStringLiteral("SAIMOKU_ID"), textOf(r.saimoku)},
                      {QStringLiteral("KOJI_ID"), target},
-                     {QStringLiteral("HAIFU_RITSU"), ratioText(r.sum)},
+                     {QStringLiteral("HAIFU_RITSU"), ratioText_DMdb_m_projects(r.sum)},
                      {QStringLiteral("CHANGE_FLG"), textOf(r.flag)}});
             }
 

@@ -36,7 +36,7 @@ int accountSlot(const QString& kamoku)
     return -1;
 }
 
-Money moneyOf(const QVariant& v)
+Money moneyOf_HaifuGrid(const QVariant& v)
 {
     return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money::zero();
 }
@@ -383,7 +383,7 @@ void THaifuGrid::fillAmounts()
             auto it = rows.find(QStringLiteral("S:") + q.value(1).toString());
             if (it == rows.end())
                 continue;
-            add(it->second.v[c->tyoku], moneyOf(q.value(2)).toDouble());
+            add(it->second.v[c->tyoku], moneyOf_HaifuGrid(q.value(2)).toDouble());
         }
     }
     // Payment discounts by project, account and sub-account in one grouped read.
@@ -418,7 +418,7 @@ void THaifuGrid::fillAmounts()
                 v[fSaimokuName_] = QStringLiteral("支払値引");
                 it = rows.find(key);
             }
-            add(it->second.v[c->tyoku], moneyOf(q.value(7)).toDouble());
+            add(it->second.v[c->tyoku], moneyOf_HaifuGrid(q.value(7)).toDouble());
         }
     }
 
@@ -899,7 +899,7 @@ bool THaifuGrid::findUnallocated()
 {
     for (int r = 0; r < CDS_HAIFU->viewRowCount(); ++r) {
         const QVariant v = CDS_HAIFU->cellValue(r, fMi_);
-        if (moneyOf(v) != Money::zero()) {
+        if (moneyOf_HaifuGrid(v) != Money::zero()) {
             CDS_HAIFU->setCurrentRow(r);
             return true;
         }

@@ -24,16 +24,16 @@ TDM_db_m& dm()
 }
 
 // The main module's scratch query, closed again when the scope is left.
-class Scratch {
+class Scratch_ProjectRecords {
 public:
-    Scratch() : q_(dm().SQLQ_TMP)
+    Scratch_ProjectRecords() : q_(dm().SQLQ_TMP)
     {
         q_.close();
         q_.clearParams();
     }
-    ~Scratch() { q_.close(); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch_ProjectRecords() { q_.close(); }
+    Scratch_ProjectRecords(const Scratch_ProjectRecords&) = delete;
+    Scratch_ProjectRecords& operator=(const Scratch_ProjectRecords&) = delete;
 
     sql::Query& run(const QString& sqlText, const QVariantMap& params = {})
     {
@@ -174,7 +174,7 @@ void KOJI_SEIKYU_OPEN(const QString& kojiId, bool taxExcluded)
     };
     QList<Receipt> receipts;
     {
-        Scratch q;
+        Scratch_ProjectRecords q;
         sql::Query& r = q.run(
             u"SELECT N.N_GROUP_ID, N.K_ID, N.N_KUBUN_ID, N.NYUKIN, N.NYUKIN_KOMI, NM.NYUKIN_DATE, K.K_CD, K.K_NAME, "
             u"K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN FROM T_NYUKIN N, T_N_MIDASHI NM, T_KEIYAKU K, T_KEIYAKU_KUBUN KK "
@@ -249,7 +249,7 @@ QStringList PLACES(const QString& column)
 {
     if (column != u"KOJI_BASYO1"_s && column != u"KOJI_BASYO2"_s)
         throw std::logic_error("no place column of that name");
-    Scratch q;
+    Scratch_ProjectRecords q;
     sql::Query& r = q.run(u"SELECT DISTINCT %1 FROM T_KOJI ORDER BY 1"_s.arg(column));
     QStringList out;
     while (r.next()) {
@@ -262,7 +262,7 @@ QStringList PLACES(const QString& column)
 
 std::optional<qint64> KOJI_MAX_CODE(const QString& kojiId)
 {
-    Scratch q;
+    Scratch_ProjectRecords q;
     try {
         return q.first(u"SELECT MAX(CAST(KOJI_CD AS INTEGER)) AS MAX_CD"_s + kNumberedRows, {{u"KOJI_ID"_s, kojiId}})
             .toLongLong();
@@ -275,13 +275,13 @@ std::optional<qint64> KOJI_MAX_CODE(const QString& kojiId)
 
 int KOJI_CODE_WIDTH(const QString& kojiId)
 {
-    Scratch q;
+    Scratch_ProjectRecords q;
     return int(q.first(u"SELECT MAX(KOJI_CD) AS MAX_CD"_s + kNumberedRows, {{u"KOJI_ID"_s, kojiId}}).toString().size());
 }
 
 std::optional<qint64> KOSYU_MAX_CODE(const QString& kosyuId, const QString& kojiId)
 {
-    Scratch q;
+    Scratch_ProjectRecords q;
     try {
         return q.first(u"SELECT MAX(CAST(KOSYU_CD AS INTEGER)) AS MAX_CD FROM T_KOSYU WHERE KOSYU_ID <> :KOSYU_ID "
                        u"AND KOJI_ID = :KOJI_ID"_s,
@@ -295,7 +295,7 @@ std::optional<qint64> KOSYU_MAX_CODE(const QString& kosyuId, const QString& koji
 
 std::optional<qint64> UKEOI_MAX_CODE(const QString& kId, const QString& kojiId)
 {
-    Scratch q;
+    Scratch_ProjectRecords q;
     try {
         return q.first(u"SELECT MAX(CAST(K_CD AS INTEGER)) AS MAX_CD FROM T_KEIYAKU WHERE K_ID <> :K_ID AND KOJI_ID = :KOJI_ID"_s,
                        {{u"K_ID"_s, kId}, {u"KOJI_ID"_s, kojiId}})

@@ -18,7 +18,7 @@ struct ColumnRow {
     bool in;
 };
 
-const ColumnRow kColumns[] = {
+const ColumnRow kColumns_SchemaUpgrade[] = {
     {1010, "CUST_CD", "CodeNo", "文字列", 10, true},
     {1020, "CUST_NAME", "顧客名", "文字列", 400, true},
     {1025, "KEISYO", "敬称", "文字列", 20, true},
@@ -440,7 +440,7 @@ bool SchemaUpgrade::importColumns()
                   QStringLiteral("ver.1.7.0 T_COLUMN 更新エラー")))
             return false;
         QStringList rows;
-        for (const ColumnRow& r : kColumns)
+        for (const ColumnRow& r : kColumns_SchemaUpgrade)
             rows << columnInsert(r);
         if (!script(rows, QStringLiteral("ver.1.7.0 T_COLUMN 更新エラー (2)")))
             return false;

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 const QString kTaxFree = u"非課税"_s;
 
-Money moneyOrZero(const Field& f)
+Money moneyOrZero_SlipArithmetic(const Field& f)
 {
     return f.isNull() ? Money::zero() : f.asMoney();
 }
@@ -65,10 +65,10 @@ void TDM_db_shiire::CALC_KINGAKU(Field& field)
     Field& kingaku = ds.fieldByName(u"KINGAKU"_s);
     Money raw;
     try {
-        const Money q = moneyOrZero(ds.fieldByName(u"SU"_s));
-        const Money p = moneyOrZero(ds.fieldByName(u"TANKA"_s));
+        const Money q = moneyOrZero_SlipArithmetic(ds.fieldByName(u"SU"_s));
+        const Money p = moneyOrZero_SlipArithmetic(ds.fieldByName(u"TANKA"_s));
         if (daily) {
-            const Money f = moneyOrZero(ds.fieldByName(u"NINKU_RITSU"_s));
+            const Money f = moneyOrZero_SlipArithmetic(ds.fieldByName(u"NINKU_RITSU"_s));
             const QVariant hours = companyValue(u"NINKU_JIKAN"_s);
             const Money h = hours.isValid() ? Money(hours.toDouble()) : Money::zero();
             if (h == Money::zero())
@@ -125,7 +125,7 @@ void TDM_db_shiire::CALC_TAX(Field& field)
     }
     try {
         // amount × rate / 100, then rounded: the rate divided first would lose a rate's third decimal.
-        setMoney(tax, rounding::taxByRule(kingaku.asMoney(), moneyOrZero(ds.fieldByName(u"TAX_RITSU"_s)), rule));
+        setMoney(tax, rounding::taxByRule(kingaku.asMoney(), moneyOrZero_SlipArithmetic(ds.fieldByName(u"TAX_RITSU"_s)), rule));
     } catch (const std::overflow_error&) {
         tax.clear();
         UiHooks::warn(amountFailureText());
@@ -140,7 +140,7 @@ void TDM_db_shiire::CALC_KINGAKU_KOMI(Field& field)
     ClientDataSet& ds = field.dataSet();
     Field& komi = ds.fieldByName(u"KINGAKU_KOMI"_s);
     try {
-        setMoney(komi, moneyOrZero(ds.fieldByName(u"KINGAKU"_s)) + moneyOrZero(ds.fieldByName(u"TAX"_s)));
+        setMoney(komi, moneyOrZero_SlipArithmetic(ds.fieldByName(u"KINGAKU"_s)) + moneyOrZero_SlipArithmetic(ds.fieldByName(u"TAX"_s)));
     } catch (const std::overflow_error&) {
         komi.clear();
         UiHooks::warn(amountFailureText());

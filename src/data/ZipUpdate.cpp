@@ -14,13 +14,13 @@ namespace ZipUpdate {
 
 namespace {
 
-constexpr int kTransactionId = 100;
+constexpr int kTransactionId_ZipUpdate = 100;
 constexpr int kFieldsNeeded = 9;
 // Rows per insert statement: one statement of many rows costs the engine far less than as many
 // statements of one row.
 constexpr int kBatch = 32;
 
-const char* const kColumns[] = {"ZIPCODE", "TODOUHUKEN", "SIKUTYOUSON", "TYOUIKI"};
+const char* const kColumns_ZipUpdate[] = {"ZIPCODE", "TODOUHUKEN", "SIKUTYOUSON", "TYOUIKI"};
 
 struct Row {
     QString values[4];
@@ -33,7 +33,7 @@ QString batchInsert()
     QStringList rows;
     for (int i = 0; i < kBatch; ++i) {
         QStringList cells;
-        for (const char* c : kColumns)
+        for (const char* c : kColumns_ZipUpdate)
             cells << QStringLiteral("CAST(:%1%2 AS TYPE OF COLUMN T_ZIP.%1)").arg(QString::fromLatin1(c)).arg(i);
         rows << QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
     }
@@ -71,7 +71,7 @@ Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
     QString names[kBatch][4];
     for (int i = 0; i < kBatch; ++i)
         for (int c = 0; c < 4; ++c)
-            names[i][c] = QString::fromLatin1(kColumns[c]) + QString::number(i);
+            names[i][c] = QString::fromLatin1(kColumns_ZipUpdate[c]) + QString::number(i);
     const QString single[4] = {QStringLiteral("ZIPCODE"), QStringLiteral("TODOUHUKEN"), QStringLiteral("SIKUTYOUSON"),
                                QStringLiteral("TYOUIKI")};
     std::vector<Row> pending;
@@ -79,7 +79,7 @@ Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
 
     try {
         // Until the commit other users keep seeing the old rows; a rollback leaves them.
-        auto tx = zip.startTransaction(kTransactionId);
+        auto tx = zip.startTransaction(kTransactionId_ZipUpdate);
         dm.SQLQ_ZIP_DELETE.clearParams();
         dm.SQLQ_ZIP_DELETE.exec(tx.get());
         one.clearParams();

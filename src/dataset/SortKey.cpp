@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr qint64 kMsecsPerDay = 86400000;
+constexpr qint64 kMsecsPerDay_SortKey = 86400000;
 
 // Memory for a large buffer. Fresh memory is paid for page by page when first touched; large
 // buffers ask for huge pages where the system offers them, which cuts that cost many times over.
@@ -182,7 +182,7 @@ void appendValue(std::string& out, const QVariant& v, FieldType t)
         return;
     case FieldType::Timestamp: {
         const QDateTime dt = v.toDateTime();
-        appendInt(out, dt.isValid() ? dt.date().toJulianDay() * kMsecsPerDay + dt.time().msecsSinceStartOfDay()
+        appendInt(out, dt.isValid() ? dt.date().toJulianDay() * kMsecsPerDay_SortKey + dt.time().msecsSinceStartOfDay()
                                     : std::numeric_limits<qint64>::min());
         return;
     }

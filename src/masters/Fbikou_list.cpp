@@ -18,7 +18,7 @@ TF_bikou_list* F_bikou_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFbikou_list()
 {
     if (!DM_db_list)
         throw std::logic_error("remark list without the list data module");
@@ -49,7 +49,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_bikou_list::TF_bikou_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_bikou_list::TF_bikou_list(QWidget* parent) : PickerDialog(parent, declareFbikou_list())
 {
     editDialog([] { return std::make_unique<TF_bikou_sub>(); });
     memberRange();

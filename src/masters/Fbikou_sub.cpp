@@ -22,7 +22,7 @@ namespace {
 const MasterTable kTable{.table = u"T_BIKOU"_s, .idField = u"BIKOU_ID"_s, .codeField = {}, .idProcedure = {},
                          .orderBy = {}, .builtInId = {}};
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFbikou_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("remark dialog without the main data module");
@@ -43,7 +43,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_bikou_sub::TF_bikou_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_bikou_sub::TF_bikou_sub(QWidget* parent) : EditDialog(parent, declareFbikou_sub())
 {
     DBE_SAIMOKU_CD = new DBEdit;
     DBE_SAIMOKU_CD->setObjectName(u"DBE_SAIMOKU_CD"_s);

@@ -16,7 +16,7 @@ TF_cust_list* F_cust_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFcust_list()
 {
     if (!DM_db_list || !DM_db_m)
         throw std::logic_error("customer list without its data modules");
@@ -57,7 +57,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_cust_list::TF_cust_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_cust_list::TF_cust_list(QWidget* parent) : PickerDialog(parent, declareFcust_list())
 {
     editDialog([] { return std::make_unique<TF_custmor_sub>(); });
     reserveKey(

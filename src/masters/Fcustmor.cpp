@@ -19,7 +19,7 @@ TF_custmor* F_custmor = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFcustmor()
 {
     if (!DM_db_m)
         throw std::logic_error("customer window without the main data module");
@@ -69,7 +69,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_custmor::TF_custmor(QWidget* parent) : ListWindow(parent, declare())
+TF_custmor::TF_custmor(QWidget* parent) : ListWindow(parent, declareFcustmor())
 {
     // The conditions live as long as the window.
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());

@@ -40,7 +40,7 @@ namespace {
 
 const QString kSortColumn = u"SORT_COLUMN"_s;
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFcustmor_sub()
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("customer dialog without its data modules");
@@ -97,7 +97,7 @@ QDate readDate(const QLineEdit* e)
 
 }  // namespace
 
-TF_custmor_sub::TF_custmor_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_custmor_sub::TF_custmor_sub(QWidget* parent) : EditDialog(parent, declareFcustmor_sub())
 {
     ClientDataSet* ds = &dataSet();
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"CUST_CD"_s, u"この顧客のコード番号を入力します。　[F4]キーで自動採番します。"_s,

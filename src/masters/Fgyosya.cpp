@@ -19,7 +19,7 @@ TF_gyosya* F_gyosya = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFgyosya()
 {
     if (!DM_db_m)
         throw std::logic_error("vendor window without the main data module");
@@ -70,7 +70,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_gyosya::TF_gyosya(QWidget* parent) : ListWindow(parent, declare())
+TF_gyosya::TF_gyosya(QWidget* parent) : ListWindow(parent, declareFgyosya())
 {
     // The conditions live as long as the window.
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());

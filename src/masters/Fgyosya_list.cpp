@@ -24,7 +24,7 @@ TF_gyosya_list* F_gyosya_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFgyosya_list()
 {
     if (!DM_db_list || !DM_db_m)
         throw std::logic_error("vendor list without its data modules");
@@ -57,7 +57,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_gyosya_list::TF_gyosya_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_gyosya_list::TF_gyosya_list(QWidget* parent) : PickerDialog(parent, declareFgyosya_list())
 {
     lookup(u"CDS_T_GYOSYA"_s);
     PM_INSERT = new QMenu(this);

@@ -22,7 +22,7 @@ namespace {
 const QString kSelect = u"SELECT T_HINMEI.*, T_SAIMOKU.SAIMOKU_CD, T_SAIMOKU.SAIMOKU_NAME FROM T_HINMEI, T_SAIMOKU "
                         "WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFhinmei()
 {
     if (!DM_db_m)
         throw std::logic_error("parts window without the main data module");
@@ -66,7 +66,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_hinmei::TF_hinmei(QWidget* parent) : ListWindow(parent, declare())
+TF_hinmei::TF_hinmei(QWidget* parent) : ListWindow(parent, declareFhinmei())
 {
     VST = static_cast<PartsTree*>(sideWidget());
     editDialog([] { return std::make_unique<TF_hinmei_sub>(); });

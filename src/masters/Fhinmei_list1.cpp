@@ -23,7 +23,7 @@ namespace {
 
 const QString kKey = u"Fhinmei_list1"_s;
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFhinmei_list1()
 {
     if (!DM_db_list)
         throw std::logic_error("parts picker without the list data module");
@@ -56,7 +56,7 @@ PickerDialog::Declaration declare()
     return s;
 }
 
-const QString kSelect = u"SELECT T_HINMEI.HIN_ID, T_HINMEI.HIN_CD, T_HINMEI.HIN_NAME, T_HINMEI.SAIMOKU_ID, "
+const QString kSelect_Fhinmei_list1 = u"SELECT T_HINMEI.HIN_ID, T_HINMEI.HIN_CD, T_HINMEI.HIN_NAME, T_HINMEI.SAIMOKU_ID, "
                         "T_HINMEI.HIN_BIKOU, T_HINMEI.KASAN_JYURYO, T_HINMEI.TANJYU_M, T_HINMEI.TANJYU_M2, "
                         "T_HINMEI.TANJYU_PCS, T_HINMEI.TANJYU_TANI, T_HINMEI.SHIKI_ID, T_HINMEI.VAL1, T_HINMEI.VAL2, "
                         "T_HINMEI.VAL3, T_HINMEI.VAL4, T_HINMEI.VAL5, T_HINMEI.VAL6, T_HINMEI.VAL7, T_HINMEI.VAL8, "
@@ -66,7 +66,7 @@ const QString kSelect = u"SELECT T_HINMEI.HIN_ID, T_HINMEI.HIN_CD, T_HINMEI.HIN_
 }  // namespace
 
 TF_hinmei_list1::TF_hinmei_list1(QWidget* parent, const QString& saimokuId)
-    : PickerDialog(parent, declare()), saimokuId_(saimokuId)
+    : PickerDialog(parent, declareFhinmei_list1()), saimokuId_(saimokuId)
 {
     VST = static_cast<PartsTree*>(sideWidget());
     editDialog([] { return std::make_unique<TF_hinmei_sub>(); });
@@ -134,7 +134,7 @@ QString TF_hinmei_list1::MakeSqlWhere(const QString& text, QVariantMap& params) 
 QString TF_hinmei_list1::listStatement(const QString& text, QVariantMap& params) const
 {
     const_cast<TF_hinmei_list1*>(this)->lastText_ = text;
-    return kSelect + MakeSqlWhere(text, params) + u"ORDER BY T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
+    return kSelect_Fhinmei_list1 + MakeSqlWhere(text, params) + u"ORDER BY T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
 }
 
 int TF_hinmei_list1::rowTotal() const

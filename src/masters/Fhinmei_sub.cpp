@@ -26,9 +26,9 @@ TF_hinmei_sub* F_hinmei_sub = nullptr;
 
 namespace {
 
-const MasterTable kTable{.table = u"T_HINMEI"_s, .idField = u"HIN_ID"_s, .codeField = u"HIN_CD"_s};
+const MasterTable kTable_Fhinmei_sub{.table = u"T_HINMEI"_s, .idField = u"HIN_ID"_s, .codeField = u"HIN_CD"_s};
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFhinmei_sub()
 {
     if (!DM_db_m || !DM_db_list)
         throw std::logic_error("parts dialog without its data modules");
@@ -73,7 +73,7 @@ DBEdit* TF_hinmei_sub::readOnly(const QString& name, const QString& field, int w
     return e;
 }
 
-TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinmei_sub())
 {
     DBE_HIN_CD = addEdit(u"DBE_HIN_CD"_s, u"CodeNo"_s, u"HIN_CD"_s, u"この部材のコード番号を入力します。"_s, imClose, 200);
     DBE_HIN_CD->setUpperCase(true);
@@ -162,7 +162,7 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declare())
            u"HIN_CD"_s, [this] { return KEY_CD; });
     check(DBE_NAME, [this] {
         ClientDataSet& ds = dataSet();
-        return kTable.countOthers(u"HIN_NAME"_s, ds.fieldByName(u"HIN_NAME"_s).asString().trimmed(), u"HIN_CD"_s, KEY_CD,
+        return kTable_Fhinmei_sub.countOthers(u"HIN_NAME"_s, ds.fieldByName(u"HIN_NAME"_s).asString().trimmed(), u"HIN_CD"_s, KEY_CD,
                                   u"SAIMOKU_ID"_s, ds.fieldByName(u"SAIMOKU_ID"_s).asString()) == 0;
     }, std::function<QString()>([this] {
         return dataSet().fieldByName(u"HIN_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s;

@@ -12,7 +12,7 @@ TF_hojo_kamoku* F_hojo_kamoku = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFhojo_kamoku()
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("sub-account window without its data modules");
@@ -52,7 +52,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_hojo_kamoku::TF_hojo_kamoku(QWidget* parent) : ListWindow(parent, declare())
+TF_hojo_kamoku::TF_hojo_kamoku(QWidget* parent) : ListWindow(parent, declareFhojo_kamoku())
 {
     editDialog([] { return std::make_unique<TF_hojo_kamoku_sub>(); });
     memberRange();

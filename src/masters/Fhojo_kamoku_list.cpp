@@ -16,7 +16,7 @@ TF_hojo_kamoku_list* F_hojo_kamoku_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFhojo_kamoku_list()
 {
     if (!DM_db_list || !DM_db_lookup)
         throw std::logic_error("sub-account list without its data modules");
@@ -64,7 +64,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_hojo_kamoku_list::TF_hojo_kamoku_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_hojo_kamoku_list::TF_hojo_kamoku_list(QWidget* parent) : PickerDialog(parent, declareFhojo_kamoku_list())
 {
     editDialog([] { return std::make_unique<TF_hojo_kamoku_sub>(); });
     memberRange();

@@ -13,9 +13,9 @@ TF_hojo_kamoku_sub* F_hojo_kamoku_sub = nullptr;
 
 namespace {
 
-const MasterTable kTable{.table = u"T_HOJO_KAMOKU"_s, .idField = u"HOJO_KAMOKU_ID"_s, .codeField = u"HOJO_KAMOKU_CD"_s};
+const MasterTable kTable_Fhojo_kamoku_sub{.table = u"T_HOJO_KAMOKU"_s, .idField = u"HOJO_KAMOKU_ID"_s, .codeField = u"HOJO_KAMOKU_CD"_s};
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFhojo_kamoku_sub()
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("sub-account dialog without its data modules");
@@ -44,7 +44,7 @@ QComboBox* accountList(const QString& name)
 
 }  // namespace
 
-TF_hojo_kamoku_sub::TF_hojo_kamoku_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_hojo_kamoku_sub::TF_hojo_kamoku_sub(QWidget* parent) : EditDialog(parent, declareFhojo_kamoku_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"HOJO_KAMOKU_CD"_s,
                      u"この補助科目のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 110);
@@ -65,7 +65,7 @@ TF_hojo_kamoku_sub::TF_hojo_kamoku_sub(QWidget* parent) : EditDialog(parent, dec
     // The name is unique within its account only; its message names the name.
     auto nameFree = [this] {
         const QString name = dataSet().fieldByName(u"HOJO_KAMOKU_NAME"_s).asString().trimmed();
-        return kTable.countOthers(u"HOJO_KAMOKU_NAME"_s, name, u"HOJO_KAMOKU_CD"_s, KEY_CD, u"KAMOKU_ID"_s,
+        return kTable_Fhojo_kamoku_sub.countOthers(u"HOJO_KAMOKU_NAME"_s, name, u"HOJO_KAMOKU_CD"_s, KEY_CD, u"KAMOKU_ID"_s,
                                   accountOf(CB_KAMOKU)) == 0;
     };
     check(DBE_NAME, nameFree, std::function<QString()>([this] {

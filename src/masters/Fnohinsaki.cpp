@@ -13,9 +13,9 @@ TF_nohinsaki* F_nohinsaki = nullptr;
 
 namespace {
 
-const MasterTable kTable{.table = u"T_NOHINSAKI"_s, .idField = u"NOHINSAKI_ID"_s, .codeField = u"NOHINSAKI_CD"_s};
+const MasterTable kTable_Fnohinsaki{.table = u"T_NOHINSAKI"_s, .idField = u"NOHINSAKI_ID"_s, .codeField = u"NOHINSAKI_CD"_s};
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFnohinsaki()
 {
     if (!DM_db_m)
         throw std::logic_error("delivery-place window without the main data module");
@@ -45,7 +45,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, declare())
+TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, declareFnohinsaki())
 {
     editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });
     usage(u"T_DENPYO"_s, u"NOHINSAKI_ID"_s, u"仕入が発生しているので削除できません。"_s);
@@ -61,6 +61,6 @@ TF_nohinsaki::TF_nohinsaki(QWidget* parent) : ListWindow(parent, declare())
 void TF_nohinsaki::A_EXECSQLExecute()
 {
     Screen::BusyCursor busy;
-    const ListStatement s = kTable.searchStatement({.kanaColumn = u"NOHINSAKI_NAME_KANA"_s, .kanaTab = TC_KANA->currentIndex()});
+    const ListStatement s = kTable_Fnohinsaki.searchStatement({.kanaColumn = u"NOHINSAKI_NAME_KANA"_s, .kanaTab = TC_KANA->currentIndex()});
     load(s.text, s.params);
 }

@@ -11,7 +11,7 @@ TF_nohinsaki_list* F_nohinsaki_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFnohinsaki_list()
 {
     if (!DM_db_list)
         throw std::logic_error("delivery-place list without the list data module");
@@ -52,7 +52,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_nohinsaki_list::TF_nohinsaki_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_nohinsaki_list::TF_nohinsaki_list(QWidget* parent) : PickerDialog(parent, declareFnohinsaki_list())
 {
     editDialog([] { return std::make_unique<TF_nohinsaki_sub>(); });
     usage(u"T_DENPYO"_s, u"NOHINSAKI_ID"_s, u"仕入が発生しているので削除できません。"_s);

@@ -8,7 +8,7 @@ TF_nohinsaki_sub* F_nohinsaki_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFnohinsaki_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("delivery-place dialog without the main data module");
@@ -27,7 +27,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_nohinsaki_sub::TF_nohinsaki_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_nohinsaki_sub::TF_nohinsaki_sub(QWidget* parent) : EditDialog(parent, declareFnohinsaki_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"NOHINSAKI_CD"_s,
                      u"この納品先のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 110);

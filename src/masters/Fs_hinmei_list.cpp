@@ -18,7 +18,7 @@ TF_s_hinmei_list* F_s_hinmei_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFs_hinmei_list()
 {
     if (!DM_db_list)
         throw std::logic_error("item-name list without the list data module");
@@ -50,7 +50,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_s_hinmei_list::TF_s_hinmei_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_s_hinmei_list::TF_s_hinmei_list(QWidget* parent) : PickerDialog(parent, declareFs_hinmei_list())
 {
     editDialog([] { return std::make_unique<TF_s_hinmei_sub>(); });
     deleteQuestion([](ClientDataSet& ds) { return ds.fieldByName(u"HINMEI"_s).asString() + u" を削除してよろしいですか？"_s; });

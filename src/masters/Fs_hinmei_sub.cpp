@@ -12,7 +12,7 @@ TF_s_hinmei_sub* F_s_hinmei_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFs_hinmei_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("item-name dialog without the main data module");
@@ -31,7 +31,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_s_hinmei_sub::TF_s_hinmei_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_s_hinmei_sub::TF_s_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFs_hinmei_sub())
 {
     DBE_HINMEI = addEdit(u"DBE_HINMEI"_s, u"品名"_s, u"HINMEI"_s, u"品名を入力します。"_s, imOpen);
     DBE_TANI = addEdit(u"DBE_TANI"_s, u"単位"_s, u"TANI"_s, u"単位を入力します。"_s, imOpen, 140);

@@ -27,7 +27,7 @@ QString quoted(const QString& text)
     return u"'"_s + t.replace(u"'"_s, u"''"_s) + u"'"_s;
 }
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFsaimoku()
 {
     if (!DM_db_m)
         throw std::logic_error("cost-item window without the main data module");
@@ -67,7 +67,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_saimoku::TF_saimoku(QWidget* parent) : ListWindow(parent, declare())
+TF_saimoku::TF_saimoku(QWidget* parent) : ListWindow(parent, declareFsaimoku())
 {
     VST = static_cast<AccountTree*>(sideWidget());
     editDialog([] { return std::make_unique<TF_saimoku_sub>(); });

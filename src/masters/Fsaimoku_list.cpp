@@ -23,15 +23,15 @@ TF_saimoku_list* F_saimoku_list = nullptr;
 
 namespace {
 
-const QString kKey = u"Fsaimoku_list"_s;
+const QString kKey_Fsaimoku_list = u"Fsaimoku_list"_s;
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFsaimoku_list()
 {
     if (!DM_db_list)
         throw std::logic_error("cost-item list without the list data module");
     PickerDialog::Declaration s;
     s.form = u"F_saimoku_list"_s;
-    s.settingsKey = kKey;
+    s.settingsKey = kKey_Fsaimoku_list;
     s.caption = u"摘要リスト"_s;
     s.dataset = DM_db_list->CDS_SAIMOKU_LIST;
     s.keyField = u"SAIMOKU_ID"_s;
@@ -69,7 +69,7 @@ PickerDialog::Declaration declare()
 }  // namespace
 
 TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const QString& syainFlg)
-    : PickerDialog(parent, declare()), caller_(caller), syainFlg_(syainFlg)
+    : PickerDialog(parent, declareFsaimoku_list()), caller_(caller), syainFlg_(syainFlg)
 {
     VST = static_cast<AccountTree*>(sideWidget());
     saimoku::declareUsage(commands());
@@ -77,7 +77,7 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const Q
     {
         // The packet size is the one setting of this list besides its place.
         const auto s = Settings::open();
-        const int packet = s->value(kKey + u"/PacketRecords"_s, 100).toInt();
+        const int packet = s->value(kKey_Fsaimoku_list + u"/PacketRecords"_s, 100).toInt();
         list().setPacketRecords(packet > 0 ? packet : 100);
     }
     A_INS_COPY = Screen::addAction(this, u"A_INS_COPY"_s, u"コピー"_s, Qt::Key_F5, [this] { A_INS_COPYExecute(); });
@@ -99,7 +99,7 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const Q
 TF_saimoku_list::~TF_saimoku_list()
 {
     const auto s = Settings::open();
-    s->setValue(kKey + u"/PacketRecords"_s, list().packetRecords());
+    s->setValue(kKey_Fsaimoku_list + u"/PacketRecords"_s, list().packetRecords());
 }
 
 void TF_saimoku_list::setListMode(const QString& mode)

@@ -21,10 +21,10 @@ TF_saimoku_sub* F_saimoku_sub = nullptr;
 
 namespace {
 
-const MasterTable kTable{.table = u"T_SAIMOKU"_s, .idField = u"SAIMOKU_ID"_s, .codeField = u"SAIMOKU_CD"_s,
+const MasterTable kTable_Fsaimoku_sub{.table = u"T_SAIMOKU"_s, .idField = u"SAIMOKU_ID"_s, .codeField = u"SAIMOKU_CD"_s,
                          .idProcedure = {}, .orderBy = {}, .builtInId = {}};
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFsaimoku_sub()
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("cost-item dialog without its data modules");
@@ -79,7 +79,7 @@ DBEdit* TF_saimoku_sub::readOnly(const QString& name, const QString& field, int 
     return e;
 }
 
-TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declareFsaimoku_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"SAIMOKU_CD"_s,
                      u"この摘要のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 150);
@@ -127,7 +127,7 @@ TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declare())
            u"SAIMOKU_CD"_s, [this] { return KEY_CD; });
     check(DBE_NAME, [this] {
         ClientDataSet& ds = dataSet();
-        return kTable.countOthers(u"SAIMOKU_NAME"_s, ds.fieldByName(u"SAIMOKU_NAME"_s).asString().trimmed(),
+        return kTable_Fsaimoku_sub.countOthers(u"SAIMOKU_NAME"_s, ds.fieldByName(u"SAIMOKU_NAME"_s).asString().trimmed(),
                                   u"SAIMOKU_CD"_s, KEY_CD, u"HOJO_KAMOKU_ID"_s,
                                   ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString()) == 0;
     }, std::function<QString()>([this] {

@@ -12,7 +12,7 @@ TF_shiki_list* F_shiki_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFshiki_list()
 {
     if (!DM_db_list)
         throw std::logic_error("formula list without the list data module");
@@ -51,7 +51,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_shiki_list::TF_shiki_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_shiki_list::TF_shiki_list(QWidget* parent) : PickerDialog(parent, declareFshiki_list())
 {
     editDialog([] { return std::make_unique<TF_shiki_sub>(); });
     usage(u"T_SAIMOKU"_s, u"SHIKI_ID"_s, u"摘要で使用されているので削除できません。"_s);

@@ -12,7 +12,7 @@ TF_shiki_sub* F_shiki_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFshiki_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("formula dialog without the main data module");
@@ -50,7 +50,7 @@ QString TF_shiki_sub::formulaError(const QString& formula)
     return {};
 }
 
-TF_shiki_sub::TF_shiki_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_shiki_sub::TF_shiki_sub(QWidget* parent) : EditDialog(parent, declareFshiki_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"SHIKI_CD"_s, u"この計算式のコード番号を入力します。　[F4]キーで自動採番します。"_s,
                      imClose, 110);

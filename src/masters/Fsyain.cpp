@@ -18,7 +18,7 @@ TF_syain* F_syain = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFsyain()
 {
     if (!DM_db_m)
         throw std::logic_error("employee window without the main data module");
@@ -60,7 +60,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_syain::TF_syain(QWidget* parent) : ListWindow(parent, declare())
+TF_syain::TF_syain(QWidget* parent) : ListWindow(parent, declareFsyain())
 {
     editDialog([] { return std::make_unique<TF_syain_sub>(); });
     reserveKey(

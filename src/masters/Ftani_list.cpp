@@ -13,7 +13,7 @@ TF_tani_list* F_tani_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFtani_list()
 {
     if (!DM_db_list)
         throw std::logic_error("unit list without the list data module");
@@ -42,7 +42,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_tani_list::TF_tani_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_tani_list::TF_tani_list(QWidget* parent) : PickerDialog(parent, declareFtani_list())
 {
     list().setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
     editDialog([] { return std::make_unique<TF_tani_sub>(); });

@@ -8,7 +8,7 @@ TF_tani_sub* F_tani_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFtani_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("unit dialog without the main data module");
@@ -26,7 +26,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_tani_sub::TF_tani_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_tani_sub::TF_tani_sub(QWidget* parent) : EditDialog(parent, declareFtani_sub())
 {
     DBE_TANI = addEdit(u"DBE_TANI"_s, u"単位"_s, u"TANI"_s, u"単位を入力します。"_s, imOpen);
     require(DBE_TANI, u"単位を入力してください。"_s);

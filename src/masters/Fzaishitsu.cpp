@@ -10,7 +10,7 @@ TF_zaishitsu* F_zaishitsu = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFzaishitsu()
 {
     if (!DM_db_m)
         throw std::logic_error("material-grade window without the main data module");
@@ -39,7 +39,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_zaishitsu::TF_zaishitsu(QWidget* parent) : ListWindow(parent, declare())
+TF_zaishitsu::TF_zaishitsu(QWidget* parent) : ListWindow(parent, declareFzaishitsu())
 {
     editDialog([] { return std::make_unique<TF_zaishitsu_sub>(); });
     memberRange();

@@ -17,7 +17,7 @@ TF_zaishitsu_list* F_zaishitsu_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFzaishitsu_list()
 {
     if (!DM_db_list)
         throw std::logic_error("material-grade list without the list data module");
@@ -55,7 +55,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_zaishitsu_list::TF_zaishitsu_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_zaishitsu_list::TF_zaishitsu_list(QWidget* parent) : PickerDialog(parent, declareFzaishitsu_list())
 {
     editDialog([] { return std::make_unique<TF_zaishitsu_sub>(); });
     memberRange();

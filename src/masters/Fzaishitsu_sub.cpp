@@ -8,7 +8,7 @@ TF_zaishitsu_sub* F_zaishitsu_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFzaishitsu_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("material-grade dialog without the main data module");
@@ -29,7 +29,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_zaishitsu_sub::TF_zaishitsu_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_zaishitsu_sub::TF_zaishitsu_sub(QWidget* parent) : EditDialog(parent, declareFzaishitsu_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"ZAI_CD"_s, u"この材質のコード番号を入力します。　[F4]キーで自動採番します。"_s,
                      imClose, 110);

@@ -16,7 +16,7 @@ using PartnerLists::Partner;
 
 namespace {
 
-ConditionDialog::Declaration declare(Partner partner)
+ConditionDialog::Declaration declarePartnerConditions(Partner partner)
 {
     ConditionDialog::Declaration d;
     d.form = partner == Partner::Customer ? u"F_custmor_sql"_s : u"F_gyosya_sql"_s;
@@ -43,7 +43,7 @@ QStringList days()
 }  // namespace
 
 PartnerConditionDialog::PartnerConditionDialog(QWidget* parent, Partner partner)
-    : ConditionDialog(parent, declare(partner)), partner_(partner)
+    : ConditionDialog(parent, declarePartnerConditions(partner)), partner_(partner)
 {
     const bool customer = partner == Partner::Customer;
     auto* prompt = new QLabel(customer ? u"表示する顧客を絞り込む条件を指定してください。"_s

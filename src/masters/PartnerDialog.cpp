@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-EditDialog::Declaration declare(const QString& form, const QString& caption)
+EditDialog::Declaration declarePartnerDialog(const QString& form, const QString& caption)
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("partner dialog without its data modules");
@@ -62,7 +62,7 @@ QString text(const ClientDataSet& ds, int row, const char* field)
 }  // namespace
 
 PartnerDialog::PartnerDialog(QWidget* parent, Kind kind, const QString& form, const QString& caption)
-    : EditDialog(parent, declare(form, caption)), kind_(kind)
+    : EditDialog(parent, declarePartnerDialog(form, caption)), kind_(kind)
 {
     const bool vendor = kind == Kind::Vendor;
     // Any refusal of the registration reads as a change by another user.

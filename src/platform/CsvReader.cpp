@@ -24,7 +24,7 @@ inline int charLength(const uchar* p, const uchar* end)
     return 0;  // 0x80, 0xA0, 0xFD to 0xFF
 }
 
-const char* kCodec = "windows-31j";
+const char* kCodec_CsvReader = "windows-31j";
 
 QString encodingMessage()
 {
@@ -38,7 +38,7 @@ CsvError::CsvError(Kind kind, int line, const QString& message)
 {
 }
 
-CsvReader::CsvReader(QByteArray data) : data_(std::move(data)), decoder_(kCodec) {}
+CsvReader::CsvReader(QByteArray data) : data_(std::move(data)), decoder_(kCodec_CsvReader) {}
 
 bool CsvReader::readFile(const QString& path, QByteArray& data, QString* error)
 {
@@ -225,7 +225,7 @@ void CsvReader::decodeRecord(qsizetype rawStart, qsizetype rawEnd)
         int line = recordLine_;
         const QByteArray raw = data_.mid(rawStart, rawEnd - rawStart);
         for (const QByteArray& part : raw.split('\n')) {
-            QStringDecoder probe(kCodec);
+            QStringDecoder probe(kCodec_CsvReader);
             const QString decoded = probe.decode(part);  // converts only when assigned
             if (probe.hasError())
                 break;

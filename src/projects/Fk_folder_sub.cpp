@@ -15,7 +15,7 @@ TF_k_folder_sub* F_k_folder_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFk_folder_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("folder dialog without the main data module");
@@ -35,7 +35,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_k_folder_sub::TF_k_folder_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_k_folder_sub::TF_k_folder_sub(QWidget* parent) : EditDialog(parent, declareFk_folder_sub())
 {
     P_KUBUN->hide();
     DBE_NAME = addEdit(u"DBE_NAME"_s, u"フォルダ名"_s, u"K_FOLDER_NAME"_s, u"フォルダ名を入力します。"_s, imOpen);

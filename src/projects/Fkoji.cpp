@@ -48,7 +48,7 @@ int storedTreeWidth()
     return ok && w > 0 ? w : 154;
 }
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFkoji()
 {
     if (!DM_db_m)
         throw std::logic_error("project list without the main data module");
@@ -109,7 +109,7 @@ ListWindow::Declaration declare()
 
 }  // namespace
 
-TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declare())
+TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
 {
     // The conditions live and go with the window.
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());

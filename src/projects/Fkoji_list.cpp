@@ -40,7 +40,7 @@ namespace {
 
 const QString kRightsCommand = u"A_M_KOJI"_s;
 
-int storedTreeWidth()
+int storedTreeWidth_Fkoji_list()
 {
     const std::unique_ptr<QSettings> s = Settings::open();
     bool ok = false;
@@ -48,7 +48,7 @@ int storedTreeWidth()
     return ok && w > 0 ? w : 154;
 }
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFkoji_list()
 {
     if (!DM_db_list || !DM_db_m)
         throw std::logic_error("project picker without its data modules");
@@ -85,7 +85,7 @@ PickerDialog::Declaration declare()
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_koji_sub != nullptr; };
     s.side = [](QWidget* parent) { return new KojiFolderTree(parent, true); };
-    s.sideWidth = storedTreeWidth();
+    s.sideWidth = storedTreeWidth_Fkoji_list();
     s.size = QSize(820, 480);
     s.minimumSize = QSize(770, 100);
     return s;
@@ -112,7 +112,7 @@ bool TF_koji_list::reserved(const QString& kojiId)
     return kojiId == u"0000000000"_s || kojiId == u"0000000001"_s || kojiId == u"0000000002"_s || kojiId == u"-000000001"_s;
 }
 
-TF_koji_list::TF_koji_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_koji_list::TF_koji_list(QWidget* parent) : PickerDialog(parent, declareFkoji_list())
 {
     VST = static_cast<KojiFolderTree*>(sideWidget());
     createConditions();

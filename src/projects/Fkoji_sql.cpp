@@ -19,7 +19,7 @@ TF_koji_sql* F_koji_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFkoji_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_koji_sql"_s;
@@ -31,7 +31,7 @@ ConditionDialog::Declaration declare()
     return d;
 }
 
-QString lookupText(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& result)
+QString lookupText_Fkoji_sql(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& result)
 {
     ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->*member : nullptr;
     if (!ds || !ds->isActive())
@@ -43,9 +43,9 @@ QString lookupText(ClientDataSet* TDM_db_lookup::*member, const QString& codeFie
 // An employee's name; a vendor's code shows no name (the condition still compares with its id).
 QString employeeName(const QString& code)
 {
-    if (lookupText(&TDM_db_lookup::CDS_T_GYOSYA, u"GYOSYA_CD"_s, code, u"SYAIN_FLG"_s) == u"0"_s)
+    if (lookupText_Fkoji_sql(&TDM_db_lookup::CDS_T_GYOSYA, u"GYOSYA_CD"_s, code, u"SYAIN_FLG"_s) == u"0"_s)
         return {};
-    return lookupText(&TDM_db_lookup::CDS_T_GYOSYA, u"GYOSYA_CD"_s, code, u"GYOSYA_NAME_S"_s);
+    return lookupText_Fkoji_sql(&TDM_db_lookup::CDS_T_GYOSYA, u"GYOSYA_CD"_s, code, u"GYOSYA_NAME_S"_s);
 }
 
 void upperCase(QLineEdit* e, int maxLength)
@@ -63,7 +63,7 @@ void upperCase(QLineEdit* e, int maxLength)
 
 }  // namespace
 
-TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declareFkoji_sql())
 {
     auto* prompt = new QLabel(u"表示する工事を絞り込む条件を指定してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);
@@ -79,14 +79,14 @@ TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declare())
     rowCode(Code)->setToolTip(u"工事のコード番号を入力します。"_s);
     row(JyutyuKubun, u"受注区分"_s,
         [](const QString& code) {
-            return lookupText(&TDM_db_lookup::CDS_T_JYUTYU_KUBUN, u"JYUTYU_KUBUN_CD"_s, code, u"JYUTYU_KUBUN"_s);
+            return lookupText_Fkoji_sql(&TDM_db_lookup::CDS_T_JYUTYU_KUBUN, u"JYUTYU_KUBUN_CD"_s, code, u"JYUTYU_KUBUN"_s);
         },
         [this] { return pickCode(JyutyuKubun); }, two);
     rowCode(JyutyuKubun)->setToolTip(u"受注区分のコード番号を入力します。"_s);
     textRow(Name, u"工事名"_s, 40, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
     rowCode(Name)->setToolTip(u"工事名を入力します。"_s);
     row(Customer, u"顧客名"_s,
-        [](const QString& code) { return lookupText(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_NAME_S"_s); },
+        [](const QString& code) { return lookupText_Fkoji_sql(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_NAME_S"_s); },
         [this] { return pickCode(Customer); }, two);
     rowCode(Customer)->setToolTip(u"顧客のコード番号を入力します。"_s);
     const struct {

@@ -43,7 +43,7 @@ namespace {
 
 const QString kKansei = u"完成"_s;
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFkoji_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("project dialog without the main data module");
@@ -101,7 +101,7 @@ void refreshKosyuLookup()
 
 }  // namespace
 
-TF_koji_sub::TF_koji_sub(QWidget* parent) : EditDialog(parent, declare()), ui(std::make_unique<Ui::Fkoji_subForm>())
+TF_koji_sub::TF_koji_sub(QWidget* parent) : EditDialog(parent, declareFkoji_sub()), ui(std::make_unique<Ui::Fkoji_subForm>())
 {
     auto* body = new QWidget(this);
     ui->setupUi(body);

@@ -18,7 +18,7 @@ TF_kosyu_list* F_kosyu_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFkosyu_list()
 {
     if (!DM_db_list)
         throw std::logic_error("work-type list without the list data module");
@@ -54,7 +54,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_kosyu_list::TF_kosyu_list(QWidget* parent) : PickerDialog(parent, declare())
+TF_kosyu_list::TF_kosyu_list(QWidget* parent) : PickerDialog(parent, declareFkosyu_list())
 {
     editDialog([] { return std::make_unique<TF_kosyu_sub>(); });
     usage(u"T_DENPYO"_s, u"KOSYU_ID"_s, u"仕入が発生しているので削除できません。"_s);

@@ -29,7 +29,7 @@ TF_kosyu_sub* F_kosyu_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFkosyu_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("work-type dialog without the main data module");
@@ -61,7 +61,7 @@ ClientDataSet& lines()
 
 }  // namespace
 
-TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"KOSYU_CD"_s, u"この工種のコード番号を入力します。　[F4]キーで自動採番します。"_s,
                      imClose, 110);

@@ -9,7 +9,7 @@ TF_ukeoi_list* F_ukeoi_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declare()
+PickerDialog::Declaration declareFukeoi_list()
 {
     if (!DM_db_list)
         throw std::logic_error("contract list without the list data module");
@@ -36,7 +36,7 @@ PickerDialog::Declaration declare()
 
 }  // namespace
 
-TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declare()) {}
+TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declareFukeoi_list()) {}
 
 QString TF_ukeoi_list::listStatement(const QString& text, QVariantMap& params) const
 {

@@ -13,7 +13,7 @@ TF_ukeoi_sub* F_ukeoi_sub = nullptr;
 
 namespace {
 
-EditDialog::Declaration declare()
+EditDialog::Declaration declareFukeoi_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("contract dialog without the main data module");
@@ -34,7 +34,7 @@ EditDialog::Declaration declare()
 
 }  // namespace
 
-TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declare())
+TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"K_CD"_s, u"この請負伝票のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 110);
     DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, QString(), imOpen);
