@@ -8,6 +8,8 @@
 #include "Fnippo_sub.h"
 #include "Froumu_sagaku.h"
 
+#include <controls/ScreenContext.h>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -17,6 +19,10 @@ using namespace Qt::StringLiterals;
 void registerDailyScreens()
 {
     registerDailyReportOpener();
+    // The construction ledger opens the man-day table on its project and period.
+    ScreenContext::setManDayOpener([](QWidget*, const ScreenContext::ManDayRequest& r) {
+        openManDayTableFromLedger(r.kojiCd, r.cumulative, r.from.year(), r.from.month(), r.to.year(), r.to.month());
+    });
 }
 
 QStringList dailyWindowCommands()
