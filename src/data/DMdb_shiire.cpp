@@ -46,6 +46,7 @@ TDM_db_shiire::TDM_db_shiire(sql::Connection* conn, QObject* parent)
     CDS_TMP = new ClientDataSet(conn_, this);
     createStockDataSets();
     createDailyDataSets();
+    createLedgerDataSets();
 }
 
 TDM_db_shiire::~TDM_db_shiire() = default;
