@@ -171,8 +171,8 @@ public:
     virtual void A_SERCHExecute();
     // Address labels of the listed rows (the print protocol, like A_PRINT).
     virtual void A_P_LABELExecute();
-    void A_EXCELExecute();
-    void A_CSV_OUTExecute();
+    virtual void A_EXCELExecute();
+    virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
     // The import dialog for the declared kind; after an import the list and its lookup are read again.
     void A_IMPORTExecute();

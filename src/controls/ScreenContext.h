@@ -78,6 +78,7 @@ public:
         bool copy = false;
         QString presetCode;     // vendor or worker code for a new slip
         QDate presetDate;       // year and month for a new slip
+        QDate presetPayDate;    // a new payment slip's payment date
     };
     using SlipOpener = std::function<bool(QWidget* parent, const SlipOpenRequest& request)>;
     static void setSlipOpener(SlipKind kind, SlipOpener dialog);
