@@ -275,7 +275,10 @@ private slots:
         F_tsukibetsu_shiire->A_LOAD->trigger();
         QVERIFY(F_shiiretyo);
         ClientDataSet& ledgerRows = *m.shiire->CDS_SHIIRETYO;
-        QTRY_VERIFY(ledgerRows.isActive() && ledgerRows.recordCount() == 4);
+        QTRY_VERIFY(ledgerRows.isActive());
+        F_shiiretyo->GridRows = u"111"_s;  // an earlier test kept "000"
+        F_shiiretyo->A_FILTERExecute();
+        QCOMPARE(ledgerRows.recordCount(), 4);
         QCOMPARE(F_shiiretyo->F_shiiretyo_sql->E_GYOSYA_CD->text(), codeOf(b));
         QCOMPARE(F_shiiretyo->L_KIKAN->text(), u"【2024/04/01～2025/03/31】"_s);
     }
