@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QToolButton>
 
 TF_shiire_suii* F_shiire_suii = nullptr;
 
@@ -61,6 +62,8 @@ TF_shiire_suii::TF_shiire_suii(QWidget* parent)
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
     drill(u"A_LOAD"_s, u"月別仕入"_s, Qt::Key_F2, u"A_TSUKIBETSU_SHIIRE"_s, Rights::kNoRight,
           [] { return openOrRaise(F_tsukibetsu_shiire); });
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"月別仕入 ［F2］"_s);
     A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_shiire_suii::A_GYOSYA_LOADExecute);
     PM_EDIT->clear();
     PM_EDIT->addAction(A_LOAD);

@@ -139,8 +139,6 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
     CodeNoVisible = s->value(u"CodeNoVisible"_s, u"False"_s).toString() == u"True";
     // The grid never deletes a row by itself; the list's own rule about the last row does not apply.
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
-    if (SB_SHITA)
-        SB_SHITA->showMessage(u"行ダブルクリックで編集"_s);
     A_GRID_INIExecute();
     CommandCheck();
 }

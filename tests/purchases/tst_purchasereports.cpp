@@ -18,6 +18,7 @@
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -300,6 +301,46 @@ private slots:
         d.exec();
         QVERIFY(!d.COMMIT_FLG);
         QCOMPARE(boxes->texts(), QStringList{u"集計期間として正しくありません。"_s});
+    }
+
+    // The ledger and the trend table scrolled to its last months, kept where VELNA_SCREENSHOT_DIR
+    // names a folder, else in the test's own folder.
+    void screenshots()
+    {
+        const QString out = qEnvironmentVariableIsEmpty("VELNA_SCREENSHOT_DIR") ? dir.path() : qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        QDir().mkpath(out);
+        const QString a = m.world.vendorRound, b = m.world.vendorTrunc;
+        line(a, u"0000000100"_s, QDate(2024, 4, 5), 12000, 1200);
+        line(a, u"0000000100"_s, QDate(2024, 4, 5), 3500, 350);
+        line(a, u"0000000101"_s, QDate(2024, 4, 18), 8000, 0);
+        for (int i = 0; i < 12; ++i)
+            line(b, u"00000002%1"_s.arg(i, 2, 10, QChar(u'0')), QDate(2024, 4, 5).addMonths(i), 1000 * (i + 1), 100 * (i + 1));
+        exec(u"INSERT INTO T_KES_MIDASHI (KES_GROUP_ID, GYOSYA_ID, KESSAI_DATE, DENPYO_Y, DENPYO_M, KESSAI_KOMI) "
+             "VALUES ('0000000300', :V, '2024-04-25', 2024, 3, 5000)"_s, {{u"V"_s, a}});
+        exec(u"INSERT INTO T_KES_SYU (KES_GROUP_ID, KES_SYU_ID, KES_KUBUN_ID, KESSAI_KOMI, BIKOU) VALUES ('0000000300', '0000000301', '0000000002', 5000, '3月分')"_s);
+        TF_shiiretyo* w = openLedger(a);
+        w->resize(1200, 500);
+        QTRY_VERIFY(m.shiire->CDS_SHIIRETYO->isActive());
+        w->GridRows = u"111"_s;
+        w->A_FILTERExecute();
+        QTest::qWait(50);
+        QVERIFY(w->grab().save(out + u"/purchase_ledger.png"_s));
+        delete w;
+        testutil::whenModal<TF_shiire_suii_sql>([](TF_shiire_suii_sql* d) {
+            d->E_Y_S->setValue(2024);
+            d->E_M_S->setValue(4);
+            d->E_Y_E->setValue(2025);
+            d->E_M_E->setValue(3);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* t = new TF_shiire_suii;
+        t->resize(900, 400);
+        t->showInMdi();
+        QTRY_VERIFY(m.shiire->CDS_SHIIRE_SUII->isActive());
+        t->RxDBGrid2->horizontalScrollBar()->setValue(t->RxDBGrid2->horizontalScrollBar()->maximum());
+        QTest::qWait(50);
+        QVERIFY(t->grab().save(out + u"/purchase_trend_scrolled.png"_s));
+        delete t;
     }
 };
 
