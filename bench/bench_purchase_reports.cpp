@@ -132,7 +132,8 @@ int main(int argc, char** argv)
         "ORDER BY GYOSYA_ID");
     const QString trendSql = QStringLiteral(
         "SELECT D.GYOSYA_ID, D.DENPYO_Y, D.DENPYO_M, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D "
-        "WHERE D.DENPYO_Y BETWEEN :YS AND :YE GROUP BY 1, 2, 3");
+        "JOIN T_GYOSYA G ON G.GYOSYA_ID = D.GYOSYA_ID WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "
+        "AND D.DENPYO_Y BETWEEN :YS AND :YE GROUP BY 1, 2, 3");
     bare(*bareConn, trendSql, tp, nullptr);  // pages into the cache
 
     qint64 bareLedger = LLONG_MAX, ledger = LLONG_MAX, bareTrend = LLONG_MAX, trendT = LLONG_MAX;
