@@ -9,6 +9,21 @@
 FrozenGridPair::FrozenGridPair(QWidget* parent) : QWidget(parent), left_(new TMultiTitleRxDBGrid(this)), right_(new TMultiTitleRxDBGrid(this))
 {
     left_->setObjectName(QStringLiteral("RxDBGrid1"));
+    pair();
+}
+
+FrozenGridPair::FrozenGridPair(TMultiTitleRxDBGrid* fixed, QWidget* parent)
+    : QWidget(parent), left_(fixed), right_(new TMultiTitleRxDBGrid(this))
+{
+    left_->setParent(this);
+    pair();
+    right_->setDataSet(left_->dataSet());
+    right_->setFrameShape(left_->frameShape());
+    right_->setEditTriggers(left_->editTriggers());
+}
+
+void FrozenGridPair::pair()
+{
     right_->setObjectName(QStringLiteral("RxDBGrid2"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -20,10 +35,15 @@ FrozenGridPair::FrozenGridPair(QWidget* parent) : QWidget(parent), left_(new TMu
         g->setListPainting(true);
     }
     // Rows stay level: one vertical position for both, the scroll bar on the right only.
-    left_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepLevel();
     left_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as tall as the right grid's bar
     connect(right_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
     connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, right_->verticalScrollBar(), &QScrollBar::setValue);
+}
+
+void FrozenGridPair::keepLevel()
+{
+    left_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void FrozenGridPair::setDataSet(ClientDataSet* ds)
@@ -51,4 +71,9 @@ void FrozenGridPair::fitLeft()
 void FrozenGridPair::EXCEL_EXPORT_FIX()
 {
     ScreenContext::exporter().EXCEL_EXPORT_FIX(left_, right_);
+}
+
+void FrozenGridPair::CSV_EXPORT_FIX(const QString& fileName)
+{
+    ScreenContext::exporter().CSV_EXPORT_FIX(fileName, left_, right_);
 }

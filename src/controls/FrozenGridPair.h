@@ -11,6 +11,8 @@ class FrozenGridPair : public QWidget {
     Q_OBJECT
 public:
     explicit FrozenGridPair(QWidget* parent = nullptr);
+    // Takes an existing grid (a list window's RxDBGrid1) as the fixed part.
+    FrozenGridPair(TMultiTitleRxDBGrid* fixed, QWidget* parent);
 
     void setDataSet(ClientDataSet* ds);
     // The fixed columns go left, the others right; the left grid is as wide as its columns.
@@ -21,9 +23,13 @@ public:
 
     // EXCEL_EXPORT_FIX of the main window's exporter over both grids.
     void EXCEL_EXPORT_FIX();
+    void CSV_EXPORT_FIX(const QString& fileName);
+    // The fixed grid keeps its rows level with the scrolling one: its own bar stays hidden.
+    void keepLevel();
 
 private:
     void fitLeft();
+    void pair();
 
     TMultiTitleRxDBGrid* left_;
     TMultiTitleRxDBGrid* right_;

@@ -1,9 +1,14 @@
 #include "ReportWindow.h"
 
 #include "ConditionDialog.h"
+#include "FrozenGridPair.h"
+#include "GridExport.h"
+#include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
 
+#include <QKeyEvent>
+#include <QLayout>
 #include <QScopedValueRollback>
 
 ReportWindow::ReportWindow(QWidget* parent, Declaration declaration) : ListWindow(parent, std::move(declaration)) {}
@@ -175,4 +180,75 @@ void ReportWindow::A_PRINTExecute()
     // The host walked the rows; the user's row comes back.
     if (!key.isValid() || !ds.locate(keyField, {key}))
         ds.setRecNo(row);
+}
+
+FrozenGridPair* ReportWindow::useFrozenGrid()
+{
+    if (GridPair)
+        return GridPair;
+    // The pair takes the grid's place in the window's layout and the grid into itself.
+    QWidget* holder = RxDBGrid1->parentWidget();
+    QLayout* layout = holder ? holder->layout() : nullptr;
+    auto* placeholder = new QWidget(holder);
+    if (layout)
+        delete layout->replaceWidget(RxDBGrid1, placeholder);
+    GridPair = new FrozenGridPair(RxDBGrid1, holder);
+    if (layout)
+        delete layout->replaceWidget(placeholder, GridPair);
+    delete placeholder;
+    RxDBGrid2 = GridPair->scrollGrid();
+    RxDBGrid2->setTitleSort(false);
+    RxDBGrid2->PopupMenu = PM_EDIT;
+    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    RxDBGrid2->installEventFilter(this);
+    RxDBGrid2->viewport()->installEventFilter(this);
+    connect(RxDBGrid2, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int display, const QString& field) {
+        Screen::guard(this, [&] { titleClicked(display, field); });
+    });
+    return GridPair;
+}
+
+void ReportWindow::setFrozenColumns(const QList<GridColumn>& fixed, const QList<GridColumn>& scrolling)
+{
+    useFrozenGrid()->setColumns(fixed, scrolling);
+    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    GridPair->keepLevel();
+}
+
+void ReportWindow::A_EXCELExecute()
+{
+    if (GridPair)
+        GridPair->EXCEL_EXPORT_FIX();
+    else
+        ListWindow::A_EXCELExecute();
+}
+
+void ReportWindow::A_CSV_OUTExecute()
+{
+    if (GridPair)
+        GridPair->CSV_EXPORT_FIX(declaration().caption);
+    else
+        ListWindow::A_CSV_OUTExecute();
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (RxDBGrid2 && (watched == RxDBGrid2 || watched == RxDBGrid2->viewport())) {
+        if (watched == RxDBGrid2 && event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
+                if (A_LOAD->isEnabled())
+                    A_LOAD->trigger();
+                return true;
+            }
+            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
+                return true;
+        } else if (watched == RxDBGrid2->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            if (A_LOAD->isEnabled())
+                A_LOAD->trigger();
+            return true;
+        }
+        return false;
+    }
+    return ListWindow::eventFilter(watched, event);
 }

@@ -8,6 +8,8 @@
 #include "ListWindow.h"
 #include "PrintRequest.h"
 
+class FrozenGridPair;
+
 class ReportWindow : public ListWindow {
     Q_OBJECT
 public:
@@ -37,6 +39,16 @@ public:
     static QList<ReportColumn> kindColumns(ClientDataSet& kinds, const QString& idField, const QString& nameField,
                                            const QString& prefix, int width = 80, bool amount = true);
 
+    // The frozen layout: RxDBGrid1 keeps the fixed columns (codes, names) and RxDBGrid2 beside it
+    // scrolls the others; one dataset and cursor, rows level, title sort, double click, Enter and the
+    // pop-up menu on both, and Excel and text export as one table (EXCEL_EXPORT_FIX, CSV_EXPORT_FIX).
+    FrozenGridPair* useFrozenGrid();
+    void setFrozenColumns(const QList<GridColumn>& fixed, const QList<GridColumn>& scrolling);
+    FrozenGridPair* GridPair = nullptr;
+    TMultiTitleRxDBGrid* RxDBGrid2 = nullptr;
+    void A_EXCELExecute() override;
+    void A_CSV_OUTExecute() override;
+
     void FormActivate() override;
     void A_EXECSQLExecute() override;
     // The print protocol: current row remembered, hourglass, window disabled, the request handed to
@@ -55,6 +67,7 @@ protected:
     // The request the print host gets; by default the grid as shown under the window's caption.
     virtual PrintRequest printRequest();
     void firstLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static ReportWindow*& drillSource();

@@ -48,6 +48,7 @@ TDM_db_shiire::TDM_db_shiire(sql::Connection* conn, QObject* parent)
     createStockDataSets();
     createDailyDataSets();
     createPaymentDataSets();
+    createLedgerDataSets();
 }
 
 TDM_db_shiire::~TDM_db_shiire() = default;

@@ -14,6 +14,12 @@
 #include <QHash>
 #include <QObject>
 
+namespace monthly {
+struct Conditions;
+}
+namespace trend {
+struct Conditions;
+}
 namespace stock {
 struct ListConditions;
 struct HistoryConditions;
@@ -248,6 +254,21 @@ public:
     void CDS_KESSAI_YOTEICalcFields(ClientDataSet& ds);
     // The schedule's vendors (CDS_KESSAI_YOTEI) opened on its base query.
     void KESSAI_YOTEI_OPEN();
+    // --- purchase ledger, monthly totals, trend table (DMdb_shiire_ledger.cpp)
+    ClientDataSet* CDS_SHIIRETYO = nullptr;    // one vendor's ledger over a period
+    ClientDataSet* CDS_TSUKI_SHIIRE = nullptr; // one vendor's months by payment kind
+    ClientDataSet* CDS_SHIIRE_SUII = nullptr;  // vendors by month
+    // "伝票日付順" or another text (purchase-month order); set before SHIIRETYO_CALC.
+    QString SORT_KUBUN;
+    // Rebuilds CDS_SHIIRETYO for the vendor and the inclusive period; positioned after its last row.
+    // A failure empties the ledger and passes on.
+    void SHIIRETYO_CALC(const QString& gyosyaId, const QDate& sDate, const QDate& eDate);
+    // The payment kinds in code order (id, name), as the monthly totals' columns follow them.
+    QList<std::pair<QString, QString>> KESSAI_KUBUN_LIST();
+    // Rebuilds CDS_TSUKI_SHIIRE (KESSAI1..n in the order of kinds); first row.
+    void TSUKI_SHIIRE_EXECSQL(const monthly::Conditions& c, const QList<std::pair<QString, QString>>& kinds);
+    // Rebuilds CDS_SHIIRE_SUII; the month fields G<yyyy><mm>; index GYOSYA_CD with the total row last.
+    void SHIIRE_SUII_EXECSQL(const trend::Conditions& c);
 
 private:
     friend struct LineHandlers;
@@ -258,6 +279,7 @@ private:
     void createStockDataSets();
     void createDailyDataSets();  // DMdb_shiire_daily.cpp
     void createPaymentDataSets();  // DMdb_shiire_kessai.cpp
+    void createLedgerDataSets(); // DMdb_shiire_ledger.cpp
     // Writes a slip's lines and stamps the slip header on every line of the group, in one transaction
     // (txNo); what names the slip in the log. False when refused or failed (nothing written).
     bool commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,

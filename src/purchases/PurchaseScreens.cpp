@@ -3,8 +3,11 @@
 #include "Fdenpyo.h"
 #include "Fdenpyo_serch.h"
 #include "Fdenpyo_sub.h"
+#include "Fshiire_suii.h"
+#include "Fshiiretyo.h"
 #include "Fsyukko_serch.h"
 #include "Fsyukko_sub.h"
+#include "Ftsukibetsu_shiire.h"
 #include "Fzaiko.h"
 #include "Fzaiko_rireki.h"
 
@@ -91,7 +94,8 @@ void registerPurchaseScreens()
 
 QStringList purchaseWindowCommands()
 {
-    return {u"A_DENPYO_ICHIRAN1"_s, u"A_KAMOKU_SHIIRE"_s, u"A_ZAIKO_ICHIRAN"_s, u"A_SYUKKO_RIREKI"_s, u"A_SYUKKO_SERCH"_s};
+    return {u"A_DENPYO_ICHIRAN1"_s, u"A_KAMOKU_SHIIRE"_s, u"A_ZAIKO_ICHIRAN"_s, u"A_SYUKKO_RIREKI"_s, u"A_SYUKKO_SERCH"_s,
+            u"A_SHIIRETYO"_s,       u"A_TSUKIBETSU_SHIIRE"_s, u"A_SHIIRE_SUII"_s};
 }
 
 QWidget* createPurchaseWindow(const QString& command)
@@ -106,6 +110,12 @@ QWidget* createPurchaseWindow(const QString& command)
         return F_zaiko_rireki ? static_cast<QWidget*>(F_zaiko_rireki) : new TF_zaiko_rireki;
     if (command == u"A_SYUKKO_SERCH"_s)
         return F_syukko_serch ? static_cast<QWidget*>(F_syukko_serch) : new TF_syukko_serch(nullptr);
+    if (command == u"A_SHIIRETYO"_s)
+        return F_shiiretyo ? static_cast<QWidget*>(F_shiiretyo) : new TF_shiiretyo;
+    if (command == u"A_TSUKIBETSU_SHIIRE"_s)
+        return F_tsukibetsu_shiire ? static_cast<QWidget*>(F_tsukibetsu_shiire) : new TF_tsukibetsu_shiire;
+    if (command == u"A_SHIIRE_SUII"_s)
+        return F_shiire_suii ? static_cast<QWidget*>(F_shiire_suii) : new TF_shiire_suii;
     return nullptr;
 }
 

@@ -1,0 +1,558 @@
+#include "Fshiiretyo.h"
+
+#include "Fshiiretyo_sql.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_shiire.h>
+#include <data/PurchaseLedger.h>
+#include <platform/Settings.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_shiiretyo* F_shiiretyo = nullptr;
+TF_shiiretyo_print* F_shiiretyo_print = nullptr;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+GridColumn col(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
+{
+    return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
+                      .width = width, .alignment = align, .readOnly = true};
+}
+
+QList<GridColumn> ledgerColumns()
+{
+    const Qt::Alignment r = Qt::AlignRight;
+    return {col("DENPYO_DATE", u"日付"_s, 80, Qt::AlignHCenter), col("DENPYO_Y", u"年"_s, 45, r),
+            col("DENPYO_M", u"月"_s, 30, r),                     col("NOHIN_DATE", u"納品日"_s, 50, Qt::AlignHCenter),
+            col("SAIMOKU_NAME", u"摘要"_s, 120),                 col("DENPYO_BIKOU", u"備考"_s, 120),
+            col("SU", u"数量"_s, 60, r),                         col("TANI", u"単位"_s, 40),
+            col("TANKA", u"単価"_s, 70, r),                      col("KINGAKU", u"仕入金額"_s, 75, r),
+            col("KESSAI", u"支払金額"_s, 75, r),                 col("ZANDAKA", u"残高"_s, 75, r),
+            col("KOJI_NAME_S", u"工事名"_s, 160),                col("KOSYU_NAME", u"工種"_s, 120),
+            col("NOHINSAKI_NAME", u"納品先"_s, 120)};
+}
+
+QWidget* headerLabels(QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(4, 2, 4, 2);
+    auto* name = new QLabel(w);
+    name->setObjectName(u"L_GYOSYA_NAME"_s);
+    auto* cd = new QLabel(w);
+    cd->setObjectName(u"L_GYOSYA_CD"_s);
+    cd->hide();
+    auto* kikan = new QLabel(w);
+    kikan->setObjectName(u"L_KIKAN"_s);
+    kikan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->addWidget(name);
+    l->addWidget(cd);
+    l->addStretch();
+    l->addWidget(kikan);
+    return w;
+}
+
+int sortIdOf(const ClientDataSet& ds)
+{
+    return ds.fieldByName(u"SORT_ID"_s).asInt();
+}
+
+// The filter of the rows shown: the opening row, slip totals and payments always; lines, subtotal
+// lines and tax rows by the three characters of GridRows.
+QString filterOf(const QString& gridRows)
+{
+    QString f = u"SORT_ID = -1 OR SORT_ID = 2 OR SORT_ID = 3"_s;
+    if (gridRows.mid(0, 1) == u"1")
+        f += u" OR (SORT_ID = 0 AND SYOKEI_FLG = '')"_s;
+    if (gridRows.mid(1, 1) == u"1")
+        f += u" OR SYOKEI_FLG = 1"_s;
+    if (gridRows.mid(2, 1) == u"1")
+        f += u" OR SORT_ID = 1"_s;
+    return f;
+}
+
+}  // namespace
+
+std::optional<TF_shiiretyo::HandOver>& TF_shiiretyo::OPEN_FLG()
+{
+    static std::optional<HandOver> pending;
+    return pending;
+}
+
+std::function<QString()>& TF_shiiretyo::INSERT_T_KES_MIDASHI()
+{
+    static std::function<QString()> reserve;
+    return reserve;
+}
+
+std::function<bool(const QString&)>& TF_shiiretyo::KESSAI_DELETE()
+{
+    static std::function<bool(const QString&)> remove;
+    return remove;
+}
+
+TF_shiiretyo* TF_shiiretyo::openFor(const HandOver& h)
+{
+    OPEN_FLG() = h;
+    TF_shiiretyo* w = openOrRaise(F_shiiretyo);
+    // A ledger shown before takes the hand-over now; a new one on its first activation.
+    if (!w->SHOW_FLG)
+        w->takeHandOver();
+    return w;
+}
+
+TF_shiiretyo::TF_shiiretyo(QWidget* parent)
+    : ReportWindow(parent, {.form = u"F_shiiretyo"_s, .caption = u"仕入帳"_s, .menuCaption = u"仕入帳(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_SHIIRETYO, .keyField = u"DENPYO_ID"_s,
+                            .columns = ledgerColumns(), .fitField = u"NOHINSAKI_NAME"_s,
+                            .actions = Records | Conditions | Settings | Excel | Print | Text,
+                            .conditionsCaption = u"集計"_s,
+                            .conditions = [this] { return new TF_shiiretyo_sql(this); }, .refresh = Refresh::ExecSql,
+                            .loadOnce = false, .gridHeader = headerLabels})
+{
+    F_shiiretyo = this;
+    F_shiiretyo_sql = qobject_cast<TF_shiiretyo_sql*>(conditionDialog());
+    L_GYOSYA_NAME = findChild<QLabel*>(u"L_GYOSYA_NAME"_s);
+    L_GYOSYA_CD = findChild<QLabel*>(u"L_GYOSYA_CD"_s);
+    L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
+    const auto s = settings();
+    GridRows = s->value(u"GridRows"_s).toString();
+    if (GridRows.size() != 3)
+        GridRows = u"111"_s;
+    CodeNoVisible = s->value(u"CodeNoVisible"_s, u"False"_s).toString() == u"True";
+    // The grid never deletes a row by itself; the list's own rule about the last row does not apply.
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    A_GRID_INIExecute();
+    CommandCheck();
+}
+
+TF_shiiretyo::~TF_shiiretyo()
+{
+    list().close();
+    list().setFilter(QString());
+    list().setFiltered(false);
+    if (F_shiiretyo == this)
+        F_shiiretyo = nullptr;
+}
+
+void TF_shiiretyo::firstLoad()
+{
+    if (OPEN_FLG()) {
+        takeHandOver();
+        return;
+    }
+    ReportWindow::firstLoad();
+}
+
+void TF_shiiretyo::FormActivate()
+{
+    if (OPEN_FLG() && !SHOW_FLG) {
+        takeHandOver();
+        return;
+    }
+    ReportWindow::FormActivate();
+}
+
+void TF_shiiretyo::takeHandOver()
+{
+    if (!OPEN_FLG() || SHOW_FLG)
+        return;
+    const HandOver h = *OPEN_FLG();
+    OPEN_FLG().reset();
+    F_shiiretyo_sql->preset(h.gyosyaCd, h.from, h.to);
+    guard([this] {
+        Screen::BusyCursor busy;
+        setPrintEnabled(true);
+        runConditions();
+        Record_Count();
+        CommandCheck();
+    });
+}
+
+void TF_shiiretyo::runConditions()
+{
+    ClientDataSet& ds = list();
+    QString keyId;
+    int keySort0 = 0;
+    if (ds.isActive() && !ds.isEmpty()) {
+        keyId = ds.fieldByName(u"DENPYO_ID"_s).asString();
+        keySort0 = ds.fieldByName(u"SORT_ID0"_s).asInt();
+    }
+    REPAINT_FLG = false;
+    const auto finally = qScopeGuard([&] {
+        if (ds.isActive() && !(!keyId.isEmpty() && ds.locate(u"DENPYO_ID;SORT_ID0"_s, {keyId, keySort0})))
+            ds.first();
+        REPAINT_FLG = true;
+    });
+    TF_shiiretyo_sql* d = F_shiiretyo_sql;
+    DM_db_shiire->SORT_KUBUN = d->SORT_KUBUN();
+    ds.setFilter(QString());
+    ds.setFiltered(false);
+    DM_db_shiire->SHIIRETYO_CALC(d->GYOSYA_ID(), d->sDate(), d->eDate());
+    A_FILTERExecute();
+    L_GYOSYA_CD->setText(d->E_GYOSYA_CD->text());
+    L_GYOSYA_NAME->setText(d->E_GYOSYA_NAME->text());
+    L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
+}
+
+void TF_shiiretyo::A_FILTERExecute()
+{
+    ClientDataSet& ds = list();
+    ds.setFilter(filterOf(GridRows));
+    ds.setFiltered(true);
+}
+
+void TF_shiiretyo::A_GRID_INIExecute()
+{
+    QFont f = font();
+    f.setPointSize(std::max(1, font().pointSize()) + (CodeNoVisible ? 11 : 3));
+    RxDBGrid1->setFont(f);
+    RxDBGrid1->viewport()->update();
+}
+
+bool TF_shiiretyo::recordRights() const
+{
+    return Rights::allowed(u"A_DENPYO_ICHIRAN1"_s) || Rights::allowed(u"A_SHIHARAI_ICHIRAN"_s);
+}
+
+void TF_shiiretyo::afterCommandCheck()
+{
+    ClientDataSet& ds = list();
+    const int n = ds.isActive() ? ds.recordCount() : 0;
+    if (SB_COUNT)
+        SB_COUNT->setText(ds.isActive() ? countText(std::max(n - 1, 0)) : QString());
+    const bool rights = recordRights();
+    A_INSERT->setEnabled(ds.isActive() && n >= 1 && rights);
+    A_LOAD->setEnabled(n > 1 && rights);
+    A_DELETE->setEnabled(n > 1 && rights);
+}
+
+void TF_shiiretyo::rerun()
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_shiiretyo::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    const int sortId = sortIdOf(ds);
+    if (sortId == -1)
+        return;
+    const QString group = ds.fieldByName(u"DENPYO_GROUP_ID"_s).asString();
+    if (sortId == 3) {
+        if (!hasRight(u"A_SHIHARAI_ICHIRAN"_s, Rights::kDenpyo))
+            return;
+        ScreenContext::SlipOpenRequest r;
+        r.groupId = group;
+        r.kubun = ModePanel::changeText();
+        if (ScreenContext::openSlip(ScreenContext::SlipKind::Payment, this, r))
+            rerun();
+        return;
+    }
+    DM_db_shiire->SetDENPYO_GROUP_ID(group);
+    const bool daily = ds.fieldByName(u"NIPPO_FLG"_s).asString() == u"1";
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = group;
+    // Tax and total rows carry a negative counter: the slip opens with no line to stand on.
+    const QString id = ds.fieldByName(u"DENPYO_ID"_s).asString();
+    r.focusDenpyoId = id.startsWith(u'-') ? QString() : id;
+    r.kubun = ModePanel::changeText();
+    bool saved = false;
+    if (daily) {
+        if (!hasRight(u"A_NIPPO_ICHIRAN"_s, Rights::kNippo))
+            return;
+        saved = ScreenContext::openSlip(ScreenContext::SlipKind::DailyReport, this, r);
+    } else {
+        if (!hasRight(u"A_DENPYO_ICHIRAN1"_s, Rights::kDenpyo))
+            return;
+        // This folder's purchase slip dialog, TF_denpyo_sub, is the opener of its kind.
+        saved = ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, this, r);
+    }
+    update();
+    if (saved)
+        rerun();
+}
+
+void TF_shiiretyo::A_INSERTExecute()
+{
+    TF_shiiretyo_insert chooser(this);
+    chooser.BitBtn1->setEnabled(Rights::allowed(u"A_DENPYO_ICHIRAN1"_s));
+    chooser.BitBtn2->setEnabled(Rights::allowed(u"A_SHIHARAI_ICHIRAN"_s));
+    REPAINT_FLG = false;
+    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    chooser.exec();
+    TF_shiiretyo_sql* d = F_shiiretyo_sql;
+    const QString vendor = d->GYOSYA_ID();
+    if (chooser.SEL_DENPYO == u"仕入伝票") {
+        DM_db_shiire->SetGYOSYA_ID(vendor);
+        ScreenContext::SlipOpenRequest r;
+        r.kubun = ModePanel::newText();
+        r.presetCode = d->E_GYOSYA_CD->text().trimmed().toUpper();
+        r.presetDate = d->eDate();  // the purchase month of the period's end
+        const bool saved = ScreenContext::openSlip(ScreenContext::SlipKind::Purchase, this, r);
+        update();
+        if (saved && list().isActive())
+            rerun();
+    } else if (chooser.SEL_DENPYO == u"支払伝票") {
+        QString number = INSERT_T_KES_MIDASHI() ? INSERT_T_KES_MIDASHI()() : DM_db_shiire->INSERT_T_KES_MIDASHI();
+        if (number.isEmpty() || number == u"0000000000") {
+            QThread::sleep(1);
+            number = INSERT_T_KES_MIDASHI() ? INSERT_T_KES_MIDASHI()() : DM_db_shiire->INSERT_T_KES_MIDASHI();
+        }
+        if (number.isEmpty() || number == u"0000000000") {
+            Msg::error(u"支払No取得に失敗しました。再度実行してください。"_s, this);
+            return;
+        }
+        const QDate start = d->sDate();
+        ScreenContext::SlipOpenRequest r;
+        r.groupId = number;
+        r.kubun = ModePanel::newText();
+        r.presetCode = d->E_GYOSYA_CD->text().trimmed().toUpper();
+        r.presetDate = QDate(start.year(), start.month(), 1);  // the month of the period's start
+        r.paymentDate = DM_db_shiire->CALC_KESSAI_DATE(vendor, start.year(), start.month());
+        const bool saved = ScreenContext::openSlip(ScreenContext::SlipKind::Payment, this, r);
+        update();
+        if (saved && list().isActive())
+            rerun();
+    }
+}
+
+void TF_shiiretyo::A_DELETEExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || sortIdOf(ds) == -1)
+        return;
+    const bool payment = sortIdOf(ds) == 3;
+    if (!hasRight(payment ? u"A_SHIHARAI_ICHIRAN"_s : u"A_DENPYO_ICHIRAN1"_s, Rights::kDelete))
+        return;
+    // A daily report is deleted only by who may open it.
+    if (!payment && ds.fieldByName(u"NIPPO_FLG"_s).asString() == u"1" && !hasRight(u"A_NIPPO_ICHIRAN"_s, Rights::kDelete))
+        return;
+    const QString group = ds.fieldByName(u"DENPYO_GROUP_ID"_s).asString();
+    QDate checkDate;
+    if (payment) {
+        checkDate = ds.fieldByName(u"DENPYO_DATE"_s).asDate();
+    } else {
+        const QDate first(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1);
+        checkDate = first.isValid() ? first.addMonths(1).addDays(-1) : QDate();
+    }
+    if (!kisyuOk(checkDate))
+        return;
+    if (!Msg::ask(u"この伝票を削除してよろしいですか？\n※この行のみ削除する場合は伝票を呼び出し、伝票画面で削除してください。"_s,
+                  QMessageBox::Yes, this))
+        return;
+    update();
+    bool ok = false;
+    {
+        Screen::BusyCursor busy;
+        if (payment)
+            ok = KESSAI_DELETE() ? KESSAI_DELETE()(group) : DM_db_shiire->KESSAI_DELETE(group);
+        else
+            ok = DM_db_shiire->DENPYO_DELETE(group);
+    }
+    if (!ok)
+        Msg::error(u"伝票削除に失敗しました。"_s, this);
+    update();
+    rerun();
+}
+
+void TF_shiiretyo::A_KANKYOExecute()
+{
+    TF_shiiretyo_kankyo dialog(this);
+    dialog.CB_KAI_P->setChecked(ScreenContext::settings().ShiiretyoKaiPage);
+    dialog.CB_MEISAI->setChecked(GridRows.mid(0, 1) == u"1");
+    dialog.CB_SUMMARY->setChecked(GridRows.mid(1, 1) == u"1");
+    dialog.CB_TAX->setChecked(GridRows.mid(2, 1) == u"1");
+    dialog.CB_CODENO->setChecked(CodeNoVisible);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    auto bit = [](QCheckBox* b) { return b->isChecked() ? u"1"_s : u"0"_s; };
+    GridRows = bit(dialog.CB_MEISAI) + bit(dialog.CB_SUMMARY) + bit(dialog.CB_TAX);
+    CodeNoVisible = dialog.CB_CODENO->isChecked();
+    ScreenContext::settings().ShiiretyoKaiPage = dialog.CB_KAI_P->isChecked();
+    auto s = settings();
+    s->setValue(u"GridRows"_s, GridRows);
+    s->setValue(u"CodeNoVisible"_s, CodeNoVisible ? u"True"_s : u"False"_s);
+    const QString group = s->group();
+    s->endGroup();
+    s->setValue(u"Kankyo/ShiiretyoKaiPage"_s, dialog.CB_KAI_P->isChecked() ? u"True"_s : u"False"_s);
+    s->beginGroup(group);
+    if (list().isActive()) {
+        A_FILTERExecute();
+        Record_Count();
+        CommandCheck();
+    }
+    A_GRID_INIExecute();
+}
+
+PrintRequest TF_shiiretyo::printRequest()
+{
+    PrintRequest r = ReportWindow::printRequest();
+    r.REPORT_NAME = u"仕入帳"_s;
+    r.PARAM_1 = L_GYOSYA_NAME->text();
+    return r;
+}
+
+void TF_shiiretyo::paint(int row, const GridColumn& column, GridCellStyle& st)
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+        return;
+    const int sortId = ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt();
+    const QString syokei = ds.cellValue(row, ds.fieldByName(u"SYOKEI_FLG"_s).index()).toString();
+    const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
+    const bool number = v.typeId() == QMetaType::Double || v.canConvert<Money>();
+    if (number && v.typeId() == QMetaType::Double && v.toDouble() < 0)
+        st.text = Qt::red;
+    else if (v.canConvert<Money>() && v.value<Money>().raw() < 0)
+        st.text = Qt::red;
+    const ProgramSettings& ps = ScreenContext::settings();
+    if (!st.selected) {
+        if (row == 0 && sortId == -1)
+            st.background = ProgramSettings::color(ps.ReadOnlyColor);
+        else if (sortId == 3)
+            st.background = ProgramSettings::color(ps.GridColor);
+    }
+    if (syokei == u"1") {
+        if (column.fieldName == u"DENPYO_BIKOU")
+            st.content = u"【小　 計】"_s;
+        else if (column.fieldName == u"KINGAKU") {
+            const QVariant sub = ds.cellValue(row, ds.fieldByName(u"SYOKEI"_s).index());
+            st.content = sub.isValid() && !sub.isNull() ? QLocale(QLocale::English).toString(sub.toDouble(), 'f', 0) : QString();
+        }
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TF_shiiretyo_kankyo::TF_shiiretyo_kankyo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"F_shiiretyo_kankyo"_s);
+    setWindowTitle(u"仕入帳設定"_s);
+    auto* root = new QVBoxLayout(this);
+    auto* print = new QGroupBox(u" 印刷 "_s, this);
+    auto* pl = new QVBoxLayout(print);
+    CB_KAI_P = new QCheckBox(u"月ごとに改ページして印刷する(&K)"_s, print);
+    CB_KAI_P->setObjectName(u"CB_KAI_P"_s);
+    pl->addWidget(CB_KAI_P);
+    root->addWidget(print);
+    auto* rows = new QGroupBox(u" 表示行 "_s, this);
+    auto* rl = new QVBoxLayout(rows);
+    CB_MEISAI = new QCheckBox(u"明細行(&M)"_s, rows);
+    CB_MEISAI->setObjectName(u"CB_MEISAI"_s);
+    CB_SUMMARY = new QCheckBox(u"小計行(&S)"_s, rows);
+    CB_SUMMARY->setObjectName(u"CB_SUMMARY"_s);
+    CB_TAX = new QCheckBox(u"消費税行(&T)"_s, rows);
+    CB_TAX->setObjectName(u"CB_TAX"_s);
+    for (QCheckBox* b : {CB_MEISAI, CB_SUMMARY, CB_TAX})
+        rl->addWidget(b);
+    root->addWidget(rows);
+    CB_CODENO = new QCheckBox(u"CodeNoを表示する(&C)"_s, this);
+    CB_CODENO->setObjectName(u"CB_CODENO"_s);
+    CB_CODENO->hide();
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"キャンセル"_s, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        OK_FLG = true;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        OK_FLG = false;
+        reject();
+    });
+    root->addWidget(buttons);
+}
+
+TF_shiiretyo_insert::TF_shiiretyo_insert(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"F_shiiretyo_insert"_s);
+    setWindowTitle(u"入力伝票の選択"_s);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(new QLabel(u"入力伝票を選択してください。"_s, this));
+    auto* row = new QHBoxLayout;
+    BitBtn1 = new QPushButton(u"仕入伝票(&A)"_s, this);
+    BitBtn1->setObjectName(u"BitBtn1"_s);
+    BitBtn2 = new QPushButton(u"支払伝票(&B)"_s, this);
+    BitBtn2->setObjectName(u"BitBtn2"_s);
+    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+        b->setMinimumSize(140, 60);
+        row->addWidget(b);
+    }
+    root->addLayout(row);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        SEL_DENPYO = u"仕入伝票"_s;
+        accept();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        SEL_DENPYO = u"支払伝票"_s;
+        accept();
+    });
+}
+
+void TF_shiiretyo_insert::showEvent(QShowEvent* event)
+{
+    SEL_DENPYO.clear();
+    QDialog::showEvent(event);
+}
+
+TF_shiiretyo_print::TF_shiiretyo_print(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"F_shiiretyo_print"_s);
+    setWindowTitle(u"仕入帳一括印刷条件"_s);
+    auto* root = new QVBoxLayout(this);
+    CB_NO_PRINT = new QCheckBox(u"期間中に仕入、支払のない仕入先は印刷しない(&A)"_s, this);
+    CB_NO_PRINT->setObjectName(u"CB_NO_PRINT"_s);
+    CB_NO_PRINT->setChecked(true);
+    root->addWidget(CB_NO_PRINT);
+    auto* box = new QGroupBox(u" 出力順 "_s, this);
+    auto* bl = new QHBoxLayout(box);
+    RB_D_DATE = new QRadioButton(u"伝票日付順(&D)"_s, box);
+    RB_D_DATE->setObjectName(u"RB_D_DATE"_s);
+    RB_S_TSUKI = new QRadioButton(u"仕入月順(&M)"_s, box);
+    RB_S_TSUKI->setObjectName(u"RB_S_TSUKI"_s);
+    RB_D_DATE->setChecked(true);
+    bl->addWidget(RB_D_DATE);
+    bl->addWidget(RB_S_TSUKI);
+    root->addWidget(box);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"キャンセル"_s, QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        COMMIT_FLG = true;
+        accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
+        COMMIT_FLG = false;
+        reject();
+    });
+    root->addWidget(buttons);
+}
+
+void TF_shiiretyo_print::showEvent(QShowEvent* event)
+{
+    COMMIT_FLG = false;
+    QDialog::showEvent(event);
+}

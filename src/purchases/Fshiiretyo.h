@@ -1,0 +1,109 @@
+#pragma once
+// TF_shiiretyo (仕入帳): one vendor's purchase lines, slip tax and totals and payments over a period with
+// the balance carried forward and the running balance; opens the slip, daily report or payment slip
+// behind a row, enters a new purchase or payment slip, deletes a whole slip or payment, prints and
+// exports. Conditions in TF_shiiretyo_sql; GridRows and CodeNoVisible under "Fshiiretyo". Other
+// screens open it for a vendor and period through OPEN_FLG(). Owned by the MDI area.
+#include <controls/ReportWindow.h>
+
+#include <QDate>
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class TF_shiiretyo_sql;
+
+class TF_shiiretyo : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit TF_shiiretyo(QWidget* parent = nullptr);
+    ~TF_shiiretyo() override;
+
+    // A vendor and period another screen (the monthly totals, the payment lists) opens the ledger on.
+    struct HandOver {
+        QString gyosyaCd;
+        QDate from, to;
+    };
+    // Set while another screen opens the ledger; taken by the ledger's next activation.
+    static std::optional<HandOver>& OPEN_FLG();
+    // Opens (or raises) the ledger on a vendor and period.
+    static TF_shiiretyo* openFor(const HandOver& h);
+
+    // Stand-ins for the purchase data module's payment routines (reserve a number, "0000000000" when it
+    // failed; delete a saved slip); empty, the data module's own run. Tests set them to force a failure.
+    static std::function<QString()>& INSERT_T_KES_MIDASHI();
+    static std::function<bool(const QString&)>& KESSAI_DELETE();
+
+    QString GridRows = QStringLiteral("111");
+    bool CodeNoVisible = false;
+    QLabel* L_GYOSYA_NAME = nullptr;
+    QLabel* L_GYOSYA_CD = nullptr;
+    QLabel* L_KIKAN = nullptr;
+    TF_shiiretyo_sql* F_shiiretyo_sql = nullptr;
+
+    void A_INSERTExecute() override;
+    void A_LOADExecute() override;
+    void A_DELETEExecute() override;
+    void A_KANKYOExecute() override;
+    void A_FILTERExecute();
+    void A_GRID_INIExecute();
+
+protected:
+    void runConditions() override;
+    void afterCommandCheck() override;
+    void firstLoad() override;
+    void FormActivate() override;
+    PrintRequest printRequest() override;
+
+private:
+    void takeHandOver();
+    void rerun();
+    void paint(int row, const GridColumn& column, GridCellStyle& style);
+    bool recordRights() const;
+};
+
+extern TF_shiiretyo* F_shiiretyo;
+
+// 仕入帳設定: the ledger's page break per month, the rows shown and the code display.
+class TF_shiiretyo_kankyo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_shiiretyo_kankyo(QWidget* parent = nullptr);
+    QCheckBox* CB_KAI_P = nullptr;
+    QCheckBox* CB_MEISAI = nullptr;
+    QCheckBox* CB_SUMMARY = nullptr;
+    QCheckBox* CB_TAX = nullptr;
+    QCheckBox* CB_CODENO = nullptr;
+    bool OK_FLG = false;
+};
+
+// 入力伝票の選択: a new purchase slip or payment slip; SEL_DENPYO is "仕入伝票", "支払伝票" or empty.
+class TF_shiiretyo_insert : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_shiiretyo_insert(QWidget* parent = nullptr);
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QString SEL_DENPYO;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// 仕入帳一括印刷条件: the batch ledger's options, read by the print host.
+class TF_shiiretyo_print : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_shiiretyo_print(QWidget* parent = nullptr);
+    QCheckBox* CB_NO_PRINT = nullptr;
+    QRadioButton* RB_D_DATE = nullptr;
+    QRadioButton* RB_S_TSUKI = nullptr;
+    bool COMMIT_FLG = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+extern TF_shiiretyo_print* F_shiiretyo_print;
