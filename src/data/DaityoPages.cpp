@@ -78,7 +78,7 @@ const QString kOwnCompany = QStringLiteral("0000000000");
 const QString kLabour = QStringLiteral("430");
 const QString kMaterial = QStringLiteral("410");
 
-Money moneyOf(const QVariant& v)
+Money moneyOrNull(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return Money::null();
@@ -149,7 +149,7 @@ struct Sums {
     void add(const Shape& sh, const Values& v)
     {
         for (size_t i = 0; i < sh.nums.size(); ++i)
-            s[i] += moneyOf(v[sh.nums[i]]).orZero();
+            s[i] += moneyOrNull(v[sh.nums[i]]).orZero();
     }
     void clear() { std::fill(s.begin(), s.end(), Money::zero()); }
     void put(const Shape& sh, Values& v) const
@@ -311,7 +311,7 @@ void TDaityoPages::KAMOKU_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
     auto budgetOf = [&](const QString& name) {
         if (!kosyuGenka || !kosyuGenka->isActive())
             return Money::zero();
-        return moneyOf(kosyuGenka->lookup(QStringLiteral("KOSYU_NAME"), {name}, QStringLiteral("YOSAN_KOMI"))).orZero();
+        return moneyOrNull(kosyuGenka->lookup(QStringLiteral("KOSYU_NAME"), {name}, QStringLiteral("YOSAN_KOMI"))).orZero();
     };
     if (choice.workType == daityo::AllChoice || choice.workType.isEmpty())
         budget = budgetOf(QStringLiteral("税　込　合　計"));
@@ -345,7 +345,7 @@ void TDaityoPages::KAMOKU_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
             const QString kamoku = fKamoku.asString(), hojo = fHojo.asString();
             const QString saimoku = item ? fSaimoku.asString() : QString();
             const QString key = kamoku + QChar(0x1f) + hojo + QChar(0x1f) + saimoku;
-            const Money net = moneyOf(fNet.value()), gross = moneyOf(fGross.value());
+            const Money net = moneyOrNull(fNet.value()), gross = moneyOrNull(fGross.value());
             const auto it = found.constFind(key);
             if (it != found.constEnd()) {
                 Row& r = rows[*it];
@@ -663,7 +663,7 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
             }
             const bool fresh = !found.contains(id + QChar(0x1f) + kamoku);
             Row& r = rowOf(id, cd, name, kamoku, mKamokuName.asString());
-            const Money net = moneyOf(fNet.value()), gross = moneyOf(fGross.value());
+            const Money net = moneyOrNull(fNet.value()), gross = moneyOrNull(fGross.value());
             for (auto [i, m] : {std::pair{mi * 2, net}, std::pair{mi * 2 + 1, gross}, std::pair{width - 2, net},
                                 std::pair{width - 1, gross}})
                 r.cells[i] = fresh && r.cells[i].isNull() ? m : r.cells[i].orZero() + m.orZero();
@@ -700,7 +700,7 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
             name = kNoVendorName;
         }
         Row& r = rowOf(id, cd, name, kamoku, q.value(2).toString());
-        const Money y = moneyOf(q.value(5)), yk = moneyOf(q.value(6));
+        const Money y = moneyOrNull(q.value(5)), yk = moneyOrNull(q.value(6));
         // Several budgets without a known vendor share one row.
         const QString key = id + QChar(0x1f) + kamoku;
         if (budgeted.contains(key)) {
@@ -746,8 +746,8 @@ void TDaityoPages::CALC_GYOSYA_GENKA(ClientDataSet& ds, bool nuki)
     const int fZ = sh[QStringLiteral("YOSAN_ZAN")], fZK = sh[QStringLiteral("YOSAN_ZAN_KOMI")];
 
     auto derive = [&](Values& v, bool ratios) {
-        const Money y = moneyOf(v[fY]).orZero(), yk = moneyOf(v[fYK]).orZero();
-        const Money g = moneyOf(v[fG]).orZero(), gk = moneyOf(v[fGK]).orZero();
+        const Money y = moneyOrNull(v[fY]).orZero(), yk = moneyOrNull(v[fYK]).orZero();
+        const Money g = moneyOrNull(v[fG]).orZero(), gk = moneyOrNull(v[fGK]).orZero();
         v[fZ] = (y - g).toDouble();
         v[fZK] = (yk - gk).toDouble();
         if (!ratios)
@@ -821,7 +821,7 @@ void TDaityoPages::CALC_GYOSYA_GENKA(ClientDataSet& ds, bool nuki)
         gross[sh.nums[i]] = T.s[komi(i)].toDouble();
     if (!data.empty()) {
         // The derived columns of the with-tax row come from its own (with-tax) figures.
-        const Money y = moneyOf(gross[fY]).orZero(), g = moneyOf(gross[fG]).orZero();
+        const Money y = moneyOrNull(gross[fY]).orZero(), g = moneyOrNull(gross[fG]).orZero();
         if (y != Money::zero()) {
             gross[fHi] = double(g.toLongDouble() / y.toLongDouble() * 100);
             gross[fHiK] = gross[fHi];
@@ -941,15 +941,15 @@ void TDaityoPages::ZAIRYOHI_OPEN(ClientDataSet& meisai, const Months& months, co
                 QString key;
                 for (Field* f : keyF)
                     key += f->asString() + QChar(0x1f);
-                const Money su = moneyOf(src[0]->value()), jy = moneyOf(src[1]->value());
+                const Money su = moneyOrNull(src[0]->value()), jy = moneyOrNull(src[1]->value());
                 const auto it = found.constFind(key);
                 if (it != found.constEnd()) {
                     Values& v = rows[*it];
-                    auto add = [&](int f, Money m) { v[f] = (moneyOf(v[f]).orZero() + m.orZero()).toDouble(); };
+                    auto add = [&](int f, Money m) { v[f] = (moneyOrNull(v[f]).orZero() + m.orZero()).toDouble(); };
                     add(suF[mi], su);
                     add(jyF[mi], jy);
                     for (size_t i = 0; i < 5; ++i)
-                        add(sums[i], moneyOf(src[i]->value()));
+                        add(sums[i], moneyOrNull(src[i]->value()));
                     continue;
                 }
                 Values v = sh.blank();
@@ -960,7 +960,7 @@ void TDaityoPages::ZAIRYOHI_OPEN(ClientDataSet& meisai, const Months& months, co
                 v[suF[mi]] = su.orZero().toDouble();
                 v[jyF[mi]] = jy.orZero().toDouble();
                 for (size_t i = 0; i < 5; ++i)
-                    v[sums[i]] = cell(moneyOf(src[i]->value()));
+                    v[sums[i]] = cell(moneyOrNull(src[i]->value()));
                 found.insert(key, rows.size());
                 rows.push_back(std::move(v));
             }
@@ -1166,10 +1166,10 @@ void TDaityoPages::ZAIRYO_TANKA(ClientDataSet& ds)
     Field& kt = ds.fieldByName(QStringLiteral("KG_TANKA"));
     Field& ktk = ds.fieldByName(QStringLiteral("KG_TANKA_KOMI"));
     auto quotient = [](Field& a, Money b) {
-        return Money(moneyOf(a.value()).orZero().toLongDouble() / b.toLongDouble()).toDouble();
+        return Money(moneyOrNull(a.value()).orZero().toLongDouble() / b.toLongDouble()).toDouble();
     };
     for (ds.first(); !ds.eof(); ds.next()) {
-        const Money s = moneyOf(su.value()).orZero(), j = moneyOf(jy.value()).orZero();
+        const Money s = moneyOrNull(su.value()).orZero(), j = moneyOrNull(jy.value()).orZero();
         if (s == Money::zero() && j == Money::zero())
             continue;
         ds.edit();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDialog>
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -63,6 +64,8 @@ private:
     void rerun();
     void paint(int row, const GridColumn& column, GridCellStyle& style);
     bool recordRights() const;
+
+    std::vector<int> baseWidths_;  // the declared column widths, for the window's own font
 };
 
 extern TF_shiiretyo* F_shiiretyo;
