@@ -8,6 +8,7 @@
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <controls/SlipReload.h>
 #include <data/DMdb_shiire.h>
 #include <data/LineSearches.h>
 #include <data/ValidationError.h>
@@ -144,19 +145,7 @@ void TF_nippo_serch::A_LOADExecute()
     r.focusDenpyoId = ds.fieldByName(u"DENPYO_ID"_s).asString();
     r.kubun = u"修正"_s;
     DM_db_shiire->SetDENPYO_GROUP_ID(r.groupId);
-    bool saved = false;
-    {
-        Screen::BusyCursor busy;
-        saved = ScreenContext::openSlip(ScreenContext::SlipKind::DailyReport, this, r);
-    }
-    if (saved) {
-        const QVariant key = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"DENPYO_ID"_s).value() : QVariant();
-        SERCH_EXECSQL();
-        if (key.isValid())
-            ds.locate(u"DENPYO_ID"_s, {key});
-    }
-    Record_Count();
-    CommandCheck();
+    Screen::openSlipAndReload(*this, ScreenContext::SlipKind::DailyReport, r, [this] { SERCH_EXECSQL(); });
 }
 
 void TF_nippo_serch::A_UPDATEExecute()

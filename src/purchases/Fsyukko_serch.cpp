@@ -7,6 +7,7 @@
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <controls/SlipReload.h>
 #include <data/DMdb_shiire.h>
 #include <data/LineSearches.h>
 #include <data/ValidationError.h>
@@ -116,19 +117,7 @@ void TF_syukko_serch::A_LOADExecute()
         Msg::warn(noReceipt(), nullptr, this);
         return;
     }
-    bool saved = false;
-    {
-        Screen::BusyCursor busy;
-        saved = ScreenContext::openSlip(ScreenContext::SlipKind::StockIssue, this, r);
-    }
-    if (saved) {
-        const QVariant key = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"DENPYO_ID"_s).value() : QVariant();
-        SERCH_EXECSQL();
-        if (key.isValid())
-            ds.locate(u"DENPYO_ID"_s, {key});
-    }
-    Record_Count();
-    CommandCheck();
+    Screen::openSlipAndReload(*this, ScreenContext::SlipKind::StockIssue, r, [this] { SERCH_EXECSQL(); });
 }
 
 void TF_syukko_serch::A_PRINTExecute()
