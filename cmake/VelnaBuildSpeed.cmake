@@ -22,7 +22,8 @@ if(VELNA_LLD)
   endif()
 endif()
 
-# Libraries and sources left out of the batches while they are being reworked; they join by leaving the list.
+# Libraries and sources left out of the batches: their file-local helpers share names (declare(), kRight,
+# moneyOf …) that clash once files are compiled together; each joins by leaving the list once renamed.
 set(VELNA_UNITY_SKIP_LIBRARIES purchases daily costing)
 set(VELNA_UNITY_SKIP_SOURCES "DMdb_shiire[^/]*\\.cpp$|DaityoData\\.cpp$|CostRun\\.cpp$|AllocationRule\\.cpp$")
 
