@@ -452,8 +452,12 @@ void ListWindow::FormActivate()
 void ListWindow::firstLoad()
 {
     if (conditions_) {
-        // The window opens on its conditions; the first run comes a moment after it is visible.
-        QTimer::singleShot(250, this, [this] { guard([this] { A_EXECSQLExecute(); }); });
+        // The window opens on its conditions; the first run comes a moment after it is visible, unless
+        // the user asked for the conditions in that moment.
+        QTimer::singleShot(250, this, [this] {
+            if (!conditionsAsked_)
+                guard([this] { A_EXECSQLExecute(); });
+        });
         return;
     }
     A_ALLExecute();
@@ -653,6 +657,7 @@ void ListWindow::A_EXECSQLExecute()
 {
     if (!conditions_)
         return;
+    conditionsAsked_ = true;
     conditions_->COMMIT_FLG = false;
     conditions_->exec();
     if (conditions_->COMMIT_FLG) {

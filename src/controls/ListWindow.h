@@ -267,6 +267,7 @@ private:
     QHash<QString, QLineEdit*> totals_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
+    bool conditionsAsked_ = false;  // the condition dialog was opened (the window's own first run is then dropped)
     bool printEnabled_ = true;
 };
 

@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -131,12 +133,21 @@ void BackupRestore::abandonRestore()
 
 bool BackupRestore::reconnect()
 {
-    try {
-        conn_.connect();
-        return true;
-    } catch (const sql::DbError& e) {
-        qWarning().noquote() << "connecting after the restore:" << e.message();
-        return false;
+    // A cancelled restore lets go of its file a moment after the service returns; until then the
+    // engine answers for that path with the half-restored database, shut down. It is asked again.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            conn_.connect();
+            return true;
+        } catch (const sql::DbError& e) {
+            if (waited.elapsed() >= 10000) {
+                qWarning().noquote() << "connecting after the restore:" << e.message();
+                return false;
+            }
+        }
+        QThread::msleep(200);
     }
 }
 
