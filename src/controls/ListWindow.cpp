@@ -9,6 +9,7 @@
 #include "MessageBox.h"
 #include "ScreenSupport.h"
 
+#include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 #include <dataset/ValueText.h>
@@ -502,6 +503,19 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
     Record_Count();
     CommandCheck();
     REPAINT_FLG = true;
+}
+
+void ListWindow::loadStatement(const std::function<ListStatement()>& build)
+{
+    ListStatement s;
+    try {
+        s = build();
+    } catch (const ValidationError&) {
+        clearList();
+        throw;
+    }
+    load(s.text, s.params);
+    decl_.dataset->first();
 }
 
 void ListWindow::clearList()

@@ -13,10 +13,13 @@
 #include "ScreenBase.h"
 #include "ScreenContext.h"
 
+#include <data/MasterTable.h>
+
 #include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 
 class ConditionDialog;
 class KanaTabBar;
@@ -245,6 +248,9 @@ protected:
     void load(const QString& statement = {}, const QVariantMap& params = {});
     // A failed query leaves no stale count behind.
     void clearList();
+    // Loads what build() states at the first row; a value it cannot read (ValidationError) leaves the
+    // list closed and passes on, so nothing is shown that the conditions did not ask for.
+    void loadStatement(const std::function<ListStatement()>& build);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -11,7 +11,6 @@
 #include <controls/SlipReload.h>
 #include <data/DMdb_shiire.h>
 #include <data/LineSearches.h>
-#include <data/ValidationError.h>
 
 #include <QAction>
 #include <QMenu>
@@ -113,16 +112,7 @@ TF_nippo_serch_sql* TF_nippo_serch::conditions() const
 
 void TF_nippo_serch::SERCH_EXECSQL()
 {
-    ListStatement s;
-    try {
-        s = SlipSearch::Daily::search(conditions()->conditions());
-    } catch (const ValidationError&) {
-        // Nothing runs on a value that cannot be read; the result is left closed.
-        clearList();
-        throw;
-    }
-    load(s.text, s.params);
-    list().first();
+    loadStatement([this] { return SlipSearch::Daily::search(conditions()->conditions()); });
 }
 
 void TF_nippo_serch::afterCommandCheck()

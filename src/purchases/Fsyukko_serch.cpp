@@ -10,7 +10,6 @@
 #include <controls/SlipReload.h>
 #include <data/DMdb_shiire.h>
 #include <data/LineSearches.h>
-#include <data/ValidationError.h>
 
 #include <QAction>
 #include <QToolBar>
@@ -85,16 +84,7 @@ TF_syukko_serch_sql* TF_syukko_serch::conditions() const
 
 void TF_syukko_serch::SERCH_EXECSQL()
 {
-    ListStatement s;
-    try {
-        s = SlipSearch::Issue::search(conditions()->conditions());
-    } catch (const ValidationError&) {
-        // Nothing runs on a value that cannot be read; the result is left closed.
-        clearList();
-        throw;
-    }
-    load(s.text, s.params);
-    list().first();
+    loadStatement([this] { return SlipSearch::Issue::search(conditions()->conditions()); });
 }
 
 void TF_syukko_serch::afterCommandCheck()
