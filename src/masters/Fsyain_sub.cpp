@@ -7,6 +7,7 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QWidget>
 

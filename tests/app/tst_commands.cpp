@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -604,5 +605,5 @@ void tst_Commands::refreshCommand()
     QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(), QStringLiteral("更新後の社名"));
 }
 
-QTEST_MAIN(tst_Commands)
+VELNA_TEST_MAIN(tst_Commands)
 #include "tst_commands.moc"

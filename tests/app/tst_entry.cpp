@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <TestMain.h>
 
 namespace {
 
@@ -227,5 +228,5 @@ void tst_Entry::readsOnlyTheProgramForm()
     QCOMPARE(DateFormat::fromText(text), date);
 }
 
-QTEST_MAIN(tst_Entry)
+VELNA_TEST_MAIN(tst_Entry)
 #include "tst_entry.moc"

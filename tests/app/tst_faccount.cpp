@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QPushButton>
 #include <QToolButton>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -541,5 +542,5 @@ void tst_Faccount::screenshot()
     QVERIFY(saved);
 }
 
-QTEST_MAIN(tst_Faccount)
+VELNA_TEST_MAIN(tst_Faccount)
 #include "tst_faccount.moc"

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -308,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Fbackup)
+VELNA_TEST_MAIN(tst_Fbackup)
 #include "tst_fbackup.moc"

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -231,5 +232,5 @@ void tst_Fdata_change::sampleConnectionString()
     QCOMPARE(d.SampleConnectString, prefix + separator + sample->path());
 }
 
-QTEST_MAIN(tst_Fdata_change)
+VELNA_TEST_MAIN(tst_Fdata_change)
 #include "tst_fdata_change.moc"

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <TestMain.h>
 
 using namespace shelltest;
 using namespace Qt::StringLiterals;
@@ -279,5 +280,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Fkaisya)
+VELNA_TEST_MAIN(tst_Fkaisya)
 #include "tst_fkaisya.moc"

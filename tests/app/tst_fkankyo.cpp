@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -310,5 +311,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Fkankyo)
+VELNA_TEST_MAIN(tst_Fkankyo)
 #include "tst_fkankyo.moc"

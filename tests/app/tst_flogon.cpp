@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -232,5 +233,5 @@ void tst_Flogon::arrowsAndTheList()
     QVERIFY(!d.OK_FLG);
 }
 
-QTEST_MAIN(tst_Flogon)
+VELNA_TEST_MAIN(tst_Flogon)
 #include "tst_flogon.moc"

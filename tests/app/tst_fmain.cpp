@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolTip>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -614,5 +615,5 @@ void tst_Fmain::closedListWindowLeavesNoFrame()
     QCOMPARE(sub->geometry(), place);
 }
 
-QTEST_MAIN(tst_Fmain)
+VELNA_TEST_MAIN(tst_Fmain)
 #include "tst_fmain.moc"

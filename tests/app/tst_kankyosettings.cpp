@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace shelltest;
 
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KankyoSettings)
+VELNA_TEST_MAIN(tst_KankyoSettings)
 #include "tst_kankyosettings.moc"

@@ -35,6 +35,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using testutil::whenModal;
@@ -552,5 +553,5 @@ void tst_Maintenance::importFileNotShiftJis()
     QCOMPARE(boxes->texts(), QStringList{u"読み込むテキストファイルを選択してください。"_s});
 }
 
-QTEST_MAIN(tst_Maintenance)
+VELNA_TEST_MAIN(tst_Maintenance)
 #include "tst_maintenance.moc"

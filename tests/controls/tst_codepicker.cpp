@@ -8,6 +8,7 @@
 
 #include <QtTest>
 #include <functional>
+#include <TestMain.h>
 
 namespace {
 
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CodePicker)
+VELNA_TEST_MAIN(tst_CodePicker)
 #include "tst_codepicker.moc"

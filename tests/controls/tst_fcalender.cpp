@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <platform/Settings.h>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -185,5 +186,5 @@ void tst_Fcalender::pickRunsTheProtocol()
     QCOMPARE(TF_calendar::pick(u"着工日"_s, QDate()), std::optional<QDate>(QDate::currentDate()));
 }
 
-QTEST_MAIN(tst_Fcalender)
+VELNA_TEST_MAIN(tst_Fcalender)
 #include "tst_fcalender.moc"

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QtTest>
 #include <stdexcept>
+#include <TestMain.h>
 
 class tst_Fclose : public QObject {
     Q_OBJECT
@@ -202,5 +203,5 @@ void tst_Fclose::scopeSurvivesForeignClose()
     QCOMPARE(F_close->text(), QStringLiteral("C"));
 }
 
-QTEST_MAIN(tst_Fclose)
+VELNA_TEST_MAIN(tst_Fclose)
 #include "tst_fclose.moc"

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -203,5 +204,5 @@ void tst_FindPopup::lastTextKeptPerDialog()
     }
 }
 
-QTEST_MAIN(tst_FindPopup)
+VELNA_TEST_MAIN(tst_FindPopup)
 #include "tst_findpopup.moc"

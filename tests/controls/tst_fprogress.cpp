@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -130,5 +131,5 @@ void tst_Fprogress::centredOnOwner()
     QVERIFY2(d.manhattanLength() <= 2, qPrintable(u"off centre by %1,%2"_s.arg(d.x()).arg(d.y())));
 }
 
-QTEST_MAIN(tst_Fprogress)
+VELNA_TEST_MAIN(tst_Fprogress)
 #include "tst_fprogress.moc"

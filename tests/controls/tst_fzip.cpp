@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -361,5 +362,5 @@ void tst_Fzip::layoutSavedAtClose()
     QCOMPARE(F_zip, &dlg);
 }
 
-QTEST_MAIN(tst_Fzip)
+VELNA_TEST_MAIN(tst_Fzip)
 #include "tst_fzip.moc"

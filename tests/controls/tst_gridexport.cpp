@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <zip.h>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -162,7 +163,7 @@ class tst_GridExport : public QObject {
             {.fieldName = u"D"_s, .caption = u"登録日"_s, .width = 80},
         };
     }
-    QString golden(const QString& name) const { return QStringLiteral(VELNA_TEST_SOURCE_DIR "/golden/") + name; }
+    QString golden(const QString& name) const { return QStringLiteral(VELNA_TEST_SOURCE_DIR "/controls/golden/") + name; }
 
 private slots:
     void initTestCase();
@@ -487,7 +488,7 @@ void tst_GridExport::openerFailureIsReported()
     QVERIFY(QFile::exists(export_->lastWorkbook()));
 }
 
-QTEST_MAIN(tst_GridExport)
+VELNA_TEST_MAIN(tst_GridExport)
 #include "tst_gridexport.moc"
 
 // A sheet a screen composes: in the numeric columns "1,234" is the number 1234 shown grouped and

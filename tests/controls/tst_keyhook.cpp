@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -190,5 +191,5 @@ void tst_KeyHook::removedWithItsOwner()
     QVERIFY(!slip_->grid->isEditing());
 }
 
-QTEST_MAIN(tst_KeyHook)
+VELNA_TEST_MAIN(tst_KeyHook)
 #include "tst_keyhook.moc"

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -370,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_LineEntryDialog)
+VELNA_TEST_MAIN(tst_LineEntryDialog)
 #include "tst_lineentrydialog.moc"

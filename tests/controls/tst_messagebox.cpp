@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -120,5 +121,5 @@ void tst_MessageBox::shownBoxUsesLineBreaks()
     QCOMPARE(seen, u"一行目\n二行目"_s);
 }
 
-QTEST_MAIN(tst_MessageBox)
+VELNA_TEST_MAIN(tst_MessageBox)
 #include "tst_messagebox.moc"

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using gridtest::Row;
@@ -547,5 +548,5 @@ void tst_MultiTitleRxDBGrid::summaryRowsByKind()
     QVERIFY(TMultiTitleRxDBGrid::defaultSummaryRow(mem));
 }
 
-QTEST_MAIN(tst_MultiTitleRxDBGrid)
+VELNA_TEST_MAIN(tst_MultiTitleRxDBGrid)
 #include "tst_multititlerxdbgrid.moc"

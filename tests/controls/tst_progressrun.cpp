@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -70,5 +71,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ProgressRun)
+VELNA_TEST_MAIN(tst_ProgressRun)
 #include "tst_progressrun.moc"

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -215,5 +216,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ReportWindow)
+VELNA_TEST_MAIN(tst_ReportWindow)
 #include "tst_reportwindow.moc"

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -616,5 +617,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ScreenFramework)
+VELNA_TEST_MAIN(tst_ScreenFramework)
 #include "tst_screenframework.moc"

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <stdexcept>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -483,5 +484,5 @@ void tst_ShellServices::folders()
     QVERIFY(!ShellServices::GetProductVersion().isEmpty());
 }
 
-QTEST_MAIN(tst_ShellServices)
+VELNA_TEST_MAIN(tst_ShellServices)
 #include "tst_shellservices.moc"

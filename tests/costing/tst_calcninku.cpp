@@ -2,6 +2,7 @@
 #include <data/DMdb_syukei.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 namespace {
 
@@ -117,5 +118,5 @@ private slots:
 };
 
 
-QTEST_GUILESS_MAIN(tst_CalcNinku)
+VELNA_TEST_GUILESS_MAIN(tst_CalcNinku)
 #include "tst_calcninku.moc"

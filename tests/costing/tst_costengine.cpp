@@ -5,6 +5,7 @@
 #include <dataset/DataSetError.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace costtest;
 using costing::Amounts;
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CostEngine)
+VELNA_TEST_GUILESS_MAIN(tst_CostEngine)
 #include "tst_costengine.moc"

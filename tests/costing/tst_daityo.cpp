@@ -7,6 +7,7 @@
 #include <dataset/DataSetError.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace costtest;
 using daityo::Conditions;
@@ -437,5 +438,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Daityo)
+VELNA_TEST_GUILESS_MAIN(tst_Daityo)
 #include "tst_daityo.moc"

@@ -8,6 +8,7 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace costtest;
 
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DaityoPages)
+VELNA_TEST_GUILESS_MAIN(tst_DaityoPages)
 #include "tst_daityo_pages.moc"

@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+#include <TestMain.h>
 
 namespace {
 const QString P26001 = QStringLiteral("0000000003");
@@ -301,5 +302,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_HaifuScreens)
+VELNA_TEST_MAIN(tst_HaifuScreens)
 #include "tst_haifu_screens.moc"

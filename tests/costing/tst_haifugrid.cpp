@@ -6,6 +6,7 @@
 #include <dataset/DataSetError.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace costtest;
 
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_HaifuGrid)
+VELNA_TEST_GUILESS_MAIN(tst_HaifuGrid)
 #include "tst_haifugrid.moc"

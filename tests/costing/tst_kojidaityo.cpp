@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <TestMain.h>
 
 using namespace costtest;
 
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KojiDaityo)
+VELNA_TEST_MAIN(tst_KojiDaityo)
 #include "tst_kojidaityo.moc"

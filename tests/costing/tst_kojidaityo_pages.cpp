@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <TestMain.h>
 
 using namespace costtest;
 
@@ -407,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KojiDaityoPages)
+VELNA_TEST_MAIN(tst_KojiDaityoPages)
 #include "tst_kojidaityo_pages.moc"

@@ -6,6 +6,7 @@
 #include <dataset/DataSetError.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace costtest;
 using namespace Qt::StringLiterals;
@@ -413,5 +414,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Statements)
+VELNA_TEST_GUILESS_MAIN(tst_Statements)
 #include "tst_statements.moc"

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_StatementScreens)
+VELNA_TEST_MAIN(tst_StatementScreens)
 #include "tst_statementscreens.moc"

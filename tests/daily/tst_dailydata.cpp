@@ -5,6 +5,7 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -333,5 +334,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DailyData)
+VELNA_TEST_GUILESS_MAIN(tst_DailyData)
 #include "tst_dailydata.moc"

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -361,5 +362,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DailyScreens)
+VELNA_TEST_MAIN(tst_DailyScreens)
 #include "tst_dailyscreens.moc"

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace SlipSearch::Daily;
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DailySearch)
+VELNA_TEST_MAIN(tst_DailySearch)
 #include "tst_dailysearch.moc"

@@ -7,6 +7,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace mandays;
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ManDays)
+VELNA_TEST_GUILESS_MAIN(tst_ManDays)
 #include "tst_mandays.moc"

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -200,5 +201,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ManDayScreens)
+VELNA_TEST_MAIN(tst_ManDayScreens)
 #include "tst_mandayscreens.moc"

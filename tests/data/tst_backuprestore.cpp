@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using Status = BackupRestore::Status;
 
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(lookup.CDS_T_KAISYA->isActive());
         QCOMPARE(scalar(fresh, QStringLiteral("SELECT MON$PAGE_SIZE FROM MON$DATABASE")), BackupRestore::kRestorePageSize);
 
-        const QStringList diff = schemacheck::compareSchema(fresh, QStringLiteral(VELNA_TEST_SOURCE_DIR "/current_schema.txt"));
+        const QStringList diff = schemacheck::compareSchema(fresh, QStringLiteral(VELNA_TEST_SOURCE_DIR "/data/current_schema.txt"));
         QVERIFY2(diff.isEmpty(), qPrintable(diff.join(QLatin1Char('\n'))));
         const QMap<QString, QStringList> before = contents(source);
         const QMap<QString, QStringList> after = contents(fresh);
@@ -370,5 +371,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BackupRestore)
+VELNA_TEST_GUILESS_MAIN(tst_BackupRestore)
 #include "tst_backuprestore.moc"

@@ -11,6 +11,7 @@
 
 #include <QtTest>
 #include <optional>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -340,5 +341,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_CodeEntry)
+VELNA_TEST_GUILESS_MAIN(tst_CodeEntry)
 #include "tst_codeentry.moc"

@@ -6,6 +6,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 using namespace Qt::Literals::StringLiterals;
@@ -255,5 +256,5 @@ void tst_CodeWidth::unknownTableIsAProgrammingError()
     QVERIFY_THROWS_EXCEPTION(SqlLogicError, CodeWidth::change(dm->SQLC_DB, {u"X"_s, u"CUST_CD; DROP"_s, u"T_CUSTMOR"_s}, 3));
 }
 
-QTEST_MAIN(tst_CodeWidth)
+VELNA_TEST_MAIN(tst_CodeWidth)
 #include "tst_codewidth.moc"

@@ -8,6 +8,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 using namespace Qt::Literals::StringLiterals;
@@ -327,5 +328,5 @@ void tst_DataDelete::refusedWhileATransactionIsOpen()
     QCOMPARE(count(u"T_DENPYO"_s), 9);
 }
 
-QTEST_MAIN(tst_DataDelete)
+VELNA_TEST_MAIN(tst_DataDelete)
 #include "tst_datadelete.moc"

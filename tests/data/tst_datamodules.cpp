@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <thread>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -332,5 +333,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DataModules)
+VELNA_TEST_GUILESS_MAIN(tst_DataModules)
 #include "tst_datamodules.moc"

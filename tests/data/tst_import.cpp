@@ -10,6 +10,7 @@
 
 #include <QStringEncoder>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 using namespace Qt::Literals::StringLiterals;
@@ -459,5 +460,5 @@ void tst_Import::fileThatCannotBeRead()
     QCOMPARE(int(imp->IMPORT(kCust).status), int(Status::NoFile));
 }
 
-QTEST_MAIN(tst_Import)
+VELNA_TEST_MAIN(tst_Import)
 #include "tst_import.moc"

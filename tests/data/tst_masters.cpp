@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -511,5 +512,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Masters)
+VELNA_TEST_GUILESS_MAIN(tst_Masters)
 #include "tst_masters.moc"

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -401,5 +402,5 @@ void tst_MathsParser::propertiesAsTheFormStoresThem()
     QCOMPARE(mp.V8Name(), u"h"_s);
 }
 
-QTEST_GUILESS_MAIN(tst_MathsParser)
+VELNA_TEST_GUILESS_MAIN(tst_MathsParser)
 #include "tst_mathsparser.moc"

@@ -10,6 +10,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -1284,5 +1285,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Projects)
+VELNA_TEST_GUILESS_MAIN(tst_Projects)
 #include "tst_projects.moc"

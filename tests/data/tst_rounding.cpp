@@ -3,6 +3,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <TestMain.h>
 
 static char* toString(const Money& m)
 {
@@ -198,5 +199,5 @@ void tst_Rounding::nullAmountGivesNullTax()
     QVERIFY(rounding::taxInPrice(Money(), Money(10), TaxHasuCeil).isNull());
 }
 
-QTEST_GUILESS_MAIN(tst_Rounding)
+VELNA_TEST_GUILESS_MAIN(tst_Rounding)
 #include "tst_rounding.moc"

@@ -7,6 +7,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -152,7 +153,7 @@ private slots:
     {
         TestDb base(TestDb::Kind::Base);
         auto conn = base.connect();
-        const QString reference = QStringLiteral(VELNA_TEST_SOURCE_DIR "/current_schema.txt");
+        const QString reference = QStringLiteral(VELNA_TEST_SOURCE_DIR "/data/current_schema.txt");
         // The base level differs exactly where the upgrade has work to do.
         QVERIFY(!schemacheck::compareSchema(*conn, reference).isEmpty());
         // The index issue slips find their receipt line by.
@@ -329,5 +330,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SchemaUpgrade)
+VELNA_TEST_GUILESS_MAIN(tst_SchemaUpgrade)
 #include "tst_schemaupgrade.moc"

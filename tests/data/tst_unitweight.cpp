@@ -2,6 +2,7 @@
 #include "data/UnitWeight.h"
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using unitweight::Result;
@@ -216,5 +217,5 @@ void tst_UnitWeight::partNameMask()
     QCOMPARE(unitweight::partNameMask(maskOn, costItemKnown, hinNameMask), mask);
 }
 
-QTEST_GUILESS_MAIN(tst_UnitWeight)
+VELNA_TEST_GUILESS_MAIN(tst_UnitWeight)
 #include "tst_unitweight.moc"

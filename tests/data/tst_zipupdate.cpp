@@ -8,6 +8,7 @@
 
 #include <QStringEncoder>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 using namespace Qt::Literals::StringLiterals;
@@ -208,5 +209,5 @@ void tst_ZipUpdate::refusedWhileATransactionIsOpen()
     QCOMPARE(rows(), before);
 }
 
-QTEST_MAIN(tst_ZipUpdate)
+VELNA_TEST_MAIN(tst_ZipUpdate)
 #include "tst_zipupdate.moc"

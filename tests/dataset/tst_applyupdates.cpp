@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <thread>
+#include <TestMain.h>
 
 using namespace dstest;
 using Mode = ClientDataSet::UpdateMode;
@@ -512,5 +513,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ApplyUpdates)
+VELNA_TEST_GUILESS_MAIN(tst_ApplyUpdates)
 #include "tst_applyupdates.moc"

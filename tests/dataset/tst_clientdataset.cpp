@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace dstest;
 
@@ -1418,5 +1419,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_ClientDataSet)
+VELNA_TEST_GUILESS_MAIN(tst_ClientDataSet)
 #include "tst_clientdataset.moc"

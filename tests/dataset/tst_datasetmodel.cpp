@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace dstest;
 
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DataSetModel)
+VELNA_TEST_GUILESS_MAIN(tst_DataSetModel)
 #include "tst_datasetmodel.moc"

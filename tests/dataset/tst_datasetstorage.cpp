@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+#include <TestMain.h>
 
 class tst_DataSetStorage : public QObject {
     Q_OBJECT
@@ -254,5 +255,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_DataSetStorage)
+VELNA_TEST_GUILESS_MAIN(tst_DataSetStorage)
 #include "tst_datasetstorage.moc"

@@ -3,6 +3,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_BaseSchema)
+VELNA_TEST_GUILESS_MAIN(tst_BaseSchema)
 #include "tst_baseschema.moc"

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SampleData)
+VELNA_TEST_GUILESS_MAIN(tst_SampleData)
 #include "tst_sampledata.moc"

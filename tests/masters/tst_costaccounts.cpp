@@ -18,6 +18,7 @@
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -456,5 +457,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_CostAccounts)
+VELNA_TEST_MAIN(tst_CostAccounts)
 #include "tst_costaccounts.moc"

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -452,5 +453,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Customers)
+VELNA_TEST_MAIN(tst_Customers)
 #include "tst_customers.moc"

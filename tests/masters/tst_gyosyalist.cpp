@@ -4,6 +4,7 @@
 
 #include <controls/KanaTabs.h>
 #include <masters/Fgyosya_list.h>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_GyosyaList)
+VELNA_TEST_MAIN(tst_GyosyaList)
 #include "tst_gyosyalist.moc"

@@ -15,6 +15,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -580,5 +581,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_JyutyuKubunList)
+VELNA_TEST_MAIN(tst_JyutyuKubunList)
 #include "tst_jyutyukubunlist.moc"

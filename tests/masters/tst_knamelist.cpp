@@ -6,6 +6,7 @@
 #include <masters/Fk_name_sub.h>
 
 #include <QHeaderView>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_KNameList)
+VELNA_TEST_MAIN(tst_KNameList)
 #include "tst_knamelist.moc"

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -334,5 +335,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_MasterWindows)
+VELNA_TEST_MAIN(tst_MasterWindows)
 #include "tst_masterwindows.moc"

@@ -8,6 +8,7 @@
 #include <masters/Fnohinsaki_sub.h>
 
 #include <QHeaderView>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -243,5 +244,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_NohinsakiList)
+VELNA_TEST_MAIN(tst_NohinsakiList)
 #include "tst_nohinsakilist.moc"

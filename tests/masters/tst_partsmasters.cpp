@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -490,5 +491,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PartsMasters)
+VELNA_TEST_MAIN(tst_PartsMasters)
 #include "tst_partsmasters.moc"

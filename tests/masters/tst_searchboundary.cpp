@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SearchBoundary)
+VELNA_TEST_MAIN(tst_SearchBoundary)
 #include "tst_searchboundary.moc"

@@ -8,6 +8,7 @@
 #include <masters/Ftani_sub.h>
 
 #include <QRadioButton>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -252,5 +253,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_SHinmeiList)
+VELNA_TEST_MAIN(tst_SHinmeiList)
 #include "tst_shinmeilist.moc"

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <TestMain.h>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Vendors)
+VELNA_TEST_MAIN(tst_Vendors)
 #include "tst_vendors.moc"

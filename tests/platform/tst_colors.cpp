@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -84,5 +85,5 @@ void tst_Colors::hexText()
         QCOMPARE(Colors::toHexText(colour), text.toUpper());
 }
 
-QTEST_MAIN(tst_Colors)
+VELNA_TEST_MAIN(tst_Colors)
 #include "tst_colors.moc"

@@ -1,6 +1,7 @@
 #include "platform/ConnectionString.h"
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -152,5 +153,5 @@ void tst_ConnectionString::isLocalServer()
     QCOMPARE(::isLocalServer(s), local);
 }
 
-QTEST_GUILESS_MAIN(tst_ConnectionString)
+VELNA_TEST_GUILESS_MAIN(tst_ConnectionString)
 #include "tst_connectionstring.moc"

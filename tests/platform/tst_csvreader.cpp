@@ -4,6 +4,7 @@
 
 #include <QStringEncoder>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -167,5 +168,5 @@ void tst_CsvReader::readFileReportsMissingFile()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_APPLESS_MAIN(tst_CsvReader)
+VELNA_TEST_APPLESS_MAIN(tst_CsvReader)
 #include "tst_csvreader.moc"

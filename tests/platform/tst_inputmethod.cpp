@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <TestMain.h>
 
 // Stands in for fcitx5: records the controller calls it gets.
 class FakeController : public QObject {
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_InputMethod)
+VELNA_TEST_MAIN(tst_InputMethod)
 #include "tst_inputmethod.moc"

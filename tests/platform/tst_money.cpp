@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <cmath>
 #include <limits>
+#include <TestMain.h>
 
 static char* toString(const Money& m)
 {
@@ -269,5 +270,5 @@ void tst_Money::travelsInVariant()
     QVERIFY(empty != QVariant::fromValue(Money::zero()));
 }
 
-QTEST_GUILESS_MAIN(tst_Money)
+VELNA_TEST_GUILESS_MAIN(tst_Money)
 #include "tst_money.moc"

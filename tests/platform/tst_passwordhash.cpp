@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 class tst_PasswordHash : public QObject {
     Q_OBJECT
@@ -85,5 +86,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PasswordHash)
+VELNA_TEST_GUILESS_MAIN(tst_PasswordHash)
 #include "tst_passwordhash.moc"

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -601,5 +602,5 @@ void tst_Settings::forgetWindowPositionsKeepsSizes()
     QCOMPARE(Settings::positionedWindowKeys().size(), 27);
 }
 
-QTEST_GUILESS_MAIN(tst_Settings)
+VELNA_TEST_GUILESS_MAIN(tst_Settings)
 #include "tst_settings.moc"

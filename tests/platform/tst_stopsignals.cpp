@@ -6,6 +6,7 @@
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <TestMain.h>
 
 class tst_StopSignals : public QObject {
     Q_OBJECT
@@ -62,5 +63,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_StopSignals)
+VELNA_TEST_GUILESS_MAIN(tst_StopSignals)
 #include "tst_stopsignals.moc"

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -300,5 +301,5 @@ void TestKeirekisyo::screenshot()
     QVERIFY(d.grab().save(QDir(folder).filePath(u"keirekisyo_print.png"_s)));
 }
 
-QTEST_MAIN(TestKeirekisyo)
+VELNA_TEST_MAIN(TestKeirekisyo)
 #include "tst_keirekisyo.moc"

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -278,5 +279,5 @@ void TestKojiGappei::screenshot()
     QVERIFY(d.grab().save(QDir(folder).filePath(u"koji_gappei.png"_s)));
 }
 
-QTEST_MAIN(TestKojiGappei)
+VELNA_TEST_MAIN(TestKojiGappei)
 #include "tst_kojigappei.moc"

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -563,5 +564,5 @@ void TestKojiList::screenshots()
     QVERIFY(picker.grab().save(QDir(dir).filePath(u"koji_picker.png"_s)));
 }
 
-QTEST_MAIN(TestKojiList)
+VELNA_TEST_MAIN(TestKojiList)
 #include "tst_kojilist.moc"

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -381,5 +382,5 @@ void TestKojiSub::screenshotOfSampleProject()
     }
 }
 
-QTEST_MAIN(TestKojiSub)
+VELNA_TEST_MAIN(TestKojiSub)
 #include "tst_kojisub.moc"

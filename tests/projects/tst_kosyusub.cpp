@@ -5,6 +5,7 @@
 
 #include <projects/Fkosyu_list.h>
 #include <projects/Fkosyu_sub.h>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -220,5 +221,5 @@ void TestKosyuSub::pickerRefusesDeletingUsedWorkType()
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, id(11)}}).toInt(), 0);
 }
 
-QTEST_MAIN(TestKosyuSub)
+VELNA_TEST_MAIN(TestKosyuSub)
 #include "tst_kosyusub.moc"

@@ -5,6 +5,7 @@
 
 #include <controls/EditDialog.h>
 #include <data/ProjectRecords.h>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -252,5 +253,5 @@ void TestProjectRecords::workTypeList()
     QCOMPARE(list.fieldByName(u"KOJI_NAME_S"_s).asString(), u"体育館改修"_s);
 }
 
-QTEST_MAIN(TestProjectRecords)
+VELNA_TEST_MAIN(TestProjectRecords)
 #include "tst_projectrecords.moc"

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <controls/ColourSwatch.h>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -837,5 +838,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_DenpyoSub)
+VELNA_TEST_MAIN(tst_DenpyoSub)
 #include "tst_denpyosub.moc"

@@ -22,6 +22,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace SlipSearch::Issue;
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_IssueSearch)
+VELNA_TEST_MAIN(tst_IssueSearch)
 #include "tst_issuesearch.moc"

@@ -7,6 +7,7 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace SlipSearch;
@@ -331,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_LineSearches)
+VELNA_TEST_GUILESS_MAIN(tst_LineSearches)
 #include "tst_linesearches.moc"

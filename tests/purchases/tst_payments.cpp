@@ -11,6 +11,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -480,5 +481,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Payments)
+VELNA_TEST_GUILESS_MAIN(tst_Payments)
 #include "tst_payments.moc"

@@ -7,6 +7,7 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_PurchaseLedger)
+VELNA_TEST_GUILESS_MAIN(tst_PurchaseLedger)
 #include "tst_purchaseledger.moc"

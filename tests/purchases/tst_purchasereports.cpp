@@ -27,6 +27,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PurchaseReports)
+VELNA_TEST_MAIN(tst_PurchaseReports)
 #include "tst_purchasereports.moc"

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace SlipSearch;
@@ -420,5 +421,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_PurchaseScreens)
+VELNA_TEST_MAIN(tst_PurchaseScreens)
 #include "tst_purchasescreens.moc"

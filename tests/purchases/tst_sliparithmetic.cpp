@@ -9,6 +9,7 @@
 #include <data/Rounding.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -360,5 +361,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SlipArithmetic)
+VELNA_TEST_GUILESS_MAIN(tst_SlipArithmetic)
 #include "tst_sliparithmetic.moc"

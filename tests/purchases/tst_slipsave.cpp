@@ -5,6 +5,7 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 class tst_SlipSave : public QObject {
     Q_OBJECT
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SlipSave)
+VELNA_TEST_GUILESS_MAIN(tst_SlipSave)
 #include "tst_slipsave.moc"

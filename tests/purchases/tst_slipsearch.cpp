@@ -6,6 +6,7 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 using namespace SlipSearch;
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_SlipSearch)
+VELNA_TEST_GUILESS_MAIN(tst_SlipSearch)
 #include "tst_slipsearch.moc"

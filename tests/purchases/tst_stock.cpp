@@ -8,6 +8,7 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -339,5 +340,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Stock)
+VELNA_TEST_GUILESS_MAIN(tst_Stock)
 #include "tst_stock.moc"

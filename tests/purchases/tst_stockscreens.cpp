@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <TestMain.h>
 
 using namespace Qt::StringLiterals;
 
@@ -293,5 +294,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_StockScreens)
+VELNA_TEST_MAIN(tst_StockScreens)
 #include "tst_stockscreens.moc"

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <thread>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -260,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Connection)
+VELNA_TEST_GUILESS_MAIN(tst_Connection)
 #include "tst_connection.moc"

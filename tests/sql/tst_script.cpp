@@ -4,6 +4,7 @@
 #include <sql/SqlScript.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Script)
+VELNA_TEST_GUILESS_MAIN(tst_Script)
 #include "tst_script.moc"

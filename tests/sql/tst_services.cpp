@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -226,5 +227,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Services)
+VELNA_TEST_GUILESS_MAIN(tst_Services)
 #include "tst_services.moc"

@@ -7,6 +7,7 @@
 #include <sql/Sjis0208.h>
 
 #include <QtTest>
+#include <TestMain.h>
 
 using namespace sql;
 
@@ -262,5 +263,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_Sjis0208)
+VELNA_TEST_GUILESS_MAIN(tst_Sjis0208)
 #include "tst_sjis0208.moc"
