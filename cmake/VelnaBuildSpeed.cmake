@@ -22,10 +22,13 @@ if(VELNA_LLD)
   endif()
 endif()
 
-# Libraries and sources left out of the batches: their file-local helpers share names (declare(), kRight,
-# moneyOf …) that clash once files are compiled together; each joins by leaving the list once renamed.
-set(VELNA_UNITY_SKIP_LIBRARIES purchases daily costing)
-set(VELNA_UNITY_SKIP_SOURCES "DMdb_shiire[^/]*\\.cpp$|DaityoData\\.cpp$|CostRun\\.cpp$|AllocationRule\\.cpp$")
+# Sources left out of the batches: file-scope using-directives for the search row enums (which would
+# make the rows of the other searches ambiguous once files are compiled together), and the cost-run
+# files that still share helper names with their neighbours. A file-local helper of a batched library
+# needs a name of its own (declare<Form>, <name>_<file>).
+set(VELNA_UNITY_SKIP_LIBRARIES)
+set(VELNA_UNITY_SKIP_SOURCES
+  "(Fdenpyo_serch_sql|Fdenpyo_sql|Fsyukko_serch_sql|Fnippo_serch_sql|DaityoData|CostRun|AllocationRule)\\.cpp$")
 
 # Gives every target under dir (recursively) its build-time settings; called once all targets exist.
 function(velna_apply_build_speed dir)

@@ -16,7 +16,7 @@ TF_genka_haibun* F_genka_haibun = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFgenka_haibun()
 {
     // The dialog outlives the screen: the conditions stay while the program runs.
     return StatementGrid::declaration(u"F_genka_haibun"_s, u"原価配分内訳書"_s,
@@ -33,7 +33,7 @@ bool totalRow(const ClientDataSet& ds, int row)
 
 }  // namespace
 
-TF_genka_haibun::TF_genka_haibun(QWidget* parent) : ReportWindow(parent, declare())
+TF_genka_haibun::TF_genka_haibun(QWidget* parent) : ReportWindow(parent, declareFgenka_haibun())
 {
     L_KIKAN = gridHeaderWidget()->findChild<QLabel*>(u"L_KIKAN"_s);
     L_TAX = gridHeaderWidget()->findChild<QLabel*>(u"L_TAX"_s);

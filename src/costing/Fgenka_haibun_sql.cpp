@@ -22,7 +22,7 @@ TF_genka_haibun_sql* F_genka_haibun_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFgenka_haibun_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_genka_haibun_sql"_s;
@@ -41,7 +41,7 @@ QString lineItemName(const QString& code)
 
 }  // namespace
 
-TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent) : ConditionDialog(parent, declareFgenka_haibun_sql())
 {
     period(u"期間"_s);
     presetPeriod();

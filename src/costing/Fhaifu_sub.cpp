@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString kMark = QStringLiteral("●");
+const QString kMark_Fhaifu_sub = QStringLiteral("●");
 
 EditDialog::Declaration haifuDeclaration()
 {
@@ -132,7 +132,7 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
         },
         [this](int row) {
             const ClientDataSet& ds = *grid_->CDS_HAIFU;
-            return ds.cellValue(row, ds.fieldByName(QStringLiteral("TYOSEI_FLG")).index()).toString() == kMark;
+            return ds.cellValue(row, ds.fieldByName(QStringLiteral("TYOSEI_FLG")).index()).toString() == kMark_Fhaifu_sub;
         });
     connect(DBGrid1, &TMultiTitleRxDBGrid::checkBoxClicked, this, [this](bool on) {
         guard([&] {
@@ -494,7 +494,7 @@ void TF_haifu_sub::drawCell(TMultiTitleRxDBGrid* g, int row, const GridColumn& c
         return f ? ds.cellValue(row, f->index()) : QVariant();
     };
     const bool total = value(QStringLiteral("SORT_ID")).toInt() >= THaifuGrid::AccountTotalRow;
-    const bool manual = value(QStringLiteral("TYOSEI_FLG")).toString() == kMark;
+    const bool manual = value(QStringLiteral("TYOSEI_FLG")).toString() == kMark_Fhaifu_sub;
     const QString field = col.fieldName;
     const bool fixedColumn = field == QLatin1String("TYOSEI_FLG") || field == QLatin1String("HOJO_KAMOKU_NAME") ||
                              field == QLatin1String("SAIMOKU_NAME") || field == QLatin1String("KOJI0000000000");

@@ -11,7 +11,7 @@
 
 namespace {
 const QString kNotCommon = QStringLiteral("KOJI_ID <> '0000000000'");
-const QString kMark = QStringLiteral("●");
+const QString kMark_Fhaifu_sub_koji = QStringLiteral("●");
 }  // namespace
 
 TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
@@ -49,7 +49,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
     RxDBGrid1->restoreLayout(ScreenContext::settings(), QStringLiteral("F_haifu_sub_koji"));
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) {
         const Field* choice = list_->field(QStringLiteral("CHOICE"));
-        const bool chosen = choice && list_->cellValue(row, choice->index()).toString() == kMark;
+        const bool chosen = choice && list_->cellValue(row, choice->index()).toString() == kMark_Fhaifu_sub_koji;
         if (!st.selected && chosen)
             st.background = Colors::toQColor(ScreenContext::settings().GridColor, palette());
         if (c.fieldName == QLatin1String("CHOICE")) {
@@ -120,10 +120,10 @@ void TF_haifu_sub_koji::A_SELECTExecute()
     if (!list_->isActive() || list_->isEmpty())
         return;
     Field& choice = list_->fieldByName(QStringLiteral("CHOICE"));
-    const bool on = choice.asString() != kMark;
+    const bool on = choice.asString() != kMark_Fhaifu_sub_koji;
     list_->edit();
     if (on)
-        choice.setValue(kMark);
+        choice.setValue(kMark_Fhaifu_sub_koji);
     else
         choice.clear();
     list_->post();
@@ -140,7 +140,7 @@ void TF_haifu_sub_koji::setAll(bool on)
     for (list_->first(); !list_->eof(); list_->next()) {
         list_->edit();
         if (on)
-            choice.setValue(kMark);
+            choice.setValue(kMark_Fhaifu_sub_koji);
         else
             choice.clear();
         list_->post();

@@ -32,9 +32,9 @@ TF_koji_daityo* F_koji_daityo = nullptr;
 
 namespace {
 
-const QString kKomi = QStringLiteral("_KOMI");
+const QString kKomi_Fkoji_daityo = QStringLiteral("_KOMI");
 
-QColor colour(TColor c)
+QColor colour_Fkoji_daityo(TColor c)
 {
     return ProgramSettings::color(c);
 }
@@ -82,7 +82,7 @@ QList<GridColumn> detailColumns()
             detailColumn(QStringLiteral("NOHINSAKI_NAME"), QStringLiteral("納品先"), 120, l)};
 }
 
-// Amount cells: blank for 0, red below 0; summary rows on the read-only colour, their names centred.
+// Amount cells: blank for 0, red below 0; summary rows on the read-only colour_Fkoji_daityo, their names centred.
 void paintAmounts(TMultiTitleRxDBGrid* grid, std::function<bool(const ClientDataSet&, int row)> isSummary,
                   const QString& nameField, std::function<QColor(const QString& field)> columnColour = {})
 {
@@ -96,7 +96,7 @@ void paintAmounts(TMultiTitleRxDBGrid* grid, std::function<bool(const ClientData
         const bool summary = isSummary && isSummary(*ds, row);
         if (!st.selected) {
             if (summary)
-                st.background = colour(ScreenContext::settings().ReadOnlyColor);
+                st.background = colour_Fkoji_daityo(ScreenContext::settings().ReadOnlyColor);
             else if (columnColour)
                 st.background = columnColour(col.fieldName);
         }
@@ -285,14 +285,14 @@ QWidget* TF_koji_daityo::buildPages(QWidget* parent, QWidget* gridPart)
         QStringLiteral("K_NAME"), [](const QString& f) {
             const ProgramSettings& s = ScreenContext::settings();
             if (f == QStringLiteral("SEIKYU_DATE") || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
-                return colour(s.GridColor);
+                return colour_Fkoji_daityo(s.GridColor);
             if (f.startsWith(QStringLiteral("KEIYAKU")))
-                return colour(s.ColKColor);
+                return colour_Fkoji_daityo(s.ColKColor);
             if (f.startsWith(QStringLiteral("SEIKYU")))
-                return colour(s.ColSColor);
+                return colour_Fkoji_daityo(s.ColSColor);
             if (f.startsWith(QStringLiteral("NYUKIN")))
-                return colour(s.ColNColor);
-            return colour(Colors::clWindow);
+                return colour_Fkoji_daityo(s.ColNColor);
+            return colour_Fkoji_daityo(Colors::clWindow);
         });
     // On a total line an invoiced or received figure that differs from the contract is red.
     auto base = RxDBGrid3->OnDrawColumnCell;
@@ -340,7 +340,7 @@ QWidget* TF_koji_daityo::buildBasicPage()
         if (money)
             e->setAlignment(Qt::AlignRight);
         QPalette p = e->palette();
-        p.setColor(QPalette::Base, colour(ScreenContext::settings().ReadOnlyColor));
+        p.setColor(QPalette::Base, colour_Fkoji_daityo(ScreenContext::settings().ReadOnlyColor));
         e->setPalette(p);
         headerEdits.insert(field, e);
         return e;
@@ -405,26 +405,26 @@ QWidget* TF_koji_daityo::buildBasicPage()
         QStringLiteral("K_NAME"), [](const QString& f) {
             const ProgramSettings& s = ScreenContext::settings();
             if (f.startsWith(QStringLiteral("KEIYAKU")))
-                return colour(s.ColKColor);
+                return colour_Fkoji_daityo(s.ColKColor);
             if (f.startsWith(QStringLiteral("SEIKYU")))
-                return colour(s.ColSColor);
+                return colour_Fkoji_daityo(s.ColSColor);
             if (f.startsWith(QStringLiteral("NYUKIN")) || f.startsWith(QStringLiteral("NEBIKI")))
-                return colour(s.ColNColor);
+                return colour_Fkoji_daityo(s.ColNColor);
             if (f.startsWith(QStringLiteral("MI")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
-                return colour(s.GridColor);
-            return colour(Colors::clWindow);
+                return colour_Fkoji_daityo(s.GridColor);
+            return colour_Fkoji_daityo(Colors::clWindow);
         });
     paintAmounts(
         RxDBGrid2, [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 2; },
         QStringLiteral("KOSYU_NAME"), [](const QString& f) {
             const ProgramSettings& s = ScreenContext::settings();
             if (f.startsWith(QStringLiteral("GENKA")))
-                return colour(s.GridColor);
+                return colour_Fkoji_daityo(s.GridColor);
             if (f.startsWith(QStringLiteral("G")))
-                return colour(s.ColGColor);
+                return colour_Fkoji_daityo(s.ColGColor);
             if (f.startsWith(QStringLiteral("YOSAN")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("KOSYU_NAME"))
-                return colour(s.GridColor);
-            return colour(Colors::clWindow);
+                return colour_Fkoji_daityo(s.GridColor);
+            return colour_Fkoji_daityo(Colors::clWindow);
         });
     // Title clicks sort within the work types, the added rows and the summary rows.
     connect(RxDBGrid_KEIYAKU, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int, const QString& f) {
@@ -521,7 +521,7 @@ void TF_koji_daityo::A_KOSYU_GENKA_GRID_INI()
 void TF_koji_daityo::A_KOJI_SEIKYU_MEISAI_GRID_INI()
 {
     const bool komi = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked();
-    const QString s = komi ? kKomi : QString();
+    const QString s = komi ? kKomi_Fkoji_daityo : QString();
     QList<ReportColumn> cols{text(QStringLiteral("SEIKYU_DATE"), QStringLiteral("日付"), 80, Qt::AlignCenter),
                              text(QStringLiteral("K_NAME"), QStringLiteral("請負名"), 140),
                              text(QStringLiteral("K_KUBUN"), QStringLiteral("区分"), 60, Qt::AlignCenter)};
@@ -553,7 +553,7 @@ void TF_koji_daityo::A_DBEDIT_INI()
                           "K_RIEKI_RITSU", "S_RIEKI", "S_RIEKI_RITSU"}) {
         const QString name = QString::fromLatin1(f);
         if (DBEdit* e = headerEdits.value(name))
-            e->setDataField(data_->CDS_DAITYO, komi ? name + kKomi : name);
+            e->setDataField(data_->CDS_DAITYO, komi ? name + kKomi_Fkoji_daityo : name);
     }
 }
 

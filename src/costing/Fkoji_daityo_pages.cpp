@@ -24,9 +24,9 @@
 
 namespace {
 
-const QString kKomi = QStringLiteral("_KOMI");
+const QString kKomi_Fkoji_daityo_pages = QStringLiteral("_KOMI");
 
-QColor colour(TColor c)
+QColor colour_Fkoji_daityo_pages(TColor c)
 {
     return ProgramSettings::color(c);
 }
@@ -94,7 +94,7 @@ void install(TMultiTitleRxDBGrid* grid, PagePaint p)
         const int c = grid->columnOfField(col.fieldName);
         if (!st.selected)
             st.background = p.background(*ds, row, col.fieldName, c, cols);
-        const QColor border = colour(ScreenContext::settings().PanelBorderColor);
+        const QColor border = colour_Fkoji_daityo_pages(ScreenContext::settings().PanelBorderColor);
         if (f->type() == FieldType::Double || f->type() == FieldType::Money)
             paintNumber(*ds, row, *f, st);
         else if (p.centred && p.centred(*ds, row, col.fieldName))
@@ -207,10 +207,10 @@ void TDaityoPageScreens::buildAccountPage(QWidget* page)
                                 const ProgramSettings& s = ScreenContext::settings();
                                 const int sort = intValue(ds, row, QStringLiteral("SORT_ID"));
                                 if (f == QStringLiteral("GENKA") || f == QStringLiteral("GENKA_KOMI") || sort >= 4)
-                                    return colour(s.ReadOnlyColor);
+                                    return colour_Fkoji_daityo_pages(s.ReadOnlyColor);
                                 if (sort == 3 || col == 0)
-                                    return colour(s.GridColor);
-                                return colour(Colors::clWindow);
+                                    return colour_Fkoji_daityo_pages(s.GridColor);
+                                return colour_Fkoji_daityo_pages(Colors::clWindow);
                             },
                         .centred =
                             [](const ClientDataSet& ds, int row, const QString& f) {
@@ -259,7 +259,7 @@ void TDaityoPageScreens::CB_HOJO_KAMOKU_KEIClick()
 
 void TDaityoPageScreens::A_KAMOKU_GENKA_GRID_INI()
 {
-    const QString s = komi() ? kKomi : QString();
+    const QString s = komi() ? kKomi_Fkoji_daityo_pages : QString();
     QList<GridColumn> cols;
     if (CB_LEVEL->currentText() == daityo::LevelItem)
         cols << column(QStringLiteral("SAIMOKU_NAME"), QStringLiteral("摘要"), 160, Qt::AlignLeft);
@@ -312,8 +312,8 @@ void TDaityoPageScreens::buildVendorPage(QWidget* page)
 
     auto base = [](const QString& f) {
         QString b = f;
-        if (b.endsWith(kKomi))
-            b.chop(kKomi.size());
+        if (b.endsWith(kKomi_Fkoji_daityo_pages))
+            b.chop(kKomi_Fkoji_daityo_pages.size());
         return b;
     };
     install(RxDBGrid5, {.background =
@@ -321,14 +321,14 @@ void TDaityoPageScreens::buildVendorPage(QWidget* page)
                                 const ProgramSettings& s = ScreenContext::settings();
                                 const QString b = base(f);
                                 if (b == QStringLiteral("GENKA") || intValue(ds, row, QStringLiteral("SORT_ID")) >= 2)
-                                    return colour(s.ReadOnlyColor);
+                                    return colour_Fkoji_daityo_pages(s.ReadOnlyColor);
                                 if (b == QStringLiteral("YOSAN"))
-                                    return colour(s.GridColor);
+                                    return colour_Fkoji_daityo_pages(s.GridColor);
                                 if (b == QStringLiteral("YOSAN_HI") || b == QStringLiteral("YOSAN_ZAN"))
-                                    return colour(s.ReadOnlyColor);
+                                    return colour_Fkoji_daityo_pages(s.ReadOnlyColor);
                                 if (f == QStringLiteral("GYOSYA_NAME_S"))
-                                    return colour(s.GridColor);
-                                return colour(Colors::clWindow);
+                                    return colour_Fkoji_daityo_pages(s.GridColor);
+                                return colour_Fkoji_daityo_pages(Colors::clWindow);
                             },
                         .centred =
                             [](const ClientDataSet& ds, int row, const QString& f) {
@@ -352,7 +352,7 @@ void TDaityoPageScreens::A_GYOSYA_GENKA_OPEN()
 
 void TDaityoPageScreens::A_GYOSYA_GENKA_GRID_INI()
 {
-    const QString s = komi() ? kKomi : QString();
+    const QString s = komi() ? kKomi_Fkoji_daityo_pages : QString();
     QList<GridColumn> cols{column(QStringLiteral("GYOSYA_NAME_S"), QStringLiteral("仕入先"), 120, Qt::AlignLeft),
                            amountColumn(QStringLiteral("YOSAN") + s, QStringLiteral("実行予算"))};
     for (const QString& k : months().keys())
@@ -434,12 +434,12 @@ void TDaityoPageScreens::buildMaterialPage(QWidget* page)
                                 const ProgramSettings& s = ScreenContext::settings();
                                 const int sort = intValue(ds, row, QStringLiteral("SORT_ID"));
                                 if (sort == 2)
-                                    return colour(s.GridColor);
+                                    return colour_Fkoji_daityo_pages(s.GridColor);
                                 if (sort >= 3)
-                                    return colour(s.ReadOnlyColor);
+                                    return colour_Fkoji_daityo_pages(s.ReadOnlyColor);
                                 if (intValue(ds, row, QStringLiteral("TANI_SORT_ID")) > 0 || col == 0 || col >= cols - 4)
-                                    return colour(s.GridColor);
-                                return colour(Colors::clWindow);
+                                    return colour_Fkoji_daityo_pages(s.GridColor);
+                                return colour_Fkoji_daityo_pages(Colors::clWindow);
                             },
                         .centred =
                             [](const ClientDataSet& ds, int row, const QString& f) {
@@ -478,7 +478,7 @@ void TDaityoPageScreens::A_ZAIRYOHI_OPEN()
 void TDaityoPageScreens::A_ZAIRYOHI_GRID_INI()
 {
     const bool k = komi();
-    const QString s = k ? kKomi : QString();
+    const QString s = k ? kKomi_Fkoji_daityo_pages : QString();
     const QString prefix = CB_ZAIRYO->currentIndex() == 1 ? QStringLiteral("JYURYO") : QStringLiteral("SU");
     QList<GridColumn> cols{column(QStringLiteral("SAIMOKU_NAME"), QStringLiteral("摘要"), 160, Qt::AlignLeft)};
     // At the part level the grade and the part carry the subtotal labels, so they show.

@@ -16,7 +16,7 @@ TF_tsukibetsu_genka* F_tsukibetsu_genka = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFtsukibetsu_genka()
 {
     // The dialog outlives the screen: the conditions stay while the program runs.
     return StatementGrid::declaration(u"F_tsukibetsu_genka"_s, u"月別工事原価内訳書"_s,
@@ -32,7 +32,7 @@ int sortId(const ClientDataSet& ds, int row)
 
 }  // namespace
 
-TF_tsukibetsu_genka::TF_tsukibetsu_genka(QWidget* parent) : ReportWindow(parent, declare())
+TF_tsukibetsu_genka::TF_tsukibetsu_genka(QWidget* parent) : ReportWindow(parent, declareFtsukibetsu_genka())
 {
     L_KIKAN = gridHeaderWidget()->findChild<QLabel*>(u"L_KIKAN"_s);
     L_TAX = gridHeaderWidget()->findChild<QLabel*>(u"L_TAX"_s);

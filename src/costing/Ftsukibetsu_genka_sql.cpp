@@ -23,7 +23,7 @@ TF_tsukibetsu_genka_sql* F_tsukibetsu_genka_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFtsukibetsu_genka_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_tsukibetsu_genka_sql"_s;
@@ -35,7 +35,7 @@ ConditionDialog::Declaration declare()
 
 }  // namespace
 
-TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent) : ConditionDialog(parent, declareFtsukibetsu_genka_sql())
 {
     auto* root = static_cast<QVBoxLayout*>(layout());
 

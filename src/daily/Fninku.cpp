@@ -25,7 +25,7 @@ namespace {
 
 const QString kNoProject = u"工事を選択してください。"_s;
 
-QGroupBox* pair(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
+QGroupBox* pair_Fninku(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
                 QRadioButton*& b, const QString& bName, const QString& bText)
 {
     auto* box = new QGroupBox(title, parent);
@@ -66,9 +66,9 @@ TF_ninku_sql::TF_ninku_sql(QWidget* parent)
     E_S_DATE = period->E_S_DATE;
     E_E_DATE = period->E_E_DATE;
     widgetRow(u"集計期間"_s, period->widget);
-    widgetRow(QString(), pair(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
+    widgetRow(QString(), pair_Fninku(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
                               u"金額(&A)"_s));
-    widgetRow(QString(), pair(this, u" 表示 "_s, RB_ALL, u"RB_ALL"_s, u"作業者をすべて表示(&G)"_s, RB_TOTAL, u"RB_TOTAL"_s,
+    widgetRow(QString(), pair_Fninku(this, u" 表示 "_s, RB_ALL, u"RB_ALL"_s, u"作業者をすべて表示(&G)"_s, RB_TOTAL, u"RB_TOTAL"_s,
                               u"合計のみ表示(&T)"_s));
     BB_CLEAR->hide();
     if (ScreenContext::sampleData()) {
@@ -116,7 +116,7 @@ mandays::WorkDates TF_ninku_sql::dates() const
 
 namespace {
 
-ManDayWindow::Options options()
+ManDayWindow::Options optionsFninku()
 {
     ManDayWindow::Options o;
     o.form = u"F_ninku"_s;
@@ -129,7 +129,7 @@ ManDayWindow::Options options()
 
 }  // namespace
 
-TF_ninku::TF_ninku(QWidget* parent) : ManDayWindow(parent, options())
+TF_ninku::TF_ninku(QWidget* parent) : ManDayWindow(parent, optionsFninku())
 {
     shadedColumns = {u"GYOSYA_KEI"_s, u"SYAIN_KEI"_s};
     CB_KOSYU_NAME->addItem(u"<すべて>"_s);

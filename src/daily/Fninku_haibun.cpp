@@ -176,7 +176,7 @@ mandays::DistributionConditions TF_ninku_haibun_sql::conditions() const
 
 namespace {
 
-ManDayWindow::Options options()
+ManDayWindow::Options optionsFninku_haibun()
 {
     ManDayWindow::Options o;
     o.form = u"F_ninku_haibun"_s;
@@ -190,7 +190,7 @@ ManDayWindow::Options options()
 
 }  // namespace
 
-TF_ninku_haibun::TF_ninku_haibun(QWidget* parent) : ManDayWindow(parent, options())
+TF_ninku_haibun::TF_ninku_haibun(QWidget* parent) : ManDayWindow(parent, optionsFninku_haibun())
 {
     A_GRID_INI();
 }

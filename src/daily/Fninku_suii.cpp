@@ -23,7 +23,7 @@ TF_ninku_suii_sql* F_ninku_suii_sql = nullptr;
 
 namespace {
 
-QGroupBox* pair(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
+QGroupBox* pair_Fninku_suii(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
                 QRadioButton*& b, const QString& bName, const QString& bText)
 {
     auto* box = new QGroupBox(title, parent);
@@ -56,8 +56,8 @@ TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent)
     E_KOJI_CD = project->E_KOJI_CD;
     E_KOJI_NAME = project->E_KOJI_NAME;
     widgetRow(u"工事名"_s, project->widget);
-    widgetRow(QString(), pair(this, u" 集計単位 "_s, RB_MONTH, u"RB_MONTH"_s, u"月別(&M)"_s, RB_DAY, u"RB_DAY"_s, u"日別(&D)"_s));
-    widgetRow(QString(), pair(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
+    widgetRow(QString(), pair_Fninku_suii(this, u" 集計単位 "_s, RB_MONTH, u"RB_MONTH"_s, u"月別(&M)"_s, RB_DAY, u"RB_DAY"_s, u"日別(&D)"_s));
+    widgetRow(QString(), pair_Fninku_suii(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
                               u"金額(&A)"_s));
     BB_CLEAR->hide();
     for (QRadioButton* rb : {RB_MONTH, RB_DAY, RB_JIKAN, RB_KINGAKU})
@@ -81,7 +81,7 @@ TF_ninku_suii_sql::~TF_ninku_suii_sql() = default;
 
 namespace {
 
-ManDayWindow::Options options()
+ManDayWindow::Options optionsFninku_suii()
 {
     ManDayWindow::Options o;
     o.form = u"F_ninku_suii"_s;
@@ -94,7 +94,7 @@ ManDayWindow::Options options()
 
 }  // namespace
 
-TF_ninku_suii::TF_ninku_suii(QWidget* parent) : ManDayWindow(parent, options())
+TF_ninku_suii::TF_ninku_suii(QWidget* parent) : ManDayWindow(parent, optionsFninku_suii())
 {
     CB_KOSYU_NAME->addItem(u"<すべて>"_s);
     connect(CB_KOSYU_NAME, &QComboBox::currentIndexChanged, this, [this] {

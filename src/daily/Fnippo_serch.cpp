@@ -25,9 +25,9 @@ TF_nippo_serch* F_nippo_serch = nullptr;
 
 namespace {
 
-const QString kRight = u"A_NIPPO_ICHIRAN"_s;
+const QString kRight_Fnippo_serch = u"A_NIPPO_ICHIRAN"_s;
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFnippo_serch()
 {
     if (!DM_db_shiire)
         throw std::logic_error("daily-report line search without the purchase data module");
@@ -81,7 +81,7 @@ const QString& TF_nippo_serch::updateFailure()
     return t;
 }
 
-TF_nippo_serch::TF_nippo_serch(QWidget* parent) : ListWindow(parent, declare())
+TF_nippo_serch::TF_nippo_serch(QWidget* parent) : ListWindow(parent, declareFnippo_serch())
 {
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());
     change_ = new TF_nippo_serch_change(this);
@@ -128,7 +128,7 @@ void TF_nippo_serch::A_LOADExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())
         return;
-    if (!hasRight(kRight))
+    if (!hasRight(kRight_Fnippo_serch))
         return;
     ScreenContext::SlipOpenRequest r;
     r.groupId = ds.fieldByName(u"DENPYO_GROUP_ID"_s).asString();
@@ -144,7 +144,7 @@ void TF_nippo_serch::A_UPDATEExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     // Rewriting reports is the daily-report screens' business.
-    if (!hasRight(kRight))
+    if (!hasRight(kRight_Fnippo_serch))
         return;
     change_->COMMIT_FLG = false;
     change_->exec();

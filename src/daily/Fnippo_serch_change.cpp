@@ -19,7 +19,7 @@ TF_nippo_serch_change* F_nippo_serch_change = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFnippo_serch_change()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_nippo_serch_change"_s;
@@ -28,7 +28,7 @@ ConditionDialog::Declaration declare()
     return d;
 }
 
-ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
+ClientDataSet* lookupSet_Fnippo_serch_change(ClientDataSet* TDM_db_lookup::*member)
 {
     return DM_db_lookup ? DM_db_lookup->*member : nullptr;
 }
@@ -40,7 +40,7 @@ std::optional<SlipSearch::LineItem> item(const QString& code)
 
 }  // namespace
 
-TF_nippo_serch_change::TF_nippo_serch_change(QWidget* parent) : ConditionDialog(parent, declare())
+TF_nippo_serch_change::TF_nippo_serch_change(QWidget* parent) : ConditionDialog(parent, declareFnippo_serch_change())
 {
     auto* prompt = new QLabel(u"表示している日報を書き換える値を入力してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);
@@ -51,12 +51,12 @@ TF_nippo_serch_change::TF_nippo_serch_change(QWidget* parent) : ConditionDialog(
     row(Project, u"工事名"_s,
         [](const QString& c) {
             return c.isEmpty() ? QString()
-                               : PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOJI), u"KOJI_CD"_s, {c}, u"KOJI_NAME_S"_s);
+                               : PurchaseLookup::value(lookupSet_Fnippo_serch_change(&TDM_db_lookup::CDS_T_KOJI), u"KOJI_CD"_s, {c}, u"KOJI_NAME_S"_s);
         },
         [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, {});
     row(WorkType, u"工種"_s,
         [this](const QString& c) {
-            return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {kojiId(), c}, u"KOSYU_NAME"_s);
+            return PurchaseLookup::value(lookupSet_Fnippo_serch_change(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {kojiId(), c}, u"KOSYU_NAME"_s);
         },
         [this] { return PurchaseLookup::pick(PickerKind::KosyuList, rowCode(WorkType)->text(), u"KOSYU_CD"_s, {}, kojiId()); }, {});
     for (const int n : {int(Item), int(Project), int(WorkType)}) {
@@ -102,7 +102,7 @@ QString TF_nippo_serch_change::kojiId() const
 {
     const QString code = rowCode(Project)->text().trimmed();
     return code.isEmpty() ? QString()
-                          : PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOJI), u"KOJI_CD"_s, {code}, u"KOJI_ID"_s);
+                          : PurchaseLookup::value(lookupSet_Fnippo_serch_change(&TDM_db_lookup::CDS_T_KOJI), u"KOJI_CD"_s, {code}, u"KOJI_ID"_s);
 }
 
 QString TF_nippo_serch_change::kosyuId() const
@@ -111,7 +111,7 @@ QString TF_nippo_serch_change::kosyuId() const
     const QString koji = kojiId();
     if (code.isEmpty() || koji.isEmpty())
         return {};
-    return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
+    return PurchaseLookup::value(lookupSet_Fnippo_serch_change(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
 }
 
 SlipSearch::BulkChange TF_nippo_serch_change::change() const

@@ -27,7 +27,7 @@ TF_nippo_serch_sql* F_nippo_serch_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFnippo_serch_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_nippo_serch_sql"_s;
@@ -35,32 +35,32 @@ ConditionDialog::Declaration declare()
     return d;
 }
 
-ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
+ClientDataSet* lookupSet_Fnippo_serch_sql(ClientDataSet* TDM_db_lookup::*member)
 {
     return DM_db_lookup ? DM_db_lookup->*member : nullptr;
 }
 
-QString byCode(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& column)
+QString byCode_Fnippo_serch_sql(ClientDataSet* TDM_db_lookup::*member, const QString& codeField_Fnippo_serch_sql, const QString& code, const QString& column)
 {
-    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet(member), codeField, {code}, column);
+    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet_Fnippo_serch_sql(member), codeField_Fnippo_serch_sql, {code}, column);
 }
 
 // A daily report's project: never the stock project.
 QString projectColumn(const QString& code, const QString& column)
 {
-    if (byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s) == slip::KojiStock)
+    if (byCode_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s) == slip::KojiStock)
         return {};
-    return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
+    return byCode_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
 }
 
 QString workerName(const QString& code)
 {
     const QString id = TF_nippo_sql::workerId(code);
     return id.isEmpty() ? QString()
-                        : PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_GYOSYA), u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s);
+                        : PurchaseLookup::value(lookupSet_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_GYOSYA), u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s);
 }
 
-void codeField(QLineEdit* e)
+void codeField_Fnippo_serch_sql(QLineEdit* e)
 {
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignHCenter);
@@ -73,7 +73,7 @@ void codeField(QLineEdit* e)
     });
 }
 
-bool isNumber(const QString& text)
+bool isNumber_Fnippo_serch_sql(const QString& text)
 {
     const QString t = text.trimmed();
     bool ok = true;
@@ -82,12 +82,12 @@ bool isNumber(const QString& text)
     return ok;
 }
 
-const QStringList kTwo{u"である"_s, u"でない"_s};
-const QStringList kFour{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
+const QStringList kTwo_Fnippo_serch_sql{u"である"_s, u"でない"_s};
+const QStringList kFour_Fnippo_serch_sql{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
 
 }  // namespace
 
-TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent, declareFnippo_serch_sql())
 {
     auto* prompt = new QLabel(u"表示する日報を絞り込む条件を指定してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);
@@ -101,51 +101,51 @@ TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent
     textRow(No, u"日報No"_s, 10, imClose, false, {u"である"_s, u"でない"_s, u"以上"_s, u"以下"_s});
     rowCode(No)->setValidator(digits);
     row(Worker, u"作業者"_s, &workerName,
-        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(Worker)->text(), u"GYOSYA_CD"_s, u"日報"_s); }, kTwo);
-    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo);
+        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(Worker)->text(), u"GYOSYA_CD"_s, u"日報"_s); }, kTwo_Fnippo_serch_sql);
+    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo_Fnippo_serch_sql);
     rowChoice(Account)->setCurrentIndex(2);  // 労務費 first
     row(SubAccount, u"補助科目"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
+        [](const QString& c) { return byCode_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
         [this] {
             return PurchaseLookup::pick(PickerKind::HojoKamokuList, rowCode(SubAccount)->text(), u"HOJO_KAMOKU_CD"_s);
         },
-        kTwo);
+        kTwo_Fnippo_serch_sql);
     row(Item, u"摘要"_s,
         [](const QString& c) {
             const auto item = DM_db_shiire ? SlipSearch::lineItemByCode(*DM_db_shiire, c) : std::nullopt;
             return item ? item->name : QString();
         },
-        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo);
+        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo_Fnippo_serch_sql);
     textRow(Remark, u"備考"_s, 400, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
-    textRow(Hours, u"時間"_s, 10, imClose, false, kFour);
-    textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour);
-    textRow(Factor, u"係数"_s, 10, imClose, false, kFour);
+    textRow(Hours, u"時間"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
+    textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
+    textRow(Factor, u"係数"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
     rowRelation(Factor)->setCurrentIndex(2);  // である first
-    textRow(ManDays, u"人工"_s, 10, imClose, false, kFour);
-    textRow(Amount, u"金額"_s, 10, imClose, false, kFour);
-    textRow(Tax, u"消費税"_s, 10, imClose, false, kFour);
-    textRow(AmountWithTax, u"税込金額"_s, 10, imClose, false, kFour);
+    textRow(ManDays, u"人工"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
+    textRow(Amount, u"金額"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
+    textRow(Tax, u"消費税"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
+    textRow(AmountWithTax, u"税込金額"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
     for (const int n : {int(Hours), int(UnitPrice), int(Factor), int(ManDays), int(Amount), int(Tax), int(AmountWithTax)}) {
         rowCode(n)->setValidator(numbers);
         rowCode(n)->setAlignment(Qt::AlignRight);
     }
     row(Customer, u"顧客名"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, c, u"CUST_NAME_S"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::CustList, rowCode(Customer)->text(), u"CUST_CD"_s); }, kTwo);
+        [](const QString& c) { return byCode_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, c, u"CUST_NAME_S"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::CustList, rowCode(Customer)->text(), u"CUST_CD"_s); }, kTwo_Fnippo_serch_sql);
     row(Project, u"工事名"_s, [](const QString& c) { return projectColumn(c, u"KOJI_NAME_S"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo);
+        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo_Fnippo_serch_sql);
     row(WorkType, u"工種"_s,
         [this](const QString& c) {
-            return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
+            return PurchaseLookup::value(lookupSet_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
                                          u"KOSYU_NAME"_s);
         },
         [this] {
             return PurchaseLookup::pick(PickerKind::KosyuList, rowCode(WorkType)->text(), u"KOSYU_CD"_s, {}, resolvedId(Project));
         },
-        kTwo);
-    choiceRow(AfterClosing, u"締後伝票"_s, kTwo, {});
+        kTwo_Fnippo_serch_sql);
+    choiceRow(AfterClosing, u"締後伝票"_s, kTwo_Fnippo_serch_sql, {});
     for (const int n : {int(Worker), int(SubAccount), int(Item), int(Customer), int(Project), int(WorkType)})
-        codeField(rowCode(n));
+        codeField_Fnippo_serch_sql(rowCode(n));
 
     // The defaults: this month, or the sample company's March 2015.
     const QDate month = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
@@ -176,7 +176,7 @@ TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent
                    {ManDays, u"人工が不正です。"}};
     for (const auto& a : amounts) {
         const int n = a.row;
-        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber(v.rows.value(n).code); },
+        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber_Fnippo_serch_sql(v.rows.value(n).code); },
               QString::fromUtf16(a.message), rowCode(n));
     }
     BB_EXEC->setDefault(true);
@@ -190,23 +190,23 @@ QString TF_nippo_serch_sql::resolvedId(int row) const
     case Worker:
         return TF_nippo_sql::workerId(code);
     case Account:
-        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
+        return PurchaseLookup::value(lookupSet_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
                                      u"KAMOKU_ID"_s);
     case SubAccount:
-        return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
+        return byCode_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
     case Item: {
         const auto item = DM_db_shiire ? SlipSearch::lineItemByCode(*DM_db_shiire, code) : std::nullopt;
         return item ? item->saimokuId : QString();
     }
     case Customer:
-        return byCode(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_ID"_s);
+        return byCode_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_ID"_s);
     case Project:
         return projectColumn(code, u"KOJI_ID"_s);
     case WorkType: {
         const QString koji = resolvedId(Project);
         if (code.isEmpty() || koji.isEmpty())
             return {};
-        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
+        return PurchaseLookup::value(lookupSet_Fnippo_serch_sql(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
     }
     default:
         return {};

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-ListWindow::Declaration declare(const ManDayWindow::Options& o)
+ListWindow::Declaration declareManDayWindow(const ManDayWindow::Options& o)
 {
     ListWindow::Declaration d;
     d.form = o.form;
@@ -84,7 +84,7 @@ ListWindow::Declaration declare(const ManDayWindow::Options& o)
 
 }  // namespace
 
-ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(parent, declare(o))
+ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(parent, declareManDayWindow(o))
 {
     QWidget* h = gridHeaderWidget();
     CB_KOSYU_NAME = h->findChild<QComboBox*>(u"CB_KOSYU_NAME"_s);

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString n(const char* s)
+QString n_DMdb_shiire_kessai(const char* s)
 {
     return QString::fromLatin1(s);
 }
@@ -32,10 +32,10 @@ QString n(const char* s)
 QString kindValue(const QString& kubunId, const char* column)
 {
     ClientDataSet* kinds = DM_db_lookup ? DM_db_lookup->CDS_T_KESSAI_KUBUN : nullptr;
-    if (kubunId.isEmpty() || !kinds || !kinds->isActive() || !kinds->field(n(column)))
+    if (kubunId.isEmpty() || !kinds || !kinds->isActive() || !kinds->field(n_DMdb_shiire_kessai(column)))
         return {};
     try {
-        const QVariant v = kinds->lookup(u"KES_KUBUN_ID"_s, {kubunId}, n(column));
+        const QVariant v = kinds->lookup(u"KES_KUBUN_ID"_s, {kubunId}, n_DMdb_shiire_kessai(column));
         return v.isValid() && !v.isNull() ? v.toString() : QString();
     } catch (const std::exception& e) {
         qWarning() << "payment kind lookup failed:" << e.what();
@@ -72,7 +72,7 @@ void putMoney(Field& f, Money m)
         f.setValue(QVariant::fromValue(m));
 }
 
-Money moneyOf(const Field& f)
+Money moneyOf_DMdb_shiire_kessai(const Field& f)
 {
     return f.isNull() ? Money::zero() : f.asMoney();
 }
@@ -107,26 +107,26 @@ void TDM_db_shiire::createPaymentDataSets()
     auto keyOnly = [this](const QString& sqlText, const char* table, const char* key) {
         auto* ds = new ClientDataSet(conn_, this);
         ds->setCommandText(sqlText);
-        ds->setUpdateTable(n(table));
-        ds->setKeyFields(n(key));
+        ds->setUpdateTable(n_DMdb_shiire_kessai(table));
+        ds->setKeyFields(n_DMdb_shiire_kessai(key));
         ds->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
         return ds;
     };
     auto moneyFormats = [](ClientDataSet& ds, std::initializer_list<const char*> names) {
         for (const char* m : names)
-            if (Field* f = ds.field(n(m))) {
+            if (Field* f = ds.field(n_DMdb_shiire_kessai(m))) {
                 f->setDisplayFormat(u",0"_s);
                 f->setEditFormat(u"0"_s);
             }
     };
     auto lookup = [](ClientDataSet* ds, const char* name, const char* key, ClientDataSet* set, const char* result, int size) {
-        FieldDef d = FieldDef::lookup(n(name), n(key), set, n(key), n(result));
+        FieldDef d = FieldDef::lookup(n_DMdb_shiire_kessai(name), n_DMdb_shiire_kessai(key), set, n_DMdb_shiire_kessai(key), n_DMdb_shiire_kessai(result));
         d.size = size;
         ds->addField(d);
     };
     auto sums = [](ClientDataSet* ds) {
         for (const char* a : {"KESSAI", "TAX", "KESSAI_KOMI"})
-            ds->addField(FieldDef::aggregate(u"SUM_"_s + n(a), u"SUM(%1)"_s.arg(n(a)))).setDisplayFormat(u",0"_s);
+            ds->addField(FieldDef::aggregate(u"SUM_"_s + n_DMdb_shiire_kessai(a), u"SUM(%1)"_s.arg(n_DMdb_shiire_kessai(a)))).setDisplayFormat(u",0"_s);
     };
 
     // ---- header
@@ -136,7 +136,7 @@ void TDM_db_shiire::createPaymentDataSets()
         lookup(CDS_KES_MIDASHI, "GYOSYA_NAME_S", "GYOSYA_ID", DM_db_lookup->CDS_T_GYOSYA, "GYOSYA_NAME_S", 40);
     }
     for (const char* m : {"NEBIKI_KOMI", "SAI", "SHIIRE_KOMI", "KURIKOSHI_KOMI", "MIHARAI_KOMI"})
-        CDS_KES_MIDASHI->addField(FieldDef::inMemory(n(m), FieldType::Money));
+        CDS_KES_MIDASHI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(m), FieldType::Money));
     CDS_KES_MIDASHI->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI", "NEBIKI_KOMI", "SAI", "SHIIRE_KOMI", "KURIKOSHI_KOMI", "MIHARAI_KOMI"});
         ds.fieldByName(u"KES_GROUP_ID"_s).onGetText = [](const Field& x, bool display) {
@@ -175,7 +175,7 @@ void TDM_db_shiire::createPaymentDataSets()
                              "T_KES_NEBIKI", "KES_NEBIKI_ID");
     for (const auto& [name, size] : {std::pair{"KOJI_CD", 10}, std::pair{"KOJI_NAME_S", 400}, std::pair{"KOSYU_CD", 10},
                                      std::pair{"KOSYU_NAME", 200}})
-        CDS_KES_NEBIKI->addField(FieldDef::inMemory(n(name), FieldType::Text, size));
+        CDS_KES_NEBIKI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(name), FieldType::Text, size));
     if (DM_db_lookup) {
         lookup(CDS_KES_NEBIKI, "KAMOKU_NAME", "KAMOKU_ID", DM_db_lookup->CDS_T_KAMOKU, "KAMOKU_NAME", 40);
         lookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_CD", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_CD", 10);
@@ -244,11 +244,11 @@ void TDM_db_shiire::createPaymentDataSets()
         "WHERE G.GYOSYA_ID > '0000000000' ORDER BY G.KUBUN, G.SYOZOKU_ID, G.GYOSYA_CD"_s);
     CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(u"OUT_KESSAIBI"_s, FieldType::Text, 28));
     for (const char* m : {"SEIKYU", "KESSAI", "TEGATA", "GOKEI"})
-        CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n(m), FieldType::Money)).setDisplayFormat(u",0.####"_s);
+        CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(m), FieldType::Money)).setDisplayFormat(u",0.####"_s);
     for (const char* m : {"DENPYO_Y", "DENPYO_M", "SORT_COLUMN"})
-        CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n(m), FieldType::Int32));
+        CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(m), FieldType::Int32));
     for (const char* m : {"KURIKOSHI_S", "KURIKOSHI_N", "KURIKOSHI", "SYOKEI"})
-        CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n(m), FieldType::Money)).setDisplayFormat(u",0.##"_s);
+        CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(m), FieldType::Money)).setDisplayFormat(u",0.##"_s);
     CDS_KESSAI_YOTEI->onCalcFields.add([this](ClientDataSet& ds) { CDS_KESSAI_YOTEICalcFields(ds); });
 
     // ---- result sets of the payment lists
@@ -497,7 +497,7 @@ void TDM_db_shiire::CDS_KES_SYUN_SYU_IDSetText(Field& field, const QString& text
     ClientDataSet& ds = field.dataSet();
     if (ds.fieldByName(u"MAWASHI_FLG"_s).asString().isEmpty() || text.isEmpty()) {
         for (const char* f : {"N_SYU_ID", "TEGATA_NO", "TEGATA_KIJITSU", "KESSAI_KOMI"})
-            ds.fieldByName(n(f)).clear();
+            ds.fieldByName(n_DMdb_shiire_kessai(f)).clear();
         return;
     }
     // The picker always shows: a note number is no code to take at once.
@@ -551,7 +551,7 @@ void TDM_db_shiire::CALC_SHIIRE_KOMI()
     const Field& m = h.fieldByName(u"DENPYO_M"_s);
     if (y.isNull() || m.isNull()) {
         for (const char* f : {"KURIKOSHI_KOMI", "SHIIRE_KOMI", "MIHARAI_KOMI"})
-            h.fieldByName(n(f)).clear();
+            h.fieldByName(n_DMdb_shiire_kessai(f)).clear();
         h.post();
         return;
     }
@@ -594,7 +594,7 @@ void TDM_db_shiire::CDS_KES_SYUAfterPost()
     auto walk = CDS_KES_SYU->clone(ClientDataSet::CloneMode::ResetView);
     for (walk->first(); !walk->eof(); walk->next())
         if (kindValue(walk->fieldByName(u"KES_KUBUN_ID"_s).asString(), "NEBIKI_FLG") == u"1")
-            total += moneyOf(walk->fieldByName(u"KESSAI_KOMI"_s));
+            total += moneyOf_DMdb_shiire_kessai(walk->fieldByName(u"KESSAI_KOMI"_s));
     const QVariant lines = CDS_KES_NEBIKI->isActive() ? CDS_KES_NEBIKI->aggregate(u"SUM_KESSAI_KOMI"_s) : QVariant();
     const Money discounts = lines.isValid() && !lines.isNull() ? Money(lines.toDouble()) : Money::zero();
     editHeader(h);
@@ -611,7 +611,7 @@ void TDM_db_shiire::CDS_KES_NEBIKIAfterPost()
     const QVariant lines = CDS_KES_NEBIKI->aggregate(u"SUM_KESSAI_KOMI"_s);
     const Money discounts = lines.isValid() && !lines.isNull() ? Money(lines.toDouble()) : Money::zero();
     editHeader(h);
-    putMoney(h.fieldByName(u"SAI"_s), moneyOf(h.fieldByName(u"NEBIKI_KOMI"_s)) - discounts);
+    putMoney(h.fieldByName(u"SAI"_s), moneyOf_DMdb_shiire_kessai(h.fieldByName(u"NEBIKI_KOMI"_s)) - discounts);
     h.post();
 }
 
@@ -636,7 +636,7 @@ void TDM_db_shiire::CDS_KES_NEBIKIKESSAI_KOMIChange(Field& field)
         rule = rounding::TaxHasuRoundoff.toString();
     try {
         const Money p = komi.asMoney();
-        const Money r = moneyOf(ds.fieldByName(u"TAX_RITSU"_s));
+        const Money r = moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"TAX_RITSU"_s));
         const Money t = rounding::taxInPrice(p, r, rule);
         putMoney(tax, t);
     } catch (const std::exception& e) {
@@ -651,7 +651,7 @@ void TDM_db_shiire::CDS_KES_NEBIKITAXChange(Field& field)
 {
     ClientDataSet& ds = field.dataSet();
     try {
-        putMoney(ds.fieldByName(u"KESSAI"_s), moneyOf(ds.fieldByName(u"KESSAI_KOMI"_s)) - moneyOf(field));
+        putMoney(ds.fieldByName(u"KESSAI"_s), moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"KESSAI_KOMI"_s)) - moneyOf_DMdb_shiire_kessai(field));
     } catch (const std::exception& e) {
         qInfo() << "discount amount failed:" << e.what();
         field.clear();
@@ -667,16 +667,16 @@ void TDM_db_shiire::CDS_KESSAI_YOTEICalcFields(ClientDataSet& ds)
     Field& syokei = ds.fieldByName(u"SYOKEI"_s);
     if (!ds.fieldByName(u"DENPYO_M"_s).isNull()) {
         ds.fieldByName(u"OUT_KESSAIBI"_s).setValue(ds.fieldByName(u"KESSAI_TSUKI"_s).asString() + ds.fieldByName(u"KESSAIBI"_s).asString());
-        const Money k = moneyOf(ds.fieldByName(u"KAISHI_ZANDAKA"_s)) + moneyOf(ds.fieldByName(u"KURIKOSHI_S"_s)) -
-                        moneyOf(ds.fieldByName(u"KURIKOSHI_N"_s));
+        const Money k = moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"KAISHI_ZANDAKA"_s)) + moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"KURIKOSHI_S"_s)) -
+                        moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"KURIKOSHI_N"_s));
         putMoney(kurikoshi, k);
-        const Money s = k - moneyOf(ds.fieldByName(u"KESSAI"_s));
+        const Money s = k - moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"KESSAI"_s));
         putMoney(syokei, s < Money::zero() ? Money::zero() : s);
     } else {
         kurikoshi.clear();
         syokei.clear();
     }
-    putMoney(ds.fieldByName(u"GOKEI"_s), moneyOf(syokei) + moneyOf(ds.fieldByName(u"TEGATA"_s)));
+    putMoney(ds.fieldByName(u"GOKEI"_s), moneyOf_DMdb_shiire_kessai(syokei) + moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"TEGATA"_s)));
 }
 
 void TDM_db_shiire::KESSAI_YOTEI_OPEN()

@@ -13,7 +13,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QVariant moneyValue(Money m)
+QVariant moneyValue_DMdb_shiire_ledger(Money m)
 {
     return m.isNull() ? QVariant() : QVariant::fromValue(m);
 }
@@ -410,8 +410,8 @@ void TDM_db_shiire::SHIIRETYO_CALC(const QString& gyosyaId, const QDate& sDate, 
             fBikou.setValue(r.bikou);
             if (!r.kingaku.isNull())
                 fKingaku.setValue(r.kingaku.toDouble());
-            fKessai.setValue(moneyValue(r.kessai));
-            fZandaka.setValue(moneyValue(r.zandaka));
+            fKessai.setValue(moneyValue_DMdb_shiire_ledger(r.kessai));
+            fZandaka.setValue(moneyValue_DMdb_shiire_ledger(r.zandaka));
             ds.post();
         }
         ds.setIndexFieldNames(ledger::indexFields(byDate));
@@ -516,11 +516,11 @@ void TDM_db_shiire::TSUKI_SHIIRE_EXECSQL(const monthly::Conditions& c, const QLi
             ds.fieldByName(u"Y_STR"_s).setValue(QString::number(r.year));
             ds.fieldByName(u"M_STR"_s).setValue(QString::number(r.month));
         }
-        ds.fieldByName(u"SEIKYU"_s).setValue(moneyValue(r.seikyu));
+        ds.fieldByName(u"SEIKYU"_s).setValue(moneyValue_DMdb_shiire_ledger(r.seikyu));
         for (int i = 0; i < k; ++i)
-            ds.fieldByName(u"KESSAI%1"_s.arg(i + 1)).setValue(moneyValue(r.kessai[size_t(i)]));
-        ds.fieldByName(u"KESSAI"_s).setValue(moneyValue(r.kessaiSum));
-        ds.fieldByName(u"ZANDAKA"_s).setValue(moneyValue(r.zandaka));
+            ds.fieldByName(u"KESSAI%1"_s.arg(i + 1)).setValue(moneyValue_DMdb_shiire_ledger(r.kessai[size_t(i)]));
+        ds.fieldByName(u"KESSAI"_s).setValue(moneyValue_DMdb_shiire_ledger(r.kessaiSum));
+        ds.fieldByName(u"ZANDAKA"_s).setValue(moneyValue_DMdb_shiire_ledger(r.zandaka));
         ds.post();
     }
     ds.setIndexFieldNames(u"DENPYO_Y;DENPYO_M"_s);
@@ -614,8 +614,8 @@ void TDM_db_shiire::SHIIRE_SUII_EXECSQL(const trend::Conditions& c)
         if (r.total)
             fSort.setValue(1);
         for (size_t i = 0; i < monthCols.size(); ++i)
-            monthCols[i]->setValue(moneyValue(r.months[i]));
-        fGokei.setValue(moneyValue(r.gokei));
+            monthCols[i]->setValue(moneyValue_DMdb_shiire_ledger(r.months[i]));
+        fGokei.setValue(moneyValue_DMdb_shiire_ledger(r.gokei));
         ds.post();
     }
     // The total row keeps the last place by SORT_ID, not by its code's byte order.

@@ -22,17 +22,17 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString n(const char* s)
+QString n_DMdb_shiire_stock(const char* s)
 {
     return QString::fromLatin1(s);
 }
 
-QVariant moneyValue(Money m)
+QVariant moneyValue_DMdb_shiire_stock(Money m)
 {
     return m.isNull() ? QVariant() : QVariant::fromValue(m);
 }
 
-Money moneyOf(const Field& f)
+Money moneyOf_DMdb_shiire_stock(const Field& f)
 {
     return f.isNull() ? Money() : f.asMoney();
 }
@@ -57,7 +57,7 @@ void TDM_db_shiire::createStockDataSets()
     CDS_SYUKKO->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
     CDS_SYUKKO->addField(FieldDef::inMemory(u"INI_DATE"_s, FieldType::Timestamp));
     for (const char* q : {"SUM_SU", "SUM_JYURYO"})
-        CDS_SYUKKO->addField(FieldDef::aggregate(n(q), u"SUM(%1)"_s.arg(n(q + 4)))).setDisplayFormat(u",0.####"_s);
+        CDS_SYUKKO->addField(FieldDef::aggregate(n_DMdb_shiire_stock(q), u"SUM(%1)"_s.arg(n_DMdb_shiire_stock(q + 4)))).setDisplayFormat(u",0.####"_s);
     CDS_SYUKKO->afterOpen.add([this](ClientDataSet& d) { CDS_SYUKKOAfterOpen(d); });
     CDS_SYUKKO->onNewRecord.add([this](ClientDataSet& d) { CDS_SYUKKONewRecord(d); });
     CDS_SYUKKO->beforePost.add([this](ClientDataSet& d) { CDS_SYUKKOBeforePost(d); });
@@ -75,9 +75,9 @@ void TDM_db_shiire::createStockDataSets()
     };
     for (const Mem& m : {Mem{"SAIMOKU_NAME", 200}, Mem{"ZAI_CD", 10}, Mem{"ZAI_NAME", 200}, Mem{"HIN_CD", 40},
                          Mem{"HIN_NAME", 200}, Mem{"TAX_NAME", 40}, Mem{"NOHINSAKI_CD", 10}, Mem{"NOHINSAKI_NAME", 40}})
-        CDS_ZAIKO->addField(FieldDef::inMemory(n(m.name), FieldType::Text, m.size));
+        CDS_ZAIKO->addField(FieldDef::inMemory(n_DMdb_shiire_stock(m.name), FieldType::Text, m.size));
     for (const char* z : {"ZAIKO_SU", "ZAIKO_JYURYO", "ZAIKO_KINGAKU"})
-        CDS_ZAIKO->addField(FieldDef::calculated(n(z), FieldType::Money));
+        CDS_ZAIKO->addField(FieldDef::calculated(n_DMdb_shiire_stock(z), FieldType::Money));
     if (DM_db_lookup) {
         FieldDef d = FieldDef::lookup(u"GYOSYA_NAME_S"_s, u"GYOSYA_ID"_s, DM_db_lookup->CDS_T_GYOSYA, u"GYOSYA_ID"_s,
                                       u"GYOSYA_NAME_S"_s);
@@ -87,9 +87,9 @@ void TDM_db_shiire::createStockDataSets()
     CDS_ZAIKO->onCalcFields = [this](ClientDataSet& d) { CDS_ZAIKOCalcFields(d); };
     CDS_ZAIKO->afterOpen.add([](ClientDataSet& d) {
         for (const char* q : {"SU", "JYURYO", "SYUKKO_SU", "SYUKKO_JYURYO", "NAGASA", "HABA", "ZAIKO_SU", "ZAIKO_JYURYO"})
-            d.fieldByName(n(q)).setDisplayFormat(u",0.####"_s);
+            d.fieldByName(n_DMdb_shiire_stock(q)).setDisplayFormat(u",0.####"_s);
         for (const char* m : {"TANKA", "KG_TANKA", "KINGAKU", "SYUKKO_KINGAKU", "ZAIKO_KINGAKU"})
-            d.fieldByName(n(m)).setDisplayFormat(u",0.##"_s);
+            d.fieldByName(n_DMdb_shiire_stock(m)).setDisplayFormat(u",0.##"_s);
         d.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).onGetText = [](const Field& x, bool display) {
             return display ? GROUP_IDGetText(x.value()) : x.asString();
         };
@@ -100,20 +100,20 @@ void TDM_db_shiire::createStockDataSets()
     CDS_Q_ZAIKO->addField(FieldDef::inMemory(u"ZAIKO_TANKA"_s, FieldType::Money)).setDisplayFormat(u",0"_s);
     CDS_Q_ZAIKO->afterOpen.add([](ClientDataSet& d) {
         for (const char* q : {"SU", "SYUKKO_SU", "ZAIKO_SU", "JYURYO", "SYUKKO_JYURYO", "ZAIKO_JYURYO"})
-            d.fieldByName(n(q)).setDisplayFormat(u",0.####"_s);
+            d.fieldByName(n_DMdb_shiire_stock(q)).setDisplayFormat(u",0.####"_s);
         for (const char* m : {"KINGAKU", "SYUKKO_KINGAKU", "ZAIKO_KINGAKU"})
-            d.fieldByName(n(m)).setDisplayFormat(u",0.##"_s);
+            d.fieldByName(n_DMdb_shiire_stock(m)).setDisplayFormat(u",0.##"_s);
         d.fieldByName(u"TANKA"_s).setDisplayFormat(u",0"_s);
     });
 
     CDS_ZAIKO_RIREKI = new ClientDataSet(conn_, this);
     CDS_ZAIKO_RIREKI->afterOpen.add([](ClientDataSet& d) {
         for (const char* q : {"SU", "JYURYO", "SYUKKO_SU", "SYUKKO_JYURYO", "ZAIKO_SU", "ZAIKO_JYURYO"})
-            d.fieldByName(n(q)).setDisplayFormat(u",0.####"_s);
+            d.fieldByName(n_DMdb_shiire_stock(q)).setDisplayFormat(u",0.####"_s);
         for (const char* m : {"TANKA", "SYUKKO_TANKA"})
-            d.fieldByName(n(m)).setDisplayFormat(u",0.##"_s);
+            d.fieldByName(n_DMdb_shiire_stock(m)).setDisplayFormat(u",0.##"_s);
         for (const char* m : {"KINGAKU", "SYUKKO_KINGAKU", "ZAIKO_TANKA", "ZAIKO_KINGAKU"})
-            d.fieldByName(n(m)).setDisplayFormat(u",0"_s);
+            d.fieldByName(n_DMdb_shiire_stock(m)).setDisplayFormat(u",0"_s);
     });
 }
 
@@ -154,7 +154,7 @@ void TDM_db_shiire::OPEN_SYUKKO(const QString& receiptId)
         walk->first();
         walk->edit();
         for (const char* f : {"HIN_CD", "HIN_NAME", "ZAI_CD", "ZAI_NAME", "TAX_NAME", "SAIMOKU_NAME", "NOHINSAKI_CD", "NOHINSAKI_NAME"})
-            walk->fieldByName(n(f)).setValue(q.value(n(f)));
+            walk->fieldByName(n_DMdb_shiire_stock(f)).setValue(q.value(n_DMdb_shiire_stock(f)));
         walk->post();
     }
     q.close();
@@ -179,7 +179,7 @@ void TDM_db_shiire::OPEN_SYUKKO(const QString& receiptId)
             continue;
         walk->edit();
         for (const char* f : {"KOJI_CD", "KOJI_NAME_S", "KOSYU_CD", "KOSYU_NAME", "NOHINSAKI_CD", "NOHINSAKI_NAME"})
-            walk->fieldByName(n(f)).setValue(lines.value(n(f)));
+            walk->fieldByName(n_DMdb_shiire_stock(f)).setValue(lines.value(n_DMdb_shiire_stock(f)));
         walk->post();
     }
     lines.close();
@@ -224,8 +224,8 @@ void TDM_db_shiire::CDS_SYUKKOAfterOpen(ClientDataSet& ds)
     if (Field* f = ds.field(u"NOHIN_DATE"_s))
         f->onSetText = [this](Field& x, const QString& t) { CHK_STRTODATE(x, t); };
     for (const char* q : {"SU", "JYURYO", "SYUKKO_SU", "SYUKKO_JYURYO", "NAGASA", "HABA"}) {
-        ds.fieldByName(n(q)).setDisplayFormat(u",0.####"_s);
-        ds.fieldByName(n(q)).setEditFormat(u"0.####"_s);
+        ds.fieldByName(n_DMdb_shiire_stock(q)).setDisplayFormat(u",0.####"_s);
+        ds.fieldByName(n_DMdb_shiire_stock(q)).setEditFormat(u"0.####"_s);
     }
     // The date each line was read with: the fiscal start is checked against it at every posting.
     DisplaySuspender quiet(ds);
@@ -246,14 +246,14 @@ void TDM_db_shiire::CDS_SYUKKONewRecord(ClientDataSet& ds)
     // In this order: the tax rate after the tax kind keeps the receipt's rate.
     for (const char* f : {"KAMOKU_ID", "HOJO_KAMOKU_ID", "SAIMOKU_ID", "ZAI_ID", "HIN_ID", "TAX_ID", "TANJYU", "TANJYU_TANI",
                           "NAGASA", "HABA", "TANI", "TANKA", "DENPYO_BIKOU", "TAX_RITSU"})
-        ds.fieldByName(n(f)).setValue(CDS_ZAIKO->fieldByName(n(f)).value());
+        ds.fieldByName(n_DMdb_shiire_stock(f)).setValue(CDS_ZAIKO->fieldByName(n_DMdb_shiire_stock(f)).value());
 }
 
 void TDM_db_shiire::CDS_SYUKKOBeforePost(ClientDataSet& ds)
 {
     if (calcFieldFlg_)
         return;
-    auto text = [&ds](const char* f) { return ds.fieldByName(n(f)).asString(); };
+    auto text = [&ds](const char* f) { return ds.fieldByName(n_DMdb_shiire_stock(f)).asString(); };
     if (text("SYOKEI_FLG").isEmpty()) {
         const QDate nohin = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
         if (!nohin.isValid())
@@ -320,7 +320,7 @@ void TDM_db_shiire::CDS_SYUKKOAfterPost(ClientDataSet& ds)
     if (calcFieldFlg_)
         return;
     for (const char* z : {"ZAIKO_SU", "ZAIKO_JYURYO", "ZAIKO_KINGAKU"}) {
-        const Field& f = CDS_ZAIKO->fieldByName(n(z));
+        const Field& f = CDS_ZAIKO->fieldByName(n_DMdb_shiire_stock(z));
         if (!f.isNull() && f.asMoney() < Money::zero()) {
             UiHooks::warn(u"出庫超過です。"_s);
             break;
@@ -331,8 +331,8 @@ void TDM_db_shiire::CDS_SYUKKOAfterPost(ClientDataSet& ds)
 void TDM_db_shiire::CDS_ZAIKOCalcFields(ClientDataSet& ds)
 {
     auto rest = [&ds](const char* all, const char* issued) {
-        const Field& a = ds.fieldByName(n(all));
-        const Field& i = ds.fieldByName(n(issued));
+        const Field& a = ds.fieldByName(n_DMdb_shiire_stock(all));
+        const Field& i = ds.fieldByName(n_DMdb_shiire_stock(issued));
         return (a.isNull() ? Money::zero() : a.asMoney()) - (i.isNull() ? Money::zero() : i.asMoney());
     };
     ds.fieldByName(u"ZAIKO_SU"_s).setValue(QVariant::fromValue(rest("SU", "SYUKKO_SU")));
@@ -419,7 +419,7 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
                           Cond{c.nohinsaki, "NOHINSAKI_ID", true}}) {
         if (!k.c.on)
             continue;
-        const QString col = n(k.column);
+        const QString col = n_DMdb_shiire_stock(k.column);
         if (k.c.id.isEmpty()) {
             s += u"AND D.%1 IS %2NULL "_s.arg(col, k.c.negate ? u"NOT "_s : QString());
             continue;
@@ -453,8 +453,8 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
     std::vector<stock::ListRow> rows;
     rows.reserve(size_t(walk->recordCount()));
     const Field& fId = walk->fieldByName(u"DENPYO_ID"_s);
-    auto str = [&walk](const char* f) { return walk->fieldByName(n(f)).asString(); };
-    auto mon = [&walk](const char* f) { return moneyOf(walk->fieldByName(n(f))); };
+    auto str = [&walk](const char* f) { return walk->fieldByName(n_DMdb_shiire_stock(f)).asString(); };
+    auto mon = [&walk](const char* f) { return moneyOf_DMdb_shiire_stock(walk->fieldByName(n_DMdb_shiire_stock(f))); };
     for (walk->first(); !walk->eof(); walk->next()) {
         stock::ListRow r;
         r.denpyoId = fId.asString();
@@ -487,15 +487,15 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
     Field& zTanka = walk->fieldByName(u"ZAIKO_TANKA"_s);
     for (walk->first(); !walk->eof() && i < rows.size(); walk->next(), ++i) {
         walk->edit();
-        zSu.setValue(moneyValue(rows[i].zaikoSu));
-        zJy.setValue(moneyValue(rows[i].zaikoJyuryo));
-        zKin.setValue(moneyValue(rows[i].zaikoKingaku));
-        zTanka.setValue(moneyValue(stock::remainingPrice(rows[i].zaikoSu, rows[i].zaikoKingaku)));
+        zSu.setValue(moneyValue_DMdb_shiire_stock(rows[i].zaikoSu));
+        zJy.setValue(moneyValue_DMdb_shiire_stock(rows[i].zaikoJyuryo));
+        zKin.setValue(moneyValue_DMdb_shiire_stock(rows[i].zaikoKingaku));
+        zTanka.setValue(moneyValue_DMdb_shiire_stock(stock::remainingPrice(rows[i].zaikoSu, rows[i].zaikoKingaku)));
         walk->post();
     }
     auto put = [&walk](const char* f, const QString& v) {
         if (!v.isEmpty())
-            walk->fieldByName(n(f)).setValue(v);
+            walk->fieldByName(n_DMdb_shiire_stock(f)).setValue(v);
     };
     for (const stock::ListRow& r : summary) {
         walk->append();
@@ -517,10 +517,10 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
         put("DENPYO_BIKOU", r.bikou);
         walk->fieldByName(u"SORT_ID"_s).setValue(r.sortId);
         walk->fieldByName(u"SORT_ID2"_s).setValue(r.sortId2);
-        zSu.setValue(moneyValue(r.zaikoSu));
-        zJy.setValue(moneyValue(r.zaikoJyuryo));
-        zKin.setValue(moneyValue(r.zaikoKingaku));
-        zTanka.setValue(moneyValue(stock::remainingPrice(r.zaikoSu, r.zaikoKingaku)));
+        zSu.setValue(moneyValue_DMdb_shiire_stock(r.zaikoSu));
+        zJy.setValue(moneyValue_DMdb_shiire_stock(r.zaikoJyuryo));
+        zKin.setValue(moneyValue_DMdb_shiire_stock(r.zaikoKingaku));
+        zTanka.setValue(moneyValue_DMdb_shiire_stock(stock::remainingPrice(r.zaikoSu, r.zaikoKingaku)));
         walk->post();
     }
     walk.reset();
@@ -613,7 +613,7 @@ void TDM_db_shiire::ZAIKO_RIREKI_EXECSQL(const stock::HistoryConditions& c)
     DisplaySuspender quiet(ds);
     auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
     std::vector<stock::Movement> moves;
-    auto mon = [&walk](const char* f) { return moneyOf(walk->fieldByName(n(f))); };
+    auto mon = [&walk](const char* f) { return moneyOf_DMdb_shiire_stock(walk->fieldByName(n_DMdb_shiire_stock(f))); };
     for (walk->first(); !walk->eof(); walk->next())
         moves.push_back({mon("SU"), mon("JYURYO"), mon("KINGAKU"), mon("SYUKKO_SU"), mon("SYUKKO_JYURYO"), mon("SYUKKO_KINGAKU")});
     const std::vector<stock::Balance> running = stock::runningBalance(opening, moves);
@@ -631,7 +631,7 @@ void TDM_db_shiire::ZAIKO_RIREKI_EXECSQL(const stock::HistoryConditions& c)
     }
     walk->append();
     for (const char* id : {"DENPYO_ID", "DENPYO_GROUP_ID", "SHIIRE_DENPYO_ID"})
-        walk->fieldByName(n(id)).setValue(u"0"_s);
+        walk->fieldByName(n_DMdb_shiire_stock(id)).setValue(u"0"_s);
     walk->fieldByName(u"GYOSYA_NAME_S"_s).setValue(u"【繰越残高】"_s);
     write(opening);
     walk->post();

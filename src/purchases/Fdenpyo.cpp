@@ -25,7 +25,7 @@ TF_denpyo* F_denpyo = nullptr;
 
 namespace {
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFdenpyo()
 {
     if (!DM_db_shiire)
         throw std::logic_error("purchase slip list without the purchase data module");
@@ -82,7 +82,7 @@ const QString& TF_denpyo::deleteFailure()
     return t;
 }
 
-TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declare())
+TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
 {
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());
     A_COPY = addAction(u"A_COPY"_s, u"複写"_s, Qt::Key_F4, [this] { A_COPYExecute(); });

@@ -25,9 +25,9 @@ TF_denpyo_serch* F_denpyo_serch = nullptr;
 
 namespace {
 
-const QString kRight = u"A_DENPYO_ICHIRAN1"_s;
+const QString kRight_Fdenpyo_serch = u"A_DENPYO_ICHIRAN1"_s;
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFdenpyo_serch()
 {
     if (!DM_db_shiire)
         throw std::logic_error("purchase-line search without the purchase data module");
@@ -80,7 +80,7 @@ const QString& TF_denpyo_serch::updateFailure()
     return t;
 }
 
-TF_denpyo_serch::TF_denpyo_serch(QWidget* parent) : ListWindow(parent, declare())
+TF_denpyo_serch::TF_denpyo_serch(QWidget* parent) : ListWindow(parent, declareFdenpyo_serch())
 {
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());
     change_ = new TF_denpyo_serch_change(this);
@@ -128,7 +128,7 @@ void TF_denpyo_serch::A_LOADExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())
         return;
-    if (!hasRight(kRight))
+    if (!hasRight(kRight_Fdenpyo_serch))
         return;
     ScreenContext::SlipOpenRequest r;
     r.groupId = ds.fieldByName(u"DENPYO_GROUP_ID"_s).asString();
@@ -143,7 +143,7 @@ void TF_denpyo_serch::A_UPDATEExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())
         return;
-    if (!hasRight(kRight))
+    if (!hasRight(kRight_Fdenpyo_serch))
         return;
     change_->COMMIT_FLG = false;
     change_->exec();

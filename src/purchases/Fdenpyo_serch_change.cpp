@@ -18,7 +18,7 @@ TF_denpyo_serch_change* F_denpyo_serch_change = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFdenpyo_serch_change()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_denpyo_serch_change"_s;
@@ -27,14 +27,14 @@ ConditionDialog::Declaration declare()
     return d;
 }
 
-ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
+ClientDataSet* lookupSet_Fdenpyo_serch_change(ClientDataSet* TDM_db_lookup::*member)
 {
     return DM_db_lookup ? DM_db_lookup->*member : nullptr;
 }
 
-QString byCode(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& column)
+QString byCode_Fdenpyo_serch_change(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& column)
 {
-    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet(member), codeField, {code}, column);
+    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet_Fdenpyo_serch_change(member), codeField, {code}, column);
 }
 
 std::optional<SlipSearch::LineItem> item(const QString& code)
@@ -62,7 +62,7 @@ const QString& TF_denpyo_serch_change::noProject()
     return t;
 }
 
-TF_denpyo_serch_change::TF_denpyo_serch_change(QWidget* parent) : ConditionDialog(parent, declare())
+TF_denpyo_serch_change::TF_denpyo_serch_change(QWidget* parent) : ConditionDialog(parent, declareFdenpyo_serch_change())
 {
     auto* prompt = new QLabel(u"表示している仕入伝票を書き換える値を入力してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);
@@ -70,15 +70,15 @@ TF_denpyo_serch_change::TF_denpyo_serch_change(QWidget* parent) : ConditionDialo
 
     row(Item, u"摘要"_s, [](const QString& c) { return item(c) ? item(c)->name : QString(); },
         [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, {});
-    row(Project, u"工事名"_s, [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, c, u"KOJI_NAME_S"_s); },
+    row(Project, u"工事名"_s, [](const QString& c) { return byCode_Fdenpyo_serch_change(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, c, u"KOJI_NAME_S"_s); },
         [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, {});
     row(WorkType, u"工種"_s,
         [this](const QString& c) {
-            return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {kojiId(), c}, u"KOSYU_NAME"_s);
+            return PurchaseLookup::value(lookupSet_Fdenpyo_serch_change(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {kojiId(), c}, u"KOSYU_NAME"_s);
         },
         [this] { return PurchaseLookup::pick(PickerKind::KosyuList, rowCode(WorkType)->text(), u"KOSYU_CD"_s, {}, kojiId()); }, {});
     row(Place, u"納品先"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, c, u"NOHINSAKI_NAME"_s); },
+        [](const QString& c) { return byCode_Fdenpyo_serch_change(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, c, u"NOHINSAKI_NAME"_s); },
         [this] { return PurchaseLookup::pick(PickerKind::NohinsakiList, rowCode(Place)->text(), u"NOHINSAKI_CD"_s); }, {});
     // The remark takes as many characters as the line's column holds.
     textRow(Remark, u"備考"_s, 100, imOpen, false, {});
@@ -121,7 +121,7 @@ TF_denpyo_serch_change::TF_denpyo_serch_change(QWidget* parent) : ConditionDialo
 
 QString TF_denpyo_serch_change::kojiId() const
 {
-    return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, rowCode(Project)->text().trimmed(), u"KOJI_ID"_s);
+    return byCode_Fdenpyo_serch_change(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, rowCode(Project)->text().trimmed(), u"KOJI_ID"_s);
 }
 
 QString TF_denpyo_serch_change::kosyuId() const
@@ -130,12 +130,12 @@ QString TF_denpyo_serch_change::kosyuId() const
     const QString koji = kojiId();
     if (code.isEmpty() || koji.isEmpty())
         return {};
-    return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
+    return PurchaseLookup::value(lookupSet_Fdenpyo_serch_change(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
 }
 
 QString TF_denpyo_serch_change::nohinsakiId() const
 {
-    return byCode(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, rowCode(Place)->text().trimmed(), u"NOHINSAKI_ID"_s);
+    return byCode_Fdenpyo_serch_change(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, rowCode(Place)->text().trimmed(), u"NOHINSAKI_ID"_s);
 }
 
 SlipSearch::BulkChange TF_denpyo_serch_change::change() const

@@ -24,7 +24,7 @@ TF_denpyo_serch_sql* F_denpyo_serch_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFdenpyo_serch_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_denpyo_serch_sql"_s;
@@ -34,17 +34,17 @@ ConditionDialog::Declaration declare()
     return d;
 }
 
-ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
+ClientDataSet* lookupSet_Fdenpyo_serch_sql(ClientDataSet* TDM_db_lookup::*member)
 {
     return DM_db_lookup ? DM_db_lookup->*member : nullptr;
 }
 
-QString byCode(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& column)
+QString byCode_Fdenpyo_serch_sql(ClientDataSet* TDM_db_lookup::*member, const QString& codeField_Fdenpyo_serch_sql, const QString& code, const QString& column)
 {
-    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet(member), codeField, {code}, column);
+    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet_Fdenpyo_serch_sql(member), codeField_Fdenpyo_serch_sql, {code}, column);
 }
 
-void codeField(QLineEdit* e)
+void codeField_Fdenpyo_serch_sql(QLineEdit* e)
 {
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignHCenter);
@@ -57,7 +57,7 @@ void codeField(QLineEdit* e)
     });
 }
 
-bool isNumber(const QString& text)
+bool isNumber_Fdenpyo_serch_sql(const QString& text)
 {
     const QString t = QString(text).remove(u',').trimmed();
     bool ok = true;
@@ -66,8 +66,8 @@ bool isNumber(const QString& text)
     return ok;
 }
 
-const QStringList kTwo{u"である"_s, u"でない"_s};
-const QStringList kFour{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
+const QStringList kTwo_Fdenpyo_serch_sql{u"である"_s, u"でない"_s};
+const QStringList kFour_Fdenpyo_serch_sql{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
 
 }  // namespace
 
@@ -77,7 +77,7 @@ const QString& TF_denpyo_serch_sql::noCondition()
     return t;
 }
 
-TF_denpyo_serch_sql::TF_denpyo_serch_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_denpyo_serch_sql::TF_denpyo_serch_sql(QWidget* parent) : ConditionDialog(parent, declareFdenpyo_serch_sql())
 {
     auto* prompt = new QLabel(u"表示する仕入を絞り込む条件を指定してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);
@@ -87,58 +87,58 @@ TF_denpyo_serch_sql::TF_denpyo_serch_sql(QWidget* parent) : ConditionDialog(pare
     const auto numbers = new QRegularExpressionValidator(QRegularExpression(u"[-0-9.,/]*"_s), this);
 
     choiceRow(Payment, u"支払伝票"_s, {u"あり"_s, u"なし"_s}, {});
-    choiceRow(AfterClosing, u"締後伝票"_s, kTwo, {});
+    choiceRow(AfterClosing, u"締後伝票"_s, kTwo_Fdenpyo_serch_sql, {});
     choiceRow(Checked, u"チェック"_s, {u"済"_s, u"未"_s}, {});
     monthRow(Month, u"仕入年月"_s, u"VNE_Y"_s, u"VNE_M"_s);
     dateRangeRow(NohinDate, u"納品日"_s, u"S_DATE"_s, u"E_DATE"_s, u"納品日"_s);
     textRow(SlipNo, u"伝票No"_s, 10, imClose, false, {u"である"_s, u"でない"_s, u"以上"_s, u"以下"_s});
     rowCode(SlipNo)->setValidator(digits);
     row(Vendor, u"仕入先"_s, &PurchaseLookup::vendorName,
-        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(Vendor)->text(), u"GYOSYA_CD"_s, u"仕入"_s); }, kTwo);
-    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo);
+        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(Vendor)->text(), u"GYOSYA_CD"_s, u"仕入"_s); }, kTwo_Fdenpyo_serch_sql);
+    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo_Fdenpyo_serch_sql);
     row(SubAccount, u"補助科目"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
+        [](const QString& c) { return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
         [this] {
             return PurchaseLookup::pick(PickerKind::HojoKamokuList, rowCode(SubAccount)->text(), u"HOJO_KAMOKU_CD"_s);
         },
-        kTwo);
+        kTwo_Fdenpyo_serch_sql);
     row(Item, u"摘要"_s,
         [](const QString& c) {
             const auto item = DM_db_shiire ? lineItemByCode(*DM_db_shiire, c) : std::nullopt;
             return item ? item->name : QString();
         },
-        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo);
+        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo_Fdenpyo_serch_sql);
     textRow(Remark, u"備考"_s, 40, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
-    textRow(Quantity, u"数量"_s, 20, imClose, false, kFour);
-    textRow(Unit, u"単位"_s, 40, imOpen, false, kTwo);
-    textRow(UnitPrice, u"単価"_s, 20, imClose, false, kFour);
-    textRow(Amount, u"金額"_s, 20, imClose, false, kFour);
-    textRow(Tax, u"消費税"_s, 20, imClose, false, kFour);
-    textRow(TaxRate, u"消費税率"_s, 10, imClose, false, kTwo);
-    textRow(AmountWithTax, u"税込金額"_s, 20, imClose, false, kFour);
+    textRow(Quantity, u"数量"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
+    textRow(Unit, u"単位"_s, 40, imOpen, false, kTwo_Fdenpyo_serch_sql);
+    textRow(UnitPrice, u"単価"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
+    textRow(Amount, u"金額"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
+    textRow(Tax, u"消費税"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
+    textRow(TaxRate, u"消費税率"_s, 10, imClose, false, kTwo_Fdenpyo_serch_sql);
+    textRow(AmountWithTax, u"税込金額"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
     for (const int n : {int(Quantity), int(UnitPrice), int(Amount), int(Tax), int(TaxRate), int(AmountWithTax)}) {
         rowCode(n)->setValidator(numbers);
         rowCode(n)->setAlignment(Qt::AlignRight);
     }
     row(Customer, u"顧客名"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, c, u"CUST_NAME_S"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::CustList, rowCode(Customer)->text(), u"CUST_CD"_s); }, kTwo);
-    row(Project, u"工事名"_s, [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, c, u"KOJI_NAME_S"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo);
+        [](const QString& c) { return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, c, u"CUST_NAME_S"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::CustList, rowCode(Customer)->text(), u"CUST_CD"_s); }, kTwo_Fdenpyo_serch_sql);
+    row(Project, u"工事名"_s, [](const QString& c) { return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, c, u"KOJI_NAME_S"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo_Fdenpyo_serch_sql);
     row(WorkType, u"工種"_s,
         [this](const QString& c) {
-            return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
+            return PurchaseLookup::value(lookupSet_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
                                          u"KOSYU_NAME"_s);
         },
         [this] {
             return PurchaseLookup::pick(PickerKind::KosyuList, rowCode(WorkType)->text(), u"KOSYU_CD"_s, {}, resolvedId(Project));
         },
-        kTwo);
+        kTwo_Fdenpyo_serch_sql);
     row(Place, u"納品先"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, c, u"NOHINSAKI_NAME"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::NohinsakiList, rowCode(Place)->text(), u"NOHINSAKI_CD"_s); }, kTwo);
+        [](const QString& c) { return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, c, u"NOHINSAKI_NAME"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::NohinsakiList, rowCode(Place)->text(), u"NOHINSAKI_CD"_s); }, kTwo_Fdenpyo_serch_sql);
     for (const int n : {int(Vendor), int(SubAccount), int(Item), int(Customer), int(Project), int(WorkType), int(Place)})
-        codeField(rowCode(n));
+        codeField_Fdenpyo_serch_sql(rowCode(n));
     PurchaseLookup::popUpOnF4(rowCode(Remark), [this] { return PurchaseLookup::pickRemark(this, resolvedId(Item)); });
     PurchaseLookup::popUpOnF4(rowCode(Unit), [this] { return PurchaseLookup::pickUnit(this); });
 
@@ -173,7 +173,7 @@ TF_denpyo_serch_sql::TF_denpyo_serch_sql(QWidget* parent) : ConditionDialog(pare
                    {AmountWithTax, u"税込金額が不正です。"}};
     for (const auto& a : amounts) {
         const int n = a.row;
-        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber(v.rows.value(n).code); },
+        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber_Fdenpyo_serch_sql(v.rows.value(n).code); },
               QString::fromUtf16(a.message), rowCode(n));
     }
     BB_EXEC->setDefault(true);
@@ -187,26 +187,26 @@ QString TF_denpyo_serch_sql::resolvedId(int row) const
     case Vendor:
         return PurchaseLookup::vendorId(code);
     case Account:
-        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
+        return PurchaseLookup::value(lookupSet_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
                                      u"KAMOKU_ID"_s);
     case SubAccount:
-        return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
+        return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
     case Item: {
         const auto item = DM_db_shiire ? lineItemByCode(*DM_db_shiire, code) : std::nullopt;
         return item ? item->saimokuId : QString();
     }
     case Customer:
-        return byCode(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_ID"_s);
+        return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_ID"_s);
     case Project:
-        return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s);
+        return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s);
     case WorkType: {
         const QString koji = resolvedId(Project);
         if (code.isEmpty() || koji.isEmpty())
             return {};
-        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
+        return PurchaseLookup::value(lookupSet_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
     }
     case Place:
-        return byCode(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
+        return byCode_Fdenpyo_serch_sql(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
     default:
         return {};
     }

@@ -19,7 +19,7 @@ TF_denpyo_sql* F_denpyo_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFdenpyo_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_denpyo_sql"_s;
@@ -29,7 +29,7 @@ ConditionDialog::Declaration declare()
 
 }  // namespace
 
-TF_denpyo_sql::TF_denpyo_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_denpyo_sql::TF_denpyo_sql(QWidget* parent) : ConditionDialog(parent, declareFdenpyo_sql())
 {
     auto* prompt = new QLabel(u"仕入伝票を表示する条件を指定してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);

@@ -24,7 +24,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QWidget* headerLabels(QWidget* parent)
+QWidget* headerLabels_Fshiire_suii(QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* l = new QHBoxLayout(w);
@@ -36,7 +36,7 @@ QWidget* headerLabels(QWidget* parent)
     return w;
 }
 
-GridColumn col(const QString& field, const QString& caption, int width, Qt::Alignment align)
+GridColumn col_Fshiire_suii(const QString& field, const QString& caption, int width, Qt::Alignment align)
 {
     return GridColumn{.fieldName = field, .caption = caption, .titleAlignment = Qt::AlignHCenter, .width = width,
                       .alignment = align, .readOnly = true};
@@ -48,13 +48,13 @@ TF_shiire_suii::TF_shiire_suii(QWidget* parent)
     : ReportWindow(parent, {.form = u"F_shiire_suii"_s, .caption = u"仕入推移表"_s, .menuCaption = u"仕入推移表(&A)"_s,
                             .dataset = DM_db_shiire->CDS_SHIIRE_SUII, .keyField = u"GYOSYA_ID"_s,
                             .nameField = u"GYOSYA_NAME_S"_s,
-                            .columns = {col(u"GYOSYA_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
-                                        col(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120, Qt::AlignLeft)},
+                            .columns = {col_Fshiire_suii(u"GYOSYA_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
+                                        col_Fshiire_suii(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120, Qt::AlignLeft)},
                             .summaryField = u"SORT_ID"_s, .actions = Edit | Conditions | Excel | Print | Text | Search,
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_shiire_suii_sql(this); }, .refresh = Refresh::ExecSql,
                             .loadOnce = false, .findLabel = u"仕入先名："_s,
-                            .statusHint = u"行ダブルクリックで月別仕入集計表表示"_s, .gridHeader = headerLabels})
+                            .statusHint = u"行ダブルクリックで月別仕入集計表表示"_s, .gridHeader = headerLabels_Fshiire_suii})
 {
     F_shiire_suii = this;
     F_shiire_suii_sql = qobject_cast<TF_shiire_suii_sql*>(conditionDialog());
@@ -83,8 +83,8 @@ TF_shiire_suii::~TF_shiire_suii()
 QList<GridColumn> TF_shiire_suii::fixedColumns() const
 {
     // Code and name keep the widths the user gave them.
-    QList<GridColumn> fixed{col(u"GYOSYA_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
-                            col(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120, Qt::AlignLeft)};
+    QList<GridColumn> fixed{col_Fshiire_suii(u"GYOSYA_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
+                            col_Fshiire_suii(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120, Qt::AlignLeft)};
     for (GridColumn& f : fixed)
         for (const GridColumn& c : RxDBGrid1->columns())
             if (c.fieldName == f.fieldName)
@@ -100,10 +100,10 @@ void TF_shiire_suii::A_GRID_INIExecute()
         for (const Field* f : ds.fields()) {
             const QString n = f->name();
             if (n.size() == 7 && n.startsWith(u'G') && n != u"GYOSYA_"_s)
-                months << col(n, n.mid(1, 4) + u"年"_s + n.mid(5, 2) + u"月"_s, 80, Qt::AlignRight);
+                months << col_Fshiire_suii(n, n.mid(1, 4) + u"年"_s + n.mid(5, 2) + u"月"_s, 80, Qt::AlignRight);
         }
     }
-    months << col(u"GOKEI"_s, u"合計"_s, 80, Qt::AlignRight);
+    months << col_Fshiire_suii(u"GOKEI"_s, u"合計"_s, 80, Qt::AlignRight);
     setFrozenColumns(fixedColumns(), months);
 }
 

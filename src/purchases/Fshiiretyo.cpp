@@ -30,7 +30,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GridColumn col(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
+GridColumn col_Fshiiretyo(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
 {
     return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
                       .width = width, .alignment = align, .readOnly = true};
@@ -39,17 +39,17 @@ GridColumn col(const char* field, const QString& caption, int width, Qt::Alignme
 QList<GridColumn> ledgerColumns()
 {
     const Qt::Alignment r = Qt::AlignRight;
-    return {col("DENPYO_DATE", u"日付"_s, 80, Qt::AlignHCenter), col("DENPYO_Y", u"年"_s, 45, r),
-            col("DENPYO_M", u"月"_s, 30, r),                     col("NOHIN_DATE", u"納品日"_s, 50, Qt::AlignHCenter),
-            col("SAIMOKU_NAME", u"摘要"_s, 120),                 col("DENPYO_BIKOU", u"備考"_s, 120),
-            col("SU", u"数量"_s, 60, r),                         col("TANI", u"単位"_s, 40),
-            col("TANKA", u"単価"_s, 70, r),                      col("KINGAKU", u"仕入金額"_s, 75, r),
-            col("KESSAI", u"支払金額"_s, 75, r),                 col("ZANDAKA", u"残高"_s, 75, r),
-            col("KOJI_NAME_S", u"工事名"_s, 160),                col("KOSYU_NAME", u"工種"_s, 120),
-            col("NOHINSAKI_NAME", u"納品先"_s, 120)};
+    return {col_Fshiiretyo("DENPYO_DATE", u"日付"_s, 80, Qt::AlignHCenter), col_Fshiiretyo("DENPYO_Y", u"年"_s, 45, r),
+            col_Fshiiretyo("DENPYO_M", u"月"_s, 30, r),                     col_Fshiiretyo("NOHIN_DATE", u"納品日"_s, 50, Qt::AlignHCenter),
+            col_Fshiiretyo("SAIMOKU_NAME", u"摘要"_s, 120),                 col_Fshiiretyo("DENPYO_BIKOU", u"備考"_s, 120),
+            col_Fshiiretyo("SU", u"数量"_s, 60, r),                         col_Fshiiretyo("TANI", u"単位"_s, 40),
+            col_Fshiiretyo("TANKA", u"単価"_s, 70, r),                      col_Fshiiretyo("KINGAKU", u"仕入金額"_s, 75, r),
+            col_Fshiiretyo("KESSAI", u"支払金額"_s, 75, r),                 col_Fshiiretyo("ZANDAKA", u"残高"_s, 75, r),
+            col_Fshiiretyo("KOJI_NAME_S", u"工事名"_s, 160),                col_Fshiiretyo("KOSYU_NAME", u"工種"_s, 120),
+            col_Fshiiretyo("NOHINSAKI_NAME", u"納品先"_s, 120)};
 }
 
-QWidget* headerLabels(QWidget* parent)
+QWidget* headerLabels_Fshiiretyo(QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* l = new QHBoxLayout(w);
@@ -125,7 +125,7 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
                             .actions = Records | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_shiiretyo_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .gridHeader = headerLabels})
+                            .loadOnce = false, .gridHeader = headerLabels_Fshiiretyo})
 {
     F_shiiretyo = this;
     F_shiiretyo_sql = qobject_cast<TF_shiiretyo_sql*>(conditionDialog());

@@ -22,9 +22,9 @@ TF_syukko_serch* F_syukko_serch = nullptr;
 namespace {
 
 // Issue slips are the stock screens' business.
-const QString kRight = u"A_ZAIKO_ICHIRAN"_s;
+const QString kRight_Fsyukko_serch = u"A_ZAIKO_ICHIRAN"_s;
 
-ListWindow::Declaration declare()
+ListWindow::Declaration declareFsyukko_serch()
 {
     if (!DM_db_shiire)
         throw std::logic_error("stock-issue search without the purchase data module");
@@ -68,7 +68,7 @@ const QString& TF_syukko_serch::noReceipt()
     return t;
 }
 
-TF_syukko_serch::TF_syukko_serch(QWidget* parent) : ListWindow(parent, declare())
+TF_syukko_serch::TF_syukko_serch(QWidget* parent) : ListWindow(parent, declareFsyukko_serch())
 {
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());
     A_LOAD->setText(u"出庫伝票"_s);
@@ -97,7 +97,7 @@ void TF_syukko_serch::A_LOADExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())
         return;
-    if (!hasRight(kRight))
+    if (!hasRight(kRight_Fsyukko_serch))
         return;
     ScreenContext::SlipOpenRequest r;
     // The issue slip is the receipt line's: without it there is nothing to open.

@@ -23,7 +23,7 @@ TF_syukko_serch_sql* F_syukko_serch_sql = nullptr;
 
 namespace {
 
-ConditionDialog::Declaration declare()
+ConditionDialog::Declaration declareFsyukko_serch_sql()
 {
     ConditionDialog::Declaration d;
     d.form = u"F_syukko_serch_sql"_s;
@@ -31,17 +31,17 @@ ConditionDialog::Declaration declare()
     return d;
 }
 
-ClientDataSet* lookupSet(ClientDataSet* TDM_db_lookup::*member)
+ClientDataSet* lookupSet_Fsyukko_serch_sql(ClientDataSet* TDM_db_lookup::*member)
 {
     return DM_db_lookup ? DM_db_lookup->*member : nullptr;
 }
 
-QString byCode(ClientDataSet* TDM_db_lookup::*member, const QString& codeField, const QString& code, const QString& column)
+QString byCode_Fsyukko_serch_sql(ClientDataSet* TDM_db_lookup::*member, const QString& codeField_Fsyukko_serch_sql, const QString& code, const QString& column)
 {
-    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet(member), codeField, {code}, column);
+    return code.isEmpty() ? QString() : PurchaseLookup::value(lookupSet_Fsyukko_serch_sql(member), codeField_Fsyukko_serch_sql, {code}, column);
 }
 
-void codeField(QLineEdit* e)
+void codeField_Fsyukko_serch_sql(QLineEdit* e)
 {
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignHCenter);
@@ -54,7 +54,7 @@ void codeField(QLineEdit* e)
     });
 }
 
-bool isNumber(const QString& text)
+bool isNumber_Fsyukko_serch_sql(const QString& text)
 {
     const QString t = text.trimmed();
     bool ok = true;
@@ -63,12 +63,12 @@ bool isNumber(const QString& text)
     return ok;
 }
 
-const QStringList kTwo{u"である"_s, u"でない"_s};
-const QStringList kFour{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
+const QStringList kTwo_Fsyukko_serch_sql{u"である"_s, u"でない"_s};
+const QStringList kFour_Fsyukko_serch_sql{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
 
 }  // namespace
 
-TF_syukko_serch_sql::TF_syukko_serch_sql(QWidget* parent) : ConditionDialog(parent, declare())
+TF_syukko_serch_sql::TF_syukko_serch_sql(QWidget* parent) : ConditionDialog(parent, declareFsyukko_serch_sql())
 {
     auto* prompt = new QLabel(u"表示する出庫を絞り込む条件を指定してください。"_s, this);
     prompt->setObjectName(u"L_PROMPT"_s);
@@ -80,43 +80,43 @@ TF_syukko_serch_sql::TF_syukko_serch_sql(QWidget* parent) : ConditionDialog(pare
     dateRangeRow(Date, u"出庫日"_s, u"S_DATE"_s, u"E_DATE"_s, u"出庫日"_s);
     textRow(No, u"出庫伝票No"_s, 10, imClose, false, {u"である"_s, u"でない"_s, u"以上"_s, u"以下"_s});
     rowCode(No)->setValidator(digits);
-    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo);
+    choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, kTwo_Fsyukko_serch_sql);
     row(SubAccount, u"補助科目"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
+        [](const QString& c) { return byCode_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, c, u"HOJO_KAMOKU_NAME"_s); },
         [this] {
             return PurchaseLookup::pick(PickerKind::HojoKamokuList, rowCode(SubAccount)->text(), u"HOJO_KAMOKU_CD"_s);
         },
-        kTwo);
+        kTwo_Fsyukko_serch_sql);
     row(Item, u"摘要"_s,
         [](const QString& c) {
             const auto item = DM_db_shiire ? SlipSearch::lineItemByCode(*DM_db_shiire, c) : std::nullopt;
             return item ? item->name : QString();
         },
-        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo);
-    textRow(Quantity, u"数量"_s, 10, imClose, false, kFour);
-    textRow(Unit, u"単位"_s, 20, imOpen, false, kTwo);
-    textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour);
-    textRow(Amount, u"金額"_s, 10, imClose, false, kFour);
+        [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo_Fsyukko_serch_sql);
+    textRow(Quantity, u"数量"_s, 10, imClose, false, kFour_Fsyukko_serch_sql);
+    textRow(Unit, u"単位"_s, 20, imOpen, false, kTwo_Fsyukko_serch_sql);
+    textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour_Fsyukko_serch_sql);
+    textRow(Amount, u"金額"_s, 10, imClose, false, kFour_Fsyukko_serch_sql);
     for (const int n : {int(Quantity), int(UnitPrice), int(Amount)}) {
         rowCode(n)->setValidator(numbers);
         rowCode(n)->setAlignment(Qt::AlignRight);
     }
-    row(Project, u"工事名"_s, [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, c, u"KOJI_NAME_S"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo);
+    row(Project, u"工事名"_s, [](const QString& c) { return byCode_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, c, u"KOJI_NAME_S"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::KojiList, rowCode(Project)->text(), u"KOJI_CD"_s); }, kTwo_Fsyukko_serch_sql);
     row(WorkType, u"工種"_s,
         [this](const QString& c) {
-            return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
+            return PurchaseLookup::value(lookupSet_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {resolvedId(Project), c},
                                          u"KOSYU_NAME"_s);
         },
         [this] {
             return PurchaseLookup::pick(PickerKind::KosyuList, rowCode(WorkType)->text(), u"KOSYU_CD"_s, {}, resolvedId(Project));
         },
-        kTwo);
+        kTwo_Fsyukko_serch_sql);
     row(Place, u"納品先"_s,
-        [](const QString& c) { return byCode(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, c, u"NOHINSAKI_NAME"_s); },
-        [this] { return PurchaseLookup::pick(PickerKind::NohinsakiList, rowCode(Place)->text(), u"NOHINSAKI_CD"_s); }, kTwo);
+        [](const QString& c) { return byCode_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, c, u"NOHINSAKI_NAME"_s); },
+        [this] { return PurchaseLookup::pick(PickerKind::NohinsakiList, rowCode(Place)->text(), u"NOHINSAKI_CD"_s); }, kTwo_Fsyukko_serch_sql);
     for (const int n : {int(SubAccount), int(Item), int(Project), int(WorkType), int(Place)})
-        codeField(rowCode(n));
+        codeField_Fsyukko_serch_sql(rowCode(n));
     PurchaseLookup::popUpOnF4(rowCode(Unit), [this] { return PurchaseLookup::pickUnit(this); });
 
     // The defaults: this month, or the sample company's March 2015.
@@ -139,7 +139,7 @@ TF_syukko_serch_sql::TF_syukko_serch_sql(QWidget* parent) : ConditionDialog(pare
     } amounts[] = {{Quantity, u"数量が不正です。"}, {UnitPrice, u"単価が不正です。"}, {Amount, u"金額が不正です。"}};
     for (const auto& a : amounts) {
         const int n = a.row;
-        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber(v.rows.value(n).code); },
+        check([n](const ConditionValues& v) { return !v.rowOn(n) || isNumber_Fsyukko_serch_sql(v.rows.value(n).code); },
               QString::fromUtf16(a.message), rowCode(n));
     }
     BB_EXEC->setDefault(true);
@@ -151,24 +151,24 @@ QString TF_syukko_serch_sql::resolvedId(int row) const
     const QString code = row == Account ? QString() : rowCode(row) ? rowCode(row)->text().trimmed() : QString();
     switch (row) {
     case Account:
-        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
+        return PurchaseLookup::value(lookupSet_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_KAMOKU), u"KAMOKU_NAME"_s, {rowChoice(Account)->currentText()},
                                      u"KAMOKU_ID"_s);
     case SubAccount:
-        return byCode(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
+        return byCode_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
     case Item: {
         const auto item = DM_db_shiire ? SlipSearch::lineItemByCode(*DM_db_shiire, code) : std::nullopt;
         return item ? item->saimokuId : QString();
     }
     case Project:
-        return byCode(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s);
+        return byCode_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, u"KOJI_ID"_s);
     case WorkType: {
         const QString koji = resolvedId(Project);
         if (code.isEmpty() || koji.isEmpty())
             return {};
-        return PurchaseLookup::value(lookupSet(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
+        return PurchaseLookup::value(lookupSet_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_KOSYU), u"KOJI_ID;KOSYU_CD"_s, {koji, code}, u"KOSYU_ID"_s);
     }
     case Place:
-        return byCode(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
+        return byCode_Fsyukko_serch_sql(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
     default:
         return {};
     }

@@ -27,7 +27,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QWidget* headerLabels(QWidget* parent)
+QWidget* headerLabels_Ftsukibetsu_shiire(QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* l = new QHBoxLayout(w);
@@ -46,7 +46,7 @@ QWidget* headerLabels(QWidget* parent)
     return w;
 }
 
-GridColumn col(const QString& field, const QString& caption, int width, Qt::Alignment align = Qt::AlignRight)
+GridColumn col_Ftsukibetsu_shiire(const QString& field, const QString& caption, int width, Qt::Alignment align = Qt::AlignRight)
 {
     return GridColumn{.fieldName = field, .caption = caption, .titleAlignment = Qt::AlignHCenter, .width = width,
                       .alignment = align, .readOnly = true};
@@ -54,10 +54,10 @@ GridColumn col(const QString& field, const QString& caption, int width, Qt::Alig
 
 QList<GridColumn> columnsFor(const QStringList& kinds, int yWidth, int mWidth)
 {
-    QList<GridColumn> c{col(u"Y_STR"_s, u"年"_s, yWidth), col(u"M_STR"_s, u"月"_s, mWidth), col(u"SEIKYU"_s, u"仕入金額"_s, 80)};
+    QList<GridColumn> c{col_Ftsukibetsu_shiire(u"Y_STR"_s, u"年"_s, yWidth), col_Ftsukibetsu_shiire(u"M_STR"_s, u"月"_s, mWidth), col_Ftsukibetsu_shiire(u"SEIKYU"_s, u"仕入金額"_s, 80)};
     for (int i = 0; i < kinds.size(); ++i)
-        c << col(u"KESSAI%1"_s.arg(i + 1), kinds[i], 80);
-    c << col(u"ZANDAKA"_s, u"差引　計"_s, 80);
+        c << col_Ftsukibetsu_shiire(u"KESSAI%1"_s.arg(i + 1), kinds[i], 80);
+    c << col_Ftsukibetsu_shiire(u"ZANDAKA"_s, u"差引　計"_s, 80);
     return c;
 }
 
@@ -69,7 +69,7 @@ TF_tsukibetsu_shiire::TF_tsukibetsu_shiire(QWidget* parent)
                             .columns = columnsFor({}, 45, 30), .actions = Edit | Conditions | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_tsukibetsu_shiire_sql(this); },
-                            .refresh = Refresh::ExecSql, .loadOnce = false, .gridHeader = headerLabels})
+                            .refresh = Refresh::ExecSql, .loadOnce = false, .gridHeader = headerLabels_Ftsukibetsu_shiire})
 {
     F_tsukibetsu_shiire = this;
     F_tsukibetsu_shiire_sql = qobject_cast<TF_tsukibetsu_shiire_sql*>(conditionDialog());

@@ -27,7 +27,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GridColumn col(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
+GridColumn col_Fzaiko(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
 {
     return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
                       .width = width, .alignment = align, .readOnly = true};
@@ -35,15 +35,15 @@ GridColumn col(const char* field, const QString& caption, int width, Qt::Alignme
 
 QList<GridColumn> listColumns()
 {
-    return {col("NOHIN_DATE", u"納品日"_s, 80, Qt::AlignHCenter),   col("SAIMOKU_NAME", u"摘要"_s, 160),
-            col("DENPYO_BIKOU", u"備考"_s, 140),                      col("SU", u"仕入数量"_s, 70, Qt::AlignRight),
-            col("KINGAKU", u"仕入金額"_s, 90, Qt::AlignRight),        col("SYUKKO_SU", u"出庫数量"_s, 70, Qt::AlignRight),
-            col("SYUKKO_KINGAKU", u"出庫金額"_s, 90, Qt::AlignRight), col("ZAIKO_SU", u"在庫数量"_s, 70, Qt::AlignRight),
-            col("TANI", u"単位"_s, 40),                               col("ZAIKO_TANKA", u"単価"_s, 70, Qt::AlignRight),
-            col("ZAIKO_KINGAKU", u"在庫金額"_s, 90, Qt::AlignRight),  col("NOHINSAKI_NAME", u"納品先"_s, 120)};
+    return {col_Fzaiko("NOHIN_DATE", u"納品日"_s, 80, Qt::AlignHCenter),   col_Fzaiko("SAIMOKU_NAME", u"摘要"_s, 160),
+            col_Fzaiko("DENPYO_BIKOU", u"備考"_s, 140),                      col_Fzaiko("SU", u"仕入数量"_s, 70, Qt::AlignRight),
+            col_Fzaiko("KINGAKU", u"仕入金額"_s, 90, Qt::AlignRight),        col_Fzaiko("SYUKKO_SU", u"出庫数量"_s, 70, Qt::AlignRight),
+            col_Fzaiko("SYUKKO_KINGAKU", u"出庫金額"_s, 90, Qt::AlignRight), col_Fzaiko("ZAIKO_SU", u"在庫数量"_s, 70, Qt::AlignRight),
+            col_Fzaiko("TANI", u"単位"_s, 40),                               col_Fzaiko("ZAIKO_TANKA", u"単価"_s, 70, Qt::AlignRight),
+            col_Fzaiko("ZAIKO_KINGAKU", u"在庫金額"_s, 90, Qt::AlignRight),  col_Fzaiko("NOHINSAKI_NAME", u"納品先"_s, 120)};
 }
 
-QWidget* headerLabels(QWidget* parent)
+QWidget* headerLabels_Fzaiko(QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* l = new QHBoxLayout(w);
@@ -67,7 +67,7 @@ TF_zaiko::TF_zaiko(QWidget* parent)
                             .actions = Edit | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s, .conditions = [this] { return new TF_zaiko_sql(this); },
                             .refresh = Refresh::ExecSql, .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
-                            .gridHeader = headerLabels})
+                            .gridHeader = headerLabels_Fzaiko})
 {
     F_zaiko = this;
     F_zaiko_sql = qobject_cast<TF_zaiko_sql*>(conditionDialog());

@@ -22,7 +22,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GridColumn col(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
+GridColumn col_Fzaiko_rireki(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
 {
     return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
                       .width = width, .alignment = align, .readOnly = true};
@@ -31,16 +31,16 @@ GridColumn col(const char* field, const QString& caption, int width, Qt::Alignme
 QList<GridColumn> historyColumns()
 {
     const Qt::Alignment r = Qt::AlignRight;
-    return {col("NOHIN_DATE", u"日付"_s, 80, Qt::AlignHCenter), col("GYOSYA_NAME_S", u"仕入先"_s, 120),
-            col("SU", u"仕入数量"_s, 70, r),          col("TANKA", u"仕入単価"_s, 70, r),
-            col("KINGAKU", u"仕入金額"_s, 80, r),      col("SYUKKO_SU", u"出庫数量"_s, 70, r),
-            col("SYUKKO_TANKA", u"出庫単価"_s, 70, r), col("SYUKKO_KINGAKU", u"出庫金額"_s, 80, r),
-            col("ZAIKO_SU", u"在庫数量"_s, 70, r),     col("ZAIKO_TANKA", u"在庫単価"_s, 70, r),
-            col("ZAIKO_KINGAKU", u"在庫金額"_s, 80, r), col("KOJI_NAME_S", u"工事名"_s, 140),
-            col("KOSYU_NAME", u"工種"_s, 90),          col("NOHINSAKI_NAME", u"納品先"_s, 100)};
+    return {col_Fzaiko_rireki("NOHIN_DATE", u"日付"_s, 80, Qt::AlignHCenter), col_Fzaiko_rireki("GYOSYA_NAME_S", u"仕入先"_s, 120),
+            col_Fzaiko_rireki("SU", u"仕入数量"_s, 70, r),          col_Fzaiko_rireki("TANKA", u"仕入単価"_s, 70, r),
+            col_Fzaiko_rireki("KINGAKU", u"仕入金額"_s, 80, r),      col_Fzaiko_rireki("SYUKKO_SU", u"出庫数量"_s, 70, r),
+            col_Fzaiko_rireki("SYUKKO_TANKA", u"出庫単価"_s, 70, r), col_Fzaiko_rireki("SYUKKO_KINGAKU", u"出庫金額"_s, 80, r),
+            col_Fzaiko_rireki("ZAIKO_SU", u"在庫数量"_s, 70, r),     col_Fzaiko_rireki("ZAIKO_TANKA", u"在庫単価"_s, 70, r),
+            col_Fzaiko_rireki("ZAIKO_KINGAKU", u"在庫金額"_s, 80, r), col_Fzaiko_rireki("KOJI_NAME_S", u"工事名"_s, 140),
+            col_Fzaiko_rireki("KOSYU_NAME", u"工種"_s, 90),          col_Fzaiko_rireki("NOHINSAKI_NAME", u"納品先"_s, 100)};
 }
 
-QWidget* headerLabels(QWidget* parent)
+QWidget* headerLabels_Fzaiko_rireki(QWidget* parent)
 {
     auto* w = new QWidget(parent);
     auto* l = new QHBoxLayout(w);
@@ -74,7 +74,7 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
                             .columns = historyColumns(), .fitField = u"NOHINSAKI_NAME"_s,
                             .actions = Edit | Conditions | Excel | Print | Text, .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_zaiko_rireki_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s, .gridHeader = headerLabels})
+                            .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s, .gridHeader = headerLabels_Fzaiko_rireki})
 {
     F_zaiko_rireki = this;
     F_zaiko_rireki_sql = qobject_cast<TF_zaiko_rireki_sql*>(conditionDialog());
