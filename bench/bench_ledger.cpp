@@ -179,10 +179,8 @@ void breakdown(TDM_db_syukei& dm, TDaityoData& d, QTextStream& out)
         {
             sql::Query q(*d.CDS_GENKA_MEISAI->connection(), d.CDS_GENKA_MEISAI->commandText());
             q.setReadOnly(true);
-            for (const char* n : {"KOJI_ID1", "KOJI_ID2"})
-                q.setParam(QString::fromLatin1(n), Ledger);
-            for (const char* n : {"E_DATE1", "E_DATE2"})
-                q.setParam(QString::fromLatin1(n), QDateTime(QDate(2100, 12, 31), QTime(0, 0)));
+            q.setParam(QStringLiteral("KOJI_ID"), Ledger);
+            q.setParam(QStringLiteral("E_DATE"), QDateTime(QDate(2100, 12, 31), QTime(0, 0)));
             q.open();
             while (q.next())
                 q.row();
