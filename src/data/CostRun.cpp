@@ -88,12 +88,12 @@ QString basisSql(bool common)
 
 // The narrow basis: every project's monthly sums of one proration account, in the amount the basis
 // counts (grouped as the full basis groups them, so that the totals come out the same). With the
-// account bound rather than a grouping key, and one sum, the database sorts less.
+// account bound rather than a grouping key, and one sum, the database sorts less. The common
+// project's sums are dropped by the reader, which keeps allocation projects only.
 QString narrowBasisSql(bool taxIncluded)
 {
     return QStringLiteral("SELECT KOJI_ID, %1, SUM(%2) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE"
-                          " AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON AND KAMOKU_ID = :KAMOKU_ID"
-                          " GROUP BY KOJI_ID, %1")
+                          " AND SYUKEI_DATE <= :E_DATE AND KAMOKU_ID = :KAMOKU_ID GROUP BY KOJI_ID, %1")
         .arg(MonthKey, taxIncluded ? QStringLiteral("KINGAKU_KOMI") : QStringLiteral("KINGAKU"));
 }
 
@@ -200,7 +200,6 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             sql::Query q(conn, narrowBasisSql(options.taxIncludedBasis));
             q.setReadOnly(true);
             bindRange(q, range);
-            q.setParam(QStringLiteral("COMMON"), CommonProject);
             for (const int account : accounts) {
                 q.setParam(QStringLiteral("KAMOKU_ID"), accountId(account));
                 q.open();

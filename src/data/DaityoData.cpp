@@ -575,11 +575,14 @@ public:
                 fields_.emplace_back(i, f);
         }
     }
-    // Into the row being appended.
+    // Into the row being appended, whose fields are all null to begin with.
     void copy(const sql::Query& q) const
     {
-        for (const auto& [column, field] : fields_)
-            field->setValue(q.value(column));
+        for (const auto& [column, field] : fields_) {
+            const QVariant v = q.value(column);
+            if (v.isValid() && !v.isNull())
+                field->setValue(v);
+        }
     }
 
 private:
