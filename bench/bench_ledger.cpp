@@ -149,6 +149,10 @@ void breakdown(TDM_db_syukei& dm, TDaityoData& d, QTextStream& out)
 {
     daityo::Conditions c;
     c.kojiId = Ledger;
+    // Another project's run first, so that this one's engine run is not the one the last run left.
+    daityo::Conditions other;
+    other.kojiId = QStringLiteral("0000100001");
+    d.run(other);
     dm.HAIFU_EXEC_FLG = c.allocate;
     QElapsedTimer t;
     t.start();
@@ -167,10 +171,13 @@ void breakdown(TDM_db_syukei& dm, TDaityoData& d, QTextStream& out)
     d.GENKA_MEISAI_OPEN(c, p);
     step("cost detail");
     {
+        // As the ledger runs it: the project's own cost per work type, the narrow basis.
         costing::RunOptions o;
         o.onlyProject = Ledger;
+        o.byWorkType = true;
+        o.narrowBasis = true;
         costing::CostRun::load(*d.CDS_GENKA_MEISAI->connection(), costing::MonthRange::of(p.sY, p.sM, p.eY, p.eM), o);
-        step("  of it an engine run");
+        step("  of it an engine run (the same again)");
         d.CDS_GENKA_MEISAI->close();
         d.CDS_GENKA_MEISAI->open();
         step("  of it the load query");
@@ -179,10 +186,8 @@ void breakdown(TDM_db_syukei& dm, TDaityoData& d, QTextStream& out)
         {
             sql::Query q(*d.CDS_GENKA_MEISAI->connection(), d.CDS_GENKA_MEISAI->commandText());
             q.setReadOnly(true);
-            for (const char* n : {"KOJI_ID1", "KOJI_ID2"})
-                q.setParam(QString::fromLatin1(n), Ledger);
-            for (const char* n : {"E_DATE1", "E_DATE2"})
-                q.setParam(QString::fromLatin1(n), QDateTime(QDate(2100, 12, 31), QTime(0, 0)));
+            q.setParam(QStringLiteral("KOJI_ID"), Ledger);
+            q.setParam(QStringLiteral("E_DATE"), QDateTime(QDate(2100, 12, 31), QTime(0, 0)));
             q.open();
             while (q.next())
                 q.row();
@@ -256,7 +261,8 @@ int main(int argc, char** argv)
         qint64 bareMs = LLONG_MAX, ledgerMs = LLONG_MAX;
         int bareRows = 0, ledgerRows = 0;
         Money total;
-        for (int round = 0; round < 2; ++round) {
+        // The best of five rounds on each side: one round of a busy machine says little.
+        for (int round = 0; round < 5; ++round) {
             bareMs = std::min(bareMs, bare(*conn, &bareRows));
             ledgerMs = std::min(ledgerMs, ledger(d, &ledgerRows, &total));
         }

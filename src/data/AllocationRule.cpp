@@ -174,6 +174,29 @@ Money AllocationBasis::share(Money amount, const Ratio& r)
     return Money(amount.toLongDouble() * static_cast<long double>(r.n) / static_cast<long double>(r.d));
 }
 
+QSet<QString> AllocationBasis::handSetItems(const QString& kojiId) const
+{
+    QSet<QString> out;
+    for (auto it = handSet_.cbegin(); it != handSet_.cend(); ++it)
+        for (const HandSetRatio& h : it.value())
+            if (!h.numeric || (h.kojiId == kojiId && h.percent != 0))
+                out.insert(it.key().item);
+    return out;
+}
+
+QSet<int> AllocationBasis::automaticAccounts(const QString& kojiId) const
+{
+    QSet<int> out;
+    for (auto d = denominators_.cbegin(); d != denominators_.cend(); ++d) {
+        if (d.value().orZero() == Money::zero())
+            continue;
+        const auto nums = numerators_.constFind(d.key());
+        if (nums != numerators_.cend() && nums.value().value(kojiId, Money::zero()).orZero() != Money::zero())
+            out.insert(d.key() % AccountCount);
+    }
+    return out;
+}
+
 QList<QString> AllocationBasis::candidates(int month, const QString& saimokuId, int anbunAccount) const
 {
     QList<QString> out;

@@ -65,6 +65,12 @@ public:
     // Amount × N / D in extended precision, rounded to the ten-thousandth (ties to even); 0 without share.
     static Money share(Money amount, const Ratio& r);
 
+    // What can give the project a share in some month of the basis: the line items whose hand-set ratios
+    // name it (or hold a text that is no number, which ratio reports), and the proration accounts whose
+    // automatic ratio gives it one. A row outside both never does.
+    QSet<QString> handSetItems(const QString& kojiId) const;
+    QSet<int> automaticAccounts(const QString& kojiId) const;
+
     // Projects that can take a share of the row (hand-set ratios, or slip sums in the proration account).
     QList<QString> candidates(int month, const QString& saimokuId, int anbunAccount) const;
     bool hasHandSet(int month, const QString& saimokuId) const;

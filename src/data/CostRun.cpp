@@ -52,7 +52,12 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
     // The common project's id is the code's own constant; a parameter in a grouping expression would
     // not match its twin in the select list.
     const QString isCommon = QStringLiteral("KOJI_ID = '%1'").arg(CommonProject);
-    QStringList keys{QStringLiteral("KOJI_ID"), MonthKey, QStringLiteral("KAMOKU_ID")};
+    // One project's own lines need no project key; their project index finds them, and "+ 0" keeps the
+    // date index (whose range may hold every project's lines of years) out of the plan.
+    const bool projectKey = !oneProject || commonKeys;
+    QStringList keys{MonthKey, QStringLiteral("KAMOKU_ID")};
+    if (projectKey)
+        keys.prepend(QStringLiteral("KOJI_ID"));
     if (byWorkType)
         keys << (commonKeys ? QStringLiteral("IIF(%1, NULL, KOSYU_ID)").arg(isCommon) : QStringLiteral("KOSYU_ID"));
     if (commonKeys) {
@@ -60,7 +65,8 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
             keys << QStringLiteral("IIF(%1, SAIMOKU_ID, NULL)").arg(isCommon);
         keys << QStringLiteral("IIF(%1, HOJO_KAMOKU_ID, NULL)").arg(isCommon);
     }
-    QString where = QStringLiteral("SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE");
+    QString where = projectKey ? QStringLiteral("SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE")
+                               : QStringLiteral("SYUKEI_DATE + 0 >= :S_DATE AND SYUKEI_DATE + 0 <= :E_DATE");
     if (oneProject)
         where += commonKeys ? QStringLiteral(" AND (KOJI_ID = :KOJI_ID OR KOJI_ID = :COMMON)")
                             : QStringLiteral(" AND KOJI_ID = :KOJI_ID");
@@ -80,14 +86,15 @@ QString basisSql(bool common)
         .arg(keys, common ? QStringLiteral("=") : QStringLiteral("<>"));
 }
 
-// The narrow basis: every project's sums in the proration accounts of the run's common rows only.
-QString narrowBasisSql(const std::vector<int>& accounts)
+// The narrow basis: every project's monthly sums of one proration account, in the amount the basis
+// counts (grouped as the full basis groups them, so that the totals come out the same). With the
+// account bound rather than a grouping key, and one sum, the database sorts less. The common
+// project's sums are dropped by the reader, which keeps allocation projects only.
+QString narrowBasisSql(bool taxIncluded)
 {
-    QStringList in;
-    for (size_t i = 0; i < accounts.size(); ++i)
-        in << QStringLiteral(":A%1").arg(i);
-    return basisSql(false).replace(QStringLiteral(" GROUP BY"),
-                                   QStringLiteral(" AND KAMOKU_ID IN (%1) GROUP BY").arg(in.join(QStringLiteral(", "))));
+    return QStringLiteral("SELECT KOJI_ID, %1, SUM(%2) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE"
+                          " AND SYUKEI_DATE <= :E_DATE AND KAMOKU_ID = :KAMOKU_ID GROUP BY KOJI_ID, %1")
+        .arg(MonthKey, taxIncluded ? QStringLiteral("KINGAKU_KOMI") : QStringLiteral("KINGAKU"));
 }
 
 }  // namespace
@@ -182,7 +189,39 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
                 run->own_[koji].push_back(Cell{*m, acc, QString(), net, gross});
         }
     }
-    for (const bool discounts : {false, true}) {
+    // The narrow basis: only the proration accounts that a common row names need sums; the totals count
+    // the allocation projects alone, as the full basis's denominators do.
+    auto readNarrowBasis = [&] {
+        std::vector<int> accounts;
+        for (const CommonRow& row : run->common_)
+            if (row.anbunAccount >= 0 && std::find(accounts.begin(), accounts.end(), row.anbunAccount) == accounts.end())
+                accounts.push_back(row.anbunAccount);
+        if (!accounts.empty()) {
+            sql::Query q(conn, narrowBasisSql(options.taxIncludedBasis));
+            q.setReadOnly(true);
+            bindRange(q, range);
+            for (const int account : accounts) {
+                q.setParam(QStringLiteral("KAMOKU_ID"), accountId(account));
+                q.open();
+                while (q.next()) {
+                    const QString koji = q.value(0).toString();
+                    const auto m = monthOf(q.value(1));
+                    if (!m || !run->basis_.isAllocationProject(koji))
+                        continue;
+                    const Money v = moneyOf(q.value(2));
+                    run->basis_.addAllocationTotal(*m, account, v, v);
+                }
+                q.close();
+            }
+        }
+        run->basis_.useAllocationTotals();
+    };
+    // Discounts first: their common rows name proration accounts too. The narrow basis, which reads
+    // lines of every project, comes before the project's own lines, so that these stay in the
+    // database's page cache for the cost detail that reads them next.
+    for (const bool discounts : {true, false}) {
+        if (!discounts && narrow)
+            readNarrowBasis();
         if (!discounts && ownFromBasis)
             continue;
         const bool commonKeys = discounts && withCommon;
@@ -194,14 +233,15 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         if (commonKeys && oneProject)
             q.setParam(QStringLiteral("COMMON"), CommonProject);
         q.open();
-        const int c = options.byWorkType ? 4 : 3;
+        const int k = commonKeys || !oneProject ? 1 : 0;  // the project's column, else the asked project
+        const int c = k + (options.byWorkType ? 3 : 2);
         const int amounts = c + (commonKeys ? 1 : 0);
         while (q.next()) {
-            const QString koji = q.value(0).toString();
-            const auto m = monthOf(q.value(1));
+            const QString koji = k ? q.value(0).toString() : options.onlyProject;
+            const auto m = monthOf(q.value(k));
             if (koji.isEmpty() || !m)
                 continue;
-            const int acc = accountIndex(q.value(2).toString());
+            const int acc = accountIndex(q.value(k + 1).toString());
             Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
             if (commonKeys && koji == CommonProject)
                 commonRow(*m, acc, QString(), q.value(c).toString(), true, net, gross);
@@ -212,35 +252,9 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
                 continue;
             if (narrow && !discounts)
                 run->basis_.addSlipSum(koji, *m, acc, net, gross);
-            const QString kosyu = options.byWorkType ? q.value(3).toString() : QString();
+            const QString kosyu = options.byWorkType ? q.value(k + 2).toString() : QString();
             run->own_[koji].push_back(discounts ? Cell{*m, acc, kosyu, -net, -gross} : Cell{*m, acc, kosyu, net, gross});
         }
-    }
-
-    if (narrow) {
-        // Only the proration accounts that a common row names need sums; the totals count the
-        // allocation projects alone, as the full basis's denominators do.
-        std::vector<int> accounts;
-        for (const CommonRow& row : run->common_)
-            if (row.anbunAccount >= 0 && std::find(accounts.begin(), accounts.end(), row.anbunAccount) == accounts.end())
-                accounts.push_back(row.anbunAccount);
-        if (!accounts.empty()) {
-            sql::Query q(conn, narrowBasisSql(accounts));
-            q.setReadOnly(true);
-            bindRange(q, range);
-            q.setParam(QStringLiteral("COMMON"), CommonProject);
-            for (size_t i = 0; i < accounts.size(); ++i)
-                q.setParam(QStringLiteral("A%1").arg(i), accountId(accounts[i]));
-            q.open();
-            while (q.next()) {
-                const QString koji = q.value(0).toString();
-                const auto m = monthOf(q.value(1));
-                if (m && run->basis_.isAllocationProject(koji))
-                    run->basis_.addAllocationTotal(*m, accountIndex(q.value(2).toString()), moneyOf(q.value(3)),
-                                                   moneyOf(q.value(4)));
-            }
-        }
-        run->basis_.useAllocationTotals();
     }
 
     if (withCommon) {

@@ -211,10 +211,11 @@ void TDaityoData::deriveHeader(ClientDataSet& ds)
 
 void TDaityoData::DATASET_CLOSE()
 {
+    // Closed first: clearing the filter of an open dataset rebuilds its view.
     for (ClientDataSet* ds : {CDS_GENKA_MEISAI, CDS_KOJI_SEIKYU_MEISAI, CDS_KOSYU_GENKA, CDS_KOJI_SEIKYU, CDS_DAITYO}) {
+        ds->close();
         ds->setFilter(QString());
         ds->setFiltered(false);
-        ds->close();
     }
 }
 
@@ -544,24 +545,11 @@ const QString kLineJoins = QStringLiteral(
     " LEFT JOIN T_HINMEI H ON H.HIN_ID = D.HIN_ID");
 
 // A discount counts whatever of its payment header, vendor or sub-account is missing.
-QString discountColumns()
-{
-    return QStringLiteral(
-        "K.KES_GROUP_ID AS DENPYO_GROUP_ID, K.KES_NEBIKI_ID AS DENPYO_ID, K.SYUKEI_DATE, KM.KESSAI_DATE AS NOHIN_DATE,"
-        " KM.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(10)),"
-        " CAST(NULL AS VARCHAR(200)), CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(40)),"
-        " K.KAMOKU_ID, KA.KAMOKU_NAME, K.HOJO_KAMOKU_ID, HK.HOJO_KAMOKU_CD, HK.HOJO_KAMOKU_NAME,"
-        " CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(40)), CAST(NULL AS VARCHAR(200)), CAST(NULL AS VARCHAR(10)),"
-        " CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(200)), CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(40)),"
-        " CAST(NULL AS VARCHAR(200)), K.TAX_ID, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS VARCHAR(10)),"
-        " CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION),"
-        " CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS VARCHAR(10)), CAST(NULL AS DOUBLE PRECISION),"
-        " CAST(NULL AS DOUBLE PRECISION), -K.KESSAI, -K.TAX, -K.KESSAI_KOMI, CAST(NULL AS DOUBLE PRECISION),"
-        " CAST(NULL AS VARCHAR(10)), CAST(NULL AS VARCHAR(1)), CAST(NULL AS VARCHAR(1)), CAST(NULL AS VARCHAR(4)),"
-        " CAST(NULL AS VARCHAR(100))");
-}
-
-const QString kDiscountJoins = QStringLiteral(
+const QString kDiscountSelect = QStringLiteral(
+    "SELECT K.KES_GROUP_ID AS DENPYO_GROUP_ID, K.KES_NEBIKI_ID AS DENPYO_ID, K.SYUKEI_DATE, KM.KESSAI_DATE AS NOHIN_DATE,"
+    " KM.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, K.KAMOKU_ID, KA.KAMOKU_NAME, K.HOJO_KAMOKU_ID, HK.HOJO_KAMOKU_CD,"
+    " HK.HOJO_KAMOKU_NAME, K.TAX_ID, -K.KESSAI AS KINGAKU, -K.TAX AS TAX, -K.KESSAI_KOMI AS KINGAKU_KOMI,"
+    " HK.ANBUN_KAMOKU_ID, K.BIKOU"
     " FROM T_KES_NEBIKI K LEFT JOIN T_KES_MIDASHI KM ON KM.KES_GROUP_ID = K.KES_GROUP_ID"
     " LEFT JOIN T_GYOSYA G ON G.GYOSYA_ID = KM.GYOSYA_ID LEFT JOIN T_KAMOKU KA ON KA.KAMOKU_ID = K.KAMOKU_ID"
     " LEFT JOIN T_HOJO_KAMOKU HK ON HK.HOJO_KAMOKU_ID = K.HOJO_KAMOKU_ID");
@@ -574,6 +562,85 @@ void markDiscount(ClientDataSet& ds)
     ds.fieldByName(QStringLiteral("HIN_NAME")).setValue(kDiscountName);
 }
 
+// The fields of the cost detail that a statement's columns fill, matched by name once per statement.
+class DetailColumns {
+public:
+    DetailColumns(const sql::Query& q, const ClientDataSet& ds, const QSet<QString>& skip = {})
+    {
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const QString& name = q.column(i).name;
+            if (skip.contains(name))
+                continue;
+            if (Field* f = ds.field(name))
+                fields_.emplace_back(i, f);
+        }
+    }
+    // Into the row being appended, whose fields are all null to begin with.
+    void copy(const sql::Query& q) const
+    {
+        for (const auto& [column, field] : fields_) {
+            const QVariant v = q.value(column);
+            if (v.isValid() && !v.isNull())
+                field->setValue(v);
+        }
+    }
+
+private:
+    std::vector<std::pair<int, Field*>> fields_;
+};
+
+// " AND (…)" keeping the common lines (or discounts) that can give the project a share: those on a
+// sub-account whose proration account gives it one, and those of a line item with hand-set ratios of
+// it. Empty (no filter) when the lists would be so long that they cost more than they save; none
+// when nothing can give a share. Values are bound to the statement after preparing.
+class ShareFilter {
+public:
+    ShareFilter(const QStringList& subAccounts, const QSet<QString>& items, const QString& alias, bool discounts)
+    {
+        constexpr int kMaxListed = 100;
+        if (subAccounts.size() + items.size() > kMaxListed)
+            return;
+        // Every discount is of the discount item: its hand-set ratios can take them all.
+        if (discounts && !items.isEmpty())
+            return;
+        QStringList any;
+        list(subAccounts, alias + QStringLiteral(".HOJO_KAMOKU_ID"), QStringLiteral("H"), any);
+        if (!discounts)
+            list(QStringList(items.begin(), items.end()), alias + QStringLiteral(".SAIMOKU_ID"), QStringLiteral("I"), any);
+        none_ = any.isEmpty();
+        sql_ = QStringLiteral(" AND (%1)").arg(any.join(QStringLiteral(" OR ")));
+    }
+    bool none() const { return none_; }
+    const QString& sql() const { return sql_; }
+    void bind(sql::Query& q) const
+    {
+        for (const auto& [name, value] : values_)
+            q.setParam(name, value);
+    }
+
+private:
+    // An empty value stands for the column's NULL or empty text.
+    void list(const QStringList& values, const QString& column, const QString& prefix, QStringList& any)
+    {
+        QStringList in;
+        for (const QString& v : values) {
+            if (v.isEmpty()) {
+                any << QStringLiteral("%1 IS NULL OR %1 = ''").arg(column);
+                continue;
+            }
+            const QString name = prefix + QString::number(values_.size());
+            in << QLatin1Char(':') + name;
+            values_.emplace_back(name, v);
+        }
+        if (!in.isEmpty())
+            any << QStringLiteral("%1 IN (%2)").arg(column, in.join(QStringLiteral(", ")));
+    }
+
+    QString sql_;
+    bool none_ = false;
+    std::vector<std::pair<QString, QString>> values_;
+};
+
 }  // namespace
 
 void TDaityoData::GENKA_MEISAI_OPEN(const Conditions& c, const Period& p)
@@ -583,28 +650,33 @@ void TDaityoData::GENKA_MEISAI_OPEN(const Conditions& c, const Period& p)
     ds.setFilter(QString());
     ds.setFiltered(false);
     ds.setIndexFieldNames(QString());
+    // The project index finds the lines; "+ 0" keeps the date index (a range of all the years) out of it.
+    // The order is the dataset's index: sorting wide rows in the database costs more.
     ds.setCommandText(QStringLiteral("SELECT CAST(0 AS INTEGER) AS SORT_ID, ") + lineColumns(QStringLiteral("CAST(NULL AS VARCHAR(4))"))
                       + kLineJoins
-                      + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID1 AND D.SYUKEI_DATE <= :E_DATE1"
-                                       " UNION ALL SELECT CAST(1 AS INTEGER), ")
-                      + discountColumns() + kDiscountJoins
-                      // The order is the dataset's index: sorting wide rows in the database costs more.
-                      + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID2 AND K.SYUKEI_DATE <= :E_DATE2"));
+                      + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID AND D.SYUKEI_DATE + 0 <= :E_DATE"));
     ds.clearParams();
-    ds.setParam(QStringLiteral("KOJI_ID1"), c.kojiId);
-    ds.setParam(QStringLiteral("KOJI_ID2"), c.kojiId);
-    ds.setParam(QStringLiteral("E_DATE1"), dayStart(c.endDate()));
-    ds.setParam(QStringLiteral("E_DATE2"), dayStart(c.endDate()));
+    ds.setParam(QStringLiteral("KOJI_ID"), c.kojiId);
+    ds.setParam(QStringLiteral("E_DATE"), dayStart(c.endDate()));
     ds.open();
     {
         DisplaySuspender hold(ds);
-        for (ds.first(); !ds.eof(); ds.next()) {
-            if (ds.fieldByName(QStringLiteral("SORT_ID")).asInt() != 1)
-                continue;
-            ds.edit();
+        // The project's discounts follow the lines. Read apart and appended: as a second branch of the
+        // lines' statement (UNION ALL) they made the database copy every line once more.
+        sql::Query discounts(*conn_, kDiscountSelect + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID AND K.SYUKEI_DATE <= :E_DATE"));
+        discounts.setReadOnly(true);
+        discounts.setParam(QStringLiteral("KOJI_ID"), c.kojiId);
+        discounts.setParam(QStringLiteral("E_DATE"), dayStart(c.endDate()));
+        discounts.open();
+        const DetailColumns columns(discounts, ds, {QStringLiteral("ANBUN_KAMOKU_ID"), QStringLiteral("BIKOU")});
+        while (discounts.next()) {
+            ds.append();
+            columns.copy(discounts);
+            ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
             markDiscount(ds);
             ds.post();
         }
+        discounts.close();
         ds.setIndexFieldNames(GenkaMeisaiOrder);
         for (const char* f : {"NAGASA", "HABA", "SU", "JYURYO", "KAKO_SU"})
             ds.fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral(",0.####"));
@@ -633,76 +705,112 @@ void TDaityoData::CDS_GENKA_MEISAI_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y,
     ClientDataSet& ds = *CDS_GENKA_MEISAI;
     const MonthRange range = MonthRange::of(S_Y, S_M, E_Y, E_M);
     // The engine's rule decides every share, so the rows add up to the figures of the other pages.
-    const AllocationBasis& basis = costRun(KOJI_ID, range, true).basis();
+    const CostRun& run = costRun(KOJI_ID, range, true);
+    const AllocationBasis& basis = run.basis();
 
     static const QSet<QString> scaled{QStringLiteral("KINGAKU"), QStringLiteral("TAX"), QStringLiteral("KINGAKU_KOMI"),
                                       QStringLiteral("SU"),      QStringLiteral("JYURYO"), QStringLiteral("KAKO_SU"),
                                       QStringLiteral("ANBUN_KAMOKU_ID"), QStringLiteral("BIKOU")};
-    auto appendShare = [&](sql::Query& q, bool discount) {
-        const QDate month = q.value(QStringLiteral("SYUKEI_DATE")).toDateTime().date();
-        const QString item = discount ? DiscountItem : q.value(QStringLiteral("SAIMOKU_ID")).toString();
-        const int anbun = accountIndex(q.value(QStringLiteral("ANBUN_KAMOKU_ID")).toString());
-        const Ratio r = basis.ratio(monthKey(month), item, anbun, KOJI_ID);
-        if (!r.givesShare())
-            return;
-        ds.append();
-        for (int i = 0; i < q.columnCount(); ++i) {
-            const QString name = q.column(i).name;
-            if (!scaled.contains(name) && ds.field(name))
-                ds.fieldByName(name).setValue(q.value(i));
-        }
-        ds.fieldByName(QStringLiteral("SORT_ID")).setValue(discount ? 1 : 0);
-        ds.fieldByName(QStringLiteral("HAIFU_FLG")).setValue(AllocationFlag);
-        for (const char* f : {"KINGAKU", "TAX", "KINGAKU_KOMI"}) {
-            const QVariant v = q.value(QString::fromLatin1(f));
-            setMoney(ds, QString::fromLatin1(f), AllocationBasis::share(Money(v.toDouble()).orZero(), r));
-        }
-        if (discount) {
-            markDiscount(ds);
-            ds.fieldByName(QStringLiteral("SU")).setValue(1.0);
-            ds.fieldByName(QStringLiteral("DENPYO_BIKOU")).setValue(q.value(QStringLiteral("BIKOU")));
-        } else {
-            for (const char* f : {"SU", "JYURYO"}) {
-                const Money v = AllocationBasis::share(Money(q.value(QString::fromLatin1(f)).toDouble()), r);
-                if (v != Money::zero())
-                    setMoney(ds, QString::fromLatin1(f), v);
+    Field& fKingaku = ds.fieldByName(QStringLiteral("KINGAKU"));
+    Field& fTax = ds.fieldByName(QStringLiteral("TAX"));
+    Field& fKomi = ds.fieldByName(QStringLiteral("KINGAKU_KOMI"));
+    Field& fSu = ds.fieldByName(QStringLiteral("SU"));
+    Field& fJyuryo = ds.fieldByName(QStringLiteral("JYURYO"));
+    Field& fKakoSu = ds.fieldByName(QStringLiteral("KAKO_SU"));
+    Field& fSortId = ds.fieldByName(QStringLiteral("SORT_ID"));
+    Field& fHaifuFlg = ds.fieldByName(QStringLiteral("HAIFU_FLG"));
+    Field& fBikou = ds.fieldByName(QStringLiteral("DENPYO_BIKOU"));
+    auto setShare = [](Field& f, const QVariant& v, const Ratio& r) {
+        f.setValue(AllocationBasis::share(Money(v.toDouble()).orZero(), r).toDouble());
+    };
+    auto appendShares = [&](sql::Query& q, bool discount) {
+        const int cDate = q.columnIndex(QStringLiteral("SYUKEI_DATE"));
+        const int cItem = q.columnIndex(QStringLiteral("SAIMOKU_ID"));
+        const int cAnbun = q.columnIndex(QStringLiteral("ANBUN_KAMOKU_ID"));
+        const int cKingaku = q.columnIndex(QStringLiteral("KINGAKU"));
+        const int cTax = q.columnIndex(QStringLiteral("TAX"));
+        const int cKomi = q.columnIndex(QStringLiteral("KINGAKU_KOMI"));
+        const int cSu = q.columnIndex(QStringLiteral("SU"));
+        const int cJyuryo = q.columnIndex(QStringLiteral("JYURYO"));
+        const int cKakoSu = q.columnIndex(QStringLiteral("KAKO_SU"));
+        const int cBikou = q.columnIndex(QStringLiteral("BIKOU"));
+        const DetailColumns columns(q, ds, scaled);
+        while (q.next()) {
+            const QDate month = q.value(cDate).toDateTime().date();
+            const QString item = discount ? DiscountItem : q.value(cItem).toString();
+            const int anbun = accountIndex(q.value(cAnbun).toString());
+            const Ratio r = basis.ratio(monthKey(month), item, anbun, KOJI_ID);
+            if (!r.givesShare())
+                continue;
+            ds.append();
+            columns.copy(q);
+            fSortId.setValue(discount ? 1 : 0);
+            fHaifuFlg.setValue(AllocationFlag);
+            setShare(fKingaku, q.value(cKingaku), r);
+            setShare(fTax, q.value(cTax), r);
+            setShare(fKomi, q.value(cKomi), r);
+            if (discount) {
+                markDiscount(ds);
+                fSu.setValue(1.0);
+                fBikou.setValue(q.value(cBikou));
+            } else {
+                for (const auto& [field, column] : {std::pair<Field*, int>{&fSu, cSu}, {&fJyuryo, cJyuryo}}) {
+                    const Money v = AllocationBasis::share(Money(q.value(column).toDouble()), r);
+                    if (v != Money::zero())
+                        field->setValue(v.toDouble());
+                }
+                const QVariant kako = q.value(cKakoSu);
+                if (kako.isValid() && !kako.isNull())
+                    fKakoSu.setValue(AllocationBasis::share(Money(kako.toDouble()), r).toDouble());
             }
-            const QVariant kako = q.value(QStringLiteral("KAKO_SU"));
-            if (kako.isValid() && !kako.isNull())
-                setMoney(ds, QStringLiteral("KAKO_SU"), AllocationBasis::share(Money(kako.toDouble()), r));
+            ds.post();
         }
-        ds.post();
     };
 
+    // Only the common lines and discounts that can give the project a share are read.
+    QStringList subAccounts;
+    {
+        const QSet<int> accounts = basis.automaticAccounts(KOJI_ID);
+        if (!accounts.isEmpty()) {
+            sql::Query h(*conn_, QStringLiteral("SELECT HOJO_KAMOKU_ID, ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
+            h.setReadOnly(true);
+            h.open();
+            while (h.next())
+                if (accounts.contains(accountIndex(h.value(1).toString())))
+                    subAccounts << h.value(0).toString();
+        }
+    }
+    const QSet<QString> items = basis.handSetItems(KOJI_ID);
     const QDateTime s = dayStart(range.firstDay()), e = dayStart(range.lastDay());
-    sql::Query lines(*conn_, QStringLiteral("SELECT ") + lineColumns(QStringLiteral("CAST(NULL AS VARCHAR(4))"))
-                                 + QStringLiteral(", HK.ANBUN_KAMOKU_ID") + kLineJoins
-                                 + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID"
-                                                  " AND D.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE ORDER BY D.SYUKEI_DATE"));
-    lines.setReadOnly(true);
-    lines.setParam(QStringLiteral("KOJI_ID"), CommonProject);
-    lines.setParam(QStringLiteral("S_DATE"), s);
-    lines.setParam(QStringLiteral("E_DATE"), e);
-    lines.open();
-    while (lines.next())
-        appendShare(lines, false);
-    lines.close();
-
-    sql::Query discounts(*conn_, QStringLiteral("SELECT K.KES_GROUP_ID AS DENPYO_GROUP_ID, K.KES_NEBIKI_ID AS DENPYO_ID,"
-                                                " K.SYUKEI_DATE, KM.KESSAI_DATE AS NOHIN_DATE, KM.GYOSYA_ID, G.GYOSYA_CD,"
-                                                " G.GYOSYA_NAME_S, K.KAMOKU_ID, KA.KAMOKU_NAME, K.HOJO_KAMOKU_ID,"
-                                                " HK.HOJO_KAMOKU_CD, HK.HOJO_KAMOKU_NAME, K.TAX_ID, -K.KESSAI AS KINGAKU,"
-                                                " -K.TAX AS TAX, -K.KESSAI_KOMI AS KINGAKU_KOMI, HK.ANBUN_KAMOKU_ID, K.BIKOU")
-                                     + kDiscountJoins
-                                     + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID AND K.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE"
-                                                      " ORDER BY K.SYUKEI_DATE"));
-    discounts.setReadOnly(true);
-    discounts.setParam(QStringLiteral("KOJI_ID"), CommonProject);
-    discounts.setParam(QStringLiteral("S_DATE"), s);
-    discounts.setParam(QStringLiteral("E_DATE"), e);
-    discounts.open();
-    while (discounts.next())
-        appendShare(discounts, true);
+    const ShareFilter lineFilter(subAccounts, items, QStringLiteral("D"), false);
+    if (!lineFilter.none()) {
+        sql::Query lines(*conn_, QStringLiteral("SELECT ") + lineColumns(QStringLiteral("CAST(NULL AS VARCHAR(4))"))
+                                     + QStringLiteral(", HK.ANBUN_KAMOKU_ID") + kLineJoins
+                                     + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID"
+                                                      " AND D.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE")
+                                     + lineFilter.sql() + QStringLiteral(" ORDER BY D.SYUKEI_DATE"));
+        lines.setReadOnly(true);
+        lines.setParam(QStringLiteral("KOJI_ID"), CommonProject);
+        lines.setParam(QStringLiteral("S_DATE"), s);
+        lines.setParam(QStringLiteral("E_DATE"), e);
+        lineFilter.bind(lines);
+        lines.open();
+        appendShares(lines, false);
+    }
+    const ShareFilter discountFilter(subAccounts, items.contains(DiscountItem) ? QSet<QString>{DiscountItem} : QSet<QString>(),
+                                     QStringLiteral("K"), true);
+    if (!discountFilter.none()) {
+        sql::Query discounts(*conn_, kDiscountSelect
+                                         + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID AND K.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE")
+                                         + discountFilter.sql() + QStringLiteral(" ORDER BY K.SYUKEI_DATE"));
+        discounts.setReadOnly(true);
+        discounts.setParam(QStringLiteral("KOJI_ID"), CommonProject);
+        discounts.setParam(QStringLiteral("S_DATE"), s);
+        discounts.setParam(QStringLiteral("E_DATE"), e);
+        discountFilter.bind(discounts);
+        discounts.open();
+        appendShares(discounts, true);
+    }
 }
 
 void TDaityoData::GENKA_MEISAI_FILTER_ON(const QString& filter)
@@ -724,10 +832,13 @@ void TDaityoData::GENKA_MEISAI_TOTAL_CALC()
     Money k = Money::zero(), t = Money::zero(), komi = Money::zero();
     if (CDS_GENKA_MEISAI->isActive()) {
         auto walk = CDS_GENKA_MEISAI->clone(ClientDataSet::CloneMode::KeepView);
+        const Field& fk = walk->fieldByName(QStringLiteral("KINGAKU"));
+        const Field& ft = walk->fieldByName(QStringLiteral("TAX"));
+        const Field& fkomi = walk->fieldByName(QStringLiteral("KINGAKU_KOMI"));
         for (walk->first(); !walk->eof(); walk->next()) {
-            k += money(*walk, QStringLiteral("KINGAKU"));
-            t += money(*walk, QStringLiteral("TAX"));
-            komi += money(*walk, QStringLiteral("KINGAKU_KOMI"));
+            k += fk.asMoney().orZero();
+            t += ft.asMoney().orZero();
+            komi += fkomi.asMoney().orZero();
         }
     }
     if (!CDS_DAITYO->isActive() || CDS_DAITYO->isEmpty())

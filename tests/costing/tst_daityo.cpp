@@ -436,6 +436,35 @@ private slots:
         QVERIFY_DB(d->run(off));
         QVERIFY(!ds.locate(QStringLiteral("HAIFU_FLG"), {Haifu}));
     }
+
+    // The allocated rows list exactly the common lines and discounts that the rule gives the project a
+    // share of, whatever narrows their reading: by proration account, by a hand-set line item, by the
+    // hand-set discount item, and a line on an account other than the four alike.
+    void allocatedRowsAreTheSharedOnes()
+    {
+        f.project(P, Haifu);
+        f.project(Q, Haifu);
+        f.subAccount(H450, QStringLiteral("450"), QStringLiteral("420"));
+        f.subAccount(H420, QStringLiteral("420"), {});
+        f.line(P, QStringLiteral("420"), H420, S2, 2024, 4, 3000);
+        f.line(Q, QStringLiteral("420"), H420, S2, 2024, 4, 1000);
+        f.line(Common, QStringLiteral("450"), H450, S2, 2024, 4, 800);   // automatic, 3/4
+        f.line(Common, QStringLiteral("420"), H420, S1, 2024, 4, 500);   // hand-set 40 %
+        f.ratio(2024, 4, S1, P, QStringLiteral("40"));
+        f.line(Common, QStringLiteral("420"), H420, S2, 2024, 4, 700);   // no basis: nobody's
+        f.line(Common, QStringLiteral("460"), H450, S2, 2024, 4, 300);   // another account, 3/4
+        discountWithTax(Common, QStringLiteral("420"), H420, 2024, 4, 90, 0);    // no basis: nobody's
+        discountWithTax(Common, QStringLiteral("420"), H420, 2024, 5, 100, 0);   // hand-set 50 %
+        f.ratio(2024, 5, QStringLiteral("9999999999"), P, QStringLiteral("50"));
+        QVERIFY_DB(d->run(cond(P)));
+        ClientDataSet& ds = *d->CDS_GENKA_MEISAI;
+        QList<double> shares;
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.fieldByName(QStringLiteral("HAIFU_FLG")).asString() == Haifu)
+                shares << num(ds, QStringLiteral("KINGAKU"));
+        std::sort(shares.begin(), shares.end());
+        QCOMPARE(shares, (QList<double>{-50, 200, 225, 600}));
+    }
 };
 
 VELNA_TEST_GUILESS_MAIN(tst_Daityo)
