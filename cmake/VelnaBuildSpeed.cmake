@@ -1,13 +1,15 @@
-# Build time on few cores. A clean build compiles every source once and links about a hundred programs
-# against the static libraries, so three things weigh most (scripts/measure-build.sh prints the figure):
-#  - the libraries of src compile in batches (unity build); -DVELNA_UNITY=OFF compiles them file by file,
-#    which rebuilds less while editing one library
+# Build time on few cores. A clean build compiles every source once and links some thirty programs
+# against the static libraries, so these weigh most (scripts/measure-build.sh prints the figure):
+#  - the libraries of src and the test programs compile in batches (unity build); -DVELNA_UNITY=OFF
+#    compiles them file by file, which rebuilds less while editing one library
+#  - the tests of a folder are one program (tests/CMakeLists.txt) with one precompiled header per kind
+#  - moc reads the project's headers only (moc-project-only.sh.in)
 #  - test and benchmark programs carry no debug info of their own and the tests compile at -O1: their code
 #    is small and waits on the database; the libraries keep RelWithDebInfo's -O2 -g
 #  - lld links when present (installed by the set-up script): a fraction of the time of the default linker
 # Included before the folders, as the link option is taken by each target when it is made.
 
-option(VELNA_UNITY "Compile the libraries of src in batches (unity build)" ON)
+option(VELNA_UNITY "Compile the libraries of src and the test programs in batches (unity build)" ON)
 set(VELNA_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build")
 # Options the test programs' own sources get in an optimised build (the libraries are unaffected).
 set(VELNA_TEST_OPTIONS -O1 -g0 CACHE STRING "Compile options of the test programs in an optimised build")
