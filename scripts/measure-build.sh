@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Prints the CPU seconds of a clean build: a fresh configure in a scratch folder, compiler cache off.
-#   scripts/measure-build.sh [-j N] [ninja targets…]     (2 jobs and every target unless told)
+#   scripts/measure-build.sh [-j N | -jN] [ninja targets…]     (2 jobs and every target unless told)
 # Extra configure options go in VELNA_CMAKE_ARGS, e.g. VELNA_CMAKE_ARGS="-DVELNA_UNITY=OFF"; with
 # VELNA_MEASURE_DIR the build goes to that (new) folder and is kept, e.g. to run the tests on it.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 jobs=2
-if [ "${1:-}" = "-j" ]; then jobs="$2"; shift 2; fi
+case "${1:-}" in
+  -j) jobs="$2"; shift 2 ;;
+  -j[0-9]*) jobs="${1#-j}"; shift ;;
+esac
 if [ -n "${VELNA_MEASURE_DIR:-}" ]; then
   [ ! -e "$VELNA_MEASURE_DIR" ] || { echo "$VELNA_MEASURE_DIR exists: a clean build needs a new folder" >&2; exit 2; }
   mkdir -p "$VELNA_MEASURE_DIR"; dir="$(cd "$VELNA_MEASURE_DIR" && pwd)"
