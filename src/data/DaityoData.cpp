@@ -782,35 +782,30 @@ void TDaityoData::CDS_GENKA_MEISAI_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y,
     }
     const QSet<QString> items = basis.handSetItems(KOJI_ID);
     const QDateTime s = dayStart(range.firstDay()), e = dayStart(range.lastDay());
+    // The common project's lines or discounts of the period that pass the filter, each with its share.
+    auto readShares = [&](const QString& sql, const ShareFilter& filter, bool discount) {
+        sql::Query q(*conn_, sql + filter.sql() + (discount ? QStringLiteral(" ORDER BY K.SYUKEI_DATE")
+                                                            : QStringLiteral(" ORDER BY D.SYUKEI_DATE")));
+        q.setReadOnly(true);
+        q.setParam(QStringLiteral("KOJI_ID"), CommonProject);
+        q.setParam(QStringLiteral("S_DATE"), s);
+        q.setParam(QStringLiteral("E_DATE"), e);
+        filter.bind(q);
+        q.open();
+        appendShares(q, discount);
+    };
     const ShareFilter lineFilter(subAccounts, items, QStringLiteral("D"), false);
-    if (!lineFilter.none()) {
-        sql::Query lines(*conn_, QStringLiteral("SELECT ") + lineColumns(QStringLiteral("CAST(NULL AS VARCHAR(4))"))
-                                     + QStringLiteral(", HK.ANBUN_KAMOKU_ID") + kLineJoins
-                                     + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID"
-                                                      " AND D.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE")
-                                     + lineFilter.sql() + QStringLiteral(" ORDER BY D.SYUKEI_DATE"));
-        lines.setReadOnly(true);
-        lines.setParam(QStringLiteral("KOJI_ID"), CommonProject);
-        lines.setParam(QStringLiteral("S_DATE"), s);
-        lines.setParam(QStringLiteral("E_DATE"), e);
-        lineFilter.bind(lines);
-        lines.open();
-        appendShares(lines, false);
-    }
+    if (!lineFilter.none())
+        readShares(QStringLiteral("SELECT ") + lineColumns(QStringLiteral("CAST(NULL AS VARCHAR(4))"))
+                       + QStringLiteral(", HK.ANBUN_KAMOKU_ID") + kLineJoins
+                       + QStringLiteral(" WHERE D.SYOKEI_FLG IS NULL AND D.KOJI_ID = :KOJI_ID"
+                                        " AND D.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE"),
+                   lineFilter, false);
     const ShareFilter discountFilter(subAccounts, items.contains(DiscountItem) ? QSet<QString>{DiscountItem} : QSet<QString>(),
                                      QStringLiteral("K"), true);
-    if (!discountFilter.none()) {
-        sql::Query discounts(*conn_, kDiscountSelect
-                                         + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID AND K.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE")
-                                         + discountFilter.sql() + QStringLiteral(" ORDER BY K.SYUKEI_DATE"));
-        discounts.setReadOnly(true);
-        discounts.setParam(QStringLiteral("KOJI_ID"), CommonProject);
-        discounts.setParam(QStringLiteral("S_DATE"), s);
-        discounts.setParam(QStringLiteral("E_DATE"), e);
-        discountFilter.bind(discounts);
-        discounts.open();
-        appendShares(discounts, true);
-    }
+    if (!discountFilter.none())
+        readShares(kDiscountSelect + QStringLiteral(" WHERE K.KOJI_ID = :KOJI_ID AND K.SYUKEI_DATE BETWEEN :S_DATE AND :E_DATE"),
+                   discountFilter, true);
 }
 
 void TDaityoData::GENKA_MEISAI_FILTER_ON(const QString& filter)
