@@ -132,17 +132,6 @@ ManDayWindow::Options optionsFninku()
 TF_ninku::TF_ninku(QWidget* parent) : ManDayWindow(parent, optionsFninku())
 {
     shadedColumns = {u"GYOSYA_KEI"_s, u"SYAIN_KEI"_s};
-    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
-    connect(CB_KOSYU_NAME, &QComboBox::currentIndexChanged, this, [this] {
-        if (!committed())
-            return;
-        // The combo carries the ids: two work types of one name stay apart.
-        KOSYU_ID = CB_KOSYU_NAME->currentData().toString();
-        guard([this] {
-            Screen::BusyCursor busy;
-            A_EXECSQLRun();
-        });
-    });
     A_GRID_INI();
 }
 
@@ -161,30 +150,9 @@ bool TF_ninku::manDays() const
     return dialog()->RB_JIKAN->isChecked();
 }
 
-void TF_ninku::A_EXECSQLExecute()
+ManDayWindow::ChosenProject TF_ninku::chosenProject() const
 {
-    QScopedValueRollback<bool> kinds(readKinds_, true);
-    ManDayWindow::A_EXECSQLExecute();
-}
-
-void TF_ninku::runConditions()
-{
-    if (readKinds_)
-        A_KOSYU_NAME_READ();
-    ManDayWindow::runConditions();
-}
-
-void TF_ninku::A_KOSYU_NAME_READ()
-{
-    QSignalBlocker block(CB_KOSYU_NAME);
-    CB_KOSYU_NAME->clear();
-    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
-    KOSYU_ID.clear();
-    for (const mandays::WorkType& w : mandays::workTypesOf(*list().connection(), dialog()->KOJI_ID()))
-        CB_KOSYU_NAME->addItem(w.name, w.id);
-    L_KOJI_NAME->setText(dialog()->E_KOJI_CD->text() + u"　"_s + dialog()->E_KOJI_NAME->text());
-    kojiName_ = dialog()->E_KOJI_NAME->text();
-    CB_KOSYU_NAME->setCurrentIndex(0);
+    return {dialog()->KOJI_ID(), dialog()->E_KOJI_CD->text(), dialog()->E_KOJI_NAME->text()};
 }
 
 void TF_ninku::A_EXECSQLRun()

@@ -45,8 +45,6 @@ public:
     explicit TF_ninku(QWidget* parent = nullptr);
     ~TF_ninku() override;
 
-    // The work type chosen on the screen (empty: all).
-    QString KOSYU_ID;
     TF_ninku_sql* dialog() const;
     const QList<mandays::Worker>& workers() const { return workers_; }
 
@@ -56,21 +54,17 @@ public:
     static TF_ninku* openFromLedger(const QString& kojiCd, bool cumulative, int startYear, int startMonth, int endYear,
                                     int endMonth);
 
-    void A_KOSYU_NAME_READ();
     void A_EXECSQLRun() override;
     void A_GRID_INI() override;
     bool manDays() const override;
-    void A_EXECSQLExecute() override;
 
 protected:
-    void runConditions() override;
+    ChosenProject chosenProject() const override;
     PrintRequest printRequest() override;
     void firstLoad() override;
 
 private:
     QList<mandays::Worker> workers_;
-    bool readKinds_ = false;
     bool preset_ = false;
-    QString kojiName_;
     GlobalInstance<TF_ninku> global_{F_ninku, this};
 };

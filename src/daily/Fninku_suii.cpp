@@ -96,16 +96,6 @@ ManDayWindow::Options optionsFninku_suii()
 
 TF_ninku_suii::TF_ninku_suii(QWidget* parent) : ManDayWindow(parent, optionsFninku_suii())
 {
-    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
-    connect(CB_KOSYU_NAME, &QComboBox::currentIndexChanged, this, [this] {
-        if (!committed())
-            return;
-        KOSYU_ID = CB_KOSYU_NAME->currentData().toString();
-        guard([this] {
-            Screen::BusyCursor busy;
-            A_EXECSQLRun();
-        });
-    });
     A_GRID_INI();
 }
 
@@ -124,30 +114,9 @@ bool TF_ninku_suii::manDays() const
     return dialog()->RB_JIKAN->isChecked();
 }
 
-void TF_ninku_suii::A_EXECSQLExecute()
+ManDayWindow::ChosenProject TF_ninku_suii::chosenProject() const
 {
-    QScopedValueRollback<bool> kinds(readKinds_, true);
-    ManDayWindow::A_EXECSQLExecute();
-}
-
-void TF_ninku_suii::runConditions()
-{
-    if (readKinds_)
-        A_KOSYU_NAME_READ();
-    ManDayWindow::runConditions();
-}
-
-void TF_ninku_suii::A_KOSYU_NAME_READ()
-{
-    QSignalBlocker block(CB_KOSYU_NAME);
-    CB_KOSYU_NAME->clear();
-    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
-    KOSYU_ID.clear();
-    for (const mandays::WorkType& w : mandays::workTypesOf(*list().connection(), dialog()->project->KOJI_ID))
-        CB_KOSYU_NAME->addItem(w.name, w.id);
-    L_KOJI_NAME->setText(dialog()->E_KOJI_CD->text() + u"　"_s + dialog()->E_KOJI_NAME->text());
-    kojiName_ = dialog()->E_KOJI_NAME->text();
-    CB_KOSYU_NAME->setCurrentIndex(0);
+    return {dialog()->project->KOJI_ID, dialog()->E_KOJI_CD->text(), dialog()->E_KOJI_NAME->text()};
 }
 
 void TF_ninku_suii::A_EXECSQLRun()

@@ -36,24 +36,19 @@ public:
     explicit TF_ninku_suii(QWidget* parent = nullptr);
     ~TF_ninku_suii() override;
 
-    QString KOSYU_ID;
     TF_ninku_suii_sql* dialog() const;
     const QList<QDate>& periods() const { return periods_; }
 
-    void A_KOSYU_NAME_READ();
     void A_EXECSQLRun() override;
     void A_GRID_INI() override;
     bool manDays() const override;
-    void A_EXECSQLExecute() override;
 
 protected:
-    void runConditions() override;
+    ChosenProject chosenProject() const override;
     PrintRequest printRequest() override;
 
 private:
     QList<QDate> periods_;
     bool daily_ = false;
-    bool readKinds_ = false;
-    QString kojiName_;
     GlobalInstance<TF_ninku_suii> global_{F_ninku_suii, this};
 };

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +119,19 @@ ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(par
         else
             A_GRID_INI();
     });
+    if (CB_KOSYU_NAME) {
+        CB_KOSYU_NAME->addItem(u"<すべて>"_s);
+        connect(CB_KOSYU_NAME, &QComboBox::currentIndexChanged, this, [this] {
+            if (!committed())
+                return;
+            // The combo carries the ids: two work types of one name stay apart.
+            KOSYU_ID = CB_KOSYU_NAME->currentData().toString();
+            guard([this] {
+                Screen::BusyCursor busy;
+                A_EXECSQLRun();
+            });
+        });
+    }
     connect(CB_HOJO_KAMOKU_KEI, &QCheckBox::toggled, this, [this] { reFilter(); });
     A_EXCEL->setEnabled(false);
     A_PRINT->setEnabled(false);
@@ -141,8 +156,30 @@ bool ManDayWindow::committed() const
     return conditionDialog() && conditionDialog()->COMMIT_FLG;
 }
 
+void ManDayWindow::A_EXECSQLExecute()
+{
+    QScopedValueRollback<bool> kinds(readKinds_, CB_KOSYU_NAME != nullptr);
+    ReportWindow::A_EXECSQLExecute();
+}
+
+void ManDayWindow::A_KOSYU_NAME_READ()
+{
+    const ChosenProject p = chosenProject();
+    QSignalBlocker block(CB_KOSYU_NAME);
+    CB_KOSYU_NAME->clear();
+    CB_KOSYU_NAME->addItem(u"<すべて>"_s);
+    KOSYU_ID.clear();
+    for (const mandays::WorkType& w : mandays::workTypesOf(*list().connection(), p.id))
+        CB_KOSYU_NAME->addItem(w.name, w.id);
+    L_KOJI_NAME->setText(p.code + u"　"_s + p.name);
+    kojiName_ = p.name;
+    CB_KOSYU_NAME->setCurrentIndex(0);
+}
+
 void ManDayWindow::runConditions()
 {
+    if (readKinds_)
+        A_KOSYU_NAME_READ();
     // A refresh on activation before any confirmed run has nothing to rebuild.
     if (!committed() && !list().isActive())
         return;

@@ -30,6 +30,8 @@ public:
     ~ManDayWindow() override;
 
     QComboBox* CB_KOSYU_NAME = nullptr;  // nullptr without work types
+    // The work type chosen on the screen (empty: all).
+    QString KOSYU_ID;
     QComboBox* CB_LEVEL = nullptr;
     QCheckBox* CB_HOJO_KAMOKU_KEI = nullptr;
     QLabel* L_KOJI_NAME = nullptr;
@@ -47,8 +49,17 @@ public:
     virtual void A_EXECSQLRun() = 0;
     virtual void A_GRID_INI() = 0;
     virtual bool manDays() const = 0;
+    // With work types: a run through the dialog re-reads the chosen project's work types first.
+    void A_EXECSQLExecute() override;
+    // Fills the work-type combo ("<すべて>" and the project's work types) and the project label.
+    void A_KOSYU_NAME_READ();
 
 protected:
+    struct ChosenProject {
+        QString id, code, name;
+    };
+    // The project the dialog holds (screens with work types).
+    virtual ChosenProject chosenProject() const { return {}; }
     void runConditions() override;
     void afterCommandCheck() override;
     // True once a run was confirmed through the dialog: the combos re-run only then.
@@ -58,8 +69,10 @@ protected:
     void reFilter();
 
     bool ran_ = false;
+    QString kojiName_;  // the project's name at the last run, for printing
 
 private:
+    bool readKinds_ = false;
     void paint(int row, const GridColumn& column, GridCellStyle& st);
 };
 
