@@ -25,26 +25,6 @@ namespace {
 
 const QString kNoProject = u"工事を選択してください。"_s;
 
-QGroupBox* pair_Fninku(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
-                QRadioButton*& b, const QString& bName, const QString& bText)
-{
-    auto* box = new QGroupBox(title, parent);
-    auto* l = new QHBoxLayout(box);
-    a = new QRadioButton(aText, box);
-    a->setObjectName(aName);
-    b = new QRadioButton(bText, box);
-    b->setObjectName(bName);
-    auto* g = new QButtonGroup(box);
-    g->addButton(a);
-    g->addButton(b);
-    a->setChecked(true);
-    l->addWidget(a);
-    l->addSpacing(20);
-    l->addWidget(b);
-    l->addStretch();
-    return box;
-}
-
 }  // namespace
 
 // --- dialog
@@ -66,9 +46,9 @@ TF_ninku_sql::TF_ninku_sql(QWidget* parent)
     E_S_DATE = period->E_S_DATE;
     E_E_DATE = period->E_E_DATE;
     widgetRow(u"集計期間"_s, period->widget);
-    widgetRow(QString(), pair_Fninku(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
+    widgetRow(QString(), manDayChoice(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
                               u"金額(&A)"_s));
-    widgetRow(QString(), pair_Fninku(this, u" 表示 "_s, RB_ALL, u"RB_ALL"_s, u"作業者をすべて表示(&G)"_s, RB_TOTAL, u"RB_TOTAL"_s,
+    widgetRow(QString(), manDayChoice(this, u" 表示 "_s, RB_ALL, u"RB_ALL"_s, u"作業者をすべて表示(&G)"_s, RB_TOTAL, u"RB_TOTAL"_s,
                               u"合計のみ表示(&T)"_s));
     BB_CLEAR->hide();
     if (ScreenContext::sampleData()) {

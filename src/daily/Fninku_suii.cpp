@@ -21,30 +21,6 @@ using namespace Qt::StringLiterals;
 TF_ninku_suii* F_ninku_suii = nullptr;
 TF_ninku_suii_sql* F_ninku_suii_sql = nullptr;
 
-namespace {
-
-QGroupBox* pair_Fninku_suii(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
-                QRadioButton*& b, const QString& bName, const QString& bText)
-{
-    auto* box = new QGroupBox(title, parent);
-    auto* l = new QHBoxLayout(box);
-    a = new QRadioButton(aText, box);
-    a->setObjectName(aName);
-    b = new QRadioButton(bText, box);
-    b->setObjectName(bName);
-    auto* g = new QButtonGroup(box);
-    g->addButton(a);
-    g->addButton(b);
-    a->setChecked(true);
-    l->addWidget(a);
-    l->addSpacing(20);
-    l->addWidget(b);
-    l->addStretch();
-    return box;
-}
-
-}  // namespace
-
 TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_ninku_suii_sql"_s,
                                .caption = u"人工推移表集計条件"_s,
@@ -56,8 +32,8 @@ TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent)
     E_KOJI_CD = project->E_KOJI_CD;
     E_KOJI_NAME = project->E_KOJI_NAME;
     widgetRow(u"工事名"_s, project->widget);
-    widgetRow(QString(), pair_Fninku_suii(this, u" 集計単位 "_s, RB_MONTH, u"RB_MONTH"_s, u"月別(&M)"_s, RB_DAY, u"RB_DAY"_s, u"日別(&D)"_s));
-    widgetRow(QString(), pair_Fninku_suii(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
+    widgetRow(QString(), manDayChoice(this, u" 集計単位 "_s, RB_MONTH, u"RB_MONTH"_s, u"月別(&M)"_s, RB_DAY, u"RB_DAY"_s, u"日別(&D)"_s));
+    widgetRow(QString(), manDayChoice(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
                               u"金額(&A)"_s));
     BB_CLEAR->hide();
     for (QRadioButton* rb : {RB_MONTH, RB_DAY, RB_JIKAN, RB_KINGAKU})

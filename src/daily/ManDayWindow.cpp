@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -401,4 +402,24 @@ void ManDayPeriod::switched()
     E_E_DATE->setEnabled(on);
     if (on && widget->window()->isActiveWindow())
         E_S_DATE->setFocus();
+}
+
+QGroupBox* manDayChoice(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
+                        QRadioButton*& b, const QString& bName, const QString& bText)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* l = new QHBoxLayout(box);
+    a = new QRadioButton(aText, box);
+    a->setObjectName(aName);
+    b = new QRadioButton(bText, box);
+    b->setObjectName(bName);
+    auto* g = new QButtonGroup(box);
+    g->addButton(a);
+    g->addButton(b);
+    a->setChecked(true);
+    l->addWidget(a);
+    l->addSpacing(20);
+    l->addWidget(b);
+    l->addStretch();
+    return box;
 }

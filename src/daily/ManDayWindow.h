@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -108,3 +109,7 @@ public:
     void preset(const QDate& from, const QDate& to);
     void switched();
 };
+
+// A titled box of two exclusive options of a man-day dialog, the first chosen.
+QGroupBox* manDayChoice(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
+                        QRadioButton*& b, const QString& bName, const QString& bText);
