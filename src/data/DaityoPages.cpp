@@ -1010,6 +1010,25 @@ struct MaterialFields {
     }
 };
 
+// Closes a materials table: the grand-total row (summed quantity only under one unit, no unit prices),
+// then every added row written in one go.
+void appendWithTotal_DaityoPages(ClientDataSet& ds, const Shape& sh, const MaterialFields& F, std::vector<Values>& added,
+                                 Values total, int nameField, const Sums& all, const Units& allUnits, bool empty)
+{
+    total[nameField] = QStringLiteral("合　　　　　計");
+    all.put(sh, total);
+    if (empty)
+        total[F.tani] = QString();
+    else
+        allUnits.put(total, F.tani, F.su);
+    for (int f : F.tanka)
+        total[f] = QVariant();
+    added.push_back(total);
+    DisplaySuspender hold(ds);
+    for (const Values& v : added)
+        sh.append(v);
+}
+
 }  // namespace
 
 void TDaityoPages::CALC_ZAIRYOHI_BUNRUI(ClientDataSet& ds, bool /*syokei*/)
@@ -1051,19 +1070,7 @@ void TDaityoPages::CALC_ZAIRYOHI_BUNRUI(ClientDataSet& ds, bool /*syokei*/)
     }
     if (!data.empty())
         subtotal();
-    Values total = keyed(5);
-    total[F.saimokuName] = QStringLiteral("合　　　　　計");
-    all.put(sh, total);
-    if (data.empty())
-        total[F.tani] = QString();
-    else
-        allUnits.put(total, F.tani, F.su);
-    for (int f : F.tanka)
-        total[f] = QVariant();
-    added.push_back(total);
-    DisplaySuspender hold(ds);
-    for (const Values& v : added)
-        sh.append(v);
+    appendWithTotal_DaityoPages(ds, sh, F, added, keyed(5), F.saimokuName, all, allUnits, data.empty());
 }
 
 void TDaityoPages::CALC_ZAIRYOHI_HINMOKU(ClientDataSet& ds, bool syokei)
@@ -1139,19 +1146,7 @@ void TDaityoPages::CALC_ZAIRYOHI_HINMOKU(ClientDataSet& ds, bool syokei)
         gradeTotal();
         lineTotal();
     }
-    Values total = keyed(5);
-    total[F.hinName] = QStringLiteral("合　　　　　計");
-    all.put(sh, total);
-    if (data.empty())
-        total[F.tani] = QString();
-    else
-        allUnits.put(total, F.tani, F.su);
-    for (int f : F.tanka)
-        total[f] = QVariant();
-    added.push_back(total);
-    DisplaySuspender hold(ds);
-    for (const Values& v : added)
-        sh.append(v);
+    appendWithTotal_DaityoPages(ds, sh, F, added, keyed(5), F.hinName, all, allUnits, data.empty());
 }
 
 void TDaityoPages::ZAIRYO_TANKA(ClientDataSet& ds)
