@@ -290,14 +290,18 @@ QString EditDialog::fieldOf(const QWidget* w) const
 void EditDialog::loadBindings()
 {
     const QScopedValueRollback<bool> quiet(loading_, true);
+    // Every data-aware edit of the dialog is shown again, however it was bound (addEdit, addRow, bind
+    // or by hand): a dataset announces itself open before the data module attaches the handlers that
+    // show ids as codes, so what the edits took from that announcement may be the bare id.
+    for (DBEdit* e : findChildren<DBEdit*>())
+        if (e->dataSet())
+            e->reload();
     for (const Binding& b : bindings_) {
         QWidget* w = b.widget;
-        if (!w || !b.dataset->isActive())
+        if (!w || !b.dataset->isActive() || qobject_cast<DBEdit*>(w))
             continue;
         const Field& f = b.dataset->fieldByName(b.field);
-        if (auto* e = qobject_cast<DBEdit*>(w))
-            e->reload();
-        else if (auto* e = qobject_cast<QLineEdit*>(w))
+        if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(f.asString());
         else if (auto* d = qobject_cast<QDateEdit*>(w))
             d->setDate(f.isNull() ? d->minimumDate() : f.asDate());

@@ -15,6 +15,45 @@ void PickerRegistry::add(PickerKind kind, Factory create, Exists exists)
     entries_.insert(int(kind), Entry{std::move(create), std::move(exists)});
 }
 
+QString PickerRegistry::kindName(PickerKind kind)
+{
+    // No default: a new kind without its name here is a compiler warning.
+    switch (kind) {
+    case PickerKind::JyutyuKubunList: return QStringLiteral("JyutyuKubunList");
+    case PickerKind::KKubunList: return QStringLiteral("KKubunList");
+    case PickerKind::CSyozokuList: return QStringLiteral("CSyozokuList");
+    case PickerKind::GSyozokuList: return QStringLiteral("GSyozokuList");
+    case PickerKind::CustList: return QStringLiteral("CustList");
+    case PickerKind::ShikiList: return QStringLiteral("ShikiList");
+    case PickerKind::HojoKamokuList: return QStringLiteral("HojoKamokuList");
+    case PickerKind::GyosyaList: return QStringLiteral("GyosyaList");
+    case PickerKind::UkeoiList: return QStringLiteral("UkeoiList");
+    case PickerKind::SaimokuList: return QStringLiteral("SaimokuList");
+    case PickerKind::HinmeiList1: return QStringLiteral("HinmeiList1");
+    case PickerKind::NohinsakiList: return QStringLiteral("NohinsakiList");
+    case PickerKind::BikouList: return QStringLiteral("BikouList");
+    case PickerKind::ZaishitsuList: return QStringLiteral("ZaishitsuList");
+    case PickerKind::KosyuNameList: return QStringLiteral("KosyuNameList");
+    case PickerKind::KosyuList: return QStringLiteral("KosyuList");
+    case PickerKind::KojiList: return QStringLiteral("KojiList");
+    case PickerKind::UketeList: return QStringLiteral("UketeList");
+    }
+    return {};
+}
+
+QStringList PickerRegistry::missing() const
+{
+    QStringList names;
+    for (int k = 0;; ++k) {
+        const QString name = kindName(PickerKind(k));
+        if (name.isEmpty())
+            break;
+        if (!entries_.contains(k))
+            names << name;
+    }
+    return names;
+}
+
 std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
 {
     const auto it = entries_.constFind(int(kind));

@@ -8,6 +8,7 @@
 #include <data/CodeEntry.h>
 
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,9 @@ public:
 
     void add(PickerKind kind, Factory create, Exists exists);
     bool has(PickerKind kind) const { return entries_.contains(int(kind)); }
+    // The kinds nobody registered, by name ("KosyuNameList"); empty once every folder has registered.
+    QStringList missing() const;
+    static QString kindName(PickerKind kind);
 
     // A new picker of that kind; it counts as existing until it is destroyed.
     std::unique_ptr<Picker> create(PickerKind kind);

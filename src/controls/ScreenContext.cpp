@@ -224,3 +224,29 @@ bool ScreenContext::slipOpen(SlipKind kind)
     const auto it = installed().slipOpenChecks.constFind(int(kind));
     return it != installed().slipOpenChecks.constEnd() && (*it)();
 }
+
+QStringList ScreenContext::unsetHooks()
+{
+    const Installed& i = installed();
+    QStringList names;
+    auto need = [&names](bool set, const char* name) {
+        if (!set)
+            names << QString::fromLatin1(name);
+    };
+    need(i.settings, "settings");
+    need(i.shell, "shell");
+    need(i.exporter, "exporter");
+    need(i.mainWindow, "mainWindow");
+    need(i.mdiArea, "mdiArea");
+    need(bool(i.codeUpdate), "codeUpdate");
+    need(bool(i.importRecords), "importRecords");
+    need(bool(i.projectEdit), "projectEdit");
+    need(i.slipOpeners.contains(int(SlipKind::Purchase)), "slipOpener(Purchase)");
+    need(i.slipOpeners.contains(int(SlipKind::DailyReport)), "slipOpener(DailyReport)");
+    need(i.slipOpeners.contains(int(SlipKind::StockIssue)), "slipOpener(StockIssue)");
+    need(i.slipOpeners.contains(int(SlipKind::Payment)), "slipOpener(Payment)");
+    need(bool(i.manDays), "manDayOpener");
+    need(bool(i.fiscalStart), "fiscalStart");
+    need(bool(i.sampleData), "sampleData");
+    return names;
+}

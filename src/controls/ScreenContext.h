@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class GridExport;
@@ -109,6 +110,10 @@ public:
     // True while the program runs on the sample database (SampleFlg); unset: false.
     static bool sampleData();
     static void setSampleData(std::function<bool()> read);
+
+    // What the main window should have installed and has not, by name ("slipOpener(Payment)"): the
+    // dialogs and openers above and the program's settings, shell, windows and readers; empty once all are.
+    static QStringList unsetHooks();
 
     // Back to nothing installed.
     static void reset();

@@ -1,9 +1,9 @@
 #include "Fkoji_daityo_sql.h"
 
-#include <controls/PickerRegistry.h>
+#include <controls/ScreenSupport.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
-#include <data/ProjectLists.h>
+#include <projects/Fkoji_list.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -168,21 +169,25 @@ void TF_koji_daityo_sql::lookUpProject()
 
 void TF_koji_daityo_sql::A_KOJI_LISTExecute()
 {
-    PickerRegistry& registry = PickerRegistry::instance();
-    if (!registry.has(PickerKind::KojiList) || !DM_db_syukei)
+    if (!DM_db_syukei)
         return;
-    Screen::BusyCursor busy;
-    auto picker = registry.create(PickerKind::KojiList);
-    picker->setListMode(ProjectLists::pickerScope(true, true, true));
-    const QString code = E_KOJI_CD->text().trimmed();
-    picker->open(code);
-    if (!code.isEmpty())
-        picker->setSearchText(code);
-    if (!picker->exec())
+    std::optional<TF_koji_list> list;
+    {
+        Screen::BusyCursor busy;
+        // The ledger is of ordinary projects only: the reserved ones are not offered, and an empty
+        // code starts on the projects in progress.
+        list.emplace(this);
+        const QString code = E_KOJI_CD->text().trimmed();
+        if (code.isEmpty())
+            list->CB_KANSEI->setCurrentText(QStringLiteral("未成"));
+        list->openAt(code);
+    }
+    list->exec();
+    if (!list->SEL_FLG || list->SEL_KOJI_ID.isEmpty())
         return;
-    const QString code2 = TDaityoData::of(*DM_db_syukei).projectCode(picker->chosenId());
-    E_KOJI_CD->setText(code2);
-    E_KOJI_CD->setCursorPosition(code2.size());
+    const QString code = TDaityoData::of(*DM_db_syukei).projectCode(list->SEL_KOJI_ID);
+    E_KOJI_CD->setText(code);
+    E_KOJI_CD->setCursorPosition(code.size());
 }
 
 daityo::Conditions TF_koji_daityo_sql::conditions() const

@@ -165,10 +165,7 @@ void TF_nippo_serch::A_UPDATEExecute()
         Msg::error(updateFailure(), this);
         return;
     }
-    QString text = u"%1件の日報明細を書き換えました。"_s.arg(out.changed());
-    if (out.beforeFiscal > 0)
-        text += u"\n\n期首より前の日報明細 %1件（%2分）は書き換えていません。"_s.arg(out.beforeFiscal).arg(out.months.join(u"、"_s));
-    Msg::info(text, this);
+    Msg::info(SlipSearch::bulkReport(out, u"日報明細"_s), this);
 }
 
 void TF_nippo_serch::A_PRINTExecute()

@@ -384,7 +384,12 @@ BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange
             const int y = lines.fieldByName(u"DENPYO_Y"_s).asInt();
             const int m = lines.fieldByName(u"DENPYO_M"_s).asInt();
             const QDate end = slip::monthEnd(QDate(y, m, 1));
-            if (kisyu.isValid() && (!end.isValid() || end < kisyu)) {
+            // The bulk update leaves both kinds of line; only those with a month are before the start.
+            if (kisyu.isValid() && !end.isValid()) {
+                ++out.withoutMonth;
+                continue;
+            }
+            if (kisyu.isValid() && end < kisyu) {
                 ++out.beforeFiscal;
                 const QString month = u"%1年%2月"_s.arg(y).arg(m);
                 if (!months.contains(month)) {
@@ -419,6 +424,18 @@ BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange
     int skipped = 0;
     out.ok = dm.DENPYO_IKKATSU_UPDATE(lines, &skipped);
     return out;
+}
+
+QString bulkReport(const BulkOutcome& out, const QString& lineWord)
+{
+    QString text = u"%1件の%2を書き換えました。"_s.arg(out.changed()).arg(lineWord);
+    if (out.beforeFiscal > 0)
+        text += u"\n\n期首より前の%1 %2件（%3分）は書き換えていません。"_s.arg(lineWord).arg(out.beforeFiscal).arg(out.months.join(u"、"_s));
+    if (out.withoutMonth > 0)
+        text += u"\n\n年月のない%1 %2件は、期首と比べられないため書き換えていません。"_s.arg(lineWord).arg(out.withoutMonth);
+    if (out.keptInStock > 0)
+        text += u"\n\n出庫伝票のある在庫の%1 %2件は書き換えていません。"_s.arg(lineWord).arg(out.keptInStock);
+    return text;
 }
 
 }  // namespace SlipSearch

@@ -120,12 +120,16 @@ struct BulkOutcome {
     int lines = 0;          // lines the result held
     int beforeFiscal = 0;   // left: their month ends before the fiscal start
     QStringList months;     // those lines' months, "2015年3月"
+    int withoutMonth = 0;   // left: no year and month to hold against the fiscal start
     int keptInStock = 0;    // left: receipts with issues that would have left 在庫
-    int changed() const { return lines - beforeFiscal - keptInStock; }
+    int changed() const { return lines - beforeFiscal - withoutMonth - keptInStock; }
 };
 // The UPDATE of one line (parameter DENPYO_ID) and its values.
 ListStatement bulkUpdateStatement(const BulkChange& change);
 // Rewrites every line of lines in one transaction (DENPYO_IKKATSU_UPDATE); the counts of the lines left.
 BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange& change);
+// What a successful bulk change tells the user: the lines rewritten and, for each reason, those left,
+// in the search's word for its lines ("仕入明細", "日報明細").
+QString bulkReport(const BulkOutcome& outcome, const QString& lineWord);
 
 }  // namespace SlipSearch

@@ -10,6 +10,16 @@ Hooks& hooks()
     return h;
 }
 
+QStringList unset()
+{
+    QStringList names;
+    if (!hooks().askYesNo)
+        names << QStringLiteral("askYesNo");
+    if (!hooks().warn)
+        names << QStringLiteral("warn");
+    return names;
+}
+
 bool askYesNo(const QString& text)
 {
     if (hooks().askYesNo)

@@ -3,6 +3,8 @@
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <data/DMdb_m.h>
+#include <masters/Fk_kubun_list.h>
+#include <masters/Fk_name_list.h>
 #include <data/MasterTable.h>
 #include <data/ProjectRecords.h>
 #include <dataset/ClientDataSet.h>
@@ -37,7 +39,7 @@ EditDialog::Declaration declareFukeoi_sub()
 TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"K_CD"_s, u"この請負伝票のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 110);
-    DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, QString(), imOpen);
+    DBE_K_NAME = addEdit(u"DBE_K_NAME"_s, u"請負名"_s, u"K_NAME"_s, u"[F4]キーで請負名リストを表示します。"_s, imOpen);
     DBE_K_KUBUN_ID = new DBEdit(this);
     DBE_K_KUBUN_ID->setObjectName(u"DBE_K_KUBUN_ID"_s);
     DBE_K_KUBUN_ID->setFixedWidth(90);
@@ -66,15 +68,8 @@ TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_s
     // Contract codes are numbered within the project and not padded.
     numberingSource([this] { return ProjectRecords::UKEOI_MAX_CODE(dataSet().fieldByName(u"K_ID"_s).asString(), project()); },
                     [] { return 0; });
-    aid(DBE_K_KUBUN_ID, [this] {
-        // The kind's code entry: an exact code is taken, anything else opens the contract-kind picker.
-        if (dataSet().state() == ClientDataSet::State::Browse)
-            dataSet().edit();
-        dataSet().fieldByName(u"K_KUBUN_ID"_s).setText(DBE_K_KUBUN_ID->text());
-        DBE_K_KUBUN_ID->reload();
-        DBE_K_KUBUN->reload();
-        markDirty();
-    });
+    aid(DBE_K_NAME, [this] { A_K_NAME_LISTExecute(); });
+    aid(DBE_K_KUBUN_ID, [this] { A_K_KUBUN_LISTExecute(); });
     aid(DBE_K_DATE, [this] {
         const Field& f = dataSet().fieldByName(u"K_DATE"_s);
         if (const auto d = TF_calendar::pick(u"請負日"_s, f.isNull() ? QDate::currentDate() : f.asDate(), this)) {
@@ -99,6 +94,26 @@ TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_s
                        project()) == 0;
         },
         [this] { return u"No： "_s + dataSet().fieldByName(u"K_CD"_s).asString().trimmed() + u" はすでに登録されています。"_s; });
+}
+
+void TF_ukeoi_sub::A_K_NAME_LISTExecute()
+{
+    TF_k_name_list picker(this);
+    picker.exec();
+    if (picker.SEL_FLG)
+        storePicked(DBE_K_NAME, u"K_NAME"_s, picker.SEL_K_NAME);
+}
+
+void TF_ukeoi_sub::A_K_KUBUN_LISTExecute()
+{
+    TF_k_kubun_list picker(this);
+    picker.openAt(DBE_K_KUBUN_ID->text().trimmed());
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return;
+    // The chosen kind replaces whatever code was typed, without resolving that code first.
+    DBE_K_KUBUN_ID->reload();
+    storePicked(DBE_K_KUBUN_ID, u"K_KUBUN_ID"_s, picker.SEL_KEY, {DBE_K_KUBUN});
 }
 
 QString TF_ukeoi_sub::project() const

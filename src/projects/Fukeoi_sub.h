@@ -26,6 +26,10 @@ public:
     DBEdit* DBE_K_MONEY_KOMI = nullptr;
     DBEdit* DBE_K_BIKOU = nullptr;
 
+    // F4 or the field's button: the contract-name list, the contract-kind list.
+    void A_K_NAME_LISTExecute();
+    void A_K_KUBUN_LISTExecute();
+
 protected:
     void newRecord() override;
 

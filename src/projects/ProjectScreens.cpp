@@ -9,6 +9,8 @@
 #include "Fkosyu_list.h"
 #include "Fukeoi_list.h"
 
+#include <masters/Fkosyu_name_list.h>
+
 #include <controls/MasterCommands.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
@@ -103,6 +105,14 @@ void registerProjectPickers(PickerRegistry& registry)
     registry.add(PickerKind::KojiList, [] { return std::make_unique<KojiPicker>(); }, [] { return F_koji_list != nullptr; });
     ScreenContext::setProjectEdit(&editProject, [] { return F_koji_sub != nullptr; });
     ProjectScreens::setFolderChooser(&TF_folder_change::choose);
+    // The work-type dialog's name field copies a name of the masters' work-type-name list.
+    ProjectScreens::setKosyuNamePicker([](QWidget* parent) -> std::optional<QString> {
+        TF_kosyu_name_list list(parent);
+        list.exec();
+        if (!list.SEL_FLG)
+            return std::nullopt;
+        return list.SEL_KOSYU_NAME;
+    });
     // The list's merge and track-record commands, and the merge dialog's own project picker.
     ProjectScreens::setMergeScreen([](QWidget* parent, const QString& kojiId) { TF_koji_gappei::runMerge(parent, kojiId); });
     ProjectScreens::setTrackRecord([](QWidget* parent, const QString& where, const QVariantList& values) {
@@ -233,6 +243,22 @@ const SalesSlips& salesSlips()
 void notAvailable(QWidget* parent)
 {
     Msg::info(u"請求・入金の画面はまだ利用できません。"_s, parent);
+}
+
+QStringList unsetHooks()
+{
+    QStringList names;
+    if (!namePicker())
+        names << u"kosyuNamePicker"_s;
+    if (!mergeScreen())
+        names << u"mergeScreen"_s;
+    if (!trackRecord())
+        names << u"trackRecord"_s;
+    if (!folderChooser())
+        names << u"folderChooser"_s;
+    if (!slips().open || !slips().remove)
+        names << u"salesSlips"_s;
+    return names;
 }
 
 }  // namespace ProjectScreens

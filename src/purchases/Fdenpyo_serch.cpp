@@ -164,12 +164,7 @@ void TF_denpyo_serch::A_UPDATEExecute()
         Msg::error(updateFailure(), this);
         return;
     }
-    QString text = u"%1件の仕入明細を書き換えました。"_s.arg(out.changed());
-    if (out.beforeFiscal > 0)
-        text += u"\n\n期首より前の仕入明細 %1件（%2分）は書き換えていません。"_s.arg(out.beforeFiscal).arg(out.months.join(u"、"_s));
-    if (out.keptInStock > 0)
-        text += u"\n\n出庫伝票のある在庫の仕入明細 %1件は書き換えていません。"_s.arg(out.keptInStock);
-    Msg::info(text, this);
+    Msg::info(SlipSearch::bulkReport(out, u"仕入明細"_s), this);
 }
 
 void TF_denpyo_serch::A_PRINTExecute()
