@@ -4,7 +4,12 @@
 // pictures of the basic information and the cost detail of a sample-company project.
 #include "CostFixture.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <projects/Fkoji_list.h>
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -13,6 +18,8 @@
 #include <platform/Settings.h>
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -136,6 +143,76 @@ private slots:
         DM_db_syukei = nullptr;
         f.stop();
         ScreenContext::reset();
+    }
+
+    // The project picker of the condition dialog, by F4 in the code and by its button: only ordinary
+    // projects (the ledger refuses the reserved ones), those in progress first when no code is typed;
+    // the picked project's code and name fill the dialog.
+    void projectPicker_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("F4") << false;
+        QTest::newRow("button") << true;
+    }
+    void projectPicker()
+    {
+        QFETCH(bool, byButton);
+        f.project(P, QString());
+        f.exec(QStringLiteral("UPDATE T_KOJI SET KANSEI = '未成', KOJI_NAME_S = '進行中の工事' WHERE KOJI_ID = :ID"), {{"ID", P}});
+        f.exec(QStringLiteral("INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOJI_NAME1, KOJI_NAME_S, KANSEI) "
+                              "VALUES ('0000001002', '01002', '済', '済んだ工事', '完成')"), {});
+        TDM_db_m dm;
+        DM_db_m = &dm;
+        dm.SQLC_DB.setParams(f.db->params());
+        dm.SQLC_DB.connect();
+        TDM_db_lookup lookup;
+        DM_db_lookup = &lookup;
+        lookup.setConnection(&dm.SQLC_DB);
+        QVERIFY(lookup.Master_Open());
+        TDM_db_list lists(&dm.SQLC_DB);
+        DM_db_list = &lists;
+        struct Reset {
+            ~Reset()
+            {
+                DM_db_list = nullptr;
+                DM_db_lookup = nullptr;
+                DM_db_m = nullptr;
+            }
+        } reset;
+
+        bool shown = false, done = false;
+        QString progress, code, name;
+        QStringList listed;
+        testutil::whenModal<TF_koji_daityo_sql>([&](TF_koji_daityo_sql* d) {
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                shown = true;
+                progress = list->CB_KANSEI->currentText();
+                ClientDataSet& rows = list->list();
+                for (rows.first(); !rows.eof(); rows.next())
+                    listed << rows.fieldByName(QStringLiteral("KOJI_ID")).asString();
+                QVERIFY(rows.locate(QStringLiteral("KOJI_ID"), {P}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            QVERIFY(d->E_KOJI_CD->text().isEmpty());
+            if (byButton) {
+                gesture::click(d->BT_KOJI);
+            } else {
+                d->E_KOJI_CD->setFocus();
+                QTest::keyClick(d->E_KOJI_CD, Qt::Key_F4);
+            }
+            code = d->E_KOJI_CD->text();
+            name = d->E_KOJI_NAME->text();
+            done = true;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w = new TF_koji_daityo(nullptr);
+        w->showInMdi();
+        QTRY_VERIFY(done);
+        QVERIFY2(shown, "the project picker did not open");
+        QCOMPARE(progress, QStringLiteral("未成"));
+        QCOMPARE(listed, QStringList{P});
+        QCOMPARE(code, P.right(5));
+        QVERIFY(!name.isEmpty());
     }
 
     // The dialog opens by itself; "-4" and a bad month are refused; 税込み binds the _KOMI twins;

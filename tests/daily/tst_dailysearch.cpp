@@ -271,6 +271,60 @@ private slots:
         QCOMPARE(w->list().fieldByName(u"KOJI_ID"_s).asString(), m.world.otherProject);
     }
 
+    // The lines of one report, by month ("2024/3"; "-": no year and month), moved to another project in
+    // one bulk change started by F7 from the grid: the report names what was left and why.
+    void bulkChangeReport_data()
+    {
+        QTest::addColumn<QStringList>("months");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("report");
+        const QString none = u"年月のない日報明細 %1件は、期首と比べられないため書き換えていません。"_s;
+        QTest::newRow("after the start") << QStringList{u"2024/4"_s, u"2024/6"_s} << 2 << u"2件の日報明細を書き換えました。"_s;
+        QTest::newRow("before and after")
+            << QStringList{u"2024/3"_s, u"2024/5"_s} << 1
+            << u"1件の日報明細を書き換えました。\n\n期首より前の日報明細 1件（2024年3月分）は書き換えていません。"_s;
+        QTest::newRow("without year and month") << QStringList{u"-"_s, u"-"_s, u"2024/5"_s} << 1
+                                                << u"1件の日報明細を書き換えました。\n\n"_s + none.arg(2);
+        QTest::newRow("all kinds") << QStringList{u"2024/2"_s, u"-"_s, u"2024/3"_s, u"2024/4"_s} << 1
+                                   << u"1件の日報明細を書き換えました。\n\n期首より前の日報明細 2件（2024年2月、2024年3月分）は書き換えていません。\n\n"_s +
+                                          none.arg(1);
+    }
+    void bulkChangeReport()
+    {
+        QFETCH(QStringList, months);
+        QFETCH(int, changed);
+        QFETCH(QString, report);
+        fixture::setCompany(db(), 10, 8, QDate(2024, 4, 1));
+        m.lookup->CDS_T_KAISYA->refresh();
+        for (const QString& month : months) {
+            const QStringList ym = month.split(u'/');
+            const QString id = line(ym.size() == 2 ? QDate(ym[0].toInt(), ym[1].toInt(), 10) : QDate(2024, 5, 10),
+                                    {{u"DENPYO_GROUP_ID"_s, u"0000000041"_s}});
+            if (ym.size() != 2)
+                sql::Query(db(), u"UPDATE T_DENPYO SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE DENPYO_ID = '%1'"_s.arg(id)).exec();
+        }
+        auto* w = open();
+        run(w, [](TF_nippo_serch_sql* d) {
+            d->rowCheck(No)->setChecked(true);
+            QTest::keyClicks(d->rowCode(No), u"41"_s);
+        });
+        QCOMPARE(w->list().recordCount(), int(months.size()));
+        Msg::Recorder rec;
+        testutil::whenModal<TF_nippo_serch_change>([](TF_nippo_serch_change* d) {
+            d->rowCheck(TF_nippo_serch_change::Project)->setChecked(true);
+            QTest::keyClicks(d->rowCode(TF_nippo_serch_change::Project), u"k2"_s);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->RxDBGrid1->setFocus();
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F7);
+        QCOMPARE(rec.texts(), QStringList{report});
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = '0000000041' AND KOJI_ID = :K"_s,
+                        {{u"K"_s, m.world.otherProject}}).toInt(),
+                 changed);
+    }
+
     // The search over the sample company on its default month, with its footer.
     void screenshot()
     {

@@ -98,6 +98,29 @@ private slots:
         QCOMPARE(dlg.SB_COUNT->text(), u"%1 件"_s.arg(items.size()));
     }
 
+    // An existing cost item shows its sub-account by code, not by id, with the names beside it.
+    void subAccountShownByItsCodeWhenOpened()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        env->lookup->CDS_T_HOJO_KAMOKU->refresh();
+        TF_saimoku_sub dlg;
+        dlg.KEY_ID = id(1);
+        dlg.KEY_CD = u"M1"_s;
+        dlg.P_KUBUN->setChange();
+        QVERIFY(showActive(&dlg));
+        QCOMPARE(dlg.DBE_HOJO_KAMOKU_ID->text(), u"01"_s);
+        QCOMPARE(dlg.DBE_HOJO_KAMOKU_NAME->text(), u"鋼材"_s);
+        QCOMPARE(dlg.DBE_KAMOKU_NAME->text(), u"材料費"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            QVERIFY(dlg.grab().save(QDir(folder).filePath(u"saimoku_sub.png"_s)));
+        // Nothing was typed: the dialog closes without a question and stores nothing.
+        Msg::Recorder rec;
+        press(dlg.DBE_CD, Qt::Key_F12);
+        QVERIFY2(rec.boxes().isEmpty(), qPrintable(rec.texts().join(u" | "_s)));
+        QCOMPARE(env->value(u"SELECT HOJO_KAMOKU_ID FROM T_SAIMOKU WHERE SAIMOKU_ID = :I"_s, {{u"I"_s, id(1)}}).toString(), id(1));
+    }
+
     void memberBlock()
     {
         member(3);

@@ -83,6 +83,31 @@ private slots:
         zip.reset();
     }
 
+    // An existing customer opened from the window with F2 shows its category by code, not by id.
+    void categoryShownByItsCodeWhenOpened()
+    {
+        env->exec(u"INSERT INTO T_C_SYOZOKU (SYOZOKU_ID, SYOZOKU_CD, SYOZOKU_NAME) VALUES (:I, '02', '法人')"_s, {{u"I"_s, id(2)}});
+        env->lookup->refreshLookup(u"CDS_T_C_SYOZOKU"_s);
+        customers({{u"01"_s, u"山田"_s, u"やまだ"_s}});
+        env->exec(u"UPDATE T_CUSTMOR SET SYOZOKU_ID = :S"_s, {{u"S"_s, id(2)}});
+        auto w = openWindow();
+        QVERIFY(w);
+        bool opened = false;
+        QString code, name;
+        whenModal<TF_custmor_sub>([&](TF_custmor_sub* sub) {
+            opened = true;
+            code = sub->DBE_SYOZOKU->text();
+            name = sub->DBE_SYOZOKU_NAME->text();
+            screenshot(sub, u"custmor_sub_category.png"_s);
+            press(sub->DBE_CD, Qt::Key_F12);
+        });
+        w->RxDBGrid1->setFocus();
+        press(w->RxDBGrid1, Qt::Key_F2);
+        QVERIFY(opened);
+        QCOMPARE(code, u"02"_s);
+        QCOMPARE(name, u"法人"_s);
+    }
+
     void newCustomerCancelledLeavesNoRow()
     {
         customers({});

@@ -369,6 +369,60 @@ private slots:
         QCOMPARE(w->list().recordCount(), 3);
     }
 
+    // The lines of one slip, by month ("2024/3"; "-": no year and month, as sample lines have), rewritten
+    // in one bulk change of the remark started by F7 from the grid: the report names what was left and why.
+    void bulkChangeReport_data()
+    {
+        QTest::addColumn<QStringList>("months");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("report");
+        const QString none = u"年月のない仕入明細 %1件は、期首と比べられないため書き換えていません。"_s;
+        QTest::newRow("after the start") << QStringList{u"2024/4"_s, u"2024/6"_s} << 2 << u"2件の仕入明細を書き換えました。"_s;
+        QTest::newRow("before and after")
+            << QStringList{u"2024/3"_s, u"2024/5"_s} << 1
+            << u"1件の仕入明細を書き換えました。\n\n期首より前の仕入明細 1件（2024年3月分）は書き換えていません。"_s;
+        QTest::newRow("without year and month") << QStringList{u"-"_s, u"-"_s, u"2024/5"_s} << 1
+                                                << u"1件の仕入明細を書き換えました。\n\n"_s + none.arg(2);
+        QTest::newRow("all kinds") << QStringList{u"2024/2"_s, u"-"_s, u"2024/3"_s, u"2024/4"_s} << 1
+                                   << u"1件の仕入明細を書き換えました。\n\n期首より前の仕入明細 2件（2024年2月、2024年3月分）は書き換えていません。\n\n"_s +
+                                          none.arg(1);
+    }
+    void bulkChangeReport()
+    {
+        QFETCH(QStringList, months);
+        QFETCH(int, changed);
+        QFETCH(QString, report);
+        fixture::setCompany(db(), 10, 8, QDate(2024, 4, 1));
+        m.lookup->CDS_T_KAISYA->refresh();
+        for (const QString& month : months) {
+            const QStringList ym = month.split(u'/');
+            const QString id = line(u"0000000080"_s, ym.size() == 2 ? QDate(ym[0].toInt(), ym[1].toInt(), 10) : QDate(2024, 5, 10));
+            if (ym.size() != 2)
+                sql::Query(db(), u"UPDATE T_DENPYO SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE DENPYO_ID = '%1'"_s.arg(id)).exec();
+        }
+        auto* w = new TF_denpyo_serch;
+        show(w);
+        run<TF_denpyo_serch_sql>(w, [](TF_denpyo_serch_sql* d) {
+            d->rowCheck(SlipNo)->setChecked(true);
+            QTest::keyClicks(d->rowCode(SlipNo), u"80"_s);
+        });
+        QCOMPARE(w->list().recordCount(), int(months.size()));
+        Msg::Recorder rec;
+        testutil::whenModal<TF_denpyo_serch_change>([](TF_denpyo_serch_change* d) {
+            d->rowCheck(TF_denpyo_serch_change::Remark)->setChecked(true);
+            QLineEdit* remark = d->rowCode(TF_denpyo_serch_change::Remark);
+            remark->setFocus();
+            QTest::keyClicks(remark, u"X1"_s);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->RxDBGrid1->setFocus();
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F7);
+        QCOMPARE(rec.texts(), QStringList{report});
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = '0000000080' AND DENPYO_BIKOU = 'X1'"_s).toInt(), changed);
+    }
+
     // Both windows over the sample company, opened on their default month (March 2015).
     void screenshots()
     {
