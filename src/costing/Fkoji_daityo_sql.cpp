@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <optional>
 
 TF_koji_daityo_sql* F_koji_daityo_sql = nullptr;
 

@@ -55,7 +55,7 @@ private slots:
     {
         PickerRegistry registry;
         QVERIFY(registry.missing().contains(QStringLiteral("KosyuNameList")));
-        QCOMPARE(registry.missing().size(), int(PickerKind::UketeList) + 1);
+        QCOMPARE(int(registry.missing().size()), int(PickerKind::UketeList) + 1);
         ScreenContext::reset();
         QVERIFY(ScreenContext::unsetHooks().contains(QStringLiteral("slipOpener(Payment)")));
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, [](QWidget*, const ScreenContext::SlipOpenRequest&) { return false; });
