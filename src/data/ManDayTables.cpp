@@ -307,7 +307,11 @@ QList<Worker> NINKU_EXEC(ClientDataSet& ds, const WorkerConditions& c)
             QList<Worker> unflagged, outside, employees;
             while (q.next()) {
                 const QString flag = text(q.value(3));
-                Worker w{text(q.value(0)), text(q.value(1)), text(q.value(2)), flag == u"1"_s, {}};
+                Worker w;
+                w.id = text(q.value(0));
+                w.cd = text(q.value(1));
+                w.name = text(q.value(2));
+                w.employee = flag == u"1"_s;
                 w.column = flag == u"0"_s || w.employee;
                 (w.employee ? employees : (w.column ? outside : unflagged)) << w;
             }
