@@ -451,8 +451,8 @@ private slots:
         QList<int> kinds;
         for (ds.first(); !ds.eof(); ds.next())
             kinds << ds.fieldByName(QStringLiteral("SORT_ID")).asInt();
-        QCOMPARE(kinds, level == daityo::LevelItem ? QList<int>{0, 3, 0, 3, 4, 0, 3, 4, 5, 6, 7, 8}
-                                                   : QList<int>{0, 0, 4, 0, 4, 5, 6, 7, 8});
+        const QList<int> item{0, 3, 0, 3, 4, 0, 3, 4, 5, 6, 7, 8}, sub{0, 0, 4, 0, 4, 5, 6, 7, 8};
+        QCOMPARE(kinds, level == daityo::LevelItem ? item : sub);
     }
 
     // The vendor page's "（未指定）" row sorts after every vendor of its account, with a code of its own.

@@ -143,13 +143,13 @@ private slots:
         QFETCH(bool, counted);
         const QString v = m.world.vendorRound;
         line(v, u"0000000100"_s, QDate(2024, 3, 20), 1000, 100, nippoFlg);  // carried forward
-        line(v, u"0000000101"_s, QDate(2024, 4, 10), 500, 50, nippoFlg);
+        const QString inPeriod = line(v, u"0000000101"_s, QDate(2024, 4, 10), 500, 50, nippoFlg);
         line(v, u"0000000102"_s, QDate(2024, 4, 20), 200, 20);              // a purchase after it
         const auto rows = ledger(v, QDate(2024, 4, 1), QDate(2024, 4, 30), ledger::kByDate);
         QCOMPARE(rows.front().zandaka, counted ? 1100.0 : 0.0);
         int listed = 0;
         for (const auto& r : rows)
-            listed += r.id == u"0000000101"_s || (r.sortId0 == 0 && r.sortId > 0 && r.kingaku == 550.0);
+            listed += r.id == inPeriod || (r.sortId0 == 0 && r.sortId > 0 && r.kingaku == 550.0);
         QCOMPARE(listed, counted ? 2 : 0);  // the line and its slip total
         QCOMPARE(rows.back().zandaka, (counted ? 1100.0 + 550 : 0.0) + 220);
     }
