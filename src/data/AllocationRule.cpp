@@ -4,6 +4,11 @@
 
 namespace costing {
 
+int prorationAccount(QStringView anbunKamokuId)
+{
+    return accountIndex(anbunKamokuId);
+}
+
 void AllocationBasis::addAllocationProject(const QString& kojiId)
 {
     // The common project and the non-cost and stock projects never share in the common cost.

@@ -14,6 +14,14 @@
 
 namespace costing {
 
+// Which common lines are shared out: every slip line and payment discount of the common project, of
+// whatever account. The proration account of the line's sub-account names the automatic basis (none:
+// only hand-set ratios share it). A share of an account outside the four is still a share: the cost
+// detail lists it and the allocation screen counts it allocated, though it adds to no account total,
+// as the project's own lines of such accounts do not either. The engine (and through it the
+// allocation screen's automatic rows) and the cost detail all key a common line by this.
+int prorationAccount(QStringView anbunKamokuId);
+
 struct Ratio {
     enum class Source { None, HandSet, Automatic };
     double n = 0;

@@ -127,16 +127,16 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         q.setReadOnly(true);
         q.open();
         while (q.next())
-            anbun.insert(q.value(0).toString(), accountIndex(q.value(1).toString()));
+            anbun.insert(q.value(0).toString(), prorationAccount(q.value(1).toString()));
     }
-    auto commonRow = [&](int m, int acc, const QString& saimoku, const QString& hojo, bool discount, Money net,
-                         Money gross) {
-        // Rows of other accounts count nowhere, as such lines do in project cost.
-        if (acc < 0)
-            return;
+    // Every common row is shared out whatever its account (AllocationRule); a share of an account
+    // outside the four adds to no account total.
+    auto commonRow = [&](int m, const QString& kamoku, const QString& saimoku, const QString& hojo, bool discount,
+                         Money net, Money gross) {
         CommonRow row;
         row.month = m;
-        row.account = acc;
+        row.kamokuId = kamoku;
+        row.account = accountIndex(kamoku);
         row.saimokuId = discount ? DiscountItem : saimoku;
         row.hojoKamokuId = hojo;
         row.anbunAccount = anbun.value(hojo, -1);
@@ -181,7 +181,7 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             const Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
             noteMonth(koji, *m);
             if (common)
-                commonRow(*m, acc, q.value(3).toString(), q.value(4).toString(), false, net, gross);
+                commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
             if (acc < 0)
                 continue;
             run->basis_.addSlipSum(koji, *m, acc, net, gross);
@@ -244,7 +244,7 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             const int acc = accountIndex(q.value(k + 1).toString());
             Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
             if (commonKeys && koji == CommonProject)
-                commonRow(*m, acc, QString(), q.value(c).toString(), true, net, gross);
+                commonRow(*m, q.value(k + 1).toString(), QString(), q.value(c).toString(), true, net, gross);
             if (!wanted(koji))
                 continue;
             noteMonth(koji, *m);
@@ -287,8 +287,8 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         // Lines by line item and month, then discounts by sub-account and month: each row's share
         // is rounded on its own, so the order is fixed.
         std::stable_sort(run->common_.begin(), run->common_.end(), [](const CommonRow& a, const CommonRow& b) {
-            return std::tie(a.discount, a.saimokuId, a.hojoKamokuId, a.month, a.account) <
-                   std::tie(b.discount, b.saimokuId, b.hojoKamokuId, b.month, b.account);
+            return std::tie(a.discount, a.saimokuId, a.hojoKamokuId, a.month, a.kamokuId) <
+                   std::tie(b.discount, b.saimokuId, b.hojoKamokuId, b.month, b.kamokuId);
         });
         run->basis_.finish();
         run->shareOut();
@@ -341,6 +341,10 @@ void CostRun::shareOut()
         const double sign = row.discount ? -1 : 1;
         const Money net = sign < 0 ? -row.net : row.net;
         const Money gross = sign < 0 ? -row.gross : row.gross;
+        // A row of an account outside the four is shared (the allocation screen and the cost detail
+        // show its shares) but adds to no account total here.
+        if (row.account < 0)
+            continue;
         Amounts& c = commonByMonth_[row.month];
         c.net[row.account] += net;
         c.gross[row.account] += gross;

@@ -53,7 +53,8 @@ struct CommonRow {
     int month = 0;
     QString saimokuId;       // the line item; "9999999999" for discounts
     QString hojoKamokuId;
-    int account = -1;
+    QString kamokuId;        // as booked
+    int account = -1;        // -1: an account outside the four (shared all the same)
     int anbunAccount = -1;   // -1: the sub-account has none, or is unknown
     bool discount = false;
     Money net, gross;        // as booked (positive for a discount)

@@ -167,8 +167,9 @@ public:
     static QStringList kanaOfTab(const QString& tab);
     void CDS_ROUMU_SAGAKUBeforeInsert(ClientDataSet& ds);
     void CDS_ROUMU_SAGAKUCalcFields(ClientDataSet& ds);
-    // The fiscal year starting with the month of kisyu, completed to twelve months, each with the
-    // labour cost booked on account 430 in that month.
+    // The fiscal year starting with the month of kisyu, each month with the labour cost booked on
+    // account 430 in that month: its stored months, or all twelve new when none is stored. Rows come
+    // only from here: an append from the grid is refused (a row without its month could not be saved).
     void ROUMU_SAGAKU_OPEN(const QDate& kisyu);
     bool ROUMU_SAGAKU_COMMIT();
 
@@ -271,6 +272,7 @@ public:
     void SHIIRE_SUII_EXECSQL(const trend::Conditions& c);
 
 private:
+    bool roumuFilling_ = false;  // ROUMU_SAGAKU_OPEN is adding the months of a new year
     friend struct LineHandlers;
     ClientDataSet* makeLineDataSet(const QString& sqlText);
     void declareLineFields(ClientDataSet* ds, LineKind kind);

@@ -276,7 +276,7 @@ void TDM_db_shiire::NIPPO_LIST_OPEN(const NippoListConditions& c)
 
 void TDM_db_shiire::CDS_ROUMU_SAGAKUBeforeInsert(ClientDataSet& ds)
 {
-    if (ds.recordCount() >= 12)
+    if (!roumuFilling_ || ds.recordCount() >= 12)
         Abort();
 }
 
@@ -327,16 +327,21 @@ void TDM_db_shiire::ROUMU_SAGAKU_OPEN(const QDate& kisyu)
     }
 
     DisplaySuspender quiet(*ds);
-    // Every month of the fiscal year is a row: a year of which only some months are stored is
-    // completed, so that no row without its year and month can come about.
-    for (int i = 0; i < 12; ++i) {
-        const QDate month = QDate(y, mo, 1).addMonths(i);
-        if (ds->locate(u"NEN;TSUKI"_s, {month.year(), month.month()}))
-            continue;
-        ds->append();
-        ds->fieldByName(u"NEN"_s).setValue(month.year());
-        ds->fieldByName(u"TSUKI"_s).setValue(month.month());
-        ds->post();
+    // A year of which nothing is stored gets its twelve months; a stored year shows its stored
+    // months alone (after a change of the fiscal start some may be missing), none is added.
+    if (ds->isEmpty()) {
+        roumuFilling_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{roumuFilling_};
+        for (int i = 0; i < 12; ++i) {
+            const QDate month = QDate(y, mo, 1).addMonths(i);
+            ds->append();
+            ds->fieldByName(u"NEN"_s).setValue(month.year());
+            ds->fieldByName(u"TSUKI"_s).setValue(month.month());
+            ds->post();
+        }
     }
     for (ds->first(); !ds->eof(); ds->next()) {
         const QVariant sum = booked.value(ds->fieldByName(u"NEN"_s).asInt() * 100 + ds->fieldByName(u"TSUKI"_s).asInt());

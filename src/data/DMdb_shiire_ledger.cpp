@@ -48,8 +48,9 @@ int compareDate(const QDateTime& a, const QDateTime& b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// Lines of purchases and daily reports; a line written without its kind counts as a purchase line.
-const QString kNotIssue = u" (D.NIPPO_FLG IS NULL OR D.NIPPO_FLG <> '2') "_s;
+// Lines of purchases and daily reports. Every posting writes the kind; a line without one is no
+// purchase of the vendor's and stays out of the listing and the carried-forward balance alike.
+const QString kNotIssue = u" D.NIPPO_FLG <> '2' "_s;
 const QString kNotSubtotal = u" (D.SYOKEI_FLG IS NULL OR D.SYOKEI_FLG <> '1') "_s;
 
 }  // namespace
@@ -243,7 +244,8 @@ std::vector<Row> buildRows(const std::vector<Vendor>& vendors, const std::vector
     total.vendor = Vendor{totalCode(), totalCode(), u"合　　　　 計"_s};
     total.total = true;
     total.months.assign(size_t(n), Money::zero());
-    total.gokei = Money::zero();
+    // Without a month (start after end) there is nothing to total: the totals stay empty.
+    total.gokei = n > 0 ? Money::zero() : Money();
     std::vector<Row> out;
     out.reserve(rows.size() + 1);
     for (Row& r : rows) {
@@ -252,8 +254,10 @@ std::vector<Row> buildRows(const std::vector<Vendor>& vendors, const std::vector
             sum = sum + r.months[i].orZero();
             total.months[i] = total.months[i] + r.months[i].orZero();
         }
-        r.gokei = sum;
-        total.gokei = total.gokei + sum;
+        if (n > 0) {
+            r.gokei = sum;
+            total.gokei = total.gokei + sum;
+        }
         if (hideEmpty && sum == Money::zero())
             continue;
         out.push_back(std::move(r));
@@ -407,7 +411,8 @@ void TDM_db_shiire::SHIIRETYO_CALC(const QString& gyosyaId, const QDate& sDate, 
                 fSaimoku.setValue(r.saimokuName);
             if (!r.hinName.isEmpty())
                 fHin.setValue(r.hinName);
-            fBikou.setValue(r.bikou);
+            if (!r.bikou.isEmpty())
+                fBikou.setValue(r.bikou);
             if (!r.kingaku.isNull())
                 fKingaku.setValue(r.kingaku.toDouble());
             fKessai.setValue(moneyValue_DMdb_shiire_ledger(r.kessai));
@@ -539,12 +544,14 @@ void TDM_db_shiire::SHIIRE_SUII_EXECSQL(const trend::Conditions& c)
     QString where = u" G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s;
     const bool syozokuParam = c.syozokuOn && !c.syozokuCd.isEmpty();
     if (c.syozokuOn) {
+        // No category: none stored, or an id of zeros only ("0000000000" is the id 0). "でない" a
+        // category lists the vendors of another category only.
+        const QString none = u"(G.SYOZOKU_ID IS NULL OR TRIM(LEADING '0' FROM TRIM(G.SYOZOKU_ID)) = '')"_s;
         if (syozokuParam)
-            where += c.syozokuNot ? u"AND (G.SYOZOKU_ID <> :SYOZOKU_ID OR G.SYOZOKU_ID IS NULL) "_s
+            where += c.syozokuNot ? u"AND G.SYOZOKU_ID <> :SYOZOKU_ID AND NOT %1 "_s.arg(none)
                                   : u"AND G.SYOZOKU_ID = :SYOZOKU_ID "_s;
         else
-            where += c.syozokuNot ? u"AND G.SYOZOKU_ID IS NOT NULL AND G.SYOZOKU_ID <> '0' AND G.SYOZOKU_ID <> '' "_s
-                                  : u"AND (G.SYOZOKU_ID IS NULL OR G.SYOZOKU_ID = '0' OR G.SYOZOKU_ID = '') "_s;
+            where += c.syozokuNot ? u"AND NOT %1 "_s.arg(none) : u"AND %1 "_s.arg(none);
     }
     if (c.kubunOn)
         where += c.kubunNot ? u"AND (G.KUBUN <> :KUBUN OR G.KUBUN IS NULL) "_s : u"AND G.KUBUN = :KUBUN "_s;

@@ -45,6 +45,10 @@ QString kisyuRefusal(const QDate& kisyu)
 // Receipts: lines of the stock project that are not daily-report lines (purchase lines and issues
 // into stock); lines written before the kind flag existed count as purchase lines.
 const QString kReceipt = u" (D.NIPPO_FLG IS NULL OR D.NIPPO_FLG <> '1') AND D.KOJI_ID = '0000000002' "_s;
+// Purchase receipts alone: the receipts less the issues into stock, which the history's opening
+// balance counts as issues only.
+const QString kPurchaseReceipt =
+    u" (D.NIPPO_FLG IS NULL OR D.NIPPO_FLG NOT IN ('1', '2')) AND D.KOJI_ID = '0000000002' "_s;
 
 const QString kListOrder =
     u"SORT_ID;KAMOKU_ID;HOJO_KAMOKU_CD;SAIMOKU_CD;HIN_CD;ZAI_CD;TANI;SORT_ID2;NOHIN_DATE;DENPYO_GROUP_ID;DENPYO_ID"_s;
@@ -431,11 +435,11 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
         else
             s += u"AND D.%1 <> :%1 "_s.arg(col);
     }
-    // A receipt stays while nothing was issued from it by the cut-off, or while either its quantity
-    // or its amount is not wholly issued (over-issued lines included).
-    s += u"GROUP BY D.DENPYO_ID HAVING COUNT(S.DENPYO_ID) = 0 "
-         "OR ABS(COALESCE(MAX(D.KINGAKU), 0) - COALESCE(SUM(S.KINGAKU), 0)) >= 0.00005 "
-         "OR ABS(COALESCE(MAX(D.SU), 0) - COALESCE(SUM(S.SU), 0)) >= 0.00005 "
+    // A receipt stays while nothing was issued from it by the cut-off, or while its issued amount
+    // differs from its amount (over-issued lines included); the quantity does not decide, so a receipt
+    // whose amount is wholly issued while a rounding rest of quantity remains is gone.
+    s += u"GROUP BY D.DENPYO_ID HAVING SUM(S.KINGAKU) IS NULL "
+         "OR ABS(COALESCE(MAX(D.KINGAKU), 0) - SUM(S.KINGAKU)) >= 0.00005 "
          "ORDER BY 29, 4, 7, 10, 16, 13, 19, 30, 2, 3, 1"_s;
     ds.setCommandText(s);
     ds.setParam(u"NEXT_DAY"_s, nextDay);
@@ -589,15 +593,13 @@ void TDM_db_shiire::ZAIKO_RIREKI_EXECSQL(const stock::HistoryConditions& c)
         ds.setParam(u"TANI"_s, c.unit);
     ds.open();
 
-    // Before the period: what came in as the listing counts receipts, less what went out, both under
-    // the unit condition.
+    // Before the period: the purchases less every issue (an issue into stock included), of every unit:
+    // the unit condition narrows the listed movements only.
     auto sums = [&](const QString& where) {
         sql::Query q(*conn_, u"SELECT SUM(D.SU), SUM(D.JYURYO), SUM(D.KINGAKU) FROM T_DENPYO D WHERE"_s + where +
-                                 u"AND D.SAIMOKU_ID = :SAIMOKU_ID "_s + u + u"AND D.NOHIN_DATE < :S"_s);
+                                 u"AND D.SAIMOKU_ID = :SAIMOKU_ID AND D.NOHIN_DATE < :S"_s);
         q.setParam(u"SAIMOKU_ID"_s, c.saimokuId);
         q.setParam(u"S"_s, from);
-        if (unit)
-            q.setParam(u"TANI"_s, c.unit);
         q.open();
         std::array<Money, 3> out{};
         if (q.next())
@@ -606,7 +608,7 @@ void TDM_db_shiire::ZAIKO_RIREKI_EXECSQL(const stock::HistoryConditions& c)
         q.close();
         return out;
     };
-    const auto in = sums(kReceipt);
+    const auto in = sums(kPurchaseReceipt);
     const auto out = sums(u" D.NIPPO_FLG = '2' AND D.GYOSYA_ID = '0000000000' "_s);
     const stock::Balance opening = stock::openingBalance(in[0], in[1], in[2], out[0], out[1], out[2]);
 

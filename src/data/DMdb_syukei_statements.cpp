@@ -426,7 +426,7 @@ void TDM_db_syukei::CALC_TSUKIBETSU_HAIFU(const QString& E_DATE)
         if (C.raw() == 0 && CK.raw() == 0)
             continue;
         const QString s = ds.fieldByName(QStringLiteral("SAIMOKU_ID")).asString();
-        const int a = accountIndex(ds.fieldByName(QStringLiteral("ANBUN_KAMOKU_ID")).asString());
+        const int a = prorationAccount(ds.fieldByName(QStringLiteral("ANBUN_KAMOKU_ID")).asString());
         bool moved = false;
         for (size_t i = 0; i < receivers.size(); ++i) {
             const Ratio r = basis.ratio(m, s, a, receivers[int(i)]);

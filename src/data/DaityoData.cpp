@@ -16,8 +16,6 @@ using namespace daityo;
 
 namespace daityo {
 
-const QString HighCode = QStringLiteral("黑黑黑黑黑");
-
 QDate Conditions::endDate() const
 {
     if (cumulative)
@@ -392,8 +390,8 @@ void TDaityoData::KOJI_SEIKYU_OPEN(const Conditions& c)
         ds.append();
         ds.fieldByName(QStringLiteral("K_ID")).setValue(rows[kind].first);
         ds.fieldByName(QStringLiteral("K_KUBUN_ID")).setValue(rows[kind].first);
-        ds.fieldByName(QStringLiteral("K_CD")).setValue(HighCode);
-        ds.fieldByName(QStringLiteral("K_KUBUN_CD")).setValue(HighCode);
+        ds.fieldByName(QStringLiteral("K_CD")).setValue(highCode());
+        ds.fieldByName(QStringLiteral("K_KUBUN_CD")).setValue(highCode());
         ds.fieldByName(QStringLiteral("K_NAME")).setValue(rows[kind].second);
         ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
         for (const QString& f : amounts)
@@ -446,9 +444,9 @@ QStringList TDaityoData::KOSYU_GENKA_OPEN(const Conditions& c, const Period& p)
         ds.append();
         ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
         ds.fieldByName(QStringLiteral("KOSYU_ID")).setValue(TDM_db_syukei::AllocatedRowId);
-        ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(HighCode.left(4) + QStringLiteral("01"));
+        ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(highCode().left(4) + QStringLiteral("01"));
         ds.fieldByName(QStringLiteral("K_ID")).setValue(TDM_db_syukei::AllocatedRowId);
-        ds.fieldByName(QStringLiteral("K_CD")).setValue(HighCode.left(4) + QStringLiteral("01"));
+        ds.fieldByName(QStringLiteral("K_CD")).setValue(highCode().left(4) + QStringLiteral("01"));
         ds.fieldByName(QStringLiteral("KOSYU_NAME")).setValue(QStringLiteral("配賦共通原価"));
         ds.post();
     }
@@ -495,8 +493,8 @@ QStringList TDaityoData::KOSYU_GENKA_OPEN(const Conditions& c, const Period& p)
         ds.fieldByName(QStringLiteral("SORT_ID")).setValue(2);
         ds.fieldByName(QStringLiteral("KOSYU_ID")).setValue(rows[kind].first);
         ds.fieldByName(QStringLiteral("K_ID")).setValue(rows[kind].first);
-        ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(HighCode);
-        ds.fieldByName(QStringLiteral("K_CD")).setValue(HighCode);
+        ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(highCode());
+        ds.fieldByName(QStringLiteral("K_CD")).setValue(highCode());
         ds.fieldByName(QStringLiteral("KOSYU_NAME")).setValue(rows[kind].second);
         for (const QString& f : amounts)
             if (!f.startsWith(QStringLiteral("YOSAN_HI")))
@@ -557,7 +555,7 @@ const QString kDiscountSelect = QStringLiteral(
 void markDiscount(ClientDataSet& ds)
 {
     ds.fieldByName(QStringLiteral("SAIMOKU_ID")).setValue(DiscountItem);
-    ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(HighCode);
+    ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(highCode());
     ds.fieldByName(QStringLiteral("SAIMOKU_NAME")).setValue(kDiscountName);
     ds.fieldByName(QStringLiteral("HIN_NAME")).setValue(kDiscountName);
 }
@@ -738,7 +736,7 @@ void TDaityoData::CDS_GENKA_MEISAI_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y,
         while (q.next()) {
             const QDate month = q.value(cDate).toDateTime().date();
             const QString item = discount ? DiscountItem : q.value(cItem).toString();
-            const int anbun = accountIndex(q.value(cAnbun).toString());
+            const int anbun = prorationAccount(q.value(cAnbun).toString());
             const Ratio r = basis.ratio(monthKey(month), item, anbun, KOJI_ID);
             if (!r.givesShare())
                 continue;
@@ -776,7 +774,7 @@ void TDaityoData::CDS_GENKA_MEISAI_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y,
             h.setReadOnly(true);
             h.open();
             while (h.next())
-                if (accounts.contains(accountIndex(h.value(1).toString())))
+                if (accounts.contains(prorationAccount(h.value(1).toString())))
                     subAccounts << h.value(0).toString();
         }
     }
@@ -1003,7 +1001,7 @@ void TDaityoData::CALC_KOJI_SEIKYU_MEISAI(bool nuki)
     };
     for (const Group& g : groups)
         totals(g.kId, g.kCd, g.kKubunId, g.kKubunCd, g.total, 3, kSubtotal);
-    totals(QStringLiteral("9999999999"), HighCode, QStringLiteral("9999999999"), HighCode, project, 6,
+    totals(QStringLiteral("9999999999"), highCode(), QStringLiteral("9999999999"), highCode(), project, 6,
            QStringLiteral("工　 事　 計"));
     ds.first();
 }
@@ -1049,7 +1047,7 @@ void TDaityoData::spreadWorkTypes(const CostRun& run, const QString& kojiId, Mon
         } else {
             ds.append();
             ds.fieldByName(QStringLiteral("KOSYU_ID")).setValue(TDM_db_syukei::NoWorkTypeId);
-            ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(HighCode.left(4) + QStringLiteral("00"));
+            ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(highCode().left(4) + QStringLiteral("00"));
             ds.fieldByName(QStringLiteral("KOSYU_NAME")).setValue(QStringLiteral("工種指定なし"));
             ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
         }

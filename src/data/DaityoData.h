@@ -22,8 +22,12 @@ class CostRun;
 
 namespace daityo {
 
-// Five times the highest Shift-JIS character: summary rows sort after every code.
-extern const QString HighCode;
+// Five times the highest Shift-JIS character: summary rows sort after every code. A function, so that
+// constants of other files built from it never see it before its own initialisation.
+inline QString highCode()
+{
+    return QStringLiteral("黑黑黑黑黑");
+}
 inline const QString NoEnd = QStringLiteral("2100/12/31");
 
 struct Conditions {

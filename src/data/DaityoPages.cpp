@@ -449,9 +449,8 @@ void TDaityoPages::CALC_KAMOKU_GENKA(ClientDataSet& ds, bool NUKI_FLG, bool ALL_
                 prev = row;
             }
         } else if (text(row, kamoku) != text(prev, kamoku)) {
+            // The account subtotal keeps the keys of its group's first row.
             account();
-            prev = row;
-        } else {
             prev = row;
         }
         S.add(sh, row);
@@ -464,10 +463,10 @@ void TDaityoPages::CALC_KAMOKU_GENKA(ClientDataSet& ds, bool NUKI_FLG, bool ALL_
         account();
     }
 
-    // The total rows carry the last group's keys, so they sort after it.
+    // The total rows carry the last group's keys, so they sort after it, and its names.
     auto total = [&](int kind, const QString& label) {
         Values v = sh.blank();
-        for (int f : {kamoku, hojo, saimoku, hojoCd, saimokuCd, zai, hin})
+        for (int f : {kamoku, hojo, saimoku, hojoCd, saimokuCd, zai, hin, kamokuName, hojoName, saimokuName})
             v[f] = prev[f];
         v[sortId] = kind;
         v[nameColumn] = label;
@@ -563,7 +562,11 @@ std::optional<Drill> TDaityoPages::kamokuDrill(const ClientDataSet& ds, const QS
 // ============================================================== cost by vendor
 
 namespace {
-const QString kNoVendor = daityo::HighCode.left(3) + QStringLiteral("0000");
+// Sorts after every vendor code of its account.
+QString noVendor()
+{
+    return daityo::highCode().left(3) + QStringLiteral("0000");
+}
 const QString kNoVendorName = QStringLiteral("（未指定）");
 }  // namespace
 
@@ -654,7 +657,7 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
                 cd = ownCd;
                 name = ownName;
             } else if (mCd.asString().isEmpty()) {
-                id = cd = kNoVendor;
+                id = cd = noVendor();
                 name = kNoVendorName;
             } else {
                 id = mId.asString();
@@ -696,7 +699,7 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
         QString id = q.value(0).toString(), cd = q.value(3).toString(), name = q.value(4).toString();
         const QString kamoku = q.value(1).toString();
         if (cd.isEmpty()) {
-            id = cd = kNoVendor;
+            id = cd = noVendor();
             name = kNoVendorName;
         }
         Row& r = rowOf(id, cd, name, kamoku, q.value(2).toString());
@@ -769,7 +772,7 @@ void TDaityoPages::CALC_GYOSYA_GENKA(ClientDataSet& ds, bool nuki)
         v[fKamoku] = current;
         v[fKamokuName] = currentName;
         v[fId] = QStringLiteral("9999999996");
-        v[fCd] = daityo::HighCode.left(4) + QStringLiteral("96");
+        v[fCd] = daityo::highCode().left(4) + QStringLiteral("96");
         v[fName] = currentName + QStringLiteral("　計");
         A.put(sh, v);
         derive(v, true);
@@ -792,7 +795,7 @@ void TDaityoPages::CALC_GYOSYA_GENKA(ClientDataSet& ds, bool nuki)
         Values v = sh.blank();
         v[fSort] = kind;
         v[fId] = id;
-        v[fCd] = daityo::HighCode.left(4) + id.right(2);
+        v[fCd] = daityo::highCode().left(4) + id.right(2);
         v[fName] = label;
         v[fKamoku] = kamoku;
         return v;
@@ -861,7 +864,7 @@ std::optional<Drill> TDaityoPages::gyosyaDrill(const ClientDataSet& ds, const QS
     } else if (sortId == 0) {
         if (kamoku == kLabour && id == kOwnCompany)
             d.filter += QStringLiteral(" AND KAMOKU_ID = '430'");
-        else if (id == kNoVendor)
+        else if (id == noVendor())
             d.filter += QStringLiteral(" AND (GYOSYA_CD = NULL OR GYOSYA_CD = '') AND KAMOKU_ID = ") + daityo::quoted(kamoku);
         else
             d.filter += QStringLiteral(" AND GYOSYA_ID = ") + daityo::quoted(id) + QStringLiteral(" AND KAMOKU_ID = ") +
@@ -1047,7 +1050,7 @@ void TDaityoPages::CALC_ZAIRYOHI_BUNRUI(ClientDataSet& ds, bool /*syokei*/)
         for (int f : {F.hojo, F.hojoCd, F.saimoku, F.saimokuCd, F.hin})
             v[f] = prev[f];
         v[F.zai] = kSummaryId;
-        v[F.zaiCd] = daityo::HighCode;
+        v[F.zaiCd] = daityo::highCode();
         return v;
     };
     auto subtotal = [&] {

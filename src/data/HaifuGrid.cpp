@@ -542,7 +542,7 @@ void THaifuGrid::computeEngineShares()
         if (row.month != m)
             continue;
         const QString key = row.discount
-                                ? QStringLiteral("N:%1|%2").arg(costing::accountId(row.account), row.hojoKamokuId)
+                                ? QStringLiteral("N:%1|%2").arg(row.kamokuId, row.hojoKamokuId)
                                 : QStringLiteral("S:") + row.saimokuId;
         Money amount = o.taxIncludedBasis ? row.gross.orZero() : row.net.orZero();
         if (row.discount)

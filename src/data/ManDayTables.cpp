@@ -301,12 +301,21 @@ QList<Worker> NINKU_EXEC(ClientDataSet& ds, const WorkerConditions& c)
             bind(q, p);
             q.setReadOnly(true);
             q.open();
-            QList<Worker> outside, employees;
+            // By the flag, then the code: a worker whose flag is neither "0" nor "1" (none stored)
+            // comes first; its figures count with the outside workers' (its field is a "G:" one) but
+            // it gets no column of its own.
+            QList<Worker> unflagged, outside, employees;
             while (q.next()) {
-                Worker w{text(q.value(0)), text(q.value(1)), text(q.value(2)), text(q.value(3)) == u"1"_s, {}};
-                (w.employee ? employees : outside) << w;
+                const QString flag = text(q.value(3));
+                Worker w;
+                w.id = text(q.value(0));
+                w.cd = text(q.value(1));
+                w.name = text(q.value(2));
+                w.employee = flag == u"1"_s;
+                w.column = flag == u"0"_s || w.employee;
+                (w.employee ? employees : (w.column ? outside : unflagged)) << w;
             }
-            workers = outside + employees;
+            workers = unflagged + outside + employees;
         }
         Grid g;
         QSet<QString> used;
@@ -325,6 +334,8 @@ QList<Worker> NINKU_EXEC(ClientDataSet& ds, const WorkerConditions& c)
         size_t outsideCount = 0;
         for (const Worker& w : workers)
             outsideCount += w.employee ? 0 : 1;
+        // The grid's columns: the workers without one stay out of the answer.
+        workers.removeIf([](const Worker& w) { return !w.column; });
         fill(ds, g, totals, c.level, c.subAccountTotals,
              [outsideCount](ClientDataSet& d, const std::vector<Money>& v, int) {
                  const Money G = sumOf(v, 0, outsideCount), S = sumOf(v, outsideCount, v.size());

@@ -41,7 +41,8 @@ void levelFilter(ClientDataSet& ds, const QString& level, bool subAccountTotals)
 struct Worker {
     QString id, cd, name;
     bool employee = false;
-    QString field;  // "G:" or "S:" + code: no code can meet a fixed field
+    bool column = true;  // false: SYAIN_FLG neither "0" nor "1"; counted with the outside workers
+    QString field;       // "G:" or "S:" + code: no code can meet a fixed field
 };
 struct WorkerConditions {
     QString kojiId;
@@ -51,6 +52,8 @@ struct WorkerConditions {
     QString level = QStringLiteral("摘要");
     bool subAccountTotals = false;
 };
+// The workers that get a grid column, outside workers first: a worker without its flag has a field
+// (in the outside total) but is left out of the answer.
 QList<Worker> NINKU_EXEC(ClientDataSet& ds, const WorkerConditions& c);
 
 // --- 人工推移表: one project, a column per month or per day

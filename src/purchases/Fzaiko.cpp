@@ -143,8 +143,8 @@ void TF_zaiko::afterCommandCheck()
 {
     const bool open = list().isActive();
     const int n = open ? list().recordCount() : 0;
-    // The slips open from any receipt row, also when the subtotals are hidden.
-    A_LOAD->setEnabled(ran_ && MEISAI_FLG && isReceiptRow());
+    // The slips open from a receipt row of a list showing more than a lone receipt and its total row.
+    A_LOAD->setEnabled(ran_ && MEISAI_FLG && n > 2 && isReceiptRow());
     A_DENPYO->setEnabled(A_LOAD->isEnabled());
     A_ZAIKO_RIREKI->setEnabled(ran_ && n > 2);
     A_KANKYO->setEnabled(ran_ && MEISAI_FLG);

@@ -406,6 +406,100 @@ private slots:
                                     QStringLiteral("合　　　　　計  -")}));
     }
 
+    // The summary rows of the account page carry their group's keys and names: at level 補助科目 an
+    // account subtotal keeps its first sub-account; the total rows keep the last group's names.
+    void accountSummaryRows_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("sortId");
+        QTest::addColumn<QString>("kamoku");  // the row's KAMOKU_ID, to find it
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        const QString item = daityo::LevelItem, sub = daityo::LevelSubAccount;
+        QTest::newRow("item: month total's account name") << item << 5 << "420" << "KAMOKU_NAME" << "外注費";
+        QTest::newRow("item: month total's sub-account name")
+            << item << 5 << "420" << "HOJO_KAMOKU_NAME" << QStringLiteral("補助") + H420;
+        QTest::newRow("item: with-tax total's account name") << item << 7 << "420" << "KAMOKU_NAME" << "外注費";
+        QTest::newRow("item: budget row's account name") << item << 8 << "420" << "KAMOKU_NAME" << "外注費";
+        QTest::newRow("item: month total's label") << item << 5 << "420" << "SAIMOKU_NAME" << "月　 　　　計";
+        QTest::newRow("sub-account: account subtotal's first sub-account") << sub << 4 << "410" << "HOJO_KAMOKU_ID" << HA;
+        QTest::newRow("sub-account: account subtotal's first code")
+            << sub << 4 << "410" << "HOJO_KAMOKU_CD" << HA.right(5);
+        QTest::newRow("sub-account: account subtotal's label") << sub << 4 << "410" << "HOJO_KAMOKU_NAME" << "材料費　計";
+        QTest::newRow("sub-account: month total's account name") << sub << 5 << "420" << "KAMOKU_NAME" << "外注費";
+        QTest::newRow("sub-account: month total's label") << sub << 5 << "420" << "HOJO_KAMOKU_NAME" << "月　 　　　計";
+    }
+    void accountSummaryRows()
+    {
+        QFETCH(QString, level);
+        QFETCH(int, sortId);
+        QFETCH(QString, kamoku);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        line({"410", HA, X, 2024, 4, 1000, 100});
+        line({"410", HB, Y, 2024, 4, 500, 50});
+        line({"420", H420, Y, 2024, 5, 3000, 300});
+        daityo::Months mo;
+        QVERIFY_DB(mo = run());
+        TDaityoPages::AccountChoice c;
+        c.level = level;
+        ClientDataSet& ds = *pages->CDS_KAMOKU_GENKA;
+        QVERIFY_DB(pages->KAMOKU_GENKA_OPEN(*d->CDS_GENKA_MEISAI, d->CDS_KOSYU_GENKA, mo, c));
+        QVERIFY(ds.locate(QStringLiteral("SORT_ID;KAMOKU_ID"), {sortId, kamoku}));
+        QCOMPARE(s(ds, field), expected);
+        // The summary rows keep their places: account subtotals after their data rows, totals last.
+        QList<int> kinds;
+        for (ds.first(); !ds.eof(); ds.next())
+            kinds << ds.fieldByName(QStringLiteral("SORT_ID")).asInt();
+        const QList<int> item{0, 3, 0, 3, 4, 0, 3, 4, 5, 6, 7, 8}, sub{0, 0, 4, 0, 4, 5, 6, 7, 8};
+        QCOMPARE(kinds, level == daityo::LevelItem ? item : sub);
+    }
+
+    // The vendor page's "（未指定）" row sorts after every vendor of its account, with a code of its own.
+    void noVendorRowSortsLast_data()
+    {
+        QTest::addColumn<QString>("kamoku");
+        QTest::addColumn<QStringList>("vendors");  // ids of the account's lines' vendors, "" none
+        QTest::addColumn<QStringList>("names");    // the account's rows in view order
+        QTest::newRow("two vendors") << "420" << QStringList{VA, VB, ""}
+                                     << QStringList{"田中工業", "山本建設", "（未指定）", "外注費　計"};
+        QTest::newRow("beside the company's code 0000") << "450" << QStringList{"", "0000000000", VA}
+                                                        << QStringList{"自社", "田中工業", "（未指定）", "経費　計"};
+    }
+    void noVendorRowSortsLast()
+    {
+        QFETCH(QString, kamoku);
+        QFETCH(QStringList, vendors);
+        QFETCH(QStringList, names);
+        f.exec(QStringLiteral("UPDATE T_GYOSYA SET GYOSYA_CD = '0000', GYOSYA_NAME_S = '自社' WHERE GYOSYA_ID = '0000000000'"), {});
+        vendor(VA, QStringLiteral("0001"), QStringLiteral("田中工業"));
+        vendor(VB, QStringLiteral("9999"), QStringLiteral("山本建設"));
+        for (const QString& v : vendors)
+            line({kamoku, H420, X, 2024, 4, v.isEmpty() ? 70.0 : 100.0, 0, {}, {}, {}, {}, v});
+        daityo::Months mo;
+        QVERIFY_DB(mo = run());
+        ClientDataSet& ds = *pages->CDS_GYOSYA_GENKA;
+        QVERIFY_DB(pages->GYOSYA_GENKA_OPEN(*d->CDS_GENKA_MEISAI, d->CDS_KOSYU_GENKA, P, mo, daityo::AllChoice, true));
+        QStringList shown;
+        QString noVendorCd;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            if (s(ds, QStringLiteral("KAMOKU_ID")) != kamoku)
+                continue;
+            shown << s(ds, QStringLiteral("GYOSYA_NAME_S"));
+            if (shown.last() == QStringLiteral("（未指定）"))
+                noVendorCd = s(ds, QStringLiteral("GYOSYA_CD"));
+        }
+        QCOMPARE(shown, names);
+        QCOMPARE(noVendorCd, QStringLiteral("黑黑黑0000"));
+        // The drill-down finds exactly the line without a vendor.
+        QVERIFY(ds.locate(QStringLiteral("GYOSYA_NAME_S;KAMOKU_ID"), {QStringLiteral("（未指定）"), kamoku}));
+        const auto drill = TDaityoPages::gyosyaDrill(ds, QStringLiteral("GENKA"), daityo::AllChoice);
+        QVERIFY(drill);
+        int n = 0;
+        QCOMPARE(linesTotal(*d->CDS_GENKA_MEISAI, drill->filter, QStringLiteral("KINGAKU"), &n), yen(70));
+        QCOMPARE(n, 1);
+    }
+
     void months_data()
     {
         QTest::addColumn<int>("y");

@@ -2,6 +2,7 @@
 // hand-set ratios, their display and storage, the commands, and the refusals of registering.
 #include "CostFixture.h"
 
+#include <data/DaityoData.h>
 #include <data/HaifuGrid.h>
 #include <dataset/DataSetError.h>
 
@@ -369,6 +370,69 @@ private slots:
         QVERIFY(!g->loadError().isEmpty());
         QCOMPARE(g->HAIFU_COMMIT(monthEnd(2015, 1)), THaifuGrid::CommitResult::NotLoaded);
         QCOMPARE(stored().size(), 2);
+    }
+
+    // A common line or discount of any account is shared out by one rule: the grid's automatic row, the
+    // ledger's cost detail and the engine agree, nothing is left unallocated, and the month of automatic
+    // rows alone registers (storing nothing).
+    void commonLinesOfEveryAccountAreShared_data()
+    {
+        QTest::addColumn<QString>("kamoku");   // the common line's account
+        QTest::addColumn<bool>("discount");    // a common payment discount instead of a line
+        QTest::addColumn<bool>("inTotals");    // the engine's account totals hold the share
+        QTest::newRow("expenses line") << "450" << false << true;
+        QTest::newRow("miscellaneous line") << "460" << false << false;
+        QTest::newRow("miscellaneous discount") << "460" << true << false;
+    }
+    void commonLinesOfEveryAccountAreShared()
+    {
+        QFETCH(QString, kamoku);
+        QFETCH(bool, discount);
+        QFETCH(bool, inTotals);
+        const QString H460 = QStringLiteral("0000002004");
+        f.project(A, Haifu);
+        f.project(B, Haifu);
+        f.subAccount(H410, QStringLiteral("410"), QStringLiteral("410"));
+        f.subAccount(H460, kamoku, QStringLiteral("410"));  // prorated on materials
+        item(S3, QStringLiteral("410"), H410);
+        item(S1, kamoku, H460);
+        f.line(A, QStringLiteral("410"), H410, S3, 2015, 1, 700);
+        f.line(B, QStringLiteral("410"), H410, S3, 2015, 1, 300);
+        if (discount) {
+            f.line(A, kamoku, H460, S1, 2015, 1, 10);  // the item is a row of the month
+            f.discount(Common, kamoku, H460, 2015, 1, 1000);
+        } else {
+            f.line(Common, kamoku, H460, S1, 2015, 1, 1000);
+        }
+        QVERIFY2(load(), qPrintable(g->loadError()));
+        QVERIFY(discount ? row(THaifuGrid::DiscountId, THaifuGrid::DiscountRow) : row(S1));
+        QVERIFY(!g->isManual());
+        const double sign = discount ? -1 : 1;
+        QCOMPARE(share(A), yen(sign * 700));
+        QCOMPARE(share(B), yen(sign * 300));
+        QVERIFY(fld("MI_HAIFU").isNull());
+        QVERIFY(!g->findUnallocated());
+
+        // The cost detail of each project lists the same share.
+        f.syukei->HaifuTaxFlg = QStringLiteral("税抜");
+        f.syukei->HAIFU_EXEC_FLG = true;
+        TDaityoData& d = TDaityoData::of(*f.syukei);
+        for (const auto& [p, expected] : {std::pair{A, 700.0}, std::pair{B, 300.0}}) {
+            daityo::Conditions c;
+            c.kojiId = p;
+            QVERIFY_DB(d.run(c));
+            ClientDataSet& ds = *d.CDS_GENKA_MEISAI;
+            QVERIFY(ds.locate(QStringLiteral("HAIFU_FLG"), {Haifu}));
+            QCOMPARE(ds.fieldByName(QStringLiteral("KINGAKU")).asMoney(), yen(sign * expected));
+            // The engine's account totals take it only on the four accounts.
+            f.syukei->KAMOKU_GENKA_SUMMARY(2015, 1, 2015, 1, p, QString());
+            const costing::Amounts own = f.syukei->G();
+            f.syukei->KAMOKU_GENKA_SUMMARY(2015, 1, 2015, 1, p, Haifu);
+            QCOMPARE((f.syukei->G() - own).netTotal(), inTotals ? yen(sign * expected) : Money::zero());
+        }
+
+        QCOMPARE(g->HAIFU_COMMIT(monthEnd(2015, 1)), THaifuGrid::CommitResult::Saved);
+        QVERIFY(stored().isEmpty());
     }
 
     // Saving walks every row: a manual row hidden by the filter keeps its ratios.

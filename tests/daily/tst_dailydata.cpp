@@ -257,24 +257,41 @@ private slots:
         Q_UNUSED(retired);
     }
 
+    // A year of which nothing is stored gets its twelve months in calendar order; a stored year shows
+    // its stored months alone and gets none added. The grid can append no row either way.
     void labourTableMonths_data()
     {
         QTest::addColumn<QDate>("kisyu");
+        QTest::addColumn<QStringList>("stored");  // "yyyy/m" rows in the table before opening
         QTest::addColumn<QStringList>("months");
-        QTest::newRow("april") << QDate(2015, 4, 1)
-                               << QStringList{u"2015/4"_s, u"2015/5"_s, u"2015/6"_s, u"2015/7"_s, u"2015/8"_s, u"2015/9"_s,
-                                              u"2015/10"_s, u"2015/11"_s, u"2015/12"_s, u"2016/1"_s, u"2016/2"_s, u"2016/3"_s};
+        QTest::newRow("april, nothing stored")
+            << QDate(2015, 4, 1) << QStringList{}
+            << QStringList{u"2015/4"_s, u"2015/5"_s, u"2015/6"_s, u"2015/7"_s, u"2015/8"_s, u"2015/9"_s,
+                           u"2015/10"_s, u"2015/11"_s, u"2015/12"_s, u"2016/1"_s, u"2016/2"_s, u"2016/3"_s};
         QStringList year;
         for (int i = 1; i <= 12; ++i)
             year << u"2015/%1"_s.arg(i);
-        QTest::newRow("january") << QDate(2015, 1, 1) << year;
+        QTest::newRow("january, nothing stored") << QDate(2015, 1, 1) << QStringList{} << year;
+        QTest::newRow("april, three months stored")
+            << QDate(2015, 4, 1) << QStringList{u"2016/1"_s, u"2015/6"_s, u"2015/4"_s}
+            << QStringList{u"2015/4"_s, u"2015/6"_s, u"2016/1"_s};
+        QTest::newRow("january, one month stored") << QDate(2015, 1, 1) << QStringList{u"2015/6"_s}
+                                                   << QStringList{u"2015/6"_s};
+        QTest::newRow("months of another year only") << QDate(2015, 4, 1) << QStringList{u"2015/3"_s, u"2016/4"_s}
+                                                     << QStringList{u"2015/4"_s, u"2015/5"_s, u"2015/6"_s, u"2015/7"_s,
+                                                                    u"2015/8"_s, u"2015/9"_s, u"2015/10"_s, u"2015/11"_s,
+                                                                    u"2015/12"_s, u"2016/1"_s, u"2016/2"_s, u"2016/3"_s};
     }
     void labourTableMonths()
     {
         QFETCH(QDate, kisyu);
+        QFETCH(QStringList, stored);
         QFETCH(QStringList, months);
-        // A stored middle month alone must not leave the year short.
-        QVERIFY_DB(exec(u"INSERT INTO T_ROUMU_SAGAKU (NEN, TSUKI, SHIHARAI) VALUES (2015, 6, 100)"_s));
+        for (const QString& ym : stored) {
+            const QStringList p = ym.split(u'/');
+            QVERIFY_DB(exec(u"INSERT INTO T_ROUMU_SAGAKU (NEN, TSUKI, SHIHARAI) VALUES (:N, :T, 100)"_s,
+                            {{u"N"_s, p[0].toInt()}, {u"T"_s, p[1].toInt()}}));
+        }
         m.shiire->ROUMU_SAGAKU_OPEN(kisyu);
         ClientDataSet* ds = m.shiire->CDS_ROUMU_SAGAKU;
         QStringList shown;
@@ -283,10 +300,10 @@ private slots:
         QCOMPARE(shown, months);
         ds->last();
         try {
-            ds->append();  // a 13th row is refused silently
+            ds->append();  // refused silently: a row without its month could not be saved
         } catch (const AbortError&) {
         }
-        QCOMPARE(ds->recordCount(), 12);
+        QCOMPARE(ds->recordCount(), months.size());
         QCOMPARE(ds->state(), ClientDataSet::State::Browse);
     }
 

@@ -200,6 +200,51 @@ private slots:
                                                 u"4|労務費　計|KEI=40000"_s, u"5|合　　　　　 計|KEI=60000"_s}));
     }
 
+    // A worker's place by his flag: an outside worker or an employee gets a column of his group; one
+    // without a flag comes first, counts with the outside workers and gets no column.
+    void workerWithoutFlag_data()
+    {
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QStringList>("columns");  // the workers answered (grid columns)
+        QTest::addColumn<QStringList>("fields");   // the dataset's value fields
+        QTest::addColumn<QString>("total");
+        const QString outsideTotal = u"5|合　　　　　 計|GYOSYA_KEI=3|SYAIN_KEI=4|KEI=7"_s;
+        QTest::newRow("outside worker") << QVariant(u"0"_s) << QStringList{u"G:G01"_s, u"G:Z01"_s, u"S:E01"_s}
+                                        << QStringList{u"G:G01"_s, u"G:Z01"_s, u"S:E01"_s} << outsideTotal;
+        QTest::newRow("employee") << QVariant(u"1"_s) << QStringList{u"G:G01"_s, u"S:E01"_s, u"S:Z01"_s}
+                                  << QStringList{u"G:G01"_s, u"S:E01"_s, u"S:Z01"_s}
+                                  << u"5|合　　　　　 計|GYOSYA_KEI=1|SYAIN_KEI=6|KEI=7"_s;
+        QTest::newRow("no flag") << QVariant() << QStringList{u"G:G01"_s, u"S:E01"_s}
+                                 << QStringList{u"G:Z01"_s, u"G:G01"_s, u"S:E01"_s} << outsideTotal;
+        QTest::newRow("empty flag") << QVariant(u""_s) << QStringList{u"G:G01"_s, u"S:E01"_s}
+                                    << QStringList{u"G:Z01"_s, u"G:G01"_s, u"S:E01"_s} << outsideTotal;
+    }
+    void workerWithoutFlag()
+    {
+        QFETCH(QVariant, flag);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, total);
+        const QString wx = u"0000004009"_s;
+        QVERIFY_DB({
+            exec(u"INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S, SYAIN_FLG) VALUES (:ID, 'Z01', 'Z', :F)"_s,
+                 {{"ID", wx}, {"F", flag}});
+            line(P1, WOut, S430A, QDate(2015, 3, 2), 1, 0);
+            line(P1, WEmp, S430A, QDate(2015, 3, 2), 4, 0);
+            line(P1, wx, S430A, QDate(2015, 3, 2), 2, 0);
+        });
+        QList<Worker> w;
+        QVERIFY_DB(w = NINKU_EXEC(*ds, table()));
+        QStringList answered;
+        for (const Worker& x : w)
+            answered << x.field;
+        QCOMPARE(answered, columns);
+        QStringList values = valueFields();
+        values.removeIf([](const QString& f) { return f.endsWith(u"KEI"_s); });
+        QCOMPARE(values, fields);
+        QCOMPARE(rows({u"GYOSYA_KEI"_s, u"SYAIN_KEI"_s, u"KEI"_s}).last(), total);
+    }
+
     void manDayTablePeriodAndWorkType()
     {
         QVERIFY_DB({

@@ -79,7 +79,7 @@ private slots:
         const QString v = m.world.vendorRound;
         exec(u"UPDATE T_GYOSYA SET KAISHI_ZANDAKA = 1000.5 WHERE GYOSYA_ID = :V"_s, {{u"V"_s, v}});
         line(v, u"0000000100"_s, QDate(2024, 3, 31), 2000, 200);
-        line(v, u"0000000101"_s, QDate(2024, 3, 31), 50, 5, QVariant());          // no kind: a purchase
+        line(v, u"0000000101"_s, QDate(2024, 3, 31), 50, 5, QVariant());          // no kind: never
         line(v, u"0000000102"_s, QDate(2024, 3, 31), 9999, 0, u"2"_s);            // an issue: never
         line(v, u"0000000103"_s, QDate(2024, 5, 1), 7000, 700);                   // after the period
         payment(v, u"0000000200"_s, QDate(2024, 3, 15), 2024, 2, 300.25);
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(rows.size(), size_t(1));
         QCOMPARE(rows[0].sortId, -1);
         QCOMPARE(rows[0].bikou, u"【繰越残高】"_s);
-        QCOMPARE(rows[0].zandaka, 1000.5 + 2200 + 55 - 300.25);
+        QCOMPARE(rows[0].zandaka, 1000.5 + 2200 - 300.25);
     }
 
     void slipRowsAndBalance()
@@ -100,7 +100,7 @@ private slots:
              {{u"KINGAKU"_s, QVariant()}, {u"TAX"_s, QVariant()}, {u"KINGAKU_KOMI"_s, QVariant()}, {u"SYOKEI_FLG"_s, u"1"_s},
               {u"SYOKEI"_s, 1500}, {u"SYOKEI_TAX"_s, 150}, {u"SYOKEI_KOMI"_s, 1650}});
         line(v, u"0000000101"_s, d.addDays(1), 300, 0);                          // tax-free slip
-        line(v, u"0000000102"_s, d.addDays(2), 80, 8, QVariant());               // kind missing
+        line(v, u"0000000102"_s, d.addDays(2), 80, 8, u"1"_s);                   // daily report
         line(v, u"0000000103"_s, d.addDays(3), 400, 40, u"1"_s);                 // daily report
         line(v, u"0000000104"_s, d.addDays(3), 777, 77, u"2"_s);                 // issue
         const auto rows = ledger(v, QDate(2024, 4, 1), QDate(2024, 4, 30), ledger::kByDate);
@@ -124,6 +124,58 @@ private slots:
         for (const auto& r : rows)
             ids.insert(r.id + u"/"_s + QString::number(r.sortId0));
         QCOMPARE(ids.size(), qsizetype(rows.size()));
+    }
+
+    // Lines by their kind, before the period and in it: a line without its kind is neither listed nor
+    // carried forward, so the balances after it are the purchases' alone.
+    void linesByKind_data()
+    {
+        QTest::addColumn<QVariant>("nippoFlg");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("purchase") << QVariant(u"0"_s) << true;
+        QTest::newRow("daily report") << QVariant(u"1"_s) << true;
+        QTest::newRow("issue") << QVariant(u"2"_s) << false;
+        QTest::newRow("no kind") << QVariant() << false;
+    }
+    void linesByKind()
+    {
+        QFETCH(QVariant, nippoFlg);
+        QFETCH(bool, counted);
+        const QString v = m.world.vendorRound;
+        line(v, u"0000000100"_s, QDate(2024, 3, 20), 1000, 100, nippoFlg);  // carried forward
+        const QString inPeriod = line(v, u"0000000101"_s, QDate(2024, 4, 10), 500, 50, nippoFlg);
+        line(v, u"0000000102"_s, QDate(2024, 4, 20), 200, 20);              // a purchase after it
+        const auto rows = ledger(v, QDate(2024, 4, 1), QDate(2024, 4, 30), ledger::kByDate);
+        QCOMPARE(rows.front().zandaka, counted ? 1100.0 : 0.0);
+        int listed = 0;
+        for (const auto& r : rows)
+            listed += r.id == inPeriod || (r.sortId0 == 0 && r.sortId > 0 && r.kingaku == 550.0);
+        QCOMPARE(listed, counted ? 2 : 0);  // the line and its slip total
+        QCOMPARE(rows.back().zandaka, (counted ? 1100.0 + 550 : 0.0) + 220);
+    }
+
+    // A payment line's remark as stored; an empty one stays empty (no empty text).
+    void paymentRemark_data()
+    {
+        QTest::addColumn<QVariant>("bikou");
+        QTest::newRow("none") << QVariant();
+        QTest::newRow("empty text") << QVariant(u""_s);
+        QTest::newRow("a remark") << QVariant(u"手形割引"_s);
+    }
+    void paymentRemark()
+    {
+        QFETCH(QVariant, bikou);
+        const QString v = m.world.vendorRound;
+        payment(v, u"0000000200"_s, QDate(2024, 4, 10), 2024, 4, 500);
+        exec(u"UPDATE T_KES_SYU SET BIKOU = :B WHERE KES_GROUP_ID = '0000000200'"_s, {{u"B"_s, bikou}});
+        ledger(v, QDate(2024, 4, 1), QDate(2024, 4, 30), ledger::kByDate);
+        ClientDataSet& ds = *m.shiire->CDS_SHIIRETYO;
+        QVERIFY(ds.locate(u"SORT_ID"_s, {3}));
+        const Field& f = ds.fieldByName(u"DENPYO_BIKOU"_s);
+        if (bikou.toString().isEmpty())
+            QVERIFY2(f.isNull(), qPrintable(u"stored \"%1\""_s.arg(f.asString())));
+        else
+            QCOMPARE(f.asString(), bikou.toString());
     }
 
     void paymentSortsIntoItsMonthAndOrderChangesBalances()
@@ -246,6 +298,59 @@ private slots:
         m.shiire->SHIIRE_SUII_EXECSQL(c);
         QVERIFY(!ds.field(u"G202405"_s) && !ds.field(u"G202406"_s));
         QCOMPARE(ds.recordCount(), 1);
+    }
+
+    // The trend's vendor category: "none" is no id stored, an empty one or the id of zeros; "でない"
+    // a category lists the vendors of the other categories only.
+    void trendCategory_data()
+    {
+        QTest::addColumn<bool>("negate");
+        QTest::addColumn<QString>("category");  // the resolved id, empty: no code entered
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("である none") << false << QString() << QStringList{u"T1"_s, u"T2"_s, u"T3"_s};
+        QTest::newRow("でない none") << true << QString() << QStringList{u"T4"_s, u"T5"_s};
+        QTest::newRow("である a category") << false << u"0000000001"_s << QStringList{u"T4"_s};
+        QTest::newRow("でない a category") << true << u"0000000001"_s << QStringList{u"T5"_s};
+    }
+    void trendCategory()
+    {
+        QFETCH(bool, negate);
+        QFETCH(QString, category);
+        QFETCH(QStringList, listed);
+        const QVariantList ids{QVariant(), u""_s, u"0000000000"_s, u"0000000001"_s, u"0000000002"_s};
+        for (int i = 0; i < ids.size(); ++i)
+            exec(u"INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S, SYAIN_FLG, SYOZOKU_ID) "
+                 "VALUES (:ID, :CD, :CD, '0', :S)"_s,
+                 {{u"ID"_s, u"00000009%1"_s.arg(i + 1, 2, 10, QChar(u'0'))}, {u"CD"_s, u"T%1"_s.arg(i + 1)},
+                  {u"S"_s, ids[i]}});
+        trend::Conditions c;
+        c.ys = 2024, c.ms = 4, c.ye = 2024, c.me = 4;
+        c.hideEmpty = false;
+        c.syozokuOn = true;
+        c.syozokuNot = negate;
+        c.syozokuCd = category.isEmpty() ? QString() : u"C1"_s;
+        c.syozokuId = category;
+        m.shiire->SHIIRE_SUII_EXECSQL(c);
+        ClientDataSet& ds = *m.shiire->CDS_SHIIRE_SUII;
+        QStringList shown;
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.fieldByName(u"GYOSYA_CD"_s).asString().startsWith(u'T'))
+                shown << ds.fieldByName(u"GYOSYA_CD"_s).asString();
+        QCOMPARE(shown, listed);
+    }
+
+    // A start after the end: no month, so no vendor total either (empty, not 0).
+    void trendWithoutMonths()
+    {
+        line(m.world.vendorRound, u"0000000100"_s, QDate(2024, 5, 5), 1000, 100);
+        trend::Conditions c;
+        c.ys = 2024, c.ms = 6, c.ye = 2024, c.me = 5;
+        c.hideEmpty = false;
+        m.shiire->SHIIRE_SUII_EXECSQL(c);
+        ClientDataSet& ds = *m.shiire->CDS_SHIIRE_SUII;
+        QVERIFY(ds.recordCount() > 1);
+        for (ds.first(); !ds.eof(); ds.next())
+            QVERIFY2(ds.fieldByName(u"GOKEI"_s).isNull(), qPrintable(ds.fieldByName(u"GYOSYA_NAME_S"_s).asString()));
     }
 
     // The balance follows the order: a pure check of the built rows.

@@ -249,20 +249,19 @@ private slots:
         QCOMPARE(listed(), QStringList{u"合　　 　　　計|||0|"_s});
     }
 
-    // Two receipts of one group give one subtotal below them; 摘要別 keeps only the summary rows;
-    // Regression: a receipt whose amount is wholly issued while quantity remains was dropped.
+    // Two receipts of one group give one subtotal below them; 摘要別 keeps only the summary rows.
     void stockListGroupsAndConditions()
     {
         exec(u"INSERT INTO T_NOHINSAKI (NOHINSAKI_ID, NOHINSAKI_CD, NOHINSAKI_NAME) VALUES ('0000000077', 'N1', '第一倉庫')"_s, {});
         addReceipt(2, 1000, QDate(2024, 5, 1), {{u"NOHINSAKI_ID"_s, u"0000000077"_s}});
         addReceipt(3, 1500, QDate(2024, 5, 2));
-        const QString rounded = addReceipt(3, 1000, QDate(2024, 5, 3), {{u"TANI"_s, u"kg"_s}});
-        addIssue(rounded, u"0000000951"_s, 2, 3000, QDate(2024, 5, 4));
+        const QString partly = addReceipt(3, 1000, QDate(2024, 5, 3), {{u"TANI"_s, u"kg"_s}});
+        addIssue(partly, u"0000000951"_s, 2, 2000, QDate(2024, 5, 4));
         stock::ListConditions c;
         c.cutOff = QDate(2024, 5, 31);
         m.shiire->ZAIKO_EXECSQL(c);
-        QCOMPARE(listed(), (QStringList{u"|2|1|0|0"_s, u"計||1|0|0"_s, u"||2|2,000|1,000"_s, u"||3|4,500|1,500"_s,
-                                        u"計||5|6,500|1,300"_s, u"合　　 　　　計|||6,500|"_s}));
+        QCOMPARE(listed(), (QStringList{u"|2|1|1,000|1,000"_s, u"計||1|1,000|1,000"_s, u"||2|2,000|1,000"_s,
+                                        u"||3|4,500|1,500"_s, u"計||5|6,500|1,300"_s, u"合　　 　　　計|||7,500|"_s}));
 
         c.perReceipt = false;
         m.shiire->ZAIKO_EXECSQL(c);
@@ -282,6 +281,75 @@ private slots:
         QCOMPARE(listed().first(), u"||2|2,000|1,000"_s);
     }
 
+    // A receipt stays in the list while nothing was issued from it by the cut-off or its issued amount
+    // differs from its amount; the quantity does not decide.
+    void stockListKeepsByAmount_data()
+    {
+        QTest::addColumn<double>("issuedSu");  // of 3 kg at 1,000; < 0: nothing issued
+        QTest::addColumn<double>("issuedKingaku");
+        QTest::addColumn<QString>("row");      // the receipt's row, empty when not listed
+        QTest::newRow("nothing issued") << -1.0 << 0.0 << u"||3|3,000|1,000"_s;
+        QTest::newRow("amount wholly issued, quantity not (rounding)") << 2.0 << 3000.0 << QString();
+        QTest::newRow("wholly issued") << 3.0 << 3000.0 << QString();
+        QTest::newRow("quantity wholly issued, amount not") << 3.0 << 2999.0 << u"|3||1|"_s;
+        QTest::newRow("amount over-issued") << 3.0 << 3500.0 << u"|3||-500|"_s;
+        QTest::newRow("issued at no amount") << 1.0 << 0.0 << u"|1|2|3,000|1,500"_s;
+    }
+    void stockListKeepsByAmount()
+    {
+        QFETCH(double, issuedSu);
+        QFETCH(double, issuedKingaku);
+        QFETCH(QString, row);
+        const QString r = addReceipt(3, 1000, QDate(2024, 5, 3), {{u"TANI"_s, u"kg"_s}});
+        if (issuedSu >= 0)
+            addIssue(r, u"0000000951"_s, issuedSu, issuedKingaku, QDate(2024, 5, 4));
+        stock::ListConditions c;
+        c.cutOff = QDate(2024, 5, 31);
+        m.shiire->ZAIKO_EXECSQL(c);
+        const QStringList rows = listed();
+        QCOMPARE(rows.size(), row.isEmpty() ? 1 : 3);
+        if (!row.isEmpty())
+            QCOMPARE(rows.first(), row);
+    }
+
+    // The opening row of the history: the purchases before the period less every issue before it (a
+    // transfer into stock is an issue only), of every unit whatever the unit condition.
+    void historyOpening_data()
+    {
+        QTest::addColumn<bool>("transfer");  // 2 of the February receipt moved within stock in February
+        QTest::addColumn<QString>("unit");   // the unit condition, empty: off
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("purchases less issues") << false << QString() << u"7 7,000 1,000"_s << 3;
+        QTest::newRow("a transfer into stock is an issue only") << true << QString() << u"5 5,000 1,000"_s << 3;
+        QTest::newRow("the receipts' unit") << false << u"本"_s << u"7 7,000 1,000"_s << 3;
+        QTest::newRow("another unit: nothing listed, the opening whole") << false << u"kg"_s << u"7 7,000 1,000"_s << 1;
+        QTest::newRow("a transfer, another unit") << true << u"kg"_s << u"5 5,000 1,000"_s << 1;
+    }
+    void historyOpening()
+    {
+        QFETCH(bool, transfer);
+        QFETCH(QString, unit);
+        QFETCH(QString, opening);
+        QFETCH(int, rows);
+        const QString feb = addReceipt(10, 1000, QDate(2015, 2, 1));
+        addIssue(feb, u"0000000960"_s, 3, 3000, QDate(2015, 2, 20));
+        if (transfer)
+            addIssue(feb, u"0000000960"_s, 2, 2000, QDate(2015, 2, 25), kStock);
+        addReceipt(5, 1200, QDate(2015, 3, 5));
+        addIssue(feb, u"0000000960"_s, 4, 4000, QDate(2015, 3, 10));
+        stock::HistoryConditions c{m.world.item410, QDate(2015, 3, 1), QDate(2015, 3, 31), !unit.isEmpty(), unit};
+        m.shiire->ZAIKO_RIREKI_EXECSQL(c);
+        ClientDataSet* ds = m.shiire->CDS_ZAIKO_RIREKI;
+        QCOMPARE(ds->recordCount(), rows);
+        ds->first();
+        QCOMPARE(ds->fieldByName(u"GYOSYA_NAME_S"_s).asString(), u"【繰越残高】"_s);
+        QCOMPARE(u"%1 %2 %3"_s.arg(ds->fieldByName(u"ZAIKO_SU"_s).displayText(),
+                                   ds->fieldByName(u"ZAIKO_KINGAKU"_s).displayText(),
+                                   ds->fieldByName(u"ZAIKO_TANKA"_s).displayText()),
+                 opening);
+    }
+
     // Period 2015/03: 10 bought (10,000) and 3 issued in February open at 7 / 7,000 / 1,000; a
     // purchase of 5 at 1,200 and an issue of 4 run to 12 / 13,000 and 8 / 9,000.
     void historyBalances()
@@ -290,10 +358,6 @@ private slots:
         addIssue(feb, u"0000000960"_s, 3, 3000, QDate(2015, 2, 20));
         addIssue(feb, u"0000000960"_s, 4, 4000, QDate(2015, 3, 10));
         const QString mar = addReceipt(5, 1200, QDate(2015, 3, 5));
-        // A transfer within stock before the period nets to zero.
-        const QString moved = addIssue(feb, u"0000000960"_s, 0, 0, QDate(2015, 2, 25), kStock);
-        exec(u"UPDATE T_DENPYO SET SU = 1, KINGAKU = 1000 WHERE DENPYO_ID = :I"_s, {{u"I"_s, moved}});
-        exec(u"UPDATE T_DENPYO SET SYUKKO_SU = SYUKKO_SU + 1 WHERE DENPYO_ID = :I"_s, {{u"I"_s, feb}});
 
         stock::HistoryConditions c{m.world.item410, QDate(2015, 3, 1), QDate(2015, 3, 31)};
         m.shiire->ZAIKO_RIREKI_EXECSQL(c);

@@ -4,6 +4,7 @@
 // and the history's condition dialog.
 #include "PurchaseModules.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
@@ -270,6 +271,50 @@ private slots:
         QCOMPARE(F_zaiko_rireki->F_zaiko_rireki_sql->E_SAIMOKU_CD->text(), u"M1"_s);
         QTRY_COMPARE(m.shiire->CDS_ZAIKO_RIREKI->recordCount(), 3);
         delete F_zaiko_rireki;
+        delete list;
+    }
+
+    // 出庫伝票 and 仕入伝票 open from a receipt row only while the list shows more than two rows: a
+    // lone receipt with its total row (the subtotal hidden) leaves them off.
+    void slipCommandsNeedMoreThanTwoRows_data()
+    {
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<bool>("subtotals");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("one receipt with its subtotal") << 1 << true << 3 << true;
+        QTest::newRow("one receipt, subtotal hidden") << 1 << false << 2 << false;
+        QTest::newRow("two receipts, subtotal hidden") << 2 << false << 3 << true;
+    }
+    void slipCommandsNeedMoreThanTwoRows()
+    {
+        QFETCH(int, receipts);
+        QFETCH(bool, subtotals);
+        QFETCH(int, shown);
+        QFETCH(bool, enabled);
+        for (int i = 0; i < receipts; ++i)
+            addReceipt(2 + i, 1000, QDate(2024, 5, 1 + i));
+        testutil::whenModal<TF_zaiko_sql>([](TF_zaiko_sql* d) {
+            d->E_DATE->setText(u"2024/05/31"_s);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* list = new TF_zaiko;
+        list->showInMdi();
+        ClientDataSet& ds = *m.shiire->CDS_Q_ZAIKO;
+        QTRY_VERIFY(ds.isActive() && list->L_KIKAN->text() == u"【2024/05/31】"_s);
+        testutil::whenModal<TF_zaiko_kankyo>([subtotals](TF_zaiko_kankyo* k) {
+            k->CB_KEI->setChecked(subtotals);
+            k->accept();
+        });
+        list->A_KANKYO->trigger();
+        QCOMPARE(ds.recordCount(), shown);
+        gesture::clickCell(list->RxDBGrid1, 0, 1);  // the first receipt
+        QCOMPARE(ds.fieldByName(u"SORT_ID2"_s).asInt(), 0);
+        QCOMPARE(list->A_LOAD->isEnabled(), enabled);
+        QCOMPARE(list->A_DENPYO->isEnabled(), enabled);
+        gesture::clickCell(list->RxDBGrid1, shown - 1, 1);  // the total row
+        QVERIFY(!list->A_LOAD->isEnabled());
+        QVERIFY(!list->A_DENPYO->isEnabled());
         delete list;
     }
 
