@@ -234,6 +234,8 @@ private slots:
                 QTRY_VERIFY(dlg->RxDBGrid1->hasFocus());
                 inSearch = dlg->E_ZIP->text();
                 listed = dlg->RxDBGrid1->model()->rowCount();
+                if (QTest::currentDataTag() == QByteArray("part of a code, Enter"))
+                    screenshot(dlg, u"zip_search.png"_s);
                 ClientDataSet& hits = *env->dm->CDS_Q_ZIP;
                 for (int i = 0; i < listed && hits.fieldByName(u"ZIPCODE"_s).asString() != u"100-0001"_s; ++i)
                     QTest::keyClick(dlg->RxDBGrid1, Qt::Key_Down);
