@@ -209,6 +209,8 @@ private slots:
         });
         m->A_BACKUP->trigger();
         QCOMPARE(shown, backupFolder);
+        // A folder the dialog can show: given a missing one it falls back to the working folder.
+        QVERIFY(QFileInfo(shown).isDir());
         QVERIFY(boxes->texts().isEmpty());
         QVERIFY(QDir(backupFolder).entryList(QDir::Files).isEmpty());
     }
