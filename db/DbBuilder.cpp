@@ -2,7 +2,6 @@
 
 #include <data/DMdb_lookup.h>
 #include <data/ZipUpdate.h>
-#include <platform/CsvReader.h>
 #include <platform/DbCredentials.h>
 #include <sql/Query.h>
 #include <sql/SqlScript.h>
@@ -41,33 +40,12 @@ void runScriptFolder(sql::Connection& conn, const QString& folder)
 
 int loadZipCsv(sql::Connection& conn, const QString& csvPath)
 {
-    QByteArray data;
-    QString error;
-    if (!CsvReader::readFile(csvPath, data, &error))
-        throw sql::DbError(QStringLiteral("cannot read %1: %2").arg(csvPath, error), QStringLiteral("load postal codes"));
-    auto tx = conn.startTransaction(100);
-    sql::Query ins(conn, QStringLiteral("INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) "
-                                        "VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"));
-    CsvReader reader(data);
-    int n = 0;
-    try {
-        while (reader.next()) {
-            if (reader.fieldCount() < 9)
-                throw sql::DbError(QStringLiteral("%1: line %2 has too few fields").arg(csvPath).arg(reader.line()),
-                                   QStringLiteral("load postal codes"));
-            ins.setParam(QStringLiteral("ZIPCODE"), ZipUpdate::formatZipCode(reader.field(2)));
-            ins.setParam(QStringLiteral("TODOUHUKEN"), reader.field(6));
-            ins.setParam(QStringLiteral("SIKUTYOUSON"), reader.field(7));
-            ins.setParam(QStringLiteral("TYOUIKI"), reader.field(8));
-            ins.exec(tx.get());
-            ++n;
-        }
-    } catch (const CsvError& e) {
-        throw sql::DbError(QStringLiteral("%1: line %2: %3").arg(csvPath).arg(e.line()).arg(e.message()),
+    // The program's own postal update, so that the shipped rows are what a user's update writes.
+    const ZipUpdate::Result r = ZipUpdate::run(conn, csvPath, nullptr);
+    if (r.status != ZipUpdate::Result::Status::Done)
+        throw sql::DbError(QStringLiteral("%1: line %2: %3").arg(csvPath).arg(r.line).arg(r.detail),
                            QStringLiteral("load postal codes"));
-    }
-    tx->commit();
-    return n;
+    return r.rows;
 }
 
 void createDatabase(Kind kind, const QString& sourceDir, const QString& path)
@@ -83,9 +61,10 @@ void createDatabase(Kind kind, const QString& sourceDir, const QString& path)
         sql::Connection conn(params);
         conn.connect();
         const QDir src(sourceDir);
-        if (kind == Kind::Zip) {
+        if (kind == Kind::Zip || kind == Kind::ZipSample) {
             runScriptFolder(conn, src.filePath(QStringLiteral("zip")));
-            loadZipCsv(conn, src.filePath(QStringLiteral("zip/KEN_ALL_SAMPLE.CSV")));
+            if (kind == Kind::ZipSample)
+                loadZipCsv(conn, src.filePath(QStringLiteral("zip/KEN_ALL_SAMPLE.CSV")));
         } else {
             runScriptFolder(conn, src.filePath(QStringLiteral("base")));
             if (kind != Kind::Base) {

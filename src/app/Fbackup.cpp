@@ -5,12 +5,14 @@
 #include <controls/Fprogress.h>
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
+#include <controls/ShellServices.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <platform/SystemInfo.h>
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -83,7 +85,7 @@ void TF_backup::MANUAL_BACKUP_EXE()
 {
     const QString file = SharedDialogs::saveFile(
         this, {QStringLiteral("バックアップ"), QStringLiteral("バックアップファイル(*.GBK)"), QStringLiteral("GBK"),
-               main_->BACKUPPath,
+               startFolder(main_->BACKUPPath),
                BackupRestore::manualBackupFileName(SystemInfo::productVersion(), QDate::currentDate())});
     if (file.isEmpty())
         return;
@@ -96,6 +98,18 @@ void TF_backup::MANUAL_BACKUP_EXE()
     else
         Msg::info(r.message, this);
     accept();
+}
+
+QString TF_backup::startFolder(const QString& configured)
+{
+    if (configured.trimmed().isEmpty())
+        return ShellServices::GetMyDocFolderPath();
+    QString path = QDir::cleanPath(QDir::fromNativeSeparators(configured.trimmed()));
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return QDir::toNativeSeparators(path);
+    for (QString up = QFileInfo(path).path(); !QFileInfo(path).isDir() && up != path; up = QFileInfo(path).path())
+        path = up;
+    return QDir::toNativeSeparators(path);
 }
 
 BackupRestore::Result TF_backup::AUTO_BACKUP_EXE()

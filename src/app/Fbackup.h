@@ -33,6 +33,12 @@ public:
     // when AutoBackUpDisplay is "表示". Failures are reported; the result is returned for the caller.
     BackupRestore::Result AUTO_BACKUP_EXE();
 
+    // Where the backup and restore file dialogs open: the configured backup folder, made when it is
+    // missing (the default one under the documents is made by the first backup); when it cannot be
+    // made, its nearest existing parent. A file dialog given a missing folder would start in the
+    // program's working folder instead.
+    static QString startFolder(const QString& configured);
+
 private:
     BackupRestore::Result run(const std::function<BackupRestore::Result(const BackupRestore::Progress&)>& backup,
                               bool showProgress);

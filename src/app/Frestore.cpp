@@ -1,5 +1,6 @@
 #include "Frestore.h"
 
+#include "Fbackup.h"
 #include "Fmain.h"
 
 #include <controls/Fprogress.h>
@@ -79,8 +80,11 @@ void TF_restore::A_RESTOREExecute()
         return;
     const QString file = SharedDialogs::openFile(
         this, {QStringLiteral("データベースの復元"), QStringLiteral("バックアップファイル（*.GBK) (*.GBK *.gbk)"), QString(),
-               main_->BACKUPPath, QString()});
+               TF_backup::startFolder(main_->BACKUPPath), QString()});
     if (file.isEmpty())
+        return;
+    // The data are replaced as a whole: asked once more, No by default.
+    if (!Msg::ask(QStringLiteral("現在のデータは消去されます。よろしいですか？"), QMessageBox::No, this, Msg::Icon::Warning))
         return;
 
     setEnabled(false);

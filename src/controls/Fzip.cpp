@@ -7,6 +7,7 @@
 #include <data/DMdb_m.h>
 #include <data/MasterTable.h>
 #include <data/SearchText.h>
+#include <data/ZipUpdate.h>
 #include <dataset/DataSetError.h>
 #include <platform/Settings.h>
 #include <sql/SqlError.h>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TF_zip* F_zip = nullptr;
@@ -29,6 +31,38 @@ TF_zip* F_zip = nullptr;
 namespace {
 
 const QString kFormName = QStringLiteral("F_zip");
+const QString kEmptyDictionary = QStringLiteral("郵便番号辞書にデータがありません。\r\n"
+                                                "「保守・環境」の「郵便番号辞書更新」で郵便番号データを読み込んでください。");
+
+bool isEnter(const QKeyEvent* k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
+}
+
+// Enter on the 〒 field of an edit screen: a code that is not whole goes to the address search.
+class ZipFieldHook : public QObject {
+public:
+    ZipFieldHook(QLineEdit* field, std::function<void()> search) : QObject(field), field_(field), search_(std::move(search))
+    {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != field_ || event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        const QString code = ZipUpdate::normaliseCode(field_->text());
+        if (code.isEmpty() || ZipUpdate::isFullCode(code) || field_->isReadOnly())
+            return false;
+        search_();
+        return true;
+    }
+
+private:
+    QLineEdit* field_;
+    std::function<void()> search_;
+};
 
 class WaitCursor {
 public:
@@ -107,6 +141,7 @@ void TF_zip::createControls()
     ShellServices::setImeMode(E_AZA, imOpen);
     // No longer than the columns searched: a longer text could match nothing.
     E_ZIP->setMaxLength(8);
+    hyphenateAsTyped(E_ZIP);
     CB_KEN->lineEdit()->setMaxLength(8);
     CB_SITYOSON->lineEdit()->setMaxLength(20);
     E_AZA->setMaxLength(40);
@@ -206,6 +241,19 @@ void TF_zip::showEvent(QShowEvent* event)
     BitBtn3Click();
     OK_FLG = false;
     ShellServices::FORM_POSITION_CHK(this);
+    if (!carried_.isEmpty()) {
+        E_ZIP->setText(ZipUpdate::normaliseCode(carried_));
+        // Once the dialog runs: its hits are listed (even one), so that the user confirms the choice.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !E_ZIP->text().isEmpty())
+                search(false);
+        });
+    }
+}
+
+void TF_zip::carry(const QString& typed)
+{
+    carried_ = typed.trimmed();
 }
 
 void TF_zip::done(int result)
@@ -228,6 +276,23 @@ void TF_zip::BitBtn3Click()
 
 void TF_zip::BitBtn1Click()
 {
+    search(true);
+}
+
+void TF_zip::sayNothingFound()
+{
+    bool empty = false;
+    try {
+        empty = ZipUpdate::dictionaryEmpty(DM_db_m->SQLC_ZIP);
+    } catch (const sql::DbError& e) {
+        qWarning() << "postal dictionary not readable:" << e.message();
+    }
+    Msg::info(empty ? kEmptyDictionary : QStringLiteral("ありません"), this);
+}
+
+void TF_zip::search(bool chooseSingle)
+{
+    E_ZIP->setText(ZipUpdate::normaliseCode(E_ZIP->text()));
     const QString zip = E_ZIP->text();
     const QString ken = CB_KEN->currentText();
     const QString city = CB_SITYOSON->currentText();
@@ -276,10 +341,10 @@ void TF_zip::BitBtn1Click()
     }
     if (ds->isEmpty()) {
         wait.restore();
-        Msg::info(QStringLiteral("ありません"), this);
+        sayNothingFound();
         return;
     }
-    if (ds->recordCount() == 1) {
+    if (chooseSingle && ds->recordCount() == 1) {
         wait.restore();
         choose();
         return;
@@ -346,6 +411,11 @@ bool TF_zip::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
+    // Enter on a typed 〒 looks it up; on the other conditions it moves on.
+    if (enter && watched == E_ZIP && !E_ZIP->text().trimmed().isEmpty()) {
+        BitBtn1Click();
+        return true;
+    }
     if (enter && !qobject_cast<QPushButton*>(watched)) {
         focusNextChild();
         return true;
@@ -361,9 +431,29 @@ bool TF_zip::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<QString> TF_zip::pick(ShellServices& shell, QWidget* owner)
+void TF_zip::hyphenateAsTyped(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString code = ZipUpdate::normaliseCode(text);
+        if (text.contains(QLatin1Char('-')) || !code.contains(QLatin1Char('-')))
+            return;
+        // The caret stays behind the digit it was behind.
+        const int pos = edit->cursorPosition();
+        edit->setText(code);
+        edit->setCursorPosition(pos > 3 ? pos + 1 : pos);
+    });
+}
+
+void TF_zip::attachZipField(QLineEdit* field, std::function<void()> search)
+{
+    hyphenateAsTyped(field);
+    new ZipFieldHook(field, std::move(search));
+}
+
+std::optional<QString> TF_zip::pick(ShellServices& shell, QWidget* owner, const QString& typed)
 {
     TF_zip dlg(shell, owner);
+    dlg.carry(typed);
     dlg.exec();
     if (owner)
         owner->update();

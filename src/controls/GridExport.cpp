@@ -54,7 +54,10 @@ const QString kDone = QStringLiteral("書込みが完了しました。");
 const QString kFailed = QStringLiteral("書込みに失敗しました。");
 const QString kTooManyRows = QStringLiteral("表示している行数が多すぎます。");
 const QString kTooManyColumns = QStringLiteral("表示している列数が多すぎます。");
-const QString kCannotOpen = QStringLiteral("ファイルを開くアプリケーションが見つかりません。");
+const QString kSavedNotOpened = QStringLiteral("Excelファイルを保存しました。\r\n%1\r\n\r\n"
+                                              "このファイルを開く表計算ソフトが見つかりません。\r\n"
+                                              "保存したフォルダを開きますか？");
+const QString kFolderNotOpened = QStringLiteral("フォルダを開けませんでした。\r\n%1");
 
 class WaitCursor_GridExport {
 public:
@@ -164,15 +167,20 @@ double textWidth(const QString& s)
     return w;
 }
 
-// Writes the rows (the first the titles) as a workbook in the temporary folder, columns fitted to
-// their content; false when it could not be written.
-bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, QString* written)
+// Writes the rows (the first the titles) as a workbook in folder (made when missing), columns fitted
+// to their content; false when it could not be written.
+bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, const QString& folder, QString* written)
 {
-    // A fresh name in the temporary folder: an earlier workbook may still be open.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz"));
-    QString path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1.xlsx").arg(stamp);
+    if (!QDir().mkpath(folder)) {
+        qWarning() << "Excel export: cannot make" << folder;
+        return false;
+    }
+    // A fresh name: an earlier workbook may still be open.
+    const QDir dir(folder);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    QString path = dir.filePath(QStringLiteral("VELNA_%1.xlsx").arg(stamp));
     for (int i = 2; QFileInfo::exists(path); ++i)
-        path = ShellServices::GetTmpFolderPath() + QStringLiteral("VELNA_%1_%2.xlsx").arg(stamp).arg(i);
+        path = dir.filePath(QStringLiteral("VELNA_%1_%2.xlsx").arg(stamp).arg(i));
 
     const QByteArray nativePath = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(nativePath.constData());
@@ -251,7 +259,27 @@ struct GridExport::Source {
 GridExport::GridExport(const ProgramSettings& settings) : settings_(settings)
 {
     chooseFile = [this](const SaveRequest& req) { return defaultChooser(req, parentWindow); };
-    openFile = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openFile = [](const QUrl& url) { return ShellServices::openDocument(url.toLocalFile()); };
+    openFolder = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    workbookFolder = defaultWorkbookFolder();
+}
+
+QString GridExport::defaultWorkbookFolder()
+{
+    return QDir(ShellServices::GetMyDocFolderPath()).filePath(QStringLiteral("VELNA"));
+}
+
+void GridExport::handOver(const QString& path)
+{
+    lastWorkbook_ = path;
+    if (openFile && openFile(QUrl::fromLocalFile(path)))
+        return;
+    // The file is fine: the user learns where it is and may look at it from its folder.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!Msg::ask(kSavedNotOpened.arg(QDir::toNativeSeparators(path)), QMessageBox::Yes, parentWindow, Msg::Icon::Information))
+        return;
+    if (!openFolder || !openFolder(QUrl::fromLocalFile(folder)))
+        Msg::info(kFolderNotOpened.arg(QDir::toNativeSeparators(folder)), parentWindow);
 }
 
 QString GridExport::summaryMarker()
@@ -450,15 +478,13 @@ void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<i
         cells.append(out);
     }
     QString path;
-    const bool written = writeSheet(cells, columnCount, &path);
+    const bool written = writeSheet(cells, columnCount, workbookFolder, &path);
     wait.restore();
     if (!written) {
         Msg::error(kFailed, parentWindow);
         return;
     }
-    lastWorkbook_ = path;
-    if (!openFile || !openFile(QUrl::fromLocalFile(path)))
-        Msg::error(kCannotOpen + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), parentWindow);
+    handOver(path);
 }
 
 void GridExport::writeWorkbook(const QList<Source>& sources)
@@ -564,13 +590,11 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
     }
 
     QString path;
-    const bool written = writeSheet(rows, int(cols.size()), &path);
+    const bool written = writeSheet(rows, int(cols.size()), workbookFolder, &path);
     wait.restore();
     if (!written) {
         Msg::error(kFailed, parentWindow);
         return;
     }
-    lastWorkbook_ = path;
-    if (!openFile || !openFile(QUrl::fromLocalFile(path)))
-        Msg::error(kCannotOpen + QStringLiteral("\r\n") + QDir::toNativeSeparators(path), parentWindow);
+    handOver(path);
 }

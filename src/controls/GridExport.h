@@ -1,8 +1,9 @@
 #pragma once
 // The grid exports every list, search and report screen offers: a text file of quoted values in
 // CP932 with CR LF (CSV_EXPORT, CSV_EXPORT_FIX), a file for the master import made of the dataset's
-// marked fields (CSV_EXPORT3), and an .xlsx workbook written into the temporary folder and handed to
-// the desktop's spreadsheet program (EXCEL_EXPORT, EXCEL_EXPORT_FIX). The main window owns one
+// marked fields (CSV_EXPORT3), and an .xlsx workbook written into the user's documents (a VELNA
+// folder) and handed to the desktop's spreadsheet program (EXCEL_EXPORT, EXCEL_EXPORT_FIX); without
+// one the user learns where the file is and may open its folder. The main window owns one
 // instance and exposes the routines under their names. Nothing throws; failures end in the boxes.
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,11 @@ public:
     std::function<QString(const SaveRequest&)> chooseFile;
     // Hands a written workbook to the desktop; false when nothing could open it.
     std::function<bool(const QUrl&)> openFile;
+    // Shows a folder in the desktop's file manager; false when nothing could show it.
+    std::function<bool(const QUrl&)> openFolder;
+    // Where workbooks are written: the documents folder's "VELNA" (made when missing).
+    QString workbookFolder;
+    static QString defaultWorkbookFolder();
     // The window the boxes and the dialog belong to.
     QWidget* parentWindow = nullptr;
 
@@ -56,6 +62,8 @@ private:
     struct Source;
     void writeText(const QString& fileName, const QList<Source>& sources);
     void writeWorkbook(const QList<Source>& sources);
+    // Opens a written workbook, or says where it was saved and offers its folder.
+    void handOver(const QString& path);
 
     const ProgramSettings& settings_;
     QString lastFolder_;

@@ -13,18 +13,23 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputMethod>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <stdexcept>
 
 namespace {
@@ -453,4 +458,19 @@ void ShellServices::storeCustomColors()
     for (int i = 0; i < QColorDialog::customCount(); ++i)
         colours.append(QColorDialog::customColor(i));
     settings_.setCustomColors(colours);
+}
+
+bool ShellServices::openDocument(const QString& path)
+{
+    // The desktop's opener starts even when no program takes the type, and then fails unseen: ask the
+    // desktop's own table first.
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!query.isEmpty()) {
+        QProcess p;
+        p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
+        if (p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit &&
+            p.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -83,6 +83,9 @@ public:
 
     static QString GetMyDocFolderPath() { return SystemInfo::myDocFolderPath(); }
     static QString GetTmpFolderPath() { return SystemInfo::tmpFolderPath(); }
+    // Hands a file to the desktop's program for its type; false when the desktop names none for the
+    // type (xdg-mime) or nothing could be started.
+    static bool openDocument(const QString& path);
     static QString GetProductVersion() { return SystemInfo::productVersion(); }
     static SystemInfo::Version GetWinVer() { return SystemInfo::winVer(); }
     static bool IsWOW64() { return SystemInfo::isWow64(); }

@@ -4,6 +4,7 @@
 #include "RunProgress.h"
 
 #include <platform/CsvReader.h>
+#include <sql/Query.h>
 
 #include <QDebug>
 #include <QStringList>
@@ -18,7 +19,7 @@ constexpr int kTransactionId_ZipUpdate = 100;
 constexpr int kFieldsNeeded = 9;
 // Rows per insert statement: one statement of many rows costs the engine far less than as many
 // statements of one row.
-constexpr int kBatch = 32;
+constexpr int kBatch = kBatchRows;
 
 const char* const kColumns_ZipUpdate[] = {"ZIPCODE", "TODOUHUKEN", "SIKUTYOUSON", "TYOUIKI"};
 
@@ -47,10 +48,11 @@ QString formatZipCode(const QString& sevenDigits)
     return sevenDigits.left(3) + QLatin1Char('-') + sevenDigits.mid(3, 4);
 }
 
-Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
+namespace {
+
+Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, const QString& csvPath, RunProgress* progress)
 {
     Result result;
-    sql::Connection& zip = dm.SQLC_ZIP;
     if (zip.inTransaction()) {
         result.status = Result::Status::Busy;
         return result;
@@ -66,7 +68,6 @@ Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
         progress->begin(lines);
     int written = 0;
 
-    sql::Query& one = dm.SQLQ_ZIP_INSERT;
     sql::Query many(zip, batchInsert());
     QString names[kBatch][4];
     for (int i = 0; i < kBatch; ++i)
@@ -80,8 +81,8 @@ Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
     try {
         // Until the commit other users keep seeing the old rows; a rollback leaves them.
         auto tx = zip.startTransaction(kTransactionId_ZipUpdate);
-        dm.SQLQ_ZIP_DELETE.clearParams();
-        dm.SQLQ_ZIP_DELETE.exec(tx.get());
+        deleteAll.clearParams();
+        deleteAll.exec(tx.get());
         one.clearParams();
 
         // Writes the pending rows: a full batch in one statement; when that fails, or for the last
@@ -152,6 +153,70 @@ Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
         result.detail = e.message();
     }
     return result;
+}
+
+QChar halfWidth(QChar c)
+{
+    if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
+        return QChar(c.unicode() - 0xFF10 + u'0');
+    // The dashes a Japanese input method gives for "-".
+    switch (c.unicode()) {
+    case 0xFF0D: case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015:
+    case 0x2212: case 0x30FC: case 0xFF70:
+        return QLatin1Char('-');
+    default:
+        return c;
+    }
+}
+
+}  // namespace
+
+Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
+{
+    return runWith(dm.SQLC_ZIP, dm.SQLQ_ZIP_DELETE, dm.SQLQ_ZIP_INSERT, csvPath, progress);
+}
+
+Result run(sql::Connection& zip, const QString& csvPath, RunProgress* progress)
+{
+    sql::Query deleteAll(zip, QStringLiteral("DELETE FROM T_ZIP"));
+    sql::Query one(zip, QStringLiteral("INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) "
+                                       "VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"));
+    return runWith(zip, deleteAll, one, csvPath, progress);
+}
+
+QString normaliseCode(const QString& typed)
+{
+    QString s;
+    s.reserve(typed.size());
+    for (const QChar c : typed) {
+        if (c.isSpace())
+            continue;
+        s += halfWidth(c);
+    }
+    bool digits = s.size() >= 4 && s.size() <= 7;
+    for (const QChar c : s)
+        digits = digits && c.isDigit() && c.unicode() < 0x80;
+    return digits ? formatZipCode(s) : s;
+}
+
+bool isFullCode(const QString& code)
+{
+    if (code.size() != 8 || code.at(3) != QLatin1Char('-'))
+        return false;
+    for (int i = 0; i < 8; ++i)
+        if (i != 3 && !(code.at(i) >= QLatin1Char('0') && code.at(i) <= QLatin1Char('9')))
+            return false;
+    return true;
+}
+
+bool dictionaryEmpty(sql::Connection& zip)
+{
+    sql::Query q(zip, QStringLiteral("SELECT FIRST 1 1 FROM T_ZIP"));
+    q.setReadOnly(true);
+    q.open();
+    const bool empty = !q.next();
+    q.close();
+    return empty;
 }
 
 }  // namespace ZipUpdate

@@ -132,6 +132,8 @@ TF_custmor_sub::TF_custmor_sub(QWidget* parent) : EditDialog(parent, declareFcus
     DBE_YUBIN = addEdit(u"DBE_YUBIN"_s, u"〒"_s, u"YUBIN"_s,
                         u"住所の郵便番号を入力します。　[F4]キーで住所検索フォームを表示します。"_s, imClose, 110);
     aid(DBE_YUBIN, [this] { A_YUBINExecute(); });
+    // "3500902" shows as "350-0902"; Enter on a part of a code opens the address search with it.
+    TF_zip::attachZipField(DBE_YUBIN, [this] { A_YUBINExecute(); });
     DBE_AD1 = addEdit(u"DBE_AD1"_s, u"都道府県"_s, u"ADDRESS1"_s, u"住所の都道府県を入力します。"_s, imOpen, 110);
     DBE_AD2 = addEdit(u"DBE_AD2"_s, u"市区町村"_s, u"ADDRESS2"_s, u"住所の市区町村を入力します。"_s, imOpen);
     DBE_AD3 = addEdit(u"DBE_AD3"_s, u"町域"_s, u"ADDRESS3"_s, u"住所の町域を入力します。"_s, imOpen);
@@ -464,7 +466,8 @@ void TF_custmor_sub::A_YUBINExecute()
     ShellServices* shell = ScreenContext::shell();
     if (!shell)
         return;
-    const std::optional<QString> zip = TF_zip::pick(*shell, this);
+    // What the 〒 already holds is searched for at once.
+    const std::optional<QString> zip = TF_zip::pick(*shell, this, DBE_YUBIN->text());
     if (!zip)
         return;
     // The postal code fills the address.

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <TestMain.h>
 
@@ -25,6 +26,8 @@ void press(QPushButton* button)
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
 }
+
+const QString kReplaceQuestion = QStringLiteral("現在のデータは消去されます。よろしいですか？");
 
 int customers(sql::Connection& c)
 {
@@ -169,15 +172,72 @@ private slots:
             QVERIFY(!DM_db_m->SQLC_DB.isConnected());
             press(d->BT_RESTORE);
         });
+        boxes->answer(QMessageBox::Yes);  // 現在のデータは消去されます。よろしいですか？
         m->A_RESTORE->trigger();
         QCOMPARE(asked.title, QStringLiteral("データベースの復元"));
         QCOMPARE(asked.folder, backupFolder);
-        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("データベースを復元しました。")});
+        QCOMPARE(boxes->texts(), (QStringList{kReplaceQuestion, QStringLiteral("データベースを復元しました。")}));
         QVERIFY(DM_db_m->SQLC_DB.isConnected());
         QVERIFY(!m->DbErrorFlg);
         QCOMPARE(customers(DM_db_m->SQLC_DB), 1);
         QVERIFY(DM_db_lookup->CDS_T_CUSTMOR->isActive());
         QCOMPARE(DM_db_lookup->CDS_T_CUSTMOR->recordCount(), 1);
+    }
+
+    // The real file dialog opens in the configured 保存先, also when that folder is not there yet (the
+    // default one under the documents before the first backup).
+    void backupDialogStartsInTheConfiguredFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("existing folder") << QStringLiteral("backup");
+        QTest::newRow("folder not made yet") << QStringLiteral("documents/VELNA/backup");
+    }
+    void backupDialogStartsInTheConfiguredFolder()
+    {
+        QFETCH(QString, folder);
+        backupFolder = QDir(work->path()).filePath(folder);
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QString shown;
+        whenModal<TF_backup>([&](TF_backup* d) {
+            whenModal<QFileDialog>([&](QFileDialog* files) {
+                shown = files->directory().absolutePath();
+                QTest::keyClick(files, Qt::Key_Escape);
+            });
+            press(d->BT_BACKUP);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        m->A_BACKUP->trigger();
+        QCOMPARE(shown, backupFolder);
+        // A folder the dialog can show: given a missing one it falls back to the working folder.
+        QVERIFY(QFileInfo(shown).isDir());
+        QVERIFY(boxes->texts().isEmpty());
+        QVERIFY(QDir(backupFolder).entryList(QDir::Files).isEmpty());
+    }
+
+    // Restore asks once more, No by default; No leaves the data and the dialog as they were.
+    void restoreAsksBeforeReplacingTheData()
+    {
+        addCustomer(QStringLiteral("0000000104"));
+        TF_main* m = startMain();
+        QVERIFY(m);
+        const QString file = backupNow(m);
+        QVERIFY_DB(DM_db_m->SQLC_DB.executeImmediate(QStringLiteral("DELETE FROM T_CUSTMOR")));
+        SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
+        bool stillOpen = false;
+        whenModal<TF_restore>([&](TF_restore* d) {
+            press(d->BT_RESTORE);
+            stillOpen = d->isVisible() && d->BT_RESTORE->isEnabled();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        m->A_RESTORE->trigger();
+        QVERIFY(stillOpen);
+        QCOMPARE(boxes->texts(), QStringList{kReplaceQuestion});
+        QCOMPARE(boxes->last().icon, Msg::Icon::Warning);
+        QCOMPARE(boxes->last().buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(boxes->last().defaultButton, QMessageBox::No);
+        QVERIFY(DM_db_m->SQLC_DB.isConnected());
+        QCOMPARE(customers(DM_db_m->SQLC_DB), 0);
     }
 
     void restoreIsRefusedWhileAnotherUserIsAttached()
@@ -232,9 +292,11 @@ private slots:
 
         SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
         whenModal<TF_restore>([](TF_restore* d) { press(d->BT_RESTORE); });
+        boxes->answer(QMessageBox::Yes);
         m->A_RESTORE->trigger();
         QCOMPARE(boxes->texts(),
-                 QStringList{QStringLiteral("データベースの復元に失敗しました。\r\n\r\n※データベースは復元前の状態のままです。")});
+                 (QStringList{kReplaceQuestion,
+                              QStringLiteral("データベースの復元に失敗しました。\r\n\r\n※データベースは復元前の状態のままです。")}));
         QCOMPARE(boxes->last().icon, Msg::Icon::Critical);
         QVERIFY(DM_db_m->SQLC_DB.isConnected());
         QVERIFY(!m->DbErrorFlg);

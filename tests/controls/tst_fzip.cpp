@@ -8,6 +8,7 @@
 #include <controls/ShellServices.h>
 #include <data/DMdb_m.h>
 #include <platform/Settings.h>
+#include <sql/Query.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -69,6 +70,12 @@ private slots:
     void escapeLeavesFlagFalse();
     void clearEmptiesTheConditions();
     void layoutSavedAtClose();
+    void codeTypedWithoutHyphen_data();
+    void codeTypedWithoutHyphen();
+    void enterOnTheCodeSearches();
+    void carriedCodeIsListed_data();
+    void carriedCodeIsListed();
+    void emptyDictionaryNamesItsUpdate();
 };
 
 void tst_Fzip::initTestCase()
@@ -360,6 +367,96 @@ void tst_Fzip::layoutSavedAtClose()
     QVERIFY(dlg.RxDBGrid1->layoutRestored());
     QCOMPARE(dlg.RxDBGrid1->columns().constFirst().width, 80);
     QCOMPARE(F_zip, &dlg);
+}
+
+void tst_Fzip::codeTypedWithoutHyphen_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("seven digits") << u"3500902"_s << u"350-0902"_s;
+    QTest::newRow("four digits") << u"1000"_s << u"100-0"_s;
+    QTest::newRow("three digits") << u"100"_s << u"100"_s;
+    QTest::newRow("with hyphen") << u"100-0005"_s << u"100-0005"_s;
+    QTest::newRow("more than a code") << u"35009021"_s << u"350-0902"_s;
+}
+
+void tst_Fzip::codeTypedWithoutHyphen()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QCOMPARE(QApplication::focusWidget(), dlg.E_ZIP);
+    QTest::keyClicks(dlg.E_ZIP, keys);
+    QCOMPARE(dlg.E_ZIP->text(), shown);
+    QCOMPARE(dlg.E_ZIP->cursorPosition(), int(shown.size()));
+}
+
+void tst_Fzip::enterOnTheCodeSearches()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Msg::Recorder rec;
+    // Digits typed without hyphen, then Enter: the hits of 100-0 are listed and the list has the focus.
+    QTest::keyClicks(dlg.E_ZIP, u"1000"_s);
+    QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
+    QVERIFY(rec.boxes().isEmpty());
+    QCOMPARE(dlg.Panel0->text(), u"3件"_s);
+    QCOMPARE(QApplication::focusWidget(), dlg.RxDBGrid1);
+    // On the other conditions Enter still moves on.
+    dlg.BitBtn3->click();
+    QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
+    QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+void tst_Fzip::carriedCodeIsListed_data()
+{
+    QTest::addColumn<QString>("carried");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("hits");
+    QTest::newRow("part of a code") << u"100-"_s << u"100-"_s << 3;
+    QTest::newRow("whole code without hyphen") << u"1000005"_s << u"100-0005"_s << 1;
+}
+
+void tst_Fzip::carriedCodeIsListed()
+{
+    QFETCH(QString, carried);
+    QFETCH(QString, shown);
+    QFETCH(int, hits);
+    Msg::Recorder rec;
+    TF_zip dlg(*shell_);
+    dlg.carry(carried);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTRY_COMPARE(dlg.Panel0->text(), QString::number(hits) + u"件"_s);
+    QCOMPARE(dlg.E_ZIP->text(), shown);
+    // Even a single hit waits for the user's choice.
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.OK_FLG);
+    QCOMPARE(QApplication::focusWidget(), dlg.RxDBGrid1);
+    QTest::keyClick(dlg.RxDBGrid1, Qt::Key_Return);
+    QVERIFY(dlg.OK_FLG);
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+void tst_Fzip::emptyDictionaryNamesItsUpdate()
+{
+    QVERIFY_DB(sql::Query(*db_->connect(), u"DELETE FROM T_ZIP"_s).exec());
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Msg::Recorder rec;
+    QTest::keyClicks(dlg.E_ZIP, u"1000001"_s);
+    QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
+    QCOMPARE(rec.boxes().size(), 1);
+    QVERIFY2(rec.last().text.contains(u"郵便番号辞書にデータがありません。"_s), qPrintable(rec.last().text));
+    QVERIFY2(rec.last().text.contains(u"「郵便番号辞書更新」"_s), qPrintable(rec.last().text));
+    QVERIFY(dlg.isVisible());
+    QVERIFY(!dlg.OK_FLG);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 VELNA_TEST_MAIN(tst_Fzip)

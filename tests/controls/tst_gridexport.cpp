@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -152,6 +153,8 @@ class tst_GridExport : public QObject {
     QString answer_;
     QList<QUrl> opened_;
     bool openResult_ = true;
+    QList<QUrl> folders_;
+    bool folderResult_ = true;
 
     static QList<GridColumn> listColumns()
     {
@@ -183,7 +186,9 @@ private slots:
     void workbookOfBothGrids();
     void rowLimit();
     void columnLimit();
-    void openerFailureIsReported();
+    void withoutSpreadsheetTheFileIsShownWhereItIs_data();
+    void withoutSpreadsheetTheFileIsShownWhereItIs();
+    void workbooksGoToTheDocuments();
     void composedSheet();
 };
 
@@ -236,6 +241,13 @@ void tst_GridExport::init()
         opened_ << url;
         return openResult_;
     };
+    folders_.clear();
+    folderResult_ = true;
+    export_->openFolder = [this](const QUrl& url) {
+        folders_ << url;
+        return folderResult_;
+    };
+    export_->workbookFolder = dir_.filePath(u"documents/VELNA"_s);
 }
 
 void tst_GridExport::cleanup()
@@ -374,7 +386,7 @@ void tst_GridExport::workbookHoldsTheGrid()
     export_->EXCEL_EXPORT(grid_.get());
     QVERIFY(rec.boxes().isEmpty());
     const QString path = export_->lastWorkbook();
-    QVERIFY(path.startsWith(ShellServices::GetTmpFolderPath()));
+    QCOMPARE(QFileInfo(path).absolutePath(), dir_.filePath(u"documents/VELNA"_s));
     QVERIFY(path.endsWith(u".xlsx"_s));
     QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(path)});
 
@@ -477,15 +489,59 @@ void tst_GridExport::columnLimit()
     QVERIFY(opened_.isEmpty());
 }
 
-void tst_GridExport::openerFailureIsReported()
+void tst_GridExport::withoutSpreadsheetTheFileIsShownWhereItIs_data()
 {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("folderOpens");
+    QTest::addColumn<int>("folders");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("folder not wanted") << int(QMessageBox::No) << true << 0 << 1;
+    QTest::newRow("folder opened") << int(QMessageBox::Yes) << true << 1 << 1;
+    QTest::newRow("folder cannot be opened") << int(QMessageBox::Yes) << false << 1 << 2;
+}
+
+// No program takes the workbook: no error, but where the file was saved, and its folder on request.
+void tst_GridExport::withoutSpreadsheetTheFileIsShownWhereItIs()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, folderOpens);
+    QFETCH(int, folders);
+    QFETCH(int, boxes);
     openResult_ = false;
+    folderResult_ = folderOpens;
+    Msg::Recorder rec;
+    rec.answer(QMessageBox::StandardButton(answer));
+    export_->EXCEL_EXPORT(grid_.get());
+    const QString path = export_->lastWorkbook();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(rec.boxes().size(), boxes);
+    const Msg::Box asked = rec.boxes().constFirst();
+    QCOMPARE(asked.icon, Msg::Icon::Information);
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(asked.text, u"Excelファイルを保存しました。\r\n%1\r\n\r\nこのファイルを開く表計算ソフトが見つかりません。\r\n"
+                         "保存したフォルダを開きますか？"_s.arg(QDir::toNativeSeparators(path)));
+    QCOMPARE(folders_.size(), folders);
+    if (folders > 0)
+        QCOMPARE(folders_.constFirst(), QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    if (boxes > 1) {
+        QCOMPARE(rec.last().text, u"フォルダを開けませんでした。\r\n"_s + QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+        QCOMPARE(rec.last().icon, Msg::Icon::Information);
+    }
+}
+
+void tst_GridExport::workbooksGoToTheDocuments()
+{
+    // Not the temporary folder: the documents' VELNA folder, made when missing.
+    QCOMPARE(GridExport(settings_).workbookFolder, QDir(ShellServices::GetMyDocFolderPath()).filePath(u"VELNA"_s));
+    export_->workbookFolder = dir_.filePath(u"fresh/documents/VELNA"_s);
+    QVERIFY(!QFileInfo::exists(export_->workbookFolder));
     Msg::Recorder rec;
     export_->EXCEL_EXPORT(grid_.get());
-    QCOMPARE(rec.boxes().size(), 1);
-    QCOMPARE(rec.last().icon, Msg::Icon::Critical);
-    QVERIFY(rec.last().text.contains(QDir::toNativeSeparators(export_->lastWorkbook())));
-    QVERIFY(QFile::exists(export_->lastWorkbook()));
+    export_->EXCEL_EXPORT(grid_.get());
+    QVERIFY(rec.boxes().isEmpty());
+    QCOMPARE(opened_.size(), 2);
+    // Two exports within the same second keep both files.
+    QCOMPARE(QDir(export_->workbookFolder).entryList({u"VELNA_*.xlsx"_s}, QDir::Files).size(), 2);
 }
 
 VELNA_TEST_MAIN(tst_GridExport)

@@ -84,6 +84,8 @@ private slots:
 
     void formatZipCode_data();
     void formatZipCode();
+    void normaliseCode_data();
+    void normaliseCode();
     void replacesTheTable();
     void failureLeavesTheOldRows_data();
     void failureLeavesTheOldRows();
@@ -105,6 +107,30 @@ void tst_ZipUpdate::formatZipCode()
     QFETCH(QString, field);
     QFETCH(QString, code);
     QCOMPARE(ZipUpdate::formatZipCode(field), code);
+}
+
+void tst_ZipUpdate::normaliseCode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("seven digits") << u"3500902"_s << u"350-0902"_s << true;
+    QTest::newRow("hyphenated") << u"350-0902"_s << u"350-0902"_s << true;
+    QTest::newRow("full-width with a long dash") << u"３５０ー０９０２"_s << u"350-0902"_s << true;
+    QTest::newRow("blanks around") << u" 350 0902 "_s << u"350-0902"_s << true;
+    QTest::newRow("four digits") << u"3500"_s << u"350-0"_s << false;
+    QTest::newRow("three digits") << u"350"_s << u"350"_s << false;
+    QTest::newRow("eight digits stay") << u"35009021"_s << u"35009021"_s << false;
+    QTest::newRow("not a code") << u"東京"_s << u"東京"_s << false;
+}
+
+void tst_ZipUpdate::normaliseCode()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    QFETCH(bool, whole);
+    QCOMPARE(ZipUpdate::normaliseCode(typed), code);
+    QCOMPARE(ZipUpdate::isFullCode(code), whole);
 }
 
 void tst_ZipUpdate::replacesTheTable()
@@ -159,27 +185,29 @@ void tst_ZipUpdate::failureLeavesTheOldRows()
 
 void tst_ZipUpdate::manyLinesGoInBatches()
 {
-    // Several rows go in one statement: 70 lines are two full statements and six single rows.
+    // Several rows go in one statement: two full statements and six single rows.
+    const int n = 2 * ZipUpdate::kBatchRows + 6;
     QString text;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < n; ++i)
         text += nationalLine(u"10%1"_s.arg(i, 5, 10, QLatin1Char('0')), u"東京都"_s, u"千代田区"_s, u"町%1"_s.arg(i)) + u"\r\n"_s;
     const ZipUpdate::Result r = ZipUpdate::run(*dm, write(text), nullptr);
     QCOMPARE(int(r.status), int(Status::Done));
-    QCOMPARE(r.rows, 70);
+    QCOMPARE(r.rows, n);
     const QStringList all = rows();
-    QCOMPARE(all.size(), 70);
+    QCOMPARE(all.size(), n);
     QCOMPARE(all.first(), u"100-0000|東京都|千代田区|町0"_s);
-    QCOMPARE(all.last(), u"100-0069|東京都|千代田区|町69"_s);
+    QCOMPARE(all.last(), u"100-%1|東京都|千代田区|町%2"_s.arg(n - 1, 4, 10, QLatin1Char('0')).arg(n - 1));
 
     // A value the database refuses inside the second statement is still named by its line.
     const QStringList before = rows();
+    const int badLine = ZipUpdate::kBatchRows + 8;
     QString bad;
-    for (int i = 0; i < 70; ++i)
+    for (int i = 0; i < n; ++i)
         bad += nationalLine(u"10%1"_s.arg(i, 5, 10, QLatin1Char('0')), u"東京都"_s, u"千代田区"_s,
-                            i == 39 ? QString(41, u'町') : u"町"_s) + u"\r\n"_s;
+                            i == badLine - 1 ? QString(41, u'町') : u"町"_s) + u"\r\n"_s;
     const ZipUpdate::Result failed = ZipUpdate::run(*dm, write(bad), nullptr);
     QCOMPARE(int(failed.status), int(Status::Failed));
-    QCOMPARE(failed.line, 40);
+    QCOMPARE(failed.line, badLine);
     QCOMPARE(rows(), before);
 }
 

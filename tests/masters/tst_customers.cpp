@@ -5,6 +5,9 @@
 #include "MasterTestUtil.h"
 
 #include <controls/ConditionDialog.h>
+#include <controls/Fzip.h>
+#include <controls/MultiTitleRxDBGrid.h>
+#include <controls/ShellServices.h>
 #include <controls/KanaTabs.h>
 #include <data/PartnerLists.h>
 #include <masters/Fcust_list.h>
@@ -69,6 +72,34 @@ class tst_Customers : public QObject {
         if (!QTest::qWaitFor([&] { return window().isActive(); }))
             return nullptr;
         return w;
+    }
+
+    // The postal dictionary the customer dialog reads: a copy of the one the build filled from Japan
+    // Post's data when there is one, else the few rows of the tests' own with 100-0001 added.
+    bool usePostalDictionary()
+    {
+        const QString built = QDir(QCoreApplication::applicationDirPath()).filePath(u"data/ZIP/ZIP.FDB"_s);
+        const QString copy = env->dir.filePath(u"ZIP.FDB"_s);
+        bool filled = false;
+        if (QFile::exists(built) && QFile::copy(built, copy)) {
+            QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+            sql::Connection c(TestDb::paramsFor(copy));
+            c.connect();
+            sql::Query q(c, u"SELECT COUNT(*) FROM T_ZIP"_s);
+            q.open();
+            filled = q.next() && q.value(0).toInt() > 100000;
+        }
+        if (filled) {
+            env->dm->SQLC_ZIP.setParams(TestDb::paramsFor(copy));
+        } else {
+            zip = std::make_unique<TestDb>(TestDb::Kind::Zip);
+            auto c = zip->connect();
+            sql::Query(*c, u"INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) VALUES ('100-0001', '東京都', '千代田区', '千代田')"_s).exec();
+            env->dm->SQLC_ZIP.setParams(zip->params());
+        }
+        env->dm->SQLC_ZIP.connect();
+        qInfo() << "postal dictionary:" << (filled ? "the one the build filled" : "the tests' own rows");
+        return true;
     }
 
 private slots:
@@ -186,6 +217,71 @@ private slots:
         Msg::Recorder rec;
         rec.answer(QMessageBox::Yes);
         press(sub.DBE_AD4, Qt::Key_F12);
+        env->dm->SQLC_ZIP.disconnect();
+    }
+
+    // By keys in the customer dialog: a code typed without hyphen is shown with one and fills the
+    // address on Enter; a part of a code on Enter, or F4, opens the address search with it, whose
+    // hits are listed for the choice.
+    void postalCodeLookedUpByKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");     // in 〒 after typing
+        QTest::addColumn<Qt::Key>("key");       // Enter or F4
+        QTest::addColumn<QString>("searched");  // in the search's 〒; empty: no search opens
+        QTest::newRow("whole code without hyphen, Enter") << u"1000001"_s << u"100-0001"_s << Qt::Key_Return << QString();
+        QTest::newRow("whole code, Enter") << u"100-0001"_s << u"100-0001"_s << Qt::Key_Return << QString();
+        QTest::newRow("part of a code, Enter") << u"100000"_s << u"100-000"_s << Qt::Key_Return << u"100-000"_s;
+        QTest::newRow("whole code, F4") << u"1000001"_s << u"100-0001"_s << Qt::Key_F4 << u"100-0001"_s;
+    }
+    void postalCodeLookedUpByKeys()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, searched);
+        QVERIFY(usePostalDictionary());
+        ShellServices shell(env->settings);
+        ScreenContext::setShell(&shell);
+        customers({{u"01"_s, u"山田"_s, u"やまだ"_s}});
+        TF_custmor_sub sub;
+        sub.KEY_ID = id(1);
+        sub.KEY_CD = u"01"_s;
+        sub.P_KUBUN->setChange();
+        QVERIFY(showActive(&sub));
+        type(sub.DBE_YUBIN, typed);
+        QCOMPARE(sub.DBE_YUBIN->text(), shown);
+        QString inSearch;
+        int listed = -1;
+        if (!searched.isEmpty()) {
+            whenModal<TF_zip>([&](TF_zip* dlg) {
+                // The hits of the carried code are listed; Enter takes the one of 千代田.
+                QTRY_VERIFY(dlg->RxDBGrid1->hasFocus());
+                inSearch = dlg->E_ZIP->text();
+                listed = dlg->RxDBGrid1->model()->rowCount();
+                if (QTest::currentDataTag() == QByteArray("part of a code, Enter"))
+                    screenshot(dlg, u"zip_search.png"_s);
+                ClientDataSet& hits = *env->dm->CDS_Q_ZIP;
+                for (int i = 0; i < listed && hits.fieldByName(u"ZIPCODE"_s).asString() != u"100-0001"_s; ++i)
+                    QTest::keyClick(dlg->RxDBGrid1, Qt::Key_Down);
+                QTest::keyClick(dlg->RxDBGrid1, Qt::Key_Return);
+            });
+        }
+        press(sub.DBE_YUBIN, key);
+        QCOMPARE(inSearch, searched);
+        if (!searched.isEmpty())
+            QVERIFY(listed >= 1);
+        QTRY_COMPARE(sub.DBE_YUBIN->text(), u"100-0001"_s);
+        QCOMPARE(sub.DBE_AD1->text(), u"東京都"_s);
+        QCOMPARE(sub.DBE_AD2->text(), u"千代田区"_s);
+        QCOMPARE(sub.DBE_AD3->text(), u"千代田"_s);
+        QCOMPARE(env->dm->CDS_CUSTMOR->fieldByName(u"YUBIN"_s).asString(), u"100-0001"_s);
+        if (QTest::currentDataTag() == QByteArray("whole code without hyphen, Enter"))
+            screenshot(&sub, u"custmor_sub_postal.png"_s);
+        Msg::Recorder rec;
+        rec.answer(QMessageBox::Yes);
+        press(sub.DBE_AD4, Qt::Key_F12);
+        ScreenContext::setShell(nullptr);
         env->dm->SQLC_ZIP.disconnect();
     }
 
