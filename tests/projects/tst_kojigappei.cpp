@@ -289,7 +289,12 @@ void TestKojiGappei::listCountFollowsTheMerge()
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     ClientDataSet& list = *env->dm->CDS_Q_KOJI;
     QTRY_VERIFY_WITH_TIMEOUT(list.isActive(), 5000);
-    QCOMPARE(ids(&list), (QStringList{id(10), id(11), id(12)}));
+    auto listed = [&list] {
+        QStringList out = ids(&list);
+        out.sort();
+        return out;
+    };
+    QCOMPARE(listed(), (QStringList{id(10), id(11), id(12)}));
     QCOMPARE(window->SB_COUNT->text(), u"3 件"_s);
 
     // The source selected by a click; the target picked in the dialog.
@@ -317,7 +322,8 @@ void TestKojiGappei::listCountFollowsTheMerge()
     gesture::settle(50);
 
     const QStringList left = deleteSources ? QStringList{id(10), id(12)} : QStringList{id(10), id(11), id(12)};
-    QCOMPARE(ids(&list), left);
+    QCOMPARE(listed(), left);
+    QCOMPARE(list.fieldByName(u"KOJI_ID"_s).asString(), id(10));
     QCOMPARE(window->RxDBGrid1->model()->rowCount(), left.size());
     QCOMPARE(window->SB_COUNT->text(), u"%1 件"_s.arg(left.size()));
     window->close();

@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <TestMain.h>
 
@@ -230,6 +231,8 @@ private slots:
         const auto headers = [this] { return scalar(u"SELECT COUNT(*) FROM T_KES_MIDASHI"_s).toInt(); };
         const int before = headers();
         boxes->clear();
+        auto* newButton = w->findChild<QToolButton*>(u"TB_A_INSERT"_s);
+        QVERIFY(newButton && newButton->isEnabled());
         for (int i = 0; i < 10; ++i) {
             bool chose = false;
             testutil::whenModal<TF_shiiretyo_insert>([&](TF_shiiretyo_insert* c) {
@@ -237,8 +240,7 @@ private slots:
                 gesture::click(c->BitBtn2);
                 chose = true;
             });
-            w->RxDBGrid1->setFocus();
-            QTest::keyClick(w->RxDBGrid1, Qt::Key_F1);
+            gesture::click(newButton);
             QVERIFY(chose);
         }
         QCOMPARE(headers(), before);
