@@ -33,6 +33,8 @@ void FrozenGridPair::pair()
     for (TMultiTitleRxDBGrid* g : {left_, right_}) {
         g->setRowSelect(true);
         g->setListPainting(true);
+        connect(g, &TMultiTitleRxDBGrid::currentCellChanged, this,
+                [this, g](const QModelIndex& current) { emit currentCellChanged(g, current); });
     }
     // Rows stay level: one vertical position for both, the scroll bar on the right only.
     keepLevel();

@@ -27,6 +27,11 @@ public:
     // The fixed grid keeps its rows level with the scrolling one: its own bar stays hidden.
     void keepLevel();
 
+signals:
+    // The current cell of either grid moved (mouse, keys, the dataset's cursor); grid is the one whose
+    // cell it is. Whatever follows the user's cell (an editor under it) listens here, not to one grid.
+    void currentCellChanged(TMultiTitleRxDBGrid* grid, const QModelIndex& current);
+
 private:
     void fitLeft();
     void pair();

@@ -762,21 +762,25 @@ void ListWindow::closeEvent(QCloseEvent* event)
         sub->close();
 }
 
+void ListWindow::rowGesture()
+{
+    if (QAction* a = rowCommand(); a && a->isEnabled())
+        a->trigger();
+}
+
 bool ListWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == RxDBGrid1 && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-            if (A_LOAD->isEnabled())
-                A_LOAD->trigger();
+            rowGesture();
             return true;
         }
         // The grid never deletes or inserts a row by itself.
         if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
             return true;
     } else if (watched == RxDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        if (A_LOAD->isEnabled())
-            A_LOAD->trigger();
+        rowGesture();
         return true;
     }
     return QWidget::eventFilter(watched, event);

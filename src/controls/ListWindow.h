@@ -234,6 +234,13 @@ protected:
         reserveFailure_ = failure;
     }
 
+    // What a double click or Enter on a row of the grid runs: A_LOAD (edit, a report's drill-down)
+    // unless the window names another command (the ledger's slip). A disabled command does nothing.
+    void setRowCommand(QAction* command) { rowCommand_ = command; }
+    QAction* rowCommand() const { return rowCommand_ ? rowCommand_.data() : A_LOAD; }
+    // Runs the row command; the gesture is taken either way.
+    void rowGesture();
+
     // The first load; A_ALL unless the window loads through its own statement (kana tabs, conditions).
     virtual void firstLoad();
     // The query after the conditions were run; the default reloads the full list.
@@ -271,6 +278,7 @@ private:
     QWidget* side_ = nullptr;
     QWidget* gridHeader_ = nullptr;
     QHash<QString, QLineEdit*> totals_;
+    QPointer<QAction> rowCommand_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
     bool conditionsAsked_ = false;  // the condition dialog was opened (the window's own first run is then dropped)

@@ -445,7 +445,12 @@ void TMultiTitleRxDBGrid::setDataSet(ClientDataSet* dataSet)
 {
     if (dataSet == ds_ && model_)
         return;
+    if (ds_)
+        disconnect(ds_, &ClientDataSet::currentChanged, this, &TMultiTitleRxDBGrid::dataSetMoved);
     ds_ = dataSet;
+    cellPending_ = false;
+    if (ds_)
+        connect(ds_, &ClientDataSet::currentChanged, this, &TMultiTitleRxDBGrid::dataSetMoved);
     rebuildModel();
 }
 
@@ -798,6 +803,28 @@ void TMultiTitleRxDBGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableView::focusOutEvent(e);
     viewport()->update();
+}
+
+void TMultiTitleRxDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    // The model moves the dataset's cursor to a new row after this; who follows the cell reads the row.
+    if (ds_ && ds_->isActive() && current.isValid() && current.row() != ds_->currentRow()) {
+        if (!cellPending_)
+            pendingPrevious_ = previous;
+        cellPending_ = true;
+        return;
+    }
+    cellPending_ = false;
+    emit currentCellChanged(current, previous);
+}
+
+void TMultiTitleRxDBGrid::dataSetMoved()
+{
+    if (!cellPending_)
+        return;
+    cellPending_ = false;
+    emit currentCellChanged(currentIndex(), pendingPrevious_);
 }
 
 // ---- layout convention ------------------------------------------------------------------------

@@ -181,6 +181,10 @@ public:
 signals:
     void titleBtnClick(int displayIndex, const QString& fieldName);
     void checkBoxClicked(bool checked);
+    // The current cell moved, by a click, a key, the dataset's cursor or the program; sent once the
+    // dataset's cursor stands on the cell's row. Unlike the selection model's signal it outlives a
+    // change of dataset, so a screen connects once.
+    void currentCellChanged(const QModelIndex& current, const QModelIndex& previous);
 
 protected:
     bool event(QEvent* e) override;
@@ -192,6 +196,7 @@ protected:
     void changeEvent(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     friend class MultiTitleHeader;
@@ -201,10 +206,13 @@ private:
     void rebuildModel();
     void applyColumnLayout();
     void onSectionClicked(int logicalIndex);
+    void dataSetMoved();
 
     QList<GridColumn> cols_;  // logical (model) order
     DataSetModel* model_ = nullptr;
     QPointer<ClientDataSet> ds_;
+    bool cellPending_ = false;  // a new row's cell waits for the dataset's cursor
+    QPersistentModelIndex pendingPrevious_;
     int titleHeight_ = -1;
     bool onPopUp_ = false;
     bool listPainting_ = false;

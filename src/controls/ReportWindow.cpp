@@ -237,15 +237,13 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         if (watched == RxDBGrid2 && event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier) {
-                if (A_LOAD->isEnabled())
-                    A_LOAD->trigger();
+                rowGesture();
                 return true;
             }
             if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
                 return true;
         } else if (watched == RxDBGrid2->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-            if (A_LOAD->isEnabled())
-                A_LOAD->trigger();
+            rowGesture();
             return true;
         }
         return false;

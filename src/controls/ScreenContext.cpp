@@ -6,6 +6,7 @@
 #include <platform/Settings.h>
 
 #include <QHash>
+#include <QSet>
 #include <QMdiArea>
 #include <memory>
 
@@ -22,6 +23,7 @@ struct Installed {
     ScreenContext::ProjectEdit projectEdit;
     std::function<bool()> projectEditExists;
     QHash<int, ScreenContext::SlipOpener> slipOpeners;
+    QSet<int> slipPlaceholders;
     QHash<int, std::function<bool()>> slipOpenChecks;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
@@ -171,6 +173,7 @@ bool ScreenContext::projectEdit(QWidget* parent, const ProjectEditRequest& reque
 
 void ScreenContext::setSlipOpener(SlipKind kind, SlipOpener dialog)
 {
+    installed().slipPlaceholders.remove(int(kind));
     if (dialog)
         installed().slipOpeners.insert(int(kind), std::move(dialog));
     else
@@ -186,6 +189,18 @@ bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenReque
 {
     const auto it = installed().slipOpeners.constFind(int(kind));
     return it != installed().slipOpeners.constEnd() && (*it)(parent, request);
+}
+
+void ScreenContext::setSlipPlaceholder(SlipKind kind, SlipOpener placeholder)
+{
+    setSlipOpener(kind, std::move(placeholder));
+    if (hasSlipOpener(kind))
+        installed().slipPlaceholders.insert(int(kind));
+}
+
+bool ScreenContext::slipReady(SlipKind kind)
+{
+    return hasSlipOpener(kind) && !installed().slipPlaceholders.contains(int(kind));
 }
 
 void ScreenContext::setManDayOpener(ManDayOpener opener)

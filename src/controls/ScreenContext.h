@@ -86,6 +86,11 @@ public:
     static void setSlipOpener(SlipKind kind, SlipOpener dialog);
     static bool hasSlipOpener(SlipKind kind);
     static bool openSlip(SlipKind kind, QWidget* parent, const SlipOpenRequest& request);
+    // A stand-in for a slip dialog not built yet (it says so): openSlip runs it, hasSlipOpener counts
+    // it, but slipReady is false until a real dialog registers, so callers prepare nothing for it
+    // (reserve no number, write no row).
+    static void setSlipPlaceholder(SlipKind kind, SlipOpener placeholder);
+    static bool slipReady(SlipKind kind);
     // Whether a dialog of that kind is open now (only one may be); set by the folder that registers it.
     static void setSlipOpenCheck(SlipKind kind, std::function<bool()> isOpen);
     static bool slipOpen(SlipKind kind);

@@ -168,11 +168,12 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
     }
     connect(E_HAIFU, &QLineEdit::textEdited, this, [this](const QString& t) { guard([&] { haifuEdited(t); }); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now == DBGrid1 || now == DBGrid2) {
-            CHECK_BOX_CONTROL();
-            A_EDIT_VISIBLE_CONTROL();
-        }
+        if (now == DBGrid1 || now == DBGrid2)
+            followCurrentCell();
     });
+    // The box and the editor follow the cell the user is on, however it was reached (a click in the
+    // grid that already has the focus changes no focus).
+    connect(GridPair, &FrozenGridPair::currentCellChanged, this, &TF_haifu_sub::followCurrentCell);
 }
 
 TF_haifu_sub::~TF_haifu_sub()
@@ -196,10 +197,8 @@ void TF_haifu_sub::openLines()
     }
     A_GRID_INI();
     ClientDataSet* ds = grid_->CDS_HAIFU;
-    connect(ds, &ClientDataSet::currentChanged, this, [this] {
-        CHECK_BOX_CONTROL();
-        A_EDIT_VISIBLE_CONTROL();
-    }, Qt::UniqueConnection);
+    // The grid module outlives the screen and may be loaded again: one connection, to a member.
+    connect(ds, &ClientDataSet::currentChanged, this, &TF_haifu_sub::followCurrentCell, Qt::UniqueConnection);
     if (!grid_->isLoaded())
         Msg::plain(grid_->loadError(), this);
     else if (!grid_->strayProjects().isEmpty())
@@ -282,6 +281,7 @@ void TF_haifu_sub::A_AUTOExecute()
         return;
     }
     P_RITSU->hide();
+    editorProject_.clear();
     Screen::BusyCursor busy;
     grid_->A_AUTO();
     CHECK_BOX_CONTROL();
@@ -310,6 +310,7 @@ void TF_haifu_sub::A_REC_INIExecute()
         return;
     }
     P_RITSU->hide();
+    editorProject_.clear();
     Screen::BusyCursor busy;
     ClientDataSet* ds = grid_->CDS_HAIFU;
     const QString id = ds->fieldByName(QStringLiteral("SAIMOKU_ID")).asString();
@@ -399,17 +400,26 @@ void TF_haifu_sub::CHECK_BOX_CONTROL()
     DBGrid1->updateCheckBox();
 }
 
+void TF_haifu_sub::followCurrentCell()
+{
+    CHECK_BOX_CONTROL();
+    A_EDIT_VISIBLE_CONTROL();
+}
+
 void TF_haifu_sub::A_EDIT_VISIBLE_CONTROL()
 {
     const QString p = currentProject();
     const bool show = DBGrid2->hasFocus() && !p.isEmpty() && p != THaifuGrid::CommonId && grid_->isManual() &&
                       grid_->commonAmount() != Money::zero();
     if (!show) {
-        if (P_RITSU->isVisible() && E_HAIFU->hasFocus())
+        // Typing in the editor keeps it, as long as it still stands on its cell.
+        if (P_RITSU->isVisible() && E_HAIFU->hasFocus() && p == editorProject_)
             return;
         P_RITSU->hide();
+        editorProject_.clear();
         return;
     }
+    editorProject_ = p;
     ClientDataSet* ds = grid_->CDS_HAIFU;
     const QString prefix = QStringLiteral("KOJI") + p;
     E_HAIFU->setText(ds->fieldByName(prefix + QStringLiteral("_HAIFU")).asString());
@@ -434,10 +444,9 @@ void TF_haifu_sub::placeEditor()
 
 void TF_haifu_sub::haifuEdited(const QString& text)
 {
-    if (!P_RITSU->isVisible())
-        return;
-    const QString p = currentProject();
-    if (p.isEmpty() || !grid_->setTypedAmount(p, text))
+    // The amount goes to the project the editor shows, which is the current cell's.
+    const QString p = editorProject_;
+    if (!P_RITSU->isVisible() || p.isEmpty() || p != currentProject() || !grid_->setTypedAmount(p, text))
         return;
     const QString prefix = QStringLiteral("KOJI") + p;
     ClientDataSet* ds = grid_->CDS_HAIFU;

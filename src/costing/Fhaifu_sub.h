@@ -65,9 +65,11 @@ private:
     void drawCell(TMultiTitleRxDBGrid* g, int row, const GridColumn& col, GridCellStyle& st);
     void placeEditor();
     QString currentProject() const;
+    void followCurrentCell();
     void haifuEdited(const QString& text);
 
     std::unique_ptr<Ui::TF_haifu_sub_header> header_;
     THaifuGrid* grid_;
     std::unique_ptr<TF_haifu_ritsu> F_haifu_ritsu;
+    QString editorProject_;  // the project whose amount the shown editor sets
 };

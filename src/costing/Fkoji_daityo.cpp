@@ -182,7 +182,7 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
     for (QAction* a : {A_NINKU, A_DENPYO_LOAD, A_KOJI_LOAD})
         a->setEnabled(false);
     // Double click and Enter on a cost line open its slip.
-    connect(RxDBGrid8, &QAbstractItemView::doubleClicked, this, [this] { A_DENPYO_LOAD->trigger(); });
+    setRowCommand(A_DENPYO_LOAD);
     auto* menu = new QMenu(this);
     menu->addAction(A_GENKA_MEISAI_FILTER_OFF);
     menu->addSeparator();

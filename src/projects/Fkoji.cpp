@@ -364,6 +364,12 @@ void TF_koji::A_GAPPEIExecute()
     const QString current =
         list().isActive() && !list().isEmpty() ? list().fieldByName(u"KOJI_ID"_s).asString() : QString();
     ProjectScreens::openMerge(this, current);
+    // A merge refreshes the list in the data module (deleted sources go, the target is current):
+    // the count and the commands follow its rows.
+    if (list().isActive()) {
+        Record_Count();
+        CommandCheck();
+    }
 }
 
 void TF_koji::A_P_KEIREKIExecute()

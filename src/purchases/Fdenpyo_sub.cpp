@@ -788,6 +788,11 @@ void TF_denpyo_sub::postLine()
 void TF_denpyo_sub::A_KESSAIExecute()
 {
     using SlipKind = ScreenContext::SlipKind;
+    // Without the payment slip its stand-in says so first: no payment number is reserved for nothing.
+    if (!ScreenContext::slipReady(SlipKind::Payment)) {
+        ScreenContext::openSlip(SlipKind::Payment, this, {});
+        return;
+    }
     if (ScreenContext::slipOpen(SlipKind::Payment)) {
         Msg::warn(u"すでに支払伝票画面が開かれています。"_s, nullptr, this);
         return;

@@ -324,6 +324,11 @@ void TF_shiiretyo::A_INSERTExecute()
         if (saved && list().isActive())
             rerun();
     } else if (chooser.SEL_DENPYO == u"支払伝票") {
+        // Without the payment slip its stand-in says so first: no payment number is reserved for nothing.
+        if (!ScreenContext::slipReady(ScreenContext::SlipKind::Payment)) {
+            ScreenContext::openSlip(ScreenContext::SlipKind::Payment, this, {});
+            return;
+        }
         QString number = INSERT_T_KES_MIDASHI() ? INSERT_T_KES_MIDASHI()() : DM_db_shiire->INSERT_T_KES_MIDASHI();
         if (number.isEmpty() || number == u"0000000000") {
             QThread::sleep(1);

@@ -86,7 +86,7 @@ void registerPurchaseScreens()
     ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, &openPurchaseSlip);
     registerIssueSlip();
     if (!ScreenContext::hasSlipOpener(ScreenContext::SlipKind::Payment))
-        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, &paymentPlaceholder);
+        ScreenContext::setSlipPlaceholder(ScreenContext::SlipKind::Payment, &paymentPlaceholder);
     PickerRegistry& pickers = PickerRegistry::instance();
     if (!pickers.has(PickerKind::UketeList))
         pickers.add(PickerKind::UketeList, [] { return std::make_unique<UketePlaceholder>(); }, [] { return false; });

@@ -1,6 +1,7 @@
 // The report window base through probe reports over the cost accounts: the condition protocol after
 // the show, print greyed after a changed and cancelled dialog, the print request, the drill-down
 // handshake with its silent summary rows, run-time columns and the frozen grid pair.
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/ConditionDialog.h>
@@ -63,6 +64,25 @@ protected:
         load(kAccounts);
     }
     void takeDrill(ReportWindow& source) override { takenAccount = source.list().fieldByName(u"KAMOKU_ID"_s).asString(); }
+};
+
+// A frozen report whose row gesture opens something of its own (as the ledger opens a slip); its
+// A_LOAD stays what it was.
+class GestureReport : public ReportWindow {
+    Q_OBJECT
+public:
+    QStringList openedOn;
+
+    explicit GestureReport(ClientDataSet* ds)
+        : ReportWindow(nullptr, {.form = u"F_probe_g"_s, .caption = u"科目一覧"_s, .dataset = ds, .statement = kAccounts,
+                                 .keyField = u"KAMOKU_ID"_s, .columns = {{u"KAMOKU_ID"_s, u"科目"_s}}, .actions = Excel,
+                                 .loadOnce = true})
+    {
+        QAction* open = addAction(u"A_OPEN"_s, u"開く"_s, QKeySequence(),
+                                  [this] { openedOn << list().fieldByName(u"KAMOKU_ID"_s).asString(); });
+        setRowCommand(open);
+        setFrozenColumns({{u"KAMOKU_ID"_s, u"科目"_s}}, {{u"KAMOKU_NAME"_s, u"科目名"_s, Qt::AlignLeft, 300}});
+    }
 };
 
 }  // namespace
@@ -170,6 +190,48 @@ private slots:
         source.close();
     }
 
+    // Double click and Enter on a row, in either grid of the pair, run the command the window
+    // declared for rows, not A_LOAD.
+    void rowGestureRunsTheDeclaredCommand_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::addColumn<bool>("scrolling");
+        QTest::newRow("double click, fixed grid") << true << false;
+        QTest::newRow("double click, scrolling grid") << true << true;
+        QTest::newRow("Enter, fixed grid") << false << false;
+        QTest::newRow("Enter, scrolling grid") << false << true;
+    }
+    void rowGestureRunsTheDeclaredCommand()
+    {
+        QFETCH(bool, doubleClick);
+        QFETCH(bool, scrolling);
+        auto rows = dataSet();
+        GestureReport w(rows.get());
+        w.resize(600, 400);
+        w.showInMdi();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(rows->isActive() && rows->recordCount() == 5);
+        int loads = 0;
+        connect(w.A_LOAD, &QAction::triggered, this, [&loads] { ++loads; });
+        int row = -1;
+        for (int r = 0; r < rows->viewRowCount() && row < 0; ++r)
+            if (rows->cellValue(r, rows->fieldByName(u"KAMOKU_ID"_s).index()).toString() == u"420"_s)
+                row = r;
+        QVERIFY(row >= 0);
+        TMultiTitleRxDBGrid* g = scrolling ? w.RxDBGrid2 : w.RxDBGrid1;
+        if (doubleClick) {
+            gesture::doubleClickCell(g, row, 0);
+        } else {
+            gesture::clickCell(g, row, 0);
+            QVERIFY(gesture::hasFocusWithin(g));
+            gesture::press(Qt::Key_Return);
+        }
+        QCOMPARE(w.openedOn, QStringList{u"420"_s});
+        QCOMPARE(loads, 0);
+        w.close();
+    }
+
     void runTimeColumns()
     {
         const QList<ReportWindow::ReportColumn> declared{
@@ -213,6 +275,59 @@ private slots:
         QCOMPARE(pair.scrollGrid()->currentIndex().row(), 3);
         pair.scrollGrid()->verticalScrollBar()->setValue(pair.scrollGrid()->verticalScrollBar()->maximum());
         QCOMPARE(pair.fixedGrid()->verticalScrollBar()->value(), pair.scrollGrid()->verticalScrollBar()->value());
+    }
+
+    // Whatever follows the user's cell hears of every move, by mouse or keys, in either grid, and
+    // the dataset's cursor already stands on the cell's row when it does.
+    void frozenGridPairReportsTheCurrentCell()
+    {
+        auto ds = dataSet();
+        ds->setCommandText(u"SELECT KAMOKU_ID, KAMOKU_NAME, KAMOKU_ID AS CODE2 FROM T_KAMOKU ORDER BY KAMOKU_ID"_s);
+        ds->open();
+        FrozenGridPair pair;
+        pair.resize(500, 200);
+        pair.setDataSet(ds.get());
+        pair.setColumns({{u"KAMOKU_ID"_s, u"科目"_s}},
+                        {{u"KAMOKU_NAME"_s, u"科目名"_s, Qt::AlignLeft, 150}, {u"CODE2"_s, u"コード"_s, Qt::AlignLeft, 80}});
+        for (TMultiTitleRxDBGrid* g : {pair.fixedGrid(), pair.scrollGrid()})
+            g->setRowSelect(false);
+        pair.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pair));
+        ds->first();
+        struct Heard {
+            TMultiTitleRxDBGrid* grid;
+            int row, column, cursor;
+        };
+        QList<Heard> heard;
+        connect(&pair, &FrozenGridPair::currentCellChanged, this, [&](TMultiTitleRxDBGrid* g, const QModelIndex& at) {
+            heard << Heard{g, at.row(), at.column(), ds->currentRow()};
+        });
+        auto last = [&](TMultiTitleRxDBGrid* g) {
+            for (qsizetype i = heard.size() - 1; i >= 0; --i)
+                if (heard.at(i).grid == g)
+                    return heard.at(i);
+            return Heard{nullptr, -1, -1, -1};
+        };
+        TMultiTitleRxDBGrid* right = pair.scrollGrid();
+        // A click on another row: the cursor has moved by the time the cell is reported.
+        gesture::clickCell(right, 2, 0);
+        QCOMPARE(last(right).row, 2);
+        QCOMPARE(last(right).cursor, 2);
+        // A click on another column of the same row, in the grid that has the focus already.
+        heard.clear();
+        gesture::clickCell(right, 2, 1);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(last(right).column, 1);
+        // Keys.
+        gesture::press(Qt::Key_Down);
+        QCOMPARE(last(right).row, 3);
+        QCOMPARE(last(right).cursor, 3);
+        gesture::press(Qt::Key_Left);
+        QCOMPARE(last(right).column, 0);
+        // The fixed grid's own cell.
+        gesture::clickCell(pair.fixedGrid(), 0, 0);
+        QCOMPARE(last(pair.fixedGrid()).row, 0);
+        QCOMPARE(last(pair.fixedGrid()).cursor, 0);
     }
 };
 

@@ -1,6 +1,7 @@
 // The allocation screens on the sample company's January 2015, driven by keys: the month dialog and
 // the screen's header, manual rows by F1 and the check box, typed amounts, F6, F11's check, the
 // pickers of F5 and F2, the fiscal-start lock and the window size.
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
 
@@ -15,6 +16,7 @@
 #include <data/DMdb_syukei.h>
 #include <data/HaifuGrid.h>
 #include <platform/Settings.h>
+#include <sql/Query.h>
 
 #include <QCheckBox>
 #include <QDir>
@@ -32,6 +34,7 @@
 namespace {
 const QString P26001 = QStringLiteral("0000000003");
 const QString P26003 = QStringLiteral("0000000005");
+const QString P26004 = QStringLiteral("0000000006");
 const QString P26008 = QStringLiteral("0000000010");
 const QString Toilet = QStringLiteral("0000000025");  // 仮設トイレ: common only, automatic
 const QString Zappi = QStringLiteral("0000000026");   // 雑費: common only, hand-set 40/30/30
@@ -77,6 +80,30 @@ class tst_HaifuScreens : public QObject {
         screen->E_HAIFU->selectAll();
         QTest::keyClick(screen->E_HAIFU, Qt::Key_Delete);
         QTest::keyClicks(screen->E_HAIFU, amount);
+    }
+    int rowOf(const QString& saimoku)
+    {
+        const int f = ds().fieldByName(QStringLiteral("SAIMOKU_ID")).index();
+        for (int r = 0; r < ds().viewRowCount(); ++r)
+            if (ds().cellValue(r, f).toString() == saimoku)
+                return r;
+        return -1;
+    }
+    // The month's stored hand-set ratios: project → ratio, every row of T_HAIFU for January 2015
+    // (the sample has them on 雑費 only).
+    QMap<QString, double> storedRatios()
+    {
+        sql::Query q(dm->SQLC_DB, QStringLiteral("SELECT SAIMOKU_ID, KOJI_ID, HAIFU_RITSU FROM T_HAIFU WHERE SYUKEI_DATE = '2015-01-31'"));
+        q.open();
+        QMap<QString, double> out;
+        while (q.next()) {
+            if (q.value(0).toString() != Zappi)
+                out.insert(q.value(0).toString() + QLatin1Char('/') + q.value(1).toString(), -1);
+            else
+                out.insert(q.value(1).toString(), q.value(2).toString().toDouble());
+        }
+        q.close();
+        return out;
     }
     // A function key as the user presses it in the active screen.
     void key(int k)
@@ -203,6 +230,76 @@ private slots:
         QCOMPARE(screen->DBGrid2->fieldNameOfLogical(screen->DBGrid2->currentIndex().column()), QStringLiteral("MI_HAIFU"));
     }
 
+    // The amount editor edits the project of the cell the user is on, whether the cell was reached by
+    // the mouse or by keys: on the hand-set row (雑費) the first click on a project cell opens it, a
+    // click on another project moves it there, and F11 stores exactly the two projects typed.
+    void amountEditorFollowsTheCell()
+    {
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        QCOMPARE(storedRatios(), (QMap<QString, double>{{P26001, 40}, {P26003, 30}, {P26008, 30}}));
+        const int row = rowOf(Zappi);
+        QVERIFY(row >= 0);
+        TMultiTitleRxDBGrid* g2 = screen->DBGrid2;
+        auto cell = [&](const QString& project) { return g2->logicalColumn(g2->columnOfField(QStringLiteral("KOJI") + project)); };
+        auto amount = [&](const QString& project) {
+            return ds().cellValue(row, ds().fieldByName(QStringLiteral("KOJI%1_HAIFU").arg(project)).index()).toDouble();
+        };
+        // The editor stands under the cell of the project it shows.
+        auto editsProject = [&](const QString& project) {
+            QVERIFY2(screen->P_RITSU->isVisible(), qPrintable(project));
+            const QRect r = g2->visualRect(g2->model()->index(row, cell(project)));
+            const QPoint below = g2->viewport()->mapTo(screen.get(), QPoint(r.left(), r.bottom() + 1));
+            QCOMPARE(screen->P_RITSU->y(), below.y());
+            QVERIFY(screen->P_RITSU->x() == below.x() || screen->P_RITSU->x() == below.x() - 80);
+            QCOMPARE(screen->E_HAIFU->text(), ds().fieldByName(QStringLiteral("KOJI%1_HAIFU").arg(project)).asString());
+            QCOMPARE(screen->DBE_TYOKU->text(), ds().fieldByName(QStringLiteral("KOJI%1_TYOKU").arg(project)).displayText());
+        };
+        auto typeAmount = [&](const QString& text) {
+            gesture::click(screen->E_HAIFU);
+            QCOMPARE(QApplication::focusWidget(), screen->E_HAIFU);
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(text);
+        };
+
+        // By the mouse: the line item's name, then its 26003 cell (the first click on a project cell).
+        gesture::clickCell(screen->DBGrid1, row, screen->DBGrid1->logicalColumn(screen->DBGrid1->columnOfField(QStringLiteral("SAIMOKU_NAME"))));
+        QVERIFY(!screen->P_RITSU->isVisible());
+        gesture::clickCell(g2, row, cell(P26003));
+        editsProject(P26003);
+        // A key to 26004, then the mouse on 26001 in the same grid: the editor follows.
+        gesture::press(Qt::Key_Right);
+        QCOMPARE(g2->fieldNameOfLogical(g2->currentIndex().column()), QStringLiteral("KOJI") + P26004);
+        editsProject(P26004);
+        gesture::clickCell(g2, row, cell(P26001));
+        editsProject(P26001);
+        QCOMPARE(amount(P26001), 51840.0);
+        typeAmount(QStringLiteral("50840"));
+        QCOMPARE(amount(P26001), 50840.0);
+        QCOMPARE(amount(P26004), 0.0);
+        QCOMPARE(amount(P26003), 38880.0);
+
+        // By keys: back to the grid on 26001, then right until 26003.
+        gesture::clickCell(g2, row, cell(P26001));
+        for (int i = 0; i < 5 && g2->currentIndex().column() != cell(P26003); ++i)
+            gesture::press(Qt::Key_Right);
+        QCOMPARE(g2->currentIndex().column(), cell(P26003));
+        editsProject(P26003);
+        typeAmount(QStringLiteral("39880"));
+        QCOMPARE(amount(P26003), 39880.0);
+        QCOMPARE(amount(P26001), 50840.0);
+
+        // F11 registers; T_HAIFU holds the two changed projects and the third as it was.
+        key(Qt::Key_F11);
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(!screen->isVisible());
+        const QMap<QString, double> stored = storedRatios();
+        QCOMPARE(stored.keys(), (QStringList{P26001, P26003, P26008}));
+        QVERIFY(qFuzzyCompare(stored.value(P26001), 50840.0 / 129600 * 100));
+        QVERIFY(qFuzzyCompare(stored.value(P26003), 39880.0 / 129600 * 100));
+        QCOMPARE(stored.value(P26008), 30.0);
+    }
+
     void filterKey()
     {
         Msg::Recorder rec;
@@ -295,7 +392,13 @@ private slots:
         Msg::Recorder rec;
         screen = open(QDate(2015, 1, 31));
         screen->resize(985, 719);
-        go(screen->DBGrid2, Zappi, QStringLiteral("KOJI") + P26003);
+        // As a user reaches it: the row by its name, 26003 by the mouse, a key right, 26001 by the mouse.
+        const int row = rowOf(Zappi);
+        TMultiTitleRxDBGrid* g2 = screen->DBGrid2;
+        gesture::clickCell(screen->DBGrid1, row, screen->DBGrid1->logicalColumn(screen->DBGrid1->columnOfField(QStringLiteral("SAIMOKU_NAME"))));
+        gesture::clickCell(g2, row, g2->logicalColumn(g2->columnOfField(QStringLiteral("KOJI") + P26003)));
+        gesture::press(Qt::Key_Right);
+        gesture::clickCell(g2, row, g2->logicalColumn(g2->columnOfField(QStringLiteral("KOJI") + P26001)));
         QVERIFY(screen->P_RITSU->isVisible());
         QTest::qWait(50);
         QVERIFY(screen->grab().save(QDir(dir).filePath(QStringLiteral("haifu_sub.png"))));

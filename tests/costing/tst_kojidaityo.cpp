@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <TestMain.h>
@@ -300,6 +301,50 @@ private slots:
         QCOMPARE(w->L_FILTER->text(), QString());
         QCOMPARE(w->data().CDS_GENKA_MEISAI->recordCount(), 3);
         QCOMPARE(w->E_MEISAI_KINGAKU->text(), QStringLiteral("600"));
+    }
+
+    // Double click and Enter on a cost line open its slip on that line, as the hint says.
+    void costLineOpensItsSlip_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("double click") << true;
+        QTest::newRow("Enter") << false;
+    }
+    void costLineOpensItsSlip()
+    {
+        QFETCH(bool, doubleClick);
+        lines();
+        QList<ScreenContext::SlipOpenRequest> opened;
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Purchase, [&](QWidget*, const ScreenContext::SlipOpenRequest& r) {
+            opened << r;
+            return false;
+        });
+        openAndRun();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTabBar* tabs = w->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w->PageControl1->indexOf(w->TabSheet6)).center());
+        gesture::settle();
+        QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet6);
+        TMultiTitleRxDBGrid* g = w->RxDBGrid8;
+        ClientDataSet& ds = *w->data().CDS_GENKA_MEISAI;
+        const int column = g->logicalColumn(g->columnOfField(QStringLiteral("GYOSYA_NAME_S")));
+        int row = -1;
+        for (int r = 0; r < ds.viewRowCount() && row < 0; ++r)
+            if (ds.cellText(r, ds.fieldByName(QStringLiteral("DENPYO_ID")).index(), false) == QStringLiteral("0000008002"))
+                row = r;
+        QVERIFY(row >= 0);
+        if (doubleClick) {
+            gesture::doubleClickCell(g, row, column);
+        } else {
+            gesture::clickCell(g, row, column);
+            QVERIFY(gesture::hasFocusWithin(g));
+            gesture::press(Qt::Key_Return);
+        }
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().groupId, QStringLiteral("0000008002"));
+        QCOMPARE(opened.first().focusDenpyoId, QStringLiteral("0000008002"));
+        QCOMPARE(opened.first().kubun, QStringLiteral("修正"));
     }
 
     // The period reports' entry: a new ledger runs without its dialog; an open one reloads for the

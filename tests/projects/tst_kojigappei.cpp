@@ -4,10 +4,15 @@
 // and the dialog's rules (one customer, no project twice, one target, the OK checks, cancel).
 #include "ProjectTestUtil.h"
 
+#include <Gestures.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <projects/Fkoji.h>
 #include <projects/Fkoji_gappei.h>
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <TestMain.h>
 
@@ -36,6 +41,8 @@ private slots:
     void oneCustomerAndNoProjectTwice();
     void okChecksBothLists();
     void cancelMergesNothing();
+    void listCountFollowsTheMerge_data();
+    void listCountFollowsTheMerge();
     void screenshot();
 
 private:
@@ -259,6 +266,67 @@ void TestKojiGappei::cancelMergesNothing()
     QVERIFY(!TF_koji_gappei::runMerge(nullptr, id(11)));
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(snapshot(), before);
+}
+
+void TestKojiGappei::listCountFollowsTheMerge_data()
+{
+    QTest::addColumn<bool>("deleteSources");
+    QTest::newRow("sources kept") << false;
+    QTest::newRow("sources deleted") << true;
+}
+
+// 合併 from the project list's menu on the selected project: once merged, the list shows what is
+// left and its count says as many.
+void TestKojiGappei::listCountFollowsTheMerge()
+{
+    QFETCH(bool, deleteSources);
+    env->exec(u"UPDATE T_KOJI SET K_FOLDER_ID = '0000000000' WHERE K_FOLDER_ID IS NULL"_s);
+    env->refreshLookups();
+    std::unique_ptr<TF_koji> window(new TF_koji);
+    window->resize(1100, 600);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    ClientDataSet& list = *env->dm->CDS_Q_KOJI;
+    QTRY_VERIFY_WITH_TIMEOUT(list.isActive(), 5000);
+    auto listed = [&list] {
+        QStringList out = ids(&list);
+        out.sort();
+        return out;
+    };
+    QCOMPARE(listed(), (QStringList{id(10), id(11), id(12)}));
+    QCOMPARE(window->SB_COUNT->text(), u"3 件"_s);
+
+    // The source selected by a click; the target picked in the dialog.
+    gesture::clickCell(window->RxDBGrid1, int(ids(&list).indexOf(id(11))), 0);
+    QCOMPARE(list.fieldByName(u"KOJI_ID"_s).asString(), id(11));
+    pick(id(10), id(501));
+    Msg::Recorder boxes;
+    bool merged = false;
+    whenModal<TF_koji_gappei>([&](TF_koji_gappei* d) {
+        QCOMPARE(ids(env->dm->CDS_MOTO_KOJI), QStringList{id(11)});
+        click(d, d->BB_SAKI_INSERT);
+        if (deleteSources) {
+            d->CB_DELETE->setFocus();
+            QTest::keyClick(d->CB_DELETE, Qt::Key_Space);
+        }
+        click(d, d->BB_OK);
+        merged = true;
+    });
+    QMenu* work = window->MainMenu1->actions().first()->menu();
+    work->popup(window->mapToGlobal(QPoint(10, 30)));
+    QVERIFY(QTest::qWaitForWindowExposed(work));
+    QTest::mouseClick(work, Qt::LeftButton, {}, work->actionGeometry(window->A_GAPPEI).center());
+    QTRY_VERIFY(merged);
+    QTRY_COMPARE(boxes.texts(), QStringList{u"合併に成功しました。"_s});
+    gesture::settle(50);
+
+    const QStringList left = deleteSources ? QStringList{id(10), id(12)} : QStringList{id(10), id(11), id(12)};
+    QCOMPARE(listed(), left);
+    QCOMPARE(list.fieldByName(u"KOJI_ID"_s).asString(), id(10));
+    QCOMPARE(window->RxDBGrid1->model()->rowCount(), left.size());
+    QCOMPARE(window->SB_COUNT->text(), u"%1 件"_s.arg(left.size()));
+    window->close();
 }
 
 void TestKojiGappei::screenshot()

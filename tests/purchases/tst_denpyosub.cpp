@@ -3,6 +3,7 @@
 // Enter path, the tax-exclusive price, slips before the fiscal start, copied slips and row colours.
 #include "PurchaseModules.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
@@ -718,6 +719,39 @@ private slots:
         close(third.get());
         ScreenContext::setSlipOpenCheck(ScreenContext::SlipKind::Payment, {});
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, {});
+    }
+
+    // While the payment slip is only its stand-in, the 支払伝票 button says so and reserves no payment
+    // number: ten clicks leave T_KES_MIDASHI as it was, and the real screen's path still reserves one.
+    void paymentStandInWritesNothing()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 2)}});
+        registerPurchaseScreens();
+        QVERIFY(ScreenContext::hasSlipOpener(ScreenContext::SlipKind::Payment));
+        const auto headers = [this] { return scalar(u"SELECT COUNT(*) FROM T_KES_MIDASHI"_s).toInt(); };
+        const int before = headers();
+        auto d = open(group);
+        showActive(d.get());
+        QWidget* button = d->ToolBar1->widgetForAction(d->A_KESSAI);
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        for (int i = 0; i < 10; ++i)
+            gesture::click(button);
+        QCOMPARE(headers(), before);
+        QCOMPARE(boxes->texts(), QStringList(10, u"この機能はまだ利用できません。"_s));
+        QVERIFY(d->L_KESSAI->isHidden());
+
+        // A payment screen registered over the stand-in gets its reserved number again.
+        QStringList asked;
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, [&](QWidget*, const ScreenContext::SlipOpenRequest& r) {
+            asked << r.groupId;
+            return false;
+        });
+        gesture::click(button);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(headers(), before + 1);
+        close(d.get());
+        for (auto k : {ScreenContext::SlipKind::Purchase, ScreenContext::SlipKind::StockIssue, ScreenContext::SlipKind::Payment})
+            ScreenContext::setSlipOpener(k, {});
     }
 
     // F9: the check list with the slip number, vendor and input period, the lines as in memory; the

@@ -4,6 +4,7 @@
 // columns, title sort and the drill trend → monthly → ledger.
 #include "PurchaseModules.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
@@ -26,6 +27,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <TestMain.h>
 
@@ -217,6 +219,32 @@ private slots:
         w->A_EXECSQL->trigger();
         QVERIFY(!w->A_PRINT->isEnabled());
         QVERIFY(w->A_EXCEL->isEnabled());
+    }
+
+    // 新規 → 支払伝票 while the payment slip is only its stand-in: it says so ten times and
+    // T_KES_MIDASHI keeps its rows.
+    void newPaymentStandInWritesNothing()
+    {
+        line(m.world.vendorRound, u"0000000100"_s, QDate(2024, 4, 10), 1000, 100);
+        TF_shiiretyo* w = openLedger(m.world.vendorRound);
+        QTRY_VERIFY(m.shiire->CDS_SHIIRETYO->isActive());
+        const auto headers = [this] { return scalar(u"SELECT COUNT(*) FROM T_KES_MIDASHI"_s).toInt(); };
+        const int before = headers();
+        boxes->clear();
+        auto* newButton = w->findChild<QToolButton*>(u"TB_A_INSERT"_s);
+        QVERIFY(newButton && newButton->isEnabled());
+        for (int i = 0; i < 10; ++i) {
+            bool chose = false;
+            testutil::whenModal<TF_shiiretyo_insert>([&](TF_shiiretyo_insert* c) {
+                QVERIFY(c->BitBtn2->isEnabled());
+                gesture::click(c->BitBtn2);
+                chose = true;
+            });
+            gesture::click(newButton);
+            QVERIFY(chose);
+        }
+        QCOMPARE(headers(), before);
+        QCOMPARE(boxes->texts(), QStringList(10, u"この機能はまだ利用できません。"_s));
     }
 
     // Drill from the monthly totals: the ledger runs on the vendor and dates of the monthly dialog.
