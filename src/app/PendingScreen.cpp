@@ -1,12 +1,17 @@
 #include "PendingScreen.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 PendingScreen::PendingScreen(const QString& formName, const QString& caption, QWidget* parent) : QWidget(parent)
 {
     setObjectName(formName);
     setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The window itself takes the focus (its only child is a disabled label), so its keys reach it.
+    setFocusPolicy(Qt::StrongFocus);
     auto* note = new QLabel(QStringLiteral("「%1」の画面は準備中です。").arg(caption), this);
     note->setObjectName(QStringLiteral("L_PENDING"));
     note->setAlignment(Qt::AlignCenter);
@@ -14,4 +19,20 @@ PendingScreen::PendingScreen(const QString& formName, const QString& caption, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
     resize(480, 320);
+
+    A_CLOSE = new QAction(QStringLiteral("閉じる"), this);
+    A_CLOSE->setObjectName(QStringLiteral("A_CLOSE"));
+    A_CLOSE->setShortcuts({QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_F4)});
+    A_CLOSE->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(A_CLOSE, &QAction::triggered, this, &PendingScreen::A_CLOSEExecute);
+    addAction(A_CLOSE);
+}
+
+void PendingScreen::A_CLOSEExecute()
+{
+    // The frame goes with the window, so no empty frame is left in the area.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
 }

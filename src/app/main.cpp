@@ -1,6 +1,9 @@
 // Program entry: one running copy per user, fixed date formats, Qt's texts in Japanese, the splash while
 // the data modules and the main window are created, then the event loop until the main window closes.
-// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything.
+// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything; so does the loss of
+// the X display at the end of the desktop session, which the program often learns only from inside
+// Qt or Xlib as they end the process with exit(): then the database is closed in an exit handler of
+// ours, before any library's, and the process ends there, without the engine's shutdown.
 #include "AppModules.h"
 #include "Fmain.h"
 #include "Fsplash.h"
@@ -22,7 +25,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
+#include <unistd.h>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcStart, "velna.start", QtWarningMsg)
@@ -81,6 +88,24 @@ void stopQuietly()
     QCoreApplication::exit(0);
 }
 
+// Set once main() ends the program itself; any other exit() comes from a library giving up (Qt and
+// Xlib on a lost display).
+std::atomic<bool> g_ownEnd{false};
+
+void endAfterLibraryExit()
+{
+    if (g_ownEnd.load())
+        return;
+    // No window, box or event from here on: the display is gone and Qt is inside exit().
+    StopSignals::reportDisplayLost();
+    qCWarning(lcStart) << "the display went away: closing the database";
+    const bool closed = TF_main::closeDatabases(std::chrono::seconds(6));
+    if (!closed)
+        qCritical("the database could not be closed in order");
+    // Not back into exit(): its handlers would run the engine's shutdown.
+    ::_exit(closed ? 0 : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -102,9 +127,14 @@ int main(int argc, char** argv)
     if (!stop.install())
         qCWarning(lcStart) << "stop signals are not handled";
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [](int sig) {
-        qCInfo(lcStart) << "stopping on signal" << sig;
+        if (sig == 0)
+            qCInfo(lcStart) << "stopping: the display went away";
+        else
+            qCInfo(lcStart) << "stopping on signal" << sig;
         stopQuietly();
     });
+
+    stop.watchDisplay();
 
     // An installed program keeps the user's databases in the user's data folder.
     SystemInfo::prepareDataFolder();
@@ -124,9 +154,12 @@ int main(int argc, char** argv)
         Msg::error(QString::fromLocal8Bit(e.what()));
         delete F_main;
         FreeDataModules();
+        g_ownEnd = true;
         return 1;
     }
     delete splash;
+    // After the first connection loaded the engine, so that this handler runs before its libraries'.
+    std::atexit(endAfterLibraryExit);
 
     int rc = 0;
     if (F_main->ShowMainForm && !StopSignals::requested()) {
@@ -139,5 +172,6 @@ int main(int argc, char** argv)
     delete F_main;
     FreeDataModules();
     g_quiet.reset();
+    g_ownEnd = true;
     return rc;
 }
