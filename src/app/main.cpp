@@ -1,9 +1,9 @@
 // Program entry: one running copy per user, fixed date formats, Qt's texts in Japanese, the splash while
 // the data modules and the main window are created, then the event loop until the main window closes.
-// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything; so does the loss of
-// the X display at the end of the desktop session, which the program often learns only from inside
-// Qt or Xlib as they end the process with exit(): then the database is closed in an exit handler of
-// ours, before any library's, and the process ends there, without the engine's shutdown.
+// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything. The loss of the X
+// display at the end of the desktop session is learnt from inside Xlib or Qt, which would end the
+// process with exit(): the program closes the database there itself and ends without exit()'s handlers
+// (they run the engine's shutdown, which spins with connections open).
 #include "AppModules.h"
 #include "Fmain.h"
 #include "Fsplash.h"
@@ -29,6 +29,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 #include <optional>
 
@@ -92,18 +94,29 @@ void stopQuietly()
 // Xlib on a lost display).
 std::atomic<bool> g_ownEnd{false};
 
-void endAfterLibraryExit()
+// The display is gone (Xlib or Qt found it so and would end the process with exit()): the database is
+// closed here and the process ends, without exit()'s handlers, which run the engine's shutdown.
+[[noreturn]] void endWithoutDisplay()
 {
-    if (g_ownEnd.load())
-        return;
-    // No window, box or event from here on: the display is gone and Qt is inside exit().
+    // No window, box or event from here on.
     StopSignals::reportDisplayLost();
     qCWarning(lcStart) << "the display went away: closing the database";
-    const bool closed = TF_main::closeDatabases(std::chrono::seconds(6));
-    if (!closed)
-        qCritical("the database could not be closed in order");
-    // Not back into exit(): its handlers would run the engine's shutdown.
-    ::_exit(closed ? 0 : 1);
+    // On a thread of its own and with a bound: the caller's thread is inside Xlib or exit(), and an
+    // engine that does not let go must not keep the process (and its lock on the engine) alive.
+    auto done = std::make_shared<std::atomic<int>>(-1);
+    std::thread([done] { done->store(TF_main::closeDatabases(std::chrono::seconds(6)) ? 1 : 0); }).detach();
+    for (int waited = 0; done->load() < 0 && waited < 8000; waited += 20)
+        ::usleep(20000);
+    const int closed = done->load();
+    if (closed != 1)
+        qCritical("the database could not be closed in order: ending without it");
+    ::_exit(closed == 1 ? 0 : 1);
+}
+
+void endAfterLibraryExit()
+{
+    if (!g_ownEnd.load())
+        endWithoutDisplay();
 }
 
 }  // namespace
@@ -134,7 +147,7 @@ int main(int argc, char** argv)
         stopQuietly();
     });
 
-    stop.watchDisplay();
+    stop.watchDisplay(&endWithoutDisplay);
 
     // An installed program keeps the user's databases in the user's data folder.
     SystemInfo::prepareDataFolder();

@@ -36,19 +36,28 @@ void onSignal(int sig)
 
 // Xlib's handlers for a broken connection, looked up in the library the xcb platform loaded (the
 // program itself does not link Xlib). Its defaults end the process with exit(), whose handlers then
-// run the database engine's shutdown while the connections are still open.
+// run the database engine's shutdown while the connections are still open; and Xlib cannot go on
+// after the error (its request buffer is gone). So the program's own end runs here instead.
 using IoErrorHandler = int (*)(Display*);
 using IoErrorExitHandler = void (*)(Display*, void*);
+void (*g_endWithoutDisplay)() = nullptr;
+
+[[noreturn]] void endWithoutDisplay()
+{
+    StopSignals::reportDisplayLost();
+    if (g_endWithoutDisplay)
+        g_endWithoutDisplay();
+    ::_exit(1);
+}
 
 int onIoError(Display*)
 {
-    StopSignals::reportDisplayLost();
-    return 0;
+    endWithoutDisplay();
 }
 
 void onIoErrorExit(Display*, void*)
 {
-    // Returning leaves the connection marked broken: Xlib's further calls on it do nothing.
+    endWithoutDisplay();
 }
 #endif
 
@@ -100,7 +109,7 @@ void StopSignals::reportDisplayLost()
 #endif
 }
 
-bool StopSignals::watchDisplay()
+bool StopSignals::watchDisplay(void (*endNow)())
 {
 #ifdef Q_OS_UNIX
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -117,6 +126,7 @@ bool StopSignals::watchDisplay()
     // Without the exit handler (Xlib before 1.7) the process would still end: leave Xlib's own.
     const bool ok = setHandler && setExitHandler;
     if (ok) {
+        g_endWithoutDisplay = endNow;
         setHandler(onIoError);
         setExitHandler(dpy, onIoErrorExit, nullptr);
     }

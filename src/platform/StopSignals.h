@@ -18,9 +18,10 @@ public:
 
     // Installs the handlers; false when that failed (then the default actions stay).
     bool install();
-    // With the xcb platform: Xlib's end of the process on a lost display becomes a stop request
-    // (Xlib's calls on that display do nothing from then on). False when there is nothing to watch.
-    bool watchDisplay();
+    // With the xcb platform: when Xlib finds the display gone, endNow runs in place of Xlib's
+    // exit() (it must end the process itself; Xlib cannot go on). False when there is nothing to
+    // watch.
+    bool watchDisplay(void (*endNow)());
 
     // A stop signal has arrived or the display was lost (it may not have been delivered to the
     // event loop yet).
