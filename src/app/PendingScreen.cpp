@@ -1,6 +1,7 @@
 #include "PendingScreen.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
@@ -22,10 +23,34 @@ PendingScreen::PendingScreen(const QString& formName, const QString& caption, QW
 
     A_CLOSE = new QAction(QStringLiteral("閉じる"), this);
     A_CLOSE->setObjectName(QStringLiteral("A_CLOSE"));
-    A_CLOSE->setShortcuts({QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_F4)});
-    A_CLOSE->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(A_CLOSE, &QAction::triggered, this, &PendingScreen::A_CLOSEExecute);
     addAction(A_CLOSE);
+}
+
+bool PendingScreen::isCloseKey(const QKeyEvent* e)
+{
+    const auto mods = e->modifiers() & ~Qt::KeypadModifier;
+    return (mods == Qt::NoModifier && (e->key() == Qt::Key_F12 || e->key() == Qt::Key_Escape))
+           || (mods == Qt::ControlModifier && e->key() == Qt::Key_F4);
+}
+
+bool PendingScreen::event(QEvent* e)
+{
+    // Taken before any shortcut: as a shortcut, Ctrl+F4 reached no window here.
+    if (e->type() == QEvent::ShortcutOverride && isCloseKey(static_cast<QKeyEvent*>(e))) {
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+void PendingScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (isCloseKey(e)) {
+        A_CLOSE->trigger();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void PendingScreen::A_CLOSEExecute()

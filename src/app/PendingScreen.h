@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QAction;
+class QKeyEvent;
 
 class PendingScreen : public QWidget {
     Q_OBJECT
@@ -15,6 +16,11 @@ public:
 
     QAction* A_CLOSE = nullptr;
 
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
+    static bool isCloseKey(const QKeyEvent* e);
     void A_CLOSEExecute();
 };

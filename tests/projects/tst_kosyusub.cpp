@@ -263,6 +263,7 @@ void TestKosyuSub::contractListOffersNew()
         list->RxDBGrid1->setFocus();
         press(list->RxDBGrid1, Qt::Key_Return);
     });
+    d->DBE_K_ID->setFocus();
     press(d->DBE_K_ID, Qt::Key_F4);
     QVERIFY(listShown);
     QVERIFY(contractShown);
