@@ -2,9 +2,9 @@
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal delivered in the event loop, so the program can
 // end as its own 終了 does. A second such signal while the first is still being handled ends the
 // process at once with that signal's default action. The loss of the X display (the end of the
-// desktop session) is a stop request too, delivered as signal number 0; it is no signal, so a stop
-// signal after it is still the first. One object per process, owned by main(); does nothing on
-// systems without these signals.
+// desktop session) is no signal: it is recorded (displayLost()), reported to the event loop as signal
+// number 0 where it can still be, and watchDisplay() lets the program end on it. One object per
+// process, owned by main(); does nothing on systems without these signals.
 #include <QObject>
 
 class QSocketNotifier;
