@@ -38,11 +38,16 @@
 #include <sql/Connection.h>
 #include <sql/SqlError.h>
 #include <sql/SqlLog.h>
+#include <platform/StopSignals.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
@@ -58,6 +63,9 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 TF_main* F_main = nullptr;
 
@@ -1182,36 +1190,132 @@ void TF_main::FormCloseQuery()
     for (qsizetype i = children.size() - 1; i >= 0; --i)
         children.at(i)->close();
 
-    auto* notice = new TF_close(this);
-    setEnabled(false);
-    notice->showAndPaint();
+    // Without a display nothing is shown or painted: Qt ends the process when it next reads the dead
+    // connection, before the database is closed.
+    const bool display = !StopSignals::displayLost();
+    TF_close* notice = nullptr;
+    if (display) {
+        notice = new TF_close(this);
+        setEnabled(false);
+        notice->showAndPaint();
+    }
     try {
         QAction* backup = action(QStringLiteral("A_BACKUP"));
-        if (AutoBackUp && backup && backup->isEnabled() && DM_db_m && DM_db_m->SQLC_DB.isConnected() && !SampleFlg
+        if (display && AutoBackUp && backup && backup->isEnabled() && DM_db_m && DM_db_m->SQLC_DB.isConnected() && !SampleFlg
             && !DbErrorFlg) {
             notice->setText(QStringLiteral("データベースバックアップ中．．．"));
             notice->paintNow();
             A_AUTO_BACKUP->trigger();
         }
-        notice->setText(QStringLiteral("データベース切断中．．．"));
-        notice->paintNow();
+        if (notice) {
+            notice->setText(QStringLiteral("データベース切断中．．．"));
+            notice->paintNow();
+        }
 
         saveMainWindowState(isMaximized(), QRect(pos(), size()));
 
-        if (DM_db_m) {
-            if (DM_db_m->SQLC_DB.isConnected()) {
-                if (DM_db_lookup)
-                    DM_db_lookup->Master_Close();
-                DM_db_m->SQLC_DB.disconnect();
-            }
-            if (DM_db_m->SQLC_ZIP.isConnected())
-                DM_db_m->SQLC_ZIP.disconnect();
-        }
+        if (DM_db_m && DM_db_m->SQLC_DB.isConnected() && DM_db_lookup)
+            DM_db_lookup->Master_Close();
     } catch (const std::exception& e) {
         qWarning() << "closing:" << e.what();
     }
-    closeNotice();
+    closeDatabasesWaiting();
+    if (notice)
+        closeNotice();
     setEnabled(true);
+}
+
+bool TF_main::closeDatabases(std::chrono::milliseconds patience)
+{
+    static std::timed_mutex closing;
+    std::unique_lock<std::timed_mutex> lock(closing, patience);
+    if (!lock.owns_lock())
+        return false;
+    if (!DM_db_m)
+        return true;
+    bool closed = true;
+    for (sql::Connection* conn : {&DM_db_m->SQLC_DB, &DM_db_m->SQLC_ZIP}) {
+        try {
+            conn->disconnect();
+        } catch (const std::exception& e) {
+            qWarning() << "closing:" << e.what();
+            closed = false;
+        }
+    }
+    return closed;
+}
+
+void TF_main::closeDatabasesWaiting()
+{
+    using namespace std::chrono_literals;
+    if (!DM_db_m)
+        return;
+    // Screens closed above go now, with their datasets, before the connections go on another thread.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::thread worker([done] {
+        closeDatabases(std::chrono::hours(1));
+        done->store(true);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    constexpr qint64 kPatienceMs = 3000;       // then the user is told
+    constexpr qint64 kQuietPatienceMs = 6000;  // nobody to tell: the program ends without the engine
+    if (StopSignals::requested()) {
+        while (!done->load()) {
+            if (clock.elapsed() > kQuietPatienceMs) {
+                qCritical("the database engine did not answer within %lld s: ending without it", kQuietPatienceMs / 1000);
+                ::_exit(1);
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        worker.join();
+        return;
+    }
+    QEventLoop loop;
+    QTimer tick;
+    tick.setInterval(50);
+    std::unique_ptr<QMessageBox> box;
+    connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done->load() || StopSignals::requested()) {
+            loop.quit();
+            return;
+        }
+        if (box || clock.elapsed() < kPatienceMs)
+            return;
+        qWarning() << "waiting for the database engine to close" << DM_db_m->SQLC_DB.params().database;
+        box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("確認"), waitingForEngineText());
+        box->setObjectName(QStringLiteral("MB_WAIT_ENGINE"));
+        QPushButton* end = box->addButton(QStringLiteral("待たずに終了(&E)"), QMessageBox::DestructiveRole);
+        box->setStandardButtons(QMessageBox::NoButton);
+        box->setWindowModality(Qt::NonModal);
+        connect(end, &QPushButton::clicked, box.get(), [] {
+            qCritical("ended by the user while waiting for the database engine");
+            ::_exit(1);
+        });
+        box->show();
+    });
+    tick.start();
+    loop.exec();
+    tick.stop();
+    box.reset();
+    // A stop signal or a lost display while waiting: nobody to ask any more.
+    while (!done->load()) {
+        if (clock.elapsed() > kPatienceMs + kQuietPatienceMs) {
+            qCritical("the database engine did not answer: ending without it");
+            ::_exit(1);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    worker.join();
+}
+
+QString TF_main::waitingForEngineText()
+{
+    return QStringLiteral("データベースの切断を待っています。\r\n\r\n"
+                          "データベースエンジンが応答しません。このパソコンの他のプログラム（他のVELNA、バックアップなど）が"
+                          "データベースを使用中の可能性があります。\r\n\r\n"
+                          "［待たずに終了］でこのプログラムを終了できます。登録済みのデータは失われません。");
 }
 
 bool TF_main::eventFilter(QObject* watched, QEvent* event)

@@ -6,6 +6,7 @@
 // upgrades and opens the lookups, its first activation chooses the data, logs the user on and opens
 // the main menu, its closing disconnects. Connection failures are shown and leave DbErrorFlg set;
 // nothing escapes the constructor but programming errors.
+#include <chrono>
 #include <controls/GridExport.h>
 #include <controls/ShellServices.h>
 #include <platform/Settings.h>
@@ -64,6 +65,10 @@ public:
     // PC and no server answers there, the file is opened with the embedded engine instead (a PC
     // without a Firebird server). True when that happened. Throws sql::DbError.
     static bool connectDatabase(sql::Connection& conn, const QString& path, const ServerSettings& server);
+    // Closes the data and postal databases without touching any window (the end after a lost display
+    // calls it from an exit handler). One close at a time: a second caller waits for the first at
+    // most `patience`. True when both are closed.
+    static bool closeDatabases(std::chrono::milliseconds patience);
     // Said when a database file is held by another running copy; the program then ends.
     static QString inUseText();
 
@@ -229,6 +234,8 @@ public:
 
     // The connection-failure messages.
     static QString serverChecklistText();
+    // What the end of the program waits for when the engine does not let go of the database.
+    static QString waitingForEngineText();
     static QString serviceQuestionText();
     static QString serviceCheckHintText();
 
@@ -272,6 +279,9 @@ private:
     void FormCreate();
     void FormShow();
     void FormCloseQuery();
+    // closeDatabases() beside the event loop: after a few seconds the user is told what the program
+    // waits for and may end it. A stop by signal or after a lost display asks nobody and gives up.
+    void closeDatabasesWaiting();
     void placeWindow();
     bool connectDatabases();
     void connectionFailed(const QString& errorText);

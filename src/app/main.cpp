@@ -1,6 +1,9 @@
 // Program entry: one running copy per user, fixed date formats, Qt's texts in Japanese, the splash while
 // the data modules and the main window are created, then the event loop until the main window closes.
-// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything.
+// SIGTERM, SIGINT and SIGHUP end the program as 終了 does, without asking anything. The loss of the X
+// display at the end of the desktop session is learnt from inside Xlib or Qt, which would end the
+// process with exit(): the program closes the database there itself and ends without exit()'s handlers
+// (they run the engine's shutdown, which spins with connections open).
 #include "AppModules.h"
 #include "Fmain.h"
 #include "Fsplash.h"
@@ -22,7 +25,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 #include <optional>
 
 Q_LOGGING_CATEGORY(lcStart, "velna.start", QtWarningMsg)
@@ -81,6 +90,35 @@ void stopQuietly()
     QCoreApplication::exit(0);
 }
 
+// Set once main() ends the program itself; any other exit() comes from a library giving up (Qt and
+// Xlib on a lost display).
+std::atomic<bool> g_ownEnd{false};
+
+// The display is gone (Xlib or Qt found it so and would end the process with exit()): the database is
+// closed here and the process ends, without exit()'s handlers, which run the engine's shutdown.
+[[noreturn]] void endWithoutDisplay()
+{
+    // No window, box or event from here on.
+    StopSignals::reportDisplayLost();
+    qCWarning(lcStart) << "the display went away: closing the database";
+    // On a thread of its own and with a bound: the caller's thread is inside Xlib or exit(), and an
+    // engine that does not let go must not keep the process (and its lock on the engine) alive.
+    auto done = std::make_shared<std::atomic<int>>(-1);
+    std::thread([done] { done->store(TF_main::closeDatabases(std::chrono::seconds(6)) ? 1 : 0); }).detach();
+    for (int waited = 0; done->load() < 0 && waited < 8000; waited += 20)
+        ::usleep(20000);
+    const int closed = done->load();
+    if (closed != 1)
+        qCritical("the database could not be closed in order: ending without it");
+    ::_exit(closed == 1 ? 0 : 1);
+}
+
+void endAfterLibraryExit()
+{
+    if (!g_ownEnd.load())
+        endWithoutDisplay();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -102,9 +140,14 @@ int main(int argc, char** argv)
     if (!stop.install())
         qCWarning(lcStart) << "stop signals are not handled";
     QObject::connect(&stop, &StopSignals::stopRequested, &app, [](int sig) {
-        qCInfo(lcStart) << "stopping on signal" << sig;
+        if (sig == 0)
+            qCInfo(lcStart) << "stopping: the display went away";
+        else
+            qCInfo(lcStart) << "stopping on signal" << sig;
         stopQuietly();
     });
+
+    stop.watchDisplay(&endWithoutDisplay);
 
     // An installed program keeps the user's databases in the user's data folder.
     SystemInfo::prepareDataFolder();
@@ -124,9 +167,12 @@ int main(int argc, char** argv)
         Msg::error(QString::fromLocal8Bit(e.what()));
         delete F_main;
         FreeDataModules();
+        g_ownEnd = true;
         return 1;
     }
     delete splash;
+    // After the first connection loaded the engine, so that this handler runs before its libraries'.
+    std::atexit(endAfterLibraryExit);
 
     int rc = 0;
     if (F_main->ShowMainForm && !StopSignals::requested()) {
@@ -139,5 +185,6 @@ int main(int argc, char** argv)
     delete F_main;
     FreeDataModules();
     g_quiet.reset();
+    g_ownEnd = true;
     return rc;
 }

@@ -13,6 +13,7 @@
 #include <QFocusEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -241,6 +242,16 @@ void DBEdit::onCellChanged(int pos, int fieldIndex)
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        updateRecord();
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (updateRecord())
+        return;
+    // A refused text (a date that is no date) stays in the edit, and so does the focus: back once the
+    // box has closed and the focus went on where the user sent it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !isEnabled())
+            return;
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
 }

@@ -4,7 +4,7 @@
 // the focus (or when the screen asks, before registering). Input is capped at the field's CP932
 // size; codes may be upper-cased as typed. An optional button on its right runs a screen's aid
 // (automatic numbering, a picker). Owned by its screen; a refused text is shown as a warning and
-// stays in the edit.
+// stays in the edit, which keeps the focus.
 #include <QLineEdit>
 #include <QPointer>
 #include <functional>

@@ -164,6 +164,13 @@ void PickerDialog::createControls()
             a->setEnabled(false);
         }
     } else {
+        if (decl_.recordCommands == RecordCommands::InsertOnly) {
+            for (QAction* a : {A_LOAD, A_DELETE}) {
+                a->setShortcut(QKeySequence());
+                a->setEnabled(false);
+                a->setVisible(false);
+            }
+        }
         RxDBGrid1->PopupMenu = PM_EDIT;
     }
 
@@ -383,7 +390,8 @@ void PickerDialog::Record_Count()
 
 void PickerDialog::RecordCountCheck()
 {
-    bool on = listHasRows() && recordCommandsAllowed() && decl_.recordCommands != RecordCommands::None;
+    bool on = listHasRows() && recordCommandsAllowed() && decl_.recordCommands != RecordCommands::None
+              && decl_.recordCommands != RecordCommands::InsertOnly;
     if (decl_.recordCommands != RecordCommands::RowsPresent)
         on = on && RxDBGrid1->hasFocus();
     A_LOAD->setEnabled(on);

@@ -48,6 +48,7 @@ public:
         GridFocusedStrict, // also re-checked when the grid loses the focus
         RowsPresent,       // rows present, wherever the focus is
         None,              // a pure chooser: no tool bar, no 新規/編集/削除
+        InsertOnly,        // a chooser that can add what is missing: 新規 only
     };
     // When the rights command is tested on a deletion.
     enum class DeleteRight { First, WithCurrentRow };

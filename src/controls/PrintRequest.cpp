@@ -50,6 +50,14 @@ PrintHostOpener& PrintHostOpener::instance()
     return slot() ? *slot() : placeholder;
 }
 
+bool PrintHostOpener::ready(QWidget* parent)
+{
+    if (instance().available())
+        return true;
+    Msg::info(ListWindow::printUnavailable(), parent);
+    return false;
+}
+
 bool PlaceholderPrintHost::print(QWidget* parent, const PrintRequest&)
 {
     Msg::info(ListWindow::printUnavailable(), parent);

@@ -48,14 +48,21 @@ public:
     // Runs the report (preview and printing); false when it could not.
     virtual bool print(QWidget* parent, const PrintRequest& request) = 0;
 
+    // Whether reports can be printed at all.
+    virtual bool available() const { return true; }
+
     static void install(PrintHostOpener* opener);
     // The installed opener, else the placeholder.
     static PrintHostOpener& instance();
+    // Asked before a screen's own print dialog (range, sheets): when printing is not available it
+    // says so at once and answers false, so nobody fills in a dialog for nothing.
+    static bool ready(QWidget* parent);
 };
 
 // Until printing exists: tells the user so.
 class PlaceholderPrintHost : public PrintHostOpener {
 public:
+    bool available() const override { return false; }
     bool print(QWidget* parent, const PrintRequest& request) override;
 };
 

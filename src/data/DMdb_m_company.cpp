@@ -65,7 +65,7 @@ void TDM_db_m::CHK_STRTODATE(Field& field, const QString& text)
     // Read as every date field of the program reads typing: short years, one-digit parts, month/day.
     const std::optional<QDate> d = DateFormat::scan(text, QDate::currentDate());
     if (!d)
-        throw ValidationError(QStringLiteral("入力した値は日付として正しくありません。"), field.name(),
+        throw ValidationError(DateFormat::refusal(), field.name(),
                               ValidationError::Severity::Error);
     field.setValue(QDateTime(*d, QTime(0, 0)));
 }

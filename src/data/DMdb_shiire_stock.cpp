@@ -7,6 +7,7 @@
 #include "StockConditions.h"
 #include "StockFigures.h"
 
+#include <platform/DateFormat.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/UiHooks.h>
@@ -346,15 +347,15 @@ void TDM_db_shiire::CDS_ZAIKOCalcFields(ClientDataSet& ds)
 
 void TDM_db_shiire::CHK_STRTODATE(Field& field, const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
+    // One reading for every date field of the program: the same forms the refusal names.
+    if (text.trimmed().isEmpty()) {
         field.clear();
         return;
     }
-    const QDate d = QDate::fromString(t, u"yyyy/M/d"_s);
-    if (!d.isValid())
-        throw ValidationError(u"入力した値は日付として正しくありません。"_s, field.name(), ValidationError::Severity::Error);
-    field.setValue(d);
+    const std::optional<QDate> d = DateFormat::scan(text, QDate::currentDate());
+    if (!d)
+        throw ValidationError(DateFormat::refusal(), field.name(), ValidationError::Severity::Error);
+    field.setValue(*d);
 }
 
 bool TDM_db_shiire::SYUKKO_COMMIT()

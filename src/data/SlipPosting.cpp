@@ -4,6 +4,7 @@
 
 #include "SlipRules.h"
 
+#include <platform/DateFormat.h>
 #include <data/DMdb_lookup.h>
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
@@ -142,7 +143,7 @@ void TDM_db_shiire::NOHIN_DATESetText(Field& field, const QString& text)
     bool valid = true;
     const QDate d = slip::deliveryDate(text, inputS_, inputE_, &valid);
     if (!valid)
-        throw ValidationError(u"入力した値は日付として正しくありません。"_s, field.name(), ValidationError::Severity::Error);
+        throw ValidationError(DateFormat::refusal(true), field.name(), ValidationError::Severity::Error);
     if (d.isValid())
         field.setValue(d);
     else

@@ -1,19 +1,25 @@
 #include "StopSignals.h"
 
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #ifdef Q_OS_UNIX
 #include <atomic>
 #include <csignal>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
+
+Q_LOGGING_CATEGORY(lcStop, "velna.start", QtWarningMsg)
 
 namespace {
 
 #ifdef Q_OS_UNIX
 int g_fds[2] = {-1, -1};
 std::atomic<int> g_count{0};
+std::atomic<bool> g_displayLost{false};
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Only async-signal-safe calls here: the event loop does the real work.
@@ -26,6 +32,32 @@ void onSignal(int sig)
     }
     const char b = static_cast<char>(sig);
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &b, 1);
+}
+
+// Xlib's handlers for a broken connection, looked up in the library the xcb platform loaded (the
+// program itself does not link Xlib). Its defaults end the process with exit(), whose handlers then
+// run the database engine's shutdown while the connections are still open; and Xlib cannot go on
+// after the error (its request buffer is gone). So the program's own end runs here instead.
+using IoErrorHandler = int (*)(Display*);
+using IoErrorExitHandler = void (*)(Display*, void*);
+void (*g_endWithoutDisplay)() = nullptr;
+
+[[noreturn]] void endWithoutDisplay()
+{
+    StopSignals::reportDisplayLost();
+    if (g_endWithoutDisplay)
+        g_endWithoutDisplay();
+    ::_exit(1);
+}
+
+int onIoError(Display*)
+{
+    endWithoutDisplay();
+}
+
+void onIoErrorExit(Display*, void*)
+{
+    endWithoutDisplay();
 }
 #endif
 
@@ -50,7 +82,58 @@ StopSignals::~StopSignals()
 bool StopSignals::requested()
 {
 #ifdef Q_OS_UNIX
-    return g_count.load() > 0;
+    return g_count.load() > 0 || g_displayLost.load();
+#else
+    return false;
+#endif
+}
+
+bool StopSignals::displayLost()
+{
+#ifdef Q_OS_UNIX
+    return g_displayLost.load();
+#else
+    return false;
+#endif
+}
+
+void StopSignals::reportDisplayLost()
+{
+#ifdef Q_OS_UNIX
+    if (g_displayLost.exchange(true))
+        return;
+    if (g_fds[0] >= 0) {
+        const char b = 0;
+        [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &b, 1);
+    }
+#endif
+}
+
+bool StopSignals::watchDisplay(void (*endNow)())
+{
+#ifdef Q_OS_UNIX
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* dpy = x11 ? x11->display() : nullptr;
+    if (!dpy)
+        return false;
+    void* lib = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib)
+        return false;
+    using SetHandler = IoErrorHandler (*)(IoErrorHandler);
+    using SetExitHandler = void (*)(Display*, IoErrorExitHandler, void*);
+    auto setHandler = reinterpret_cast<SetHandler>(::dlsym(lib, "XSetIOErrorHandler"));
+    auto setExitHandler = reinterpret_cast<SetExitHandler>(::dlsym(lib, "XSetIOErrorExitHandler"));
+    // Without the exit handler (Xlib before 1.7) the process would still end: leave Xlib's own.
+    const bool ok = setHandler && setExitHandler;
+    if (ok) {
+        g_endWithoutDisplay = endNow;
+        setHandler(onIoError);
+        setExitHandler(dpy, onIoErrorExit, nullptr);
+    }
+    ::dlclose(lib);
+    if (!ok)
+        qCWarning(lcStop) << "the loss of the display cannot be watched";
+    return ok;
 #else
     return false;
 #endif

@@ -1,8 +1,10 @@
 #pragma once
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal delivered in the event loop, so the program can
 // end as its own 終了 does. A second such signal while the first is still being handled ends the
-// process at once with that signal's default action. One object per process, owned by main();
-// does nothing on systems without these signals.
+// process at once with that signal's default action. The loss of the X display (the end of the
+// desktop session) is no signal: it is recorded (displayLost()), reported to the event loop as signal
+// number 0 where it can still be, and watchDisplay() lets the program end on it. One object per
+// process, owned by main(); does nothing on systems without these signals.
 #include <QObject>
 
 class QSocketNotifier;
@@ -16,8 +18,19 @@ public:
 
     // Installs the handlers; false when that failed (then the default actions stay).
     bool install();
-    // A stop signal has arrived (it may not have been delivered to the event loop yet).
+    // With the xcb platform: when Xlib finds the display gone, endNow runs in place of Xlib's
+    // exit() (it must end the process itself; Xlib cannot go on). False when there is nothing to
+    // watch.
+    bool watchDisplay(void (*endNow)());
+
+    // A stop signal has arrived or the display was lost (it may not have been delivered to the
+    // event loop yet).
     static bool requested();
+    // The display is gone: nothing may be shown or painted any more, and events are not processed
+    // (Qt ends the process when it next reads the dead connection).
+    static bool displayLost();
+    // Records the loss of the display and asks the event loop to stop; async-signal-safe.
+    static void reportDisplayLost();
 
 signals:
     void stopRequested(int signalNumber);

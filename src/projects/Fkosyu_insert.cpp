@@ -31,8 +31,9 @@ TF_kosyu_insert::TF_kosyu_insert(QWidget* parent) : QDialog(parent)
     };
     BB_UKEOI = button("BB_UKEOI", u"請負(&A)"_s);
     BB_KOSYU = button("BB_KOSYU", u"工種(&B)"_s);
-    BB_SEIKYU1 = button("BB_SEIKYU1", u"請求(&B)"_s);
-    BB_NYUKIN = button("BB_NYUKIN", u"入金(&Ｃ)"_s);
+    // One letter per button, all typable: 工種 and 請求 shared B, and 入金's full-width Ｃ had no key.
+    BB_SEIKYU1 = button("BB_SEIKYU1", u"請求(&C)"_s);
+    BB_NYUKIN = button("BB_NYUKIN", u"入金(&D)"_s);
     v->addLayout(row);
     connect(BB_UKEOI, &QPushButton::clicked, this, [this] { choose(u"請負伝票"_s); });
     connect(BB_KOSYU, &QPushButton::clicked, this, [this] { choose(u"工種"_s); });

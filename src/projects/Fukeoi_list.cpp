@@ -1,5 +1,7 @@
 #include "Fukeoi_list.h"
 
+#include "Fukeoi_sub.h"
+
 #include <data/DMdb_list.h>
 #include <data/ProjectRecords.h>
 
@@ -28,7 +30,11 @@ PickerDialog::Declaration declareFukeoi_list()
     };
     s.fitField = u"KOJI_NAME_S"_s;
     s.search = PickerDialog::Search::Timer;
-    s.recordCommands = PickerDialog::RecordCommands::None;
+    // A project without contracts gets its first one here (F1), not only from the project's own 新規.
+    s.recordCommands = PickerDialog::RecordCommands::InsertOnly;
+    s.insertHint = u"この工事の請負伝票を新規登録します。"_s;
+    s.editDialogExists = [] { return F_ukeoi_sub != nullptr; };
+    s.alreadyOpenNew = u"すでに請負伝票登録画面が開かれています。"_s;
     s.size = QSize(460, 360);
     s.minimumSize = QSize(393, 100);
     return s;
@@ -36,7 +42,18 @@ PickerDialog::Declaration declareFukeoi_list()
 
 }  // namespace
 
-TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declareFukeoi_list()) {}
+TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declareFukeoi_list())
+{
+    editDialog([] { return std::make_unique<TF_ukeoi_sub>(); });
+}
+
+MasterCommands::EditRequest TF_ukeoi_list::newRequest()
+{
+    MasterCommands::EditRequest r = PickerDialog::newRequest();
+    const QString project = KOJI_ID;
+    r.prepare = [project](EditDialog& d) { static_cast<TF_ukeoi_sub&>(d).KOJI_ID = project; };
+    return r;
+}
 
 QString TF_ukeoi_list::listStatement(const QString& text, QVariantMap& params) const
 {

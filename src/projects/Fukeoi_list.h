@@ -1,7 +1,8 @@
 #pragma once
 // The contract picker (請負リスト) of one project (KOJI_ID, set by the caller): the contracts whose
-// code, name or project name contains the search text, by kind and code. It only picks; the caller
-// reads the picked contract from DM_db_list.CDS_UKEOI_LIST. Owned by its caller; F_ukeoi_list points
+// code, name or project name contains the search text, by kind and code. 新規 (F1) registers a
+// contract of the project in the contract dialog and lists it; the caller reads the picked contract
+// from DM_db_list.CDS_UKEOI_LIST. Owned by its caller; F_ukeoi_list points
 // at it while it exists.
 #include <controls/PickerDialog.h>
 
@@ -18,6 +19,7 @@ public:
 
 protected:
     QString listStatement(const QString& text, QVariantMap& params) const override;
+    MasterCommands::EditRequest newRequest() override;
 
 private:
     GlobalInstance<TF_ukeoi_list> global_{F_ukeoi_list, this};

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 
 #include <ibase.h>
+#include <atomic>
 #include <mutex>
 
 using namespace Firebird;
@@ -270,11 +271,22 @@ IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
 
 namespace {
 
+// Attachments of this process that are open now.
+std::atomic<int> g_attached{0};
+
 // The client library ends every attachment when the process gets SIGINT or SIGTERM; the program
 // handles those signals itself and closes its connections in order, so that shutdown is refused.
+// So is the shutdown the library's exit handlers start while an attachment is still open (a process
+// ended by exit() from a library, e.g. on a lost display): run there, the embedded engine spins for
+// ever while holding its machine-wide lock, and every other program on the PC that uses the engine
+// hangs. The process then ends without it; the engine's lock table drops a dead process's locks.
 int refuseSignalShutdown(const int reason, const int /*mask*/, void* /*arg*/)
 {
-    return reason == fb_shutrsn_signal ? 1 : 0;
+    if (reason == fb_shutrsn_signal)
+        return 1;
+    if (reason == fb_shutrsn_exit_called && g_attached.load() > 0)
+        return 1;
+    return 0;
 }
 
 void keepConnectionsOnSignals()
@@ -304,6 +316,7 @@ void Connection::connect()
         const QByteArray path = d_->params.database.toUtf8();
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         d_->att = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        ++g_attached;
         dpb->dispose();
         prov->release();
     } catch (const FbException& e) {
@@ -330,8 +343,11 @@ void Connection::disconnect()
     d_->att = nullptr;
     try {
         a->detach(&st);
+        --g_attached;
+        qCInfo(lcSql).noquote() << "database closed:" << d_->params.database;
     } catch (const FbException& e) {
         a->release();
+        --g_attached;
         throwDbError(e, QStringLiteral("disconnect"));
     }
 }

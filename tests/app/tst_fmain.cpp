@@ -3,6 +3,7 @@
 #include "ShellTestUtil.h"
 
 #include <app/Fdata_change.h>
+#include <app/PendingScreen.h>
 #include <controls/Fclose.h>
 #include <controls/MdiPlacement.h>
 #include <controls/MessageBox.h>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolTip>
+#include <Gestures.h>
 #include <TestMain.h>
 
 using namespace shelltest;
@@ -117,6 +119,8 @@ private slots:
     void shutdownBackupHook();
     void closingClosesScreensAndDisconnects();
     void closedListWindowLeavesNoFrame();
+    void pendingScreenClosesByKey_data();
+    void pendingScreenClosesByKey();
 };
 
 void tst_Fmain::initTestCase()
@@ -613,6 +617,54 @@ void tst_Fmain::closedListWindowLeavesNoFrame()
     sub = qobject_cast<QMdiSubWindow*>(F_c_syozoku->parentWidget());
     QVERIFY(sub && !sub->isMaximized());
     QCOMPARE(sub->geometry(), place);
+}
+
+void tst_Fmain::pendingScreenClosesByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("F12") << int(Qt::Key_F12) << int(Qt::NoModifier);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+F4") << int(Qt::Key_F4) << int(Qt::ControlModifier);
+}
+
+// The window of a screen not built yet (sales, payments, period reports) stayed open on every key.
+void tst_Fmain::pendingScreenClosesByKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    m->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m));
+    // The first of these commands whose screen is still a placeholder.
+    QPointer<PendingScreen> pending;
+    for (const char* name : {"A_SEIKYU", "A_NYUKIN", "A_NYUKIN_SYU", "A_UKETE", "A_NYUKIN_YOTEI", "A_SHIHARAI_SYU",
+                             "A_NENDO_SYUKEI", "A_KANSEI", "A_MISEI"}) {
+        QAction* open = m->action(QString::fromLatin1(name));
+        if (!open || !open->isEnabled())
+            continue;
+        open->trigger();
+        QCoreApplication::processEvents();
+        QMdiSubWindow* active = m->MdiArea->activeSubWindow();
+        pending = active ? qobject_cast<PendingScreen*>(active->widget()) : nullptr;
+        if (pending)
+            break;
+        if (active && active != m->menuWindow())
+            active->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    if (!pending)
+        QSKIP("every listed screen is built");
+    QCOMPARE(m->MdiArea->subWindowList().size(), 2);
+    QTRY_VERIFY(gesture::hasFocusWithin(pending));
+
+    gesture::press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!pending);
+    QCOMPARE(m->MdiArea->subWindowList(), QList<QMdiSubWindow*>{m->menuWindow()});
 }
 
 VELNA_TEST_MAIN(tst_Fmain)

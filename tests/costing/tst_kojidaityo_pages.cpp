@@ -29,6 +29,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <Gestures.h>
 #include <TestMain.h>
 
 using namespace costtest;
@@ -303,6 +304,27 @@ private slots:
         testutil::whenModal<TF_koji_daityo_print>([](TF_koji_daityo_print* d) { QTest::keyClick(d->Button2, Qt::Key_Space); });
         w->A_PRINT->trigger();
         QCOMPARE(printer.requests.size(), 1);
+    }
+
+    // Without a print host the sheets were chosen first and only then was printing refused: it is
+    // refused at once.
+    void printingNotAvailableSaidFirst()
+    {
+        lines();
+        openAndRun();
+        PrintHostOpener::install(nullptr);
+        bool sheetsAsked = false;
+        testutil::whenModal<TF_koji_daityo_print>([&](TF_koji_daityo_print* d) {
+            sheetsAsked = true;
+            QTest::keyClick(d->Button2, Qt::Key_Space);
+        });
+        Msg::Recorder rec;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        w->RxDBGrid1->setFocus();
+        gesture::press(Qt::Key_F9);
+        QVERIFY(!sheetsAsked);
+        QCOMPARE(rec.texts(), QStringList{ListWindow::printUnavailable()});
     }
 
     // The text export of the page on screen: quoted fields in CP932.

@@ -1,6 +1,7 @@
 // The main, lookup and list data modules against real databases.
 #include "DataModulesFixture.h"
 
+#include <platform/DateFormat.h>
 #include <TestDb.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
@@ -202,7 +203,7 @@ private slots:
         const QDate before = dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).asDate();
         dm->CDS_KAISYA->edit();
         errors << validationOf([&] { dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).setText(QStringLiteral("2024/13/01")); });
-        QCOMPARE(errors, QStringList{QStringLiteral("入力した値は日付として正しくありません。")});
+        QCOMPARE(errors, QStringList{DateFormat::refusal()});
         QCOMPARE(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).asDate(), before);
         dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).setText(QString());
         QVERIFY(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU")).isNull());
@@ -241,7 +242,7 @@ private slots:
             QCOMPARE(kisyu.asDate(), stored);
             QCOMPARE(dm->CDS_KAISYA->fieldByName(QStringLiteral("KISYU_MONTH")).asInt(), stored.month());
         } else {
-            QCOMPARE(error, QStringLiteral("入力した値は日付として正しくありません。"));
+            QCOMPARE(error, DateFormat::refusal());
             QCOMPARE(kisyu.asDate(), QDate(2000, 1, 1));
         }
         dm->CDS_KAISYA->cancel();

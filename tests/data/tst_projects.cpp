@@ -1,5 +1,6 @@
 // Projects, folders, work types, budgets, contracts, the project form's summary rows and the project
 // merge of the main data module, against real databases; and the sample company database.
+#include <platform/DateFormat.h>
 #include <DbBuilder.h>
 #include "DataModulesFixture.h"
 
@@ -359,7 +360,7 @@ private slots:
         errors << validationOf([&] { dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_E")).setText(QStringLiteral("2015/02/30")); });
         QCOMPARE(dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_S")).asDate(), QDate(2015, 1, 10));
         QVERIFY(dm->CDS_KOJI->fieldByName(QStringLiteral("KOKI_E")).isNull());
-        QCOMPARE(errors, QStringList{QStringLiteral("入力した値は日付として正しくありません。")});
+        QCOMPARE(errors, QStringList{DateFormat::refusal()});
         dm->CDS_KOJI->cancel();
     }
 

@@ -6,6 +6,7 @@
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
+#include <platform/DateFormat.h>
 #include <projects/Fkoji_sub.h>
 #include <projects/Fkoji_sub_kankyo.h>
 #include <projects/Fukeoi_sub.h>
@@ -31,6 +32,9 @@ private slots:
     void automaticCode_data();
     void automaticCode();
     void registeringWithoutContractOpensTheContractDialog();
+    void refusedDateNamesTheFormsAndKeepsTheFocus();
+    void datesInTheNamedForms_data();
+    void datesInTheNamedForms();
     void changedByAnotherConnection();
     void cancellingNewProjectDeletesIt();
     void onlyContractEditedFromWorkTypeTabWithTax();
@@ -246,6 +250,63 @@ void TestKojiSub::registeringWithoutContractOpensTheContractDialog()
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
     QVERIFY(d->COMMIT_FLG);
     QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toString(), u"0100"_s);
+}
+
+// "20150630" was refused without a word on what is accepted, and the focus went on to the next field
+// with the bad text left behind.
+void TestKojiSub::refusedDateNamesTheFormsAndKeepsTheFocus()
+{
+    TF_koji_sub* d = openNew();
+    auto* start = w<QLineEdit>("DBE_KOKI_S");
+    QVERIFY(start);
+    Msg::Recorder boxes;
+    type(start, u"20150630"_s);
+    press(start, Qt::Key_Tab);
+    QApplication::processEvents();
+    QCOMPARE(boxes.boxes().size(), 1);
+    const QString text = boxes.last().text;
+    QVERIFY2(text.startsWith(u"入力した値は日付として正しくありません。"_s), qPrintable(text));
+    for (const QString& form : {u"2015/06/30"_s, u"15/6/30"_s, u"6/30"_s})
+        QVERIFY2(text.contains(form), qPrintable(text));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(start));
+    QCOMPARE(start->text(), u"20150630"_s);
+    QVERIFY(d->dataSet().fieldByName(u"KOKI_S"_s).isNull());
+
+    // Typed in a form it names, the date is taken and the focus goes on.
+    boxes.clear();
+    type(start, u"2015/6/30"_s);
+    press(start, Qt::Key_Tab);
+    QApplication::processEvents();
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+    QVERIFY(QApplication::focusWidget() != start);
+    QCOMPARE(d->dataSet().fieldByName(u"KOKI_S"_s).asDate(), QDate(2015, 6, 30));
+}
+
+// Every form the refusal names is read as a date.
+void TestKojiSub::datesInTheNamedForms_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");
+    const int year = QDate::currentDate().year();
+    QTest::newRow("year/month/day") << u"2015/06/30"_s << QDate(2015, 6, 30);
+    QTest::newRow("short year") << u"15/6/30"_s << QDate(2015, 6, 30);
+    QTest::newRow("month/day of this year") << u"6/30"_s << QDate(year, 6, 30);
+}
+
+void TestKojiSub::datesInTheNamedForms()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    QVERIFY(DateFormat::refusal().contains(typed));
+    TF_koji_sub* d = openNew();
+    auto* end = w<QLineEdit>("DBE_KOKI_E");
+    QVERIFY(end);
+    Msg::Recorder boxes;
+    type(end, typed);
+    press(end, Qt::Key_Tab);
+    QApplication::processEvents();
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+    QCOMPARE(d->dataSet().fieldByName(u"KOKI_E"_s).asDate(), date);
 }
 
 void TestKojiSub::changedByAnotherConnection()

@@ -2,6 +2,7 @@
 // module's real handlers on lines of CDS_DENPYO and CDS_NIPPO.
 #include "PurchaseModules.h"
 
+#include <platform/DateFormat.h>
 #include <data/SlipRules.h>
 
 #include <data/CodeEntry.h>
@@ -340,7 +341,7 @@ private slots:
         const QString message = validationOf([&] { PurchaseModules::type(ds, QStringLiteral("NOHIN_DATE"), typed); });
         QCOMPARE(message.isEmpty(), !refused);
         if (refused)
-            QCOMPARE(message, QStringLiteral("入力した値は日付として正しくありません。"));
+            QCOMPARE(message, DateFormat::refusal(true));
         QCOMPARE(ds->fieldByName(QStringLiteral("NOHIN_DATE")).asDate(), expected);
     }
 

@@ -3,6 +3,7 @@
 // history with its opening and running balance; the figures alone without a database.
 #include "PurchaseModules.h"
 
+#include <platform/DateFormat.h>
 #include <data/StockConditions.h>
 #include <data/StockFigures.h>
 #include <sql/Query.h>
@@ -172,7 +173,7 @@ private slots:
         issues()->append();
         for (const QString& t : {u"12"_s, u"2024/02/30"_s})
             QCOMPARE(validationOf([&] { issues()->fieldByName(u"NOHIN_DATE"_s).setText(t); }),
-                     u"入力した値は日付として正しくありません。"_s);
+                     DateFormat::refusal());
         QVERIFY(issues()->fieldByName(u"NOHIN_DATE"_s).isNull());
     }
 
