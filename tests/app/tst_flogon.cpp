@@ -9,6 +9,7 @@
 #include <platform/PasswordHash.h>
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +274,8 @@ void tst_Flogon::lastUserPreselected()
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QCOMPARE(d.CB_ACCOUNT->currentText(), QStringLiteral("C"));
         QCOMPARE(QApplication::focusWidget(), d.E_password);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            d.grab().save(QDir(folder).filePath(QStringLiteral("logon_last_user.png")));
         QTest::keyClicks(d.E_password, QStringLiteral("c"));
         QTest::keyClick(d.E_password, Qt::Key_Return);
         QTest::keyClick(d.BB_OK, Qt::Key_Return);

@@ -388,7 +388,7 @@ private slots:
         QTest::addColumn<bool>("above");
         QTest::addColumn<bool>("ownRow");
         QTest::newRow("default width") << 1014 << false << false;
-        QTest::newRow("short") << 720 << true << false;
+        QTest::newRow("short") << 820 << true << false;
         QTest::newRow("narrow") << 446 << true << true;
     }
     void footerFitsTheWidth()
@@ -434,10 +434,11 @@ private slots:
                 QVERIFY2(l.right() < b.left() && qAbs(l.center().y() - b.center().y()) <= 2, f);
             footer |= b | l;
         }
-        QCOMPARE(footer.bottom() < commit.top(), ownRow);
         QCOMPARE(d.sumsLayout(), ownRow ? LineEntryDialog::SumsLayout::OwnRow
                                  : above ? LineEntryDialog::SumsLayout::Stacked
                                          : LineEntryDialog::SumsLayout::Beside);
+        // On a row of its own the footer stands above the buttons; else beside them.
+        QCOMPARE(footer.bottom() < commit.top(), ownRow);
         const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         if (!folder.isEmpty())
             d.grab().save(QDir(folder).filePath(u"line_entry_footer_%1.png"_s.arg(width)));

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -466,6 +467,8 @@ private slots:
         // Another column: its title takes the arrow.
         clickTitle(1);
         QCOMPARE(g->sortMarkField(), u"NOHINSAKI_NAME"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            w.grab().save(QDir(folder).filePath(u"list_sorted_by_title.png"_s));
         QCOMPARE(currentCode(), u"02"_s);
         QCOMPARE(g->model()->index(gesture::currentCell(g).first, 0).data().toString(), u"02"_s);
         // A new load returns to the query's order: no arrow.

@@ -149,6 +149,8 @@ private slots:
         QCOMPARE(d.VNE_Y->value(), month.year());
         QCOMPARE(d.VNE_M->value(), month.month());
         QCOMPARE(d.monthLabel(), QStringLiteral("【%1年%2月】").arg(month.year()).arg(month.month()));
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty() && sample)
+            d.grab().save(QDir(folder).filePath(QStringLiteral("allocation_month.png")));
     }
 
     // The command asks for the month (the sample's allocation is in January 2015, chosen by keys) and

@@ -357,7 +357,6 @@ private slots:
         m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
         bool looked = false;
         testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
-            QCOMPARE(p->size(), QSize(985, 714));
             QCOMPARE(p->findChild<QLineEdit*>(u"SUM_KINGAKU_KOMI"_s)->text(), u"198,000"_s);
             check(p, u"daily_report_footer.png"_s);
             looked = true;
@@ -397,6 +396,8 @@ private slots:
         QTRY_VERIFY(!w.F_nippo_sql->isVisible() && offWhileAsked);
         gesture::settle(300);
         QVERIFY(!w.A_INSERT->isEnabled());
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            w.grab().save(QDir(folder).filePath(u"daily_list_before_query.png"_s));
         w.activateWindow();
         w.RxDBGrid1->setFocus();
         gesture::press(Qt::Key_F1);

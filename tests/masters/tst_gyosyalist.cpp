@@ -4,6 +4,7 @@
 
 #include <controls/KanaTabs.h>
 #include <masters/Fgyosya_list.h>
+#include <QDir>
 #include <TestMain.h>
 
 using namespace mastertest;
@@ -72,6 +73,8 @@ private slots:
         QCOMPARE(dlg.windowTitle(), caption);
         // The title the grid paints over the names.
         QCOMPARE(dlg.RxDBGrid1->column(dlg.RxDBGrid1->columnOfField(u"GYOSYA_NAME_S"_s)).caption, nameTitle);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty() && mode == u"社員"_s)
+            dlg.grab().save(QDir(folder).filePath(u"employee_list.png"_s));
         // The kana tab か finds が..ご too.
         dlg.TC_KANA->setCurrentIndex(2);
         QStringList ka;

@@ -321,6 +321,8 @@ private slots:
             QCOMPARE(tildes, 1);
             QVERIFY(instruction);
             QVERIFY(!d->BB_CLEAR->isVisible());
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+                d->grab().save(QDir(folder).filePath(u"monthly_purchase_conditions.png"_s));
             testutil::closeModal(d);
         });
         auto* t = new TF_tsukibetsu_shiire;
@@ -330,6 +332,8 @@ private slots:
         auto* b = t->findChild<QToolButton*>(u"TB_A_LOAD"_s);
         QVERIFY(b);
         QCOMPARE(b->text(), u"仕入帳 ［F2］"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            t->grab().save(QDir(folder).filePath(u"monthly_purchase_totals.png"_s));
         delete t;
     }
 

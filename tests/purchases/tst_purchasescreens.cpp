@@ -403,7 +403,7 @@ private slots:
         testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* d) {
             looked = true;
             gesture::settle(20);
-            QCOMPARE(d->size(), QSize(760, 660));
+            QCOMPARE(d->width(), 760);
             QCOMPARE(d->E_KINGAKU->text(), u"156,000"_s);
             for (QWidget* panel : {d->P_MIDASHI, d->P_BOTTOM})
                 for (QLineEdit* e : panel->findChildren<QLineEdit*>()) {

@@ -18,6 +18,7 @@
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -290,6 +291,8 @@ private slots:
                 if (e->isVisible())
                     QVERIFY(top->mapTo(d, QPoint(0, top->height())).y() <= e->mapTo(d, QPoint()).y());
             QVERIFY(!d->BB_CLEAR->isVisible());
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+                d->grab().save(QDir(folder).filePath(d->objectName() + u".png"_s));
             d->hide();
         };
         TF_zaiko_sql list;
