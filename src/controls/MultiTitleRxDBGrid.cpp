@@ -193,8 +193,10 @@ protected:
             textRect.setRight(r.right() - 12);
         }
         const Qt::Alignment h = col.titleAlignment & Qt::AlignHorizontal_Mask;
-        const QFontMetrics fm(grid_->TitleFont);
-        const int em = QFontInfo(grid_->TitleFont).pixelSize();
+        // The painter's font: TitleFont resolved against the header's (a grid whose font grew after
+        // it was made draws its titles in the larger font).
+        const QFontMetrics fm(p->font());
+        const int em = QFontInfo(p->font()).pixelSize();
         const int advance = em + 2;
         const int ascent = std::min(fm.ascent(), (em * 7 + 4) / 8);
         p->setClipRect(r);

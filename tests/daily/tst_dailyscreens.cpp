@@ -398,16 +398,21 @@ private slots:
         QVERIFY(!w.A_INSERT->isEnabled());
         if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
             w.grab().save(QDir(folder).filePath(u"daily_list_before_query.png"_s));
-        w.activateWindow();
-        w.RxDBGrid1->setFocus();
-        gesture::press(Qt::Key_F1);
+        auto focusList = [&w] {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            w.RxDBGrid1->setFocus();
+            gesture::settle();
+        };
+        focusList();
+        QTest::keyClick(w.RxDBGrid1, Qt::Key_F1);
         QCOMPARE(opened, 0);
         testutil::whenModal<TF_nippo_sql>([](TF_nippo_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
-        gesture::press(Qt::Key_F5);
+        QTest::keyClick(w.RxDBGrid1, Qt::Key_F5);
         QTRY_VERIFY(w.list().isActive());
         QVERIFY(w.A_INSERT->isEnabled());
-        w.RxDBGrid1->setFocus();
-        gesture::press(Qt::Key_F1);
+        focusList();
+        QTest::keyClick(w.RxDBGrid1, Qt::Key_F1);
         QCOMPARE(opened, 1);
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::DailyReport, {});
     }
