@@ -249,10 +249,9 @@ void tst_Flogon::lastUserPreselected()
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         QCOMPARE(d.CB_ACCOUNT->currentIndex(), -1);
-        // C by keys: Alt+Down opens the list, Down twice reaches C.
+        // C by keys: Alt+Down opens the list on its first name, Down reaches C.
         QTest::keyClick(d.CB_ACCOUNT, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY(d.CB_ACCOUNT->view()->isVisible());
-        QTest::keyClick(d.CB_ACCOUNT->view(), Qt::Key_Down);
         QTest::keyClick(d.CB_ACCOUNT->view(), Qt::Key_Down);
         QTest::keyClick(d.CB_ACCOUNT->view(), Qt::Key_Return);
         QTRY_VERIFY(!d.CB_ACCOUNT->view()->isVisible());
