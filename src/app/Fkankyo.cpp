@@ -115,6 +115,8 @@ TF_kankyo::TF_kankyo(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringL
     // The tool bars take the form of the setting once more.
     applyToolBarForm(main_->MenuTab);
     PageControl1->setCurrentIndex(0);
+    // The dialog opens on its first option, not on a button that resets layouts.
+    CB_HINT->setFocus(Qt::OtherFocusReason);
     Screen::centreOnMainWindow(this);
 }
 
@@ -420,7 +422,8 @@ QWidget* TF_kankyo::createServerTab()
     addressLabel->setBuddy(VNE_IP[0]);
     grid->addWidget(addressLabel, row, 0);
     grid->addLayout(address, row++, 1);
-    field(QStringLiteral("OS(&O)"), CB_OS);
+    // The Windows word size of the server's paths has no meaning here: kept, not shown.
+    CB_OS->setVisible(false);
     grid->addWidget(L_SETSUZOKU, row, 0);
     grid->addWidget(CB_SERVER, row++, 1, Qt::AlignLeft);
     grid->addWidget(L_PROTOCOL, row, 0);

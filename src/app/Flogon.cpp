@@ -8,6 +8,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <platform/PasswordHash.h>
+#include <platform/Settings.h>
 
 #include <QComboBox>
 #include <QDebug>
@@ -17,6 +18,19 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kLastDatabase = QStringLiteral("Flogon/LastDatabase");
+const QString kLastAccount = QStringLiteral("Flogon/LastAccount");
+
+// The database the accounts belong to (the sample company and the own data have accounts of their own).
+QString databaseKey()
+{
+    return DM_db_m ? DM_db_m->SQLC_DB.params().database : QString();
+}
+
+}  // namespace
 
 TF_logon::TF_logon(TF_main* owner) : QDialog(owner), main_(owner)
 {
@@ -94,16 +108,18 @@ void TF_logon::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    fillAccounts();
-    CB_ACCOUNT->setFocus(Qt::OtherFocusReason);
+    // At start-up with the last user chosen the password is what is left to type; a switch of user
+    // starts on the names.
+    const bool remembered = fillAccounts();
+    (remembered ? static_cast<QWidget*>(E_password) : CB_ACCOUNT)->setFocus(Qt::OtherFocusReason);
 }
 
-void TF_logon::fillAccounts()
+bool TF_logon::fillAccounts()
 {
     CB_ACCOUNT->clear();
     ClientDataSet* accounts = DM_db_lookup ? DM_db_lookup->CDS_T_ACCOUNT : nullptr;
     if (!accounts || !accounts->isActive())
-        return;
+        return false;
     // Every row after the first in id order, then the first (normally the built-in account) last.
     const auto rows = accounts->clone(ClientDataSet::CloneMode::ResetView);
     QStringList names;
@@ -113,8 +129,15 @@ void TF_logon::fillAccounts()
         names.append(names.takeFirst());
     CB_ACCOUNT->addItems(names);
     CB_ACCOUNT->setCurrentIndex(-1);
-    if (main_->ACCOUNT_ID != QLatin1String("-999")) {
-        const QString current = TF_main::accountName(main_->ACCOUNT_ID);
+    // Nobody logged on yet: the user who last logged on to this database on this PC.
+    QString accountId = main_->ACCOUNT_ID;
+    const bool remembered = accountId == QLatin1String("-999");
+    if (remembered) {
+        const auto store = Settings::open();
+        accountId = store->value(kLastDatabase).toString() == databaseKey() ? store->value(kLastAccount).toString() : QString();
+    }
+    if (!accountId.isEmpty() && accountId != QLatin1String("-999")) {
+        const QString current = TF_main::accountName(accountId);
         // A later equal entry wins over an earlier one.
         for (int i = int(names.size()) - 1; i >= 0; --i) {
             if (names.at(i) == current) {
@@ -123,6 +146,7 @@ void TF_logon::fillAccounts()
             }
         }
     }
+    return remembered && CB_ACCOUNT->currentIndex() >= 0;
 }
 
 void TF_logon::BB_OKClick()
@@ -175,8 +199,12 @@ void TF_logon::BB_OKClick()
             qWarning() << "the password of account" << accountId << "stays in clear: the update failed";
         }
     }
-    if (!fallback)
+    if (!fallback) {
         main_->ACCOUNT_ID = accountId;
+        const auto store = Settings::open();
+        store->setValue(kLastDatabase, databaseKey());
+        store->setValue(kLastAccount, accountId);
+    }
     OK_FLG = true;
     accept();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The log-on dialog "ログオン": one of the accounts of T_ACCOUNT logs on with its password. Created,
 // shown modally and freed by the main window's A_LOGON; on success it sets the main window's ACCOUNT_ID
-// and OK_FLG. A password an older system kept in clear is replaced by its hash at a successful log-on.
+// and OK_FLG and keeps the account as this PC's last user of the database, preselected at the next
+// start. A password an older system kept in clear is replaced by its hash at a successful log-on.
 // Nothing throws.
 #include <QDialog>
 
@@ -34,7 +35,8 @@ protected:
 private:
     void createControls();
     void layoutControls();
-    void fillAccounts();
+    // True when the name chosen is the last user's, remembered from an earlier log-on.
+    bool fillAccounts();
 
     TF_main* main_;
 };

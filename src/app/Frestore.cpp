@@ -95,11 +95,13 @@ void TF_restore::A_RESTOREExecute()
     progress->showNow();
     finished_ = true;
     RESTORE_FLG = false;
+    // The engine's lines go to the log; the user reads the stage in words.
+    RestoreProgressText words;
     const BackupRestore::Result r = br_.restore(file, [&](const sql::ServiceProgress& p) {
         if (!progress)
             return false;
-        if (!p.line.isEmpty())
-            progress->setText(p.line);
+        if (const QString text = words.next(p.line); !text.isEmpty())
+            progress->setText(text);
         return progress->step();
     });
     if (progress)

@@ -79,8 +79,14 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     QAction* run = addAction(QStringLiteral("A_EXECSQL"), decl_.runCaption, Qt::Key_F8, [this] { A_EXECSQLExecute(); });
     QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), QKeySequence(), [this] { A_CANCELExecute(); });
     addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
-    // Present for the key, inert as it always was.
-    addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア(&C)"), Qt::Key_F11, [] {});
+    // The key is there for every dialog; it does something, and its button shows, only where a dialog
+    // declares what clearing means (clearAction).
+    QAction* clear = addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア(&C)"), Qt::Key_F11, [this] {
+        if (clear_)
+            clear_();
+    });
+    BB_CLEAR->hide();
+    connect(BB_CLEAR, &QPushButton::clicked, clear, &QAction::trigger);
     connect(BB_EXEC, &QPushButton::clicked, run, &QAction::trigger);
     connect(BB_CANCEL, &QPushButton::clicked, cancel, &QAction::trigger);
 
@@ -411,6 +417,12 @@ void ConditionDialog::taxMode()
     (stored.isEmpty() || stored == kNuki ? RB_NUKI : RB_KOMI)->setChecked(true);
     connect(RB_KOMI, &QRadioButton::toggled, this, [this] { changed(); });
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
+}
+
+void ConditionDialog::clearAction(std::function<void()> clear)
+{
+    clear_ = std::move(clear);
+    BB_CLEAR->setVisible(bool(clear_));
 }
 
 void ConditionDialog::addBox(QWidget* box)

@@ -3,7 +3,7 @@
 // relation and a code with its name looked up as it is typed, a period, dates and amounts. F8 checks
 // the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
 // dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
-// focused date; F11 is present but does nothing. The result is a ConditionValues struct the data module binds. A concrete dialog declares
+// focused date; F11 clears where a dialog declares how (its button shows only then). The result is a ConditionValues struct the data module binds. A concrete dialog declares
 // its rows, period and fields in its constructor. Owned by its screen.
 #include "ScreenBase.h"
 #include "ShellServices.h"
@@ -132,6 +132,8 @@ protected:
     void widgetRow(const QString& label, QWidget* content);
     // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
     void addBox(QWidget* box);
+    // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
+    void clearAction(std::function<void()> clear);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 
@@ -181,4 +183,5 @@ private:
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
     QMap<QString, QSpinBox*> spins_;
     ConditionValues shown_;
+    std::function<void()> clear_;
 };

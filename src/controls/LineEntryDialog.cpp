@@ -257,17 +257,99 @@ void LineEntryDialog::A_DATASET_OPENExecute()
     for (const auto& [caption, field] : lines_.sums) {
         if (P_BOTTOM->findChild<QLineEdit*>(field))
             continue;
-        auto* label = new QLabel(caption, P_BOTTOM);
-        auto* box = new QLineEdit(P_BOTTOM);
+        // A cell of caption and value; arrangeSums lays it out for the width.
+        auto* cell = new QWidget(P_BOTTOM);
+        cell->setObjectName(u"P_SUM_"_s + field);
+        auto* label = new QLabel(caption, cell);
+        label->setObjectName(u"L_"_s + field);
+        auto* box = new QLineEdit(cell);
         box->setObjectName(field);
         box->setReadOnly(true);
+        box->setFocusPolicy(Qt::NoFocus);
         box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(110);
-        P_BOTTOM->layout()->addWidget(label);
-        P_BOTTOM->layout()->addWidget(box);
+        box->setFixedWidth(kSumWidth);
+        auto* l = new QBoxLayout(QBoxLayout::LeftToRight, cell);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(4);
+        l->addWidget(label);
+        l->addWidget(box);
+        static_cast<QBoxLayout*>(P_BOTTOM->layout())->insertWidget(sumCells_.size(), cell);
+        sumCells_ << cell;
     }
+    static_cast<QBoxLayout*>(P_BOTTOM->layout())->setSpacing(12);
+    arrangeSums();
     showSums();
     DBGrid1->verticalScrollBar()->setVisible(ds.recordCount() > 1);
+}
+
+// The footer of sums: caption beside value in the button row while that fits; captions above values
+// when the width is short; a row of its own above the buttons, the values narrowed, when even that
+// does not fit (a narrow dialog with several sums).
+void LineEntryDialog::arrangeSums()
+{
+    auto* root = qobject_cast<QVBoxLayout*>(layout());
+    auto* buttons = root ? qobject_cast<QBoxLayout*>(root->itemAt(root->count() - 1)->layout()) : nullptr;
+    if (sumCells_.isEmpty() || !buttons)
+        return;
+    const int spacing = 12;
+    // Everything in the button row but the footer, and the footer's own widgets besides the sums.
+    int beside = 0;
+    for (int i = 0; i < buttons->count(); ++i) {
+        QLayoutItem* item = buttons->itemAt(i);
+        if (item->widget() == P_BOTTOM || !item->widget() || item->widget()->isHidden())
+            continue;
+        beside += item->sizeHint().width() + buttons->spacing();
+    }
+    int others = 0;
+    for (int i = 0; i < P_BOTTOM->layout()->count(); ++i) {
+        QWidget* w = P_BOTTOM->layout()->itemAt(i)->widget();
+        if (w && !sumCells_.contains(w) && !w->isHidden())
+            others += w->sizeHint().width() + spacing;
+    }
+    int sideBySide = others, stacked = others;
+    for (QWidget* cell : std::as_const(sumCells_)) {
+        const int caption = cell->findChild<QLabel*>()->sizeHint().width();
+        sideBySide += caption + 4 + kSumWidth + spacing;
+        stacked += std::max(caption, kSumWidth) + spacing;
+    }
+    const QMargins m = root->contentsMargins();
+    const int room = width() - m.left() - m.right();
+    const SumsLayout mode = sideBySide + beside <= room ? SumsLayout::Beside
+                            : stacked + beside <= room  ? SumsLayout::Stacked
+                                                        : SumsLayout::OwnRow;
+    int valueWidth = kSumWidth;
+    if (mode == SumsLayout::OwnRow) {
+        const int n = int(sumCells_.size());
+        valueWidth = std::clamp((room - others - spacing * (n - 1)) / n, 60, kSumWidth);
+    }
+    for (QWidget* cell : std::as_const(sumCells_)) {
+        auto* l = static_cast<QBoxLayout*>(cell->layout());
+        auto* label = cell->findChild<QLabel*>();
+        const bool above = mode != SumsLayout::Beside;
+        l->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        l->setSpacing(above ? 1 : 4);
+        label->setAlignment(above ? Qt::AlignHCenter | Qt::AlignBottom : Qt::AlignRight | Qt::AlignVCenter);
+        cell->findChild<QLineEdit*>()->setFixedWidth(valueWidth);
+    }
+    if (mode == sumsLayout_)
+        return;
+    const bool ownRow = mode == SumsLayout::OwnRow;
+    if (ownRow != (sumsLayout_ == SumsLayout::OwnRow)) {
+        if (ownRow) {
+            buttons->removeWidget(P_BOTTOM);
+            root->insertWidget(root->count() - 1, P_BOTTOM, 0, Qt::AlignRight);
+        } else {
+            root->removeWidget(P_BOTTOM);
+            buttons->insertWidget(0, P_BOTTOM);
+        }
+    }
+    sumsLayout_ = mode;
+}
+
+void LineEntryDialog::resizeEvent(QResizeEvent* event)
+{
+    EditDialog::resizeEvent(event);
+    arrangeSums();
 }
 
 void LineEntryDialog::showSums()

@@ -170,6 +170,7 @@ protected:
     void reapplyIme() { applyIme(); }
 
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
     void done(int result) override;
@@ -195,4 +196,15 @@ private:
     Lines lines_;
     QList<LineColumn> columns_;
     QList<EnterSkip> skips_;
+
+    // The footer of sums.
+public:
+    enum class SumsLayout { Unset, Beside, Stacked, OwnRow };
+    SumsLayout sumsLayout() const { return sumsLayout_; }
+    static constexpr int kSumWidth = 110;
+
+private:
+    void arrangeSums();
+    QList<QWidget*> sumCells_;
+    SumsLayout sumsLayout_ = SumsLayout::Unset;
 };

@@ -568,26 +568,35 @@ void ListWindow::titleClicked(int, const QString& fieldName)
     ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive() || fieldName.isEmpty())
         return;
-    DisplaySuspender hold(ds);
-    const QString sortField = decl_.sortFields.value(fieldName, fieldName);
-    // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
-    const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
-    ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + decl_.keyField);
-    if (SORT_ORDER != kAscending) {
-        // Numbered from the row count down in ascending order, the rows show in exact reverse; the
-        // summary rows take numbers above every record.
-        int n = ds.recordCount();
-        int summary = n;
-        for (ds.first(); !ds.eof(); ds.next()) {
-            const bool isSummary = !decl_.summaryField.isEmpty() && !ds.fieldByName(decl_.summaryField).isNull();
-            ds.fieldByName(kSortColumn).setValue(isSummary ? ++summary : n--);
+    // The row the user stands on stays current, wherever the order puts it.
+    const ClientDataSet::Bookmark here = ds.bookmark();
+    Qt::SortOrder applied = Qt::AscendingOrder;
+    {
+        DisplaySuspender hold(ds);
+        const QString sortField = decl_.sortFields.value(fieldName, fieldName);
+        // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
+        const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
+        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + decl_.keyField);
+        if (SORT_ORDER != kAscending) {
+            // Numbered from the row count down in ascending order, the rows show in exact reverse; the
+            // summary rows take numbers above every record.
+            int n = ds.recordCount();
+            int summary = n;
+            for (ds.first(); !ds.eof(); ds.next()) {
+                const bool isSummary = !decl_.summaryField.isEmpty() && !ds.fieldByName(decl_.summaryField).isNull();
+                ds.fieldByName(kSortColumn).setValue(isSummary ? ++summary : n--);
+            }
+            SORT_ORDER = kAscending;
+            ds.setIndexFieldNames(kSortColumn + QLatin1Char(';') + decl_.keyField);
+            applied = Qt::DescendingOrder;
+        } else {
+            SORT_ORDER = kDescending;
         }
-        SORT_ORDER = kAscending;
-        ds.setIndexFieldNames(kSortColumn + QLatin1Char(';') + decl_.keyField);
-    } else {
-        SORT_ORDER = kDescending;
+        if (!here || !ds.gotoBookmark(here))
+            ds.first();
     }
-    ds.first();
+    RxDBGrid1->setSortMark(fieldName, applied);
+    RxDBGrid1->scrollTo(RxDBGrid1->currentIndex());
 }
 
 void ListWindow::openEdit(bool isNew)

@@ -175,10 +175,28 @@ protected:
         // Both lines start two pixels below the top, also a title of one line. Lines advance by the
         // font's pixel size, not by the line spacing of the Japanese fallback font, which is far
         // larger: the title heights the screens declare (32 for two lines of 12 pixels) must hold them.
-        const QRect textRect = r.adjusted(2, 2, -2, 0);
+        QRect textRect = r.adjusted(2, 2, -2, 0);
+        if (!col.fieldName.isEmpty() && col.fieldName == grid_->sortMarkField()) {
+            // The sort arrow at the right end, the title beside it.
+            const int cx = r.right() - 6;
+            const int cy = r.center().y();
+            const bool up = grid_->sortMarkOrder() == Qt::AscendingOrder;
+            const QPolygon arrow = up ? QPolygon({QPoint(cx - 4, cy + 2), QPoint(cx + 4, cy + 2), QPoint(cx, cy - 2)})
+                                      : QPolygon({QPoint(cx - 4, cy - 2), QPoint(cx + 4, cy - 2), QPoint(cx, cy + 2)});
+            const QColor ink = p->pen().color();
+            p->save();
+            p->setRenderHint(QPainter::Antialiasing);
+            p->setPen(Qt::NoPen);
+            p->setBrush(ink);
+            p->drawPolygon(arrow);
+            p->restore();
+            textRect.setRight(r.right() - 12);
+        }
         const Qt::Alignment h = col.titleAlignment & Qt::AlignHorizontal_Mask;
-        const QFontMetrics fm(grid_->TitleFont);
-        const int em = QFontInfo(grid_->TitleFont).pixelSize();
+        // The painter's font: TitleFont resolved against the header's (a grid whose font grew after
+        // it was made draws its titles in the larger font).
+        const QFontMetrics fm(p->font());
+        const int em = QFontInfo(p->font()).pixelSize();
         const int advance = em + 2;
         const int ascent = std::min(fm.ascent(), (em * 7 + 4) / 8);
         p->setClipRect(r);
@@ -254,15 +272,29 @@ public:
         if (st.wordWrap) {
             p->drawText(r.adjusted(2, 2, -2, -2), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap, cellText);
         } else if (!st.secondLine.isEmpty() || st.firstLineColor.isValid()) {
-            // Two-line cells: the first line at the top, the second 13 pixels lower.
-            const QRect first(r.left() + 2, r.top() + 2, r.width() - 4, fm.height());
+            // Two-line cells: the first line at the top, the second 13 pixels lower. Lines are placed by
+            // their baselines from the font's pixel size: the Japanese fallback font's line box is far
+            // taller and put the second line's tails (a comma) below the cell.
+            const int em = QFontInfo(st.font).pixelSize();
+            const int ascent = std::min(fm.ascent(), (em * 7 + 4) / 8);
+            const int descent = std::max(2, (em + 2) / 4);
+            const int firstBase = r.top() + 2 + ascent;
+            const int secondBase = std::max(firstBase + 1, std::min(firstBase + 13, r.bottom() - descent));
+            const int width = r.width() - 4;
+            auto line = [&](const QString& text, int baseline) {
+                const QString shown = fm.elidedText(text, Qt::ElideRight, width);
+                const int w = fm.horizontalAdvance(shown);
+                const Qt::Alignment a = h ? h : Qt::AlignLeft;
+                const int x = (a & Qt::AlignRight)     ? r.left() + 2 + width - w
+                              : (a & Qt::AlignHCenter) ? r.left() + 2 + (width - w) / 2
+                                                       : r.left() + 2;
+                p->drawText(QPoint(x, baseline), shown);
+            };
             if (st.firstLineColor.isValid())
                 p->setPen(st.firstLineColor);
-            p->drawText(first, int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-                        fm.elidedText(cellText, Qt::ElideRight, first.width()));
+            line(cellText, firstBase);
             p->setPen(st.secondLineColor.isValid() ? st.secondLineColor : st.text);
-            p->drawText(first.translated(0, 13), int(h ? h : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
-                        fm.elidedText(st.secondLine, Qt::ElideRight, first.width()));
+            line(st.secondLine, secondBase);
         } else {
             p->drawText(textRect, int(h ? h : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
                         fm.elidedText(cellText, Qt::ElideRight, textRect.width()));
@@ -651,11 +683,29 @@ void TMultiTitleRxDBGrid::sortByColumn(int displayIndex)
     }
     try {
         ds_->setIndexFieldNames(names.join(QLatin1Char(';')));
+        setSortMark(c.fieldName, Qt::AscendingOrder);
+        // The row that was current stays current, in its new place.
+        scrollTo(currentIndex());
     } catch (const DataSetError& e) {
         qWarning() << "title sort refused:" << e.message();
     } catch (const DataSetLogicError& e) {
         qWarning() << "title sort refused:" << e.what();
     }
+}
+
+void TMultiTitleRxDBGrid::setSortMark(const QString& fieldName, Qt::SortOrder order)
+{
+    sortMarkField_ = fieldName;
+    sortMarkOrder_ = order;
+    sortMarkIndex_ = ds_ ? ds_->indexFieldNames() : QString();
+    horizontalHeader()->viewport()->update();
+}
+
+QString TMultiTitleRxDBGrid::sortMarkField() const
+{
+    if (sortMarkField_.isEmpty() || !ds_ || !ds_->isActive() || ds_->indexFieldNames() != sortMarkIndex_)
+        return {};
+    return sortMarkField_;
 }
 
 void TMultiTitleRxDBGrid::onSectionClicked(int logicalIndex)

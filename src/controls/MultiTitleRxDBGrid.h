@@ -157,6 +157,11 @@ public:
     // ("SORT_ID" first on result screens, "ZIPCODE" after the postal columns).
     void setTitleSort(bool on, const QString& leadingFields = {}, const QString& trailingFields = {});
     void sortByColumn(int displayIndex);
+    // The arrow in the title of the column the rows are sorted by. It holds for the dataset's order at
+    // the call and goes when that order changes (a new query drops it).
+    void setSortMark(const QString& fieldName, Qt::SortOrder order);
+    QString sortMarkField() const;  // empty: no arrow
+    Qt::SortOrder sortMarkOrder() const { return sortMarkOrder_; }
 
     // --- the layout convention of the screens
     // Settings colours: EnterColor, the title gradient and title font colour, the list colours.
@@ -219,6 +224,8 @@ private:
     bool layoutRestored_ = false;
     bool titleSort_ = false;
     QString sortLeading_, sortTrailing_;
+    QString sortMarkField_, sortMarkIndex_;
+    Qt::SortOrder sortMarkOrder_ = Qt::AscendingOrder;
     SummaryRowTest summaryTest_;
     QCheckBox* CB_BOOL = nullptr;
     QString checkField_;

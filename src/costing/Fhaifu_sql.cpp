@@ -17,8 +17,8 @@ TF_haifu_sql::TF_haifu_sql(QWidget* parent)
     Button1 = ui->Button1;
     Button2 = ui->Button2;
     useFocusColour();
-    // The sample company's allocation month; otherwise this month.
-    const QDate start = ScreenContext::sampleData() ? QDate(2015, 1, 1) : QDate::currentDate();
+    // The working month, as every condition dialog opens on it: the sample company's month, else this month.
+    const QDate start = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
     VNE_Y->setValue(start.year());
     VNE_M->setValue(start.month());
     for (QWidget* w : {static_cast<QWidget*>(VNE_Y), static_cast<QWidget*>(VNE_M), static_cast<QWidget*>(Button1),

@@ -100,6 +100,8 @@ TF_nippo::TF_nippo(QWidget* parent)
     }
     if (auto* root = qobject_cast<QVBoxLayout*>(layout()))
         root->insertWidget(root->count() - 1, sums);
+    // 新規 waits for the first query (its conditions preset a new report).
+    A_INSERT->setEnabled(false);
 }
 
 TF_nippo::~TF_nippo()
@@ -113,6 +115,7 @@ void TF_nippo::A_EXECSQLRun()
     TDM_db_shiire::NippoListConditions c = F_nippo_sql->conditions();
     c.kanaTab = TC_KANA && TC_KANA->currentIndex() > 0 ? TC_KANA->tabText(TC_KANA->currentIndex()) : QString();
     DM_db_shiire->NIPPO_LIST_OPEN(c);
+    queried_ = true;
     list().first();
     Record_Count();
     CommandCheck();
@@ -120,8 +123,8 @@ void TF_nippo::A_EXECSQLRun()
 
 void TF_nippo::afterCommandCheck()
 {
-    // A new report needs no row; a query must have run.
-    A_INSERT->setEnabled(list().isActive());
+    // A new report needs no row; a query of this window must have run.
+    A_INSERT->setEnabled(queried_ && list().isActive());
     showSums();
 }
 

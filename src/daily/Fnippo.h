@@ -37,4 +37,5 @@ private:
     void showSums();
     void openReport(bool isNew);
     bool kin_ = false;
+    bool queried_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -252,4 +253,37 @@ BackupRestore::Result BackupRestore::restoreRemote(const QString& database, cons
     }
     keepDir.remove();
     return r;
+}
+
+Q_LOGGING_CATEGORY(lcRestore, "velna.restore", QtInfoMsg)
+
+QString RestoreProgressText::next(const QString& engineLine)
+{
+    QString line = engineLine.trimmed();
+    if (line.isEmpty())
+        return {};
+    qCInfo(lcRestore).noquote() << line;
+    if (line.startsWith(QLatin1String("gbak:"), Qt::CaseInsensitive))
+        line = line.mid(5).trimmed();
+    auto starts = [&line](const char* text) { return line.startsWith(QLatin1String(text), Qt::CaseInsensitive); };
+    QString text;
+    if (starts("restoring data for table")) {
+        ++tables_;
+        text = QStringLiteral("データを復元しています．．．（表 %1）").arg(tables_);
+    } else if (starts("restoring index") || starts("activating and creating deferred index") || starts("creating indexes")) {
+        text = QStringLiteral("索引を作成しています．．．");
+    } else if (starts("restoring") || starts("committing metadata")) {
+        // Domains, tables, columns, generators, procedures, triggers, privileges … before and between the data.
+        text = tables_ == 0 ? QStringLiteral("データベースの構造を復元しています．．．") : shown_;
+    } else if (starts("opened file") || starts("transportable backup") || starts("backup file is") ||
+               starts("backup version") || starts("created database") || starts("started transaction")) {
+        text = QStringLiteral("バックアップファイルを読み込んでいます．．．");
+    } else if (starts("finishing") || starts("adjusting") || starts("fixing") || starts("updating ownership") ||
+               starts("setting")) {
+        text = QStringLiteral("復元の仕上げをしています．．．");
+    }
+    if (text.isEmpty() || text == shown_)
+        return {};
+    shown_ = text;
+    return text;
 }

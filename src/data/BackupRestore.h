@@ -66,3 +66,15 @@ private:
     TDM_db_lookup* lookup_;
     bool restoreAllowed_ = false;
 };
+
+// What the restore's progress says to the user: a Japanese sentence for the stage the engine's verbose
+// lines ("gbak:restoring data for table …") have reached. Each engine line goes to the log.
+class RestoreProgressText {
+public:
+    // The sentence to show after line; empty while the stage stays the same.
+    QString next(const QString& engineLine);
+
+private:
+    QString shown_;
+    int tables_ = 0;
+};

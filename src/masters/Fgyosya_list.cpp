@@ -167,8 +167,14 @@ void TF_gyosya_list::showEvent(QShowEvent* event)
     setWindowTitle(caption);
     A_INS_GYOSYA->setEnabled(LIST_KUBUN != u"社員"_s);
     A_INS_SYAIN->setEnabled(!QStringList{u"仕入"_s, u"納品先"_s, u"発注先"_s}.contains(LIST_KUBUN));
-    if (QAbstractItemModel* model = RxDBGrid1->model())
-        model->setHeaderData(1, Qt::Horizontal, column);
+    // The grid paints its titles from its columns (the model's header is not what shows).
+    QList<GridColumn> cols = RxDBGrid1->columns();
+    for (GridColumn& c : cols)
+        if (c.fieldName == u"GYOSYA_NAME_S" && c.caption != column) {
+            c.caption = column;
+            RxDBGrid1->setColumns(cols);
+            break;
+        }
     PickerDialog::showEvent(event);
 }
 

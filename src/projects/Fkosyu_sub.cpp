@@ -242,7 +242,17 @@ void TF_kosyu_sub::afterOpen()
         {.fieldName = u"TAX_RITSU"_s, .caption = u"税率"_s, .titleAlignment = Qt::AlignHCenter, .width = 50,
          .alignment = Qt::AlignRight, .imeMode = imClose},
     });
+    // The vendor of a budget line: its code, its short name below it in blue.
+    RxDBGrid1->verticalHeader()->setDefaultSectionSize(30);
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
+        if (col.fieldName == u"GYOSYA_ID"_s) {
+            if (const Field* name = lines().field(u"GYOSYA_NAME_S"_s)) {
+                st.secondLine = lines().cellText(row, name->index(), true);
+                st.secondLineColor = Qt::blue;
+                st.firstLineColor = st.text;
+            }
+            return;
+        }
         const Field* f = lines().field(col.fieldName);
         if (!f || (f->type() != FieldType::Double && f->type() != FieldType::Money))
             return;

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -224,6 +225,9 @@ void TF_shiiretyo::A_GRID_INIExecute()
     QFont f = font();
     f.setPointSize(std::max(1, font().pointSize()) + (CodeNoVisible ? 11 : 3));
     RxDBGrid1->setFont(f);
+    // The titles are drawn in the grown font too: their row grows with the rows (the height taken
+    // before the font changed cut their tops).
+    RxDBGrid1->setTitleHeight(std::max(RxDBGrid1->TitleHeight(), RxDBGrid1->verticalHeader()->defaultSectionSize()));
     // The columns grow with the font, or dates and amounts are cut off.
     const int columns = RxDBGrid1->model() ? RxDBGrid1->model()->columnCount() : 0;
     if (baseWidths_.empty())

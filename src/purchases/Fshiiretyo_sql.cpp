@@ -188,6 +188,10 @@ TF_tsukibetsu_shiire_sql::TF_tsukibetsu_shiire_sql(QWidget* parent)
     rowCheck(2)->hide();
     E_S_DATE = findChild<QLineEdit*>(u"E_S_DATE"_s);
     E_E_DATE = findChild<QLineEdit*>(u"E_E_DATE"_s);
+    // The dates move into the box with a "～" of their own; the range's first one would stand alone.
+    for (QLabel* l : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->text() == u"～")
+            l->hide();
     auto* dates = new QWidget(box);
     auto* dl = new QHBoxLayout(dates);
     dl->setContentsMargins(0, 0, 0, 0);

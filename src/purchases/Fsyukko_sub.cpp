@@ -43,8 +43,9 @@ LineEntryDialog::Lines issueLines()
 {
     LineEntryDialog::Lines l;
     l.headerFields = 0;
-    l.size = QSize(686, 660);
-    l.minimum = QSize(686, 444);
+    // Wide enough for the receipt's header row (quantity to amount) and every issue column.
+    l.size = QSize(760, 660);
+    l.minimum = QSize(760, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
     l.deleteGuard = [](const ClientDataSet& r) {
         const QDate ini = r.fieldByName(u"INI_DATE"_s).asDate();

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QRadioButton>
+#include <QToolButton>
 
 TF_tsukibetsu_shiire* F_tsukibetsu_shiire = nullptr;
 
@@ -77,6 +78,8 @@ TF_tsukibetsu_shiire::TF_tsukibetsu_shiire(QWidget* parent)
     L_GYOSYA_CD = findChild<QLabel*>(u"L_GYOSYA_CD"_s);
     L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
     A_LOAD->setText(u"仕入帳"_s);
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"仕入帳 ［F2］"_s);
     A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_tsukibetsu_shiire::A_GYOSYA_LOADExecute);
     PM_EDIT->clear();
     PM_EDIT->addAction(A_LOAD);

@@ -57,6 +57,7 @@ QRadioButton* radio(QWidget* box, const QString& name, const QString& caption)
 TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_zaiko_sql"_s, .caption = u"在庫抽出条件"_s})
 {
+    addBox(new QLabel(u"在庫を集計する条件を指定してください。"_s, this));
     field(u"DATE"_s, u"集計日"_s, FieldKind::Date);
     E_DATE = fieldEdit(u"DATE"_s);
     connect(E_DATE, &QLineEdit::editingFinished, this, [this] { E_DATE->setText(ShellServices::GetDateStr(E_DATE->text())); });
@@ -117,6 +118,7 @@ stock::ListConditions TF_zaiko_sql::conditions() const
 TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_zaiko_rireki_sql"_s, .caption = u"入出庫履歴集計条件"_s, .runCaption = u"集計実行(&E)"_s})
 {
+    addBox(new QLabel(u"入出庫履歴を表示する摘要と期間を指定してください。"_s, this));
     // The line item is always asked for: its row is on and has no relation.
     row(1, u"摘要"_s, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).second; },
         [this] { return pickCode(PickerKind::SaimokuList, E_SAIMOKU_CD->text(), u"SAIMOKU_CD"_s); }, {});

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <TestMain.h>
 
@@ -368,6 +369,43 @@ private slots:
         whenModal<TF_backup>([](TF_backup* d) { press(d->BT_BACKUP); });
         m->A_BACKUP->trigger();
         QVERIFY(shot);
+    }
+
+    // A picture of the restore's progress while it restores the data, written only when
+    // VELNA_SCREENSHOT_DIR names a folder; the text it shows is Japanese, never the engine's line.
+    void restoreProgressScreenshot()
+    {
+        const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("VELNA_SCREENSHOT_DIR not set");
+        QVERIFY_DB(data->connect()->executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 200000) DO BEGIN "
+            "INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, DENPYO_BIKOU) "
+            "VALUES (LPAD(:I, 10, '0'), LPAD(:I, 10, '0'), '鉄筋工事'); I = I + 1; END END")));
+        TF_main* m = startMain();
+        QVERIFY(m);
+        const QString file = backupNow(m);
+        SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
+        QStringList seen;
+        bool shot = false;
+        QTimer watch;
+        watch.setInterval(20);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!F_progress || !F_progress->isVisible())
+                return;
+            const QString t = F_progress->L_TEXT->text();
+            if (seen.isEmpty() || seen.last() != t)
+                seen << t;
+            if (!shot && t.startsWith(QStringLiteral("データを復元しています")))
+                shot = F_progress->grab().save(QDir(folder).filePath(QStringLiteral("restore_progress.png")));
+        });
+        watch.start();
+        whenModal<TF_restore>([](TF_restore* d) { press(d->BT_RESTORE); });
+        m->A_RESTORE->trigger();
+        watch.stop();
+        QVERIFY2(shot, qPrintable(seen.join(QLatin1Char('|'))));
+        for (const QString& t : std::as_const(seen))
+            QVERIFY2(!t.contains(QStringLiteral("gbak")), qPrintable(t));
     }
 };
 

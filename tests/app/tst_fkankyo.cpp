@@ -264,6 +264,23 @@ private slots:
         QCOMPARE(stored(QStringLiteral("Fcust_list/Width")).toInt(), 400);
     }
 
+    // The dialog opens with the focus on its first option, not on 「グリッドの初期化」 (a key press there
+    // would reset every grid layout); the server tab shows no Windows word size.
+    void opensOnTheFirstOptionWithoutOsSize()
+    {
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QVERIFY(inDialog(m, [&](TF_kankyo* d) {
+            QCOMPARE(QApplication::focusWidget(), d->CB_HINT);
+            d->PageControl1->setCurrentIndex(KankyoSettings::TabServer);
+            QVERIFY(!d->CB_OS->isVisible());
+            for (QLabel* l : d->findChildren<QLabel*>())
+                QVERIFY2(!l->isVisible() || !l->text().startsWith(QStringLiteral("OS")), qPrintable(l->text()));
+            press(d->Button2);
+        }));
+        QVERIFY(boxes->texts().isEmpty());
+    }
+
     void colourResetAndF1()
     {
         store(QStringLiteral("Kankyo/EnterColor"), 0x00FF00);

@@ -9,6 +9,7 @@
 #include <platform/PasswordHash.h>
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,7 @@ private slots:
     void accountWithoutPassword_data();
     void accountWithoutPassword();
     void arrowsAndTheList();
+    void lastUserPreselected();
 };
 
 void tst_Flogon::sameNameChecksTheLowerId()
@@ -231,6 +233,79 @@ void tst_Flogon::arrowsAndTheList()
     QTest::keyClick(d.BB_CANCEL, Qt::Key_Return);
     QVERIFY(!d.isVisible());
     QVERIFY(!d.OK_FLG);
+}
+
+// The next start preselects the user who last logged on to this database, the focus waiting in the
+// password; another database's accounts are not taken for it, and a switch of user starts on the names.
+void tst_Flogon::lastUserPreselected()
+{
+    QVERIFY_DB(addAccount(*data, QStringLiteral("0000000001"), QStringLiteral("1"), QStringLiteral("B"),
+                          PasswordHash::hash(QStringLiteral("b")), {}));
+    QVERIFY_DB(addAccount(*data, QStringLiteral("0000000002"), QStringLiteral("2"), QStringLiteral("C"),
+                          PasswordHash::hash(QStringLiteral("c")), {}));
+    TF_main* m = startHidden();
+    {
+        TF_logon d(m);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(d.CB_ACCOUNT->currentIndex(), -1);
+        // C by keys: Alt+Down opens the list on its first name, Down reaches C.
+        QTest::keyClick(d.CB_ACCOUNT, Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(d.CB_ACCOUNT->view()->isVisible());
+        QTest::keyClick(d.CB_ACCOUNT->view(), Qt::Key_Down);
+        QTest::keyClick(d.CB_ACCOUNT->view(), Qt::Key_Return);
+        QTRY_VERIFY(!d.CB_ACCOUNT->view()->isVisible());
+        QCOMPARE(d.CB_ACCOUNT->currentText(), QStringLiteral("C"));
+        QTest::keyClick(d.CB_ACCOUNT, Qt::Key_Return);
+        QTest::keyClicks(d.E_password, QStringLiteral("c"));
+        QTest::keyClick(d.E_password, Qt::Key_Return);
+        QTest::keyClick(d.BB_OK, Qt::Key_Return);
+        QVERIFY(d.OK_FLG);
+    }
+    stop();
+
+    // The next start.
+    m = startHidden();
+    QCOMPARE(m->ACCOUNT_ID, QStringLiteral("-999"));
+    {
+        TF_logon d(m);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(d.CB_ACCOUNT->currentText(), QStringLiteral("C"));
+        QCOMPARE(QApplication::focusWidget(), d.E_password);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            d.grab().save(QDir(folder).filePath(QStringLiteral("logon_last_user.png")));
+        QTest::keyClicks(d.E_password, QStringLiteral("c"));
+        QTest::keyClick(d.E_password, Qt::Key_Return);
+        QTest::keyClick(d.BB_OK, Qt::Key_Return);
+        QVERIFY(d.OK_FLG);
+    }
+    QCOMPARE(m->ACCOUNT_ID, QStringLiteral("0000000002"));
+    {
+        // A switch of user: the current user is shown, the focus on the names.
+        TF_logon again(m);
+        again.show();
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QCOMPARE(again.CB_ACCOUNT->currentText(), QStringLiteral("C"));
+        QCOMPARE(QApplication::focusWidget(), again.CB_ACCOUNT);
+    }
+    stop();
+
+    // Another database, its accounts with the same ids: nothing preselected.
+    TestDb other;
+    QVERIFY(other.isValid());
+    QVERIFY_DB(addAccount(other, QStringLiteral("0000000002"), QStringLiteral("2"), QStringLiteral("D"),
+                          PasswordHash::hash(QStringLiteral("d")), {}));
+    useFiles(other, *zip);
+    m = start();
+    {
+        TF_logon d(m);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(d.CB_ACCOUNT->currentIndex(), -1);
+        QCOMPARE(QApplication::focusWidget(), d.CB_ACCOUNT);
+    }
+    stop();
 }
 
 VELNA_TEST_MAIN(tst_Flogon)

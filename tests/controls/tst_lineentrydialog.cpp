@@ -1,5 +1,6 @@
 // The line-entry dialog base through a probe slip on T_DENPYO, driven by keys: insert keeps the line
 // order, the Up copy, the Enter path, the close box after a failed save, the check marks.
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/LineEntryDialog.h>
@@ -70,6 +71,35 @@ public:
         return l;
     }
 
+    void openLines() override
+    {
+        lines().close();
+        lines().setParam(u"DENPYO_GROUP_ID"_s, kGroup);
+        lines().open();
+    }
+};
+
+// A slip with four sums in its footer and a window as narrow as the caller asks.
+class ProbeFooter : public LineEntryDialog {
+    Q_OBJECT
+public:
+    explicit ProbeFooter(ClientDataSet* lines)
+        : LineEntryDialog(nullptr, {.form = u"F_probe_footer"_s, .caption = u"労務費差額表"_s, .dataset = lines, .settingsGroup = u"Fprobe_footer"_s},
+                          declaration())
+    {
+        column({u"DENPYO_BIKOU"_s, u"備考"_s, 120});
+        column({u"SU"_s, u"数量"_s, 60, Qt::AlignRight});
+        column({u"KINGAKU"_s, u"金額"_s, 90, Qt::AlignRight});
+    }
+    static Lines declaration()
+    {
+        Lines l;
+        l.size = QSize(1014, 560);
+        l.minimum = QSize(300, 300);
+        l.sums = {{u"入力労務費"_s, u"SUM_KINGAKU"_s}, {u"支払給与"_s, u"SUM_SU"_s}, {u"支払賞与"_s, u"SUM_TANKA"_s}, {u"差額"_s, u"SUM_TAX"_s}};
+        l.save = [] { return true; };
+        return l;
+    }
     void openLines() override
     {
         lines().close();
@@ -347,6 +377,72 @@ private slots:
         });
         d.exec();
         QCOMPARE(boxes->texts(), (QStringList{u"この行を削除してよろしいですか？"_s, u"この仕入には出庫データがあるので削除できません。"_s}));
+    }
+
+    // The footer of sums at the default width keeps each caption beside its value; where the width is
+    // short the captions go above the values; where even that does not fit beside the buttons the sums
+    // take a row of their own. Never does a value hide under a button or lose its digits.
+    void footerFitsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("above");
+        QTest::addColumn<bool>("ownRow");
+        QTest::newRow("default width") << 1014 << false << false;
+        QTest::newRow("short") << 820 << true << false;
+        QTest::newRow("narrow") << 446 << true << true;
+    }
+    void footerFitsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, above);
+        QFETCH(bool, ownRow);
+        addLines({u"給与"_s});
+        for (const char* f : {"SU", "TANKA"})
+            ds->addField(FieldDef::aggregate(u"SUM_"_s + QLatin1String(f), u"SUM(%1)"_s.arg(QLatin1String(f))));
+        ds->addField(FieldDef::aggregate(u"SUM_TAX"_s, u"SUM(TAX)"_s));
+        {
+            auto c = db->connect();
+            sql::Query q(*c, u"UPDATE T_DENPYO SET KINGAKU = 123456789, TAX = -98765432 WHERE DENPYO_GROUP_ID = :G"_s);
+            q.setParam(u"G"_s, kGroup);
+            q.exec();
+        }
+        ProbeFooter d(ds.get());
+        d.P_KUBUN->setChange();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        d.resize(width, 560);
+        QTRY_COMPARE(d.width(), width);
+        gesture::settle(20);
+        QCOMPARE(d.findChild<QLineEdit*>(u"SUM_KINGAKU"_s)->text(), u"123,456,789"_s);
+        const QRect commit = d.BB_COMMIT->geometry().translated(d.BB_COMMIT->parentWidget()->mapTo(&d, QPoint()));
+        QRect footer;
+        for (const char* f : {"SUM_KINGAKU", "SUM_SU", "SUM_TANKA", "SUM_TAX"}) {
+            auto* box = d.findChild<QLineEdit*>(QString::fromLatin1(f));
+            auto* label = d.findChild<QLabel*>(u"L_"_s + QLatin1String(f));
+            QVERIFY(box && label && box->isVisible() && label->isVisible());
+            const QRect b(box->mapTo(&d, QPoint()), box->size());
+            const QRect l(label->mapTo(&d, QPoint()), label->size());
+            QVERIFY2(d.rect().contains(b) && d.rect().contains(l), f);
+            QVERIFY2(!b.intersects(commit) && !l.intersects(commit), f);
+            QVERIFY2(!b.intersects(l), f);
+            // The caption is whole, the value shows all its digits.
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), f);
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 6 <= box->width(), f);
+            if (above)
+                QVERIFY2(l.bottom() < b.top() && l.left() < b.right() && b.left() < l.right(), f);
+            else
+                QVERIFY2(l.right() < b.left() && qAbs(l.center().y() - b.center().y()) <= 2, f);
+            footer |= b | l;
+        }
+        QCOMPARE(d.sumsLayout(), ownRow ? LineEntryDialog::SumsLayout::OwnRow
+                                 : above ? LineEntryDialog::SumsLayout::Stacked
+                                         : LineEntryDialog::SumsLayout::Beside);
+        // On a row of its own the footer stands above the buttons; else beside them.
+        QCOMPARE(footer.bottom() < commit.top(), ownRow);
+        const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            d.grab().save(QDir(folder).filePath(u"line_entry_footer_%1.png"_s.arg(width)));
+        testutil::closeModal(&d);
     }
 
     void picture()

@@ -3,6 +3,7 @@
 // that keeps the dialog open, every widget kind bound by name; the list window's count and one-row
 // rule; the condition dialog's protocol, values, F4 aids, period preset, tax mode and drill-in; and the
 // one error boundary.
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/ConditionDialog.h>
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -126,6 +128,7 @@ public:
         taxMode();
         presetPeriod();
     }
+    void declareClear(std::function<void()> f) { clearAction(std::move(f)); }
     int picks = 0;
 };
 
@@ -412,6 +415,68 @@ private slots:
         QCOMPARE(ListWindow::countText(1234), u"1234 件"_s);
     }
 
+    // A click on a column title sorts (descending first, then ascending), shows the arrow of the order
+    // in that title and keeps the row the user stood on current; a new load drops the arrow.
+    void titleClickKeepsTheRowAndShowsTheOrder()
+    {
+        place(1, u"03"_s, u"本社"_s);
+        place(2, u"01"_s, u"支店"_s);
+        place(3, u"02"_s, u"倉庫"_s);
+        place(4, u"05"_s, u"現場"_s);
+        ListWindow::Declaration s;
+        s.form = u"F_probe"_s;
+        s.caption = u"納品先"_s;
+        s.menuCaption = u"納品先(&A)"_s;
+        s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
+        s.statement = MasterTable{.table = u"T_NOHINSAKI"_s, .codeField = u"NOHINSAKI_CD"_s}.listStatement();
+        s.keyField = u"NOHINSAKI_ID"_s;
+        s.codeField = u"NOHINSAKI_CD"_s;
+        s.nameField = u"NOHINSAKI_NAME"_s;
+        s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s, .width = 80},
+                     {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 160}};
+        ListWindow w(nullptr, s);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.resize(600, 400);
+        w.show();
+        QTRY_VERIFY(w.list().isActive());
+        TMultiTitleRxDBGrid* g = w.RxDBGrid1;
+        auto codeAt = [&](int row) { return g->model()->index(row, 0).data().toString(); };
+        auto currentCode = [&] { return w.list().fieldByName(u"NOHINSAKI_CD"_s).asString(); };
+        QCOMPARE(codeAt(0), u"01"_s);
+        QVERIFY(g->sortMarkField().isEmpty());
+        // The user stands on 02 (the second row) and clicks the title of CodeNo.
+        gesture::clickCell(g, 1, 1);
+        QCOMPARE(currentCode(), u"02"_s);
+        auto clickTitle = [&](int column) {
+            QHeaderView* h = g->horizontalHeader();
+            const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
+            QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, h->height() / 2));
+            gesture::settle();
+        };
+        clickTitle(0);
+        QCOMPARE(codeAt(0), u"05"_s);
+        QCOMPARE(currentCode(), u"02"_s);
+        QCOMPARE(gesture::currentCell(g).first, 2);  // 05, 03, 02, 01: the same row, its new place
+        QCOMPARE(g->sortMarkField(), u"NOHINSAKI_CD"_s);
+        QCOMPARE(g->sortMarkOrder(), Qt::DescendingOrder);
+        clickTitle(0);
+        QCOMPARE(codeAt(0), u"01"_s);
+        QCOMPARE(currentCode(), u"02"_s);
+        QCOMPARE(gesture::currentCell(g).first, 1);
+        QCOMPARE(g->sortMarkOrder(), Qt::AscendingOrder);
+        // Another column: its title takes the arrow.
+        clickTitle(1);
+        QCOMPARE(g->sortMarkField(), u"NOHINSAKI_NAME"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            w.grab().save(QDir(folder).filePath(u"list_sorted_by_title.png"_s));
+        QCOMPARE(currentCode(), u"02"_s);
+        QCOMPARE(g->model()->index(gesture::currentCell(g).first, 0).data().toString(), u"02"_s);
+        // A new load returns to the query's order: no arrow.
+        w.A_ALL->trigger();
+        gesture::settle();
+        QVERIFY(g->sortMarkField().isEmpty());
+    }
+
     void conditionProtocolKeepsValuesAfterCancel()
     {
         ProbeConditions c;
@@ -567,25 +632,50 @@ private slots:
         QCOMPARE(next.RB_KOMI->isChecked(), !included);
     }
 
-    void conditionClearIsPresentButInert()
+    // A dialog that declares no clearing shows no 条件クリア button and its F11 changes nothing; one
+    // that declares it shows the button, and F11 and the button both clear.
+    void conditionClearOnlyWhereDeclared_data()
     {
+        QTest::addColumn<bool>("declared");
+        QTest::newRow("nothing declared") << false;
+        QTest::newRow("clearing declared") << true;
+    }
+    void conditionClearOnlyWhereDeclared()
+    {
+        QFETCH(bool, declared);
         ProbeReportConditions c;
         QAction* clear = c.command(u"A_CLEAR"_s);
         QVERIFY(clear);
         QCOMPARE(clear->text(), u"条件クリア(&C)"_s);
         QCOMPARE(clear->shortcut(), QKeySequence(Qt::Key_F11));
+        int cleared = 0;
+        if (declared)
+            c.declareClear([&] {
+                ++cleared;
+                c.rowCheck(1)->setChecked(false);
+            });
         c.rowCheck(1)->setChecked(true);
         c.rowCode(1)->setText(u"01"_s);
         const ConditionValues before = c.values();
+        bool buttonShown = true;
         testutil::whenModal<ProbeReportConditions>([&](ProbeReportConditions* d) {
+            buttonShown = d->BB_CLEAR->isVisible();
             QTest::keyClick(d->rowCode(1), Qt::Key_F11);
-            d->BB_CLEAR->click();
             QVERIFY(d->isVisible());
-            QTest::keyClick(d->rowCode(1), Qt::Key_Escape);
+            if (buttonShown) {
+                c.rowCheck(1)->setChecked(true);
+                QTest::mouseClick(d->BB_CLEAR, Qt::LeftButton);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
         c.exec();
         QVERIFY(!c.COMMIT_FLG);
-        QCOMPARE(c.values(), before);
+        QCOMPARE(buttonShown, declared);
+        QCOMPARE(cleared, declared ? 2 : 0);
+        if (declared)
+            QVERIFY(!c.values().rowOn(1));
+        else
+            QCOMPARE(c.values(), before);
     }
 
     void conditionDrillInTicksTheRow()

@@ -155,7 +155,33 @@ private slots:
         db.reset();
     }
 
-    // The command asks for the month (the sample's January 2015) and shows the screen for it.
+    // The month dialog opens on the working month, under its caption: on the sample company the month
+    // every other screen opens on (March 2015), on a company's own data this month.
+    void monthDialogOpensOnTheWorkingMonth_data()
+    {
+        QTest::addColumn<bool>("sample");
+        QTest::addColumn<QDate>("month");
+        QTest::newRow("sample company") << true << QDate(2015, 3, 1);
+        QTest::newRow("own data") << false << QDate::currentDate();
+    }
+    void monthDialogOpensOnTheWorkingMonth()
+    {
+        QFETCH(bool, sample);
+        QFETCH(QDate, month);
+        ScreenContext::setSampleData([sample] { return sample; });
+        TF_haifu_sql d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowTitle(), QStringLiteral("設定年月の選択"));
+        QCOMPARE(d.VNE_Y->value(), month.year());
+        QCOMPARE(d.VNE_M->value(), month.month());
+        QCOMPARE(d.monthLabel(), QStringLiteral("【%1年%2月】").arg(month.year()).arg(month.month()));
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty() && sample)
+            d.grab().save(QDir(folder).filePath(QStringLiteral("allocation_month.png")));
+    }
+
+    // The command asks for the month (the sample's allocation is in January 2015, chosen by keys) and
+    // shows the screen for it.
     void commandShowsTheMonth()
     {
         Msg::Recorder rec;
@@ -165,7 +191,14 @@ private slots:
         QStringList accounts;
         testutil::whenModal<TF_haifu_sql>([](TF_haifu_sql* d) {
             QCOMPARE(d->VNE_Y->value(), 2015);
-            QCOMPARE(d->VNE_M->value(), 1);
+            QCOMPARE(d->VNE_M->value(), 3);
+            QCOMPARE(QApplication::focusWidget(), d->Button1);
+            // Shift+Tab from OK reaches the month (tab order OK, キャンセル, year, month).
+            QTest::keyClick(d->Button1, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), d->VNE_M);
+            QTest::keyClick(d->VNE_M, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->VNE_M, QStringLiteral("1"));
+            QTest::keyClick(d->VNE_M, Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), d->Button1);
             QTest::keyClick(d->Button1, Qt::Key_Space);
         });

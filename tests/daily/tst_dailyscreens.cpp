@@ -3,6 +3,7 @@
 // kana tabs and sorting, and the labour-cost difference table's save.
 #include "../purchases/PurchaseModules.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
@@ -17,6 +18,7 @@
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -316,6 +318,103 @@ private slots:
             hours << ds.fieldByName(u"SU"_s).asString();
         }
         QCOMPARE(hours, (QStringList{u"8"_s, u"0"_s}));
+    }
+
+    // The footers of the daily report and of the labour-cost table at their default sizes: each sum's
+    // caption and figure whole, apart from each other and from the buttons, inside the window.
+    void footersAtTheirDefaultSize()
+    {
+        auto check = [](LineEntryDialog* p, const QString& shot) {
+            gesture::settle(20);
+            const QRect commit(p->BB_COMMIT->mapTo(p, QPoint()), p->BB_COMMIT->size());
+            const QRect cancel(p->BB_CANCEL->mapTo(p, QPoint()), p->BB_CANCEL->size());
+            int sums = 0;
+            for (QLineEdit* box : p->findChildren<QLineEdit*>()) {
+                if (!box->objectName().startsWith(u"SUM_"_s))
+                    continue;
+                ++sums;
+                auto* label = p->findChild<QLabel*>(u"L_"_s + box->objectName());
+                QVERIFY(label);
+                const QRect b(box->mapTo(p, QPoint()), box->size());
+                const QRect l(label->mapTo(p, QPoint()), label->size());
+                for (const QRect& r : {b, l}) {
+                    QVERIFY2(p->rect().contains(r), qPrintable(box->objectName()));
+                    QVERIFY2(!r.intersects(commit) && !r.intersects(cancel), qPrintable(box->objectName()));
+                }
+                // Caption and figure do not touch.
+                QVERIFY2(!l.adjusted(-2, -1, 2, 1).intersects(b), qPrintable(box->objectName()));
+                QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+                QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 6 <= box->width(), qPrintable(box->text()));
+            }
+            QVERIFY(sums >= 4);
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+                p->grab().save(QDir(folder).filePath(shot));
+        };
+        storeReport({8, 4, 3});
+        exec(u"UPDATE T_DENPYO SET TANKA = 2000, KINGAKU = 60000, TAX = 6000, KINGAKU_KOMI = 66000 WHERE DENPYO_GROUP_ID = '0000000700'"_s);
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        bool looked = false;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            QCOMPARE(p->findChild<QLineEdit*>(u"SUM_KINGAKU_KOMI"_s)->text(), u"198,000"_s);
+            check(p, u"daily_report_footer.png"_s);
+            looked = true;
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QVERIFY(looked);
+        looked = false;
+        TF_roumu_sagaku t;
+        testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
+            check(p, u"labour_cost_difference.png"_s);
+            looked = true;
+            testutil::closeModal(p);
+        });
+        t.exec();
+        QVERIFY(looked);
+    }
+
+    // 新規 waits for the first query of the window: the conditions shown at opening and cancelled leave
+    // it off (F1 opens nothing); a run by F8 turns it on and F1 opens a new report.
+    void newWaitsForTheFirstQuery()
+    {
+        int opened = 0;
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::DailyReport, [&](QWidget*, const ScreenContext::SlipOpenRequest& r) {
+            opened += r.kubun == u"新規"_s;
+            return false;
+        });
+        TF_nippo w;
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        bool offWhileAsked = false;
+        testutil::whenModal<TF_nippo_sql>([&](TF_nippo_sql* d) {
+            offWhileAsked = !w.A_INSERT->isEnabled();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.F_nippo_sql->isVisible() && offWhileAsked);
+        gesture::settle(300);
+        QVERIFY(!w.A_INSERT->isEnabled());
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            w.grab().save(QDir(folder).filePath(u"daily_list_before_query.png"_s));
+        auto focusList = [&w] {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            w.RxDBGrid1->setFocus();
+            gesture::settle();
+        };
+        focusList();
+        QTest::keyClick(w.RxDBGrid1, Qt::Key_F1);
+        QCOMPARE(opened, 0);
+        testutil::whenModal<TF_nippo_sql>([](TF_nippo_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        QTest::keyClick(w.RxDBGrid1, Qt::Key_F5);
+        QTRY_VERIFY(w.list().isActive());
+        QVERIFY(w.A_INSERT->isEnabled());
+        focusList();
+        QTest::keyClick(w.RxDBGrid1, Qt::Key_F1);
+        QCOMPARE(opened, 1);
+        ScreenContext::setSlipOpener(ScreenContext::SlipKind::DailyReport, {});
     }
 
     // The first save of a fiscal year inserts twelve months; a month another user saved meanwhile

@@ -10,6 +10,7 @@
 #include <sql/Query.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -355,6 +356,49 @@ private slots:
         QCOMPARE(br.restore(file).status, Status::Done);
         QVERIFY(lost.isConnected());
         QCOMPARE(contents(lost), contents(source));
+    }
+
+    // The user follows a restore in Japanese: every engine line turns into one of the stages, in their
+    // order, the data stage counting its tables; no English line of the engine reaches the screen.
+    void restoreProgressInWords()
+    {
+        const QString livePath = sampleCopy(QStringLiteral("DATA.FDB"));
+        sql::Connection live(paramsOf(livePath));
+        QVERIFY_DB(live.connect());
+        const QString file = QDir(work_->path()).filePath(QStringLiteral("words.GBK"));
+        BackupRestore br(live, nullptr);
+        QCOMPARE(br.backup(file).status, Status::Done);
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        RestoreProgressText words;
+        QStringList shown;
+        int engineLines = 0;
+        QCOMPARE(br.restore(file, [&](const sql::ServiceProgress& p) {
+                     engineLines += !p.line.trimmed().isEmpty();
+                     if (const QString t = words.next(p.line); !t.isEmpty())
+                         shown << t;
+                     return true;
+                 }).status,
+                 Status::Done);
+        QVERIFY(engineLines > 20);
+        QVERIFY(!shown.isEmpty());
+        static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+        for (const QString& t : std::as_const(shown))
+            QVERIFY2(!t.contains(latin), qPrintable(t));
+        const auto firstIndex = [&](const QString& start) {
+            for (int i = 0; i < shown.size(); ++i)
+                if (shown.at(i).startsWith(start))
+                    return i;
+            return -1;
+        };
+        const int structure = firstIndex(QStringLiteral("データベースの構造を復元しています"));
+        const int data = firstIndex(QStringLiteral("データを復元しています"));
+        const int last = firstIndex(QStringLiteral("復元の仕上げをしています"));
+        QVERIFY(structure >= 0 && data > structure && last > data);
+        QCOMPARE(shown.at(data), QStringLiteral("データを復元しています．．．（表 1）"));
+        QVERIFY(shown.contains(QStringLiteral("データを復元しています．．．（表 2）")));
+        // A stage is said once until the next one: no two equal lines in a row.
+        for (int i = 1; i < shown.size(); ++i)
+            QVERIFY(shown.at(i) != shown.at(i - 1));
     }
 
     void missingBackupFileChangesNothing()

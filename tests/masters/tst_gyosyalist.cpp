@@ -4,6 +4,7 @@
 
 #include <controls/KanaTabs.h>
 #include <masters/Fgyosya_list.h>
+#include <QDir>
 #include <TestMain.h>
 
 using namespace mastertest;
@@ -48,18 +49,21 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("codes");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("仕入") << u"仕入"_s << QStringList{u"001"_s, u"002"_s} << u"仕入先リスト"_s;
-        QTest::newRow("日報") << u"日報"_s << QStringList{u"002"_s, u"003"_s} << u"作業者リスト"_s;
-        QTest::newRow("社員") << u"社員"_s << QStringList{u"003"_s, u"004"_s} << u"社員リスト"_s;
-        QTest::newRow("納品先") << u"納品先"_s << QStringList{u"001"_s, u"002"_s} << u"納品先リスト"_s;
-        QTest::newRow("発注先") << u"発注先"_s << QStringList{u"000"_s, u"001"_s, u"002"_s} << u"発注先リスト"_s;
-        QTest::newRow("none") << QString() << QStringList{u"000"_s, u"001"_s, u"002"_s, u"003"_s, u"004"_s} << u"仕入先リスト"_s;
+        QTest::addColumn<QString>("nameTitle");
+        QTest::newRow("仕入") << u"仕入"_s << QStringList{u"001"_s, u"002"_s} << u"仕入先リスト"_s << u"仕入先"_s;
+        QTest::newRow("日報") << u"日報"_s << QStringList{u"002"_s, u"003"_s} << u"作業者リスト"_s << u"作業者"_s;
+        QTest::newRow("社員") << u"社員"_s << QStringList{u"003"_s, u"004"_s} << u"社員リスト"_s << u"氏名"_s;
+        QTest::newRow("納品先") << u"納品先"_s << QStringList{u"001"_s, u"002"_s} << u"納品先リスト"_s << u"納品先"_s;
+        QTest::newRow("発注先") << u"発注先"_s << QStringList{u"000"_s, u"001"_s, u"002"_s} << u"発注先リスト"_s << u"発注先"_s;
+        QTest::newRow("none") << QString() << QStringList{u"000"_s, u"001"_s, u"002"_s, u"003"_s, u"004"_s} << u"仕入先リスト"_s
+                              << u"仕入先名"_s;
     }
     void rowsOfEachMode()
     {
         QFETCH(QString, mode);
         QFETCH(QStringList, codes);
         QFETCH(QString, caption);
+        QFETCH(QString, nameTitle);
         partners();
         TF_gyosya_list dlg;
         dlg.LIST_KUBUN = mode;
@@ -67,6 +71,10 @@ private slots:
         QCOMPARE(columnOf(list(), u"GYOSYA_CD"_s), codes);
         QVERIFY(showActive(&dlg));
         QCOMPARE(dlg.windowTitle(), caption);
+        // The title the grid paints over the names.
+        QCOMPARE(dlg.RxDBGrid1->column(dlg.RxDBGrid1->columnOfField(u"GYOSYA_NAME_S"_s)).caption, nameTitle);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty() && mode == u"社員"_s)
+            dlg.grab().save(QDir(folder).filePath(u"employee_list.png"_s));
         // The kana tab か finds が..ご too.
         dlg.TC_KANA->setCurrentIndex(2);
         QStringList ka;

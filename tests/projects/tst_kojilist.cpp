@@ -64,6 +64,7 @@ private slots:
     void cancelledConditionsAreRestored();
     void codeEntryOfProjects_data();
     void codeEntryOfProjects();
+    void kindColumnsShowTheirWords();
     void screenshots();
 
 private:
@@ -526,6 +527,21 @@ void TestKojiList::codeEntryOfProjects()
         QCOMPARE(r.id.toString(), found);
     QVERIFY(PickerRegistry::instance().has(PickerKind::KojiList));
     QVERIFY(ScreenContext::hasProjectEdit());
+}
+
+// The kind columns at their default widths hold their longest words and titles whole.
+void TestKojiList::kindColumnsShowTheirWords()
+{
+    env->exec(u"UPDATE T_KOJI SET TYUMONSYA_KUBUN_ID = '0000000001' WHERE KOJI_ID = :K"_s, {{u"K"_s, id(100)}});
+    openWindow();
+    TMultiTitleRxDBGrid* g = window->RxDBGrid1;
+    const GridColumn c = g->column(g->columnOfField(u"TYUMONSYA_KUBUN_NAME"_s));
+    QVERIFY(DM_db_m->CDS_Q_KOJI->locate(u"KOJI_ID"_s, {id(100)}));
+    const QString word = DM_db_m->CDS_Q_KOJI->fieldByName(u"TYUMONSYA_KUBUN_NAME"_s).asString();
+    QCOMPARE(word, u"元請（官公庁）"_s);
+    // Two pixels of margin on each side of a cell.
+    QVERIFY2(g->fontMetrics().horizontalAdvance(word) + 4 <= c.width, qPrintable(QString::number(c.width)));
+    QVERIFY(QFontMetrics(g->TitleFont).horizontalAdvance(c.caption) + 4 <= c.width);
 }
 
 void TestKojiList::screenshots()

@@ -7,6 +7,7 @@
 #include <projects/Fkosyu_sub.h>
 #include <projects/Fukeoi_list.h>
 #include <projects/Fukeoi_sub.h>
+#include <QDir>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,7 @@ private slots:
     void pickerListsOneProject();
     void pickerRefusesDeletingUsedWorkType();
     void contractListOffersNew();
+    void budgetLineShowsTheVendorName();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -82,6 +84,26 @@ void TestKosyuSub::typeCell(TMultiTitleRxDBGrid* grid, int column, const QString
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate hands the text over through a queued call.
     QApplication::processEvents();
+}
+
+// A budget line's vendor shows its code and, below it in blue, its short name.
+void TestKosyuSub::budgetLineShowsTheVendorName()
+{
+    TF_kosyu_sub* d = openNew();
+    typeCell(d->RxDBGrid1, 0, u"外注費"_s);
+    typeCell(d->RxDBGrid1, 1, u"V2"_s);
+    typeCell(d->RxDBGrid1, 2, u"14400"_s);
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    GridCellStyle st;
+    st.text = Qt::black;
+    g->OnDrawColumnCell(0, g->column(g->columnOfField(u"GYOSYA_ID"_s)), st);
+    QCOMPARE(st.secondLine, u"四捨五入建材"_s);
+    QCOMPARE(st.secondLineColor, QColor(Qt::blue));
+    QCOMPARE(g->model()->index(0, g->logicalColumn(g->columnOfField(u"GYOSYA_ID"_s))).data().toString(), u"V2"_s);
+    // Two lines of the grid's font fit the row.
+    QVERIFY(g->rowHeight(0) >= 2 * QFontInfo(g->font()).pixelSize() + 4);
+    if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+        d->grab().save(QDir(folder).filePath(u"work_type_budget.png"_s));
 }
 
 void TestKosyuSub::budgetTaxByVendorRule_data()

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -330,6 +331,38 @@ private slots:
         d.exec();
         QVERIFY(!d.COMMIT_FLG);
         QCOMPARE(boxes->texts(), QStringList{u"集計期間として正しくありません。"_s});
+    }
+
+    // The monthly totals: its drill-down button says where it goes; its conditions show one "～" (the
+    // dates') and no clear button that would do nothing.
+    void monthlyButtonAndConditions()
+    {
+        bool asked = false;
+        testutil::whenModal<TF_tsukibetsu_shiire_sql>([&](TF_tsukibetsu_shiire_sql* d) {
+            asked = true;
+            int tildes = 0;
+            bool instruction = false;
+            for (QLabel* l : d->findChildren<QLabel*>()) {
+                tildes += l->isVisible() && l->text() == u"～"_s;
+                instruction |= l->isVisible() && l->text() == u"月別仕入集計表を集計する仕入先と期間を指定してください。"_s;
+            }
+            QCOMPARE(tildes, 1);
+            QVERIFY(instruction);
+            QVERIFY(!d->BB_CLEAR->isVisible());
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+                d->grab().save(QDir(folder).filePath(u"monthly_purchase_conditions.png"_s));
+            testutil::closeModal(d);
+        });
+        auto* t = new TF_tsukibetsu_shiire;
+        t->resize(900, 400);
+        t->showInMdi();
+        QTRY_VERIFY(asked);
+        auto* b = t->findChild<QToolButton*>(u"TB_A_LOAD"_s);
+        QVERIFY(b);
+        QCOMPARE(b->text(), u"仕入帳 ［F2］"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            t->grab().save(QDir(folder).filePath(u"monthly_purchase_totals.png"_s));
+        delete t;
     }
 
     // The ledger and the trend table scrolled to its last months, kept where VELNA_SCREENSHOT_DIR

@@ -3,6 +3,7 @@
 // issue slips, rights, refresh after a save, totals, refusals, and pictures of both windows.
 #include "PurchaseModules.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -16,6 +17,7 @@
 #include <purchases/Fdenpyo_serch_change.h>
 #include <purchases/Fdenpyo_serch_sql.h>
 #include <purchases/Fdenpyo_sql.h>
+#include <purchases/Fsyukko_sub.h>
 #include <sql/Query.h>
 
 #include <QAction>
@@ -421,6 +423,64 @@ private slots:
         QTest::keyClick(w->RxDBGrid1, Qt::Key_F7);
         QCOMPARE(rec.texts(), QStringList{report});
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = '0000000080' AND DENPYO_BIKOU = 'X1'"_s).toInt(), changed);
+    }
+
+    // The issue slip of a sample receipt at its default size: every figure of the receipt's header
+    // and footer shows whole, inside the window, and every issue column is in view.
+    void issueSlipFitsItsDefaultSize()
+    {
+        const QString out = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        m.tearDown();
+        TestDb sample(TestDb::Kind::Sample);
+        QVERIFY(sample.isValid());
+        TDM_db_m dm;
+        DM_db_m = &dm;
+        dm.SQLC_DB.setParams(sample.params());
+        dm.SQLC_DB.connect();
+        TDM_db_lookup lookup;
+        DM_db_lookup = &lookup;
+        lookup.setConnection(&dm.SQLC_DB);
+        QVERIFY(lookup.Master_Open());
+        TDM_db_list lists(&dm.SQLC_DB);
+        DM_db_list = &lists;
+        TDM_db_shiire shiire(&dm.SQLC_DB);
+        DM_db_shiire = &shiire;
+        ScreenContext::setSampleData([] { return true; });
+        sql::Query q(dm.SQLC_DB, u"SELECT MIN(DENPYO_ID) FROM T_DENPYO WHERE NOHIN_DATE = '2015-03-03' AND KOJI_ID = '0000000002' "
+                                 "AND SAIMOKU_ID = '0000000001' AND NIPPO_FLG = '0'"_s);
+        q.open();
+        QVERIFY(q.next());
+        const QString receipt = q.value(0).toString();
+        q.close();
+        QVERIFY(!receipt.isEmpty());
+        bool looked = false;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* d) {
+            looked = true;
+            gesture::settle(20);
+            QCOMPARE(d->width(), 760);
+            QCOMPARE(d->E_KINGAKU->text(), u"156,000"_s);
+            for (QWidget* panel : {d->P_MIDASHI, d->P_BOTTOM})
+                for (QLineEdit* e : panel->findChildren<QLineEdit*>()) {
+                    if (!e->isVisible())
+                        continue;
+                    const QRect r(e->mapTo(d, QPoint()), e->size());
+                    QVERIFY2(d->rect().contains(r), qPrintable(e->objectName()));
+                    QVERIFY2(e->fontMetrics().horizontalAdvance(e->text()) + 6 <= e->width(), qPrintable(e->objectName()));
+                }
+            TMultiTitleRxDBGrid* g = d->DBGrid1;
+            const int last = g->logicalColumn(g->columnCount() - 1);
+            QCOMPARE(g->fieldNameOfLogical(last), u"KINGAKU"_s);
+            QVERIFY(g->columnViewportPosition(last) + g->columnWidth(last) <= g->viewport()->width());
+            if (!out.isEmpty())
+                d->grab().save(out + u"/issue_slip.png"_s);
+            testutil::closeModal(d);
+        });
+        openIssueSlip(nullptr, receipt, QString(), false);
+        QVERIFY(looked);
+        DM_db_shiire = nullptr;
+        DM_db_list = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
     }
 
     // Both windows over the sample company, opened on their default month (March 2015).

@@ -19,6 +19,7 @@
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -316,6 +317,33 @@ private slots:
         QVERIFY(!list->A_LOAD->isEnabled());
         QVERIFY(!list->A_DENPYO->isEnabled());
         delete list;
+    }
+
+    // Both stock condition dialogs say what to choose at their top and show no clear button that
+    // would do nothing.
+    void conditionDialogsSayWhatToChoose()
+    {
+        auto check = [](ConditionDialog* d, const QString& instruction) {
+            d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            QLabel* top = nullptr;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->isVisible() && l->text() == instruction)
+                    top = l;
+            QVERIFY2(top, qPrintable(instruction));
+            // Above every field of the dialog.
+            for (QLineEdit* e : d->findChildren<QLineEdit*>())
+                if (e->isVisible())
+                    QVERIFY(top->mapTo(d, QPoint(0, top->height())).y() <= e->mapTo(d, QPoint()).y());
+            QVERIFY(!d->BB_CLEAR->isVisible());
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+                d->grab().save(QDir(folder).filePath(d->objectName() + u".png"_s));
+            d->hide();
+        };
+        TF_zaiko_sql list;
+        check(&list, u"在庫を集計する条件を指定してください。"_s);
+        TF_zaiko_rireki_sql history;
+        check(&history, u"入出庫履歴を表示する摘要と期間を指定してください。"_s);
     }
 
     // Leaving a date field writes it out in full; an end before the start is refused.
