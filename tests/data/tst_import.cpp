@@ -451,8 +451,8 @@ void tst_Import::storedDays()
     QFETCH(QVariant, stored);
     choose(kind, u"CodeNo,締め日\r\nD1,%1\r\n"_s.arg(text));
     QCOMPARE(int(imp->IMPORT(kind).status), int(Status::Done));
-    const QString table = kind == kCust ? u"T_CUSTMOR"_s : u"T_GYOSYA"_s;
-    QCOMPARE(row(u"SELECT SHIMEBI FROM %1"_s.arg(table)), QVariantList{stored});
+    const QString where = kind == kCust ? u"T_CUSTMOR WHERE CUST_CD = 'D1'"_s : u"T_GYOSYA WHERE GYOSYA_CD = 'D1'"_s;
+    QCOMPARE(row(u"SELECT SHIMEBI FROM "_s + where), QVariantList{stored});
 }
 
 // A code cell of blanks only stores a vendor or employee without a code; the run goes on.

@@ -218,6 +218,8 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, relation);
         QFETCH(QString, text);
+        // A purchase line with a unit and a remark, for the purchase-line search.
+        line(u"0000000102"_s, QDate(2024, 4, 10), u"0"_s, {{u"TANI"_s, u"kg"_s}, {u"DENPYO_BIKOU"_s, u"メモ"_s}});
         const auto lines = [&](const QString& t) {
             const Conditions c{{row, on(relation, t)}};
             return run(search == u"issue"_s ? Issue::search(c) : search == u"daily"_s ? Daily::search(c) : purchaseLineSearch(c));
