@@ -598,10 +598,23 @@ bool SchemaUpgrade::issueReceiptIndex()
     return true;
 }
 
-// ver.1.15.0: the member-range id procedures take their bounds as BIGINT. A member number above
-// 21474 puts the block's bounds past the 32-bit range, and every new id of such a company failed.
+// ver.1.15.0: member numbers up to 99999, as the company screen takes them. The member number
+// becomes INTEGER, and the member-range id procedures take their bounds as BIGINT: a member number
+// above 21474 puts the block's bounds past the 32-bit range, and every new id of such a company failed.
 bool SchemaUpgrade::memberRangeBounds()
 {
+    {
+        const QString msg = QStringLiteral("ver.1.15.0 T_KAISYA 更新エラー");
+        // SMALLINT is field type 7.
+        const int small = probeExists(
+            QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = 'T_KAISYA' AND RF.RDB$FIELD_NAME = 'MEMBER_ID' AND F.RDB$FIELD_TYPE = 7"),
+            msg);
+        if (small < 0)
+            return fail(msg);
+        if (small && !exec(QStringLiteral("ALTER TABLE T_KAISYA ALTER MEMBER_ID TYPE INTEGER;"), msg))
+            return false;
+    }
     const struct {
         const char* procedure;
         const char* table;

@@ -152,7 +152,9 @@ private slots:
         d.show();
         d.rowCheck(SlipSearch::Daily::Remark)->setChecked(true);
         d.rowCode(SlipSearch::Daily::Remark)->setFocus();
-        QTest::keyClicks(d.rowCode(SlipSearch::Daily::Remark), typed);
+        // Character by character, as the input method hands them over.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, d.rowCode(SlipSearch::Daily::Remark), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(d.rowCode(SlipSearch::Daily::Remark)->text(), kept);
     }
 

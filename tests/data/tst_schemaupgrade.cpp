@@ -182,6 +182,8 @@ private slots:
         QVERIFY(lookup.DB_UPDATE());
         record(lookup);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY_DB(exec(*conn, QStringLiteral("UPDATE T_KAISYA SET MEMBER_ID = %1").arg(memberNo)));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT MEMBER_ID FROM T_KAISYA")).toLongLong(), memberNo);
         const qint64 first = memberNo * 100000;
         {
             Query q(*conn, insert);

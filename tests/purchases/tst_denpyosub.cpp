@@ -321,7 +321,7 @@ private slots:
             tx->commit();
         }
         go(d.get(), 0, u"DENPYO_BIKOU"_s);
-        typeCell(d.get(), u"ここで"_s);
+        typeCell(d.get(), u"MINE"_s);
         QTest::keyClick(d.get(), Qt::Key_F11);
         QCOMPARE(boxes->texts(), QStringList{Screen::conflictText()});
         QVERIFY(!d->COMMIT_FLG);

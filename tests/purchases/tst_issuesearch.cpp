@@ -149,7 +149,9 @@ private slots:
         d->show();
         d->rowCheck(row)->setChecked(true);
         d->rowCode(row)->setFocus();
-        QTest::keyClicks(d->rowCode(row), typed);
+        // Character by character, as the input method hands them over.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, d->rowCode(row), Qt::Key_unknown, QString(c), Qt::NoModifier);
         QCOMPARE(d->rowCode(row)->text(), kept);
     }
 
