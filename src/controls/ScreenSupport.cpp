@@ -148,8 +148,7 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const AbortError&) {
-    } catch (const ApplyConflict& e) {
-        qInfo() << "save conflict:" << e.what();
+    } catch (const ApplyConflict&) {
         Msg::error(conflictText(), screen);
     } catch (const ValidationError& e) {
         if (e.severity() == ValidationError::Severity::Error)
