@@ -83,6 +83,8 @@ BackupRestore::Result TF_backup::run(
 
 void TF_backup::MANUAL_BACKUP_EXE()
 {
+    // The file dialog opens in the backup folder; the default one is made on first use.
+    ProgramSettings::backupFolderReady(main_->BACKUPPath);
     const QString file = SharedDialogs::saveFile(
         this, {QStringLiteral("バックアップ"), QStringLiteral("バックアップファイル(*.GBK)"), QStringLiteral("GBK"),
                startFolder(main_->BACKUPPath),

@@ -35,11 +35,6 @@ namespace {
 
 const QString kGroup = u"F_import"_s;
 
-QString csvErrorText(const CsvError& e)
-{
-    return u"%1行目のデータを読み込めません。\r\n\r\n%2"_s.arg(e.line()).arg(e.message());
-}
-
 }  // namespace
 
 std::function<QString(QWidget*, const QString&, const QString&)>& TF_import::chooseFile()
@@ -292,7 +287,7 @@ void TF_import::A_CSV_CHKExecute()
     } catch (const CsvError& e) {
         // Not a Shift-JIS CSV file: it shows no columns, so nothing of it can be imported.
         DM_db_import->FILE_CLOSE();
-        Msg::error(csvErrorText(e), this);
+        Msg::error(TDM_db_import::csvErrorMessage(e), this);
         return;
     }
     A_DISP_REC_COUNTExecute();

@@ -163,8 +163,9 @@ std::optional<KankyoSettings::Problem> KankyoSettings::validate(const KankyoValu
     if (v.BACKUPPath.isEmpty())
         return Problem{TabBackup, QStringLiteral("E_BACKUP_PASS"),
                        QStringLiteral("自動バックアップファイルの保存先フォルダを入力してください。")};
-    // Checked also with the automatic backup switched off: the manual backup starts there too.
-    if (!QFileInfo(v.BACKUPPath).isDir())
+    // Checked also with the automatic backup switched off: the manual backup starts there too. The
+    // default folder is made here; a folder the user chose must exist.
+    if (!ProgramSettings::backupFolderReady(v.BACKUPPath))
         return Problem{TabBackup, QStringLiteral("E_BACKUP_PASS"),
                        QStringLiteral("自動バックアップファイルの保存先フォルダが存在しません。")};
     if (!isInteger(v.BackUpCountMax) || v.BackUpCountMax.toInt() == 0)

@@ -5,6 +5,8 @@
 #include "ScreenContext.h"
 #include "ShellServices.h"
 
+#include <platform/Cp932.h>
+
 #include <QLocale>
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -158,6 +161,33 @@ void ConditionDialog::widgetRow(const QString& label, QWidget* content)
     auto* caption = new QLabel(label, this);
     grid_->addWidget(caption, line, 0);
     grid_->addWidget(content, line, 1, 1, 3);
+}
+
+namespace {
+
+// Refuses typing beyond the column's size in CP932 bytes.
+class ByteLimit : public QValidator {
+public:
+    ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), max_(maxBytes) {}
+    State validate(QString& input, int&) const override
+    {
+        const int n = Cp932::byteLength(input);
+        return n > max_ ? Invalid : Acceptable;
+    }
+
+private:
+    int max_;
+};
+
+}  // namespace
+
+void ConditionDialog::limitBytes(int n, int maxBytes)
+{
+    QLineEdit* e = rowCode(n);
+    if (!e || maxBytes <= 0)
+        return;
+    e->setMaxLength(qMin(e->maxLength(), maxBytes));
+    e->setValidator(new ByteLimit(maxBytes, e));
 }
 
 void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,

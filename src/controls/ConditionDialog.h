@@ -97,6 +97,9 @@ protected:
     // characters, upper-cased as typed when upperCase is set), the relation.
     void textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                  const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    // The text of row n takes at most maxBytes bytes as the database stores it (half-width characters
+    // one, the others two): the size of the column it is compared with.
+    void limitBytes(int n, int maxBytes);
     // A row whose value is chosen from a fixed list (first item preselected); the value is its text.
     // Without relations the row has no relation list.
     void choiceRow(int n, const QString& label, const QStringList& items,

@@ -6,6 +6,7 @@
 
 #include <data/MasterTable.h>
 #include <data/MemberRange.h>
+#include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 
@@ -569,7 +570,11 @@ void EditDialog::A_COMMITExecute()
 void EditDialog::showSaveFailure()
 {
     const ApplyResult::Kind kind = failureKind_ ? failureKind_() : ApplyResult::Kind::Other;
-    Msg::error(kind == ApplyResult::Kind::Conflict ? Screen::conflictText() : decl_.registerError, this);
+    // A conflict is said as for every save, through the boundary.
+    if (kind == ApplyResult::Kind::Conflict)
+        Screen::showError(this, std::make_exception_ptr(ApplyConflict(decl_.form)));
+    else
+        Msg::error(decl_.registerError, this);
 }
 
 bool EditDialog::save()

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "ScreenContext.h"
 
+#include <dataset/ApplyResult.h>
 #include <dataset/DisplaySuspender.h>
 #include <dataset/ValueText.h>
 #include <platform/Colors.h>
@@ -946,7 +947,14 @@ void LineEntryDialog::A_COMMITExecute()
             QWidget* w;
             ~Enable() { w->setEnabled(true); }
         } enable{this};
-        ok = lines_.save ? lines_.save() : ds.applyUpdates().ok();
+        if (lines_.save) {
+            ok = lines_.save();  // a conflict is thrown as ApplyConflict, for the boundary to say
+        } else {
+            const ApplyResult r = ds.applyUpdates();
+            if (r.kind == ApplyResult::Kind::Conflict)
+                throw ApplyConflict(r.message);
+            ok = r.ok();
+        }
     }
     if (!ok) {
         // The lines stay in memory to be corrected and registered again.

@@ -7,6 +7,7 @@
 #include "DBEdit.h"
 
 #include <data/ValidationError.h>
+#include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
 #include <platform/Settings.h>
@@ -147,6 +148,8 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const AbortError&) {
+    } catch (const ApplyConflict&) {
+        Msg::error(conflictText(), screen);
     } catch (const ValidationError& e) {
         if (e.severity() == ValidationError::Severity::Error)
             Msg::error(e.message(), screen);

@@ -52,7 +52,7 @@ namespace Screen {
 
 // Runs body; whatever it throws is shown through Msg and kept out of the event loop: a validation
 // error as a warning that focuses the widget bound to its field, a duplicate key as
-// "登録エラーが発生しました。", a conflict as the conflict text, any other database error as a sentence
+// "登録エラーが発生しました。", a conflict (a lock conflict, or ApplyConflict from a save) as the conflict text, any other database error as a sentence
 // without the server's text (details to the debug output); a silent abort ends quietly. Returns false
 // when body did not complete.
 bool guard(QWidget* screen, const std::function<void()>& body);

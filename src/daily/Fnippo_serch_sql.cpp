@@ -117,6 +117,7 @@ TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : ConditionDialog(parent
         },
         [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo_Fnippo_serch_sql);
     textRow(Remark, u"備考"_s, 400, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    limitBytes(Remark, SlipSearch::columnBytes(SlipSearch::Daily::rows(), Remark));
     textRow(Hours, u"時間"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
     textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour_Fnippo_serch_sql);
     textRow(Factor, u"係数"_s, 10, imClose, false, kFour_Fnippo_serch_sql);

@@ -2,6 +2,8 @@
 
 #include "DMdb_lookup.h"
 
+#include <sql/Query.h>
+
 #include <platform/Settings.h>
 
 #include <QDateTime>
@@ -13,6 +15,8 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <filesystem>
 
 namespace {
 
@@ -49,6 +53,41 @@ QString freeSibling(const QString& path, const QString& suffix)
         candidate = stem + QLatin1Char('-') + QString::number(i);
     return candidate;
 }
+
+// A restore runs into this sibling of the live file; a run that was killed leaves one behind.
+const QString kStagingSuffix = QStringLiteral(".restoring-");
+
+// Files a killed restore left beside path: only ever written by a restore, never the live file.
+void removeStaleStaging(const QString& path)
+{
+    const QFileInfo live(path);
+    const QDir folder = live.absoluteDir();
+    for (const QString& name : folder.entryList({live.fileName() + kStagingSuffix + QLatin1Char('*')}, QDir::Files)) {
+        if (!QFile::remove(folder.filePath(name)))
+            qWarning().noquote() << "restore: a file of an earlier restore stays at" << folder.filePath(name);
+    }
+}
+
+// Waits, up to ms, until the engine holds the database no longer.
+bool waitUntilFree(const sql::ServiceCredentials& account, const QString& database, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            if (!sql::databaseInUse(account, database))
+                return true;
+        } catch (const sql::DbError& e) {
+            qWarning().noquote() << "restore: asking whether" << database << "is in use:" << e.message();
+            return false;
+        }
+        if (waited.elapsed() >= ms)
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+constexpr int kReleaseWaitMs = 30000;
 
 }  // namespace
 
@@ -90,7 +129,7 @@ BackupRestore::Result BackupRestore::backup(const QString& file, const Progress&
 
 BackupRestore::Result BackupRestore::autoBackup(const QString& folder, qint32 countMax, const Progress& progress)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!ProgramSettings::backupFolderReady(folder))
         return result(Status::Failed, kNoBackupFolder);
     const int n = nextAutoBackupNumber(ProgramSettings::readBackUpCount(), countMax);
     Result r = backup(autoBackupFilePath(folder, n), progress);
@@ -109,10 +148,16 @@ BackupRestore::Result BackupRestore::prepareRestore()
     }
     // One attachment of our own to count the others; an attachment that fails counts nobody.
     int attached = 0;
+    liveIdentity_.clear();
     try {
         sql::Connection check(conn_.params());
         check.connect();
         attached = check.databaseInfo().attachments;
+        sql::Query q(check, QStringLiteral("SELECT MON$CREATION_DATE FROM MON$DATABASE"));
+        q.open();
+        if (q.next())
+            liveIdentity_ = q.value(0).toDateTime().toString(Qt::ISODateWithMs);
+        q.close();
         check.disconnect();
     } catch (const sql::DbError& e) {
         qWarning().noquote() << "counting the attachments before the restore:" << e.message();
@@ -132,22 +177,57 @@ void BackupRestore::abandonRestore()
     reconnect();
 }
 
+QString BackupRestore::identity(const QString& database) const
+{
+    sql::ConnectionParams p = conn_.params();
+    p.database = database;
+    try {
+        sql::Connection c(p);
+        c.connect();
+        sql::Query q(c, QStringLiteral("SELECT MON$CREATION_DATE FROM MON$DATABASE"));
+        q.open();
+        const QString stamp = q.next() ? q.value(0).toDateTime().toString(Qt::ISODateWithMs) : QString();
+        q.close();
+        c.disconnect();
+        return stamp;
+    } catch (const sql::DbError& e) {
+        qWarning().noquote() << "restore: opening" << database << ":" << e.message();
+        return {};
+    }
+}
+
 bool BackupRestore::reconnect()
 {
-    // A cancelled restore lets go of its file a moment after the service returns; until then the
-    // engine answers for that path with the half-restored database, shut down. It is asked again.
+    // Only the database that should stand at the path counts: the one restored, or the live one
+    // after a restore that did not stand. The engine is asked again while it still answers with
+    // another (a file it has not let go of yet).
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         try {
             conn_.connect();
-            return true;
+            if (expectedIdentity_.isEmpty())
+                return true;
+            sql::Query q(conn_, QStringLiteral("SELECT MON$CREATION_DATE FROM MON$DATABASE"));
+            q.open();
+            const QString found = q.next() ? q.value(0).toDateTime().toString(Qt::ISODateWithMs) : QString();
+            q.close();
+            if (found == expectedIdentity_)
+                return true;
+            qWarning().noquote() << "connecting after the restore: another database answered (" << found << ")";
+            conn_.disconnect();
         } catch (const sql::DbError& e) {
+            try {
+                conn_.disconnect();
+            } catch (const sql::DbError&) {
+            }
             if (waited.elapsed() >= 10000) {
                 qWarning().noquote() << "connecting after the restore:" << e.message();
                 return false;
             }
         }
+        if (waited.elapsed() >= 10000)
+            return false;
         QThread::msleep(200);
     }
 }
@@ -157,6 +237,7 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
     if (!restoreAllowed_)
         return result(Status::Refused, kOthersAttached);
     restoreAllowed_ = false;
+    expectedIdentity_.clear();
     const sql::DatabaseLocation where = sql::splitDatabaseString(conn_.params().database);
     Result r = where.isRemote() ? restoreRemote(conn_.params().database, backupFile, progress)
                                 : restoreLocal(where.path, backupFile, progress);
@@ -179,39 +260,99 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
 BackupRestore::Result BackupRestore::restoreLocal(const QString& path, const QString& backupFile,
                                                   const Progress& progress)
 {
+    // Whatever happens below, the live file (when there is one) is what must answer afterwards
+    // unless the restored one has taken its place.
+    expectedIdentity_ = liveIdentity_;
     if (!QFileInfo::exists(backupFile)) {
         qWarning().noquote() << "restore: no backup file" << backupFile;
         return result(Status::Failed, kRestoreFailed);
     }
-    // The live file steps aside by a rename, which cannot half-happen; it comes back unless the
-    // restored database stands complete.
-    // A database file that is missing altogether has nothing to keep.
-    const QString kept = QFileInfo::exists(path) ? freeSibling(path, QStringLiteral(".before-restore-")) : QString();
-    if (!kept.isEmpty() && !QFile::rename(path, kept)) {
-        qWarning().noquote() << "restore: the live database could not be set aside:" << path;
-        return result(Status::Failed, kRestoreFailed);
-    }
+    removeStaleStaging(path);
+    const QString staging = freeSibling(path, kStagingSuffix);
     Result r;
     try {
         const sql::ServiceOutcome o =
-            sql::restoreDatabase(account(), {backupFile, path, kRestorePageSize, true}, progress);
+            sql::restoreDatabase(account(), {backupFile, staging, kRestorePageSize, false}, progress);
         r = o == sql::ServiceOutcome::Completed ? result(Status::Done, kRestoreDone)
                                                 : result(Status::Cancelled, kRestoreCancelled);
     } catch (const sql::DbError& e) {
         qWarning().noquote() << "restore from" << backupFile << "failed:" << e.message();
         r = result(Status::Failed, kRestoreFailed);
     }
-    if (r.ok()) {
-        if (!kept.isEmpty() && !QFile::remove(kept))
-            qWarning().noquote() << "restore: the earlier database stays at" << kept;
-        return r;
-    }
-    QFile::remove(path);
-    if (!kept.isEmpty() && !QFile::rename(kept, path)) {
-        qWarning().noquote() << "restore: the earlier database could not be put back from" << kept;
-        return result(Status::Failed, kNotPutBack.arg(QDir::toNativeSeparators(kept)));
+    if (r.ok() && !checkRestored(staging))
+        r = result(Status::Failed, kRestoreFailed);
+    if (r.ok() && !swapIn(staging, path))
+        r = result(Status::Failed, kRestoreFailed);
+    if (!r.ok()) {
+        // The engine has let go of a cancelled run's file (the service waits for it); a file it
+        // still holds cannot go on every system, and is taken away by the next restore.
+        waitUntilFree(account(), staging, kReleaseWaitMs);
+        if (QFileInfo::exists(staging) && !QFile::remove(staging))
+            qWarning().noquote() << "restore: the unfinished database stays at" << staging;
     }
     return r;
+}
+
+// The restored file opens, is online, holds tables and is no longer held by the restore; its
+// creation stamp is what the reconnect must find afterwards.
+bool BackupRestore::checkRestored(const QString& staging)
+{
+    if (!waitUntilFree(account(), staging, kReleaseWaitMs)) {
+        qWarning().noquote() << "restore: the engine still holds" << staging;
+        return false;
+    }
+    sql::ConnectionParams p = conn_.params();
+    p.database = staging;
+    QString stamp;
+    try {
+        sql::Connection c(p);
+        c.connect();
+        sql::Query q(c, QStringLiteral("SELECT D.MON$CREATION_DATE, D.MON$SHUTDOWN_MODE, "
+                                       "(SELECT COUNT(*) FROM RDB$RELATIONS R WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0) "
+                                       "FROM MON$DATABASE D"));
+        q.open();
+        if (!q.next()) {
+            qWarning().noquote() << "restore: the restored database tells nothing of itself";
+            return false;
+        }
+        stamp = q.value(0).toDateTime().toString(Qt::ISODateWithMs);
+        const int shutdown = q.value(1).toInt();
+        const qint64 tables = q.value(2).toLongLong();
+        q.close();
+        c.disconnect();
+        if (shutdown != 0 || tables == 0 || stamp.isEmpty()) {
+            qWarning().noquote() << "restore: the restored database is not usable (shutdown" << shutdown << ", tables"
+                                 << tables << ")";
+            return false;
+        }
+    } catch (const sql::DbError& e) {
+        qWarning().noquote() << "restore: the restored database cannot be opened:" << e.message();
+        return false;
+    }
+    if (!waitUntilFree(account(), staging, kReleaseWaitMs))
+        return false;
+    expectedIdentity_ = stamp;
+    return true;
+}
+
+// The restored file takes the live file's name in one rename in the same folder: at every moment
+// the path holds one whole database. Never while the engine holds either file.
+bool BackupRestore::swapIn(const QString& staging, const QString& path)
+{
+    if (!waitUntilFree(account(), path, kReleaseWaitMs)) {
+        qWarning().noquote() << "restore: the live database is still open:" << path;
+        expectedIdentity_ = liveIdentity_;
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(staging.toStdU16String()), std::filesystem::path(path.toStdU16String()), ec);
+    if (ec) {
+        qWarning().noquote() << "restore: the restored database could not take the live one's place:"
+                             << QString::fromStdString(ec.message());
+        expectedIdentity_ = liveIdentity_;
+        return false;
+    }
+    return true;
 }
 
 BackupRestore::Result BackupRestore::restoreRemote(const QString& database, const QString& backupFile,

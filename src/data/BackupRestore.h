@@ -49,9 +49,12 @@ public:
     // answers Refused. abandonRestore connects again when the user leaves without restoring.
     Result prepareRestore();
     void abandonRestore();
-    // Replaces the database with the backup file (page size 8192). The live database is kept aside
-    // and put back when the restore fails or is cancelled. Afterwards the business connection is
-    // connected again; after a restore that stood the schema upgrade runs and the lookups reopen.
+    // Replaces the database with the backup file (page size 8192). A local database is restored into
+    // a new file beside it, which is checked and then renamed over the live one in one step; until
+    // then the live file is not touched, so a failed, cancelled or killed restore leaves it as it was.
+    // A server's database is first backed up here and put back when the restore does not stand.
+    // Afterwards the business connection is connected again, only to the file that should stand
+    // there; after a restore that stood the schema upgrade runs and the lookups reopen.
     Result restore(const QString& backupFile, const Progress& progress = {});
 
     static constexpr int kRestorePageSize = 8192;
@@ -61,10 +64,17 @@ private:
     Result restoreLocal(const QString& path, const QString& backupFile, const Progress& progress);
     Result restoreRemote(const QString& database, const QString& backupFile, const Progress& progress);
     bool reconnect();
+    // The creation stamp of the database at database, which tells two files of one path apart; empty
+    // when it cannot be opened.
+    QString identity(const QString& database) const;
+    bool checkRestored(const QString& staging);
+    bool swapIn(const QString& staging, const QString& path);
 
     sql::Connection& conn_;
     TDM_db_lookup* lookup_;
     bool restoreAllowed_ = false;
+    QString liveIdentity_;      // the live database's, read before the restore
+    QString expectedIdentity_;  // what reconnect() must find; empty: any
 };
 
 // What the restore's progress says to the user: a Japanese sentence for the stage the engine's verbose

@@ -64,13 +64,22 @@ QVariant day(const QString& t)
 {
     if (t == u"末日"_s)
         return t;
-    if (t.isEmpty() || t.size() > 2)
+    if (t.isEmpty())
         return {};
     for (QChar c : t)
         if (c < u'0' || c > u'9')
             return {};
-    const int d = t.toInt();
-    return d >= 1 && d <= 31 ? QVariant(t) : QVariant();
+    // Leading zeros say nothing: "005" is the 5th. Two digits are kept as written ("05"); a longer
+    // text is stored as the day's number, as the screens write it.
+    qsizetype from = 0;
+    while (from < t.size() - 1 && t.at(from) == u'0')
+        ++from;
+    if (t.size() - from > 2)
+        return {};
+    const int d = t.mid(from).toInt();
+    if (d < 1 || d > 31)
+        return {};
+    return t.size() <= 2 ? QVariant(t) : QVariant(QString::number(d));
 }
 
 QVariant month(const QString& t)
@@ -280,13 +289,14 @@ struct Kind {
     const char* categoryTable;
     const Param* params;
     size_t count;
+    bool codeRequired;  // the table refuses a record without a code
 };
 
 const Kind* kindOf(const QString& kind)
 {
-    static const Kind cust{"T_CUSTMOR", "STR_GET_CUST_ID", "T_C_SYOZOKU", kCustParams, std::size(kCustParams)};
-    static const Kind gyosya{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kGyosyaParams, std::size(kGyosyaParams)};
-    static const Kind syain{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kSyainParams, std::size(kSyainParams)};
+    static const Kind cust{"T_CUSTMOR", "STR_GET_CUST_ID", "T_C_SYOZOKU", kCustParams, std::size(kCustParams), true};
+    static const Kind gyosya{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kGyosyaParams, std::size(kGyosyaParams), false};
+    static const Kind syain{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kSyainParams, std::size(kSyainParams), false};
     if (kind == u"顧客"_s)
         return &cust;
     if (kind == u"仕入先"_s)
@@ -306,14 +316,24 @@ QString insertText(const Param* params, size_t count, const char* table)
     return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(QString::fromLatin1(table), cols.join(u", "_s), values.join(u", "_s));
 }
 
+// Every message names the record by the line of the file on which it begins, the title line
+// counted, and says so: what an editor shows.
 QString lineMessage(int line, const QString& caption, const QString& value)
 {
-    return u"%1行　%2のデータを読込めません。\r\n\r\nデータ：　%3"_s.arg(line).arg(caption, value);
+    return u"ファイルの%1行目　%2のデータを読込めません。\r\n\r\nデータ：　%3"_s.arg(line).arg(caption, value);
 }
 
 QString lineFailedMessage(int line)
 {
-    return u"%1行の読込みに失敗しました。"_s.arg(line);
+    return u"ファイルの%1行目の読込みに失敗しました。"_s.arg(line);
+}
+
+QString columnCountMessage(int line, int fields, int columns, bool titleLine)
+{
+    return u"ファイルの%1行目の項目数（%2）が%3の項目数（%4）と合いません。"_s.arg(line)
+        .arg(fields)
+        .arg(titleLine ? u"タイトル行"_s : u"先頭行"_s)
+        .arg(columns);
 }
 
 const QString kTmpId = u"TMP_ID"_s, kCsvStr = u"CSV_STR"_s, kColId = u"COL_ID"_s, kColName = u"COL_NAME"_s,
@@ -353,6 +373,11 @@ QString TDM_db_import::codeColumn(const QString& kind)
     return kind == u"顧客"_s ? u"CUST_CD"_s : u"GYOSYA_CD"_s;
 }
 
+QString TDM_db_import::csvErrorMessage(const CsvError& e)
+{
+    return u"ファイルの%1行目のデータを読み込めません。\r\n\r\n%2"_s.arg(e.line()).arg(e.message());
+}
+
 bool TDM_db_import::FILE_OPEN(const QString& path, QString* error)
 {
     FILE_CLOSE();
@@ -371,6 +396,7 @@ void TDM_db_import::FILE_CLOSE()
     fileName_.clear();
     hasFile_ = false;
     recCount_ = 0;
+    columnCount_ = 0;
     clearMapping();
 }
 
@@ -384,6 +410,7 @@ void TDM_db_import::CSV_CHK(bool titleLine)
 {
     titleLine_ = titleLine;
     recCount_ = 0;
+    columnCount_ = 0;
     clearMapping();
     if (!hasFile_)
         return;
@@ -410,6 +437,7 @@ void TDM_db_import::CSV_CHK(bool titleLine)
     map.first();
     map.enableControls();
     recCount_ = titleLine ? std::max(0, records - 1) : records;
+    columnCount_ = int(labels.size());
 }
 
 void TDM_db_import::OPEN_COLUMN_LIST(const QString& kind)
@@ -561,7 +589,8 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         params.push_back(b);
     }
 
-    int line = 0;
+    int records = 0;  // records read
+    int line = 0;     // the file's line where the current record begins
     try {
         auto tx = conn_->startTransaction(kTransactionId_DMdb_import);
 
@@ -615,7 +644,15 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         QVariant nameValue;
         try {
             while (reader.next()) {
-                ++line;
+                ++records;
+                line = reader.line();
+                // A field too few or too many shifts every value after it: the record is refused.
+                if (reader.fieldCount() != columnCount_) {
+                    result.status = Result::Status::LineFailed;
+                    result.line = line;
+                    result.lineMessage = columnCountMessage(line, reader.fieldCount(), columnCount_, titleLine_);
+                    return result;
+                }
                 for (const Bound& b : params) {
                     const bool isLinked = b.column.index >= 0;
                     const QString raw = isLinked ? reader.field(b.column.index) : QString();
@@ -629,6 +666,11 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                         break;
                     case Rule::Code: {
                         const QString code = locale.toUpper(cut(t));
+                        // A cell of blanks only is no code, where the table takes a record without one.
+                        if (code.isEmpty() && !raw.isEmpty() && !kind->codeRequired) {
+                            v = QVariant();
+                            break;
+                        }
                         if (code.isEmpty()) {
                             result.status = Result::Status::LineFailed;
                             result.line = line;
@@ -721,7 +763,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                     return result;
                 }
                 ++nextId;
-                if (progress && !progress->advance(line)) {
+                if (progress && !progress->advance(records)) {
                     tx->rollback();
                     result.status = Result::Status::Cancelled;
                     return result;
@@ -729,13 +771,13 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
             }
         } catch (const CsvError& e) {
             result.status = Result::Status::LineFailed;
-            result.line = line + 1;
+            result.line = e.line();
             result.reason = e.message();
-            result.lineMessage = lineFailedMessage(line + 1);
+            result.lineMessage = lineFailedMessage(e.line());
             return result;
         }
         tx->commit();
-        result.rows = line;
+        result.rows = records;
     } catch (const sql::DbError& e) {
         qWarning() << "import:" << e.operation() << e.message();
         result.status = Result::Status::LineFailed;

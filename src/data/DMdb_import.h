@@ -2,8 +2,8 @@
 // Import of customers, vendors and employees from a Shift-JIS CSV or text file: the file as read when
 // the user chose it, the mapping of its columns to the importable fields of T_COLUMN, and the run that
 // inserts one master record per line in one transaction (TransactionID 112) with the value rules of
-// each field. Codes are upper-cased and must be new; any line that cannot be read rolls the whole
-// run back, and the result names that line. Shows nothing; the import dialog reports the result.
+// each field. Codes are upper-cased and must be new; any line that cannot be read, or that has more
+// or fewer fields than the first line, rolls the whole run back, and the result names that line. Shows nothing; the import dialog reports the result.
 #include <dataset/ClientDataSet.h>
 #include <platform/Money.h>
 #include <sql/Connection.h>
@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <optional>
 
+class CsvError;
 class RunProgress;
 
 // The value rules of the import, on the text of one cell.
@@ -82,15 +83,18 @@ public:
     struct Result {
         enum class Status { Done, Cancelled, Busy, NoFile, NothingLinked, CodeNotLinked, LineFailed };
         Status status = Status::Done;
-        int line = 0;            // data line, from 1, that stopped the run
+        int line = 0;            // line of the file, from 1 with the title line, where the record that
+                                 // stopped the run begins
         QString reason;          // the first box: the error's own text (empty for an empty code)
-        QString lineMessage;     // the second box, beginning with the line and "行"
+        QString lineMessage;     // the second box, beginning with "ファイルの" and that line
         int rows = 0;            // records written
     };
     // The import of one kind into T_CUSTMOR or T_GYOSYA; kind is "顧客", "仕入先" or "社員".
     Result IMPORT(const QString& kind, RunProgress* progress = nullptr);
 
     static QString codeColumn(const QString& kind);
+    // The sentence for a file that is not Shift-JIS CSV, naming its line as the run's messages do.
+    static QString csvErrorMessage(const CsvError& e);
 
 private:
     struct Column {
@@ -107,6 +111,7 @@ private:
     bool hasFile_ = false;
     bool titleLine_ = true;
     int recCount_ = 0;
+    int columnCount_ = 0;  // the fields of the first line: every record must have as many
 };
 
 extern TDM_db_import* DM_db_import;

@@ -130,7 +130,8 @@ public:
     // number of lines changed. The entry dialogs run it before each save.
     int KOSYU_ID_CHK_ALL(ClientDataSet& ds);
 
-    // --- save, delete, bulk update (SlipSave.cpp); false after a rollback, nothing shown
+    // --- save, delete, bulk update (SlipSave.cpp); false after a rollback, nothing shown. A save
+    // whose lines another user changed, deleted or holds throws ApplyConflict after its rollback.
     bool DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);
     bool DENPYO_DELETE(const QString& denpyoGroupId);
     // skipped: the lines left alone because their month ends before the fiscal start.

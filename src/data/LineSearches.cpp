@@ -98,7 +98,9 @@ const QList<RowDecl>& rows()
         r << value(SubAccount, Kind::Id, u"D.HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_ID"_s);
         r << value(Item, Kind::Id, u"D.SAIMOKU_ID"_s, u"SAIMOKU_ID"_s);
         r << amount(Quantity, u"D.SU"_s, u"SU"_s, u"数量"_s);
-        r << value(Unit, Kind::Text, u"D.TANI"_s, u"TANI"_s, Empty::NullUnlessNot, true);
+        RowDecl unit = value(Unit, Kind::Text, u"D.TANI"_s, u"TANI"_s, Empty::NullUnlessNot, true);
+        unit.maxBytes = kUnitBytes;
+        r << unit;
         r << amount(UnitPrice, u"D.TANKA"_s, u"TANKA"_s, u"単価"_s);
         r << amount(Amount, u"D.KINGAKU"_s, u"KINGAKU"_s, u"金額"_s);
         r << value(Project, Kind::Id, u"D.KOJI_ID"_s, u"KOJI_ID"_s);
@@ -175,7 +177,9 @@ const QList<RowDecl>& rows()
         closing.whenFirst = u"D.SHIMEGO_FLG = '1'"_s;
         closing.otherwise = u"D.SHIMEGO_FLG IS NULL"_s;
         r << closing;
-        r << value(Remark, Kind::Remark, u"D.DENPYO_BIKOU"_s, u"DENPYO_BIKOU"_s);
+        RowDecl remark = value(Remark, Kind::Remark, u"D.DENPYO_BIKOU"_s, u"DENPYO_BIKOU"_s);
+        remark.maxBytes = kRemarkBytes;
+        r << remark;
         return r;
     }();
     return t;

@@ -144,6 +144,7 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
         {"ver.1.12.0", &SchemaUpgrade::passwordHashes},
         {"ver.1.13.0", &SchemaUpgrade::textCodes},
         {"ver.1.14.0", &SchemaUpgrade::issueReceiptIndex},
+        {"ver.1.15.0", &SchemaUpgrade::memberRangeBounds},
     };
     return kSteps;
 }
@@ -594,5 +595,59 @@ bool SchemaUpgrade::issueReceiptIndex()
         return fail(msg);
     if (!found && !exec(QStringLiteral("CREATE INDEX DENPYO_SYUKKO_DENPYO_GROUP_ID ON T_DENPYO (SYUKKO_DENPYO_GROUP_ID);"), msg))
         return false;
+    return true;
+}
+
+// ver.1.15.0: member numbers up to 99999, as the company screen takes them. The member number
+// becomes INTEGER, and the member-range id procedures take their bounds as BIGINT: a member number
+// above 21474 puts the block's bounds past the 32-bit range, and every new id of such a company failed.
+bool SchemaUpgrade::memberRangeBounds()
+{
+    {
+        const QString msg = QStringLiteral("ver.1.15.0 T_KAISYA 更新エラー");
+        // SMALLINT is field type 7.
+        const int small = probeExists(
+            QStringLiteral("SELECT * FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = 'T_KAISYA' AND RF.RDB$FIELD_NAME = 'MEMBER_ID' AND F.RDB$FIELD_TYPE = 7"),
+            msg);
+        if (small < 0)
+            return fail(msg);
+        if (small && !exec(QStringLiteral("ALTER TABLE T_KAISYA ALTER MEMBER_ID TYPE INTEGER;"), msg))
+            return false;
+    }
+    const struct {
+        const char* procedure;
+        const char* table;
+        const char* key;
+    } procedures[] = {
+        {"STR_GET_HOJO_KAMOKU_ID", "T_HOJO_KAMOKU", "HOJO_KAMOKU_ID"},
+        {"STR_GET_SAIMOKU_ID", "T_SAIMOKU", "SAIMOKU_ID"},
+        {"STR_GET_HIN_ID", "T_HINMEI", "HIN_ID"},
+        {"STR_GET_ZAI_ID", "T_ZAISHITSU", "ZAI_ID"},
+        {"STR_GET_BIKOU_ID", "T_BIKOU", "BIKOU_ID"},
+    };
+    for (const auto& p : procedures) {
+        const QString name = QString::fromLatin1(p.procedure);
+        const QString msg = QStringLiteral("ver.1.15.0 %1 更新エラー").arg(name);
+        // Both bounds and the answer are BIGINT (field type 16) once the step has run.
+        const int found = probeExists(
+            QStringLiteral("SELECT * FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
+                           "WHERE P.RDB$PROCEDURE_NAME = '%1' AND F.RDB$FIELD_TYPE <> 16")
+                .arg(name),
+            msg);
+        if (found < 0)
+            return fail(msg);
+        if (!found)
+            continue;
+        const QString body =
+            QStringLiteral("BEGIN SELECT MAX(V) FROM (SELECT CAST(CASE WHEN %2 SIMILAR TO '[0-9]+' THEN %2 END AS BIGINT) AS V "
+                           "FROM %1) WHERE V BETWEEN :S_ID AND :E_ID INTO :MAXID; SUSPEND; END")
+                .arg(QString::fromLatin1(p.table), QString::fromLatin1(p.key));
+        if (!script({QStringLiteral("COMMIT WORK;"), QStringLiteral("SET AUTODDL OFF;"), QStringLiteral("SET TERM ^ ;"),
+                     QStringLiteral("ALTER PROCEDURE %1 (S_ID BIGINT, E_ID BIGINT) RETURNS (MAXID BIGINT) AS %2 ^").arg(name, body),
+                     QStringLiteral("SET TERM ; ^"), QStringLiteral("COMMIT WORK;"), QStringLiteral("SET AUTODDL ON;")},
+                    msg))
+            return false;
+    }
     return true;
 }

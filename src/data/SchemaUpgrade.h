@@ -47,6 +47,7 @@ private:
     bool passwordHashes();
     bool textCodes();
     bool issueReceiptIndex();
+    bool memberRangeBounds();
 
     TDM_db_lookup& db_;
 };

@@ -33,6 +33,22 @@ QString like(const QString& column, const QString& param)
     return QStringLiteral("%1 LIKE CAST(:%2 AS VARCHAR(250)) ESCAPE '\\'").arg(column, param);
 }
 
+QString withoutTrailingBlanks(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return text.left(n);
+}
+
+bool fitsColumn(const QString& text, int maxBytes, bool forEquality)
+{
+    if (maxBytes <= 0)
+        return true;
+    const int bytes = Cp932::byteLength(forEquality ? withoutTrailingBlanks(text) : text);
+    return bytes < 0 || bytes <= maxBytes;
+}
+
 std::optional<QString> refusal(const QString& text)
 {
     const Cp932::EncodeResult r = Cp932::encode(text);

@@ -17,6 +17,15 @@ QString like(const QString& column, const QString& param);
 // The longest search text the lists take, in characters.
 constexpr int kSearchMaxLength = 100;
 
+// Whether a search text can match a value of a column that holds maxBytes bytes (CP932: half-width
+// characters 1, others 2; maxBytes 0: not known). A longer text can be neither equal to nor contained
+// in any value, and bound as a parameter the database would refuse it; the caller decides such a
+// condition before the query. For equality the blanks at the end do not count (the database pads
+// the shorter text with blanks when it compares); a text that cannot be encoded is left to the query.
+bool fitsColumn(const QString& text, int maxBytes, bool forEquality);
+// text without the blanks at its end: what the database compares for equality.
+QString withoutTrailingBlanks(const QString& text);
+
 // The sentence refusing text that holds a character the database cannot store; nothing when the
 // text can be searched for.
 std::optional<QString> refusal(const QString& text);

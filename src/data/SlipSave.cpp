@@ -36,6 +36,9 @@ bool TDM_db_shiire::commitSlipLines(ClientDataSet& lines, int txNo, const QVaria
         const ApplyResult r = batch.write();
         if (!r.ok()) {
             qInfo().noquote() << what << "save refused:" << r.message;
+            // Lines another user changed or deleted since they were read, or holds: said as a conflict.
+            if (r.kind == ApplyResult::Kind::Conflict)
+                throw ApplyConflict(r.message);
             return false;
         }
         // The slip header stands on every line of the slip.
@@ -54,6 +57,8 @@ bool TDM_db_shiire::commitSlipLines(ClientDataSet& lines, int txNo, const QVaria
         return true;
     } catch (const sql::DbError& e) {
         qInfo().noquote() << what << "save failed:" << e.message();
+        if (e.kind() == sql::DbError::Kind::LockConflict)
+            throw ApplyConflict(e.message());
         return false;
     }
 }

@@ -75,19 +75,29 @@ QString slipNumber(const RowDecl& r, const QString& text)
     return u"%1"_s.arg(n, 10, 10, QLatin1Char('0'));
 }
 
+// What a comparison with a text longer than the column gives, decided here: equal to no value,
+// so "である" and "を含む" find nothing and "でない" is true wherever the column has a value.
+QString unequalEverywhere(const RowDecl& r, bool keepsEmpty)
+{
+    return keepsEmpty ? u"1 = 1"_s : r.column + u" IS NOT NULL"_s;
+}
+
 QString remarkClause(const RowDecl& r, const Condition& c, QVariantMap& params)
 {
     const QString full = c.fullWidth.isEmpty() ? c.text : c.fullWidth;
     const QString half = c.halfWidth.isEmpty() ? c.text : c.halfWidth;
     const QStringList names{r.param, r.param + u"_F"_s, r.param + u"_H"_s};
     const QStringList forms{c.text, full, half};
+    const bool contains = c.relation == kContains;
     QStringList parts;
     for (int i = 0; i < 3; ++i) {
-        if (c.relation == kContains) {
+        if (!SearchText::fitsColumn(forms[i], r.maxBytes, !contains)) {
+            parts << (c.relation == kIsNot ? unequalEverywhere(r, false) : u"1 = 0"_s);
+        } else if (contains) {
             params.insert(names[i], SearchText::containsPattern(forms[i]));
             parts << SearchText::like(r.column, names[i]);
         } else {
-            params.insert(names[i], forms[i]);
+            params.insert(names[i], SearchText::withoutTrailingBlanks(forms[i]));
             parts << r.column + (c.relation == kIsNot ? u" <> :"_s : u" = :"_s) + names[i];
         }
     }
@@ -129,7 +139,14 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
     case Kind::Text:
         if (c.text.isEmpty())
             return emptyClause(r, c.relation);
-        params.insert(r.param, c.text);
+        if (!SearchText::fitsColumn(c.text, r.maxBytes, true)) {
+            if (c.relation == kIsNot)
+                return unequalEverywhere(r, r.notKeepsEmpty);
+            if (c.relation == kIs)
+                return u"1 = 0"_s;
+        }
+        params.insert(r.param, SearchText::fitsColumn(c.text, r.maxBytes, false) ? c.text
+                                                                                   : SearchText::withoutTrailingBlanks(c.text));
         return compare(r, c.relation);
     case Kind::Remark:
         if (c.text.isEmpty())
@@ -173,6 +190,14 @@ RowDecl amount(int row, const QString& column, const QString& param, const QStri
 
 }  // namespace
 
+int columnBytes(const QList<RowDecl>& table, int row)
+{
+    for (const RowDecl& r : table)
+        if (r.row == row)
+            return r.maxBytes;
+    return 0;
+}
+
 Where build(const QList<RowDecl>& table, const Conditions& conditions)
 {
     Where w;
@@ -208,7 +233,9 @@ const QList<RowDecl>& purchaseLineRows()
                    u"消費税率"_s);
         t << value(Customer, Kind::Id, u"K.CUST_ID"_s, u"CUST_ID"_s);
         t << amount(Quantity, u"D.SU"_s, u"SU"_s, u"数量"_s);
-        t << value(Unit, Kind::Text, u"D.TANI"_s, u"TANI"_s, Empty::NullUnlessNot, true);
+        RowDecl unit = value(Unit, Kind::Text, u"D.TANI"_s, u"TANI"_s, Empty::NullUnlessNot, true);
+        unit.maxBytes = kUnitBytes;
+        t << unit;
         t << amount(UnitPrice, u"D.TANKA"_s, u"TANKA"_s, u"単価"_s);
         t << amount(Amount, u"D.KINGAKU"_s, u"KINGAKU"_s, u"金額"_s);
         t << amount(Tax, u"D.TAX"_s, u"TAX"_s, u"消費税"_s);
@@ -217,7 +244,9 @@ const QList<RowDecl>& purchaseLineRows()
         t << value(WorkType, Kind::Id, u"D.KOSYU_ID"_s, u"KOSYU_ID"_s, Empty::NullUnlessNot, true);
         t << value(Place, Kind::Id, u"D.NOHINSAKI_ID"_s, u"NOHINSAKI_ID"_s, Empty::NullUnlessNot, true);
         t << choice(AfterClosing, u"である"_s, u"D.SHIMEGO_FLG = '1'"_s, u"D.SHIMEGO_FLG IS NULL"_s);
-        t << value(Remark, Kind::Remark, u"D.DENPYO_BIKOU"_s, u"DENPYO_BIKOU"_s);
+        RowDecl remark = value(Remark, Kind::Remark, u"D.DENPYO_BIKOU"_s, u"DENPYO_BIKOU"_s);
+        remark.maxBytes = kRemarkBytes;
+        t << remark;
         return t;
     }();
     return rows;

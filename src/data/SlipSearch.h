@@ -51,6 +51,8 @@ struct RowDecl {
     QString firstChoice;           // Choice rows: the choice that gives whenFirst
     QString whenFirst, otherwise;  // Choice rows: the whole comparison
     QString label;                 // the refusal's subject ("伝票No")
+    int maxBytes = 0;              // Text, Remark: what the column holds, in bytes (0: not known);
+                                   // a longer text is decided without asking the database
 };
 
 // One row as the dialog holds it.
@@ -69,6 +71,14 @@ struct Where {
     QString text;  // " AND …" per switched-on row, in table order; empty when none is on
     QVariantMap params;
 };
+
+// T_DENPYO's TANI and DENPYO_BIKOU, in bytes (VARCHAR(10) and VARCHAR(100) of two-byte characters).
+constexpr int kUnitBytes = 20;
+constexpr int kRemarkBytes = 200;
+
+// The bytes the column of row holds (its maxBytes), 0 when the row declares none: the limit of the
+// condition dialogs' field for it.
+int columnBytes(const QList<RowDecl>& table, int row);
 
 // The WHERE text and parameters of the switched-on rows. Throws ValidationError for a value that
 // cannot be read (a slip number, number or rate that is no number; a range whose dates do not convert).

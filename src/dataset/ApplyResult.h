@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <stdexcept>
+
 class ClientDataSet;
 
 struct ApplyResult {
@@ -17,4 +19,11 @@ struct ApplyResult {
     QString message;                   // the server's message; ours when the row was not found
 
     bool ok() const { return errorCount == 0; }
+};
+
+// Thrown by a save routine whose rows another user changed, deleted or holds since they were read:
+// the screens' error boundary shows the one conflict sentence for every save.
+class ApplyConflict : public std::runtime_error {
+public:
+    explicit ApplyConflict(const QString& detail) : std::runtime_error(detail.toStdString()) {}
 };

@@ -3,6 +3,7 @@
 #include "SystemInfo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <limits>
 
 namespace Settings {
@@ -288,6 +289,20 @@ QString ProgramSettings::defaultSAMPLEPath()
 QString ProgramSettings::defaultBACKUPPath()
 {
     return nativeJoin(SystemInfo::myDocFolderPath(), QStringLiteral("VELNA/backup"));
+}
+
+bool ProgramSettings::backupFolderReady(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    if (QFileInfo(folder).isDir())
+        return true;
+    const auto same = [](const QString& a, const QString& b) {
+        return QDir::cleanPath(QDir::fromNativeSeparators(a)) == QDir::cleanPath(QDir::fromNativeSeparators(b));
+    };
+    if (!same(folder, defaultBACKUPPath()))
+        return false;
+    return QDir().mkpath(folder) && QFileInfo(folder).isDir();
 }
 
 QString ProgramSettings::defaultGRIDPass()

@@ -149,6 +149,9 @@ public:
     static QString defaultZIPPath();
     static QString defaultSAMPLEPath();
     static QString defaultBACKUPPath();
+    // Whether folder can take backups now. The default folder is made when it is missing (a fresh
+    // install has none); a folder the user chose must exist already.
+    static bool backupFolderReady(const QString& folder);
     static QString defaultGRIDPass();
     static QString defaultOS_BIT(const QString& dbPath);
 

@@ -109,8 +109,10 @@ TF_denpyo_serch_sql::TF_denpyo_serch_sql(QWidget* parent) : ConditionDialog(pare
         },
         [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo_Fdenpyo_serch_sql);
     textRow(Remark, u"備考"_s, 40, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    limitBytes(Remark, SlipSearch::columnBytes(purchaseLineRows(), Remark));
     textRow(Quantity, u"数量"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
     textRow(Unit, u"単位"_s, 40, imOpen, false, kTwo_Fdenpyo_serch_sql);
+    limitBytes(Unit, SlipSearch::columnBytes(purchaseLineRows(), Unit));
     textRow(UnitPrice, u"単価"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
     textRow(Amount, u"金額"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);
     textRow(Tax, u"消費税"_s, 20, imClose, false, kFour_Fdenpyo_serch_sql);

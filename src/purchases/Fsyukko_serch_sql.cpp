@@ -95,6 +95,7 @@ TF_syukko_serch_sql::TF_syukko_serch_sql(QWidget* parent) : ConditionDialog(pare
         [this] { return PurchaseLookup::pick(PickerKind::SaimokuList, rowCode(Item)->text(), u"SAIMOKU_CD"_s); }, kTwo_Fsyukko_serch_sql);
     textRow(Quantity, u"数量"_s, 10, imClose, false, kFour_Fsyukko_serch_sql);
     textRow(Unit, u"単位"_s, 20, imOpen, false, kTwo_Fsyukko_serch_sql);
+    limitBytes(Unit, SlipSearch::columnBytes(SlipSearch::Issue::rows(), Unit));
     textRow(UnitPrice, u"単価"_s, 10, imClose, false, kFour_Fsyukko_serch_sql);
     textRow(Amount, u"金額"_s, 10, imClose, false, kFour_Fsyukko_serch_sql);
     for (const int n : {int(Quantity), int(UnitPrice), int(Amount)}) {

@@ -234,21 +234,23 @@ QString lineText(const QByteArray& bytes)
     return QString::fromUtf8(bytes).trimmed();
 }
 
+bool heldBy(ServiceSession& probe, const DatabaseLocation& where)
+{
+    const QString target = QFileInfo(where.path).absoluteFilePath();
+    const QStringList open = probe.databasesInUse();
+    return std::any_of(open.begin(), open.end(), [&](const QString& name) { return name == where.path || name == target; });
+}
+
 // A restore left early goes on writing its target until it notices; a caller about to remove or
 // replace that file waits until the engine has let go of it.
 void waitUntilReleased(const DatabaseLocation& where, const ServiceCredentials& account)
 {
     QElapsedTimer waited;
     waited.start();
-    const QString target = QFileInfo(where.path).absoluteFilePath();
     while (waited.elapsed() < kReleaseWaitMs) {
         try {
             ServiceSession probe(where.host, account, QStringLiteral("restore"));
-            const QStringList open = probe.databasesInUse();
-            const bool held = std::any_of(open.begin(), open.end(), [&](const QString& name) {
-                return name == where.path || name == target;
-            });
-            if (!held)
+            if (!heldBy(probe, where))
                 return;
         } catch (const DbError& e) {
             qWarning().noquote() << "waiting for the engine to release" << where.path << ":" << e.message();
@@ -464,6 +466,13 @@ ServiceOutcome restoreDatabase(const ServiceCredentials& account, const RestoreR
         throw;
     }
     return ServiceOutcome::Completed;
+}
+
+bool databaseInUse(const ServiceCredentials& account, const QString& database)
+{
+    const DatabaseLocation where = splitDatabaseString(database);
+    ServiceSession probe(where.host, account, QStringLiteral("database in use"));
+    return heldBy(probe, where);
 }
 
 }  // namespace sql

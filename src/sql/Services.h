@@ -60,4 +60,9 @@ ServiceOutcome backupDatabase(const ServiceCredentials& account, const BackupReq
 ServiceOutcome restoreDatabase(const ServiceCredentials& account, const RestoreRequest& request,
                                const ServiceProgressFn& progress = {});
 
+// Whether the engine (this process's embedded one, or the server) has the database open now, with
+// or without an attachment: a file it holds must be neither renamed nor replaced. Throws DbError when
+// the service manager cannot be asked.
+bool databaseInUse(const ServiceCredentials& account, const QString& database);
+
 }  // namespace sql

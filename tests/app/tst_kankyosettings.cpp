@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <TestMain.h>
@@ -116,6 +118,43 @@ private slots:
         QCOMPARE(int(problem->tab), tab);
         QCOMPARE(problem->field, field);
         QCOMPARE(problem->message, message);
+    }
+
+    // A fresh install has no backup folder yet: the default one is made when the dialog is confirmed;
+    // a folder the user chose must exist.
+    void backupFolderOnAFreshInstall_data()
+    {
+        QTest::addColumn<bool>("isDefault");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("default folder missing") << true << true;
+        QTest::newRow("chosen folder missing") << false << false;
+    }
+    void backupFolderOnAFreshInstall()
+    {
+        QFETCH(bool, isDefault);
+        QFETCH(bool, passes);
+        const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", work_->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(work_->path()).filePath(QStringLiteral("config")).toUtf8());
+        const auto restoreEnv = qScopeGuard([&] {
+            qputenv("HOME", home);
+            if (xdg.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", xdg);
+        });
+        ProgramSettings s;
+        s.load();
+        QCOMPARE(s.BACKUPPath, ProgramSettings::defaultBACKUPPath());
+        KankyoValues v = KankyoSettings::load(s, *Settings::open());
+        if (!isDefault)
+            v.BACKUPPath = QDir(work_->path()).filePath(QStringLiteral("chosen/backup"));
+        QVERIFY(!QFileInfo::exists(v.BACKUPPath));
+        const auto problem = KankyoSettings::validate(v);
+        QCOMPARE(!problem, passes);
+        QCOMPARE(QFileInfo(v.BACKUPPath).isDir(), passes);
+        if (problem)
+            QCOMPARE(problem->message, QStringLiteral("自動バックアップファイルの保存先フォルダが存在しません。"));
     }
 
     // Texts of the store that match no list item, and numbers outside the colour table.

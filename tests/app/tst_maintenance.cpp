@@ -524,7 +524,7 @@ void tst_Maintenance::importLinksByHandAndRefuses()
     // The second line repeats the code: nothing is kept, the dialog stays with its links.
     d.Button1->click();
     QCOMPARE(boxes->texts(), (QStringList{u"No： G1 はすでに登録されています。"_s,
-                                          u"2行　CodeNoのデータを読込めません。\r\n\r\nデータ：　G1"_s}));
+                                          u"ファイルの3行目　CodeNoのデータを読込めません。\r\n\r\nデータ：　G1"_s}));
     QVERIFY(d.isVisible());
     QVERIFY(!d.COMMIT_FLG);
     QCOMPARE(codesOf(*db, u"SELECT COUNT(*) FROM T_GYOSYA"_s), QStringList{u"1"_s});
@@ -545,7 +545,7 @@ void tst_Maintenance::importFileNotShiftJis()
     QCOMPARE(d.L_REC_COUNT->text(), u"1"_s);
     // A file with a byte that is no Shift-JIS on line 3 shows nothing to import.
     QVERIFY(!d.openFile(writeSjis(u"bad.csv"_s, u"CodeNo\r\nA1\r\n"_s, QByteArray("A\x80\r\n"))));
-    QCOMPARE(boxes->texts(), QStringList{u"3行目のデータを読み込めません。\r\n\r\nShift-JISとして読み込めない文字があります。"_s});
+    QCOMPARE(boxes->texts(), QStringList{u"ファイルの3行目のデータを読み込めません。\r\n\r\nShift-JISとして読み込めない文字があります。"_s});
     QVERIFY(DM_db_import->CDS_IMPORT_COLUMN->isEmpty());
     QCOMPARE(d.L_REC_COUNT->text(), QString());
     boxes->clear();

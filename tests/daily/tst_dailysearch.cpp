@@ -135,6 +135,29 @@ private slots:
         m.tearDown();
     }
 
+    // 備考 takes what DENPYO_BIKOU holds: 200 bytes, 100 two-byte characters or 200 half-width ones.
+    void remarkFieldTakesWhatTheColumnHolds_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("300 × 備") << QString(300, u'備') << QString(100, u'備');
+        QTest::newRow("250 × a") << QString(250, u'a') << QString(200, u'a');
+        QTest::newRow("a and 100 × 備") << u"a"_s + QString(100, u'備') << u"a"_s + QString(99, u'備');
+    }
+    void remarkFieldTakesWhatTheColumnHolds()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        TF_nippo_serch_sql d;
+        d.show();
+        d.rowCheck(SlipSearch::Daily::Remark)->setChecked(true);
+        d.rowCode(SlipSearch::Daily::Remark)->setFocus();
+        // Character by character, as the input method hands them over.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, d.rowCode(SlipSearch::Daily::Remark), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(d.rowCode(SlipSearch::Daily::Remark)->text(), kept);
+    }
+
     void dialogLookUpsDefaultsAndRefusals()
     {
         {

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,7 +86,26 @@ class tst_BackupRestore : public QObject {
 
     QStringList leftovers() const
     {
-        return QDir(work_->path()).entryList({QStringLiteral("*.before-restore*"), QStringLiteral("*.part")}, QDir::Files);
+        return QDir(work_->path()).entryList(
+            {QStringLiteral("*.before-restore*"), QStringLiteral("*.restoring-*"), QStringLiteral("*.part")}, QDir::Files);
+    }
+
+    QString sampleBackup_;  // a backup of the sample company
+    int restoreLines_ = 0;  // the progress lines of its full restore
+
+    // The live company for the interruption tests: the sample with a changed name and a customer of
+    // its own, so that its rows differ from the backup's in every way a restore could leave them.
+    QString changedLiveCompany(QMap<QString, QStringList>& rows)
+    {
+        const QString livePath = sampleCopy(QStringLiteral("DATA.FDB"));
+        sql::Connection live(paramsOf(livePath));
+        live.connect();
+        live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '復元前の会社'"));
+        live.executeImmediate(QStringLiteral("INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME) "
+                                             "VALUES ('0000099999', 'KEEP', '残るはずの顧客')"));
+        rows = contents(live);
+        live.disconnect();
+        return livePath;
     }
 
 private slots:
@@ -94,6 +115,20 @@ private slots:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
         samplePath_ = QDir(dir_.path()).filePath(QStringLiteral("SAMPLE.FDB"));
         QVERIFY_DB(dbbuild::createDatabase(dbbuild::Kind::Sample, TestDb::sourceDir(), samplePath_));
+
+        // How many progress lines a whole restore of the sample gives: the points to stop at.
+        sampleBackup_ = QDir(dir_.path()).filePath(QStringLiteral("SAMPLE.GBK"));
+        sql::Connection sample(paramsOf(samplePath_));
+        QCOMPARE(BackupRestore(sample, nullptr).backup(sampleBackup_).status, Status::Done);
+        const QString counted = QDir(dir_.path()).filePath(QStringLiteral("COUNTED.FDB"));
+        QVERIFY_DB(sql::restoreDatabase({sample.params().user, sample.params().password},
+                                        {sampleBackup_, paramsOf(counted).database, BackupRestore::kRestorePageSize, true},
+                                        [this](const sql::ServiceProgress& p) {
+                                            if (!p.line.isEmpty())
+                                                ++restoreLines_;
+                                            return true;
+                                        }));
+        QVERIFY2(restoreLines_ > 40, "a restore reports its steps line by line");
     }
 
     void init()
@@ -339,6 +374,143 @@ private slots:
         QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '書ける'")));
         QVERIFY(leftovers().isEmpty());
         QVERIFY(!r.upgradeFailed);
+    }
+
+    // A restore stopped part-way, by the user's cancel or by the end of its process, leaves the live
+    // company's rows as they were, usable; the next restore stands and leaves nothing behind.
+    void interruptedRestoreKeepsTheOldRows_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<double>("at");  // share of the progress lines after which it stops
+        for (const double at : {0.0, 0.25, 0.5, 0.75, 0.95})
+            QTest::addRow("cancelled at %d%%", int(at * 100)) << "cancel" << at;
+        for (const double at : {0.0, 0.25, 0.5, 0.75})
+            QTest::addRow("killed at %d%%", int(at * 100)) << "kill" << at;
+    }
+    void interruptedRestoreKeepsTheOldRows()
+    {
+        QFETCH(QString, how);
+        QFETCH(double, at);
+        if (how == QLatin1String("kill") && TestDb::usesServer())
+            QSKIP("a server's restore runs on in the server");
+        const int stopAt = qMax(1, int(restoreLines_ * at));
+        QMap<QString, QStringList> before;
+        const QString livePath = changedLiveCompany(before);
+        QVERIFY(!before.value(QStringLiteral("T_CUSTMOR")).isEmpty());
+
+        if (how == QLatin1String("cancel")) {
+            sql::Connection live(paramsOf(livePath));
+            QVERIFY_DB(live.connect());
+            BackupRestore br(live, nullptr);
+            QCOMPARE(br.prepareRestore().status, Status::Done);
+            int lines = 0;
+            const BackupRestore::Result r = br.restore(sampleBackup_, [&](const sql::ServiceProgress& p) {
+                if (!p.line.isEmpty())
+                    ++lines;
+                return lines < stopAt;
+            });
+            QCOMPARE(r.status, Status::Cancelled);
+            QCOMPARE(r.message, QStringLiteral("データベースの復元を中止しました。\r\n\r\n※データベースは復元前の状態のままです。"));
+            QVERIFY(live.isConnected());
+            QCOMPARE(contents(live), before);
+            QVERIFY(leftovers().isEmpty());
+        } else {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::SeparateChannels);
+            child.start(QStringLiteral(VELNA_RESTORE_CHILD), {livePath, sampleBackup_});
+            QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
+            bool killed = false;
+            QString last;
+            while (!killed && child.state() != QProcess::NotRunning) {
+                if (!child.canReadLine() && !child.waitForReadyRead(30000))
+                    break;
+                while (child.canReadLine()) {
+                    last = QString::fromUtf8(child.readLine()).trimmed();
+                    if (last.toInt() >= stopAt) {
+                        child.kill();
+                        killed = true;
+                        break;
+                    }
+                }
+            }
+            QVERIFY(child.waitForFinished(30000));
+            QVERIFY2(killed && child.exitStatus() == QProcess::CrashExit,
+                     qPrintable(QStringLiteral("the restore ran to its end (%1): %2").arg(last, QString::fromUtf8(child.readAllStandardError()))));
+            sql::Connection live(paramsOf(livePath));
+            QVERIFY_DB(live.connect());
+            QCOMPARE(contents(live), before);
+            QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '書ける'")));
+            QVERIFY_DB(live.executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '復元前の会社'")));
+            live.disconnect();
+        }
+
+        // Restoring again now stands, and clears what a killed run left beside the file.
+        sql::Connection live(paramsOf(livePath));
+        QVERIFY_DB(live.connect());
+        BackupRestore br(live, nullptr);
+        QCOMPARE(br.prepareRestore().status, Status::Done);
+        QCOMPARE(br.restore(sampleBackup_).status, Status::Done);
+        QVERIFY(live.isConnected());
+        sql::Connection sample(paramsOf(samplePath_));
+        QVERIFY_DB(sample.connect());
+        QCOMPARE(contents(live), contents(sample));
+        QVERIFY(leftovers().isEmpty());
+    }
+
+    // The automatic backup at exit: the default folder is made on a fresh install; a folder the
+    // user chose is used only when it exists.
+    void autoBackupFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("default folder missing") << "default" << true;
+        QTest::newRow("default folder there") << "default exists" << true;
+        QTest::newRow("chosen folder missing") << "chosen" << false;
+        QTest::newRow("default folder cannot be made") << "default blocked" << false;
+    }
+    void autoBackupFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, done);
+        if (TestDb::usesServer())
+            QSKIP("the backup of a server's database is written by the server");
+        // A home of the test's own: the documents folder is HOME/Documents.
+        const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", work_->path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", QDir(work_->path()).filePath(QStringLiteral("config")).toUtf8());
+        const auto restoreEnv = qScopeGuard([&] {
+            qputenv("HOME", home);
+            if (xdg.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", xdg);
+        });
+        const QString defaultFolder = ProgramSettings::defaultBACKUPPath();
+        QVERIFY2(QDir::cleanPath(defaultFolder).startsWith(QDir::cleanPath(work_->path())), qPrintable(defaultFolder));
+        QString target = defaultFolder;
+        if (folder == QLatin1String("default exists")) {
+            QVERIFY(QDir().mkpath(defaultFolder));
+        } else if (folder == QLatin1String("chosen")) {
+            target = QDir(work_->path()).filePath(QStringLiteral("chosen/backup"));
+        } else if (folder == QLatin1String("default blocked")) {
+            // A file named VELNA where the folder should be made.
+            const QString velna = QFileInfo(defaultFolder).absolutePath();
+            QVERIFY(QDir().mkpath(QFileInfo(velna).absolutePath()));
+            QFile blocker(velna);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+        }
+        sql::Connection db(paramsOf(sampleCopy(QStringLiteral("DATA.FDB"))));
+        QVERIFY_DB(db.connect());
+        const BackupRestore::Result r = BackupRestore(db, nullptr).autoBackup(target, 50);
+        QCOMPARE(r.ok(), done);
+        if (done) {
+            QVERIFY(QFileInfo(BackupRestore::autoBackupFilePath(target, 2)).size() > 0);
+        } else {
+            QCOMPARE(r.message, QStringLiteral("バックアップに失敗しました。\r\n\r\n※バックアップファイルの保存先フォルダが存在しません。\r\n"
+                                               "　環境設定を確認してください。"));
+            QVERIFY(!QFileInfo(target).exists());
+        }
     }
 
     // A company whose database file is gone can still be restored on this PC.

@@ -126,6 +126,10 @@ private slots:
     void shortNameCutToItsColumn();
     void vendorsTakeTheCompanyTerms();
     void employeesAlwaysTakeTheCompanyTerms();
+    void storedDays_data();
+    void storedDays();
+    void codesOfBlanksOnly_data();
+    void codesOfBlanksOnly();
     void cancelLeavesTheTable();
     void refusalsBeforeTheRun();
     void fileNotShiftJis();
@@ -170,6 +174,12 @@ void tst_Import::valueRules_data()
     QTest::newRow("day month end") << u"day"_s << u"末日"_s << QVariant(u"末日"_s);
     QTest::newRow("day 25") << u"day"_s << u"25"_s << QVariant(u"25"_s);
     QTest::newRow("day 05 kept as written") << u"day"_s << u"05"_s << QVariant(u"05"_s);
+    QTest::newRow("day 005") << u"day"_s << u"005"_s << QVariant(u"5"_s);
+    QTest::newRow("day 0031") << u"day"_s << u"0031"_s << QVariant(u"31"_s);
+    QTest::newRow("day 0000000010") << u"day"_s << u"0000000010"_s << QVariant(u"10"_s);
+    QTest::newRow("day 032") << u"day"_s << u"032"_s << null;
+    QTest::newRow("day 000") << u"day"_s << u"000"_s << null;
+    QTest::newRow("day 1e1") << u"day"_s << u"1e1"_s << null;
     QTest::newRow("day 32") << u"day"_s << u"32"_s << null;
     QTest::newRow("day 0") << u"day"_s << u"0"_s << null;
     QTest::newRow("day 月末") << u"day"_s << u"月末"_s << null;
@@ -304,25 +314,39 @@ void tst_Import::failingLineRollsBackEverything_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("empty code on line 3") << kCust << u"CodeNo,顧客名\r\nA1,一\r\nA2,二\r\n,三\r\nA4,四\r\n"_s << 3 << QString()
-                                          << u"3行　CodeNoのデータを読込めません。\r\n\r\nデータ：　"_s;
-    QTest::newRow("code of blanks only") << kCust << u"CodeNo,顧客名\r\nA1,一\r\n\"  \",二\r\n"_s << 2 << QString()
-                                         << u"2行　CodeNoのデータを読込めません。\r\n\r\nデータ：　  "_s;
-    QTest::newRow("code already registered, in other case") << kCust << u"CodeNo\r\nA1\r\nold1\r\n"_s << 2
+    // The line named is the file's line where the record begins, the title line counted.
+    QTest::newRow("empty code on line 4") << kCust << u"CodeNo,顧客名\r\nA1,一\r\nA2,二\r\n,三\r\nA4,四\r\n"_s << 4 << QString()
+                                          << u"ファイルの4行目　CodeNoのデータを読込めません。\r\n\r\nデータ：　"_s;
+    // Customers cannot be stored without a code.
+    QTest::newRow("customer code of blanks only") << kCust << u"CodeNo,顧客名\r\nA1,一\r\n\"  \",二\r\n"_s << 3 << QString()
+                                                  << u"ファイルの3行目　CodeNoのデータを読込めません。\r\n\r\nデータ：　  "_s;
+    QTest::newRow("code already registered, in other case") << kCust << u"CodeNo\r\nA1\r\nold1\r\n"_s << 3
                                                             << u"No： OLD1 はすでに登録されています。"_s
-                                                            << u"2行　CodeNoのデータを読込めません。\r\n\r\nデータ：　old1"_s;
-    QTest::newRow("code twice in the file") << kCust << u"CodeNo\r\nA1\r\nA2\r\na1\r\n"_s << 3
+                                                            << u"ファイルの3行目　CodeNoのデータを読込めません。\r\n\r\nデータ：　old1"_s;
+    QTest::newRow("code twice in the file") << kCust << u"CodeNo\r\nA1\r\nA2\r\na1\r\n"_s << 4
                                             << u"No： A1 はすでに登録されています。"_s
-                                            << u"3行　CodeNoのデータを読込めません。\r\n\r\nデータ：　a1"_s;
-    QTest::newRow("employee code equal to a vendor's") << kEmployee << u"CodeNo\r\nV9\r\n"_s << 1
+                                            << u"ファイルの4行目　CodeNoのデータを読込めません。\r\n\r\nデータ：　a1"_s;
+    QTest::newRow("employee code equal to a vendor's") << kEmployee << u"CodeNo\r\nV9\r\n"_s << 2
                                                        << u"No： V9 はすでに登録されています。"_s
-                                                       << u"1行　CodeNoのデータを読込めません。\r\n\r\nデータ：　V9"_s;
-    QTest::newRow("amount with letters") << kVendor << u"CodeNo,開始残高\r\nG1,100\r\nG2,百円\r\n"_s << 2
+                                                       << u"ファイルの2行目　CodeNoのデータを読込めません。\r\n\r\nデータ：　V9"_s;
+    QTest::newRow("amount with letters") << kVendor << u"CodeNo,開始残高\r\nG1,100\r\nG2,百円\r\n"_s << 3
                                          << u"'百円' は数値として認識できません。"_s
-                                         << u"2行　開始残高のデータを読込めません。\r\n\r\nデータ：　百円"_s;
-    QTest::newRow("birthday that is no date") << kEmployee << u"CodeNo,生年月日\r\nE1,1980/4/1\r\nE2,1980/13/1\r\n"_s << 2
+                                         << u"ファイルの3行目　開始残高のデータを読込めません。\r\n\r\nデータ：　百円"_s;
+    QTest::newRow("birthday that is no date") << kEmployee << u"CodeNo,生年月日\r\nE1,1980/4/1\r\nE2,1980/13/1\r\n"_s << 3
                                               << u"'1980/13/1' は日付として認識できません。"_s
-                                              << u"2行　生年月日のデータを読込めません。\r\n\r\nデータ：　1980/13/1"_s;
+                                              << u"ファイルの3行目　生年月日のデータを読込めません。\r\n\r\nデータ：　1980/13/1"_s;
+    // A record with more or fewer fields than the title would be stored shifted or cut.
+    QTest::newRow("record 3 with 2 fields of 5") << kCust
+                                                 << u"CodeNo,顧客名,締め日,TEL,メモ\r\nA1,一,末日,03-1,x\r\nA2,二,末日,03-2,y\r\nA3,三\r\n"_s
+                                                 << 4 << QString()
+                                                 << u"ファイルの4行目の項目数（2）がタイトル行の項目数（5）と合いません。"_s;
+    QTest::newRow("unquoted comma in the name") << kCust << u"CodeNo,顧客名,TEL,メモ\r\nB1,東京,商事,03-1,x\r\nB2,大阪商事,06-1,y\r\n"_s
+                                                << 2 << QString()
+                                                << u"ファイルの2行目の項目数（5）がタイトル行の項目数（4）と合いません。"_s;
+    QTest::newRow("trailing comma") << kVendor << u"CodeNo,仕入先名\r\nG1,一\r\nG2,二,\r\n"_s << 3 << QString()
+                                    << u"ファイルの3行目の項目数（3）がタイトル行の項目数（2）と合いません。"_s;
+    QTest::newRow("after a quoted line break") << kCust << u"CodeNo,メモ\r\nC1,\"一行目\r\n二行目\"\r\nC2\r\n"_s << 4 << QString()
+                                               << u"ファイルの4行目の項目数（1）がタイトル行の項目数（2）と合いません。"_s;
 }
 
 void tst_Import::failingLineRollsBackEverything()
@@ -356,9 +380,9 @@ void tst_Import::failedInsertNamesTheLine()
     choose(kCust, u"CodeNo\r\nA1\r\nbad\r\nA3\r\n"_s);
     const TDM_db_import::Result r = imp->IMPORT(kCust);
     QCOMPARE(int(r.status), int(Status::LineFailed));
-    QCOMPARE(r.line, 2);
+    QCOMPARE(r.line, 3);
     QVERIFY2(r.reason.contains(u"code refused"_s), qPrintable(r.reason));
-    QCOMPARE(r.lineMessage, u"2行の読込みに失敗しました。"_s);
+    QCOMPARE(r.lineMessage, u"ファイルの3行目の読込みに失敗しました。"_s);
     QCOMPARE(column(u"SELECT COUNT(*) FROM T_CUSTMOR"_s), QStringList{u"0"_s});
     QVERIFY(!dm->SQLC_DB.inTransaction());
 }
@@ -402,6 +426,53 @@ void tst_Import::employeesAlwaysTakeTheCompanyTerms()
                   "SYAIN_FLG, TANKA_TAX_KUBUN FROM T_GYOSYA WHERE GYOSYA_CD = 'E1'"_s),
              (QVariantList{u"0000000001"_s, u"山田太郎"_s, u"様"_s, u"末日"_s, u"翌月"_s, u"25"_s, QDateTime(QDate(1980, 4, 1), QTime(0, 0)),
                            12000.0, u"●"_s, u"1"_s, u"非課税"_s}));
+}
+
+// Closing and payment days as the import stores them, with the leading zeros a spreadsheet writes.
+void tst_Import::storedDays_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("stored");
+    for (const QString& kind : {kCust, kVendor}) {
+        QTest::addRow("%s 005", qPrintable(kind)) << kind << u"005"_s << QVariant(u"5"_s);
+        QTest::addRow("%s 0031", qPrintable(kind)) << kind << u"0031"_s << QVariant(u"31"_s);
+        QTest::addRow("%s 05", qPrintable(kind)) << kind << u"05"_s << QVariant(u"05"_s);
+        QTest::addRow("%s 20", qPrintable(kind)) << kind << u"20"_s << QVariant(u"20"_s);
+        QTest::addRow("%s 032", qPrintable(kind)) << kind << u"032"_s << QVariant();
+        QTest::addRow("%s 00000", qPrintable(kind)) << kind << u"00000"_s << QVariant();
+    }
+}
+
+void tst_Import::storedDays()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QVariant, stored);
+    choose(kind, u"CodeNo,締め日\r\nD1,%1\r\n"_s.arg(text));
+    QCOMPARE(int(imp->IMPORT(kind).status), int(Status::Done));
+    const QString where = kind == kCust ? u"T_CUSTMOR WHERE CUST_CD = 'D1'"_s : u"T_GYOSYA WHERE GYOSYA_CD = 'D1'"_s;
+    QCOMPARE(row(u"SELECT SHIMEBI FROM "_s + where), QVariantList{stored});
+}
+
+// A code cell of blanks only stores a vendor or employee without a code; the run goes on.
+void tst_Import::codesOfBlanksOnly_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("vendors") << kVendor;
+    QTest::newRow("employees") << kEmployee;
+}
+
+void tst_Import::codesOfBlanksOnly()
+{
+    QFETCH(QString, kind);
+    choose(kind, u"CodeNo,氏名,仕入先名\r\nG1,一,一\r\n\"  \",二,二\r\n \t,三,三\r\nG4,四,四\r\n"_s);
+    const TDM_db_import::Result r = imp->IMPORT(kind);
+    QCOMPARE(int(r.status), int(Status::Done));
+    QCOMPARE(r.rows, 4);
+    QCOMPARE(column(u"SELECT COALESCE(GYOSYA_CD, '<none>') || ':' || GYOSYA_NAME FROM T_GYOSYA "
+                     "WHERE GYOSYA_NAME IN ('一', '二', '三', '四') ORDER BY GYOSYA_ID"_s),
+             (QStringList{u"G1:一"_s, u"<none>:二"_s, u"<none>:三"_s, u"G4:四"_s}));
 }
 
 void tst_Import::cancelLeavesTheTable()

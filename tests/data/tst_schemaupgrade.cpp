@@ -149,6 +149,55 @@ private slots:
         QCOMPARE(notices, QStringList());
     }
 
+    // The member-range id procedures of a database at the earlier level take bounds past the 32-bit
+    // integers after the upgrade (members 21474 and 99999), and answer ids there.
+    void memberRangeProceduresTakeTenDigitBounds_data()
+    {
+        QTest::addColumn<QString>("proc");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<qint64>("memberNo");
+        const struct {
+            const char* proc;
+            const char* insert;
+        } procs[] = {
+            {"STR_GET_HOJO_KAMOKU_ID", "INSERT INTO T_HOJO_KAMOKU (HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD) VALUES (:I, '410', 'X')"},
+            {"STR_GET_SAIMOKU_ID", "INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD) VALUES (:I, 'X')"},
+            {"STR_GET_HIN_ID", "INSERT INTO T_HINMEI (HIN_ID, HIN_CD) VALUES (:I, 'X')"},
+            {"STR_GET_ZAI_ID", "INSERT INTO T_ZAISHITSU (ZAI_ID, ZAI_CD) VALUES (:I, 'X')"},
+            {"STR_GET_BIKOU_ID", "INSERT INTO T_BIKOU (BIKOU_ID) VALUES (:I)"},
+        };
+        for (const auto& p : procs)
+            for (const qint64 m : {qint64(21474), qint64(99999)})
+                QTest::addRow("%s member %lld", p.proc, m) << QString::fromLatin1(p.proc) << QString::fromLatin1(p.insert) << m;
+    }
+    void memberRangeProceduresTakeTenDigitBounds()
+    {
+        QFETCH(QString, proc);
+        QFETCH(QString, insert);
+        QFETCH(qint64, memberNo);
+        TestDb db(TestDb::Kind::Base);
+        auto conn = db.connect();
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY_DB(exec(*conn, QStringLiteral("UPDATE T_KAISYA SET MEMBER_ID = %1").arg(memberNo)));
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT MEMBER_ID FROM T_KAISYA")).toLongLong(), memberNo);
+        const qint64 first = memberNo * 100000;
+        {
+            Query q(*conn, insert);
+            q.setParam(QStringLiteral("I"), QStringLiteral("%1").arg(first + 3, 10, 10, QLatin1Char('0')));
+            QVERIFY_DB(q.exec());
+        }
+        Query q(*conn, QStringLiteral("SELECT MAXID FROM %1(:S_ID, :E_ID)").arg(proc));
+        q.setParam(QStringLiteral("S_ID"), first);
+        q.setParam(QStringLiteral("E_ID"), first + 100000);
+        QVERIFY_DB(q.open());
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toLongLong(), first + 3);
+    }
+
     void upgradedBaseMatchesTheTableDefinitions()
     {
         TestDb base(TestDb::Kind::Base);

@@ -136,6 +136,44 @@ private slots:
         QCOMPARE(MemberRange::nextId(u"STR_GET_BIKOU_ID"_s), u"0000400002"_s);
     }
 
+    // A company member number takes the block member × 100000 + 1 to (member + 1) × 100000 in every
+    // master with member-range ids; from 21474 on the block lies beyond the 32-bit integers.
+    void memberBlockOfEveryMaster_data()
+    {
+        QTest::addColumn<QString>("proc");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<qint64>("memberNo");
+        const struct {
+            const char* proc;
+            const char* insert;
+        } masters[] = {
+            {"STR_GET_HOJO_KAMOKU_ID", "INSERT INTO T_HOJO_KAMOKU (HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD) VALUES (:I, '410', :C)"},
+            {"STR_GET_SAIMOKU_ID", "INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD) VALUES (:I, :C)"},
+            {"STR_GET_HIN_ID", "INSERT INTO T_HINMEI (HIN_ID, HIN_CD) VALUES (:I, :C)"},
+            {"STR_GET_ZAI_ID", "INSERT INTO T_ZAISHITSU (ZAI_ID, ZAI_CD) VALUES (:I, :C)"},
+            {"STR_GET_BIKOU_ID", "INSERT INTO T_BIKOU (BIKOU_ID, BIKOU_NAME) VALUES (:I, :C)"},
+        };
+        for (const auto& m : masters)
+            for (const qint64 n : {qint64(3), qint64(21474), qint64(21475), qint64(99999)})
+                QTest::addRow("%s, member %lld", m.proc, n) << QString::fromLatin1(m.proc) << QString::fromLatin1(m.insert) << n;
+    }
+    void memberBlockOfEveryMaster()
+    {
+        QFETCH(QString, proc);
+        QFETCH(QString, insert);
+        QFETCH(qint64, memberNo);
+        member(memberNo);
+        const qint64 first = memberNo * 100000;
+        const auto id = [](qint64 n) { return u"%1"_s.arg(n, 10, 10, QLatin1Char('0')); };
+        QCOMPARE(MemberRange::nextId(proc), id(first + 1));
+        // Ids of the block before and of this block; only this block's count.
+        env->exec(insert, {{u"I"_s, id(first - 100000 + 90)}, {u"C"_s, u"B1"_s}});
+        env->exec(insert, {{u"I"_s, id(first + 7)}, {u"C"_s, u"B2"_s}});
+        QCOMPARE(MemberRange::nextId(proc), id(first + 8));
+        QVERIFY(MemberRange::canEdit(id(first + 7)));
+        QVERIFY(!MemberRange::canEdit(id(first - 100000 + 90)));
+    }
+
     void otherBlockIsPickedButNotChanged()
     {
         member(3);

@@ -11,6 +11,7 @@
 #include <controls/Rights.h>
 #include <controls/SharedDialogs.h>
 #include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
 #include <data/SlipRules.h>
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo_kankyo.h>
@@ -286,6 +287,48 @@ private slots:
         QCOMPARE(d->COMMIT_FLG, message.isEmpty());
         if (!message.isEmpty())
             QCOMPARE(d->lines().currentRow(), 1);  // the offending line
+        close(d.get());
+    }
+
+    // Another user changes or deletes a line of the slip while it is open here: the registration is
+    // refused with the conflict sentence every save uses, and the other user's change stands.
+    void conflictWithAnotherUser_data()
+    {
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("stored");  // the first line's remark afterwards; "<none>": gone
+        QTest::newRow("line changed") << u"UPDATE T_DENPYO SET DENPYO_BIKOU = '他の人' WHERE DENPYO_ID = :ID"_s << u"他の人"_s;
+        QTest::newRow("line deleted") << u"DELETE FROM T_DENPYO WHERE DENPYO_ID = :ID"_s << u"<none>"_s;
+        QTest::newRow("slip deleted") << u"DELETE FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s << u"<none>"_s;
+    }
+    void conflictWithAnotherUser()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, stored);
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10), 1, 100, u"L1"_s}, {QDate(2024, 5, 11), 2, 100, u"L2"_s}});
+        const QString first = scalar(u"SELECT MIN(DENPYO_ID) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}}).toString();
+        auto d = open(group);
+        showActive(d.get());
+        // The other user, on a connection of its own.
+        {
+            sql::Connection otherPc(db().params());
+            QVERIFY_DB(otherPc.connect());
+            auto tx = otherPc.startTransaction(1);
+            sql::Query q(otherPc, other);
+            if (other.contains(u":ID"_s))
+                q.setParam(u"ID"_s, first);
+            else
+                q.setParam(u"G"_s, group);
+            QVERIFY_DB(q.exec(tx.get()));
+            tx->commit();
+        }
+        go(d.get(), 0, u"DENPYO_BIKOU"_s);
+        typeCell(d.get(), u"MINE"_s);
+        QTest::keyClick(d.get(), Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList{Screen::conflictText()});
+        QVERIFY(!d->COMMIT_FLG);
+        const QVariant now = scalar(u"SELECT DENPYO_BIKOU FROM T_DENPYO WHERE DENPYO_ID = :ID"_s, {{u"ID"_s, first}});
+        QCOMPARE(now.isValid() ? now.toString() : u"<none>"_s, stored);
+        QVERIFY(!db().inTransaction());
         close(d.get());
     }
 

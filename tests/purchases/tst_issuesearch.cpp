@@ -11,6 +11,7 @@
 #include <controls/ShellServices.h>
 #include <platform/Settings.h>
 #include <purchases/Fsyukko_serch.h>
+#include <purchases/Fdenpyo_serch_sql.h>
 #include <purchases/Fsyukko_serch_sql.h>
 #include <sql/Query.h>
 
@@ -115,6 +116,43 @@ private slots:
         ScreenContext::reset();
         PrintHostOpener::install(nullptr);
         m.tearDown();
+    }
+
+    // The condition fields take no more than the columns they search hold (CP932 bytes): what is
+    // typed beyond is refused as typed.
+    void fieldsTakeWhatTheColumnHolds_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("出庫 単位 25 letters") << u"issue"_s << QString(25, u'x') << QString(20, u'x');
+        QTest::newRow("出庫 単位 11 × 単") << u"issue"_s << QString(11, u'単') << QString(10, u'単');
+        QTest::newRow("出庫 単位 mixed") << u"issue"_s << u"k"_s + QString(10, u'単') << u"k"_s + QString(9, u'単');
+        QTest::newRow("仕入 単位 25 letters") << u"purchase unit"_s << QString(25, u'x') << QString(20, u'x');
+        QTest::newRow("仕入 単位 11 × 単") << u"purchase unit"_s << QString(11, u'単') << QString(10, u'単');
+        QTest::newRow("仕入 備考 40 × 備") << u"purchase remark"_s << QString(45, u'備') << QString(40, u'備');
+    }
+    void fieldsTakeWhatTheColumnHolds()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        std::unique_ptr<ConditionDialog> d;
+        int row = 0;
+        if (dialog == u"issue"_s) {
+            d = std::make_unique<TF_syukko_serch_sql>();
+            row = Unit;
+        } else {
+            d = std::make_unique<TF_denpyo_serch_sql>();
+            row = dialog == u"purchase unit"_s ? int(SlipSearch::Unit) : int(SlipSearch::Remark);
+        }
+        d->show();
+        d->rowCheck(row)->setChecked(true);
+        d->rowCode(row)->setFocus();
+        // Character by character, as the input method hands them over.
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, d->rowCode(row), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(d->rowCode(row)->text(), kept);
     }
 
     void dialogDefaultsAndRefusals()

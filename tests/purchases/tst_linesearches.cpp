@@ -4,6 +4,7 @@
 #include "PurchaseModules.h"
 
 #include <data/LineSearches.h>
+#include <data/SlipSearch.h>
 #include <sql/Query.h>
 
 #include <QTest>
@@ -187,6 +188,101 @@ private slots:
         QCOMPARE(w.params.size(), param.isValid() ? 1 : 0);
         if (param.isValid())
             QCOMPARE(w.params.first(), param);
+    }
+
+    // A text longer than the column it is compared with is decided before the query, as a text that
+    // no value equals: である and を含む find nothing, でない finds what any text no line holds finds;
+    // never a database error for what the condition field lets through.
+    void textsLongerThanTheColumn_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QString>("text");
+        const QString ascii21(21, u'x'), tan11(11, u'単'), remark300(300, u'備'), half201(201, u'a');
+        for (const QString& rel : {u"である"_s, u"でない"_s}) {
+            QTest::addRow("出庫 単位 21 characters %s", qPrintable(rel)) << u"issue"_s << int(Issue::Unit) << rel << ascii21;
+            QTest::addRow("出庫 単位 11 × 単 %s", qPrintable(rel)) << u"issue"_s << int(Issue::Unit) << rel << tan11;
+            QTest::addRow("仕入 単位 21 characters %s", qPrintable(rel)) << u"purchase"_s << int(SlipSearch::Unit) << rel << ascii21;
+            QTest::addRow("仕入 単位 11 × 単 %s", qPrintable(rel)) << u"purchase"_s << int(SlipSearch::Unit) << rel << tan11;
+        }
+        for (const QString& rel : {u"を含む"_s, u"である"_s, u"でない"_s}) {
+            QTest::addRow("日報 備考 300 characters %s", qPrintable(rel)) << u"daily"_s << int(Daily::Remark) << rel << remark300;
+            QTest::addRow("日報 備考 201 half-width %s", qPrintable(rel)) << u"daily"_s << int(Daily::Remark) << rel << half201;
+            QTest::addRow("仕入 備考 300 characters %s", qPrintable(rel)) << u"purchase"_s << int(SlipSearch::Remark) << rel << remark300;
+        }
+    }
+    void textsLongerThanTheColumn()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, row);
+        QFETCH(QString, relation);
+        QFETCH(QString, text);
+        // A purchase line with a unit and a remark, for the purchase-line search.
+        line(u"0000000102"_s, QDate(2024, 4, 10), u"0"_s, {{u"TANI"_s, u"kg"_s}, {u"DENPYO_BIKOU"_s, u"メモ"_s}});
+        const auto lines = [&](const QString& t) {
+            const Conditions c{{row, on(relation, t)}};
+            return run(search == u"issue"_s ? Issue::search(c) : search == u"daily"_s ? Daily::search(c) : purchaseLineSearch(c));
+        };
+        QStringList found;
+        try {
+            found = lines(text);
+        } catch (const sql::DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        if (relation == u"でない"_s) {
+            QVERIFY(!found.isEmpty());
+            QCOMPARE(found, lines(u"該当なし"_s));
+        } else {
+            QCOMPARE(found, QStringList());
+        }
+    }
+
+    // Texts that fill the column, and blanks at the end (which the database does not compare), still
+    // find their lines.
+    void textsThatFillTheColumn_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found");  // the lines by name: kg, full, remark
+        QTest::newRow("単位 kg and 19 blanks") << u"issue"_s << int(Issue::Unit) << u"である"_s << u"kg"_s + QString(19, u' ') << u"kg"_s;
+        QTest::newRow("単位 10 × 単") << u"issue"_s << int(Issue::Unit) << u"である"_s << QString(10, u'単') << u"full"_s;
+        QTest::newRow("単位 10 × 単 でない") << u"issue"_s << int(Issue::Unit) << u"でない"_s << QString(10, u'単') << u"all but full"_s;
+        QTest::newRow("備考 100 × 備 である") << u"daily"_s << int(Daily::Remark) << u"である"_s << QString(100, u'備') << u"remark"_s;
+        QTest::newRow("備考 100 × 備 を含む") << u"daily"_s << int(Daily::Remark) << u"を含む"_s << QString(100, u'備') << u"remark"_s;
+        QTest::newRow("備考 200 × a を含む") << u"daily"_s << int(Daily::Remark) << u"を含む"_s << QString(200, u'a') << QString();
+        QTest::newRow("備考 200 × % を含む") << u"daily"_s << int(Daily::Remark) << u"を含む"_s << QString(200, u'%') << QString();
+    }
+    void textsThatFillTheColumn()
+    {
+        QFETCH(QString, search);
+        QFETCH(int, row);
+        QFETCH(QString, relation);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        const QString full = line(u"0000000019"_s, QDate(2024, 4, 10), u"2"_s, {{u"TANI"_s, QString(10, u'単')}});
+        const QString remark = line(u"0000000019"_s, QDate(2024, 4, 10), u"1"_s, {{u"DENPYO_BIKOU"_s, QString(100, u'備')}});
+        const Conditions c{{row, on(relation, text)}};
+        QStringList got;
+        try {
+            got = run(search == u"issue"_s ? Issue::search(c) : Daily::search(c));
+        } catch (const sql::DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        got.sort();
+        QStringList want;
+        if (found == u"kg"_s)
+            want = {issueKg, issueStock};
+        else if (found == u"full"_s)
+            want = {full};
+        else if (found == u"all but full"_s)
+            want = {issueNoUnit, issueKg, issueStock, issueEarly};
+        else if (found == u"remark"_s)
+            want = {remark};
+        want.sort();
+        QCOMPARE(got, want);
     }
 
     // A slip or report number that is no number is refused before anything runs.

@@ -2,6 +2,7 @@
 // subtotal rows, code-entry handlers, DENPYO_COMMIT, DENPYO_DELETE and DENPYO_IKKATSU_UPDATE.
 #include "PurchaseModules.h"
 
+#include <dataset/ApplyResult.h>
 #include <sql/Query.h>
 
 #include <QTest>
@@ -236,7 +237,9 @@ private slots:
             q.exec(tx.get());
             tx->commit();
         }
-        QVERIFY(!commit());
+        // Refused as a conflict, for the screens to say so, after the rollback.
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, commit());
+        QVERIFY(!m.dm->SQLC_DB.inTransaction());
         const QVariantMap g{{QStringLiteral("G"), m.shiire->DENPYO_GROUP_ID()}};
         QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"), g).toInt(), 1);
         QCOMPARE(scalar(QStringLiteral("SELECT KINGAKU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"), g).toDouble(), 100.0);
