@@ -190,6 +190,11 @@ private slots:
                 gesture::enter(typed);
                 path << field();
             }
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                QDir().mkpath(folder);
+                p->grab().save(QDir(folder).filePath(u"daily-report-by-keys.png"_s));
+                QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+            }
             gesture::press(Qt::Key_F11);
         });
         d.exec();

@@ -4,6 +4,8 @@
 #include "ProjectTestUtil.h"
 
 #include <Gestures.h>
+
+#include <QDir>
 #include <projects/Fkosyu_list.h>
 #include <projects/Fkosyu_sub.h>
 #include <TestMain.h>
@@ -161,6 +163,11 @@ void TestKosyuSub::budgetGridByKeys()
     QCOMPARE(path, (QStringList{u"KAMOKU_ID"_s, u"GYOSYA_ID"_s, u"YOSAN"_s, u"TAX"_s, u"1:KAMOKU_ID"_s, u"3"_s}));
     QCOMPARE(typedTotals, (QStringList{u"10,001"_s, u"1,000"_s, u"11,001"_s}));
     QCOMPARE(d->E_SUM_YOSAN->text(), u"10,501"_s);
+    if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        d->grab().save(QDir(folder).filePath(u"work-type-budget-by-keys.png"_s));
+        QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+    }
     Msg::Recorder boxes;
     gesture::press(Qt::Key_F11);
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));

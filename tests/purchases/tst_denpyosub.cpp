@@ -407,6 +407,11 @@ private slots:
         path << field(d.get());
         gesture::enter(u"K1"_s);
         path << field(d.get());
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            d->grab().save(QDir(folder).filePath(u"purchase-slip-by-keys.png"_s));
+            QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+        }
         QCOMPARE(path, (QStringList{u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"SU"_s, u"TANKA"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s}));
         gesture::press(Qt::Key_F11);
         QCOMPARE(boxes->texts(), QStringList());

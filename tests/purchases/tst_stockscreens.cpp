@@ -19,6 +19,7 @@
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
@@ -173,6 +174,11 @@ private slots:
             path << field();
             gesture::enter(u"3"_s);  // past the last column: the line is posted, a new one offered
             path << QString::number(p->lines().viewRowCount());
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                QDir().mkpath(folder);
+                p->grab().save(QDir(folder).filePath(u"issue-slip-first-line.png"_s));
+                QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+            }
             gesture::click(p->BB_COMMIT);
         });
         QVERIFY(openIssueSlip(nullptr, r, QString()));
