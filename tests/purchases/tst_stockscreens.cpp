@@ -228,8 +228,9 @@ private slots:
                 gesture::press(Qt::Key_Down);
             else if (way == u"Insert")
                 gesture::press(Qt::Key_Insert);
-            else
-                QTest::mouseClick(g->viewport(), way == u"click" ? Qt::LeftButton : Qt::RightButton, {}, firstColumn);
+            else  // through the window, as the display delivers it (a right click then asks for the menu)
+                QTest::mouseClick(p->windowHandle(), way == u"click" ? Qt::LeftButton : Qt::RightButton, {},
+                                  g->viewport()->mapTo(p, firstColumn));
             gesture::settle();
             offered = p->lines().viewRowCount();
             field = g->fieldNameOfLogical(gesture::currentCell(g).second);
