@@ -428,7 +428,7 @@ void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<i
     lastWorkbook_.clear();
     if (rows.size() <= 1)
         return;
-    WaitCursor wait;
+    WaitCursor_GridExport wait;
     QList<QList<Cell>> cells;
     cells.reserve(rows.size());
     int columnCount = 0;
