@@ -40,9 +40,10 @@ public:
         LineColumn date{u"NOHIN_DATE"_s, u"納品日"_s, 80, Qt::AlignHCenter};
         date.picker = [this] {
             dropEditor();
-            if (lines().state() == ClientDataSet::State::Browse)
-                lines().edit();
-            lines().fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 4, 15));
+            ClientDataSet& l = this->lines();
+            if (l.state() == ClientDataSet::State::Browse)
+                l.edit();
+            l.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 4, 15));
             moveToNextColumn();
         };
         column(date);
@@ -438,10 +439,11 @@ private slots:
         QVERIFY(gridFocused);
         QVERIFY(d.COMMIT_FLG);
         auto c = db->connect();
-        sql::Query q(*c, u"SELECT NOHIN_DATE, DENPYO_BIKOU, SU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G ORDER BY DENPYO_ID"_s);
+        sql::Query q(*c, u"SELECT NOHIN_DATE, DENPYO_BIKOU, SU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G AND DENPYO_ID <> :A"_s);
         q.setParam(u"G"_s, kGroup);
+        q.setParam(u"A"_s, ids.at(0));
         q.open();
-        QVERIFY(q.next() && q.next());
+        QVERIFY(q.next());
         QCOMPARE(q.value(0).toDate(), QDate(2024, 4, 15));
         QVERIFY(q.value(1).toString().isEmpty());
         QCOMPARE(q.value(2).toDouble(), 3.0);
