@@ -145,7 +145,8 @@ void TestKosyuSub::budgetGridByKeys()
     QVERIFY(gesture::hasFocusWithin(g));
     auto field = [g] { return g->fieldNameOfLogical(gesture::currentCell(g).second); };
     QStringList path{field()};
-    gesture::enter(u"外注費"_s);
+    keyIn(gesture::focused(), u"外注費"_s);  // as the input method commits it
+    gesture::press(Qt::Key_Return);
     path << field();
     gesture::type(u"V2"_s);
     gesture::press(Qt::Key_F4);  // in the open cell editor
@@ -155,7 +156,8 @@ void TestKosyuSub::budgetGridByKeys()
     const QStringList typedTotals{d->E_SUM_YOSAN->text(), d->E_SUM_TAX->text(), d->E_SUM_YOSAN_KOMI->text()};
     gesture::pressTimes(Qt::Key_Return, 2);  // 消費税, 税率
     path << QString::number(gesture::currentCell(g).first) + u":"_s + field();
-    gesture::enter(u"外注費"_s);
+    keyIn(gesture::focused(), u"外注費"_s);  // as the input method commits it
+    gesture::press(Qt::Key_Return);
     gesture::enter(u"V3"_s);
     gesture::enter(u"500"_s);
     gesture::press(Qt::Key_Down);  // the second line is not posted yet
