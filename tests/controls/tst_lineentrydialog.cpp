@@ -405,6 +405,7 @@ private slots:
     // the quantity typed next lands in 数量, not in the remark the picker moved to.
     void enterOnFilledCellAndAfterPicker()
     {
+        settings.EnterKeyCopyFlg = false;  // Enter on an empty cell copies nothing from above
         addLines({u"A"_s});
         ProbeSlip d(ds.get());
         d.P_KUBUN->setChange();
@@ -445,7 +446,7 @@ private slots:
         q.open();
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toDate(), QDate(2024, 4, 15));
-        QVERIFY(q.value(1).toString().isEmpty());
+        QCOMPARE(q.value(1).toString(), QString());
         QCOMPARE(q.value(2).toDouble(), 3.0);
     }
 

@@ -136,6 +136,7 @@ void TestKosyuSub::budgetTaxByVendorRule()
 void TestKosyuSub::budgetGridByKeys()
 {
     TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
     type(d->DBE_CD, u"1"_s);
     type(d->DBE_KOSYU_NAME, u"仮設工事"_s);
     type(d->DBE_K_ID, u"01"_s);
@@ -145,7 +146,8 @@ void TestKosyuSub::budgetGridByKeys()
     QVERIFY(gesture::hasFocusWithin(g));
     auto field = [g] { return g->fieldNameOfLogical(gesture::currentCell(g).second); };
     QStringList path{field()};
-    keyIn(gesture::focused(), u"外注費"_s);  // as the input method commits it
+    gesture::press(Qt::Key_F2);  // the account list, then the name as the input method commits it
+    keyIn(gesture::focused(), u"外注費"_s);
     gesture::press(Qt::Key_Return);
     path << field();
     gesture::type(u"V2"_s);
@@ -156,12 +158,14 @@ void TestKosyuSub::budgetGridByKeys()
     const QStringList typedTotals{d->E_SUM_YOSAN->text(), d->E_SUM_TAX->text(), d->E_SUM_YOSAN_KOMI->text()};
     gesture::pressTimes(Qt::Key_Return, 2);  // 消費税, 税率
     path << QString::number(gesture::currentCell(g).first) + u":"_s + field();
-    keyIn(gesture::focused(), u"外注費"_s);  // as the input method commits it
+    gesture::press(Qt::Key_F2);  // the account list, then the name as the input method commits it
+    keyIn(gesture::focused(), u"外注費"_s);
     gesture::press(Qt::Key_Return);
     gesture::enter(u"V3"_s);
     gesture::enter(u"500"_s);
     gesture::press(Qt::Key_Down);  // the second line is not posted yet
     path << QString::number(env->dm->CDS_KOSYU_YOSAN->viewRowCount());
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s) + u" / "_s + path.join(u","_s)));
     QCOMPARE(path, (QStringList{u"KAMOKU_ID"_s, u"GYOSYA_ID"_s, u"YOSAN"_s, u"TAX"_s, u"1:KAMOKU_ID"_s, u"3"_s}));
     QCOMPARE(typedTotals, (QStringList{u"10,001"_s, u"1,000"_s, u"11,001"_s}));
     QCOMPARE(d->E_SUM_YOSAN->text(), u"10,501"_s);
@@ -170,7 +174,6 @@ void TestKosyuSub::budgetGridByKeys()
         d->grab().save(QDir(folder).filePath(u"work-type-budget-by-keys.png"_s));
         QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
     }
-    Msg::Recorder boxes;
     gesture::press(Qt::Key_F11);
     QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
     QVERIFY(d->COMMIT_FLG);
