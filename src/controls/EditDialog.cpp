@@ -623,7 +623,8 @@ void EditDialog::A_LISTExecute()
 {
     QWidget* focus = QApplication::focusWidget();
     for (const auto& [edit, run] : aids_) {
-        if (edit && edit == focus) {
+        // A grid's open cell editor counts as the grid.
+        if (edit && focus && (edit == focus || edit->isAncestorOf(focus))) {
             run();
             return;
         }

@@ -145,6 +145,13 @@ void LineEntryDialog::createLineControls()
         ToolBar1->addActions({A_CHK_POPUP, A_BUF_WRITE});
         ToolBar1->addSeparator();
         ToolBar1->addAction(A_IME_KANKYO);
+        PM_GRID = new QMenu(this);
+        PM_GRID->setObjectName(u"PM_GRID"_s);
+        PM_GRID->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI});
+        PM_GRID->addSeparator();
+        PM_GRID->addActions({A_UP, A_DOWN});
+        PM_GRID->addSeparator();
+        PM_GRID->addAction(A_BUF_WRITE);
     }
     // F4 in the grid runs the picker of the cell (the header's fields have their own aids).
     connect(A_LIST, &QAction::triggered, this, [this] {
@@ -154,8 +161,15 @@ void LineEntryDialog::createLineControls()
         const QString field = currentField();
         for (const LineColumn& c : columns_)
             if (c.field == field && c.picker) {
+                const QPersistentModelIndex before = DBGrid1->currentIndex();
                 guard(c.picker);
                 endCopy();
+                // A value was picked: the cursor stands on the next cell, the grid has the focus and
+                // Enter there goes on as from an editor.
+                if (DBGrid1->currentIndex() != QModelIndex(before)) {
+                    pickedAt_ = DBGrid1->currentIndex();
+                    DBGrid1->setFocus(Qt::OtherFocusReason);
+                }
                 return;
             }
     });
@@ -184,6 +198,14 @@ void LineEntryDialog::createLineControls()
             return;
         guard([this] { setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked()); });
     });
+
+    if (PM_GRID) {
+        DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            if (!DBGrid1->isEditing() && !PM_GRID->isEmpty())
+                PM_GRID->popup(DBGrid1->viewport()->mapToGlobal(at));
+        });
+    }
 
     P_BOTTOM = new QWidget(this);
     P_BOTTOM->setObjectName(u"P_BOTTOM"_s);
@@ -389,6 +411,59 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     } else if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0) {
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
     }
+    chainFocus();
+    // Without a header field to start in, the slip opens in its lines, ready for the first one.
+    QWidget* start = focusWidget();
+    if (!lines_.ownCommands && (!start || start == BB_COMMIT || start == BB_CANCEL)) {
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        guard([this] { startFirstLine(); });
+    }
+}
+
+void LineEntryDialog::chainFocus()
+{
+    // Enter and Tab run through the header's fields into the lines and from there to the buttons,
+    // never through the read-only sums or the tool bar.
+    QWidget* const lineGrid = GridPair ? static_cast<QWidget*>(GridPair) : DBGrid1;
+    auto below = [](const QWidget* parent, const QWidget* w) { return parent && (parent == w || parent->isAncestorOf(w)); };
+    QWidget* lastHeader = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || below(lineGrid, w) || below(ToolBar1, w) ||
+            below(P_BOTTOM, w) || w == BB_COMMIT || w == BB_CANCEL)
+            continue;
+        lastHeader = w;
+    }
+    QWidget* previous = DBGrid1;
+    if (lastHeader)
+        setTabOrder(lastHeader, DBGrid1);
+    if (DBGrid2) {
+        setTabOrder(DBGrid1, DBGrid2);
+        previous = DBGrid2;
+    }
+    setTabOrder(previous, BB_COMMIT);
+    setTabOrder(BB_COMMIT, BB_CANCEL);
+}
+
+void LineEntryDialog::startFirstLine()
+{
+    ClientDataSet& ds = lines();
+    if (lines_.ownCommands || !ds.isActive() || !DBGrid1->model())
+        return;
+    const bool started = ds.isEmpty() && ds.state() == ClientDataSet::State::Browse;
+    if (started)
+        ds.append();
+    const int column = DBGrid1->logicalColumn(firstEntryColumn(DBGrid1, lines_.firstColumn));
+    if (DBGrid1->model()->rowCount() > 0 && (started || !DBGrid1->currentIndex().isValid()))
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(std::max(ds.currentRow(), 0), column));
+}
+
+void LineEntryDialog::dropEditor()
+{
+    if (!DBGrid1->isEditing())
+        return;
+    if (QWidget* e = DBGrid1->indexWidget(DBGrid1->currentIndex()))
+        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, e),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
 void LineEntryDialog::done(int result)
@@ -818,7 +893,14 @@ void LineEntryDialog::keyPressEvent(QKeyEvent* event)
 
 bool LineEntryDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !isActiveWindow())
+    const QEvent::Type type = event->type();
+    // An empty grid offers its first line as soon as it is entered or clicked.
+    if ((type == QEvent::FocusIn && (watched == DBGrid1 || (DBGrid2 && watched == DBGrid2))) ||
+        (type == QEvent::MouseButtonPress && (watched == DBGrid1->viewport() || (DBGrid2 && watched == DBGrid2->viewport())))) {
+        if (!lines_.ownCommands && lines().isActive() && lines().isEmpty())
+            guard([this] { startFirstLine(); });
+    }
+    if (type != QEvent::KeyPress || !isActiveWindow())
         return EditDialog::eventFilter(watched, event);
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != DBGrid1 && !DBGrid1->isAncestorOf(w)))
@@ -841,8 +923,14 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
         return false;
     const int k = key->key();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    // Typing into an empty grid starts its first line (the key then goes to it).
+    if (ds.isEmpty() && ds.state() == ClientDataSet::State::Browse &&
+        (!key->text().isEmpty() || isEnter(key) || k == Qt::Key_Down || k == Qt::Key_Insert || k == Qt::Key_F2))
+        startFirstLine();
     if ((k == Qt::Key_Delete && mods == Qt::ControlModifier) || (k == Qt::Key_Insert && mods == Qt::NoModifier))
         return true;  // the grid adds or removes no line by its own keys
+    if (!isEnter(key) && k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt)
+        pickedAt_ = QPersistentModelIndex();
     const Field* f = ds.field(currentField());
     const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !isSubtotal();
     if (copyable && mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down)) {
@@ -869,20 +957,54 @@ bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
             }
             return true;
         }
-        if (editing) {
+        const bool picked = !editing && pickedAt_.isValid() && QModelIndex(pickedAt_) == DBGrid1->currentIndex();
+        pickedAt_ = QPersistentModelIndex();
+        if (editing || picked || enterMovesOn(key)) {
             QLineEdit* e = openEditor();
-            if (ScreenContext::settings().EnterKeyCopyFlg && e && e->text().isEmpty() && f && f->isNull())
+            const bool emptyText = editing ? (e && e->text().isEmpty()) : picked;
+            if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull())
                 A_BUF_WRITEExecute();
             KEY_MOVE_FLG = true;
             moveToNextColumn();
             return true;
         }
-        return false;  // the grid opens the editor
+        return false;  // an empty cell: the grid opens the editor
+    }
+    // The data grid's own line keys: Down on the last line adds a line (one nobody typed in stays
+    // the last), Esc drops a new line nobody typed in.
+    if (k == Qt::Key_Down && mods == Qt::NoModifier && !editing && ds.currentRow() == ds.viewRowCount() - 1) {
+        if (ds.state() == ClientDataSet::State::Insert && !ds.isModified())
+            return true;
+        const int column = DBGrid1->currentIndex().column();
+        postIfEditing();
+        ds.append();
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), std::max(column, 0)));
+        return true;
+    }
+    if (k == Qt::Key_Escape && mods == Qt::NoModifier && !editing && ds.state() == ClientDataSet::State::Insert &&
+        !ds.isModified()) {
+        const int column = DBGrid1->currentIndex().column();
+        ds.cancel();
+        if (DBGrid1->model()->rowCount() > 0)
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(std::max(ds.currentRow(), 0), std::max(column, 0)));
+        return true;
     }
     // A subtotal row takes no typing.
     if (!editing && isSubtotal() && !key->text().isEmpty() && k != Qt::Key_Tab && mods == Qt::NoModifier)
         return true;
     return false;
+}
+
+bool LineEntryDialog::enterMovesOn(QKeyEvent* key) const
+{
+    // Only the user's own Enter: the clipboard hook opens a cell's editor with a synthetic one.
+    if (!key->spontaneous() || !lines().isActive() || lines().isEmpty())
+        return false;
+    const int c = DBGrid1->columnOfField(currentField());
+    if (c < 0)
+        return false;
+    // A cell that holds a value, or one that takes no typing, is passed like a typed one.
+    return DBGrid1->column(c).readOnly || !cellText(lines().currentRow(), currentField()).isEmpty();
 }
 
 // ---- painting ------------------------------------------------------------------------------------
@@ -969,7 +1091,10 @@ void LineEntryDialog::A_COMMITExecute()
 bool LineEntryDialog::Cancel_Chk()
 {
     ClientDataSet& ds = lines();
-    const bool untouched = !ds.isActive() || (ds.state() == ClientDataSet::State::Browse && ds.changeCount() == 0 && !isDirty());
+    // A new line nobody typed in (the one an empty grid offers) loses nothing.
+    const bool unposted = ds.isActive() && ds.state() != ClientDataSet::State::Browse &&
+                          !(ds.state() == ClientDataSet::State::Insert && !ds.isModified());
+    const bool untouched = !ds.isActive() || (!unposted && ds.changeCount() == 0 && !isDirty());
     return untouched || Msg::askCancel(this);
 }
 

@@ -11,6 +11,7 @@
 #include "MultiTitleRxDBGrid.h"
 
 #include <QDate>
+#include <QPersistentModelIndex>
 #include <QPointer>
 
 class FrozenGridPair;
@@ -104,6 +105,9 @@ public:
     QWidget* P_MIDASHI = nullptr;
     QWidget* P_BOTTOM = nullptr;
     QMenu* PM_CHK = nullptr;
+    // The grid's pop-up menu (right click, not while a cell is edited): the visible line commands;
+    // a slip may fill it otherwise.
+    QMenu* PM_GRID = nullptr;
     QAction* A_INSERT = nullptr;
     QAction* A_DEL_LINE = nullptr;
     QAction* A_SYOKEI = nullptr;
@@ -150,6 +154,8 @@ public:
 
     // Moves to the next column as Tab does, passing over the declared skips.
     void moveToNextColumn();
+    // An empty grid gets its first line, ready for typing, when it is entered, clicked or typed into.
+    void startFirstLine();
     // The row kinds.
     bool isSubtotal(int row = -1) const;
     bool isChecked(int row = -1) const;
@@ -168,6 +174,8 @@ protected:
     void A_DATASET_OPENExecute() override;
     // The columns' input method again, after a dialog of the concrete slip changed the settings.
     void reapplyIme() { applyIme(); }
+    // Closes the open cell editor without handing its text to the line (a picker sets the value).
+    void dropEditor();
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -178,6 +186,8 @@ protected:
 
 private:
     void createLineControls();
+    void chainFocus();
+    bool enterMovesOn(QKeyEvent* key) const;
     void showSums();
     void buildColumns();
     void applyIme();
@@ -196,6 +206,7 @@ private:
     Lines lines_;
     QList<LineColumn> columns_;
     QList<EnterSkip> skips_;
+    QPersistentModelIndex pickedAt_;  // the cell a picker moved to; Enter there goes on
 
     // The footer of sums.
 public:

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolBar>
@@ -62,6 +63,10 @@ TF_nippo_sub::TF_nippo_sub(QWidget* parent)
     ToolBar1->addSeparator();
     ToolBar1->addActions({A_PRINT, A_EXCEL});
     DBGrid1->setToolTip(u"入力時「↑」キーで項目をコピーできます。"_s);
+    PM_GRID->clear();
+    PM_GRID->addActions({A_DEL_LINE, A_BUF_WRITE});
+    PM_GRID->addSeparator();
+    PM_GRID->addActions({A_UP, A_DOWN});
     buildHeader();
     buildColumns();
 }
@@ -104,6 +109,7 @@ void TF_nippo_sub::buildHeader()
     VNE_D_GROUP_ID = new QLineEdit(this);
     VNE_D_GROUP_ID->setObjectName(u"VNE_D_GROUP_ID"_s);
     VNE_D_GROUP_ID->setReadOnly(true);
+    VNE_D_GROUP_ID->setFocusPolicy(Qt::NoFocus);
     VNE_D_GROUP_ID->setFixedWidth(100);
     addRow(u"日報No"_s, VNE_D_GROUP_ID);
 
@@ -168,6 +174,8 @@ void TF_nippo_sub::buildHeader()
     CB_SHIMEGO = new QCheckBox(u"締後伝票(&S)"_s, month);
     CB_SHIMEGO->setObjectName(u"CB_SHIMEGO"_s);
     CB_SHIMEGO->setToolTip(u"チェックすると締後の日報を入力することが出来ます。"_s);
+    // Not a stop of Enter and Tab: the month runs on into the lines.
+    CB_SHIMEGO->setFocusPolicy(Qt::ClickFocus);
     ml->addWidget(VNE_Y);
     ml->addWidget(new QLabel(u"年"_s, month));
     ml->addWidget(VNE_M);
@@ -549,8 +557,7 @@ QString TF_nippo_sub::startText(const QString& field) const
 void TF_nippo_sub::writePicked(const QString& field, const QVariant& value)
 {
     ClientDataSet& ds = lines();
-    if (DBGrid1->isEditing())
-        DBGrid1->setFocus();  // leaves the cell editor without its text
+    dropEditor();  // the text typed before the picker is not the line's value
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(value);

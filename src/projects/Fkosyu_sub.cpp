@@ -15,6 +15,9 @@
 #include <platform/Settings.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -167,7 +170,8 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
         },
         [this] { return dataSet().fieldByName(u"KOSYU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s; });
 
-    RxDBGrid1->installEventFilter(this);
+    // Keys reach the grid's cell editor before the grid: the dialog sees both.
+    qApp->installEventFilter(this);
     auto recount = [this] { showTotals(); };
     connect(&lines(), &ClientDataSet::reset, this, recount);
     connect(&lines(), &ClientDataSet::rowsRemoved, this, recount);
@@ -181,6 +185,8 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
 
 TF_kosyu_sub::~TF_kosyu_sub()
 {
+    qApp->removeEventFilter(this);
+    disconnect(&lines(), nullptr, this, nullptr);
     auto s = settings();
     s->setValue(u"Width"_s, width());
     s->setValue(u"Height"_s, height());
@@ -270,14 +276,31 @@ void TF_kosyu_sub::showTotals()
     ClientDataSet& ds = lines();
     if (!ds.isActive())
         return;
-    E_SUM_YOSAN->setText(money(ds.aggregate(u"SUM_YOSAN"_s)));
-    E_SUM_TAX->setText(money(ds.aggregate(u"SUM_TAX"_s)));
-    E_SUM_YOSAN_KOMI->setText(money(ds.aggregate(u"SUM_YOSAN_KOMI"_s)));
+    // The lines as shown, the one being typed included (the data set's sums count posted lines only).
+    auto sum = [&ds](const QString& field) {
+        const int f = ds.fieldByName(field).index();
+        double total = 0;
+        bool any = false;
+        for (int r = 0; r < ds.viewRowCount(); ++r) {
+            const QVariant v = ds.cellValue(r, f);
+            if (ValueText::isNull(v))
+                continue;
+            total += v.toDouble();
+            any = true;
+        }
+        return any ? QVariant(total) : QVariant();
+    };
+    E_SUM_YOSAN->setText(money(sum(u"YOSAN"_s)));
+    E_SUM_TAX->setText(money(sum(u"TAX"_s)));
+    E_SUM_YOSAN_KOMI->setText(money(sum(u"YOSAN_KOMI"_s)));
 }
 
 void TF_kosyu_sub::beforeSave()
 {
     ClientDataSet& ds = lines();
+    // A new line nobody typed in (the one the grid offers) is no budget line.
+    if (ds.state() == ClientDataSet::State::Insert && !ds.isModified())
+        ds.cancel();
     if (ds.state() != ClientDataSet::State::Browse)
         ds.post();
     // Every line carries the work type's contract.
@@ -316,7 +339,7 @@ void TF_kosyu_sub::A_GYOSYA_LISTExecute()
     ClientDataSet& ds = lines();
     QString code;
     if (RxDBGrid1->isEditing()) {
-        if (auto* editor = RxDBGrid1->findChild<QLineEdit*>(); editor && editor->isVisible())
+        if (auto* editor = qobject_cast<QLineEdit*>(RxDBGrid1->indexWidget(RxDBGrid1->currentIndex())))
             code = editor->text();
     } else if (ds.isActive() && !ds.isEmpty()) {
         code = ds.fieldByName(u"GYOSYA_ID"_s).text();
@@ -333,12 +356,64 @@ void TF_kosyu_sub::A_GYOSYA_LISTExecute()
     if (!picker->exec())
         return;
     const QString id = picker->chosenId();
+    // The code typed before the picker is not the line's vendor: the pick is.
+    closeCellEditor(false);
     if (ds.state() == ClientDataSet::State::Browse)
         ds.isEmpty() ? ds.append() : ds.edit();
     ds.fieldByName(u"GYOSYA_ID"_s).setValue(id);
     markDirty();
+    moveToNextColumn();
+    RxDBGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_kosyu_sub::closeCellEditor(bool kept)
+{
+    if (!RxDBGrid1->isEditing())
+        return;
+    QWidget* editor = RxDBGrid1->indexWidget(RxDBGrid1->currentIndex());
+    if (!editor)
+        return;
+    if (kept)
+        QMetaObject::invokeMethod(RxDBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(RxDBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+void TF_kosyu_sub::moveToNextColumn()
+{
     const QModelIndex at = RxDBGrid1->currentIndex();
-    RxDBGrid1->setCurrentIndex(at.sibling(at.row(), std::min(at.column() + 1, RxDBGrid1->columnCount() - 1)));
+    if (!at.isValid() || !lines().isActive())
+        return;
+    closeCellEditor(true);
+    auto takesTyping = [this](int display) {
+        const GridColumn c = RxDBGrid1->column(display);
+        return c.visible && !c.readOnly;
+    };
+    const int from = RxDBGrid1->horizontalHeader()->visualIndex(at.column());
+    for (int v = from + 1; v < RxDBGrid1->columnCount(); ++v) {
+        if (takesTyping(v)) {
+            RxDBGrid1->setCurrentIndex(at.sibling(at.row(), RxDBGrid1->logicalColumn(v)));
+            return;
+        }
+    }
+    int first = 0;
+    while (first < RxDBGrid1->columnCount() - 1 && !takesTyping(first))
+        ++first;
+    if (at.row() < RxDBGrid1->model()->rowCount() - 1)
+        RxDBGrid1->setCurrentIndex(at.sibling(at.row() + 1, RxDBGrid1->logicalColumn(first)));
+    else
+        appendLine(RxDBGrid1->logicalColumn(first));
+}
+
+void TF_kosyu_sub::appendLine(int column)
+{
+    ClientDataSet& ds = lines();
+    if (ds.state() == ClientDataSet::State::Insert && !ds.isModified())
+        return;
+    if (ds.state() != ClientDataSet::State::Browse)
+        ds.post();
+    ds.append();
+    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(ds.currentRow(), std::max(column, 0)));
 }
 
 void TF_kosyu_sub::A_UKEOI_LISTExecute()
@@ -387,16 +462,30 @@ bool TF_kosyu_sub::eventFilter(QObject* watched, QEvent* event)
         ds.state() == ClientDataSet::State::Browse) {
         Screen::guard(this, [&ds] { ds.append(); });
     }
-    if (watched == RxDBGrid1 && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        // Lines are added below the last one and removed with F3, never by the grid's own keys.
-        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && k->modifiers() & Qt::ControlModifier))
-            return true;
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && !RxDBGrid1->isEditing() && ds.isActive() &&
-            ds.state() == ClientDataSet::State::Browse && !ds.isEmpty() && ds.recNo() == ds.recordCount()) {
-            Screen::guard(this, [&ds] { ds.append(); });
-            return true;
-        }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || !w || (w != RxDBGrid1 && !RxDBGrid1->isAncestorOf(w)) ||
+        !isActiveWindow() || !ds.isActive())
+        return EditDialog::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+    // Lines are added below the last one and removed with F3, never by the grid's own keys.
+    if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && mods & Qt::ControlModifier))
+        return true;
+    // Enter goes on to the next column (from the cell editor too), as in the slips' grids.
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        Screen::guard(this, [this] { moveToNextColumn(); });
+        return true;
+    }
+    // Down on the last line adds one, also while that line is not yet posted (not in the account list).
+    const bool inList = RxDBGrid1->isEditing() && qobject_cast<QComboBox*>(RxDBGrid1->indexWidget(RxDBGrid1->currentIndex()));
+    if (k->key() == Qt::Key_Down && mods == Qt::NoModifier && !inList && !ds.isEmpty() &&
+        ds.currentRow() == ds.viewRowCount() - 1) {
+        Screen::guard(this, [this] {
+            const int column = RxDBGrid1->currentIndex().column();
+            closeCellEditor(true);
+            appendLine(column);
+        });
+        return true;
     }
     return EditDialog::eventFilter(watched, event);
 }

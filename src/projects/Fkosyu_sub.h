@@ -42,5 +42,12 @@ protected:
 
 private:
     QString kojiId() const;
+    // The cell editor's text handed to the line and the editor closed (kept: false drops the text).
+    void closeCellEditor(bool kept);
+    // Enter: the next column that takes typing; after the last one the next line, or a new one.
+    void moveToNextColumn();
+    // A new line below the last, in the given column; the line being typed is posted first, and a new
+    // line nobody typed in stays the last.
+    void appendLine(int column);
     GlobalInstance<TF_kosyu_sub> global_{F_kosyu_sub, this};
 };

@@ -293,7 +293,7 @@ void TF_denpyo_sub::createCommands()
     ToolBar1->addActions({A_EXPORT, A_IMPORT});
     ToolBar1->addSeparator();
 
-    PM_GRID = new QMenu(this);
+    PM_GRID->clear();
     PM_GRID->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI});
     PM_GRID->addSeparator();
     PM_GRID->addActions({A_UP, A_DOWN});
@@ -303,11 +303,6 @@ void TF_denpyo_sub::createCommands()
     PM_GRID->addActions({A_ON_1, A_OFF_1, A_ON_SUM, A_OFF_SUM, A_ON_ALL, A_OFF_ALL});
     PM_GRID->addSeparator();
     PM_GRID->addActions({A_EXPORT, A_IMPORT});
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (!DBGrid1->isEditing())
-            PM_GRID->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
 }
 
 QDate TF_denpyo_sub::purchaseMonthEnd() const
@@ -597,10 +592,11 @@ void TF_denpyo_sub::showInEditor(const QString& field)
 void TF_denpyo_sub::setPicked(const QString& field, const QVariant& value)
 {
     ClientDataSet& ds = lines();
+    // The text typed before the picker is not the line's value: the pick is.
+    dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(value);
-    showInEditor(field);
     COPY_COUNT = 0;
     DBGrid1->viewport()->update();
     moveToNextColumn();

@@ -64,7 +64,6 @@ public:
     QAction* A_MEISAI_DATE = nullptr;
     QAction* A_GYOSYA_LIST = nullptr;
     QMenu* PM_SETTEI = nullptr;
-    QMenu* PM_GRID = nullptr;
 
     TF_tanka_nuki_calc* F_tanka_nuki_calc = nullptr;
 

@@ -295,6 +295,7 @@ void TF_syukko_sub::pickCalendar()
     const std::optional<QDate> d = TF_calendar::pick(u"出庫日"_s, preset.isValid() ? preset : QDate::currentDate(), this);
     if (!d)
         return;
+    dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(u"NOHIN_DATE"_s).setValue(*d);
@@ -324,6 +325,8 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
             return;
         chosen = picker->chosenId();
     }
+    // The code typed before the picker is not the line's value: the pick is.
+    dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(chosen);

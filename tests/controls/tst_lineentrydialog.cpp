@@ -1,5 +1,6 @@
 // The line-entry dialog base through a probe slip on T_DENPYO, driven by keys: insert keeps the line
-// order, the Up copy, the Enter path, the close box after a failed save, the check marks.
+// order, the Up copy, the Enter path, the close box after a failed save, the check marks, the data
+// grid's Down and Esc on the last and a new line, Enter on a filled cell and after a picker.
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
@@ -35,7 +36,17 @@ public:
                           declaration(lines, this))
     {
         column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22});
-        column({u"NOHIN_DATE"_s, u"納品日"_s, 80, Qt::AlignHCenter});
+        // The date's picker stands for any picker: it sets a value and moves on.
+        LineColumn date{u"NOHIN_DATE"_s, u"納品日"_s, 80, Qt::AlignHCenter};
+        date.picker = [this] {
+            dropEditor();
+            ClientDataSet& l = this->lines();
+            if (l.state() == ClientDataSet::State::Browse)
+                l.edit();
+            l.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 4, 15));
+            moveToNextColumn();
+        };
+        column(date);
         column({.field = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 180, .ime = Ime::Configurable, .imeLabel = u"備考(&B)"_s});
         column({u"SU"_s, u"数量"_s, 50, Qt::AlignRight});
         column({u"TANI"_s, u"単位"_s, 40});
@@ -294,7 +305,7 @@ private slots:
         QString edited;
         testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
             go(p, 4, u"DENPYO_BIKOU"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);  // opens the editor
+            QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // opens the editor (Enter on a filled cell goes on)
             QVERIFY(p->DBGrid1->isEditing());
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
@@ -443,6 +454,95 @@ private slots:
         if (!folder.isEmpty())
             d.grab().save(QDir(folder).filePath(u"line_entry_footer_%1.png"_s.arg(width)));
         testutil::closeModal(&d);
+    }
+
+    // The data grid's line keys: Down on the last line adds one (a new line nobody typed in stays the
+    // last), Esc drops a new line nobody typed in and leaves the dialog open; a typed one is kept.
+    void downAndEscOnNewLines()
+    {
+        addLines({u"A"_s, u"B"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(1);
+        QList<int> rows;
+        QString column;
+        bool open = false;
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            ClientDataSet& l = p->lines();
+            gesture::clickCell(p->DBGrid1, 1, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s)));
+            gesture::press(Qt::Key_Down);
+            rows << l.viewRowCount() << l.currentRow();
+            column = p->DBGrid1->fieldNameOfLogical(gesture::currentCell(p->DBGrid1).second);
+            gesture::press(Qt::Key_Down);
+            rows << l.viewRowCount();
+            gesture::press(Qt::Key_Escape);
+            rows << l.viewRowCount() << l.currentRow();
+            open = p->isVisible();
+            gesture::press(Qt::Key_Down);
+            gesture::enter(u"C"_s);
+            gesture::press(Qt::Key_Down);  // the typed line is posted, a new one follows
+            rows << l.viewRowCount();
+            gesture::press(Qt::Key_Escape);
+            rows << l.viewRowCount();
+            gesture::press(Qt::Key_F11);
+        });
+        d.exec();
+        QCOMPARE(rows, (QList<int>{3, 2, 3, 2, 1, 4, 3}));
+        QCOMPARE(column, u"DENPYO_BIKOU"_s);
+        QVERIFY(open);
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(d.COMMIT_FLG);
+        QCOMPARE(storedRemarks(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    }
+
+    // Enter on a cell that holds a value goes on to the next column, on an empty one it opens the
+    // editor; after a picker the grid has the focus on the next cell and Enter goes on from there, so
+    // the quantity typed next lands in 数量, not in the remark the picker moved to.
+    void enterOnFilledCellAndAfterPicker()
+    {
+        settings.EnterKeyCopyFlg = false;  // Enter on an empty cell copies nothing from above
+        addLines({u"A"_s});
+        ProbeSlip d(ds.get());
+        d.P_KUBUN->setChange();
+        d.FocusDenpyoId = ids.at(0);
+        QStringList path;
+        bool editorOnEmpty = false;
+        bool gridFocused = false;
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            auto field = [p] { return p->DBGrid1->fieldNameOfLogical(gesture::currentCell(p->DBGrid1).second); };
+            gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s)));
+            gesture::press(Qt::Key_Return);
+            path << field() + (p->DBGrid1->isEditing() ? u"*"_s : QString());
+            gesture::press(Qt::Key_Return);  // 数量 holds 1
+            path << field() + (p->DBGrid1->isEditing() ? u"*"_s : QString());
+            gesture::press(Qt::Key_Return);  // 単位 is empty
+            editorOnEmpty = p->DBGrid1->isEditing();
+            gesture::press(Qt::Key_Escape);
+            gesture::press(Qt::Key_Down);
+            gesture::clickCell(p->DBGrid1, 1, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"NOHIN_DATE"_s)));
+            gesture::type(u"4"_s);
+            gesture::press(Qt::Key_F4);
+            path << field();
+            gridFocused = p->DBGrid1->hasFocus();
+            gesture::press(Qt::Key_Return);
+            path << field();
+            gesture::enter(u"3"_s);
+            gesture::press(Qt::Key_F11);
+        });
+        d.exec();
+        QCOMPARE(path, (QStringList{u"SU"_s, u"TANI"_s, u"DENPYO_BIKOU"_s, u"SU"_s}));
+        QVERIFY(editorOnEmpty);
+        QVERIFY(gridFocused);
+        QVERIFY(d.COMMIT_FLG);
+        auto c = db->connect();
+        sql::Query q(*c, u"SELECT NOHIN_DATE, DENPYO_BIKOU, SU FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G AND DENPYO_ID <> :A"_s);
+        q.setParam(u"G"_s, kGroup);
+        q.setParam(u"A"_s, ids.at(0));
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDate(), QDate(2024, 4, 15));
+        QCOMPARE(q.value(1).toString(), QString());
+        QCOMPARE(q.value(2).toDouble(), 3.0);
     }
 
     void picture()

@@ -169,6 +169,58 @@ private slots:
                         "AND KINGAKU = 24000 AND DENPYO_Y = 2024 AND DENPYO_M = 3"_s, g).toInt(), 1);
     }
 
+    // A new report by keys alone: the worker code and Enter through year and month land in the lines
+    // on the offered first line; its cells typed with Enter between them; F11 stores the line.
+    void newReportByKeys()
+    {
+        TF_nippo_sub d;
+        d.P_KUBUN->setNew();
+        d.DefYear = 2024;
+        d.DefMonth = 3;
+        QString start;
+        QStringList path;
+        bool inLines = false;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            auto field = [p] { return p->DBGrid1->fieldNameOfLogical(gesture::currentCell(p->DBGrid1).second); };
+            start = gesture::focused() ? gesture::focused()->objectName() : QString();
+            gesture::enter(u"W1"_s);
+            gesture::pressTimes(Qt::Key_Return, 2);  // year, month
+            inLines = gesture::hasFocusWithin(p->DBGrid1) && p->lines().viewRowCount() == 1;
+            path << field();
+            for (const QString& typed : {u"2024/03/05"_s, u"R1"_s, u"ABC"_s, u"8"_s, u"1.5"_s, u"K1"_s}) {
+                gesture::enter(typed);
+                path << field();
+            }
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                QDir().mkpath(folder);
+                p->grab().save(QDir(folder).filePath(u"daily-report-by-keys.png"_s));
+                QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+            }
+            gesture::press(Qt::Key_F11);
+        });
+        d.exec();
+        QCOMPARE(start, u"VNE_GYOSYA_ID"_s);
+        QVERIFY(inLines);
+        QCOMPARE(path, (QStringList{u"NOHIN_DATE"_s, u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"SU"_s, u"NINKU_RITSU"_s,
+                                    u"KOJI_ID"_s, u"KOSYU_ID"_s}));
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(d.COMMIT_FLG);
+        sql::Query q(m.dm->SQLC_DB, u"SELECT NOHIN_DATE, SAIMOKU_ID, DENPYO_BIKOU, SU, NINKU_RITSU, NINKU, KOJI_ID, GYOSYA_ID "
+                                    "FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s);
+        q.setParam(u"G"_s, m.shiire->DENPYO_GROUP_ID());
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDate(), QDate(2024, 3, 5));
+        QCOMPARE(q.value(1).toString(), m.world.item430);
+        QCOMPARE(q.value(2).toString(), u"ABC"_s);
+        QCOMPARE(q.value(3).toDouble(), 8.0);
+        QCOMPARE(q.value(4).toDouble(), 1.5);
+        QCOMPARE(q.value(5).toDouble(), 1.5);
+        QCOMPARE(q.value(6).toString(), m.world.project);
+        QCOMPARE(q.value(7).toString(), m.world.worker);
+        QVERIFY(!q.next());
+    }
+
     // In the third line's hours, Up copies line 2, again line 1, a third Up stays, Down goes back to line 2.
     void upCopiesHoursFromLinesAbove()
     {
@@ -180,7 +232,7 @@ private slots:
         QStringList seen;
         testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
             go(p, 2, u"SU"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // opens the editor (Enter on a filled cell goes on)
             QVERIFY(p->DBGrid1->isEditing());
             QWidget* editor = QApplication::focusWidget();
             auto text = [editor] { return qobject_cast<QLineEdit*>(editor)->text(); };
@@ -195,7 +247,7 @@ private slots:
     }
 
     // Enter after 時間 passes 単価 when the setting says so, after 係数 goes to 工事名, and on a line
-    // booked to 原価以外 leaves 工種 out.
+    // booked to 原価以外 leaves 工種 out (Enter on a filled cell goes on as from its editor).
     void enterPath()
     {
         storeReport({8}, u"0000000001"_s);
@@ -206,7 +258,6 @@ private slots:
         testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
             go(p, 0, u"SU"_s);
             for (int i = 0; i < 2; ++i) {
-                QTest::keyClick(p->DBGrid1, Qt::Key_Return);  // opens the editor
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
             }

@@ -3,6 +3,9 @@
 // cancelled new work type, and the picker's list, new entry and deletion refusals.
 #include "ProjectTestUtil.h"
 
+#include <Gestures.h>
+
+#include <QDir>
 #include <projects/Fkosyu_list.h>
 #include <projects/Fkosyu_sub.h>
 #include <projects/Fukeoi_list.h>
@@ -21,6 +24,7 @@ private slots:
     void cleanup();
     void budgetTaxByVendorRule_data();
     void budgetTaxByVendorRule();
+    void budgetGridByKeys();
     void checks_data();
     void checks();
     void cancellingNewWorkTypeDeletesIt();
@@ -33,7 +37,7 @@ private:
     std::unique_ptr<ProjectEnv> env;
     std::unique_ptr<TF_kosyu_sub> dialog;
     TF_kosyu_sub* openNew();
-    // Enter opens the cell's editor, the text is typed, Enter hands it over.
+    // F2 opens the cell's editor, the text is typed, Enter hands it over.
     void typeCell(TMultiTitleRxDBGrid* grid, int column, const QString& text);
 };
 
@@ -75,7 +79,7 @@ void TestKosyuSub::typeCell(TMultiTitleRxDBGrid* grid, int column, const QString
 {
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row() < 0 ? 0 : grid->currentIndex().row(), column));
-    press(grid, Qt::Key_Return);
+    press(grid, Qt::Key_F2);  // opens the editor (Enter goes on to the next column)
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor && editor != grid);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
@@ -148,6 +152,61 @@ void TestKosyuSub::budgetTaxByVendorRule()
     QCOMPARE(env->value(u"SELECT SUM(TAX) FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I"_s, p).toDouble(), tax);
     QCOMPARE(env->value(u"SELECT K_ID FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I"_s, p).toString(), id(1));
     QCOMPARE(env->value(u"SELECT KOSYU_CD FROM T_KOSYU WHERE KOSYU_ID = :I"_s, p).toString(), u"1"_s);
+}
+
+// The budget grid by keys: Enter goes on from cell to cell (not into the same cell's editor), F4
+// in the open editor of 発注先 opens the vendor picker, the totals follow the unposted line, Enter
+// past the last column and Down on the last, still unposted line each add a line, and F11 stores
+// both lines (the untouched new one is left out).
+void TestKosyuSub::budgetGridByKeys()
+{
+    TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
+    type(d->DBE_CD, u"1"_s);
+    type(d->DBE_KOSYU_NAME, u"仮設工事"_s);
+    type(d->DBE_K_ID, u"01"_s);
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(g->columnViewportPosition(0) + 10, 8));
+    gesture::settle();
+    QVERIFY(gesture::hasFocusWithin(g));
+    auto field = [g] { return g->fieldNameOfLogical(gesture::currentCell(g).second); };
+    QStringList path{field()};
+    gesture::press(Qt::Key_F2);  // the account list, then the name as the input method commits it
+    keyIn(gesture::focused(), u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    path << field();
+    gesture::type(u"V2"_s);
+    gesture::press(Qt::Key_F4);  // in the open cell editor
+    path << field() + (g->hasFocus() ? QString() : u" (grid not focused)"_s);
+    gesture::enter(u"10001"_s);
+    path << field() + (g->isEditing() ? u"*"_s : QString());
+    const QStringList typedTotals{d->E_SUM_YOSAN->text(), d->E_SUM_TAX->text(), d->E_SUM_YOSAN_KOMI->text()};
+    gesture::pressTimes(Qt::Key_Return, 2);  // 消費税, 税率
+    path << QString::number(gesture::currentCell(g).first) + u":"_s + field();
+    gesture::press(Qt::Key_F2);  // the account list, then the name as the input method commits it
+    keyIn(gesture::focused(), u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    gesture::enter(u"V3"_s);
+    gesture::enter(u"500"_s);
+    gesture::press(Qt::Key_Down);  // the second line is not posted yet
+    path << QString::number(env->dm->CDS_KOSYU_YOSAN->viewRowCount());
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s) + u" / "_s + path.join(u","_s)));
+    QCOMPARE(path, (QStringList{u"KAMOKU_ID"_s, u"GYOSYA_ID"_s, u"YOSAN"_s, u"TAX"_s, u"1:KAMOKU_ID"_s, u"3"_s}));
+    QCOMPARE(typedTotals, (QStringList{u"10,001"_s, u"1,000"_s, u"11,001"_s}));
+    QCOMPARE(d->E_SUM_YOSAN->text(), u"10,501"_s);
+    if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        d->grab().save(QDir(folder).filePath(u"work-type-budget-by-keys.png"_s));
+        QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+    }
+    gesture::press(Qt::Key_F11);
+    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+    QVERIFY(d->COMMIT_FLG);
+    const QVariantMap p{{u"I"_s, d->KEY_ID}};
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I"_s, p).toInt(), 2);
+    QCOMPARE(env->value(u"SELECT YOSAN FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I AND GYOSYA_ID = '%1'"_s.arg(id(602)), p).toDouble(), 10001.0);
+    QCOMPARE(env->value(u"SELECT YOSAN FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I AND GYOSYA_ID = '%1'"_s.arg(id(603)), p).toDouble(), 500.0);
+    QCOMPARE(env->value(u"SELECT YOSAN FROM T_KOSYU WHERE KOSYU_ID = :I"_s, p).toDouble(), 10501.0);
 }
 
 void TestKosyuSub::checks_data()

@@ -7,6 +7,7 @@
 #include <ModalDialogs.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/SharedDialogs.h>
@@ -43,6 +44,16 @@ struct LineRow {
     double tanka = 100;
     QString bikou = {};
     double taxRitsu = 10;
+};
+
+// The line-item list as a user answers it: the item "M1" is chosen whatever was typed before.
+class ItemPicker : public Picker {
+public:
+    void open(const QString&) override {}
+    void setSearchText(const QString&) override {}
+    bool exec() override { return true; }
+    QString chosenId() const override { return {}; }
+    QVariant chosenValue(const QString& column) const override { return column == u"SAIMOKU_CD" ? QVariant(u"M1"_s) : QVariant(); }
 };
 
 }  // namespace
@@ -406,6 +417,66 @@ private slots:
         close(again.get());
     }
 
+    // A new slip by keys alone: the vendor code and Enter through year and month land in the lines on
+    // a first line (not in the footer); the cells typed with Enter between them, the item picked by F4
+    // and Enter past the remark the picker moved to; F11 stores the line.
+    void newSlipByKeys()
+    {
+        PickerRegistry::instance().add(PickerKind::SaimokuList, [] { return std::unique_ptr<Picker>(new ItemPicker); },
+                                       [] { return false; });
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        QCOMPARE(gesture::focused(), static_cast<QWidget*>(d->VNE_GYOSYA_ID));
+        gesture::enter(u"V1"_s);
+        QCOMPARE(d->E_GYOSYA_NAME->text(), u"四捨五入商店"_s);
+        gesture::pressTimes(Qt::Key_Return, 2);  // year, month
+        QVERIFY(gesture::hasFocusWithin(d->DBGrid1));
+        QCOMPARE(d->lines().viewRowCount(), 1);
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        QStringList path;
+        gesture::enter(u"2024/05/10"_s);
+        path << field(d.get());
+        gesture::type(u"m"_s);
+        gesture::press(Qt::Key_F4);
+        path << field(d.get()) + (d->DBGrid1->hasFocus() ? QString() : u" (grid not focused)"_s);
+        gesture::press(Qt::Key_Return);
+        path << field(d.get());
+        gesture::enter(u"3"_s);
+        path << field(d.get());
+        gesture::enter(u"120"_s);
+        path << field(d.get());
+        gesture::enter(u"K1"_s);
+        path << field(d.get());
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            d->grab().save(QDir(folder).filePath(u"purchase-slip-by-keys.png"_s));
+            QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+        }
+        QCOMPARE(path, (QStringList{u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"SU"_s, u"TANKA"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s}));
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(d->COMMIT_FLG);
+        const QString group = m.shiire->DENPYO_GROUP_ID();
+        sql::Query q(db(), u"SELECT NOHIN_DATE, SAIMOKU_ID, DENPYO_BIKOU, SU, TANI, TANKA, KINGAKU, KOJI_ID, GYOSYA_ID "
+                           "FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s);
+        q.setParam(u"G"_s, group);
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDate(), QDate(2024, 5, 10));
+        QCOMPARE(q.value(1).toString(), m.world.item410);
+        QVERIFY(q.value(2).toString().isEmpty());
+        QCOMPARE(q.value(3).toDouble(), 3.0);
+        QCOMPARE(q.value(4).toString(), u"kg"_s);
+        QCOMPARE(q.value(5).toDouble(), 120.0);
+        QCOMPARE(q.value(6).toDouble(), 360.0);
+        QCOMPARE(q.value(7).toString(), m.world.project);
+        QCOMPARE(q.value(8).toString(), m.world.vendorRound);
+        QVERIFY(!q.next());
+    }
+
     // Subtotal rows sum their group; F8 below one copies from the line above it; Up three times in line 5
     // copies line 2; checking a subtotal row checks its group; a rate other than the company's is red.
     void subtotalsCopiesChecks()
@@ -422,7 +493,7 @@ private slots:
         QVERIFY(paint(d.get(), 0, u"TAX_RITSU"_s).text != QColor(Qt::red));
 
         go(d.get(), 4, u"DENPYO_BIKOU"_s);
-        QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        QTest::keyClick(d->DBGrid1, Qt::Key_F2);  // opens the editor (Enter on a filled cell goes on)
         QVERIFY(d->DBGrid1->isEditing());
         QWidget* editor = QApplication::focusWidget();
         for (int i = 0; i < 3; ++i)

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,7 +80,7 @@ class tst_StockScreens : public QObject {
     static void typeCell(LineEntryDialog* p, int row, const QString& field, const QString& text)
     {
         go(p, row, field);
-        QTest::keyClick(p->DBGrid1, Qt::Key_Return);  // opens the cell's editor
+        QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // opens the cell's editor (Enter on a filled cell goes on)
         QWidget* editor = QApplication::focusWidget();
         if (auto* e = qobject_cast<QLineEdit*>(editor))
             e->selectAll();
@@ -149,6 +150,104 @@ private slots:
         openIssueSlip(nullptr, r, QString());
         const QString group = scalar(u"SELECT SYUKKO_DENPYO_GROUP_ID FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toString();
         QCOMPARE(shown, (QStringList{u"修正"_s, QString::number(group.toLongLong()), u"3"_s, u"7"_s, u"7,000"_s}));
+    }
+
+    // A receipt without issues: the slip opens in its lines with the first one offered; the issue is
+    // typed with Enter between the cells and 登録 stores it.
+    void firstIssueByKeys()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        QStringList opened;
+        QStringList path;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            auto field = [p] { return p->DBGrid1->fieldNameOfLogical(gesture::currentCell(p->DBGrid1).second); };
+            opened << (gesture::hasFocusWithin(p->DBGrid1) ? u"grid"_s : u"elsewhere"_s)
+                   << QString::number(p->lines().viewRowCount()) << field();
+            gesture::enter(u"2024/05/12"_s);
+            path << field();
+            gesture::enter(u"K1"_s);
+            path << field();
+            gesture::enter(u"01"_s);
+            path << field();
+            gesture::press(Qt::Key_Return);  // an empty cell opens its editor
+            gesture::press(Qt::Key_Return);  // and Enter goes on
+            path << field();
+            gesture::enter(u"3"_s);  // past the last column: the line is posted, a new one offered
+            path << QString::number(p->lines().viewRowCount());
+            if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty()) {
+                QDir().mkpath(folder);
+                p->grab().save(QDir(folder).filePath(u"issue-slip-first-line.png"_s));
+                QTest::qWait(qEnvironmentVariableIntValue("VELNA_SCREENSHOT_HOLD"));  // time for a picture of the display
+            }
+            gesture::click(p->BB_COMMIT);
+        });
+        QVERIFY(openIssueSlip(nullptr, r, QString()));
+        QCOMPARE(opened, (QStringList{u"grid"_s, u"1"_s, u"NOHIN_DATE"_s}));
+        QCOMPARE(path, (QStringList{u"KOJI_ID"_s, u"KOSYU_ID"_s, u"NOHINSAKI_ID"_s, u"SU"_s, u"2"_s}));
+        QCOMPARE(boxes->texts(), QStringList());
+        sql::Query q(m.dm->SQLC_DB, u"SELECT NOHIN_DATE, KOJI_ID, KOSYU_ID, SU, KINGAKU FROM T_DENPYO WHERE NIPPO_FLG = '2'"_s);
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toDate(), QDate(2024, 5, 12));
+        QCOMPARE(q.value(1).toString(), m.world.project);
+        QCOMPARE(q.value(2).toString(), m.world.workType);
+        QCOMPARE(q.value(3).toDouble(), 3.0);
+        QCOMPARE(q.value(4).toDouble(), 3000.0);
+        QVERIFY(!q.next());
+        q.close();
+        QCOMPARE(scalar(u"SELECT SYUKKO_SU FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toDouble(), 3.0);
+    }
+
+    // Once the offered line is dropped (Esc), each way into the empty grid offers it again: typing,
+    // Enter, Down, Insert, a click and a right click (which also shows the grid's menu).
+    void emptyIssueGridTakesTheFirstLine_data()
+    {
+        QTest::addColumn<QString>("way");
+        for (const char* g : {"type", "Enter", "Down", "Insert", "click", "right click"})
+            QTest::newRow(g) << QString::fromLatin1(g);
+    }
+    void emptyIssueGridTakesTheFirstLine()
+    {
+        QFETCH(QString, way);
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        int emptied = -1;
+        int offered = -1;
+        QString field;
+        bool menu = false;
+        QDate typed;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            gesture::press(Qt::Key_Escape);
+            emptied = p->isVisible() ? p->lines().viewRowCount() : -1;
+            TMultiTitleRxDBGrid* g = p->DBGrid1;
+            const QPoint firstColumn(g->columnViewportPosition(g->logicalColumn(0)) + 10, 8);
+            if (way == u"type")
+                gesture::type(u"2"_s);
+            else if (way == u"Enter")
+                gesture::press(Qt::Key_Return);
+            else if (way == u"Down")
+                gesture::press(Qt::Key_Down);
+            else if (way == u"Insert")
+                gesture::press(Qt::Key_Insert);
+            else  // through the window, as the display delivers it (a right click then asks for the menu)
+                QTest::mouseClick(p->windowHandle(), way == u"click" ? Qt::LeftButton : Qt::RightButton, {},
+                                  g->viewport()->mapTo(p, firstColumn));
+            gesture::settle();
+            offered = p->lines().viewRowCount();
+            field = g->fieldNameOfLogical(gesture::currentCell(g).second);
+            menu = p->PM_GRID->isVisible();
+            p->PM_GRID->hide();
+            if (g->isEditing())
+                gesture::press(Qt::Key_Escape);
+            gesture::enter(u"2024/05/12"_s);
+            typed = p->cellValue(0, u"NOHIN_DATE"_s).toDate();
+            testutil::closeModal(p);
+        });
+        openIssueSlip(nullptr, r, QString());
+        QCOMPARE(emptied, 0);
+        QCOMPARE(offered, 1);
+        QCOMPARE(field, u"NOHIN_DATE"_s);
+        QCOMPARE(menu, way == u"right click");
+        QCOMPARE(typed, QDate(2024, 5, 12));
     }
 
     // F11 with more amount issued than received warns and saves nothing.
