@@ -386,6 +386,7 @@ private slots:
         QVERIFY(m);
         const QString file = backupNow(m);
         SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
+        boxes->answer(QMessageBox::Yes);  // 現在のデータは消去されます。よろしいですか？
         QStringList seen;
         bool shot = false;
         QTimer watch;
