@@ -2,6 +2,7 @@
 // before reading any setting or creating a window; a copy in another session, whose data is held,
 // says so and ends; a stop signal ends the program as 終了 does; dates keep the program's form
 // whatever the locale; Qt's own texts are Japanese.
+#include "ProgramProcess.h"
 #include <TestDb.h>
 #include <platform/DateFormat.h>
 #include <platform/QtJapanese.h>
@@ -22,44 +23,8 @@
 
 namespace {
 
-// The real program on copies of the test databases, with settings and runtime folder of its own;
-// the log lines it is asked for tell how far it got.
-class Program {
-public:
-    Program(const QString& configDir, const QString& runtimeDir)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velna.start.info=true\nvelna.sql.info=true"));
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    void start() { process.start(QStringLiteral(VELNA_EXECUTABLE), {}); }
-    void signal(int sig) { ::kill(pid_t(process.processId()), sig); }
-
-    QProcess process;
-    QString log;
-};
-
-void writeSettings(const QString& configDir, const TestDb& data, const TestDb& zip)
-{
-    QSettings s(configDir + QStringLiteral("/HOLVEX/VELNA.conf"), QSettings::IniFormat);
-    s.setValue(QStringLiteral("Path/DBPath"), data.path());
-    s.setValue(QStringLiteral("Path/ZIPPath"), zip.path());
-    s.setValue(QStringLiteral("Path/SAMPLEPath"), data.path());
-    s.setValue(QStringLiteral("Kankyo/Server"), QStringLiteral("True"));  // this PC: the embedded engine
-    s.setValue(QStringLiteral("Kankyo/DataSelectFlg"), QStringLiteral("False"));
-    s.setValue(QStringLiteral("Kankyo/AutoBackUp"), QStringLiteral("False"));
-}
+using programtest::Program;
+using programtest::writeSettings;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // or together with a stop signal, as at a log-out. It must end by itself within seconds with its
 // database closed in order, so that the next program opens the same data; the embedded engine must
 // not be left spinning with its machine-wide lock held.
+#include "ProgramProcess.h"
 #include <TestDb.h>
 
 #include <QDir>
@@ -16,6 +17,9 @@
 #include <TestMain.h>
 
 namespace {
+
+using programtest::Program;
+using programtest::writeSettings;
 
 // An X server on a display number it picks itself (-displayfd), so parallel runs never clash.
 class XServer {
@@ -55,50 +59,6 @@ public:
     QProcess process;
     QString display;
 };
-
-// The real program with settings and runtime folder of its own; its log lines tell how far it got.
-class Program {
-public:
-    Program(const QString& configDir, const QString& runtimeDir, const QString& display)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
-        if (display.isEmpty()) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        } else {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.insert(QStringLiteral("DISPLAY"), display);
-        }
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velna.start.info=true\nvelna.sql.info=true"));
-        process.setProcessEnvironment(env);
-        QObject::connect(&process, &QProcess::readyReadStandardError, [this] { log += QString::fromUtf8(process.readAllStandardError()); });
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    void start() { process.start(QStringLiteral(VELNA_EXECUTABLE), {}); }
-    void signal(int sig) { ::kill(pid_t(process.processId()), sig); }
-
-    QProcess process;
-    QString log;
-};
-
-void writeSettings(const QString& configDir, const TestDb& data, const TestDb& zip)
-{
-    QSettings s(configDir + QStringLiteral("/HOLVEX/VELNA.conf"), QSettings::IniFormat);
-    s.setValue(QStringLiteral("Path/DBPath"), data.path());
-    s.setValue(QStringLiteral("Path/ZIPPath"), zip.path());
-    s.setValue(QStringLiteral("Path/SAMPLEPath"), data.path());
-    s.setValue(QStringLiteral("Kankyo/Server"), QStringLiteral("True"));  // this PC: the embedded engine
-    s.setValue(QStringLiteral("Kankyo/DataSelectFlg"), QStringLiteral("False"));
-    s.setValue(QStringLiteral("Kankyo/AutoBackUp"), QStringLiteral("False"));
-}
 
 }  // namespace
 
