@@ -30,9 +30,46 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <TestMain.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace SlipSearch;
+
+// The data modules of the purchase screens over a copy of the sample company, as globals while it lives
+// (cleared again however the test ends).
+struct SampleModules {
+    TestDb sample{TestDb::Kind::Sample};
+    TDM_db_m dm;
+    TDM_db_lookup lookup;
+    std::unique_ptr<TDM_db_list> lists;
+    std::unique_ptr<TDM_db_shiire> shiire;
+
+    bool open()
+    {
+        if (!sample.isValid())
+            return false;
+        DM_db_m = &dm;
+        dm.SQLC_DB.setParams(sample.params());
+        dm.SQLC_DB.connect();
+        DM_db_lookup = &lookup;
+        lookup.setConnection(&dm.SQLC_DB);
+        if (!lookup.Master_Open())
+            return false;
+        lists = std::make_unique<TDM_db_list>(&dm.SQLC_DB);
+        DM_db_list = lists.get();
+        shiire = std::make_unique<TDM_db_shiire>(&dm.SQLC_DB);
+        DM_db_shiire = shiire.get();
+        ScreenContext::setSampleData([] { return true; });
+        return true;
+    }
+    ~SampleModules()
+    {
+        DM_db_shiire = nullptr;
+        DM_db_list = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+    }
+};
 
 class tst_PurchaseScreens : public QObject {
     Q_OBJECT
@@ -431,21 +468,9 @@ private slots:
     {
         const QString out = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         m.tearDown();
-        TestDb sample(TestDb::Kind::Sample);
-        QVERIFY(sample.isValid());
-        TDM_db_m dm;
-        DM_db_m = &dm;
-        dm.SQLC_DB.setParams(sample.params());
-        dm.SQLC_DB.connect();
-        TDM_db_lookup lookup;
-        DM_db_lookup = &lookup;
-        lookup.setConnection(&dm.SQLC_DB);
-        QVERIFY(lookup.Master_Open());
-        TDM_db_list lists(&dm.SQLC_DB);
-        DM_db_list = &lists;
-        TDM_db_shiire shiire(&dm.SQLC_DB);
-        DM_db_shiire = &shiire;
-        ScreenContext::setSampleData([] { return true; });
+        SampleModules sampleModules;
+        QVERIFY(sampleModules.open());
+        TDM_db_m& dm = sampleModules.dm;
         sql::Query q(dm.SQLC_DB, u"SELECT MIN(DENPYO_ID) FROM T_DENPYO WHERE NOHIN_DATE = '2015-03-03' AND KOJI_ID = '0000000002' "
                                  "AND SAIMOKU_ID = '0000000001' AND NIPPO_FLG = '0'"_s);
         q.open();
@@ -477,10 +502,6 @@ private slots:
         });
         openIssueSlip(nullptr, receipt, QString(), false);
         QVERIFY(looked);
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
     }
 
     // Both windows over the sample company, opened on their default month (March 2015).
@@ -490,21 +511,9 @@ private slots:
         const QString out = qEnvironmentVariableIsEmpty("VELNA_SCREENSHOT_DIR") ? dir.path() : qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         QDir().mkpath(out);
         m.tearDown();
-        TestDb sample(TestDb::Kind::Sample);
-        QVERIFY(sample.isValid());
-        TDM_db_m dm;
-        DM_db_m = &dm;
-        dm.SQLC_DB.setParams(sample.params());
-        dm.SQLC_DB.connect();
-        TDM_db_lookup lookup;
-        DM_db_lookup = &lookup;
-        lookup.setConnection(&dm.SQLC_DB);
-        QVERIFY(lookup.Master_Open());
-        TDM_db_list lists(&dm.SQLC_DB);
-        DM_db_list = &lists;
-        TDM_db_shiire shiire(&dm.SQLC_DB);
-        DM_db_shiire = &shiire;
-        ScreenContext::setSampleData([] { return true; });
+        SampleModules sampleModules;
+        QVERIFY(sampleModules.open());
+        TDM_db_m& dm = sampleModules.dm;
         {
             auto* w = new TF_denpyo;
             show(w);
@@ -528,10 +537,6 @@ private slots:
             QVERIFY(w->grab().save(out + u"/purchase_line_search.png"_s));
             delete w;
         }
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
     }
 };
 
