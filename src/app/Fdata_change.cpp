@@ -3,6 +3,7 @@
 #include "Fmain.h"
 
 #include <controls/MessageBox.h>
+#include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <platform/Settings.h>
@@ -21,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class WaitCursor_Fdata_change {
-public:
-    WaitCursor_Fdata_change() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor_Fdata_change() { QApplication::restoreOverrideCursor(); }
-    WaitCursor_Fdata_change(const WaitCursor_Fdata_change&) = delete;
-    WaitCursor_Fdata_change& operator=(const WaitCursor_Fdata_change&) = delete;
-};
 
 QLabel* note(const QString& text, const char* name, QWidget* parent)
 {
@@ -145,7 +138,7 @@ void TF_data_change::keyPressEvent(QKeyEvent* event)
 
 void TF_data_change::Button1Click()
 {
-    WaitCursor_Fdata_change wait;
+    Screen::BusyCursor wait;
     const bool show = !CB_NOT->isChecked();
     {
         const auto s = Settings::open();

@@ -2,6 +2,7 @@
 
 #include <controls/MdiPlacement.h>
 #include <controls/PickerRegistry.h>
+#include <controls/ScreenSupport.h>
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
 #include <projects/ProjectScreens.h>
@@ -76,15 +77,6 @@ namespace {
 constexpr long kNetworkError = 335544721L;
 
 const QString kMaintenanceTab = QStringLiteral("保守・環境");
-
-// Restores the cursor however the block is left.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The maker's pages opened by the help menu.
 const QUrl kHomePage(QStringLiteral("https://velna.example/"));
@@ -975,7 +967,7 @@ void TF_main::openModelessScreen(QAction* a)
 void TF_main::A_M_REFRESHExecute()
 {
     try {
-        WaitCursor wait;
+        Screen::BusyCursor wait;
         DM_db_lookup->Master_Refresh();
     } catch (const std::exception& e) {
         qWarning() << "refreshing the lookups failed:" << e.what();
@@ -1040,7 +1032,7 @@ void TF_main::A_AUTO_BACKUPExecute()
 void TF_main::A_DATE_SELECT_UTILExecute()
 {
     {
-        WaitCursor wait;
+        Screen::BusyCursor wait;
         DM_db_lookup->Master_Close();
         try {
             DM_db_m->SQLC_DB.disconnect();

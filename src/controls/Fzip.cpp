@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "MultiTitleRxDBGrid.h"
 #include "ShellServices.h"
+#include "ScreenSupport.h"
 
 #include <data/DMdb_m.h>
 #include <data/MasterTable.h>
@@ -62,22 +63,6 @@ protected:
 private:
     QLineEdit* field_;
     std::function<void()> search_;
-};
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (on_) {
-            QApplication::restoreOverrideCursor();
-            on_ = false;
-        }
-    }
-
-private:
-    bool on_ = true;
 };
 
 QLabel* labelPanel(const QString& text, QWidget* parent)
@@ -320,7 +305,7 @@ void TF_zip::search(bool chooseSingle)
             return;
         }
     }
-    WaitCursor wait;
+    Screen::BusyCursor wait;
     RxDBGrid1->setUpdatesEnabled(false);
     ds->close();
     const ListStatement statement = MasterTable{.table = QStringLiteral("T_ZIP")}.searchStatement(search);

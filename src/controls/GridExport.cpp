@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "MultiTitleRxDBGrid.h"
+#include "ScreenSupport.h"
 #include "ShellServices.h"
 
 #include <dataset/DataSetError.h>
@@ -58,22 +59,6 @@ const QString kSavedNotOpened = QStringLiteral("Excelファイルを保存しま
                                               "このファイルを開く表計算ソフトが見つかりません。\r\n"
                                               "保存したフォルダを開きますか？");
 const QString kFolderNotOpened = QStringLiteral("フォルダを開けませんでした。\r\n%1");
-
-class WaitCursor_GridExport {
-public:
-    WaitCursor_GridExport() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor_GridExport() { restore(); }
-    void restore()
-    {
-        if (on_) {
-            QApplication::restoreOverrideCursor();
-            on_ = false;
-        }
-    }
-
-private:
-    bool on_ = true;
-};
 
 // A value as one field of a quoted line: line breaks removed (CR LF pairs, and the single CR or LF
 // that text typed on this platform holds), double quotes doubled so that the file stays valid.
@@ -316,7 +301,7 @@ void GridExport::writeText(const QString& fileName, const QList<Source>& sources
         return;
     lastFolder_ = QFileInfo(path).absolutePath();
 
-    WaitCursor_GridExport wait;
+    Screen::BusyCursor wait;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         wait.restore();
@@ -382,7 +367,7 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
     if (path.isEmpty())
         return;
 
-    WaitCursor_GridExport wait;
+    Screen::BusyCursor wait;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         wait.restore();
@@ -456,7 +441,7 @@ void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<i
     lastWorkbook_.clear();
     if (rows.size() <= 1)
         return;
-    WaitCursor_GridExport wait;
+    Screen::BusyCursor wait;
     QList<QList<Cell>> cells;
     cells.reserve(rows.size());
     int columnCount = 0;
@@ -513,7 +498,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
         return;
     }
 
-    WaitCursor_GridExport wait;
+    Screen::BusyCursor wait;
     const bool formatted = settings_.ExcelFormatCurrFlg;
     const QString marker2 = summaryMarker().repeated(2);
     // The sheet as a table first, then written in one go.

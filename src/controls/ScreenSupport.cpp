@@ -215,7 +215,15 @@ BusyCursor::BusyCursor()
 
 BusyCursor::~BusyCursor()
 {
-    QApplication::restoreOverrideCursor();
+    restore();
+}
+
+void BusyCursor::restore()
+{
+    if (on_) {
+        QApplication::restoreOverrideCursor();
+        on_ = false;
+    }
 }
 
 DisabledWhile::DisabledWhile(std::initializer_list<QWidget*> windows)

@@ -68,13 +68,18 @@ const QString& conflictText();       // "登録が競合しました。…"
 QAction* addAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key,
                    std::function<void()> slot, Qt::ShortcutContext context = Qt::WindowShortcut);
 
-// The hourglass for a scope, also when the scope is left by an exception.
+// The hourglass for a scope, also when the scope is left by an exception; restore() ends it early
+// (before a message box, say).
 class BusyCursor {
 public:
     BusyCursor();
     ~BusyCursor();
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+    void restore();
+
+private:
+    bool on_ = true;
 };
 
 // Windows disabled for a scope, so that a long run takes input only through its progress dialog
