@@ -1,14 +1,10 @@
 #include "Fcust_list.h"
 
-#include "Fcustmor_sub.h"
+#include "PartnerCommon.h"
 
 #include <controls/KanaTabs.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_m.h>
-
-#include <QLineEdit>
-#include <QStatusBar>
-#include <QLabel>
 
 using namespace Qt::StringLiterals;
 
@@ -16,10 +12,17 @@ TF_cust_list* F_cust_list = nullptr;
 
 namespace {
 
+// The customers' commands, texts and rights as the customer window has them.
+const PartnerCommon::Master& customers()
+{
+    return PartnerCommon::master(PartnerLists::Partner::Customer);
+}
+
 PickerDialog::Declaration declareFcust_list()
 {
     if (!DM_db_list || !DM_db_m)
         throw std::logic_error("customer list without its data modules");
+    const PartnerCommon::Master& m = customers();
     PickerDialog::Declaration s;
     s.form = u"F_cust_list"_s;
     s.settingsKey = u"Fcust_list"_s;
@@ -32,7 +35,7 @@ PickerDialog::Declaration declareFcust_list()
         {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s, .width = 220},
     };
     s.fitField = u"CUST_NAME_S"_s;
-    s.table = u"T_CUSTMOR"_s;
+    s.table = m.table;
     s.searchColumns = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s};
     s.orderBy = u"CUST_CD"_s;
     s.kanaColumn = u"CUST_NAME_KANA"_s;
@@ -42,14 +45,14 @@ PickerDialog::Declaration declareFcust_list()
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.sortFields = {{u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s}};
     s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
-    s.insertHint = u"顧客を新規登録します。"_s;
-    s.loadHint = u"選択している顧客を編集します。"_s;
-    s.deleteHint = u"選択している顧客を削除します。"_s;
-    s.rightsCommand = u"A_M_CUSTMOR"_s;
+    s.insertHint = m.insertHint();
+    s.loadHint = m.loadHint();
+    s.deleteHint = m.deleteHint();
+    s.rightsCommand = m.rightsCommand;
     s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = u"すでに顧客登録画面が開かれています。"_s;
+    s.alreadyOpenNew = m.alreadyOpen();
     s.alreadyOpenChange = s.alreadyOpenNew;
-    s.editDialogExists = [] { return F_custmor_sub != nullptr; };
+    s.editDialogExists = m.editDialogOpen;
     s.size = QSize(330, 400);
     s.minimumSize = QSize(330, 100);
     return s;
@@ -59,19 +62,8 @@ PickerDialog::Declaration declareFcust_list()
 
 TF_cust_list::TF_cust_list(QWidget* parent) : PickerDialog(parent, declareFcust_list())
 {
-    editDialog([] { return std::make_unique<TF_custmor_sub>(); });
-    reserveKey(
-        [] {
-            const QString id = DM_db_m->INSERT_T_CUSTMOR();
-            return id == TDM_db_m::formatId(0) ? QString() : id;
-        },
-        u"顧客No取得に失敗しました。再度実行してください。"_s);
-    usage(u"T_KOJI"_s, u"CUST_ID"_s, u"工事が登録されているので削除できません。"_s);
-    usage(u"T_S_MIDASHI"_s, u"CUST_ID"_s, u"請求が発生しているので削除できません。"_s);
-    usage(u"T_N_MIDASHI"_s, u"CUST_ID"_s, u"入金が発生しているので削除できません。"_s);
-    lookup(u"CDS_T_CUSTMOR"_s);
-    deleteQuestion([](ClientDataSet&) { return u"選択している顧客を削除してよろしいですか？"_s; });
-    deleteRoutine([](const QString& id) { return DM_db_m->CUST_DELETE(id); }, u"顧客削除に失敗しました。"_s);
+    customers().declare(commands());
+    reserveKey(customers().reserve, customers().reserveFailure());
     TC_KANA->setToolTip(u"ふりがなでリストを絞り込みます。"_s);
 }
 

@@ -1,13 +1,10 @@
 #include "Fcustmor_sub.h"
 
-#include "Fc_syozoku_list.h"
 #include "PartnerCommon.h"
 
 #include <controls/DBEdit.h>
 #include <controls/Fcalender.h>
 #include <controls/FindPopup.h>
-#include <controls/Fzip.h>
-#include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/ScreenContext.h>
@@ -40,50 +37,6 @@ namespace {
 
 const QString kSortColumn = u"SORT_COLUMN"_s;
 
-EditDialog::Declaration declareFcustmor_sub()
-{
-    if (!DM_db_m || !DM_db_lookup)
-        throw std::logic_error("customer dialog without its data modules");
-    ClientDataSet* ds = DM_db_m->CDS_CUSTMOR;
-    if (!ds->field(u"SYOZOKU_NAME"_s)) {
-        ds->close();
-        ds->addField(FieldDef::lookup(u"SYOZOKU_NAME"_s, u"SYOZOKU_ID"_s, DM_db_lookup->CDS_T_C_SYOZOKU, u"SYOZOKU_ID"_s,
-                                      u"SYOZOKU_NAME"_s));
-    }
-    ClientDataSet* koji = DM_db_m->CDS_CUST_KOJI;
-    if (!koji->field(u"JYUTYU_KUBUN_NAME"_s)) {
-        koji->close();
-        koji->addField(FieldDef::lookup(u"JYUTYU_KUBUN_NAME"_s, u"JYUTYU_KUBUN_ID"_s, DM_db_lookup->CDS_T_JYUTYU_KUBUN,
-                                        u"JYUTYU_KUBUN_ID"_s, u"JYUTYU_KUBUN"_s));
-        koji->addField(FieldDef::inMemory(kSortColumn, FieldType::Int32));
-    }
-    EditDialog::Declaration s;
-    s.form = u"F_custmor_sub"_s;
-    s.caption = u"顧客登録"_s;
-    s.dataset = ds;
-    s.keyField = u"CUST_ID"_s;
-    s.table = u"T_CUSTMOR"_s;
-    s.codeField = u"CUST_CD"_s;
-    s.key = EditDialog::Key::Reserved;
-    s.trimmed = {u"CUST_CD"_s, u"CUST_NAME"_s};
-    s.labelWidth = 92;
-    s.fieldWidth = 280;
-    s.settingsGroup = u"Fcustmor_sub"_s;
-    return s;
-}
-
-QComboBox* combo(const QString& name, const QStringList& items, bool editable, int width, const QString& hint)
-{
-    auto* c = new QComboBox;
-    c->setObjectName(name);
-    c->setEditable(editable);
-    c->addItems(items);
-    c->setCurrentIndex(-1);
-    c->setFixedWidth(width);
-    c->setToolTip(hint);
-    return c;
-}
-
 // The find pop-up over the projects' names.
 class ProjectFind : public FindPopup {
 public:
@@ -97,81 +50,47 @@ QDate readDate(const QLineEdit* e)
 
 }  // namespace
 
-TF_custmor_sub::TF_custmor_sub(QWidget* parent) : EditDialog(parent, declareFcustmor_sub())
+TF_custmor_sub::TF_custmor_sub(QWidget* parent)
+    : PartnerDialog(parent, {.partner = Partner::Customer,
+                             .form = u"F_custmor_sub"_s,
+                             .caption = u"顧客登録"_s,
+                             .trimmed = {u"CUST_CD"_s, u"CUST_NAME"_s},
+                             .fieldWidth = 280})
 {
-    ClientDataSet* ds = &dataSet();
-    DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"CUST_CD"_s, u"この顧客のコード番号を入力します。　[F4]キーで自動採番します。"_s,
-                     imClose, 110);
-    DBE_KANA = addEdit(u"DBE_KANA"_s, u"ふりがな"_s, u"CUST_NAME_KANA"_s, u"顧客名のふりがなを入力します。"_s, imOpen);
-    DBE_NAME_S = addEdit(u"DBE_NAME_S"_s, u"顧客名"_s, u"CUST_NAME_S"_s, u"各画面での表示に利用する顧客名を入力します。"_s, imOpen);
-    DBE_NAME = new DBEdit;
-    DBE_NAME->setObjectName(u"DBE_NAME"_s);
-    DBE_NAME->setDataField(ds, u"CUST_NAME"_s);
-    DBE_NAME->setToolTip(u"顧客の正式名称を入力します。"_s);
-    DBE_NAME->setFixedWidth(280);
-    ShellServices::setImeMode(DBE_NAME, imOpen);
-    DBC_KEISYO = combo(u"DBC_KEISYO"_s, {u"御中"_s, u"様"_s}, true, 70, u"敬称を入力します。"_s);
-    addRow(u"正式名"_s, DBE_NAME, DBC_KEISYO);
-    bind(u"DBC_KEISYO"_s, u"KEISYO"_s);
-
-    DBE_SYOZOKU = new DBEdit;
-    DBE_SYOZOKU->setObjectName(u"DBE_SYOZOKU"_s);
-    DBE_SYOZOKU->setDataField(ds, u"SYOZOKU_ID"_s);
-    DBE_SYOZOKU->setUpperCase(true);
-    DBE_SYOZOKU->setFixedWidth(90);
-    DBE_SYOZOKU->setToolTip(u"顧客区分のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    ShellServices::setImeMode(DBE_SYOZOKU, imClose);
-    DBE_SYOZOKU_NAME = PartnerCommon::readOnlyField(u"DBE_SYOZOKU_NAME"_s, ds, u"SYOZOKU_NAME"_s, 186);
-    addRow(u"顧客区分"_s, DBE_SYOZOKU, DBE_SYOZOKU_NAME);
-    aid(DBE_SYOZOKU, [this] { A_SYOZOKU_LISTExecute(); });
-
-    DBE_JIGYOSYA_NO = addEdit(u"DBE_JIGYOSYA_NO"_s, u"登録番号"_s, u"JIGYOSYA_NO"_s, u"登録番号を入力します。"_s, imClose, 160);
-    DBE_TEL = addEdit(u"DBE_TEL"_s, u"TEL"_s, u"TEL"_s, u"電話番号を入力します。"_s, imClose, 160);
-    DBE_FAX = addEdit(u"DBE_FAX"_s, u"FAX"_s, u"FAX"_s, u"FAX番号を入力します。"_s, imClose, 160);
-    DBE_MAIL = addEdit(u"DBE_MAIL"_s, u"E-mail"_s, u"MAIL"_s, u"E-mailアドレスを入力します。"_s, imClose);
-    DBE_YUBIN = addEdit(u"DBE_YUBIN"_s, u"〒"_s, u"YUBIN"_s,
-                        u"住所の郵便番号を入力します。　[F4]キーで住所検索フォームを表示します。"_s, imClose, 110);
-    aid(DBE_YUBIN, [this] { A_YUBINExecute(); });
-    // "3500902" shows as "350-0902"; Enter on a part of a code opens the address search with it.
-    TF_zip::attachZipField(DBE_YUBIN, [this] { A_YUBINExecute(); });
-    DBE_AD1 = addEdit(u"DBE_AD1"_s, u"都道府県"_s, u"ADDRESS1"_s, u"住所の都道府県を入力します。"_s, imOpen, 110);
-    DBE_AD2 = addEdit(u"DBE_AD2"_s, u"市区町村"_s, u"ADDRESS2"_s, u"住所の市区町村を入力します。"_s, imOpen);
-    DBE_AD3 = addEdit(u"DBE_AD3"_s, u"町域"_s, u"ADDRESS3"_s, u"住所の町域を入力します。"_s, imOpen);
-    DBE_AD4 = addEdit(u"DBE_AD4"_s, u"番地"_s, u"ADDRESS4"_s, u"住所の番地を入力します。"_s, imClose);
-    DBE_AD5 = addEdit(u"DBE_AD5"_s, u"ビル名等"_s, u"ADDRESS5"_s, u"住所のビル名等を入力します。"_s, imOpen);
-    DBC_SHIMEBI = combo(u"DBC_SHIMEBI"_s, PartnerCommon::days(), false, 70, u"締め日を選択します。"_s);
-    addRow(u"締め日"_s, DBC_SHIMEBI);
-    bind(u"DBC_SHIMEBI"_s, u"SHIMEBI"_s);
-    DBC_NYUKIN_TSUKI = combo(u"DBC_NYUKIN_TSUKI"_s, PartnerCommon::months(), false, 90, u"入金月を選択します。"_s);
-    DBC_NYUKINBI = combo(u"DBC_NYUKINBI"_s, PartnerCommon::days(), false, 70, u"入金日を選択します。"_s);
-    addRow(u"入金日"_s, DBC_NYUKIN_TSUKI, DBC_NYUKINBI);
-    bind(u"DBC_NYUKIN_TSUKI"_s, u"NYUKIN_TSUKI"_s);
-    bind(u"DBC_NYUKINBI"_s, u"NYUKINBI"_s);
-    DBE_ZANDAKA = addEdit(u"DBE_ZANDAKA"_s, u"開始売掛残高"_s, u"KAISHI_ZANDAKA"_s,
-                          u"システム導入時の売掛金残高を入力します。"_s, imClose, 140);
-    DBE_ZANDAKA->setAlignment(Qt::AlignRight);
-    DBC_TAX_HASU = combo(u"DBC_TAX_HASU"_s, {u"四捨五入"_s, u"切捨て"_s, u"切上げ"_s}, false, 110, u"端数処理の方法を選択します。"_s);
-    addRow(u"端数処理"_s, DBC_TAX_HASU);
-    bind(u"DBC_TAX_HASU"_s, u"TAX_HASU"_s);
-    DBM_BIKOU = new QPlainTextEdit;
-    DBM_BIKOU->setObjectName(u"DBM_BIKOU"_s);
-    DBM_BIKOU->setToolTip(u"備考欄です。"_s);
-    ShellServices::setImeMode(DBM_BIKOU, imOpen);
-    addRow(u"備考"_s, DBM_BIKOU);
-    DBM_BIKOU->setFixedHeight(60);
-    bind(u"DBM_BIKOU"_s, u"CUST_BIKOU"_s);
-    numbering(DBE_CD);
+    ClientDataSet* koji = DM_db_m->CDS_CUST_KOJI;
+    if (!koji->field(u"JYUTYU_KUBUN_NAME"_s)) {
+        koji->close();
+        koji->addField(FieldDef::lookup(u"JYUTYU_KUBUN_NAME"_s, u"JYUTYU_KUBUN_ID"_s, DM_db_lookup->CDS_T_JYUTYU_KUBUN,
+                                        u"JYUTYU_KUBUN_ID"_s, u"JYUTYU_KUBUN"_s));
+        koji->addField(FieldDef::inMemory(kSortColumn, FieldType::Int32));
+    }
+    addCodeAndNames(u"顧客名"_s, u"各画面での表示に利用する顧客名を入力します。"_s);
+    addFormalName(u"顧客の正式名称を入力します。"_s, 280, u"DBC_KEISYO"_s);
+    addCategory(u"顧客区分"_s, u"DBE_SYOZOKU"_s, 186, u"顧客区分のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
+    addRegistrationNo();
+    addContact();
+    addAddress();
+    addDays({.closingLabel = u"締め日"_s, .closingHint = u"締め日を選択します。"_s, .payLabel = u"入金日"_s,
+             .monthHint = u"入金月を選択します。"_s, .dayHint = u"入金日を選択します。"_s,
+             .monthField = u"NYUKIN_TSUKI"_s, .dayField = u"NYUKINBI"_s,
+             .closingName = u"DBC_SHIMEBI"_s, .monthName = u"DBC_NYUKIN_TSUKI"_s, .dayName = u"DBC_NYUKINBI"_s});
+    DBE_ZANDAKA = addOpeningBalance(u"DBE_ZANDAKA"_s, u"開始売掛残高"_s, u"システム導入時の売掛金残高を入力します。"_s);
+    DBC_TAX_HASU = addRounding(u"DBC_TAX_HASU"_s);
+    addRemark(u"DBM_BIKOU"_s);
+    DBC_KEISYO = DBCB_KEISYO;
+    DBE_SYOZOKU = DBE_SYOZOKU_ID;
+    DBC_SHIMEBI = DBCB_SHIMEBI;
+    DBC_NYUKIN_TSUKI = DBCB_KESSAI_TSUKI;
+    DBC_NYUKINBI = DBB_KESSAIBI;
+    DBM_BIKOU = DBMemo1;
 
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
     require(DBE_NAME, u"顧客名を入力してください。"_s);
     // The short name is tested as entered: blanks pass.
-    check(DBE_NAME_S, [this] { return !dataSet().fieldByName(u"CUST_NAME_S"_s).asString().isEmpty(); },
-          u"略称を入力してください。"_s);
+    check(DBE_NAME_S, [this] { return filled(u"CUST_NAME_S"_s); }, u"略称を入力してください。"_s);
     unique(DBE_CD, [](const QString& code) { return u"No： "_s + code + u" はすでに登録されています。"_s; }, u"CUST_CD"_s,
            [this] { return KEY_CD; });
-    // Any refusal of the registration reads as a change by another user.
-    saveRoutine([] { return DM_db_m->CUST_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
-    releaseKey([](const QString& id) { return DM_db_m->CUST_DELETE(id); });
+    presets({{u"KEISYO"_s, u"御中"_s}, {u"TAX_HASU"_s, u"四捨五入"_s}});
 
     addSide(createProjects());
     setMinimumSize(1024, 740);
@@ -198,37 +117,19 @@ QWidget* TF_custmor_sub::createProjects()
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                         std::function<void()> slot) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
-    };
-    A_INSERT = action("A_INSERT", u"新規"_s, Qt::Key_F1, u"工事を新規登録します。"_s, [this] { A_INSERTExecute(); });
-    A_LOAD = action("A_LOAD", u"編集"_s, Qt::Key_F2, u"選択している工事を編集します。"_s, [this] { A_LOADExecute(); });
-    A_DELETE = action("A_DELETE", u"削除"_s, Qt::Key_F3, u"選択している工事を削除します。"_s, [this] { A_DELETEExecute(); });
-    A_MAIL = action("A_MAIL", u"メール"_s, Qt::Key_F5, u"メールを作成します。"_s, [this] { A_MAILExecute(); });
-    A_P_LABEL = action("A_P_LABEL", u"宛名ラベル"_s, Qt::Key_F9, u"宛名ラベルを作成します。"_s, [this] { A_P_LABELExecute(); });
-    A_SEARCH = action("A_SEARCH", u"検索"_s, QKeySequence(u"Ctrl+F"_s), u"工事名で検索します。"_s, [this] { A_SEARCHExecute(); });
-
-    ToolBar1 = new QToolBar(side);
-    ToolBar1->setObjectName(u"ToolBar1"_s);
-    const std::pair<QAction*, QString> buttons[] = {{A_INSERT, u"新規 ［F1］"_s}, {A_LOAD, u"編集 ［F2］"_s},
-                                                    {A_DELETE, u" 削除 ［F3］ "_s}, {A_MAIL, u"メール ［F5］"_s},
-                                                    {A_P_LABEL, u" ラベル ［F9］ "_s}};
-    for (const auto& [a, caption] : buttons) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setText(caption);
-        b->setToolTip(a->toolTip());
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(73, 30);
-        b->setEnabled(a->isEnabled());
-        connect(b, &QToolButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
-        ToolBar1->addWidget(b);
-    }
-    v->addWidget(ToolBar1);
+    A_INSERT = command("A_INSERT", u"新規"_s, Qt::Key_F1, u"工事を新規登録します。"_s, [this] { A_INSERTExecute(); });
+    A_LOAD = command("A_LOAD", u"編集"_s, Qt::Key_F2, u"選択している工事を編集します。"_s, [this] { A_LOADExecute(); });
+    A_DELETE = command("A_DELETE", u"削除"_s, Qt::Key_F3, u"選択している工事を削除します。"_s, [this] { A_DELETEExecute(); });
+    addMailCommand();
+    addLabelCommand();
+    A_SEARCH = command("A_SEARCH", u"検索"_s, QKeySequence(u"Ctrl+F"_s), u"工事名で検索します。"_s, [this] { A_SEARCHExecute(); });
+    v->addWidget(toolBar(side,
+                         {{A_INSERT, u"新規 ［F1］"_s},
+                          {A_LOAD, u"編集 ［F2］"_s},
+                          {A_DELETE, u" 削除 ［F3］ "_s},
+                          {A_MAIL, u"メール ［F5］"_s},
+                          {A_P_LABEL, u" ラベル ［F9］ "_s}},
+                         QSize(73, 30)));
 
     auto* heading = new GradientPanel(u"【受注工事】"_s, side);
     heading->setObjectName(u"LMDSimplePanel_KOJI"_s);
@@ -327,14 +228,7 @@ QString TF_custmor_sub::custId() const
 
 void TF_custmor_sub::afterOpen()
 {
-    ClientDataSet& ds = dataSet();
-    if (isNewRecord()) {
-        // The reservation stored the id as a placeholder code.
-        ds.edit();
-        ds.fieldByName(u"CUST_CD"_s).clear();
-        ds.fieldByName(u"KEISYO"_s).setValue(u"御中"_s);
-        ds.fieldByName(u"TAX_HASU"_s).setValue(u"四捨五入"_s);
-    }
+    PartnerDialog::afterOpen();
     ClientDataSet& koji = *DM_db_m->CDS_CUST_KOJI;
     koji.close();
     koji.setIndexFieldNames(QString());
@@ -420,24 +314,7 @@ bool TF_custmor_sub::Error_Chk()
         DBC_NYUKIN_TSUKI->setFocus();
         return false;
     }
-    // A category that no longer exists (or none) is cleared without a word.
-    const QString category = ds.fieldByName(u"SYOZOKU_ID"_s).asString();
-    if (!ds.fieldByName(u"SYOZOKU_ID"_s).isNull() && MasterTable::countUses(u"T_C_SYOZOKU"_s, u"SYOZOKU_ID"_s, category) == 0) {
-        if (ds.state() == ClientDataSet::State::Browse)
-            ds.edit();
-        ds.fieldByName(u"SYOZOKU_ID"_s).clear();
-        DBE_SYOZOKU->reload();
-        DBE_SYOZOKU_NAME->reload();
-    }
-    return true;
-}
-
-bool TF_custmor_sub::Cancel_Chk()
-{
-    // A new customer is in edit from the start, so its cancel always asks.
-    const ClientDataSet& ds = dataSet();
-    const bool pending = ds.isActive() && (ds.state() != ClientDataSet::State::Browse || ds.changeCount() > 0);
-    return !(pending || isDirty()) || Msg::askCancel(this);
+    return clearMissingCategory();
 }
 
 void TF_custmor_sub::keyPressEvent(QKeyEvent* event)
@@ -448,47 +325,6 @@ void TF_custmor_sub::keyPressEvent(QKeyEvent* event)
         return;
     }
     EditDialog::keyPressEvent(event);
-}
-
-void TF_custmor_sub::A_SYOZOKU_LISTExecute()
-{
-    DBE_SYOZOKU->updateRecord();
-    TF_c_syozoku_list picker(this);
-    picker.openAt(DBE_SYOZOKU->text().trimmed());
-    picker.exec();
-    if (!picker.SEL_FLG)
-        return;
-    storePicked(DBE_SYOZOKU, u"SYOZOKU_ID"_s, picker.SEL_KEY, {DBE_SYOZOKU_NAME});
-}
-
-void TF_custmor_sub::A_YUBINExecute()
-{
-    ShellServices* shell = ScreenContext::shell();
-    if (!shell)
-        return;
-    // What the 〒 already holds is searched for at once.
-    const std::optional<QString> zip = TF_zip::pick(*shell, this, DBE_YUBIN->text());
-    if (!zip)
-        return;
-    // The postal code fills the address.
-    storePicked(DBE_YUBIN, u"YUBIN"_s, *zip, {DBE_AD1, DBE_AD2, DBE_AD3});
-}
-
-void TF_custmor_sub::A_MAILExecute()
-{
-    ToolBar1->setFocus();
-    DBE_MAIL->updateRecord();
-    PartnerCommon::openMail(dataSet().fieldByName(u"MAIL"_s).asString());
-}
-
-void TF_custmor_sub::A_P_LABELExecute()
-{
-    updateRecords();
-    ClientDataSet& ds = dataSet();
-    if (ds.state() != ClientDataSet::State::Browse)
-        ds.post();
-    // The label paper dialog and the print host come with the printing subsystem.
-    Msg::info(ListWindow::printUnavailable(), this);
 }
 
 void TF_custmor_sub::openProject(bool isNew)

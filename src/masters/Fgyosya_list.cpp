@@ -1,7 +1,6 @@
 #include "Fgyosya_list.h"
 
-#include "Fgyosya_sub.h"
-#include "Fsyain_sub.h"
+#include "PartnerCommon.h"
 
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
@@ -19,6 +18,7 @@
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
+using PartnerLists::Partner;
 
 TF_gyosya_list* F_gyosya_list = nullptr;
 
@@ -91,44 +91,38 @@ void TF_gyosya_list::A_LOADExecute()
 
 void TF_gyosya_list::openPartner(bool employee, bool isNew)
 {
-    const QString already = employee ? u"すでに社員登録画面が開かれています。"_s : u"すでに仕入先登録画面が開かれています。"_s;
-    const bool open = employee ? F_syain_sub != nullptr : F_gyosya_sub != nullptr;
-    const QString right = employee ? u"A_M_SYAIN"_s : u"A_M_GYOSYA"_s;
+    const PartnerCommon::Master& m = PartnerCommon::master(employee ? Partner::Employee : Partner::Vendor);
+    const bool open = m.editDialogOpen();
     // A new record meets the open dialog first, a change the missing right first.
     if (isNew && open) {
-        Msg::warn(already, nullptr, this);
+        Msg::warn(m.alreadyOpen(), nullptr, this);
         return;
     }
-    if (!Rights::hasRight(right, Rights::kNoRight, this))
+    if (!Rights::hasRight(m.rightsCommand, Rights::kNoRight, this))
         return;
     if (!isNew && open) {
-        Msg::warn(already, nullptr, this);
+        Msg::warn(m.alreadyOpen(), nullptr, this);
         return;
     }
     MasterCommands::EditRequest request = isNew ? MasterCommands::EditRequest{} : changeRequest();
     request.isNew = isNew;
     if (isNew) {
         Screen::BusyCursor busy;
-        request.keyId = DM_db_m->INSERT_T_GYOSYA();
-        if (request.keyId == TDM_db_m::formatId(0)) {
+        request.keyId = m.reserve();
+        if (request.keyId.isEmpty()) {
             // Another PC may hold the numbering for a moment: one more try after a second.
             QEventLoop wait;
             QTimer::singleShot(1000, &wait, &QEventLoop::quit);
             wait.exec(QEventLoop::ExcludeUserInputEvents);
-            request.keyId = DM_db_m->INSERT_T_GYOSYA();
+            request.keyId = m.reserve();
         }
-        if (request.keyId == TDM_db_m::formatId(0)) {
-            Msg::error(employee ? u"社員No取得に失敗しました。再度実行してください。"_s
-                                : u"仕入先No取得に失敗しました。再度実行してください。"_s,
-                       this);
+        if (request.keyId.isEmpty()) {
+            Msg::error(m.reserveFailure(), this);
             return;
         }
     }
     MasterCommands edit = commands();
-    if (employee)
-        edit.editDialog = [] { return std::unique_ptr<EditDialog>(std::make_unique<TF_syain_sub>()); };
-    else
-        edit.editDialog = [] { return std::unique_ptr<EditDialog>(std::make_unique<TF_gyosya_sub>()); };
+    edit.editDialog = m.editDialog;
     const MasterCommands::Outcome out = edit.openEdit(this, request);
     if (out.committed) {
         if (isNew)
@@ -183,39 +177,16 @@ void TF_gyosya_list::A_DELETEExecute()
     ClientDataSet& ds = list();
     if (!listHasRows())
         return;
+    // The row's kind chooses the right, the usage refusals, the question and the failure.
     const bool vendor = ds.fieldByName(u"SYAIN_FLG"_s).asString() == u"0"_s;
-    if (!Rights::hasRight(vendor ? u"A_M_GYOSYA"_s : u"A_M_SYAIN"_s, Rights::kNoRight, this))
+    const PartnerCommon::Master& m = PartnerCommon::master(vendor ? Partner::Vendor : Partner::Employee);
+    if (!Rights::hasRight(m.rightsCommand, Rights::kNoRight, this))
         return;
-    const QString id = ds.fieldByName(u"GYOSYA_ID"_s).asString();
-    const struct {
-        const char* table;
-        const char* column;
-        const char* vendor;
-        const char* employee;
-    } uses[] = {
-        {"T_CUSTMOR", "TANTO_ID", "顧客登録で使用されているので削除できません。", "顧客登録で使用されているので削除できません。（担当）"},
-        {"T_KOJI", "EIGYO_ID", "工事登録で使用されているので削除できません。", "工事登録で使用されているので削除できません。（営業）"},
-        {"T_KOJI", "TANTO_ID", "工事登録で使用されているので削除できません。", "工事登録で使用されているので削除できません。（担当）"},
-        {"T_KOJI", "GIJYUTSUSYA_ID", "工事登録で使用されているので削除できません。", "工事登録で使用されているので削除できません。（配置技術者）"},
-        {"T_DENPYO", "GYOSYA_ID", "仕入が発生しているので削除できません。", "日報が入力されているので削除できません。"},
-        {"T_KES_MIDASHI", "GYOSYA_ID", "支払が発生しているので削除できません。", "支払が発生しているので削除できません。"},
-    };
-    for (const auto& u : uses) {
-        if (MasterTable::countUses(QString::fromLatin1(u.table), QString::fromLatin1(u.column), id) > 0) {
-            Msg::warn(QString::fromUtf8(vendor ? u.vendor : u.employee), nullptr, this);
-            return;
-        }
-    }
-    if (!Msg::ask(vendor ? u"選択している仕入先を削除してよろしいですか？"_s : u"選択している社員を削除してよろしいですか？"_s,
-                  QMessageBox::Yes, this))
+    MasterCommands kind = commands();
+    m.declare(kind);
+    if (kind.inUse(this, ds.fieldByName(u"GYOSYA_ID"_s).asString()))
         return;
-    Screen::BusyCursor busy;
-    if (!DM_db_m->GYOSYA_DELETE(id)) {
-        Msg::error(vendor ? u"仕入先削除に失敗しました。"_s : u"社員削除に失敗しました。"_s, this);
-        return;
-    }
-    DM_db_lookup->refreshLookup(u"CDS_T_GYOSYA"_s);
-    refreshAndLocate(QVariant());
+    kind.deleteCurrent(this, ds, u"GYOSYA_ID"_s);
     Record_Count();
     RecordCountCheck();
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The vendor dialog (仕入先登録): a vendor's fields on the left; its daily-report flag, basic price and
-// unit prices per cost item on the right; the address label through the print placeholder. A new
-// vendor is edited on the row its opener reserved and starts with 御中, 四捨五入 and the company's
-// closing and payment days. F_gyosya_sub points at it while it exists.
+// The vendor dialog (仕入先登録): a partner dialog with a vendor's fields on the left; its daily-report
+// flag, basic price and unit prices per cost item on the right; the address label through the print
+// placeholder. A new vendor starts with 御中, 四捨五入 and the company's closing and payment days.
+// F_gyosya_sub points at it while it exists.
 #include "PartnerDialog.h"
 
 #include <controls/GlobalInstance.h>
@@ -15,22 +15,11 @@ class TF_gyosya_sub : public PartnerDialog {
 public:
     explicit TF_gyosya_sub(QWidget* parent = nullptr);
 
-    DBEdit* DBE_NAME = nullptr;
-    QComboBox* DBCB_KEISYO = nullptr;
     QComboBox* DBCB_KUBUN = nullptr;
     DBEdit* DBE_KAISHI_ZANDAKA = nullptr;
     QComboBox* DBCB_TANKA_TAX_KUBUN = nullptr;
     QComboBox* DBCB_HASU = nullptr;
-    DBEdit* DBE_JIGYOSYA_NO = nullptr;
     QCheckBox* CB_NIPPO_FLG = nullptr;
-    QAction* A_P_LABEL = nullptr;
-
-    void A_P_LABELExecute();
-
-protected:
-    void newDefaults(ClientDataSet& ds) override;
-    void afterOpen() override;
-    void beforeSave() override;
 
 private:
     GlobalInstance<TF_gyosya_sub> global_{F_gyosya_sub, this};

@@ -1,8 +1,8 @@
 #pragma once
-// The employee dialog (社員登録): an employee's personal and payroll fields on the left; the basic
-// hourly price and the prices per cost item for daily reports on the right. A new employee is edited
-// on the row its opener reserved and starts with 様, ●, 非課税, 四捨五入 and the company's payroll
-// days. F_syain_sub points at it while it exists.
+// The employee dialog (社員登録): a partner dialog with an employee's personal and payroll fields on the
+// left; the basic hourly price and the prices per cost item for daily reports on the right. A new
+// employee starts with 様, ●, 非課税, 四捨五入 and the company's payroll days; the formal name is the
+// name. F_syain_sub points at it while it exists.
 #include "PartnerDialog.h"
 
 #include <controls/GlobalInstance.h>
@@ -22,8 +22,6 @@ public:
     void A_BIRTHExecute();
 
 protected:
-    void newDefaults(ClientDataSet& ds) override;
-    void afterOpen() override;
     void beforeSave() override;
 
 private:

@@ -1,10 +1,9 @@
 #include "PartnerConditions.h"
 
-#include "Fc_syozoku_list.h"
-#include "Fg_sozoku_list.h"
+#include "PartnerCommon.h"
 
+#include <controls/PickerDialog.h>
 #include <controls/ScreenSupport.h>
-#include <data/DMdb_lookup.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QLabel>
@@ -27,17 +26,7 @@ ConditionDialog::Declaration declarePartnerConditions(Partner partner)
 
 ClientDataSet* categories(Partner partner)
 {
-    if (!DM_db_lookup)
-        return nullptr;
-    return partner == Partner::Customer ? DM_db_lookup->CDS_T_C_SYOZOKU : DM_db_lookup->CDS_T_G_SYOZOKU;
-}
-
-QStringList days()
-{
-    QStringList r;
-    for (int d = 1; d <= 31; ++d)
-        r << QString::number(d);
-    return r << u"末日"_s;
+    return PartnerCommon::master(partner).categories();
 }
 
 }  // namespace
@@ -84,20 +73,16 @@ PartnerConditionDialog::PartnerConditionDialog(QWidget* parent, Partner partner)
     textRow(9, u"ビル名等"_s, 120, imOpen, false, three);
     textRow(10, u"TEL"_s, 20, imClose, false, three);
     textRow(11, u"FAX"_s, 20, imClose, false, three);
-    choiceRow(12, u"締め日"_s, days(), two);
+    choiceRow(12, u"締め日"_s, PartnerCommon::days(), two);
     if (customer)
-        choiceRow(13, u"入金日"_s, days(), two);
+        choiceRow(13, u"入金日"_s, PartnerCommon::days(), two);
     textRow(16, u"登録番号"_s, 20, imClose, false, three);
 }
 
 QString PartnerConditionDialog::A_SYOZOKU_LISTExecute()
 {
     const QString code = rowCode(3)->text().trimmed();
-    std::unique_ptr<PickerDialog> picker;
-    if (partner_ == Partner::Customer)
-        picker = std::make_unique<TF_c_syozoku_list>(this);
-    else
-        picker = std::make_unique<TF_g_syozoku_list>(this);
+    const std::unique_ptr<PickerDialog> picker = PartnerCommon::master(partner_).categoryPicker(this);
     picker->openAt(code);
     picker->exec();
     if (!picker->SEL_FLG)

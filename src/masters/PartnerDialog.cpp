@@ -1,12 +1,11 @@
 #include "PartnerDialog.h"
 
 #include "Fg_kamoku_read.h"
-#include "Fg_sozoku_list.h"
 #include "Fsaimoku_list.h"
-#include "PartnerCommon.h"
 
 #include <controls/DBEdit.h>
 #include <controls/Fzip.h>
+#include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/ScreenContext.h>
@@ -15,7 +14,9 @@
 #include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,28 +29,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-EditDialog::Declaration declarePartnerDialog(const QString& form, const QString& caption)
+EditDialog::Declaration declarePartnerDialog(const PartnerDialog::Declaration& d)
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("partner dialog without its data modules");
-    ClientDataSet* ds = DM_db_m->CDS_GYOSYA;
+    const PartnerCommon::Master& m = PartnerCommon::master(d.partner);
+    ClientDataSet* ds = m.record();
     if (!ds->field(u"SYOZOKU_NAME"_s)) {
         ds->close();
-        ds->addField(FieldDef::lookup(u"SYOZOKU_NAME"_s, u"SYOZOKU_ID"_s, DM_db_lookup->CDS_T_G_SYOZOKU, u"SYOZOKU_ID"_s,
-                                      u"SYOZOKU_NAME"_s));
+        ds->addField(FieldDef::lookup(u"SYOZOKU_NAME"_s, u"SYOZOKU_ID"_s, m.categories(), u"SYOZOKU_ID"_s, u"SYOZOKU_NAME"_s));
     }
     EditDialog::Declaration s;
-    s.form = form;
-    s.caption = caption;
+    s.form = d.form;
+    s.caption = d.caption;
     s.dataset = ds;
-    s.keyField = u"GYOSYA_ID"_s;
-    s.table = u"T_GYOSYA"_s;
-    s.codeField = u"GYOSYA_CD"_s;
+    s.keyField = m.field("ID");
+    s.table = m.table;
+    s.codeField = m.field("CD");
     s.key = EditDialog::Key::Reserved;
-    s.alsoOpened = {DM_db_m->CDS_G_KAMOKU};
-    s.trimmed = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s};
+    if (m.prices)
+        s.alsoOpened = {m.prices()};
+    s.trimmed = d.trimmed;
     s.labelWidth = 92;
-    s.fieldWidth = 260;
+    s.fieldWidth = d.fieldWidth;
     return s;
 }
 
@@ -61,52 +63,60 @@ QString text(const ClientDataSet& ds, int row, const char* field)
 
 }  // namespace
 
-PartnerDialog::PartnerDialog(QWidget* parent, Kind kind, const QString& form, const QString& caption)
-    : EditDialog(parent, declarePartnerDialog(form, caption)), kind_(kind)
+PartnerDialog::PartnerDialog(QWidget* parent, const Declaration& declaration)
+    : EditDialog(parent, declarePartnerDialog(declaration)), master_(PartnerCommon::master(declaration.partner))
 {
-    const bool vendor = kind == Kind::Vendor;
     // Any refusal of the registration reads as a change by another user.
-    saveRoutine([] { return DM_db_m->GYOSYA_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
-    releaseKey([](const QString& id) { return DM_db_m->GYOSYA_DELETE(id); });
+    saveRoutine(master_.commit, [] { return ApplyResult::Kind::Conflict; });
+    releaseKey(master_.remove);
+}
 
-    auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                         std::function<void()> slot) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
-    };
-    A_KAMOKU_READ = action("A_KAMOKU_READ", u"単価読込"_s, Qt::Key_F1,
-                           vendor ? u"他の仕入先から単価設定を読込みます。"_s : u"他の社員から単価設定を読込みます。"_s,
-                           [this] { A_KAMOKU_READExecute(); });
-    A_DELETE = action("A_DELETE", u"単価削除"_s, Qt::Key_F3, u"選択している品目を削除します。"_s, [this] { A_DELETEExecute(); });
-    A_MAIL = action("A_MAIL", u"メール"_s, Qt::Key_F5, u"メールを作成します。"_s, [this] { A_MAILExecute(); });
-    ToolBar1 = new QToolBar(this);
+ClientDataSet& PartnerDialog::lines() const
+{
+    return *master_.prices();
+}
+
+QAction* PartnerDialog::command(const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
+                                std::function<void()> slot)
+{
+    QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    return a;
+}
+
+QToolBar* PartnerDialog::toolBar(QWidget* parent, std::initializer_list<std::pair<QAction*, QString>> buttons,
+                                 const QSize& buttonSize)
+{
+    ToolBar1 = new QToolBar(parent);
     ToolBar1->setObjectName(u"ToolBar1"_s);
-    const std::pair<QAction*, QString> buttons[] = {
-        {A_KAMOKU_READ, u"単価読込 ［F1］"_s}, {A_DELETE, u"行削除 ［F3］"_s}, {A_MAIL, u"メール ［F5］"_s}};
-    for (const auto& [a, caption] : buttons) {
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(u"TB_"_s + a->objectName());
-        b->setText(caption);
-        b->setToolTip(a->toolTip());
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(80, 28);
-        connect(b, &QToolButton::clicked, a, &QAction::trigger);
-        ToolBar1->addWidget(b);
-    }
-    topRow()->insertWidget(1, ToolBar1);
+    for (const auto& [a, caption] : buttons)
+        toolButton(a, caption, buttonSize);
+    return ToolBar1;
 }
 
-PartnerDialog::~PartnerDialog()
+void PartnerDialog::toolButton(QAction* a, const QString& caption, const QSize& size)
 {
-    DM_db_m->CDS_G_KAMOKU->close();
-    DM_db_m->CDS_GYOSYA->close();
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(u"TB_"_s + a->objectName());
+    b->setText(caption);
+    b->setToolTip(a->toolTip());
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumSize(size);
+    b->setEnabled(a->isEnabled());
+    connect(b, &QToolButton::clicked, a, &QAction::trigger);
+    connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
+    ToolBar1->addWidget(b);
 }
 
-ClientDataSet& PartnerDialog::lines()
+void PartnerDialog::addMailCommand()
 {
-    return *DM_db_m->CDS_G_KAMOKU;
+    A_MAIL = command("A_MAIL", u"メール"_s, Qt::Key_F5, u"メールを作成します。"_s, [this] { A_MAILExecute(); });
+}
+
+void PartnerDialog::addLabelCommand()
+{
+    A_P_LABEL = command("A_P_LABEL", u"宛名ラベル"_s, Qt::Key_F9, u"宛名ラベルを作成します。"_s, [this] { A_P_LABELExecute(); });
 }
 
 QComboBox* PartnerDialog::combo(const QString& name, const QStringList& items, bool editable, int width, const QString& hint)
@@ -123,50 +133,80 @@ QComboBox* PartnerDialog::combo(const QString& name, const QStringList& items, b
 
 void PartnerDialog::addCodeAndNames(const QString& nameLabel, const QString& nameHint, QWidget* besideCode)
 {
-    const bool vendor = kind_ == Kind::Vendor;
     ClientDataSet* ds = &dataSet();
     DBE_CD = new DBEdit;
     DBE_CD->setObjectName(u"DBE_CD"_s);
-    DBE_CD->setDataField(ds, u"GYOSYA_CD"_s);
+    DBE_CD->setDataField(ds, master_.field("CD"));
     DBE_CD->setFixedWidth(110);
-    DBE_CD->setToolTip(vendor ? u"この仕入先のコード番号を入力します。　[F4]キーで自動採番します。"_s
-                              : u"この社員のコード番号を入力します。　[F4]キーで自動採番します。"_s);
+    DBE_CD->setToolTip(u"この"_s + master_.noun + u"のコード番号を入力します。　[F4]キーで自動採番します。"_s);
     ShellServices::setImeMode(DBE_CD, imClose);
     addRow(u"CodeNo"_s, DBE_CD, besideCode);
-    bind(u"DBE_CD"_s, u"GYOSYA_CD"_s);
+    bind(u"DBE_CD"_s, master_.field("CD"));
     numbering(DBE_CD);
-    DBE_KANA = addEdit(u"DBE_KANA"_s, u"ふりがな"_s, u"GYOSYA_NAME_KANA"_s,
-                       vendor ? u"仕入先名のふりがなを入力します。"_s : u"氏名のふりがなを入力します。"_s, imOpen);
-    DBE_NAME_S = addEdit(u"DBE_NAME_S"_s, nameLabel, u"GYOSYA_NAME_S"_s, nameHint, imOpen);
+    DBE_KANA = addEdit(u"DBE_KANA"_s, u"ふりがな"_s, master_.field("NAME_KANA"), nameLabel + u"のふりがなを入力します。"_s, imOpen);
+    DBE_NAME_S = addEdit(u"DBE_NAME_S"_s, nameLabel, master_.field("NAME_S"), nameHint, imOpen);
 }
 
-void PartnerDialog::addCategory()
+void PartnerDialog::addFormalName(const QString& hint, int width, const QString& honorificName)
+{
+    DBE_NAME = new DBEdit;
+    DBE_NAME->setObjectName(u"DBE_NAME"_s);
+    DBE_NAME->setDataField(&dataSet(), master_.field("NAME"));
+    DBE_NAME->setToolTip(hint);
+    DBE_NAME->setFixedWidth(width);
+    ShellServices::setImeMode(DBE_NAME, imOpen);
+    DBCB_KEISYO = combo(honorificName, {u"御中"_s, u"様"_s}, true, 70, u"敬称を入力します。"_s);
+    addRow(u"正式名"_s, DBE_NAME, DBCB_KEISYO);
+    bind(u"DBE_NAME"_s, master_.field("NAME"));
+    bind(honorificName, u"KEISYO"_s);
+}
+
+void PartnerDialog::addCategory(const QString& label, const QString& codeName, int nameWidth, const QString& hint)
 {
     ClientDataSet* ds = &dataSet();
     DBE_SYOZOKU_ID = new DBEdit;
-    DBE_SYOZOKU_ID->setObjectName(u"DBE_SYOZOKU_ID"_s);
+    DBE_SYOZOKU_ID->setObjectName(codeName);
     DBE_SYOZOKU_ID->setDataField(ds, u"SYOZOKU_ID"_s);
     DBE_SYOZOKU_ID->setUpperCase(true);
     DBE_SYOZOKU_ID->setFixedWidth(90);
-    DBE_SYOZOKU_ID->setToolTip(u"区分のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
+    DBE_SYOZOKU_ID->setToolTip(hint);
     ShellServices::setImeMode(DBE_SYOZOKU_ID, imClose);
-    DBE_SYOZOKU_NAME = PartnerCommon::readOnlyField(u"DBE_SYOZOKU_NAME"_s, ds, u"SYOZOKU_NAME"_s, 166);
-    addRow(kind_ == Kind::Vendor ? u"仕入先区分"_s : u"区分"_s, DBE_SYOZOKU_ID, DBE_SYOZOKU_NAME);
-    bind(u"DBE_SYOZOKU_ID"_s, u"SYOZOKU_ID"_s);
+    DBE_SYOZOKU_NAME = PartnerCommon::readOnlyField(u"DBE_SYOZOKU_NAME"_s, ds, u"SYOZOKU_NAME"_s, nameWidth);
+    addRow(label, DBE_SYOZOKU_ID, DBE_SYOZOKU_NAME);
+    bind(codeName, u"SYOZOKU_ID"_s);
     aid(DBE_SYOZOKU_ID, [this] { A_SYOZOKU_LISTExecute(); });
 }
 
-void PartnerDialog::addDays(const QString& closingLabel, const QString& closingHint, const QString& payLabel,
-                            const QString& monthHint, const QString& dayHint)
+void PartnerDialog::addDays(const DayRows& rows)
 {
-    DBCB_SHIMEBI = combo(u"DBCB_SHIMEBI"_s, PartnerCommon::days(), false, 70, closingHint);
-    addRow(closingLabel, DBCB_SHIMEBI);
-    bind(u"DBCB_SHIMEBI"_s, u"SHIMEBI"_s);
-    DBCB_KESSAI_TSUKI = combo(u"DBCB_KESSAI_TSUKI"_s, PartnerCommon::months(), false, 90, monthHint);
-    DBB_KESSAIBI = combo(u"DBB_KESSAIBI"_s, PartnerCommon::days(), false, 70, dayHint);
-    addRow(payLabel, DBCB_KESSAI_TSUKI, DBB_KESSAIBI);
-    bind(u"DBCB_KESSAI_TSUKI"_s, u"KESSAI_TSUKI"_s);
-    bind(u"DBB_KESSAIBI"_s, u"KESSAIBI"_s);
+    DBCB_SHIMEBI = combo(rows.closingName, PartnerCommon::days(), false, 70, rows.closingHint);
+    addRow(rows.closingLabel, DBCB_SHIMEBI);
+    bind(rows.closingName, u"SHIMEBI"_s);
+    DBCB_KESSAI_TSUKI = combo(rows.monthName, PartnerCommon::months(), false, 90, rows.monthHint);
+    DBB_KESSAIBI = combo(rows.dayName, PartnerCommon::days(), false, 70, rows.dayHint);
+    addRow(rows.payLabel, DBCB_KESSAI_TSUKI, DBB_KESSAIBI);
+    bind(rows.monthName, rows.monthField);
+    bind(rows.dayName, rows.dayField);
+}
+
+DBEdit* PartnerDialog::addOpeningBalance(const QString& objectName, const QString& label, const QString& hint)
+{
+    DBEdit* e = addEdit(objectName, label, u"KAISHI_ZANDAKA"_s, hint, imClose, 140);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+QComboBox* PartnerDialog::addRounding(const QString& objectName)
+{
+    QComboBox* c = combo(objectName, {u"四捨五入"_s, u"切捨て"_s, u"切上げ"_s}, false, 110, u"端数処理の方法を選択します。"_s);
+    addRow(u"端数処理"_s, c);
+    bind(objectName, u"TAX_HASU"_s);
+    return c;
+}
+
+void PartnerDialog::addRegistrationNo()
+{
+    DBE_JIGYOSYA_NO = addEdit(u"DBE_JIGYOSYA_NO"_s, u"登録番号"_s, u"JIGYOSYA_NO"_s, u"登録番号を入力します。"_s, imClose, 160);
 }
 
 void PartnerDialog::addContact()
@@ -176,7 +216,7 @@ void PartnerDialog::addContact()
     DBE_MAIL = addEdit(u"DBE_MAIL"_s, u"E-mail"_s, u"MAIL"_s, u"E-mailアドレスを入力します。"_s, imClose);
 }
 
-void PartnerDialog::addAddressAndRemark()
+void PartnerDialog::addAddress()
 {
     DBE_YUBIN = addEdit(u"DBE_YUBIN"_s, u"〒"_s, u"YUBIN"_s,
                         u"住所の郵便番号を入力します。　[F4]キーで住所検索フォームを表示します。"_s, imClose, 110);
@@ -188,17 +228,47 @@ void PartnerDialog::addAddressAndRemark()
     DBE_AD3 = addEdit(u"DBE_AD3"_s, u"町域"_s, u"ADDRESS3"_s, u"住所の町域を入力します。"_s, imOpen);
     DBE_AD4 = addEdit(u"DBE_AD4"_s, u"番地"_s, u"ADDRESS4"_s, u"住所の番地を入力します。"_s, imClose);
     DBE_AD5 = addEdit(u"DBE_AD5"_s, u"ビル名等"_s, u"ADDRESS5"_s, u"住所のビル名等を入力します。"_s, imOpen);
+}
+
+void PartnerDialog::addRemark(const QString& objectName)
+{
     DBMemo1 = new QPlainTextEdit;
-    DBMemo1->setObjectName(u"DBMemo1"_s);
+    DBMemo1->setObjectName(objectName);
     DBMemo1->setToolTip(u"備考欄です。"_s);
     ShellServices::setImeMode(DBMemo1, imOpen);
     addRow(u"備考"_s, DBMemo1);
     DBMemo1->setFixedHeight(60);
-    bind(u"DBMemo1"_s, u"GYOSYA_BIKOU"_s);
+    bind(objectName, master_.field("BIKOU"));
+}
+
+void PartnerDialog::addBasicPrice(QWidget* parent, QHBoxLayout* row)
+{
+    DBE_NIPPO_TANKA1 = new DBEdit(parent);
+    DBE_NIPPO_TANKA1->setObjectName(u"DBE_NIPPO_TANKA1"_s);
+    DBE_NIPPO_TANKA1->setDataField(&dataSet(), u"NIPPO_TANKA1"_s);
+    DBE_NIPPO_TANKA1->setAlignment(Qt::AlignRight);
+    DBE_NIPPO_TANKA1->setFixedWidth(100);
+    DBE_NIPPO_TANKA1->setToolTip(u"基本単価（時給）を入力します。"_s);
+    ShellServices::setImeMode(DBE_NIPPO_TANKA1, imClose);
+    row->addWidget(new GradientPanel(u"基本単価"_s, parent));
+    row->addWidget(DBE_NIPPO_TANKA1);
 }
 
 void PartnerDialog::addPrices(QWidget* above)
 {
+    const bool vendor = master_.partner == Partner::Vendor;
+    A_KAMOKU_READ = command("A_KAMOKU_READ", u"単価読込"_s, Qt::Key_F1, u"他の"_s + master_.noun + u"から単価設定を読込みます。"_s,
+                            [this] { A_KAMOKU_READExecute(); });
+    A_DELETE = command("A_DELETE", u"単価削除"_s, Qt::Key_F3, u"選択している品目を削除します。"_s, [this] { A_DELETEExecute(); });
+    addMailCommand();
+    if (vendor)
+        addLabelCommand();
+    const QSize size(80, 28);
+    toolBar(this, {{A_KAMOKU_READ, u"単価読込 ［F1］"_s}, {A_DELETE, u"行削除 ［F3］"_s}, {A_MAIL, u"メール ［F5］"_s}}, size);
+    if (vendor)
+        toolButton(A_P_LABEL, u"ラベル ［F9］"_s, size);
+    topRow()->insertWidget(1, ToolBar1);
+
     auto* side = new QWidget;
     side->setObjectName(u"P_TANKA"_s);
     auto* v = new QVBoxLayout(side);
@@ -235,6 +305,9 @@ void PartnerDialog::addPrices(QWidget* above)
     v->addWidget(RxDBGrid1, 1);
     aid(RxDBGrid1, [this] { A_SAIMOKU_LISTExecute(); });
     addSide(side);
+    // Bound once it is a widget of the dialog.
+    if (DBE_NIPPO_TANKA1)
+        bind(u"DBE_NIPPO_TANKA1"_s, u"NIPPO_TANKA1"_s);
 }
 
 QString PartnerDialog::cellNote(int row) const
@@ -246,7 +319,7 @@ QString PartnerDialog::cellNote(int row) const
 
 void PartnerDialog::checkCode()
 {
-    check(DBE_CD, [this] { return dataSet().fieldByName(u"GYOSYA_CD"_s).asString().trimmed() != u"-1"_s; },
+    check(DBE_CD, [this] { return dataSet().fieldByName(master_.field("CD")).asString().trimmed() != u"-1"_s; },
           u"CodeNoに-1は入力できません。"_s);
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
 }
@@ -256,6 +329,18 @@ void PartnerDialog::checkName(const QString& emptyMessage)
     require(DBE_NAME_S, emptyMessage);
 }
 
+bool PartnerDialog::filled(const QString& field) const
+{
+    return !dataSet().fieldByName(field).asString().isEmpty();
+}
+
+void PartnerDialog::checkDays(const QString& payMessage)
+{
+    check(DBCB_SHIMEBI, [this] { return filled(u"SHIMEBI"_s); }, u"締め日を入力してください。"_s);
+    check(DBCB_KESSAI_TSUKI, [this] { return filled(u"KESSAI_TSUKI"_s); }, payMessage);
+    check(DBB_KESSAIBI, [this] { return filled(u"KESSAIBI"_s); }, payMessage);
+}
+
 void PartnerDialog::checkSharedCode(const QString& sharedWith)
 {
     // Vendors and employees number from one range of codes.
@@ -263,29 +348,79 @@ void PartnerDialog::checkSharedCode(const QString& sharedWith)
            [sharedWith](const QString& code) {
                return u"No： "_s + code + u" はすでに登録されています。\r\n\r\n※ CodeNoは"_s + sharedWith + u"と共用です。"_s;
            },
-           u"GYOSYA_CD"_s, [this] { return KEY_CD; });
-    unique(DBE_NAME_S, [](const QString& name) { return name + u" はすでに登録されています。"_s; }, u"GYOSYA_CD"_s,
+           master_.field("CD"), [this] { return KEY_CD; });
+    unique(DBE_NAME_S, [](const QString& name) { return name + u" はすでに登録されています。"_s; }, master_.field("CD"),
            [this] { return KEY_CD; });
+}
+
+bool PartnerDialog::clearMissingCategory()
+{
+    ClientDataSet& ds = dataSet();
+    Field& category = ds.fieldByName(u"SYOZOKU_ID"_s);
+    if (!category.isNull() && MasterTable::countUses(master_.categoryTable, u"SYOZOKU_ID"_s, category.asString()) == 0) {
+        if (ds.state() == ClientDataSet::State::Browse)
+            ds.edit();
+        category.clear();
+        DBE_SYOZOKU_ID->reload();
+        DBE_SYOZOKU_NAME->reload();
+    }
+    return true;
+}
+
+void PartnerDialog::presets(QList<std::pair<QString, QVariant>> values, QStringList companyDays)
+{
+    presets_ = std::move(values);
+    companyDays_ = std::move(companyDays);
+}
+
+void PartnerDialog::flag(QCheckBox* box, const QString& field, const QString& marked)
+{
+    flags_.append({box, field, marked});
 }
 
 void PartnerDialog::afterOpen()
 {
     ClientDataSet& ds = dataSet();
-    if (Field* f = lines().field(u"JIKYU"_s))
-        f->setDisplayFormat(u",0.##"_s);
+    if (master_.prices)
+        if (Field* f = lines().field(u"JIKYU"_s))
+            f->setDisplayFormat(u",0.##"_s);
     if (isNewRecord()) {
         ds.edit();
         // The reservation stored the id as a placeholder code.
-        ds.fieldByName(u"GYOSYA_CD"_s).clear();
-        newDefaults(ds);
-    } else {
+        ds.fieldByName(master_.field("CD")).clear();
+        for (const auto& [field, value] : presets_)
+            ds.fieldByName(field).setValue(value);
+        ClientDataSet* company = DM_db_lookup->CDS_T_KAISYA;
+        if (!companyDays_.isEmpty() && company->isActive() && !company->isEmpty()) {
+            company->first();
+            const QString days[] = {u"SHIMEBI"_s, u"KESSAI_TSUKI"_s, u"KESSAIBI"_s};
+            for (int i = 0; i < 3 && i < companyDays_.size(); ++i)
+                ds.fieldByName(days[i]).setValue(company->fieldByName(companyDays_[i]).value());
+        }
+    } else if (master_.prices) {
         A_SAIMOKU_SETExecute();
     }
+    for (const Flag& f : flags_)
+        f.box->setChecked(ds.fieldByName(f.field).asString() == f.marked);
+    if (!master_.prices)
+        return;
     ClientDataSet& l = lines();
     l.setIndexFieldNames(u"KAMOKU_ID;HOJO_KAMOKU_ID;SAIMOKU_CD"_s);
     l.last();
     RxDBGrid1->setVerticalScrollBarPolicy(l.recordCount() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     RxDBGrid1->fitColumnWithoutLayout(u"SAIMOKU_CD"_s);
+}
+
+void PartnerDialog::beforeSave()
+{
+    // Unticked is stored as null, never as an empty text.
+    for (const Flag& f : flags_) {
+        Field& field = dataSet().fieldByName(f.field);
+        if (f.box->isChecked())
+            field.setValue(f.marked);
+        else
+            field.clear();
+    }
 }
 
 void PartnerDialog::A_SAIMOKU_SETExecute()
@@ -296,7 +431,10 @@ void PartnerDialog::A_SAIMOKU_SETExecute()
 bool PartnerDialog::Cancel_Chk()
 {
     bool pending = isDirty();
-    for (const ClientDataSet* ds : {&dataSet(), &lines()})
+    QList<const ClientDataSet*> all{&dataSet()};
+    for (const ClientDataSet* ds : declaration().alsoOpened)
+        all << ds;
+    for (const ClientDataSet* ds : all)
         pending = pending || (ds->isActive() && (ds->state() != ClientDataSet::State::Browse || ds->changeCount() > 0));
     return !pending || Msg::askCancel(this);
 }
@@ -337,7 +475,7 @@ void PartnerDialog::A_SAIMOKU_LISTExecute()
 void PartnerDialog::A_KAMOKU_READExecute()
 {
     TF_g_kamoku_read reader(this);
-    reader.KUBUN = kind_ == Kind::Vendor ? u"仕入先"_s : u"社員"_s;
+    reader.KUBUN = master_.noun;
     reader.exec();
     update();
     if (!reader.OK_FLG)
@@ -375,15 +513,25 @@ void PartnerDialog::A_MAILExecute()
     PartnerCommon::openMail(dataSet().fieldByName(u"MAIL"_s).asString());
 }
 
+void PartnerDialog::A_P_LABELExecute()
+{
+    updateRecords();
+    ClientDataSet& ds = dataSet();
+    if (ds.state() != ClientDataSet::State::Browse)
+        ds.post();
+    // The label paper dialog and the print host come with the printing subsystem.
+    Msg::info(ListWindow::printUnavailable(), this);
+}
+
 void PartnerDialog::A_SYOZOKU_LISTExecute()
 {
     DBE_SYOZOKU_ID->updateRecord();
-    TF_g_syozoku_list picker(this);
-    picker.openAt(DBE_SYOZOKU_ID->text().trimmed());
-    picker.exec();
-    if (!picker.SEL_FLG)
+    const std::unique_ptr<PickerDialog> picker = master_.categoryPicker(this);
+    picker->openAt(DBE_SYOZOKU_ID->text().trimmed());
+    picker->exec();
+    if (!picker->SEL_FLG)
         return;
-    storePicked(DBE_SYOZOKU_ID, u"SYOZOKU_ID"_s, picker.SEL_KEY, {DBE_SYOZOKU_NAME});
+    storePicked(DBE_SYOZOKU_ID, u"SYOZOKU_ID"_s, picker->SEL_KEY, {DBE_SYOZOKU_NAME});
 }
 
 void PartnerDialog::A_YUBINExecute()
@@ -401,7 +549,7 @@ void PartnerDialog::A_YUBINExecute()
 
 bool PartnerDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == RxDBGrid1) {
+    if (watched == RxDBGrid1 && master_.prices) {
         ClientDataSet& ds = lines();
         // An empty list offers its first line as soon as the grid is entered.
         if (event->type() == QEvent::FocusIn && ds.isActive() && ds.isEmpty() && ds.state() == ClientDataSet::State::Browse)

@@ -1,0 +1,105 @@
+#include "PartnerWindow.h"
+
+#include <controls/ConditionDialog.h>
+#include <controls/KanaTabs.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_m.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d)
+{
+    if (!DM_db_m)
+        throw std::logic_error("partner window without the main data module");
+    const PartnerCommon::Master& m = PartnerCommon::master(d.partner);
+    const bool conditions = bool(d.conditions);
+    ListWindow::Declaration s;
+    s.form = d.form;
+    s.caption = m.noun;
+    s.menuCaption = m.noun + u"(&A)"_s;
+    s.dataset = DM_db_m->*d.dataset;
+    s.statement = PartnerLists::fullList(d.partner).text;
+    s.keyField = m.field("ID");
+    s.codeField = m.field("CD");
+    s.nameField = m.field("NAME_S");
+    s.columns = d.columns;
+    s.fitField = m.field("BIKOU");
+    s.sortFields = {{m.field("NAME_S"), m.field("NAME_KANA")}, {u"SYOZOKU_ID"_s, u"SYOZOKU_NAME"_s}};
+    s.actions = ListWindow::MasterSet | ListWindow::Search;
+    if (conditions)
+        s.actions |= ListWindow::Conditions | ListWindow::Print;
+    s.conditions = d.conditions;
+    s.keepLastRow = d.keepLastRow;
+    s.findLabel = d.findLabel;
+    s.insertHint = m.insertHint();
+    s.loadHint = m.loadHint();
+    s.deleteHint = m.deleteHint();
+    s.kanaTabWidth = 25;
+    s.codeUpdate = {m.field("ID"), m.field("CD"), m.table};
+    s.importKind = m.noun;
+    if (conditions) {
+        s.printCaption = m.noun + u"一覧表"_s;
+        s.printButton = u"一覧表 [F9]"_s;
+        s.printHint = m.noun + u"一覧表を印刷します。"_s;
+        s.labelHint = u"宛名ラベルを印刷します。"_s;
+    }
+    s.allKey = QKeySequence(Qt::Key_F6);
+    s.allCaption = u"全件"_s;
+    s.size = d.size;
+    return s;
+}
+
+}  // namespace
+
+PartnerWindow::PartnerWindow(QWidget* parent, const Declaration& declaration)
+    : ListWindow(parent, declarePartnerWindow(declaration)), master_(PartnerCommon::master(declaration.partner))
+{
+    master_.declare(commands());
+    reserveKey(master_.reserve, master_.reserveFailure());
+    if (ConditionDialog* c = conditionDialog()) {
+        // The conditions live as long as the window.
+        c->setParent(this, c->windowFlags());
+        A_EXECSQL->setToolTip(u"表示する"_s + master_.noun + u"を絞り込みます。"_s);
+    }
+    A_ALL->setToolTip(u"登録されているすべての"_s + master_.noun + u"を表示します。"_s);
+    PM_EDIT->addSeparator();
+    PM_EDIT->addAction(A_SERCH);
+    connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {
+        if (isVisible())
+            Screen::guard(this, [this] {
+                Screen::BusyCursor busy;
+                if (!conditionDialog())
+                    SB_PANEL0->clear();
+                runConditions();
+            });
+    });
+}
+
+void PartnerWindow::A_ALLExecute()
+{
+    Screen::BusyCursor busy;
+    if (!conditionDialog()) {
+        SB_PANEL0->clear();
+        runConditions();
+        return;
+    }
+    {
+        const QSignalBlocker quiet(TC_KANA);
+        TC_KANA->setCurrentIndex(0);
+    }
+    SB_PANEL0->clear();
+    ListWindow::A_ALLExecute();
+}
+
+void PartnerWindow::runConditions()
+{
+    const ConditionValues values = conditionDialog() ? conditionDialog()->values() : ConditionValues{};
+    const ListStatement s = PartnerLists::conditionList(master_.partner, values, TC_KANA->currentIndex());
+    load(s.text, s.params);
+}
