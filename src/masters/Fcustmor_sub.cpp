@@ -50,12 +50,7 @@ QDate readDate(const QLineEdit* e)
 
 }  // namespace
 
-TF_custmor_sub::TF_custmor_sub(QWidget* parent)
-    : PartnerDialog(parent, {.partner = Partner::Customer,
-                             .form = u"F_custmor_sub"_s,
-                             .caption = u"顧客登録"_s,
-                             .trimmed = {u"CUST_CD"_s, u"CUST_NAME"_s},
-                             .fieldWidth = 280})
+TF_custmor_sub::TF_custmor_sub(QWidget* parent) : PartnerDialog(parent, Partner::Customer)
 {
     ClientDataSet* koji = DM_db_m->CDS_CUST_KOJI;
     if (!koji->field(u"JYUTYU_KUBUN_NAME"_s)) {

@@ -12,11 +12,7 @@ using namespace Qt::StringLiterals;
 
 TF_gyosya_sub* F_gyosya_sub = nullptr;
 
-TF_gyosya_sub::TF_gyosya_sub(QWidget* parent)
-    : PartnerDialog(parent, {.partner = Partner::Vendor,
-                             .form = u"F_gyosya_sub"_s,
-                             .caption = u"仕入先登録"_s,
-                             .trimmed = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s}})
+TF_gyosya_sub::TF_gyosya_sub(QWidget* parent) : PartnerDialog(parent, Partner::Vendor)
 {
     addCodeAndNames(u"仕入先名"_s, u"各画面で表示する仕入先名を入力します。"_s);
     addFormalName(u"仕入先の正式名称を入力します。"_s, 186, u"DBCB_KEISYO"_s);

@@ -12,11 +12,7 @@ using namespace Qt::StringLiterals;
 
 TF_syain_sub* F_syain_sub = nullptr;
 
-TF_syain_sub::TF_syain_sub(QWidget* parent)
-    : PartnerDialog(parent, {.partner = Partner::Employee,
-                             .form = u"F_syain_sub"_s,
-                             .caption = u"社員登録"_s,
-                             .trimmed = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s}})
+TF_syain_sub::TF_syain_sub(QWidget* parent) : PartnerDialog(parent, Partner::Employee)
 {
     CB_TAISYOKU = new QCheckBox(u"退職(&T)"_s);
     CB_TAISYOKU->setObjectName(u"CB_TAISYOKU"_s);

@@ -48,6 +48,9 @@ Master customers()
     m.remove = [](const QString& id) { return DM_db_m->CUST_DELETE(id); };
     m.record = [] { return DM_db_m ? DM_db_m->CDS_CUSTMOR : nullptr; };
     m.commit = [] { return DM_db_m->CUST_COMMIT(); };
+    m.dialogForm = u"F_custmor_sub"_s;
+    m.trimmed = {u"CUST_CD"_s, u"CUST_NAME"_s};
+    m.fieldWidth = 280;
     m.editDialog = [] { return std::unique_ptr<EditDialog>(std::make_unique<TF_custmor_sub>()); };
     m.editDialogOpen = [] { return F_custmor_sub != nullptr; };
     return m;
@@ -83,6 +86,8 @@ Master people(Partner partner)
     m.record = [] { return DM_db_m ? DM_db_m->CDS_GYOSYA : nullptr; };
     m.prices = [] { return DM_db_m ? DM_db_m->CDS_G_KAMOKU : nullptr; };
     m.commit = [] { return DM_db_m->GYOSYA_COMMIT(); };
+    m.dialogForm = employee ? u"F_syain_sub"_s : u"F_gyosya_sub"_s;
+    m.trimmed = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s};
     if (employee) {
         m.editDialog = [] { return std::unique_ptr<EditDialog>(std::make_unique<TF_syain_sub>()); };
         m.editDialogOpen = [] { return F_syain_sub != nullptr; };

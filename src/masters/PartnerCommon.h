@@ -39,6 +39,9 @@ struct Master {
     std::function<ClientDataSet*()> record;                                  // the edit dialog's row
     std::function<ClientDataSet*()> prices;                                  // unit prices per cost item; unset: none
     std::function<bool()> commit;                                            // saves the row (and its prices) at once
+    QString dialogForm;     // the edit dialog's form ("F_custmor_sub"); its caption is "<noun>登録"
+    QStringList trimmed;    // fields the dialog stores without surrounding blanks
+    int fieldWidth = 260;   // the dialog's usual field width
     std::function<std::unique_ptr<EditDialog>()> editDialog;
     std::function<bool()> editDialogOpen;
 

@@ -29,19 +29,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-EditDialog::Declaration declarePartnerDialog(const PartnerDialog::Declaration& d)
+EditDialog::Declaration declarePartnerDialog(PartnerLists::Partner partner)
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("partner dialog without its data modules");
-    const PartnerCommon::Master& m = PartnerCommon::master(d.partner);
+    const PartnerCommon::Master& m = PartnerCommon::master(partner);
     ClientDataSet* ds = m.record();
     if (!ds->field(u"SYOZOKU_NAME"_s)) {
         ds->close();
         ds->addField(FieldDef::lookup(u"SYOZOKU_NAME"_s, u"SYOZOKU_ID"_s, m.categories(), u"SYOZOKU_ID"_s, u"SYOZOKU_NAME"_s));
     }
     EditDialog::Declaration s;
-    s.form = d.form;
-    s.caption = d.caption;
+    s.form = m.dialogForm;
+    s.caption = m.noun + u"登録"_s;
     s.dataset = ds;
     s.keyField = m.field("ID");
     s.table = m.table;
@@ -49,9 +49,9 @@ EditDialog::Declaration declarePartnerDialog(const PartnerDialog::Declaration& d
     s.key = EditDialog::Key::Reserved;
     if (m.prices)
         s.alsoOpened = {m.prices()};
-    s.trimmed = d.trimmed;
+    s.trimmed = m.trimmed;
     s.labelWidth = 92;
-    s.fieldWidth = d.fieldWidth;
+    s.fieldWidth = m.fieldWidth;
     return s;
 }
 
@@ -63,8 +63,8 @@ QString text(const ClientDataSet& ds, int row, const char* field)
 
 }  // namespace
 
-PartnerDialog::PartnerDialog(QWidget* parent, const Declaration& declaration)
-    : EditDialog(parent, declarePartnerDialog(declaration)), master_(PartnerCommon::master(declaration.partner))
+PartnerDialog::PartnerDialog(QWidget* parent, Partner partner)
+    : EditDialog(parent, declarePartnerDialog(partner)), master_(PartnerCommon::master(partner))
 {
     // Any refusal of the registration reads as a change by another user.
     saveRoutine(master_.commit, [] { return ApplyResult::Kind::Conflict; });

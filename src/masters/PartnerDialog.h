@@ -23,13 +23,7 @@ class TMultiTitleRxDBGrid;
 class PartnerDialog : public EditDialog {
     Q_OBJECT
 public:
-    struct Declaration {
-        Partner partner = Partner::Customer;
-        QString form;          // "F_gyosya_sub"
-        QString caption;       // "仕入先登録"
-        QStringList trimmed;   // fields stored without surrounding blanks
-        int fieldWidth = 260;
-    };
+    using Partner = PartnerLists::Partner;
 
     // The shared fields, under the names of the vendor form (null where a dialog does not show one).
     DBEdit* DBE_CD = nullptr;
@@ -80,7 +74,7 @@ public:
     bool Cancel_Chk() override;
 
 protected:
-    PartnerDialog(QWidget* parent, const Declaration& declaration);
+    PartnerDialog(QWidget* parent, Partner partner);
 
     // Field rows, in the order a dialog adds them.
     void addCodeAndNames(const QString& nameLabel, const QString& nameHint, QWidget* besideCode = nullptr);

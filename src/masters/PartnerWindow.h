@@ -15,6 +15,8 @@ class TDM_db_m;
 class PartnerWindow : public ListWindow {
     Q_OBJECT
 public:
+    using Partner = PartnerLists::Partner;
+
     struct Declaration {
         Partner partner = Partner::Customer;
         QString form;                 // "F_custmor"
