@@ -63,7 +63,7 @@ SlipOpenerEntry dailyReportSlip{u"ScreenContext::slipOpener(DailyReport)"_s};
 SlipOpenerEntry stockIssueSlip{u"ScreenContext::slipOpener(StockIssue)"_s};
 SlipOpenerEntry paymentSlip{u"ScreenContext::slipOpener(Payment)"_s};
 
-SlipOpenerEntry& slipOpener(SlipKind kind)
+SlipOpenerEntry& slipEntry(SlipKind kind)
 {
     switch (kind) {
     case SlipKind::Purchase: return purchaseSlip;
@@ -211,27 +211,27 @@ bool ScreenContext::projectEdit(QWidget* parent, const ProjectEditRequest& reque
 
 void ScreenContext::setSlipOpener(SlipKind kind, SlipOpener dialog)
 {
-    slipOpener(kind).install(std::move(dialog));
+    slipEntry(kind).install(std::move(dialog));
 }
 
 bool ScreenContext::hasSlipOpener(SlipKind kind)
 {
-    return slipOpener(kind).installed();
+    return slipEntry(kind).installed();
 }
 
 bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenRequest& request)
 {
-    return slipOpener(kind)(parent, request);
+    return slipEntry(kind)(parent, request);
 }
 
 void ScreenContext::setSlipPlaceholder(SlipKind kind, SlipOpener placeholder)
 {
-    slipOpener(kind).installPlaceholder(std::move(placeholder));
+    slipEntry(kind).installPlaceholder(std::move(placeholder));
 }
 
 bool ScreenContext::slipReady(SlipKind kind)
 {
-    return slipOpener(kind).ready();
+    return slipEntry(kind).ready();
 }
 
 void ScreenContext::setManDayOpener(ManDayOpener opener)
