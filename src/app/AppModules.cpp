@@ -1,10 +1,5 @@
 #include "AppModules.h"
 
-#include <controls/PickerRegistry.h>
-#include <controls/ScreenContext.h>
-#include <data/UiHooks.h>
-#include <projects/ProjectScreens.h>
-
 #include <data/DMcant_haifu.h>
 #include <data/DMdb_syukei.h>
 #include <data/DMdb_delete.h>
@@ -47,18 +42,4 @@ void FreeDataModules()
     DM_db_lookup = nullptr;
     delete DM_db_m;
     DM_db_m = nullptr;
-}
-
-QStringList unsetScreenHooks()
-{
-    QStringList names;
-    auto add = [&names](const QString& owner, const QStringList& unset) {
-        for (const QString& name : unset)
-            names << owner + QStringLiteral("::") + name;
-    };
-    add(QStringLiteral("ScreenContext"), ScreenContext::unsetHooks());
-    add(QStringLiteral("PickerRegistry"), PickerRegistry::instance().missing());
-    add(QStringLiteral("ProjectScreens"), ProjectScreens::unsetHooks());
-    add(QStringLiteral("UiHooks"), UiHooks::unset());
-    return names;
 }

@@ -34,6 +34,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/MemberRange.h>
+#include <data/Openers.h>
 #include <data/UiHooks.h>
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
@@ -237,6 +238,9 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main* owner) { return createDailyWindow(command, owner); });
     for (const QString& command : costingWindowCommands())
         setScreenFactory(command, [command](TF_main* owner) { return createCostingWindow(command, owner); });
+    // Whatever the start-up above left out is logged by name here, and again at each call of it.
+    if (const QStringList unset = Openers::missing(); !unset.isEmpty())
+        qInfo().noquote() << "not installed at start-up:" << unset.join(QStringLiteral(", "));
     FormCreate();
 }
 

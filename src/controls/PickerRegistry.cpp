@@ -1,5 +1,7 @@
 #include "PickerRegistry.h"
 
+#include <data/Openers.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <stdexcept>
@@ -41,18 +43,21 @@ QString PickerRegistry::kindName(PickerKind kind)
     return {};
 }
 
-QStringList PickerRegistry::missing() const
-{
-    QStringList names;
+namespace {
+
+[[maybe_unused]] const bool pickerKindsDeclared = [] {
     for (int k = 0;; ++k) {
-        const QString name = kindName(PickerKind(k));
+        const QString name = PickerRegistry::kindName(PickerKind(k));
         if (name.isEmpty())
             break;
-        if (!entries_.contains(k))
-            names << name;
+        Openers::declare({QStringLiteral("PickerRegistry::") + name,
+                          [k] { return PickerRegistry::instance().has(PickerKind(k)); },
+                          [k] { PickerRegistry::instance().remove(PickerKind(k)); }});
     }
-    return names;
-}
+    return true;
+}();
+
+}  // namespace
 
 std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
 {

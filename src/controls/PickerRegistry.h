@@ -1,7 +1,7 @@
 #pragma once
 // The pickers behind the code entry of data fields: each business folder registers the pickers it
 // owns by kind at start-up (registerMasterPickers …), and a kind asked for before it is registered is
-// a start-up fault (std::logic_error). CodeEntry (CodeEntry.h) drives them when the data module hands
+// a start-up fault (std::logic_error) that Openers::missing() names beforehand. CodeEntry (CodeEntry.h) drives them when the data module hands
 // a typed code up (CodePickRequest). PickerDialogAdapter presents a modal list as such a Picker.
 #include "PickerDialog.h"
 
@@ -43,9 +43,10 @@ public:
     static PickerRegistry& instance();
 
     void add(PickerKind kind, Factory create, Exists exists);
+    void remove(PickerKind kind) { entries_.remove(int(kind)); }
     bool has(PickerKind kind) const { return entries_.contains(int(kind)); }
-    // The kinds nobody registered, by name ("KosyuNameList"); empty once every folder has registered.
-    QStringList missing() const;
+    // Each kind of the program's registry is an entry of Openers (data/Openers.h) named by this
+    // ("PickerRegistry::KosyuNameList"), listed by Openers::missing() until a folder registers it.
     static QString kindName(PickerKind kind);
 
     // A new picker of that kind; it counts as existing until it is destroyed.

@@ -3,6 +3,7 @@
 #include "ListWindow.h"
 #include "MessageBox.h"
 
+#include <data/Openers.h>
 #include <dataset/ClientDataSet.h>
 
 namespace {
@@ -12,6 +13,11 @@ PrintHostOpener*& slot()
     static PrintHostOpener* opener = nullptr;
     return opener;
 }
+
+[[maybe_unused]] const bool printHostDeclared = [] {
+    Openers::declare({QStringLiteral("PrintHostOpener"), [] { return slot() != nullptr; }, [] { slot() = nullptr; }});
+    return true;
+}();
 
 }  // namespace
 

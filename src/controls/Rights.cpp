@@ -2,6 +2,8 @@
 
 #include "MessageBox.h"
 
+#include <data/Openers.h>
+
 #include <QAction>
 
 namespace Rights {
@@ -23,6 +25,11 @@ CommandLookup& lookup()
     static CommandLookup f;
     return f;
 }
+
+[[maybe_unused]] const bool commandLookupDeclared = [] {
+    Openers::declare({QStringLiteral("Rights::commandLookup"), [] { return bool(lookup()); }, [] { lookup() = {}; }});
+    return true;
+}();
 
 }  // namespace
 

@@ -3,37 +3,75 @@
 #include "GridExport.h"
 #include "ShellServices.h"
 
+#include <data/Openers.h>
 #include <platform/Settings.h>
 
 #include <QHash>
-#include <QSet>
 #include <QMdiArea>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
+using SlipKind = ScreenContext::SlipKind;
+
+// The objects the main window lends, and the readers of its state: entries of the one registry.
 struct Installed {
     ProgramSettings* settings = nullptr;
     QPointer<ShellServices> shell;
     GridExport* exporter = nullptr;
     QPointer<QWidget> mainWindow;
     QPointer<QMdiArea> mdiArea;
-    ScreenContext::CodeUpdate codeUpdate;
-    ScreenContext::ImportRecords importRecords;
-    ScreenContext::ProjectEdit projectEdit;
-    std::function<bool()> projectEditExists;
-    QHash<int, ScreenContext::SlipOpener> slipOpeners;
-    QSet<int> slipPlaceholders;
-    QHash<int, std::function<bool()>> slipOpenChecks;
     std::function<QDate()> fiscalStart;
     std::function<bool()> sampleData;
-    ScreenContext::ManDayOpener manDays;
+    std::function<bool()> projectEditExists;
+    QHash<int, std::function<bool()>> slipOpenChecks;
 };
 
 Installed& installed()
 {
     static Installed i;
     return i;
+}
+
+template <class Member>
+void declareLent(const char* name, Member Installed::*member)
+{
+    Openers::declare({u"ScreenContext::"_s + QLatin1String(name), [member] { return bool(installed().*member); },
+                      [member] { installed().*member = {}; }});
+}
+
+[[maybe_unused]] const bool screenContextDeclared = [] {
+    declareLent("settings", &Installed::settings);
+    declareLent("shell", &Installed::shell);
+    declareLent("exporter", &Installed::exporter);
+    declareLent("mainWindow", &Installed::mainWindow);
+    declareLent("mdiArea", &Installed::mdiArea);
+    declareLent("fiscalStart", &Installed::fiscalStart);
+    declareLent("sampleData", &Installed::sampleData);
+    return true;
+}();
+
+Opener<bool(QWidget*, const ScreenContext::CodeUpdateRequest&)> codeUpdateOpener{u"ScreenContext::codeUpdate"_s};
+Opener<bool(QWidget*, const QString&)> importOpener{u"ScreenContext::importRecords"_s};
+Opener<bool(QWidget*, const ScreenContext::ProjectEditRequest&)> projectEditOpener{u"ScreenContext::projectEdit"_s};
+Opener<void(QWidget*, const ScreenContext::ManDayRequest&)> manDayOpener{u"ScreenContext::manDayOpener"_s};
+using SlipOpenerEntry = Opener<bool(QWidget*, const ScreenContext::SlipOpenRequest&)>;
+SlipOpenerEntry purchaseSlip{u"ScreenContext::slipOpener(Purchase)"_s};
+SlipOpenerEntry dailyReportSlip{u"ScreenContext::slipOpener(DailyReport)"_s};
+SlipOpenerEntry stockIssueSlip{u"ScreenContext::slipOpener(StockIssue)"_s};
+SlipOpenerEntry paymentSlip{u"ScreenContext::slipOpener(Payment)"_s};
+
+SlipOpenerEntry& slipEntry(SlipKind kind)
+{
+    switch (kind) {
+    case SlipKind::Purchase: return purchaseSlip;
+    case SlipKind::DailyReport: return dailyReportSlip;
+    case SlipKind::StockIssue: return stockIssueSlip;
+    case SlipKind::Payment: return paymentSlip;
+    }
+    return paymentSlip;
 }
 
 ProgramSettings& defaultSettings()
@@ -122,43 +160,43 @@ void ScreenContext::setMdiArea(QMdiArea* area)
 
 void ScreenContext::setCodeUpdate(CodeUpdate dialog)
 {
-    installed().codeUpdate = std::move(dialog);
+    codeUpdateOpener.install(std::move(dialog));
 }
 
 bool ScreenContext::hasCodeUpdate()
 {
-    return bool(installed().codeUpdate);
+    return codeUpdateOpener.installed();
 }
 
 bool ScreenContext::codeUpdate(QWidget* parent, const CodeUpdateRequest& request)
 {
-    return installed().codeUpdate && installed().codeUpdate(parent, request);
+    return codeUpdateOpener(parent, request);
 }
 
 void ScreenContext::setImportRecords(ImportRecords dialog)
 {
-    installed().importRecords = std::move(dialog);
+    importOpener.install(std::move(dialog));
 }
 
 bool ScreenContext::hasImportRecords()
 {
-    return bool(installed().importRecords);
+    return importOpener.installed();
 }
 
 bool ScreenContext::importRecords(QWidget* parent, const QString& kind)
 {
-    return installed().importRecords && installed().importRecords(parent, kind);
+    return importOpener(parent, kind);
 }
 
 void ScreenContext::setProjectEdit(ProjectEdit dialog, std::function<bool()> exists)
 {
-    installed().projectEdit = std::move(dialog);
+    projectEditOpener.install(std::move(dialog));
     installed().projectEditExists = std::move(exists);
 }
 
 bool ScreenContext::hasProjectEdit()
 {
-    return bool(installed().projectEdit);
+    return projectEditOpener.installed();
 }
 
 bool ScreenContext::projectEditOpen()
@@ -168,62 +206,57 @@ bool ScreenContext::projectEditOpen()
 
 bool ScreenContext::projectEdit(QWidget* parent, const ProjectEditRequest& request)
 {
-    return installed().projectEdit && installed().projectEdit(parent, request);
+    return projectEditOpener(parent, request);
 }
 
 void ScreenContext::setSlipOpener(SlipKind kind, SlipOpener dialog)
 {
-    installed().slipPlaceholders.remove(int(kind));
-    if (dialog)
-        installed().slipOpeners.insert(int(kind), std::move(dialog));
-    else
-        installed().slipOpeners.remove(int(kind));
+    slipEntry(kind).install(std::move(dialog));
 }
 
 bool ScreenContext::hasSlipOpener(SlipKind kind)
 {
-    return installed().slipOpeners.contains(int(kind));
+    return slipEntry(kind).installed();
 }
 
 bool ScreenContext::openSlip(SlipKind kind, QWidget* parent, const SlipOpenRequest& request)
 {
-    const auto it = installed().slipOpeners.constFind(int(kind));
-    return it != installed().slipOpeners.constEnd() && (*it)(parent, request);
+    return slipEntry(kind)(parent, request);
 }
 
 void ScreenContext::setSlipPlaceholder(SlipKind kind, SlipOpener placeholder)
 {
-    setSlipOpener(kind, std::move(placeholder));
-    if (hasSlipOpener(kind))
-        installed().slipPlaceholders.insert(int(kind));
+    slipEntry(kind).installPlaceholder(std::move(placeholder));
 }
 
 bool ScreenContext::slipReady(SlipKind kind)
 {
-    return hasSlipOpener(kind) && !installed().slipPlaceholders.contains(int(kind));
+    return slipEntry(kind).ready();
 }
 
 void ScreenContext::setManDayOpener(ManDayOpener opener)
 {
-    installed().manDays = std::move(opener);
+    manDayOpener.install(std::move(opener));
 }
 
 bool ScreenContext::hasManDayOpener()
 {
-    return bool(installed().manDays);
+    return manDayOpener.installed();
 }
 
 bool ScreenContext::openManDays(QWidget* parent, const ManDayRequest& request)
 {
-    if (!installed().manDays)
-        return false;
-    installed().manDays(parent, request);
-    return true;
+    const bool opened = manDayOpener.installed();
+    manDayOpener(parent, request);
+    return opened;
 }
 
 void ScreenContext::reset()
 {
     installed() = Installed();
+    for (const QString& name : Openers::names())
+        if (name.startsWith(u"ScreenContext::"_s))
+            Openers::clear(name);
 }
 
 void ScreenContext::setSlipOpenCheck(SlipKind kind, std::function<bool()> isOpen)
@@ -238,30 +271,4 @@ bool ScreenContext::slipOpen(SlipKind kind)
 {
     const auto it = installed().slipOpenChecks.constFind(int(kind));
     return it != installed().slipOpenChecks.constEnd() && (*it)();
-}
-
-QStringList ScreenContext::unsetHooks()
-{
-    const Installed& i = installed();
-    QStringList names;
-    auto need = [&names](bool set, const char* name) {
-        if (!set)
-            names << QString::fromLatin1(name);
-    };
-    need(i.settings, "settings");
-    need(i.shell, "shell");
-    need(i.exporter, "exporter");
-    need(i.mainWindow, "mainWindow");
-    need(i.mdiArea, "mdiArea");
-    need(bool(i.codeUpdate), "codeUpdate");
-    need(bool(i.importRecords), "importRecords");
-    need(bool(i.projectEdit), "projectEdit");
-    need(i.slipOpeners.contains(int(SlipKind::Purchase)), "slipOpener(Purchase)");
-    need(i.slipOpeners.contains(int(SlipKind::DailyReport)), "slipOpener(DailyReport)");
-    need(i.slipOpeners.contains(int(SlipKind::StockIssue)), "slipOpener(StockIssue)");
-    need(i.slipOpeners.contains(int(SlipKind::Payment)), "slipOpener(Payment)");
-    need(bool(i.manDays), "manDayOpener");
-    need(bool(i.fiscalStart), "fiscalStart");
-    need(bool(i.sampleData), "sampleData");
-    return names;
 }

@@ -116,10 +116,7 @@ public:
     static bool sampleData();
     static void setSampleData(std::function<bool()> read);
 
-    // What the main window should have installed and has not, by name ("slipOpener(Payment)"): the
-    // dialogs and openers above and the program's settings, shell, windows and readers; empty once all are.
-    static QStringList unsetHooks();
-
-    // Back to nothing installed.
+    // Back to nothing installed. Each of the above is an entry of Openers (data/Openers.h) under its name
+    // ("ScreenContext::slipOpener(Payment)"), listed by Openers::missing() while it is not installed.
     static void reset();
 };

@@ -1,5 +1,7 @@
 #include "UiHooks.h"
 
+#include "Openers.h"
+
 #include <QDebug>
 
 namespace UiHooks {
@@ -10,15 +12,16 @@ Hooks& hooks()
     return h;
 }
 
-QStringList unset()
-{
-    QStringList names;
-    if (!hooks().askYesNo)
-        names << QStringLiteral("askYesNo");
-    if (!hooks().warn)
-        names << QStringLiteral("warn");
-    return names;
-}
+namespace {
+
+[[maybe_unused]] const bool uiHooksDeclared = [] {
+    Openers::declare({QStringLiteral("UiHooks::askYesNo"), [] { return bool(hooks().askYesNo); },
+                      [] { hooks().askYesNo = {}; }});
+    Openers::declare({QStringLiteral("UiHooks::warn"), [] { return bool(hooks().warn); }, [] { hooks().warn = {}; }});
+    return true;
+}();
+
+}  // namespace
 
 bool askYesNo(const QString& text)
 {

@@ -4,7 +4,6 @@
 // window answers them with message boxes; tests install recorders. Unset hooks answer No and only log,
 // so that a build tool without a screen posts nothing that nobody confirmed.
 #include <QString>
-#include <QStringList>
 #include <functional>
 
 namespace UiHooks {
@@ -15,9 +14,8 @@ struct Hooks {
     std::function<void(const QString& text)> warn;
 };
 
+// Listed by Openers::missing() as "UiHooks::askYesNo" and "UiHooks::warn" while nobody installed them.
 Hooks& hooks();
-// The hooks nobody installed, by name ("askYesNo"); empty once the main window has installed both.
-QStringList unset();
 
 bool askYesNo(const QString& text);
 void warn(const QString& text);

@@ -1,6 +1,8 @@
 #include "OrderedNameList.h"
 
 #include <controls/MessageBox.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_m.h>
 #include <controls/ScreenSupport.h>
 #include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
@@ -14,9 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PickerDialog::Declaration declareList(const OrderedNames& n, ClientDataSet* dataset,
-                                      std::function<bool()> dialogOpen)
+PickerDialog::Declaration declareList(const OrderedNames& n, std::function<bool()> dialogOpen)
 {
+    ClientDataSet* dataset = DM_db_list ? DM_db_list->*n.listData : nullptr;
     if (!dataset)
         throw std::logic_error(std::string(n.logName) + " list without the list data module");
     PickerDialog::Declaration s;
@@ -45,8 +47,9 @@ PickerDialog::Declaration declareList(const OrderedNames& n, ClientDataSet* data
     return s;
 }
 
-EditDialog::Declaration declareDialog(const OrderedNames& n, ClientDataSet* dataset)
+EditDialog::Declaration declareDialog(const OrderedNames& n)
 {
+    ClientDataSet* dataset = DM_db_m ? DM_db_m->*n.dialogData : nullptr;
     if (!dataset)
         throw std::logic_error(std::string(n.logName) + " dialog without the main data module");
     EditDialog::Declaration s;
@@ -64,13 +67,27 @@ EditDialog::Declaration declareDialog(const OrderedNames& n, ClientDataSet* data
 
 }  // namespace
 
-OrderedNameList::OrderedNameList(QWidget* parent, const OrderedNames& names, ClientDataSet* dataset,
-                                 std::function<std::unique_ptr<EditDialog>()> dialog,
-                                 std::function<bool()> dialogOpen, RefusedMove refused)
-    : PickerDialog(parent, declareList(names, dataset, std::move(dialogOpen))),
+const OrderedNames& OrderedNames::contract()
+{
+    static const OrderedNames n{u"T_K_NAME"_s, u"K_NAME"_s, u"請負名"_s, u"F_k_name_list"_s, u"F_k_name_sub"_s,
+                                "contract-name", &TDM_db_list::CDS_K_NAME_LIST, &TDM_db_m::CDS_K_NAME,
+                                RefusedMove::KeepCached};
+    return n;
+}
+
+const OrderedNames& OrderedNames::workType()
+{
+    static const OrderedNames n{u"T_KOSYU_NAME"_s, u"KOSYU_NAME"_s, u"工種名"_s, u"F_kosyu_name_list"_s,
+                                u"F_kosyu_name_sub"_s, "work-type-name", &TDM_db_list::CDS_KOSYU_NAME_LIST,
+                                &TDM_db_m::CDS_KOSYU_NAME, RefusedMove::Restore};
+    return n;
+}
+
+OrderedNameList::OrderedNameList(QWidget* parent, const OrderedNames& names,
+                                 std::function<std::unique_ptr<EditDialog>()> dialog, std::function<bool()> dialogOpen)
+    : PickerDialog(parent, declareList(names, std::move(dialogOpen))),
       names_(names),
-      statement_(MasterTable{.table = names.table, .orderBy = u"SORT_ID"_s}.listStatement()),
-      refused_(refused)
+      statement_(MasterTable{.table = names.table, .orderBy = u"SORT_ID"_s}.listStatement())
 {
     // Moves and deletions find their rows by the name alone.
     list().setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
@@ -120,7 +137,7 @@ void OrderedNameList::refreshKeepingFilter(const QVariant& name)
     if (!ds.isActive())
         return;
     // Exchanged positions that could not be written go with this apply, before the rows are read again.
-    if (refused_ == RefusedMove::KeepCached && ds.changeCount() > 0 && !ds.applyUpdates().ok())
+    if (names_.refusedMove == OrderedNames::RefusedMove::KeepCached && ds.changeCount() > 0 && !ds.applyUpdates().ok())
         ds.cancelUpdates();
     ds.refresh();
     if (ds.isFiltered())
@@ -171,14 +188,14 @@ void OrderedNameList::move(int step)
     if (!r.ok()) {
         // Both rows are written in one transaction: a refusal leaves the stored order as it was.
         qInfo().noquote() << names_.logName << "move refused:" << r.message;
-        if (refused_ == RefusedMove::Restore)
+        if (names_.refusedMove == OrderedNames::RefusedMove::Restore)
             ds.cancelUpdates();
         Msg::error(u"登録エラーが発生しました。"_s, this);
     }
 }
 
-OrderedNameDialog::OrderedNameDialog(QWidget* parent, const OrderedNames& names, ClientDataSet* dataset)
-    : EditDialog(parent, declareDialog(names, dataset)), names_(names)
+OrderedNameDialog::OrderedNameDialog(QWidget* parent, const OrderedNames& names)
+    : EditDialog(parent, declareDialog(names)), names_(names)
 {
     nameEdit_ = addEdit(u"DBE_"_s + names.field, names.noun, names.field, names.noun + u"を入力します。"_s, imOpen);
     require(nameEdit_, names.noun + u"を入力してください。"_s);

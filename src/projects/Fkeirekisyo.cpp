@@ -6,6 +6,7 @@
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_m.h>
+#include <data/Openers.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 
@@ -31,11 +32,9 @@ namespace {
 const QString kForm = u"F_keirekisyo"_s;
 const QString kReportName = u"工事経歴書・2008"_s;
 
-TF_keirekisyo::PrintHost& printHost()
-{
-    static TF_keirekisyo::PrintHost h;
-    return h;
-}
+Opener<void(QWidget*, const TF_keirekisyo::PrintRequest&)> printHost{
+    u"TF_keirekisyo::printHost"_s,
+    [](QWidget* parent, const TF_keirekisyo::PrintRequest&) { Msg::info(ListWindow::printUnavailable(), parent); }};
 
 // The columns in the order the ORDER BY counts them; every column but the id, the mark, the order key
 // and the two sums is one value per project.
@@ -135,7 +134,13 @@ std::pair<QString, QStringList> nameParameters(const QString& s)
 
 void TF_keirekisyo::setPrintHost(PrintHost host)
 {
-    printHost() = std::move(host);
+    printHost.install(std::move(host));
+}
+
+void TF_keirekisyo::setPrintPlaceholder()
+{
+    printHost.installPlaceholder(
+        [](QWidget* parent, const PrintRequest&) { Msg::info(ListWindow::printUnavailable(), parent); });
 }
 
 const QString& TF_keirekisyo::markText()
@@ -379,6 +384,10 @@ void TF_keirekisyo::A_PRINTExecute()
         ds.post();
     const QString key = ds.isEmpty() ? QString() : ds.fieldByName(u"KOJI_ID"_s).asString();
     const PrintRequest request{kReportName, TF_keirekisyo_print::load(), &ds};
+    if (!printHost.ready()) {
+        printHost(this, request);  // says printing is not available
+        return;
+    }
     {
         Screen::BusyCursor busy;
         ds.disableControls();
@@ -392,12 +401,8 @@ void TF_keirekisyo::A_PRINTExecute()
                 ds.enableControls();
             }
         } restore{ds, key};
-        if (printHost()) {
-            printHost()(this, request);
-            return;
-        }
+        printHost(this, request);
     }
-    Msg::info(ListWindow::printUnavailable(), this);
 }
 
 void TF_keirekisyo::A_OPTIONExecute()

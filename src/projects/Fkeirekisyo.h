@@ -46,8 +46,10 @@ public:
         ClientDataSet* rows = nullptr;
     };
     using PrintHost = std::function<void(QWidget* parent, const PrintRequest& request)>;
-    // Unset: the print placeholder's information.
+    // Unset, or the placeholder the start-up installs until printing exists: the print placeholder's
+    // information. The entry "TF_keirekisyo::printHost" of Openers.
     static void setPrintHost(PrintHost host);
+    static void setPrintPlaceholder();
 
     TF_keirekisyo(QWidget* parent, Conditions conditions);
     ~TF_keirekisyo() override;

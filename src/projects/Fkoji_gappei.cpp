@@ -6,6 +6,7 @@
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <data/Openers.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 
@@ -27,11 +28,12 @@ TF_koji_gappei* F_koji_gappei = nullptr;
 
 namespace {
 
-TF_koji_gappei::ProjectPicker& picker()
-{
-    static TF_koji_gappei::ProjectPicker p;
-    return p;
-}
+Opener<std::optional<TF_koji_gappei::PickedProject>(QWidget*, const TF_koji_gappei::PickRequest&)> projectPicker{
+    u"TF_koji_gappei::projectPicker"_s,
+    [](QWidget* parent, const TF_koji_gappei::PickRequest&) -> std::optional<TF_koji_gappei::PickedProject> {
+        Msg::info(u"工事の選択はまだ利用できません。"_s, parent);
+        return std::nullopt;
+    }};
 
 ClientDataSet& sources()
 {
@@ -57,7 +59,7 @@ bool isReserved(const QString& kojiId)
 
 void TF_koji_gappei::setProjectPicker(ProjectPicker p)
 {
-    picker() = std::move(p);
+    projectPicker.install(std::move(p));
 }
 
 TF_koji_gappei::TF_koji_gappei(QWidget* parent, const QString& presetSource)
@@ -226,11 +228,11 @@ bool TF_koji_gappei::append(ClientDataSet& list, const QString& kojiId, const QS
 
 bool TF_koji_gappei::pickInto(ClientDataSet& list)
 {
-    if (!picker()) {
-        Msg::info(u"工事の選択はまだ利用できません。"_s, this);
+    if (!projectPicker.installed()) {
+        projectPicker(this, {});  // says it is not available
         return false;
     }
-    const std::optional<PickedProject> picked = picker()(this, PickRequest{.custId = CUST_ID});
+    const std::optional<PickedProject> picked = projectPicker(this, PickRequest{.custId = CUST_ID});
     repaint();
     if (!picked || picked->kojiId.isEmpty())
         return false;

@@ -37,7 +37,8 @@ public:
         QString kojiId;
         QString custId;  // the picked project's customer (SEL_CUST_ID)
     };
-    // Shows the picker modally; nothing when no project was picked.
+    // Shows the picker modally; nothing when no project was picked. The entry
+    // "TF_koji_gappei::projectPicker" of Openers; unset, the dialog says picking is not available.
     using ProjectPicker = std::function<std::optional<PickedProject>(QWidget* parent, const PickRequest& request)>;
     static void setProjectPicker(ProjectPicker picker);
 

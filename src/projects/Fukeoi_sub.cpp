@@ -101,7 +101,7 @@ void TF_ukeoi_sub::A_K_NAME_LISTExecute()
     TF_k_name_list picker(this);
     picker.exec();
     if (picker.SEL_FLG)
-        storePicked(DBE_K_NAME, u"K_NAME"_s, picker.SEL_K_NAME);
+        storePicked(DBE_K_NAME, u"K_NAME"_s, picker.SEL_KEY);
 }
 
 void TF_ukeoi_sub::A_K_KUBUN_LISTExecute()

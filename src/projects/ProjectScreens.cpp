@@ -15,6 +15,7 @@
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
+#include <data/Openers.h>
 
 #include <QComboBox>
 #include <data/DMdb_m.h>
@@ -39,29 +40,14 @@ public:
     QString chosenId() const override { return {}; }  // the caller reads the list's current row
 };
 
-ProjectScreens::NamePicker& namePicker()
-{
-    static ProjectScreens::NamePicker p;
-    return p;
-}
-
-ProjectScreens::FolderChooser& folderChooser()
-{
-    static ProjectScreens::FolderChooser c;
-    return c;
-}
-
-ProjectScreens::MergeScreen& mergeScreen()
-{
-    static ProjectScreens::MergeScreen m;
-    return m;
-}
-
-ProjectScreens::TrackRecord& trackRecord()
-{
-    static ProjectScreens::TrackRecord t;
-    return t;
-}
+Opener<std::optional<QString>(QWidget*)> namePicker{u"ProjectScreens::kosyuNamePicker"_s};
+Opener<std::optional<QString>(QWidget*, const QString&)> folderChooser{u"ProjectScreens::folderChooser"_s};
+Opener<void(QWidget*, const QString&)> mergeScreen{u"ProjectScreens::mergeScreen"_s, [](QWidget* parent, const QString&) {
+                                                       Msg::info(u"「工事合併」の画面は準備中です。"_s, parent);
+                                                   }};
+Opener<void(QWidget*, const QString&, const QVariantList&)> trackRecord{
+    u"ProjectScreens::trackRecord"_s,
+    [](QWidget* parent, const QString&, const QVariantList&) { Msg::info(u"「工事経歴書」の画面は準備中です。"_s, parent); }};
 
 // The project picker for code entry: the caller's flags and customer come as the scope.
 class KojiPicker : public PickerDialogAdapter {
@@ -98,6 +84,13 @@ ProjectScreens::SalesSlips& slips()
     return s;
 }
 
+// The project dialog checks the sales slips' functions itself and says when they are missing.
+[[maybe_unused]] const bool salesSlipsDeclared = [] {
+    Openers::declare({u"ProjectScreens::salesSlips"_s, [] { return slips().open && slips().remove; },
+                      [] { slips() = {}; }});
+    return true;
+}();
+
 }  // namespace
 
 void registerProjectPickers(PickerRegistry& registry)
@@ -111,13 +104,15 @@ void registerProjectPickers(PickerRegistry& registry)
         list.exec();
         if (!list.SEL_FLG)
             return std::nullopt;
-        return list.SEL_KOSYU_NAME;
+        return list.SEL_KEY;
     });
     // The list's merge and track-record commands, and the merge dialog's own project picker.
     ProjectScreens::setMergeScreen([](QWidget* parent, const QString& kojiId) { TF_koji_gappei::runMerge(parent, kojiId); });
     ProjectScreens::setTrackRecord([](QWidget* parent, const QString& where, const QVariantList& values) {
         TF_keirekisyo::run(parent, {where, values});
     });
+    // The track record prints once the print hosts exist; until then it says printing is not available.
+    TF_keirekisyo::setPrintPlaceholder();
     TF_koji_gappei::setProjectPicker(
         [](QWidget* parent, const TF_koji_gappei::PickRequest& request) -> std::optional<TF_koji_gappei::PickedProject> {
             TF_koji_list list(parent);
@@ -184,50 +179,42 @@ const QString& reserveProjectFailure()
 
 void setMergeScreen(MergeScreen screen)
 {
-    mergeScreen() = std::move(screen);
+    mergeScreen.install(std::move(screen));
 }
 
 void openMerge(QWidget* parent, const QString& kojiId)
 {
-    if (mergeScreen()) {
-        mergeScreen()(parent, kojiId);
-        return;
-    }
-    Msg::info(u"「工事合併」の画面は準備中です。"_s, parent);
+    mergeScreen(parent, kojiId);
 }
 
 void setTrackRecord(TrackRecord screen)
 {
-    trackRecord() = std::move(screen);
+    trackRecord.install(std::move(screen));
 }
 
 void openTrackRecord(QWidget* parent, const QString& where, const QVariantList& values)
 {
-    if (trackRecord()) {
-        trackRecord()(parent, where, values);
-        return;
-    }
-    Msg::info(u"「工事経歴書」の画面は準備中です。"_s, parent);
+    trackRecord(parent, where, values);
 }
 
 void setKosyuNamePicker(NamePicker picker)
 {
-    namePicker() = std::move(picker);
+    namePicker.install(std::move(picker));
 }
 
 std::optional<QString> pickKosyuName(QWidget* parent)
 {
-    return namePicker() ? namePicker()(parent) : std::nullopt;
+    return namePicker(parent);
 }
 
 void setFolderChooser(FolderChooser chooser)
 {
-    folderChooser() = std::move(chooser);
+    folderChooser.install(std::move(chooser));
 }
 
 std::optional<QString> chooseFolder(QWidget* parent, const QString& current)
 {
-    return folderChooser() ? folderChooser()(parent, current) : std::nullopt;
+    return folderChooser(parent, current);
 }
 
 void setSalesSlips(SalesSlips s)
@@ -243,22 +230,6 @@ const SalesSlips& salesSlips()
 void notAvailable(QWidget* parent)
 {
     Msg::info(u"請求・入金の画面はまだ利用できません。"_s, parent);
-}
-
-QStringList unsetHooks()
-{
-    QStringList names;
-    if (!namePicker())
-        names << u"kosyuNamePicker"_s;
-    if (!mergeScreen())
-        names << u"mergeScreen"_s;
-    if (!trackRecord())
-        names << u"trackRecord"_s;
-    if (!folderChooser())
-        names << u"folderChooser"_s;
-    if (!slips().open || !slips().remove)
-        names << u"salesSlips"_s;
-    return names;
 }
 
 }  // namespace ProjectScreens

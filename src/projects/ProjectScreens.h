@@ -79,8 +79,7 @@ const SalesSlips& salesSlips();
 // "…はまだ利用できません。": the placeholder's information while the sales screens are missing.
 void notAvailable(QWidget* parent);
 
-// The screens above that nobody installed, by name ("kosyuNamePicker"); registerProjectPickers
-// installs all but the sales slips, which come with the sales screens.
-QStringList unsetHooks();
+// Each of the above is an entry of Openers (data/Openers.h), "ProjectScreens::kosyuNamePicker" …;
+// registerProjectPickers installs all but the sales slips, which come with the sales screens.
 
 }  // namespace ProjectScreens

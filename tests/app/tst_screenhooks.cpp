@@ -5,7 +5,7 @@
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
-#include <data/UiHooks.h>
+#include <data/Openers.h>
 #include <projects/ProjectScreens.h>
 
 #include <TestMain.h>
@@ -39,7 +39,7 @@ private slots:
         zip = std::make_unique<TestDb>(TestDb::Kind::Zip);
         QVERIFY(data->isValid() && zip->isValid());
         // Before the main window, the listing names what is missing (so the check below can fail).
-        QVERIFY(unsetScreenHooks().contains(QStringLiteral("UiHooks::askYesNo")));
+        QVERIFY(Openers::missing().contains(QStringLiteral("UiHooks::askYesNo")));
         Msg::Recorder boxes;
         useFiles(*data, *zip);
         TF_main* m = start();
@@ -47,22 +47,68 @@ private slots:
         QTRY_VERIFY(m->menuWindow());
         // The invoices and receipts of the project dialog come with the sales screens; until then the
         // project dialog says they are not available. Everything else a screen calls is installed.
-        QCOMPARE(unsetScreenHooks(), QStringList{QStringLiteral("ProjectScreens::salesSlips")});
+        const QString salesSlips = QStringLiteral("ProjectScreens::salesSlips");
+        QCOMPARE(Openers::missing(), QStringList{salesSlips});
+        // Whichever hook a start-up leaves out is named, and only that one.
+        QStringList forgotten{salesSlips};
+        for (const QString& name : Openers::names()) {
+            if (name == salesSlips)
+                continue;
+            QVERIFY(Openers::clear(name));
+            forgotten << name;
+            forgotten.sort();
+            QCOMPARE(Openers::missing(), forgotten);
+        }
     }
 
     // What the listing reports for each kind of hook, so that a hook dropped from the start-up is named.
     void listingNamesEachUnsetHook()
     {
-        PickerRegistry registry;
-        QVERIFY(registry.missing().contains(QStringLiteral("KosyuNameList")));
-        QCOMPARE(int(registry.missing().size()), int(PickerKind::UketeList) + 1);
-        ScreenContext::reset();
-        QVERIFY(ScreenContext::unsetHooks().contains(QStringLiteral("slipOpener(Payment)")));
+        for (const QString& name : Openers::names())
+            Openers::clear(name);
+        const QStringList missing = Openers::missing();
+        QCOMPARE(missing, Openers::names());
+        QVERIFY(missing.contains(QStringLiteral("PickerRegistry::KosyuNameList")));
+        QCOMPARE(int(missing.filter(QStringLiteral("PickerRegistry::")).size()), int(PickerKind::UketeList) + 1);
+        QVERIFY(missing.contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, [](QWidget*, const ScreenContext::SlipOpenRequest&) { return false; });
-        QVERIFY(!ScreenContext::unsetHooks().contains(QStringLiteral("slipOpener(Payment)")));
+        QVERIFY(!Openers::missing().contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));
         ScreenContext::reset();
+        QVERIFY(Openers::missing().contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));
+        // A placeholder that says its dialog is not built yet counts as installed, but is not ready.
+        ScreenContext::setSlipPlaceholder(ScreenContext::SlipKind::Payment, [](QWidget*, const ScreenContext::SlipOpenRequest&) { return false; });
+        QVERIFY(!Openers::missing().contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));
+        QVERIFY(ScreenContext::hasSlipOpener(ScreenContext::SlipKind::Payment));
+        QVERIFY(!ScreenContext::slipReady(ScreenContext::SlipKind::Payment));
+        ScreenContext::reset();
+        ProjectScreens::setKosyuNamePicker([](QWidget*) { return std::optional<QString>(); });
+        QVERIFY(!Openers::missing().contains(QStringLiteral("ProjectScreens::kosyuNamePicker")));
         ProjectScreens::setKosyuNamePicker({});
-        QVERIFY(ProjectScreens::unsetHooks().contains(QStringLiteral("kosyuNamePicker")));
+        QVERIFY(Openers::missing().contains(QStringLiteral("ProjectScreens::kosyuNamePicker")));
+    }
+
+    // An opener called while nothing is installed says so where its screen would have opened.
+    void unsetOpenerSaysSo_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<std::function<void()>>("call");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("merge") << QStringLiteral("ProjectScreens::mergeScreen")
+                               << std::function<void()>([] { ProjectScreens::openMerge(nullptr, {}); })
+                               << QStringLiteral("「工事合併」の画面は準備中です。");
+        QTest::newRow("track record") << QStringLiteral("ProjectScreens::trackRecord")
+                                      << std::function<void()>([] { ProjectScreens::openTrackRecord(nullptr, {}, {}); })
+                                      << QStringLiteral("「工事経歴書」の画面は準備中です。");
+    }
+    void unsetOpenerSaysSo()
+    {
+        QFETCH(QString, entry);
+        QFETCH(std::function<void()>, call);
+        QFETCH(QString, notice);
+        QVERIFY(Openers::clear(entry));
+        Msg::Recorder boxes;
+        call();
+        QCOMPARE(boxes.texts(), QStringList{notice});
     }
 };
 

@@ -37,13 +37,13 @@ class tst_KNameList : public QObject {
         Msg::Recorder rec;
         stayedOpen = false;
         whenModal<TF_k_name_sub>([&](TF_k_name_sub* sub) {
-            type(sub->DBE_K_NAME, name);
-            press(sub->DBE_K_NAME, Qt::Key_F11);
+            type(sub->nameEdit(), name);
+            press(sub->nameEdit(), Qt::Key_F11);
             if (sub->isVisible()) {
                 stayedOpen = true;
-                QCOMPARE(sub->DBE_K_NAME->text(), name);
+                QCOMPARE(sub->nameEdit()->text(), name);
                 rec.answer(QMessageBox::Yes);
-                press(sub->DBE_K_NAME, Qt::Key_F12);
+                press(sub->nameEdit(), Qt::Key_F12);
             }
         });
         press(dlg.RxDBGrid1, Qt::Key_F1);
@@ -210,7 +210,7 @@ private slots:
         moveTo(dlg, 1);
         QTest::keyClick(dlg.RxDBGrid1, Qt::Key_Return);
         QVERIFY(dlg.SEL_FLG);
-        QCOMPARE(dlg.SEL_K_NAME, u"A"_s);
+        QCOMPARE(dlg.SEL_KEY, u"A"_s);
     }
 };
 

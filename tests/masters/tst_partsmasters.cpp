@@ -335,8 +335,8 @@ private slots:
             QVERIFY(showActive(&dlg));
             for (const QString& name : {u"A"_s, u"B"_s, u"C"_s}) {
                 whenModal<TF_kosyu_name_sub>([&](TF_kosyu_name_sub* sub) {
-                    type(sub->DBE_KOSYU_NAME, name);
-                    press(sub->DBE_KOSYU_NAME, Qt::Key_F11);
+                    type(sub->nameEdit(), name);
+                    press(sub->nameEdit(), Qt::Key_F11);
                 });
                 press(dlg.RxDBGrid1, Qt::Key_F1);
             }
