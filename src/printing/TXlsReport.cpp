@@ -138,10 +138,10 @@ void TXlsReport::setPageTexts(const QString& first, const QString& second, const
     PageSetup& s = openedPage(current_, QStringLiteral("ヘッダー・フッター")).editSetup();
     s.oddHeader.clear();
     if (!first.isEmpty())
-        s.oddHeader += u"&L" + headerText(first);
+        s.oddHeader += QStringLiteral("&L") + headerText(first);
     if (!third.isEmpty())
-        s.oddHeader += u"&R" + headerText(third);
-    s.oddFooter = second.isEmpty() ? QString() : u"&C" + headerText(second);
+        s.oddHeader += QStringLiteral("&R") + headerText(third);
+    s.oddFooter = second.isEmpty() ? QString() : QStringLiteral("&C") + headerText(second);
 }
 
 XlsCell TXlsReport::cell(const QString& name, int x, int y)

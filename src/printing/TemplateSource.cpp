@@ -223,8 +223,10 @@ private:
             constexpr double inch = 25.4;
             worksheet_set_margins(ws, m[0].toDouble() / inch, m[1].toDouble() / inch, m[2].toDouble() / inch,
                                   m[3].toDouble() / inch);
-            lxw_header_footer_options h{m[4].toDouble() / inch};
-            lxw_header_footer_options f{m[5].toDouble() / inch};
+            lxw_header_footer_options h{};
+            h.margin = m[4].toDouble() / inch;
+            lxw_header_footer_options f{};
+            f.margin = m[5].toDouble() / inch;
             worksheet_set_header_opt(ws, s.value(u"header").toString().toUtf8().constData(), &h);
             worksheet_set_footer_opt(ws, s.value(u"footer").toString().toUtf8().constData(), &f);
         } else {

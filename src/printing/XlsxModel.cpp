@@ -46,6 +46,17 @@ bool parseCellName(QStringView text, int& row, int& col)
     return true;
 }
 
+QString drawingFontFamily(const QString& name)
+{
+    const QString n = name.normalized(QString::NormalizationForm_KC);  // full-width letters to ASCII
+    if (n.contains(u"明朝") || n.contains(u"Mincho", Qt::CaseInsensitive))
+        return QStringLiteral("Noto Serif CJK JP");
+    if (n.isEmpty() || n.contains(u"ゴシック") || n.contains(u"Gothic", Qt::CaseInsensitive) || n.contains(u"メイリオ") ||
+        n.contains(u"Meiryo", Qt::CaseInsensitive) || n.contains(u"游ゴシック"))
+        return QStringLiteral("Noto Sans CJK JP");
+    return name;
+}
+
 QString CellRange::toString() const
 {
     if (row1 == row2 && col1 == col2)

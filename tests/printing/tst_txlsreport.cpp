@@ -259,7 +259,7 @@ private slots:
         r.setFileName(probe());
         r.beginReport();
         r.openPage(u"明細"_s);
-        XlsCell c = r.cell(u"**KIN"_s, 0, 3);
+        XlsCell c = r.cell(u"**KIN"_s);
         c.setValue(Money(500));
         switch (property) {
         case 612: c.setSetting612(value); break;
@@ -267,17 +267,22 @@ private slots:
         case 614: c.setSetting614(int(value)); break;
         case 615: c.setSetting615(int(value)); break;
         }
-        const xlsx::CellStyle& s = styleAt(r, 0, u"B10"_s);
+        const xlsx::CellStyle& s = styleAt(r, 0, u"B7"_s);
         QCOMPARE(fillOf(s), fill);
         QCOMPARE(s.font.bold, bold);
         QCOMPARE(s.alignment.horizontal, horizontal);
         QCOMPARE(s.alignment.indent, indent);
-        // The format and borders of the row's cell stay; the value too.
+        // The cell's number format and borders stay; the value too.
         QCOMPARE(s.numFmt, u"#,##0"_s);
         QCOMPARE(s.border.top.style, u"thin"_s);
-        QCOMPARE(valueAt(r, 0, u"B10"_s), CellValue::ofNumber(500));
-        // The template's own cell of that style is untouched.
-        QCOMPARE(fillOf(styleAt(r, 0, u"B11"_s)), u"none"_s);
+        QCOMPARE(valueAt(r, 0, u"B7"_s), CellValue::ofNumber(500));
+        // The template's sheet is untouched: the next page starts from it.
+        r.openPage(u"明細"_s);
+        const xlsx::CellStyle& next = styleAt(r, 1, u"B7"_s);
+        QCOMPARE(fillOf(next), u"none"_s);
+        QVERIFY(!next.font.bold);
+        QCOMPARE(next.alignment.horizontal, u"right"_s);
+        QCOMPARE(next.alignment.indent, 0);
     }
 
     void numberFormatAndRangeColour()
@@ -387,6 +392,24 @@ private slots:
         QCOMPARE(p.drawings[1].col, 2);
         QVERIFY(QImage::fromData(p.drawings[1].png, "PNG").size() == QSize(40, 20));
         QCOMPARE(p.drawings[2].kind, xlsx::Drawing::Kind::Oval);
+    }
+
+    void fontsMappedForDrawing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("proportional gothic") << u"ＭＳ Ｐゴシック"_s << u"Noto Sans CJK JP"_s;
+        QTest::newRow("gothic") << u"ＭＳ ゴシック"_s << u"Noto Sans CJK JP"_s;
+        QTest::newRow("mincho") << u"ＭＳ 明朝"_s << u"Noto Serif CJK JP"_s;
+        QTest::newRow("proportional mincho") << u"ＭＳ Ｐ明朝"_s << u"Noto Serif CJK JP"_s;
+        QTest::newRow("latin name") << u"MS PGothic"_s << u"Noto Sans CJK JP"_s;
+        QTest::newRow("other font kept") << u"Calibri"_s << u"Calibri"_s;
+    }
+    void fontsMappedForDrawing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, family);
+        QCOMPARE(xlsx::drawingFontFamily(name), family);
     }
 
     void refusals_data()

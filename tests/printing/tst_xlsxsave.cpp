@@ -3,6 +3,7 @@
 // save leaves no file. With LibreOffice installed the workbook also converts to CSV and PDF, and a
 // template re-saved by it keeps its placeholders.
 #include <printing/TXlsReport.h>
+#include <printing/XlsxPackageWriter.h>
 
 #include <QDir>
 #include <QFile>
@@ -377,8 +378,8 @@ private slots:
         const QString path = dir.filePath(u"report.xlsx"_s);
         r.saveAs(path);
         QString output;
-        // Every sheet to its own CSV file in UTF-8 (filter options: comma, quote, UTF-8, …, all sheets).
-        QVERIFY2(runOffice({u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,1041,false,true,false,false,false,-1"_s,
+        // Every sheet to its own CSV file in UTF-8 (comma, quotes, UTF-8, values as shown, all sheets).
+        QVERIFY2(runOffice({u"--convert-to"_s, u"csv:Text - txt - csv (StarCalc):44,34,76,1,,1041,false,true,true,false,false,-1"_s,
                             u"--outdir"_s, dir.filePath(u"csv"_s), path},
                            profile, &output),
                  qPrintable(output));
