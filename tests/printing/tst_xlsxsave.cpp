@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString probe() { return QStringLiteral(VELNA_PRINT_TEST_DIR "/probe.xlsx"); }
+QString probeTemplate() { return QStringLiteral(VELNA_PRINT_TEST_DIR "/probe.xlsx"); }
 
 struct SavedCell {
     QString value;
@@ -134,7 +134,7 @@ private:
 // The three pages of the saved report: two of the list sheet, one of its B4 variant.
 void fillThreePages(TXlsReport& r)
 {
-    r.setFileName(probe());
+    r.setFileName(probeTemplate());
     r.beginReport();
     for (int p = 0; p < 2; ++p) {
         r.openPage(u"明細"_s);
@@ -257,7 +257,7 @@ private slots:
         QFETCH(int, pages);
         QFETCH(QString, last);
         TXlsReport r;
-        r.setFileName(probe());
+        r.setFileName(probeTemplate());
         r.beginReport();
         for (int i = 0; i < pages; ++i) {
             r.openPage(sheet);
@@ -410,11 +410,11 @@ private slots:
 
         // The probe template re-saved by LibreOffice loads with the same placeholders.
         QVERIFY2(runOffice({u"--convert-to"_s, u"xlsx:Calc MS Excel 2007 XML"_s, u"--outdir"_s, dir.filePath(u"resaved"_s),
-                            probe()},
+                            probeTemplate()},
                            profile, &output),
                  qPrintable(output));
         TXlsReport original, resaved;
-        original.setFileName(probe());
+        original.setFileName(probeTemplate());
         original.beginReport();
         resaved.setFileName(dir.filePath(u"resaved/probe.xlsx"_s));
         resaved.beginReport();
