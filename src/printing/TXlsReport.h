@@ -39,7 +39,7 @@
 //   26 #FFFFCC, 31 #CCCCFF, 41 #CCFFFF, 42 #CCFFCC; 0 and any other number paint nothing (never black).
 // - 612 0x11000000 gives a light grey fill (#D9D9D9); other values change nothing.
 // - 614 22 bold and centred, 23 bold, 1 indented one step; 615 1 bold; other values change nothing.
-// - 619 True merges the range (a merge it overlaps is replaced), False undoes merges within it.
+// - 619 True merges the range (merges it overlaps give way), False undoes the merges it overlaps.
 // - 800 Paper(orientation, scale, paper): orientation 2 upright, 1 landscape, 0 as the sheet has it; scale
 //   in percent (10 to 400, printing at that size, no fitting); paper 9 A4, 12 B4.
 // - 801 Margins in millimetres: left, right, top, bottom, header, footer.

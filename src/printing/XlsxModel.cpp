@@ -140,12 +140,11 @@ std::vector<CellRange> Page::effectiveMerges() const
             out.push_back(m);
     }
     // A later merge on the page replaces an earlier one it overlaps: overlapping merges spoil the file.
+    // (Unmerges apply to the template's merges only; a page's own merges are taken back when made.)
     for (size_t i = 0; i < merges.size(); ++i) {
         bool replaced = false;
         for (size_t j = i + 1; j < merges.size() && !replaced; ++j)
             replaced = merges[j].intersects(merges[i]);
-        for (const CellRange& u : unmerges)
-            replaced = replaced || u.intersects(merges[i]);
         if (!replaced)
             out.push_back(merges[i]);
     }

@@ -292,8 +292,9 @@ private:
             cell.value = CellValue::ofNumber(v.text().as_double());
         }
         const quint64 key = cellKey(row, col);
-        if (cell.value.type == CellValue::Type::Text && cell.value.text.startsWith(u"**")) {
-            const QString name = cell.value.text.trimmed();
+        // A placeholder is two asterisks and a field name; other text that happens to start so stays text.
+        const QString name = cell.value.type == CellValue::Type::Text ? cell.value.text.trimmed() : QString();
+        if (name.size() > 2 && name.startsWith(u"**") && std::none_of(name.begin(), name.end(), [](QChar ch) { return ch.isSpace(); })) {
             if (const auto it = s_.placeholders.constFind(name); it != s_.placeholders.constEnd())
                 throw XlsReportError(
                     QStringLiteral("テンプレート「%1」のシート「%2」でプレースホルダー「%3」が %4 と %5 の二か所にあります")

@@ -162,8 +162,10 @@ private slots:
         r.openPage(u"明細"_s);
         r.cell(u"**SURYO"_s).setColor(22);
         QCOMPARE(valueAt(r, 1, u"C7"_s), CellValue{});
-        // Text that is not a placeholder stays.
+        // Text that is not a placeholder stays, also when it starts with asterisks.
         QCOMPARE(valueAt(r, 1, u"E3"_s), CellValue::ofText(u"作成日"_s));
+        QCOMPARE(valueAt(r, 1, u"G2"_s), CellValue::ofText(u"** 注意 **"_s));
+        QVERIFY(!r.page(1).sheet->placeholders.contains(u"** 注意 **"_s));
     }
 
     void values_data()
@@ -320,6 +322,11 @@ private slots:
         QCOMPARE(m[1].toString(), u"D9:F10"_s);
         r.range(3, 9, 3, 9).setMerged(false);
         QCOMPARE(r.page(0).effectiveMerges().size(), size_t(1));
+        // Undone, then merged again: the new merge stands.
+        r.range(2, 0, 0, 0).setMerged(false);
+        QVERIFY(r.page(0).effectiveMerges().empty());
+        r.range(0, 0, 2, 0).setMerged(true);
+        QCOMPARE(r.page(0).effectiveMerges(), std::vector<xlsx::CellRange>{*xlsx::CellRange::parse(u"A1:C1")});
         // The next page has the template's merge again.
         r.openPage(u"明細"_s);
         QCOMPARE(r.page(1).effectiveMerges().front().toString(), u"A1:F1"_s);
