@@ -424,7 +424,7 @@ void XlsCell::setValue(const QVariant& value)
     default:
         break;
     }
-    if (value.canConvert<Money>() && value.metaType() == QMetaType::fromType<Money>())
+    if (value.metaType() == QMetaType::fromType<Money>())
         return setValue(value.value<Money>());
     setValue(value.toString());
 }

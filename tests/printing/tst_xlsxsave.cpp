@@ -210,8 +210,10 @@ private slots:
             QCOMPARE(s.pageSetup.at(u"orientation"_s), u"portrait"_s);
             QCOMPARE(s.header, u"&L明細&R&D 作成"_s);
             QCOMPARE(s.footer, u"&C%1　/　3"_s.arg(p + 1));
+            const auto& placeholders = r.workbook().sheet(u"明細"_s)->placeholders;
             for (const auto& [at, cell] : s.cells)
-                QVERIFY2(!cell.value.startsWith(u"**"), qPrintable(at));
+                QVERIFY2(!placeholders.contains(cell.value), qPrintable(at));
+            QCOMPARE(s.cells.at(u"G2"_s).value, u"** 注意 **"_s);
         }
         const SavedSheet& b4 = saved.sheets[2];
         QCOMPARE(b4.cells.at(u"A3"_s).value, u"Ｂ４の顧客"_s);
