@@ -7,12 +7,15 @@ PKGS=(cmake ninja-build g++ pkg-config ccache lld
       qt6-base-dev qt6-charts-dev qt6-translations-l10n
       firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
       libxlsxwriter-dev libzip-dev libpugixml-dev
+      libxlsxwriter4 libzip4 libpugixml1v5
       fonts-noto-cjk xvfb xauth x11-apps netpbm dbus-daemon)
 for opt in "$@"; do
   case "$opt" in
     --server) PKGS+=(firebird3.0-server) ;;
     # Japanese input (fcitx5 with mozc) for trying the input-method modes under Xvfb.
     --ime) PKGS+=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool) ;;
+    # LibreOffice without a window, for the report tests that convert saved workbooks to CSV and PDF.
+    --office) PKGS+=(libreoffice-calc-nogui) ;;
   esac
 done
 missing=()

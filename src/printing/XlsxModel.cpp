@@ -1,0 +1,170 @@
+#include "XlsxModel.h"
+
+#include <algorithm>
+
+namespace xlsx {
+
+QString columnName(int col)
+{
+    QString s;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        s.prepend(QChar(u'A' + (c - 1) % 26));
+    return s;
+}
+
+QString cellName(int row, int col) { return columnName(col) + QString::number(row + 1); }
+
+bool parseCellName(QStringView text, int& row, int& col)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    if (i < n && text[i] == u'$')
+        ++i;
+    int c = 0;
+    const qsizetype letters = i;
+    while (i < n && i - letters < 3) {
+        const QChar ch = text[i].toUpper();
+        if (ch < u'A' || ch > u'Z')
+            break;
+        c = c * 26 + (ch.unicode() - u'A' + 1);
+        ++i;
+    }
+    if (i == letters || c > MaxColumns)
+        return false;
+    if (i < n && text[i] == u'$')
+        ++i;
+    const qsizetype digits = i;
+    qint64 r = 0;
+    while (i < n && text[i].isDigit() && i - digits < 8) {
+        r = r * 10 + text[i].digitValue();
+        ++i;
+    }
+    if (i == digits || i != n || r < 1 || r > MaxRows)
+        return false;
+    row = int(r - 1);
+    col = c - 1;
+    return true;
+}
+
+QString drawingFontFamily(const QString& name)
+{
+    const QString n = name.normalized(QString::NormalizationForm_KC);  // full-width letters to ASCII
+    if (n.contains(u"明朝") || n.contains(u"Mincho", Qt::CaseInsensitive))
+        return QStringLiteral("Noto Serif CJK JP");
+    if (n.isEmpty() || n.contains(u"ゴシック") || n.contains(u"Gothic", Qt::CaseInsensitive) || n.contains(u"メイリオ") ||
+        n.contains(u"Meiryo", Qt::CaseInsensitive) || n.contains(u"游ゴシック"))
+        return QStringLiteral("Noto Sans CJK JP");
+    return name;
+}
+
+QString CellRange::toString() const
+{
+    if (row1 == row2 && col1 == col2)
+        return cellName(row1, col1);
+    return cellName(row1, col1) + u':' + cellName(row2, col2);
+}
+
+std::optional<CellRange> CellRange::parse(QStringView text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    CellRange r;
+    if (colon < 0) {
+        if (!parseCellName(text, r.row1, r.col1))
+            return std::nullopt;
+        r.row2 = r.row1;
+        r.col2 = r.col1;
+        return r;
+    }
+    if (!parseCellName(text.left(colon), r.row1, r.col1) || !parseCellName(text.mid(colon + 1), r.row2, r.col2))
+        return std::nullopt;
+    if (r.row1 > r.row2)
+        std::swap(r.row1, r.row2);
+    if (r.col1 > r.col2)
+        std::swap(r.col1, r.col2);
+    return r;
+}
+
+bool CellStyle::isDateFormat() const
+{
+    if (builtinFormat >= 0)
+        return (builtinFormat >= 14 && builtinFormat <= 22) || (builtinFormat >= 27 && builtinFormat <= 36) ||
+               (builtinFormat >= 45 && builtinFormat <= 47) || (builtinFormat >= 50 && builtinFormat <= 58);
+    // Letters of dates and times outside quotes, brackets ([Red], [$-411]) and escapes.
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < numFmt.size(); ++i) {
+        const QChar ch = numFmt[i];
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (ch == u'\\' || ch == u'_' || ch == u'*')
+            ++i;
+        else if (ch == u'[')
+            ++bracket;
+        else if (ch == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (bracket == 0 && QStringView(u"yYmMdDhHsSgGe").contains(ch))
+            return numFmt.compare(u"General", Qt::CaseInsensitive) != 0;
+    }
+    return false;
+}
+
+const Cell* SheetTemplate::cellAt(int row, int col) const
+{
+    const quint64 key = cellKey(row, col);
+    const auto it = std::lower_bound(cells.begin(), cells.end(), key,
+                                     [](const std::pair<quint64, Cell>& c, quint64 k) { return c.first < k; });
+    return it != cells.end() && it->first == key ? &it->second : nullptr;
+}
+
+std::optional<Cell> Page::cellAt(int row, int col) const
+{
+    const quint64 key = cellKey(row, col);
+    if (const auto it = cells.find(key); it != cells.end())
+        return it->second;
+    if (const Cell* c = sheet->cellAt(row, col)) {
+        if (sheet->placeholderAt.contains(key))
+            return Cell{CellValue{}, c->style};
+        return *c;
+    }
+    return std::nullopt;
+}
+
+std::vector<CellRange> Page::effectiveMerges() const
+{
+    std::vector<CellRange> out;
+    for (const CellRange& m : sheet->merges) {
+        const auto hit = [&](const CellRange& o) { return o.intersects(m); };
+        if (std::none_of(merges.begin(), merges.end(), hit) && std::none_of(unmerges.begin(), unmerges.end(), hit))
+            out.push_back(m);
+    }
+    // A later merge on the page replaces an earlier one it overlaps: overlapping merges spoil the file.
+    // (Unmerges apply to the template's merges only; a page's own merges are taken back when made.)
+    for (size_t i = 0; i < merges.size(); ++i) {
+        bool replaced = false;
+        for (size_t j = i + 1; j < merges.size() && !replaced; ++j)
+            replaced = merges[j].intersects(merges[i]);
+        if (!replaced)
+            out.push_back(merges[i]);
+    }
+    return out;
+}
+
+int Page::maxRow() const
+{
+    int r = sheet->maxRow;
+    for (const auto& [key, cell] : cells)
+        r = std::max(r, keyRow(key));
+    return r;
+}
+
+int Page::maxCol() const
+{
+    int c = sheet->maxCol;
+    for (const auto& [key, cell] : cells)
+        c = std::max(c, keyCol(key));
+    return c;
+}
+
+}  // namespace xlsx
