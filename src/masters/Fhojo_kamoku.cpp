@@ -1,6 +1,6 @@
 #include "Fhojo_kamoku.h"
 
-#include "Fhojo_kamoku_sub.h"
+#include "SaimokuCommon.h"
 
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -54,11 +54,5 @@ ListWindow::Declaration declareFhojo_kamoku()
 
 TF_hojo_kamoku::TF_hojo_kamoku(QWidget* parent) : ListWindow(parent, declareFhojo_kamoku())
 {
-    editDialog([] { return std::make_unique<TF_hojo_kamoku_sub>(); });
-    memberRange();
-    usage(u"T_GYOSYA_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s);
-    usage(u"T_DENPYO"_s, u"HOJO_KAMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s);
-    usage(u"T_KES_NEBIKI"_s, u"HOJO_KAMOKU_ID"_s, u"支払（値引）で使用されているので削除できません。"_s);
-    usage(u"T_SAIMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"摘要で使用されているので削除できません。"_s);
-    lookup(u"CDS_T_HOJO_KAMOKU"_s);
+    saimoku::declareSubAccounts(commands());
 }

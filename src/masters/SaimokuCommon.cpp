@@ -1,9 +1,14 @@
 #include "SaimokuCommon.h"
 
+#include "Fhojo_kamoku_sub.h"
+#include "Fsaimoku_list.h"
+
 #include <controls/MasterCommands.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
+
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +21,17 @@ QString selectWithNames()
            "LEFT OUTER JOIN T_KAMOKU ON T_SAIMOKU.KAMOKU_ID = T_KAMOKU.KAMOKU_ID "
            "LEFT OUTER JOIN T_HOJO_KAMOKU ON T_SAIMOKU.HOJO_KAMOKU_ID = T_HOJO_KAMOKU.HOJO_KAMOKU_ID "
            "LEFT OUTER JOIN T_TAX ON T_SAIMOKU.TAX_ID = T_TAX.TAX_ID "_s;
+}
+
+void declareSubAccounts(MasterCommands& c)
+{
+    c.editDialog = [] { return std::make_unique<TF_hojo_kamoku_sub>(); };
+    c.memberRange = true;
+    c.usages << MasterCommands::Usage{u"T_GYOSYA_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_DENPYO"_s, u"HOJO_KAMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_KES_NEBIKI"_s, u"HOJO_KAMOKU_ID"_s, u"支払（値引）で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_SAIMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"摘要で使用されているので削除できません。"_s};
+    c.lookup = u"CDS_T_HOJO_KAMOKU"_s;
 }
 
 void declareUsage(MasterCommands& c)
@@ -34,6 +50,17 @@ QString deleteQuestion(ClientDataSet& ds)
 {
     return ds.fieldByName(u"SAIMOKU_CD"_s).asString() + u' ' + ds.fieldByName(u"SAIMOKU_NAME"_s).asString() +
            u" を削除してよろしいですか？"_s;
+}
+
+std::optional<QString> pick(QWidget* parent, const QString& code, const QString& mode)
+{
+    TF_saimoku_list picker(parent, mode);
+    picker.SAIMOKU_LIST_OPEN(code);
+    picker.E_ID->setText(code);
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return std::nullopt;
+    return picker.SEL_SAIMOKU_CD;
 }
 
 void paintTaxFree(TMultiTitleRxDBGrid* grid)
