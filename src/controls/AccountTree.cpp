@@ -2,17 +2,15 @@
 
 using namespace Qt::StringLiterals;
 
-const QString& AccountTree::rootId()
-{
-    static const QString t = u"-999"_s;
-    return t;
-}
+namespace {
 
-const QString& AccountTree::rootName()
-{
-    static const QString t = u"すべて"_s;
-    return t;
-}
+const QString kRootId = u"-999"_s;
+const QString kRootName = u"すべて"_s;
+
+}  // namespace
+
+const QString& AccountTree::rootId() { return kRootId; }
+const QString& AccountTree::rootName() { return kRootName; }
 
 AccountTree::AccountTree(QWidget* parent)
     : SideTree({u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s, u"HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s},

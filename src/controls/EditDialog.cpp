@@ -693,6 +693,21 @@ DBEdit* EditDialog::readOnlyEdit(const QString& objectName, const QString& field
     return e;
 }
 
+DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
+                               int width, DBEdit* name, std::function<void()> pick)
+{
+    auto* e = new DBEdit;
+    e->setObjectName(objectName);
+    e->setDataField(decl_.dataset, field);
+    e->setToolTip(hint);
+    e->setUpperCase(true);
+    e->setFixedWidth(width);
+    ShellServices::setImeMode(e, imClose);
+    addRow(label, e, name);
+    aid(e, std::move(pick));
+    return e;
+}
+
 void EditDialog::storePicked(DBEdit* edit, const QString& field, const QVariant& value,
                              std::initializer_list<DBEdit*> alsoShowing)
 {

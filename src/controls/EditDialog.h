@@ -175,6 +175,10 @@ protected:
     void copies(const QStringList& columns) { copied_ = columns; }
     // A read-only edit of a name beside its code, on the read-only colour and outside the tab order.
     DBEdit* readOnlyEdit(const QString& objectName, const QString& field, int width);
+    // A row of a code typed (upper case, input method closed) or picked with F4 through pick, with the
+    // read-only name beside it.
+    DBEdit* addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
+                       int width, DBEdit* name, std::function<void()> pick);
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
     // A part of the dialog right of its fields (a list of the record's projects); the dialog then

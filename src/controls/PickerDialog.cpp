@@ -78,8 +78,18 @@ PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(p
             if (isActiveWindow() && listOpen())
                 Screen::guard(this, [this] { LIST_OPEN(E_ID->text()); });
         });
+        if (decl_.buildTree)
+            Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
     }
     RecordCountCheck();
+}
+
+void PickerDialog::setListMode(const QString& mode)
+{
+    if (!tree_ || !decl_.buildTree || mode == decl_.treeMode)
+        return;
+    decl_.treeMode = mode;
+    Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
 }
 
 QString PickerDialog::packetKey() const

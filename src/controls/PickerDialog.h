@@ -104,6 +104,10 @@ public:
         // grid behind a splitter; created with the dialog as its parent.
         std::function<QWidget*(QWidget* parent)> side;
         int sideWidth = 200;
+        // With a SideTree as the side widget: builds it for the calling mode, at once and again when
+        // a caller sets another mode (setListMode).
+        std::function<void(SideTree& tree, const QString& mode)> buildTree;
+        QString treeMode;
         // Set: F5 コピー (its hint) starts a new record as a copy of the current row, and a new record
         // otherwise takes the typed code and the chosen tree member's value of treePreset.
         QString copyHint;
@@ -144,8 +148,9 @@ public:
     // The list routine (JYUTYU_KUBUN_LIST_OPEN …): reloads the list for a search text.
     virtual void LIST_OPEN(const QString& text);
     // The calling mode a caller restricts the list to before it is loaded (the cost-item list's
-    // "部材登録"); lists without modes ignore it.
-    virtual void setListMode(const QString& mode) { (void)mode; }
+    // "部材登録"): the tree is built again for it; lists without a tree ignore it.
+    virtual void setListMode(const QString& mode);
+    const QString& listMode() const { return decl_.treeMode; }
     // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
     // code in the search field.
     void openAt(const QString& code);

@@ -45,16 +45,10 @@ EditDialog::Declaration declareFbikou_sub()
 
 TF_bikou_sub::TF_bikou_sub(QWidget* parent) : EditDialog(parent, declareFbikou_sub())
 {
-    DBE_SAIMOKU_CD = new DBEdit;
-    DBE_SAIMOKU_CD->setObjectName(u"DBE_SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_SAIMOKU_CD->setDataField(&dataSet(), u"SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setUpperCase(true);
-    DBE_SAIMOKU_CD->setFixedWidth(110);
-    ShellServices::setImeMode(DBE_SAIMOKU_CD, imClose);
     DBE_SAIMOKU_NAME = readOnlyEdit(u"DBE_SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, 200);
-    addRow(u"摘要"_s, DBE_SAIMOKU_CD, DBE_SAIMOKU_NAME);
-    aid(DBE_SAIMOKU_CD, [this] { A_SAIMOKU_LISTExecute(); });
+    DBE_SAIMOKU_CD = addCodeRow(u"摘要"_s, u"DBE_SAIMOKU_CD"_s, u"SAIMOKU_CD"_s,
+                                u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 110, DBE_SAIMOKU_NAME,
+                                [this] { A_SAIMOKU_LISTExecute(); });
     DBE_BIKOU_NAME = addEdit(u"DBE_BIKOU_NAME"_s, u"備考"_s, u"BIKOU_NAME"_s, u"備考を入力します。"_s, imOpen, 314);
     startFocus(DBE_BIKOU_NAME);  // the line item usually comes preset from the list
 

@@ -18,7 +18,7 @@ TF_hinmei_list1* F_hinmei_list1 = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declareFhinmei_list1()
+PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
 {
     if (!DM_db_list)
         throw std::logic_error("parts picker without the list data module");
@@ -59,6 +59,8 @@ PickerDialog::Declaration declareFhinmei_list1()
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_hinmei_sub != nullptr; };
     s.side = [](QWidget* parent) { return new PartsTree(parent); };
+    s.buildTree = [](SideTree& tree, const QString& lineItem) { static_cast<PartsTree&>(tree).build(lineItem, false); };
+    s.treeMode = saimokuId;
     s.sideWidth = 180;
     s.size = QSize(640, 440);
     s.minimumSize = QSize(500, 100);
@@ -68,7 +70,7 @@ PickerDialog::Declaration declareFhinmei_list1()
 }  // namespace
 
 TF_hinmei_list1::TF_hinmei_list1(QWidget* parent, const QString& saimokuId)
-    : PickerDialog(parent, declareFhinmei_list1()), saimokuId_(saimokuId)
+    : PickerDialog(parent, declareFhinmei_list1(saimokuId))
 {
     VST = static_cast<PartsTree*>(sideWidget());
     editDialog([] { return std::make_unique<TF_hinmei_sub>(); });
@@ -77,20 +79,6 @@ TF_hinmei_list1::TF_hinmei_list1(QWidget* parent, const QString& saimokuId)
     A_DELETE->setShortcut(QKeySequence());
     A_DELETE->setVisible(false);
     ToolBar1->removeAction(A_DELETE);
-    Screen::guard(this, [this] { A_MAKE_VSTExecute(); });
-}
-
-void TF_hinmei_list1::setListMode(const QString& saimokuId)
-{
-    if (saimokuId == saimokuId_)
-        return;
-    saimokuId_ = saimokuId;
-    Screen::guard(this, [this] { A_MAKE_VSTExecute(); });
-}
-
-void TF_hinmei_list1::A_MAKE_VSTExecute()
-{
-    VST->build(saimokuId_, false);
 }
 
 void TF_hinmei_list1::takeSelection()

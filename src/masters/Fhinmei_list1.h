@@ -1,7 +1,7 @@
 #pragma once
 // The parts picker (部材リスト) with the tree of the materials account on its left: the picker of the
 // part-code fields (the caller takes SEL_KEY, the part's code, or the current row of its list). The
-// line item the caller names is chosen in the tree when it is built. A node
+// line item the caller names (its list mode) is chosen in the tree when it is built. A node
 // narrows the list to its sub-account or line item, the typed text to codes that begin with it, at
 // every keystroke. Rows are fetched in packets while the count comes from its own query. New, change
 // and copy (F5) through the parts dialog need the right to the parts window; changes the company's own
@@ -23,9 +23,6 @@ public:
     PartsTree* VST = nullptr;
 
     void HIN_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-    // Code entry names the line item of its line (empty: none): chosen in the tree.
-    void setListMode(const QString& saimokuId) override;
-    void A_MAKE_VSTExecute();
 
 protected:
     void takeSelection() override;
@@ -33,6 +30,5 @@ protected:
     void titleClicked(int displayIndex, const QString& fieldName) override;
 
 private:
-    QString saimokuId_;
     GlobalInstance<TF_hinmei_list1> global_{F_hinmei_list1, this};
 };

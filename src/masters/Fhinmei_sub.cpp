@@ -63,16 +63,10 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
     DBE_HIN_CD = addEdit(u"DBE_HIN_CD"_s, u"CodeNo"_s, u"HIN_CD"_s, u"この部材のコード番号を入力します。"_s, imClose, 200);
     DBE_HIN_CD->setUpperCase(true);
 
-    DBE_SAIMOKU_CD = new DBEdit;
-    DBE_SAIMOKU_CD->setObjectName(u"DBE_SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setDataField(&dataSet(), u"SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_SAIMOKU_CD->setUpperCase(true);
-    DBE_SAIMOKU_CD->setFixedWidth(120);
-    ShellServices::setImeMode(DBE_SAIMOKU_CD, imClose);
     DBE_SAIMOKU_NAME = readOnlyEdit(u"DBE_SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, 196);
-    addRow(u"摘要"_s, DBE_SAIMOKU_CD, DBE_SAIMOKU_NAME);
-    aid(DBE_SAIMOKU_CD, [this] { A_SAIMOKU_LISTExecute(); });
+    DBE_SAIMOKU_CD = addCodeRow(u"摘要"_s, u"DBE_SAIMOKU_CD"_s, u"SAIMOKU_CD"_s,
+                                u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 120, DBE_SAIMOKU_NAME,
+                                [this] { A_SAIMOKU_LISTExecute(); });
 
     DBE_NAME = addEdit(u"DBE_NAME"_s, u"部材"_s, u"HIN_NAME"_s, u"部材名を入力します。"_s, imOpen);
     DBE_BIKOU = addEdit(u"DBE_BIKOU"_s, u"備考"_s, u"HIN_BIKOU"_s, QString(), imOpen);
@@ -86,16 +80,10 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
             Screen::guard(this, [this] { A_MASK_USEExecute(); });
     });
 
-    DBE_SHIKI_ID = new DBEdit;
-    DBE_SHIKI_ID->setObjectName(u"DBE_SHIKI_ID"_s);
-    DBE_SHIKI_ID->setDataField(&dataSet(), u"SHIKI_ID"_s);
-    DBE_SHIKI_ID->setToolTip(u"計算式のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_SHIKI_ID->setUpperCase(true);
-    DBE_SHIKI_ID->setFixedWidth(120);
-    ShellServices::setImeMode(DBE_SHIKI_ID, imClose);
     DBE_SHIKI_NAME = readOnlyEdit(u"DBE_SHIKI_NAME"_s, u"SHIKI_NAME"_s, 196);
-    addRow(u"単重計算式"_s, DBE_SHIKI_ID, DBE_SHIKI_NAME);
-    aid(DBE_SHIKI_ID, [this] { A_SHIKI_LISTExecute(); });
+    DBE_SHIKI_ID = addCodeRow(u"単重計算式"_s, u"DBE_SHIKI_ID"_s, u"SHIKI_ID"_s,
+                              u"計算式のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 120, DBE_SHIKI_NAME,
+                              [this] { A_SHIKI_LISTExecute(); });
     for (int i = 0; i < 8; ++i) {
         // The variable's meaning, as the formula names it, before its value.
         LB_VAL[i] = new QLabel;

@@ -15,7 +15,7 @@ TF_saimoku_list* F_saimoku_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declareFsaimoku_list()
+PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QString& syainFlg)
 {
     if (!DM_db_list)
         throw std::logic_error("cost-item list without the list data module");
@@ -58,6 +58,11 @@ PickerDialog::Declaration declareFsaimoku_list()
     s.editDialogExists = [] { return F_saimoku_sub != nullptr; };
     s.alreadyOpenFirst = true;
     s.side = [](QWidget* parent) { return new AccountTree(parent); };
+    s.buildTree = [syainFlg](SideTree& tree, const QString& mode) {
+        static_cast<AccountTree&>(tree).build([mode, syainFlg](const QString& name) { return CostAccounts::offered(mode, syainFlg, name); },
+                                              false);
+    };
+    s.treeMode = caller;
     s.sideWidth = 180;
     s.size = QSize(720, 460);
     s.minimumSize = QSize(596, 100);
@@ -67,33 +72,18 @@ PickerDialog::Declaration declareFsaimoku_list()
 }  // namespace
 
 TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const QString& syainFlg)
-    : PickerDialog(parent, declareFsaimoku_list()), caller_(caller), syainFlg_(syainFlg)
+    : PickerDialog(parent, declareFsaimoku_list(caller, syainFlg)), syainFlg_(syainFlg)
 {
     VST = static_cast<AccountTree*>(sideWidget());
     VST->comeBackFrom(RxDBGrid1);
     saimoku::declareUsage(commands());
     memberRange();
     saimoku::paintTaxFree(RxDBGrid1);
-    Screen::guard(this, [this] { A_MAKE_VSTExecute(); });
-}
-
-void TF_saimoku_list::setListMode(const QString& mode)
-{
-    if (mode == caller_)
-        return;
-    caller_ = mode;
-    Screen::guard(this, [this] { A_MAKE_VSTExecute(); });
-}
-
-void TF_saimoku_list::A_MAKE_VSTExecute()
-{
-    const QString caller = caller_, flg = syainFlg_;
-    VST->build([caller, flg](const QString& name) { return CostAccounts::offered(caller, flg, name); }, false);
 }
 
 QString TF_saimoku_list::listCondition(const QString& text, QVariantMap& params) const
 {
-    const QString mode = CostAccounts::listCondition(caller_, syainFlg_);
+    const QString mode = CostAccounts::listCondition(listMode(), syainFlg_);
     return (mode.isEmpty() ? QString() : u"AND "_s + mode + u' ') + PickerDialog::listCondition(text, params);
 }
 

@@ -20,15 +20,11 @@ public:
     // caller and syainFlg restrict what the list offers (CostAccounts::offered, listCondition): the
     // calling screen's mode ("部材登録" …) and, for the person screens, the employee flag.
     explicit TF_saimoku_list(QWidget* parent = nullptr, const QString& caller = {}, const QString& syainFlg = {});
-    // The code entry's caller mode, set before the list is loaded.
-    void setListMode(const QString& mode) override;
 
     QString& SEL_SAIMOKU_CD = SEL_KEY;
     AccountTree* VST = nullptr;
 
     void SAIMOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-    // The tree for the calling mode in force (A_MAKE_VST).
-    void A_MAKE_VSTExecute();
 
 protected:
     // The calling mode's accounts before the typed text.
@@ -36,6 +32,6 @@ protected:
     void takeSelection() override;
 
 private:
-    QString caller_, syainFlg_;
+    QString syainFlg_;
     GlobalInstance<TF_saimoku_list> global_{F_saimoku_list, this};
 };

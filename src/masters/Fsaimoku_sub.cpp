@@ -70,16 +70,10 @@ TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declareFsai
                      u"この摘要のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 150);
     DBE_KAMOKU_NAME = readOnlyEdit(u"DBE_KAMOKU_NAME"_s, u"KAMOKU_NAME"_s, 120);
     addRow(u"科目"_s, DBE_KAMOKU_NAME);
-    DBE_HOJO_KAMOKU_ID = new DBEdit;
-    DBE_HOJO_KAMOKU_ID->setObjectName(u"DBE_HOJO_KAMOKU_ID"_s);
-    DBE_HOJO_KAMOKU_ID->setDataField(&dataSet(), u"HOJO_KAMOKU_ID"_s);
-    DBE_HOJO_KAMOKU_ID->setToolTip(u"補助科目のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_HOJO_KAMOKU_ID->setUpperCase(true);
-    DBE_HOJO_KAMOKU_ID->setFixedWidth(90);
-    ShellServices::setImeMode(DBE_HOJO_KAMOKU_ID, imClose);
     DBE_HOJO_KAMOKU_NAME = readOnlyEdit(u"DBE_HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_NAME"_s, 200);
-    addRow(u"補助科目"_s, DBE_HOJO_KAMOKU_ID, DBE_HOJO_KAMOKU_NAME);
-    aid(DBE_HOJO_KAMOKU_ID, [this] { A_HOJO_KAMOKU_LISTExecute(); });
+    DBE_HOJO_KAMOKU_ID = addCodeRow(u"補助科目"_s, u"DBE_HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_ID"_s,
+                                    u"補助科目のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 90,
+                                    DBE_HOJO_KAMOKU_NAME, [this] { A_HOJO_KAMOKU_LISTExecute(); });
     DBE_NAME = addEdit(u"DBE_NAME"_s, u"摘要"_s, u"SAIMOKU_NAME"_s, QString(), imOpen);
     CB_TAX = new QComboBox;
     CB_TAX->setObjectName(u"CB_TAX"_s);
