@@ -1,6 +1,7 @@
 #include "Fhinmei_list1.h"
 
 #include "Fhinmei_sub.h"
+#include "SaimokuCommon.h"
 
 #include <controls/PartsTree.h>
 #include <controls/ScreenSupport.h>
@@ -23,6 +24,7 @@ PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
     if (!DM_db_list)
         throw std::logic_error("parts picker without the list data module");
     PickerDialog::Declaration s;
+    saimoku::declareTreePicker(s, u"部材"_s);
     s.form = u"F_hinmei_list1"_s;
     s.settingsKey = u"Fhinmei_list1"_s;
     s.caption = u"部材リスト"_s;
@@ -44,24 +46,15 @@ PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
     s.searchColumns = {u"T_HINMEI.HIN_CD"_s};
     s.prefixSearch = true;
     s.orderBy = u"T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
-    s.packets = true;
     s.countStatement = u"SELECT COUNT(*) AS SU FROM T_HINMEI, T_SAIMOKU WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
     s.search = PickerDialog::Search::Direct;
-    s.upperCaseSearch = true;
     s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
-    s.insertHint = u"部材を新規登録します。"_s;
-    s.loadHint = u"選択している部材を編集します。"_s;
-    s.copyHint = u"選択している部材をコピーし新規登録します。"_s;
     s.treePreset = u"SAIMOKU_CD"_s;
-    s.locateNew = true;
     s.rightsCommand = u"A_M_HINMEI"_s;
-    s.alreadyOpenNew = u"すでに部材登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_hinmei_sub != nullptr; };
     s.side = [](QWidget* parent) { return new PartsTree(parent); };
     s.buildTree = [](SideTree& tree, const QString& lineItem) { static_cast<PartsTree&>(tree).build(lineItem, false); };
     s.treeMode = saimokuId;
-    s.sideWidth = 180;
     s.size = QSize(640, 440);
     s.minimumSize = QSize(500, 100);
     return s;

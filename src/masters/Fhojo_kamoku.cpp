@@ -17,12 +17,7 @@ ListWindow::Declaration declareFhojo_kamoku()
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("sub-account window without its data modules");
     ClientDataSet* ds = DM_db_m->CDS_Q_HOJO_KAMOKU;
-    for (const auto& [name, key] : {std::pair{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, std::pair{u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}}) {
-        if (!ds->field(name)) {
-            ds->close();
-            ds->addField(FieldDef::lookup(name, key, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s));
-        }
-    }
+    saimoku::lookUpAccountNames(ds, true);
     ListWindow::Declaration s;
     s.form = u"F_hojo_kamoku"_s;
     s.caption = u"補助科目"_s;

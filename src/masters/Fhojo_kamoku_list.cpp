@@ -22,11 +22,7 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
     if (!DM_db_list || !DM_db_lookup)
         throw std::logic_error("sub-account list without its data modules");
     ClientDataSet* ds = DM_db_list->CDS_HOJO_KAMOKU_LIST;
-    if (!ds->field(u"KAMOKU_NAME"_s)) {
-        ds->close();
-        ds->addField(FieldDef::lookup(u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s,
-                                      u"KAMOKU_NAME"_s));
-    }
+    saimoku::lookUpAccountNames(ds, false);
     PickerDialog::Declaration s;
     s.form = u"F_hojo_kamoku_list"_s;
     s.settingsKey = u"Fhojo_kamoku_list"_s;

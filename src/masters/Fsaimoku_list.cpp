@@ -20,6 +20,7 @@ PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QStr
     if (!DM_db_list)
         throw std::logic_error("cost-item list without the list data module");
     PickerDialog::Declaration s;
+    saimoku::declareTreePicker(s, u"摘要"_s);
     s.form = u"F_saimoku_list"_s;
     s.settingsKey = u"Fsaimoku_list"_s;
     s.caption = u"摘要リスト"_s;
@@ -39,22 +40,13 @@ PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QStr
     s.select = saimoku::selectWithNames() + u"WHERE T_SAIMOKU.SAIMOKU_ID IS NOT NULL "_s;
     s.searchColumns = {u"T_SAIMOKU.SAIMOKU_CD"_s, u"T_SAIMOKU.SAIMOKU_NAME"_s};
     s.orderBy = u"T_SAIMOKU.KAMOKU_ID, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_SAIMOKU.SAIMOKU_CD"_s;
-    s.packets = true;
     s.countStatement = u"SELECT COUNT(*) AS SU FROM T_SAIMOKU WHERE T_SAIMOKU.SAIMOKU_ID IS NOT NULL "_s;
     s.search = PickerDialog::Search::Timer;
-    s.upperCaseSearch = true;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"摘要を新規登録します。"_s;
-    s.loadHint = u"選択している摘要を編集します。"_s;
-    s.deleteHint = u"選択している摘要を削除します。"_s;
-    s.copyHint = u"選択している摘要をコピーし新規登録します。"_s;
     s.treePreset = u"HOJO_KAMOKU_ID"_s;
-    s.locateNew = true;
     s.rightsCommand = u"A_M_SAIMOKU"_s;
     s.deleteRight = PickerDialog::DeleteRight::First;
-    s.alreadyOpenNew = u"すでに摘要登録画面が開かれています。"_s;
-    s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_saimoku_sub != nullptr; };
     s.alreadyOpenFirst = true;
     s.side = [](QWidget* parent) { return new AccountTree(parent); };
@@ -63,7 +55,6 @@ PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QStr
                                               false);
     };
     s.treeMode = caller;
-    s.sideWidth = 180;
     s.size = QSize(720, 460);
     s.minimumSize = QSize(596, 100);
     return s;

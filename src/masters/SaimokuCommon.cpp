@@ -5,6 +5,7 @@
 
 #include <controls/MasterCommands.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
 
@@ -21,6 +22,33 @@ QString selectWithNames()
            "LEFT OUTER JOIN T_KAMOKU ON T_SAIMOKU.KAMOKU_ID = T_KAMOKU.KAMOKU_ID "
            "LEFT OUTER JOIN T_HOJO_KAMOKU ON T_SAIMOKU.HOJO_KAMOKU_ID = T_HOJO_KAMOKU.HOJO_KAMOKU_ID "
            "LEFT OUTER JOIN T_TAX ON T_SAIMOKU.TAX_ID = T_TAX.TAX_ID "_s;
+}
+
+void declareTreePicker(PickerDialog::Declaration& s, const QString& noun)
+{
+    s.packets = true;
+    s.upperCaseSearch = true;
+    s.insertHint = noun + u"を新規登録します。"_s;
+    s.loadHint = u"選択している"_s + noun + u"を編集します。"_s;
+    s.deleteHint = u"選択している"_s + noun + u"を削除します。"_s;
+    s.copyHint = u"選択している"_s + noun + u"をコピーし新規登録します。"_s;
+    s.locateNew = true;
+    s.alreadyOpenNew = u"すでに"_s + noun + u"登録画面が開かれています。"_s;
+    s.alreadyOpenChange = s.alreadyOpenNew;
+    s.sideWidth = 180;
+}
+
+void lookUpAccountNames(ClientDataSet* ds, bool allocation)
+{
+    QList<std::pair<QString, QString>> names{{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}};
+    if (allocation)
+        names.append({u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s});
+    for (const auto& [name, key] : names) {
+        if (!ds->field(name)) {
+            ds->close();
+            ds->addField(FieldDef::lookup(name, key, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s));
+        }
+    }
 }
 
 void declareSubAccounts(MasterCommands& c)
