@@ -8,6 +8,8 @@
 #include <data/MemberRange.h>
 #include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
+#include <dataset/DataSetError.h>
+#include <platform/Colors.h>
 #include <platform/Settings.h>
 
 #include <QAbstractSpinBox>
@@ -463,7 +465,10 @@ void EditDialog::A_DATASET_OPENExecute()
     }
     if (isNewRecord() && decl_.key == Key::AtRegister) {
         decl_.dataset->append();
+        for (const auto& [field, value] : std::as_const(presets_))
+            decl_.dataset->fieldByName(field).setValue(value);
         newRecord();
+        copyRow();
     }
     afterOpen();
     loadBindings();
@@ -654,6 +659,53 @@ void EditDialog::A_MAX_CODENOExecute()
     const int width = !decl_.padCode ? 0 : codeWidth_ ? codeWidth_() : masterTable().codeWidth(id);
     // Asked for and confirmed: a change of the user's.
     storePicked(code, decl_.codeField, nextCode(*n, width));
+}
+
+void EditDialog::copyRow()
+{
+    ClientDataSet* src = copySource_;
+    if (!src || !src->isActive() || src->isEmpty())
+        return;
+    ClientDataSet& ds = *decl_.dataset;
+    for (const QString& column : std::as_const(copied_)) {
+        try {
+            const QVariant value = src->fieldByName(column).value();
+            ds.fieldByName(column).setValue(column == decl_.codeField ? QVariant(value.toString() + QStringLiteral("コピー")) : value);
+        } catch (const DataSetError& e) {
+            // A formula that cannot be evaluated leaves the copied values as they were.
+            qInfo().noquote() << "copy:" << e.message();
+        }
+    }
+}
+
+DBEdit* EditDialog::readOnlyEdit(const QString& objectName, const QString& field, int width)
+{
+    auto* e = new DBEdit;
+    e->setObjectName(objectName);
+    e->setDataField(decl_.dataset, field);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setFixedWidth(width);
+    e->setProperty("noEnterColor", true);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
+    e->setPalette(p);
+    return e;
+}
+
+DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
+                               int width, DBEdit* name, std::function<void()> pick)
+{
+    auto* e = new DBEdit;
+    e->setObjectName(objectName);
+    e->setDataField(decl_.dataset, field);
+    e->setToolTip(hint);
+    e->setUpperCase(true);
+    e->setFixedWidth(width);
+    ShellServices::setImeMode(e, imClose);
+    addRow(label, e, name);
+    aid(e, std::move(pick));
+    return e;
 }
 
 void EditDialog::storePicked(DBEdit* edit, const QString& field, const QVariant& value,

@@ -99,6 +99,12 @@ public:
     const QList<DBEdit*>& edits() const { return edits_; }
     DBEdit* edit(const QString& objectName) const;
 
+    // Inputs of a new record set by the opener before the show: a field's value, written in this order
+    // when the row is appended; the current row of source as the start (the list's コピー: the declared
+    // columns copied, the code with "コピー" after it).
+    void preset(const QString& field, const QVariant& value) { presets_ << qMakePair(field, value); }
+    void startAsCopyOf(ClientDataSet* source) { copySource_ = source; }
+
     virtual void A_DATASET_OPENExecute();
     virtual void A_COMMITExecute();
     void A_CANCELExecute();
@@ -165,6 +171,14 @@ protected:
     // the focus back on the edit with the cursor at its end.
     void storePicked(DBEdit* edit, const QString& field, const QVariant& value,
                      std::initializer_list<DBEdit*> alsoShowing = {});
+    // The columns a copy takes from its source, in this order (the code field gets "コピー" after it).
+    void copies(const QStringList& columns) { copied_ = columns; }
+    // A read-only edit of a name beside its code, on the read-only colour and outside the tab order.
+    DBEdit* readOnlyEdit(const QString& objectName, const QString& field, int width);
+    // A row of a code typed (upper case, input method closed) or picked with F4 through pick, with the
+    // read-only name beside it.
+    DBEdit* addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
+                       int width, DBEdit* name, std::function<void()> pick);
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
     // A part of the dialog right of its fields (a list of the record's projects); the dialog then
@@ -207,6 +221,7 @@ private:
     QString valueOf(const Check& c) const;
     void watchTyping();
     void showSaveFailure();
+    void copyRow();
 
     Declaration decl_;
     QHBoxLayout* top_ = nullptr;
@@ -226,6 +241,9 @@ private:
     std::function<bool(const QString&)> releaseKey_;
     QHash<ClientDataSet*, int> openedChanges_;
     QPointer<QWidget> startFocus_;
+    QList<QPair<QString, QVariant>> presets_;
+    ClientDataSet* copySource_ = nullptr;
+    QStringList copied_;
     bool opened_ = false;
     bool dirty_ = false;
     bool loading_ = false;

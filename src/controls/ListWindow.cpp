@@ -8,6 +8,7 @@
 #include "MdiPlacement.h"
 #include "MessageBox.h"
 #include "ScreenSupport.h"
+#include "SideTree.h"
 
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
@@ -180,6 +181,8 @@ void ListWindow::createControls()
     A_IMPORT = action("A_IMPORT", QStringLiteral("インポート"), QKeySequence(), QString(), [this] { A_IMPORTExecute(); });
     A_IMPORT->setEnabled(ScreenContext::hasImportRecords() && !decl_.importKind.isEmpty());
     A_IMPORT->setVisible(!decl_.importKind.isEmpty());
+    if (!decl_.copyHint.isEmpty())
+        A_INS_COPY = action("A_INS_COPY", QStringLiteral("コピー"), Qt::Key_F5, decl_.copyHint, [this] { A_INS_COPYExecute(); });
     // A command the window does not use has no key either.
     const std::pair<QAction*, unsigned> optional[] = {
         {A_INSERT, Insert}, {A_LOAD, Edit},  {A_DELETE, Delete}, {A_EXECSQL, Conditions}, {A_KANKYO, Settings},
@@ -216,6 +219,8 @@ void ListWindow::createControls()
             m->addSeparator();
     };
     group({{A_INSERT, Insert}, {A_LOAD, Edit}, {A_DELETE, Delete}});
+    if (A_INS_COPY)
+        m->insertAction(m->actions().value(m->actions().indexOf(A_DELETE) + 1), A_INS_COPY);
     group({{A_EXECSQL, Conditions}, {A_SERCH, Search}, {A_KANKYO, Settings}});
     if (!decl_.importKind.isEmpty()) {
         // Export and import of the records' file side by side, as the masters with an import have them.
@@ -306,39 +311,19 @@ void ListWindow::createControls()
     }
 
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
-    RxDBGrid1->setToolTip(QStringLiteral("ダブルクリックで選択している行を編集します。"));
-    RxDBGrid1->setColumns(decl_.columns);
-    RxDBGrid1->setDataSet(decl_.dataset);
-    RxDBGrid1->setRowSelect(true);
-    RxDBGrid1->setListPainting(true);
-    RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUpGrid(RxDBGrid1, decl_.columns, decl_.dataset, QStringLiteral("ダブルクリックで選択している行を編集します。"), this,
+              [this](int display, const QString& field) { titleClicked(display, field); });
     RxDBGrid1->setFrameShape(QFrame::NoFrame);
-    RxDBGrid1->setTitleSort(false);
-    RxDBGrid1->installEventFilter(this);
-    RxDBGrid1->viewport()->installEventFilter(this);
-    connect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int display, const QString& field) {
-        Screen::guard(this, [&] { titleClicked(display, field); });
-    });
-    PM_EDIT = new QMenu(this);
-    PM_EDIT->setObjectName(QStringLiteral("PM_EDIT"));
-    PM_EDIT->addAction(A_INSERT);
-    PM_EDIT->addAction(A_LOAD);
-    PM_EDIT->addAction(A_DELETE);
+    PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
     RxDBGrid1->PopupMenu = PM_EDIT;
+    if (A_INS_COPY) {
+        PM_EDIT->addAction(A_INS_COPY);
+        addToolCommand(A_INS_COPY, QStringLiteral("コピー ［F5］"), QStyle::SP_FileDialogNewFolder);
+    }
 
-    SB_SHITA = new QStatusBar(this);
-    SB_SHITA->setObjectName(QStringLiteral("SB_SHITA"));
-    SB_SHITA->setSizeGripEnabled(false);
     SB_PANEL0 = new QLabel(this);
     SB_PANEL0->setFixedWidth(100);
-    SB_COUNT = new QLabel(this);
-    SB_COUNT->setObjectName(QStringLiteral("SB_COUNT"));
-    SB_COUNT->setAlignment(Qt::AlignCenter);
-    SB_COUNT->setFixedWidth(100);
-    SB_SHITA->addWidget(SB_PANEL0);
-    SB_SHITA->addWidget(SB_COUNT);
-    SB_SHITA->addWidget(new QLabel(decl_.statusHint, this), 1);
+    SB_SHITA = statusBar(this, SB_PANEL0, SB_COUNT, decl_.statusHint);
 }
 
 void ListWindow::layoutControls()
@@ -372,16 +357,10 @@ void ListWindow::layoutControls()
     if (decl_.wrapGrid)
         gridPart = decl_.wrapGrid(this, gridPart);
     if (decl_.side) {
-        auto* splitter = new QSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("Splitter1"));
-        splitter->setChildrenCollapsible(false);
-        splitter->setHandleWidth(2);
-        side_ = decl_.side(splitter);
-        splitter->addWidget(side_);
-        splitter->addWidget(gridPart);
-        splitter->setStretchFactor(1, 1);
-        splitter->setSizes({decl_.sideWidth, qMax(100, decl_.size.width() - decl_.sideWidth)});
-        root->addWidget(splitter, 1);
+        root->addWidget(besideSide(this, decl_.side, side_, [gridPart](QWidget*) { return gridPart; }, 2, decl_.sideWidth,
+                                   decl_.size.width()),
+                        1);
+        attachTree();
     } else {
         root->addWidget(gridPart, 1);
     }
@@ -407,6 +386,30 @@ void ListWindow::layoutControls()
     root->addWidget(SB_SHITA);
 }
 
+void ListWindow::attachTree()
+{
+    tree_ = qobject_cast<SideTree*>(side_);
+    if (!tree_)
+        return;
+    if (QMenu* m = MainMenu1->findChild<QMenu*>()) {
+        QAction* first = m->actions().value(0);
+        m->insertAction(first, tree_->A_FULLEXPAND);
+        m->insertAction(first, tree_->A_FULLCOLLAPSE);
+        m->insertSeparator(first);
+    }
+    connect(tree_, &SideTree::nodeChosen, this, [this] {
+        // Only the active window follows its tree; a filter in memory only the user's own choice.
+        if (!isActiveWindow() || !(decl_.treeInMemory ? tree_->hasFocus() : decl_.dataset->isActive()))
+            return;
+        guard([this] {
+            if (decl_.treeInMemory)
+                applyTreeFilter();
+            else
+                A_ALLExecute();
+        });
+    });
+}
+
 void ListWindow::showInMdi()
 {
     if (QMdiArea* area = ScreenContext::mdiArea()) {
@@ -420,6 +423,11 @@ void ListWindow::showInMdi()
 
 void ListWindow::showEvent(QShowEvent* event)
 {
+    // The tree is there before the first activation loads the list for its root.
+    if (tree_ && !treeBuilt_) {
+        treeBuilt_ = true;
+        guard([this] { tree_->build(true); });
+    }
     QWidget::showEvent(event);
     if (activated_)
         return;
@@ -529,7 +537,45 @@ void ListWindow::A_ALLExecute()
 {
     // The full list matches no conditions: it may be printed as it is.
     printEnabled_ = true;
-    load(decl_.statement);
+    if (decl_.orderBy.isEmpty()) {
+        load(decl_.statement);
+        return;
+    }
+    const QString order = QStringLiteral("ORDER BY ") + decl_.orderBy;
+    if (tree_ && !decl_.treeInMemory) {
+        Screen::BusyCursor busy;
+        QVariantMap params;
+        load(decl_.statement + tree_->condition(params) + order, params);
+        decl_.dataset->first();
+        return;
+    }
+    load(decl_.statement + order);
+    if (tree_)
+        applyTreeFilter();
+}
+
+void ListWindow::applyTreeFilter()
+{
+    ClientDataSet& ds = *decl_.dataset;
+    if (!tree_ || !ds.isActive())
+        return;
+    REPAINT_FLG = false;
+    Screen::BusyCursor busy;
+    {
+        DisplaySuspender hold(ds);
+        const QString filter = tree_->filter();
+        if (filter.isEmpty()) {
+            ds.setFiltered(false);
+            ds.setFilter(QString());
+        } else {
+            ds.setFilter(filter);
+            ds.setFiltered(true);
+        }
+        ds.first();
+    }
+    Record_Count();
+    CommandCheck();
+    REPAINT_FLG = true;
 }
 
 void ListWindow::Record_Count()
@@ -560,6 +606,8 @@ void ListWindow::CommandCheck()
     A_PRINT->setEnabled(n >= 1 && printEnabled_);
     A_P_LABEL->setEnabled(A_PRINT->isEnabled() && !decl_.labelHint.isEmpty());
     A_SERCH->setEnabled(n >= 1 && !decl_.nameField.isEmpty());
+    if (A_INS_COPY)
+        A_INS_COPY->setEnabled(n >= 1);
     afterCommandCheck();
 }
 
@@ -610,19 +658,10 @@ void ListWindow::openEdit(bool isNew)
         r.keyId = ds.fieldByName(decl_.keyField).asString();
         if (!decl_.codeField.isEmpty())
             r.keyCd = ds.fieldByName(decl_.codeField).asString();
-    } else if (reserve_) {
-        r.keyId = reserve_();
-        if (r.keyId.isEmpty()) {
-            // Another PC may hold the numbering for a moment: one more try after a second.
-            QEventLoop wait;
-            QTimer::singleShot(1000, &wait, &QEventLoop::quit);
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
-            r.keyId = reserve_();
-            if (r.keyId.isEmpty()) {
-                Msg::error(reserveFailure_, this);
-                return;
-            }
-        }
+    } else if (reservesKey()) {
+        r.keyId = reservedKey(this, false);
+        if (r.keyId.isEmpty())
+            return;
     }
     REPAINT_FLG = false;
     const MasterCommands::Outcome out = commands_.openEdit(this, r);
@@ -638,6 +677,21 @@ void ListWindow::openEdit(bool isNew)
     Record_Count();
     CommandCheck();
     REPAINT_FLG = true;
+}
+
+void ListWindow::prepareNew(MasterCommands::EditRequest& r)
+{
+    if (!A_INS_COPY)
+        return;
+    const QString member = tree_ && tree_->level() == 2 ? tree_->value(decl_.treePreset) : QString();
+    prepareNewRecord(r, decl_.dataset, {{decl_.treePreset, member}});
+}
+
+void ListWindow::A_INS_COPYExecute()
+{
+    if (!decl_.dataset->isActive() || decl_.dataset->isEmpty())
+        return;
+    insertCopy([this] { A_INSERTExecute(); });
 }
 
 void ListWindow::A_INSERTExecute()
@@ -666,12 +720,8 @@ void ListWindow::A_DELETEExecute()
         return;
     if (refuseDelete())
         return;
-    const QString id = ds.fieldByName(decl_.keyField).asString();
-    if (commands_.notOwn(this, id, true))
+    if (!deleteRow(this, ds, decl_.keyField))
         return;
-    if (commands_.inUse(this, id))
-        return;
-    commands_.deleteCurrent(this, ds, decl_.keyField);
     Record_Count();
     CommandCheck();
 }

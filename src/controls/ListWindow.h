@@ -10,6 +10,7 @@
 // tabs). Owned by the MDI area; closing it removes its sub-window.
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
+#include "RecordList.h"
 #include "ScreenBase.h"
 #include "ScreenContext.h"
 
@@ -29,8 +30,9 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
+class SideTree;
 
-class ListWindow : public QWidget, public ScreenBase {
+class ListWindow : public QWidget, public ScreenBase, public RecordList {
     Q_OBJECT
 public:
     // The standard commands a window uses.
@@ -92,6 +94,15 @@ public:
         // created with the window as its parent.
         std::function<QWidget*(QWidget* parent)> side;
         int sideWidth = 200;
+        // With a SideTree as the side widget its menu joins the window's, and its chosen node narrows
+        // the list: through the statement (the node's condition before "ORDER BY " orderBy, cursor on
+        // the first row), or with treeInMemory as a filter over the rows loaded.
+        bool treeInMemory = false;
+        QString orderBy;       // set: the statement is completed by "ORDER BY " and this
+        // Set: F5 コピー (its hint) starts a new record as a copy of the current row; a new record
+        // otherwise takes the chosen member's value of treePreset (the same field in the dialog).
+        QString copyHint;
+        QString treePreset;
         // A widget above the grid (a search box), beside the side widget; created with the window as
         // its parent.
         std::function<QWidget*(QWidget* parent)> gridHeader;
@@ -153,11 +164,11 @@ public:
     QAction* A_IMPORT = nullptr;
     QAction* A_P_LABEL = nullptr;   // F10 with Declaration::labelHint
     QAction* A_FILE = nullptr;      // with importKind: drops PM_FILE down
+    QAction* A_INS_COPY = nullptr;  // F5 with Declaration::copyHint
     QMenu* PM_FILE = nullptr;
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
-    MasterCommands& commands() { return commands_; }
     ConditionDialog* conditionDialog() const { return conditions_; }
 
     // The first load and every full reload: the declared statement, cursor on the last row.
@@ -165,6 +176,9 @@ public:
     virtual void A_INSERTExecute();
     virtual void A_LOADExecute();
     virtual void A_DELETEExecute();
+    virtual void A_INS_COPYExecute();
+    // The chosen tree node's filter over the loaded rows (Declaration::treeInMemory).
+    void applyTreeFilter();
     // The condition protocol: the dialog is shown; when it was run the list is queried through
     // runConditions(), else a change of the conditions disables printing until the next run.
     virtual void A_EXECSQLExecute();
@@ -192,14 +206,6 @@ public:
     static const QString& printUnavailable();
 
 protected:
-    void editDialog(std::function<std::unique_ptr<EditDialog>()> factory) { commands_.editDialog = std::move(factory); }
-    void usage(const QString& table, const QString& column, const QString& message)
-    {
-        commands_.usages << MasterCommands::Usage{table, column, message};
-    }
-    void lookup(const QString& name) { commands_.lookup = name; }
-    // Records of another member's id block may be copied but neither edited nor deleted.
-    void memberRange() { commands_.memberRange = true; }
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
     QWidget* gridHeaderWidget() const { return gridHeader_; }
@@ -215,24 +221,11 @@ protected:
         printEnabled_ = on;
         CommandCheck();
     }
-    // The dialog's inputs for a new record (a preset of the window's, a copy); the default is empty.
-    virtual void prepareNew(MasterCommands::EditRequest&) {}
-    void deleteQuestion(std::function<QString(ClientDataSet&)> question) { commands_.deleteQuestion = std::move(question); }
-    void deleteRoutine(std::function<bool(const QString&)> routine, const QString& failure)
-    {
-        commands_.deleteRoutine = std::move(routine);
-        commands_.deleteFailure = failure;
-    }
+    // The dialog's inputs for a new record: with コピー a copy or the tree's preset, else none.
+    virtual void prepareNew(MasterCommands::EditRequest& request);
     // A window's own command on the tool bar, after the record commands (and after the ones added
     // before it), optionally behind a separator; the button follows the command's enabled state.
     void addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore = false);
-    // A new record's key reserved before its dialog opens (one retry after a second); the refusal
-    // shown when both attempts fail.
-    void reserveKey(std::function<QString()> reserve, const QString& failure)
-    {
-        reserve_ = std::move(reserve);
-        reserveFailure_ = failure;
-    }
 
     // What a double click or Enter on a row of the grid runs: A_LOAD (edit, a report's drill-down)
     // unless the window names another command (the ledger's slip). A disabled command does nothing.
@@ -266,16 +259,16 @@ protected:
 private:
     void createControls();
     void layoutControls();
+    void attachTree();
     void openEdit(bool isNew);
     void reload();
     QWidget* toolButton(QAction* a, const QString& caption, int standardIcon);
 
     Declaration decl_;
-    MasterCommands commands_;
     ConditionDialog* conditions_ = nullptr;
-    std::function<QString()> reserve_;
-    QString reserveFailure_;
     QWidget* side_ = nullptr;
+    SideTree* tree_ = nullptr;
+    bool treeBuilt_ = false;
     QWidget* gridHeader_ = nullptr;
     QHash<QString, QLineEdit*> totals_;
     QPointer<QAction> rowCommand_;

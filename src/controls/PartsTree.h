@@ -1,17 +1,8 @@
 #pragma once
 // The tree of the materials account beside the parts lists (VST): the root 材料費 (KAMOKU_ID "410"),
 // its sub-accounts at level 1 and their line items at level 2, each node carrying the eight strings of
-// THinmeiTreeData. A change of the chosen node is reported 250 ms after it (nodeChosen); Right on a
-// node without children moves the focus on; its menu expands and collapses everything. Owned by its
-// window; building it throws the database's errors.
-#include <QString>
-#include <QTreeView>
-
-class QStandardItem;
-class QStandardItemModel;
-class QTimer;
-class QMenu;
-class QAction;
+// THinmeiTreeData. A sub-account narrows the parts to its line items, a line item to its parts.
+#include "SideTree.h"
 
 struct THinmeiTreeData {
     QString KAMOKU_ID;
@@ -24,7 +15,7 @@ struct THinmeiTreeData {
     QString SAIMOKU_NAME;
 };
 
-class PartsTree : public QTreeView {
+class PartsTree : public SideTree {
     Q_OBJECT
 public:
     explicit PartsTree(QWidget* parent = nullptr);
@@ -32,28 +23,9 @@ public:
     // Builds the tree (A_MAKE_VST). With the line item preselect among the nodes, that node is chosen
     // and its sub-account and the root are open (true); otherwise the tree is collapsed to the chosen
     // root (expandAllNodes: every node open instead, as the window shows it).
-    bool build(const QString& preselect, bool expandAllNodes);
+    bool build(const QString& preselect, bool expandAllNodes) { return SideTree::build(expandAllNodes, QStringLiteral("SAIMOKU_ID"), preselect); }
 
-    // The chosen node: 0 root, 1 sub-account, 2 line item; -1 without one.
-    int level() const;
     THinmeiTreeData node() const;
-    // Chooses the node of a line item, or of a sub-account when saimokuId is empty, or the root.
+    // Chooses the node of a line item, or of a sub-account when saimokuId is empty.
     bool choose(const QString& hojoKamokuId, const QString& saimokuId = {});
-    void chooseRoot();
-
-    QAction* A_FULLEXPAND = nullptr;
-    QAction* A_FULLCOLLAPSE = nullptr;
-    QMenu* PM_VST = nullptr;
-
-signals:
-    void nodeChosen();
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-
-private:
-    QStandardItem* item(const THinmeiTreeData& node, int level);
-    QStandardItemModel* model_;
-    QTimer* delay_;
 };

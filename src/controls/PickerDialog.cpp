@@ -7,6 +7,7 @@
 #include "ScreenContext.h"
 #include "ScreenSupport.h"
 #include "ShellServices.h"
+#include "SideTree.h"
 
 #include <data/MasterTable.h>
 #include <data/SearchText.h>
@@ -67,11 +68,41 @@ PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(p
     Screen::restoreWindow(this, decl_.settingsKey);
     if (ShellServices* shell = ScreenContext::shell())
         shell->useFocusColour(this);
+    if (decl_.packets) {
+        const auto s = Settings::open();
+        const int packet = s->value(packetKey(), 100).toInt();
+        decl_.dataset->setPacketRecords(packet > 0 ? packet : 100);
+    }
+    if ((tree_ = qobject_cast<SideTree*>(side_))) {
+        connect(tree_, &SideTree::nodeChosen, this, [this] {
+            if (isActiveWindow() && listOpen())
+                Screen::guard(this, [this] { LIST_OPEN(E_ID->text()); });
+        });
+        if (decl_.buildTree)
+            Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
+    }
     RecordCountCheck();
+}
+
+void PickerDialog::setListMode(const QString& mode)
+{
+    if (!tree_ || !decl_.buildTree || mode == decl_.treeMode)
+        return;
+    decl_.treeMode = mode;
+    Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
+}
+
+QString PickerDialog::packetKey() const
+{
+    return decl_.settingsKey + QStringLiteral("/PacketRecords");
 }
 
 PickerDialog::~PickerDialog()
 {
+    if (decl_.packets) {
+        const auto s = Settings::open();
+        s->setValue(packetKey(), decl_.dataset->packetRecords());
+    }
     decl_.dataset->close();
     Screen::storeWindow(this, decl_.settingsKey);
 }
@@ -139,25 +170,19 @@ void PickerDialog::createControls()
     connect(Timer1, &QTimer::timeout, this, [this] { Screen::guard(this, [this] { Timer1Timer(); }); });
 
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
-    RxDBGrid1->setToolTip(QStringLiteral("行ダブルクリックで書き込みます。"));
-    RxDBGrid1->setColumns(decl_.columns);
-    RxDBGrid1->setDataSet(decl_.dataset);
-    RxDBGrid1->setRowSelect(true);
-    RxDBGrid1->setListPainting(true);
-    RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RxDBGrid1->setTitleSort(false);
-    RxDBGrid1->installEventFilter(this);
-    RxDBGrid1->viewport()->installEventFilter(this);
-    connect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int display, const QString& field) {
-        Screen::guard(this, [&] { titleClicked(display, field); });
-    });
+    setUpGrid(RxDBGrid1, decl_.columns, decl_.dataset, QStringLiteral("行ダブルクリックで書き込みます。"), this,
+              [this](int display, const QString& field) { titleClicked(display, field); });
 
-    PM_EDIT = new QMenu(this);
-    PM_EDIT->setObjectName(QStringLiteral("PM_EDIT"));
-    PM_EDIT->addAction(A_INSERT);
-    PM_EDIT->addAction(A_LOAD);
-    PM_EDIT->addAction(A_DELETE);
+    PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
+    if (!decl_.copyHint.isEmpty()) {
+        // A copy is the one way to a new record from the menu; deleting stays on the tool bar.
+        A_INS_COPY = action("A_INS_COPY", QStringLiteral("コピー"), Qt::Key_F5, decl_.copyHint, [this] { A_INS_COPYExecute(); });
+        A_INS_COPY->setEnabled(false);
+        ToolBar1->addAction(A_INS_COPY);
+        PM_EDIT->removeAction(A_DELETE);
+        PM_EDIT->addAction(A_INS_COPY);
+        connect(A_LOAD, &QAction::enabledChanged, A_INS_COPY, &QAction::setEnabled);
+    }
     if (decl_.recordCommands == RecordCommands::None) {
         for (QAction* a : {A_INSERT, A_LOAD, A_DELETE}) {
             a->setShortcut(QKeySequence());
@@ -184,15 +209,7 @@ void PickerDialog::createControls()
         });
     }
 
-    SB_SHITA = new QStatusBar(this);
-    SB_SHITA->setObjectName(QStringLiteral("SB_SHITA"));
-    SB_SHITA->setSizeGripEnabled(false);
-    SB_COUNT = new QLabel(this);
-    SB_COUNT->setObjectName(QStringLiteral("SB_COUNT"));
-    SB_COUNT->setAlignment(Qt::AlignCenter);
-    SB_COUNT->setFixedWidth(100);
-    SB_SHITA->addWidget(SB_COUNT);
-    SB_SHITA->addWidget(new QLabel(QStringLiteral("行ダブルクリックで書込み"), this), 1);
+    SB_SHITA = statusBar(this, nullptr, SB_COUNT, QStringLiteral("行ダブルクリックで書込み"));
 }
 
 void PickerDialog::layoutControls()
@@ -220,18 +237,12 @@ void PickerDialog::layoutControls()
     root->addWidget(ToolBar1);
     ToolBar1->setVisible(decl_.recordCommands != RecordCommands::None);
     if (decl_.side) {
-        auto* splitter = new QSplitter(Qt::Horizontal, this);
-        splitter->setObjectName(QStringLiteral("Splitter1"));
-        splitter->setChildrenCollapsible(false);
-        splitter->setHandleWidth(3);
-        side_ = decl_.side(splitter);
-        splitter->addWidget(side_);
-        auto* right = new QWidget(splitter);
-        right->setLayout(body_);
-        splitter->addWidget(right);
-        splitter->setStretchFactor(1, 1);
-        splitter->setSizes({decl_.sideWidth, qMax(100, decl_.size.width() - decl_.sideWidth)});
-        root->addWidget(splitter, 1);
+        const auto body = [this](QWidget* splitter) {
+            auto* right = new QWidget(splitter);
+            right->setLayout(body_);
+            return right;
+        };
+        root->addWidget(besideSide(this, decl_.side, side_, body, 3, decl_.sideWidth, decl_.size.width()), 1);
     } else {
         root->addLayout(body_, 1);
     }
@@ -248,8 +259,35 @@ bool PickerDialog::listHasRows() const
     return listOpen() && !decl_.dataset->isEmpty();
 }
 
+QString PickerDialog::listCondition(const QString& text, QVariantMap& params) const
+{
+    if (text.isEmpty() || decl_.searchColumns.isEmpty())
+        return {};
+    if (decl_.prefixSearch) {
+        params.insert(QStringLiteral("S1"), MasterSql::prefixPattern(text));
+        return QStringLiteral("AND ") + MasterSql::like(decl_.searchColumns.first(), QStringLiteral("S1")) + QLatin1Char(' ');
+    }
+    QStringList terms;
+    for (int i = 0; i < decl_.searchColumns.size(); ++i) {
+        const QString param = QStringLiteral("S%1").arg(i + 1);
+        terms << MasterSql::like(decl_.searchColumns.at(i), param);
+        params.insert(param, MasterSql::containsPattern(text));
+    }
+    return QStringLiteral("AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+}
+
+QString PickerDialog::conditions(const QString& text, QVariantMap& params) const
+{
+    QString where = listCondition(text, params);
+    if (tree_)
+        where += tree_->condition(params);
+    return where;
+}
+
 QString PickerDialog::listStatement(const QString& text, QVariantMap& params) const
 {
+    if (!decl_.select.isEmpty())
+        return decl_.select + conditions(text, params) + QStringLiteral("ORDER BY ") + decl_.orderBy;
     ListSearch search{.terms = {{.columns = decl_.searchColumns, .text = text}}};
     if (TC_KANA) {
         search.kanaColumn = decl_.kanaColumn;
@@ -300,6 +338,7 @@ void PickerDialog::reload(const QString& statement, const QVariantMap& params)
 void PickerDialog::LIST_OPEN(const QString& text)
 {
     refuseSearch(text);
+    lastText_ = text;
     QVariantMap params;
     const QString sql = listStatement(text, params);
     reload(sql, params);
@@ -373,7 +412,14 @@ void PickerDialog::A_CLEARExecute()
 
 int PickerDialog::rowTotal() const
 {
-    return listOpen() ? decl_.dataset->recordCount() : 0;
+    if (!listOpen())
+        return 0;
+    if (decl_.countStatement.isEmpty())
+        return decl_.dataset->recordCount();
+    // The dataset holds only the packets fetched so far: the total is counted by the database.
+    QVariantMap params;
+    const QString sql = decl_.countStatement + conditions(lastText_, params);
+    return total(sql, params);
 }
 
 int PickerDialog::total(const QString& statement, const QVariantMap& params)
@@ -433,7 +479,19 @@ bool PickerDialog::editDialogRefused(bool isNew)
 
 MasterCommands::EditRequest PickerDialog::newRequest()
 {
-    return MasterCommands::EditRequest{true, {}, {}, {}, {}};
+    MasterCommands::EditRequest r{true, {}, {}, {}, {}};
+    if (A_INS_COPY) {
+        const QString member = tree_ && tree_->level() == 2 ? tree_->value(decl_.treePreset) : QString();
+        prepareNewRecord(r, decl_.dataset, {{decl_.codeField, E_ID->text()}, {decl_.treePreset, member}});
+    }
+    return r;
+}
+
+void PickerDialog::A_INS_COPYExecute()
+{
+    if (!listHasRows())
+        return;
+    insertCopy([this] { A_INSERTExecute(); });
 }
 
 MasterCommands::EditRequest PickerDialog::changeRequest()
@@ -458,20 +516,10 @@ void PickerDialog::A_INSERTExecute()
     if (!decl_.alreadyOpenFirst && editDialogRefused(true))
         return;
     MasterCommands::EditRequest request = newRequest();
-    if (reserve_) {
-        Screen::BusyCursor busy;
-        request.keyId = reserve_();
-        if (request.keyId.isEmpty()) {
-            // Another PC may hold the numbering for a moment: one more try after a second.
-            QEventLoop wait;
-            QTimer::singleShot(1000, &wait, &QEventLoop::quit);
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
-            request.keyId = reserve_();
-        }
-        if (request.keyId.isEmpty()) {
-            Msg::error(reserveFailure_, this);
+    if (reservesKey()) {
+        request.keyId = reservedKey(this, true);
+        if (request.keyId.isEmpty())
             return;
-        }
     }
     const MasterCommands::Outcome out = commands_.openEdit(this, request);
     if (out.committed)
@@ -483,6 +531,17 @@ void PickerDialog::A_INSERTExecute()
 void PickerDialog::afterNew(const MasterCommands::Outcome& outcome)
 {
     commands_.refreshLookup();
+    if (decl_.locateNew) {
+        {
+            const QSignalBlocker quiet(E_ID);
+            E_ID->setText(outcome.code);
+        }
+        Timer1->stop();
+        LIST_OPEN(outcome.code);
+        if (outcome.key.isValid())
+            decl_.dataset->locate(decl_.keyField, {outcome.key});
+        return;
+    }
     // The list reloads for the new code once the search pauses, with the new record in it.
     if (E_ID->text() == outcome.code)
         Timer1->start();
@@ -534,12 +593,8 @@ void PickerDialog::A_DELETEExecute()
     if (rights && decl_.deleteRight == DeleteRight::WithCurrentRow &&
         !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;
-    const QString id = decl_.dataset->fieldByName(decl_.keyField).asString();
-    if (commands_.notOwn(this, id, true))
+    if (!deleteRow(this, *decl_.dataset, decl_.keyField))
         return;
-    if (commands_.inUse(this, id))
-        return;
-    commands_.deleteCurrent(this, *decl_.dataset, decl_.keyField);
     Record_Count();
     RecordCountCheck();
 }
@@ -547,6 +602,14 @@ void PickerDialog::A_DELETEExecute()
 void PickerDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    firstShow();
+    // Nothing typed: the list is narrowed through the tree first.
+    if (tree_ && E_ID->text().isEmpty())
+        tree_->setFocus();
+}
+
+void PickerDialog::firstShow()
+{
     if (shown_)
         return;
     shown_ = true;

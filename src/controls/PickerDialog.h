@@ -10,6 +10,7 @@
 #include "GlobalInstance.h"
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
+#include "RecordList.h"
 
 #include <QDialog>
 #include <QHash>
@@ -25,8 +26,9 @@ class QTimer;
 class QToolBar;
 class QHBoxLayout;
 class QVBoxLayout;
+class SideTree;
 
-class PickerDialog : public QDialog {
+class PickerDialog : public QDialog, public RecordList {
     Q_OBJECT
 public:
     // How typing in the search field reloads the list.
@@ -69,6 +71,14 @@ public:
         QStringList searchColumns;
         QString orderBy;
         QString kanaColumn;    // with kana tabs: the reading
+        // A list routine of its own statement instead: select (ending in its WHERE clause), then
+        // listCondition() and the side tree's condition, then "ORDER BY " orderBy.
+        QString select;
+        bool prefixSearch = false;  // with select: the typed text begins the first search column
+        // Rows fetched in packets of the size kept in the settings; the count then comes from
+        // countStatement (its FROM and WHERE clauses) under the same conditions.
+        bool packets = false;
+        QString countStatement;
 
         Search search = Search::Timer;
         bool upperCaseSearch = true;
@@ -94,6 +104,16 @@ public:
         // grid behind a splitter; created with the dialog as its parent.
         std::function<QWidget*(QWidget* parent)> side;
         int sideWidth = 200;
+        // With a SideTree as the side widget: builds it for the calling mode, at once and again when
+        // a caller sets another mode (setListMode).
+        std::function<void(SideTree& tree, const QString& mode)> buildTree;
+        QString treeMode;
+        // Set: F5 コピー (its hint) starts a new record as a copy of the current row, and a new record
+        // otherwise takes the typed code and the chosen tree member's value of treePreset.
+        QString copyHint;
+        QString treePreset;
+        // After a registration the list is read again for the new code at once, on the new record.
+        bool locateNew = false;
 
         QSize size = QSize(314, 341);
         QSize minimumSize = QSize(262, 100);
@@ -120,16 +140,17 @@ public:
     QAction* A_DELETE = nullptr;
     QAction* A_CLEAR = nullptr;
     QAction* A_IMEMODE = nullptr;
+    QAction* A_INS_COPY = nullptr;  // with Declaration::copyHint
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
-    MasterCommands& commands() { return commands_; }
 
     // The list routine (JYUTYU_KUBUN_LIST_OPEN …): reloads the list for a search text.
     virtual void LIST_OPEN(const QString& text);
     // The calling mode a caller restricts the list to before it is loaded (the cost-item list's
-    // "部材登録"); lists without modes ignore it.
-    virtual void setListMode(const QString& mode) { (void)mode; }
+    // "部材登録"): the tree is built again for it; lists without a tree ignore it.
+    virtual void setListMode(const QString& mode);
+    const QString& listMode() const { return decl_.treeMode; }
     // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
     // code in the search field.
     void openAt(const QString& code);
@@ -141,6 +162,7 @@ public:
     virtual void A_INSERTExecute();
     virtual void A_LOADExecute();
     virtual void A_DELETEExecute();
+    void A_INS_COPYExecute();
     void A_CLEARExecute();
     void Timer1Timer();
 
@@ -148,29 +170,6 @@ public:
     static QString countText(int n);
 
 protected:
-    // Declarations of a concrete list.
-    void editDialog(std::function<std::unique_ptr<EditDialog>()> factory) { commands_.editDialog = std::move(factory); }
-    void usage(const QString& table, const QString& column, const QString& message)
-    {
-        commands_.usages << MasterCommands::Usage{table, column, message};
-    }
-    void lookup(const QString& name) { commands_.lookup = name; }
-    void deleteQuestion(std::function<QString(ClientDataSet&)> question) { commands_.deleteQuestion = std::move(question); }
-    void deleteRoutine(std::function<bool(const QString&)> routine, const QString& failure)
-    {
-        commands_.deleteRoutine = std::move(routine);
-        commands_.deleteFailure = failure;
-    }
-    // Records of another member's id block may be picked but neither edited nor deleted.
-    void memberRange() { commands_.memberRange = true; }
-    // A new record's key reserved before its dialog opens (one retry after a second; reserve answers
-    // empty when it got none); the refusal shown when both attempts fail.
-    void reserveKey(std::function<QString()> reserve, const QString& failure)
-    {
-        reserve_ = std::move(reserve);
-        reserveFailure_ = failure;
-    }
-
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
     // The count of the list's rows shown in the status bar: a list that fetches in packets counts
@@ -181,6 +180,9 @@ protected:
 
     // The statement of the default list routine, with its parameters.
     virtual QString listStatement(const QString& text, QVariantMap& params) const;
+    // With Declaration::select: "AND …" for the typed text (over the search columns); a list adds
+    // conditions of its own (a calling mode).
+    virtual QString listCondition(const QString& text, QVariantMap& params) const;
     // The search boundary every typed search passes first: text holding a character the database
     // cannot store empties the list and its count and throws the ValidationError naming it.
     void refuseSearch(const QString& text);
@@ -219,13 +221,16 @@ private:
     void searchChanged(const QString& text);
     bool editDialogRefused(bool isNew);
 
+    void firstShow();
+    QString conditions(const QString& text, QVariantMap& params) const;
+    QString packetKey() const;
+
     Declaration decl_;
-    MasterCommands commands_;
     QVBoxLayout* body_ = nullptr;
     QHBoxLayout* searchRow_ = nullptr;
     QWidget* side_ = nullptr;
+    SideTree* tree_ = nullptr;
+    QString lastText_;  // the search of the rows shown, for their count
     bool shown_ = false;
     bool stored_ = false;
-    std::function<QString()> reserve_;
-    QString reserveFailure_;
 };

@@ -1,6 +1,6 @@
 #include "Fbikou_sub.h"
 
-#include "Fsaimoku_list.h"
+#include "SaimokuCommon.h"
 
 #include <controls/DBEdit.h>
 #include <controls/ScreenContext.h>
@@ -45,25 +45,10 @@ EditDialog::Declaration declareFbikou_sub()
 
 TF_bikou_sub::TF_bikou_sub(QWidget* parent) : EditDialog(parent, declareFbikou_sub())
 {
-    DBE_SAIMOKU_CD = new DBEdit;
-    DBE_SAIMOKU_CD->setObjectName(u"DBE_SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_SAIMOKU_CD->setDataField(&dataSet(), u"SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setUpperCase(true);
-    DBE_SAIMOKU_CD->setFixedWidth(110);
-    ShellServices::setImeMode(DBE_SAIMOKU_CD, imClose);
-    DBE_SAIMOKU_NAME = new DBEdit;
-    DBE_SAIMOKU_NAME->setObjectName(u"DBE_SAIMOKU_NAME"_s);
-    DBE_SAIMOKU_NAME->setDataField(&dataSet(), u"SAIMOKU_NAME"_s);
-    DBE_SAIMOKU_NAME->setReadOnly(true);
-    DBE_SAIMOKU_NAME->setFocusPolicy(Qt::NoFocus);
-    DBE_SAIMOKU_NAME->setFixedWidth(200);
-    QPalette p = DBE_SAIMOKU_NAME->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    DBE_SAIMOKU_NAME->setPalette(p);
-    DBE_SAIMOKU_NAME->setProperty("noEnterColor", true);
-    addRow(u"摘要"_s, DBE_SAIMOKU_CD, DBE_SAIMOKU_NAME);
-    aid(DBE_SAIMOKU_CD, [this] { A_SAIMOKU_LISTExecute(); });
+    DBE_SAIMOKU_NAME = readOnlyEdit(u"DBE_SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, 200);
+    DBE_SAIMOKU_CD = addCodeRow(u"摘要"_s, u"DBE_SAIMOKU_CD"_s, u"SAIMOKU_CD"_s,
+                                u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 110, DBE_SAIMOKU_NAME,
+                                [this] { A_SAIMOKU_LISTExecute(); });
     DBE_BIKOU_NAME = addEdit(u"DBE_BIKOU_NAME"_s, u"備考"_s, u"BIKOU_NAME"_s, u"備考を入力します。"_s, imOpen, 314);
     startFocus(DBE_BIKOU_NAME);  // the line item usually comes preset from the list
 
@@ -121,22 +106,10 @@ void TF_bikou_sub::A_SAIMOKU_SETExecute()
 
 void TF_bikou_sub::A_SAIMOKU_LISTExecute()
 {
-    TF_saimoku_list picker(this);
-    ClientDataSet& ds = dataSet();
     DBE_SAIMOKU_CD->updateRecord();
-    const QString code = ds.fieldByName(u"SAIMOKU_CD"_s).asString();
-    picker.SAIMOKU_LIST_OPEN(code);
-    picker.E_ID->setText(code);
-    picker.exec();
-    if (!picker.SEL_FLG)
+    const std::optional<QString> code = saimoku::pick(this, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), QString());
+    if (!code)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
     // The code's change handler fills the line item's id and name.
-    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picker.SEL_SAIMOKU_CD);
-    DBE_SAIMOKU_CD->reload();
-    DBE_SAIMOKU_NAME->reload();
-    markDirty();
-    DBE_SAIMOKU_CD->setFocus();
-    DBE_SAIMOKU_CD->setCursorPosition(int(DBE_SAIMOKU_CD->text().size()));
+    storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, *code, {DBE_SAIMOKU_NAME});
 }

@@ -9,8 +9,6 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -18,9 +16,6 @@ using namespace Qt::StringLiterals;
 TF_hinmei* F_hinmei = nullptr;
 
 namespace {
-
-const QString kSelect = u"SELECT T_HINMEI.*, T_SAIMOKU.SAIMOKU_CD, T_SAIMOKU.SAIMOKU_NAME FROM T_HINMEI, T_SAIMOKU "
-                        "WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
 
 ListWindow::Declaration declareFhinmei()
 {
@@ -31,7 +26,9 @@ ListWindow::Declaration declareFhinmei()
     s.caption = u"部材"_s;
     s.menuCaption = u"部材(&A)"_s;
     s.dataset = DM_db_m->CDS_Q_HINMEI;
-    s.statement = kSelect + u"ORDER BY T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
+    s.statement = u"SELECT T_HINMEI.*, T_SAIMOKU.SAIMOKU_CD, T_SAIMOKU.SAIMOKU_NAME FROM T_HINMEI, T_SAIMOKU "
+                  "WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
+    s.orderBy = u"T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
     s.keyField = u"HIN_ID"_s;
     s.codeField = u"HIN_CD"_s;
     s.nameField = u"HIN_NAME"_s;
@@ -57,6 +54,8 @@ ListWindow::Declaration declareFhinmei()
     s.insertHint = u"部材を新規登録します。"_s;
     s.loadHint = u"選択している部材を編集します。"_s;
     s.deleteHint = u"選択している部材を削除します。"_s;
+    s.copyHint = u"選択している部材をコピーして新規登録します。"_s;
+    s.treePreset = u"SAIMOKU_CD"_s;
     s.keepLastRow = true;
     s.side = [](QWidget* parent) { return new PartsTree(parent); };
     s.sideWidth = 200;
@@ -74,96 +73,14 @@ TF_hinmei::TF_hinmei(QWidget* parent) : ListWindow(parent, declareFhinmei())
     usage(u"T_DENPYO"_s, u"HIN_ID"_s, u"仕入伝票で使用されているので削除できません。"_s);
     deleteRoutine([](const QString& id) { return DM_db_m->HIN_DELETE(id); }, u"削除エラーが発生しました。"_s);
     A_SERCH->setToolTip(u"部材名で検索します。"_s);
-    A_INS_COPY = addAction(u"A_INS_COPY"_s, u"コピー"_s, Qt::Key_F5, [this] { A_INS_COPYExecute(); });
-    A_INS_COPY->setToolTip(u"選択している部材をコピーして新規登録します。"_s);
-    A_INS_COPY->setEnabled(false);
-    PM_EDIT->addAction(A_INS_COPY);
-    addToolCommand(A_INS_COPY, u"コピー ［F5］"_s, QStyle::SP_FileDialogNewFolder);
     addToolCommand(A_SERCH, u"検索 [Ctrl+F]"_s, QStyle::SP_FileDialogContentsView, true);
-    A_FULLEXPAND = VST->A_FULLEXPAND;
-    A_FULLCOLLAPSE = VST->A_FULLCOLLAPSE;
-    if (QMenu* m = MainMenu1->findChild<QMenu*>()) {
-        QAction* first = m->actions().value(0);
-        m->insertAction(first, A_FULLEXPAND);
-        m->insertAction(first, A_FULLCOLLAPSE);
-        m->insertSeparator(first);
-        m->insertAction(m->actions().value(m->actions().indexOf(A_DELETE) + 1), A_INS_COPY);
-    }
-    connect(VST, &PartsTree::nodeChosen, this, [this] {
-        if (isActiveWindow() && list().isActive())
-            guard([this] { A_DATA_OPENExecute(); });
-    });
-}
-
-void TF_hinmei::showEvent(QShowEvent* event)
-{
-    // The tree is there before the first activation loads the list for its root.
-    if (!built_) {
-        built_ = true;
-        guard([this] { A_MAKE_VSTExecute(); });
-    }
-    ListWindow::showEvent(event);
-}
-
-void TF_hinmei::A_MAKE_VSTExecute()
-{
-    VST->build({}, true);
-}
-
-void TF_hinmei::A_DATA_OPENExecute()
-{
-    Screen::BusyCursor busy;
-    QString where;
-    QVariantMap params;
-    const THinmeiTreeData node = VST->node();
-    if (VST->level() == 1) {
-        where = u"AND T_SAIMOKU.HOJO_KAMOKU_ID = :HOJO_KAMOKU_ID "_s;
-        params.insert(u"HOJO_KAMOKU_ID"_s, node.HOJO_KAMOKU_ID);
-    } else if (VST->level() == 2) {
-        where = u"AND T_HINMEI.SAIMOKU_ID = :SAIMOKU_ID "_s;
-        params.insert(u"SAIMOKU_ID"_s, node.SAIMOKU_ID);
-    }
-    load(kSelect + where + u"ORDER BY T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s, params);
-    list().first();
-}
-
-void TF_hinmei::afterCommandCheck()
-{
-    A_INS_COPY->setEnabled(list().isActive() && list().recordCount() > 0);
-}
-
-void TF_hinmei::prepareNew(MasterCommands::EditRequest& r)
-{
-    r.keyId = u"0000000000"_s;
-    const bool copy = copy_;
-    const QString saimoku = VST->level() == 2 ? VST->node().SAIMOKU_CD : QString();
-    ClientDataSet* source = &list();
-    r.prepare = [copy, saimoku, source](EditDialog& dlg) {
-        auto* sub = qobject_cast<TF_hinmei_sub*>(&dlg);
-        if (!sub)
-            return;
-        if (copy) {
-            sub->COPY_FLG = true;
-            sub->COPY_DATASET = source;
-        } else {
-            sub->NEW_SAIMOKU_CD = saimoku;
-        }
-    };
 }
 
 void TF_hinmei::A_INS_COPYExecute()
 {
-    if (!list().isActive() || list().isEmpty())
-        return;
-    RxDBGrid1->setFocus();
-    copy_ = true;
-    try {
-        A_INSERTExecute();
-    } catch (...) {
-        copy_ = false;
-        throw;
-    }
-    copy_ = false;
+    if (list().isActive() && !list().isEmpty())
+        RxDBGrid1->setFocus();
+    ListWindow::A_INS_COPYExecute();
 }
 
 void TF_hinmei::A_SERCHExecute()

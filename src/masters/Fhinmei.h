@@ -18,24 +18,10 @@ public:
     explicit TF_hinmei(QWidget* parent = nullptr);
 
     PartsTree* VST = nullptr;
-    QAction* A_INS_COPY = nullptr;
-    QAction* A_FULLEXPAND = nullptr;
-    QAction* A_FULLCOLLAPSE = nullptr;
 
-    // The list for the chosen node (the window's load in place of the full list).
-    void A_DATA_OPENExecute();
-    void A_ALLExecute() override { A_DATA_OPENExecute(); }
-    void A_MAKE_VSTExecute();
-    void A_INS_COPYExecute();
+    void A_INS_COPYExecute() override;
     void A_SERCHExecute() override;
 
-protected:
-    void afterCommandCheck() override;
-    void prepareNew(MasterCommands::EditRequest& request) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
-    bool copy_ = false;
-    bool built_ = false;
     GlobalInstance<TF_hinmei> global_{F_hinmei, this};
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The parts picker (部材リスト) with the tree of the materials account on its left: the picker of the
 // part-code fields (the caller takes SEL_KEY, the part's code, or the current row of its list). The
-// line item the caller names is chosen in the tree when it is built. A node
+// line item the caller names (its list mode) is chosen in the tree when it is built. A node
 // narrows the list to its sub-account or line item, the typed text to codes that begin with it, at
 // every keystroke. Rows are fetched in packets while the count comes from its own query. New, change
 // and copy (F5) through the parts dialog need the right to the parts window; changes the company's own
@@ -18,32 +18,17 @@ class TF_hinmei_list1 : public PickerDialog {
 public:
     // saimokuId: the line item chosen in the tree when it is built (empty: the root).
     explicit TF_hinmei_list1(QWidget* parent = nullptr, const QString& saimokuId = {});
-    ~TF_hinmei_list1() override;
 
     QLineEdit*& E_HIN_ID = E_ID;
     PartsTree* VST = nullptr;
-    QAction* A_INS_COPY = nullptr;
 
     void HIN_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-    // Code entry names the line item of its line (empty: none): chosen in the tree.
-    void setListMode(const QString& saimokuId) override;
-    // The condition shared by the list and its count: search text, chosen node.
-    QString MakeSqlWhere(const QString& text, QVariantMap& params) const;
-    void A_MAKE_VSTExecute();
-    void A_INS_COPYExecute();
 
 protected:
-    QString listStatement(const QString& text, QVariantMap& params) const override;
-    int rowTotal() const override;
     void takeSelection() override;
-    MasterCommands::EditRequest newRequest() override;
     void afterNew(const MasterCommands::Outcome& outcome) override;
     void titleClicked(int displayIndex, const QString& fieldName) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    QString lastText_;
-    QString saimokuId_;
-    bool copy_ = false;
     GlobalInstance<TF_hinmei_list1> global_{F_hinmei_list1, this};
 };

@@ -1,7 +1,7 @@
 #include "Fhinmei_sub.h"
 
-#include "Fsaimoku_list.h"
 #include "Fshiki_list.h"
+#include "SaimokuCommon.h"
 
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
@@ -58,36 +58,15 @@ QString throughMask(const QString& inputMask, const QString& text)
 
 }  // namespace
 
-DBEdit* TF_hinmei_sub::readOnly(const QString& name, const QString& field, int width)
-{
-    auto* e = new DBEdit;
-    e->setObjectName(name);
-    e->setDataField(&dataSet(), field);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setFixedWidth(width);
-    e->setProperty("noEnterColor", true);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    e->setPalette(p);
-    return e;
-}
-
 TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinmei_sub())
 {
     DBE_HIN_CD = addEdit(u"DBE_HIN_CD"_s, u"CodeNo"_s, u"HIN_CD"_s, u"この部材のコード番号を入力します。"_s, imClose, 200);
     DBE_HIN_CD->setUpperCase(true);
 
-    DBE_SAIMOKU_CD = new DBEdit;
-    DBE_SAIMOKU_CD->setObjectName(u"DBE_SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setDataField(&dataSet(), u"SAIMOKU_CD"_s);
-    DBE_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_SAIMOKU_CD->setUpperCase(true);
-    DBE_SAIMOKU_CD->setFixedWidth(120);
-    ShellServices::setImeMode(DBE_SAIMOKU_CD, imClose);
-    DBE_SAIMOKU_NAME = readOnly(u"DBE_SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, 196);
-    addRow(u"摘要"_s, DBE_SAIMOKU_CD, DBE_SAIMOKU_NAME);
-    aid(DBE_SAIMOKU_CD, [this] { A_SAIMOKU_LISTExecute(); });
+    DBE_SAIMOKU_NAME = readOnlyEdit(u"DBE_SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, 196);
+    DBE_SAIMOKU_CD = addCodeRow(u"摘要"_s, u"DBE_SAIMOKU_CD"_s, u"SAIMOKU_CD"_s,
+                                u"摘要のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 120, DBE_SAIMOKU_NAME,
+                                [this] { A_SAIMOKU_LISTExecute(); });
 
     DBE_NAME = addEdit(u"DBE_NAME"_s, u"部材"_s, u"HIN_NAME"_s, u"部材名を入力します。"_s, imOpen);
     DBE_BIKOU = addEdit(u"DBE_BIKOU"_s, u"備考"_s, u"HIN_BIKOU"_s, QString(), imOpen);
@@ -101,16 +80,10 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
             Screen::guard(this, [this] { A_MASK_USEExecute(); });
     });
 
-    DBE_SHIKI_ID = new DBEdit;
-    DBE_SHIKI_ID->setObjectName(u"DBE_SHIKI_ID"_s);
-    DBE_SHIKI_ID->setDataField(&dataSet(), u"SHIKI_ID"_s);
-    DBE_SHIKI_ID->setToolTip(u"計算式のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_SHIKI_ID->setUpperCase(true);
-    DBE_SHIKI_ID->setFixedWidth(120);
-    ShellServices::setImeMode(DBE_SHIKI_ID, imClose);
-    DBE_SHIKI_NAME = readOnly(u"DBE_SHIKI_NAME"_s, u"SHIKI_NAME"_s, 196);
-    addRow(u"単重計算式"_s, DBE_SHIKI_ID, DBE_SHIKI_NAME);
-    aid(DBE_SHIKI_ID, [this] { A_SHIKI_LISTExecute(); });
+    DBE_SHIKI_NAME = readOnlyEdit(u"DBE_SHIKI_NAME"_s, u"SHIKI_NAME"_s, 196);
+    DBE_SHIKI_ID = addCodeRow(u"単重計算式"_s, u"DBE_SHIKI_ID"_s, u"SHIKI_ID"_s,
+                              u"計算式のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 120, DBE_SHIKI_NAME,
+                              [this] { A_SHIKI_LISTExecute(); });
     for (int i = 0; i < 8; ++i) {
         // The variable's meaning, as the formula names it, before its value.
         LB_VAL[i] = new QLabel;
@@ -168,6 +141,10 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
         return dataSet().fieldByName(u"HIN_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s;
     }));
     saveRoutine([] { return DM_db_m->HIN_COMMIT(); }, [] { return DM_db_m->lastSaveFailure(); });
+    // The cost item first: the data module resolves it before the name is taken under its mask.
+    copies({u"SAIMOKU_CD"_s, u"HIN_CD"_s, u"HIN_NAME"_s, u"SHIKI_ID"_s, u"VAL1"_s, u"VAL2"_s, u"VAL3"_s, u"VAL4"_s,
+            u"VAL5"_s, u"VAL6"_s, u"VAL7"_s, u"VAL8"_s, u"TANJYU_TANI"_s, u"TANJYU_M"_s, u"TANJYU_M2"_s,
+            u"TANJYU_PCS"_s, u"HIN_BIKOU"_s});
 
     // A cost item chosen for a named part switches the mask off.
     connect(DM_db_m, &TDM_db_m::hinNameMaskSwitchedOff, this, [this] {
@@ -180,32 +157,6 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
 
 TF_hinmei_sub::~TF_hinmei_sub()
 {
-}
-
-void TF_hinmei_sub::newRecord()
-{
-    ClientDataSet& ds = dataSet();
-    if (!NEW_HIN_CD.isEmpty())
-        ds.fieldByName(u"HIN_CD"_s).setValue(NEW_HIN_CD);
-    if (!NEW_SAIMOKU_CD.isEmpty())
-        ds.fieldByName(u"SAIMOKU_CD"_s).setValue(NEW_SAIMOKU_CD);  // the data module resolves the item
-    if (COPY_FLG && COPY_DATASET && COPY_DATASET->isActive() && !COPY_DATASET->isEmpty()) {
-        ClientDataSet& src = *COPY_DATASET;
-        auto copy = [&](const char* column) {
-            const QString name = QString::fromLatin1(column);
-            try {
-                ds.fieldByName(name).setValue(src.fieldByName(name).value());
-            } catch (const DataSetError& e) {
-                // A formula that cannot be evaluated leaves the copied weights as they were.
-                qInfo().noquote() << "part copy:" << e.message();
-            }
-        };
-        copy("SAIMOKU_CD");
-        ds.fieldByName(u"HIN_CD"_s).setValue(src.fieldByName(u"HIN_CD"_s).asString() + u"コピー"_s);
-        for (const char* column : {"HIN_NAME", "SHIKI_ID", "VAL1", "VAL2", "VAL3", "VAL4", "VAL5", "VAL6", "VAL7", "VAL8",
-                                   "TANJYU_TANI", "TANJYU_M", "TANJYU_M2", "TANJYU_PCS", "HIN_BIKOU"})
-            copy(column);
-    }
 }
 
 void TF_hinmei_sub::afterOpen()
@@ -296,23 +247,13 @@ void TF_hinmei_sub::showNames()
 
 void TF_hinmei_sub::A_SAIMOKU_LISTExecute()
 {
-    ClientDataSet& ds = dataSet();
     DBE_SAIMOKU_CD->updateRecord();
     // The tree offers the materials account only.
-    TF_saimoku_list picker(this, u"部材登録"_s);
-    const QString code = ds.fieldByName(u"SAIMOKU_CD"_s).asString();
-    picker.SAIMOKU_LIST_OPEN(code);
-    picker.E_ID->setText(code);
-    picker.exec();
-    if (!picker.SEL_FLG)
+    const std::optional<QString> code = saimoku::pick(this, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), u"部材登録"_s);
+    if (!code)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picker.SEL_SAIMOKU_CD);
+    storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, *code, {DBE_SAIMOKU_NAME});
     showNames();
-    markDirty();
-    DBE_SAIMOKU_CD->setFocus();
-    DBE_SAIMOKU_CD->setCursorPosition(int(DBE_SAIMOKU_CD->text().size()));
 }
 
 void TF_hinmei_sub::A_SHIKI_LISTExecute()

@@ -21,11 +21,6 @@ public:
     explicit TF_hinmei_sub(QWidget* parent = nullptr);
     ~TF_hinmei_sub() override;
 
-    QString NEW_HIN_CD;                  // code preset into a new part
-    QString NEW_SAIMOKU_CD;              // cost-item code preset into a new part
-    bool COPY_FLG = false;               // a new part copied from COPY_DATASET's current row
-    ClientDataSet* COPY_DATASET = nullptr;
-
     DBEdit* DBE_HIN_CD = nullptr;
     DBEdit* DBE_SAIMOKU_CD = nullptr;
     DBEdit* DBE_SAIMOKU_NAME = nullptr;
@@ -48,11 +43,9 @@ public:
     void A_MASK_USEExecute();
 
 protected:
-    void newRecord() override;
     void afterOpen() override;
 
 private:
-    DBEdit* readOnly(const QString& name, const QString& field, int width);
     void applyMask();
     void showNames();
     GlobalInstance<TF_hinmei_sub> global_{F_hinmei_sub, this};

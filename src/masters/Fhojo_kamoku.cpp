@@ -1,6 +1,6 @@
 #include "Fhojo_kamoku.h"
 
-#include "Fhojo_kamoku_sub.h"
+#include "SaimokuCommon.h"
 
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -17,12 +17,7 @@ ListWindow::Declaration declareFhojo_kamoku()
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("sub-account window without its data modules");
     ClientDataSet* ds = DM_db_m->CDS_Q_HOJO_KAMOKU;
-    for (const auto& [name, key] : {std::pair{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, std::pair{u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}}) {
-        if (!ds->field(name)) {
-            ds->close();
-            ds->addField(FieldDef::lookup(name, key, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s));
-        }
-    }
+    saimoku::lookUpAccountNames(ds, true);
     ListWindow::Declaration s;
     s.form = u"F_hojo_kamoku"_s;
     s.caption = u"補助科目"_s;
@@ -54,11 +49,5 @@ ListWindow::Declaration declareFhojo_kamoku()
 
 TF_hojo_kamoku::TF_hojo_kamoku(QWidget* parent) : ListWindow(parent, declareFhojo_kamoku())
 {
-    editDialog([] { return std::make_unique<TF_hojo_kamoku_sub>(); });
-    memberRange();
-    usage(u"T_GYOSYA_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s);
-    usage(u"T_DENPYO"_s, u"HOJO_KAMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s);
-    usage(u"T_KES_NEBIKI"_s, u"HOJO_KAMOKU_ID"_s, u"支払（値引）で使用されているので削除できません。"_s);
-    usage(u"T_SAIMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"摘要で使用されているので削除できません。"_s);
-    lookup(u"CDS_T_HOJO_KAMOKU"_s);
+    saimoku::declareSubAccounts(commands());
 }

@@ -1,6 +1,7 @@
 #include "Fhojo_kamoku_list.h"
 
 #include "Fhojo_kamoku_sub.h"
+#include "SaimokuCommon.h"
 
 #include <controls/MessageBox.h>
 #include <data/DMdb_list.h>
@@ -21,11 +22,7 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
     if (!DM_db_list || !DM_db_lookup)
         throw std::logic_error("sub-account list without its data modules");
     ClientDataSet* ds = DM_db_list->CDS_HOJO_KAMOKU_LIST;
-    if (!ds->field(u"KAMOKU_NAME"_s)) {
-        ds->close();
-        ds->addField(FieldDef::lookup(u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s,
-                                      u"KAMOKU_NAME"_s));
-    }
+    saimoku::lookUpAccountNames(ds, false);
     PickerDialog::Declaration s;
     s.form = u"F_hojo_kamoku_list"_s;
     s.settingsKey = u"Fhojo_kamoku_list"_s;
@@ -41,7 +38,7 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
         {.fieldName = u"HOJO_KAMOKU_NAME"_s, .caption = u"補助科目"_s, .width = 150},
     };
     s.fitField = u"HOJO_KAMOKU_NAME"_s;
-    s.table = u"T_HOJO_KAMOKU"_s;
+    s.select = u"SELECT * FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID IS NOT NULL "_s;
     s.searchColumns = {u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s};
     s.orderBy = u"KAMOKU_ID, HOJO_KAMOKU_CD"_s;
     s.search = PickerDialog::Search::Timer;
@@ -57,6 +54,7 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
     s.alreadyOpenNew = u"すでに補助科目登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_hojo_kamoku_sub != nullptr; };
+    s.locateNew = true;
     s.size = QSize(340, 380);
     s.minimumSize = QSize(322, 100);
     return s;
@@ -66,33 +64,21 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
 
 TF_hojo_kamoku_list::TF_hojo_kamoku_list(QWidget* parent) : PickerDialog(parent, declareFhojo_kamoku_list())
 {
-    editDialog([] { return std::make_unique<TF_hojo_kamoku_sub>(); });
-    memberRange();
-    usage(u"T_GYOSYA_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s);
-    usage(u"T_DENPYO"_s, u"HOJO_KAMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s);
-    usage(u"T_KES_NEBIKI"_s, u"HOJO_KAMOKU_ID"_s, u"支払（値引）で使用されているので削除できません。"_s);
-    usage(u"T_SAIMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"摘要で使用されているので削除できません。"_s);
-    lookup(u"CDS_T_HOJO_KAMOKU"_s);
+    saimoku::declareSubAccounts(commands());
     deleteQuestion([](ClientDataSet& ds) {
         return ds.fieldByName(u"HOJO_KAMOKU_CD"_s).asString() + u' ' + ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).asString() +
                u" を削除してよろしいですか？"_s;
     });
 }
 
-QString TF_hojo_kamoku_list::listStatement(const QString& text, QVariantMap& params) const
+QString TF_hojo_kamoku_list::listCondition(const QString& text, QVariantMap& params) const
 {
-    QString sql = u"SELECT * FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID IS NOT NULL "_s;
+    QString where;
     if (!KAMOKU_ID.isEmpty()) {
-        sql += u"AND KAMOKU_ID = :KAMOKU_ID "_s;
+        where = u"AND KAMOKU_ID = :KAMOKU_ID "_s;
         params.insert(u"KAMOKU_ID"_s, KAMOKU_ID);
     }
-    if (!text.isEmpty()) {
-        sql += u"AND ("_s + MasterSql::like(u"HOJO_KAMOKU_CD"_s, u"S1"_s) + u" OR "_s +
-               MasterSql::like(u"HOJO_KAMOKU_NAME"_s, u"S2"_s) + u") "_s;
-        params.insert(u"S1"_s, MasterSql::containsPattern(text));
-        params.insert(u"S2"_s, MasterSql::containsPattern(text));
-    }
-    return sql + u"ORDER BY KAMOKU_ID, HOJO_KAMOKU_CD"_s;
+    return where + PickerDialog::listCondition(text, params);
 }
 
 void TF_hojo_kamoku_list::takeSelection()
@@ -101,14 +87,4 @@ void TF_hojo_kamoku_list::takeSelection()
     const bool rows = !ds.isEmpty();
     SEL_KEY = rows ? ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString() : QString();
     SEL_KAMOKU_ID = rows ? ds.fieldByName(u"KAMOKU_ID"_s).asString() : QString();
-}
-
-void TF_hojo_kamoku_list::afterNew(const MasterCommands::Outcome& outcome)
-{
-    PickerDialog::afterNew(outcome);
-    // The list follows the new code at once, so the new record can be located now.
-    Timer1->stop();
-    LIST_OPEN(E_ID->text());
-    if (outcome.key.isValid())
-        list().locate(u"HOJO_KAMOKU_ID"_s, {outcome.key});
 }

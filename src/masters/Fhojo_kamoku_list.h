@@ -22,9 +22,9 @@ public:
     void HOJO_KAMOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
 
 protected:
-    QString listStatement(const QString& text, QVariantMap& params) const override;
+    // The chosen account's sub-accounts before the typed text.
+    QString listCondition(const QString& text, QVariantMap& params) const override;
     void takeSelection() override;
-    void afterNew(const MasterCommands::Outcome& outcome) override;
 
 private:
     GlobalInstance<TF_hojo_kamoku_list> global_{F_hojo_kamoku_list, this};

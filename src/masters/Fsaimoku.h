@@ -17,24 +17,10 @@ public:
     explicit TF_saimoku(QWidget* parent = nullptr);
 
     AccountTree* VST = nullptr;
-    QAction* A_INS_COPY = nullptr;
-    QAction* A_FULLEXPAND = nullptr;
-    QAction* A_FULLCOLLAPSE = nullptr;
-
-    void A_ALLExecute() override;
-    void A_INS_COPYExecute();
-    void A_MAKE_VSTExecute();
-    // The chosen node's filter over the loaded rows.
-    void applyTreeFilter();
 
 protected:
     void afterCommandCheck() override;
-    void prepareNew(MasterCommands::EditRequest& request) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool copy_ = false;
-    bool built_ = false;
     GlobalInstance<TF_saimoku> global_{F_saimoku, this};
 };

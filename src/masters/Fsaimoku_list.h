@@ -20,33 +20,18 @@ public:
     // caller and syainFlg restrict what the list offers (CostAccounts::offered, listCondition): the
     // calling screen's mode ("部材登録" …) and, for the person screens, the employee flag.
     explicit TF_saimoku_list(QWidget* parent = nullptr, const QString& caller = {}, const QString& syainFlg = {});
-    ~TF_saimoku_list() override;
-    // The code entry's caller mode, set before the list is loaded.
-    void setListMode(const QString& mode) override;
 
     QString& SEL_SAIMOKU_CD = SEL_KEY;
     AccountTree* VST = nullptr;
-    QAction* A_INS_COPY = nullptr;
 
     void SAIMOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
-    // The condition shared by the list and its count: calling mode, search text, chosen node.
-    QString MakeSqlWhere(const QString& text, QVariantMap& params) const;
-    // The tree for the calling mode in force (A_MAKE_VST).
-    void A_MAKE_VSTExecute();
-    void A_INS_COPYExecute();
 
 protected:
-    QString listStatement(const QString& text, QVariantMap& params) const override;
-    int rowTotal() const override;
+    // The calling mode's accounts before the typed text.
+    QString listCondition(const QString& text, QVariantMap& params) const override;
     void takeSelection() override;
-    MasterCommands::EditRequest newRequest() override;
-    void afterNew(const MasterCommands::Outcome& outcome) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString caller_, syainFlg_;
-    QString lastText_;
-    bool copy_ = false;
+    QString syainFlg_;
     GlobalInstance<TF_saimoku_list> global_{F_saimoku_list, this};
 };

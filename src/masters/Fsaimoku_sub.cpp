@@ -64,37 +64,16 @@ EditDialog::Declaration declareFsaimoku_sub()
 
 }  // namespace
 
-DBEdit* TF_saimoku_sub::readOnly(const QString& name, const QString& field, int width)
-{
-    auto* e = new DBEdit;
-    e->setObjectName(name);
-    e->setDataField(&dataSet(), field);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setFixedWidth(width);
-    e->setProperty("noEnterColor", true);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    e->setPalette(p);
-    return e;
-}
-
 TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declareFsaimoku_sub())
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"SAIMOKU_CD"_s,
                      u"この摘要のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 150);
-    DBE_KAMOKU_NAME = readOnly(u"DBE_KAMOKU_NAME"_s, u"KAMOKU_NAME"_s, 120);
+    DBE_KAMOKU_NAME = readOnlyEdit(u"DBE_KAMOKU_NAME"_s, u"KAMOKU_NAME"_s, 120);
     addRow(u"科目"_s, DBE_KAMOKU_NAME);
-    DBE_HOJO_KAMOKU_ID = new DBEdit;
-    DBE_HOJO_KAMOKU_ID->setObjectName(u"DBE_HOJO_KAMOKU_ID"_s);
-    DBE_HOJO_KAMOKU_ID->setDataField(&dataSet(), u"HOJO_KAMOKU_ID"_s);
-    DBE_HOJO_KAMOKU_ID->setToolTip(u"補助科目のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_HOJO_KAMOKU_ID->setUpperCase(true);
-    DBE_HOJO_KAMOKU_ID->setFixedWidth(90);
-    ShellServices::setImeMode(DBE_HOJO_KAMOKU_ID, imClose);
-    DBE_HOJO_KAMOKU_NAME = readOnly(u"DBE_HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_NAME"_s, 200);
-    addRow(u"補助科目"_s, DBE_HOJO_KAMOKU_ID, DBE_HOJO_KAMOKU_NAME);
-    aid(DBE_HOJO_KAMOKU_ID, [this] { A_HOJO_KAMOKU_LISTExecute(); });
+    DBE_HOJO_KAMOKU_NAME = readOnlyEdit(u"DBE_HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_NAME"_s, 200);
+    DBE_HOJO_KAMOKU_ID = addCodeRow(u"補助科目"_s, u"DBE_HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_ID"_s,
+                                    u"補助科目のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 90,
+                                    DBE_HOJO_KAMOKU_NAME, [this] { A_HOJO_KAMOKU_LISTExecute(); });
     DBE_NAME = addEdit(u"DBE_NAME"_s, u"摘要"_s, u"SAIMOKU_NAME"_s, QString(), imOpen);
     CB_TAX = new QComboBox;
     CB_TAX->setObjectName(u"CB_TAX"_s);
@@ -134,21 +113,8 @@ TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declareFsai
         return dataSet().fieldByName(u"SAIMOKU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s;
     }));
     saveRoutine([] { return DM_db_m->SAIMOKU_COMMIT(); }, [] { return DM_db_m->lastSaveFailure(); });
-}
-
-void TF_saimoku_sub::newRecord()
-{
-    ClientDataSet& ds = dataSet();
-    if (!NEW_SAIMOKU_CD.isEmpty())
-        ds.fieldByName(u"SAIMOKU_CD"_s).setValue(NEW_SAIMOKU_CD);
-    if (!NEW_HOJO_KAMOKU_ID.isEmpty())
-        ds.fieldByName(u"HOJO_KAMOKU_ID"_s).setValue(NEW_HOJO_KAMOKU_ID);
-    if (COPY_FLG && COPY_DATASET && COPY_DATASET->isActive() && !COPY_DATASET->isEmpty()) {
-        ClientDataSet& src = *COPY_DATASET;
-        ds.fieldByName(u"SAIMOKU_CD"_s).setValue(src.fieldByName(u"SAIMOKU_CD"_s).asString() + u"コピー"_s);
-        for (const char* column : {"HOJO_KAMOKU_ID", "SAIMOKU_NAME", "TAX_ID", "SU", "TANI", "TANKA", "SAIMOKU_BIKOU"})
-            ds.fieldByName(QString::fromLatin1(column)).setValue(src.fieldByName(QString::fromLatin1(column)).value());
-    }
+    copies({u"SAIMOKU_CD"_s, u"HOJO_KAMOKU_ID"_s, u"SAIMOKU_NAME"_s, u"TAX_ID"_s, u"SU"_s, u"TANI"_s, u"TANKA"_s,
+            u"SAIMOKU_BIKOU"_s});
 }
 
 void TF_saimoku_sub::afterOpen()

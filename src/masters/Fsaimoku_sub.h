@@ -16,11 +16,6 @@ class TF_saimoku_sub : public EditDialog {
 public:
     explicit TF_saimoku_sub(QWidget* parent = nullptr);
 
-    QString NEW_HOJO_KAMOKU_ID;          // sub-account preset into a new item
-    QString NEW_SAIMOKU_CD;              // code preset into a new item
-    bool COPY_FLG = false;               // a new item copied from COPY_DATASET's current row
-    ClientDataSet* COPY_DATASET = nullptr;
-
     DBEdit* DBE_CD = nullptr;
     DBEdit* DBE_KAMOKU_NAME = nullptr;
     DBEdit* DBE_HOJO_KAMOKU_ID = nullptr;
@@ -36,12 +31,10 @@ public:
     void A_TAX_READExecute();
 
 protected:
-    void newRecord() override;
     void afterOpen() override;
     void beforeSave() override;
 
 private:
-    DBEdit* readOnly(const QString& name, const QString& field, int width);
     void showNames();
     GlobalInstance<TF_saimoku_sub> global_{F_saimoku_sub, this};
 };

@@ -1,9 +1,15 @@
 #include "SaimokuCommon.h"
 
+#include "Fhojo_kamoku_sub.h"
+#include "Fsaimoku_list.h"
+
 #include <controls/MasterCommands.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
+
+#include <QLineEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +22,44 @@ QString selectWithNames()
            "LEFT OUTER JOIN T_KAMOKU ON T_SAIMOKU.KAMOKU_ID = T_KAMOKU.KAMOKU_ID "
            "LEFT OUTER JOIN T_HOJO_KAMOKU ON T_SAIMOKU.HOJO_KAMOKU_ID = T_HOJO_KAMOKU.HOJO_KAMOKU_ID "
            "LEFT OUTER JOIN T_TAX ON T_SAIMOKU.TAX_ID = T_TAX.TAX_ID "_s;
+}
+
+void declareTreePicker(PickerDialog::Declaration& s, const QString& noun)
+{
+    s.packets = true;
+    s.upperCaseSearch = true;
+    s.insertHint = noun + u"を新規登録します。"_s;
+    s.loadHint = u"選択している"_s + noun + u"を編集します。"_s;
+    s.deleteHint = u"選択している"_s + noun + u"を削除します。"_s;
+    s.copyHint = u"選択している"_s + noun + u"をコピーし新規登録します。"_s;
+    s.locateNew = true;
+    s.alreadyOpenNew = u"すでに"_s + noun + u"登録画面が開かれています。"_s;
+    s.alreadyOpenChange = s.alreadyOpenNew;
+    s.sideWidth = 180;
+}
+
+void lookUpAccountNames(ClientDataSet* ds, bool allocation)
+{
+    QList<std::pair<QString, QString>> names{{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}};
+    if (allocation)
+        names.append({u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s});
+    for (const auto& [name, key] : names) {
+        if (!ds->field(name)) {
+            ds->close();
+            ds->addField(FieldDef::lookup(name, key, DM_db_lookup->CDS_T_KAMOKU, u"KAMOKU_ID"_s, u"KAMOKU_NAME"_s));
+        }
+    }
+}
+
+void declareSubAccounts(MasterCommands& c)
+{
+    c.editDialog = [] { return std::make_unique<TF_hojo_kamoku_sub>(); };
+    c.memberRange = true;
+    c.usages << MasterCommands::Usage{u"T_GYOSYA_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_DENPYO"_s, u"HOJO_KAMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_KES_NEBIKI"_s, u"HOJO_KAMOKU_ID"_s, u"支払（値引）で使用されているので削除できません。"_s}
+             << MasterCommands::Usage{u"T_SAIMOKU"_s, u"HOJO_KAMOKU_ID"_s, u"摘要で使用されているので削除できません。"_s};
+    c.lookup = u"CDS_T_HOJO_KAMOKU"_s;
 }
 
 void declareUsage(MasterCommands& c)
@@ -34,6 +78,17 @@ QString deleteQuestion(ClientDataSet& ds)
 {
     return ds.fieldByName(u"SAIMOKU_CD"_s).asString() + u' ' + ds.fieldByName(u"SAIMOKU_NAME"_s).asString() +
            u" を削除してよろしいですか？"_s;
+}
+
+std::optional<QString> pick(QWidget* parent, const QString& code, const QString& mode)
+{
+    TF_saimoku_list picker(parent, mode);
+    picker.SAIMOKU_LIST_OPEN(code);
+    picker.E_ID->setText(code);
+    picker.exec();
+    if (!picker.SEL_FLG)
+        return std::nullopt;
+    return picker.SEL_SAIMOKU_CD;
 }
 
 void paintTaxFree(TMultiTitleRxDBGrid* grid)
