@@ -36,6 +36,26 @@ struct Amounts {
     bool isZero() const;
 };
 
+// Amounts kept as four net and four gross Money members (the engines' G410 … G450_KOMI).
+inline Amounts amountsOf(const std::array<const Money*, AccountCount>& net,
+                         const std::array<const Money*, AccountCount>& gross)
+{
+    Amounts a;
+    for (int i = 0; i < AccountCount; ++i) {
+        a.net[size_t(i)] = *net[size_t(i)];
+        a.gross[size_t(i)] = *gross[size_t(i)];
+    }
+    return a;
+}
+inline void setAmountMembers(const Amounts& a, const std::array<Money*, AccountCount>& net,
+                             const std::array<Money*, AccountCount>& gross)
+{
+    for (int i = 0; i < AccountCount; ++i) {
+        *net[size_t(i)] = a.net[size_t(i)];
+        *gross[size_t(i)] = a.gross[size_t(i)];
+    }
+}
+
 // A month as year × 12 + month − 1; SYUKEI_DATE holds the month's last day.
 inline int monthKey(int year, int month) { return year * 12 + month - 1; }
 inline int monthKey(const QDate& d) { return monthKey(d.year(), d.month()); }

@@ -191,129 +191,123 @@ enum class Rule {
 };
 
 struct Param {
-    const char* name;
+    QString name;
     Rule rule;
     const char* value = nullptr;  // Fixed: the constant; VendorDay, VendorMonth, Company: the company column
 };
 
-const Param kCustParams[] = {
-    {"CUST_ID", Rule::Id},
-    {"CUST_CD", Rule::Code},
-    {"CUST_NAME", Rule::Name},
-    {"CUST_NAME_S", Rule::ShortName},
-    {"CUST_NAME_KANA", Rule::Text},
-    {"KEISYO", Rule::Text},
-    {"SYOZOKU_ID", Rule::Category},
-    {"YUBIN", Rule::Text},
-    {"ADDRESS1", Rule::Text},
-    {"ADDRESS2", Rule::Text},
-    {"ADDRESS3", Rule::Text},
-    {"ADDRESS4", Rule::Text},
-    {"ADDRESS5", Rule::Text},
-    {"TEL", Rule::Text},
-    {"FAX", Rule::Text},
-    {"MAIL", Rule::Text},
-    {"SHIMEBI", Rule::Day},
-    {"NYUKIN_TSUKI", Rule::Month},
-    {"NYUKINBI", Rule::Day},
-    {"NYUKIN_HOU", Rule::Text},
-    {"TAX_HASU", Rule::Fixed, "四捨五入"},
-    {"KAISHI_ZANDAKA", Rule::Amount},
-    {"CUST_BIKOU", Rule::Text},
-    {"JIGYOSYA_NO", Rule::Text},
-};
+using Params = std::vector<Param>;
 
-const Param kGyosyaParams[] = {
-    {"GYOSYA_ID", Rule::Id},
-    {"GYOSYA_CD", Rule::Code},
-    {"GYOSYA_NAME", Rule::Name},
-    {"GYOSYA_NAME_S", Rule::ShortName},
-    {"GYOSYA_NAME_KANA", Rule::Text},
-    {"KEISYO", Rule::Text},
-    {"SYOZOKU_ID", Rule::Category},
-    {"YUBIN", Rule::Text},
-    {"ADDRESS1", Rule::Text},
-    {"ADDRESS2", Rule::Text},
-    {"ADDRESS3", Rule::Text},
-    {"ADDRESS4", Rule::Text},
-    {"ADDRESS5", Rule::Text},
-    {"TEL", Rule::Text},
-    {"FAX", Rule::Text},
-    {"MAIL", Rule::Text},
-    {"SHIMEBI", Rule::VendorDay, "SHIMEBI"},
-    {"KESSAI_TSUKI", Rule::VendorMonth, "KESSAI_TSUKI"},
-    {"KESSAIBI", Rule::VendorDay, "KESSAIBI"},
-    {"GYOSYA_BIKOU", Rule::Text},
-    {"NIPPO_TANKA1", Rule::Amount},
-    {"TAX_HASU", Rule::Fixed, "四捨五入"},
-    {"NIPPO_FLG", Rule::Flag},
-    {"SYAIN_FLG", Rule::Fixed, "0"},
-    {"TANKA_TAX_KUBUN", Rule::Text},
-    {"KUBUN", Rule::PayableClass},
-    {"KAISHI_ZANDAKA", Rule::Amount},
-    {"JIGYOSYA_NO", Rule::Text},
-};
+Params operator+(Params a, const Params& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
-const Param kSyainParams[] = {
-    {"GYOSYA_ID", Rule::Id},
-    {"GYOSYA_CD", Rule::Code},
-    {"GYOSYA_NAME", Rule::Name},
-    {"GYOSYA_NAME_S", Rule::ShortName},
-    {"GYOSYA_NAME_KANA", Rule::Text},
-    {"KEISYO", Rule::Fixed, "様"},
-    {"SYOZOKU_ID", Rule::Category},
-    {"BIRTH", Rule::Date},
-    {"YUBIN", Rule::Text},
-    {"ADDRESS1", Rule::Text},
-    {"ADDRESS2", Rule::Text},
-    {"ADDRESS3", Rule::Text},
-    {"ADDRESS4", Rule::Text},
-    {"ADDRESS5", Rule::Text},
-    {"TEL", Rule::Text},
-    {"FAX", Rule::Text},
-    {"MAIL", Rule::Text},
-    {"SHIMEBI", Rule::Company, "K_SHIMEBI"},
-    {"KESSAI_TSUKI", Rule::Company, "K_KESSAI_TSUKI"},
-    {"KESSAIBI", Rule::Company, "K_KESSAIBI"},
-    {"GYOSYA_BIKOU", Rule::Text},
-    {"NIPPO_TANKA1", Rule::Amount},
-    {"TAX_HASU", Rule::Fixed, "四捨五入"},
-    {"NIPPO_FLG", Rule::Fixed, "●"},
-    {"SYAIN_FLG", Rule::Fixed, "1"},
-    {"TANKA_TAX_KUBUN", Rule::Fixed, "非課税"},
-};
+// Id, code, name, short name and reading of a partner table whose columns begin with prefix.
+Params partnerNames(const QString& prefix)
+{
+    return {{prefix + u"_ID"_s, Rule::Id},
+            {prefix + u"_CD"_s, Rule::Code},
+            {prefix + u"_NAME"_s, Rule::Name},
+            {prefix + u"_NAME_S"_s, Rule::ShortName},
+            {prefix + u"_NAME_KANA"_s, Rule::Text}};
+}
 
+const Params& contact()
+{
+    static const Params p = {{u"YUBIN"_s, Rule::Text},    {u"ADDRESS1"_s, Rule::Text}, {u"ADDRESS2"_s, Rule::Text},
+                             {u"ADDRESS3"_s, Rule::Text}, {u"ADDRESS4"_s, Rule::Text}, {u"ADDRESS5"_s, Rule::Text},
+                             {u"TEL"_s, Rule::Text},      {u"FAX"_s, Rule::Text},      {u"MAIL"_s, Rule::Text}};
+    return p;
+}
+
+// A vendor's terms (closing day, payment month and day; the company's terms where the file gives
+// none), or an employee's (always the company's own), then remark, day rate and rounding.
+Params vendorTerms(bool employee)
+{
+    const Rule day = employee ? Rule::Company : Rule::VendorDay;
+    const Rule month = employee ? Rule::Company : Rule::VendorMonth;
+    return {{u"SHIMEBI"_s, day, employee ? "K_SHIMEBI" : "SHIMEBI"},
+            {u"KESSAI_TSUKI"_s, month, employee ? "K_KESSAI_TSUKI" : "KESSAI_TSUKI"},
+            {u"KESSAIBI"_s, day, employee ? "K_KESSAIBI" : "KESSAIBI"},
+            {u"GYOSYA_BIKOU"_s, Rule::Text},
+            {u"NIPPO_TANKA1"_s, Rule::Amount},
+            {u"TAX_HASU"_s, Rule::Fixed, "四捨五入"}};
+}
+
+// One kind of import: its table, its columns in the order the rules run, and its insert.
 struct Kind {
+    const char* name;  // "顧客", "仕入先", "社員"
     const char* table;
     const char* idProcedure;
     const char* categoryTable;
-    const Param* params;
-    size_t count;
+    const char* codeColumn;
+    const char* shortNameColumn;
+    Params params;
     bool codeRequired;  // the table refuses a record without a code
+    sql::Query TDM_db_import::*insert;
 };
+
+const std::vector<Kind>& kinds()
+{
+    static const std::vector<Kind> k = {
+        {"顧客", "T_CUSTMOR", "STR_GET_CUST_ID", "T_C_SYOZOKU", "CUST_CD", "CUST_NAME_S",
+         partnerNames(u"CUST"_s) + Params{{u"KEISYO"_s, Rule::Text}, {u"SYOZOKU_ID"_s, Rule::Category}} + contact() +
+             Params{{u"SHIMEBI"_s, Rule::Day},
+                    {u"NYUKIN_TSUKI"_s, Rule::Month},
+                    {u"NYUKINBI"_s, Rule::Day},
+                    {u"NYUKIN_HOU"_s, Rule::Text},
+                    {u"TAX_HASU"_s, Rule::Fixed, "四捨五入"},
+                    {u"KAISHI_ZANDAKA"_s, Rule::Amount},
+                    {u"CUST_BIKOU"_s, Rule::Text},
+                    {u"JIGYOSYA_NO"_s, Rule::Text}},
+         true, &TDM_db_import::SQLQ_CUST_INSERT},
+        {"仕入先", "T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", "GYOSYA_CD", "GYOSYA_NAME_S",
+         partnerNames(u"GYOSYA"_s) + Params{{u"KEISYO"_s, Rule::Text}, {u"SYOZOKU_ID"_s, Rule::Category}} + contact() +
+             vendorTerms(false) +
+             Params{{u"NIPPO_FLG"_s, Rule::Flag},
+                    {u"SYAIN_FLG"_s, Rule::Fixed, "0"},
+                    {u"TANKA_TAX_KUBUN"_s, Rule::Text},
+                    {u"KUBUN"_s, Rule::PayableClass},
+                    {u"KAISHI_ZANDAKA"_s, Rule::Amount},
+                    {u"JIGYOSYA_NO"_s, Rule::Text}},
+         false, &TDM_db_import::SQLQ_GYOSYA_INSERT},
+        // Employees take the company's own terms and never pay tax on their day rate.
+        {"社員", "T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", "GYOSYA_CD", "GYOSYA_NAME_S",
+         partnerNames(u"GYOSYA"_s) +
+             Params{{u"KEISYO"_s, Rule::Fixed, "様"}, {u"SYOZOKU_ID"_s, Rule::Category}, {u"BIRTH"_s, Rule::Date}} +
+             contact() +
+             vendorTerms(true) +
+             Params{{u"NIPPO_FLG"_s, Rule::Fixed, "●"},
+                    {u"SYAIN_FLG"_s, Rule::Fixed, "1"},
+                    {u"TANKA_TAX_KUBUN"_s, Rule::Fixed, "非課税"}},
+         false, &TDM_db_import::SQLQ_SYAIN_INSERT},
+    };
+    return k;
+}
 
 const Kind* kindOf(const QString& kind)
 {
-    static const Kind cust{"T_CUSTMOR", "STR_GET_CUST_ID", "T_C_SYOZOKU", kCustParams, std::size(kCustParams), true};
-    static const Kind gyosya{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kGyosyaParams, std::size(kGyosyaParams), false};
-    static const Kind syain{"T_GYOSYA", "STR_GET_GYOSYA_ID", "T_G_SYOZOKU", kSyainParams, std::size(kSyainParams), false};
-    if (kind == u"顧客"_s)
-        return &cust;
-    if (kind == u"仕入先"_s)
-        return &gyosya;
-    if (kind == u"社員"_s)
-        return &syain;
+    for (const Kind& k : kinds())
+        if (kind == QString::fromUtf8(k.name))
+            return &k;
     return nullptr;
 }
 
-QString insertText(const Param* params, size_t count, const char* table)
+const Kind& kindNamed(const char* kind)
+{
+    return *kindOf(QString::fromUtf8(kind));
+}
+
+QString insertText(const Kind& kind)
 {
     QStringList cols, values;
-    for (size_t i = 0; i < count; ++i) {
-        cols << QString::fromLatin1(params[i].name);
-        values << QLatin1Char(':') + QString::fromLatin1(params[i].name);
+    for (const Param& p : kind.params) {
+        cols << p.name;
+        values << QLatin1Char(':') + p.name;
     }
-    return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(QString::fromLatin1(table), cols.join(u", "_s), values.join(u", "_s));
+    return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(QString::fromLatin1(kind.table), cols.join(u", "_s), values.join(u", "_s));
 }
 
 // Every message names the record by the line of the file on which it begins, the title line
@@ -347,9 +341,9 @@ TDM_db_import::TDM_db_import(sql::Connection* connection, QObject* parent)
     : QObject(parent),
       CDS_IMPORT_COLUMN(new ClientDataSet(nullptr, this)),
       CDS_COLUMN_LIST(new ClientDataSet(connection, this)),
-      SQLQ_CUST_INSERT(*connection, insertText(kCustParams, std::size(kCustParams), "T_CUSTMOR")),
-      SQLQ_GYOSYA_INSERT(*connection, insertText(kGyosyaParams, std::size(kGyosyaParams), "T_GYOSYA")),
-      SQLQ_SYAIN_INSERT(*connection, insertText(kSyainParams, std::size(kSyainParams), "T_GYOSYA")),
+      SQLQ_CUST_INSERT(*connection, insertText(kindNamed("顧客"))),
+      SQLQ_GYOSYA_INSERT(*connection, insertText(kindNamed("仕入先"))),
+      SQLQ_SYAIN_INSERT(*connection, insertText(kindNamed("社員"))),
       conn_(connection)
 {
     FieldDef tmpId = FieldDef::inMemory(kTmpId, FieldType::Int16);
@@ -370,7 +364,8 @@ TDM_db_import::~TDM_db_import() = default;
 
 QString TDM_db_import::codeColumn(const QString& kind)
 {
-    return kind == u"顧客"_s ? u"CUST_CD"_s : u"GYOSYA_CD"_s;
+    const Kind* k = kindOf(kind);
+    return QString::fromLatin1(k ? k->codeColumn : "GYOSYA_CD");
 }
 
 QString TDM_db_import::csvErrorMessage(const CsvError& e)
@@ -562,9 +557,9 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         result.status = Result::Status::Busy;
         return result;
     }
-    sql::Query& ins = kindName == u"顧客"_s ? SQLQ_CUST_INSERT : kindName == u"仕入先"_s ? SQLQ_GYOSYA_INSERT : SQLQ_SYAIN_INSERT;
+    sql::Query& ins = this->*kind->insert;
     const QString table = QString::fromLatin1(kind->table);
-    const QString codeName = codeColumn(kindName);
+    const QString codeName = QString::fromLatin1(kind->codeColumn);
 
     // Per parameter: its name, rule, and the file column linked to it.
     struct Bound {
@@ -575,9 +570,8 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         Column column;  // index -1: not linked
     };
     std::vector<Bound> params;
-    for (size_t i = 0; i < kind->count; ++i) {
-        const Param& p = kind->params[i];
-        Bound b{QString::fromLatin1(p.name), p.rule, {}, {}, {}};
+    for (const Param& p : kind->params) {
+        Bound b{p.name, p.rule, {}, {}, {}};
         if (p.rule == Rule::Fixed)
             b.fixed = QString::fromUtf8(p.value);
         else if (p.value)
@@ -591,6 +585,13 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
 
     int records = 0;  // records read
     int line = 0;     // the file's line where the current record begins
+    auto failed = [&result](int at, const QString& reason, const QString& message) {
+        result.status = Result::Status::LineFailed;
+        result.line = at;
+        result.reason = reason;
+        result.lineMessage = message;
+        return result;
+    };
     try {
         auto tx = conn_->startTransaction(kTransactionId_DMdb_import);
 
@@ -628,8 +629,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         q.close();
 
         // The short name is cut to its own column, whose width the database tells.
-        const QString shortName = kindName == u"顧客"_s ? u"CUST_NAME_S"_s : u"GYOSYA_NAME_S"_s;
-        q.setSql(u"SELECT %1 FROM %2 WHERE 1 = 0"_s.arg(shortName, table));
+        q.setSql(u"SELECT %1 FROM %2 WHERE 1 = 0"_s.arg(QString::fromLatin1(kind->shortNameColumn), table));
         q.open(tx.get());
         const int shortBytes = q.column(0).byteLength;
         q.close();
@@ -648,10 +648,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                 line = reader.line();
                 // A field too few or too many shifts every value after it: the record is refused.
                 if (reader.fieldCount() != columnCount_) {
-                    result.status = Result::Status::LineFailed;
-                    result.line = line;
-                    result.lineMessage = columnCountMessage(line, reader.fieldCount(), columnCount_, titleLine_);
-                    return result;
+                    return failed(line, QString(), columnCountMessage(line, reader.fieldCount(), columnCount_, titleLine_));
                 }
                 for (const Bound& b : params) {
                     const bool isLinked = b.column.index >= 0;
@@ -672,17 +669,10 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                             break;
                         }
                         if (code.isEmpty()) {
-                            result.status = Result::Status::LineFailed;
-                            result.line = line;
-                            result.lineMessage = lineMessage(line, b.column.caption, raw);
-                            return result;
+                            return failed(line, QString(), lineMessage(line, b.column.caption, raw));
                         }
                         if (codes.contains(code)) {
-                            result.status = Result::Status::LineFailed;
-                            result.line = line;
-                            result.reason = u"No： %1 はすでに登録されています。"_s.arg(code);
-                            result.lineMessage = lineMessage(line, b.column.caption, raw);
-                            return result;
+                            return failed(line, u"No： %1 はすでに登録されています。"_s.arg(code), lineMessage(line, b.column.caption, raw));
                         }
                         codes.insert(code);
                         v = code;
@@ -725,11 +715,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                     case Rule::Amount: {
                         const std::optional<Money> m = ImportRules::amount(t);
                         if (!m) {
-                            result.status = Result::Status::LineFailed;
-                            result.line = line;
-                            result.reason = u"'%1' は数値として認識できません。"_s.arg(t);
-                            result.lineMessage = lineMessage(line, b.column.caption, raw);
-                            return result;
+                            return failed(line, u"'%1' は数値として認識できません。"_s.arg(t), lineMessage(line, b.column.caption, raw));
                         }
                         v = m->isNull() ? QVariant() : QVariant::fromValue(*m);
                         break;
@@ -737,11 +723,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                     case Rule::Date: {
                         const std::optional<QDate> d = ImportRules::date(t);
                         if (!d) {
-                            result.status = Result::Status::LineFailed;
-                            result.line = line;
-                            result.reason = u"'%1' は日付として認識できません。"_s.arg(t);
-                            result.lineMessage = lineMessage(line, b.column.caption, raw);
-                            return result;
+                            return failed(line, u"'%1' は日付として認識できません。"_s.arg(t), lineMessage(line, b.column.caption, raw));
                         }
                         v = d->isValid() ? QVariant(*d) : QVariant();
                         break;
@@ -756,11 +738,7 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                     ins.exec(tx.get());
                 } catch (const sql::DbError& e) {
                     qWarning() << "import, line" << line << e.message();
-                    result.status = Result::Status::LineFailed;
-                    result.line = line;
-                    result.reason = e.message();
-                    result.lineMessage = lineFailedMessage(line);
-                    return result;
+                    return failed(line, e.message(), lineFailedMessage(line));
                 }
                 ++nextId;
                 if (progress && !progress->advance(records)) {
@@ -770,20 +748,13 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                 }
             }
         } catch (const CsvError& e) {
-            result.status = Result::Status::LineFailed;
-            result.line = e.line();
-            result.reason = e.message();
-            result.lineMessage = lineFailedMessage(e.line());
-            return result;
+            return failed(e.line(), e.message(), lineFailedMessage(e.line()));
         }
         tx->commit();
         result.rows = records;
     } catch (const sql::DbError& e) {
         qWarning() << "import:" << e.operation() << e.message();
-        result.status = Result::Status::LineFailed;
-        result.line = line;
-        result.reason = e.message();
-        result.lineMessage = lineFailedMessage(std::max(line, 1));
+        failed(line, e.message(), lineFailedMessage(std::max(line, 1)));
     }
     return result;
 }

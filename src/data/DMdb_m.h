@@ -161,24 +161,12 @@ private:
     CodeResolution resolveProjectCode(CodeResolution r, const QString& scope);
 public:
 
-    // Reference fields hold a record id and show the record's code. Display: empty for an empty id, an
-    // unknown id or a closed lookup. Entry: the text upper-cased; empty clears; a resolved code stores
-    // its id; otherwise a CodePickRequest is thrown for the widget to show the picker (the field keeps
-    // its value until the choice is stored).
-    QString JYUTYU_KUBUN_IDGetText(const Field& field) const;
-    void JYUTYU_KUBUN_IDSetText(Field& field, const QString& text);
-    QString K_KUBUN_IDGetText(const Field& field) const;
-    void K_KUBUN_IDSetText(Field& field, const QString& text);
-    QString C_SYOZOKU_IDGetText(const Field& field) const;
-    void C_SYOZOKU_IDSetText(Field& field, const QString& text);
-    QString G_SYOZOKU_IDGetText(const Field& field) const;
-    void G_SYOZOKU_IDSetText(Field& field, const QString& text);
-    QString CUST_IDGetText(const Field& field) const;
-    void CUST_IDSetText(Field& field, const QString& text);
-    QString CDS_HINMEISHIKI_IDGetText(const Field& field) const;
-    void CDS_HINMEISHIKI_IDSetText(Field& field, const QString& text);
-    QString CDS_SAIMOKUHOJO_KAMOKU_IDGetText(const Field& field) const;
-    void CDS_SAIMOKUHOJO_KAMOKU_IDSetText(Field& field, const QString& text);
+    // Reference fields hold a record id and show the record's code. Display (referenceText): empty for
+    // an empty id, an unknown id, a closed lookup or a kind without one. Entry (enterReference): the
+    // text upper-cased; empty clears; a resolved code stores its id; otherwise a CodePickRequest is
+    // thrown for the widget to show the picker (the field keeps its value until the choice is stored).
+    // The reference fields of the masters are declared with their kind (DMdb_m_masters.cpp).
+    QString referenceText(const Field& field, PickerKind kind) const;
     // Employees for the three person fields of CDS_KOJI, vendors for the budget line's GYOSYA_ID.
     QString GYOSYA_IDGetText(const Field& field) const;
     void GYOSYA_IDSetText(Field& field, const QString& text);

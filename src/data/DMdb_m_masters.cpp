@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <array>
+#include <optional>
 
 using namespace dmparts;
 
@@ -52,10 +53,20 @@ struct FieldHandlers {
     GetTextHandler getText = nullptr;
     SetTextHandler setText = nullptr;
     ChangeHandler change = nullptr;
+    std::optional<PickerKind> reference;  // a reference field: shows and takes the kind's code
 };
+
+FieldHandlers reference(const char* field, PickerKind kind, ChangeHandler change = nullptr)
+{
+    return {field, nullptr, nullptr, change, kind};
+}
 
 void applyHandlers(TDM_db_m* dm, Field& f, const FieldHandlers& h)
 {
+    if (const std::optional<PickerKind> k = h.reference) {
+        f.onGetText = [dm, k](const Field& x, bool) { return dm->referenceText(x, *k); };
+        f.onSetText = [dm, k](Field& x, const QString& t) { dm->enterReference(x, t, *k); };
+    }
     if (h.getText)
         f.onGetText = [dm, g = h.getText](const Field& x, bool) { return (dm->*g)(x); };
     if (h.setText)
@@ -107,35 +118,33 @@ void TDM_db_m::initMasterDataSets()
 
     attachOnOpen(this, CDS_KOJI,
                  {{"KOJI_CD", nullptr, upper},
-                  {"JYUTYU_KUBUN_ID", &TDM_db_m::JYUTYU_KUBUN_IDGetText, &TDM_db_m::JYUTYU_KUBUN_IDSetText},
-                  {"CUST_ID", &TDM_db_m::CUST_IDGetText, &TDM_db_m::CUST_IDSetText},
+                  reference("JYUTYU_KUBUN_ID", PickerKind::JyutyuKubunList),
+                  reference("CUST_ID", PickerKind::CustList),
                   {"EIGYO_ID", &TDM_db_m::GYOSYA_IDGetText, &TDM_db_m::GYOSYA_IDSetText},
                   {"TANTO_ID", &TDM_db_m::GYOSYA_IDGetText, &TDM_db_m::GYOSYA_IDSetText},
                   {"GIJYUTSUSYA_ID", &TDM_db_m::GYOSYA_IDGetText, &TDM_db_m::GYOSYA_IDSetText}});
     attachOnOpen(this, CDS_UKEOI,
-                 {{"K_CD", nullptr, upper}, {"K_KUBUN_ID", &TDM_db_m::K_KUBUN_IDGetText, &TDM_db_m::K_KUBUN_IDSetText}});
+                 {{"K_CD", nullptr, upper}, reference("K_KUBUN_ID", PickerKind::KKubunList)});
     attachOnOpen(this, CDS_KOSYU,
                  {{"KOSYU_CD", nullptr, upper}, {"K_ID", &TDM_db_m::CDS_KOSYUK_IDGetText, &TDM_db_m::CDS_KOSYUK_IDSetText}});
     attachOnOpen(this, CDS_KOSYU_YOSAN, {{"GYOSYA_ID", &TDM_db_m::GYOSYA_IDGetText, &TDM_db_m::GYOSYA_IDSetText}});
     attachOnOpen(this, CDS_CUSTMOR,
                  {{"CUST_CD", nullptr, upper},
-                  {"SYOZOKU_ID", &TDM_db_m::C_SYOZOKU_IDGetText, &TDM_db_m::C_SYOZOKU_IDSetText},
+                  reference("SYOZOKU_ID", PickerKind::CSyozokuList),
                   {"YUBIN", nullptr, nullptr, &TDM_db_m::ZIP_SERCH}});
     attachOnOpen(this, CDS_GYOSYA,
                  {{"GYOSYA_CD", nullptr, upper},
-                  {"SYOZOKU_ID", &TDM_db_m::G_SYOZOKU_IDGetText, &TDM_db_m::G_SYOZOKU_IDSetText},
+                  reference("SYOZOKU_ID", PickerKind::GSyozokuList),
                   {"YUBIN", nullptr, nullptr, &TDM_db_m::ZIP_SERCH}});
     attachOnOpen(this, CDS_SAIMOKU,
                  {{"SAIMOKU_CD", nullptr, upper},
-                  {"HOJO_KAMOKU_ID", &TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDGetText, &TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDSetText,
-                   &TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDChange},
+                  reference("HOJO_KAMOKU_ID", PickerKind::HojoKamokuList, &TDM_db_m::CDS_SAIMOKUHOJO_KAMOKU_IDChange),
                   {"TANI", nullptr, &TDM_db_m::CDS_SAIMOKUTANISetText}});
 
     // Parts: the formula and its eight values give the unit weight; the cost item is typed by code.
     attachOnOpen(this, CDS_HINMEI,
                  {{"HIN_CD", nullptr, upper},
-                  {"SHIKI_ID", &TDM_db_m::CDS_HINMEISHIKI_IDGetText, &TDM_db_m::CDS_HINMEISHIKI_IDSetText,
-                   &TDM_db_m::CDS_HINMEISHIKI_IDChange}});
+                  reference("SHIKI_ID", PickerKind::ShikiList, &TDM_db_m::CDS_HINMEISHIKI_IDChange)});
     CDS_HINMEI->afterOpen.add([this](ClientDataSet& ds) {
         for (int i = 1; i <= 8; ++i)
             if (Field* f = ds.field(u"VAL%1"_s.arg(i)))

@@ -9,23 +9,13 @@ using namespace costing;
 const QString TDM_db_syukei::NoWorkTypeId = QStringLiteral("9999999995");
 const QString TDM_db_syukei::AllocatedRowId = QStringLiteral("9999999996");
 
-namespace {
-
-QString kikanSql(const QString& table)
-{
-    return QStringLiteral("SELECT MIN(SYUKEI_DATE) AS S_DATE, MAX(SYUKEI_DATE) AS E_DATE FROM %1 WHERE KOJI_ID = :KOJI_ID")
-        .arg(table);
-}
-
-}  // namespace
-
 TDM_db_syukei::TDM_db_syukei(sql::Connection* conn, QObject* parent)
     : QObject(parent),
       SQLQ_GENKA(*conn),
       SQLQ_K_NEBIKI(*conn),
-      SQLQ_GENKA_KIKAN(*conn, kikanSql(QStringLiteral("T_DENPYO"))),
-      SQLQ_K_NEBIKI_KIKAN(*conn, kikanSql(QStringLiteral("T_KES_NEBIKI"))),
-      SQLQ_HAIFU_KIKAN(*conn, kikanSql(QStringLiteral("T_HAIFU"))),
+      SQLQ_GENKA_KIKAN(*conn, periodSql(QStringLiteral("T_DENPYO"))),
+      SQLQ_K_NEBIKI_KIKAN(*conn, periodSql(QStringLiteral("T_KES_NEBIKI"))),
+      SQLQ_HAIFU_KIKAN(*conn, periodSql(QStringLiteral("T_HAIFU"))),
       SQLQ_UKEOI(*conn, QStringLiteral("SELECT K_KUBUN_ID, SUM(K_MONEY) AS K_MONEY, SUM(K_MONEY_KOMI) AS K_MONEY_KOMI"
                                        " FROM T_KEIYAKU WHERE KOJI_ID = :KOJI_ID AND K_DATE >= :S_DATE AND K_DATE <= :E_DATE"
                                        " GROUP BY K_KUBUN_ID ORDER BY K_KUBUN_ID")),
@@ -67,31 +57,24 @@ ClientDataSet* TDM_db_syukei::make(const QString& name, bool logChangeDisabled)
 
 Amounts TDM_db_syukei::G() const
 {
-    Amounts a;
-    a.net = {G410, G420, G430, G450};
-    a.gross = {G410_KOMI, G420_KOMI, G430_KOMI, G450_KOMI};
-    return a;
+    return amountsOf({&G410, &G420, &G430, &G450}, {&G410_KOMI, &G420_KOMI, &G430_KOMI, &G450_KOMI});
 }
 
 void TDM_db_syukei::setG(const Amounts& a)
 {
-    G410 = a.net[0], G420 = a.net[1], G430 = a.net[2], G450 = a.net[3];
-    G410_KOMI = a.gross[0], G420_KOMI = a.gross[1], G430_KOMI = a.gross[2], G450_KOMI = a.gross[3];
+    setAmountMembers(a, {&G410, &G420, &G430, &G450}, {&G410_KOMI, &G420_KOMI, &G430_KOMI, &G450_KOMI});
 }
 
 Amounts TDM_db_syukei::KYOTSU() const
 {
-    Amounts a;
-    a.net = {KYOTSU_G410, KYOTSU_G420, KYOTSU_G430, KYOTSU_G450};
-    a.gross = {KYOTSU_G410_KOMI, KYOTSU_G420_KOMI, KYOTSU_G430_KOMI, KYOTSU_G450_KOMI};
-    return a;
+    return amountsOf({&KYOTSU_G410, &KYOTSU_G420, &KYOTSU_G430, &KYOTSU_G450},
+                     {&KYOTSU_G410_KOMI, &KYOTSU_G420_KOMI, &KYOTSU_G430_KOMI, &KYOTSU_G450_KOMI});
 }
 
 void TDM_db_syukei::setKYOTSU(const Amounts& a)
 {
-    KYOTSU_G410 = a.net[0], KYOTSU_G420 = a.net[1], KYOTSU_G430 = a.net[2], KYOTSU_G450 = a.net[3];
-    KYOTSU_G410_KOMI = a.gross[0], KYOTSU_G420_KOMI = a.gross[1], KYOTSU_G430_KOMI = a.gross[2],
-    KYOTSU_G450_KOMI = a.gross[3];
+    setAmountMembers(a, {&KYOTSU_G410, &KYOTSU_G420, &KYOTSU_G430, &KYOTSU_G450},
+                     {&KYOTSU_G410_KOMI, &KYOTSU_G420_KOMI, &KYOTSU_G430_KOMI, &KYOTSU_G450_KOMI});
 }
 
 void TDM_db_syukei::GENKA_SQL_SET(const QString& reportName)
@@ -162,27 +145,22 @@ void TDM_db_syukei::CDS_KOSYU_GENKA_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y
     const MonthRange range = MonthRange::of(S_Y, S_M, E_Y, E_M);
     const bool withShares = HAIFU_FLG == AllocationFlag && HAIFU_EXEC_FLG;
     const auto run = CostRun::load(*conn_, range, options(KOJI_ID, withShares, true));
+    spreadWorkTypes(*run, KOJI_ID, range, withShares, ds);
+}
 
-    // Work types in id order; cost without a known work type, or of one without a row, to "9999999995".
-    const auto byWorkType = run->ownByWorkType(KOJI_ID, range);
-    QStringList kosyuIds = byWorkType.keys();
-    kosyuIds.sort();
+void TDM_db_syukei::spreadWorkTypes(const CostRun& run, const QString& KOJI_ID, MonthRange range, bool withShares,
+                                    ClientDataSet& ds)
+{
+    setG(Amounts());
     static const QString netCols[] = {QStringLiteral("G410"), QStringLiteral("G420"), QStringLiteral("G430"),
                                       QStringLiteral("G450")};
-    auto addTo = [&](const CostRun::WorkTypeCost& w) {
-        auto add = [&](const QString& name, Money m) {
-            Field& f = ds.fieldByName(name);
-            f.setValue((f.asMoney().orZero() + m).toDouble());
-        };
-        for (int a = 0; a < AccountCount; ++a) {
-            if (!w.booked[size_t(a)])
-                continue;
-            add(netCols[a], w.amounts.net[a]);
-            add(netCols[a] + QStringLiteral("_KOMI"), w.amounts.gross[a]);
-            add(QStringLiteral("GENKA"), w.amounts.net[a]);
-            add(QStringLiteral("GENKA_KOMI"), w.amounts.gross[a]);
-        }
-    };
+    auto setMoney = [&](const QString& name, Money m) { ds.fieldByName(name).setValue(m.toDouble()); };
+    auto add = [&](const QString& name, Money m) { setMoney(name, ds.fieldByName(name).asMoney().orZero() + m); };
+
+    // Work types in id order; cost without a known work type, or of one without a row, to "9999999995".
+    const auto byWorkType = run.ownByWorkType(KOJI_ID, range);
+    QStringList kosyuIds = byWorkType.keys();
+    kosyuIds.sort();
     for (const QString& kosyu : kosyuIds) {
         const CostRun::WorkTypeCost& w = byWorkType[kosyu];
         const QString target = kosyu.isEmpty() ? NoWorkTypeId : kosyu;
@@ -193,41 +171,53 @@ void TDM_db_syukei::CDS_KOSYU_GENKA_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y
             ds.append();
             ds.fieldByName(QStringLiteral("KOSYU_ID")).setValue(NoWorkTypeId);
             // Four times the highest Shift-JIS character: the row sorts after every work type.
-            ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(QStringLiteral("黑黑黑黑00"));
+            ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(LastCode.left(4) + QStringLiteral("00"));
             ds.fieldByName(QStringLiteral("KOSYU_NAME")).setValue(QStringLiteral("工種指定なし"));
             ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
         }
-        addTo(w);
+        for (int a = 0; a < AccountCount; ++a) {
+            if (!w.booked[size_t(a)])
+                continue;
+            add(netCols[a], w.amounts.net[a]);
+            add(netCols[a] + QStringLiteral("_KOMI"), w.amounts.gross[a]);
+            add(QStringLiteral("GENKA"), w.amounts.net[a]);
+            add(QStringLiteral("GENKA_KOMI"), w.amounts.gross[a]);
+        }
         ds.post();
     }
 
     if (!withShares)
         return;
-    const Amounts share = run->share(KOJI_ID, range);
+    const Amounts share = run.share(KOJI_ID, range);
     setG(share);
     if (!ds.locate(QStringLiteral("KOSYU_ID"), {AllocatedRowId}))
         return;
     ds.edit();
     for (int a = 0; a < AccountCount; ++a) {
         if (share.net[a] != Money::zero())
-            ds.fieldByName(netCols[a]).setValue(share.net[a].toDouble());
+            setMoney(netCols[a], share.net[a]);
         if (share.gross[a] != Money::zero())
-            ds.fieldByName(netCols[a] + QStringLiteral("_KOMI")).setValue(share.gross[a].toDouble());
+            setMoney(netCols[a] + QStringLiteral("_KOMI"), share.gross[a]);
     }
-    ds.fieldByName(QStringLiteral("GENKA")).setValue(share.netTotal().toDouble());
-    ds.fieldByName(QStringLiteral("GENKA_KOMI")).setValue(share.grossTotal().toDouble());
+    setMoney(QStringLiteral("GENKA"), share.netTotal());
+    setMoney(QStringLiteral("GENKA_KOMI"), share.grossTotal());
     ds.post();
 }
 
-std::optional<QDate> TDM_db_syukei::COST_START(const QString& KOJI_ID)
+QString TDM_db_syukei::periodSql(const QString& table)
+{
+    return QStringLiteral("SELECT MIN(SYUKEI_DATE) AS S_DATE, MAX(SYUKEI_DATE) AS E_DATE FROM %1 WHERE KOJI_ID = :KOJI_ID")
+        .arg(table);
+}
+
+std::optional<QDate> TDM_db_syukei::earliestStart(std::initializer_list<sql::Query*> periods, const QString& KOJI_ID)
 {
     std::optional<QDate> start;
-    for (sql::Query* q : {&SQLQ_GENKA_KIKAN, &SQLQ_K_NEBIKI_KIKAN, &SQLQ_HAIFU_KIKAN}) {
+    for (sql::Query* q : periods) {
         q->close();
         q->setReadOnly(true);
         q->setParam(QStringLiteral("KOJI_ID"), KOJI_ID);
         q->open();
-        // A month linked to the project only by a hand-set ratio still gives it a share.
         if (q->next() && q->value(0).isValid() && !q->value(0).isNull()) {
             const QDate d = q->value(0).toDateTime().date();
             if (d.isValid() && (!start || d < *start))
@@ -236,4 +226,10 @@ std::optional<QDate> TDM_db_syukei::COST_START(const QString& KOJI_ID)
         q->close();
     }
     return start;
+}
+
+std::optional<QDate> TDM_db_syukei::COST_START(const QString& KOJI_ID)
+{
+    // A month linked to the project only by a hand-set ratio still gives it a share.
+    return earliestStart({&SQLQ_GENKA_KIKAN, &SQLQ_K_NEBIKI_KIKAN, &SQLQ_HAIFU_KIKAN}, KOJI_ID);
 }

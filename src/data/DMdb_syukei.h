@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,10 @@ public:
     // work type) and, with allocation, puts its share on the row "9999999996"; G410… end holding the share.
     void CDS_KOSYU_GENKA_SYUKEI(quint16 S_Y, quint16 S_M, quint16 E_Y, quint16 E_M, const QString& KOJI_ID,
                                 const QString& HAIFU_FLG, ClientDataSet& ds);
+    // The same from a run already read (the ledger's work-type grid): G410… and GENKA of the rows are
+    // added to, the allocated row set to the share when withShares; G410… end holding the share.
+    void spreadWorkTypes(const costing::CostRun& run, const QString& KOJI_ID, costing::MonthRange range,
+                         bool withShares, ClientDataSet& ds);
 
     // A report's project loop: one read of the months for every call inside them until closeRun.
     // The run takes HaifuTaxFlg as it stands now; calls made with another setting read their own.
@@ -87,6 +92,10 @@ public:
     // A project's first month with cost lines or payment discounts, or else with a hand-set ratio
     // (SQLQ_GENKA_KIKAN, SQLQ_K_NEBIKI_KIKAN, SQLQ_HAIFU_KIKAN); none when it has none of them.
     std::optional<QDate> COST_START(const QString& KOJI_ID);
+    // The earliest first month the period queries (periodSql) give for the project; none when none has one.
+    static std::optional<QDate> earliestStart(std::initializer_list<sql::Query*> periods, const QString& KOJI_ID);
+    // First and last month (S_DATE, E_DATE) of a project's rows of a table with SYUKEI_DATE.
+    static QString periodSql(const QString& table);
 
     // Adds the sub-account (SORT_ID 3), account (4) and grand total (5) rows to a man-day dataset
     // ordered by account, sub-account and line item. Level "摘要" captions sub-account rows "【…　計】".

@@ -69,6 +69,30 @@ void makeStatement(ClientDataSet& ds, const QList<std::pair<QString, FieldType>>
     ds.createDataSet();
 }
 
+// A statement's dataset while its rows are written: display held and, at the end, the first row
+// current; the project cells at hand.
+struct StatementCells {
+    struct Hold {
+        ClientDataSet& ds;
+        explicit Hold(ClientDataSet& d) : ds(d) { ds.disableControls(); }
+        ~Hold()
+        {
+            if (ds.isActive())
+                ds.first();
+            ds.enableControls();
+        }
+    } hold;
+    std::vector<Field*> net, gross;
+
+    StatementCells(ClientDataSet& ds, const QList<StatementProject>& projects) : hold(ds)
+    {
+        for (const StatementProject& p : projects) {
+            net.push_back(&ds.fieldByName(p.field()));
+            gross.push_back(&ds.fieldByName(p.fieldKomi()));
+        }
+    }
+};
+
 // Currency sums of the project cells; false when both are 0 (the row is dropped).
 bool rowTotals(const StatementRow& r, Money& net, Money& gross)
 {
@@ -330,21 +354,7 @@ QList<StatementProject> TDM_db_syukei::TSUKI_GENKA_EXEC(const MonthlyCostConditi
                    {QStringLiteral("SAIMOKU_NAME"), FieldType::Text}},
                   projects, QStringLiteral(",0"));
     ClientDataSet& ds = *CDS_TSUKI_GENKA;
-    ds.disableControls();
-    struct Enable {
-        ClientDataSet& ds;
-        ~Enable()
-        {
-            if (ds.isActive())
-                ds.first();
-            ds.enableControls();
-        }
-    } enable{ds};
-    std::vector<Field*> netF, grossF;
-    for (const StatementProject& p : projects) {
-        netF.push_back(&ds.fieldByName(p.field()));
-        grossF.push_back(&ds.fieldByName(p.fieldKomi()));
-    }
+    const StatementCells cells(ds, projects);
     for (const StatementRow& r : rows) {
         Money kei, keiKomi;
         if (!rowTotals(r, kei, keiKomi))
@@ -364,7 +374,7 @@ QList<StatementProject> TDM_db_syukei::TSUKI_GENKA_EXEC(const MonthlyCostConditi
         put("SAIMOKU_ID", r.saimokuId);
         put("SAIMOKU_CD", r.saimokuCd);
         put("SAIMOKU_NAME", r.saimokuName);
-        putCells(ds, netF, grossF, r, kei, keiKomi);
+        putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
         ds.post();
     }
 
@@ -463,7 +473,10 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
         const QString other = name.endsWith(QStringLiteral("_KOMI")) ? name.chopped(5) : name + QStringLiteral("_KOMI");
         partner[i] = byName.value(other, -1);
     }
-    std::vector<Money> sub(n, Money::zero()), account(n, Money::zero()), grand(n, Money::zero());
+    SummarySums sums(values);
+    std::vector<Money>& sub = sums.sub;
+    std::vector<Money>& account = sums.account;
+    std::vector<Money>& grand = sums.grand;
 
     std::vector<ClientDataSet::Bookmark> rows;
     for (ds.first(); !ds.eof(); ds.next()) {
@@ -472,36 +485,14 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
             rows.push_back(ds.bookmark());
     }
 
-    auto put = [&](bool append, const SummaryGroupKeys* k, int sortId, const QString& caption, const std::vector<Money>& sums) {
-        if (append)
-            ds.append();
-        else
-            ds.insert();
-        if (k) {
-            ds.fieldByName(QStringLiteral("KAMOKU_ID")).setValue(k->KAMOKU_ID);
-            ds.fieldByName(QStringLiteral("HOJO_KAMOKU_ID")).setValue(k->HOJO_KAMOKU_ID);
-            ds.fieldByName(QStringLiteral("SAIMOKU_ID")).setValue(k->SAIMOKU_ID);
-            ds.fieldByName(QStringLiteral("HOJO_KAMOKU_CD")).setValue(k->HOJO_KAMOKU_CD);
-            ds.fieldByName(QStringLiteral("SAIMOKU_CD")).setValue(k->SAIMOKU_CD);
-        } else {
-            for (const char* f : {"KAMOKU_ID", "HOJO_KAMOKU_ID", "SAIMOKU_ID", "HOJO_KAMOKU_CD", "SAIMOKU_CD"})
-                ds.fieldByName(QString::fromLatin1(f)).setValue(SummaryId);
-        }
-        ds.fieldByName(QStringLiteral("SORT_ID")).setValue(sortId);
-        ds.fieldByName(QStringLiteral("SAIMOKU_NAME")).setValue(caption);
-        for (size_t i = 0; i < n; ++i)
-            values[i]->setValue(sums[i].toDouble());
-        ds.post();
+    auto put = [&](bool append, const SummaryGroupKeys* k, int sortId, const QString& caption, const std::vector<Money>& level) {
+        sums.put(ds, append, k, sortId, caption, level, SummaryId);
     };
     auto reset = [](std::vector<Money>& v) { std::fill(v.begin(), v.end(), Money::zero()); };
     auto subCaption = [](const SummaryGroupKeys& k) { return QStringLiteral("【%1　計】").arg(k.HOJO_KAMOKU_NAME); };
     auto accountCaption = [](const SummaryGroupKeys& k) { return k.KAMOKU_NAME + QStringLiteral("　計"); };
 
-    SummaryGroupKeys prev;
-    if (!rows.empty()) {
-        ds.gotoBookmark(rows.front());
-        prev = SummaryGroupKeys::of(ds);
-    }
+    SummaryGroupKeys prev = SummaryGroupKeys::ofFirst(ds, rows);
     for (const ClientDataSet::Bookmark bm : rows) {
         ds.gotoBookmark(bm);
         const QVariant kamoku = ds.fieldByName(QStringLiteral("KAMOKU_ID")).value();
@@ -520,12 +511,7 @@ void TDM_db_syukei::CALC_TSUKIBETSU_GENKA(ClientDataSet& ds, bool taxExcluded)
             }
         }
         prev = SummaryGroupKeys::of(ds);
-        for (size_t i = 0; i < n; ++i) {
-            const Money v = values[i]->isNull() ? Money::zero() : Money(values[i]->asDouble());
-            sub[i] += v;
-            account[i] += v;
-            grand[i] += v;
-        }
+        sums.addCurrentRow();
     }
     if (!rows.empty()) {
         put(true, &prev, 3, subCaption(prev), sub);
@@ -732,21 +718,7 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
                    {QStringLiteral("GYOSYA_NAME_S"), FieldType::Text}},
                   projects, QStringLiteral(",0.####"));
     ClientDataSet& ds = *CDS_GENKA_HAIBUN;
-    ds.disableControls();
-    struct Enable {
-        ClientDataSet& ds;
-        ~Enable()
-        {
-            if (ds.isActive())
-                ds.first();
-            ds.enableControls();
-        }
-    } enable{ds};
-    std::vector<Field*> netF, grossF;
-    for (const StatementProject& p : projects) {
-        netF.push_back(&ds.fieldByName(p.field()));
-        grossF.push_back(&ds.fieldByName(p.fieldKomi()));
-    }
+    const StatementCells cells(ds, projects);
     rows.push_back(std::move(total));
     for (size_t k = 0; k < rows.size(); ++k) {
         const StatementRow& r = rows[k];
@@ -760,7 +732,7 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
             ds.fieldByName(QStringLiteral("GYOSYA_CD")).setValue(r.saimokuCd);
         if (!r.saimokuName.isEmpty())
             ds.fieldByName(QStringLiteral("GYOSYA_NAME_S")).setValue(r.saimokuName);
-        putCells(ds, netF, grossF, r, kei, keiKomi);
+        putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
         ds.post();
     }
     return projects;

@@ -454,7 +454,7 @@ QStringList TDaityoData::KOSYU_GENKA_OPEN(const Conditions& c, const Period& p)
     if (!p.empty()) {
         const MonthRange range = MonthRange::of(p.sY, p.sM, p.eY, p.eM);
         const bool withShares = haifuFlg == AllocationFlag && syukei_->HAIFU_EXEC_FLG;
-        spreadWorkTypes(costRun(c.kojiId, range, withShares), c.kojiId, range, withShares, ds);
+        syukei_->spreadWorkTypes(costRun(c.kojiId, range, withShares), c.kojiId, range, withShares, ds);
     }
 
     QStringList names{kAll};
@@ -1026,53 +1026,6 @@ const CostRun& TDaityoData::costRun(const QString& kojiId, MonthRange range, boo
     runProject_ = kojiId;
     runTaxBasis_ = syukei_->HaifuTaxFlg;
     return *run_;
-}
-
-void TDaityoData::spreadWorkTypes(const CostRun& run, const QString& kojiId, MonthRange range, bool withShares,
-                                  ClientDataSet& ds)
-{
-    syukei_->setG(Amounts());
-    static const QString netCols[] = {QStringLiteral("G410"), QStringLiteral("G420"), QStringLiteral("G430"),
-                                      QStringLiteral("G450")};
-    const auto byWorkType = run.ownByWorkType(kojiId, range);
-    QStringList kosyuIds = byWorkType.keys();
-    kosyuIds.sort();
-    auto add = [&](const QString& name, Money m) { setMoney(ds, name, money(ds, name) + m); };
-    for (const QString& kosyu : kosyuIds) {
-        const CostRun::WorkTypeCost& w = byWorkType[kosyu];
-        const QString target = kosyu.isEmpty() ? TDM_db_syukei::NoWorkTypeId : kosyu;
-        if (ds.locate(QStringLiteral("KOSYU_ID"), {target}) ||
-            ds.locate(QStringLiteral("KOSYU_ID"), {TDM_db_syukei::NoWorkTypeId})) {
-            ds.edit();
-        } else {
-            ds.append();
-            ds.fieldByName(QStringLiteral("KOSYU_ID")).setValue(TDM_db_syukei::NoWorkTypeId);
-            ds.fieldByName(QStringLiteral("KOSYU_CD")).setValue(highCode().left(4) + QStringLiteral("00"));
-            ds.fieldByName(QStringLiteral("KOSYU_NAME")).setValue(QStringLiteral("工種指定なし"));
-            ds.fieldByName(QStringLiteral("SORT_ID")).setValue(1);
-        }
-        for (int a = 0; a < AccountCount; ++a) {
-            if (!w.booked[size_t(a)])
-                continue;
-            add(netCols[a], w.amounts.net[a]);
-            add(netCols[a] + QStringLiteral("_KOMI"), w.amounts.gross[a]);
-        }
-        ds.post();
-    }
-    if (!withShares)
-        return;
-    const Amounts share = run.share(kojiId, range);
-    syukei_->setG(share);
-    if (!ds.locate(QStringLiteral("KOSYU_ID"), {TDM_db_syukei::AllocatedRowId}))
-        return;
-    ds.edit();
-    for (int a = 0; a < AccountCount; ++a) {
-        if (share.net[a] != Money::zero())
-            setMoney(ds, netCols[a], share.net[a]);
-        if (share.gross[a] != Money::zero())
-            setMoney(ds, netCols[a] + QStringLiteral("_KOMI"), share.gross[a]);
-    }
-    ds.post();
 }
 
 TDaityoData::RunResult TDaityoData::run(const Conditions& c)

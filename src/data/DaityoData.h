@@ -117,10 +117,6 @@ private:
     // One read of the cost model for the work-type grid and the allocated rows of a run; the
     // allocation basis only when the project takes a share.
     const costing::CostRun& costRun(const QString& kojiId, costing::MonthRange range, bool withCommon);
-    // Spreads the run's cost of the project over the work-type rows ("9999999995" without a known
-    // work type) and puts its share on "9999999996", as TDM_db_syukei::CDS_KOSYU_GENKA_SYUKEI does.
-    void spreadWorkTypes(const costing::CostRun& run, const QString& kojiId, costing::MonthRange range,
-                         bool withShares, ClientDataSet& ds);
     ClientDataSet* make(const QString& name);
     void deriveHeader(ClientDataSet& ds);
     void readKinds();

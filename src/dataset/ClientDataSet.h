@@ -200,9 +200,13 @@ private:
     void attachTable(std::shared_ptr<DataTable> t);
     void detachTable();
     void deactivate();
+    void runBeforeOpen();
+    void showOpened(bool fromQuery);
     std::shared_ptr<const FilterExpression> compileFilter(const QString& text) const;
     std::vector<int> resolveFieldList(const QString& names) const;
     int slotOf(int fieldIndex) const;
+    long long findMatching(const char* op, const QString& keyFields, const std::vector<int>& keys,
+                           const QVariantList& values, bool partialKey) const;
 
     // values
     RowRef activeRow() const;

@@ -223,6 +223,63 @@ private slots:
         QCOMPARE(ds.fieldByName(QStringLiteral("JYUTYU_KUBUN_ID")).text(), shown);
     }
 
+    // Every reference field of the master records shows the code of its own master and takes a
+    // typed code of that master back as its id.
+    void referenceFieldsOfTheMasters_data()
+    {
+        QTest::addColumn<QString>("dataSet");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("master");  // the referenced record, id 0000000051 and code Z9
+        const QString kind = QStringLiteral("INSERT INTO T_JYUTYU_KUBUN (JYUTYU_KUBUN_ID, JYUTYU_KUBUN_CD) VALUES ('%1', 'Z9')");
+        const QString employee = QStringLiteral("INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, SYAIN_FLG) VALUES ('%1', 'Z9', '1')");
+        QTest::newRow("project: order kind") << "CDS_KOJI" << "KOJI_ID" << "JYUTYU_KUBUN_ID" << kind;
+        QTest::newRow("project: customer")
+            << "CDS_KOJI" << "KOJI_ID" << "CUST_ID"
+            << "INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S) VALUES ('%1', 'Z9', '青木建設')";
+        QTest::newRow("project: sales person") << "CDS_KOJI" << "KOJI_ID" << "EIGYO_ID" << employee;
+        QTest::newRow("project: engineer") << "CDS_KOJI" << "KOJI_ID" << "GIJYUTSUSYA_ID" << employee;
+        QTest::newRow("contract: contract kind")
+            << "CDS_UKEOI" << "K_ID" << "K_KUBUN_ID"
+            << "INSERT INTO T_KEIYAKU_KUBUN (K_KUBUN_ID, K_KUBUN_CD, K_KUBUN) VALUES ('%1', 'Z9', '請負')";
+        QTest::newRow("customer: category")
+            << "CDS_CUSTMOR" << "CUST_ID" << "SYOZOKU_ID"
+            << "INSERT INTO T_C_SYOZOKU (SYOZOKU_ID, SYOZOKU_CD, SYOZOKU_NAME) VALUES ('%1', 'Z9', '官公庁')";
+        QTest::newRow("vendor: category")
+            << "CDS_GYOSYA" << "GYOSYA_ID" << "SYOZOKU_ID"
+            << "INSERT INTO T_G_SYOZOKU (SYOZOKU_ID, SYOZOKU_CD, SYOZOKU_NAME) VALUES ('%1', 'Z9', '鉄骨')";
+        QTest::newRow("cost item: sub-account")
+            << "CDS_SAIMOKU" << "SAIMOKU_ID" << "HOJO_KAMOKU_ID"
+            << "INSERT INTO T_HOJO_KAMOKU (HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD) VALUES ('%1', '420', 'Z9')";
+        QTest::newRow("part: weight formula")
+            << "CDS_HINMEI" << "HIN_ID" << "SHIKI_ID"
+            << "INSERT INTO T_SHIKI (SHIKI_ID, SHIKI_CD, SHIKI_NAME) VALUES ('%1', 'Z9', '鋼板')";
+    }
+    void referenceFieldsOfTheMasters()
+    {
+        QFETCH(QString, dataSet);
+        QFETCH(QString, key);
+        QFETCH(QString, field);
+        QFETCH(QString, master);
+        exec(master.arg(id(51)));
+        QVERIFY(lookup->Master_Open());
+        const QHash<QString, ClientDataSet* TDM_db_m::*> dataSets{
+            {QStringLiteral("CDS_KOJI"), &TDM_db_m::CDS_KOJI},       {QStringLiteral("CDS_UKEOI"), &TDM_db_m::CDS_UKEOI},
+            {QStringLiteral("CDS_CUSTMOR"), &TDM_db_m::CDS_CUSTMOR}, {QStringLiteral("CDS_GYOSYA"), &TDM_db_m::CDS_GYOSYA},
+            {QStringLiteral("CDS_SAIMOKU"), &TDM_db_m::CDS_SAIMOKU}, {QStringLiteral("CDS_HINMEI"), &TDM_db_m::CDS_HINMEI}};
+        ClientDataSet* ds = (*dm).*dataSets.value(dataSet);
+        ds->setParam(key, id(999));
+        ds->open();
+        ds->append();
+        Field& f = ds->fieldByName(field);
+        f.setValue(id(51));
+        QCOMPARE(f.displayText(), QStringLiteral("Z9"));
+        f.clear();
+        QVERIFY(!requestOf(f, QStringLiteral("z9")));
+        QCOMPARE(f.asString(), id(51));
+        ds->cancel();
+    }
+
     void costItemCodeFillsTheLine()
     {
         exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID, HOJO_KAMOKU_ID, TANKA) "
