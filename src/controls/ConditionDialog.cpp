@@ -200,10 +200,10 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
     if (!lookup.toolTip.isEmpty())
         r.code->setToolTip(lookup.toolTip);
     r.code->setMaxLength(10);
-    upperCase(r.code);
+    upperCaseCode(r.code);
 }
 
-void ConditionDialog::upperCase(QLineEdit* e)
+void ConditionDialog::upperCaseCode(QLineEdit* e)
 {
     connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
         if (text.toUpper() != text) {
@@ -584,6 +584,11 @@ void ConditionDialog::clearAction(std::function<void()> clear)
 void ConditionDialog::addBox(QWidget* box)
 {
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
+}
+
+void ConditionDialog::insertBox(int index, QWidget* box)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(index, box);
 }
 
 void ConditionDialog::check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus)

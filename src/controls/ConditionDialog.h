@@ -104,7 +104,7 @@ public:
                                const QDate& from, const QDate& to);
 
     // Code fields take upper case as typed (the caret stays where it was).
-    static void upperCase(QLineEdit* e);
+    static void upperCaseCode(QLineEdit* e);
 
     // A row of codes with a name and an id: a master's code typed (upper case, at most ten
     // characters), its name looked up, F4 its picker.
@@ -175,6 +175,16 @@ protected:
     void widgetRow(const QString& label, QWidget* content);
     // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
     void addBox(QWidget* box);
+    // A box at index among the dialog's rows (0: above them), for the panels of a Designer form.
+    void insertBox(int index, QWidget* box);
+    // The panels of a Designer form, set up on a form of their own (deleted once they are placed).
+    template <class Form>
+    static QWidget* designerPanels(Form& ui)
+    {
+        auto* form = new QWidget;
+        ui.setupUi(form);
+        return form;
+    }
     // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
     void clearAction(std::function<void()> clear);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.

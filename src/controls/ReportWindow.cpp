@@ -7,6 +7,7 @@
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
+#include <platform/Money.h>
 #include <platform/Settings.h>
 
 #include <QHBoxLayout>

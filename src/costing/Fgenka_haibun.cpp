@@ -4,6 +4,8 @@
 
 #include <data/DMdb_syukei.h>
 
+#include <QLineEdit>
+
 using namespace Qt::StringLiterals;
 
 TF_genka_haibun* F_genka_haibun = nullptr;

@@ -36,19 +36,17 @@ TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent)
               lookupIn(&L::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s, u"NOHINSAKI_ID"_s,
                        PickerKind::NohinsakiList));
 
-    auto* root = static_cast<QVBoxLayout*>(layout());
     // The vendors' payable kinds and the payment discounts below the condition rows.
     Ui::Fgenka_haibun_sqlForm ui;
-    auto* form = new QWidget;
-    ui.setupUi(form);
+    QWidget* form = designerPanels(ui);
+    insertBox(1, ui.GB_KUBUN);
     CB_KUBUN1 = ui.CB_KUBUN1;
     CB_KUBUN2 = ui.CB_KUBUN2;
     CB_KUBUN3 = ui.CB_KUBUN3;
     CB_KUBUN4 = ui.CB_KUBUN4;
+    insertBox(2, ui.GB_NEBIKI);
     RB_NEBIKI = ui.RB_NEBIKI;
     RB_NOT_NEBIKI = ui.RB_NOT_NEBIKI;
-    root->insertWidget(1, ui.GB_KUBUN);
-    root->insertWidget(2, ui.GB_NEBIKI);
     delete form;
     taxMode();
     for (const int n : {LineItem, DeliveryPlace})

@@ -21,22 +21,16 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_tsukibetsu_genka_sql"_s, .caption = u"月別工事原価内訳書集計条件"_s,
                                .runCaption = u"集計実行(&E)"_s, .settingsGroup = u"Ftsukibetsu_genka"_s})
 {
-    auto* root = static_cast<QVBoxLayout*>(layout());
-
     // The month and the progress above the condition rows, the sharing and the subtotals below them.
     Ui::Ftsukibetsu_genka_sqlForm ui;
-    auto* form = new QWidget;
-    ui.setupUi(form);
+    QWidget* form = designerPanels(ui);
+    insertBox(0, ui.GB_MONTH);
     VNE_Y = ui.VNE_Y;
     VNE_M = ui.VNE_M;
-    CB_KANSEI = ui.CB_KANSEI;
-    RB_HAIFU = ui.RB_HAIFU;
-    RadioButton2 = ui.RadioButton2;
-    CB_SYOKEI = ui.CB_SYOKEI;
-    root->insertWidget(0, ui.GB_MONTH);
     const QDate preset = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
     VNE_Y->setValue(preset.year());
     VNE_M->setValue(preset.month());
+    CB_KANSEI = ui.CB_KANSEI;
     auto changed = [this] { JOKEN_CHANGE_FLG = true; };
     connect(VNE_Y, &QSpinBox::valueChanged, this, changed);
     connect(VNE_M, &QSpinBox::valueChanged, this, changed);
@@ -51,9 +45,12 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent)
     customer.toolTip = u"顧客のコード番号を入力します。"_s;
     lookupRow(Customer, u"顧客名"_s, customer);
 
-    root->insertWidget(2, ui.GB_HAIFU);
+    insertBox(2, ui.GB_HAIFU);
+    RB_HAIFU = ui.RB_HAIFU;
+    RadioButton2 = ui.RadioButton2;
     taxMode();
-    root->insertWidget(3, CB_SYOKEI);
+    CB_SYOKEI = ui.CB_SYOKEI;
+    insertBox(3, CB_SYOKEI);
     delete form;
 
     check([this](const ConditionValues&) { return QDate(VNE_Y->value(), VNE_M->value(), 1).isValid(); },

@@ -304,7 +304,7 @@ ManDayProjectEntry::ManDayProjectEntry(ConditionDialog* dialog) : QObject(dialog
     ph->addWidget(BT_KOJI);
     ph->addWidget(E_KOJI_NAME, 1);
 
-    ConditionDialog::upperCase(E_KOJI_CD);
+    ConditionDialog::upperCaseCode(E_KOJI_CD);
     connect(E_KOJI_CD, &QLineEdit::textChanged, this, [this] {
         dialog_->guard([this] { lookUp(); });
         dialog_->JOKEN_CHANGE_FLG = true;
