@@ -61,8 +61,8 @@ mandays::WorkDates TF_ninku_sql::dates() const
 // --- screen
 
 TF_ninku::TF_ninku(QWidget* parent)
-    : ManDayWindow(parent, {.form = u"F_ninku"_s, .caption = u"人工表"_s, .dataset = DM_db_syukei->CDS_NINKU,
-                            .conditions = keptDialog(F_ninku_sql)})
+    : ManDayWindow(parent, {.form = u"F_ninku"_s, .caption = u"人工表"_s,
+                            .dataset = DM_db_syukei->CDS_NINKU, .conditions = keptDialog(F_ninku_sql)})
 {
     shadedColumns = {u"GYOSYA_KEI"_s, u"SYAIN_KEI"_s};
     A_GRID_INI();

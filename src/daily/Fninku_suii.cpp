@@ -34,8 +34,8 @@ TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent) : ManDayDialog(parent, u"F
 TF_ninku_suii_sql::~TF_ninku_suii_sql() = default;
 
 TF_ninku_suii::TF_ninku_suii(QWidget* parent)
-    : ManDayWindow(parent, {.form = u"F_ninku_suii"_s, .caption = u"人工推移表"_s, .dataset = DM_db_syukei->CDS_NINKU_SUII,
-                            .conditions = keptDialog(F_ninku_suii_sql)})
+    : ManDayWindow(parent, {.form = u"F_ninku_suii"_s, .caption = u"人工推移表"_s,
+                            .dataset = DM_db_syukei->CDS_NINKU_SUII, .conditions = keptDialog(F_ninku_suii_sql)})
 {
     A_GRID_INI();
 }
