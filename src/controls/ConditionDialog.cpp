@@ -2,9 +2,12 @@
 
 #include "Fcalender.h"
 #include "MessageBox.h"
+#include "PickerRegistry.h"
 #include "ScreenContext.h"
 #include "ShellServices.h"
 
+#include <data/DMdb_lookup.h>
+#include <dataset/ClientDataSet.h>
 #include <platform/Cp932.h>
 
 #include <QLocale>
@@ -153,6 +156,117 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
             r.code, [this, n] { return !rows_[n].code->text().trimmed().isEmpty() && rows_[n].name->text().isEmpty(); },
             [this, n] { runPicker(rows_[n]); });
     }
+}
+
+QWidget* ConditionDialog::monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me,
+                                     const QDate& from, const QDate& to)
+{
+    auto* w = new QWidget(parent);
+    auto* l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto spin = [w](const QString& name, int lo, int hi) {
+        auto* s = new QSpinBox(w);
+        s->setObjectName(name);
+        s->setRange(lo, hi);
+        s->setAlignment(Qt::AlignRight);
+        return s;
+    };
+    ys = spin(QStringLiteral("E_Y_S"), 2000, 2100);
+    ms = spin(QStringLiteral("E_M_S"), 1, 12);
+    ye = spin(QStringLiteral("E_Y_E"), 2000, 2100);
+    me = spin(QStringLiteral("E_M_E"), 1, 12);
+    const QString units[] = {QStringLiteral("年"), QStringLiteral("月～"), QStringLiteral("年"), QStringLiteral("月")};
+    int i = 0;
+    for (QSpinBox* s : {ys, ms, ye, me}) {
+        l->addWidget(s);
+        l->addWidget(new QLabel(units[i++], w));
+    }
+    l->addStretch();
+    const QDate today = QDate::currentDate();
+    ys->setValue(from.isValid() ? from.year() : today.year());
+    ms->setValue(from.isValid() ? from.month() : 1);
+    ye->setValue(to.isValid() ? to.year() : today.year());
+    me->setValue(to.isValid() ? to.month() : 12);
+    return w;
+}
+
+void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
+{
+    row(n, label, lookup.name, [this, n, kind = lookup.picker, column = lookup.pickerColumn] {
+        return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column);
+    });
+    Row& r = rows_[n];
+    r.id = std::move(lookup.id);
+    if (!lookup.toolTip.isEmpty())
+        r.code->setToolTip(lookup.toolTip);
+    r.code->setMaxLength(10);
+    upperCaseCode(r.code);
+}
+
+void ConditionDialog::upperCaseCode(QLineEdit* e)
+{
+    connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
+        if (text.toUpper() != text) {
+            const int at = e->cursorPosition();
+            e->setText(text.toUpper());
+            e->setCursorPosition(at);
+        }
+    });
+}
+
+void ConditionDialog::fixedRow(int n)
+{
+    rowCheck(n)->setChecked(true);
+    rowCheck(n)->setEnabled(false);
+    rowRelation(n)->hide();
+}
+
+QString ConditionDialog::rowId(int n) const
+{
+    const auto r = rows_.constFind(n);
+    const QString code = r == rows_.cend() ? QString() : r->code->text().trimmed();
+    return code.isEmpty() || !r->id ? QString() : r->id(code);
+}
+
+QString ConditionDialog::lookupText(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeField, const QString& code,
+                                    const QString& result)
+{
+    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->*dataset : nullptr;
+    if (!ds || !ds->isActive() || code.isEmpty())
+        return {};
+    const QVariant v = ds->lookup(codeField, {code}, result);
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+ConditionDialog::Lookup ConditionDialog::lookupIn(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeColumn,
+                                                  const QString& nameColumn, const QString& idColumn, PickerKind picker)
+{
+    return {.name = [=](const QString& code) { return lookupText(dataset, codeColumn, code, nameColumn); },
+            .id = [=](const QString& code) { return lookupText(dataset, codeColumn, code, idColumn); },
+            .picker = picker,
+            .pickerColumn = codeColumn};
+}
+
+QString ConditionDialog::pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const QString& mode,
+                                  const QString& kojiId)
+{
+    PickerRegistry& registry = PickerRegistry::instance();
+    if (!registry.has(kind))
+        return {};
+    std::unique_ptr<Picker> picker = registry.create(kind);
+    if (!mode.isEmpty())
+        picker->setListMode(mode);
+    if (!kojiId.isEmpty())
+        picker->setKojiId(kojiId);
+    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
+        adapter->dialog().openAt(code);
+    } else {
+        picker->open(code);
+        picker->setSearchText(code);
+    }
+    if (!picker->exec())
+        return {};
+    return picker->chosenValue(codeColumn).toString();
 }
 
 void ConditionDialog::widgetRow(const QString& label, QWidget* content)
@@ -360,6 +474,18 @@ void ConditionDialog::period(const QString& label)
     grid_->addLayout(box, line, 1, 1, 3);
 }
 
+void ConditionDialog::namedPeriod(const QString& label, QLineEdit*& from, QLineEdit*& to)
+{
+    period(label);
+    from = from_;
+    to = to_;
+    from_->setObjectName(QStringLiteral("E_S_DATE"));
+    to_->setObjectName(QStringLiteral("E_E_DATE"));
+    presetPeriod();
+    for (QLineEdit* e : {from_, to_})
+        check([e](const ConditionValues&) { return parseDate(e->text()).isValid(); }, notADate(), e);
+}
+
 void ConditionDialog::field(const QString& name, const QString& label, FieldKind kind)
 {
     auto* e = new QLineEdit(this);
@@ -458,6 +584,11 @@ void ConditionDialog::clearAction(std::function<void()> clear)
 void ConditionDialog::addBox(QWidget* box)
 {
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
+}
+
+void ConditionDialog::insertBox(int index, QWidget* box)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(index, box);
 }
 
 void ConditionDialog::check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus)

@@ -8,6 +8,7 @@
 #include "ScreenBase.h"
 #include "ShellServices.h"
 
+#include <data/CodeEntry.h>
 #include <data/ConditionValues.h>
 
 #include <QDialog>
@@ -24,6 +25,8 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class ClientDataSet;
+class TDM_db_lookup;
 
 class ConditionDialog : public QDialog, public ScreenBase {
     Q_OBJECT
@@ -87,12 +90,46 @@ public:
     static const QString& notADate();      // "日付として認識できません。"
     static const QString& notAPeriod();    // "集計期間として正しくありません。"
 
+    // The value of result in the row of DM_db_lookup's dataset whose codeField holds code; empty when none.
+    static QString lookupText(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeField, const QString& code,
+                              const QString& result);
+    // The picker of kind opened at code (in mode, on a project's lines): the chosen row's codeColumn,
+    // empty when none was chosen or no picker of the kind is registered.
+    static QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const QString& mode = {},
+                            const QString& kojiId = {});
+
+    // A range of months "yyyy 年 mm 月～ yyyy 年 mm 月" (spin boxes E_Y_S, E_M_S, E_Y_E, E_M_E, years
+    // 2000–2100) preset to from and to (where they are no dates: January and December of this year).
+    static QWidget* monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me,
+                               const QDate& from, const QDate& to);
+
+    // Code fields take upper case as typed (the caret stays where it was).
+    static void upperCaseCode(QLineEdit* e);
+
+    // A row of codes with a name and an id: a master's code typed (upper case, at most ten
+    // characters), its name looked up, F4 its picker.
+    struct Lookup {
+        std::function<QString(const QString& code)> name;
+        std::function<QString(const QString& code)> id;
+        PickerKind picker = PickerKind::KojiList;
+        QString pickerColumn;
+        QString toolTip = {};
+    };
+    // The lookup over a dataset of DM_db_lookup.
+    static Lookup lookupIn(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeColumn, const QString& nameColumn,
+                           const QString& idColumn, PickerKind picker);
+    // The id the code typed on a lookup row comes to (empty when none).
+    QString rowId(int n) const;
+
 protected:
     // --- declarations
     // A row: check box with label, relation combo, code field with its looked-up name. nameOf answers
     // the name of a code (empty when unknown); picker returns a chosen code (empty when none).
     void row(int n, const QString& label, std::function<QString(const QString& code)> nameOf,
              std::function<QString()> picker = {}, const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    void lookupRow(int n, const QString& label, Lookup lookup);
+    // A row that is always asked for: ticked for good, without a relation.
+    void fixedRow(int n);
     // A row whose value is free text (no name looked up): check box, the text (at most maxLength
     // characters, upper-cased as typed when upperCase is set), the relation.
     void textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
@@ -115,6 +152,9 @@ protected:
     void monthRow(int n, const QString& label, const QString& yearName, const QString& monthName);
     // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8.
     void period(const QString& label);
+    // The period under the names E_S_DATE and E_E_DATE, preset as presetPeriod does, with a check
+    // of each date on F8 (after those declared before it).
+    void namedPeriod(const QString& label, QLineEdit*& from, QLineEdit*& to);
     // A date, an amount or a whole number under its field name.
     enum class FieldKind { Date, Amount, Number };
     void field(const QString& name, const QString& label, FieldKind kind);
@@ -135,6 +175,16 @@ protected:
     void widgetRow(const QString& label, QWidget* content);
     // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
     void addBox(QWidget* box);
+    // A box at index among the dialog's rows (0: above them), for the panels of a Designer form.
+    void insertBox(int index, QWidget* box);
+    // The panels of a Designer form, set up on a form of their own (deleted once they are placed).
+    template <class Form>
+    static QWidget* designerPanels(Form& ui)
+    {
+        auto* form = new QWidget;
+        ui.setupUi(form);
+        return form;
+    }
     // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
     void clearAction(std::function<void()> clear);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
@@ -159,6 +209,7 @@ private:
         QString fromName, toName, calendarCaption;
         std::function<QString(const QString&)> nameOf;
         std::function<QString()> picker;
+        std::function<QString(const QString&)> id;
     };
     struct Check {
         std::function<bool(const ConditionValues&)> ok;

@@ -3,13 +3,19 @@
 #include "ConditionDialog.h"
 #include "FrozenGridPair.h"
 #include "GridExport.h"
+#include "ScreenContext.h"
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
+#include <platform/Money.h>
+#include <platform/Settings.h>
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QScopedValueRollback>
+#include <QToolButton>
 
 ReportWindow::ReportWindow(QWidget* parent, Declaration declaration) : ListWindow(parent, std::move(declaration)) {}
 
@@ -62,6 +68,109 @@ QList<ReportWindow::ReportColumn> ReportWindow::kindColumns(ClientDataSet& kinds
         out << c;
     }
     return out;
+}
+
+ListWindow::Declaration ReportWindow::report(const QString& form, const QString& caption, ClientDataSet* dataset,
+                                             std::function<ConditionDialog*()> conditions)
+{
+    Declaration d;
+    d.form = form;
+    d.caption = caption;
+    d.menuCaption = caption + QStringLiteral("(&A)");
+    d.dataset = dataset;
+    d.actions = Conditions | Excel | Print | Text;
+    d.conditionsCaption = QStringLiteral("集計");
+    d.conditions = std::move(conditions);
+    d.refresh = Refresh::ExecSql;
+    d.loadOnce = false;
+    d.statusHint = QString();
+    return d;
+}
+
+GridColumn ReportWindow::column(const QString& field, const QString& caption, int width, Qt::Alignment alignment)
+{
+    return GridColumn{.fieldName = field, .caption = caption, .titleAlignment = Qt::AlignHCenter, .width = width,
+                      .alignment = alignment, .readOnly = true};
+}
+
+QList<GridColumn> ReportWindow::keepWidths(QList<GridColumn> columns, const QStringList& fields) const
+{
+    for (GridColumn& c : columns)
+        for (const GridColumn& shown : RxDBGrid1->columns())
+            if (shown.fieldName == c.fieldName && (fields.isEmpty() || fields.contains(c.fieldName)))
+                c.width = shown.width;
+    return columns;
+}
+
+std::function<QWidget*(QWidget*)> ReportWindow::headerLine(QList<HeaderLabel> labels, int margin,
+                                                            const QString& objectName)
+{
+    return [labels = std::move(labels), margin, objectName](QWidget* parent) {
+        auto* w = new QWidget(parent);
+        if (!objectName.isEmpty())
+            w->setObjectName(objectName);
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(margin, 2, margin, 2);
+        for (const bool right : {false, true}) {
+            if (right)
+                l->addStretch();
+            for (const HeaderLabel& h : labels) {
+                if (h.right != right)
+                    continue;
+                auto* label = new QLabel(h.text, w);
+                label->setObjectName(h.name);
+                if (h.alignment)
+                    label->setAlignment(h.alignment);
+                if (h.hidden)
+                    label->hide();
+                l->addWidget(label);
+            }
+        }
+        return w;
+    };
+}
+
+QLabel* ReportWindow::headerLabel(const QString& name) const
+{
+    QWidget* header = gridHeaderWidget();
+    return header ? header->findChild<QLabel*>(name) : nullptr;
+}
+
+void ReportWindow::paintTotals(TotalRows rows)
+{
+    RxDBGrid1->OnDrawColumnCell = [this, rows = std::move(rows)](int row, const GridColumn& column, GridCellStyle& st) {
+        ClientDataSet& ds = list();
+        if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+            return;
+        const ProgramSettings& ps = ScreenContext::settings();
+        if (ds.cellValue(row, ds.fieldByName(rows.sortField).index()).toInt() == rows.totalSort) {
+            st.background = ProgramSettings::color(ps.ReadOnlyColor);
+            if (rows.blankOnTotal.contains(column.fieldName))
+                st.content = QString();
+            return;
+        }
+        if (!st.selected && rows.tinted.contains(column.fieldName))
+            st.background = ProgramSettings::color(ps.GridColor);
+        const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
+        if (v.canConvert<Money>() && v.value<Money>().raw() < 0)
+            st.text = Qt::red;
+    };
+}
+
+void ReportWindow::loadCaption(const QString& caption)
+{
+    A_LOAD->setText(caption);
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("TB_A_LOAD")))
+        b->setText(caption + QStringLiteral(" ［F2］"));
+}
+
+void ReportWindow::keepRow(const QString& keyField, const std::function<void()>& run)
+{
+    ClientDataSet& ds = list();
+    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(keyField).asString() : QString();
+    run();
+    if (ds.isActive() && (here.isEmpty() || !ds.locate(keyField, {here})))
+        ds.first();
 }
 
 QAction* ReportWindow::drill(const QString& action, const QString& caption, const QKeySequence& key,

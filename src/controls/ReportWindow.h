@@ -9,6 +9,7 @@
 #include "PrintRequest.h"
 
 class FrozenGridPair;
+class QLabel;
 
 class ReportWindow : public ListWindow {
     Q_OBJECT
@@ -38,6 +39,48 @@ public:
     // A column per row of a kinds dataset (accounts, receipt kinds): field prefix + id, caption the name.
     static QList<ReportColumn> kindColumns(ClientDataSet& kinds, const QString& idField, const QString& nameField,
                                            const QString& prefix, int width = 80, bool amount = true);
+    // What a report declares first: its dataset under a conditions dialog run by 集計 (each time, no
+    // load on activation), exported and printed, no hint in the status bar.
+    static Declaration report(const QString& form, const QString& caption, ClientDataSet* dataset,
+                              std::function<ConditionDialog*()> conditions);
+    // The conditions of a report kept for the program's life in global (created on first use).
+    template <class Dialog>
+    static std::function<ConditionDialog*()> keptDialog(Dialog*& global)
+    {
+        return [&global]() -> ConditionDialog* { return global ? global : new Dialog(nullptr); };
+    }
+    // A read-only column under a centred title.
+    static GridColumn column(const QString& field, const QString& caption, int width,
+                             Qt::Alignment alignment = Qt::AlignLeft);
+    // The columns with the widths the user gave those the grid shows now (codes, names, year, month):
+    // all, or only the fields named.
+    QList<GridColumn> keepWidths(QList<GridColumn> columns, const QStringList& fields = {}) const;
+
+    // The line of labels above the grid (period, tax mode, the vendor or item of the run): those not
+    // on the right from the left in order, then the right ones; found again with headerLabel(name).
+    struct HeaderLabel {
+        QString name;
+        bool right = false;
+        bool hidden = false;
+        QString text = {};
+        Qt::Alignment alignment = {};
+    };
+    static std::function<QWidget*(QWidget*)> headerLine(QList<HeaderLabel> labels, int margin = 4,
+                                                        const QString& objectName = {});
+    QLabel* headerLabel(const QString& name) const;
+
+    // The painting of a report with a total row: the row whose sortField holds totalSort on the
+    // read-only colour (blanked in the blank columns), the tinted columns of the other rows on the
+    // grid colour unless selected, negative amounts red.
+    struct TotalRows {
+        QString sortField = QStringLiteral("SORT_ID");
+        int totalSort = 1;
+        QStringList tinted;
+        QStringList blankOnTotal = {};
+    };
+    void paintTotals(TotalRows rows);
+    // A_LOAD (F2) under the report's own caption, on the menu and its tool button.
+    void loadCaption(const QString& caption);
 
     // The frozen layout: RxDBGrid1 keeps the fixed columns (codes, names) and RxDBGrid2 beside it
     // scrolls the others; one dataset and cursor, rows level, title sort, double click, Enter and the
@@ -68,6 +111,8 @@ protected:
     virtual PrintRequest printRequest();
     void firstLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs run and stands again on the row whose keyField held what the current row held (else the first).
+    void keepRow(const QString& keyField, const std::function<void()>& run);
 
 private:
     static ReportWindow*& drillSource();

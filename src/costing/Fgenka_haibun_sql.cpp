@@ -1,6 +1,5 @@
 #include "Fgenka_haibun_sql.h"
 
-#include "StatementLookups.h"
 #include "ui_Fgenka_haibun_sql.h"
 
 #include <data/DMdb_lookup.h>
@@ -8,71 +7,46 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using StatementLookups::lookupText;
 
 TF_genka_haibun_sql* F_genka_haibun_sql = nullptr;
 
-namespace {
-
-ConditionDialog::Declaration declareFgenka_haibun_sql()
-{
-    ConditionDialog::Declaration d;
-    d.form = u"F_genka_haibun_sql"_s;
-    d.caption = u"原価配分内訳書集計条件"_s;
-    d.runCaption = u"抽出実行(&E)"_s;
-    d.settingsGroup = u"Fgenka_haibun"_s;
-    return d;
-}
-
-QString lineItemName(const QString& code)
-{
-    if (code.isEmpty() || !DM_db_syukei)
-        return {};
-    return DM_db_syukei->SAIMOKU_BY_CODE(code).second;
-}
-
-}  // namespace
-
-TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent) : ConditionDialog(parent, declareFgenka_haibun_sql())
+TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent)
+    : ConditionDialog(parent, {.form = u"F_genka_haibun_sql"_s, .caption = u"原価配分内訳書集計条件"_s,
+                               .settingsGroup = u"Fgenka_haibun"_s})
 {
     period(u"期間"_s);
     presetPeriod();
     choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s});
-    row(SubAccount, u"補助科目"_s,
-        [](const QString& code) {
-            return lookupText(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_NAME"_s);
-        },
-        [this] { return pickCode(SubAccount); });
-    row(LineItem, u"摘要"_s, lineItemName, [this] { return pickCode(LineItem); });
-    row(DeliveryPlace, u"納品先"_s,
-        [](const QString& code) {
-            return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_NAME"_s);
-        },
-        [this] { return pickCode(DeliveryPlace); });
-    for (const int n : {SubAccount, LineItem, DeliveryPlace})
-        StatementLookups::upperCase(rowCode(n), 10);
+    using L = TDM_db_lookup;
+    lookupRow(SubAccount, u"補助科目"_s,
+              lookupIn(&L::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_ID"_s,
+                       PickerKind::HojoKamokuList));
+    lookupRow(LineItem, u"摘要"_s,
+              {.name = [](const QString& code) { return DM_db_syukei ? DM_db_syukei->SAIMOKU_BY_CODE(code).second : QString(); },
+               .id = [](const QString& code) { return DM_db_syukei ? DM_db_syukei->SAIMOKU_BY_CODE(code).first : QString(); },
+               .picker = PickerKind::SaimokuList,
+               .pickerColumn = u"SAIMOKU_CD"_s});
+    lookupRow(DeliveryPlace, u"納品先"_s,
+              lookupIn(&L::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s, u"NOHINSAKI_ID"_s,
+                       PickerKind::NohinsakiList));
 
-    auto* root = static_cast<QVBoxLayout*>(layout());
     // The vendors' payable kinds and the payment discounts below the condition rows.
     Ui::Fgenka_haibun_sqlForm ui;
-    auto* form = new QWidget;
-    ui.setupUi(form);
+    QWidget* form = designerPanels(ui);
+    insertBox(1, ui.GB_KUBUN);
     CB_KUBUN1 = ui.CB_KUBUN1;
     CB_KUBUN2 = ui.CB_KUBUN2;
     CB_KUBUN3 = ui.CB_KUBUN3;
     CB_KUBUN4 = ui.CB_KUBUN4;
+    insertBox(2, ui.GB_NEBIKI);
     RB_NEBIKI = ui.RB_NEBIKI;
     RB_NOT_NEBIKI = ui.RB_NOT_NEBIKI;
-    root->insertWidget(1, ui.GB_KUBUN);
-    root->insertWidget(2, ui.GB_NEBIKI);
     delete form;
     taxMode();
     for (const int n : {LineItem, DeliveryPlace})
@@ -98,24 +72,6 @@ QString TF_genka_haibun_sql::KAMOKU_ID() const
     return lookupText(&TDM_db_lookup::CDS_T_KAMOKU, u"KAMOKU_NAME"_s, rowChoice(Account)->currentText(), u"KAMOKU_ID"_s);
 }
 
-QString TF_genka_haibun_sql::HOJO_KAMOKU_ID() const
-{
-    return lookupText(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, rowCode(SubAccount)->text().trimmed(),
-                      u"HOJO_KAMOKU_ID"_s);
-}
-
-QString TF_genka_haibun_sql::SAIMOKU_ID() const
-{
-    const QString code = rowCode(LineItem)->text().trimmed();
-    return code.isEmpty() || !DM_db_syukei ? QString() : DM_db_syukei->SAIMOKU_BY_CODE(code).first;
-}
-
-QString TF_genka_haibun_sql::NOHINSAKI_ID() const
-{
-    return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, rowCode(DeliveryPlace)->text().trimmed(),
-                      u"NOHINSAKI_ID"_s);
-}
-
 costing::DistributionConditions TF_genka_haibun_sql::conditions() const
 {
     const ConditionValues v = values();
@@ -130,9 +86,9 @@ costing::DistributionConditions TF_genka_haibun_sql::conditions() const
         return k;
     };
     c.account = cond(Account, KAMOKU_ID());
-    c.subAccount = cond(SubAccount, HOJO_KAMOKU_ID());
-    c.lineItem = cond(LineItem, SAIMOKU_ID());
-    c.deliveryPlace = cond(DeliveryPlace, NOHINSAKI_ID());
+    c.subAccount = cond(SubAccount, rowId(SubAccount));
+    c.lineItem = cond(LineItem, rowId(LineItem));
+    c.deliveryPlace = cond(DeliveryPlace, rowId(DeliveryPlace));
     const QStringList kinds{u"買掛金"_s, u"工事未払金"_s, u"未払金"_s, u"管理しない"_s};
     const QCheckBox* boxes[] = {CB_KUBUN1, CB_KUBUN2, CB_KUBUN3, CB_KUBUN4};
     for (int i = 0; i < 4; ++i)
@@ -141,17 +97,4 @@ costing::DistributionConditions TF_genka_haibun_sql::conditions() const
     c.discounts = RB_NEBIKI->isChecked();
     c.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
     return c;
-}
-
-QString TF_genka_haibun_sql::pickCode(int row)
-{
-    const QString code = rowCode(row)->text().trimmed().toUpper();
-    switch (row) {
-    case SubAccount:
-        return StatementLookups::pick(PickerKind::HojoKamokuList, code, u"HOJO_KAMOKU_CD"_s);
-    case LineItem:
-        return StatementLookups::pick(PickerKind::SaimokuList, code, u"SAIMOKU_CD"_s);
-    default:
-        return StatementLookups::pick(PickerKind::NohinsakiList, code, u"NOHINSAKI_CD"_s);
-    }
 }

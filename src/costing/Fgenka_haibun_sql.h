@@ -26,14 +26,9 @@ public:
     QRadioButton* RB_NEBIKI = nullptr;
     QRadioButton* RB_NOT_NEBIKI = nullptr;
 
-    // The ids the account name and the typed codes come to (empty when none).
+    // The id the account name comes to (the codes' ids: rowId).
     QString KAMOKU_ID() const;
-    QString HOJO_KAMOKU_ID() const;
-    QString SAIMOKU_ID() const;
-    QString NOHINSAKI_ID() const;
     costing::DistributionConditions conditions() const;
-
-    QString pickCode(int row);
 
 private:
     // Discounts carry no line item and no delivery place: either condition leaves them out.

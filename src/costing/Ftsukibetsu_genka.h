@@ -3,39 +3,20 @@
 // cost activity, the common cost shared out or left in its column, sub-account and account subtotals
 // and the month totals. Built by the totals data module; printed through the print host, exported to
 // Excel and text. Opens its condition dialog by itself when first shown.
+#include "StatementWindow.h"
+
 #include <controls/GlobalInstance.h>
-#include <controls/ReportWindow.h>
-#include <data/StatementConditions.h>
 
-#include <QHash>
-
-class QLabel;
 class TF_tsukibetsu_genka;
 class TF_tsukibetsu_genka_sql;
 extern TF_tsukibetsu_genka* F_tsukibetsu_genka;
 
-class TF_tsukibetsu_genka : public ReportWindow {
+class TF_tsukibetsu_genka : public StatementWindow {
     Q_OBJECT
 public:
     explicit TF_tsukibetsu_genka(QWidget* parent = nullptr);
-    ~TF_tsukibetsu_genka() override;
-
-    QLabel* L_KIKAN = nullptr;
-    QLabel* L_TAX = nullptr;
     TF_tsukibetsu_genka_sql* dialog() const;
 
-    // The project columns of the last run.
-    const QList<costing::StatementProject>& projects() const { return projects_; }
-    void A_GRID_INI();
-
-protected:
-    void runConditions() override;
-    void afterCommandCheck() override;
-    PrintRequest printRequest() override;
-
 private:
-    QList<costing::StatementProject> projects_;
-    QHash<QString, QColor> colours_;
-    bool ran_ = false;
     GlobalInstance<TF_tsukibetsu_genka> global_{F_tsukibetsu_genka, this};
 };

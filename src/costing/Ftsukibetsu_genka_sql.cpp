@@ -1,6 +1,5 @@
 #include "Ftsukibetsu_genka_sql.h"
 
-#include "StatementLookups.h"
 #include "ui_Ftsukibetsu_genka_sql.h"
 
 #include <controls/ScreenContext.h>
@@ -8,72 +7,50 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using StatementLookups::lookupText;
 
 TF_tsukibetsu_genka_sql* F_tsukibetsu_genka_sql = nullptr;
 
-namespace {
-
-ConditionDialog::Declaration declareFtsukibetsu_genka_sql()
+TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent)
+    : ConditionDialog(parent, {.form = u"F_tsukibetsu_genka_sql"_s, .caption = u"月別工事原価内訳書集計条件"_s,
+                               .runCaption = u"集計実行(&E)"_s, .settingsGroup = u"Ftsukibetsu_genka"_s})
 {
-    ConditionDialog::Declaration d;
-    d.form = u"F_tsukibetsu_genka_sql"_s;
-    d.caption = u"月別工事原価内訳書集計条件"_s;
-    d.runCaption = u"集計実行(&E)"_s;
-    d.settingsGroup = u"Ftsukibetsu_genka"_s;
-    return d;
-}
-
-}  // namespace
-
-TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent) : ConditionDialog(parent, declareFtsukibetsu_genka_sql())
-{
-    auto* root = static_cast<QVBoxLayout*>(layout());
-
     // The month and the progress above the condition rows, the sharing and the subtotals below them.
     Ui::Ftsukibetsu_genka_sqlForm ui;
-    auto* form = new QWidget;
-    ui.setupUi(form);
+    QWidget* form = designerPanels(ui);
+    insertBox(0, ui.GB_MONTH);
     VNE_Y = ui.VNE_Y;
     VNE_M = ui.VNE_M;
-    CB_KANSEI = ui.CB_KANSEI;
-    RB_HAIFU = ui.RB_HAIFU;
-    RadioButton2 = ui.RadioButton2;
-    CB_SYOKEI = ui.CB_SYOKEI;
-    root->insertWidget(0, ui.GB_MONTH);
     const QDate preset = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
     VNE_Y->setValue(preset.year());
     VNE_M->setValue(preset.month());
+    CB_KANSEI = ui.CB_KANSEI;
     auto changed = [this] { JOKEN_CHANGE_FLG = true; };
     connect(VNE_Y, &QSpinBox::valueChanged, this, changed);
     connect(VNE_M, &QSpinBox::valueChanged, this, changed);
     connect(CB_KANSEI, &QComboBox::currentIndexChanged, this, changed);
 
-    row(OrderKind, u"受注区分"_s,
-        [](const QString& code) {
-            return lookupText(&TDM_db_lookup::CDS_T_JYUTYU_KUBUN, u"JYUTYU_KUBUN_CD"_s, code, u"JYUTYU_KUBUN"_s);
-        },
-        [this] { return pickCode(OrderKind); });
-    rowCode(OrderKind)->setToolTip(u"受注区分のコード番号を入力します。"_s);
-    row(Customer, u"顧客名"_s,
-        [](const QString& code) { return lookupText(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_NAME_S"_s); },
-        [this] { return pickCode(Customer); });
-    rowCode(Customer)->setToolTip(u"顧客のコード番号を入力します。"_s);
-    for (const int n : {OrderKind, Customer})
-        StatementLookups::upperCase(rowCode(n), 10);
+    using L = TDM_db_lookup;
+    Lookup orderKind = lookupIn(&L::CDS_T_JYUTYU_KUBUN, u"JYUTYU_KUBUN_CD"_s, u"JYUTYU_KUBUN"_s, u"JYUTYU_KUBUN_ID"_s,
+                                PickerKind::JyutyuKubunList);
+    orderKind.toolTip = u"受注区分のコード番号を入力します。"_s;
+    lookupRow(OrderKind, u"受注区分"_s, orderKind);
+    Lookup customer = lookupIn(&L::CDS_T_CUSTMOR, u"CUST_CD"_s, u"CUST_NAME_S"_s, u"CUST_ID"_s, PickerKind::CustList);
+    customer.toolTip = u"顧客のコード番号を入力します。"_s;
+    lookupRow(Customer, u"顧客名"_s, customer);
 
-    root->insertWidget(2, ui.GB_HAIFU);
+    insertBox(2, ui.GB_HAIFU);
+    RB_HAIFU = ui.RB_HAIFU;
+    RadioButton2 = ui.RadioButton2;
     taxMode();
-    root->insertWidget(3, CB_SYOKEI);
+    CB_SYOKEI = ui.CB_SYOKEI;
+    insertBox(3, CB_SYOKEI);
     delete form;
 
     check([this](const ConditionValues&) { return QDate(VNE_Y->value(), VNE_M->value(), 1).isValid(); },
@@ -85,17 +62,6 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent) : ConditionDia
 
 TF_tsukibetsu_genka_sql::~TF_tsukibetsu_genka_sql() = default;
 
-QString TF_tsukibetsu_genka_sql::CUST_ID() const
-{
-    return lookupText(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, rowCode(Customer)->text().trimmed(), u"CUST_ID"_s);
-}
-
-QString TF_tsukibetsu_genka_sql::JYUTYU_KUBUN_ID() const
-{
-    return lookupText(&TDM_db_lookup::CDS_T_JYUTYU_KUBUN, u"JYUTYU_KUBUN_CD"_s, rowCode(OrderKind)->text().trimmed(),
-                      u"JYUTYU_KUBUN_ID"_s);
-}
-
 costing::MonthlyCostConditions TF_tsukibetsu_genka_sql::conditions() const
 {
     costing::MonthlyCostConditions c;
@@ -104,21 +70,14 @@ costing::MonthlyCostConditions TF_tsukibetsu_genka_sql::conditions() const
     using P = costing::MonthlyCostConditions::Progress;
     c.progress = CB_KANSEI->currentIndex() == 1 ? P::Unfinished : CB_KANSEI->currentIndex() == 2 ? P::Finished : P::All;
     c.orderKind.on = rowCheck(OrderKind)->isChecked();
-    c.orderKind.id = JYUTYU_KUBUN_ID();
+    c.orderKind.id = rowId(OrderKind);
     c.orderKind.notEqual = rowRelation(OrderKind)->currentIndex() == 1;
     c.orderKind.codeTyped = !rowCode(OrderKind)->text().trimmed().isEmpty();
     c.customer.on = rowCheck(Customer)->isChecked();
-    c.customer.id = CUST_ID();
+    c.customer.id = rowId(Customer);
     c.customer.notEqual = rowRelation(Customer)->currentIndex() == 1;
     c.share = RB_HAIFU->isChecked();
     c.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
     c.subAccountTotals = CB_SYOKEI->isChecked();
     return c;
-}
-
-QString TF_tsukibetsu_genka_sql::pickCode(int row)
-{
-    const QString code = rowCode(row)->text().trimmed().toUpper();
-    return row == OrderKind ? StatementLookups::pick(PickerKind::JyutyuKubunList, code, u"JYUTYU_KUBUN_CD"_s)
-                            : StatementLookups::pick(PickerKind::CustList, code, u"CUST_CD"_s);
 }

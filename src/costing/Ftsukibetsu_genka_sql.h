@@ -28,12 +28,8 @@ public:
     QRadioButton* RadioButton2 = nullptr;
     QCheckBox* CB_SYOKEI = nullptr;
 
-    // The ids the typed codes come to (empty when none).
-    QString CUST_ID() const;
-    QString JYUTYU_KUBUN_ID() const;
+    // The ids of the typed codes: rowId(Customer), rowId(OrderKind).
     costing::MonthlyCostConditions conditions() const;
-
-    QString pickCode(int row);
 
 private:
     GlobalInstance<TF_tsukibetsu_genka_sql> global_{F_tsukibetsu_genka_sql, this};

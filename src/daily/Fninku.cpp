@@ -21,36 +21,20 @@ using namespace Qt::StringLiterals;
 TF_ninku* F_ninku = nullptr;
 TF_ninku_sql* F_ninku_sql = nullptr;
 
-namespace {
-
-const QString kNoProject = u"工事を選択してください。"_s;
-
-}  // namespace
-
 // --- dialog
 
-TF_ninku_sql::TF_ninku_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_ninku_sql"_s,
-                               .caption = u"人工表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s,
-                               .settingsGroup = u"Fninku"_s})
+TF_ninku_sql::TF_ninku_sql(QWidget* parent) : ManDayDialog(parent, u"F_ninku"_s, u"人工表"_s)
 {
-    widgetRow(QString(), new QLabel(u"人工表を集計する条件を指定してください。"_s, this));
-    project = new ManDayProjectEntry(this);
-    E_KOJI_CD = project->E_KOJI_CD;
-    E_KOJI_NAME = project->E_KOJI_NAME;
-    widgetRow(u"工事名"_s, project->widget);
+    projectRow();
     period = new ManDayPeriod(this);
     RB_RUIKEI = period->RB_RUIKEI;
     RB_KIKAN = period->RB_KIKAN;
     E_S_DATE = period->E_S_DATE;
     E_E_DATE = period->E_E_DATE;
     widgetRow(u"集計期間"_s, period->widget);
-    widgetRow(QString(), manDayChoice(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
-                              u"金額(&A)"_s));
+    figureRow();
     widgetRow(QString(), manDayChoice(this, u" 表示 "_s, RB_ALL, u"RB_ALL"_s, u"作業者をすべて表示(&G)"_s, RB_TOTAL, u"RB_TOTAL"_s,
-                              u"合計のみ表示(&T)"_s));
-    BB_CLEAR->hide();
+                                      u"合計のみ表示(&T)"_s));
     if (ScreenContext::sampleData()) {
         period->preset(QDate(2015, 3, 1), QDate(2015, 3, 31));
     } else {
@@ -59,25 +43,7 @@ TF_ninku_sql::TF_ninku_sql(QWidget* parent)
     }
     for (QRadioButton* rb : {RB_RUIKEI, RB_KIKAN, RB_JIKAN, RB_KINGAKU, RB_ALL, RB_TOTAL})
         connect(rb, &QRadioButton::clicked, this, [this] { JOKEN_CHANGE_FLG = true; });
-    enterOpens(
-        E_KOJI_CD, [this] { return !E_KOJI_CD->text().trimmed().isEmpty() && E_KOJI_NAME->text().isEmpty(); },
-        [this] { project->A_KOJI_LISTExecute(); });
-    if (QAction* list = command(u"A_LIST"_s)) {
-        QObject::disconnect(list, &QAction::triggered, nullptr, nullptr);
-        connect(list, &QAction::triggered, this, [this] {
-            if (E_KOJI_CD->hasFocus())
-                guard([this] { project->A_KOJI_LISTExecute(); });
-        });
-    }
-    check([this](const ConditionValues&) { return !E_KOJI_NAME->text().isEmpty(); }, kNoProject, E_KOJI_CD);
-    check([this](const ConditionValues&) { return !RB_KIKAN->isChecked() || ManDayPeriod::dateOf(E_S_DATE->text()).isValid(); },
-          notADate(), E_S_DATE);
-    check([this](const ConditionValues&) { return !RB_KIKAN->isChecked() || ManDayPeriod::dateOf(E_E_DATE->text()).isValid(); },
-          notADate(), E_E_DATE);
-    check([this](const ConditionValues&) {
-        return !RB_KIKAN->isChecked() ||
-               ManDayPeriod::dateOf(E_S_DATE->text()) <= ManDayPeriod::dateOf(E_E_DATE->text());
-    }, notAPeriod(), E_S_DATE);
+    periodChecks(period);
     E_KOJI_CD->setFocus();
 }
 
@@ -94,40 +60,17 @@ mandays::WorkDates TF_ninku_sql::dates() const
 
 // --- screen
 
-namespace {
-
-ManDayWindow::Options optionsFninku()
-{
-    ManDayWindow::Options o;
-    o.form = u"F_ninku"_s;
-    o.caption = u"人工表"_s;
-    o.hint = u"人工表を集計します。"_s;
-    o.dataset = DM_db_syukei->CDS_NINKU;
-    o.conditions = [] { return F_ninku_sql ? F_ninku_sql : new TF_ninku_sql(nullptr); };
-    return o;
-}
-
-}  // namespace
-
-TF_ninku::TF_ninku(QWidget* parent) : ManDayWindow(parent, optionsFninku())
+TF_ninku::TF_ninku(QWidget* parent)
+    : ManDayWindow(parent, {.form = u"F_ninku"_s, .caption = u"人工表"_s,
+                            .dataset = DM_db_syukei->CDS_NINKU, .conditions = keptDialog(F_ninku_sql)})
 {
     shadedColumns = {u"GYOSYA_KEI"_s, u"SYAIN_KEI"_s};
     A_GRID_INI();
 }
 
-TF_ninku::~TF_ninku()
-{
-    delete F_ninku_sql;
-}
-
 TF_ninku_sql* TF_ninku::dialog() const
 {
     return static_cast<TF_ninku_sql*>(conditionDialog());
-}
-
-bool TF_ninku::manDays() const
-{
-    return dialog()->RB_JIKAN->isChecked();
 }
 
 ManDayWindow::ChosenProject TF_ninku::chosenProject() const
@@ -153,8 +96,7 @@ void TF_ninku::A_EXECSQLRun()
         throw;
     }
     A_GRID_INI();
-    L_KIKAN->setText(u"【"_s + (manDays() ? u"人工　"_s : u"金額　"_s) +
-                     (c.dates.all ? u"累計】"_s : d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s));
+    showPeriod(c.dates.all, d->E_S_DATE->text(), d->E_E_DATE->text());
     Record_Count();
     CommandCheck();
 }

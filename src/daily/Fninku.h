@@ -13,22 +13,17 @@ class TF_ninku_sql;
 extern TF_ninku* F_ninku;
 extern TF_ninku_sql* F_ninku_sql;
 
-class TF_ninku_sql : public ConditionDialog {
+class TF_ninku_sql : public ManDayDialog {
     Q_OBJECT
 public:
     explicit TF_ninku_sql(QWidget* parent = nullptr);
     ~TF_ninku_sql() override;
 
-    ManDayProjectEntry* project = nullptr;
     ManDayPeriod* period = nullptr;
-    QLineEdit* E_KOJI_CD = nullptr;
-    QLineEdit* E_KOJI_NAME = nullptr;
     QRadioButton* RB_RUIKEI = nullptr;
     QRadioButton* RB_KIKAN = nullptr;
     QLineEdit* E_S_DATE = nullptr;
     QLineEdit* E_E_DATE = nullptr;
-    QRadioButton* RB_JIKAN = nullptr;
-    QRadioButton* RB_KINGAKU = nullptr;
     QRadioButton* RB_ALL = nullptr;
     QRadioButton* RB_TOTAL = nullptr;
 
@@ -43,7 +38,6 @@ class TF_ninku : public ManDayWindow {
     Q_OBJECT
 public:
     explicit TF_ninku(QWidget* parent = nullptr);
-    ~TF_ninku() override;
 
     TF_ninku_sql* dialog() const;
     const QList<mandays::Worker>& workers() const { return workers_; }
@@ -56,7 +50,6 @@ public:
 
     void A_EXECSQLRun() override;
     void A_GRID_INI() override;
-    bool manDays() const override;
 
 protected:
     ChosenProject chosenProject() const override;

@@ -41,13 +41,8 @@ QSpinBox* spinBox(QWidget* parent, const QString& name, int lo, int hi)
 
 }  // namespace
 
-TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_ninku_haibun_sql"_s,
-                               .caption = u"人工配分表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s,
-                               .settingsGroup = u"Fninku_haibun"_s})
+TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent) : ManDayDialog(parent, u"F_ninku_haibun"_s, u"人工配分表"_s)
 {
-    widgetRow(QString(), new QLabel(u"人工配分表を集計する条件を指定してください。"_s, this));
     auto* kikan = new QGroupBox(u" 集計期間 "_s, this);
     auto* kl = new QHBoxLayout(kikan);
     period = new ManDayPeriod(kikan);
@@ -57,17 +52,7 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent)
     E_S_DATE = period->E_S_DATE;
     E_E_DATE = period->E_E_DATE;
     widgetRow(QString(), kikan);
-
-    auto* item = new QGroupBox(u" 集計項目 "_s, this);
-    auto* il = new QHBoxLayout(item);
-    auto* ig = new QButtonGroup(item);
-    RB_JIKAN = radio(item, u"RB_JIKAN"_s, u"人工(&T)"_s, ig);
-    RB_KINGAKU = radio(item, u"RB_KINGAKU"_s, u"金額(&A)"_s, ig);
-    RB_JIKAN->setChecked(true);
-    il->addWidget(RB_JIKAN);
-    il->addWidget(RB_KINGAKU);
-    il->addStretch();
-    widgetRow(QString(), item);
+    figureRow(0);
 
     auto* koji = new QGroupBox(u" 工事 "_s, this);
     auto* jl = new QHBoxLayout(koji);
@@ -95,17 +80,8 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent)
     RB_KANSEI->setChecked(true);
     widgetRow(QString(), koji);
 
-    auto* show = new QGroupBox(u" 表示 "_s, this);
-    auto* sl = new QHBoxLayout(show);
-    auto* sg = new QButtonGroup(show);
-    RB_KOSYU = radio(show, u"RB_KOSYU"_s, u"工種と工事(&S)"_s, sg);
-    RB_KOJI = radio(show, u"RB_KOJI"_s, u"工事のみ(&K)"_s, sg);
-    RB_KOJI->setChecked(true);
-    sl->addWidget(RB_KOSYU);
-    sl->addWidget(RB_KOJI);
-    sl->addStretch();
-    widgetRow(QString(), show);
-    BB_CLEAR->hide();
+    widgetRow(QString(), manDayChoice(this, u" 表示 "_s, RB_KOSYU, u"RB_KOSYU"_s, u"工種と工事(&S)"_s, RB_KOJI, u"RB_KOJI"_s,
+                                      u"工事のみ(&K)"_s, 0, true));
 
     // The fiscal year of the company, and this month's dates.
     QDate kisyu = ScreenContext::fiscalStart();
@@ -136,14 +112,7 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent)
     check([this](const ConditionValues&) {
         return !RB_KANSEI->isChecked() || QDate(E_Y_R_E->value(), E_M_R_E->value(), 1).isValid();
     }, u"完成時期が不正です。"_s, E_Y_R_E);
-    check([this](const ConditionValues&) { return !RB_KIKAN->isChecked() || ManDayPeriod::dateOf(E_S_DATE->text()).isValid(); },
-          notADate(), E_S_DATE);
-    check([this](const ConditionValues&) { return !RB_KIKAN->isChecked() || ManDayPeriod::dateOf(E_E_DATE->text()).isValid(); },
-          notADate(), E_E_DATE);
-    check([this](const ConditionValues&) {
-        return !RB_KIKAN->isChecked() ||
-               ManDayPeriod::dateOf(E_S_DATE->text()) <= ManDayPeriod::dateOf(E_E_DATE->text());
-    }, notAPeriod(), E_S_DATE);
+    periodChecks(period);
     BB_EXEC->setFocus();
 }
 
@@ -174,40 +143,16 @@ mandays::DistributionConditions TF_ninku_haibun_sql::conditions() const
     return c;
 }
 
-namespace {
-
-ManDayWindow::Options optionsFninku_haibun()
-{
-    ManDayWindow::Options o;
-    o.form = u"F_ninku_haibun"_s;
-    o.caption = u"人工配分表"_s;
-    o.hint = u"人工配分表を集計します。"_s;
-    o.dataset = DM_db_syukei->CDS_NINKU_HAIBUN;
-    o.workTypes = false;
-    o.conditions = [] { return F_ninku_haibun_sql ? F_ninku_haibun_sql : new TF_ninku_haibun_sql(nullptr); };
-    return o;
-}
-
-}  // namespace
-
-TF_ninku_haibun::TF_ninku_haibun(QWidget* parent) : ManDayWindow(parent, optionsFninku_haibun())
+TF_ninku_haibun::TF_ninku_haibun(QWidget* parent)
+    : ManDayWindow(parent, {.form = u"F_ninku_haibun"_s, .caption = u"人工配分表"_s,
+                            .dataset = DM_db_syukei->CDS_NINKU_HAIBUN, .conditions = keptDialog(F_ninku_haibun_sql), .workTypes = false})
 {
     A_GRID_INI();
-}
-
-TF_ninku_haibun::~TF_ninku_haibun()
-{
-    delete F_ninku_haibun_sql;
 }
 
 TF_ninku_haibun_sql* TF_ninku_haibun::dialog() const
 {
     return static_cast<TF_ninku_haibun_sql*>(conditionDialog());
-}
-
-bool TF_ninku_haibun::manDays() const
-{
-    return dialog()->RB_JIKAN->isChecked();
 }
 
 void TF_ninku_haibun::A_EXECSQLRun()
@@ -238,8 +183,7 @@ void TF_ninku_haibun::A_EXECSQLRun()
             colours.insert(mandays::workTypeField(w.id), Colors::toQColor(TColor(v)));
     }
     A_GRID_INI();
-    L_KIKAN->setText(u"【"_s + (manDays() ? u"人工　"_s : u"金額　"_s) +
-                     (c.dates.all ? u"累計】"_s : dialog()->E_S_DATE->text() + u"～"_s + dialog()->E_E_DATE->text() + u"】"_s));
+    showPeriod(c.dates.all, dialog()->E_S_DATE->text(), dialog()->E_E_DATE->text());
     Record_Count();
     CommandCheck();
 }

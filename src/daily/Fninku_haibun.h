@@ -14,7 +14,7 @@ class TF_ninku_haibun_sql;
 extern TF_ninku_haibun* F_ninku_haibun;
 extern TF_ninku_haibun_sql* F_ninku_haibun_sql;
 
-class TF_ninku_haibun_sql : public ConditionDialog {
+class TF_ninku_haibun_sql : public ManDayDialog {
     Q_OBJECT
 public:
     explicit TF_ninku_haibun_sql(QWidget* parent = nullptr);
@@ -25,8 +25,6 @@ public:
     QRadioButton* RB_KIKAN = nullptr;
     QLineEdit* E_S_DATE = nullptr;
     QLineEdit* E_E_DATE = nullptr;
-    QRadioButton* RB_JIKAN = nullptr;
-    QRadioButton* RB_KINGAKU = nullptr;
     QRadioButton* RB_KANSEI = nullptr;
     QRadioButton* RB_MISEI = nullptr;
     QRadioButton* RB_ALL = nullptr;
@@ -48,14 +46,12 @@ class TF_ninku_haibun : public ManDayWindow {
     Q_OBJECT
 public:
     explicit TF_ninku_haibun(QWidget* parent = nullptr);
-    ~TF_ninku_haibun() override;
 
     TF_ninku_haibun_sql* dialog() const;
     const mandays::DistributionResult& result() const { return result_; }
 
     void A_EXECSQLRun() override;
     void A_GRID_INI() override;
-    bool manDays() const override;
 
 protected:
     PrintRequest printRequest() override;

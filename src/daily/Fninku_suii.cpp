@@ -21,73 +21,28 @@ using namespace Qt::StringLiterals;
 TF_ninku_suii* F_ninku_suii = nullptr;
 TF_ninku_suii_sql* F_ninku_suii_sql = nullptr;
 
-TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_ninku_suii_sql"_s,
-                               .caption = u"人工推移表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s,
-                               .settingsGroup = u"Fninku_suii"_s})
+TF_ninku_suii_sql::TF_ninku_suii_sql(QWidget* parent) : ManDayDialog(parent, u"F_ninku_suii"_s, u"人工推移表"_s)
 {
-    widgetRow(QString(), new QLabel(u"人工推移表を集計する条件を指定してください。"_s, this));
-    project = new ManDayProjectEntry(this);
-    E_KOJI_CD = project->E_KOJI_CD;
-    E_KOJI_NAME = project->E_KOJI_NAME;
-    widgetRow(u"工事名"_s, project->widget);
+    projectRow();
     widgetRow(QString(), manDayChoice(this, u" 集計単位 "_s, RB_MONTH, u"RB_MONTH"_s, u"月別(&M)"_s, RB_DAY, u"RB_DAY"_s, u"日別(&D)"_s));
-    widgetRow(QString(), manDayChoice(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
-                              u"金額(&A)"_s));
-    BB_CLEAR->hide();
+    figureRow();
     for (QRadioButton* rb : {RB_MONTH, RB_DAY, RB_JIKAN, RB_KINGAKU})
         connect(rb, &QRadioButton::clicked, this, [this] { JOKEN_CHANGE_FLG = true; });
-    enterOpens(
-        E_KOJI_CD, [this] { return !E_KOJI_CD->text().trimmed().isEmpty() && E_KOJI_NAME->text().isEmpty(); },
-        [this] { project->A_KOJI_LISTExecute(); });
-    if (QAction* list = command(u"A_LIST"_s)) {
-        QObject::disconnect(list, &QAction::triggered, nullptr, nullptr);
-        connect(list, &QAction::triggered, this, [this] {
-            if (E_KOJI_CD->hasFocus())
-                guard([this] { project->A_KOJI_LISTExecute(); });
-        });
-    }
-    check([this](const ConditionValues&) { return !E_KOJI_NAME->text().isEmpty(); }, u"工事を選択してください。"_s,
-          E_KOJI_CD);
     E_KOJI_CD->setFocus();
 }
 
 TF_ninku_suii_sql::~TF_ninku_suii_sql() = default;
 
-namespace {
-
-ManDayWindow::Options optionsFninku_suii()
-{
-    ManDayWindow::Options o;
-    o.form = u"F_ninku_suii"_s;
-    o.caption = u"人工推移表"_s;
-    o.hint = u"人工推移表を集計します。"_s;
-    o.dataset = DM_db_syukei->CDS_NINKU_SUII;
-    o.conditions = [] { return F_ninku_suii_sql ? F_ninku_suii_sql : new TF_ninku_suii_sql(nullptr); };
-    return o;
-}
-
-}  // namespace
-
-TF_ninku_suii::TF_ninku_suii(QWidget* parent) : ManDayWindow(parent, optionsFninku_suii())
+TF_ninku_suii::TF_ninku_suii(QWidget* parent)
+    : ManDayWindow(parent, {.form = u"F_ninku_suii"_s, .caption = u"人工推移表"_s,
+                            .dataset = DM_db_syukei->CDS_NINKU_SUII, .conditions = keptDialog(F_ninku_suii_sql)})
 {
     A_GRID_INI();
-}
-
-TF_ninku_suii::~TF_ninku_suii()
-{
-    delete F_ninku_suii_sql;
 }
 
 TF_ninku_suii_sql* TF_ninku_suii::dialog() const
 {
     return static_cast<TF_ninku_suii_sql*>(conditionDialog());
-}
-
-bool TF_ninku_suii::manDays() const
-{
-    return dialog()->RB_JIKAN->isChecked();
 }
 
 ManDayWindow::ChosenProject TF_ninku_suii::chosenProject() const

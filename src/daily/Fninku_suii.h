@@ -12,19 +12,14 @@ class TF_ninku_suii_sql;
 extern TF_ninku_suii* F_ninku_suii;
 extern TF_ninku_suii_sql* F_ninku_suii_sql;
 
-class TF_ninku_suii_sql : public ConditionDialog {
+class TF_ninku_suii_sql : public ManDayDialog {
     Q_OBJECT
 public:
     explicit TF_ninku_suii_sql(QWidget* parent = nullptr);
     ~TF_ninku_suii_sql() override;
 
-    ManDayProjectEntry* project = nullptr;
-    QLineEdit* E_KOJI_CD = nullptr;
-    QLineEdit* E_KOJI_NAME = nullptr;
     QRadioButton* RB_MONTH = nullptr;
     QRadioButton* RB_DAY = nullptr;
-    QRadioButton* RB_JIKAN = nullptr;
-    QRadioButton* RB_KINGAKU = nullptr;
 
 private:
     GlobalInstance<TF_ninku_suii_sql> global_{F_ninku_suii_sql, this};
@@ -34,14 +29,12 @@ class TF_ninku_suii : public ManDayWindow {
     Q_OBJECT
 public:
     explicit TF_ninku_suii(QWidget* parent = nullptr);
-    ~TF_ninku_suii() override;
 
     TF_ninku_suii_sql* dialog() const;
     const QList<QDate>& periods() const { return periods_; }
 
     void A_EXECSQLRun() override;
     void A_GRID_INI() override;
-    bool manDays() const override;
 
 protected:
     ChosenProject chosenProject() const override;

@@ -29,19 +29,8 @@ namespace {
 
 ListWindow::Declaration declareManDayWindow(const ManDayWindow::Options& o)
 {
-    ListWindow::Declaration d;
-    d.form = o.form;
-    d.caption = o.caption;
-    d.menuCaption = o.caption + u"(&A)"_s;
-    d.dataset = o.dataset;
-    d.keyField = QString();
+    ListWindow::Declaration d = ReportWindow::report(o.form, o.caption, o.dataset, o.conditions);
     d.nameField = u"SAIMOKU_NAME"_s;
-    d.actions = ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
-    d.conditionsCaption = u"集計"_s;
-    d.conditions = o.conditions;
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.loadOnce = false;
-    d.statusHint = QString();
     const bool workTypes = o.workTypes;
     d.gridHeader = [workTypes](QWidget* parent) {
         auto* box = new QWidget(parent);
@@ -95,7 +84,7 @@ ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(par
     CB_HOJO_KAMOKU_KEI = h->findChild<QCheckBox*>(u"CB_HOJO_KAMOKU_KEI"_s);
     L_KOJI_NAME = h->findChild<QLabel*>(u"L_KOJI_NAME"_s);
     L_KIKAN = h->findChild<QLabel*>(u"L_KIKAN"_s);
-    A_EXECSQL->setToolTip(o.hint);
+    A_EXECSQL->setToolTip(o.caption + u"を集計します。"_s);
     A_EXCEL->setText(o.excelCaption);
     RxDBGrid1->setTitleHeight(44);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet& ds) {
@@ -145,6 +134,20 @@ ManDayWindow::~ManDayWindow()
     Settings::writeBoolean(*s, u"CB_HOJO_KAMOKU_KEI"_s, CB_HOJO_KAMOKU_KEI->isChecked());
     if (declaration().dataset)
         declaration().dataset->close();
+    // The dialog lives as long as its screen.
+    delete conditionDialog();
+}
+
+bool ManDayWindow::manDays() const
+{
+    const auto* d = static_cast<const ManDayDialog*>(conditionDialog());
+    return d && d->RB_JIKAN->isChecked();
+}
+
+void ManDayWindow::showPeriod(bool all, const QString& from, const QString& to)
+{
+    L_KIKAN->setText(u"【"_s + (manDays() ? u"人工　"_s : u"金額　"_s) +
+                     (all ? u"累計】"_s : from + u"～"_s + to + u"】"_s));
 }
 
 QString ManDayWindow::level() const
@@ -301,14 +304,7 @@ ManDayProjectEntry::ManDayProjectEntry(ConditionDialog* dialog) : QObject(dialog
     ph->addWidget(BT_KOJI);
     ph->addWidget(E_KOJI_NAME, 1);
 
-    connect(E_KOJI_CD, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = E_KOJI_CD->cursorPosition();
-            E_KOJI_CD->setText(upper);
-            E_KOJI_CD->setCursorPosition(at);
-        }
-    });
+    ConditionDialog::upperCaseCode(E_KOJI_CD);
     connect(E_KOJI_CD, &QLineEdit::textChanged, this, [this] {
         dialog_->guard([this] { lookUp(); });
         dialog_->JOKEN_CHANGE_FLG = true;
@@ -405,7 +401,7 @@ void ManDayPeriod::switched()
 }
 
 QGroupBox* manDayChoice(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
-                        QRadioButton*& b, const QString& bName, const QString& bText)
+                        QRadioButton*& b, const QString& bName, const QString& bText, int spacing, bool secondChosen)
 {
     auto* box = new QGroupBox(title, parent);
     auto* l = new QHBoxLayout(box);
@@ -416,10 +412,63 @@ QGroupBox* manDayChoice(QWidget* parent, const QString& title, QRadioButton*& a,
     auto* g = new QButtonGroup(box);
     g->addButton(a);
     g->addButton(b);
-    a->setChecked(true);
+    (secondChosen ? b : a)->setChecked(true);
     l->addWidget(a);
-    l->addSpacing(20);
+    if (spacing)
+        l->addSpacing(spacing);
     l->addWidget(b);
     l->addStretch();
+    return box;
+}
+
+// --- dialog
+
+ManDayDialog::ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption)
+    : ConditionDialog(parent, {.form = screenForm + u"_sql"_s,
+                               .caption = screenCaption + u"集計条件"_s,
+                               .runCaption = u"集計実行(&E)"_s,
+                               .settingsGroup = QString(screenForm).remove(1, 1)})
+{
+    widgetRow(QString(), new QLabel(screenCaption + u"を集計する条件を指定してください。"_s, this));
+    BB_CLEAR->hide();
+}
+
+void ManDayDialog::projectRow()
+{
+    project = new ManDayProjectEntry(this);
+    E_KOJI_CD = project->E_KOJI_CD;
+    E_KOJI_NAME = project->E_KOJI_NAME;
+    widgetRow(u"工事名"_s, project->widget);
+    enterOpens(
+        E_KOJI_CD, [this] { return !E_KOJI_CD->text().trimmed().isEmpty() && E_KOJI_NAME->text().isEmpty(); },
+        [this] { project->A_KOJI_LISTExecute(); });
+    if (QAction* list = command(u"A_LIST"_s)) {
+        QObject::disconnect(list, &QAction::triggered, nullptr, nullptr);
+        connect(list, &QAction::triggered, this, [this] {
+            if (E_KOJI_CD->hasFocus())
+                guard([this] { project->A_KOJI_LISTExecute(); });
+        });
+    }
+    check([this](const ConditionValues&) { return !E_KOJI_NAME->text().isEmpty(); }, u"工事を選択してください。"_s,
+          E_KOJI_CD);
+}
+
+void ManDayDialog::periodChecks(ManDayPeriod* period)
+{
+    for (QLineEdit* e : {period->E_S_DATE, period->E_E_DATE})
+        check([period, e](const ConditionValues&) {
+            return !period->RB_KIKAN->isChecked() || ManDayPeriod::dateOf(e->text()).isValid();
+        }, notADate(), e);
+    check([period](const ConditionValues&) {
+        return !period->RB_KIKAN->isChecked() ||
+               ManDayPeriod::dateOf(period->E_S_DATE->text()) <= ManDayPeriod::dateOf(period->E_E_DATE->text());
+    }, notAPeriod(), period->E_S_DATE);
+}
+
+QGroupBox* ManDayDialog::figureRow(int spacing)
+{
+    QGroupBox* box = manDayChoice(this, u" 集計項目 "_s, RB_JIKAN, u"RB_JIKAN"_s, u"人工(&T)"_s, RB_KINGAKU, u"RB_KINGAKU"_s,
+                                  u"金額(&A)"_s, spacing);
+    widgetRow(QString(), box);
     return box;
 }

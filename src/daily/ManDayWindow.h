@@ -21,7 +21,7 @@ class ManDayWindow : public ReportWindow {
     Q_OBJECT
 public:
     struct Options {
-        QString form, caption, hint;
+        QString form, caption;
         ClientDataSet* dataset = nullptr;
         std::function<ConditionDialog*()> conditions;
         bool workTypes = true;     // the work-type combo and the project label
@@ -49,7 +49,8 @@ public:
     // Builds the table with the dialog's conditions (no dialog shown).
     virtual void A_EXECSQLRun() = 0;
     virtual void A_GRID_INI() = 0;
-    virtual bool manDays() const = 0;
+    // The figure the dialog chose: man-days (else amounts).
+    bool manDays() const;
     // With work types: a run through the dialog re-reads the chosen project's work types first.
     void A_EXECSQLExecute() override;
     // Fills the work-type combo ("<すべて>" and the project's work types) and the project label.
@@ -68,6 +69,8 @@ protected:
     static GridColumn nameColumn(const QString& level);
     static GridColumn valueColumn(const QString& field, const QString& caption, int width, Qt::Alignment title);
     void reFilter();
+    // 【人工　累計】 or 【金額　from～to】 over the grid.
+    void showPeriod(bool all, const QString& from, const QString& to);
 
     bool ran_ = false;
     QString kojiName_;  // the project's name at the last run, for printing
@@ -110,6 +113,30 @@ public:
     void switched();
 };
 
-// A titled box of two exclusive options of a man-day dialog, the first chosen.
+// A titled box of two exclusive options of a man-day dialog, the first chosen (else the second),
+// spacing between them.
 QGroupBox* manDayChoice(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
-                        QRadioButton*& b, const QString& bName, const QString& bText);
+                        QRadioButton*& b, const QString& bName, const QString& bText, int spacing = 20,
+                        bool secondChosen = false);
+
+// The condition dialog of a man-day screen (form "F_ninku": "F_ninku_sql", "人工表集計条件", settings
+// under "Fninku"): what to give on its first line, no 条件クリア, and the rows the screens share —
+// the project (required), the period of work dates (checked while chosen) and the figure.
+class ManDayDialog : public ConditionDialog {
+    Q_OBJECT
+public:
+    ManDayProjectEntry* project = nullptr;
+    QLineEdit* E_KOJI_CD = nullptr;
+    QLineEdit* E_KOJI_NAME = nullptr;
+    QRadioButton* RB_JIKAN = nullptr;
+    QRadioButton* RB_KINGAKU = nullptr;
+
+protected:
+    ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption);
+    // The project on the row 工事名: Enter on an unknown code and F4 open the picker; F8 wants a project.
+    void projectRow();
+    // The checks of a period of work dates: both dates while 期間 is chosen, from not after to.
+    void periodChecks(ManDayPeriod* period);
+    // 集計項目: 人工 or 金額, on a row of its own (spacing between the two).
+    QGroupBox* figureRow(int spacing = 20);
+};

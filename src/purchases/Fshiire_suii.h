@@ -27,9 +27,6 @@ protected:
     void afterCommandCheck() override;
     PrintRequest printRequest() override;
 
-private:
-    void paint(int row, const GridColumn& column, GridCellStyle& style);
-    QList<GridColumn> fixedColumns() const;
 };
 
 extern TF_shiire_suii* F_shiire_suii;

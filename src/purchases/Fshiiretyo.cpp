@@ -1,6 +1,7 @@
 #include "Fshiiretyo.h"
 
 #include "Fshiiretyo_sql.h"
+#include "PurchaseReports.h"
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -31,43 +32,18 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GridColumn col_Fshiiretyo(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
-{
-    return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
-                      .width = width, .alignment = align, .readOnly = true};
-}
-
 QList<GridColumn> ledgerColumns()
 {
-    const Qt::Alignment r = Qt::AlignRight;
-    return {col_Fshiiretyo("DENPYO_DATE", u"日付"_s, 80, Qt::AlignHCenter), col_Fshiiretyo("DENPYO_Y", u"年"_s, 45, r),
-            col_Fshiiretyo("DENPYO_M", u"月"_s, 30, r),                     col_Fshiiretyo("NOHIN_DATE", u"納品日"_s, 50, Qt::AlignHCenter),
-            col_Fshiiretyo("SAIMOKU_NAME", u"摘要"_s, 120),                 col_Fshiiretyo("DENPYO_BIKOU", u"備考"_s, 120),
-            col_Fshiiretyo("SU", u"数量"_s, 60, r),                         col_Fshiiretyo("TANI", u"単位"_s, 40),
-            col_Fshiiretyo("TANKA", u"単価"_s, 70, r),                      col_Fshiiretyo("KINGAKU", u"仕入金額"_s, 75, r),
-            col_Fshiiretyo("KESSAI", u"支払金額"_s, 75, r),                 col_Fshiiretyo("ZANDAKA", u"残高"_s, 75, r),
-            col_Fshiiretyo("KOJI_NAME_S", u"工事名"_s, 160),                col_Fshiiretyo("KOSYU_NAME", u"工種"_s, 120),
-            col_Fshiiretyo("NOHINSAKI_NAME", u"納品先"_s, 120)};
-}
-
-QWidget* headerLabels_Fshiiretyo(QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(4, 2, 4, 2);
-    auto* name = new QLabel(w);
-    name->setObjectName(u"L_GYOSYA_NAME"_s);
-    auto* cd = new QLabel(w);
-    cd->setObjectName(u"L_GYOSYA_CD"_s);
-    cd->hide();
-    auto* kikan = new QLabel(w);
-    kikan->setObjectName(u"L_KIKAN"_s);
-    kikan->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->addWidget(name);
-    l->addWidget(cd);
-    l->addStretch();
-    l->addWidget(kikan);
-    return w;
+    const Qt::Alignment r = Qt::AlignRight, c = Qt::AlignHCenter, l = Qt::AlignLeft;
+    auto col = &ReportWindow::column;
+    return {col(u"DENPYO_DATE"_s, u"日付"_s, 80, c),    col(u"DENPYO_Y"_s, u"年"_s, 45, r),
+            col(u"DENPYO_M"_s, u"月"_s, 30, r),         col(u"NOHIN_DATE"_s, u"納品日"_s, 50, c),
+            col(u"SAIMOKU_NAME"_s, u"摘要"_s, 120, l), col(u"DENPYO_BIKOU"_s, u"備考"_s, 120, l),
+            col(u"SU"_s, u"数量"_s, 60, r),             col(u"TANI"_s, u"単位"_s, 40, l),
+            col(u"TANKA"_s, u"単価"_s, 70, r),          col(u"KINGAKU"_s, u"仕入金額"_s, 75, r),
+            col(u"KESSAI"_s, u"支払金額"_s, 75, r),     col(u"ZANDAKA"_s, u"残高"_s, 75, r),
+            col(u"KOJI_NAME_S"_s, u"工事名"_s, 160, l), col(u"KOSYU_NAME"_s, u"工種"_s, 120, l),
+            col(u"NOHINSAKI_NAME"_s, u"納品先"_s, 120, l)};
 }
 
 int sortIdOf(const ClientDataSet& ds)
@@ -126,13 +102,17 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
                             .actions = Records | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_shiiretyo_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .gridHeader = headerLabels_Fshiiretyo})
+                            .loadOnce = false,
+                            .gridHeader = headerLine({{.name = u"L_GYOSYA_NAME"_s},
+                                                      {.name = u"L_GYOSYA_CD"_s, .hidden = true},
+                                                      {.name = u"L_KIKAN"_s, .right = true,
+                                                       .alignment = Qt::AlignRight | Qt::AlignVCenter}})})
 {
     F_shiiretyo = this;
     F_shiiretyo_sql = qobject_cast<TF_shiiretyo_sql*>(conditionDialog());
-    L_GYOSYA_NAME = findChild<QLabel*>(u"L_GYOSYA_NAME"_s);
-    L_GYOSYA_CD = findChild<QLabel*>(u"L_GYOSYA_CD"_s);
-    L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
+    L_GYOSYA_NAME = headerLabel(u"L_GYOSYA_NAME"_s);
+    L_GYOSYA_CD = headerLabel(u"L_GYOSYA_CD"_s);
+    L_KIKAN = headerLabel(u"L_KIKAN"_s);
     const auto s = settings();
     GridRows = s->value(u"GridRows"_s).toString();
     if (GridRows.size() != 3)
@@ -464,6 +444,8 @@ void TF_shiiretyo::paint(int row, const GridColumn& column, GridCellStyle& st)
 
 // ------------------------------------------------------------------------------------------------
 
+using PurchaseReports::named;
+
 TF_shiiretyo_kankyo::TF_shiiretyo_kankyo(QWidget* parent) : QDialog(parent)
 {
     setObjectName(u"F_shiiretyo_kankyo"_s);
@@ -471,36 +453,20 @@ TF_shiiretyo_kankyo::TF_shiiretyo_kankyo(QWidget* parent) : QDialog(parent)
     auto* root = new QVBoxLayout(this);
     auto* print = new QGroupBox(u" 印刷 "_s, this);
     auto* pl = new QVBoxLayout(print);
-    CB_KAI_P = new QCheckBox(u"月ごとに改ページして印刷する(&K)"_s, print);
-    CB_KAI_P->setObjectName(u"CB_KAI_P"_s);
+    CB_KAI_P = named<QCheckBox>(print, u"CB_KAI_P"_s, u"月ごとに改ページして印刷する(&K)"_s);
     pl->addWidget(CB_KAI_P);
     root->addWidget(print);
     auto* rows = new QGroupBox(u" 表示行 "_s, this);
     auto* rl = new QVBoxLayout(rows);
-    CB_MEISAI = new QCheckBox(u"明細行(&M)"_s, rows);
-    CB_MEISAI->setObjectName(u"CB_MEISAI"_s);
-    CB_SUMMARY = new QCheckBox(u"小計行(&S)"_s, rows);
-    CB_SUMMARY->setObjectName(u"CB_SUMMARY"_s);
-    CB_TAX = new QCheckBox(u"消費税行(&T)"_s, rows);
-    CB_TAX->setObjectName(u"CB_TAX"_s);
+    CB_MEISAI = named<QCheckBox>(rows, u"CB_MEISAI"_s, u"明細行(&M)"_s);
+    CB_SUMMARY = named<QCheckBox>(rows, u"CB_SUMMARY"_s, u"小計行(&S)"_s);
+    CB_TAX = named<QCheckBox>(rows, u"CB_TAX"_s, u"消費税行(&T)"_s);
     for (QCheckBox* b : {CB_MEISAI, CB_SUMMARY, CB_TAX})
         rl->addWidget(b);
     root->addWidget(rows);
-    CB_CODENO = new QCheckBox(u"CodeNoを表示する(&C)"_s, this);
-    CB_CODENO->setObjectName(u"CB_CODENO"_s);
+    CB_CODENO = named<QCheckBox>(this, u"CB_CODENO"_s, u"CodeNoを表示する(&C)"_s);
     CB_CODENO->hide();
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(u"キャンセル"_s, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        OK_FLG = true;
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        OK_FLG = false;
-        reject();
-    });
-    root->addWidget(buttons);
+    PurchaseReports::okCancel(this, root, OK_FLG);
 }
 
 TF_shiiretyo_insert::TF_shiiretyo_insert(QWidget* parent) : QDialog(parent)
@@ -510,23 +476,17 @@ TF_shiiretyo_insert::TF_shiiretyo_insert(QWidget* parent) : QDialog(parent)
     auto* root = new QVBoxLayout(this);
     root->addWidget(new QLabel(u"入力伝票を選択してください。"_s, this));
     auto* row = new QHBoxLayout;
-    BitBtn1 = new QPushButton(u"仕入伝票(&A)"_s, this);
-    BitBtn1->setObjectName(u"BitBtn1"_s);
-    BitBtn2 = new QPushButton(u"支払伝票(&B)"_s, this);
-    BitBtn2->setObjectName(u"BitBtn2"_s);
-    for (QPushButton* b : {BitBtn1, BitBtn2}) {
+    BitBtn1 = named<QPushButton>(this, u"BitBtn1"_s, u"仕入伝票(&A)"_s);
+    BitBtn2 = named<QPushButton>(this, u"BitBtn2"_s, u"支払伝票(&B)"_s);
+    for (const auto& [b, slip] : {std::pair{BitBtn1, u"仕入伝票"_s}, std::pair{BitBtn2, u"支払伝票"_s}}) {
         b->setMinimumSize(140, 60);
         row->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, slip] {
+            SEL_DENPYO = slip;
+            accept();
+        });
     }
     root->addLayout(row);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        SEL_DENPYO = u"仕入伝票"_s;
-        accept();
-    });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        SEL_DENPYO = u"支払伝票"_s;
-        accept();
-    });
 }
 
 void TF_shiiretyo_insert::showEvent(QShowEvent* event)
@@ -540,32 +500,12 @@ TF_shiiretyo_print::TF_shiiretyo_print(QWidget* parent) : QDialog(parent)
     setObjectName(u"F_shiiretyo_print"_s);
     setWindowTitle(u"仕入帳一括印刷条件"_s);
     auto* root = new QVBoxLayout(this);
-    CB_NO_PRINT = new QCheckBox(u"期間中に仕入、支払のない仕入先は印刷しない(&A)"_s, this);
-    CB_NO_PRINT->setObjectName(u"CB_NO_PRINT"_s);
+    CB_NO_PRINT = named<QCheckBox>(this, u"CB_NO_PRINT"_s, u"期間中に仕入、支払のない仕入先は印刷しない(&A)"_s);
     CB_NO_PRINT->setChecked(true);
     root->addWidget(CB_NO_PRINT);
-    auto* box = new QGroupBox(u" 出力順 "_s, this);
-    auto* bl = new QHBoxLayout(box);
-    RB_D_DATE = new QRadioButton(u"伝票日付順(&D)"_s, box);
-    RB_D_DATE->setObjectName(u"RB_D_DATE"_s);
-    RB_S_TSUKI = new QRadioButton(u"仕入月順(&M)"_s, box);
-    RB_S_TSUKI->setObjectName(u"RB_S_TSUKI"_s);
-    RB_D_DATE->setChecked(true);
-    bl->addWidget(RB_D_DATE);
-    bl->addWidget(RB_S_TSUKI);
-    root->addWidget(box);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(u"キャンセル"_s, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        COMMIT_FLG = true;
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] {
-        COMMIT_FLG = false;
-        reject();
-    });
-    root->addWidget(buttons);
+    root->addWidget(PurchaseReports::choice(this, u" 出力順 "_s, RB_D_DATE, u"RB_D_DATE"_s, u"伝票日付順(&D)"_s, RB_S_TSUKI,
+                                            u"RB_S_TSUKI"_s, u"仕入月順(&M)"_s));
+    PurchaseReports::okCancel(this, root, COMMIT_FLG);
 }
 
 void TF_shiiretyo_print::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "Fshiiretyo_sql.h"
 
+#include "PurchaseReports.h"
 #include "PurchaseScreens.h"
 
 #include <controls/ShellServices.h>
@@ -17,31 +18,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-namespace {
-
 using namespace Qt::StringLiterals;
+using PurchaseReports::dateOf;
 
-QDate dateOf(const QLineEdit* e)
-{
-    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
-}
-
-QRadioButton* radio(QWidget* box, const QString& name, const QString& caption)
-{
-    auto* r = new QRadioButton(caption, box);
-    r->setObjectName(name);
-    box->layout()->addWidget(r);
-    return r;
-}
-
-QSpinBox* spinBox(QWidget* parent, const QString& name, int from, int to)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(name);
-    s->setRange(from, to);
-    s->setAlignment(Qt::AlignRight);
-    return s;
-}
+namespace {
 
 QDate companyDate(const char* column)
 {
@@ -53,46 +33,23 @@ bool monthOk(int y, int m)
     return QDate(y, m, 1).isValid();
 }
 
-}  // namespace
-
-QWidget* monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me)
+// The months of the company's fiscal year.
+QWidget* fiscalMonths(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me)
 {
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    ys = spinBox(w, u"E_Y_S"_s, 2000, 2100);
-    ms = spinBox(w, u"E_M_S"_s, 1, 12);
-    ye = spinBox(w, u"E_Y_E"_s, 2000, 2100);
-    me = spinBox(w, u"E_M_E"_s, 1, 12);
-    l->addWidget(ys);
-    l->addWidget(new QLabel(u"年"_s, w));
-    l->addWidget(ms);
-    l->addWidget(new QLabel(u"月～"_s, w));
-    l->addWidget(ye);
-    l->addWidget(new QLabel(u"年"_s, w));
-    l->addWidget(me);
-    l->addWidget(new QLabel(u"月"_s, w));
-    l->addStretch();
-    const QDate s = companyDate("KISYU"), e = companyDate("KIMATSU");
-    const QDate today = QDate::currentDate();
-    ys->setValue(s.isValid() ? s.year() : today.year());
-    ms->setValue(s.isValid() ? s.month() : 1);
-    ye->setValue(e.isValid() ? e.year() : today.year());
-    me->setValue(e.isValid() ? e.month() : 12);
-    return w;
+    return ConditionDialog::monthRange(parent, ys, ms, ye, me, companyDate("KISYU"), companyDate("KIMATSU"));
 }
+
+}  // namespace
 
 // ------------------------------------------------------------------------------------------------
 
-TF_shiiretyo_sql::TF_shiiretyo_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_shiiretyo_sql"_s, .caption = u"仕入帳集計条件"_s, .runCaption = u"集計実行(&E)"_s})
+VendorConditionDialog::VendorConditionDialog(QWidget* parent, Declaration declaration, const QString& intro)
+    : ConditionDialog(parent, std::move(declaration))
 {
-    addBox(new QLabel(u"仕入帳を集計する仕入先と期間を指定してください。"_s, this));
+    addBox(new QLabel(intro, this));
     row(1, u"仕入先"_s, &PurchaseLookup::vendorName,
         [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), u"GYOSYA_CD"_s, u"仕入"_s); }, {});
-    rowCheck(1)->setChecked(true);
-    rowCheck(1)->setEnabled(false);
-    rowRelation(1)->hide();
+    fixedRow(1);
     E_GYOSYA_CD = rowCode(1);
     E_GYOSYA_CD->setObjectName(u"E_GYOSYA_CD"_s);
     E_GYOSYA_CD->setMaxLength(10);
@@ -103,28 +60,25 @@ TF_shiiretyo_sql::TF_shiiretyo_sql(QWidget* parent)
     });
     E_GYOSYA_NAME = rowName(1);
     E_GYOSYA_NAME->setObjectName(u"E_GYOSYA_NAME"_s);
-    period(u"期間"_s);
-    E_S_DATE = periodFrom();
-    E_E_DATE = periodTo();
-    E_S_DATE->setObjectName(u"E_S_DATE"_s);
-    E_E_DATE->setObjectName(u"E_E_DATE"_s);
-    presetPeriod();
-    auto* box = new QGroupBox(u" 並び順 "_s, this);
-    new QHBoxLayout(box);
-    RB_D_DATE = radio(box, u"RB_D_DATE"_s, u"日付順(&A)"_s);
-    RB_S_TSUKI = radio(box, u"RB_S_TSUKI"_s, u"仕入月順(&B)"_s);
-    RB_D_DATE->setChecked(true);
-    addBox(box);
     // The name checks first: an unknown or employee code leaves it empty.
     check([this](const ConditionValues&) { return !E_GYOSYA_NAME->text().isEmpty(); }, u"仕入先を選択してください。"_s,
           E_GYOSYA_CD);
-    check([this](const ConditionValues&) { return dateOf(E_S_DATE).isValid(); }, notADate(), E_S_DATE);
-    check([this](const ConditionValues&) { return dateOf(E_E_DATE).isValid(); }, notADate(), E_E_DATE);
 }
 
-QString TF_shiiretyo_sql::GYOSYA_ID() const
+QString VendorConditionDialog::GYOSYA_ID() const
 {
     return PurchaseLookup::vendorId(E_GYOSYA_CD->text().trimmed().toUpper());
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TF_shiiretyo_sql::TF_shiiretyo_sql(QWidget* parent)
+    : VendorConditionDialog(parent, {.form = u"F_shiiretyo_sql"_s, .caption = u"仕入帳集計条件"_s, .runCaption = u"集計実行(&E)"_s},
+                            u"仕入帳を集計する仕入先と期間を指定してください。"_s)
+{
+    namedPeriod(u"期間"_s, E_S_DATE, E_E_DATE);
+    addBox(PurchaseReports::choice(this, u" 並び順 "_s, RB_D_DATE, u"RB_D_DATE"_s, u"日付順(&A)"_s, RB_S_TSUKI, u"RB_S_TSUKI"_s,
+                                   u"仕入月順(&B)"_s));
 }
 
 QDate TF_shiiretyo_sql::sDate() const
@@ -153,26 +107,10 @@ void TF_shiiretyo_sql::preset(const QString& gyosyaCd, const QDate& from, const 
 // ------------------------------------------------------------------------------------------------
 
 TF_tsukibetsu_shiire_sql::TF_tsukibetsu_shiire_sql(QWidget* parent)
-    : ConditionDialog(parent, {.form = u"F_tsukibetsu_shiire_sql"_s, .caption = u"月別仕入集計表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s})
+    : VendorConditionDialog(parent, {.form = u"F_tsukibetsu_shiire_sql"_s, .caption = u"月別仕入集計表集計条件"_s,
+                                     .runCaption = u"集計実行(&E)"_s},
+                            u"月別仕入集計表を集計する仕入先と期間を指定してください。"_s)
 {
-    addBox(new QLabel(u"月別仕入集計表を集計する仕入先と期間を指定してください。"_s, this));
-    row(1, u"仕入先"_s, &PurchaseLookup::vendorName,
-        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), u"GYOSYA_CD"_s, u"仕入"_s); }, {});
-    rowCheck(1)->setChecked(true);
-    rowCheck(1)->setEnabled(false);
-    rowRelation(1)->hide();
-    E_GYOSYA_CD = rowCode(1);
-    E_GYOSYA_CD->setObjectName(u"E_GYOSYA_CD"_s);
-    E_GYOSYA_CD->setMaxLength(10);
-    E_GYOSYA_CD->setAlignment(Qt::AlignHCenter);
-    connect(E_GYOSYA_CD, &QLineEdit::textEdited, E_GYOSYA_CD, [e = E_GYOSYA_CD](const QString& t) {
-        if (t != t.toUpper())
-            e->setText(t.toUpper());
-    });
-    E_GYOSYA_NAME = rowName(1);
-    E_GYOSYA_NAME->setObjectName(u"E_GYOSYA_NAME"_s);
-
     auto* box = new QGroupBox(u" 集計期間 "_s, this);
     auto* grid = new QGridLayout(box);
     RB_YM = new QRadioButton(u"仕入年月"_s, box);
@@ -180,7 +118,7 @@ TF_tsukibetsu_shiire_sql::TF_tsukibetsu_shiire_sql(QWidget* parent)
     RB_DATE = new QRadioButton(u"請求日"_s, box);
     RB_DATE->setObjectName(u"RB_DATE"_s);
     grid->addWidget(RB_YM, 0, 0);
-    grid->addWidget(monthRange(box, E_Y_S, E_M_S, E_Y_E, E_M_E), 0, 1);
+    grid->addWidget(fiscalMonths(box, E_Y_S, E_M_S, E_Y_E, E_M_E), 0, 1);
     grid->addWidget(RB_DATE, 1, 0);
     addBox(box);
     // The dates: a range that is checked only while 請求日 is chosen.
@@ -208,8 +146,6 @@ TF_tsukibetsu_shiire_sql::TF_tsukibetsu_shiire_sql(QWidget* parent)
         connect(r, &QRadioButton::toggled, this, [this] { modeChanged(); });
     modeChanged();
 
-    check([this](const ConditionValues&) { return !E_GYOSYA_NAME->text().isEmpty(); }, u"仕入先を選択してください。"_s,
-          E_GYOSYA_CD);
     check([this](const ConditionValues&) { return RB_DATE->isChecked() || monthOk(E_Y_S->value(), E_M_S->value()); },
           u"集計期間が不正です。"_s, E_Y_S);
     check([this](const ConditionValues&) { return RB_DATE->isChecked() || monthOk(E_Y_E->value(), E_M_E->value()); },
@@ -231,11 +167,6 @@ void TF_tsukibetsu_shiire_sql::modeChanged()
     JOKEN_CHANGE_FLG = true;
     if (isVisible())
         (dates ? static_cast<QWidget*>(E_S_DATE) : E_Y_S)->setFocus();
-}
-
-QString TF_tsukibetsu_shiire_sql::GYOSYA_ID() const
-{
-    return PurchaseLookup::vendorId(E_GYOSYA_CD->text().trimmed().toUpper());
 }
 
 monthly::Conditions TF_tsukibetsu_shiire_sql::conditions() const
@@ -265,7 +196,7 @@ TF_shiire_suii_sql::TF_shiire_suii_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_shiire_suii_sql"_s, .caption = u"仕入推移表集計条件"_s, .runCaption = u"集計実行(&E)"_s})
 {
     addBox(new QLabel(u"仕入推移表を集計する条件を指定してください。"_s, this));
-    widgetRow(u"仕入年月"_s, monthRange(this, E_Y_S, E_M_S, E_Y_E, E_M_E));
+    widgetRow(u"仕入年月"_s, fiscalMonths(this, E_Y_S, E_M_S, E_Y_E, E_M_E));
     choiceRow(1, u"掛け区分"_s, {u"買掛金"_s, u"工事未払金"_s, u"未払金"_s, u"管理しない"_s});
     CheckBox1 = rowCheck(1);
     CheckBox1->setObjectName(u"CheckBox1"_s);

@@ -9,19 +9,30 @@
 class QRadioButton;
 class QSpinBox;
 
-class TF_shiiretyo_sql : public ConditionDialog {
+// A dialog over one vendor: a line saying what to give, then the vendor's code (always asked for,
+// upper case) with its short name, checked first on F8 (an employee's code is no vendor).
+class VendorConditionDialog : public ConditionDialog {
+    Q_OBJECT
+public:
+    QLineEdit* E_GYOSYA_CD = nullptr;
+    QLabel* E_GYOSYA_NAME = nullptr;
+
+    QString GYOSYA_ID() const;
+
+protected:
+    VendorConditionDialog(QWidget* parent, Declaration declaration, const QString& intro);
+};
+
+class TF_shiiretyo_sql : public VendorConditionDialog {
     Q_OBJECT
 public:
     explicit TF_shiiretyo_sql(QWidget* parent = nullptr);
 
-    QLineEdit* E_GYOSYA_CD = nullptr;
-    QLabel* E_GYOSYA_NAME = nullptr;
     QLineEdit* E_S_DATE = nullptr;
     QLineEdit* E_E_DATE = nullptr;
     QRadioButton* RB_D_DATE = nullptr;   // 日付順
     QRadioButton* RB_S_TSUKI = nullptr;  // 仕入月順
 
-    QString GYOSYA_ID() const;
     QDate sDate() const;
     QDate eDate() const;
     QString SORT_KUBUN() const;
@@ -29,13 +40,11 @@ public:
     void preset(const QString& gyosyaCd, const QDate& from, const QDate& to);
 };
 
-class TF_tsukibetsu_shiire_sql : public ConditionDialog {
+class TF_tsukibetsu_shiire_sql : public VendorConditionDialog {
     Q_OBJECT
 public:
     explicit TF_tsukibetsu_shiire_sql(QWidget* parent = nullptr);
 
-    QLineEdit* E_GYOSYA_CD = nullptr;
-    QLabel* E_GYOSYA_NAME = nullptr;
     QRadioButton* RB_YM = nullptr;    // 仕入年月
     QRadioButton* RB_DATE = nullptr;  // 請求日
     QSpinBox* E_Y_S = nullptr;
@@ -45,7 +54,6 @@ public:
     QLineEdit* E_S_DATE = nullptr;
     QLineEdit* E_E_DATE = nullptr;
 
-    QString GYOSYA_ID() const;
     monthly::Conditions conditions() const;
     // The period as the header shows it.
     QString periodText() const;
@@ -74,6 +82,3 @@ public:
 
     trend::Conditions conditions() const;
 };
-
-// The year/month spin pair "yyyy 年 mm 月～ yyyy 年 mm 月" the monthly dialogs share.
-QWidget* monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me);

@@ -31,9 +31,6 @@ protected:
     void takeDrill(ReportWindow& source) override;
     PrintRequest printRequest() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void paint(int row, const GridColumn& column, GridCellStyle& style);
 };
 
 extern TF_tsukibetsu_shiire* F_tsukibetsu_shiire;

@@ -14,10 +14,8 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -27,35 +25,16 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GridColumn col_Fzaiko(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
-{
-    return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
-                      .width = width, .alignment = align, .readOnly = true};
-}
-
 QList<GridColumn> listColumns()
 {
-    return {col_Fzaiko("NOHIN_DATE", u"納品日"_s, 80, Qt::AlignHCenter),   col_Fzaiko("SAIMOKU_NAME", u"摘要"_s, 160),
-            col_Fzaiko("DENPYO_BIKOU", u"備考"_s, 140),                      col_Fzaiko("SU", u"仕入数量"_s, 70, Qt::AlignRight),
-            col_Fzaiko("KINGAKU", u"仕入金額"_s, 90, Qt::AlignRight),        col_Fzaiko("SYUKKO_SU", u"出庫数量"_s, 70, Qt::AlignRight),
-            col_Fzaiko("SYUKKO_KINGAKU", u"出庫金額"_s, 90, Qt::AlignRight), col_Fzaiko("ZAIKO_SU", u"在庫数量"_s, 70, Qt::AlignRight),
-            col_Fzaiko("TANI", u"単位"_s, 40),                               col_Fzaiko("ZAIKO_TANKA", u"単価"_s, 70, Qt::AlignRight),
-            col_Fzaiko("ZAIKO_KINGAKU", u"在庫金額"_s, 90, Qt::AlignRight),  col_Fzaiko("NOHINSAKI_NAME", u"納品先"_s, 120)};
-}
-
-QWidget* headerLabels_Fzaiko(QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(4, 2, 4, 2);
-    auto* kikan = new QLabel(w);
-    kikan->setObjectName(u"L_KIKAN"_s);
-    auto* tax = new QLabel(u"【税抜き】"_s, w);
-    tax->setObjectName(u"L_TAX"_s);
-    l->addWidget(kikan);
-    l->addStretch();
-    l->addWidget(tax);
-    return w;
+    const Qt::Alignment r = Qt::AlignRight, l = Qt::AlignLeft;
+    auto col = &ReportWindow::column;
+    return {col(u"NOHIN_DATE"_s, u"納品日"_s, 80, Qt::AlignHCenter), col(u"SAIMOKU_NAME"_s, u"摘要"_s, 160, l),
+            col(u"DENPYO_BIKOU"_s, u"備考"_s, 140, l),               col(u"SU"_s, u"仕入数量"_s, 70, r),
+            col(u"KINGAKU"_s, u"仕入金額"_s, 90, r),                 col(u"SYUKKO_SU"_s, u"出庫数量"_s, 70, r),
+            col(u"SYUKKO_KINGAKU"_s, u"出庫金額"_s, 90, r),          col(u"ZAIKO_SU"_s, u"在庫数量"_s, 70, r),
+            col(u"TANI"_s, u"単位"_s, 40, l),                        col(u"ZAIKO_TANKA"_s, u"単価"_s, 70, r),
+            col(u"ZAIKO_KINGAKU"_s, u"在庫金額"_s, 90, r),           col(u"NOHINSAKI_NAME"_s, u"納品先"_s, 120, l)};
 }
 
 }  // namespace
@@ -67,16 +46,15 @@ TF_zaiko::TF_zaiko(QWidget* parent)
                             .actions = Edit | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s, .conditions = [this] { return new TF_zaiko_sql(this); },
                             .refresh = Refresh::ExecSql, .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
-                            .gridHeader = headerLabels_Fzaiko})
+                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s},
+                                                      {.name = u"L_TAX"_s, .right = true, .text = u"【税抜き】"_s}})})
 {
     F_zaiko = this;
     F_zaiko_sql = qobject_cast<TF_zaiko_sql*>(conditionDialog());
-    L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
-    L_TAX = findChild<QLabel*>(u"L_TAX"_s);
+    L_KIKAN = headerLabel(u"L_KIKAN"_s);
+    L_TAX = headerLabel(u"L_TAX"_s);
     RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
-    A_LOAD->setText(u"出庫伝票"_s);
-    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
-        b->setText(u"出庫伝票 ［F2］"_s);
+    loadCaption(u"出庫伝票"_s);
     A_EXECSQL->setToolTip(u"表示する在庫を絞り込みます。"_s);
     A_KANKYO->setToolTip(u"設定を行います。"_s);
     A_DENPYO = addAction(u"A_DENPYO"_s, u"仕入伝票"_s, Qt::Key_F3, [this] { A_DENPYOExecute(); });
@@ -111,14 +89,12 @@ bool TF_zaiko::isReceiptRow() const
 
 void TF_zaiko::runConditions()
 {
-    ClientDataSet& ds = list();
-    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"DENPYO_ID"_s).asString() : QString();
-    const stock::ListConditions c = F_zaiko_sql->conditions();
-    MEISAI_FLG = c.perReceipt;
-    DM_db_shiire->ZAIKO_EXECSQL(c);
-    A_FILTER();
-    if (here.isEmpty() || !ds.locate(u"DENPYO_ID"_s, {here}))
-        ds.first();
+    keepRow(u"DENPYO_ID"_s, [this] {
+        const stock::ListConditions c = F_zaiko_sql->conditions();
+        MEISAI_FLG = c.perReceipt;
+        DM_db_shiire->ZAIKO_EXECSQL(c);
+        A_FILTER();
+    });
     L_KIKAN->setText(u"【"_s + F_zaiko_sql->E_DATE->text() + u"】"_s);
     ran_ = true;
 }

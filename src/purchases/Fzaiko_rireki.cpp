@@ -8,10 +8,8 @@
 #include <platform/Settings.h>
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
@@ -22,37 +20,17 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-GridColumn col_Fzaiko_rireki(const char* field, const QString& caption, int width, Qt::Alignment align = Qt::AlignLeft)
-{
-    return GridColumn{.fieldName = QString::fromLatin1(field), .caption = caption, .titleAlignment = Qt::AlignHCenter,
-                      .width = width, .alignment = align, .readOnly = true};
-}
-
 QList<GridColumn> historyColumns()
 {
-    const Qt::Alignment r = Qt::AlignRight;
-    return {col_Fzaiko_rireki("NOHIN_DATE", u"日付"_s, 80, Qt::AlignHCenter), col_Fzaiko_rireki("GYOSYA_NAME_S", u"仕入先"_s, 120),
-            col_Fzaiko_rireki("SU", u"仕入数量"_s, 70, r),          col_Fzaiko_rireki("TANKA", u"仕入単価"_s, 70, r),
-            col_Fzaiko_rireki("KINGAKU", u"仕入金額"_s, 80, r),      col_Fzaiko_rireki("SYUKKO_SU", u"出庫数量"_s, 70, r),
-            col_Fzaiko_rireki("SYUKKO_TANKA", u"出庫単価"_s, 70, r), col_Fzaiko_rireki("SYUKKO_KINGAKU", u"出庫金額"_s, 80, r),
-            col_Fzaiko_rireki("ZAIKO_SU", u"在庫数量"_s, 70, r),     col_Fzaiko_rireki("ZAIKO_TANKA", u"在庫単価"_s, 70, r),
-            col_Fzaiko_rireki("ZAIKO_KINGAKU", u"在庫金額"_s, 80, r), col_Fzaiko_rireki("KOJI_NAME_S", u"工事名"_s, 140),
-            col_Fzaiko_rireki("KOSYU_NAME", u"工種"_s, 90),          col_Fzaiko_rireki("NOHINSAKI_NAME", u"納品先"_s, 100)};
-}
-
-QWidget* headerLabels_Fzaiko_rireki(QWidget* parent)
-{
-    auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
-    l->setContentsMargins(4, 2, 4, 2);
-    auto* name = new QLabel(w);
-    name->setObjectName(u"L_HIN_NAME"_s);
-    auto* kikan = new QLabel(w);
-    kikan->setObjectName(u"L_KIKAN"_s);
-    l->addWidget(name);
-    l->addStretch();
-    l->addWidget(kikan);
-    return w;
+    const Qt::Alignment r = Qt::AlignRight, l = Qt::AlignLeft;
+    auto col = &ReportWindow::column;
+    return {col(u"NOHIN_DATE"_s, u"日付"_s, 80, Qt::AlignHCenter), col(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120, l),
+            col(u"SU"_s, u"仕入数量"_s, 70, r),                    col(u"TANKA"_s, u"仕入単価"_s, 70, r),
+            col(u"KINGAKU"_s, u"仕入金額"_s, 80, r),               col(u"SYUKKO_SU"_s, u"出庫数量"_s, 70, r),
+            col(u"SYUKKO_TANKA"_s, u"出庫単価"_s, 70, r),          col(u"SYUKKO_KINGAKU"_s, u"出庫金額"_s, 80, r),
+            col(u"ZAIKO_SU"_s, u"在庫数量"_s, 70, r),              col(u"ZAIKO_TANKA"_s, u"在庫単価"_s, 70, r),
+            col(u"ZAIKO_KINGAKU"_s, u"在庫金額"_s, 80, r),         col(u"KOJI_NAME_S"_s, u"工事名"_s, 140, l),
+            col(u"KOSYU_NAME"_s, u"工種"_s, 90, l),                col(u"NOHINSAKI_NAME"_s, u"納品先"_s, 100, l)};
 }
 
 bool isOpeningRow(const ClientDataSet& ds)
@@ -74,16 +52,15 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
                             .columns = historyColumns(), .fitField = u"NOHINSAKI_NAME"_s,
                             .actions = Edit | Conditions | Excel | Print | Text, .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_zaiko_rireki_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s, .gridHeader = headerLabels_Fzaiko_rireki})
+                            .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
+                            .gridHeader = headerLine({{.name = u"L_HIN_NAME"_s}, {.name = u"L_KIKAN"_s, .right = true}})})
 {
     F_zaiko_rireki = this;
     F_zaiko_rireki_sql = qobject_cast<TF_zaiko_rireki_sql*>(conditionDialog());
-    L_HIN_NAME = findChild<QLabel*>(u"L_HIN_NAME"_s);
-    L_KIKAN = findChild<QLabel*>(u"L_KIKAN"_s);
+    L_HIN_NAME = headerLabel(u"L_HIN_NAME"_s);
+    L_KIKAN = headerLabel(u"L_KIKAN"_s);
     RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
-    A_LOAD->setText(u"出庫伝票"_s);
-    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
-        b->setText(u"出庫伝票 ［F2］"_s);
+    loadCaption(u"出庫伝票"_s);
     A_EXECSQL->setToolTip(u"入出庫履歴を表示します。"_s);
     PM_EDIT->clear();
     PM_EDIT->addAction(A_LOAD);
@@ -133,20 +110,18 @@ void TF_zaiko_rireki::takeHandOver()
 
 void TF_zaiko_rireki::runConditions()
 {
-    ClientDataSet& ds = list();
-    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"DENPYO_ID"_s).asString() : QString();
-    TF_zaiko_rireki_sql* d = F_zaiko_rireki_sql;
-    const stock::HistoryConditions c = d->conditions();
-    d->E_S_DATE->setText(c.from.toString(u"yyyy/MM/dd"_s));
-    d->E_E_DATE->setText(c.to.toString(u"yyyy/MM/dd"_s));
-    DM_db_shiire->ZAIKO_RIREKI_EXECSQL(c);
-    QString name = u"摘要：　"_s + d->E_SAIMOKU_NAME->text();
-    if (c.unitOn)
-        name += u"　単位：　"_s + c.unit;
-    L_HIN_NAME->setText(name);
-    L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
-    if (here.isEmpty() || !ds.locate(u"DENPYO_ID"_s, {here}))
-        ds.first();
+    keepRow(u"DENPYO_ID"_s, [this] {
+        TF_zaiko_rireki_sql* d = F_zaiko_rireki_sql;
+        const stock::HistoryConditions c = d->conditions();
+        d->E_S_DATE->setText(c.from.toString(u"yyyy/MM/dd"_s));
+        d->E_E_DATE->setText(c.to.toString(u"yyyy/MM/dd"_s));
+        DM_db_shiire->ZAIKO_RIREKI_EXECSQL(c);
+        QString name = u"摘要：　"_s + d->E_SAIMOKU_NAME->text();
+        if (c.unitOn)
+            name += u"　単位：　"_s + c.unit;
+        L_HIN_NAME->setText(name);
+        L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
+    });
 }
 
 void TF_zaiko_rireki::afterCommandCheck()

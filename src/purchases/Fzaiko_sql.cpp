@@ -1,5 +1,7 @@
 #include "Fzaiko_sql.h"
 
+#include "PurchaseReports.h"
+
 #include <controls/PickerRegistry.h>
 #include <controls/ShellServices.h>
 #include <data/CodeEntry.h>
@@ -15,21 +17,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+using namespace Qt::StringLiterals;
+using PurchaseReports::dateOf;
+
 namespace {
 
-using namespace Qt::StringLiterals;
-
-// A column of the lookup's row whose code column holds code; empty when there is none.
-QString lookupValue(ClientDataSet* TDM_db_lookup::*set, const QString& codeColumn, const QString& code, const QString& column)
-{
-    ClientDataSet* ds = DM_db_lookup ? DM_db_lookup->*set : nullptr;
-    if (code.isEmpty() || !ds || !ds->isActive())
-        return {};
-    return ds->lookup(codeColumn, {code}, column).toString();
-}
-
-// The picker of kind preset to code; the chosen row's code column, empty when none was chosen.
-QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn)
+// The picker of kind opened on the list of code (not positioned at it, as ConditionDialog::pickCode
+// does); the chosen row's code column, empty when none was chosen.
+QString pickListed(PickerKind kind, const QString& code, const QString& codeColumn)
 {
     const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(kind);
     picker->open(code.toUpper());
@@ -37,19 +32,6 @@ QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn
     if (!picker->exec())
         return {};
     return picker->chosenValue(codeColumn).toString();
-}
-
-QDate dateOf(const QLineEdit* e)
-{
-    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
-}
-
-QRadioButton* radio(QWidget* box, const QString& name, const QString& caption)
-{
-    auto* r = new QRadioButton(caption, box);
-    r->setObjectName(name);
-    box->layout()->addWidget(r);
-    return r;
 }
 
 }  // namespace
@@ -67,13 +49,13 @@ TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
     E_DATE->setText(kimatsu.toString(u"yyyy/MM/dd"_s));
 
     row(2, u"補助科目"_s,
-        [](const QString& code) { return lookupValue(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_NAME"_s); },
-        [this] { return pickCode(PickerKind::HojoKamokuList, rowCode(2)->text(), u"HOJO_KAMOKU_CD"_s); });
+        [](const QString& code) { return lookupText(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_NAME"_s); },
+        [this] { return pickListed(PickerKind::HojoKamokuList, rowCode(2)->text(), u"HOJO_KAMOKU_CD"_s); });
     row(3, u"摘要"_s, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).second; },
-        [this] { return pickCode(PickerKind::SaimokuList, rowCode(3)->text(), u"SAIMOKU_CD"_s); });
+        [this] { return pickListed(PickerKind::SaimokuList, rowCode(3)->text(), u"SAIMOKU_CD"_s); });
     row(6, u"納品先"_s,
-        [](const QString& code) { return lookupValue(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_NAME"_s); },
-        [this] { return pickCode(PickerKind::NohinsakiList, rowCode(6)->text(), u"NOHINSAKI_CD"_s); });
+        [](const QString& code) { return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_NAME"_s); },
+        [this] { return pickListed(PickerKind::NohinsakiList, rowCode(6)->text(), u"NOHINSAKI_CD"_s); });
     for (int n : {2, 3, 6}) {
         rowCode(n)->setMaxLength(10);
         connect(rowCode(n), &QLineEdit::textEdited, rowCode(n), [e = rowCode(n)](const QString& t) {
@@ -82,11 +64,8 @@ TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
         });
     }
 
-    auto* box = new QGroupBox(u" 集計単位 "_s, this);
-    new QHBoxLayout(box);
-    RB_MEISAI = radio(box, u"RB_MEISAI"_s, u"納品別(&N)"_s);
-    RB_TOTAL = radio(box, u"RB_TOTAL"_s, u"摘要別(&B)"_s);
-    RB_MEISAI->setChecked(true);
+    QWidget* box = PurchaseReports::choice(this, u" 集計単位 "_s, RB_MEISAI, u"RB_MEISAI"_s, u"納品別(&N)"_s, RB_TOTAL,
+                                           u"RB_TOTAL"_s, u"摘要別(&B)"_s);
     for (QRadioButton* r : {RB_MEISAI, RB_TOTAL})
         connect(r, &QRadioButton::toggled, this, [this] { JOKEN_CHANGE_FLG = true; });
     addBox(box);
@@ -105,11 +84,11 @@ stock::ListConditions TF_zaiko_sql::conditions() const
         return k;
     };
     c.hojoKamoku = idCondition(2, [](const QString& code) {
-        return lookupValue(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
+        return lookupText(&TDM_db_lookup::CDS_T_HOJO_KAMOKU, u"HOJO_KAMOKU_CD"_s, code, u"HOJO_KAMOKU_ID"_s);
     });
     c.saimoku = idCondition(3, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).first; });
     c.nohinsaki = idCondition(6, [](const QString& code) {
-        return lookupValue(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
+        return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_ID"_s);
     });
     c.perReceipt = RB_MEISAI->isChecked();
     return c;
@@ -121,34 +100,21 @@ TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
     addBox(new QLabel(u"入出庫履歴を表示する摘要と期間を指定してください。"_s, this));
     // The line item is always asked for: its row is on and has no relation.
     row(1, u"摘要"_s, [](const QString& code) { return DM_db_shiire->SAIMOKU_BY_CODE(code).second; },
-        [this] { return pickCode(PickerKind::SaimokuList, E_SAIMOKU_CD->text(), u"SAIMOKU_CD"_s); }, {});
-    rowCheck(1)->setChecked(true);
-    rowCheck(1)->setEnabled(false);
-    rowRelation(1)->hide();
+        [this] { return pickListed(PickerKind::SaimokuList, E_SAIMOKU_CD->text(), u"SAIMOKU_CD"_s); }, {});
+    fixedRow(1);
     E_SAIMOKU_CD = rowCode(1);
     E_SAIMOKU_CD->setObjectName(u"E_SAIMOKU_CD"_s);
     E_SAIMOKU_CD->setToolTip(u"摘要のコード番号を入力します。"_s);
     E_SAIMOKU_NAME = rowName(1);
-    period(u"期間"_s);
-    E_S_DATE = periodFrom();
-    E_E_DATE = periodTo();
-    E_S_DATE->setObjectName(u"E_S_DATE"_s);
-    E_E_DATE->setObjectName(u"E_E_DATE"_s);
-    presetPeriod();
+    check([this](const ConditionValues&) { return !E_SAIMOKU_NAME->text().isEmpty(); }, u"摘要を選択してください。"_s, E_SAIMOKU_CD);
+    namedPeriod(u"期間"_s, E_S_DATE, E_E_DATE);
     textRow(2, u"単位"_s, 40, imOpen, false, {});
     CheckBox2 = rowCheck(2);
     E_TANI = rowCode(2);
     E_TANI->setObjectName(u"E_TANI"_s);
 
-    auto* box = new QGroupBox(u" 並び順 "_s, this);
-    new QHBoxLayout(box);
-    RB_DATE = radio(box, u"RB_DATE"_s, u"日付順(&B)"_s);
-    RB_HIN = radio(box, u"RB_HIN"_s, u"同一伝票順(&A)"_s);
-    RB_DATE->setChecked(true);
-    addBox(box);
-    check([this](const ConditionValues&) { return !E_SAIMOKU_NAME->text().isEmpty(); }, u"摘要を選択してください。"_s, E_SAIMOKU_CD);
-    check([this](const ConditionValues&) { return dateOf(E_S_DATE).isValid(); }, notADate(), E_S_DATE);
-    check([this](const ConditionValues&) { return dateOf(E_E_DATE).isValid(); }, notADate(), E_E_DATE);
+    addBox(PurchaseReports::choice(this, u" 並び順 "_s, RB_DATE, u"RB_DATE"_s, u"日付順(&B)"_s, RB_HIN, u"RB_HIN"_s,
+                                   u"同一伝票順(&A)"_s));
 }
 
 stock::HistoryConditions TF_zaiko_rireki_sql::conditions() const

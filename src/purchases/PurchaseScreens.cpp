@@ -11,6 +11,7 @@
 #include "Fzaiko.h"
 #include "Fzaiko_rireki.h"
 
+#include <controls/ConditionDialog.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
@@ -155,24 +156,7 @@ QString vendorName(const QString& code)
 
 QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode, const QString& kojiId)
 {
-    PickerRegistry& registry = PickerRegistry::instance();
-    if (!registry.has(kind))
-        return {};
-    const QString code = typed.trimmed().toUpper();
-    std::unique_ptr<Picker> picker = registry.create(kind);
-    if (!mode.isEmpty())
-        picker->setListMode(mode);
-    if (!kojiId.isEmpty())
-        picker->setKojiId(kojiId);
-    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
-        adapter->dialog().openAt(code);
-    } else {
-        picker->open(code);
-        picker->setSearchText(code);
-    }
-    if (!picker->exec())
-        return {};
-    return picker->chosenValue(codeColumn).toString();
+    return ConditionDialog::pickCode(kind, typed.trimmed().toUpper(), codeColumn, mode, kojiId);
 }
 
 QString pickRemark(QWidget* parent, const QString& saimokuId)

@@ -1,0 +1,73 @@
+#include "PurchaseReports.h"
+
+#include <controls/ReportWindow.h>
+#include <controls/ShellServices.h>
+#include <data/DMdb_lookup.h>
+#include <masters/Fgyosya_sub.h>
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace PurchaseReports {
+
+using namespace Qt::StringLiterals;
+
+void editVendor(ReportWindow& report, const QString& gyosyaId, const QString& gyosyaCd, const std::function<void()>& rerun)
+{
+    if (!report.hasRight(u"A_M_GYOSYA"_s, Rights::kGyosya))
+        return;
+    report.REPAINT_FLG = false;
+    TF_gyosya_sub dialog(&report);
+    dialog.KEY_ID = gyosyaId;
+    dialog.KEY_CD = gyosyaCd;
+    dialog.P_KUBUN->setChange();
+    dialog.exec();
+    report.update();
+    if (dialog.COMMIT_FLG) {
+        if (DM_db_lookup)
+            DM_db_lookup->refreshLookup(u"CDS_T_GYOSYA"_s);
+        rerun();
+    }
+    report.REPAINT_FLG = true;
+}
+
+QDate dateOf(const QLineEdit* e)
+{
+    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
+}
+
+QWidget* choice(QWidget* parent, const QString& title, QRadioButton*& a, const QString& aName, const QString& aText,
+                QRadioButton*& b, const QString& bName, const QString& bText)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* l = new QHBoxLayout(box);
+    a = named<QRadioButton>(box, aName, aText);
+    b = named<QRadioButton>(box, bName, bText);
+    l->addWidget(a);
+    l->addWidget(b);
+    a->setChecked(true);
+    return box;
+}
+
+void okCancel(QDialog* dialog, QVBoxLayout* root, bool& flag)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(u"キャンセル"_s, QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, &flag] {
+        flag = true;
+        dialog->accept();
+    });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog, &flag] {
+        flag = false;
+        dialog->reject();
+    });
+    root->addWidget(buttons);
+}
+
+}  // namespace PurchaseReports
