@@ -148,10 +148,7 @@ void TF_data_change::Button1Click()
 
     sql::Connection& db = DM_db_m->SQLC_DB;
     try {
-        if (main_->SampleFlg)
-            TF_main::connectDatabase(db, SAMPLE_PATH, main_->server);
-        else
-            db.connect();  // the company's database as the main window set it up
+        TF_main::connectDatabase(db, main_->SampleFlg ? SAMPLE_PATH : main_->DBPath, main_->server);
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.
@@ -165,8 +162,17 @@ void TF_data_change::Button1Click()
             QTimer::singleShot(0, main_, &QWidget::close);
             return;
         }
-        Msg::plain(e.message(), this);
+        if (main_->SampleFlg) {
+            Msg::plain(e.message(), this);
+            accept();
+            return;
+        }
         accept();
+        // The company's own database fails as it does at a start without this dialog; a Yes to the
+        // service check ends the program.
+        main_->connectionFailed(e.message());
+        if (!main_->ShowMainForm)
+            QTimer::singleShot(0, main_, &QWidget::close);
         return;
     }
 

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -295,7 +294,7 @@ void TF_menu::showEvent(QShowEvent* event)
     L_SAMPLE->setVisible(main_->SampleFlg);
     if (!justShown_) {
         justShown_ = true;
-        QTimer::singleShot(250, this, &TF_menu::writeDate);
+        writeDate();
     }
 }
 

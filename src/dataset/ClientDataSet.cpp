@@ -12,6 +12,7 @@
 #include <sql/Query.h>
 #include <sql/SqlError.h>
 
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -122,22 +123,42 @@ ClientDataSet::~ClientDataSet()
 // ---------------------------------------------------------------------------------------------
 // structure and loading
 
+void ClientDataSet::openOnFirstUse()
+{
+    if (live() || isClone_)
+        return;
+    openPending_ = true;
+}
+
+void ClientDataSet::openPending() const
+{
+    // Reached from const readers; the open is what the reader would have found done before.
+    auto* self = const_cast<ClientDataSet*>(this);
+    self->openPending_ = false;
+    try {
+        self->open();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "dataset" << objectName() << "did not open at its first use:" << e.what();
+    }
+}
+
 void ClientDataSet::requireActive(const char* op) const
 {
+    ensureOpen();
     if (state_ == State::Inactive)
         throw DataSetLogicError(QStringLiteral("%1: dataset %2 is not open").arg(QLatin1String(op), objectName()));
 }
 
 void ClientDataSet::setConnection(sql::Connection* connection)
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("setConnection on an open dataset"));
     conn_ = connection;
 }
 
 void ClientDataSet::setCommandText(const QString& sqlText)
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("setCommandText on an open dataset; close it first"));
     commandText_ = sqlText;
 }
@@ -159,7 +180,7 @@ void ClientDataSet::clearParams()
 
 Field& ClientDataSet::addField(const FieldDef& def)
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("addField(%1) on an open dataset").arg(def.name));
     if (def.name.trimmed().isEmpty())
         throw DataSetLogicError(QStringLiteral("addField without a name"));
@@ -188,7 +209,7 @@ Field& ClientDataSet::addField(const FieldDef& def)
 
 void ClientDataSet::clearFieldDefs()
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("clearFieldDefs on an open dataset"));
     declared_.clear();
     fieldList_.clear();
@@ -448,7 +469,8 @@ void ClientDataSet::deactivate()
 
 void ClientDataSet::open()
 {
-    if (isActive())
+    openPending_ = false;
+    if (live())
         return;
     if (isClone_)
         throw DataSetLogicError(QStringLiteral("a clone is opened by cloning its source"));
@@ -521,7 +543,8 @@ void ClientDataSet::open()
 
 void ClientDataSet::createDataSet()
 {
-    if (isActive())
+    openPending_ = false;
+    if (live())
         close();
     if (isClone_)
         throw DataSetLogicError(QStringLiteral("createDataSet on a clone"));
@@ -562,7 +585,8 @@ void ClientDataSet::createDataSet()
 
 void ClientDataSet::close()
 {
-    if (!isActive())
+    openPending_ = false;
+    if (!live())
         return;
     if (disableCount_ == 0)
         emit aboutToReset();
@@ -679,12 +703,14 @@ int ClientDataSet::slotOf(int fieldIndex) const
 
 Field* ClientDataSet::field(const QString& name) const
 {
+    ensureOpen();
     const auto it = fieldIndex_.constFind(name.toUpper());
     return it == fieldIndex_.cend() ? nullptr : fieldList_.at(size_t(*it));
 }
 
 Field* ClientDataSet::field(int index) const
 {
+    ensureOpen();
     return index >= 0 && size_t(index) < fieldList_.size() ? fieldList_.at(size_t(index)) : nullptr;
 }
 
@@ -793,7 +819,7 @@ QVariant ClientDataSet::lookupValue(const Field& f, const RowRef& ref) const
 
 QVariant ClientDataSet::oldValueOf(const Field& f) const
 {
-    if (!isActive() || cur_ < 0 || f.slot_ < 0)
+    if (!live() || cur_ < 0 || f.slot_ < 0)
         return {};
     const Row r = rowAt(cur_);
     if (r == pendingRow_)
@@ -933,6 +959,7 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
 
 int ClientDataSet::viewRowCount() const
 {
+    ensureOpen();
     return viewCount();
 }
 
@@ -1406,6 +1433,7 @@ void ClientDataSet::setRecNo(int recNo)
 
 int ClientDataSet::recordCount() const
 {
+    ensureOpen();
     return int(view_->size());
 }
 
@@ -1882,7 +1910,7 @@ void ClientDataSet::cancelUpdates()
 
 void ClientDataSet::setIndexFieldNames(const QString& fieldNames)
 {
-    if (!isActive()) {
+    if (!live()) {
         indexNames_ = fieldNames;
         return;
     }
@@ -1900,19 +1928,19 @@ void ClientDataSet::setFilter(const QString& text)
 {
     std::shared_ptr<const FilterExpression> expr;
     if (!text.trimmed().isEmpty()) {
-        if (isActive())
+        if (live())
             expr = compileFilter(text);
         else
             FilterExpression::check(text);
     }
-    if (isActive()) {
+    if (live()) {
         checkBrowseMode();
         if (filtered_)
             fetchAll();
     }
     filterText_ = text.trimmed().isEmpty() ? QString() : text;
     filterExpr_ = expr;
-    if (isActive() && filtered_) {
+    if (live() && filtered_) {
         rebuildView(true, currentRowId(), cur_);
         notifyCurrent();
     }
@@ -1920,7 +1948,7 @@ void ClientDataSet::setFilter(const QString& text)
 
 void ClientDataSet::setFiltered(bool on)
 {
-    if (!isActive()) {
+    if (!live()) {
         filtered_ = on;
         return;
     }
@@ -2265,7 +2293,7 @@ QStringList ClientDataSet::resolveKeys()
 ApplyResult ClientDataSet::applyUpdates(sql::Transaction* tx)
 {
     ApplyResult result;
-    if (!isActive())
+    if (!live())
         return result;
     checkBrowseMode();
     if (tx) {
