@@ -15,11 +15,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows.
+Q_LOGGING_CATEGORY(lcDataSelectionShown, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -121,6 +125,7 @@ void TF_data_change::layoutControls()
 void TF_data_change::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    qCInfo(lcDataSelectionShown) << "data selection shown";
     (RB_SAMPLE->isChecked() ? RB_SAMPLE : RB_DATA)->setFocus(Qt::OtherFocusReason);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QLoggingCategory>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <QVBoxLayout>
 
 TF_menu* F_menu = nullptr;
+
+// The start-up log (and the start-up benchmark) notes when the menu first shows.
+Q_LOGGING_CATEGORY(lcMenuShown, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -295,6 +299,7 @@ void TF_menu::showEvent(QShowEvent* event)
     if (!justShown_) {
         justShown_ = true;
         writeDate();
+        qCInfo(lcMenuShown) << "main menu shown";
     }
 }
 
