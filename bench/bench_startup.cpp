@@ -3,7 +3,7 @@
 // password, to the main menu; beside the floor, a bare Qt window showing one label plus one attach
 // with a SELECT on the same database, started the same way. Each run has a fresh settings folder;
 // medians of N runs. On the offscreen platform, or on an X display given with --display (Xvfb).
-// Run by hand: build/bin/bench_startup [runs] [--display :N]
+// Run by hand: build/bin/bench_startup [runs] [--display :N] [--program path-of-another-build's-VELNA]
 #include <TestDb.h>
 #include <data/DMdb_m.h>
 #include <sql/Connection.h>
@@ -158,10 +158,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int runs = 7;
     Environment e;
+    QString program = QStringLiteral(VELNA_EXECUTABLE);
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--display") && i + 1 < args.size())
             e.display = args.at(++i);
+        else if (args.at(i) == QLatin1String("--program") && i + 1 < args.size())
+            program = args.at(++i);
         else if (args.at(i).toInt() > 0)
             runs = args.at(i).toInt();
     }
@@ -176,9 +179,9 @@ int main(int argc, char** argv)
     e.data = &data;
     e.zip = &zip;
     e.sample = &sample;
-    const QString program = QStringLiteral(VELNA_EXECUTABLE);
     const QString self = QCoreApplication::applicationFilePath();
 
+    out << program << Qt::endl;
     out << "start-up, " << runs << " runs each, " << (e.display.isEmpty() ? QStringLiteral("offscreen") : e.display)
         << ", medians in ms" << Qt::endl;
     std::vector<qint64> floor, selection, menu;

@@ -38,6 +38,7 @@ void setLevel(Connection& c, int to)
     Query q(c, QStringLiteral("SELECT GEN_ID(GEN_SCHEMA_LEVEL, CAST(:D AS BIGINT)) FROM RDB$DATABASE"));
     q.setParam(QStringLiteral("D"), qint64(to - level(c)));
     q.open();
+    q.next();  // the engine moves the generator as it fetches the row
 }
 
 // Level of the step of that name: the steps before it are done.
