@@ -15,11 +15,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows.
+Q_LOGGING_CATEGORY(lcDataSelectionShown, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -121,6 +125,7 @@ void TF_data_change::layoutControls()
 void TF_data_change::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    qCInfo(lcDataSelectionShown) << "data selection shown";
     (RB_SAMPLE->isChecked() ? RB_SAMPLE : RB_DATA)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -148,10 +153,7 @@ void TF_data_change::Button1Click()
 
     sql::Connection& db = DM_db_m->SQLC_DB;
     try {
-        if (main_->SampleFlg)
-            TF_main::connectDatabase(db, SAMPLE_PATH, main_->server);
-        else
-            db.connect();  // the company's database as the main window set it up
+        TF_main::connectDatabase(db, main_->SampleFlg ? SAMPLE_PATH : main_->DBPath, main_->server);
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.
@@ -165,8 +167,17 @@ void TF_data_change::Button1Click()
             QTimer::singleShot(0, main_, &QWidget::close);
             return;
         }
-        Msg::plain(e.message(), this);
+        if (main_->SampleFlg) {
+            Msg::plain(e.message(), this);
+            accept();
+            return;
+        }
         accept();
+        // The company's own database fails as it does at a start without this dialog; a Yes to the
+        // service check ends the program.
+        main_->connectionFailed(e.message());
+        if (!main_->ShowMainForm)
+            QTimer::singleShot(0, main_, &QWidget::close);
         return;
     }
 

@@ -2,7 +2,8 @@
 // The data selection at start-up: the sample database or the company's own data for this run. OK
 // points SQLC_DB at the choice, connects, upgrades and opens the lookups, and sets SampleFlg and
 // DbErrorFlg of the main window; a failure is shown here and leaves DbErrorFlg set. The main window
-// creates it with SQLC_DB disconnected and runs it modally (A_DATE_SELECT_UTIL).
+// creates it with SQLC_DB disconnected (at the start, before any database was opened) and runs it
+// modally (A_DATE_SELECT_UTIL).
 #include <QDialog>
 #include <QString>
 

@@ -565,7 +565,14 @@ void TF_main::FormCreate()
             ServerVersion = serverVersion;
             DbVersion = dbVersion;
         });
-    if (connectDatabases())
+    // The postal-code database waits for its first use (an address search or its update).
+    if (DM_db_m) {
+        DM_db_m->SQLC_ZIP.setParams(TDM_db_m::connectionParams(ZIPConnectString));
+        DM_db_m->attachZip = [this](sql::Connection& zip) { connectDatabase(zip, ZIPPath, server); };
+    }
+    // With the data selection at the first activation, the database the user picks there is the
+    // first one opened.
+    if (!DataSelectFlg && connectDatabases())
         openDatabase();
 
     P_MENU->setVisible(MenuTab);
@@ -628,7 +635,6 @@ bool TF_main::connectDatabases()
         return false;
     try {
         connectDatabase(DM_db_m->SQLC_DB, DBPath, server);
-        connectDatabase(DM_db_m->SQLC_ZIP, ZIPPath, server);
         return true;
     } catch (const sql::DbError& e) {
         qCInfo(lcSql).noquote() << e.operation() << e.message();
@@ -774,10 +780,8 @@ void TF_main::FormActivate()
     } catch (const std::exception& e) {
         qWarning() << "first activation:" << e.what();
     }
-    QTimer::singleShot(200, this, [this] {
-        if (!closed_)
-            A_MENU->trigger();
-    });
+    if (!closed_)
+        A_MENU->trigger();
 }
 
 // ---- commands -----------------------------------------------------------------------------------
@@ -1039,6 +1043,7 @@ void TF_main::A_DATE_SELECT_UTILExecute()
         Screen::BusyCursor wait;
         DM_db_lookup->Master_Close();
         try {
+            // At the start nothing is connected yet.
             DM_db_m->SQLC_DB.disconnect();
         } catch (const sql::DbError& e) {
             qWarning().noquote() << "disconnect before the data selection:" << e.message();

@@ -3,9 +3,10 @@
 // ProgramSettings of the run, so screens read F_main->EnterColor, F_main->DataSelectFlg …), the run
 // flags, the commands with their tool bars, menus and rights, and the shared helpers
 // (F_main->KISYU_CHECK(date)). Created by the entry after the data modules; its constructor connects,
-// upgrades and opens the lookups, its first activation chooses the data, logs the user on and opens
-// the main menu, its closing disconnects. Connection failures are shown and leave DbErrorFlg set;
-// nothing escapes the constructor but programming errors.
+// upgrades and opens the lookups unless the data selection will choose the database at the first
+// activation, which then logs the user on and opens the main menu; its closing disconnects.
+// Connection failures are shown and leave DbErrorFlg set; nothing escapes the constructor but
+// programming errors.
 #include <chrono>
 #include <controls/GridExport.h>
 #include <controls/ShellServices.h>
@@ -71,6 +72,9 @@ public:
     static bool closeDatabases(std::chrono::milliseconds patience);
     // Said when a database file is held by another running copy; the program then ends.
     static QString inUseText();
+    // A failed connection of the company's database: its error text, then the service question (a
+    // server on this PC; Yes clears ShowMainForm) or the server checklist; sets DbErrorFlg.
+    void connectionFailed(const QString& errorText);
 
     // --- components
     QMdiArea* MdiArea = nullptr;
@@ -284,7 +288,6 @@ private:
     void closeDatabasesWaiting();
     void placeWindow();
     bool connectDatabases();
-    void connectionFailed(const QString& errorText);
     void openDatabase();
     void setGovernedEnabled(bool on);
     void updateWindowMenu();

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDate>
+#include <QLoggingCategory>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +15,13 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 TF_menu* F_menu = nullptr;
+
+// The start-up log (and the start-up benchmark) notes when the menu first shows.
+Q_LOGGING_CATEGORY(lcMenuShown, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -295,7 +298,8 @@ void TF_menu::showEvent(QShowEvent* event)
     L_SAMPLE->setVisible(main_->SampleFlg);
     if (!justShown_) {
         justShown_ = true;
-        QTimer::singleShot(250, this, &TF_menu::writeDate);
+        writeDate();
+        qCInfo(lcMenuShown) << "main menu shown";
     }
 }
 

@@ -22,7 +22,7 @@ public:
     ~TF_menu() override;
 
     QWidget* P_BACKGROUND = nullptr;
-    QLabel* L_DATE = nullptr;    // today, written shortly after the window is shown
+    QLabel* L_DATE = nullptr;    // today, written when the window is shown
     QLabel* L_KI = nullptr;      // "自社情報の期首日付を更新してください。" after the fiscal end
     QLabel* L_USER = nullptr;    // the logged-on user's name
     QLabel* L_SAMPLE = nullptr;  // "【サンプルデータ】" while the sample data is in use

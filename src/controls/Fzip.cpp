@@ -268,7 +268,7 @@ void TF_zip::sayNothingFound()
 {
     bool empty = false;
     try {
-        empty = ZipUpdate::dictionaryEmpty(DM_db_m->SQLC_ZIP);
+        empty = ZipUpdate::dictionaryEmpty(DM_db_m->zipConnection());
     } catch (const sql::DbError& e) {
         qWarning() << "postal dictionary not readable:" << e.message();
     }
@@ -344,6 +344,7 @@ std::optional<QString> TF_zip::openWithReconnect()
     ClientDataSet* ds = zipDataSet();
     QString failure;
     try {
+        DM_db_m->zipConnection();
         ds->open();
         return std::nullopt;
     } catch (const sql::DbError& e) {

@@ -108,7 +108,13 @@ void TDM_db_lookup::setConnection(sql::Connection* conn)
 bool TDM_db_lookup::Master_Open()
 {
     Master_Close();
+    // The start reads the company record and the accounts; every other lookup is read when a screen
+    // first asks it for anything.
     for (ClientDataSet* ds : lookups_) {
+        if (ds != CDS_T_KAISYA && ds != CDS_T_ACCOUNT) {
+            ds->openOnFirstUse();
+            continue;
+        }
         try {
             ds->open();
         } catch (const std::exception& e) {
@@ -127,15 +133,16 @@ void TDM_db_lookup::Master_Close()
 
 void TDM_db_lookup::Master_Refresh()
 {
+    // One still waiting for its first use reads the current rows then anyway.
     for (ClientDataSet* ds : lookups_)
-        if (ds->isActive())
+        if (!ds->isOpenPending() && ds->isActive())
             ds->refresh();
 }
 
 void TDM_db_lookup::refreshLookup(const QString& name)
 {
     for (ClientDataSet* ds : lookups_)
-        if (ds->objectName() == name && ds->isActive())
+        if (ds->objectName() == name && !ds->isOpenPending() && ds->isActive())
             ds->refresh();
 }
 

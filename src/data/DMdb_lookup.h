@@ -1,5 +1,5 @@
 #pragma once
-// Lookup data module: 22 whole master tables kept in memory while the program runs, so that grids
+// Lookup data module: 22 whole master tables kept in memory once first used, so that grids
 // resolve codes and names without a query per line; and the statements of the schema upgrade that
 // runs at every connection (its steps are the table in SchemaUpgrade).
 #include <dataset/ClientDataSet.h>
@@ -47,7 +47,8 @@ public:
     ClientDataSet* CDS_T_K_FOLDER;
     const std::vector<ClientDataSet*>& lookups() const { return lookups_; }
 
-    // True when every lookup opened; on an error the ones opened before it stay open.
+    // Opens the company record and the accounts now and every other lookup at its first use; true when
+    // those two opened. A lookup that fails at its first use is logged and stays closed.
     bool Master_Open();
     void Master_Close();
     // Re-reads every lookup keeping its position; errors reach the caller.

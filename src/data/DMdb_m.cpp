@@ -46,6 +46,17 @@ ClientDataSet* TDM_db_m::makeDataSet(const QString& sqlText, ClientDataSet::Upda
     return ds;
 }
 
+sql::Connection& TDM_db_m::zipConnection()
+{
+    if (!SQLC_ZIP.isConnected()) {
+        if (attachZip)
+            attachZip(SQLC_ZIP);
+        else
+            SQLC_ZIP.connect();
+    }
+    return SQLC_ZIP;
+}
+
 TDM_db_m::TDM_db_m(QObject* parent)
     : QObject(parent),
       SQLQ_TMP(SQLC_DB),

@@ -25,6 +25,11 @@ public:
     // --- connections (the main window sets Database and connects)
     sql::Connection SQLC_DB;
     sql::Connection SQLC_ZIP;
+    // The postal-code database is attached at its first use, not at the start: attachZip (set by the
+    // main window) connects it; without it SQLC_ZIP is connected with the parameters it holds.
+    std::function<void(sql::Connection&)> attachZip;
+    // SQLC_ZIP, attached now when it is not yet. Throws sql::DbError when that fails.
+    sql::Connection& zipConnection();
     // Connection parameters other than the database: administrator account, SJIS_0208, waiting on locks.
     static sql::ConnectionParams connectionParams(const QString& database);
 

@@ -439,6 +439,7 @@ void TDM_db_m::ZIP_SERCH(Field& yubin)
     ClientDataSet& ds = yubin.dataSet();
     ClientDataSet& zip = *CDS_Q_ZIP;
     zip.close();
+    zipConnection();
     zip.setCommandText(u"SELECT * FROM T_ZIP WHERE ZIPCODE = :ZIPCODE"_s);
     zip.clearParams();
     zip.setParam(u"ZIPCODE"_s, yubin.asString());

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 using BatchStatement = TDM_db_lookup::BatchStatement;
@@ -151,13 +153,68 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
 
 bool SchemaUpgrade::run()
 {
-    for (const Step& step : steps()) {
+    const int current = currentLevel();
+    const int level = recordedLevel();
+    if (level >= current)
+        return true;
+    // A database from before the level was recorded says 0: every step probes.
+    for (const Step& step : steps().subspan(size_t(std::max(level, 0)))) {
         if (!(this->*step.apply)()) {
             qWarning().noquote() << "schema upgrade stopped in the step of" << step.name;
             return false;
         }
     }
-    return true;
+    return recordLevel(current);
+}
+
+int SchemaUpgrade::currentLevel()
+{
+    return int(steps().size());
+}
+
+int SchemaUpgrade::recordedLevel()
+{
+    try {
+        db_.SQLQ_TMP->close();
+        db_.SQLQ_TMP->setSql(QStringLiteral("SELECT GEN_ID(GEN_SCHEMA_LEVEL, 0) FROM RDB$DATABASE"));
+        db_.SQLQ_TMP->open();
+        const int level = db_.SQLQ_TMP->next() ? db_.SQLQ_TMP->value(0).toInt() : 0;
+        db_.SQLQ_TMP->close();
+        return level;
+    } catch (const sql::DbError&) {
+        // No level recorded yet.
+        db_.SQLQ_TMP->close();
+        return 0;
+    }
+}
+
+bool SchemaUpgrade::recordLevel(int to)
+{
+    const QString msg = QStringLiteral("GEN_SCHEMA_LEVEL 更新エラー");
+    const int found = probeExists(QStringLiteral("SELECT * FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_SCHEMA_LEVEL'"), msg);
+    if (found < 0)
+        return fail(msg);
+    if (!found && !exec(QStringLiteral("CREATE GENERATOR GEN_SCHEMA_LEVEL;"), msg))
+        return false;
+    // Moved by the difference: the same on every engine version, unlike a restart value.
+    const int stored = found ? recordedLevel() : 0;
+    if (stored == to)
+        return true;
+    try {
+        db_.SQLQ_TMP->close();
+        db_.SQLQ_TMP->setSql(QStringLiteral("SELECT GEN_ID(GEN_SCHEMA_LEVEL, CAST(:STEP AS BIGINT)) FROM RDB$DATABASE"));
+        db_.SQLQ_TMP->setParam(QStringLiteral("STEP"), qint64(to - stored));
+        db_.SQLQ_TMP->open();
+        const bool moved = db_.SQLQ_TMP->next() && db_.SQLQ_TMP->value(0).toInt() == to;
+        db_.SQLQ_TMP->close();
+        db_.SQLQ_TMP->clearParams();
+        return moved || fail(msg);
+    } catch (const sql::DbError& e) {
+        qWarning().noquote() << "schema level not recorded:" << e.message();
+        db_.SQLQ_TMP->close();
+        db_.SQLQ_TMP->clearParams();
+        return fail(msg);
+    }
 }
 
 int SchemaUpgrade::probeExists(const QString& sqlText, const QString& /*message*/)

@@ -1,8 +1,11 @@
 #pragma once
 // The schema upgrade run at every connection (DB_UPDATE of the lookup module): a table of steps,
 // oldest first, each probing whether its change is there and applying it only when missing, so an
-// up-to-date database is left untouched and an old one is brought forward. The first step that fails
-// stops the run with its sentence (TDM_db_lookup::upgradeError()); nothing is shown from here.
+// up-to-date database is left untouched and an old one is brought forward. The database records the
+// level a complete run reached (the generator GEN_SCHEMA_LEVEL, the number of steps): one query
+// recognises a database at the current level, and a lower level runs the steps from there on. A
+// database without the record runs them all. The first step that fails stops the run with its
+// sentence (TDM_db_lookup::upgradeError()) and records nothing; nothing is shown from here.
 #include "DMdb_lookup.h"
 
 #include <QString>
@@ -17,10 +20,14 @@ public:
         const char* name;  // the version it brings, for the log
         bool (SchemaUpgrade::*apply)();
     };
+    // Only ever appended to: a recorded level counts the steps a database has had.
     static std::span<const Step> steps();
+    static int currentLevel();
 
-    // Runs every step in order; false at the first step that fails.
+    // The steps above the recorded level in order, then the new level; false at the first step that fails.
     bool run();
+    // The level the database records; 0 when it records none.
+    int recordedLevel();
 
 private:
     // A probe that fails (the query itself errs, rather than finding nothing) is reported like its step's failure.
@@ -30,6 +37,7 @@ private:
     bool script(const QStringList& lines, const QString& message);
     bool batch(const QList<TDM_db_lookup::BatchStatement>& statements, const QString& message);
     bool fail(const QString& message);
+    bool recordLevel(int to);
     // A new command: "not allowed" for every account, all allowed for the hidden one, then andThen.
     bool newAction(const QString& id, const QString& name, int sortId, const QString& kubun, const QString& kinou,
                    const QString& bikou, const QString& ver, const std::function<bool()>& andThen = {});

@@ -173,6 +173,14 @@ QChar halfWidth(QChar c)
 
 Result run(TDM_db_m& dm, const QString& csvPath, RunProgress* progress)
 {
+    try {
+        dm.zipConnection();
+    } catch (const sql::DbError& e) {
+        Result result;
+        result.status = Result::Status::Failed;
+        result.detail = e.message();
+        return result;
+    }
     return runWith(dm.SQLC_ZIP, dm.SQLQ_ZIP_DELETE, dm.SQLQ_ZIP_INSERT, csvPath, progress);
 }
 

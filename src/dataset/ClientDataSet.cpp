@@ -10,6 +10,7 @@
 #include <sql/Connection.h>
 #include <sql/Query.h>
 
+#include <QDebug>
 #include <QSet>
 
 #include <algorithm>
@@ -64,22 +65,42 @@ ClientDataSet::~ClientDataSet()
         detachTable();
 }
 
+void ClientDataSet::openOnFirstUse()
+{
+    if (live() || isClone_)
+        return;
+    openPending_ = true;
+}
+
+void ClientDataSet::openPending() const
+{
+    // Reached from const readers; the open is what the reader would have found done before.
+    auto* self = const_cast<ClientDataSet*>(this);
+    self->openPending_ = false;
+    try {
+        self->open();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "dataset" << objectName() << "did not open at its first use:" << e.what();
+    }
+}
+
 void ClientDataSet::requireActive(const char* op) const
 {
+    ensureOpen();
     if (state_ == State::Inactive)
         throw DataSetLogicError(QStringLiteral("%1: dataset %2 is not open").arg(QLatin1String(op), objectName()));
 }
 
 void ClientDataSet::setConnection(sql::Connection* connection)
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("setConnection on an open dataset"));
     conn_ = connection;
 }
 
 void ClientDataSet::setCommandText(const QString& sqlText)
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("setCommandText on an open dataset; close it first"));
     commandText_ = sqlText;
 }
@@ -101,7 +122,7 @@ void ClientDataSet::clearParams()
 
 Field& ClientDataSet::addField(const FieldDef& def)
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("addField(%1) on an open dataset").arg(def.name));
     if (def.name.trimmed().isEmpty())
         throw DataSetLogicError(QStringLiteral("addField without a name"));
@@ -130,7 +151,7 @@ Field& ClientDataSet::addField(const FieldDef& def)
 
 void ClientDataSet::clearFieldDefs()
 {
-    if (isActive())
+    if (live())
         throw DataSetLogicError(QStringLiteral("clearFieldDefs on an open dataset"));
     declared_.clear();
     fieldList_.clear();
@@ -405,7 +426,8 @@ void ClientDataSet::runBeforeOpen()
 
 void ClientDataSet::open()
 {
-    if (isActive())
+    openPending_ = false;
+    if (live())
         return;
     if (isClone_)
         throw DataSetLogicError(QStringLiteral("a clone is opened by cloning its source"));
@@ -457,7 +479,8 @@ void ClientDataSet::open()
 
 void ClientDataSet::createDataSet()
 {
-    if (isActive())
+    openPending_ = false;
+    if (live())
         close();
     if (isClone_)
         throw DataSetLogicError(QStringLiteral("createDataSet on a clone"));
@@ -502,7 +525,8 @@ void ClientDataSet::showOpened(bool fromQuery)
 
 void ClientDataSet::close()
 {
-    if (!isActive())
+    openPending_ = false;
+    if (!live())
         return;
     if (disableCount_ == 0)
         emit aboutToReset();
@@ -619,12 +643,14 @@ int ClientDataSet::slotOf(int fieldIndex) const
 
 Field* ClientDataSet::field(const QString& name) const
 {
+    ensureOpen();
     const auto it = fieldIndex_.constFind(name.toUpper());
     return it == fieldIndex_.cend() ? nullptr : fieldList_.at(size_t(*it));
 }
 
 Field* ClientDataSet::field(int index) const
 {
+    ensureOpen();
     return index >= 0 && size_t(index) < fieldList_.size() ? fieldList_.at(size_t(index)) : nullptr;
 }
 

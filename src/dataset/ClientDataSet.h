@@ -63,7 +63,15 @@ public:
 
     void open();
     void close();
-    bool isActive() const { return state_ != State::Inactive; }
+    // Leaves the dataset closed but opens it at its first use (any read, move, edit or isActive()), so
+    // data that may never be needed costs nothing until then. close() or open() ends the wait.
+    void openOnFirstUse();
+    bool isOpenPending() const { return openPending_; }
+    bool isActive() const
+    {
+        ensureOpen();
+        return state_ != State::Inactive;
+    }
     // Runs the query again with the same parameters; keeps index, filter and the current row (by key,
     // else by position) and the in-memory values of rows found again by key. Refused while changes are pending.
     void refresh();
@@ -78,8 +86,16 @@ public:
     // Removes every row and every logged change.
     void emptyDataSet();
 
-    const std::vector<Field*>& fields() const { return fieldList_; }
-    int fieldCount() const { return int(fieldList_.size()); }
+    const std::vector<Field*>& fields() const
+    {
+        ensureOpen();
+        return fieldList_;
+    }
+    int fieldCount() const
+    {
+        ensureOpen();
+        return int(fieldList_.size());
+    }
     Field* field(const QString& name) const;   // nullptr when absent
     Field* field(int index) const;
     Field& fieldByName(const QString& name) const;  // DataSetLogicError when absent
@@ -90,8 +106,16 @@ public:
     void next();
     void prior();
     int moveBy(int distance);
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
+    bool eof() const
+    {
+        ensureOpen();
+        return eof_;
+    }
+    bool bof() const
+    {
+        ensureOpen();
+        return bof_;
+    }
     int recNo() const { return cur_ + 1; }  // 1-based in the view; 0 when empty
     void setRecNo(int recNo);
     int recordCount() const;
@@ -190,6 +214,13 @@ private:
     };
 
     // structure and loading
+    bool live() const { return state_ != State::Inactive; }
+    void ensureOpen() const
+    {
+        if (openPending_)
+            openPending();
+    }
+    void openPending() const;
     void requireActive(const char* op) const;
     std::shared_ptr<DataTable> makeTable(const sql::Query* q);
     void buildFields(const ClientDataSet* copyFrom);
@@ -286,6 +317,7 @@ private:
     int cur_ = -1;
     bool eof_ = true;
     bool bof_ = true;
+    bool openPending_ = false;
     State state_ = State::Inactive;
     Row pendingRow_ = kNoRow;  // the row being inserted: stored, not yet in the table
     int pendingPos_ = -1;

@@ -120,7 +120,7 @@ QStringList ClientDataSet::resolveKeys()
 ApplyResult ClientDataSet::applyUpdates(sql::Transaction* tx)
 {
     ApplyResult result;
-    if (!isActive())
+    if (!live())
         return result;
     checkBrowseMode();
     if (tx) {

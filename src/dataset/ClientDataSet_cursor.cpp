@@ -140,6 +140,7 @@ void ClientDataSet::setRecNo(int recNo)
 
 int ClientDataSet::recordCount() const
 {
+    ensureOpen();
     return int(view_->size());
 }
 

@@ -102,7 +102,7 @@ QVariant ClientDataSet::lookupValue(const Field& f, const RowRef& ref) const
 
 QVariant ClientDataSet::oldValueOf(const Field& f) const
 {
-    if (!isActive() || cur_ < 0 || f.slot_ < 0)
+    if (!live() || cur_ < 0 || f.slot_ < 0)
         return {};
     const Row r = rowAt(cur_);
     if (r == pendingRow_)

@@ -15,7 +15,7 @@ using namespace clientdataset;
 
 void ClientDataSet::setIndexFieldNames(const QString& fieldNames)
 {
-    if (!isActive()) {
+    if (!live()) {
         indexNames_ = fieldNames;
         return;
     }
@@ -33,19 +33,19 @@ void ClientDataSet::setFilter(const QString& text)
 {
     std::shared_ptr<const FilterExpression> expr;
     if (!text.trimmed().isEmpty()) {
-        if (isActive())
+        if (live())
             expr = compileFilter(text);
         else
             FilterExpression::check(text);
     }
-    if (isActive()) {
+    if (live()) {
         checkBrowseMode();
         if (filtered_)
             fetchAll();
     }
     filterText_ = text.trimmed().isEmpty() ? QString() : text;
     filterExpr_ = expr;
-    if (isActive() && filtered_) {
+    if (live() && filtered_) {
         rebuildView(true, currentRowId(), cur_);
         notifyCurrent();
     }
@@ -53,7 +53,7 @@ void ClientDataSet::setFilter(const QString& text)
 
 void ClientDataSet::setFiltered(bool on)
 {
-    if (!isActive()) {
+    if (!live()) {
         filtered_ = on;
         return;
     }

@@ -13,6 +13,7 @@ using namespace clientdataset;
 
 int ClientDataSet::viewRowCount() const
 {
+    ensureOpen();
     return viewCount();
 }
 

@@ -163,7 +163,25 @@ void tst_Fmain::firstStartWithUnreachableServer()
              QStringLiteral("127.0.1.1/%1:").arg(stored(QStringLiteral("Path/SV_IP4")).toString().mid(2))
                  + besideProgram(QStringLiteral("data/DATA.FDB")));
 
-    // The database's own error text, then the checklist of a remote server.
+    // The data selection is on at a first start: nothing is opened before it.
+    QVERIFY(boxes->boxes().isEmpty());
+    QVERIFY(!m->DbErrorFlg);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QVERIFY(!DM_db_m->SQLC_ZIP.isConnected());
+
+    // First activation: the company's own data is chosen and cannot be reached: the database's own
+    // error text, then the checklist of a remote server; only the settings command, and still the
+    // main menu.
+    bool shown = false;
+    whenModal<TF_data_change>([&](TF_data_change* d) {
+        shown = true;
+        d->RB_DATA->setChecked(true);
+        d->Button1->click();
+    });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QVERIFY(shown);
+    QVERIFY(!m->FirstActivateFlg);
     QCOMPARE(boxes->boxes().size(), 2);
     QCOMPARE(boxes->boxes().at(0).icon, Msg::Icon::None);
     QVERIFY(!boxes->boxes().at(0).text.isEmpty());
@@ -173,16 +191,10 @@ void tst_Fmain::firstStartWithUnreachableServer()
     QVERIFY(m->ShowMainForm);
     QVERIFY(!DM_db_m->SQLC_DB.isConnected());
     QVERIFY(!DM_db_lookup->CDS_T_KAISYA->isActive());
-
-    // First activation: no data selection, only the settings command, and still the main menu.
-    m->show();
-    QTRY_VERIFY(m->menuWindow());
-    QVERIFY(!m->FirstActivateFlg);
-    QVERIFY(!stored(QStringLiteral("Path/SAMPLEPath")).isValid());
     QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
     QVERIFY(m->A_MENU->isEnabled());
     QVERIFY(m->A_CLOSE->isEnabled());
-    QCOMPARE(boxes->boxes().size(), 2);
+    QVERIFY(m->isVisible());
 }
 
 void tst_Fmain::localServerDownOpensFileWithEmbeddedEngine()
@@ -197,9 +209,13 @@ void tst_Fmain::localServerDownOpensFileWithEmbeddedEngine()
     QVERIFY(!m->DbErrorFlg);
     QVERIFY(DM_db_m->SQLC_DB.isConnected());
     QCOMPARE(DM_db_m->SQLC_DB.params().database, data->path());
+    QVERIFY(DM_db_lookup->CDS_T_KAISYA->isActive());
+    // The postal-code database is attached at its first use, the same way.
+    QVERIFY(!DM_db_m->SQLC_ZIP.isConnected());
+    QVERIFY_DB(DM_db_m->zipConnection());
     QVERIFY(DM_db_m->SQLC_ZIP.isConnected());
     QCOMPARE(DM_db_m->SQLC_ZIP.params().database, zip->path());
-    QVERIFY(DM_db_lookup->CDS_T_KAISYA->isActive());
+    QVERIFY(boxes->boxes().isEmpty());
 }
 
 void tst_Fmain::localConnectionFailureAsksForServiceCheck_data()
@@ -251,9 +267,12 @@ void tst_Fmain::dataSelection()
     QVERIFY_DB(execSql(sampleDb, QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = 'サンプル建設'")));
     useFiles(*data, *zip, true);
     store(QStringLiteral("Path/SAMPLEPath"), sampleDb.path());
+    QVERIFY_DB(execSql(*data, QStringLiteral("UPDATE T_KAISYA SET KAISYA_NAME = '自社建設'")));
+    const QString ownName = QStringLiteral("自社建設");
     TF_main* m = start();
-    QVERIFY(DM_db_m->SQLC_DB.isConnected());
-    const QString ownName = companyName();
+    // No database is opened before the data selection: the start attaches once, to the choice.
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QVERIFY(!DM_db_lookup->CDS_T_KAISYA->isActive());
 
     bool shown = false;
     whenModal<TF_data_change>([&](TF_data_change* d) {

@@ -294,6 +294,51 @@ private slots:
         QVERIFY(!lookup->CDS_T_KAISYA->isActive());
     }
 
+    // The start reads the company record and the accounts; every other lookup is read when it is
+    // first asked for anything, with the rows of that moment, and its callers see no difference.
+    void lookupsWaitForTheirFirstUse()
+    {
+        QVERIFY(lookup->Master_Open());
+        for (ClientDataSet* ds : lookup->lookups()) {
+            const bool atStart = ds == lookup->CDS_T_KAISYA || ds == lookup->CDS_T_ACCOUNT;
+            QVERIFY2(ds->isOpenPending() != atStart, qPrintable(ds->objectName()));
+            QCOMPARE(ds->state(), atStart ? ClientDataSet::State::Browse : ClientDataSet::State::Inactive);
+        }
+        // A refresh does not read what nobody asked for yet.
+        lookup->Master_Refresh();
+        QVERIFY(lookup->CDS_T_GYOSYA->isOpenPending());
+
+        const QString vendor = dm->INSERT_T_GYOSYA();
+        QCOMPARE(lookup->CDS_T_GYOSYA->lookup(QStringLiteral("GYOSYA_ID"), {vendor}, QStringLiteral("GYOSYA_ID")).toString(), vendor);
+        QVERIFY(!lookup->CDS_T_GYOSYA->isOpenPending());
+
+        // A lookup field of another dataset reads through a waiting lookup.
+        QVERIFY(lookup->CDS_T_KAMOKU->isOpenPending());
+        ClientDataSet accounts(&dm->SQLC_DB);
+        accounts.setCommandText(QStringLiteral("SELECT KAMOKU_ID FROM T_KAMOKU ORDER BY KAMOKU_ID"));
+        accounts.addField(FieldDef::lookup(QStringLiteral("KAMOKU_NAME"), QStringLiteral("KAMOKU_ID"), lookup->CDS_T_KAMOKU,
+                                           QStringLiteral("KAMOKU_ID"), QStringLiteral("KAMOKU_NAME")));
+        accounts.open();
+        QVERIFY(!accounts.isEmpty());
+        const QString id = accounts.fieldByName(QStringLiteral("KAMOKU_ID")).asString();
+        QCOMPARE(accounts.fieldByName(QStringLiteral("KAMOKU_NAME")).asString(),
+                 scalar(QStringLiteral("SELECT KAMOKU_NAME FROM T_KAMOKU WHERE KAMOKU_ID = '%1'").arg(id)).toString());
+
+        // Counting and walking a waiting lookup reads it too.
+        QVERIFY(lookup->CDS_T_TAX->isOpenPending());
+        QCOMPARE(lookup->CDS_T_TAX->recordCount(), scalar(QStringLiteral("SELECT COUNT(*) FROM T_TAX")).toInt());
+        QVERIFY(lookup->CDS_T_SHIKI->isOpenPending());
+        int rows = 0;
+        for (lookup->CDS_T_SHIKI->first(); !lookup->CDS_T_SHIKI->eof(); lookup->CDS_T_SHIKI->next())
+            ++rows;
+        QCOMPARE(rows, scalar(QStringLiteral("SELECT COUNT(*) FROM T_SHIKI")).toInt());
+
+        // Closed, nothing waits any more.
+        lookup->Master_Close();
+        QVERIFY(!lookup->CDS_T_KOJI->isOpenPending());
+        QVERIFY(!lookup->CDS_T_KOJI->isActive());
+    }
+
     void listModule()
     {
         TDM_db_list list(&dm->SQLC_DB);

@@ -3,6 +3,7 @@
 
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
+#include <data/SchemaUpgrade.h>
 #include <platform/PasswordHash.h>
 #include <sql/Query.h>
 
@@ -24,6 +25,30 @@ void exec(Connection& c, const QString& sqlText)
 {
     Query q(c, sqlText);
     q.exec();
+}
+
+int level(Connection& c)
+{
+    return scalar(c, QStringLiteral("SELECT GEN_ID(GEN_SCHEMA_LEVEL, 0) FROM RDB$DATABASE")).toInt();
+}
+
+// The database as one whose last complete upgrade reached `to`.
+void setLevel(Connection& c, int to)
+{
+    Query q(c, QStringLiteral("SELECT GEN_ID(GEN_SCHEMA_LEVEL, CAST(:D AS BIGINT)) FROM RDB$DATABASE"));
+    q.setParam(QStringLiteral("D"), qint64(to - level(c)));
+    q.open();
+    q.next();  // the engine moves the generator as it fetches the row
+}
+
+// Level of the step of that name: the steps before it are done.
+int levelBefore(const char* stepName)
+{
+    const auto steps = SchemaUpgrade::steps();
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (qstrcmp(steps[i].name, stepName) == 0)
+            return int(i);
+    return -1;
 }
 
 }  // namespace
@@ -142,6 +167,7 @@ private slots:
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT NEW_ID FROM STR_GET_K_FOLDER_ID")).toInt(), 2);
 
         // A second run finds everything in place.
+        QCOMPARE(level(*conn), SchemaUpgrade::currentLevel());
         notices.clear();
         QVERIFY(lookup.DB_UPDATE());
         record(lookup);
@@ -224,6 +250,7 @@ private slots:
         TestDb db;
         auto conn = db.connect();
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_KOJI DROP K_FOLDER_ID")));
+        QVERIFY_DB(setLevel(*conn, levelBefore("ver.1.11.0")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         listen(lookup);
@@ -233,6 +260,84 @@ private slots:
                                                      QStringLiteral("UPDATE T_KOJI SET K_FOLDER_ID = '0000000000';")}));
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_KOJI WHERE K_FOLDER_ID = '0000000000'")).toInt(),
                  scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM T_KOJI")).toInt());
+    }
+
+    // A database whose recorded level is below the current one gets the steps above its level, and
+    // then records the current level.
+    void stepsAboveTheRecordedLevelRun_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("undo");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("one step below") << QStringLiteral("ver.1.15.0")
+                                        << QStringList{QStringLiteral(
+                                               "ALTER PROCEDURE STR_GET_ZAI_ID (S_ID INTEGER, E_ID INTEGER) RETURNS (MAXID INTEGER) AS "
+                                               "BEGIN MAXID = 0; SUSPEND; END")}
+                                        << QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F ON "
+                                                          "F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = "
+                                                          "'STR_GET_ZAI_ID' AND F.RDB$FIELD_TYPE <> 16")
+                                        << 0;
+        QTest::newRow("two steps below") << QStringLiteral("ver.1.14.0")
+                                         << QStringList{QStringLiteral("DROP INDEX DENPYO_SYUKKO_DENPYO_GROUP_ID")}
+                                         << QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                                           "'DENPYO_SYUKKO_DENPYO_GROUP_ID'")
+                                         << 1;
+    }
+    void stepsAboveTheRecordedLevelRun()
+    {
+        QFETCH(QString, step);
+        QFETCH(QStringList, undo);
+        QFETCH(QString, check);
+        QFETCH(int, expected);
+        TestDb db;
+        auto conn = db.connect();
+        QCOMPARE(level(*conn), SchemaUpgrade::currentLevel());
+        for (const QString& statement : undo)
+            QVERIFY_DB(conn->executeImmediate(statement));
+        QVERIFY(scalar(*conn, check).toInt() != expected);
+        QVERIFY_DB(setLevel(*conn, levelBefore(qPrintable(step))));
+        QVERIFY(level(*conn) < SchemaUpgrade::currentLevel());
+
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(lookup.DB_UPDATE());
+        record(lookup);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(scalar(*conn, check).toInt(), expected);
+        QCOMPARE(level(*conn), SchemaUpgrade::currentLevel());
+    }
+
+    // A database at the current level is taken as it is: the steps' probes do not run, so a change
+    // made behind the upgrade's back stays as it is.
+    void currentLevelRunsNoStep()
+    {
+        TestDb db;
+        auto conn = db.connect();
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP INDEX DENPYO_SYUKKO_DENPYO_GROUP_ID")));
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        listen(lookup);
+        QVERIFY(lookup.DB_UPDATE());
+        QCOMPARE(lookup.statementLog(), QStringList());
+        QCOMPARE(notices, QStringList());
+        QCOMPARE(scalar(*conn, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'DENPYO_SYUKKO_DENPYO_GROUP_ID'")).toInt(), 0);
+    }
+
+    // A database from before the level was recorded probes every step and is then recorded.
+    void unrecordedDatabaseProbesAndIsRecorded()
+    {
+        TestDb db;
+        auto conn = db.connect();
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP GENERATOR GEN_SCHEMA_LEVEL")));
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP INDEX DENPYO_SYUKKO_DENPYO_GROUP_ID")));
+        TDM_db_lookup lookup;
+        lookup.setConnection(conn.get());
+        QVERIFY(lookup.DB_UPDATE());
+        QCOMPARE(lookup.statementLog(),
+                 (QStringList{QStringLiteral("CREATE INDEX DENPYO_SYUKKO_DENPYO_GROUP_ID ON T_DENPYO (SYUKKO_DENPYO_GROUP_ID);"),
+                              QStringLiteral("CREATE GENERATOR GEN_SCHEMA_LEVEL;")}));
+        QCOMPARE(level(*conn), SchemaUpgrade::currentLevel());
     }
 
     void failingStepStopsAndTheNextRunContinues()
@@ -248,6 +353,8 @@ private slots:
         record(lookup);
         QCOMPARE(errors, QStringList{QStringLiteral("ver.1.5.0 T_KOJI 更新エラー (5)")});
         QVERIFY(!conn->inTransaction());
+        // A stopped run records no level: the next connection runs the steps again.
+        QVERIFY(!lookup.SQL_CHECK(QStringLiteral("SELECT GEN_ID(GEN_SCHEMA_LEVEL, 0) FROM RDB$DATABASE")));
         // Earlier steps stay; later ones did not run.
         QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT JYUTYU_KUBUN_ID FROM T_KOJI")));
         QVERIFY(lookup.SQL_CHECK(QStringLiteral("SELECT H_DENSAI_FLG FROM T_KESSAI_KUBUN")));
@@ -290,6 +397,7 @@ private slots:
         auto conn = db.connect();
         // The kind rows already exist without their column: the script's inserts collide on the key.
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("ALTER TABLE T_NYUKIN_KUBUN DROP DENSAI_FLG")));
+        QVERIFY_DB(setLevel(*conn, levelBefore("ver.1.4.0")));
         TDM_db_lookup lookup;
         lookup.setConnection(conn.get());
         listen(lookup);
@@ -305,6 +413,7 @@ private slots:
         TestDb db;
         auto conn = db.connect();
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("DROP GENERATOR GEN_TEXT_CODES")));
+        QVERIFY_DB(setLevel(*conn, levelBefore("ver.1.13.0")));
         // A table the upgrade does not know: the columns come from the system tables.
         QVERIFY_DB(conn->executeImmediate(QStringLiteral("CREATE TABLE T_EXTRA (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(4), NOTE VARCHAR(10))")));
         auto raw = [&](const QString& sqlText, const QByteArray& bytes) {
