@@ -301,7 +301,7 @@ LineChangeDialog::LineChangeDialog(QWidget* parent, Declaration declaration)
         // Phrases of the line item only while the line-item row is on.
         if (decl_.remarkPopUp)
             decl_.remarkPopUp(this, rowCode(Remark), [this] {
-                const auto i = rowCheck(Item)->isChecked() ? lineItem(code(Item)) : std::nullopt;
+                const auto i = rowCheck(Item) && rowCheck(Item)->isChecked() ? lineItem(code(Item)) : std::nullopt;
                 return i ? i->saimokuId : QString();
             });
     }
@@ -313,7 +313,8 @@ LineChangeDialog::LineChangeDialog(QWidget* parent, Declaration declaration)
             codeField(rowCode(n));
     }
     // A new project leaves the work type to be chosen again.
-    connect(rowCode(Project), &QLineEdit::textChanged, this, [this] { rowCode(WorkType)->clear(); });
+    if (rowCode(Project) && rowCode(WorkType))
+        connect(rowCode(Project), &QLineEdit::textChanged, this, [this] { rowCode(WorkType)->clear(); });
 
     check(&anyRowOn, noRow());
     check([](const ConditionValues& v) { return !v.rowOn(Item) || lineItem(v.rows.value(Item).code).has_value(); }, noItem(), rowCode(Item));
@@ -334,13 +335,14 @@ QString LineChangeDialog::code(int n) const
 
 QString LineChangeDialog::kojiId() const
 {
-    return decl_.project.id(code(Project), {});
+    return decl_.project.id ? decl_.project.id(code(Project), {}) : QString();
 }
 
 SlipSearch::BulkChange LineChangeDialog::change() const
 {
+    const auto on = [this](int n) { return rowCheck(n) && rowCheck(n)->isChecked(); };
     SlipSearch::BulkChange c;
-    c.item = rowCheck(Item)->isChecked();
+    c.item = on(Item);
     if (c.item) {
         if (const auto i = lineItem(code(Item))) {
             c.kamokuId = i->kamokuId;
@@ -348,17 +350,13 @@ SlipSearch::BulkChange LineChangeDialog::change() const
             c.saimokuId = i->saimokuId;
         }
     }
-    c.project = rowCheck(Project)->isChecked();
+    c.project = on(Project);
     c.kojiId = kojiId();
-    c.workType = rowCheck(WorkType)->isChecked();
-    c.kosyuId = decl_.workType.id(code(WorkType), c.kojiId);
-    if (rowCheck(Place)) {
-        c.place = rowCheck(Place)->isChecked();
-        c.nohinsakiId = decl_.place.id(code(Place), {});
-    }
-    if (rowCheck(Remark)) {
-        c.remark = rowCheck(Remark)->isChecked();
-        c.bikou = rowCode(Remark)->text();
-    }
+    c.workType = on(WorkType);
+    c.kosyuId = decl_.workType.id ? decl_.workType.id(code(WorkType), c.kojiId) : QString();
+    c.place = on(Place);
+    c.nohinsakiId = decl_.place.id ? decl_.place.id(code(Place), {}) : QString();
+    c.remark = on(Remark);
+    c.bikou = rowCode(Remark) ? rowCode(Remark)->text() : QString();
     return c;
 }
