@@ -1,79 +1,88 @@
 #include "Fnippo_serch.h"
 
-#include "Fnippo_serch_change.h"
-#include "Fnippo_serch_sql.h"
+#include "Fnippo_sql.h"
 
-#include <controls/MessageBox.h>
-#include <controls/PrintRequest.h>
-#include <controls/Rights.h>
-#include <controls/ScreenContext.h>
-#include <controls/ScreenSupport.h>
-#include <controls/SlipReload.h>
-#include <data/DMdb_shiire.h>
-#include <data/LineSearches.h>
-
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QStyle>
-#include <QToolBar>
-#include <QToolButton>
+#include <data/DMdb_lookup.h>
+#include <purchases/LineLookups.h>
+#include <purchases/PurchaseScreens.h>
 
 using namespace Qt::StringLiterals;
+using R = LineConditionDialog;
+using C = LineSearchWindow;
 
-TF_nippo_serch* F_nippo_serch = nullptr;
+namespace daily_line_search {
 
-namespace {
+using namespace SlipSearch::Daily;
 
-const QString kRight_Fnippo_serch = u"A_NIPPO_ICHIRAN"_s;
-
-ListWindow::Declaration declareFnippo_serch()
+// A worker: a person marked for daily reports.
+LineCode worker()
 {
-    if (!DM_db_shiire)
-        throw std::logic_error("daily-report line search without the purchase data module");
-    ListWindow::Declaration d;
-    d.form = u"F_nippo_serch"_s;
-    d.caption = u"日報検索"_s;
-    d.menuCaption = u"日報検索(&A)"_s;
-    d.dataset = SlipSearch::Daily::dataSet(*DM_db_shiire);
-    d.keyField = u"DENPYO_ID"_s;
-    const auto centred = Qt::AlignHCenter;
-    const auto right = Qt::AlignRight;
-    d.columns = {
-        {.fieldName = u"DENPYO_GROUP_ID"_s, .caption = u"日報No"_s, .titleAlignment = centred, .width = 70, .alignment = right},
-        {.fieldName = u"SHIMEGO_FLG"_s, .caption = u"締;後"_s, .titleAlignment = centred, .width = 22, .alignment = centred},
-        {.fieldName = u"NOHIN_DATE"_s, .caption = u"作業日"_s, .titleAlignment = centred, .width = 80, .alignment = centred},
-        {.fieldName = u"GYOSYA_NAME_S"_s, .caption = u"作業者"_s, .width = 120},
-        {.fieldName = u"KAMOKU_NAME"_s, .caption = u"科目"_s, .titleAlignment = centred, .width = 50},
-        {.fieldName = u"HOJO_KAMOKU_NAME"_s, .caption = u"補助科目"_s, .width = 120},
-        {.fieldName = u"SAIMOKU_NAME"_s, .caption = u"摘要"_s, .width = 120},
-        {.fieldName = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 160},
-        {.fieldName = u"SU"_s, .caption = u"時間"_s, .width = 50, .alignment = right},
-        {.fieldName = u"TANKA"_s, .caption = u"単価"_s, .width = 65, .alignment = right},
-        {.fieldName = u"NINKU_RITSU"_s, .caption = u"係数"_s, .width = 40, .alignment = right},
-        {.fieldName = u"NINKU"_s, .caption = u"人工"_s, .width = 55, .alignment = right},
-        {.fieldName = u"KINGAKU"_s, .caption = u"税抜金額"_s, .width = 80, .alignment = right},
-        {.fieldName = u"TAX"_s, .caption = u"消費税"_s, .width = 65, .alignment = right},
-        {.fieldName = u"KINGAKU_KOMI"_s, .caption = u"税込金額"_s, .width = 80, .alignment = right},
-        {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s, .width = 120},
-        {.fieldName = u"KOJI_NAME_S"_s, .caption = u"工事名"_s, .width = 160},
-        {.fieldName = u"KOSYU_NAME"_s, .caption = u"工種"_s, .width = 120},
+    const auto name = [](const QString& c, const QString&) {
+        const QString id = TF_nippo_sql::workerId(c);
+        ClientDataSet* workers = DM_db_lookup ? DM_db_lookup->CDS_T_GYOSYA : nullptr;
+        return id.isEmpty() ? QString() : PurchaseLookup::value(workers, u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s);
     };
-    d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
-    d.conditions = [] { return new TF_nippo_serch_sql(nullptr); };
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.loadOnce = false;
-    d.loadHint = u"選択している日報を表示します。"_s;
-    d.totals = {{u"SUM_SU"_s, u"時間"_s, u",0.00##"_s},
-                {u"SUM_NINKU"_s, u"人工"_s, u",0.0"_s},
-                {u"SUM_KINGAKU"_s, u"税抜金額"_s},
-                {u"SUM_TAX"_s, u"消費税"_s},
-                {u"SUM_KINGAKU_KOMI"_s, u"税込金額"_s}};
-    d.size = QSize(1000, 600);
+    return {name, [](const QString& c, const QString&) { return TF_nippo_sql::workerId(c); },
+            [](const QString& typed, const QString&) { return PurchaseLookup::pick(PickerKind::GyosyaList, typed, u"GYOSYA_CD"_s, u"日報"_s); }};
+}
+
+LineConditionDialog::Declaration conditions()
+{
+    return {.form = u"F_nippo_serch_sql"_s, .caption = u"日報検索条件"_s, .prompt = u"表示する日報を絞り込む条件を指定してください。"_s,
+            .search = &declaration(),
+            .rows = {R::month(Month, u"作業年月"_s), R::dates(Date, u"作業日"_s), R::slipNo(No, u"日報No"_s),
+                     R::code(Worker, u"作業者"_s, worker()), LineLookup::account(Account, 2),  // 労務費 first
+                     R::code(SubAccount, u"補助科目"_s, LineLookup::subAccount()),
+                     R::code(Item, u"摘要"_s, LineLookup::lineItem()), R::remark(Remark, 400),
+                     R::number(Hours, u"時間"_s), R::number(UnitPrice, u"単価"_s),
+                     R::number(Factor, u"係数"_s, 10, 2),  // である first
+                     R::number(ManDays, u"人工"_s), R::number(Amount, u"金額"_s), R::number(Tax, u"消費税"_s),
+                     R::number(AmountWithTax, u"税込金額"_s), R::code(Customer, u"顧客名"_s, LineLookup::customer()),
+                     R::code(Project, u"工事名"_s, LineLookup::project(false)),
+                     R::code(WorkType, u"工種"_s, LineLookup::workType(), Project),
+                     R::choice(AfterClosing, u"締後伝票"_s, {u"である"_s, u"でない"_s})},
+            .numberChecks = {Hours, Factor, UnitPrice, Amount, Tax, AmountWithTax, ManDays}};
+}
+
+LineChangeDialog::Declaration change()
+{
+    LineChangeDialog::Declaration d = LineLookup::change(u"F_nippo_serch_change"_s, u"日報一括修正"_s,
+                                                         u"表示している日報を書き換える値を入力してください。"_s, declaration().bulkFields);
+    // What a daily-report line may not take, as the report itself refuses it.
+    d.refusal = &refusal;
+    d.refusals = {{u"「材料費」の摘要は指定できません。"_s, Item}, {u"「在庫」は指定できません。"_s, Project}};
     return d;
 }
 
-}  // namespace
+LineSearchWindow::Declaration window()
+{
+    return {.form = u"F_nippo_serch"_s, .caption = u"日報検索"_s, .search = &declaration(),
+            .columns = C::columns({{u"DENPYO_GROUP_ID"_s, u"日報No"_s, 70, C::TitleCentreRight},
+                                  {u"SHIMEGO_FLG"_s, u"締;後"_s, 22, C::Centre}, {u"NOHIN_DATE"_s, u"作業日"_s, 80, C::Centre},
+                                  {u"GYOSYA_NAME_S"_s, u"作業者"_s, 120}, {u"KAMOKU_NAME"_s, u"科目"_s, 50, C::TitleCentre},
+                                  {u"HOJO_KAMOKU_NAME"_s, u"補助科目"_s, 120}, {u"SAIMOKU_NAME"_s, u"摘要"_s, 120},
+                                  {u"DENPYO_BIKOU"_s, u"備考"_s, 160}, {u"SU"_s, u"時間"_s, 50, C::Right},
+                                  {u"TANKA"_s, u"単価"_s, 65, C::Right}, {u"NINKU_RITSU"_s, u"係数"_s, 40, C::Right},
+                                  {u"NINKU"_s, u"人工"_s, 55, C::Right}, {u"KINGAKU"_s, u"税抜金額"_s, 80, C::Right},
+                                  {u"TAX"_s, u"消費税"_s, 65, C::Right}, {u"KINGAKU_KOMI"_s, u"税込金額"_s, 80, C::Right},
+                                  {u"CUST_NAME_S"_s, u"顧客名"_s, 120}, {u"KOJI_NAME_S"_s, u"工事名"_s, 160},
+                                  {u"KOSYU_NAME"_s, u"工種"_s, 120}}),
+            .totals = {{u"SUM_SU"_s, u"時間"_s, u",0.00##"_s}, {u"SUM_NINKU"_s, u"人工"_s, u",0.0"_s}, {u"SUM_KINGAKU"_s, u"税抜金額"_s},
+                       {u"SUM_TAX"_s, u"消費税"_s}, {u"SUM_KINGAKU_KOMI"_s, u"税込金額"_s}},
+            .conditions = [] { return new TF_nippo_serch_sql(nullptr); },
+            .loadCaption = u"日報"_s, .loadHint = u"選択している日報を表示します。"_s, .right = u"A_NIPPO_ICHIRAN"_s,
+            .slipKind = ScreenContext::SlipKind::DailyReport, .kubun = u"修正"_s, .currentSlip = true,
+            .change = [](QWidget* parent) { return new TF_nippo_serch_change(parent); }, .changeHint = u"日報を一括修正します。"_s,
+            .changeFailure = TF_nippo_serch::updateFailure(), .lineWord = u"日報明細"_s, .ticks = {u"SHIMEGO_FLG"_s}};
+}
+
+}  // namespace daily_line_search
+
+TF_nippo_serch_sql::TF_nippo_serch_sql(QWidget* parent) : LineConditionDialog(parent, daily_line_search::conditions()) {}
+
+TF_nippo_serch_change::TF_nippo_serch_change(QWidget* parent) : LineChangeDialog(parent, daily_line_search::change()) {}
+
+TF_nippo_serch* F_nippo_serch = nullptr;
 
 const QString& TF_nippo_serch::updateFailure()
 {
@@ -81,118 +90,4 @@ const QString& TF_nippo_serch::updateFailure()
     return t;
 }
 
-TF_nippo_serch::TF_nippo_serch(QWidget* parent) : ListWindow(parent, declareFnippo_serch())
-{
-    conditionDialog()->setParent(this, conditionDialog()->windowFlags());
-    change_ = new TF_nippo_serch_change(this);
-    change_->setWindowFlags(conditionDialog()->windowFlags());
-    A_LOAD->setText(u"日報"_s);
-    A_UPDATE = addAction(u"A_UPDATE"_s, u"一括修正"_s, Qt::Key_F7, [this] { A_UPDATEExecute(); });
-    A_UPDATE->setToolTip(u"日報を一括修正します。"_s);
-    addToolCommand(A_UPDATE, u"一括修正 ［F7］"_s, QStyle::SP_BrowserReload, true);
-    if (QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu()) {
-        const QList<QAction*> items = work->actions();
-        const int at = items.indexOf(A_EXECSQL);
-        QAction* before = at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr;
-        work->insertSeparator(before);
-        work->insertAction(before, A_UPDATE);
-    }
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); };
-    // Two-line titles ("締;後").
-    RxDBGrid1->setTitleHeight(32);
-    if (auto* b = ToolBar1->findChild<QToolButton*>(u"TB_A_LOAD"_s))
-        b->setText(u"日報 ［F2］"_s);
-    CommandCheck();
-}
-
-TF_nippo_serch_sql* TF_nippo_serch::conditions() const
-{
-    return static_cast<TF_nippo_serch_sql*>(conditionDialog());
-}
-
-void TF_nippo_serch::SERCH_EXECSQL()
-{
-    loadStatement([this] { return SlipSearch::Daily::search(conditions()->conditions()); });
-}
-
-void TF_nippo_serch::afterCommandCheck()
-{
-    const int n = list().isActive() ? list().recordCount() : 0;
-    if (A_UPDATE)
-        A_UPDATE->setEnabled(n >= 1);
-    A_EXCEL->setEnabled(list().isActive());
-}
-
-void TF_nippo_serch::A_LOADExecute()
-{
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    if (!hasRight(kRight_Fnippo_serch))
-        return;
-    ScreenContext::SlipOpenRequest r;
-    r.groupId = ds.fieldByName(u"DENPYO_GROUP_ID"_s).asString();
-    r.focusDenpyoId = ds.fieldByName(u"DENPYO_ID"_s).asString();
-    r.kubun = u"修正"_s;
-    DM_db_shiire->SetDENPYO_GROUP_ID(r.groupId);
-    Screen::openSlipAndReload(*this, ScreenContext::SlipKind::DailyReport, r, [this] { SERCH_EXECSQL(); });
-}
-
-void TF_nippo_serch::A_UPDATEExecute()
-{
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    // Rewriting reports is the daily-report screens' business.
-    if (!hasRight(kRight_Fnippo_serch))
-        return;
-    change_->COMMIT_FLG = false;
-    change_->exec();
-    if (!change_->COMMIT_FLG)
-        return;
-    SlipSearch::BulkOutcome out;
-    {
-        Screen::BusyCursor busy;
-        out = SlipSearch::Daily::bulkChange(*DM_db_shiire, ds, change_->change());
-    }
-    // The search again with the same conditions: lines that no longer meet them go.
-    guard([this] { SERCH_EXECSQL(); });
-    if (list().isActive())
-        list().first();
-    Record_Count();
-    CommandCheck();
-    if (!out.ok) {
-        Msg::error(updateFailure(), this);
-        return;
-    }
-    Msg::info(SlipSearch::bulkReport(out, u"日報明細"_s), this);
-}
-
-void TF_nippo_serch::A_PRINTExecute()
-{
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    const QVariant key = ds.fieldByName(u"DENPYO_ID"_s).value();
-    {
-        Screen::BusyCursor busy;
-        PrintHostOpener::instance().print(this, PrintRequest::fromGrid(u"日報検索"_s, *RxDBGrid1));
-    }
-    ds.locate(u"DENPYO_ID"_s, {key});
-}
-
-void TF_nippo_serch::paintCell(int row, const GridColumn& column, GridCellStyle& style)
-{
-    const ClientDataSet& ds = list();
-    if (!ds.isActive() || row >= ds.recordCount())
-        return;
-    if (column.fieldName != u"SHIMEGO_FLG"_s)
-        return;
-    const Field* f = ds.field(column.fieldName);
-    if (!f)
-        return;
-    style.content = ds.cellValue(row, f->index()).toString() == u"1"_s ? u"✓"_s : QString();
-    style.alignment = Qt::AlignCenter;
-    if (!style.selected)
-        style.text = QColor(Qt::darkBlue);
-}
+TF_nippo_serch::TF_nippo_serch(QWidget* parent) : LineSearchWindow(parent, daily_line_search::window()) {}

@@ -134,8 +134,9 @@ public:
     // whose lines another user changed, deleted or holds throws ApplyConflict after its rollback.
     bool DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);
     bool DENPYO_DELETE(const QString& denpyoGroupId);
-    // skipped: the lines left alone because their month ends before the fiscal start.
-    bool DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped = nullptr);
+    // skipped: the lines left alone because their month ends before the fiscal start; untouched: the
+    // ids of the lines the statement found nothing to rewrite for.
+    bool DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped = nullptr, QStringList* untouched = nullptr);
 
     // --- purchase slip dialog (DMdb_shiire_slip.cpp)
     // The code and name display fields of every line of CDS_DENPYO, from one joined read of the slip.

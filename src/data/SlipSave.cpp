@@ -109,14 +109,17 @@ bool TDM_db_shiire::DENPYO_DELETE(const QString& denpyoGroupId)
     }
 }
 
-bool TDM_db_shiire::DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped)
+bool TDM_db_shiire::DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped, QStringList* untouched)
 {
     if (skipped)
         *skipped = 0;
+    if (untouched)
+        untouched->clear();
     if (conn_->inTransaction())
         return false;
     const QDate kisyu = KISYU();
     int left = 0;
+    QStringList none;
     try {
         auto tx = conn_->startTransaction(19);
         DisplaySuspender quiet(lines);
@@ -128,8 +131,10 @@ bool TDM_db_shiire::DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped)
                 ++left;
                 continue;
             }
-            SQLQ_UPDATE.setParam(u"DENPYO_ID"_s, lines.fieldByName(u"DENPYO_ID"_s).asString());
-            SQLQ_UPDATE.exec(tx.get());
+            const QString id = lines.fieldByName(u"DENPYO_ID"_s).asString();
+            SQLQ_UPDATE.setParam(u"DENPYO_ID"_s, id);
+            if (SQLQ_UPDATE.exec(tx.get()) == 0)
+                none << id;
         }
         tx->commit();
         if (here)
@@ -140,5 +145,7 @@ bool TDM_db_shiire::DENPYO_IKKATSU_UPDATE(ClientDataSet& lines, int* skipped)
     }
     if (skipped)
         *skipped = left;
+    if (untouched)
+        *untouched = none;
     return true;
 }

@@ -19,11 +19,8 @@ namespace SlipSearch {
 
 namespace {
 
-const QString kIs = u"である"_s;
-const QString kIsNot = u"でない"_s;
-const QString kAtLeast = u"以上"_s;
-const QString kAtMost = u"以下"_s;
-const QString kContains = u"を含む"_s;
+// The relations of the condition rows.
+const QString kIs = u"である"_s, kIsNot = u"でない"_s, kAtLeast = u"以上"_s, kAtMost = u"以下"_s, kContains = u"を含む"_s;
 
 // A purchase line: NIPPO_FLG compared as text, a line written without it counts as a purchase.
 const QString kPurchaseLine = u"COALESCE(D.NIPPO_FLG, '') IN ('0', '') "_s;
@@ -157,38 +154,30 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
     return {};
 }
 
-RowDecl choice(int row, const QString& first, const QString& whenFirst, const QString& otherwise)
-{
-    RowDecl r;
-    r.row = row;
-    r.kind = Kind::Choice;
-    r.firstChoice = first;
-    r.whenFirst = whenFirst;
-    r.otherwise = otherwise;
-    return r;
-}
-
-RowDecl value(int row, Kind kind, const QString& column, const QString& param, Empty empty = Empty::NullUnlessNot,
-              bool notKeeps = false, bool atMostKeeps = false, const QString& label = {})
-{
-    RowDecl r;
-    r.row = row;
-    r.kind = kind;
-    r.column = column;
-    r.param = param;
-    r.empty = empty;
-    r.notKeepsEmpty = notKeeps;
-    r.atMostKeepsEmpty = atMostKeeps;
-    r.label = label;
-    return r;
-}
-
-RowDecl amount(int row, const QString& column, const QString& param, const QString& label)
-{
-    return value(row, Kind::Number, column, param, Empty::NotNullUnlessIs, true, true, label);
-}
-
 }  // namespace
+
+const QString& slipLineNames()
+{
+    static const QString t =
+        u"D.KOSYU_ID, KS.KOSYU_CD, KS.KOSYU_NAME, D.NOHINSAKI_ID, N.NOHINSAKI_CD, N.NOHINSAKI_NAME, D.KAMOKU_ID, "
+        "KM.KAMOKU_NAME, D.HOJO_KAMOKU_ID, HKM.HOJO_KAMOKU_NAME, D.SAIMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME, "
+        "D.ZAI_ID, Z.ZAI_CD, Z.ZAI_NAME, D.HIN_ID, H.HIN_CD, H.HIN_NAME, D.TAX_ID, "_s;
+    return t;
+}
+
+const QString& slipLineJoins()
+{
+    static const QString t =
+        u"LEFT OUTER JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID "
+        "LEFT OUTER JOIN T_KOSYU KS ON D.KOSYU_ID = KS.KOSYU_ID "
+        "LEFT OUTER JOIN T_NOHINSAKI N ON D.NOHINSAKI_ID = N.NOHINSAKI_ID "
+        "LEFT OUTER JOIN T_KAMOKU KM ON D.KAMOKU_ID = KM.KAMOKU_ID "
+        "LEFT OUTER JOIN T_HOJO_KAMOKU HKM ON D.HOJO_KAMOKU_ID = HKM.HOJO_KAMOKU_ID "
+        "LEFT OUTER JOIN T_SAIMOKU S ON D.SAIMOKU_ID = S.SAIMOKU_ID "
+        "LEFT OUTER JOIN T_ZAISHITSU Z ON D.ZAI_ID = Z.ZAI_ID "
+        "LEFT OUTER JOIN T_HINMEI H ON D.HIN_ID = H.HIN_ID "_s;
+    return t;
+}
 
 int columnBytes(const QList<RowDecl>& table, int row)
 {
@@ -210,90 +199,132 @@ Where build(const QList<RowDecl>& table, const Conditions& conditions)
     return w;
 }
 
-const QList<RowDecl>& purchaseLineRows()
+QList<RowDecl> lineRows(std::initializer_list<LineRow> rows)
 {
-    static const QList<RowDecl> rows = [] {
-        QList<RowDecl> t;
-        t << choice(Payment, u"あり"_s, u"D.KES_GROUP_ID IS NOT NULL"_s, u"D.KES_GROUP_ID IS NULL"_s);
-        t << choice(Checked, u"済"_s, u"D.CHK_FLG = '1'"_s, u"D.CHK_FLG IS NULL"_s);
-        RowDecl month = value(Month, Kind::Month, u"D.DENPYO_Y"_s, u"DENPYO_Y"_s);
-        month.column2 = u"D.DENPYO_M"_s;
-        month.param2 = u"DENPYO_M"_s;
-        t << month;
-        RowDecl dates = value(NohinDate, Kind::DateRange, u"D.NOHIN_DATE"_s, u"S_DATE"_s);
-        dates.param2 = u"E_DATE"_s;
-        t << dates;
-        t << value(SlipNo, Kind::SlipNo, u"D.DENPYO_GROUP_ID"_s, u"DENPYO_GROUP_ID"_s, Empty::NullUnlessNot, false, false,
-                   u"伝票No"_s);
-        t << value(Vendor, Kind::Id, u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s);
-        t << value(Account, Kind::Id, u"D.KAMOKU_ID"_s, u"KAMOKU_ID"_s);
-        t << value(SubAccount, Kind::Id, u"D.HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_ID"_s);
-        t << value(Item, Kind::Id, u"D.SAIMOKU_ID"_s, u"SAIMOKU_ID"_s);
-        t << value(TaxRate, Kind::Number, u"("_s + kTaxRate + u")"_s, u"TAX_RITSU"_s, Empty::NullUnlessNot, true, false,
-                   u"消費税率"_s);
-        t << value(Customer, Kind::Id, u"K.CUST_ID"_s, u"CUST_ID"_s);
-        t << amount(Quantity, u"D.SU"_s, u"SU"_s, u"数量"_s);
-        RowDecl unit = value(Unit, Kind::Text, u"D.TANI"_s, u"TANI"_s, Empty::NullUnlessNot, true);
-        unit.maxBytes = kUnitBytes;
-        t << unit;
-        t << amount(UnitPrice, u"D.TANKA"_s, u"TANKA"_s, u"単価"_s);
-        t << amount(Amount, u"D.KINGAKU"_s, u"KINGAKU"_s, u"金額"_s);
-        t << amount(Tax, u"D.TAX"_s, u"TAX"_s, u"消費税"_s);
-        t << amount(AmountWithTax, u"D.KINGAKU_KOMI"_s, u"KINGAKU_KOMI"_s, u"税込金額"_s);
-        t << value(Project, Kind::Id, u"D.KOJI_ID"_s, u"KOJI_ID"_s);
-        t << value(WorkType, Kind::Id, u"D.KOSYU_ID"_s, u"KOSYU_ID"_s, Empty::NullUnlessNot, true);
-        t << value(Place, Kind::Id, u"D.NOHINSAKI_ID"_s, u"NOHINSAKI_ID"_s, Empty::NullUnlessNot, true);
-        t << choice(AfterClosing, u"である"_s, u"D.SHIMEGO_FLG = '1'"_s, u"D.SHIMEGO_FLG IS NULL"_s);
-        RowDecl remark = value(Remark, Kind::Remark, u"D.DENPYO_BIKOU"_s, u"DENPYO_BIKOU"_s);
-        remark.maxBytes = kRemarkBytes;
-        t << remark;
-        return t;
-    }();
-    return rows;
+    // An id: empty asks for an empty column unless "でない"; a number: empty asks for an empty column
+    // only under "である", and "でない" and "以下" keep lines whose column is empty.
+    const auto id = [](const QString& column, const QString& param, bool notKeeps = false) {
+        return RowDecl{.kind = Kind::Id, .column = u"D."_s + column, .param = param, .notKeepsEmpty = notKeeps};
+    };
+    const auto number = [](const QString& column, const QString& param, const QString& label) {
+        return RowDecl{.kind = Kind::Number, .column = column, .param = param, .empty = Empty::NotNullUnlessIs, .notKeepsEmpty = true,
+                       .atMostKeepsEmpty = true, .label = label};
+    };
+    const auto choice = [](const QString& first, const QString& column, const QString& is) {
+        return RowDecl{.kind = Kind::Choice, .firstChoice = first, .whenFirst = column + u" "_s + is, .otherwise = column + u" IS NULL"_s};
+    };
+    QList<RowDecl> out;
+    for (const LineRow& l : rows) {
+        RowDecl r;
+        switch (l.column) {
+        case LineColumn::Payment: r = choice(u"あり"_s, u"D.KES_GROUP_ID"_s, u"IS NOT NULL"_s); break;
+        case LineColumn::Checked: r = choice(u"済"_s, u"D.CHK_FLG"_s, u"= '1'"_s); break;
+        case LineColumn::AfterClosing: r = choice(u"である"_s, u"D.SHIMEGO_FLG"_s, u"= '1'"_s); break;
+        case LineColumn::Month:
+            r = RowDecl{.kind = Kind::Month, .column = u"D.DENPYO_Y"_s, .column2 = u"D.DENPYO_M"_s, .param = u"DENPYO_Y"_s, .param2 = u"DENPYO_M"_s};
+            break;
+        case LineColumn::Date: r = RowDecl{.kind = Kind::DateRange, .column = u"D.NOHIN_DATE"_s, .param = u"S_DATE"_s, .param2 = u"E_DATE"_s}; break;
+        case LineColumn::SlipNo: r = RowDecl{.kind = Kind::SlipNo, .column = u"D.DENPYO_GROUP_ID"_s, .param = u"DENPYO_GROUP_ID"_s}; break;
+        case LineColumn::Gyosya: r = id(u"GYOSYA_ID"_s, u"GYOSYA_ID"_s); break;
+        case LineColumn::Account: r = id(u"KAMOKU_ID"_s, u"KAMOKU_ID"_s); break;
+        case LineColumn::SubAccount: r = id(u"HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_ID"_s); break;
+        case LineColumn::Item: r = id(u"SAIMOKU_ID"_s, u"SAIMOKU_ID"_s); break;
+        case LineColumn::Customer: r = RowDecl{.kind = Kind::Id, .column = u"K.CUST_ID"_s, .param = u"CUST_ID"_s}; break;
+        case LineColumn::Project: r = id(u"KOJI_ID"_s, u"KOJI_ID"_s); break;
+        case LineColumn::WorkType: r = id(u"KOSYU_ID"_s, u"KOSYU_ID"_s, true); break;
+        case LineColumn::Place: r = id(u"NOHINSAKI_ID"_s, u"NOHINSAKI_ID"_s, true); break;
+        case LineColumn::TaxRate:
+            r = RowDecl{.kind = Kind::Number, .column = u"("_s + kTaxRate + u")"_s, .param = u"TAX_RITSU"_s, .notKeepsEmpty = true, .label = u"消費税率"_s};
+            break;
+        case LineColumn::Su: r = number(u"D.SU"_s, u"SU"_s, u"数量"_s); break;
+        case LineColumn::Tanka: r = number(u"D.TANKA"_s, u"TANKA"_s, u"単価"_s); break;
+        case LineColumn::Kingaku: r = number(u"D.KINGAKU"_s, u"KINGAKU"_s, u"金額"_s); break;
+        case LineColumn::Tax: r = number(u"D.TAX"_s, u"TAX"_s, u"消費税"_s); break;
+        case LineColumn::KingakuKomi: r = number(u"D.KINGAKU_KOMI"_s, u"KINGAKU_KOMI"_s, u"税込金額"_s); break;
+        case LineColumn::NinkuRitsu: r = number(u"D.NINKU_RITSU"_s, u"NINKU_RITSU"_s, u"係数"_s); break;
+        case LineColumn::Ninku: r = number(u"D.NINKU"_s, u"NINKU"_s, u"人工"_s); break;
+        case LineColumn::Unit:
+            r = RowDecl{.kind = Kind::Text, .column = u"D.TANI"_s, .param = u"TANI"_s, .notKeepsEmpty = true, .maxBytes = kUnitBytes};
+            break;
+        case LineColumn::Remark: r = RowDecl{.kind = Kind::Remark, .column = u"D.DENPYO_BIKOU"_s, .param = u"DENPYO_BIKOU"_s, .maxBytes = kRemarkBytes}; break;
+        }
+        r.row = l.row;
+        if (!l.label.isEmpty())
+            r.label = l.label;
+        out << r;
+    }
+    return out;
 }
 
-ListStatement purchaseLineSearch(const Conditions& conditions)
+ListStatement statement(const LineSearchDecl& search, const Conditions& conditions)
 {
-    const Where w = build(purchaseLineRows(), conditions);
+    const Where w = build(search.rows, conditions);
     ListStatement s;
-    s.text =
-        u"SELECT D.DENPYO_ID, D.DENPYO_GROUP_ID, D.NOHIN_DATE, D.DENPYO_Y, D.DENPYO_M, D.NIPPO_FLG, D.GYOSYA_ID, "
-        "G.GYOSYA_CD, G.GYOSYA_NAME_S, K.CUST_ID, C.CUST_CD, C.CUST_NAME_S, D.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, "
-        "D.KOSYU_ID, KS.KOSYU_CD, KS.KOSYU_NAME, D.NOHINSAKI_ID, N.NOHINSAKI_CD, N.NOHINSAKI_NAME, D.KAMOKU_ID, "
-        "KM.KAMOKU_NAME, D.HOJO_KAMOKU_ID, HKM.HOJO_KAMOKU_NAME, D.SAIMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME, "
-        "D.ZAI_ID, Z.ZAI_CD, Z.ZAI_NAME, D.HIN_ID, H.HIN_CD, H.HIN_NAME, D.TAX_ID, D.KASAN_JYURYO, D.TANJYU, "
-        "D.TANJYU_TANI, D.NAGASA, D.HABA, D.SU, D.JYURYO, D.TANI, D.TANKA, D.KG_TANKA, D.KINGAKU, D.TAX, "
-        "D.KINGAKU_KOMI, D.CHK_FLG, D.KES_GROUP_ID, D.SYUKKO_DENPYO_GROUP_ID, D.SHIMEGO_FLG, D.DENPYO_BIKOU, "_s +
-        kTaxRate +
-        u" AS TAX_RITSU "
-        "FROM T_DENPYO D INNER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
-        "LEFT OUTER JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID "
-        "LEFT OUTER JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID "
-        "LEFT OUTER JOIN T_KOSYU KS ON D.KOSYU_ID = KS.KOSYU_ID "
-        "LEFT OUTER JOIN T_NOHINSAKI N ON D.NOHINSAKI_ID = N.NOHINSAKI_ID "
-        "LEFT OUTER JOIN T_KAMOKU KM ON D.KAMOKU_ID = KM.KAMOKU_ID "
-        "LEFT OUTER JOIN T_HOJO_KAMOKU HKM ON D.HOJO_KAMOKU_ID = HKM.HOJO_KAMOKU_ID "
-        "LEFT OUTER JOIN T_SAIMOKU S ON D.SAIMOKU_ID = S.SAIMOKU_ID "
-        "LEFT OUTER JOIN T_ZAISHITSU Z ON D.ZAI_ID = Z.ZAI_ID "
-        "LEFT OUTER JOIN T_HINMEI H ON D.HIN_ID = H.HIN_ID "
-        "LEFT OUTER JOIN T_TAX TX ON D.TAX_ID = TX.TAX_ID "
-        "WHERE "_s +
-        kPurchaseLine + u"AND D.SYOKEI_FLG IS NULL"_s + w.text + u" ORDER BY 3, 2, 1"_s;
+    s.text = search.select + u"WHERE "_s + search.lines + w.text + u" ORDER BY 3, 2, 1"_s;
     s.params = w.params;
     return s;
 }
 
+ClientDataSet* dataSet(TDM_db_shiire& dm, const LineSearchDecl& search)
+{
+    if (auto* ds = dm.findChild<ClientDataSet*>(search.dataSet, Qt::FindDirectChildrenOnly))
+        return ds;
+    auto* ds = new ClientDataSet(&dm.connection(), &dm);
+    ds->setObjectName(search.dataSet);
+    ds->addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+    const QMap<QString, QString> formats = search.formats;
+    for (const QString& sum : search.sums)
+        ds->addField(FieldDef::aggregate(sum, u"SUM(%1)"_s.arg(sum.mid(4)))).setDisplayFormat(formats.value(sum, u",0"_s));
+    ds->afterOpen.add([formats](ClientDataSet& d) {
+        for (const char* id : {"DENPYO_GROUP_ID", "KES_GROUP_ID", "SYUKKO_DENPYO_GROUP_ID"})
+            if (Field* f = d.field(QString::fromLatin1(id)))
+                f->onGetText = [](const Field& x, bool display) {
+                    return display ? TDM_db_shiire::GROUP_IDGetText(x.value()) : x.asString();
+                };
+        for (auto it = formats.begin(); it != formats.end(); ++it)
+            if (!it.key().startsWith(u"SUM_"_s))
+                if (Field* f = d.field(it.key()))
+                    f->setDisplayFormat(it.value());
+        if (Field* f = d.field(u"NOHIN_DATE"_s))
+            f->setDisplayFormat(u"yyyy/mm/dd"_s);
+    });
+    return ds;
+}
+
+const LineSearchDecl& purchaseLines()
+{
+    using L = LineColumn;
+    static const LineSearchDecl d{
+        .dataSet = u"CDS_DENPYO_SERCH"_s,
+        .rows = lineRows({{Payment, L::Payment}, {Checked, L::Checked}, {Month, L::Month}, {NohinDate, L::Date},
+                          {SlipNo, L::SlipNo, u"伝票No"_s}, {Vendor, L::Gyosya}, {Account, L::Account}, {SubAccount, L::SubAccount},
+                          {Item, L::Item}, {TaxRate, L::TaxRate}, {Customer, L::Customer}, {Quantity, L::Su}, {Unit, L::Unit},
+                          {UnitPrice, L::Tanka}, {Amount, L::Kingaku}, {Tax, L::Tax}, {AmountWithTax, L::KingakuKomi},
+                          {Project, L::Project}, {WorkType, L::WorkType}, {Place, L::Place}, {AfterClosing, L::AfterClosing},
+                          {Remark, L::Remark}}),
+        .select = u"SELECT D.DENPYO_ID, D.DENPYO_GROUP_ID, D.NOHIN_DATE, D.DENPYO_Y, D.DENPYO_M, D.NIPPO_FLG, D.GYOSYA_ID, "
+                  "G.GYOSYA_CD, G.GYOSYA_NAME_S, K.CUST_ID, C.CUST_CD, C.CUST_NAME_S, D.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, "_s +
+                  slipLineNames() +
+                  u"D.KASAN_JYURYO, D.TANJYU, D.TANJYU_TANI, D.NAGASA, D.HABA, D.SU, D.JYURYO, D.TANI, D.TANKA, D.KG_TANKA, "
+                  "D.KINGAKU, D.TAX, D.KINGAKU_KOMI, D.CHK_FLG, D.KES_GROUP_ID, D.SYUKKO_DENPYO_GROUP_ID, D.SHIMEGO_FLG, "
+                  "D.DENPYO_BIKOU, "_s +
+                  kTaxRate +
+                  u" AS TAX_RITSU FROM T_DENPYO D INNER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
+                  "LEFT OUTER JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID "_s +
+                  slipLineJoins() + u"LEFT OUTER JOIN T_TAX TX ON D.TAX_ID = TX.TAX_ID "_s,
+        .lines = kPurchaseLine + u"AND D.SYOKEI_FLG IS NULL"_s,
+        .sums = {u"SUM_KINGAKU"_s, u"SUM_TAX"_s, u"SUM_KINGAKU_KOMI"_s},
+        .formats = {{u"TANKA"_s, u",0.##"_s}, {u"KG_TANKA"_s, u",0.##"_s}, {u"KINGAKU"_s, u",0.##"_s}, {u"TAX"_s, u",0.##"_s},
+                    {u"KINGAKU_KOMI"_s, u",0.##"_s}, {u"NAGASA"_s, u",0.####"_s}, {u"HABA"_s, u",0.####"_s}, {u"SU"_s, u",0.####"_s},
+                    {u"JYURYO"_s, u",0.####"_s}},
+        .bulkFields = ChangeItem | ChangeProject | ChangeWorkType | ChangePlace | ChangeRemark,
+    };
+    return d;
+}
+
 const QList<RowDecl>& slipListRows()
 {
-    static const QList<RowDecl> rows = [] {
-        QList<RowDecl> t;
-        t << value(ListVendor, Kind::Id, u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s);
-        RowDecl month = value(ListMonth, Kind::Month, u"D.DENPYO_Y"_s, u"DENPYO_Y"_s);
-        month.column2 = u"D.DENPYO_M"_s;
-        month.param2 = u"DENPYO_M"_s;
-        t << month;
-        return t;
-    }();
+    static const QList<RowDecl> rows = lineRows({{ListVendor, LineColumn::Gyosya}, {ListMonth, LineColumn::Month}});
     return rows;
 }
 
@@ -311,35 +342,6 @@ ListStatement slipList(const Conditions& conditions)
         kPurchaseLine.trimmed() + w.text + u" GROUP BY D.DENPYO_GROUP_ID ORDER BY 1"_s;
     s.params = w.params;
     return s;
-}
-
-ClientDataSet* purchaseSearchDataSet(TDM_db_shiire& dm)
-{
-    const QString name = u"CDS_DENPYO_SERCH"_s;
-    if (auto* ds = dm.findChild<ClientDataSet*>(name, Qt::FindDirectChildrenOnly))
-        return ds;
-    auto* ds = new ClientDataSet(&dm.connection(), &dm);
-    ds->setObjectName(name);
-    ds->addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
-    for (const char* sum : {"SUM_KINGAKU", "SUM_TAX", "SUM_KINGAKU_KOMI"})
-        ds->addField(FieldDef::aggregate(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4))))
-            .setDisplayFormat(u",0"_s);
-    ds->afterOpen.add([](ClientDataSet& d) {
-        for (const char* id : {"DENPYO_GROUP_ID", "KES_GROUP_ID", "SYUKKO_DENPYO_GROUP_ID"})
-            if (Field* f = d.field(QString::fromLatin1(id)))
-                f->onGetText = [](const Field& x, bool display) {
-                    return display ? TDM_db_shiire::GROUP_IDGetText(x.value()) : x.asString();
-                };
-        for (const char* m : {"TANKA", "KG_TANKA", "KINGAKU", "TAX", "KINGAKU_KOMI"})
-            if (Field* f = d.field(QString::fromLatin1(m)))
-                f->setDisplayFormat(u",0.##"_s);
-        for (const char* q : {"NAGASA", "HABA", "SU", "JYURYO"})
-            if (Field* f = d.field(QString::fromLatin1(q)))
-                f->setDisplayFormat(u",0.####"_s);
-        if (Field* f = d.field(u"NOHIN_DATE"_s))
-            f->setDisplayFormat(u"yyyy/mm/dd"_s);
-    });
-    return ds;
 }
 
 std::optional<LineItem> lineItemByCode(TDM_db_shiire& dm, const QString& code)
@@ -398,12 +400,24 @@ ListStatement bulkUpdateStatement(const BulkChange& c)
     return s;
 }
 
-BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange& change)
+BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange& asked, const LineSearchDecl& search)
 {
+    if (search.refusal) {
+        const QString refused = search.refusal(asked);
+        if (!refused.isEmpty())
+            throw ValidationError(refused);
+    }
+    // Only the columns the search's lines may take from here.
+    BulkChange change = asked;
+    change.item = change.item && (search.bulkFields & ChangeItem);
+    change.project = change.project && (search.bulkFields & ChangeProject);
+    change.workType = change.workType && (search.bulkFields & ChangeWorkType);
+    change.place = change.place && (search.bulkFields & ChangePlace);
+    change.remark = change.remark && (search.bulkFields & ChangeRemark);
     BulkOutcome out;
     const ListStatement st = bulkUpdateStatement(change);
     const QDate kisyu = dm.KISYU();
-    QStringList receipts;  // issue-slip numbers of stock receipts the change would move
+    QSet<QString> receipts;  // stock receipts with an issue slip, which the statement leaves in stock
     {
         DisplaySuspender quiet(lines);
         const ClientDataSet::Bookmark here = lines.bookmark();
@@ -429,21 +443,10 @@ BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange
             }
             if (change.project && change.kojiId != slip::KojiStock && lines.fieldByName(u"KOJI_ID"_s).asString() == slip::KojiStock &&
                 !lines.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).asString().isEmpty())
-                receipts << lines.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).asString();
+                receipts.insert(lines.fieldByName(u"DENPYO_ID"_s).asString());
         }
         if (here)
             lines.gotoBookmark(here);
-    }
-    if (!receipts.isEmpty()) {
-        sql::Query q(dm.connection(), u"SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM T_DENPYO "
-                                      "WHERE DENPYO_GROUP_ID = :G AND NIPPO_FLG = '2')"_s);
-        for (const QString& g : receipts) {
-            q.setParam(u"G"_s, g);
-            q.open();
-            if (q.next())
-                ++out.keptInStock;
-            q.close();
-        }
     }
     dm.SQLQ_UPDATE.close();
     dm.SQLQ_UPDATE.setSql(st.text);
@@ -451,7 +454,15 @@ BulkOutcome bulkChange(TDM_db_shiire& dm, ClientDataSet& lines, const BulkChange
     for (auto it = st.params.begin(); it != st.params.end(); ++it)
         dm.SQLQ_UPDATE.setParam(it.key(), it.value());
     int skipped = 0;
-    out.ok = dm.DENPYO_IKKATSU_UPDATE(lines, &skipped);
+    QStringList untouched;
+    out.ok = dm.DENPYO_IKKATSU_UPDATE(lines, &skipped, &untouched);
+    if (!out.ok)
+        return out;
+    // What the database rewrote, line by line: a line it found nothing to rewrite for is a receipt
+    // kept in stock or a line deleted since the search.
+    for (const QString& id : std::as_const(untouched))
+        ++(receipts.contains(id) ? out.keptInStock : out.gone);
+    out.written = out.lines - skipped - int(untouched.size());
     return out;
 }
 
@@ -464,6 +475,8 @@ QString bulkReport(const BulkOutcome& out, const QString& lineWord)
         text += u"\n\n年月のない%1 %2件は、期首と比べられないため書き換えていません。"_s.arg(lineWord).arg(out.withoutMonth);
     if (out.keptInStock > 0)
         text += u"\n\n出庫伝票のある在庫の%1 %2件は書き換えていません。"_s.arg(lineWord).arg(out.keptInStock);
+    if (out.gone > 0)
+        text += u"\n\n検索の後に削除された%1 %2件は書き換えていません。"_s.arg(lineWord).arg(out.gone);
     return text;
 }
 

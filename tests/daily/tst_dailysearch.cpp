@@ -311,6 +311,9 @@ private slots:
         QTest::newRow("all kinds") << QStringList{u"2024/2"_s, u"-"_s, u"2024/3"_s, u"2024/4"_s} << 1
                                    << u"1件の日報明細を書き換えました。\n\n期首より前の日報明細 2件（2024年2月、2024年3月分）は書き換えていません。\n\n"_s +
                                           none.arg(1);
+        // "x": the line is deleted after the search, before the change.
+        QTest::newRow("deleted after the search") << QStringList{u"2024/5"_s, u"x2024/6"_s, u"x2024/7"_s} << 1
+                                                  << u"1件の日報明細を書き換えました。\n\n検索の後に削除された日報明細 2件は書き換えていません。"_s;
     }
     void bulkChangeReport()
     {
@@ -319,12 +322,15 @@ private slots:
         QFETCH(QString, report);
         fixture::setCompany(db(), 10, 8, QDate(2024, 4, 1));
         m.lookup->CDS_T_KAISYA->refresh();
+        QStringList deleted;
         for (const QString& month : months) {
-            const QStringList ym = month.split(u'/');
+            const QStringList ym = QString(month).remove(u'x').split(u'/');
             const QString id = line(ym.size() == 2 ? QDate(ym[0].toInt(), ym[1].toInt(), 10) : QDate(2024, 5, 10),
                                     {{u"DENPYO_GROUP_ID"_s, u"0000000041"_s}});
             if (ym.size() != 2)
                 sql::Query(db(), u"UPDATE T_DENPYO SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE DENPYO_ID = '%1'"_s.arg(id)).exec();
+            if (month.startsWith(u'x'))
+                deleted << id;
         }
         auto* w = open();
         run(w, [](TF_nippo_serch_sql* d) {
@@ -332,6 +338,8 @@ private slots:
             QTest::keyClicks(d->rowCode(No), u"41"_s);
         });
         QCOMPARE(w->list().recordCount(), int(months.size()));
+        for (const QString& id : std::as_const(deleted))
+            sql::Query(db(), u"DELETE FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(id)).exec();
         Msg::Recorder rec;
         testutil::whenModal<TF_nippo_serch_change>([](TF_nippo_serch_change* d) {
             d->rowCheck(TF_nippo_serch_change::Project)->setChecked(true);

@@ -395,6 +395,67 @@ private slots:
         }
     }
 
+    // The one bulk change of both searches says what the database really rewrote: lines deleted after
+    // the search and lines before the fiscal start are named, not counted as rewritten.
+    void bulkChangeCountsWhatTheDatabaseRewrote_data()
+    {
+        QTest::addColumn<bool>("daily");
+        QTest::addColumn<int>("deleted");  // listed lines deleted before the change runs
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<QString>("report");
+        const QString early = u"\n\n期首より前の%1 1件（2024年3月分）は書き換えていません。"_s;
+        const QString gone = u"\n\n検索の後に削除された%1 %2件は書き換えていません。"_s;
+        for (const bool daily : {false, true}) {
+            const QString word = daily ? u"日報明細"_s : u"仕入明細"_s;
+            const char* search = daily ? "daily" : "purchase";
+            QTest::addRow("%s, none deleted", search) << daily << 0 << 3 << u"3件の%1を書き換えました。"_s.arg(word) + early.arg(word);
+            QTest::addRow("%s, one deleted", search) << daily << 1 << 2
+                                                     << u"2件の%1を書き換えました。"_s.arg(word) + early.arg(word) + gone.arg(word).arg(1);
+            QTest::addRow("%s, all deleted", search) << daily << 3 << 0
+                                                     << u"0件の%1を書き換えました。"_s.arg(word) + early.arg(word) + gone.arg(word).arg(3);
+        }
+    }
+    void bulkChangeCountsWhatTheDatabaseRewrote()
+    {
+        QFETCH(bool, daily);
+        QFETCH(int, deleted);
+        QFETCH(int, changed);
+        QFETCH(QString, report);
+        fixture::setCompany(db(), 10, 8, QDate(2024, 4, 1));
+        m.lookup->CDS_T_KAISYA->refresh();
+        const QString kind = daily ? u"1"_s : u"0"_s;
+        QStringList late;
+        line(u"0000000600"_s, QDate(2024, 3, 20), kind);
+        for (int i = 0; i < 3; ++i)
+            late << line(u"0000000600"_s, QDate(2024, 5, 10 + i), kind);
+        // Slip 600 by its number: the same row number in both tables.
+        const Conditions c{{Daily::No, on(u"である"_s, u"600"_s)}};
+        ClientDataSet* ds = daily ? Daily::dataSet(*m.shiire) : purchaseSearchDataSet(*m.shiire);
+        const ListStatement s = daily ? Daily::search(c) : purchaseLineSearch(c);
+        ds->close();
+        ds->setCommandText(s.text);
+        ds->clearParams();
+        for (auto it = s.params.begin(); it != s.params.end(); ++it)
+            ds->setParam(it.key(), it.value());
+        ds->open();
+        QCOMPARE(ds->recordCount(), 4);
+        for (int i = 0; i < deleted; ++i)
+            sql::Query(db(), u"DELETE FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(late.at(i))).exec();
+        BulkChange change;
+        change.project = true;
+        change.kojiId = m.world.otherProject;
+        const BulkOutcome out = daily ? Daily::bulkChange(*m.shiire, *ds, change) : SlipSearch::bulkChange(*m.shiire, *ds, change);
+        QVERIFY(out.ok);
+        sql::Query q(db(), u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = '0000000600' AND KOJI_ID = :K"_s);
+        q.setParam(u"K"_s, m.world.otherProject);
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), changed);
+        q.close();
+        QCOMPARE(out.changed(), changed);
+        QCOMPARE(bulkReport(out, daily ? u"日報明細"_s : u"仕入明細"_s), report);
+    }
+
     void bulkChangeRefusesWhatAReportCannotHold_data()
     {
         QTest::addColumn<int>("what");

@@ -425,6 +425,9 @@ private slots:
         QTest::newRow("all kinds") << QStringList{u"2024/2"_s, u"-"_s, u"2024/3"_s, u"2024/4"_s} << 1
                                    << u"1件の仕入明細を書き換えました。\n\n期首より前の仕入明細 2件（2024年2月、2024年3月分）は書き換えていません。\n\n"_s +
                                           none.arg(1);
+        // "x": the line is deleted after the search, before the change.
+        QTest::newRow("deleted after the search") << QStringList{u"2024/5"_s, u"x2024/6"_s, u"x2024/7"_s} << 1
+                                                  << u"1件の仕入明細を書き換えました。\n\n検索の後に削除された仕入明細 2件は書き換えていません。"_s;
     }
     void bulkChangeReport()
     {
@@ -433,11 +436,14 @@ private slots:
         QFETCH(QString, report);
         fixture::setCompany(db(), 10, 8, QDate(2024, 4, 1));
         m.lookup->CDS_T_KAISYA->refresh();
+        QStringList deleted;
         for (const QString& month : months) {
-            const QStringList ym = month.split(u'/');
+            const QStringList ym = QString(month).remove(u'x').split(u'/');
             const QString id = line(u"0000000080"_s, ym.size() == 2 ? QDate(ym[0].toInt(), ym[1].toInt(), 10) : QDate(2024, 5, 10));
             if (ym.size() != 2)
                 sql::Query(db(), u"UPDATE T_DENPYO SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE DENPYO_ID = '%1'"_s.arg(id)).exec();
+            if (month.startsWith(u'x'))
+                deleted << id;
         }
         auto* w = new TF_denpyo_serch;
         show(w);
@@ -446,6 +452,8 @@ private slots:
             QTest::keyClicks(d->rowCode(SlipNo), u"80"_s);
         });
         QCOMPARE(w->list().recordCount(), int(months.size()));
+        for (const QString& id : std::as_const(deleted))
+            sql::Query(db(), u"DELETE FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(id)).exec();
         Msg::Recorder rec;
         testutil::whenModal<TF_denpyo_serch_change>([](TF_denpyo_serch_change* d) {
             d->rowCheck(TF_denpyo_serch_change::Remark)->setChecked(true);
