@@ -174,19 +174,4 @@ QStringList months()
     return {u"当月"_s, u"翌月"_s, u"翌々月"_s, u"3ヶ月後"_s, u"4ヶ月後"_s, u"5ヶ月後"_s, u"6ヶ月後"_s};
 }
 
-DBEdit* readOnlyField(const QString& objectName, ClientDataSet* dataSet, const QString& field, int width)
-{
-    auto* e = new DBEdit;
-    e->setObjectName(objectName);
-    e->setDataField(dataSet, field);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setFixedWidth(width);
-    e->setProperty("noEnterColor", true);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    e->setPalette(p);
-    return e;
-}
-
 }  // namespace PartnerCommon

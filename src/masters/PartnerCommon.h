@@ -65,7 +65,5 @@ void openMail(const QString& address);
 QStringList days();    // "1" … "31", 末日
 QStringList months();  // 当月 … 6ヶ月後
 
-// A read-only field showing a dataset field (a looked-up name), painted in ReadOnlyColor.
-DBEdit* readOnlyField(const QString& objectName, ClientDataSet* dataSet, const QString& field, int width);
 
 }  // namespace PartnerCommon

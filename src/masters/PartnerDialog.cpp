@@ -171,7 +171,7 @@ void PartnerDialog::addCategory(const QString& label, const QString& codeName, i
     DBE_SYOZOKU_ID->setFixedWidth(90);
     DBE_SYOZOKU_ID->setToolTip(hint);
     ShellServices::setImeMode(DBE_SYOZOKU_ID, imClose);
-    DBE_SYOZOKU_NAME = PartnerCommon::readOnlyField(u"DBE_SYOZOKU_NAME"_s, ds, u"SYOZOKU_NAME"_s, nameWidth);
+    DBE_SYOZOKU_NAME = readOnlyEdit(u"DBE_SYOZOKU_NAME"_s, u"SYOZOKU_NAME"_s, nameWidth);
     addRow(label, DBE_SYOZOKU_ID, DBE_SYOZOKU_NAME);
     bind(codeName, u"SYOZOKU_ID"_s);
     aid(DBE_SYOZOKU_ID, [this] { A_SYOZOKU_LISTExecute(); });
