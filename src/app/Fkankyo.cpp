@@ -6,6 +6,7 @@
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
 #include <controls/ShellServices.h>
+#include <printing/TXlsReport.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -33,15 +34,7 @@ namespace {
 // The shading of the total-row list, as the printed reports' palette shows it (none: white).
 QColor totalRowColour(qint32 number)
 {
-    switch (number) {
-    case 22: return QColor(0xC0, 0xC0, 0xC0);
-    case 23: return QColor(0x80, 0x80, 0x80);
-    case 26: return QColor(0xFF, 0xFF, 0xCC);
-    case 31: return QColor(0xCC, 0xCC, 0xFF);
-    case 41: return QColor(0xCC, 0xFF, 0xFF);
-    case 42: return QColor(0xCC, 0xFF, 0xCC);
-    default: return Qt::white;
-    }
+    return TXlsReport::paletteColor(number).value_or(QColor(Qt::white));
 }
 
 QIcon colourIcon(const QColor& c)

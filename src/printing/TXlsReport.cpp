@@ -311,16 +311,7 @@ void XlsRange::insertPicture(const QImage& picture, double xMm, double yMm, doub
 
 void XlsRange::addTextBox(double xMm, double yMm, double widthMm, double heightMm)
 {
-    Page& p = page();
-    Drawing d;
-    d.kind = Drawing::Kind::TextBox;
-    d.row = area_.row1;
-    d.col = area_.col1;
-    d.x = xMm;
-    d.y = yMm;
-    d.width = widthMm;
-    d.height = heightMm;
-    p.drawings.push_back(std::move(d));
+    addShape(Drawing::Kind::TextBox, xMm, yMm, widthMm, heightMm);
 }
 
 void XlsRange::addText(const QString& text, const QString& font, double size)
@@ -336,9 +327,14 @@ void XlsRange::addText(const QString& text, const QString& font, double size)
 
 void XlsRange::addOval(double xMm, double yMm, double widthMm, double heightMm)
 {
+    addShape(Drawing::Kind::Oval, xMm, yMm, widthMm, heightMm);
+}
+
+void XlsRange::addShape(Drawing::Kind kind, double xMm, double yMm, double widthMm, double heightMm)
+{
     Page& p = page();
     Drawing d;
-    d.kind = Drawing::Kind::Oval;
+    d.kind = kind;
     d.row = area_.row1;
     d.col = area_.col1;
     d.x = xMm;

@@ -96,6 +96,7 @@ protected:
     template <typename F>
     void forEachCell(F f) const;
     void restyle(xlsx::StyleTable::Change change, quint32 argb = 0, const QString& numFmt = {});
+    void addShape(xlsx::Drawing::Kind kind, double xMm, double yMm, double widthMm, double heightMm);
 
     TXlsReport* report_;
     int page_;

@@ -5,6 +5,7 @@
 #include "Fkoji_sub.h"
 #include "ProjectScreens.h"
 
+#include <controls/ConditionDialog.h>
 #include <controls/Fcalender.h>
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
@@ -393,20 +394,10 @@ void TF_koji_list::pickCode(bool customer)
 {
     QLineEdit* field = customer ? E_CUST_CD : E_JYUTYU_KUBUN_CD;
     const PickerKind kind = customer ? PickerKind::CustList : PickerKind::JyutyuKubunList;
-    PickerRegistry& registry = PickerRegistry::instance();
-    if (!registry.has(kind))
+    const QString picked = ConditionDialog::pickCode(kind, field->text().trimmed().toUpper(),
+                                                     customer ? u"CUST_CD"_s : u"JYUTYU_KUBUN_CD"_s);
+    if (picked.isEmpty())
         return;
-    const QString code = field->text().trimmed().toUpper();
-    std::unique_ptr<Picker> picker = registry.create(kind);
-    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
-        adapter->dialog().openAt(code);
-    } else {
-        picker->open(code);
-        picker->setSearchText(code);
-    }
-    if (!picker->exec())
-        return;
-    const QString picked = picker->chosenValue(customer ? u"CUST_CD"_s : u"JYUTYU_KUBUN_CD"_s).toString();
     field->setText(picked);
     field->setCursorPosition(int(picked.size()));
 }

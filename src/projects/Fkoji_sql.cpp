@@ -173,19 +173,6 @@ QString TF_koji_sql::pickCode(int row)
     const Kind kind = row == JyutyuKubun ? Kind{PickerKind::JyutyuKubunList, "", "JYUTYU_KUBUN_CD"}
                       : row == Customer  ? Kind{PickerKind::CustList, "", "CUST_CD"}
                                          : Kind{PickerKind::GyosyaList, "社員", "GYOSYA_CD"};
-    PickerRegistry& registry = PickerRegistry::instance();
-    if (!registry.has(kind.kind))
-        return {};
     const QString code = rowCode(row)->text().trimmed().toUpper();
-    std::unique_ptr<Picker> picker = registry.create(kind.kind);
-    picker->setListMode(QString::fromUtf8(kind.mode));
-    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
-        adapter->dialog().openAt(code);
-    } else {
-        picker->open(code);
-        picker->setSearchText(code);
-    }
-    if (!picker->exec())
-        return {};
-    return picker->chosenValue(QString::fromLatin1(kind.codeColumn)).toString();
+    return ConditionDialog::pickCode(kind.kind, code, QString::fromLatin1(kind.codeColumn), QString::fromUtf8(kind.mode));
 }
