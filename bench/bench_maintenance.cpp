@@ -3,6 +3,7 @@
 // the same rows, and the deletion of old data over 1 000 000 purchase lines against its bare DELETE
 // and UPDATE statements. Prints both times of each. Run by hand: build/bin/bench_maintenance
 #include <TestDb.h>
+#include "ZipBench.h"
 #include <controls/ProgressRun.h>
 #include <data/DMdb_delete.h>
 #include <data/DMdb_import.h>
@@ -47,10 +48,6 @@ bool writeFile(const QString& path, const QString& text)
 
 // ---- postal codes
 
-struct ZipRow {
-    QString code, pref, city, town;
-};
-
 std::vector<ZipRow> zipRows(int n)
 {
     static const char* prefs[] = {"北海道", "東京都", "大阪府", "福岡県", "沖縄県"};
@@ -74,25 +71,12 @@ QString nationalFile(const std::vector<ZipRow>& rows)
     return text;
 }
 
-qint64 bareZip(const TestDb& db, const std::vector<ZipRow>& rows)
+// The rows as the dictionary stores them, so that the floor times the inserts alone.
+std::vector<ZipRow> storedZipRows(std::vector<ZipRow> rows)
 {
-    sql::Connection conn(db.params());
-    conn.connect();
-    QElapsedTimer t;
-    t.start();
-    auto tx = conn.startTransaction(100);
-    sql::Query del(conn, u"DELETE FROM T_ZIP"_s);
-    del.exec(tx.get());
-    sql::Query ins(conn, u"INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"_s);
-    for (const ZipRow& r : rows) {
-        ins.setParam(u"ZIPCODE"_s, r.code.left(3) + u'-' + r.code.mid(3));
-        ins.setParam(u"TODOUHUKEN"_s, r.pref);
-        ins.setParam(u"SIKUTYOUSON"_s, r.city);
-        ins.setParam(u"TYOUIKI"_s, r.town);
-        ins.exec(tx.get());
-    }
-    tx->commit();
-    return t.elapsed();
+    for (ZipRow& r : rows)
+        r.code = r.code.left(3) + u'-' + r.code.mid(3);
+    return rows;
 }
 
 qint64 ourZip(const TestDb& db, const QString& path)
@@ -265,6 +249,7 @@ int main(int argc, char** argv)
                 ++n;
             out << "(reading the " << n << " lines alone: " << t.elapsed() << " ms)" << Qt::endl;
         }
+        const std::vector<ZipRow> stored = storedZipRows(rows);
         qint64 ours = -1, bare = -1;
         for (int i = 0; i < rounds; ++i) {
             TestDb a(TestDb::Kind::Zip), b(TestDb::Kind::Zip);
@@ -273,7 +258,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             const qint64 o = i % 2 ? ourZip(b, path) : -1;
-            const qint64 x = bareZip(a, rows);
+            const qint64 x = bareZipLoad(a, stored);
             const qint64 o2 = i % 2 ? o : ourZip(b, path);
             ours = ours < 0 ? o2 : std::min(ours, o2);
             bare = bare < 0 ? x : std::min(bare, x);

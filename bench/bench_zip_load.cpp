@@ -5,6 +5,7 @@
 // Prints both times. Run by hand: build/bin/bench_zip_load [package folder]
 #include <PostalPackage.h>
 #include <TestDb.h>
+#include "ZipBench.h"
 #include <data/ZipUpdate.h>
 #include <platform/CsvReader.h>
 #include <sql/Query.h>
@@ -26,17 +27,13 @@ namespace {
 
 QTextStream out(stdout);
 
-struct Row {
-    QString code, pref, city, town;
-};
-
 // The rows the update takes from the file: fields 3, 7, 8 and 9.
-std::vector<Row> readRows(const QString& csv)
+std::vector<ZipRow> readRows(const QString& csv)
 {
     QByteArray data;
     CsvReader::readFile(csv, data);
     CsvReader reader(std::move(data));
-    std::vector<Row> rows;
+    std::vector<ZipRow> rows;
     while (reader.next())
         rows.push_back({ZipUpdate::formatZipCode(reader.field(2)), reader.field(6), reader.field(7), reader.field(8)});
     return rows;
@@ -59,27 +56,6 @@ void writeMadeUp(const QString& csv, int n)
     QFile f(csv);
     if (f.open(QIODevice::WriteOnly))
         f.write(QStringEncoder("windows-31j").encode(text));
-}
-
-qint64 bare(const TestDb& db, const std::vector<Row>& rows)
-{
-    sql::Connection conn(db.params());
-    conn.connect();
-    QElapsedTimer t;
-    t.start();
-    auto tx = conn.startTransaction(100);
-    sql::Query del(conn, u"DELETE FROM T_ZIP"_s);
-    del.exec(tx.get());
-    sql::Query ins(conn, u"INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"_s);
-    for (const Row& r : rows) {
-        ins.setParam(u"ZIPCODE"_s, r.code);
-        ins.setParam(u"TODOUHUKEN"_s, r.pref);
-        ins.setParam(u"SIKUTYOUSON"_s, r.city);
-        ins.setParam(u"TYOUIKI"_s, r.town);
-        ins.exec(tx.get());
-    }
-    tx->commit();
-    return t.elapsed();
 }
 
 qint64 ours(const TestDb& db, const QString& csv, size_t expected)
@@ -117,7 +93,7 @@ int main(int argc, char** argv)
             << Qt::endl;
         writeMadeUp(csv, 147000);
     }
-    const std::vector<Row> rows = readRows(csv);
+    const std::vector<ZipRow> rows = readRows(csv);
     // The machine is shared: each side runs three times, alternating, and the best time counts.
     qint64 best = -1, bestBare = -1;
     for (int i = 0; i < 3; ++i) {
@@ -127,7 +103,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const qint64 o = i % 2 ? ours(b, csv, rows.size()) : -1;
-        const qint64 x = bare(a, rows);
+        const qint64 x = bareZipLoad(a, rows);
         const qint64 o2 = i % 2 ? o : ours(b, csv, rows.size());
         best = best < 0 ? o2 : std::min(best, o2);
         bestBare = bestBare < 0 ? x : std::min(bestBare, x);
