@@ -3,6 +3,7 @@
 // the bulk change with its refusals and the fiscal start, and a picture over the sample company.
 #include "../purchases/PurchaseModules.h"
 
+#include <BulkChangeRows.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
@@ -296,25 +297,7 @@ private slots:
 
     // The lines of one report, by month ("2024/3"; "-": no year and month), moved to another project in
     // one bulk change started by F7 from the grid: the report names what was left and why.
-    void bulkChangeReport_data()
-    {
-        QTest::addColumn<QStringList>("months");
-        QTest::addColumn<int>("changed");
-        QTest::addColumn<QString>("report");
-        const QString none = u"年月のない日報明細 %1件は、期首と比べられないため書き換えていません。"_s;
-        QTest::newRow("after the start") << QStringList{u"2024/4"_s, u"2024/6"_s} << 2 << u"2件の日報明細を書き換えました。"_s;
-        QTest::newRow("before and after")
-            << QStringList{u"2024/3"_s, u"2024/5"_s} << 1
-            << u"1件の日報明細を書き換えました。\n\n期首より前の日報明細 1件（2024年3月分）は書き換えていません。"_s;
-        QTest::newRow("without year and month") << QStringList{u"-"_s, u"-"_s, u"2024/5"_s} << 1
-                                                << u"1件の日報明細を書き換えました。\n\n"_s + none.arg(2);
-        QTest::newRow("all kinds") << QStringList{u"2024/2"_s, u"-"_s, u"2024/3"_s, u"2024/4"_s} << 1
-                                   << u"1件の日報明細を書き換えました。\n\n期首より前の日報明細 2件（2024年2月、2024年3月分）は書き換えていません。\n\n"_s +
-                                          none.arg(1);
-        // "x": the line is deleted after the search, before the change.
-        QTest::newRow("deleted after the search") << QStringList{u"2024/5"_s, u"x2024/6"_s, u"x2024/7"_s} << 1
-                                                  << u"1件の日報明細を書き換えました。\n\n検索の後に削除された日報明細 2件は書き換えていません。"_s;
-    }
+    void bulkChangeReport_data() { testutil::bulkChangeReportRows(u"日報明細"_s); }
     void bulkChangeReport()
     {
         QFETCH(QStringList, months);
