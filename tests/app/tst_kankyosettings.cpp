@@ -2,6 +2,7 @@
 // changes being the one the next backup uses.
 #include "ShellTestUtil.h"
 
+#include <ScopedHome.h>
 #include <app/KankyoSettings.h>
 #include <data/BackupRestore.h>
 
@@ -133,16 +134,7 @@ private slots:
     {
         QFETCH(bool, isDefault);
         QFETCH(bool, passes);
-        const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", work_->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(work_->path()).filePath(QStringLiteral("config")).toUtf8());
-        const auto restoreEnv = qScopeGuard([&] {
-            qputenv("HOME", home);
-            if (xdg.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", xdg);
-        });
+        const testutil::ScopedHome ownHome(work_->path());
         ProgramSettings s;
         s.load();
         QCOMPARE(s.BACKUPPath, ProgramSettings::defaultBACKUPPath());

@@ -2,6 +2,7 @@
 // check of other users, and a restore that never leaves the company without a usable database.
 #include "SchemaCompare.h"
 
+#include <ScopedHome.h>
 #include <DbBuilder.h>
 #include <TestDb.h>
 #include <data/BackupRestore.h>
@@ -475,16 +476,7 @@ private slots:
         if (TestDb::usesServer())
             QSKIP("the backup of a server's database is written by the server");
         // A home of the test's own: the documents folder is HOME/Documents.
-        const QByteArray home = qgetenv("HOME"), xdg = qgetenv("XDG_CONFIG_HOME");
-        qputenv("HOME", work_->path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", QDir(work_->path()).filePath(QStringLiteral("config")).toUtf8());
-        const auto restoreEnv = qScopeGuard([&] {
-            qputenv("HOME", home);
-            if (xdg.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", xdg);
-        });
+        const testutil::ScopedHome ownHome(work_->path());
         const QString defaultFolder = ProgramSettings::defaultBACKUPPath();
         QVERIFY2(QDir::cleanPath(defaultFolder).startsWith(QDir::cleanPath(work_->path())), qPrintable(defaultFolder));
         QString target = defaultFolder;
