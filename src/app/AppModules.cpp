@@ -8,6 +8,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_shiire.h>
+#include <sales/DMdb_uriage.h>
 
 void CreateDataModules()
 {
@@ -20,10 +21,13 @@ void CreateDataModules()
     DM_cant_haifu = new TDM_cant_haifu(&DM_db_m->SQLC_DB);
     DM_db_delete = new TDM_db_delete(&DM_db_m->SQLC_DB);
     DM_db_import = new TDM_db_import(&DM_db_m->SQLC_DB);
+    DM_db_uriage = new TDM_db_uriage(&DM_db_m->SQLC_DB);
 }
 
 void FreeDataModules()
 {
+    delete DM_db_uriage;
+    DM_db_uriage = nullptr;
     delete DM_db_import;
     DM_db_import = nullptr;
     delete DM_db_delete;

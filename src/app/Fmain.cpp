@@ -9,6 +9,9 @@
 #include <purchases/PurchaseScreens.h>
 #include <daily/DailyScreens.h>
 #include <costing/CostingScreens.h>
+#include <payments/PaymentScreens.h>
+#include <reports/PeriodScreens.h>
+#include <sales/SalesScreens.h>
 
 #include "CommandIcon.h"
 #include "Faccount.h"
@@ -238,6 +241,16 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
         setScreenFactory(command, [command](TF_main* owner) { return createDailyWindow(command, owner); });
     for (const QString& command : costingWindowCommands())
         setScreenFactory(command, [command](TF_main* owner) { return createCostingWindow(command, owner); });
+    // Sales, payments and the period reports.
+    registerSalesScreens();
+    for (const QString& command : salesWindowCommands())
+        setScreenFactory(command, [command](TF_main* owner) { return createSalesWindow(command, owner); });
+    registerPaymentScreens();
+    for (const QString& command : paymentWindowCommands())
+        setScreenFactory(command, [command](TF_main* owner) { return createPaymentWindow(command, owner); });
+    registerPeriodScreens();
+    for (const QString& command : periodWindowCommands())
+        setScreenFactory(command, [command](TF_main* owner) { return createPeriodWindow(command, owner); });
     // Whatever the start-up above left out is logged by name here, and again at each call of it.
     if (const QStringList unset = Openers::missing(); !unset.isEmpty())
         qInfo().noquote() << "not installed at start-up:" << unset.join(QStringLiteral(", "));

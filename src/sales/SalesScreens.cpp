@@ -1,0 +1,17 @@
+#include "SalesScreens.h"
+
+QStringList salesWindowCommands()
+{
+    return {};
+}
+
+QWidget* createSalesWindow(const QString& command, QWidget* owner)
+{
+    Q_UNUSED(command);
+    Q_UNUSED(owner);
+    return nullptr;
+}
+
+void registerSalesScreens()
+{
+}
