@@ -8,7 +8,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_shiire.h>
-#include <sales/DMdb_uriage.h>
+#include <data/DMdb_uriage.h>
 
 void CreateDataModules()
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The sales data module (created after the totals modules at start-up, on DM_db_m's business
 // connection): invoices, receipts and their allocation to contracts, receivable instruments, and the
-// sales reports' computations. Headless: the sales screens bind to it, earlier folders reach it
-// through openers.
+// sales reports' computations. The sales screens bind to it; the project form calls its reservations
+// and deletes.
 #include <sql/Connection.h>
 
 #include <QObject>
