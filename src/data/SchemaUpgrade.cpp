@@ -147,6 +147,7 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
         {"ver.1.13.0", &SchemaUpgrade::textCodes},
         {"ver.1.14.0", &SchemaUpgrade::issueReceiptIndex},
         {"ver.1.15.0", &SchemaUpgrade::memberRangeBounds},
+        {"ver.1.16.0", &SchemaUpgrade::customerDateIndexes},
     };
     return kSteps;
 }
@@ -704,6 +705,30 @@ bool SchemaUpgrade::memberRangeBounds()
                      QStringLiteral("ALTER PROCEDURE %1 (S_ID BIGINT, E_ID BIGINT) RETURNS (MAXID BIGINT) AS %2 ^").arg(name, body),
                      QStringLiteral("SET TERM ; ^"), QStringLiteral("COMMIT WORK;"), QStringLiteral("SET AUTODDL ON;")},
                     msg))
+            return false;
+    }
+    return true;
+}
+
+// ver.1.16.0: a customer's invoices and receipts of a period (the sales ledger, the balances carried
+// in) are read by customer and date; without these indexes every ledger walked the whole period's
+// rows of all customers. Not among the indexes the old-data deletion switches off.
+bool SchemaUpgrade::customerDateIndexes()
+{
+    const struct {
+        const char* name;
+        const char* create;
+    } indexes[] = {
+        {"S_MIDASHI_CUST_DATE", "CREATE INDEX S_MIDASHI_CUST_DATE ON T_S_MIDASHI (CUST_ID, SEIKYU_DATE);"},
+        {"N_MIDASHI_CUST_DATE", "CREATE INDEX N_MIDASHI_CUST_DATE ON T_N_MIDASHI (CUST_ID, NYUKIN_DATE);"},
+    };
+    for (const auto& i : indexes) {
+        const QString msg = QStringLiteral("ver.1.16.0 %1 更新エラー").arg(QString::fromLatin1(i.name));
+        const int found = probeExists(
+            QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(QString::fromLatin1(i.name)), msg);
+        if (found < 0)
+            return fail(msg);
+        if (!found && !exec(QString::fromLatin1(i.create), msg))
             return false;
     }
     return true;

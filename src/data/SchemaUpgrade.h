@@ -56,6 +56,7 @@ private:
     bool textCodes();
     bool issueReceiptIndex();
     bool memberRangeBounds();
+    bool customerDateIndexes();
 
     TDM_db_lookup& db_;
 };

@@ -1,0 +1,155 @@
+// The receivables list and the sales ledger at volume, each beside the bare Firebird queries of the
+// same figures: 5 000 customers over ten years, 600 000 invoices on 30 000 contracts, 400 000 receipts
+// with 700 000 kind lines over 10 kinds. The list is built for one month, the ledger for the busiest
+// customer over the ten years.
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/bench_sales_reports [invoices receipts kind-lines]
+#include "SalesBenchData.h"
+
+#include <TestDb.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/DMdb_uriage.h>
+#include <sql/Query.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap& params, int* count)
+{
+    QElapsedTimer t;
+    t.start();
+    sql::Query q(conn, text);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    int n = 0;
+    qint64 chars = 0;
+    while (q.next()) {
+        ++n;
+        for (int c = 0; c < q.columnCount(); ++c)
+            chars += q.value(c).toString().size();
+    }
+    q.close();
+    if (count)
+        *count = n;
+    return t.elapsed();
+}
+
+QString ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) + QStringLiteral("x") : QStringLiteral("-");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    salesbench::Sizes sizes;
+    if (argc > 3) {
+        sizes.invoices = QString::fromLocal8Bit(argv[1]).toInt();
+        sizes.receipts = QString::fromLocal8Bit(argv[2]).toInt();
+        sizes.kindLines = QString::fromLocal8Bit(argv[3]).toInt();
+    }
+    TestDb db;
+    if (!db.isValid()) {
+        out << "no test database\n";
+        return 1;
+    }
+    QElapsedTimer t;
+    salesbench::Written w;
+    {
+        auto conn = db.connect();
+        t.start();
+        w = salesbench::write(*conn, sizes);
+        out << sizes.invoices << " invoices, " << sizes.receipts << " receipts (" << sizes.kindLines << " kind lines) of "
+            << sizes.customers << " customers written in " << t.elapsed() << " ms\n";
+        out.flush();
+    }
+
+    TDM_db_m dm;
+    DM_db_m = &dm;
+    dm.SQLC_DB.setParams(db.params());
+    dm.SQLC_DB.connect();
+    TDM_db_lookup lookup;
+    DM_db_lookup = &lookup;
+    lookup.setConnection(&dm.SQLC_DB);
+    if (!lookup.Master_Open()) {
+        out << "lookups did not open\n";
+        return 1;
+    }
+    TDM_db_uriage uriage(&dm.SQLC_DB);
+    DM_db_uriage = &uriage;
+    auto bareConn = db.connect();
+
+    std::vector<std::pair<QString, QString>> kinds;
+    {
+        sql::Query q(dm.SQLC_DB, QStringLiteral("SELECT N_KUBUN_ID, N_KUBUN FROM T_NYUKIN_KUBUN ORDER BY N_KUBUN_CD"));
+        q.open();
+        while (q.next())
+            kinds.emplace_back(q.value(0).toString(), q.value(1).toString());
+    }
+
+    // The list of one month: the customers and the same five sums bare.
+    const QDate from(2020, 6, 1), to(2020, 6, 30);
+    const QVariantMap lp{{QStringLiteral("S"), from.startOfDay()}, {QStringLiteral("E"), to.addDays(1).startOfDay()}};
+    const QStringList listSql{
+        QStringLiteral("SELECT CUST_ID, CUST_CD, CUST_NAME_S, CUST_NAME_KANA, SYOZOKU_ID, KAISHI_ZANDAKA FROM T_CUSTMOR "
+                       "ORDER BY CUST_ID"),
+        QStringLiteral("SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :S GROUP BY CUST_ID"),
+        QStringLiteral("SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :S GROUP BY CUST_ID"),
+        QStringLiteral("SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :S AND SEIKYU_DATE < :E "
+                       "GROUP BY CUST_ID"),
+        QStringLiteral("SELECT NM.CUST_ID, N.N_KUBUN_ID, SUM(N.NYUKIN_KOMI) FROM T_N_MIDASHI NM JOIN T_NYUKIN_SYU N "
+                       "ON N.N_GROUP_ID = NM.N_GROUP_ID WHERE NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E GROUP BY 1, 2")};
+    // The ledger of ten years: the union of its invoices and receipt lines, as one query.
+    const QVariantMap gp{{QStringLiteral("C"), w.busiestCustomer}, {QStringLiteral("S"), w.first.startOfDay()},
+                         {QStringLiteral("E"), w.last.addDays(1).startOfDay()}};
+    const QString ledgerSql = QStringLiteral(
+        "SELECT CAST(0 AS SMALLINT) AS SORT_ID, S.SEIKYU_ID, S.SEIKYU_DATE, S.KOJI_ID, S.K_ID, S.S_GOKEI, S.BIKOU2, "
+        "S.S_KUBUN, KJ.KOJI_CD, KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, CAST(NULL AS DOUBLE PRECISION) AS NYUKIN_KOMI, "
+        "CAST(NULL AS TIMESTAMP) AS TEGATA_KIJITSU, CAST(NULL AS VARCHAR(50)) AS TEGATA_NO, "
+        "CAST(NULL AS VARCHAR(5)) AS N_KUBUN_ID, CAST(NULL AS VARCHAR(20)) AS N_KUBUN FROM T_S_MIDASHI S "
+        "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
+        "WHERE S.CUST_ID = :C AND S.SEIKYU_DATE >= :S AND S.SEIKYU_DATE < :E "
+        "UNION ALL SELECT CAST(1 AS SMALLINT), NM.N_GROUP_ID, NM.NYUKIN_DATE, NULL, NULL, NULL, N.BIKOU2, NULL, NULL, "
+        "NULL, NULL, NULL, N.NYUKIN_KOMI, N.TEGATA_KIJITSU, N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
+        "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+        "WHERE NM.CUST_ID = :C AND NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E ORDER BY 3, 1, 2, 4");
+    for (const QString& s : listSql)
+        bare(*bareConn, s, lp, nullptr);  // pages into the cache
+
+    qint64 bareList = LLONG_MAX, list = LLONG_MAX, bareLedger = LLONG_MAX, ledger = LLONG_MAX;
+    int listRows = 0, ledgerRows = 0, bareLedgerRows = 0;
+    for (int i = 0; i < 3; ++i) {
+        qint64 b = 0;
+        for (const QString& s : listSql)
+            b += bare(*bareConn, s, lp, nullptr);
+        bareList = std::min(bareList, b);
+        t.restart();
+        uriage.URIKAKE_ICHIRAN_CALC(from, to, kinds, false);
+        list = std::min(list, t.elapsed());
+        listRows = uriage.CDS_URIKAKE_ICHIRAN->recordCount();
+
+        bareLedger = std::min(bareLedger, bare(*bareConn, ledgerSql, gp, &bareLedgerRows));
+        t.restart();
+        uriage.URIAGETYO_CALC(w.busiestCustomer, false, w.first.startOfDay(), w.last.startOfDay());
+        ledger = std::min(ledger, t.elapsed());
+        ledgerRows = uriage.CDS_URIAGETYO->recordCount();
+    }
+    out << QStringLiteral("receivables list of one month, %1 customers x %2 kinds (%3 rows):   %4 ms   bare queries %5 ms   (%6)\n")
+               .arg(sizes.customers).arg(kinds.size()).arg(listRows).arg(list, 6).arg(bareList, 6).arg(ratio(list, bareList));
+    out << QStringLiteral("ten-year ledger of the busiest customer, %1 rows (%2 with the opening row):   %3 ms   bare union %4 ms   (%5)\n")
+               .arg(bareLedgerRows).arg(ledgerRows).arg(ledger, 6).arg(bareLedger, 6).arg(ratio(ledger, bareLedger));
+    DM_db_uriage = nullptr;
+    DM_db_lookup = nullptr;
+    DM_db_m = nullptr;
+    return 0;
+}

@@ -1,0 +1,513 @@
+// The sales ledger of one customer and the receivables list of all customers: narrow queries with
+// bound values, the rows built in memory by the pure functions below.
+#include "DMdb_lookup.h"
+#include "DMdb_uriage.h"
+#include "SalesLedger.h"
+
+#include <dataset/DisplaySuspender.h>
+#include <sql/Query.h>
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+Money ledgerMoneyOf(const QVariant& v)
+{
+    return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money();
+}
+
+QVariant ledgerMoneyValue(Money m)
+{
+    return m.isNull() ? QVariant() : QVariant::fromValue(m);
+}
+
+QVariant ledgerTextValue(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+QVariant ledgerDateValue(const QDateTime& d)
+{
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+int ledgerCompareDate(const QDateTime& a, const QDateTime& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Ids are ten digits; anything else still sorts, by its text.
+int ledgerCompareId(const QString& a, const QString& b)
+{
+    return a.compare(b);
+}
+
+// An id shown as its number ("0000000123" → "123"); other text as it stands.
+QString ledgerIdText(const Field& f, bool)
+{
+    const QString s = f.asString();
+    bool ok = false;
+    const qlonglong n = s.toLongLong(&ok);
+    return ok ? QString::number(n) : s;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Pure figures
+
+namespace uriagetyo {
+
+std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, const std::vector<ReceiptLine>& receipts,
+                           bool taxRows)
+{
+    std::vector<Row> rows;
+    rows.reserve(invoices.size() * (taxRows ? 2 : 1) + receipts.size() + 1);
+    for (const Invoice& s : invoices) {
+        Row r;
+        r.sortId = kInvoice;
+        r.seikyuId = s.seikyuId;
+        r.date = s.date;
+        r.kojiId = s.kojiId;
+        r.kId = s.kId;
+        r.bikou = s.bikou;
+        r.sKubun = s.sKubun;
+        r.kojiCd = s.kojiCd;
+        r.kojiNameS = s.kojiNameS;
+        r.kCd = s.kCd;
+        r.kName = s.kName;
+        r.sGokei = taxRows ? s.syokei : s.gokei;
+        rows.push_back(r);
+        if (taxRows) {
+            // Every invoice has its tax row, a tax of 0 or none included.
+            r.taxRow = true;
+            r.kojiId = u"AAAAA"_s;
+            r.kojiNameS.clear();
+            r.kName = u"消費税"_s;
+            r.sGokei = s.tax;
+            rows.push_back(std::move(r));
+        }
+    }
+    for (const ReceiptLine& n : receipts) {
+        Row r;
+        r.sortId = kReceipt;
+        r.seikyuId = n.groupId;
+        r.syuId = n.syuId;
+        r.date = n.date;
+        r.bikou = n.bikou;
+        r.nyukinKomi = n.komi;
+        r.tegataKijitsu = n.tegataKijitsu;
+        r.tegataNo = n.tegataNo;
+        r.nKubunId = n.kubunId;
+        r.nKubun = n.kubun;
+        rows.push_back(std::move(r));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        int c = ledgerCompareDate(a.date, b.date);
+        if (c != 0)
+            return c < 0;
+        if (a.sortId != b.sortId)
+            return a.sortId < b.sortId;
+        if ((c = ledgerCompareId(a.seikyuId, b.seikyuId)) != 0)
+            return c < 0;
+        if (a.taxRow != b.taxRow)
+            return !a.taxRow;
+        return ledgerCompareId(a.syuId, b.syuId) < 0;
+    });
+
+    std::vector<Row> out;
+    out.reserve(rows.size() + 1);
+    Row open;
+    open.sortId = kOpening;
+    open.seikyuId = u"-9999"_s;
+    open.nKubun = u"【繰越残高】"_s;
+    open.sn = Money::zero();
+    open.zandaka = opening.orZero();
+    out.push_back(open);
+    Money balance = opening.orZero();
+    for (Row& r : rows) {
+        r.sn = r.sGokei.orZero() - r.nyukinKomi.orZero();
+        balance = balance + r.sn;
+        r.zandaka = balance;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+}  // namespace uriagetyo
+
+namespace urikake {
+
+QString totalCode()
+{
+    return QString(5, QChar(0x9ED1));  // 黑, CP932 0xFC4B
+}
+
+QString totalName()
+{
+    return u"合　　　　 計"_s;
+}
+
+std::vector<Row> buildRows(const std::vector<Customer>& customers, const Sums& sums, const std::vector<QString>& kindIds,
+                           bool hideEmpty)
+{
+    const size_t k = kindIds.size();
+    std::vector<Row> rows;
+    rows.reserve(customers.size() + 1);
+    QHash<QString, size_t> at;
+    at.reserve(qsizetype(customers.size()));
+    for (const Customer& c : customers) {
+        at.insert(c.id, rows.size());
+        Row r;
+        r.customer = c;
+        r.nyukin.resize(k);
+        rows.push_back(std::move(r));
+    }
+    QHash<QString, size_t> kindAt;
+    for (size_t i = 0; i < k; ++i)
+        kindAt.insert(kindIds[i], i);
+    auto add = [](Money& cell, Money v) { cell = cell.isNull() ? v : cell + v.orZero(); };
+    // A sum whose customer is gone (or was never there) reaches no row; the others are not held up.
+    auto merge = [&](const std::vector<Sum>& list, Money Row::*cell) {
+        for (const Sum& s : list)
+            if (const auto it = at.constFind(s.custId); it != at.constEnd())
+                add(rows[*it].*cell, s.value);
+    };
+    merge(sums.kurikoshiS, &Row::kurikoshiS);
+    merge(sums.kurikoshiN, &Row::kurikoshiN);
+    merge(sums.seikyu, &Row::seikyu);
+    for (const Sum& s : sums.nyukin) {
+        const auto it = at.constFind(s.custId);
+        if (it == at.constEnd())
+            continue;
+        Row& r = rows[*it];
+        // A line of a kind missing from the list still was received: it lowers the balance.
+        add(r.nyukinSum, s.value);
+        if (const auto kind = kindAt.constFind(s.kubunId); kind != kindAt.constEnd())
+            add(r.nyukin[*kind], s.value);
+    }
+
+    Row total;
+    total.total = true;
+    total.customer.id = totalCode();
+    total.customer.cd = totalCode();
+    total.customer.nameS = totalName();
+    total.customer.kaishiZandaka = Money::zero();
+    total.kurikoshiS = total.kurikoshiN = total.kurikoshi = total.seikyu = Money::zero();
+    total.nyukin.assign(k, Money::zero());
+    total.nyukinSum = total.zandaka = Money::zero();
+    std::vector<Row> out;
+    out.reserve(rows.size() + 1);
+    for (Row& r : rows) {
+        r.nyukinSum = r.nyukinSum.orZero();
+        r.kurikoshi = r.customer.kaishiZandaka.orZero() + r.kurikoshiS.orZero() - r.kurikoshiN.orZero();
+        r.zandaka = r.kurikoshi + r.seikyu.orZero() - r.nyukinSum;
+        total.customer.kaishiZandaka = total.customer.kaishiZandaka + r.customer.kaishiZandaka.orZero();
+        total.kurikoshiS = total.kurikoshiS + r.kurikoshiS.orZero();
+        total.kurikoshiN = total.kurikoshiN + r.kurikoshiN.orZero();
+        total.kurikoshi = total.kurikoshi + r.kurikoshi;
+        total.seikyu = total.seikyu + r.seikyu.orZero();
+        for (size_t i = 0; i < k; ++i)
+            total.nyukin[i] = total.nyukin[i] + r.nyukin[i].orZero();
+        total.nyukinSum = total.nyukinSum + r.nyukinSum;
+        total.zandaka = total.zandaka + r.zandaka;
+        if (hideEmpty && r.kurikoshi == Money::zero() && r.seikyu.orZero() == Money::zero() &&
+            r.nyukinSum == Money::zero() && r.zandaka == Money::zero())
+            continue;
+        out.push_back(std::move(r));
+    }
+    out.push_back(std::move(total));
+    return out;
+}
+
+}  // namespace urikake
+
+// ------------------------------------------------------------------------------------------------
+// Datasets and queries
+
+ClientDataSet* TDM_db_uriage::salesLedgerDataSet(QObject* owner, const char* name)
+{
+    auto* ds = new ClientDataSet(nullptr, owner);
+    ds->setObjectName(QString::fromLatin1(name));
+    return ds;
+}
+
+void TDM_db_uriage::URIAGETYO_CALC(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE, const QDateTime& E_DATE)
+{
+    ClientDataSet& ds = *CDS_URIAGETYO;
+    // Whole days: from the start of the first to the start of the day after the last, so that a
+    // stored time of day on the last day is in the period too.
+    const QDateTime from = S_DATE.date().startOfDay();
+    const QDateTime toNext = E_DATE.date().addDays(1).startOfDay();
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    try {
+        std::vector<uriagetyo::Invoice> invoices;
+        {
+            sql::Query q(*conn_,
+                         u"SELECT S.SEIKYU_ID, S.SEIKYU_DATE, S.KOJI_ID, S.K_ID, S.BIKOU2, S.S_KUBUN, KJ.KOJI_CD, "
+                         "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
+                         "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
+                         "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
+                         "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE >= :S_DATE AND S.SEIKYU_DATE < :E_NEXT"_s);
+            q.setParam(u"CUST_ID"_s, CUST_ID);
+            q.setParam(u"S_DATE"_s, from);
+            q.setParam(u"E_NEXT"_s, toNext);
+            q.open();
+            while (q.next())
+                invoices.push_back({q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toString(),
+                                    q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                    q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
+                                    q.value(9).toString(), ledgerMoneyOf(q.value(10)), ledgerMoneyOf(q.value(11)),
+                                    ledgerMoneyOf(q.value(12))});
+            q.close();
+        }
+        std::vector<uriagetyo::ReceiptLine> receipts;
+        {
+            // Every line counts, also one whose kind is missing from the kind list: the opening balance
+            // of the next period counts it through its header.
+            sql::Query q(*conn_,
+                         u"SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, N.NYUKIN_KOMI, N.TEGATA_KIJITSU, "
+                         "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
+                         "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                         "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+                         "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT"_s);
+            q.setParam(u"CUST_ID"_s, CUST_ID);
+            q.setParam(u"S_DATE"_s, from);
+            q.setParam(u"E_NEXT"_s, toNext);
+            q.open();
+            while (q.next())
+                receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDateTime(),
+                                    q.value(3).toString(), ledgerMoneyOf(q.value(4)), q.value(5).toDateTime(),
+                                    q.value(6).toString(), q.value(7).toString(), q.value(8).toString()});
+            q.close();
+        }
+        // Carried in: the opening balance, plus every earlier invoice with tax, minus every earlier
+        // receipt as its header counts it.
+        Money opening = Money::zero();
+        {
+            sql::Query q(*conn_,
+                         u"SELECT C.KAISHI_ZANDAKA, "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE < :S_DATE), "
+                         "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
+                         "AND NM.NYUKIN_DATE < :S_DATE) "
+                         "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
+            q.setParam(u"CUST_ID"_s, CUST_ID);
+            q.setParam(u"S_DATE"_s, from);
+            q.open();
+            if (q.next())
+                opening = ledgerMoneyOf(q.value(0)).orZero() + ledgerMoneyOf(q.value(1)).orZero() - ledgerMoneyOf(q.value(2)).orZero();
+            q.close();
+        }
+        const std::vector<uriagetyo::Row> rows = uriagetyo::buildRows(opening, invoices, receipts, taxRows);
+
+        ds.clearFieldDefs();
+        auto text = [&ds](const QString& name, int chars) -> Field& {
+            return ds.addField(FieldDef::inMemory(name, FieldType::Text, chars * 2));
+        };
+        auto money = [&ds](const QString& name) -> Field& {
+            Field& f = ds.addField(FieldDef::inMemory(name, FieldType::Money));
+            f.setDisplayFormat(u",0"_s);
+            return f;
+        };
+        ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int16));
+        text(u"SEIKYU_ID"_s, 10).onGetText = ledgerIdText;
+        ds.addField(FieldDef::inMemory(u"SEIKYU_DATE"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
+        text(u"KOJI_ID"_s, 10);
+        text(u"K_ID"_s, 10);
+        money(u"S_GOKEI"_s);
+        text(u"BIKOU"_s, 400);
+        text(u"S_KUBUN"_s, 40);
+        text(u"KOJI_CD"_s, 10);
+        text(u"KOJI_NAME_S"_s, 400);
+        text(u"K_CD"_s, 10);
+        text(u"K_NAME"_s, 200);
+        money(u"NYUKIN_KOMI"_s);
+        ds.addField(FieldDef::inMemory(u"TEGATA_KIJITSU"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
+        text(u"TEGATA_NO"_s, 100);
+        text(u"N_KUBUN_ID"_s, 10);
+        text(u"N_KUBUN"_s, 40);
+        ds.addField(FieldDef::inMemory(u"S-N"_s, FieldType::Money));
+        money(u"ZANDAKA"_s);
+        ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+        if (DM_db_lookup && DM_db_lookup->CDS_T_NYUKIN_KUBUN)
+            ds.addField(FieldDef::lookup(u"NEBIKI_FLG"_s, u"N_KUBUN_ID"_s, DM_db_lookup->CDS_T_NYUKIN_KUBUN,
+                                         u"N_KUBUN_ID"_s, u"NEBIKI_FLG"_s));
+        ds.createDataSet();
+
+        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+        Field& fId = ds.fieldByName(u"SEIKYU_ID"_s);
+        Field& fDate = ds.fieldByName(u"SEIKYU_DATE"_s);
+        Field& fKoji = ds.fieldByName(u"KOJI_ID"_s);
+        Field& fK = ds.fieldByName(u"K_ID"_s);
+        Field& fGokei = ds.fieldByName(u"S_GOKEI"_s);
+        Field& fBikou = ds.fieldByName(u"BIKOU"_s);
+        Field& fKubun = ds.fieldByName(u"S_KUBUN"_s);
+        Field& fKojiCd = ds.fieldByName(u"KOJI_CD"_s);
+        Field& fKojiName = ds.fieldByName(u"KOJI_NAME_S"_s);
+        Field& fKCd = ds.fieldByName(u"K_CD"_s);
+        Field& fKName = ds.fieldByName(u"K_NAME"_s);
+        Field& fKomi = ds.fieldByName(u"NYUKIN_KOMI"_s);
+        Field& fKijitsu = ds.fieldByName(u"TEGATA_KIJITSU"_s);
+        Field& fTegata = ds.fieldByName(u"TEGATA_NO"_s);
+        Field& fNKubunId = ds.fieldByName(u"N_KUBUN_ID"_s);
+        Field& fNKubun = ds.fieldByName(u"N_KUBUN"_s);
+        Field& fSn = ds.fieldByName(u"S-N"_s);
+        Field& fZan = ds.fieldByName(u"ZANDAKA"_s);
+        for (const uriagetyo::Row& r : rows) {
+            ds.append();
+            fSort.setValue(r.sortId);
+            fId.setValue(r.seikyuId);
+            fDate.setValue(ledgerDateValue(r.date));
+            fKoji.setValue(ledgerTextValue(r.kojiId));
+            fK.setValue(ledgerTextValue(r.kId));
+            fGokei.setValue(ledgerMoneyValue(r.sGokei));
+            fBikou.setValue(ledgerTextValue(r.bikou));
+            fKubun.setValue(ledgerTextValue(r.sKubun));
+            fKojiCd.setValue(ledgerTextValue(r.kojiCd));
+            fKojiName.setValue(ledgerTextValue(r.kojiNameS));
+            fKCd.setValue(ledgerTextValue(r.kCd));
+            fKName.setValue(ledgerTextValue(r.kName));
+            fKomi.setValue(ledgerMoneyValue(r.nyukinKomi));
+            fKijitsu.setValue(ledgerDateValue(r.tegataKijitsu));
+            fTegata.setValue(ledgerTextValue(r.tegataNo));
+            fNKubunId.setValue(ledgerTextValue(r.nKubunId));
+            fNKubun.setValue(ledgerTextValue(r.nKubun));
+            fSn.setValue(ledgerMoneyValue(r.sn));
+            fZan.setValue(ledgerMoneyValue(r.zandaka));
+            ds.post();
+        }
+        ds.last();
+    } catch (...) {
+        // Half a ledger with wrong balances is worse than none.
+        ds.close();
+        throw;
+    }
+}
+
+void TDM_db_uriage::URIKAKE_ICHIRAN_CALC(const QDate& S_DATE, const QDate& E_DATE,
+                                         const std::vector<std::pair<QString, QString>>& kinds, bool hideEmpty)
+{
+    ClientDataSet& ds = *CDS_URIKAKE_ICHIRAN;
+    const QDateTime from = S_DATE.startOfDay();
+    const QDateTime toNext = E_DATE.addDays(1).startOfDay();
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    try {
+        std::vector<urikake::Customer> customers;
+        {
+            sql::Query q(*conn_, u"SELECT CUST_ID, CUST_CD, CUST_NAME_S, CUST_NAME_KANA, SYOZOKU_ID, KAISHI_ZANDAKA "
+                                 "FROM T_CUSTMOR ORDER BY CUST_ID"_s);
+            q.open();
+            while (q.next())
+                customers.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     q.value(3).toString(), q.value(4).toString(), ledgerMoneyOf(q.value(5))});
+            q.close();
+        }
+        // One grouped query per sum; customers without a row keep an empty cell.
+        auto sumsOf = [&](const QString& sqlText, bool period, bool byKind) {
+            std::vector<urikake::Sum> out;
+            sql::Query q(*conn_, sqlText);
+            q.setParam(u"S_DATE"_s, from);
+            if (period)
+                q.setParam(u"E_NEXT"_s, toNext);
+            q.open();
+            while (q.next())
+                out.push_back({q.value(0).toString(), ledgerMoneyOf(q.value(byKind ? 2 : 1)),
+                               byKind ? q.value(1).toString() : QString()});
+            q.close();
+            return out;
+        };
+        urikake::Sums sums;
+        sums.kurikoshiS = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :S_DATE "
+                                 "GROUP BY CUST_ID"_s, false, false);
+        sums.kurikoshiN = sumsOf(u"SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :S_DATE "
+                                 "GROUP BY CUST_ID"_s, false, false);
+        sums.seikyu = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :S_DATE "
+                             "AND SEIKYU_DATE < :E_NEXT GROUP BY CUST_ID"_s, true, false);
+        sums.nyukin = sumsOf(u"SELECT NM.CUST_ID, N.N_KUBUN_ID, SUM(N.NYUKIN_KOMI) FROM T_N_MIDASHI NM "
+                             "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                             "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s, true, true);
+        std::vector<QString> kindIds;
+        for (const auto& k : kinds)
+            kindIds.push_back(k.first);
+        const std::vector<urikake::Row> rows = urikake::buildRows(customers, sums, kindIds, hideEmpty);
+
+        ds.clearFieldDefs();
+        auto text = [&ds](const QString& name, int chars) {
+            ds.addField(FieldDef::inMemory(name, FieldType::Text, chars * 2));
+        };
+        auto money = [&ds](const QString& name) {
+            ds.addField(FieldDef::inMemory(name, FieldType::Money)).setDisplayFormat(u",0"_s);
+        };
+        text(u"CUST_ID"_s, 10);
+        text(u"CUST_CD"_s, 10);
+        text(u"CUST_NAME_S"_s, 20);
+        text(u"CUST_NAME_KANA"_s, 200);
+        text(u"SYOZOKU_ID"_s, 10);
+        money(u"KAISHI_ZANDAKA"_s);
+        money(u"KURIKOSHI_S"_s);
+        money(u"KURIKOSHI_N"_s);
+        money(u"KURIKOSHI"_s);
+        money(u"SEIKYU"_s);
+        // Customer rows leave it empty: the title sort keeps what has one (the total) last.
+        ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int32));
+        for (size_t i = 1; i <= kinds.size(); ++i)
+            money(u"NYUKIN%1"_s.arg(i));
+        money(u"NYUKIN"_s);
+        money(u"ZANDAKA"_s);
+        ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+        ds.createDataSet();
+
+        std::vector<Field*> kindFields;
+        for (size_t i = 1; i <= kinds.size(); ++i)
+            kindFields.push_back(&ds.fieldByName(u"NYUKIN%1"_s.arg(i)));
+        Field& fId = ds.fieldByName(u"CUST_ID"_s);
+        Field& fCd = ds.fieldByName(u"CUST_CD"_s);
+        Field& fName = ds.fieldByName(u"CUST_NAME_S"_s);
+        Field& fKana = ds.fieldByName(u"CUST_NAME_KANA"_s);
+        Field& fSyozoku = ds.fieldByName(u"SYOZOKU_ID"_s);
+        Field& fKaishi = ds.fieldByName(u"KAISHI_ZANDAKA"_s);
+        Field& fKs = ds.fieldByName(u"KURIKOSHI_S"_s);
+        Field& fKn = ds.fieldByName(u"KURIKOSHI_N"_s);
+        Field& fK = ds.fieldByName(u"KURIKOSHI"_s);
+        Field& fSeikyu = ds.fieldByName(u"SEIKYU"_s);
+        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+        Field& fNyukin = ds.fieldByName(u"NYUKIN"_s);
+        Field& fZan = ds.fieldByName(u"ZANDAKA"_s);
+        for (const urikake::Row& r : rows) {
+            ds.append();
+            fId.setValue(r.customer.id);
+            fCd.setValue(r.customer.cd);
+            fName.setValue(ledgerTextValue(r.customer.nameS));
+            fKana.setValue(ledgerTextValue(r.customer.nameKana));
+            fSyozoku.setValue(ledgerTextValue(r.customer.syozokuId));
+            fKaishi.setValue(ledgerMoneyValue(r.customer.kaishiZandaka));
+            fKs.setValue(ledgerMoneyValue(r.kurikoshiS));
+            fKn.setValue(ledgerMoneyValue(r.kurikoshiN));
+            fK.setValue(ledgerMoneyValue(r.kurikoshi));
+            fSeikyu.setValue(ledgerMoneyValue(r.seikyu));
+            if (r.total)
+                fSort.setValue(1);
+            for (size_t i = 0; i < kindFields.size(); ++i)
+                kindFields[i]->setValue(ledgerMoneyValue(r.nyukin[i]));
+            fNyukin.setValue(ledgerMoneyValue(r.nyukinSum));
+            fZan.setValue(ledgerMoneyValue(r.zandaka));
+            ds.post();
+        }
+        // Customers by code, the total row last by its kind rather than its code's bytes.
+        ds.setIndexFieldNames(u"SORT_ID;CUST_CD"_s);
+        ds.first();
+    } catch (...) {
+        ds.close();
+        ds.setIndexFieldNames(QString());
+        throw;
+    }
+}

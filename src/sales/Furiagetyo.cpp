@@ -1,0 +1,489 @@
+#include "Furiagetyo.h"
+
+#include "Fseikyu_insert.h"
+#include "Furiagetyo_sql.h"
+#include "SalesSlips.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_uriage.h>
+#include <data/SalesLedger.h>
+#include <platform/Settings.h>
+#include <purchases/PurchaseReports.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QThread>
+#include <QVBoxLayout>
+
+TF_uriagetyo* F_uriagetyo = nullptr;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using PurchaseReports::named;
+
+QList<GridColumn> ledgerColumns()
+{
+    const Qt::Alignment r = Qt::AlignRight, c = Qt::AlignHCenter, l = Qt::AlignLeft;
+    auto col = &ReportWindow::column;
+    return {col(u"SEIKYU_DATE"_s, u"日付"_s, 80, c),   col(u"KOJI_NAME_S"_s, u"工事名"_s, 160, l),
+            col(u"K_NAME"_s, u"請負名"_s, 120, l),      col(u"N_KUBUN"_s, u"入金区分"_s, 80, c),
+            col(u"TEGATA_NO"_s, u"記録番号"_s, 90, c),  col(u"TEGATA_KIJITSU"_s, u"期日"_s, 80, c),
+            col(u"S_GOKEI"_s, u"請求金額"_s, 80, r),    col(u"NYUKIN_KOMI"_s, u"入金額"_s, 80, r),
+            col(u"ZANDAKA"_s, u"残高"_s, 80, r),        col(u"BIKOU"_s, u"備考"_s, 400, l)};
+}
+
+int sortIdOf(const ClientDataSet& ds)
+{
+    return ds.fieldByName(u"SORT_ID"_s).asInt();
+}
+
+bool isOpeningRow(const ClientDataSet& ds)
+{
+    return ds.recNo() <= 1 || sortIdOf(ds) == uriagetyo::kOpening;
+}
+
+QString flag(bool on)
+{
+    return on ? u"True"_s : u"False"_s;
+}
+
+}  // namespace
+
+std::optional<TF_uriagetyo::HandOver>& TF_uriagetyo::OPEN_FLG()
+{
+    static std::optional<HandOver> pending;
+    return pending;
+}
+
+TF_uriagetyo* TF_uriagetyo::openFor(const HandOver& h)
+{
+    OPEN_FLG() = h;
+    TF_uriagetyo* w = openOrRaise(F_uriagetyo);
+    // A ledger shown before takes the hand-over now; a new one on its first activation.
+    if (!w->SHOW_FLG)
+        w->takeHandOver();
+    return w;
+}
+
+TF_uriagetyo::TF_uriagetyo(QWidget* parent)
+    : ReportWindow(parent, {.form = u"F_uriagetyo"_s, .caption = u"売上帳"_s, .menuCaption = u"売上帳(&A)"_s,
+                            .dataset = DM_db_uriage->CDS_URIAGETYO, .columns = ledgerColumns(), .fitField = u"BIKOU"_s,
+                            .actions = Records | Conditions | Settings | Excel | Print | Text,
+                            .conditionsCaption = u"集計"_s,
+                            .conditions = [this] { return new TF_uriagetyo_sql(this); }, .refresh = Refresh::ExecSql,
+                            .loadOnce = false, .insertHint = u"伝票を新規登録します。"_s,
+                            .loadHint = u"選択している伝票を編集します。"_s, .deleteHint = u"選択している伝票を削除します。"_s,
+                            .statusHint = u"行ダブルクリックで編集"_s,
+                            .gridHeader = headerLine({{.name = u"L_CUST_NAME"_s},
+                                                      {.name = u"L_CUST_CD"_s, .hidden = true},
+                                                      {.name = u"L_KIKAN"_s, .right = true,
+                                                       .alignment = Qt::AlignRight | Qt::AlignVCenter}})})
+{
+    F_uriagetyo = this;
+    F_uriagetyo_sql = qobject_cast<TF_uriagetyo_sql*>(conditionDialog());
+    L_CUST_NAME = headerLabel(u"L_CUST_NAME"_s);
+    L_CUST_CD = headerLabel(u"L_CUST_CD"_s);
+    L_KIKAN = headerLabel(u"L_KIKAN"_s);
+    TitleLabel->setText(u"【売上帳】"_s);
+    A_EXECSQL->setToolTip(u"売上帳を作成します。"_s);
+    A_KANKYO->setToolTip(u"売上帳の設定を行います。"_s);
+    A_PRINT->setToolTip(u"売上帳を印刷します。"_s);
+    // The ledger keeps its order: no title sort, and no row counts as a summary row.
+    disconnect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, nullptr);
+    RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
+    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    CodeNoVisible = settings()->value(u"CodeNoVisible"_s, u"False"_s).toString() == u"True";
+    // A ledger of an earlier customer is not shown again.
+    list().close();
+    A_GRID_INIExecute();
+    CommandCheck();
+}
+
+TF_uriagetyo::~TF_uriagetyo()
+{
+    list().close();
+    if (F_uriagetyo == this)
+        F_uriagetyo = nullptr;
+}
+
+void TF_uriagetyo::firstLoad()
+{
+    if (OPEN_FLG()) {
+        takeHandOver();
+        return;
+    }
+    ReportWindow::firstLoad();
+}
+
+void TF_uriagetyo::FormActivate()
+{
+    if (OPEN_FLG() && !SHOW_FLG) {
+        takeHandOver();
+        return;
+    }
+    // A rebuild on activation comes back to the row the user stood on.
+    ClientDataSet& ds = list();
+    if (!SHOW_FLG && !BUSY_FLG && ds.isActive() && !ds.isEmpty() && ScreenContext::settings().AutoRefresh)
+        rowKey_ = {sortIdOf(ds), ds.fieldByName(u"SEIKYU_ID"_s).asString()};
+    ReportWindow::FormActivate();
+}
+
+void TF_uriagetyo::takeHandOver()
+{
+    if (!OPEN_FLG() || SHOW_FLG)
+        return;
+    const HandOver h = *OPEN_FLG();
+    OPEN_FLG().reset();
+    F_uriagetyo_sql->preset(h.custCd, h.from, h.to);
+    rowKey_ = {};
+    guard([this] {
+        setPrintEnabled(true);
+        rerun();
+    });
+}
+
+void TF_uriagetyo::runConditions()
+{
+    ClientDataSet& ds = list();
+    REPAINT_FLG = false;
+    const auto finally = qScopeGuard([&] {
+        if (ds.isActive() &&
+            !(!rowKey_.id.isEmpty() && ds.locate(u"SEIKYU_ID;SORT_ID"_s, {rowKey_.id, rowKey_.sortId})))
+            ds.first();
+        REPAINT_FLG = true;
+    });
+    TF_uriagetyo_sql* d = F_uriagetyo_sql;
+    DM_db_uriage->URIAGETYO_CALC(d->CUST_ID(), ScreenContext::settings().UriagetyoZeinukiFlg, d->sDate().startOfDay(),
+                                 d->eDate().startOfDay());
+    L_CUST_CD->setText(d->E_CUST_CD->text());
+    L_CUST_NAME->setText(d->E_CUST_NAME->text());
+    L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
+}
+
+void TF_uriagetyo::rerun()
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_uriagetyo::afterCommandCheck()
+{
+    const ClientDataSet& ds = list();
+    const bool open = ds.isActive();
+    const int n = open ? ds.recordCount() : 0;
+    // The opening row is no entry of the ledger.
+    if (SB_COUNT)
+        SB_COUNT->setText(open ? countText(std::max(n - 1, 0)) : QString());
+    RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    if (n > 1) {
+        const bool rights = Rights::allowed(u"A_SEIKYU"_s) || Rights::allowed(u"A_NYUKIN"_s);
+        A_INSERT->setEnabled(rights);
+        A_LOAD->setEnabled(rights);
+        A_DELETE->setEnabled(rights);
+    } else {
+        A_INSERT->setEnabled(open);
+        A_LOAD->setEnabled(false);
+        A_DELETE->setEnabled(false);
+    }
+}
+
+void TF_uriagetyo::A_GRID_INIExecute()
+{
+    QFont f = font();
+    f.setPointSize(std::max(1, font().pointSize()) + (CodeNoVisible ? 11 : 3));
+    RxDBGrid1->setFont(f);
+    // The titles grow with the rows, or their tops are cut.
+    RxDBGrid1->setTitleHeight(std::max(RxDBGrid1->TitleHeight(), RxDBGrid1->verticalHeader()->defaultSectionSize()));
+    const int columns = RxDBGrid1->model() ? RxDBGrid1->model()->columnCount() : 0;
+    if (baseWidths_.empty())
+        for (int i = 0; i < columns; ++i)
+            baseWidths_.push_back(RxDBGrid1->columnWidth(i));
+    // The columns grow with the font, or dates and amounts are cut off.
+    const double k = double(f.pointSize()) / double(std::max(1, font().pointSize()) + 3);
+    for (int i = 0; i < columns && i < int(baseWidths_.size()); ++i)
+        RxDBGrid1->setColumnWidth(i, int(baseWidths_[size_t(i)] * k));
+    RxDBGrid1->viewport()->update();
+}
+
+void TF_uriagetyo::paint(int row, const GridColumn& column, GridCellStyle& st)
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+        return;
+    auto cell = [&](const QString& field) {
+        const Field* f = ds.field(field);
+        return f ? ds.cellValue(row, f->index()) : QVariant();
+    };
+    const ProgramSettings& ps = ScreenContext::settings();
+    const int sortId = cell(u"SORT_ID"_s).toInt();
+    if (row == 0)
+        st.background = ProgramSettings::color(ps.ReadOnlyColor);
+    else if (st.selected)
+        st.background = ProgramSettings::color(ps.SelectGridColor);
+    else if (sortId == uriagetyo::kReceipt)
+        st.background = ProgramSettings::color(ps.GridColor);
+    else
+        st.background = palette().color(QPalette::Base);
+    const QVariant v = cell(column.fieldName);
+    const bool negative = v.canConvert<Money>() ? v.value<Money>().raw() < 0 : v.typeId() == QMetaType::Double && v.toDouble() < 0;
+    st.text = negative ? QColor(Qt::red) : palette().color(QPalette::Text);
+    if (column.fieldName == u"SEIKYU_ID" && sortId == uriagetyo::kOpening)
+        st.content = QString();
+    if (CodeNoVisible && (column.fieldName == u"KOJI_NAME_S" || column.fieldName == u"K_NAME")) {
+        const bool koji = column.fieldName == u"KOJI_NAME_S";
+        st.content = cell(koji ? u"KOJI_CD"_s : u"K_CD"_s).toString();
+        st.firstLineColor = QColor(Qt::blue);
+        st.secondLine = v.toString();
+        st.secondLineColor = palette().color(QPalette::Text);
+    }
+}
+
+QString TF_uriagetyo::reserved(bool receipt)
+{
+    // One retry a second later; "0000000000" is a failed reservation.
+    QString id = SalesSlips::reserve()(receipt);
+    if (id.isEmpty() || id == u"0000000000") {
+        QThread::sleep(1);
+        id = SalesSlips::reserve()(receipt);
+    }
+    if (id.isEmpty() || id == u"0000000000") {
+        Msg::error(receipt ? u"入金No取得に失敗しました。再度実行してください。"_s : u"請求No取得に失敗しました。再度実行してください。"_s,
+                   this);
+        return {};
+    }
+    return id;
+}
+
+bool TF_uriagetyo::openEntry(int sortId, const QString& form, const QString& id, bool isNew)
+{
+    using SalesSlips::Form;
+    const bool receipt = sortId != uriagetyo::kInvoice;
+    SalesSlips::Request r;
+    r.form = receipt ? Form::Nyukin : form == u"請求書・一般" ? Form::Seikyu2 : form == u"請求書・出来高" ? Form::Seikyu1 : Form::Seikyu;
+    r.KEY_ID = id;
+    r.CUST_ID = isNew ? F_uriagetyo_sql->CUST_ID() : QString();
+    r.isNew = isNew;
+    const bool committed = SalesSlips::entry()(this, r);
+    update();
+    if (committed) {
+        rowKey_ = {receipt ? uriagetyo::kReceipt : uriagetyo::kInvoice, r.savedId.isEmpty() ? id : r.savedId};
+        rerun();
+    }
+    return committed;
+}
+
+void TF_uriagetyo::A_INSERTExecute()
+{
+    if (!list().isActive())
+        return;
+    // Before the very first invoice the user chooses how invoices are entered.
+    if (!SalesSlips::formatSelect()(this))
+        return;
+    RxDBGrid1->setFocus();
+    const bool seikyu = Rights::allowed(u"A_SEIKYU"_s);
+    const bool nyukin = Rights::allowed(u"A_NYUKIN"_s);
+    QString chosen;
+    REPAINT_FLG = false;
+    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    if (ScreenContext::settings().UseSeikyusyo) {
+        TF_seikyu_insert chooser(this);
+        chooser.L_NEW->hide();
+        chooser.BB_UKEOI->setEnabled(false);
+        chooser.BB_SEIKYU1->setEnabled(seikyu);
+        chooser.BB_SEIKYU2->setEnabled(seikyu);
+        chooser.BB_NYUKIN->setEnabled(nyukin);
+        chooser.exec();
+        chosen = chooser.SEL_DENPYO;
+    } else {
+        TF_seikyu_insert3 chooser(this);
+        chooser.BB_UKEOI->setEnabled(false);
+        chooser.BB_SEIKYU1->setEnabled(seikyu);
+        chooser.BB_NYUKIN->setEnabled(nyukin);
+        chooser.exec();
+        chosen = chooser.SEL_DENPYO;
+    }
+    update();
+    const bool receipt = chosen == u"入金伝票";
+    if (!receipt && chosen != u"請求書・出来高" && chosen != u"請求書・一般" && chosen != u"請求書")
+        return;
+    if (SalesSlips::formOpen()(receipt)) {
+        Msg::warn(receipt ? u"すでに入金伝票登録画面が開かれています。"_s : u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
+        return;
+    }
+    // Without the entry form its stand-in says so first: no number is reserved for nothing.
+    if (!SalesSlips::entry().ready()) {
+        SalesSlips::Request r{.form = receipt ? SalesSlips::Form::Nyukin : SalesSlips::Form::Seikyu};
+        SalesSlips::entry()(this, r);
+        return;
+    }
+    const QString id = reserved(receipt);
+    if (id.isEmpty())
+        return;
+    openEntry(receipt ? uriagetyo::kReceipt : uriagetyo::kInvoice, chosen, id, true);
+}
+
+void TF_uriagetyo::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || isOpeningRow(ds))
+        return;
+    RxDBGrid1->setFocus();
+    const int sortId = sortIdOf(ds);
+    const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
+    REPAINT_FLG = false;
+    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    if (sortId != uriagetyo::kInvoice) {
+        if (!hasRight(u"A_NYUKIN"_s, Rights::kDenpyo))
+            return;
+        if (SalesSlips::formOpen()(true)) {
+            Msg::warn(u"すでに入金伝票登録画面が開かれています。"_s, nullptr, this);
+            return;
+        }
+        openEntry(sortId, u"入金伝票"_s, id, false);
+        return;
+    }
+    if (!hasRight(u"A_SEIKYU"_s, Rights::kDenpyo))
+        return;
+    if (SalesSlips::formOpen()(false)) {
+        Msg::warn(u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
+        return;
+    }
+    // The detailed forms by the invoice's layout (any but 一般 is a progress invoice), else the slip.
+    const QString form = !ScreenContext::settings().UseSeikyusyo                       ? u"請求書"_s
+                         : ds.fieldByName(u"S_KUBUN"_s).asString() == u"一般" ? u"請求書・一般"_s
+                                                                               : u"請求書・出来高"_s;
+    openEntry(sortId, form, id, false);
+}
+
+void TF_uriagetyo::A_DELETEExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || isOpeningRow(ds))
+        return;
+    if (!kisyuOk(ds.fieldByName(u"SEIKYU_DATE"_s).asDate()))
+        return;
+    RxDBGrid1->setFocus();
+    const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
+    const bool receipt = sortIdOf(ds) != uriagetyo::kInvoice;
+    if (!hasRight(receipt ? u"A_NYUKIN"_s : u"A_SEIKYU"_s, Rights::kDelete))
+        return;
+    const QString question = receipt ? u"選択している入金伝票を削除してよろしいですか？\n\n"
+                                       "※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s
+                                     : u"選択している請求書を削除してよろしいですか？"_s;
+    if (!Msg::ask(question, QMessageBox::Yes, this))
+        return;
+    REPAINT_FLG = false;
+    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    if (!SalesSlips::remove().ready()) {
+        SalesSlips::remove()(receipt, id);
+        return;
+    }
+    bool ok = false;
+    {
+        Screen::BusyCursor busy;
+        ok = SalesSlips::remove()(receipt, id);
+    }
+    if (!ok) {
+        Msg::error(u"削除エラーが発生しました。"_s, this);
+        return;
+    }
+    rerun();
+}
+
+void TF_uriagetyo::A_KANKYOExecute()
+{
+    TF_uriagetyo_kankyo dialog(this);
+    dialog.CB_CODENO->setChecked(CodeNoVisible);
+    dialog.exec();
+    update();
+    if (!dialog.COMMIT_FLG)
+        return;
+    ProgramSettings& ps = ScreenContext::settings();
+    ps.UriagetyoKaiPage = dialog.CB_KAI_P->isChecked();
+    ps.UriagetyoZeinukiFlg = dialog.CB_NUKI_FLG->isChecked();
+    CodeNoVisible = dialog.CB_CODENO->isChecked();
+    auto s = settings();
+    s->setValue(u"CodeNoVisible"_s, flag(CodeNoVisible));
+    const QString group = s->group();
+    s->endGroup();
+    s->setValue(u"Kankyo/UriagetyoKaiPage"_s, flag(ps.UriagetyoKaiPage));
+    s->setValue(u"Kankyo/UriagetyoZeinukiFlg"_s, flag(ps.UriagetyoZeinukiFlg));
+    s->beginGroup(group);
+    A_GRID_INIExecute();
+    // The ledger shown is built again at once with or without its tax rows.
+    ClientDataSet& ds = list();
+    if (ds.isActive()) {
+        if (!ds.isEmpty())
+            rowKey_ = {sortIdOf(ds), ds.fieldByName(u"SEIKYU_ID"_s).asString()};
+        rerun();
+    }
+}
+
+PrintRequest TF_uriagetyo::printRequest()
+{
+    PrintRequest r = ReportWindow::printRequest();
+    r.REPORT_NAME = u"売上帳"_s;
+    r.COMMAND = u"A_URIAGETYO"_s;
+    r.PARAM_1 = L_CUST_NAME->text();
+    r.flags.insert(u"UriagetyoKaiPage"_s, flag(ScreenContext::settings().UriagetyoKaiPage));
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------------
+
+TF_uriagetyo_kankyo::TF_uriagetyo_kankyo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"F_uriagetyo_kankyo"_s);
+    setWindowTitle(u"売上帳設定"_s);
+    auto* root = new QVBoxLayout(this);
+    auto* print = new QGroupBox(u" 印刷 "_s, this);
+    auto* pl = new QVBoxLayout(print);
+    CB_KAI_P = named<QCheckBox>(print, u"CB_KAI_P"_s, u"月ごとに改ページして印刷する(&K)"_s);
+    pl->addWidget(CB_KAI_P);
+    root->addWidget(print);
+    auto* view = new QGroupBox(u" 表示 "_s, this);
+    auto* vl = new QVBoxLayout(view);
+    CB_NUKI_FLG = named<QCheckBox>(view, u"CB_NUKI_FLG"_s, u"消費税を表示する(&T)"_s);
+    vl->addWidget(CB_NUKI_FLG);
+    root->addWidget(view);
+    CB_CODENO = named<QCheckBox>(this, u"CB_CODENO"_s, u"CodeNoを表示する(&C)"_s);
+    CB_CODENO->hide();
+    PurchaseReports::okCancel(this, root, COMMIT_FLG);
+}
+
+void TF_uriagetyo_kankyo::showEvent(QShowEvent* event)
+{
+    COMMIT_FLG = false;
+    const ProgramSettings& ps = ScreenContext::settings();
+    CB_KAI_P->setChecked(ps.UriagetyoKaiPage);
+    CB_NUKI_FLG->setChecked(ps.UriagetyoZeinukiFlg);
+    QDialog::showEvent(event);
+}
+
+TF_uriagetyo_print::TF_uriagetyo_print(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"F_uriagetyo_print"_s);
+    setWindowTitle(u"売上帳一括印刷条件"_s);
+    auto* root = new QVBoxLayout(this);
+    CB_NO_PRINT = named<QCheckBox>(this, u"CB_NO_PRINT"_s, u"期間中に請求、入金のない顧客は印刷しない(&A)"_s);
+    CB_NO_PRINT->setChecked(true);
+    root->addWidget(CB_NO_PRINT);
+    PurchaseReports::okCancel(this, root, COMMIT_FLG);
+}
+
+void TF_uriagetyo_print::showEvent(QShowEvent* event)
+{
+    COMMIT_FLG = false;
+    QDialog::showEvent(event);
+}

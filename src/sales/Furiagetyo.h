@@ -1,0 +1,96 @@
+#pragma once
+// TF_uriagetyo (売上帳): one customer's invoices and receipt lines over a period with the balance carried
+// in and the running balance (DM_db_uriage's URIAGETYO_CALC); enters a new invoice or receipt slip,
+// opens or deletes the slip behind a row, prints and exports. Rows are painted by their kind, project
+// and contract codes optionally above their names (CodeNoVisible under "Furiagetyo"); tax rows follow
+// the setting UriagetyoZeinukiFlg. Conditions in TF_uriagetyo_sql; the receivables list and the receipt
+// schedule open it on a customer and period through openFor(). Owned by the MDI area.
+#include <controls/ReportWindow.h>
+
+#include <QDate>
+#include <QDialog>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class TF_uriagetyo_sql;
+
+class TF_uriagetyo : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit TF_uriagetyo(QWidget* parent = nullptr);
+    ~TF_uriagetyo() override;
+
+    // The customer and period another screen opens the ledger on.
+    struct HandOver {
+        QString custCd;
+        QDate from, to;
+    };
+    // Set while another screen opens the ledger; taken by the ledger's next activation.
+    static std::optional<HandOver>& OPEN_FLG();
+    // The drill-in: opens (or raises) the ledger on the customer and period and builds it at once,
+    // without its condition dialog.
+    static TF_uriagetyo* openFor(const HandOver& h);
+
+    bool CodeNoVisible = false;
+    QLabel* L_CUST_NAME = nullptr;
+    QLabel* L_CUST_CD = nullptr;
+    QLabel* L_KIKAN = nullptr;
+    TF_uriagetyo_sql* F_uriagetyo_sql = nullptr;
+
+    void A_INSERTExecute() override;
+    void A_LOADExecute() override;
+    void A_DELETEExecute() override;
+    void A_KANKYOExecute() override;
+    // The row height for one or two lines (CodeNoVisible).
+    void A_GRID_INIExecute();
+
+protected:
+    void runConditions() override;
+    void afterCommandCheck() override;
+    void firstLoad() override;
+    void FormActivate() override;
+    PrintRequest printRequest() override;
+
+private:
+    void takeHandOver();
+    // Builds the ledger again with the conditions shown, back on the row of rowKey_.
+    void rerun();
+    bool openEntry(int sortId, const QString& form, const QString& id, bool isNew);
+    QString reserved(bool receipt);
+    void paint(int row, const GridColumn& column, GridCellStyle& style);
+
+    struct RowKey {
+        int sortId = 0;
+        QString id;
+    } rowKey_;
+    std::vector<int> baseWidths_;
+};
+
+extern TF_uriagetyo* F_uriagetyo;
+
+// 売上帳設定: page break per month in print, tax rows, and the codes above the names.
+class TF_uriagetyo_kankyo : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_uriagetyo_kankyo(QWidget* parent = nullptr);
+    QCheckBox* CB_KAI_P = nullptr;
+    QCheckBox* CB_NUKI_FLG = nullptr;
+    QCheckBox* CB_CODENO = nullptr;  // kept, not shown
+    bool COMMIT_FLG = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// 売上帳一括印刷条件: the batch print of the ledgers of the receivables list.
+class TF_uriagetyo_print : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_uriagetyo_print(QWidget* parent = nullptr);
+    QCheckBox* CB_NO_PRINT = nullptr;
+    bool COMMIT_FLG = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

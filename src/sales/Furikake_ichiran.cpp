@@ -1,0 +1,265 @@
+#include "Furikake_ichiran.h"
+
+#include "Furiagetyo.h"
+#include "Furiagetyo_sql.h"
+
+#include <controls/FrozenGridPair.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_uriage.h>
+#include <masters/Fcustmor_sub.h>
+#include <platform/Settings.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScopedValueRollback>
+#include <QStatusBar>
+#include <QStyle>
+
+TF_urikake_ichiran* F_urikake_ichiran = nullptr;
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+QList<GridColumn> customerColumns()
+{
+    return {ReportWindow::column(u"CUST_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
+            ReportWindow::column(u"CUST_NAME_S"_s, u"顧客名"_s, 120)};
+}
+
+// The receipt kinds in code order, as the lookup holds them now.
+std::vector<std::pair<QString, QString>> receiptKinds()
+{
+    std::vector<std::pair<QString, QString>> kinds;
+    ClientDataSet* k = DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr;
+    if (!k || !k->isActive())
+        return kinds;
+    auto walk = k->clone(ClientDataSet::CloneMode::KeepView);
+    for (walk->first(); !walk->eof(); walk->next())
+        kinds.emplace_back(walk->fieldByName(u"N_KUBUN_ID"_s).asString(), walk->fieldByName(u"N_KUBUN"_s).asString());
+    return kinds;
+}
+
+QString trueFalse(bool on)
+{
+    return on ? u"True"_s : u"False"_s;
+}
+
+}  // namespace
+
+TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
+    : ReportWindow(parent, {.form = u"F_urikake_ichiran"_s, .caption = u"売掛金一覧表"_s,
+                            .menuCaption = u"売掛金一覧表(&A)"_s, .dataset = DM_db_uriage->CDS_URIKAKE_ICHIRAN,
+                            .keyField = u"CUST_ID"_s, .nameField = u"CUST_NAME_S"_s, .columns = customerColumns(),
+                            .summaryField = u"SORT_ID"_s, .actions = Edit | Conditions | Excel | Print | Text | Search,
+                            .conditionsCaption = u"集計"_s,
+                            .conditions = [this] { return new TF_urikake_ichiran_sql(this); },
+                            .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"顧客名："_s,
+                            .loadHint = u"選択している顧客の売上帳を表示します。"_s,
+                            .statusHint = u"行ダブルクリックで売上帳表示"_s, .printCaption = u"売掛金一覧表"_s,
+                            .printButton = u"一覧表 ［F9］"_s, .printHint = u"売掛金一覧表を印刷します。"_s,
+                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
+{
+    F_urikake_ichiran = this;
+    F_urikake_ichiran_sql = qobject_cast<TF_urikake_ichiran_sql*>(conditionDialog());
+    L_KIKAN = headerLabel(u"L_KIKAN"_s);
+    A_EXECSQL->setToolTip(u"売掛金一覧表を作成します。"_s);
+    paintTotals({.tinted = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
+                 .blankOnTotal = {u"CUST_CD"_s}});
+    // The total row's name stands in the middle of its cell.
+    RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
+        base(row, c, st);
+        ClientDataSet& ds = list();
+        if (c.fieldName == u"CUST_NAME_S" && ds.isActive() && row >= 0 && row < ds.viewRowCount() &&
+            ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
+            st.alignment = Qt::AlignHCenter;
+    };
+    loadCaption(u"売上帳"_s);
+    A_CUST_LOAD = addAction(u"A_CUST_LOAD"_s, u"顧客(&K)"_s, QKeySequence(), &TF_urikake_ichiran::A_CUST_LOADExecute);
+    A_CUST_LOAD->setToolTip(u"選択している顧客を呼び出します。"_s);
+    addToolCommand(A_CUST_LOAD, u"顧客"_s, QStyle::SP_FileDialogInfoView);
+    A_P_URIAGETYO = addAction(u"A_P_URIAGETYO"_s, u"売上帳"_s, Qt::Key_F10, &TF_urikake_ichiran::A_P_URIAGETYOExecute);
+    A_P_URIAGETYO->setToolTip(u"売上帳を一括印刷します。"_s);
+    if (QMenu* m = MainMenu1->findChild<QMenu*>())
+        m->insertAction(m->actions().value(m->actions().indexOf(A_PRINT) + 1), A_P_URIAGETYO);
+    PM_EDIT->clear();
+    PM_EDIT->addActions({A_LOAD, A_CUST_LOAD, A_SERCH});
+    A_GRID_INIExecute(receiptKinds());
+    CommandCheck();
+}
+
+TF_urikake_ichiran::~TF_urikake_ichiran()
+{
+    list().close();
+    if (F_urikake_ichiran == this)
+        F_urikake_ichiran = nullptr;
+}
+
+void TF_urikake_ichiran::A_GRID_INIExecute(const std::vector<std::pair<QString, QString>>& kinds)
+{
+    QList<GridColumn> amounts{column(u"KURIKOSHI"_s, u"繰越金額"_s, 80, Qt::AlignRight),
+                              column(u"SEIKYU"_s, u"請求金額"_s, 80, Qt::AlignRight)};
+    for (size_t i = 0; i < kinds.size(); ++i)
+        amounts << column(u"NYUKIN%1"_s.arg(i + 1), kinds[i].second, 80, Qt::AlignRight);
+    amounts << column(u"ZANDAKA"_s, u"残高"_s, 80, Qt::AlignRight);
+    // Code and name keep the widths the user gave them.
+    setFrozenColumns(keepWidths(customerColumns()), amounts);
+}
+
+void TF_urikake_ichiran::runConditions()
+{
+    TF_urikake_ichiran_sql* d = F_urikake_ichiran_sql;
+    const QDate from = d->sDate(), to = d->eDate();
+    if (!from.isValid() || !to.isValid()) {
+        Msg::error(u"集計する期間が不正です。"_s, this);
+        return;
+    }
+    REPAINT_FLG = false;
+    struct Restore {
+        TF_urikake_ichiran* w;
+        ~Restore() { w->REPAINT_FLG = true; }
+    } restore{this};
+    keepRow(u"CUST_ID"_s, [&] {
+        // The kind columns follow the kind list as it is now.
+        const auto kinds = receiptKinds();
+        DM_db_uriage->URIKAKE_ICHIRAN_CALC(from, to, kinds, d->CB_ZAN->isChecked());
+        SORT_ORDER.clear();
+        A_GRID_INIExecute(kinds);
+        L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
+    });
+}
+
+void TF_urikake_ichiran::afterCommandCheck()
+{
+    const ClientDataSet& ds = list();
+    const int n = ds.isActive() ? ds.recordCount() : 0;
+    A_LOAD->setEnabled(n > 1);
+    A_CUST_LOAD->setEnabled(n > 1);
+    A_SERCH->setEnabled(n > 1);
+    A_P_URIAGETYO->setEnabled(A_PRINT->isEnabled());
+    // The total row is not counted.
+    if (SB_COUNT)
+        SB_COUNT->setText(ds.isActive() ? countText(std::max(n - 1, 0)) : QString());
+    if (GridPair) {
+        GridPair->keepLevel();
+        RxDBGrid2->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+}
+
+bool TF_urikake_ichiran::onCustomer() const
+{
+    const ClientDataSet& ds = list();
+    return ds.isActive() && !ds.isEmpty() && ds.fieldByName(u"SORT_ID"_s).isNull();
+}
+
+void TF_urikake_ichiran::A_LOADExecute()
+{
+    // The total row leads nowhere; nothing is said.
+    if (!onCustomer())
+        return;
+    if (!hasRight(u"A_URIKAKETYO"_s, Rights::kNoRight))
+        return;
+    TF_urikake_ichiran_sql* d = F_urikake_ichiran_sql;
+    Screen::BusyCursor busy;
+    QScopedValueRollback<bool> loading(LOAD_FLG, true);
+    TF_uriagetyo::openFor({list().fieldByName(u"CUST_CD"_s).asString(), d->sDate(), d->eDate()});
+}
+
+void TF_urikake_ichiran::A_CUST_LOADExecute()
+{
+    if (!onCustomer())
+        return;
+    if (!hasRight(u"A_M_CUSTMOR"_s, Rights::kCustmor))
+        return;
+    ClientDataSet& ds = list();
+    REPAINT_FLG = false;
+    struct Restore {
+        TF_urikake_ichiran* w;
+        ~Restore() { w->REPAINT_FLG = true; }
+    } restore{this};
+    TF_custmor_sub dialog(this);
+    dialog.KEY_ID = ds.fieldByName(u"CUST_ID"_s).asString();
+    dialog.KEY_CD = ds.fieldByName(u"CUST_CD"_s).asString();
+    dialog.P_KUBUN->setChange();
+    dialog.exec();
+    update();
+    if (!dialog.COMMIT_FLG)
+        return;
+    if (DM_db_lookup)
+        DM_db_lookup->refreshLookup(u"CDS_T_CUSTMOR"_s);
+    Screen::BusyCursor busy;
+    runConditions();
+    Record_Count();
+    CommandCheck();
+}
+
+PrintRequest TF_urikake_ichiran::printRequest()
+{
+    PrintRequest r = GridPair ? PrintRequest::fromGrid(declaration().caption, *RxDBGrid2) : ReportWindow::printRequest();
+    r.REPORT_NAME = u"売掛金一覧表"_s;
+    r.COMMAND = u"A_URIKAKE_ICHIRAN"_s;
+    r.PARAM_1 = L_KIKAN->text();
+    // The code and name of each row beside the amounts.
+    const PrintRequest fixed = PrintRequest::fromGrid(declaration().caption, *RxDBGrid1);
+    r.grids.insert(u"RxDBGrid1"_s, {fixed.PRINT_GRID, fixed.rows});
+    r.PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4" ? u"(B4)"_s : QString();
+    return r;
+}
+
+void TF_urikake_ichiran::A_P_URIAGETYOExecute()
+{
+    ClientDataSet& ds = list();
+    if (BUSY_FLG || !ds.isActive() || ds.isEmpty())
+        return;
+    if (!PrintHostOpener::ready(this))
+        return;
+    TF_uriagetyo_print dialog(this);
+    dialog.exec();
+    update();
+    if (!dialog.COMMIT_FLG)
+        return;
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const QString here = ds.fieldByName(u"CUST_ID"_s).asString();
+    {
+        Screen::BusyCursor cursor;
+        setEnabled(false);
+        struct Enable {
+            QWidget* w;
+            ~Enable() { w->setEnabled(true); }
+        } enable{this};
+        TF_urikake_ichiran_sql* d = F_urikake_ichiran_sql;
+        const ProgramSettings& ps = ScreenContext::settings();
+        PrintRequest r;
+        r.REPORT_NAME = u"売上帳"_s;
+        r.COMMAND = u"A_URIAGETYO_IKKATSU"_s;
+        r.PARAM_2 = d->sDate().toString(u"yyyy/MM/dd"_s);
+        r.PARAM_3 = d->eDate().toString(u"yyyy/MM/dd"_s);
+        r.flags.insert(u"CB_NO_PRINT"_s, trueFalse(dialog.CB_NO_PRINT->isChecked()));
+        r.flags.insert(u"UriagetyoZeinukiFlg"_s, trueFalse(ps.UriagetyoZeinukiFlg));
+        r.flags.insert(u"UriagetyoKaiPage"_s, trueFalse(ps.UriagetyoKaiPage));
+        // The customers in the order shown, the total row last; the host walks them and builds each
+        // customer's ledger (URIAGETYO_CALC) for the period.
+        PrintRequest::Sheet list;
+        const QStringList fields{u"CUST_ID"_s, u"CUST_CD"_s, u"CUST_NAME_S"_s, u"SEIKYU"_s, u"NYUKIN"_s, u"SORT_ID"_s};
+        for (const QString& f : fields)
+            list.columns << column(f, f, 80);
+        for (int row = 0; row < ds.viewRowCount(); ++row) {
+            QStringList cells;
+            for (const QString& f : fields) {
+                const QVariant v = ds.cellValue(row, ds.fieldByName(f).index());
+                cells << (v.canConvert<Money>() ? v.value<Money>().toString() : v.toString());
+            }
+            list.rows << cells;
+        }
+        r.grids.insert(u"CDS_URIKAKE_ICHIRAN"_s, list);
+        PrintHostOpener::instance().print(this, r);
+    }
+    if (here.isEmpty() || !ds.locate(u"CUST_ID"_s, {here}))
+        ds.first();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The invoice and receipt entry the sales reports open from a row (the sales ledger's new, edit and
+// delete): the entry forms (simple invoice slip TF_seikyu_sub, progress invoice TF_seikyu_sub1,
+// general invoice TF_seikyu_sub2, receipt slip TF_nyukin_sub), the input-method dialog of invoices,
+// and the data module's number reservations and deletions. The screens that build them install them;
+// until then registerSalesScreens installs placeholders that say so (ready() stays false, so a caller
+// reserves no number for a form that cannot open). Tests install fakes.
+#include <data/Openers.h>
+
+#include <QString>
+
+class QWidget;
+
+namespace SalesSlips {
+
+enum class Form {
+    Seikyu,   // TF_seikyu_sub: the simple invoice slip
+    Seikyu1,  // TF_seikyu_sub1: the progress invoice
+    Seikyu2,  // TF_seikyu_sub2: the general invoice
+    Nyukin,   // TF_nyukin_sub: the receipt slip
+};
+
+// One entry form shown modally on KEY_ID, for a new slip with the customer and project presets, its
+// mode panel "新規" or "修正". True when it was registered (COMMIT_FLG); savedId is then the slip's id
+// as saved (SEIKYU_ID of CDS_S_MIDASHI, N_GROUP_ID of CDS_N_MIDASHI).
+struct Request {
+    Form form = Form::Seikyu;
+    QString KEY_ID;
+    QString CUST_ID;
+    QString KOJI_ID;
+    bool isNew = false;
+    QString savedId = {};
+};
+Opener<bool(QWidget* parent, Request& request)>& entry();
+// Whether a form of the family is open already: an invoice form (receipt false) or the receipt slip.
+Opener<bool(bool receipt)>& formOpen();
+// TF_seikyu_format_select before a new invoice: shown only while no invoice exists yet (FIRST_FLG);
+// false when the user cancelled it there.
+Opener<bool(QWidget* parent)>& formatSelect();
+// INSERT_T_S_MIDASHI (receipt false) or INSERT_T_N_MIDASHI: a reserved id, "0000000000" when it failed.
+Opener<QString(bool receipt)>& reserve();
+// SEIKYU_DELETE (receipt false) or NYUKIN_DELETE (the whole slip) in their own transaction.
+Opener<bool(bool receipt, const QString& id)>& remove();
+
+// The placeholders of all of the above (registerSalesScreens).
+void installPlaceholders();
+
+}  // namespace SalesSlips

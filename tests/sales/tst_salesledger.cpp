@@ -1,0 +1,301 @@
+// The sales ledger and the receivables list on a real database: which invoices and receipt lines a
+// customer's ledger lists, its order and running balance with and without tax rows, the balance
+// carried in; the list's sums per customer and kind, its total row, the hiding of empty customers,
+// and receipt lines of a kind that is no longer listed.
+#include "LedgerModules.h"
+
+#include <data/SalesLedger.h>
+
+#include <QTest>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_SalesLedger : public QObject {
+    Q_OBJECT
+
+    LedgerModules m;
+
+    struct Row {
+        int sortId;
+        QString id, kName, nKubun;
+        double sGokei, nyukin, zandaka;
+        bool sGokeiNull;
+    };
+    std::vector<Row> ledger(const QString& cust, const QDate& from, const QDate& to, bool taxRows = false)
+    {
+        return ledger(cust, from.startOfDay(), to.startOfDay(), taxRows);
+    }
+    std::vector<Row> ledger(const QString& cust, const QDateTime& from, const QDateTime& to, bool taxRows)
+    {
+        m.uriage->URIAGETYO_CALC(cust, taxRows, from, to);
+        ClientDataSet& ds = *m.uriage->CDS_URIAGETYO;
+        std::vector<Row> out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out.push_back({ds.fieldByName(u"SORT_ID"_s).asInt(), ds.fieldByName(u"SEIKYU_ID"_s).asString(),
+                           ds.fieldByName(u"K_NAME"_s).asString(), ds.fieldByName(u"N_KUBUN"_s).asString(),
+                           ds.fieldByName(u"S_GOKEI"_s).asDouble(), ds.fieldByName(u"NYUKIN_KOMI"_s).asDouble(),
+                           ds.fieldByName(u"ZANDAKA"_s).asDouble(), ds.fieldByName(u"S_GOKEI"_s).isNull()});
+        return out;
+    }
+
+    const QDate aprilFirst{2024, 4, 1};
+    const QDate aprilLast{2024, 4, 30};
+
+private slots:
+    void init() { QVERIFY(m.setUp()); }
+    void cleanup() { m.tearDown(); }
+
+    // Nothing in the period: the opening row alone, with the opening balance plus every earlier invoice
+    // total minus every earlier receipt header; what lies after the period counts for nothing.
+    void openingRowAlone()
+    {
+        const QString c = m.customer(u"C01"_s, 1000.5);
+        QVERIFY_DB(m.invoice(c, QDate(2023, 12, 1), 5000, 500));
+        QVERIFY_DB(m.invoice(c, QDate(2024, 3, 31), 2000, 200));
+        QVERIFY_DB(m.receipt(c, QDate(2024, 3, 15), {{kCash, 3000}}));
+        QVERIFY_DB(m.invoice(c, QDate(2024, 5, 1), 9999, 0));
+        QVERIFY_DB(m.receipt(c, QDate(2024, 5, 2), {{kCash, 77}}));
+        const QString other = m.customer(u"C02"_s, 400);
+        QVERIFY_DB(m.invoice(other, QDate(2024, 3, 1), 123, 0));
+        const auto rows = ledger(c, aprilFirst, aprilLast);
+        QCOMPARE(rows.size(), size_t(1));
+        QCOMPARE(rows[0].sortId, uriagetyo::kOpening);
+        QCOMPARE(rows[0].id, u"-9999"_s);
+        QCOMPARE(rows[0].nKubun, u"【繰越残高】"_s);
+        QVERIFY(rows[0].sGokeiNull);
+        QCOMPARE(rows[0].zandaka, 1000.5 + 5500 + 2200 - 3000);
+        // A customer id that does not exist: an opening row of 0.
+        const auto none = ledger(u"0000099999"_s, aprilFirst, aprilLast);
+        QCOMPARE(none.size(), size_t(1));
+        QCOMPARE(none[0].zandaka, 0.0);
+    }
+
+    // The period's days, both included: the last day is in, the day before the start is carried in;
+    // times of day on the arguments are cut off, and a stored time on the last day is still in.
+    void periodBoundaries_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::newRow("dates") << QDateTime(QDate(2024, 4, 1), QTime()) << QDateTime(QDate(2024, 4, 30), QTime());
+        QTest::newRow("end with a time") << QDateTime(QDate(2024, 4, 1), QTime()) << QDateTime(QDate(2024, 4, 30), QTime(9, 30));
+        QTest::newRow("start with a time") << QDateTime(QDate(2024, 4, 1), QTime(18, 0)) << QDateTime(QDate(2024, 4, 30), QTime(0, 0));
+    }
+    void periodBoundaries()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        const QString c = m.customer(u"C01"_s);
+        QVERIFY_DB(m.invoice(c, QDate(2024, 3, 31), 100, 0));
+        const QString first = m.invoice(c, QDate(2024, 4, 1), 200, 0);
+        const QString last = m.invoice(c, QDate(2024, 4, 30), 400, 0);
+        const QString late = m.invoice(c, QDate(2024, 4, 30), 800, 0);
+        m.exec(u"UPDATE T_S_MIDASHI SET SEIKYU_DATE = :D WHERE SEIKYU_ID = :ID"_s,
+               {{u"D"_s, QDateTime(QDate(2024, 4, 30), QTime(17, 45))}, {u"ID"_s, late}});
+        QVERIFY_DB(m.invoice(c, QDate(2024, 5, 1), 1600, 0));
+        const auto rows = ledger(c, from, to, false);
+        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(rows[0].zandaka, 100.0);
+        QCOMPARE(rows[1].id, first);
+        QCOMPARE(rows[2].id, last);
+        QCOMPARE(rows[3].id, late);
+        QCOMPARE(rows[3].zandaka, 1500.0);
+    }
+
+    // With tax rows an invoice shows its subtotal and a tax row "消費税" right after it (also with no
+    // tax); the balances after the tax rows equal those after the single total rows of the other form.
+    void taxRows()
+    {
+        const QString c = m.customer(u"C01"_s, 50);
+        const QString a = m.invoice(c, QDate(2024, 4, 10), 100000, 10000);
+        const QString b = m.invoice(c, QDate(2024, 4, 10), 30000, QVariant());  // no tax at all
+        const QString credit = m.invoice(c, QDate(2024, 4, 20), -20000, -2000);
+        const auto plain = ledger(c, aprilFirst, aprilLast, false);
+        QCOMPARE(plain.size(), size_t(4));
+        QCOMPARE(plain[1].sGokei, 110000.0);
+        QCOMPARE(plain[1].zandaka, 110050.0);
+        QCOMPARE(plain[3].zandaka, 118050.0);  // the credit lowers the balance
+        const auto taxed = ledger(c, aprilFirst, aprilLast, true);
+        QCOMPARE(taxed.size(), size_t(7));
+        QStringList order;
+        for (const Row& r : taxed)
+            order << r.id + u'/' + r.kName;
+        QCOMPARE(order, (QStringList{u"-9999/"_s, a + u"/"_s, a + u"/消費税"_s, b + u"/"_s, b + u"/消費税"_s,
+                                     credit + u"/"_s, credit + u"/消費税"_s}));
+        QCOMPARE(taxed[1].sGokei, 100000.0);
+        QCOMPARE(taxed[2].sGokei, 10000.0);
+        QCOMPARE(taxed[2].zandaka, plain[1].zandaka);
+        QVERIFY(taxed[4].sGokeiNull);
+        QCOMPARE(taxed[4].zandaka, taxed[3].zandaka);
+        QCOMPARE(taxed[4].zandaka, plain[2].zandaka);
+        QCOMPARE(taxed[6].zandaka, plain[3].zandaka);
+        ClientDataSet& ds = *m.uriage->CDS_URIAGETYO;
+        ds.setRecNo(3);
+        QCOMPARE(ds.fieldByName(u"KOJI_ID"_s).asString(), u"AAAAA"_s);
+        QVERIFY(ds.fieldByName(u"KOJI_NAME_S"_s).asString().isEmpty());
+    }
+
+    // Invoices before receipts of the same day, whatever their numbers; one receipt slip of two kinds
+    // gives two rows with the slip's number, each lowering the balance by its own amount.
+    void sameDayAndReceiptLines()
+    {
+        const QString c = m.customer(u"C01"_s);
+        const QString early = m.receipt(c, QDate(2024, 4, 5), {{kCash, 50000}, {kNote, 30000}});
+        const QString inv = m.invoice(c, QDate(2024, 4, 5), 100000, 10000);
+        QVERIFY(early < inv);
+        m.exec(u"UPDATE T_NYUKIN_SYU SET TEGATA_NO = 'A-7', TEGATA_KIJITSU = '2024-07-31' WHERE N_KUBUN_ID = :K"_s,
+               {{u"K"_s, kNote}});
+        const auto rows = ledger(c, aprilFirst, aprilLast);
+        QCOMPARE(rows.size(), size_t(4));
+        QCOMPARE(rows[1].sortId, uriagetyo::kInvoice);
+        QCOMPARE(rows[1].id, inv);
+        QCOMPARE(rows[2].sortId, uriagetyo::kReceipt);
+        QCOMPARE(rows[3].sortId, uriagetyo::kReceipt);
+        QCOMPARE(rows[2].id, early);
+        QCOMPARE(rows[3].id, early);
+        QCOMPARE(QSet<double>({rows[2].nyukin, rows[3].nyukin}), QSet<double>({50000.0, 30000.0}));
+        QCOMPARE(rows[1].zandaka - rows[2].zandaka, rows[2].nyukin);
+        QCOMPARE(rows[3].zandaka, 110000.0 - 80000.0);
+        QCOMPARE(QSet<QString>({rows[2].nKubun, rows[3].nKubun}), QSet<QString>({u"現金"_s, u"手形"_s}));
+        ClientDataSet& ds = *m.uriage->CDS_URIAGETYO;
+        QVERIFY(ds.locate(u"N_KUBUN"_s, {u"手形"_s}));
+        QCOMPARE(ds.fieldByName(u"TEGATA_NO"_s).asString(), u"A-7"_s);
+        QCOMPARE(ds.fieldByName(u"TEGATA_KIJITSU"_s).asDate(), QDate(2024, 7, 31));
+        // Shown as a plain number, kept as stored.
+        QCOMPARE(ds.fieldByName(u"SEIKYU_ID"_s).displayText(), QString::number(early.toLongLong()));
+        QVERIFY(ds.locate(u"N_KUBUN"_s, {u"現金"_s}));
+        QVERIFY(ds.fieldByName(u"S_GOKEI"_s).isNull());
+    }
+
+    // A receipt line whose kind is gone from the kind list: still listed (no kind name) and counted,
+    // so the closing balance of one period is the opening balance of the next, which reads the header.
+    void lineOfUnlistedKindCounts()
+    {
+        const QString c = m.customer(u"C01"_s, 1000);
+        QVERIFY_DB(m.invoice(c, QDate(2024, 4, 2), 5000, 500));
+        QVERIFY_DB(m.receipt(c, QDate(2024, 4, 10), {{kCash, 1000}, {u"0000000999"_s, 2000}}));
+        const auto april = ledger(c, aprilFirst, aprilLast);
+        QCOMPARE(april.size(), size_t(4));
+        QCOMPARE(april.back().zandaka, 1000.0 + 5500 - 3000);
+        int unnamed = 0;
+        for (const Row& r : april)
+            unnamed += r.sortId == uriagetyo::kReceipt && r.nKubun.isEmpty();
+        QCOMPARE(unnamed, 1);
+        const auto may = ledger(c, QDate(2024, 5, 1), QDate(2024, 5, 31));
+        QCOMPARE(may.front().zandaka, april.back().zandaka);
+    }
+
+    // The pure order: opening row, then date, kind, id; a tax row right behind its invoice even when
+    // another invoice of the same day has a project id that sorts after "AAAAA".
+    void buildOrder()
+    {
+        uriagetyo::Invoice a{.seikyuId = u"0000000002"_s, .date = QDate(2024, 4, 1).startOfDay(), .kojiId = u"ZZZZZ"_s,
+                             .syokei = Money(100), .tax = Money(10), .gokei = Money(110)};
+        uriagetyo::Invoice b = a;
+        b.seikyuId = u"0000000001"_s;
+        b.kojiId = u"0000000001"_s;
+        uriagetyo::ReceiptLine n{.groupId = u"0000000001"_s, .syuId = u"0000000002"_s,
+                                 .date = QDate(2024, 3, 31).startOfDay(), .komi = Money(5)};
+        uriagetyo::ReceiptLine n2 = n;
+        n2.syuId = u"0000000001"_s;
+        const auto rows = uriagetyo::buildRows(Money(1000), {a, b}, {n, n2}, true);
+        QStringList got;
+        for (const auto& r : rows)
+            got << u"%1:%2:%3%4"_s.arg(r.sortId).arg(r.seikyuId, r.syuId, r.taxRow ? u"T"_s : QString());
+        QCOMPARE(got, (QStringList{u"-9999:-9999:"_s, u"1:0000000001:0000000001"_s, u"1:0000000001:0000000002"_s,
+                                   u"0:0000000001:"_s, u"0:0000000001:T"_s, u"0:0000000002:"_s, u"0:0000000002:T"_s}));
+        QCOMPARE(rows.back().zandaka, Money(1000 - 10 + 220));
+    }
+
+    // The list: the carried-in balance, the period's invoices, the receipts per kind in the kinds'
+    // order and the balance per customer, the total row last with every customer counted.
+    void listSums()
+    {
+        const QString a = m.customer(u"A1"_s, 1000);
+        const QString b = m.customer(u"B1"_s);
+        const QString z = m.customer(u"Z1"_s);  // nothing at all
+        QVERIFY_DB(m.invoice(a, QDate(2024, 3, 1), 10000, 1000));
+        QVERIFY_DB(m.receipt(a, QDate(2024, 3, 20), {{kCash, 4000}}));
+        QVERIFY_DB(m.invoice(a, QDate(2024, 4, 15), 20000, 2000));
+        QVERIFY_DB(m.receipt(a, QDate(2024, 4, 20), {{kCash, 5000}, {kNote, 6000}, {u"0000000002"_s, 700}}));
+        QVERIFY_DB(m.invoice(b, QDate(2024, 4, 30), 300, 30));
+        QVERIFY_DB(m.receipt(b, QDate(2024, 5, 1), {{kCash, 99}}));
+        // Kinds in the order given: note, cash (the transfer is not listed).
+        m.uriage->URIKAKE_ICHIRAN_CALC(aprilFirst, aprilLast, {{kNote, u"手形"_s}, {kCash, u"現金"_s}}, false);
+        ClientDataSet& ds = *m.uriage->CDS_URIKAKE_ICHIRAN;
+        QCOMPARE(ds.recordCount(), 4);
+        QStringList codes;
+        for (ds.first(); !ds.eof(); ds.next())
+            codes << ds.fieldByName(u"CUST_CD"_s).asString();
+        QCOMPARE(codes, (QStringList{u"A1"_s, u"B1"_s, u"Z1"_s, urikake::totalCode()}));
+        auto money = [&](const char* f) { return ds.fieldByName(QString::fromLatin1(f)).asDouble(); };
+        QVERIFY(ds.locate(u"CUST_ID"_s, {a}));
+        QCOMPARE(money("KURIKOSHI"), 1000.0 + 11000 - 4000);
+        QCOMPARE(money("SEIKYU"), 22000.0);
+        QCOMPARE(money("NYUKIN1"), 6000.0);
+        QCOMPARE(money("NYUKIN2"), 5000.0);
+        QCOMPARE(money("NYUKIN"), 11700.0);
+        QCOMPARE(money("ZANDAKA"), 8000.0 + 22000 - 11700);
+        QVERIFY(ds.locate(u"CUST_ID"_s, {z}));
+        QVERIFY(ds.fieldByName(u"SEIKYU"_s).isNull());
+        QCOMPARE(money("ZANDAKA"), 0.0);
+        ds.last();
+        QCOMPARE(ds.fieldByName(u"SORT_ID"_s).asInt(), 1);
+        QCOMPARE(ds.fieldByName(u"CUST_NAME_S"_s).asString(), urikake::totalName());
+        QCOMPARE(money("SEIKYU"), 22330.0);
+        QCOMPARE(money("NYUKIN1"), 6000.0);
+        QCOMPARE(money("ZANDAKA"), 18300.0 + 330);
+        QCOMPARE(money("KAISHI_ZANDAKA"), 1000.0);
+    }
+
+    // Hiding customers with nothing but zeros: a customer with no figures at all, and one whose
+    // carried-in balance nets to 0, go; the total row still counts them.
+    void hideEmptyCustomers()
+    {
+        const QString none = m.customer(u"A1"_s);
+        const QString netted = m.customer(u"B1"_s, 500);
+        QVERIFY_DB(m.invoice(netted, QDate(2024, 1, 10), 1000, 100));
+        QVERIFY_DB(m.receipt(netted, QDate(2024, 2, 10), {{kCash, 1600}}));
+        const QString active = m.customer(u"C1"_s);
+        QVERIFY_DB(m.invoice(active, QDate(2024, 4, 10), 100, 0));
+        for (const bool hide : {false, true}) {
+            m.uriage->URIKAKE_ICHIRAN_CALC(aprilFirst, aprilLast, {{kCash, u"現金"_s}}, hide);
+            ClientDataSet& ds = *m.uriage->CDS_URIKAKE_ICHIRAN;
+            QCOMPARE(ds.recordCount(), hide ? 2 : 4);
+            QCOMPARE(ds.locate(u"CUST_ID"_s, {none}), !hide);
+            QCOMPARE(ds.locate(u"CUST_ID"_s, {netted}), !hide);
+            QVERIFY(ds.locate(u"CUST_ID"_s, {active}));
+            ds.last();
+            QCOMPARE(ds.fieldByName(u"KAISHI_ZANDAKA"_s).asDouble(), 500.0);
+            QCOMPARE(ds.fieldByName(u"KURIKOSHI_S"_s).asDouble(), 1100.0);
+            QCOMPARE(ds.fieldByName(u"KURIKOSHI_N"_s).asDouble(), 1600.0);
+        }
+    }
+
+    // A receipt line of an unlisted kind lowers the balance (in no kind column); sums of a customer
+    // id without its customer row reach no row and hold up none of the others.
+    void unlistedKindAndLostCustomer()
+    {
+        const QString a = m.customer(u"A1"_s);
+        QVERIFY_DB(m.invoice(a, QDate(2024, 4, 1), 1000, 0));
+        QVERIFY_DB(m.receipt(a, QDate(2024, 4, 2), {{kCash, 100}, {u"0000000999"_s, 300}}));
+        QVERIFY_DB(m.invoice(u"0000088888"_s, QDate(2024, 4, 3), 5, 0));
+        QVERIFY_DB(m.invoice(u"0000088888"_s, QDate(2024, 3, 3), 5, 0));
+        QVERIFY_DB(m.receipt(u"0000088888"_s, QDate(2024, 4, 3), {{kCash, 7}}));
+        const QString b = m.customer(u"Z9"_s);  // after the lost id in id order
+        QVERIFY_DB(m.invoice(b, QDate(2024, 4, 4), 40, 0));
+        m.uriage->URIKAKE_ICHIRAN_CALC(aprilFirst, aprilLast, {{kCash, u"現金"_s}}, true);
+        ClientDataSet& ds = *m.uriage->CDS_URIKAKE_ICHIRAN;
+        QCOMPARE(ds.recordCount(), 3);
+        QVERIFY(ds.locate(u"CUST_ID"_s, {a}));
+        QCOMPARE(ds.fieldByName(u"NYUKIN1"_s).asDouble(), 100.0);
+        QCOMPARE(ds.fieldByName(u"ZANDAKA"_s).asDouble(), 600.0);
+        QVERIFY(ds.locate(u"CUST_ID"_s, {b}));
+        QCOMPARE(ds.fieldByName(u"ZANDAKA"_s).asDouble(), 40.0);
+        ds.last();
+        QCOMPARE(ds.fieldByName(u"SEIKYU"_s).asDouble(), 1040.0);
+    }
+};
+
+VELNA_TEST_GUILESS_MAIN(tst_SalesLedger)
+#include "tst_salesledger.moc"
