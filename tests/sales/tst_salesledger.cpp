@@ -140,6 +140,7 @@ private slots:
     void sameDayAndReceiptLines()
     {
         const QString c = m.customer(u"C01"_s);
+        m.invoice(m.customer(u"C02"_s), QDate(2024, 4, 5), 1, 0);  // the invoice's number above the receipt's
         const QString early = m.receipt(c, QDate(2024, 4, 5), {{kCash, 50000}, {kNote, 30000}});
         const QString inv = m.invoice(c, QDate(2024, 4, 5), 100000, 10000);
         QVERIFY(early < inv);

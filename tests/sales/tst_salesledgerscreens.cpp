@@ -21,6 +21,7 @@
 #include <sales/SalesSlips.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -81,8 +82,16 @@ class tst_SalesLedgerScreens : public QObject {
     // Stands on a row of the ledger's grid by clicking it, the focus in the grid.
     void clickRow(ListWindow* w, int row)
     {
+        focusGrid(w);
         gesture::clickCell(w->RxDBGrid1, row, 0);
+    }
+    // The window in front after its condition dialog closed, the keys going to its grid.
+    void focusGrid(ListWindow* w)
+    {
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
         w->RxDBGrid1->setFocus();
+        gesture::settle();
     }
     QStringList captions(TMultiTitleRxDBGrid* g)
     {
@@ -209,6 +218,7 @@ private slots:
         TF_uriagetyo* w = openLedger(u"C01"_s);
         QTRY_VERIFY(ledgerRows().isActive());
         QCOMPARE(ledgerRows().recordCount(), 5);
+        focusGrid(w);
         gesture::doubleClickCell(w->RxDBGrid1, 4, 2);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(int(opened[0].form), form);
@@ -281,7 +291,7 @@ private slots:
             r.savedId = r.KEY_ID;
             return true;
         };
-        w->RxDBGrid1->setFocus();
+        focusGrid(w);
         gesture::press(Qt::Key_F1);
         QCOMPARE(enabled, QStringList{u"BB_NYUKIN"_s});
         QCOMPARE(opened.size(), 1);
@@ -314,14 +324,15 @@ private slots:
                 gesture::click(d->CB_NUKI_FLG);
                 d->findChild<QDialogButtonBox*>()->buttons().first()->click();
             });
-            w->RxDBGrid1->setFocus();
+            focusGrid(w);
             gesture::press(Qt::Key_F6);
             QCOMPARE(ledgerRows().recordCount(), rows);
             QCOMPARE(settings.UriagetyoZeinukiFlg, rows == 5);
             QCOMPARE(closing(), 112200.0);
         }
-        QSettings s;
-        QCOMPARE(s.value(u"Kankyo/UriagetyoZeinukiFlg"_s).toString(), u"False"_s);
+        const auto s = Settings::open();
+        QCOMPARE(s->value(u"Kankyo/UriagetyoZeinukiFlg"_s).toString(), u"False"_s);
+        QCOMPARE(s->value(u"Furiagetyo/CodeNoVisible"_s).toString(), u"False"_s);
     }
 
     // After an edit the ledger stands on the slip again; when its new date left the period, on the
@@ -423,10 +434,10 @@ private slots:
             asked = true;
             testutil::closeModal(d);
         });
-        gesture::clickCell(w->RxDBGrid1, 2, 1);
+        clickRow(w, 2);
         gesture::press(Qt::Key_Return);
         QVERIFY(!F_uriagetyo);
-        gesture::clickCell(w->RxDBGrid1, 1, 1);
+        clickRow(w, 1);
         QCOMPARE(listRows().fieldByName(u"CUST_ID"_s).asString(), b);
         gesture::press(Qt::Key_Return);
         QVERIFY(F_uriagetyo);
@@ -458,7 +469,7 @@ private slots:
             gesture::click(d->CB_NO_PRINT);
             d->findChild<QDialogButtonBox*>()->buttons().first()->click();
         });
-        w->RxDBGrid1->setFocus();
+        focusGrid(w);
         gesture::press(Qt::Key_F10);
         QCOMPARE(printer.requests.size(), 1);
         const PrintRequest& r = printer.requests.first();
