@@ -65,7 +65,7 @@ inline QString contractBlock(const Sizes& s)
     return QStringLiteral(
                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                "IF (MOD(:I, 10) = 1) THEN INSERT INTO T_KOJI (KOJI_ID, KOJI_CD, KOJI_NAME_S, CUST_ID) VALUES ("
-               "LPAD(100 + :I / 10, 10, '0'), 'P' || LPAD(:I / 10, 6, '0'), '工事' || :I / 10, LPAD(100 + %2, 10, '0')); "
+               "LPAD(100 + :I / 10, 10, '0'), 'P' || LPAD(:I / 10, 6, '0'), '工事' || (:I / 10), LPAD(100 + %2, 10, '0')); "
                "INSERT INTO T_KEIYAKU (K_ID, K_CD, KOJI_ID, K_NAME, K_MONEY, TAX, K_MONEY_KOMI) VALUES ("
                "LPAD(100 + :I, 10, '0'), MOD(:I, 10) + 1, LPAD(100 + :I / 10, 10, '0'), '請負' || :I, 1000000, 100000, 1100000); "
                "I = I + 1; END END")

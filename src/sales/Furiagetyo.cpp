@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QThread>
@@ -130,10 +131,15 @@ void TF_uriagetyo::FormActivate()
         takeHandOver();
         return;
     }
-    // A rebuild on activation comes back to the row the user stood on.
     ClientDataSet& ds = list();
-    if (!SHOW_FLG && !BUSY_FLG && ds.isActive() && !ds.isEmpty() && ScreenContext::settings().AutoRefresh)
-        rowKey_ = {sortIdOf(ds), ds.fieldByName(u"SEIKYU_ID"_s).asString()};
+    if (!SHOW_FLG) {
+        // Only a ledger shown is built again (the conditions may never have been run), and it comes
+        // back to the row the user stood on.
+        if (BUSY_FLG || !ds.isActive())
+            return;
+        if (!ds.isEmpty() && ScreenContext::settings().AutoRefresh)
+            rowKey_ = {sortIdOf(ds), ds.fieldByName(u"SEIKYU_ID"_s).asString()};
+    }
     ReportWindow::FormActivate();
 }
 
@@ -210,7 +216,7 @@ void TF_uriagetyo::A_GRID_INIExecute()
         for (int i = 0; i < columns; ++i)
             baseWidths_.push_back(RxDBGrid1->columnWidth(i));
     // The columns grow with the font, or dates and amounts are cut off.
-    const double k = double(f.pointSize()) / double(std::max(1, font().pointSize()) + 3);
+    const double k = double(f.pointSize()) / double(std::max(1, font().pointSize()));
     for (int i = 0; i < columns && i < int(baseWidths_.size()); ++i)
         RxDBGrid1->setColumnWidth(i, int(baseWidths_[size_t(i)] * k));
     RxDBGrid1->viewport()->update();
@@ -288,6 +294,8 @@ void TF_uriagetyo::A_INSERTExecute()
     if (!list().isActive())
         return;
     // Before the very first invoice the user chooses how invoices are entered.
+    // The forms' closing activates the ledger; it is built again here, not there.
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
     if (!SalesSlips::formatSelect()(this))
         return;
     RxDBGrid1->setFocus();
@@ -341,6 +349,7 @@ void TF_uriagetyo::A_LOADExecute()
     RxDBGrid1->setFocus();
     const int sortId = sortIdOf(ds);
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
     REPAINT_FLG = false;
     const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     if (sortId != uriagetyo::kInvoice) {
@@ -381,6 +390,7 @@ void TF_uriagetyo::A_DELETEExecute()
     const QString question = receipt ? u"選択している入金伝票を削除してよろしいですか？\n\n"
                                        "※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s
                                      : u"選択している請求書を削除してよろしいですか？"_s;
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
     if (!Msg::ask(question, QMessageBox::Yes, this))
         return;
     REPAINT_FLG = false;
@@ -403,6 +413,7 @@ void TF_uriagetyo::A_DELETEExecute()
 
 void TF_uriagetyo::A_KANKYOExecute()
 {
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
     TF_uriagetyo_kankyo dialog(this);
     dialog.CB_CODENO->setChecked(CodeNoVisible);
     dialog.exec();

@@ -101,6 +101,14 @@ TF_urikake_ichiran::~TF_urikake_ichiran()
         F_urikake_ichiran = nullptr;
 }
 
+void TF_urikake_ichiran::FormActivate()
+{
+    // Only a list shown is built again: the conditions may never have been run.
+    if (!SHOW_FLG && (BUSY_FLG || !list().isActive()))
+        return;
+    ReportWindow::FormActivate();
+}
+
 void TF_urikake_ichiran::A_GRID_INIExecute(const std::vector<std::pair<QString, QString>>& kinds)
 {
     QList<GridColumn> amounts{column(u"KURIKOSHI"_s, u"繰越金額"_s, 80, Qt::AlignRight),
@@ -178,6 +186,7 @@ void TF_urikake_ichiran::A_CUST_LOADExecute()
     if (!hasRight(u"A_M_CUSTMOR"_s, Rights::kCustmor))
         return;
     ClientDataSet& ds = list();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
     REPAINT_FLG = false;
     struct Restore {
         TF_urikake_ichiran* w;
@@ -193,7 +202,7 @@ void TF_urikake_ichiran::A_CUST_LOADExecute()
         return;
     if (DM_db_lookup)
         DM_db_lookup->refreshLookup(u"CDS_T_CUSTMOR"_s);
-    Screen::BusyCursor busy;
+    Screen::BusyCursor cursor;
     runConditions();
     Record_Count();
     CommandCheck();

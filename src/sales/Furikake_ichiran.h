@@ -30,6 +30,7 @@ public:
     void A_GRID_INIExecute(const std::vector<std::pair<QString, QString>>& kinds);
 
 protected:
+    void FormActivate() override;
     void runConditions() override;
     void afterCommandCheck() override;
     PrintRequest printRequest() override;

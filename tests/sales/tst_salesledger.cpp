@@ -175,9 +175,12 @@ private slots:
         const QString c = m.customer(u"C01"_s, 1000);
         QVERIFY_DB(m.invoice(c, QDate(2024, 4, 2), 5000, 500));
         QVERIFY_DB(m.receipt(c, QDate(2024, 4, 10), {{kCash, 1000}, {u"0000000999"_s, 2000}}));
+        QVERIFY_DB(m.receipt(c, QDate(2024, 4, 11), {{u"0000000007"_s, 100}}));  // 値引
         const auto april = ledger(c, aprilFirst, aprilLast);
-        QCOMPARE(april.size(), size_t(4));
-        QCOMPARE(april.back().zandaka, 1000.0 + 5500 - 3000);
+        QCOMPARE(april.size(), size_t(5));
+        QCOMPARE(april.back().zandaka, 1000.0 + 5500 - 3000 - 100);
+        // The discount kind's flag is looked up from the kind list.
+        QCOMPARE(m.uriage->CDS_URIAGETYO->fieldByName(u"NEBIKI_FLG"_s).asString(), u"1"_s);
         int unnamed = 0;
         for (const Row& r : april)
             unnamed += r.sortId == uriagetyo::kReceipt && r.nKubun.isEmpty();
