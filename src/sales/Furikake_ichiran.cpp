@@ -86,6 +86,7 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
     addToolCommand(A_CUST_LOAD, u"顧客"_s, QStyle::SP_FileDialogInfoView);
     A_P_URIAGETYO = addAction(u"A_P_URIAGETYO"_s, u"売上帳"_s, Qt::Key_F10, &TF_urikake_ichiran::A_P_URIAGETYOExecute);
     A_P_URIAGETYO->setToolTip(u"売上帳を一括印刷します。"_s);
+    addToolCommand(A_P_URIAGETYO, u"売上帳 ［F10］"_s, QStyle::SP_FileDialogListView, true);
     if (QMenu* m = MainMenu1->findChild<QMenu*>())
         m->insertAction(m->actions().value(m->actions().indexOf(A_PRINT) + 1), A_P_URIAGETYO);
     PM_EDIT->clear();
