@@ -15,8 +15,8 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const 
     auto* outer = new QVBoxLayout(this);
     body_ = new QVBoxLayout;
     outer->addLayout(body_);
-    A_COMMIT = addAction(QStringLiteral("A_COMMIT"), buttons.commit, buttons.commitKey, [this] { A_COMMITExecute(); });
-    A_CANCEL = addAction(QStringLiteral("A_CANCEL"), buttons.cancel, buttons.cancelKey, [this] { A_CANCELExecute(); });
+    A_COMMIT = ScreenBase::addAction(QStringLiteral("A_COMMIT"), buttons.commit, buttons.commitKey, [this] { A_COMMITExecute(); });
+    A_CANCEL = ScreenBase::addAction(QStringLiteral("A_CANCEL"), buttons.cancel, buttons.cancelKey, [this] { A_CANCELExecute(); });
     A_COMMIT->setToolTip(buttons.commitHint);
     A_CANCEL->setToolTip(buttons.cancelHint);
     auto* row = new QHBoxLayout;

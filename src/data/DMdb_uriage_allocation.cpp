@@ -3,6 +3,7 @@
 // rows (by project, by kind line, difference), the checks built on them, and the allocation rows made
 // from the table at save.
 #include "DMdb_uriage.h"
+#include "DMdb_uriage_p.h"
 
 #include "Rounding.h"
 
@@ -17,24 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QChar kTop(0x9ED1);  // shown as the code of the total rows only; their order is SORT_ID
-QString sentinel(int n)
+const QChar kTotalCodeChar(0x9ED1);  // shown as the code of the total rows only; their order is SORT_ID
+QString totalCode(int n)
 {
-    return QString(n, kTop);
+    return QString(n, kTotalCodeChar);
 }
 
-Money amount(const Field& f)
-{
-    return f.isNull() ? Money() : f.asMoney();
-}
-
-QVariant value(Money m)
-{
-    return m.isNull() ? QVariant() : QVariant::fromValue(m);
-}
 
 // Runs body over the ids in slices of bound parameters (":P0, :P1 …").
-void inSlices(const QStringList& ids, const std::function<void(const QString& list, const QVariantMap& params)>& body)
+void inIdSlices(const QStringList& ids, const std::function<void(const QString& list, const QVariantMap& params)>& body)
 {
     constexpr int kSlice = 400;
     for (int from = 0; from < ids.size(); from += kSlice) {
@@ -65,10 +57,10 @@ struct TDM_db_uriage::CalcScope {
 namespace {
 
 // Appends of the program's own while the grid may add no row.
-struct InsertUnlock {
+struct TmpInsertUnlock {
     bool& lock;
-    explicit InsertUnlock(bool& l) : lock(l) { lock = false; }
-    ~InsertUnlock() { lock = true; }
+    explicit TmpInsertUnlock(bool& l) : lock(l) { lock = false; }
+    ~TmpInsertUnlock() { lock = true; }
 };
 
 }  // namespace
@@ -140,7 +132,7 @@ bool TDM_db_uriage::N_TMP_OPEN()
     ds.createDataSet();
     insertLockFlg_ = true;
     {
-        InsertUnlock unlock(insertLockFlg_);
+        TmpInsertUnlock unlock(insertLockFlg_);
         CalcScope calc(*this);
         const struct {
             TmpRow row;
@@ -149,9 +141,9 @@ bool TDM_db_uriage::N_TMP_OPEN()
         } totals[] = {{TmpRow::ByProject, "00", "工事別合計"}, {TmpRow::ByKind, "01", "区分別合計"}, {TmpRow::Difference, "02", "差異"}};
         for (const auto& t : totals) {
             ds.append();
-            ds.fieldByName(u"KOJI_ID"_s).setValue(sentinel(5));
-            ds.fieldByName(u"KOJI_CD"_s).setValue(sentinel(5));
-            const QString code = sentinel(4) + QLatin1StringView(t.code);
+            ds.fieldByName(u"KOJI_ID"_s).setValue(totalCode(5));
+            ds.fieldByName(u"KOJI_CD"_s).setValue(totalCode(5));
+            const QString code = totalCode(4) + QLatin1StringView(t.code);
             for (const char* n : {"K_ID", "K_CD", "K_KUBUN_CD"})
                 ds.fieldByName(QString::fromLatin1(n)).setValue(code);
             ds.fieldByName(u"K_NAME"_s).setValue(QString::fromUtf8(t.name));
@@ -194,7 +186,7 @@ bool TDM_db_uriage::N_TMP_OPEN()
 QHash<QString, TDM_db_uriage::ContractNames> TDM_db_uriage::contractNames(const QStringList& kIds)
 {
     QHash<QString, ContractNames> out;
-    inSlices(kIds, [&](const QString& list, const QVariantMap& params) {
+    inIdSlices(kIds, [&](const QString& list, const QVariantMap& params) {
         sql::Query q(*conn_, u"SELECT K.K_ID, J.KOJI_CD, J.KOJI_NAME_S, K.K_CD, K.K_NAME, K.TAX_RITSU, B.K_KUBUN_CD, B.K_KUBUN "
                               "FROM T_KEIYAKU K LEFT OUTER JOIN T_KOJI J ON J.KOJI_ID = K.KOJI_ID "
                               "LEFT OUTER JOIN T_KEIYAKU_KUBUN B ON B.K_KUBUN_ID = K.K_KUBUN_ID WHERE K.K_ID IN (%1)"_s.arg(list));
@@ -222,7 +214,7 @@ bool TDM_db_uriage::CDS_N_TMP_MAKE_DATE()
     CalcScope calc(*this);
     if (!calc.ok)
         return false;
-    InsertUnlock unlock(insertLockFlg_);
+    TmpInsertUnlock unlock(insertLockFlg_);
     try {
         ClientDataSet& ds = *CDS_N_TMP;
         auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
@@ -251,9 +243,9 @@ bool TDM_db_uriage::CDS_N_TMP_MAKE_DATE()
             if (Field* k = walk->field(nTmpField('K', kindId))) {  // a kind deleted from the master has no column
                 Field& t = walk->fieldByName(nTmpField('T', kindId));
                 Field& n = walk->fieldByName(nTmpField('N', kindId));
-                k->setValue(QVariant::fromValue(amount(*k).orZero() + amount(rows->fieldByName(u"NYUKIN_KOMI"_s)).orZero()));
-                t.setValue(QVariant::fromValue(amount(t).orZero() + amount(rows->fieldByName(u"TAX"_s)).orZero()));
-                n.setValue(QVariant::fromValue(amount(n).orZero() + amount(rows->fieldByName(u"NYUKIN"_s)).orZero()));
+                k->setValue(QVariant::fromValue(uriage::amount(*k).orZero() + uriage::amount(rows->fieldByName(u"NYUKIN_KOMI"_s)).orZero()));
+                t.setValue(QVariant::fromValue(uriage::amount(t).orZero() + uriage::amount(rows->fieldByName(u"TAX"_s)).orZero()));
+                n.setValue(QVariant::fromValue(uriage::amount(n).orZero() + uriage::amount(rows->fieldByName(u"NYUKIN"_s)).orZero()));
             }
             walk->post();
         }
@@ -276,9 +268,9 @@ void TDM_db_uriage::sumRow(ClientDataSet& ds, bool withZandaka)
 {
     Money k = Money::zero(), t = Money::zero(), n = Money::zero();
     for (const QString& id : std::as_const(tmpKinds_)) {
-        k += amount(ds.fieldByName(nTmpField('K', id))).orZero();
-        t += amount(ds.fieldByName(nTmpField('T', id))).orZero();
-        n += amount(ds.fieldByName(nTmpField('N', id))).orZero();
+        k += uriage::amount(ds.fieldByName(nTmpField('K', id))).orZero();
+        t += uriage::amount(ds.fieldByName(nTmpField('T', id))).orZero();
+        n += uriage::amount(ds.fieldByName(nTmpField('N', id))).orZero();
     }
     ds.fieldByName(u"K_KEI"_s).setValue(QVariant::fromValue(k));
     ds.fieldByName(u"T_KEI"_s).setValue(QVariant::fromValue(t));
@@ -287,7 +279,7 @@ void TDM_db_uriage::sumRow(ClientDataSet& ds, bool withZandaka)
         if (ds.fieldByName(u"KOJI_ID"_s).asString() == deletedId())
             ds.fieldByName(u"ZANDAKA"_s).clear();
         else
-            ds.fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(amount(ds.fieldByName(u"MINYU"_s)).orZero() - k));
+            ds.fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(uriage::amount(ds.fieldByName(u"MINYU"_s)).orZero() - k));
     }
 }
 
@@ -298,8 +290,8 @@ void TDM_db_uriage::CDS_N_TMPKChange(Field& field)
     Field& t = ds.fieldByName(nTmpField('T', id));
     Field& n = ds.fieldByName(nTmpField('N', id));
     try {
-        const Money k = amount(field);
-        t.setValue(value(k.isNull() ? Money() : taxInKomi(k, ds.fieldByName(u"TAX_RITSU"_s).value())));
+        const Money k = uriage::amount(field);
+        t.setValue(uriage::value(k.isNull() ? Money() : taxInKomi(k, ds.fieldByName(u"TAX_RITSU"_s).value())));
     } catch (const std::exception&) {
         // An amount that cannot be read empties the kind's three fields of the row.
         field.clear();
@@ -308,12 +300,12 @@ void TDM_db_uriage::CDS_N_TMPKChange(Field& field)
     }
     Money sum = Money::zero();
     for (const QString& kind : std::as_const(tmpKinds_))
-        sum += amount(ds.fieldByName(nTmpField('K', kind))).orZero();
+        sum += uriage::amount(ds.fieldByName(nTmpField('K', kind))).orZero();
     ds.fieldByName(u"K_KEI"_s).setValue(QVariant::fromValue(sum));
     if (ds.fieldByName(u"KOJI_ID"_s).asString() == deletedId())
         ds.fieldByName(u"ZANDAKA"_s).clear();
     else
-        ds.fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(amount(ds.fieldByName(u"MINYU"_s)).orZero() - sum));
+        ds.fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(uriage::amount(ds.fieldByName(u"MINYU"_s)).orZero() - sum));
 }
 
 void TDM_db_uriage::CDS_N_TMPTChange(Field& field)
@@ -321,11 +313,11 @@ void TDM_db_uriage::CDS_N_TMPTChange(Field& field)
     ClientDataSet& ds = field.dataSet();
     const QString id = field.name().mid(1);
     ds.fieldByName(nTmpField('N', id))
-        .setValue(QVariant::fromValue(amount(ds.fieldByName(nTmpField('K', id))).orZero() - amount(field).orZero()));
+        .setValue(QVariant::fromValue(uriage::amount(ds.fieldByName(nTmpField('K', id))).orZero() - uriage::amount(field).orZero()));
     Money t = Money::zero(), n = Money::zero();
     for (const QString& kind : std::as_const(tmpKinds_)) {
-        t += amount(ds.fieldByName(nTmpField('T', kind))).orZero();
-        n += amount(ds.fieldByName(nTmpField('N', kind))).orZero();
+        t += uriage::amount(ds.fieldByName(nTmpField('T', kind))).orZero();
+        n += uriage::amount(ds.fieldByName(nTmpField('N', kind))).orZero();
     }
     ds.fieldByName(u"T_KEI"_s).setValue(QVariant::fromValue(t));
     ds.fieldByName(u"N_KEI"_s).setValue(QVariant::fromValue(n));
@@ -338,7 +330,7 @@ void TDM_db_uriage::CDS_N_TMPMINYUChange(Field& field)
         ds.fieldByName(u"ZANDAKA"_s).clear();
     else
         ds.fieldByName(u"ZANDAKA"_s)
-            .setValue(QVariant::fromValue(amount(field).orZero() - amount(ds.fieldByName(u"K_KEI"_s)).orZero()));
+            .setValue(QVariant::fromValue(uriage::amount(field).orZero() - uriage::amount(ds.fieldByName(u"K_KEI"_s)).orZero()));
 }
 
 QHash<QString, Money> TDM_db_uriage::MINYU_OF(const QStringList& kIds)
@@ -354,7 +346,7 @@ QHash<QString, Money> TDM_db_uriage::MINYU_OF(const QStringList& kIds)
         return out;
     // Up to the receipt date itself, whatever time of day a date was stored with.
     const QDateTime before(date.addDays(1), QTime(0, 0));
-    inSlices(kIds, [&](const QString& list, const QVariantMap& params) {
+    inIdSlices(kIds, [&](const QString& list, const QVariantMap& params) {
         auto run = [&](const QString& text, int sign) {
             sql::Query q(*conn_, text);
             for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -416,7 +408,7 @@ void TDM_db_uriage::N_TMP_ADD_CONTRACT(const QString& kojiId, const QString& kId
     ClientDataSet& ds = *CDS_N_TMP;
     const ContractNames n = contractNames({kId}).value(kId);
     {
-        InsertUnlock unlock(insertLockFlg_);
+        TmpInsertUnlock unlock(insertLockFlg_);
         ds.append();
     }
     ds.fieldByName(u"KOJI_ID"_s).setValue(kojiId);
@@ -436,7 +428,7 @@ void TDM_db_uriage::N_TMP_ADD_CONTRACT(const QString& kojiId, const QString& kId
 
 namespace {
 
-bool findRow(ClientDataSet& walk, TDM_db_uriage::TmpRow row)
+bool findTmpRow(ClientDataSet& walk, TDM_db_uriage::TmpRow row)
 {
     return walk.locate(u"SORT_ID"_s, {int(row)});
 }
@@ -445,17 +437,17 @@ bool findRow(ClientDataSet& walk, TDM_db_uriage::TmpRow row)
 
 void TDM_db_uriage::recomputeDifference(ClientDataSet& walk)
 {
-    if (!findRow(walk, TmpRow::ByProject))
+    if (!findTmpRow(walk, TmpRow::ByProject))
         return;
     QHash<QString, Money> byProject;
     for (const QString& id : std::as_const(tmpKinds_))
-        byProject.insert(id, amount(walk.fieldByName(nTmpField('K', id))).orZero());
-    if (!findRow(walk, TmpRow::ByKind))
+        byProject.insert(id, uriage::amount(walk.fieldByName(nTmpField('K', id))).orZero());
+    if (!findTmpRow(walk, TmpRow::ByKind))
         return;
     QHash<QString, Money> byKind;
     for (const QString& id : std::as_const(tmpKinds_))
-        byKind.insert(id, amount(walk.fieldByName(nTmpField('K', id))).orZero());
-    if (!findRow(walk, TmpRow::Difference))
+        byKind.insert(id, uriage::amount(walk.fieldByName(nTmpField('K', id))).orZero());
+    if (!findTmpRow(walk, TmpRow::Difference))
         return;
     walk.edit();
     Money sum = Money::zero();
@@ -483,26 +475,26 @@ void TDM_db_uriage::CDS_N_TMPAfterPost()
         any = true;
         const bool isBucket = walk->fieldByName(u"KOJI_ID"_s).asString() == deletedId();
         if (isBucket)
-            bucket += amount(walk->fieldByName(u"K_KEI"_s)).orZero();
+            bucket += uriage::amount(walk->fieldByName(u"K_KEI"_s)).orZero();
         for (const QString& id : std::as_const(tmpKinds_)) {
-            k[id] = k.value(id, Money::zero()) + amount(walk->fieldByName(nTmpField('K', id))).orZero();
-            t[id] = t.value(id, Money::zero()) + amount(walk->fieldByName(nTmpField('T', id))).orZero();
+            k[id] = k.value(id, Money::zero()) + uriage::amount(walk->fieldByName(nTmpField('K', id))).orZero();
+            t[id] = t.value(id, Money::zero()) + uriage::amount(walk->fieldByName(nTmpField('T', id))).orZero();
         }
         // The bucket row of deleted projects has no uncollected amount of its own.
         if (!isBucket)
-            minyu = minyu.orZero() + amount(walk->fieldByName(u"MINYU"_s)).orZero();
+            minyu = minyu.orZero() + uriage::amount(walk->fieldByName(u"MINYU"_s)).orZero();
     }
-    if (!findRow(*walk, TmpRow::ByProject))
+    if (!findTmpRow(*walk, TmpRow::ByProject))
         return;
     walk->edit();
     Money kSum = Money::zero(), tSum = Money::zero();
     for (const QString& id : std::as_const(tmpKinds_)) {
-        walk->fieldByName(nTmpField('K', id)).setValue(any ? value(k.value(id)) : QVariant());
-        walk->fieldByName(nTmpField('T', id)).setValue(any ? value(t.value(id)) : QVariant());
+        walk->fieldByName(nTmpField('K', id)).setValue(any ? uriage::value(k.value(id)) : QVariant());
+        walk->fieldByName(nTmpField('T', id)).setValue(any ? uriage::value(t.value(id)) : QVariant());
         kSum += k.value(id, Money::zero());
         tSum += t.value(id, Money::zero());
     }
-    walk->fieldByName(u"MINYU"_s).setValue(value(minyu));
+    walk->fieldByName(u"MINYU"_s).setValue(uriage::value(minyu));
     walk->fieldByName(u"K_KEI"_s).setValue(QVariant::fromValue(kSum));
     walk->fieldByName(u"T_KEI"_s).setValue(QVariant::fromValue(tSum));
     walk->fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(minyu.orZero() - kSum + bucket));
@@ -516,13 +508,13 @@ void TDM_db_uriage::CDS_NYUKIN_SYUAfterPost()
     if (!calc.ok || !CDS_N_TMP->isActive() || !CDS_NYUKIN_SYU->isActive())
         return;
     auto walk = CDS_N_TMP->clone(ClientDataSet::CloneMode::ResetView);
-    if (!findRow(*walk, TmpRow::ByKind))
+    if (!findTmpRow(*walk, TmpRow::ByKind))
         return;
     QHash<QString, Money> byKind;
     auto lines = CDS_NYUKIN_SYU->clone(ClientDataSet::CloneMode::ResetView);
     for (lines->first(); !lines->eof(); lines->next()) {
         const QString id = lines->fieldByName(u"N_KUBUN_ID"_s).asString();
-        byKind[id] = byKind.value(id, Money::zero()) + amount(lines->fieldByName(u"NYUKIN_KOMI"_s)).orZero();
+        byKind[id] = byKind.value(id, Money::zero()) + uriage::amount(lines->fieldByName(u"NYUKIN_KOMI"_s)).orZero();
     }
     walk->edit();
     Money sum = Money::zero();
@@ -542,10 +534,10 @@ bool TDM_db_uriage::NYUKIN_SAI_CHK()
         return false;
     try {
         auto walk = CDS_N_TMP->clone(ClientDataSet::CloneMode::ResetView);
-        if (!findRow(*walk, TmpRow::Difference))
+        if (!findTmpRow(*walk, TmpRow::Difference))
             return false;
         for (const QString& id : std::as_const(tmpKinds_))
-            if (amount(walk->fieldByName(nTmpField('K', id))).orZero() != Money::zero())
+            if (uriage::amount(walk->fieldByName(nTmpField('K', id))).orZero() != Money::zero())
                 return false;
         return true;
     } catch (const std::exception&) {
@@ -559,10 +551,10 @@ bool TDM_db_uriage::CDS_NYUKIN_SYU_DELETE_CHK()
     if (!calc.ok || !CDS_N_TMP->isActive() || !CDS_NYUKIN_SYU->isActive() || CDS_NYUKIN_SYU->isEmpty())
         return true;
     auto walk = CDS_N_TMP->clone(ClientDataSet::CloneMode::ResetView);
-    if (!findRow(*walk, TmpRow::ByProject))
+    if (!findTmpRow(*walk, TmpRow::ByProject))
         return true;
     const Field* k = walk->field(nTmpField('K', CDS_NYUKIN_SYU->fieldByName(u"N_KUBUN_ID"_s).asString()));
-    return !k || amount(*k).orZero() == Money::zero();
+    return !k || uriage::amount(*k).orZero() == Money::zero();
 }
 
 bool TDM_db_uriage::CDS_NYUKIIN_MAKE_DATA()
@@ -573,7 +565,7 @@ bool TDM_db_uriage::CDS_NYUKIIN_MAKE_DATA()
     try {
         auto walk = CDS_N_TMP->clone(ClientDataSet::CloneMode::KeepView);
         auto allocated = [&](const QString& id) {
-            return amount(walk->fieldByName(nTmpField('K', id))).orZero() != Money::zero();
+            return uriage::amount(walk->fieldByName(nTmpField('K', id))).orZero() != Money::zero();
         };
         // Every contract money goes to must still exist; checked before anything is replaced, so a
         // refusal leaves the receipt's rows as they were.
@@ -586,7 +578,7 @@ bool TDM_db_uriage::CDS_NYUKIIN_MAKE_DATA()
                 ids << walk->fieldByName(u"K_ID"_s).asString();
         }
         QSet<QString> existing;
-        inSlices(ids, [&](const QString& list, const QVariantMap& params) {
+        inIdSlices(ids, [&](const QString& list, const QVariantMap& params) {
             sql::Query q(*conn_, u"SELECT K_ID FROM T_KEIYAKU WHERE K_ID IN (%1)"_s.arg(list));
             for (auto it = params.cbegin(); it != params.cend(); ++it)
                 q.setParam(it.key(), it.value());

@@ -2,6 +2,7 @@
 // amounts, progress fields, line amounts and subtotal lines consistent, and the drop-down items of the
 // header's free texts.
 #include "DMdb_uriage.h"
+#include "DMdb_uriage_p.h"
 
 #include "Rounding.h"
 #include "SlipLines.h"
@@ -12,17 +13,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money amount(const Field& f)
-{
-    return f.isNull() ? Money() : f.asMoney();
-}
 
-QVariant value(Money m)
-{
-    return m.isNull() ? QVariant() : QVariant::fromValue(m);
-}
-
-Field& of(Field& field, const char* name)
+Field& headerField(Field& field, const char* name)
 {
     return field.dataSet().fieldByName(QString::fromLatin1(name));
 }
@@ -39,8 +31,8 @@ Money TDM_db_uriage::roundBySeikyuRule(long double x) const
 
 void TDM_db_uriage::CUST_IDChange(Field& field)
 {
-    of(field, "KOJI_ID").clear();
-    of(field, "K_ID").clear();
+    headerField(field, "KOJI_ID").clear();
+    headerField(field, "K_ID").clear();
     if (listsChanged)
         listsChanged(u"S_SAKI"_s);
     const QString custId = field.asString();
@@ -58,16 +50,16 @@ void TDM_db_uriage::CUST_IDChange(Field& field)
     }
     SQLQ_TMP.close();
     // Values already on the invoice stay.
-    if (of(field, "KEISYO").asString().isEmpty() && !keisyo.toString().isEmpty())
-        of(field, "KEISYO").setValue(keisyo);
-    if (of(field, "TAX_KUBUN").asString().isEmpty() && !hasu.toString().isEmpty())
-        of(field, "TAX_KUBUN").setValue(hasu);
+    if (headerField(field, "KEISYO").asString().isEmpty() && !keisyo.toString().isEmpty())
+        headerField(field, "KEISYO").setValue(keisyo);
+    if (headerField(field, "TAX_KUBUN").asString().isEmpty() && !hasu.toString().isEmpty())
+        headerField(field, "TAX_KUBUN").setValue(hasu);
 }
 
 void TDM_db_uriage::KOJI_IDChange(Field& field)
 {
     if (field.asString() == deletedId())
-        of(field, "K_ID").setValue(deletedId());
+        headerField(field, "K_ID").setValue(deletedId());
     if (listsChanged)
         listsChanged(u"KOJIMEI"_s);
 }
@@ -76,9 +68,9 @@ void TDM_db_uriage::K_IDChange(Field& field)
 {
     const QString kId = field.asString();
     if (kId.isEmpty()) {
-        of(field, "K_CD").clear();
-        of(field, "K_NAME").clear();
-        of(field, "TORIKIME_KIN").clear();
+        headerField(field, "K_CD").clear();
+        headerField(field, "K_NAME").clear();
+        headerField(field, "TORIKIME_KIN").clear();
     } else {
         SQLQ_TMP.close();
         SQLQ_TMP.setSql(u"SELECT K_CD, K_NAME, K_MONEY, TAX_RITSU FROM T_KEIYAKU WHERE K_ID = :K_ID"_s);
@@ -89,15 +81,15 @@ void TDM_db_uriage::K_IDChange(Field& field)
         if (SQLQ_TMP.next())
             row = SQLQ_TMP.row();
         SQLQ_TMP.close();
-        of(field, "K_CD").setValue(row.at(0));
-        of(field, "K_NAME").setValue(row.at(1));
+        headerField(field, "K_CD").setValue(row.at(0));
+        headerField(field, "K_NAME").setValue(row.at(1));
         if (kId != deletedId())
-            of(field, "TORIKIME_KIN").setValue(row.at(2));
+            headerField(field, "TORIKIME_KIN").setValue(row.at(2));
         // Only a contract the user chose brings its rate; opening an invoice keeps its stored rate.
         // The reserved contract has none: an empty rate never replaces the header's (no tax at all).
         const QVariant rate = row.at(3);
         if (userChange_ && kId != deletedId() && rate.isValid() && !rate.isNull())
-            of(field, "TAX_RITSU").setValue(rate);
+            headerField(field, "TAX_RITSU").setValue(rate);
     }
     if (listsChanged)
         listsChanged(u"LINE"_s);
@@ -105,39 +97,39 @@ void TDM_db_uriage::K_IDChange(Field& field)
 
 void TDM_db_uriage::S_SYOKEIChange(Field& field)
 {
-    const Money syokei = amount(field).orZero();
-    const Money rate = amount(of(field, "TAX_RITSU")).orZero();
-    of(field, "S_TAX").setValue(value(roundBySeikyuRule(syokei.toLongDouble() * rate.toLongDouble() / 100.0L)));
+    const Money syokei = uriage::amount(field).orZero();
+    const Money rate = uriage::amount(headerField(field, "TAX_RITSU")).orZero();
+    headerField(field, "S_TAX").setValue(uriage::value(roundBySeikyuRule(syokei.toLongDouble() * rate.toLongDouble() / 100.0L)));
 }
 
 void TDM_db_uriage::S_TAXChange(Field& field)
 {
-    of(field, "S_GOKEI").setValue(value(amount(of(field, "S_SYOKEI")).orZero() + amount(field).orZero()));
+    headerField(field, "S_GOKEI").setValue(uriage::value(uriage::amount(headerField(field, "S_SYOKEI")).orZero() + uriage::amount(field).orZero()));
 }
 
 void TDM_db_uriage::TAX_KUBUNChange(Field& field)
 {
-    S_SYOKEIChange(of(field, "S_SYOKEI"));
+    S_SYOKEIChange(headerField(field, "S_SYOKEI"));
     // A simple slip has no printed amount: its booked amount is the one typed, and an empty printed
     // amount must not be copied over it.
-    Field& printed = of(field, "G_S_SYOKEI");
-    if (!of(field, "S_KUBUN").asString().isEmpty() || !printed.isNull())
+    Field& printed = headerField(field, "G_S_SYOKEI");
+    if (!headerField(field, "S_KUBUN").asString().isEmpty() || !printed.isNull())
         G_S_SYOKEIChange(printed);
 }
 
 void TDM_db_uriage::G_S_SYOKEIChange(Field& field)
 {
-    const QString sKubun = of(field, "S_KUBUN").asString();
+    const QString sKubun = headerField(field, "S_KUBUN").asString();
     if (!(net() && sKubun != u"一般") && !(sKubun.isEmpty() && field.isNull()))
-        of(field, "S_SYOKEI").setValue(field.value());
-    const Money printed = amount(field).orZero();
-    const Money rate = amount(of(field, "TAX_RITSU")).orZero();
-    of(field, "G_S_TAX").setValue(value(roundBySeikyuRule(printed.toLongDouble() * rate.toLongDouble() / 100.0L)));
+        headerField(field, "S_SYOKEI").setValue(field.value());
+    const Money printed = uriage::amount(field).orZero();
+    const Money rate = uriage::amount(headerField(field, "TAX_RITSU")).orZero();
+    headerField(field, "G_S_TAX").setValue(uriage::value(roundBySeikyuRule(printed.toLongDouble() * rate.toLongDouble() / 100.0L)));
 }
 
 void TDM_db_uriage::G_S_TAXChange(Field& field)
 {
-    of(field, "G_S_GOKEI").setValue(value(amount(of(field, "G_S_SYOKEI")).orZero() + amount(field).orZero()));
+    headerField(field, "G_S_GOKEI").setValue(uriage::value(uriage::amount(headerField(field, "G_S_SYOKEI")).orZero() + uriage::amount(field).orZero()));
 }
 
 void TDM_db_uriage::DEKIDAKAChange(Field& field)
@@ -149,23 +141,23 @@ void TDM_db_uriage::DEKIDAKAChange(Field& field)
         bool& f;
         ~Reset() { f = false; }
     } reset{dekidakaCalcFlg_};
-    const Money dekidaka = amount(of(field, "DEKIDAKA"));
-    const Money per = amount(of(field, "DEKIDAKA_PER"));
-    Field& kin = of(field, "DEKIDAKA_PER_KIN");
+    const Money dekidaka = uriage::amount(headerField(field, "DEKIDAKA"));
+    const Money per = uriage::amount(headerField(field, "DEKIDAKA_PER"));
+    Field& kin = headerField(field, "DEKIDAKA_PER_KIN");
     if (dekidaka.isNull() || per.isNull()) {
         kin.clear();
         return;
     }
     const Money p(dekidaka.toLongDouble() * per.toLongDouble() / 100.0L);  // to four decimals first
-    kin.setValue(value(roundBySeikyuRule(p.toLongDouble())));
+    kin.setValue(uriage::value(roundBySeikyuRule(p.toLongDouble())));
 }
 
 void TDM_db_uriage::DEKIDAKA_PER_KINChange(Field& field)
 {
-    Field& kin = of(field, "DEKIDAKA_PER_KIN");
-    const Money k = amount(kin);
-    const Money kisyu = amount(of(field, "KISYU_KIN"));
-    of(field, "SASHIHIKI_KIN").setValue(k.isNull() && kisyu.isNull() ? QVariant() : value(k.orZero() - kisyu.orZero()));
+    Field& kin = headerField(field, "DEKIDAKA_PER_KIN");
+    const Money k = uriage::amount(kin);
+    const Money kisyu = uriage::amount(headerField(field, "KISYU_KIN"));
+    headerField(field, "SASHIHIKI_KIN").setValue(k.isNull() && kisyu.isNull() ? QVariant() : uriage::value(k.orZero() - kisyu.orZero()));
     if (dekidakaCalcFlg_)
         return;
     dekidakaCalcFlg_ = true;
@@ -173,15 +165,15 @@ void TDM_db_uriage::DEKIDAKA_PER_KINChange(Field& field)
         bool& f;
         ~Reset() { f = false; }
     } reset{dekidakaCalcFlg_};
-    Field& per = of(field, "DEKIDAKA_PER");
-    const Money dekidaka = amount(of(field, "DEKIDAKA"));
+    Field& per = headerField(field, "DEKIDAKA_PER");
+    const Money dekidaka = uriage::amount(headerField(field, "DEKIDAKA"));
     // Without a progress amount there is no percentage to give (and no division by zero).
     if (k.isNull() || dekidaka.isNull() || dekidaka == Money::zero()) {
         per.clear();
         return;
     }
     const Money q(k.toLongDouble() / dekidaka.toLongDouble() * 100.0L);
-    per.setValue(value(roundBySeikyuRule(q.toLongDouble())));
+    per.setValue(uriage::value(roundBySeikyuRule(q.toLongDouble())));
 }
 
 void TDM_db_uriage::CDS_S_MIDASHICalcFields(ClientDataSet& ds)
@@ -198,14 +190,14 @@ void TDM_db_uriage::CDS_S_MIDASHICalcFields(ClientDataSet& ds)
 
 void TDM_db_uriage::SU_TANKAChange(Field& field)
 {
-    const Field& su = of(field, "SU");
-    const Field& tanka = of(field, "TANKA");
-    Field& kei = of(field, "KEI");
+    const Field& su = headerField(field, "SU");
+    const Field& tanka = headerField(field, "TANKA");
+    Field& kei = headerField(field, "KEI");
     if (su.isNull() || tanka.isNull()) {
         kei.clear();
         return;
     }
-    kei.setValue(value(roundBySeikyuRule(su.asMoney().toLongDouble() * tanka.asMoney().toLongDouble())));
+    kei.setValue(uriage::value(roundBySeikyuRule(su.asMoney().toLongDouble() * tanka.asMoney().toLongDouble())));
 }
 
 void TDM_db_uriage::CDS_SEIKYUAfterPost(ClientDataSet&)

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void amountFormats(ClientDataSet& ds)
+void receiptAmountFormats(ClientDataSet& ds)
 {
     for (const char* n : {"NYUKIN", "TAX", "NYUKIN_KOMI"})
         if (Field* f = ds.field(QString::fromLatin1(n))) {
@@ -23,7 +23,7 @@ void amountFormats(ClientDataSet& ds)
         }
 }
 
-void addSums(ClientDataSet* ds)
+void addReceiptSums(ClientDataSet* ds)
 {
     for (const char* n : {"NYUKIN", "TAX", "NYUKIN_KOMI"})
         ds->addField(FieldDef::aggregate(u"SUM_"_s + QString::fromLatin1(n), u"SUM(%1)"_s.arg(QString::fromLatin1(n))))
@@ -81,11 +81,11 @@ void TDM_db_uriage::createReceiptDataSets()
         for (const char* flag : {"NEBIKI_FLG", "UKETE_FLG", "DENSAI_FLG"})
             lookup(CDS_NYUKIN_SYU, flag, "N_KUBUN_ID", DM_db_lookup->CDS_T_NYUKIN_KUBUN, 4);
     }
-    addSums(CDS_NYUKIN_SYU);
-    addSums(CDS_NYUKIN);
+    addReceiptSums(CDS_NYUKIN_SYU);
+    addReceiptSums(CDS_NYUKIN);
 
     CDS_N_MIDASHI->afterOpen = [this](ClientDataSet& ds) {
-        amountFormats(ds);
+        receiptAmountFormats(ds);
         ds.fieldByName(u"N_GROUP_ID"_s).onGetText = [](const Field& f, bool) { return idText(f.value()); };
         Field& cust = ds.fieldByName(u"CUST_ID"_s);
         cust.onGetText = [this](const Field& f, bool) { return CUST_IDGetText(f); };
@@ -95,7 +95,7 @@ void TDM_db_uriage::createReceiptDataSets()
         date.onChange = [this](Field& f) { CDS_N_MIDASHINYUKIN_DATEChange(f); };
     };
     CDS_NYUKIN_SYU->afterOpen = [this](ClientDataSet& ds) {
-        amountFormats(ds);
+        receiptAmountFormats(ds);
         Field& kind = ds.fieldByName(u"N_KUBUN_ID"_s);
         kind.onGetText = [this](const Field& f, bool) { return N_KUBUN_IDGetText(f); };
         kind.onSetText = [this](Field& f, const QString& t) { N_KUBUN_IDSetText(f, t); };
@@ -110,7 +110,7 @@ void TDM_db_uriage::createReceiptDataSets()
     CDS_NYUKIN_SYU->beforePost = [this](ClientDataSet& ds) { CDS_NYUKIN_SYUBeforePost(ds); };
     CDS_NYUKIN_SYU->afterPost = [this](ClientDataSet&) { CDS_NYUKIN_SYUAfterPost(); };
     CDS_NYUKIN_SYU->afterDelete = [this](ClientDataSet&) { CDS_NYUKIN_SYUAfterPost(); };
-    CDS_NYUKIN->afterOpen = [](ClientDataSet& ds) { amountFormats(ds); };
+    CDS_NYUKIN->afterOpen = [](ClientDataSet& ds) { receiptAmountFormats(ds); };
 }
 
 QString TDM_db_uriage::INSERT_T_N_MIDASHI()

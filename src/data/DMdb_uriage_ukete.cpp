@@ -8,22 +8,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString& manki()
+const QString& outcomeManki()
 {
     static const QString s = u"満期"_s;
     return s;
 }
-const QString& waribiki()
+const QString& outcomeWaribiki()
 {
     static const QString s = u"割引"_s;
     return s;
 }
-const QString& mawashi()
+const QString& outcomeMawashi()
 {
     static const QString s = u"回し手形"_s;
     return s;
 }
-const QString& jouto()
+const QString& outcomeJouto()
 {
     static const QString s = u"譲渡"_s;
     return s;
@@ -79,9 +79,9 @@ QString TDM_db_uriage::outcomeRefusal(const ReceivableRow& row)
     const QString flag = row.tegataSumiFlg.toString();
     switch (instrumentOf(row)) {
     case Instrument::Note:
-        return flag == mawashi() ? u"回し手形の顛末は変更できません。"_s : QString();
+        return flag == outcomeMawashi() ? u"回し手形の顛末は変更できません。"_s : QString();
     case Instrument::Densai:
-        return flag == jouto() ? u"譲渡したでんさいの顛末は変更できません。"_s : QString();
+        return flag == outcomeJouto() ? u"譲渡したでんさいの顛末は変更できません。"_s : QString();
     case Instrument::Factoring:
     case Instrument::None:
         break;
@@ -92,10 +92,10 @@ QString TDM_db_uriage::outcomeRefusal(const ReceivableRow& row)
 QString TDM_db_uriage::outcomeChoice(const ReceivableRow& row)
 {
     const QString flag = row.tegataSumiFlg.toString();
-    if (flag == manki() || flag == waribiki())
+    if (flag == outcomeManki() || flag == outcomeWaribiki())
         return flag;
     const Instrument kind = instrumentOf(row);
-    if ((kind == Instrument::Note && flag == mawashi()) || (kind == Instrument::Densai && flag == jouto()))
+    if ((kind == Instrument::Note && flag == outcomeMawashi()) || (kind == Instrument::Densai && flag == outcomeJouto()))
         return flag;
     return {};
 }
@@ -123,7 +123,7 @@ TDM_db_uriage::SplitCheck TDM_db_uriage::checkSplit(const QString& newNo, Money 
 
 bool TDM_db_uriage::UKETE_COMMIT(const QString& outcome, const ReceivableRow& row)
 {
-    if (!outcome.isEmpty() && outcome != manki() && outcome != waribiki() && outcome != mawashi() && outcome != jouto())
+    if (!outcome.isEmpty() && outcome != outcomeManki() && outcome != outcomeWaribiki() && outcome != outcomeMawashi() && outcome != outcomeJouto())
         return false;
     return inTransaction(
         27,
@@ -140,8 +140,8 @@ bool TDM_db_uriage::UKETE_COMMIT(const QString& outcome, const ReceivableRow& ro
             q.setParam(u"N_SYU_ID"_s, row.nSyuId);
             if (!isHeld(row.tegataSumiFlg)) {
                 q.setParam(u"OLD_FLG"_s, row.tegataSumiFlg.toString());
-                q.setParam(u"MANKI"_s, manki());
-                q.setParam(u"WARIBIKI"_s, waribiki());
+                q.setParam(u"MANKI"_s, outcomeManki());
+                q.setParam(u"WARIBIKI"_s, outcomeWaribiki());
             }
             if (q.exec(&tx) != 1) {
                 lastError_ = u"the line changed since it was read"_s;

@@ -17,6 +17,12 @@
 #include <functional>
 #include <memory>
 
+// The seeded receipt kinds the tests use.
+inline const QString kCash = QStringLiteral("0000000001");
+inline const QString kNote = QStringLiteral("0000000004");
+inline const QString kFactoring = QStringLiteral("0000000005");
+inline const QString kDensai = QStringLiteral("0000000010");
+
 struct SalesEngineModules {
     std::unique_ptr<TestDb> db;
     std::unique_ptr<TDM_db_m> dm;

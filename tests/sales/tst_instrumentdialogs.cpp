@@ -19,11 +19,6 @@
 using namespace Qt::StringLiterals;
 using SalesInstruments::Result;
 
-namespace {
-const QString kNote = u"0000000004"_s;
-const QString kFactoring = u"0000000005"_s;
-const QString kDensai = u"0000000010"_s;
-}  // namespace
 
 class tst_InstrumentDialogs : public QObject {
     Q_OBJECT

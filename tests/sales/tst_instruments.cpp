@@ -8,11 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString kNote = u"0000000004"_s;
-const QString kFactoring = u"0000000005"_s;
-const QString kDensai = u"0000000010"_s;
-}  // namespace
 
 class tst_Instruments : public QObject {
     Q_OBJECT

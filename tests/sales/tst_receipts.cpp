@@ -10,11 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString kCash = u"0000000001"_s;
-const QString kNote = u"0000000004"_s;
-const QString kDensai = u"0000000010"_s;
-}  // namespace
 
 class tst_Receipts : public QObject {
     Q_OBJECT
