@@ -129,8 +129,8 @@ public:
     // Opens header, kind lines and allocation rows of the receipt; a new receipt takes the customer's
     // rounding rule when it gets its customer.
     void NYUKIN_OPEN(const QString& nGroupId);
-    // The current kind line's check: false (ValidationError thrown by the before-post) when it cannot
-    // be posted; a note without due date warns and passes.
+    // The current kind line's check: throws ValidationError when the line cannot be posted (no kind,
+    // an electronic receivable without due date); a note without due date warns and passes.
     bool CDS_NYUKIN_SYU_ERROR_CHK();
     void CDS_NYUKIN_SYUBeforePost(ClientDataSet& ds);
     QString N_KUBUN_IDGetText(const Field& field) const;

@@ -155,7 +155,7 @@ private slots:
         const QString receipt = fixture::addReceipt(m.conn(), m.world.custRound, QDate(2024, 3, 1), {{u"0000000001"_s, 1430}});
         m.exec(u"UPDATE T_S_MIDASHI SET N_GROUP_ID = :G WHERE SEIKYU_ID = :S"_s, {{u"G"_s, receipt}, {u"S"_s, id}});
         // An id that reads like SQL deletes nothing else.
-        QVERIFY(u().SEIKYU_DELETE(u"x' OR '1' = '1"_s));
+        QVERIFY(u().SEIKYU_DELETE(u"' OR ''='"_s));
         QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_S_MIDASHI"_s).toInt(), 1);
         QVERIFY(u().SEIKYU_DELETE(id));
         QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_SEIKYU WHERE SEIKYU_ID = :S"_s, {{u"S"_s, id}}).toInt(), 0);
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(u().MAKE_CB_ITEMS_S_MIDASHI_S_SAKI1(m.world.custRound), u"株式会社 四捨五入\r\n"_s);
         QCOMPARE(u().MAKE_CB_ITEMS_S_MIDASHI_S_SAKI2(m.world.custRound), QString());
         QCOMPARE(u().MAKE_CB_ITEMS_S_MIDASHI_LINE1(m.world.contractA), u"第1回\r\n"_s);
-        QCOMPARE(u().MAKE_CB_ITEMS_S_MIDASHI_LINE2(u"x' OR '1' = '1"_s), QString());
+        QCOMPARE(u().MAKE_CB_ITEMS_S_MIDASHI_LINE2(u"' OR ''='"_s), QString());
     }
 };
 
