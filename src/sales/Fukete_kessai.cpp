@@ -46,7 +46,7 @@ OutcomeDialog::OutcomeDialog(QWidget* parent, const QString& form, const QString
     auto radio = [&](const char* name, const QString& text) {
         auto* b = new QRadioButton(text, GroupBox1);
         b->setObjectName(QString::fromLatin1(name));
-        box->addWidget(b);
+        box->addWidget(b, 0, Qt::AlignLeft);
         return b;
     };
     RB_MANKI = radio("RB_MANKI", u"満期(&K)"_s);
