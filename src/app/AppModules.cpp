@@ -9,6 +9,7 @@
 #include <data/DMdb_m.h>
 #include <data/DMdb_shiire.h>
 #include <data/DMdb_uriage.h>
+#include <controls/ScreenContext.h>
 
 void CreateDataModules()
 {
@@ -22,6 +23,8 @@ void CreateDataModules()
     DM_db_delete = new TDM_db_delete(&DM_db_m->SQLC_DB);
     DM_db_import = new TDM_db_import(&DM_db_m->SQLC_DB);
     DM_db_uriage = new TDM_db_uriage(&DM_db_m->SQLC_DB);
+    // Whether a progress invoice and a simple slip keep their own booked amount.
+    DM_db_uriage->calcNetSeikyu = [] { return ScreenContext::settings().CalcNetSeikyuFlg; };
 }
 
 void FreeDataModules()

@@ -6,6 +6,7 @@
 #include "MessageBox.h"
 #include "ScreenContext.h"
 
+#include <data/SlipLines.h>
 #include <dataset/ApplyResult.h>
 #include <dataset/DisplaySuspender.h>
 #include <dataset/ValueText.h>
@@ -508,12 +509,7 @@ bool LineEntryDialog::isNewLine(int row) const
 
 QList<int> LineEntryDialog::lineFieldIndexes() const
 {
-    QList<int> out;
-    const auto& fields = lines().fields();
-    for (int i = lines_.headerFields; i < int(fields.size()); ++i)
-        if (fields[i]->kind() == FieldKind::Data || fields[i]->kind() == FieldKind::InMemory)
-            out << i;
-    return out;
+    return slip::lineFieldIndexes(lines(), {lines_.keyField, lines_.headerFields, lines_.subtotalFlag});
 }
 
 QVariantList LineEntryDialog::readLine() const
@@ -560,33 +556,12 @@ QLineEdit* LineEntryDialog::openEditor() const
 
 void LineEntryDialog::INSERT_SUB()
 {
-    ClientDataSet& ds = lines();
-    if (ds.isEmpty()) {
-        ds.append();
+    if (lines().isEmpty()) {
+        lines().append();
         return;
     }
-    const QVariant key = ds.fieldByName(lines_.keyField).value();
-    {
-        CalcStop stop(lines_);
-        QVariantList carried = readLine();
-        ds.edit();
-        for (int i : lineFieldIndexes())
-            ds.field(i)->clear();
-        ds.fieldByName(lines_.subtotalFlag).setValue(u"1"_s);
-        ds.post();
-        while (ds.recNo() < ds.recordCount()) {
-            ds.next();
-            const QVariantList own = readLine();
-            ds.edit();
-            writeLine(carried);
-            ds.post();
-            carried = own;
-        }
-        ds.append();
-        writeLine(carried);
-        ds.post();
-    }
-    ds.locate(lines_.keyField, {key});
+    CalcStop stop(lines_);
+    slip::openLineAt(lines(), {lines_.keyField, lines_.headerFields, lines_.subtotalFlag});
 }
 
 void LineEntryDialog::A_INSERTExecute()
@@ -667,11 +642,7 @@ void LineEntryDialog::A_BUF_WRITEExecute()
     const int c = DBGrid1->columnOfField(field);
     if (c < 0 || DBGrid1->column(c).readOnly)
         return;
-    int source = ds.currentRow() - 1;
-    if (source >= 0 && isSubtotal(source))
-        --source;  // one subtotal row is passed over
-    if (source < 0)
-        source = ds.currentRow();
+    const int source = slip::copySourceRow(ds.currentRow(), [this](int r) { return isSubtotal(r); });
     const QVariant v = cellValue(source, field);
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();

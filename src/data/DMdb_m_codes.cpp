@@ -28,6 +28,8 @@ struct CodeKind {
     ClientDataSet* TDM_db_lookup::*lookup = nullptr;
     // The scope's narrowing of the list: a condition appended to the statement, its values bound.
     void (*narrow)(const QString& scope, QString& sqlText, QVariantMap& params) = nullptr;
+    // Codes stored as typed (receipt kinds): the typed code matches whatever its case.
+    bool caseless = false;
 };
 
 const CodeKind& kindOf(PickerKind kind)
@@ -83,6 +85,8 @@ const CodeKind& kindOf(PickerKind kind)
         {PickerKind::KosyuList, "T_KOSYU", "KOSYU_ID", "KOSYU_CD", {u"KOSYU_CD"_s, u"KOSYU_NAME"_s}, "KOJI_ID = :KOJI_ID",
          "KOSYU_CD", nullptr,
          [](const QString& scope, QString&, QVariantMap& params) { params.insert(u"KOJI_ID"_s, scope); }},
+        {PickerKind::NyukinKubunList, "T_NYUKIN_KUBUN", "N_KUBUN_ID", "N_KUBUN_CD", {u"UPPER(N_KUBUN_CD)"_s, u"UPPER(N_KUBUN)"_s},
+         "", "N_KUBUN_CD", &TDM_db_lookup::CDS_T_NYUKIN_KUBUN, nullptr, true},
     };
     for (const CodeKind& k : kinds)
         if (k.kind == kind)
@@ -107,10 +111,11 @@ void store(Field& field, const CodeResolution& r, const QVariant& value, const C
 }
 
 // The code is taken when the first row of the list has exactly that code.
-CodeResolution firstRow(sql::Query& q, CodeResolution r, const QString& codeColumn, const QString& idColumn)
+CodeResolution firstRow(sql::Query& q, CodeResolution r, const QString& codeColumn, const QString& idColumn,
+                        bool caseless = false)
 {
     q.open();
-    if (q.next() && q.value(codeColumn).toString() == r.code) {
+    if (q.next() && q.value(codeColumn).toString().compare(r.code, caseless ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) {
         r.status = CodeResolution::Status::Found;
         r.id = q.value(idColumn);
     } else {
@@ -163,7 +168,7 @@ CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const
     sql::Query q(SQLC_DB, sqlText);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         q.setParam(it.key(), it.value());
-    return firstRow(q, r, u"CD"_s, u"ID"_s);
+    return firstRow(q, r, u"CD"_s, u"ID"_s, src.caseless);
 }
 
 namespace {

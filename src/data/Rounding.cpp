@@ -32,6 +32,11 @@ TaxRounding taxRoundingOf(QStringView taxHasu)
     return TaxRounding::CeilEx;
 }
 
+TaxRounding salesRoundingOf(QStringView taxKubun)
+{
+    return taxKubun.isEmpty() ? TaxRounding::Roundoff : taxRoundingOf(taxKubun);
+}
+
 Money roundTax(long double raw, TaxRounding rule)
 {
     switch (rule) {

@@ -23,6 +23,9 @@ enum class TaxRounding { Roundoff, Truncate, CeilEx };
 
 // Compared exactly, case and width included: any other text, an empty one too, rounds up.
 TaxRounding taxRoundingOf(QStringView taxHasu);
+// The rule of an invoice or a receipt (TAX_KUBUN, copied from the customer's TAX_HASU): as a
+// partner's, except that an empty rule rounds half away from zero.
+TaxRounding salesRoundingOf(QStringView taxKubun);
 // A line whose partner cannot be looked up (no partner, no row, lookup error).
 inline constexpr TaxRounding MissingPartnerRounding = TaxRounding::Roundoff;
 

@@ -2,6 +2,7 @@
 // subtotal rows recomputed after posts and deletes, and the delivery-day shorthand.
 #include "DMdb_shiire.h"
 
+#include "SlipLines.h"
 #include "SlipRules.h"
 
 #include <platform/DateFormat.h>
@@ -108,34 +109,8 @@ void TDM_db_shiire::CALC_DENPYO_SYOKEI()
             m->syokeiStale_ = false;
         }
     } restore{this};
-    // A second cursor on the same rows, so that the user's line does not move; its writes run no hooks.
-    auto walk = CDS_DENPYO->clone(ClientDataSet::CloneMode::KeepView);
-    Money k = Money::zero();
-    Money t = Money::zero();
-    for (walk->first(); !walk->eof(); walk->next()) {
-        if (walk->fieldByName(u"SYOKEI_FLG"_s).asString() == u"1") {
-            const auto same = [&walk](const QString& n, Money m) {
-                const Field& f = walk->fieldByName(n);
-                return !f.isNull() && f.asMoney() == m;
-            };
-            if (same(u"SYOKEI"_s, k) && same(u"SYOKEI_TAX"_s, t) && same(u"SYOKEI_KOMI"_s, k + t)) {
-                k = Money::zero();
-                t = Money::zero();
-                continue;  // unchanged: a reload must not count as an edit
-            }
-            walk->edit();
-            walk->fieldByName(u"SYOKEI"_s).setValue(QVariant::fromValue(k));
-            walk->fieldByName(u"SYOKEI_TAX"_s).setValue(QVariant::fromValue(t));
-            walk->fieldByName(u"SYOKEI_KOMI"_s).setValue(QVariant::fromValue(k + t));
-            walk->post();
-            k = Money::zero();
-            t = Money::zero();
-        }
-        const Field& kingaku = walk->fieldByName(u"KINGAKU"_s);
-        const Field& tax = walk->fieldByName(u"TAX"_s);
-        k += kingaku.isNull() ? Money::zero() : kingaku.asMoney();
-        t += tax.isNull() ? Money::zero() : tax.asMoney();
-    }
+    slip::subtotalPass(*CDS_DENPYO, u"SYOKEI_FLG"_s,
+                       {{u"SYOKEI"_s, {u"KINGAKU"_s}}, {u"SYOKEI_TAX"_s, {u"TAX"_s}}, {u"SYOKEI_KOMI"_s, {u"KINGAKU"_s, u"TAX"_s}}});
 }
 
 void TDM_db_shiire::NOHIN_DATESetText(Field& field, const QString& text)

@@ -48,11 +48,14 @@ private slots:
         // The invoices and receipts of the project dialog come with the sales screens; until then the
         // project dialog says they are not available. Everything else a screen calls is installed.
         const QString salesSlips = QStringLiteral("ProjectScreens::salesSlips");
-        QCOMPARE(Openers::missing(), QStringList{salesSlips});
+        // The receipt-kind picker comes with the receipt-kind screens.
+        const QString kindPicker = QStringLiteral("PickerRegistry::NyukinKubunList");
+        QCOMPARE(Openers::missing(), (QStringList{kindPicker, salesSlips}));
         // Whichever hook a start-up leaves out is named, and only that one.
-        QStringList forgotten{salesSlips};
+        QStringList forgotten{salesSlips, kindPicker};
+        forgotten.sort();
         for (const QString& name : Openers::names()) {
-            if (name == salesSlips)
+            if (name == salesSlips || name == kindPicker)
                 continue;
             QVERIFY(Openers::clear(name));
             forgotten << name;
@@ -69,7 +72,7 @@ private slots:
         const QStringList missing = Openers::missing();
         QCOMPARE(missing, Openers::names());
         QVERIFY(missing.contains(QStringLiteral("PickerRegistry::KosyuNameList")));
-        QCOMPARE(int(missing.filter(QStringLiteral("PickerRegistry::")).size()), int(PickerKind::UketeList) + 1);
+        QCOMPARE(int(missing.filter(QStringLiteral("PickerRegistry::")).size()), int(PickerKind::NyukinKubunList) + 1);
         QVERIFY(missing.contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, [](QWidget*, const ScreenContext::SlipOpenRequest&) { return false; });
         QVERIFY(!Openers::missing().contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));

@@ -1,0 +1,62 @@
+#pragma once
+// The small modal dialogs that set options or take one choice (settings, print ranges, choosers, the
+// outcome of an instrument): a body the concrete dialog fills, and a row of two buttons whose commands
+// set COMMIT_FLG (alias OK_FLG) and close. COMMIT_FLG is False on every show and True only after the
+// commit command passed the dialog's own checks; Esc, the cancel command and the close box leave it
+// False. Fixed size, centred on its parent.
+#include "ScreenBase.h"
+
+#include <QDialog>
+#include <QKeySequence>
+
+class QAction;
+class QPushButton;
+class QVBoxLayout;
+
+class OptionDialog : public QDialog, public ScreenBase {
+    Q_OBJECT
+public:
+    struct Buttons {
+        QString commit = QStringLiteral("OK");
+        QString cancel = QStringLiteral("キャンセル");
+        QKeySequence commitKey = {};
+        QKeySequence cancelKey = {};
+        QString commitHint = {};
+        QString cancelHint = {};
+    };
+
+    OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption, Buttons buttons);
+    OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption)
+        : OptionDialog(parent, settingsGroup, caption, Buttons{})
+    {
+    }
+    ~OptionDialog() override;
+
+    bool COMMIT_FLG = false;
+    bool& OK_FLG = COMMIT_FLG;
+
+    QAction* A_COMMIT = nullptr;
+    QAction* A_CANCEL = nullptr;
+    QPushButton* BB_COMMIT = nullptr;
+    QPushButton* BB_CANCEL = nullptr;
+
+    void A_COMMITExecute();
+    void A_CANCELExecute();
+
+protected:
+    // Where the concrete dialog puts its controls, above the buttons.
+    QVBoxLayout* body() const { return body_; }
+    // The dialog's checks and question before it closes committed; false keeps it open.
+    virtual bool commitChecks() { return true; }
+    // The show handler's own part (values read from the caller), after COMMIT_FLG was cleared.
+    virtual void readValues() {}
+    // Fixes the size to what the body asks, once the body is filled.
+    void fixSize();
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    QVBoxLayout* body_ = nullptr;
+};

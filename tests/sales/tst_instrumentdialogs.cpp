@@ -1,0 +1,169 @@
+// The outcome and split dialogs of received instruments, offscreen, driven by keys and clicks: the
+// stored outcome checked on show, F11 writes the chosen outcome, F12 writes nothing, the split's
+// remaining amount follows the typing, its checks keep the dialog open, Yes splits.
+#include "../sales/SalesEngineModules.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <controls/MessageBox.h>
+#include <sales/Fdensai_bunkatsu.h>
+#include <sales/Fukete_kessai.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+using SalesInstruments::Result;
+
+
+class tst_InstrumentDialogs : public QObject {
+    Q_OBJECT
+
+    SalesEngineModules m;
+
+    TDM_db_uriage::ReceivableRow line(const QString& kind, double komi, const QVariant& flag = {})
+    {
+        const QString group = fixture::addReceipt(m.conn(), m.world.custRound, QDate(2024, 3, 1),
+                                                  {{kind, komi, 0, QDate(2024, 6, 30), u"R1"_s, flag}});
+        return read(m.scalar(u"SELECT N_SYU_ID FROM T_NYUKIN_SYU WHERE N_GROUP_ID = :G"_s, {{u"G"_s, group}}).toString());
+    }
+    TDM_db_uriage::ReceivableRow read(const QString& nSyuId)
+    {
+        ClientDataSet ds(&m.conn());
+        ds.setCommandText(u"SELECT S.*, K.N_KUBUN, K.DENSAI_FLG FROM T_NYUKIN_SYU S "
+                          "LEFT OUTER JOIN T_NYUKIN_KUBUN K ON K.N_KUBUN_ID = S.N_KUBUN_ID WHERE S.N_SYU_ID = :ID"_s);
+        ds.setParam(u"ID"_s, nSyuId);
+        ds.open();
+        return TDM_db_uriage::receivableRow(ds);
+    }
+    QVariant storedFlag(const QString& nSyuId)
+    {
+        return m.scalar(u"SELECT TEGATA_SUMI_FLG FROM T_NYUKIN_SYU WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, nSyuId}});
+    }
+
+private slots:
+    void init() { QVERIFY(m.setUp()); }
+    void cleanup() { m.tearDown(); }
+
+    void outcomeDialogs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("checked");
+        QTest::addColumn<QString>("click");
+        QTest::addColumn<QVariant>("written");
+        QTest::newRow("note held, 割引") << kNote << QVariant() << u"受取手形の顛末"_s << u"RB_MI"_s << u"RB_WARIBIKI"_s
+                                       << QVariant(u"割引"_s);
+        QTest::newRow("でんさい 満期 back to 未決済") << kDensai << QVariant(u"満期"_s) << u"でんさいの顛末"_s << u"RB_MANKI"_s
+                                                << u"RB_MI"_s << QVariant();
+        QTest::newRow("factoring 割引 to 満期") << kFactoring << QVariant(u"割引"_s) << u"ファクタリングの顛末"_s << u"RB_WARIBIKI"_s
+                                          << u"RB_MANKI"_s << QVariant(u"満期"_s);
+    }
+    void outcomeDialogs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, caption);
+        QFETCH(QString, checked);
+        QFETCH(QString, click);
+        QFETCH(QVariant, written);
+        const TDM_db_uriage::ReceivableRow row = line(kind, 100000, stored);
+        bool seen = false;
+        testutil::whenModal<OutcomeDialog>([&](OutcomeDialog* d) {
+            seen = true;
+            QCOMPARE(d->windowTitle(), caption);
+            QVERIFY(d->findChild<QRadioButton*>(checked)->isChecked());
+            QVERIFY(!d->RB_MAWASHI->isVisible());
+            QVERIFY(!d->COMMIT_FLG);
+            gesture::click(d->findChild<QRadioButton*>(click));
+            gesture::press(Qt::Key_F11);
+        });
+        QCOMPARE(SalesInstruments::outcome(row), Result::Written);
+        QVERIFY(seen);
+        QCOMPARE(storedFlag(row.nSyuId), written);
+    }
+
+    void cancelWritesNothingAndOtherKindsGetNoDialog()
+    {
+        const TDM_db_uriage::ReceivableRow row = line(kNote, 100000);
+        testutil::whenModal<TF_ukete_kessai>([](TF_ukete_kessai* d) {
+            gesture::click(d->RB_MANKI);
+            gesture::press(Qt::Key_F12);
+        });
+        QCOMPARE(SalesInstruments::outcome(row), Result::Cancelled);
+        QVERIFY(storedFlag(row.nSyuId).isNull());
+        QCOMPARE(SalesInstruments::outcome(line(u"0000000001"_s, 5000)), Result::Nothing);
+        // A note passed on is refused before any dialog.
+        Msg::Recorder boxes;
+        QCOMPARE(SalesInstruments::outcome(line(kNote, 1000, u"回し手形"_s)), Result::Refused);
+        QCOMPARE(boxes.texts(), QStringList{u"回し手形の顛末は変更できません。"_s});
+    }
+
+    // A line passed on by another user while the dialog was open: the error, the outcome kept.
+    void staleLineShowsTheRegisterError()
+    {
+        const TDM_db_uriage::ReceivableRow row = line(kNote, 100000);
+        testutil::whenModal<TF_ukete_kessai>([&](TF_ukete_kessai* d) {
+            m.exec(u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = '回し手形' WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, row.nSyuId}});
+            gesture::click(d->RB_MANKI);
+            gesture::press(Qt::Key_F11);
+        });
+        Msg::Recorder boxes;
+        QCOMPARE(SalesInstruments::outcome(row), Result::Failed);
+        QCOMPARE(boxes.texts(), QStringList{u"登録エラーが発生しました。"_s});
+        QCOMPARE(storedFlag(row.nSyuId).toString(), u"回し手形"_s);
+    }
+
+    void splitByKeys()
+    {
+        const TDM_db_uriage::ReceivableRow row = line(kDensai, 1000000);
+        Msg::Recorder boxes;  // the question keeps its default, Yes
+        QStringList warnings;
+        testutil::whenModal<TF_densai_bunkatsu>([&](TF_densai_bunkatsu* d) {
+            QCOMPARE(d->windowTitle(), u"でんさいの分割"_s);
+            QCOMPARE(d->E_OLD_TEGATA_NO->text(), u"R1"_s);
+            QCOMPARE(d->E_OLD_KINGAKU->text(), u"1,000,000"_s);
+            gesture::settle();
+            QCOMPARE(gesture::focused(), d->E_NEW_TEGATA_NO);
+            gesture::press(Qt::Key_F11);  // no number
+            QVERIFY(d->isVisible());
+            QCOMPARE(gesture::focused(), d->E_NEW_TEGATA_NO);
+            gesture::type(u"R2"_s);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(gesture::focused(), d->E_NEW_KINGAKU);
+            gesture::press(Qt::Key_F11);  // amount 0
+            QVERIFY(d->isVisible());
+            d->E_NEW_KINGAKU->selectAll();
+            gesture::type(u"1000000"_s);
+            QCOMPARE(d->E_OLD_KINGAKU->text(), u"0"_s);
+            gesture::press(Qt::Key_F11);  // nothing would remain
+            QVERIFY(d->isVisible());
+            d->E_NEW_KINGAKU->selectAll();
+            gesture::type(u"300000"_s);
+            QCOMPARE(d->E_OLD_KINGAKU->text(), u"700,000"_s);
+            warnings = boxes.texts();
+            gesture::press(Qt::Key_F11);
+        });
+        QCOMPARE(SalesInstruments::split(row), Result::Written);
+        QCOMPARE(warnings, (QStringList{u"記録番号を入力してください。"_s, u"金額を入力してください。"_s, u"金額が不正です。"_s}));
+        QCOMPARE(boxes.texts().last(), u"でんさいを分割します。よろしいですか？"_s);
+        QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_NYUKIN_SYU WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, row.nSyuId}}).toDouble(), 700000.0);
+        QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_NYUKIN_SYU WHERE TEGATA_NO = 'R2'"_s).toDouble(), 300000.0);
+    }
+
+    void splitRefusedBeforeTheDialog()
+    {
+        Msg::Recorder boxes;
+        QCOMPARE(SalesInstruments::split(line(kNote, 1000)), Result::Refused);
+        QCOMPARE(SalesInstruments::split(line(kDensai, 1000, u"割引"_s)), Result::Refused);
+        QCOMPARE(boxes.texts(), (QStringList{u"でんさい以外は分割できません。"_s, u"このでんさいは分割できません。"_s}));
+    }
+};
+
+VELNA_TEST_MAIN(tst_InstrumentDialogs)
+#include "tst_instrumentdialogs.moc"
