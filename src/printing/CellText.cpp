@@ -3,6 +3,7 @@
 #include "XlsxStyles.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QTime>
 
 #include <cmath>
@@ -403,8 +404,8 @@ QString formatGeneral(double value)
             exp.remove(0, 1);
         return mant + u'E' + sign + exp;
     }
-    // Ten significant digits at most, as a column of standard width shows them.
-    const int integerDigits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 0;
+    // Eleven characters at most, point included, as a column of standard width shows them.
+    const int integerDigits = a >= 1 ? int(std::floor(std::log10(a))) + 1 : 1;
     auto [integer, fraction] = fixedDigits(a, std::max(0, 10 - integerDigits));
     while (fraction.endsWith(u'0'))
         fraction.chop(1);

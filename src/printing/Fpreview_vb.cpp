@@ -11,6 +11,7 @@
 
 #include <platform/Settings.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 #include <controls/ScreenSupport.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>

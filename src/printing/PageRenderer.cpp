@@ -434,8 +434,8 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
         if (m.intersects(g.area))
             merges.push_back(CellRange{std::max(m.row1, g.area.row1), std::max(m.col1, g.area.col1),
                                        std::min(m.row2, g.area.row2), std::min(m.col2, g.area.col2)});
-    std::vector<Slot> slots(size_t(rows) * size_t(cols));
-    const auto slot = [&](int r, int c) -> Slot& { return slots[size_t(r - g.area.row1) * size_t(cols) + size_t(c - g.area.col1)]; };
+    std::vector<Slot> cells(size_t(rows) * size_t(cols));
+    const auto slot = [&](int r, int c) -> Slot& { return cells[size_t(r - g.area.row1) * size_t(cols) + size_t(c - g.area.col1)]; };
     for (int r = g.area.row1; r <= g.area.row2; ++r)
         for (int c = g.area.col1; c <= g.area.col2; ++c)
             slot(r, c).cell = page.cellAt(r, c);

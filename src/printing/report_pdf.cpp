@@ -7,12 +7,14 @@
 #include "PageOutput.h"
 #include "TXlsReport.h"
 
+#include <QDate>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+
 namespace samples {
 
 inline QString probePath() { return QStringLiteral(VELNA_PRINT_TEST_DIR "/probe.xlsx"); }

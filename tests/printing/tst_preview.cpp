@@ -14,11 +14,13 @@
 #include <platform/Settings.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -61,7 +63,8 @@ void click(QWidget* w)
 {
     QVERIFY(w);
     QVERIFY2(w->isEnabled(), qPrintable(w->objectName() + u" is disabled"_s));
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
+    // Near the left edge: a radio button takes clicks on its mark and text only.
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(6, w->width() / 2), w->height() / 2));
     gesture::settle();
 }
 
@@ -95,7 +98,8 @@ QString pdfText(const QString& path)
     QProcess p;
     p.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    // Folded: Qt's PDF maps CJK glyphs shared with Kangxi radicals to the radicals.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 QList<int> titlesInOrder(const QString& text)
@@ -122,9 +126,15 @@ class TstPreview : public QObject {
         testutil::whenModal<QPrintDialog>([](QPrintDialog* d) {
             QTest::keyClick(d, Qt::Key_Return);
             gesture::settle();
+            if (d->isVisible())  // the platform's dialog may keep Enter for a field: its OK button then
+                if (auto* box = d->findChild<QDialogButtonBox*>())
+                    click(box->button(QDialogButtonBox::Ok));
         });
         click(p.toolButton(p.A_PRINTER));
         QVERIFY(p.toolButton(p.A_PRINT)->isEnabled());
+        // Back in the preview, as after any dialog.
+        p.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
     }
 
     // Answers the print-range dialog with pages start..end in copies.
@@ -183,8 +193,10 @@ private slots:
         QCOMPARE(p->View->page(), 5);
         QCOMPARE(panel(*p), u"5 / 5"_s);
         QCOMPARE(paging(*p), (QList<bool>{true, true, false, false}));
-        for (int i = 0; i < 4; ++i)
-            gesture::press(Qt::Key_P, Qt::AltModifier);  // 前へ(&P)
+        for (int i = 0; i < 4; ++i) {
+            gesture::press(Qt::Key_P, Qt::AltModifier);  // 前へ(&P): the button's animated click
+            gesture::settle(150);
+        }
         QCOMPARE(p->View->page(), 1);
         QCOMPARE(panel(*p), u"1 / 5"_s);
         QCOMPARE(paging(*p), (QList<bool>{false, false, true, true}));
@@ -259,10 +271,11 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QRect>("expected");
         QTest::addColumn<double>("zoom");
-        QTest::newRow("nothing stored: main window, 横幅") << false << QRect() << 0 << QRect(60, 50, 900, 700) << PreviewView::FitWidth;
+        // An empty expected rectangle: the main window's bounds.
+        QTest::newRow("nothing stored: main window, 横幅") << false << QRect() << 0 << QRect() << PreviewView::FitWidth;
         QTest::newRow("stored bounds and 100%") << true << QRect(30, 20, 1000, 760) << 4 << QRect(30, 20, 1000, 760) << 100.0;
         QTest::newRow("too small: the minimum") << true << QRect(30, 20, 300, 200) << 2 << QRect(30, 20, 800, 640) << 50.0;
-        QTest::newRow("off every screen: main window") << true << QRect(9000, 9000, 1000, 760) << 3 << QRect(60, 50, 900, 700) << 75.0;
+        QTest::newRow("off every screen: main window") << true << QRect(9000, 9000, 1000, 760) << 3 << QRect() << 75.0;
     }
     void boundsRestored()
     {
@@ -281,7 +294,7 @@ private slots:
             s->setValue(u"Height"_s, saved.height());
         }
         auto p = openPreview(2);
-        QCOMPARE(QRect(p->pos(), p->size()), expected);
+        QCOMPARE(QRect(p->pos(), p->size()), expected.isNull() ? QRect(main_.pos(), main_.size()) : expected);
         QCOMPARE(p->CB_HI->currentIndex(), index);
         QCOMPARE(p->View->zoom(), zoom);
     }
@@ -361,14 +374,14 @@ private slots:
         choosePdfPrinter(*p, pdf);
         answerRange(u"2"_s, u"3"_s, u"2"_s);
         // キャンセル as soon as the bar shows the first page done.
-        int barAtCancel = -1;
+        int barAtCancel = -1, barMaximum = -1;
         QTimer watch;
         watch.setInterval(0);
         connect(&watch, &QTimer::timeout, this, [&] {
             if (F_print_progress && F_print_progress->isVisible() && F_print_progress->PB_NOW->value() >= 1 &&
                 !F_print_progress->CANCEL_FLG) {
                 barAtCancel = F_print_progress->PB_NOW->value();
-                QCOMPARE(F_print_progress->PB_NOW->maximum(), 4);
+                barMaximum = F_print_progress->PB_NOW->maximum();
                 QTest::mouseClick(F_print_progress->B_CANCEL, Qt::LeftButton);
             }
         });
@@ -376,6 +389,7 @@ private slots:
         gesture::press(Qt::Key_F11);
         watch.stop();
         QVERIFY2(barAtCancel >= 1, "the progress dialog never showed a page done");
+        QCOMPARE(barMaximum, 4);  // two pages in two copies
         const int printed = pdfPages(pdf);
         QVERIFY2(printed >= 1 && printed < 4, qPrintable(QString::number(printed)));
         QCOMPARE(printed, barAtCancel);  // stopped after the page in hand
