@@ -142,7 +142,13 @@ int main(int argc, char** argv)
     clock.restart();
     lo.start(office, {QStringLiteral("--headless"), QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
                       QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.filePath(QStringLiteral("lo-out")), xlsx});
-    lo.waitForFinished(-1);
+    // A workbook of a thousand sheets keeps LibreOffice busy for long: ten minutes at most.
+    if (!lo.waitForFinished(600000)) {
+        lo.kill();
+        lo.waitForFinished();
+        out << "LibreOffice PDF conversion of the saved workbook: not done after 600 s, stopped\n";
+        return 0;
+    }
     const double loMs = clock.nsecsElapsed() / 1e6;
     const QString loPdf = dir.filePath(QStringLiteral("lo-out/saved.pdf"));
     out << "LibreOffice PDF conversion of the saved workbook: " << QString::number(loMs, 'f', 0) << " ms"

@@ -131,4 +131,5 @@ private:
     bool shown_ = false;
 };
 
+// The preview of the report being made: set by the print host that creates it, cleared when it goes.
 extern TF_preview_vb* F_preview_vb;

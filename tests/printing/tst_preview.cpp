@@ -29,11 +29,15 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "PrintGestures.h"
+
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
+using printgesture::click;
+using printgesture::fill;
 
 namespace {
 
@@ -59,21 +63,7 @@ std::unique_ptr<TF_preview_vb> openPreview(int pages)
     return p;
 }
 
-void click(QWidget* w)
-{
-    QVERIFY(w);
-    QVERIFY2(w->isEnabled(), qPrintable(w->objectName() + u" is disabled"_s));
-    // Near the left edge: a radio button takes clicks on its mark and text only.
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(6, w->width() / 2), w->height() / 2));
-    gesture::settle();
-}
 
-void fill(QLineEdit* field, const QString& text)
-{
-    click(field);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    gesture::type(text);
-}
 
 QString panel(const TF_preview_vb& p) { return p.SB_PAGE->text(); }
 

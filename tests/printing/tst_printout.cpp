@@ -12,33 +12,19 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "PrintGestures.h"
+
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
+using printgesture::click;
+using printgesture::fill;
 
 namespace {
 
-void click(QWidget* w)
-{
-    QVERIFY(w);
-    QVERIFY2(w->isEnabled(), qPrintable(w->objectName() + u" is disabled"_s));
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
-    gesture::settle();
-}
 
-// Puts text into a field as a user does: click, select all, type (or delete for empty).
-void fill(QLineEdit* field, const QString& text)
-{
-    click(field);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (text.isEmpty())
-        QTest::keyClick(field, Qt::Key_Delete);
-    else
-        gesture::type(text);
-    QCOMPARE(field->text(), text);
-}
 
 }  // namespace
 
