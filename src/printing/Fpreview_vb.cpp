@@ -107,10 +107,11 @@ void PreviewView::layoutPage()
 {
     const QSizeF size = pagePixels();
     const QSize room = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.width())) + 2 * PageMargin - room.width()));
+    // Rounded, not raised: a page fitted to the width must not bring up a scroll bar for a fraction.
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::lround(size.width())) + 2 * PageMargin - room.width()));
     horizontalScrollBar()->setPageStep(room.width());
     horizontalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.height())) + 2 * PageMargin - room.height()));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::lround(size.height())) + 2 * PageMargin - room.height()));
     verticalScrollBar()->setPageStep(room.height());
     verticalScrollBar()->setSingleStep(20);
 }
