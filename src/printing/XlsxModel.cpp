@@ -49,6 +49,9 @@ bool parseCellName(QStringView text, int& row, int& col)
 QString drawingFontFamily(const QString& name)
 {
     const QString n = name.normalized(QString::NormalizationForm_KC);  // full-width letters to ASCII
+    // The OCR-B of the fonts-ocr-b package, for the digits of forms that machines read.
+    if (QString(n).remove(u' ').remove(u'-').compare(u"OCRB", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("OCR B");
     if (n.contains(u"明朝") || n.contains(u"Mincho", Qt::CaseInsensitive))
         return QStringLiteral("Noto Serif CJK JP");
     if (n.isEmpty() || n.contains(u"ゴシック") || n.contains(u"Gothic", Qt::CaseInsensitive) || n.contains(u"メイリオ") ||

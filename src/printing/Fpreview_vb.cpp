@@ -1,0 +1,534 @@
+#include "Fpreview_vb.h"
+
+#include "Fprint_progress.h"
+#include "Fprintout.h"
+#include "PageOutput.h"
+#include "PageRenderer.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/SharedDialogs.h>
+
+#include <platform/Settings.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_preview_vb* F_preview_vb = nullptr;
+
+namespace {
+
+constexpr int PageMargin = 12;  // grey around the page, pixels
+constexpr double MinZoom = 10;
+constexpr double MaxZoom = 400;
+const QString SettingsGroup = QStringLiteral("F_preview_vb");
+
+TF_preview_vb::ModalSink& modalSink()
+{
+    static TF_preview_vb::ModalSink sink;
+    return sink;
+}
+
+}  // namespace
+
+// The page view.
+
+PreviewView::PreviewView(const TXlsReport& report, QWidget* parent)
+    : QAbstractScrollArea(parent), report_(report), renderer_(std::make_unique<PageRenderer>(report))
+{
+    setObjectName(QStringLiteral("XlsReport1"));
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    QPalette p = viewport()->palette();
+    p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    viewport()->setPalette(p);
+    viewport()->setAutoFillBackground(false);
+}
+
+PreviewView::~PreviewView() = default;
+
+void PreviewView::setPage(int page)
+{
+    const int count = report_.pageCount();
+    page_ = count == 0 ? 0 : std::clamp(page, 1, count);
+    verticalScrollBar()->setValue(0);
+    layoutPage();
+    viewport()->update();
+}
+
+void PreviewView::setZoom(double zoom)
+{
+    zoom_ = zoom == FitWidth || zoom == WholePage ? zoom : std::clamp(zoom, MinZoom, MaxZoom);
+    layoutPage();
+    viewport()->update();
+}
+
+double PreviewView::effectiveZoom() const
+{
+    if (zoom_ >= 0)
+        return zoom_;
+    const QSizeF mm = renderer_->paperSize(std::max(0, page_ - 1));
+    const double pxPerMm = logicalDpiX() / 25.4;
+    const double fitWidth = (viewport()->width() - 2.0 * PageMargin) / (mm.width() * pxPerMm) * 100;
+    double z = fitWidth;
+    if (zoom_ == WholePage)
+        z = std::min(fitWidth, (viewport()->height() - 2.0 * PageMargin) / (mm.height() * pxPerMm) * 100);
+    return std::max(1.0, z);
+}
+
+QSizeF PreviewView::pagePixels() const
+{
+    if (page_ < 1)
+        return {};
+    return renderer_->paperSize(page_ - 1) * (logicalDpiX() / 25.4 * effectiveZoom() / 100);
+}
+
+void PreviewView::layoutPage()
+{
+    const QSizeF size = pagePixels();
+    const QSize room = viewport()->size();
+    // Rounded, not raised: a page fitted to the width must not bring up a scroll bar for a fraction.
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::lround(size.width())) + 2 * PageMargin - room.width()));
+    horizontalScrollBar()->setPageStep(room.width());
+    horizontalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setRange(0, std::max(0, int(std::lround(size.height())) + 2 * PageMargin - room.height()));
+    verticalScrollBar()->setPageStep(room.height());
+    verticalScrollBar()->setSingleStep(20);
+}
+
+void PreviewView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutPage();
+}
+
+void PreviewView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void PreviewView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.fillRect(event->rect(), viewport()->palette().color(QPalette::Window));
+    if (page_ < 1)
+        return;
+    const QSizeF size = pagePixels();
+    const int room = viewport()->width();
+    const double x = size.width() + 2 * PageMargin <= room ? (room - size.width()) / 2
+                                                          : PageMargin - horizontalScrollBar()->value();
+    const double y = PageMargin - verticalScrollBar()->value();
+    const QRectF paper(QPointF(x, y), size);
+    painter.fillRect(paper.translated(3, 3), QColor(0x40, 0x40, 0x40));
+    painter.fillRect(paper, Qt::white);
+    painter.setClipRect(QRectF(event->rect()).intersected(paper));
+    painter.translate(paper.topLeft());
+    renderer_->render(painter, page_ - 1, logicalDpiX() / 25.4 * effectiveZoom() / 100);
+    ++paints_;
+}
+
+// The preview.
+
+TF_preview_vb::TF_preview_vb(QWidget* owner)
+    : QDialog(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                         Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("F_preview_vb"));
+    setWindowTitle(QStringLiteral("プレビュー"));
+    setMinimumSize(800, 640);
+    resize(800, 640);
+
+    A_ZOOM_IN = action("A_ZOOM_IN", QStringLiteral("拡大"), QStringLiteral("拡大します。"), QStringLiteral("拡大(&I)"), {},
+                       &TF_preview_vb::A_ZOOM_INExecute);
+    A_ZOOM_OUT = action("A_ZOOM_OUT", QStringLiteral("縮小"), QStringLiteral("縮小します。"), QStringLiteral("縮小(&O)"), {},
+                        &TF_preview_vb::A_ZOOM_OUTExecute);
+    A_FIRST = action("A_FIRST", QStringLiteral("先頭"), QStringLiteral("先頭のページを表示します。"), QStringLiteral("先頭(&F)"),
+                     {}, &TF_preview_vb::A_FIRSTExecute);
+    A_PRE = action("A_PRE", QStringLiteral("前へ"), QStringLiteral("前のページを表示します。"), QStringLiteral("前へ(&P)"), {},
+                   &TF_preview_vb::A_PREExecute);
+    A_NEXT = action("A_NEXT", QStringLiteral("次へ"), QStringLiteral("次のページを表示します。"), QStringLiteral("次へ(&N)"), {},
+                    &TF_preview_vb::A_NEXTExecute);
+    A_LAST = action("A_LAST", QStringLiteral("最後"), QStringLiteral("最後のページを表示します。"), QStringLiteral("最後(&L)"), {},
+                    &TF_preview_vb::A_LASTExecute);
+    A_SAVE = action("A_SAVE", QStringLiteral("Excel保存"), QStringLiteral("Excelファイルとして保存します。"),
+                    QStringLiteral("保存(&S)"), {}, &TF_preview_vb::A_SAVEExecute);
+    A_PRINTER = action("A_PRINTER", QStringLiteral("プリンタ"), QStringLiteral("プリンタの設定を行います。"),
+                       QStringLiteral("プリンタ(&D)"), {}, &TF_preview_vb::A_PRINTERExecute);
+    A_PRINT = action("A_PRINT", QStringLiteral("印刷"), QStringLiteral("印刷します。"), QStringLiteral("印刷 ［F11］"),
+                     QKeySequence(Qt::Key_F11), &TF_preview_vb::A_PRINTExecute);
+    A_CLOSE = action("A_CLOSE", QStringLiteral("閉じる"), QStringLiteral("この画面を閉じます。"), QStringLiteral("閉じる ［F12］"),
+                     QKeySequence(Qt::Key_F12), &TF_preview_vb::A_CLOSEExecute);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
+    file->setObjectName(QStringLiteral("M_FILE"));
+    file->addActions({A_PRINT, A_PRINTER, A_SAVE});
+    file->addSeparator();
+    file->addActions({A_FIRST, A_PRE, A_NEXT, A_LAST});
+    file->addSeparator();
+    file->addActions({A_ZOOM_IN, A_ZOOM_OUT});
+    file->addSeparator();
+    file->addAction(A_CLOSE);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto tool = [this](QAction* a, QStyle::StandardPixmap icon) {
+        a->setIcon(style()->standardIcon(icon));
+        auto* b = new QToolButton(ToolBar1);
+        b->setObjectName(QStringLiteral("TB_") + a->objectName());
+        b->setText(a->property("toolCaption").toString());
+        b->setIcon(a->icon());
+        b->setToolTip(a->toolTip());
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumSize(73, 43);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setEnabled(a->isEnabled());
+        connect(b, &QToolButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
+        a->setProperty("toolButton", QVariant::fromValue(static_cast<QObject*>(b)));
+        ToolBar1->addWidget(b);
+    };
+    tool(A_PRINT, QStyle::SP_DialogSaveButton);
+    tool(A_PRINTER, QStyle::SP_ComputerIcon);
+    tool(A_SAVE, QStyle::SP_DriveFDIcon);
+    ToolBar1->addSeparator();
+    tool(A_FIRST, QStyle::SP_MediaSkipBackward);
+    tool(A_PRE, QStyle::SP_MediaSeekBackward);
+    tool(A_NEXT, QStyle::SP_MediaSeekForward);
+    tool(A_LAST, QStyle::SP_MediaSkipForward);
+    ToolBar1->addSeparator();
+    tool(A_ZOOM_IN, QStyle::SP_ArrowUp);
+    tool(A_ZOOM_OUT, QStyle::SP_ArrowDown);
+    CB_HI = new QComboBox(ToolBar1);
+    CB_HI->setObjectName(QStringLiteral("CB_HI"));
+    CB_HI->setToolTip(QStringLiteral("表示倍率を変更します。"));
+    CB_HI->addItems({QStringLiteral("横幅"), QStringLiteral("全体"), QStringLiteral("50%"), QStringLiteral("75%"),
+                     QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    CB_HI->setCurrentIndex(0);
+    CB_HI->setMinimumWidth(90);
+    CB_HI->setFocusPolicy(Qt::ClickFocus);
+    connect(CB_HI, &QComboBox::activated, this, &TF_preview_vb::CB_HIChange);
+    ToolBar1->addWidget(CB_HI);
+    ToolBar1->addSeparator();
+    tool(A_CLOSE, QStyle::SP_DialogCloseButton);
+
+    View = new PreviewView(XlsReport1, this);
+
+    SB_COMMENT = new QStatusBar(this);
+    SB_COMMENT->setObjectName(QStringLiteral("SB_COMMENT"));
+    SB_COMMENT->setSizeGripEnabled(false);
+    SB_PAGE = new QLabel(SB_COMMENT);
+    SB_PAGE->setObjectName(QStringLiteral("SB_PAGE"));
+    SB_PAGE->setAlignment(Qt::AlignCenter);
+    SB_PAGE->setMinimumWidth(100);
+    SB_TITLE = new QLabel(SB_COMMENT);
+    SB_TITLE->setObjectName(QStringLiteral("SB_TITLE"));
+    SB_PAPER = new QLabel(SB_COMMENT);
+    SB_PAPER->setObjectName(QStringLiteral("SB_PAPER"));
+    SB_COMMENT->addWidget(SB_PAGE, 0);
+    SB_COMMENT->addWidget(SB_TITLE, 1);
+    SB_COMMENT->addWidget(SB_PAPER, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(MainMenu1);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(View, 1);
+    layout->addWidget(SB_COMMENT);
+
+    F_printout = new TF_printout(this);
+}
+
+TF_preview_vb::~TF_preview_vb()
+{
+    if (F_preview_vb == this)
+        F_preview_vb = nullptr;
+}
+
+QAction* TF_preview_vb::action(const char* name, const QString& caption, const QString& hint, const QString& tool,
+                               const QKeySequence& key, void (TF_preview_vb::*slot)())
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    a->setProperty("toolCaption", tool);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    addAction(a);
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+}
+
+QToolButton* TF_preview_vb::toolButton(QAction* a) const
+{
+    return qobject_cast<QToolButton*>(a->property("toolButton").value<QObject*>());
+}
+
+QPrinter& TF_preview_vb::printer()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setFullPage(true);
+        printer_->setDocName(REPORT_TITLE);
+    }
+    return *printer_;
+}
+
+void TF_preview_vb::setModalSink(ModalSink sink) { modalSink() = std::move(sink); }
+
+int TF_preview_vb::ShowModal()
+{
+    if (modalSink())
+        return modalSink()(*this);
+    return exec();
+}
+
+void TF_preview_vb::showEvent(QShowEvent* event)
+{
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TF_preview_vb::FormShow()
+{
+    if (!ScreenContext::settings().ShowHint)
+        for (QWidget* w : findChildren<QWidget*>())
+            w->setToolTip(QString());
+    readSettings();
+    if (View->page() < 1 && PAGE_COUNT > 0)
+        View->setPage(1);
+    // No page: nothing to page through, print or save.
+    const bool pages = PAGE_COUNT > 0;
+    A_FIRST->setEnabled(false);
+    A_PRE->setEnabled(false);
+    A_NEXT->setEnabled(PAGE_COUNT > 1);
+    A_LAST->setEnabled(PAGE_COUNT > 1);
+    if (!pages)
+        View->setPage(0);
+    showPagePanel();
+    SB_TITLE->setText(REPORT_TITLE);
+    SB_PAPER->setText(PAPER_NAME);
+    A_SAVE->setEnabled(pages);
+    A_PRINT->setEnabled(pages && !QPrinterInfo::defaultPrinter().isNull());
+    CB_HIChange(CB_HI->currentIndex());
+}
+
+void TF_preview_vb::readSettings()
+{
+    const auto s = Settings::open();
+    s->beginGroup(SettingsGroup);
+    const auto index = Settings::readInteger(*s, QStringLiteral("PreviewSize"));
+    CB_HI->setCurrentIndex(index ? *index : 0);
+    const auto top = Settings::readInteger(*s, QStringLiteral("Top"));
+    const auto left = Settings::readInteger(*s, QStringLiteral("Left"));
+    const auto width = Settings::readInteger(*s, QStringLiteral("Width"));
+    const auto height = Settings::readInteger(*s, QStringLiteral("Height"));
+    QRect bounds;
+    if (top && left && width && height)
+        bounds = QRect(*left, *top, *width, *height);
+    // Bounds that lie outside every screen (a monitor since removed) would hide the window.
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || (bounds.isValid() && screen->geometry().intersects(bounds));
+    if (!onScreen) {
+        bounds = {};
+        if (const QWidget* main = ScreenContext::mainWindow())
+            bounds = QRect(main->pos(), main->size());
+    }
+    if (bounds.isValid()) {
+        resize(bounds.size().expandedTo(minimumSize()));
+        move(bounds.topLeft());
+    }
+}
+
+void TF_preview_vb::writeSettings()
+{
+    const auto s = Settings::open();
+    s->beginGroup(SettingsGroup);
+    s->setValue(QStringLiteral("PreviewSize"), CB_HI->currentIndex());
+    s->setValue(QStringLiteral("Top"), pos().y());
+    s->setValue(QStringLiteral("Left"), pos().x());
+    s->setValue(QStringLiteral("Width"), width());
+    s->setValue(QStringLiteral("Height"), height());
+}
+
+void TF_preview_vb::done(int result)
+{
+    if (shown_)
+        writeSettings();
+    QDialog::done(result);
+}
+
+void TF_preview_vb::showPagePanel()
+{
+    SB_PAGE->setText(QStringLiteral("%1 / %2").arg(PAGE_COUNT > 0 ? View->page() : 0).arg(PAGE_COUNT));
+}
+
+void TF_preview_vb::A_FIRSTExecute()
+{
+    View->setPage(1);
+    A_FIRST->setEnabled(false);
+    A_PRE->setEnabled(false);
+    A_NEXT->setEnabled(true);
+    A_LAST->setEnabled(true);
+    showPagePanel();
+}
+
+void TF_preview_vb::A_LASTExecute()
+{
+    View->setPage(PAGE_COUNT);
+    A_NEXT->setEnabled(false);
+    A_LAST->setEnabled(false);
+    A_FIRST->setEnabled(true);
+    A_PRE->setEnabled(true);
+    showPagePanel();
+}
+
+void TF_preview_vb::A_NEXTExecute()
+{
+    const int p = View->page();
+    if (p < PAGE_COUNT) {
+        if (p == PAGE_COUNT - 1) {
+            A_NEXT->setEnabled(false);
+            A_LAST->setEnabled(false);
+        }
+        View->setPage(p + 1);
+    } else {
+        A_NEXT->setEnabled(false);
+        A_LAST->setEnabled(false);
+    }
+    A_FIRST->setEnabled(true);
+    A_PRE->setEnabled(true);
+    showPagePanel();
+}
+
+void TF_preview_vb::A_PREExecute()
+{
+    const int p = View->page();
+    if (p > 1) {
+        if (p == 2) {
+            A_FIRST->setEnabled(false);
+            A_PRE->setEnabled(false);
+        }
+        View->setPage(p - 1);
+    } else {
+        A_FIRST->setEnabled(false);
+        A_PRE->setEnabled(false);
+    }
+    A_NEXT->setEnabled(true);
+    A_LAST->setEnabled(true);
+    showPagePanel();
+}
+
+void TF_preview_vb::CB_HIChange(int index)
+{
+    static const double zooms[] = {PreviewView::FitWidth, PreviewView::WholePage, 50, 75, 100, 150, 200};
+    if (index < 0 || index >= int(std::size(zooms)))
+        return;
+    View->setZoom(zooms[index]);
+}
+
+// Zooming goes on from the zoom in effect, also under 横幅 and 全体, and stays within 10–400 %.
+void TF_preview_vb::A_ZOOM_INExecute()
+{
+    View->setZoom(std::clamp(View->effectiveZoom() + 10, MinZoom, MaxZoom));
+    CB_HI->setCurrentIndex(-1);
+}
+
+void TF_preview_vb::A_ZOOM_OUTExecute()
+{
+    View->setZoom(std::clamp(View->effectiveZoom() - 10, MinZoom, MaxZoom));
+    CB_HI->setCurrentIndex(-1);
+}
+
+void TF_preview_vb::A_PRINTERExecute()
+{
+    QPrintDialog dialog(&printer(), this);
+    // Range and copies are the print command's own.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printer().setCopyCount(1);
+    printer().setFullPage(true);
+    if (PAGE_COUNT > 0)
+        A_PRINT->setEnabled(true);
+}
+
+void TF_preview_vb::A_PRINTExecute()
+{
+    if (!A_PRINT->isEnabled())
+        return;
+    F_printout->setPreview(PAGE_COUNT, View->page());
+    if (F_printout->exec() != QDialog::Accepted || !F_printout->COMMIT_FLG)
+        return;
+    printRange(F_printout->START_PAGE, F_printout->END_PAGE, F_printout->BUSU);
+}
+
+void TF_preview_vb::printRange(int from, int to, int copies)
+{
+    QPointer<TF_print_progress> progress = new TF_print_progress(this);
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->show();
+    QCoreApplication::processEvents();
+    const PrintOutcome out = printPages(XlsReport1, printer(), from, to, copies, [&progress](int done, int total) {
+        if (!progress)
+            return false;
+        progress->setProgress(done, total);
+        QCoreApplication::processEvents();
+        return progress && !progress->CANCEL_FLG;
+    });
+    delete progress.data();
+    if (out.failed)
+        Msg::error(QStringLiteral("印刷できませんでした。プリンタの設定を確認してください。"), this);
+}
+
+void TF_preview_vb::A_SAVEExecute()
+{
+    if (!A_SAVE->isEnabled())
+        return;
+    SharedDialogs::FileRequest request;
+    request.title = QStringLiteral("名前を付けて保存");
+    request.filter = QStringLiteral("Excelファイル (*.xlsx)");
+    request.defaultSuffix = QStringLiteral("xlsx");
+    request.fileName = REPORT_TITLE.isEmpty() ? QString() : REPORT_TITLE + QStringLiteral(".xlsx");
+    QString path = SharedDialogs::saveFile(this, request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    try {
+        XlsReport1.saveAs(path);
+    } catch (const std::exception& e) {
+        const auto* report = dynamic_cast<const XlsReportError*>(&e);
+        Msg::error(QStringLiteral("Excelファイルを保存できませんでした。\r\n") +
+                       (report ? report->message() : QString::fromUtf8(e.what())),
+                   this);
+    }
+}
+
+void TF_preview_vb::A_CLOSEExecute() { close(); }

@@ -1,0 +1,357 @@
+// Pages as they print: number formats the templates use, the ledger probe drawn onto an image (column
+// widths in the spreadsheet's units, fills, borders, the red negative section, picture, text box,
+// OCR-B), the paper and scale of a page, and PDF output of a page range in copies read back with
+// poppler's pdfinfo and pdftotext.
+#include "ReportSamples.h"
+
+#include <printing/CellText.h>
+#include <printing/PageOutput.h>
+#include <printing/PageRenderer.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double serial(QDate d) { return double(QDate(1899, 12, 30).daysTo(d)); }
+
+QString run(const QString& tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& path)
+{
+    const QString info = run(u"pdfinfo"_s, {path});
+    const QRegularExpression re(u"Pages:\\s+(\\d+)"_s);
+    const auto m = re.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The text of a PDF as poppler extracts it. Qt maps a glyph that several code points share in the CJK
+// fonts to the first of them (a Kangxi radical instead of the ideograph): compatibility forms are folded.
+QString pdfText(const QString& path)
+{
+    return run(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).normalized(QString::NormalizationForm_KC);
+}
+
+// Each needle found after the one before it; the first one missing or out of order, else empty. Spaces
+// do not count: the layout of the extracted text drops narrow ones.
+QString outOfOrder(QString text, const QStringList& needles)
+{
+    text.remove(u' ');
+    qsizetype at = 0;
+    for (QString n : needles) {
+        n.remove(u' ');
+        const qsizetype i = text.indexOf(n, at);
+        if (i < 0)
+            return n;
+        at = i + n.size();
+    }
+    return {};
+}
+
+// Column widths of ledger.json in characters, rows in points: where the spreadsheet puts them.
+const double ledgerColumns[] = {11, 28, 10, 11, 14, 9, 14};
+double columnLeftMm(int col)
+{
+    double px = 0;
+    for (int c = 0; c < col; ++c)
+        px += ledgerColumns[c] * 7 + 5;
+    return px * 25.4 / 96;
+}
+double rowTopMm(int row)  // 0-based
+{
+    double pt = 0;
+    for (int r = 0; r < row; ++r) {
+        const int n = r + 1;
+        pt += n == 1 ? 42 : n == 2 ? 10 : n <= 4 ? 20 : n == 5 ? 22 : n <= 30 ? 19 : n == 31 ? 22 : n <= 33 ? 14 : n == 34 ? 26 : 14;
+    }
+    return pt * 25.4 / 72;
+}
+
+}  // namespace
+
+class TstPageRender : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFile::exists(samples::ledgerPath()), "the build makes the ledger probe from tests/printing/ledger.json");
+    }
+
+    void numberFormats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("red");
+        const double d = serial(QDate(2026, 12, 15));
+        QTest::newRow("General whole") << QVariant(1234.0) << u"General"_s << u"1234"_s << false;
+        QTest::newRow("General sum of tenths") << QVariant(0.1 + 0.2) << u"General"_s << u"0.3"_s << false;
+        QTest::newRow("General third") << QVariant(1.0 / 3) << u"General"_s << u"0.333333333"_s << false;
+        QTest::newRow("General negative") << QVariant(-2.5) << u"General"_s << u"-2.5"_s << false;
+        QTest::newRow("0 rounds half away") << QVariant(12.5) << u"0"_s << u"13"_s << false;
+        QTest::newRow("0 negative") << QVariant(-12.5) << u"0"_s << u"-13"_s << false;
+        QTest::newRow("#,##0") << QVariant(1234567.0) << u"#,##0"_s << u"1,234,567"_s << false;
+        QTest::newRow("#,##0 negative") << QVariant(-1234567.0) << u"#,##0"_s << u"-1,234,567"_s << false;
+        QTest::newRow("#,##0 zero") << QVariant(0.0) << u"#,##0"_s << u"0"_s << false;
+        QTest::newRow("#,##0.00") << QVariant(1234.5) << u"#,##0.00"_s << u"1,234.50"_s << false;
+        QTest::newRow("#,##0.00 decimal rounding") << QVariant(2.675) << u"#,##0.00"_s << u"2.68"_s << false;
+        QTest::newRow("0.0%") << QVariant(0.125) << u"0.0%"_s << u"12.5%"_s << false;
+        QTest::newRow("0.0% whole") << QVariant(0.08) << u"0.0%"_s << u"8.0%"_s << false;
+        QTest::newRow("yyyy/mm/dd") << QVariant(serial(QDate(2026, 1, 5))) << u"yyyy/mm/dd"_s << u"2026/01/05"_s << false;
+        QTest::newRow("yyyy/m/d") << QVariant(serial(QDate(2026, 11, 2))) << u"yyyy/m/d"_s << u"2026/11/2"_s << false;
+        QTest::newRow("m/d") << QVariant(serial(QDate(2026, 11, 2))) << u"m/d"_s << u"11/2"_s << false;
+        QTest::newRow("Japanese date literals") << QVariant(d) << u"yyyy\"年\"m\"月\"d\"日\""_s << u"2026年12月15日"_s << false;
+        QTest::newRow("weekday") << QVariant(d) << u"m/d(aaa)"_s << u"12/15(火)"_s << false;
+        QTest::newRow("time") << QVariant(d + 0.5) << u"h:mm"_s << u"12:00"_s << false;
+        QTest::newRow("leading literal") << QVariant(5000.0) << u"\"¥\"#,##0"_s << u"¥5,000"_s << false;
+        QTest::newRow("trailing literal") << QVariant(5000.0) << u"#,##0\"円\""_s << u"5,000円"_s << false;
+        QTest::newRow("escaped literal") << QVariant(42.0) << u"0\\件"_s << u"42件"_s << false;
+        QTest::newRow("red negative section") << QVariant(-15000.0) << u"#,##0;[Red]-#,##0"_s << u"-15,000"_s << true;
+        QTest::newRow("bracketed negative") << QVariant(-15000.0) << u"#,##0;(#,##0)"_s << u"(15,000)"_s << false;
+        QTest::newRow("positive of two sections") << QVariant(15000.0) << u"#,##0;[Red]-#,##0"_s << u"15,000"_s << false;
+        QTest::newRow("zero section") << QVariant(0.0) << u"#,##0;-#,##0;\"-\""_s << u"-"_s << false;
+        QTest::newRow("text section") << QVariant(u"注"_s) << u"#,##0;-#,##0;0;\"【\"@\"】\""_s << u"【注】"_s << false;
+        QTest::newRow("text under a number format") << QVariant(u"見積"_s) << u"#,##0"_s << u"見積"_s << false;
+        QTest::newRow("exponent shows General") << QVariant(12345.0) << u"0.00E+00"_s << u"12345"_s << false;
+        QTest::newRow("fraction shows General") << QVariant(0.5) << u"# ?/?"_s << u"0.5"_s << false;
+        QTest::newRow("condition shows General") << QVariant(5.0) << u"[>=100]0;0"_s << u"5"_s << false;
+        QTest::newRow("era shows General") << QVariant(d) << u"ge.m.d"_s << QString::number(qint64(d)) << false;
+    }
+    void numberFormats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        QFETCH(bool, red);
+        const xlsx::CellValue v = value.typeId() == QMetaType::QString ? xlsx::CellValue::ofText(value.toString())
+                                                                         : xlsx::CellValue::ofNumber(value.toDouble());
+        const xlsx::CellText t = xlsx::formatValue(v, code);
+        QCOMPARE(t.text, shown);
+        QCOMPARE(t.color.has_value() && *t.color == QColor(Qt::red), red);
+    }
+
+    void builtInDateFormat()
+    {
+        // A template's built-in date format (id 14) prints as the Japanese short date.
+        xlsx::CellStyle s;
+        s.builtinFormat = 14;
+        QCOMPARE(xlsx::formatCell(xlsx::CellValue::ofNumber(serial(QDate(2026, 3, 4))), s).text, u"2026/3/4"_s);
+    }
+
+    void fontsOfTheTemplates()
+    {
+        QCOMPARE(xlsx::drawingFontFamily(u"OCRB"_s), u"OCR B"_s);
+        QVERIFY2(QFontDatabase::families().contains(u"OCR B"_s), "OCR-B is missing: scripts/install-deps.sh installs fonts-ocr-b");
+        QVERIFY2(QFontDatabase::families().contains(u"Noto Sans CJK JP"_s), "Noto Sans CJK JP is missing (fonts-noto-cjk)");
+        QVERIFY(QFontDatabase::families().contains(u"Noto Serif CJK JP"_s));
+    }
+
+    void paperAndScale_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("orientation");  // 800 Paper: 0 as the sheet has it
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("contentScale");
+        QTest::newRow("A4 upright, fitted to width") << u"明細"_s << 0 << 0 << 0 << QSizeF(210, 297) << -1.0;
+        QTest::newRow("B4 landscape at 85 %") << u"明細(B4)"_s << 0 << 0 << 0 << QSizeF(364, 257) << 0.85;
+        QTest::newRow("turned to landscape at 50 %") << u"明細(B4)"_s << 1 << 50 << 9 << QSizeF(297, 210) << 0.5;
+    }
+    void paperAndScale()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(int, orientation);
+        QFETCH(int, scale);
+        QFETCH(int, paper);
+        QFETCH(QSizeF, size);
+        QFETCH(double, contentScale);
+        TXlsReport r;
+        r.setFileName(samples::probePath());
+        r.beginReport();
+        r.openPage(sheet);
+        r.cell(u"**NAME"_s).setValue(u"鉄筋"_s);
+        if (scale > 0)
+            r.setPaper(orientation, scale, paper);
+        r.closePage();
+        const PageRenderer renderer(r);
+        QCOMPARE(renderer.paperSize(0), size);
+        const QSizeF layout = renderer.pageLayout(0).fullRect(QPageLayout::Millimeter).size();
+        QVERIFY2(std::abs(layout.width() - size.width()) < 1 && std::abs(layout.height() - size.height()) < 1,
+                 qPrintable(u"%1 x %2"_s.arg(layout.width()).arg(layout.height())));
+        const QRectF content = renderer.contentRect(0);
+        const xlsx::PageMargins m = r.page(0).pageSetup().margins;
+        // Whatever the scale, the content stays within the margins.
+        QVERIFY(content.left() >= m.left - 0.01 && content.top() >= m.top - 0.01);
+        QVERIFY(content.right() <= size.width() - m.right + 0.01);
+        QVERIFY(content.bottom() <= size.height() - m.bottom + 0.01);
+        if (contentScale > 0)
+            QCOMPARE(renderer.contentScale(0), contentScale);
+        else  // fitted: as wide as the printable width, or narrower at 100 %
+            QVERIFY(renderer.contentScale(0) <= 1.0);
+    }
+
+    void ledgerDrawn()
+    {
+        TXlsReport r;
+        samples::fillLedger(r);
+        const PageRenderer renderer(r);
+        constexpr double ppm = 6;  // pixels per millimetre
+        QImage image(int(210 * ppm), int(297 * ppm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            renderer.render(p, 0, ppm);
+        }
+        const QRectF content = renderer.contentRect(0);
+        const double s = renderer.contentScale(0);
+        // The content is as wide as the columns are in the spreadsheet's units.
+        QVERIFY2(std::abs(content.width() - columnLeftMm(7) * s) < 0.01, qPrintable(QString::number(content.width())));
+        const auto at = [&](int col, double fx, int row, double fy) {
+            const double xmm = columnLeftMm(col) + (columnLeftMm(col + 1) - columnLeftMm(col)) * fx;
+            const double ymm = rowTopMm(row) + (rowTopMm(row + 1) - rowTopMm(row)) * fy;
+            return QPoint(int((content.left() + xmm * s) * ppm), int((content.top() + ymm * s) * ppm));
+        };
+        const auto colour = [&](QPoint p) { return QColor(image.pixel(p)); };
+        const auto near = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 && std::abs(a.blue() - b.blue()) < 12;
+        };
+        // The total row (row 31) in the 25 % grey of palette 22, an empty data cell white.
+        QVERIFY2(near(colour(at(3, 0.5, 30, 0.5)), QColor(0xC0, 0xC0, 0xC0)), qPrintable(colour(at(3, 0.5, 30, 0.5)).name()));
+        QVERIFY(near(colour(at(2, 0.5, 20, 0.5)), Qt::white));
+        // The header's fill beside its text.
+        QVERIFY2(near(colour(at(1, 0.15, 4, 0.5)), QColor(0xDD, 0xEB, 0xF7)), qPrintable(colour(at(1, 0.15, 4, 0.5)).name()));
+        // The thick left border of the data rows and the thin line between columns: dark pixels on
+        // the column edge, white ones a little inside the cell.
+        const auto darkAcross = [&](QPoint p, int dx) {
+            for (int i = -dx; i <= dx; ++i)
+                if (qGray(image.pixel(p + QPoint(i, 0))) < 100)
+                    return true;
+            return false;
+        };
+        QVERIFY(darkAcross(at(0, 0, 20, 0.5), 2));
+        QVERIFY(darkAcross(at(2, 0, 20, 0.5), 2));
+        QVERIFY(!darkAcross(at(2, 0.5, 20, 0.5), 2));
+        // The negative amount of the last row prints in red.
+        int red = 0;
+        const QPoint a = at(4, 0.05, 8, 0.1), b = at(4, 0.95, 8, 0.9);
+        for (int y = a.y(); y <= b.y(); ++y)
+            for (int x = a.x(); x <= b.x(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+            }
+        QVERIFY2(red > 10, "the negative section's [Red] is not drawn");
+        // The picture (the stamp's red centre) and the text box (its dark left edge, white inside).
+        const xlsx::Page& page = r.page(0);
+        QCOMPARE(int(page.drawings.size()), 3);
+        const auto drawingAt = [&](const xlsx::Drawing& d, double fx, double fy) {
+            const double xmm = columnLeftMm(d.col) + d.x + d.width * fx;
+            const double ymm = rowTopMm(d.row) + d.y + d.height * fy;
+            return QPoint(int((content.left() + xmm * s) * ppm), int((content.top() + ymm * s) * ppm));
+        };
+        const QColor stamp = colour(drawingAt(page.drawings[0], 0.5, 0.5));
+        QVERIFY2(stamp.red() > 150 && stamp.green() < 80, qPrintable(stamp.name()));
+        QVERIFY(darkAcross(drawingAt(page.drawings[1], 0, 0.9), 2));
+        QVERIFY(near(colour(drawingAt(page.drawings[1], 0.95, 0.9)), Qt::white));
+    }
+
+    void pdfRange()
+    {
+        QTemporaryDir dir;
+        TXlsReport r;
+        samples::fillProbe(r, 5);
+        const QString path = dir.filePath(u"range.pdf"_s);
+        exportPdf(r, path, 2, 3);
+        QCOMPARE(pdfPages(path), 2);
+        const QString text = pdfText(path);
+        QVERIFY2(outOfOrder(text, {samples::pageTitle(2), samples::pageTitle(3)}).isEmpty(), qPrintable(text));
+        QVERIFY(!text.contains(samples::pageTitle(1)));
+        QVERIFY(run(u"pdfinfo"_s, {path}).contains(u"595 x 842 pts (A4)"_s));
+    }
+
+    void pdfRefusals()
+    {
+        QTemporaryDir dir;
+        TXlsReport r;
+        samples::fillProbe(r, 2);
+        QVERIFY_THROWS_EXCEPTION(XlsReportError, exportPdf(r, dir.filePath(u"no/such/folder/x.pdf"_s), 1, 2));
+        QVERIFY_THROWS_EXCEPTION(XlsReportError, exportPdf(r, dir.filePath(u"none.pdf"_s), 3, 9));
+    }
+
+    void copiesInTurn()
+    {
+        QTemporaryDir dir;
+        TXlsReport r;
+        samples::fillProbe(r, 5);
+        const QString path = dir.filePath(u"copies.pdf"_s);
+        QList<std::pair<int, int>> heard;
+        {
+            QPdfWriter writer(path);
+            const PrintOutcome out = printPages(r, writer, 2, 3, 2, [&](int done, int total) {
+                heard << std::pair(done, total);
+                return true;
+            });
+            QCOMPARE(out.pages, 4);
+            QVERIFY(!out.stopped && !out.failed);
+        }
+        QCOMPARE(heard, (QList<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+        QCOMPARE(pdfPages(path), 4);
+        const QString text = pdfText(path);
+        QVERIFY2(outOfOrder(text, {samples::pageTitle(2), samples::pageTitle(3), samples::pageTitle(2), samples::pageTitle(3)}).isEmpty(),
+                 qPrintable(text));
+
+        const QString stopped = dir.filePath(u"stopped.pdf"_s);
+        {
+            QPdfWriter writer(stopped);
+            const PrintOutcome out = printPages(r, writer, 1, 5, 1, [](int done, int) { return done < 2; });
+            QCOMPARE(out.pages, 2);
+            QVERIFY(out.stopped);
+        }
+        QCOMPARE(pdfPages(stopped), 2);
+    }
+
+    void ledgerText()
+    {
+        QTemporaryDir dir;
+        TXlsReport r;
+        samples::fillLedger(r);
+        const QString path = dir.filePath(u"ledger.pdf"_s);
+        exportPdf(r, path, 1, 1);
+        if (const QString keep = qEnvironmentVariable("VELNA_PROBE_PDF"); !keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(path, keep);
+        }
+        const QString text = pdfText(path);
+        QVERIFY2(!text.isEmpty(), "pdftotext gave nothing: scripts/install-deps.sh installs poppler-utils");
+        const QString missing = outOfOrder(
+            text, {u"工事台帳"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s), u"工事台帳"_s, u"(原価明細)"_s, u"工事名"_s, u"港北倉庫新築工事"_s, u"作成日"_s,
+                   u"2026/12/15"_s, u"期間:2026/11/01"_s, u"2026/11/30"_s, u"日付"_s, u"摘要"_s, u"数量"_s, u"単価"_s, u"金額"_s,
+                   u"率"_s, u"備考"_s, u"11/2"_s, u"生コンクリート打設"_s, u"12.50"_s, u"18,000"_s, u"225,000"_s, u"10.0%"_s,
+                   u"基礎"_s, u"11/9"_s, u"鉄筋加工"_s, u"組立"_s, u"3.25"_s, u"96,000"_s, u"312,000"_s, u"8.0%"_s, u"11/16"_s,
+                   u"型枠工事"_s, u"40.00"_s, u"4,200"_s, u"168,000"_s, u"外注"_s, u"11/30"_s, u"値引き"_s, u"-15,000"_s,
+                   u"-15,000"_s, u"0.0%"_s, u"調整"_s, u"合"_s, u"計"_s, u"690,000"_s, u"1234567890"_s, u"備考:検収済み"_s, u"担当 山田"_s,
+                   u"1 / 1"_s});
+        QVERIFY2(missing.isEmpty(), qPrintable(u"\"%1\" missing or out of order in:\n%2"_s.arg(missing, text)));
+    }
+};
+
+VELNA_TEST_MAIN(TstPageRender)
+#include "tst_pagerender.moc"

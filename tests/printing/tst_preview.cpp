@@ -1,0 +1,392 @@
+// The print preview on generated reports, as a user works it: paging by its tool buttons and keys, the
+// zoom box and 拡大/縮小, the remembered zoom and bounds, Excel保存 read back through the engine, and
+// printing a range in copies to a PDF printer chosen in the printer dialog, also cancelled midway.
+#include "ReportSamples.h"
+
+#include <printing/Fpreview_vb.h>
+#include <printing/Fprint_progress.h>
+#include <printing/Fprintout.h>
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/SharedDialogs.h>
+
+#include <platform/Settings.h>
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "PrintGestures.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+using printgesture::click;
+using printgesture::fill;
+
+namespace {
+
+const QString Title = u"資材一覧表"_s;
+const QString Paper = u"A4 210 x 297 mm"_s;
+
+// What a print host does: fill the control, set the fields and the view, show it.
+std::unique_ptr<TF_preview_vb> openPreview(int pages)
+{
+    auto p = std::make_unique<TF_preview_vb>(ScreenContext::mainWindow());
+    if (pages > 0) {
+        samples::fillProbe(p->XlsReport1, pages);
+    } else {
+        p->XlsReport1.setFileName(samples::probePath());
+        p->XlsReport1.beginReport();
+    }
+    p->REPORT_TITLE = Title;
+    p->PAPER_NAME = Paper;
+    p->PAGE_COUNT = p->XlsReport1.pageCount();
+    p->View->setZoom(PreviewView::FitWidth);
+    p->View->setPage(1);
+    p->ShowModal();
+    return p;
+}
+
+
+
+QString panel(const TF_preview_vb& p) { return p.SB_PAGE->text(); }
+
+// 先頭, 前へ, 次へ, 最後 as enabled.
+QList<bool> paging(const TF_preview_vb& p)
+{
+    return {p.toolButton(p.A_FIRST)->isEnabled(), p.toolButton(p.A_PRE)->isEnabled(), p.toolButton(p.A_NEXT)->isEnabled(),
+            p.toolButton(p.A_LAST)->isEnabled()};
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(u"pdfinfo"_s, {path});
+    p.waitForFinished(60000);
+    const auto m = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    p.waitForFinished(60000);
+    // Folded: Qt's PDF maps CJK glyphs shared with Kangxi radicals to the radicals.
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+QList<int> titlesInOrder(const QString& text)
+{
+    QList<int> pages;
+    const QRegularExpression re(u"資材一覧 第(\\d+)頁"_s);
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        pages << it.next().captured(1).toInt();
+    return pages;
+}
+
+}  // namespace
+
+class TstPreview : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QWidget main_;
+
+    // Chooses the PDF "printer" in the printer dialog, which enables 印刷.
+    void choosePdfPrinter(TF_preview_vb& p, const QString& pdf)
+    {
+        p.printer().setOutputFileName(pdf);
+        testutil::whenModal<QPrintDialog>([](QPrintDialog* d) {
+            QTest::keyClick(d, Qt::Key_Return);
+            gesture::settle();
+            if (d->isVisible())  // the platform's dialog may keep Enter for a field: its OK button then
+                if (auto* box = d->findChild<QDialogButtonBox*>())
+                    click(box->button(QDialogButtonBox::Ok));
+        });
+        click(p.toolButton(p.A_PRINTER));
+        QVERIFY(p.toolButton(p.A_PRINT)->isEnabled());
+        // Back in the preview, as after any dialog.
+        p.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&p));
+    }
+
+    // Answers the print-range dialog with pages start..end in copies.
+    static void answerRange(const QString& start, const QString& end, const QString& copies)
+    {
+        testutil::whenModal<TF_printout>([=](TF_printout* d) {
+            click(d->RB_SHITEI);
+            fill(d->E_START, start);
+            fill(d->E_END, end);
+            fill(d->E_BUSU, copies);
+            gesture::press(Qt::Key_Return);
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
+        main_.setGeometry(60, 50, 900, 700);
+        ScreenContext::setMainWindow(&main_);
+        TF_preview_vb::setModalSink([](TF_preview_vb& p) {
+            p.show();
+            p.activateWindow();
+            if (!QTest::qWaitForWindowActive(&p))
+                qWarning("the preview did not become active");
+            gesture::settle();
+            return 0;
+        });
+    }
+    void cleanupTestCase()
+    {
+        TF_preview_vb::setModalSink({});
+        ScreenContext::setMainWindow(nullptr);
+    }
+    void init() { Settings::open()->remove(u"F_preview_vb"_s); }
+
+    void onePage()
+    {
+        auto p = openPreview(1);
+        QCOMPARE(paging(*p), (QList<bool>{false, false, false, false}));
+        QCOMPARE(panel(*p), u"1 / 1"_s);
+        QCOMPARE(p->SB_TITLE->text(), Title);
+        QCOMPARE(p->SB_PAPER->text(), Paper);
+        QVERIFY(p->toolButton(p->A_SAVE)->isEnabled());
+        QVERIFY(p->minimumSize() == QSize(800, 640));
+    }
+
+    void fivePages()
+    {
+        auto p = openPreview(5);
+        QCOMPARE(paging(*p), (QList<bool>{false, false, true, true}));
+        QCOMPARE(panel(*p), u"1 / 5"_s);
+        click(p->toolButton(p->A_LAST));
+        QCOMPARE(p->View->page(), 5);
+        QCOMPARE(panel(*p), u"5 / 5"_s);
+        QCOMPARE(paging(*p), (QList<bool>{true, true, false, false}));
+        for (int i = 0; i < 4; ++i) {
+            gesture::press(Qt::Key_P, Qt::AltModifier);  // 前へ(&P): the button's animated click
+            gesture::settle(150);
+        }
+        QCOMPARE(p->View->page(), 1);
+        QCOMPARE(panel(*p), u"1 / 5"_s);
+        QCOMPARE(paging(*p), (QList<bool>{false, false, true, true}));
+        click(p->toolButton(p->A_NEXT));
+        QCOMPARE(panel(*p), u"2 / 5"_s);
+        QCOMPARE(paging(*p), (QList<bool>{true, true, true, true}));
+    }
+
+    void emptyReport()
+    {
+        auto p = openPreview(0);
+        QCOMPARE(panel(*p), u"0 / 0"_s);
+        QCOMPARE(paging(*p), (QList<bool>{false, false, false, false}));
+        QVERIFY(!p->toolButton(p->A_PRINT)->isEnabled());
+        QVERIFY(!p->toolButton(p->A_SAVE)->isEnabled());
+        gesture::press(Qt::Key_F11);  // nothing to print: no dialog comes
+        QVERIFY(!p->F_printout->isVisible());
+    }
+
+    void zoomInFromFitWidthAndClose()
+    {
+        auto p = openPreview(5);
+        QCOMPARE(p->CB_HI->currentIndex(), 0);
+        QCOMPARE(p->View->zoom(), PreviewView::FitWidth);
+        const double fit = p->View->effectiveZoom();
+        QVERIFY(fit > 10 && fit < 400);
+        click(p->toolButton(p->A_ZOOM_IN));
+        QCOMPARE(p->View->zoom(), fit + 10);
+        QCOMPARE(p->CB_HI->currentIndex(), -1);
+        QCOMPARE(p->CB_HI->currentText(), QString());
+        p->resize(1010, 720);
+        p->move(40, 30);
+        gesture::settle();
+        const QRect bounds(p->pos(), p->size());
+        gesture::press(Qt::Key_F12);
+        QVERIFY(!p->isVisible());
+        const auto s = Settings::open();
+        s->beginGroup(u"F_preview_vb"_s);
+        QCOMPARE(s->value(u"PreviewSize"_s).toInt(), -1);
+        QCOMPARE(QRect(s->value(u"Left"_s).toInt(), s->value(u"Top"_s).toInt(), s->value(u"Width"_s).toInt(),
+                       s->value(u"Height"_s).toInt()),
+                 bounds);
+    }
+
+    void zoomStaysInBounds()
+    {
+        auto p = openPreview(1);
+        for (int i = 0; i < 30; ++i)
+            click(p->toolButton(p->A_ZOOM_OUT));
+        QCOMPARE(p->View->zoom(), 10.0);
+        for (int i = 0; i < 45; ++i)
+            click(p->toolButton(p->A_ZOOM_IN));
+        QCOMPARE(p->View->zoom(), 400.0);
+        // The zoom box by keys: 全体, then on to 50%.
+        click(p->CB_HI);
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_Escape);
+        gesture::settle();
+        p->CB_HI->setFocus();
+        QTest::keyClick(p->CB_HI, Qt::Key_Home);
+        QTest::keyClick(p->CB_HI, Qt::Key_Down);
+        QCOMPARE(p->CB_HI->currentIndex(), 1);
+        QCOMPARE(p->View->zoom(), PreviewView::WholePage);
+        QTest::keyClick(p->CB_HI, Qt::Key_Down);
+        QCOMPARE(p->View->zoom(), 50.0);
+    }
+
+    void boundsRestored_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QRect>("saved");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<double>("zoom");
+        // An empty expected rectangle: the main window's bounds.
+        QTest::newRow("nothing stored: main window, 横幅") << false << QRect() << 0 << QRect() << PreviewView::FitWidth;
+        QTest::newRow("stored bounds and 100%") << true << QRect(30, 20, 1000, 760) << 4 << QRect(30, 20, 1000, 760) << 100.0;
+        QTest::newRow("too small: the minimum") << true << QRect(30, 20, 300, 200) << 2 << QRect(30, 20, 800, 640) << 50.0;
+        QTest::newRow("off every screen: main window") << true << QRect(9000, 9000, 1000, 760) << 3 << QRect() << 75.0;
+    }
+    void boundsRestored()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QRect, saved);
+        QFETCH(int, index);
+        QFETCH(QRect, expected);
+        QFETCH(double, zoom);
+        if (stored) {
+            const auto s = Settings::open();
+            s->beginGroup(u"F_preview_vb"_s);
+            s->setValue(u"PreviewSize"_s, index);
+            s->setValue(u"Top"_s, saved.top());
+            s->setValue(u"Left"_s, saved.left());
+            s->setValue(u"Width"_s, saved.width());
+            s->setValue(u"Height"_s, saved.height());
+        }
+        auto p = openPreview(2);
+        QCOMPARE(QRect(p->pos(), p->size()), expected.isNull() ? QRect(main_.pos(), main_.size()) : expected);
+        QCOMPARE(p->CB_HI->currentIndex(), index);
+        QCOMPARE(p->View->zoom(), zoom);
+    }
+
+    void excelSave()
+    {
+        Msg::Recorder recorder;
+        auto p = openPreview(5);
+        const QString path = dir_.filePath(u"saved.xlsx"_s);
+        SharedDialogs::FileRequest asked;
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest& r) {
+            asked = r;
+            return path;
+        };
+        click(p->toolButton(p->A_SAVE));
+        SharedDialogs::answers().saveFile = {};
+        QCOMPARE(asked.filter, u"Excelファイル (*.xlsx)"_s);
+        QCOMPARE(recorder.boxes().size(), 0);
+        // The saved workbook reads back through the engine: a sheet per page with its values.
+        TXlsReport back;
+        back.setFileName(path);
+        back.beginReport();
+        QCOMPARE(int(back.workbook().sheets.size()), 5);
+        back.openPage(back.workbook().sheets[3]->name);
+        QCOMPARE(back.cell(u"A1"_s).value().text, samples::pageTitle(4));
+        QCOMPARE(back.cell(u"B8"_s).value().number, 38.0 * 1000 + 234);
+    }
+
+    void excelSaveFails()
+    {
+        Msg::Recorder recorder;
+        auto p = openPreview(1);
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest&) {
+            return dir_.filePath(u"no/such/folder/saved.xlsx"_s);
+        };
+        click(p->toolButton(p->A_SAVE));
+        SharedDialogs::answers().saveFile = {};
+        QCOMPARE(recorder.boxes().size(), 1);
+        QVERIFY(recorder.last().text.startsWith(u"Excelファイルを保存できませんでした。"_s));
+        QCOMPARE(recorder.last().icon, Msg::Icon::Critical);
+    }
+
+    void printRangeInCopies()
+    {
+        Msg::Recorder recorder;
+        auto p = openPreview(5);
+        const QString pdf = dir_.filePath(u"copies.pdf"_s);
+        choosePdfPrinter(*p, pdf);
+        answerRange(u"2"_s, u"3"_s, u"2"_s);
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(pdfPages(pdf), 4);
+        QCOMPARE(titlesInOrder(pdfText(pdf)), (QList<int>{2, 3, 2, 3}));
+        QCOMPARE(recorder.boxes().size(), 0);
+        QVERIFY(!F_print_progress);
+    }
+
+    void printShownPage()
+    {
+        auto p = openPreview(5);
+        const QString pdf = dir_.filePath(u"shown.pdf"_s);
+        choosePdfPrinter(*p, pdf);
+        for (int i = 0; i < 3; ++i)
+            click(p->toolButton(p->A_NEXT));
+        testutil::whenModal<TF_printout>([](TF_printout* d) {
+            click(d->RB_THIS);
+            gesture::press(Qt::Key_Return);
+        });
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(titlesInOrder(pdfText(pdf)), (QList<int>{4}));
+    }
+
+    void printCancelled()
+    {
+        Msg::Recorder recorder;
+        auto p = openPreview(5);
+        const QString pdf = dir_.filePath(u"cancelled.pdf"_s);
+        choosePdfPrinter(*p, pdf);
+        answerRange(u"2"_s, u"3"_s, u"2"_s);
+        // キャンセル as soon as the bar shows the first page done.
+        int barAtCancel = -1, barMaximum = -1;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (F_print_progress && F_print_progress->isVisible() && F_print_progress->PB_NOW->value() >= 1 &&
+                !F_print_progress->CANCEL_FLG) {
+                barAtCancel = F_print_progress->PB_NOW->value();
+                barMaximum = F_print_progress->PB_NOW->maximum();
+                QTest::mouseClick(F_print_progress->B_CANCEL, Qt::LeftButton);
+            }
+        });
+        watch.start();
+        gesture::press(Qt::Key_F11);
+        watch.stop();
+        QVERIFY2(barAtCancel >= 1, "the progress dialog never showed a page done");
+        QCOMPARE(barMaximum, 4);  // two pages in two copies
+        const int printed = pdfPages(pdf);
+        QVERIFY2(printed >= 1 && printed < 4, qPrintable(QString::number(printed)));
+        QCOMPARE(printed, barAtCancel);  // stopped after the page in hand
+        QCOMPARE(recorder.boxes().size(), 0);
+        QVERIFY(!F_print_progress);
+    }
+};
+
+VELNA_TEST_MAIN(TstPreview)
+#include "tst_preview.moc"
