@@ -446,7 +446,7 @@ void PickerDialog::RecordCountCheck()
 
 void PickerDialog::pick()
 {
-    if (!listOpen())
+    if (!listOpen() || (decl_.pickNeedsRow && decl_.dataset->isEmpty()))
         return;
     takeSelection();
     SEL_FLG = true;
