@@ -446,7 +446,7 @@ void PickerDialog::RecordCountCheck()
 
 void PickerDialog::pick()
 {
-    if (!listOpen() || (decl_.pickNeedsRow && decl_.dataset->isEmpty()))
+    if (!listOpen())
         return;
     takeSelection();
     SEL_FLG = true;

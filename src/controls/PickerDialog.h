@@ -115,9 +115,6 @@ public:
         // After a registration the list is read again for the new code at once, on the new record.
         bool locateNew = false;
 
-        // Enter or a double-click in an empty list chooses nothing (the list stays open).
-        bool pickNeedsRow = false;
-
         QSize size = QSize(314, 341);
         QSize minimumSize = QSize(262, 100);
     };

@@ -1,6 +1,6 @@
 #include "DMdb_list.h"
 
-#include "SearchText.h"
+#include "DMdb_list_notes.h"
 
 #include <platform/Money.h>
 
@@ -9,15 +9,6 @@
 TDM_db_list* DM_db_list = nullptr;
 
 namespace {
-
-// The held instruments: receipt lines of a note or electronic-receivable kind (flag column of
-// T_NYUKIN_KUBUN) not yet passed on.
-const QString kNotesSql = QStringLiteral(
-    "SELECT N.N_GROUP_ID, N.NYUKIN_DATE, N.CUST_ID, C.CUST_CD, C.CUST_NAME_S, NS.N_SYU_ID, NS.N_KUBUN_ID, "
-    "NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.NYUKIN_KOMI "
-    "FROM T_N_MIDASHI N, T_CUSTMOR C, T_NYUKIN_SYU NS, T_NYUKIN_KUBUN NK "
-    "WHERE N.N_GROUP_ID = NS.N_GROUP_ID AND N.CUST_ID = C.CUST_ID AND NS.N_KUBUN_ID = NK.N_KUBUN_ID "
-    "AND NS.TEGATA_SUMI_FLG IS NULL AND NK.%1 = '1' ");
 
 }  // namespace
 
@@ -72,13 +63,13 @@ TDM_db_list::TDM_db_list(sql::Connection* conn, QObject* parent) : QObject(paren
     CDS_MINYUKIN_LIST->addField(FieldDef::inMemory(QStringLiteral("MISEIKYU"), FieldType::Double));
     CDS_MINYUKIN_LIST->addField(FieldDef::inMemory(QStringLiteral("MINYU"), FieldType::Double));
     CDS_MINYUKIN_LIST->onCalcFields = [this](ClientDataSet& ds) { CDS_MINYUKIN_LISTCalcFields(ds); };
-    CDS_UKETE_LIST = make(QStringLiteral("CDS_UKETE_LIST"), NOTES_LIST_STATEMENT(false, QDate::currentDate(), {}).text);
-    CDS_DENSAI_LIST = make(QStringLiteral("CDS_DENSAI_LIST"), NOTES_LIST_STATEMENT(true, QDate::currentDate(), {}).text);
+    CDS_UKETE_LIST = make(QStringLiteral("CDS_UKETE_LIST"), HeldNotes::NOTES_LIST_STATEMENT(false, QDate::currentDate(), {}).text);
+    CDS_DENSAI_LIST = make(QStringLiteral("CDS_DENSAI_LIST"), HeldNotes::NOTES_LIST_STATEMENT(true, QDate::currentDate(), {}).text);
     for (ClientDataSet* ds : {CDS_UKETE_LIST, CDS_DENSAI_LIST}) {
         Field& f = ds->addField(FieldDef::data(QStringLiteral("N_SYU_ID")));
         f.onGetText = [](const Field& fld, bool) { return CDS_UKETE_LISTN_SYU_IDGetText(fld.value()); };
         ds->addField(FieldDef::data(QStringLiteral("NYUKIN_KOMI"))).setDisplayFormat(QStringLiteral(",0"));
-        const ListStatement s = NOTES_LIST_STATEMENT(ds == CDS_DENSAI_LIST, QDate::currentDate(), {});
+        const ListStatement s = HeldNotes::NOTES_LIST_STATEMENT(ds == CDS_DENSAI_LIST, QDate::currentDate(), {});
         for (auto it = s.params.begin(); it != s.params.end(); ++it)
             ds->setParam(it.key(), it.value());
     }
@@ -116,47 +107,6 @@ void TDM_db_list::CDS_MINYUKIN_LISTCalcFields(ClientDataSet& ds)
     };
     ds.fieldByName(QStringLiteral("MISEIKYU")).setValue((money("K_MONEY_KOMI") - money("S_GOKEI")).toDouble());
     ds.fieldByName(QStringLiteral("MINYU")).setValue((money("S_GOKEI") - money("NYUKIN_KOMI")).toDouble());
-}
-
-ListStatement TDM_db_list::NOTES_LIST_STATEMENT(bool densai, const QDate& kessaiDate, const QString& text)
-{
-    ListStatement s;
-    s.text = kNotesSql.arg(densai ? QStringLiteral("DENSAI_FLG") : QStringLiteral("UKETE_FLG"));
-    // Received on or before the payment date, whatever time of day the receipt carries.
-    s.text += QStringLiteral("AND N.NYUKIN_DATE < :NEXT_DAY ");
-    s.params.insert(QStringLiteral("NEXT_DAY"), QDateTime(kessaiDate.addDays(1), QTime()));
-    if (!text.isEmpty()) {
-        s.text += QStringLiteral("AND (") + SearchText::like(QStringLiteral("NS.N_SYU_ID"), QStringLiteral("S1")) +
-                  QStringLiteral(" OR ") + SearchText::like(QStringLiteral("C.CUST_NAME_S"), QStringLiteral("S1")) +
-                  QStringLiteral(" OR ") + SearchText::like(QStringLiteral("NS.TEGATA_NO"), QStringLiteral("S1")) +
-                  QStringLiteral(") ");
-        s.params.insert(QStringLiteral("S1"), SearchText::containsPattern(text));
-    }
-    s.text += QStringLiteral("ORDER BY NS.TEGATA_KIJITSU, NS.N_SYU_ID");
-    return s;
-}
-
-void TDM_db_list::notesOpen(ClientDataSet* ds, bool densai, const QDate& kessaiDate, const QString& text)
-{
-    SearchText::check(text);
-    ds->close();
-    ds->setIndexFieldNames(QString());
-    const ListStatement s = NOTES_LIST_STATEMENT(densai, kessaiDate, text);
-    ds->clearParams();
-    ds->setCommandText(s.text);
-    for (auto it = s.params.begin(); it != s.params.end(); ++it)
-        ds->setParam(it.key(), it.value());
-    ds->open();
-}
-
-void TDM_db_list::UKETE_LIST_OPEN(const QDate& kessaiDate, const QString& text)
-{
-    notesOpen(CDS_UKETE_LIST, false, kessaiDate, text);
-}
-
-void TDM_db_list::DENSAI_LIST_OPEN(const QDate& kessaiDate, const QString& text)
-{
-    notesOpen(CDS_DENSAI_LIST, true, kessaiDate, text);
 }
 
 QString TDM_db_list::CDS_UKETE_LISTN_SYU_IDGetText(const QVariant& value)

@@ -8,7 +8,6 @@
 #include <sql/Connection.h>
 #include <sql/Query.h>
 
-#include <QDate>
 #include <QObject>
 #include <memory>
 
@@ -52,19 +51,11 @@ public:
 
     // Not yet invoiced and not yet received, except on the screen's total rows.
     void CDS_MINYUKIN_LISTCalcFields(ClientDataSet& ds);
-    // The pickers of held instruments: the received notes (UKETE_FLG kinds) or electronic receivables
-    // (DENSAI_FLG kinds) not yet passed on, received up to the payment date, whose line id, customer
-    // short name or note number contains text (matched literally), by due date.
-    static ListStatement NOTES_LIST_STATEMENT(bool densai, const QDate& kessaiDate, const QString& text);
-    void UKETE_LIST_OPEN(const QDate& kessaiDate, const QString& text);
-    void DENSAI_LIST_OPEN(const QDate& kessaiDate, const QString& text);
-
     // A receipt line id shown without leading zeros; empty or not a number shows empty.
     static QString CDS_UKETE_LISTN_SYU_IDGetText(const QVariant& value);
 
 private:
     ClientDataSet* make(const QString& name, const QString& sqlText);
-    void notesOpen(ClientDataSet* ds, bool densai, const QDate& kessaiDate, const QString& text);
 };
 
 extern TDM_db_list* DM_db_list;

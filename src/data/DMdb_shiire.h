@@ -229,16 +229,8 @@ public:
     // Opens the slip's three datasets and loads the receipt lines it hands on into CDS_UKETE_TMP.
     void KESSAI_OPEN(const QString& kesGroupId);
     void UKETE_TMP_LOAD();
-    // Saves the slip in one transaction: releases the receipt lines of CDS_UKETE_TMP, marks those of
-    // the endorsed-note and transferred-receivable lines, applies the three datasets. False after a
-    // rollback; a receipt line no longer held (another slip took it) throws ApplyConflict after it.
     bool KESSAI_COMMIT();
     bool KESSAI_DELETE(const QString& kesGroupId);
-    // Whether the record a payment slip refers to still exists (checked at registration).
-    enum class KessaiRef { Vendor, SubAccount, Project, WorkType };
-    bool KESSAI_REF_EXISTS(KessaiRef ref, const QString& id);
-    // The vendor's rounding rule for the tax inside discounts (TAX_HASU); empty when the vendor is unknown.
-    QString KESSAI_TAX_KUBUN(const QString& gyosyaId) const;
     // The text of a discount line id, and the order discount lines load in: plain numbers in numeric order.
     static QString KES_NEBIKI_ID_TEXT(qint64 newId);
     static QString kesNebikiOrder();

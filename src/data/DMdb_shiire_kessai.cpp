@@ -2,6 +2,7 @@
 // number reservation, save and delete, the figures the payment screen shows in its header, the
 // discount tax split and the payment schedule's computed columns.
 #include "DMdb_shiire.h"
+#include "KessaiChecks.h"
 
 #include "ProjectLists.h"
 #include "Rounding.h"
@@ -354,6 +355,9 @@ void TDM_db_shiire::UKETE_TMP_LOAD()
     }
 }
 
+// Releases the receipt lines of CDS_UKETE_TMP, marks those of the endorsed-note and transferred-
+// receivable lines and applies the three datasets in one transaction. A receipt line no longer held
+// (another slip took it) rolls everything back and throws ApplyConflict.
 bool TDM_db_shiire::KESSAI_COMMIT()
 {
     if (conn_->inTransaction())
@@ -442,29 +446,34 @@ bool TDM_db_shiire::KESSAI_DELETE(const QString& kesGroupId)
     }
 }
 
-bool TDM_db_shiire::KESSAI_REF_EXISTS(KessaiRef ref, const QString& id)
+namespace Kessai {
+
+bool KESSAI_REF_EXISTS(TDM_db_shiire& module, Ref ref, const QString& id)
 {
     const char* text = nullptr;
     switch (ref) {
-    case KessaiRef::Vendor: text = "SELECT COUNT(*) AS SU FROM T_GYOSYA WHERE GYOSYA_ID = :ID"; break;
-    case KessaiRef::SubAccount: text = "SELECT COUNT(*) AS SU FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID = :ID"; break;
-    case KessaiRef::Project: text = "SELECT COUNT(*) AS SU FROM T_KOJI WHERE KOJI_ID = :ID"; break;
-    case KessaiRef::WorkType: text = "SELECT COUNT(*) AS SU FROM T_KOSYU WHERE KOSYU_ID = :ID"; break;
+    case Ref::Vendor: text = "SELECT COUNT(*) AS SU FROM T_GYOSYA WHERE GYOSYA_ID = :ID"; break;
+    case Ref::SubAccount: text = "SELECT COUNT(*) AS SU FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID = :ID"; break;
+    case Ref::Project: text = "SELECT COUNT(*) AS SU FROM T_KOJI WHERE KOJI_ID = :ID"; break;
+    case Ref::WorkType: text = "SELECT COUNT(*) AS SU FROM T_KOSYU WHERE KOSYU_ID = :ID"; break;
     }
-    sql::Query q(*conn_, QString::fromLatin1(text));
+    sql::Connection& conn = module.SQLQ_TMP.connection();
+    sql::Query q(conn, QString::fromLatin1(text));
     q.setParam(u"ID"_s, id);
-    q.open(conn_->transaction());
+    q.open(conn.transaction());
     const int n = q.next() ? q.value(0).toInt() : 0;
     q.close();
     return n > 0;
 }
 
-QString TDM_db_shiire::KESSAI_TAX_KUBUN(const QString& gyosyaId) const
+QString KESSAI_TAX_KUBUN(const TDM_db_shiire& module, const QString& gyosyaId)
 {
     bool failed = false;
-    const QVariant v = gyosyaId.isEmpty() ? QVariant() : partnerValue(gyosyaId, u"TAX_HASU"_s, &failed);
+    const QVariant v = gyosyaId.isEmpty() ? QVariant() : module.partnerValue(gyosyaId, u"TAX_HASU"_s, &failed);
     return failed || !v.isValid() || v.isNull() ? QString() : v.toString();
 }
+
+}  // namespace Kessai
 
 // ---- line checks and posting ------------------------------------------------------------------
 

@@ -12,9 +12,11 @@
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
+#include <data/KessaiChecks.h>
 #include <data/ProjectLists.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Colors.h>
+#include <platform/Money.h>
 #include <platform/Settings.h>
 
 #include <QAbstractItemDelegate>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -34,6 +37,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -420,7 +425,7 @@ void TF_kessai_sub::A_DATA_OPEN()
             h.fieldByName(u"KESSAI_DATE"_s).setValue(QDateTime(KESSAI_DATE, QTime()));
         else
             h.fieldByName(u"KESSAI_DATE"_s).clear();
-        const QString rule = m.KESSAI_TAX_KUBUN(KEY_2);
+        const QString rule = Kessai::KESSAI_TAX_KUBUN(m, KEY_2);
         if (rule.isEmpty())
             h.fieldByName(u"TAX_KUBUN"_s).clear();
         else
@@ -501,7 +506,7 @@ void TF_kessai_sub::headerChanged(int fieldIndex)
         E_GYOSYA_NAME->reload();
         if (!loading_) {
             // Discounts typed from now on round by the vendor on the slip.
-            const QString rule = DM_db_shiire->KESSAI_TAX_KUBUN(f->asString());
+            const QString rule = Kessai::KESSAI_TAX_KUBUN(*DM_db_shiire, f->asString());
             if (h.fieldByName(u"TAX_KUBUN"_s).asString() != rule) {
                 const bool browsing = h.state() == ClientDataSet::State::Browse;
                 if (browsing)
@@ -1011,7 +1016,7 @@ bool TF_kessai_sub::KESSAI_ERROR_CHK()
         return false;
     }
     const QString vendor = h.fieldByName(u"GYOSYA_ID"_s).asString();
-    if (!m.KESSAI_REF_EXISTS(TDM_db_shiire::KessaiRef::Vendor, vendor)) {
+    if (!Kessai::KESSAI_REF_EXISTS(m, Kessai::Ref::Vendor, vendor)) {
         if (h.state() == ClientDataSet::State::Browse)
             h.edit();
         h.fieldByName(u"GYOSYA_ID"_s).clear();
@@ -1044,12 +1049,12 @@ bool TF_kessai_sub::KESSAI_ERROR_CHK()
             Msg::warn(message, nullptr, this);
             return false;
         };
-        if (!m.KESSAI_REF_EXISTS(TDM_db_shiire::KessaiRef::SubAccount, n.fieldByName(u"HOJO_KAMOKU_ID"_s).asString()))
+        if (!Kessai::KESSAI_REF_EXISTS(m, Kessai::Ref::SubAccount, n.fieldByName(u"HOJO_KAMOKU_ID"_s).asString()))
             return refuse(u"補助科目が不正です。入力しなおしてください。"_s);
-        if (!m.KESSAI_REF_EXISTS(TDM_db_shiire::KessaiRef::Project, n.fieldByName(u"KOJI_ID"_s).asString()))
+        if (!Kessai::KESSAI_REF_EXISTS(m, Kessai::Ref::Project, n.fieldByName(u"KOJI_ID"_s).asString()))
             return refuse(u"工事が不正です。入力しなおしてください。"_s);
         const QString kosyu = n.fieldByName(u"KOSYU_ID"_s).asString();
-        if (!kosyu.isEmpty() && !m.KESSAI_REF_EXISTS(TDM_db_shiire::KessaiRef::WorkType, kosyu))
+        if (!kosyu.isEmpty() && !Kessai::KESSAI_REF_EXISTS(m, Kessai::Ref::WorkType, kosyu))
             return refuse(u"工種が不正です。入力しなおしてください。"_s);
     }
     if (here >= 0 && here < n.viewRowCount())

@@ -4,10 +4,12 @@
 #include <controls/Rights.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_list.h>
+#include <data/DMdb_list_notes.h>
 #include <data/ReceiptSlip.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QThread>
 
@@ -48,7 +50,6 @@ PickerDialog::Declaration declarationOf(bool densai)
     d.recordCommands = PickerDialog::RecordCommands::GridFocused;
     d.insertHint = u"入金伝票を新規登録します。"_s;
     d.loadHint = u"選択している入金伝票を編集します。"_s;
-    d.pickNeedsRow = true;
     d.size = QSize(densai ? 577 : 477, 400);
     d.minimumSize = QSize(densai ? 593 : 493, 100);
     return d;
@@ -67,14 +68,27 @@ HeldNoteList::HeldNoteList(QWidget* parent, bool densai) : PickerDialog(parent, 
     PM_EDIT->removeAction(A_DELETE);
 }
 
+bool HeldNoteList::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool empty = !listHasRows();
+    if (empty && watched == RxDBGrid1 && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && k->modifiers() == Qt::NoModifier)
+            return true;
+    }
+    if (empty && watched == RxDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return PickerDialog::eventFilter(watched, event);
+}
+
 void HeldNoteList::LIST_OPEN(const QString& text)
 {
     refuseSearch(text);
     Screen::BusyCursor busy;
     if (densai_)
-        DM_db_list->DENSAI_LIST_OPEN(KESSAI_DATE, text);
+        HeldNotes::DENSAI_LIST_OPEN(*DM_db_list, KESSAI_DATE, text);
     else
-        DM_db_list->UKETE_LIST_OPEN(KESSAI_DATE, text);
+        HeldNotes::UKETE_LIST_OPEN(*DM_db_list, KESSAI_DATE, text);
     Record_Count();
     RecordCountCheck();
 }

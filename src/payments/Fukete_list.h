@@ -29,6 +29,8 @@ public:
 
 protected:
     HeldNoteList(QWidget* parent, bool densai);
+    // Enter or a double-click in an empty list chooses nothing: the list stays open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool densai_;

@@ -5,6 +5,7 @@
 #include "../purchases/PurchaseModules.h"
 
 #include <SalesFixture.h>
+#include <data/DMdb_list_notes.h>
 #include <dataset/ApplyResult.h>
 #include <sql/Query.h>
 
@@ -54,9 +55,9 @@ class tst_KessaiData : public QObject {
     QStringList listed(bool densai, const QDate& paid, const QString& text)
     {
         if (densai)
-            m.lists->DENSAI_LIST_OPEN(paid, text);
+            HeldNotes::DENSAI_LIST_OPEN(*m.lists, paid, text);
         else
-            m.lists->UKETE_LIST_OPEN(paid, text);
+            HeldNotes::UKETE_LIST_OPEN(*m.lists, paid, text);
         ClientDataSet* ds = densai ? m.lists->CDS_DENSAI_LIST : m.lists->CDS_UKETE_LIST;
         QStringList out;
         auto walk = ds->clone(ClientDataSet::CloneMode::ResetView);
