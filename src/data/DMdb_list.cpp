@@ -66,9 +66,13 @@ TDM_db_list::TDM_db_list(sql::Connection* conn, QObject* parent) : QObject(paren
     CDS_UKETE_LIST = make(QStringLiteral("CDS_UKETE_LIST"), HeldNotes::NOTES_LIST_STATEMENT(false, QDate::currentDate(), {}).text);
     CDS_DENSAI_LIST = make(QStringLiteral("CDS_DENSAI_LIST"), HeldNotes::NOTES_LIST_STATEMENT(true, QDate::currentDate(), {}).text);
     for (ClientDataSet* ds : {CDS_UKETE_LIST, CDS_DENSAI_LIST}) {
-        Field& f = ds->addField(FieldDef::data(QStringLiteral("N_SYU_ID")));
-        f.onGetText = [](const Field& fld, bool) { return CDS_UKETE_LISTN_SYU_IDGetText(fld.value()); };
-        ds->addField(FieldDef::data(QStringLiteral("NYUKIN_KOMI"))).setDisplayFormat(QStringLiteral(",0"));
+        // Every column of the statement is a field; the line id shows without zeros, amounts in yen.
+        ds->afterOpen.add([](ClientDataSet& d) {
+            if (Field* f = d.field(QStringLiteral("N_SYU_ID")))
+                f->onGetText = [](const Field& fld, bool) { return CDS_UKETE_LISTN_SYU_IDGetText(fld.value()); };
+            if (Field* f = d.field(QStringLiteral("NYUKIN_KOMI")))
+                f->setDisplayFormat(QStringLiteral(",0"));
+        });
         const ListStatement s = HeldNotes::NOTES_LIST_STATEMENT(ds == CDS_DENSAI_LIST, QDate::currentDate(), {});
         for (auto it = s.params.begin(); it != s.params.end(); ++it)
             ds->setParam(it.key(), it.value());

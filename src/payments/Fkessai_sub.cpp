@@ -21,6 +21,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -1074,6 +1075,10 @@ void TF_kessai_sub::A_COMMITExecute()
     if (!A_COMMIT->isEnabled() || !lines().isActive())
         return;
     ClientDataSet& h = header();
+    // What is being typed in the header counts.
+    for (DBEdit* e : {E_GYOSYA_CD, E_KESSAI_DATE})
+        if (e->hasFocus() && !e->updateRecord())
+            return;
     // An empty date is left to the check that names it.
     const QDate paid = h.fieldByName(u"KESSAI_DATE"_s).asDate();
     if (paid.isValid() && !kisyuOk(paid))

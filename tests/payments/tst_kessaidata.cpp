@@ -130,13 +130,14 @@ private slots:
         const QString twelve = fixture::addCustomer(db(), {.code = u"C2"_s, .name = u"第12工務店"_s});
         const QDate paid(2024, 4, 30);
         const QString byId = note(plain, paid, u"BY-ID"_s);
-        exec(u"UPDATE T_NYUKIN_SYU SET N_SYU_ID = '0000000120' WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, byId}});
         note(twelve, paid, u"BY-NAME"_s);
         note(plain, paid, u"NO-512"_s);
         note(plain, paid, u"50%OFF"_s);
         note(plain, paid, u"A_B"_s);
         note(plain, paid, u"O'NEIL"_s);
         note(plain, paid, u"PLAIN"_s);
+        // The other lines' ids (2 to 7) hold no "12"; this one's does.
+        exec(u"UPDATE T_NYUKIN_SYU SET N_SYU_ID = '0000000120' WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, byId}});
         QStringList got = listed(false, paid, text);
         got.sort();
         QFETCH(QStringList, found);

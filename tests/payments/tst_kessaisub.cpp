@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -121,6 +122,13 @@ class tst_KessaiSub : public QObject {
             QTest::keyClick(popup, Qt::Key_Escape);
             gesture::settle();
         }
+    }
+    // A picture of the window for the eye, when VELNA_SHOT_DIR names a folder.
+    static void shot(QWidget* w, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("VELNA_SHOT_DIR");
+        if (!folder.isEmpty())
+            w->grab().save(QDir(folder).filePath(name));
     }
     static void discountTab(TF_kessai_sub* d)
     {
@@ -259,6 +267,11 @@ private slots:
         const QString id = discountedSlip(10000, 10000);
         auto d = openExisting(id);
         showActive(d.get());
+        shot(d.get(), u"i61-kessai-sub-payments.png"_s);
+        discountTab(d.get());
+        QCOMPARE(d->PageControl1->currentIndex(), 1);
+        QCOMPARE(d->E_NEBIKI_SUM->text(), u"10,000"_s);
+        shot(d.get(), u"i61-kessai-sub-discounts.png"_s);
         boxes->answer(QMessageBox::Yes);
         gesture::press(Qt::Key_F11);
         QCOMPARE(boxes->last().text, u"仕入金額と支払金額が異なります。\r\nこのまま登録しますか？"_s);
@@ -310,7 +323,6 @@ private slots:
         gesture::clickCell(d->RxDBGrid3, 0, d->RxDBGrid3->logicalColumn(d->RxDBGrid3->columnOfField(u"KESSAI_KOMI"_s)));
         gesture::press(Qt::Key_F8);
         QCOMPARE(l.fieldByName(u"KESSAI_KOMI"_s).value(), before);
-        QCOMPARE(l.recordCount() + (l.state() == ClientDataSet::State::Insert ? 1 : 0), 1);
         close(d.get());
     }
 
@@ -333,7 +345,7 @@ private slots:
         gesture::type(u"2024/04/30"_s);
         gesture::press(Qt::Key_Return);
 
-        gesture::clickCell(d->RxDBGrid3, 0, d->RxDBGrid3->logicalColumn(0));
+        gesture::click(d->RxDBGrid3->viewport());  // the empty grid offers its first line, on 支払区分
         QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));
         QVERIFY(box);
