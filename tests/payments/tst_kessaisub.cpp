@@ -363,7 +363,7 @@ private slots:
         testutil::whenModal<TF_ukete_list>([&](TF_ukete_list* p) {
             for (int r = 0; r < p->list().recordCount(); ++r)
                 shown << p->list().cellText(r, p->list().fieldByName(u"TEGATA_NO"_s).index(), true);
-            gesture::press(Qt::Key_Return);
+            QTest::keyClick(p->RxDBGrid1, Qt::Key_Return);
         });
         gesture::press(Qt::Key_F4);
         QCOMPARE(shown, QStringList{u"T-ON"_s});
@@ -376,6 +376,8 @@ private slots:
         d->RxDBGrid3->OnDrawColumnCell(0, d->RxDBGrid3->column(d->RxDBGrid3->columnOfField(u"KESSAI_KOMI"_s)), st);
         QCOMPARE(st.text, QColor(Qt::blue));
 
+        // The offscreen platform gives the slip its activation back only when asked.
+        showActive(d.get());
         boxes->answer(QMessageBox::Yes);
         gesture::press(Qt::Key_F11);
         QVERIFY(d->COMMIT_FLG);
@@ -408,8 +410,10 @@ private slots:
         gesture::press(Qt::Key_Return);
         QVERIFY(p.isVisible());
         QVERIFY(!p.SEL_FLG);
-        gesture::doubleClickCell(p.RxDBGrid1, 0, 0);
+        QTest::mouseDClick(p.RxDBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, p.RxDBGrid1->viewport()->rect().center());
+        gesture::settle();
         QVERIFY(p.isVisible());
+        QVERIFY(!p.SEL_FLG);
         p.reject();
     }
 
