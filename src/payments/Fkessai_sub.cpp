@@ -103,6 +103,22 @@ DBEdit* headerEdit(QWidget* parent, const QString& name, ClientDataSet* ds, cons
     return e;
 }
 
+// A read-only box of a figure, on the read-only colour and outside the tab order.
+QLineEdit* figureBox(QWidget* parent, const QString& name, int width)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(width);
+    e->setProperty("noEnterColor", true);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
+    e->setPalette(p);
+    return e;
+}
+
 const QStringList kDiscountImeFields{u"HOJO_KAMOKU_ID"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s, u"BIKOU"_s};
 
 }  // namespace
@@ -198,10 +214,10 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     connect(&lines(), &ClientDataSet::currentChanged, this, [this](int) { followKind(); });
     connect(RxDBGrid3, &TMultiTitleRxDBGrid::currentCellChanged, this, [this] { paymentCellEntered(); });
     for (ClientDataSet* ds : {&discounts(), &header()}) {
-        connect(ds, &ClientDataSet::reset, this, &TF_kessai_sub::showDiscountSum);
-        connect(ds, &ClientDataSet::cellChanged, this, &TF_kessai_sub::showDiscountSum);
-        connect(ds, &ClientDataSet::rowsRemoved, this, &TF_kessai_sub::showDiscountSum);
-        connect(ds, &ClientDataSet::rowsInserted, this, &TF_kessai_sub::showDiscountSum);
+        connect(ds, &ClientDataSet::reset, this, &TF_kessai_sub::showFigures);
+        connect(ds, &ClientDataSet::cellChanged, this, &TF_kessai_sub::showFigures);
+        connect(ds, &ClientDataSet::rowsRemoved, this, &TF_kessai_sub::showFigures);
+        connect(ds, &ClientDataSet::rowsInserted, this, &TF_kessai_sub::showFigures);
     }
     // F4 in the discount grid runs its cell's picker.
     connect(A_LIST, &QAction::triggered, this, [this] {
@@ -252,7 +268,7 @@ void TF_kessai_sub::createHeader()
         return l;
     };
     ClientDataSet* h = &header();
-    E_KES_GROUP_ID = headerEdit(P_MIDASHI, u"E_KES_GROUP_ID"_s, h, u"KES_GROUP_ID"_s, 90, true, Qt::AlignRight);
+    E_KES_GROUP_ID = figureBox(P_MIDASHI, u"E_KES_GROUP_ID"_s, 90);
     E_GYOSYA_CD = headerEdit(P_MIDASHI, u"E_GYOSYA_CD"_s, h, u"GYOSYA_ID"_s, 90, false);
     E_GYOSYA_CD->setUpperCase(true);
     ShellServices::setImeMode(E_GYOSYA_CD, imClose);
@@ -284,12 +300,12 @@ void TF_kessai_sub::createHeader()
     };
     spinTo(SE_Y, u"DENPYO_Y"_s);
     spinTo(SE_M, u"DENPYO_M"_s);
-    E_KESSAI_DATE = headerEdit(P_MIDASHI, u"E_KESSAI_DATE"_s, h, u"KESSAI_DATE"_s, 90, false, Qt::AlignHCenter);
+    E_KESSAI_DATE = headerEdit(P_MIDASHI, u"E_KESSAI_DATE"_s, h, u"KESSAI_DATE"_s, 110, false, Qt::AlignHCenter);
     ShellServices::setImeMode(E_KESSAI_DATE, imClose);
     aid(E_KESSAI_DATE, [this] { A_KESSAI_DATEExecute(); });
-    E_KURIKOSHI_KOMI = headerEdit(P_MIDASHI, u"E_KURIKOSHI_KOMI"_s, h, u"KURIKOSHI_KOMI"_s, 100, true, Qt::AlignRight);
-    E_SHIIRE_KOMI = headerEdit(P_MIDASHI, u"E_SHIIRE_KOMI"_s, h, u"SHIIRE_KOMI"_s, 100, true, Qt::AlignRight);
-    E_MIHARAI_KOMI = headerEdit(P_MIDASHI, u"E_MIHARAI_KOMI"_s, h, u"MIHARAI_KOMI"_s, 100, true, Qt::AlignRight);
+    E_KURIKOSHI_KOMI = figureBox(P_MIDASHI, u"E_KURIKOSHI_KOMI"_s, 100);
+    E_SHIIRE_KOMI = figureBox(P_MIDASHI, u"E_SHIIRE_KOMI"_s, 100);
+    E_MIHARAI_KOMI = figureBox(P_MIDASHI, u"E_MIHARAI_KOMI"_s, 100);
 
     g->addWidget(label(u"No"_s), 0, 0);
     g->addWidget(E_KES_GROUP_ID, 0, 1);
@@ -362,14 +378,9 @@ void TF_kessai_sub::createDiscountPage()
     foot->setSpacing(6);
     foot->addWidget(new QLabel(u"値引金額"_s, TS_NEBIKI));
     foot->addStretch(1);
-    E_NEBIKI_KOMI = headerEdit(TS_NEBIKI, u"E_NEBIKI_KOMI"_s, &header(), u"NEBIKI_KOMI"_s, 100, true, Qt::AlignRight);
-    E_NEBIKI_SUM = new QLineEdit(TS_NEBIKI);
-    E_NEBIKI_SUM->setObjectName(u"E_NEBIKI_SUM"_s);
-    E_NEBIKI_SUM->setReadOnly(true);
-    E_NEBIKI_SUM->setFocusPolicy(Qt::NoFocus);
-    E_NEBIKI_SUM->setAlignment(Qt::AlignRight);
-    E_NEBIKI_SUM->setFixedWidth(100);
-    E_SAI = headerEdit(TS_NEBIKI, u"E_SAI"_s, &header(), u"SAI"_s, 100, true, Qt::AlignRight);
+    E_NEBIKI_KOMI = figureBox(TS_NEBIKI, u"E_NEBIKI_KOMI"_s, 100);
+    E_NEBIKI_SUM = figureBox(TS_NEBIKI, u"E_NEBIKI_SUM"_s, 100);
+    E_SAI = figureBox(TS_NEBIKI, u"E_SAI"_s, 100);
     foot->addWidget(new QLabel(u"支払内訳　①"_s, TS_NEBIKI));
     foot->addWidget(E_NEBIKI_KOMI);
     foot->addWidget(new QLabel(u"値引内訳　②"_s, TS_NEBIKI));
@@ -450,9 +461,7 @@ void TF_kessai_sub::A_DATA_OPEN()
     }
     for (DBEdit* e : P_MIDASHI->findChildren<DBEdit*>())
         e->reload();
-    for (DBEdit* e : {E_NEBIKI_KOMI, E_SAI})
-        e->reload();
-    showDiscountSum();
+    showFigures();
     followKind();
 }
 
@@ -550,8 +559,7 @@ void TF_kessai_sub::Timer1Timer()
     h.fieldByName(u"KESSAI_DATE"_s).setValue(QDateTime(paid, QTime()));
     h.post();
     E_KESSAI_DATE->reload();
-    for (DBEdit* e : {E_KURIKOSHI_KOMI, E_SHIIRE_KOMI, E_MIHARAI_KOMI})
-        e->reload();
+    showFigures();
 }
 
 void TF_kessai_sub::A_GYOSYA_LISTExecute()
@@ -692,10 +700,21 @@ void TF_kessai_sub::A_TEGATA_KIJITSUExecute()
 
 // ---- discount lines -------------------------------------------------------------------------------
 
-void TF_kessai_sub::showDiscountSum()
+void TF_kessai_sub::showFigures()
 {
     if (!E_NEBIKI_SUM)
         return;
+    ClientDataSet& h = header();
+    const bool open = h.isActive() && !h.isEmpty();
+    auto put = [&](QLineEdit* box, const char* field) {
+        box->setText(open ? h.fieldByName(QString::fromLatin1(field)).displayText() : QString());
+    };
+    put(E_KES_GROUP_ID, "KES_GROUP_ID");
+    put(E_KURIKOSHI_KOMI, "KURIKOSHI_KOMI");
+    put(E_SHIIRE_KOMI, "SHIIRE_KOMI");
+    put(E_MIHARAI_KOMI, "MIHARAI_KOMI");
+    put(E_NEBIKI_KOMI, "NEBIKI_KOMI");
+    put(E_SAI, "SAI");
     const QVariant v = discounts().isActive() ? discounts().aggregate(u"SUM_KESSAI_KOMI"_s) : QVariant();
     E_NEBIKI_SUM->setText(v.isValid() && !v.isNull() ? QLocale(QLocale::English).toString(v.toDouble(), 'f', 0) : QString());
 }

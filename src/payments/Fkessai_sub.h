@@ -39,23 +39,23 @@ public:
     void SetCOMMIT_FLG(bool on) { COMMIT_FLG = on; }
 
     // --- controls
-    DBEdit* E_KES_GROUP_ID = nullptr;
+    QLineEdit* E_KES_GROUP_ID = nullptr;
     DBEdit* E_GYOSYA_CD = nullptr;
     DBEdit* E_GYOSYA_NAME = nullptr;
     QSpinBox* SE_Y = nullptr;
     QSpinBox* SE_M = nullptr;
     DBEdit* E_KESSAI_DATE = nullptr;
-    DBEdit* E_KURIKOSHI_KOMI = nullptr;
-    DBEdit* E_SHIIRE_KOMI = nullptr;
-    DBEdit* E_MIHARAI_KOMI = nullptr;
+    QLineEdit* E_KURIKOSHI_KOMI = nullptr;
+    QLineEdit* E_SHIIRE_KOMI = nullptr;
+    QLineEdit* E_MIHARAI_KOMI = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TS_SHIHARAI = nullptr;
     QWidget* TS_NEBIKI = nullptr;
     TMultiTitleRxDBGrid* RxDBGrid3 = nullptr;  // payment lines (the base's DBGrid1)
     TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;  // discount lines
-    DBEdit* E_NEBIKI_KOMI = nullptr;           // ①
+    QLineEdit* E_NEBIKI_KOMI = nullptr;           // ①
     QLineEdit* E_NEBIKI_SUM = nullptr;         // ②
-    DBEdit* E_SAI = nullptr;                   // ① − ②
+    QLineEdit* E_SAI = nullptr;                   // ① − ②
     QTimer* Timer1 = nullptr;
     QAction* A_DELETE = nullptr;
     QAction* A_COPY = nullptr;
@@ -102,7 +102,8 @@ private:
     void headerChanged(int fieldIndex);
     void paymentCellEntered();
     void followKind();
-    void showDiscountSum();
+    // The read-only figures of the header and under the discount grid, as displayed.
+    void showFigures();
     void applyDiscountIme();
     void pickNote(bool densai);
     bool discountKey(QKeyEvent* key);
