@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolBar>
@@ -246,6 +247,8 @@ void LineEntryDialog::buildColumns()
         g.readOnly = c.readOnly || c.field == lines_.checkColumn;
         g.buttonStyle = c.picker ? cbsEllipsis : cbsAuto;
         g.imeMode = imClose;
+        g.pickList = c.pickList;
+        g.dropDownRows = c.dropDownRows;
         cols << g;
     }
     DBGrid1->setColumns(cols);
@@ -260,7 +263,7 @@ void LineEntryDialog::applyIme()
 {
     for (int i = 0; i < columns_.size(); ++i) {
         const LineColumn& c = columns_.at(i);
-        const bool open = c.ime == Ime::Configurable && imeOpen(c.field);
+        const bool open = c.ime == Ime::Open || (c.ime == Ime::Configurable && imeOpen(c.field));
         ShellServices::setColumnImeMode(DBGrid1, DBGrid1->logicalColumn(DBGrid1->columnOfField(c.field)), open ? imOpen : imClose);
     }
 }
@@ -276,7 +279,7 @@ void LineEntryDialog::A_DATASET_OPENExecute()
     openLines();
     DBGrid1->setDataSet(&ds);
     buildColumns();
-    DBGrid1->restoreLayout(ScreenContext::settings(), declaration().form, 1);
+    DBGrid1->restoreLayout(ScreenContext::settings(), declaration().form, lines_.layoutNumber);
     applyIme();
     for (const auto& [caption, field] : lines_.sums) {
         if (P_BOTTOM->findChild<QLineEdit*>(field))
@@ -429,7 +432,7 @@ void LineEntryDialog::chainFocus()
     auto below = [](const QWidget* parent, const QWidget* w) { return parent && (parent == w || parent->isAncestorOf(w)); };
     QWidget* lastHeader = nullptr;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || below(lineGrid, w) || below(ToolBar1, w) ||
+        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || below(lineGrid, w) || below(pages_, w) || below(ToolBar1, w) ||
             below(P_BOTTOM, w) || w == BB_COMMIT || w == BB_CANCEL)
             continue;
         lastHeader = w;
@@ -467,10 +470,31 @@ void LineEntryDialog::dropEditor()
                                   Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
 }
 
+QTabWidget* LineEntryDialog::linePages(const QString& caption)
+{
+    if (pages_)
+        return pages_;
+    auto* root = qobject_cast<QVBoxLayout*>(layout());
+    QWidget* const lineGrid = GridPair ? static_cast<QWidget*>(GridPair) : DBGrid1;
+    const int at = root->indexOf(lineGrid);
+    root->removeWidget(lineGrid);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(u"PageControl1"_s);
+    pages_->setDocumentMode(true);
+    auto* page = new QWidget(pages_);
+    page->setObjectName(u"TS_LINES"_s);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 2, 0, 0);
+    l->addWidget(lineGrid, 1);
+    pages_->addTab(page, caption);
+    root->insertWidget(at, pages_, 1);
+    return pages_;
+}
+
 void LineEntryDialog::done(int result)
 {
     if (ScreenContext::settings().GridSave)
-        DBGrid1->storeLayout(ScreenContext::settings(), declaration().form, 1);
+        DBGrid1->storeLayout(ScreenContext::settings(), declaration().form, lines_.layoutNumber);
     EditDialog::done(result);
 }
 

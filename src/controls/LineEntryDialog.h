@@ -17,12 +17,13 @@
 class FrozenGridPair;
 class QLineEdit;
 class QMenu;
+class QTabWidget;
 class QToolBar;
 
 class LineEntryDialog : public EditDialog {
     Q_OBJECT
 public:
-    enum class Ime { Closed, Configurable };
+    enum class Ime { Closed, Configurable, Open };
 
     // One column of the line grid. draw fills the cell's style from the current row of the dataset
     // (two-line cells, colours); picker runs on F4 and the ellipsis.
@@ -36,6 +37,8 @@ public:
         QString imeLabel = {};  // the check box of the input-method dialog ("摘要(&A)")
         bool readOnly = false;
         std::function<void(int row, GridCellStyle& style)> draw = {};
+        QStringList pickList = {};  // a drop-down list of these texts in the cell
+        int dropDownRows = 7;
     };
 
     // A column that Enter passes over when it was reached from after (and when holds, if given).
@@ -80,6 +83,8 @@ public:
         // The Up copy that reaches the first line keeps the depth of the steps taken, so that Down
         // goes back one line at once (daily reports); otherwise the failing step counts too.
         bool copyStopsAtFirst = false;
+        // The number of the line grid's layout file ("<form>1.grd").
+        int layoutNumber = 1;
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);
@@ -176,6 +181,11 @@ protected:
     void reapplyIme() { applyIme(); }
     // Closes the open cell editor without handing its text to the line (a picker sets the value).
     void dropEditor();
+    // Puts the line grid on the first page of a page control (caption its tab) in the grid's place and
+    // returns it, for a slip with further pages (a second grid); the pages stay out of the header's
+    // Enter path.
+    QTabWidget* linePages(const QString& caption);
+    QTabWidget* pages() const { return pages_; }
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -207,6 +217,7 @@ private:
     QList<LineColumn> columns_;
     QList<EnterSkip> skips_;
     QPersistentModelIndex pickedAt_;  // the cell a picker moved to; Enter there goes on
+    QTabWidget* pages_ = nullptr;
 
     // The footer of sums.
 public:

@@ -1,18 +1,14 @@
 #include "DMdb_list.h"
 
+#include "DMdb_list_notes.h"
+
 #include <platform/Money.h>
+
+#include <QDateTime>
 
 TDM_db_list* DM_db_list = nullptr;
 
 namespace {
-
-const QString kNotesSql = QStringLiteral(
-    "SELECT S.*, M.NYUKIN_DATE, M.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.N_KUBUN_CD, K.N_KUBUN "
-    "FROM T_NYUKIN_SYU S "
-    "INNER JOIN T_N_MIDASHI M ON M.N_GROUP_ID = S.N_GROUP_ID "
-    "LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = M.CUST_ID "
-    "INNER JOIN T_NYUKIN_KUBUN K ON K.N_KUBUN_ID = S.N_KUBUN_ID "
-    "WHERE K.%1 = '1' AND S.TEGATA_SUMI_FLG IS NULL ORDER BY S.TEGATA_KIJITSU");
 
 }  // namespace
 
@@ -67,11 +63,19 @@ TDM_db_list::TDM_db_list(sql::Connection* conn, QObject* parent) : QObject(paren
     CDS_MINYUKIN_LIST->addField(FieldDef::inMemory(QStringLiteral("MISEIKYU"), FieldType::Double));
     CDS_MINYUKIN_LIST->addField(FieldDef::inMemory(QStringLiteral("MINYU"), FieldType::Double));
     CDS_MINYUKIN_LIST->onCalcFields = [this](ClientDataSet& ds) { CDS_MINYUKIN_LISTCalcFields(ds); };
-    CDS_UKETE_LIST = make(QStringLiteral("CDS_UKETE_LIST"), kNotesSql.arg(QStringLiteral("UKETE_FLG")));
-    CDS_DENSAI_LIST = make(QStringLiteral("CDS_DENSAI_LIST"), kNotesSql.arg(QStringLiteral("DENSAI_FLG")));
+    CDS_UKETE_LIST = make(QStringLiteral("CDS_UKETE_LIST"), HeldNotes::NOTES_LIST_STATEMENT(false, QDate::currentDate(), {}).text);
+    CDS_DENSAI_LIST = make(QStringLiteral("CDS_DENSAI_LIST"), HeldNotes::NOTES_LIST_STATEMENT(true, QDate::currentDate(), {}).text);
     for (ClientDataSet* ds : {CDS_UKETE_LIST, CDS_DENSAI_LIST}) {
-        Field& f = ds->addField(FieldDef::data(QStringLiteral("N_SYU_ID")));
-        f.onGetText = [](const Field& fld, bool) { return CDS_UKETE_LISTN_SYU_IDGetText(fld.value()); };
+        // Every column of the statement is a field; the line id shows without zeros, amounts in yen.
+        ds->afterOpen.add([](ClientDataSet& d) {
+            if (Field* f = d.field(QStringLiteral("N_SYU_ID")))
+                f->onGetText = [](const Field& fld, bool) { return CDS_UKETE_LISTN_SYU_IDGetText(fld.value()); };
+            if (Field* f = d.field(QStringLiteral("NYUKIN_KOMI")))
+                f->setDisplayFormat(QStringLiteral(",0"));
+        });
+        const ListStatement s = HeldNotes::NOTES_LIST_STATEMENT(ds == CDS_DENSAI_LIST, QDate::currentDate(), {});
+        for (auto it = s.params.begin(); it != s.params.end(); ++it)
+            ds->setParam(it.key(), it.value());
     }
     CDS_HOJO_KAMOKU_LIST = make(QStringLiteral("CDS_HOJO_KAMOKU_LIST"), QStringLiteral("SELECT * FROM T_HOJO_KAMOKU ORDER BY HOJO_KAMOKU_CD"));
     CDS_SAIMOKU_LIST = make(QStringLiteral("CDS_SAIMOKU_LIST"), QStringLiteral("SELECT * FROM T_SAIMOKU ORDER BY KAMOKU_ID, HOJO_KAMOKU_ID, SAIMOKU_CD"));

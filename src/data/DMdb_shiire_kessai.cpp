@@ -2,6 +2,7 @@
 // number reservation, save and delete, the figures the payment screen shows in its header, the
 // discount tax split and the payment schedule's computed columns.
 #include "DMdb_shiire.h"
+#include "KessaiChecks.h"
 
 #include "ProjectLists.h"
 #include "Rounding.h"
@@ -165,6 +166,18 @@ void TDM_db_shiire::createPaymentDataSets()
         note.onGetText = [this](const Field& x, bool) { return CDS_KES_SYUN_SYU_IDGetText(x); };
         note.onSetText = [this](Field& x, const QString& t) { CDS_KES_SYUN_SYU_IDSetText(x, t); };
         ds.fieldByName(u"TEGATA_KIJITSU"_s).onSetText = [this](Field& x, const QString& t) { CHK_STRTODATE(x, t); };
+        // The kind chosen by its name in the grid's list.
+        if (Field* name = ds.field(u"KES_KUBUN"_s))
+            name->onSetText = [](Field& x, const QString& t) {
+                Field& id = x.dataSet().fieldByName(u"KES_KUBUN_ID"_s);
+                ClientDataSet* kinds = DM_db_lookup ? DM_db_lookup->CDS_T_KESSAI_KUBUN : nullptr;
+                const QVariant found = t.trimmed().isEmpty() || !kinds ? QVariant()
+                                                                       : lookupValue(kinds, u"KES_KUBUN"_s, t.trimmed(), u"KES_KUBUN_ID"_s);
+                if (found.isValid() && !found.isNull())
+                    id.setValue(found);
+                else
+                    id.clear();
+            };
     });
     CDS_KES_SYU->beforePost.add([this](ClientDataSet& ds) { CDS_KES_SYUBeforePost(ds); });
     CDS_KES_SYU->afterPost.add([this](ClientDataSet&) { CDS_KES_SYUAfterPost(); });
@@ -342,21 +355,27 @@ void TDM_db_shiire::UKETE_TMP_LOAD()
     }
 }
 
+// Releases the receipt lines of CDS_UKETE_TMP, marks those of the endorsed-note and transferred-
+// receivable lines and applies the three datasets in one transaction. A receipt line no longer held
+// (another slip took it) rolls everything back and throws ApplyConflict.
 bool TDM_db_shiire::KESSAI_COMMIT()
 {
     if (conn_->inTransaction())
         return false;
     try {
         auto tx = conn_->startTransaction(30);
-        sql::Query flag(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = :FLG WHERE N_SYU_ID = :N_SYU_ID"_s);
+        sql::Query release(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = NULL WHERE N_SYU_ID = :N_SYU_ID"_s);
         if (CDS_UKETE_TMP->isActive()) {
             auto used = CDS_UKETE_TMP->clone(ClientDataSet::CloneMode::ResetView);
             for (used->first(); !used->eof(); used->next()) {
-                flag.setParam(u"FLG"_s, QVariant());
-                flag.setParam(u"N_SYU_ID"_s, used->fieldByName(u"N_SYU_ID"_s).asString());
-                flag.exec(tx.get());
+                release.setParam(u"N_SYU_ID"_s, used->fieldByName(u"N_SYU_ID"_s).asString());
+                release.exec(tx.get());
             }
         }
+        // An instrument is passed on once: only a line still held takes the mark. One another slip
+        // took meanwhile (or that is gone) undoes the whole save.
+        sql::Query mark(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = :FLG WHERE N_SYU_ID = :N_SYU_ID "
+                                "AND TEGATA_SUMI_FLG IS NULL"_s);
         {
             auto walk = CDS_KES_SYU->clone(ClientDataSet::CloneMode::ResetView);
             for (walk->first(); !walk->eof(); walk->next()) {
@@ -364,16 +383,20 @@ bool TDM_db_shiire::KESSAI_COMMIT()
                 if (id.isEmpty())
                     continue;
                 const QString kind = walk->fieldByName(u"KES_KUBUN_ID"_s).asString();
-                QString mark;
+                QString flag;
                 if (kindValue(kind, "MAWASHI_FLG") == u"1")
-                    mark = u"回し手形"_s;
+                    flag = u"回し手形"_s;
                 else if (kindValue(kind, "J_DENSAI_FLG") == u"1")
-                    mark = u"譲渡"_s;
-                if (mark.isEmpty())
+                    flag = u"譲渡"_s;
+                if (flag.isEmpty())
                     continue;
-                flag.setParam(u"FLG"_s, mark);
-                flag.setParam(u"N_SYU_ID"_s, id);
-                flag.exec(tx.get());
+                mark.setParam(u"FLG"_s, flag);
+                mark.setParam(u"N_SYU_ID"_s, id);
+                if (mark.exec(tx.get()) != 1) {
+                    tx->rollback();
+                    qInfo().noquote() << "payment save refused: receipt line" << id << "is no longer held";
+                    throw ApplyConflict(u"T_NYUKIN_SYU "_s + id);
+                }
             }
         }
         ApplyBatch batch(*tx);
@@ -388,6 +411,9 @@ bool TDM_db_shiire::KESSAI_COMMIT()
         batch.commit();
     } catch (const sql::DbError& e) {
         qInfo().noquote() << "payment save failed:" << e.message();
+        // Another user's save holding the same receipt line.
+        if (e.kind() == sql::DbError::Kind::LockConflict)
+            throw ApplyConflict(e.message());
         return false;
     }
     // A second save from the same screen releases what this one handed on.
@@ -419,6 +445,35 @@ bool TDM_db_shiire::KESSAI_DELETE(const QString& kesGroupId)
         return false;
     }
 }
+
+namespace Kessai {
+
+bool KESSAI_REF_EXISTS(TDM_db_shiire& module, Ref ref, const QString& id)
+{
+    const char* text = nullptr;
+    switch (ref) {
+    case Ref::Vendor: text = "SELECT COUNT(*) AS SU FROM T_GYOSYA WHERE GYOSYA_ID = :ID"; break;
+    case Ref::SubAccount: text = "SELECT COUNT(*) AS SU FROM T_HOJO_KAMOKU WHERE HOJO_KAMOKU_ID = :ID"; break;
+    case Ref::Project: text = "SELECT COUNT(*) AS SU FROM T_KOJI WHERE KOJI_ID = :ID"; break;
+    case Ref::WorkType: text = "SELECT COUNT(*) AS SU FROM T_KOSYU WHERE KOSYU_ID = :ID"; break;
+    }
+    sql::Connection& conn = module.SQLQ_TMP.connection();
+    sql::Query q(conn, QString::fromLatin1(text));
+    q.setParam(u"ID"_s, id);
+    q.open(conn.transaction());
+    const int n = q.next() ? q.value(0).toInt() : 0;
+    q.close();
+    return n > 0;
+}
+
+QString KESSAI_TAX_KUBUN(const TDM_db_shiire& module, const QString& gyosyaId)
+{
+    bool failed = false;
+    const QVariant v = gyosyaId.isEmpty() ? QVariant() : module.partnerValue(gyosyaId, u"TAX_HASU"_s, &failed);
+    return failed || !v.isValid() || v.isNull() ? QString() : v.toString();
+}
+
+}  // namespace Kessai
 
 // ---- line checks and posting ------------------------------------------------------------------
 

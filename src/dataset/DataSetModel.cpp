@@ -115,8 +115,9 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     const Field* f = fieldAt(index.column());
+    // A lookup takes typing only through a text handler of its own (a kind chosen by its name).
     if (f && !cols_.at(index.column()).readOnly && !f->isReadOnly() &&
-        (f->kind() == FieldKind::Data || f->kind() == FieldKind::InMemory))
+        (f->kind() == FieldKind::Data || f->kind() == FieldKind::InMemory || (f->kind() == FieldKind::Lookup && f->onSetText)))
         fl |= Qt::ItemIsEditable;
     return fl;
 }
