@@ -145,15 +145,15 @@ public:
     ClientDataSet* CDS_KANSEI_TMP = nullptr;  // the customer and fiscal-year reports' projects
     ClientDataSet* CDS_NENDO = nullptr;
     // Work in progress at a month end (未成工事集計表).
-    period::Outcome MISEI_EXEC(const period::MiseiConditions& c, RunProgress* progress = nullptr);
+    periodrun::Outcome MISEI_EXEC(const periodrun::MiseiConditions& c, RunProgress* progress = nullptr);
     // Projects completed in a period (完成工事集計表).
-    period::Outcome KANSEI_EXEC(const period::KanseiConditions& c, RunProgress* progress = nullptr);
+    periodrun::Outcome KANSEI_EXEC(const periodrun::KanseiConditions& c, RunProgress* progress = nullptr);
     // The same projects folded per customer (顧客別集計表); the customer condition is not used.
-    period::Outcome CUST_KOSEI_EXEC(const period::KanseiConditions& c, RunProgress* progress = nullptr);
+    periodrun::Outcome CUST_KOSEI_EXEC(const periodrun::KanseiConditions& c, RunProgress* progress = nullptr);
     // Completed projects folded per fiscal year (年度別集計表), common cost allocated.
-    period::Outcome NENDO_EXEC(const period::NendoConditions& c, RunProgress* progress = nullptr);
+    periodrun::Outcome NENDO_EXEC(const periodrun::NendoConditions& c, RunProgress* progress = nullptr);
     // The company's fiscal start and end (T_KAISYA's KISYU, KIMATSU), read now.
-    period::Period FISCAL_YEAR();
+    periodrun::Period FISCAL_YEAR();
 
     sql::Connection* connection() const { return conn_; }
 

@@ -13,9 +13,12 @@
 #include <map>
 
 using namespace Qt::StringLiterals;
-using namespace period;
 
-namespace {
+// Named rather than anonymous: the data library is compiled in batches, and these names would meet
+// those of the neighbouring files.
+namespace period_rows {
+
+using namespace periodrun;
 
 const QString kKomi = u"_KOMI"_s;
 const QString kNoProject = u"0000000000"_s;
@@ -182,7 +185,7 @@ void putText(ClientDataSet& ds, const QString& name, const QString& v)
 }
 
 // Contracts, invoices, receipts per kind and cost of one project into the current row.
-void putFigures(ClientDataSet& ds, const ProjectSet& set, const ProjectFigures& p)
+void putFigures(ClientDataSet& ds, const ProjectSet& set, const PeriodProject& p)
 {
     for (const Kind& k : set.contractKinds) {
         const auto it = p.contracts.constFind(k.id);
@@ -217,7 +220,7 @@ void putFigures(ClientDataSet& ds, const ProjectSet& set, const ProjectFigures& 
     putNonZero(ds, u"GENKA_KOMI"_s, p.cost.grossTotal());
 }
 
-void putProject(ClientDataSet& ds, const ProjectFigures& p, bool staff)
+void putProject(ClientDataSet& ds, const PeriodProject& p, bool staff)
 {
     ds.fieldByName(u"SORT_ID"_s).setValue(0);
     if (ds.field(u"KOJI_KOSYU_ID"_s))
@@ -250,6 +253,16 @@ void putProject(ClientDataSet& ds, const ProjectFigures& p, bool staff)
     putText(ds, u"HAIFU_FLG"_s, p.haifuFlg);
 }
 
+// A sum by name that starts at 0 (a default Money is null, and null stays null when added to).
+void addTo(QHash<QString, Money>& sums, const QString& name, Money m)
+{
+    const auto it = sums.find(name);
+    if (it == sums.end())
+        sums.insert(name, m);
+    else
+        *it += m;
+}
+
 // Column totals of the rows posted so far (an empty cell counts 0); ratios are not summed.
 class Totals {
 public:
@@ -257,7 +270,7 @@ public:
     {
         for (Field* f : ds.fields())
             if (f->type() == FieldType::Money)
-                acc_[f->name()] += f->asMoney().orZero();
+                addTo(acc_, f->name(), f->asMoney().orZero());
     }
     Money operator[](const QString& name) const { return acc_.value(name, Money::zero()); }
 
@@ -435,7 +448,7 @@ BuildArgs completedArgs(const KanseiConditions& c)
     return a;
 }
 
-}  // namespace
+}  // namespace period_rows
 
 void TDM_db_syukei::makePeriodDataSets()
 {
@@ -446,12 +459,12 @@ void TDM_db_syukei::makePeriodDataSets()
     CDS_NENDO = make(u"CDS_NENDO"_s, false);
 }
 
-period::Period TDM_db_syukei::FISCAL_YEAR()
+periodrun::Period TDM_db_syukei::FISCAL_YEAR()
 {
     sql::Query q(*conn_, u"SELECT FIRST 1 KISYU, KIMATSU FROM T_KAISYA"_s);
     q.setReadOnly(true);
     q.open();
-    period::Period p;
+    periodrun::Period p;
     if (q.next()) {
         p.from = q.value(0).toDateTime().date();
         p.to = q.value(1).toDateTime().date();
@@ -461,8 +474,9 @@ period::Period TDM_db_syukei::FISCAL_YEAR()
     return p;
 }
 
-Outcome TDM_db_syukei::MISEI_EXEC(const MiseiConditions& c, RunProgress* progress)
+periodrun::Outcome TDM_db_syukei::MISEI_EXEC(const periodrun::MiseiConditions& c, RunProgress* progress)
 {
+    using namespace period_rows;
     ClientDataSet& ds = *CDS_MISEI;
     RunGuard guard{{&ds}};
     ds.close();
@@ -485,7 +499,7 @@ Outcome TDM_db_syukei::MISEI_EXEC(const MiseiConditions& c, RunProgress* progres
     DisplaySuspender hold(ds);
     Totals totals;
     int n = 0;
-    for (const ProjectFigures& p : set.projects) {
+    for (const PeriodProject& p : set.projects) {
         if (!step(progress, n))
             return {};
         ds.append();
@@ -533,8 +547,9 @@ Outcome TDM_db_syukei::MISEI_EXEC(const MiseiConditions& c, RunProgress* progres
     return {true, taxLabel(c.taxIncluded), heading(c), n};
 }
 
-Outcome TDM_db_syukei::KANSEI_EXEC(const KanseiConditions& c, RunProgress* progress)
+periodrun::Outcome TDM_db_syukei::KANSEI_EXEC(const periodrun::KanseiConditions& c, RunProgress* progress)
 {
+    using namespace period_rows;
     ClientDataSet& ds = *CDS_KANSEI;
     RunGuard guard{{&ds}};
     ds.close();
@@ -546,7 +561,7 @@ Outcome TDM_db_syukei::KANSEI_EXEC(const KanseiConditions& c, RunProgress* progr
     DisplaySuspender hold(ds);
     Totals totals;
     int n = 0;
-    for (const ProjectFigures& p : set.projects) {
+    for (const PeriodProject& p : set.projects) {
         if (!step(progress, n))
             return {};
         ds.append();
@@ -580,8 +595,9 @@ Outcome TDM_db_syukei::KANSEI_EXEC(const KanseiConditions& c, RunProgress* progr
     return {true, taxLabel(c.taxIncluded), heading(c), n};
 }
 
-Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const KanseiConditions& c, RunProgress* progress)
+periodrun::Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const periodrun::KanseiConditions& c, RunProgress* progress)
 {
+    using namespace period_rows;
     ClientDataSet& ds = *CDS_CUST_KOSEI;
     ClientDataSet& work = *CDS_KANSEI_TMP;
     RunGuard guard{{&ds, &work}};
@@ -619,7 +635,7 @@ Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const KanseiConditions& c, RunProgress* p
         if (f->type() == FieldType::Money && work.field(f->name()))
             summed << f->name();
     int n = 0;
-    for (const ProjectFigures& p : set.projects) {
+    for (const PeriodProject& p : set.projects) {
         if (!step(progress, n))
             return {};
         work.append();
@@ -632,7 +648,7 @@ Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const KanseiConditions& c, RunProgress* p
         cu.name = p.custNameS;
         ++cu.su;
         for (const QString& name : summed)
-            cu.sums[name] += get(work, name);
+            addTo(cu.sums, name, get(work, name));
         ++n;
     }
     if (!step(progress, n))
@@ -676,15 +692,16 @@ Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const KanseiConditions& c, RunProgress* p
     return {true, taxLabel(c.taxIncluded), heading(c), n};
 }
 
-Outcome TDM_db_syukei::NENDO_EXEC(const NendoConditions& c, RunProgress* progress)
+periodrun::Outcome TDM_db_syukei::NENDO_EXEC(const periodrun::NendoConditions& c, RunProgress* progress)
 {
+    using namespace period_rows;
     ClientDataSet& ds = *CDS_NENDO;
     ClientDataSet& work = *CDS_KANSEI_TMP;
     RunGuard guard{{&ds, &work}};
     ds.close();
     work.close();
-    const period::Period fy = FISCAL_YEAR();
-    const period::Period range = fiscalYears(c.fromYear, c.toYear, fy.from, fy.to);
+    const periodrun::Period fy = FISCAL_YEAR();
+    const periodrun::Period range = fiscalYears(c.fromYear, c.toYear, fy.from, fy.to);
     BuildArgs a;
     a.selection.kind = Selection::Kind::Completed;
     a.selection.conditions = c.conditions;
@@ -723,7 +740,7 @@ Outcome TDM_db_syukei::NENDO_EXEC(const NendoConditions& c, RunProgress* progres
         if (f->type() == FieldType::Money && work.field(f->name()))
             summed << f->name();
     int n = 0;
-    for (const ProjectFigures& p : set.projects) {
+    for (const PeriodProject& p : set.projects) {
         if (!step(progress, n))
             return {};
         work.append();
@@ -736,7 +753,7 @@ Outcome TDM_db_syukei::NENDO_EXEC(const NendoConditions& c, RunProgress* progres
         Year& y = years[fiscalYearOf(p.kokiE.toDateTime().date(), fy.from)];
         ++y.su;
         for (const QString& name : summed)
-            y.sums[name] += get(work, name);
+            addTo(y.sums, name, get(work, name));
         ++n;
     }
     if (!step(progress, n))

@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace period {
+namespace periodrun {
 
 namespace {
 
@@ -257,7 +257,7 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
         bind(q, where.params);
         q.open();
         while (q.next()) {
-            ProjectFigures p;
+            PeriodProject p;
             p.kojiId = text(q.value(0));
             p.kojiCd = text(q.value(1));
             p.kojiNameS = text(q.value(2));
@@ -309,7 +309,7 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
             const auto it = at.constFind(text(q.value(0)));
             if (it == at.cend())
                 continue;
-            ProjectFigures& p = set.projects[*it];
+            PeriodProject& p = set.projects[*it];
             const Pair v{money(q.value(2)), money(q.value(3))};
             const QString kind = text(q.value(1));
             if (!kind.isEmpty()) {
@@ -332,7 +332,7 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
             const auto it = at.constFind(text(q.value(0)));
             if (it == at.cend())
                 continue;
-            ProjectFigures& p = set.projects[*it];
+            PeriodProject& p = set.projects[*it];
             p.invoiced = true;
             p.seikyu = q.value(1);
             p.seikyuKomi = q.value(2);
@@ -352,7 +352,7 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
             const auto it = at.constFind(text(q.value(0)));
             if (it == at.cend())
                 continue;
-            ProjectFigures& p = set.projects[*it];
+            PeriodProject& p = set.projects[*it];
             const Pair v{money(q.value(2)), money(q.value(3))};
             Pair& k = p.receipts[text(q.value(1))];
             k.net += v.net;
@@ -377,7 +377,7 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
         dm.openRun(quint16(costing::yearOf(*first)), quint16(costing::monthOf(*first)),
                    quint16(costing::yearOf(args.costEnd)), quint16(costing::monthOf(args.costEnd)));
         const costing::CostRun& run = *dm.run();
-        for (ProjectFigures& p : set.projects) {
+        for (PeriodProject& p : set.projects) {
             int from = args.costEnd;
             if (!args.singleMonth) {
                 const auto m = run.firstMonth(p.kojiId);
@@ -397,4 +397,4 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
     return set;
 }
 
-}  // namespace period
+}  // namespace periodrun

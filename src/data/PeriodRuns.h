@@ -18,7 +18,7 @@
 class TDM_db_syukei;
 class RunProgress;
 
-namespace period {
+namespace periodrun {
 
 inline const QString Is = QStringLiteral("である");
 inline const QString IsNot = QStringLiteral("でない");
@@ -106,7 +106,7 @@ struct Pair {
     Money net = Money::zero(), gross = Money::zero();
 };
 
-struct ProjectFigures {
+struct PeriodProject {
     QString kojiId, kojiCd, kojiNameS, kojiNameKana, custId, custCd, custNameS;
     QString eigyoId, eigyoCd, eigyoName, tantoId, tantoCd, tantoName, gijyutsusyaId, gijyutsusyaCd, gijyutsusyaName;
     QVariant kokiS, kokiE, kokiSY, kokiSM, kokiEY, kokiEM, kojiColor;
@@ -141,7 +141,7 @@ struct BuildArgs {
 
 struct ProjectSet {
     QList<Kind> contractKinds, receiptKinds;  // as the masters hold them now, by code
-    std::vector<ProjectFigures> projects;     // in selection order
+    std::vector<PeriodProject> projects;     // in selection order
     costing::Amounts kyotsu;                  // allocation off: the listed projects' shares
     costing::Amounts unallocatable;
     bool cancelled = false;
@@ -164,4 +164,4 @@ struct Outcome {
     int projects = 0;
 };
 
-}  // namespace period
+}  // namespace periodrun

@@ -6,11 +6,11 @@
 
 #include <exception>
 
-period::Outcome runPeriodReport(QWidget* screen, const QString& caption,
-                                const std::function<period::Outcome(RunProgress*)>& run)
+periodrun::Outcome runPeriodReport(QWidget* screen, const QString& caption,
+                                const std::function<periodrun::Outcome(RunProgress*)>& run)
 {
     std::exception_ptr failure;
-    period::Outcome outcome;
+    periodrun::Outcome outcome;
     {
         Screen::DisabledWhile off({ScreenContext::mainWindow(), screen});
         ProgressRun progress(screen, caption);

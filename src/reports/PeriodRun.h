@@ -11,5 +11,5 @@
 class QWidget;
 class RunProgress;
 
-period::Outcome runPeriodReport(QWidget* screen, const QString& caption,
-                                const std::function<period::Outcome(RunProgress*)>& run);
+periodrun::Outcome runPeriodReport(QWidget* screen, const QString& caption,
+                                const std::function<periodrun::Outcome(RunProgress*)>& run);
