@@ -138,6 +138,29 @@ int main(int argc, char** argv)
         qint64 ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
             << " x the bare query; " << rows << " rows)\n";
+        {
+            // Where the time goes: the engine's one read and share-out of the months, then all the
+            // projects' figures (selection, grouped sums, the engine), the rest being the rows.
+            qint64 engine = LLONG_MAX, figures = LLONG_MAX;
+            for (int round = 0; round < 2; ++round) {
+                QElapsedTimer t;
+                t.start();
+                dm.HAIFU_EXEC_FLG = true;
+                dm.openRun(2023, 1, 2024, 12);
+                dm.closeRun();
+                engine = std::min(engine, t.elapsed());
+                periodrun::BuildArgs a;
+                a.selection.day = QDate(2024, 12, 31);
+                a.amountsFrom = periodrun::zeroDate();
+                a.amountsTo = a.selection.day;
+                a.costEnd = costing::monthKey(2024, 12);
+                a.unallocatable = true;
+                t.start();
+                periodrun::buildProjects(dm, a, nullptr);
+                figures = std::min(figures, t.elapsed());
+            }
+            out << "  of it the engine's read of the months " << engine << " ms, all figures " << figures << " ms\n";
+        }
         misei.allocate = false;
         ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
