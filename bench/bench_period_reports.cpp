@@ -84,11 +84,11 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
     return t.elapsed();
 }
 
-// The best of two rounds of a run, with the rows it left.
+// The best of three rounds of a run, with the rows it left.
 qint64 timed(const std::function<periodrun::Outcome()>& run, ClientDataSet& ds, int* rows)
 {
     qint64 best = LLONG_MAX;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         QElapsedTimer t;
         t.start();
         const periodrun::Outcome o = run();
@@ -122,6 +122,14 @@ int main(int argc, char** argv)
         conn->executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KISYU = DATE '2023-04-01', KIMATSU = DATE '2024-03-31'"));
         TDM_db_syukei dm(conn.get());
 
+        // One untimed run first: the engine reads the lines through other indexes than the bare query,
+        // and the first reads of a freshly filled database measure the disk, not the run.
+        {
+            periodrun::MiseiConditions warm;
+            warm.year = 2024;
+            warm.month = 12;
+            dm.MISEI_EXEC(warm);
+        }
         int groups = 0;
         qint64 bare = LLONG_MAX;
         for (int round = 0; round < 2; ++round)
