@@ -41,6 +41,7 @@ TDM_db_syukei::TDM_db_syukei(sql::Connection* conn, QObject* parent)
     // The monthly cost and cost distribution statements.
     CDS_TSUKI_GENKA = make(QStringLiteral("CDS_TSUKI_GENKA"), false);
     CDS_GENKA_HAIBUN = make(QStringLiteral("CDS_GENKA_HAIBUN"), false);
+    makePeriodDataSets();
     GENKA_SQL_SET(QStringLiteral("未成工事集計表"));
 }
 

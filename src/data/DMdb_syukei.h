@@ -7,6 +7,7 @@
 // partial figures.
 #include "CostAmounts.h"
 #include "CostRun.h"
+#include "PeriodRuns.h"
 #include "StatementConditions.h"
 
 #include <dataset/ClientDataSet.h>
@@ -20,6 +21,7 @@
 #include <optional>
 
 class THaifuGrid;
+class RunProgress;
 
 class TDM_db_syukei : public QObject {
     Q_OBJECT
@@ -134,6 +136,27 @@ public:
     static const QString NoWorkTypeId;     // "9999999995"
     static const QString AllocatedRowId;   // "9999999996"
 
+    // --- period reports (DMdb_syukei_period.cpp): rows built in memory, never applied; their columns
+    // are made by each run, the contract and receipt kinds' as the masters hold them then. A run that
+    // is cancelled or fails leaves its dataset closed and gives no headings; a failure is rethrown.
+    ClientDataSet* CDS_MISEI = nullptr;
+    ClientDataSet* CDS_KANSEI = nullptr;
+    ClientDataSet* CDS_CUST_KOSEI = nullptr;
+    ClientDataSet* CDS_KANSEI_TMP = nullptr;  // the customer and fiscal-year reports' projects
+    ClientDataSet* CDS_NENDO = nullptr;
+    // Work in progress at a month end (未成工事集計表).
+    periodrun::Outcome MISEI_EXEC(const periodrun::MiseiConditions& c, RunProgress* progress = nullptr);
+    // Projects completed in a period (完成工事集計表).
+    periodrun::Outcome KANSEI_EXEC(const periodrun::KanseiConditions& c, RunProgress* progress = nullptr);
+    // The same projects folded per customer (顧客別集計表); the customer condition is not used.
+    periodrun::Outcome CUST_KOSEI_EXEC(const periodrun::KanseiConditions& c, RunProgress* progress = nullptr);
+    // Completed projects folded per fiscal year (年度別集計表), common cost allocated.
+    periodrun::Outcome NENDO_EXEC(const periodrun::NendoConditions& c, RunProgress* progress = nullptr);
+    // The company's fiscal start and end (T_KAISYA's KISYU, KIMATSU), read now.
+    periodrun::Period FISCAL_YEAR();
+
+    sql::Connection* connection() const { return conn_; }
+
     // --- common-cost allocation (HaifuGrid.h): CDS_HAIFU, CDS_HAIFU_KOJI and their routines
     THaifuGrid* haifu();
 
@@ -141,6 +164,7 @@ private:
     THaifuGrid* haifu_ = nullptr;
     costing::RunOptions options(const QString& kojiId, bool withCommon, bool byWorkType) const;
     ClientDataSet* make(const QString& name, bool logChangeDisabled);
+    void makePeriodDataSets();
 
     sql::Connection* conn_;
     std::unique_ptr<costing::CostRun> run_;

@@ -1,0 +1,204 @@
+// The period reports over the cost-engine benchmark's company (lines, discounts, hand-set ratios),
+// with customers, contracts, invoices and receipts added per project: the cumulative work-in-progress
+// run with allocation beside the bare GROUP BY KOJI_ID, KAMOKU_ID over the same lines, then the
+// completed-work, customer and fiscal-year runs. Run by hand:
+// build/bench/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
+#include "CostBenchData.h"
+
+#include <TestDb.h>
+#include <data/DMdb_syukei.h>
+#include <data/PeriodRuns.h>
+#include <dataset/ClientDataSet.h>
+#include <sql/Query.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+
+namespace {
+
+using namespace costbench;
+
+// Fifty customers; every project gets one, starts in 2023/01, and one in three is completed in one of
+// the 24 months. Two contracts of two kinds, three invoices and three receipts (cash, transfer, a
+// discount) per project, dated over the months.
+void fillSales(sql::Connection& conn, QTextStream& out)
+{
+    QElapsedTimer t;
+    t.start();
+    conn.executeImmediate(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE C INTEGER = 0; BEGIN WHILE (C < 50) DO BEGIN"
+        " INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME, CUST_NAME_S) VALUES (LPAD(500000 + :C, 10, '0'),"
+        " 'C' || :C, '顧客' || :C, '顧客' || :C); C = C + 1; END END"));
+    conn.executeImmediate(QStringLiteral(
+        "INSERT INTO T_KEIYAKU_KUBUN (K_KUBUN_ID, K_KUBUN_CD, K_KUBUN) SELECT LPAD(600000 + N, 10, '0'), 'K' || N,"
+        " '契約' || N FROM (SELECT 0 AS N FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE)"));
+    conn.executeImmediate(QStringLiteral(
+        "UPDATE T_KOJI SET CUST_ID = LPAD(500000 + MOD(CAST(KOJI_ID AS INTEGER), 50), 10, '0'),"
+        " KOKI_S = DATE '2023-01-01', KANSEI = IIF(MOD(CAST(KOJI_ID AS INTEGER), 3) = 0, '完成', '未成'),"
+        " KOKI_E = IIF(MOD(CAST(KOJI_ID AS INTEGER), 3) = 0,"
+        " DATEADD(MOD(CAST(KOJI_ID AS INTEGER) / 3, 24) MONTH TO DATE '2023-01-15'), NULL)"
+        " WHERE KOJI_ID >= '0000100000'"));
+    conn.executeImmediate(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE K VARCHAR(20); DECLARE C VARCHAR(20); DECLARE I INTEGER = 0; DECLARE J INTEGER;"
+        " BEGIN FOR SELECT KOJI_ID, CUST_ID FROM T_KOJI WHERE KOJI_ID >= '0000100000' INTO :K, :C DO BEGIN"
+        " J = 0; WHILE (J < 3) DO BEGIN I = I + 1;"
+        " IF (J < 2) THEN INSERT INTO T_KEIYAKU (K_ID, K_CD, KOJI_ID, K_NAME, K_KUBUN_ID, K_DATE, K_MONEY, TAX,"
+        " K_MONEY_KOMI) VALUES (LPAD(:I, 10, '0'), LPAD(:I, 10, '0'), :K, '契約', LPAD(600000 + :J, 10, '0'),"
+        " DATEADD(MOD(:I, 24) MONTH TO DATE '2023-01-10'), 1000000 + :I, 100000, 1100000 + :I);"
+        " INSERT INTO T_S_MIDASHI (SEIKYU_ID, CUST_ID, SEIKYU_DATE, S_SYOKEI, S_TAX, S_GOKEI, KOJI_ID)"
+        " VALUES (LPAD(:I, 10, '0'), :C, DATEADD(MOD(:I * 7, 24) MONTH TO DATE '2023-01-20'), 300000, 30000,"
+        " 330000, :K);"
+        " INSERT INTO T_N_MIDASHI (N_GROUP_ID, CUST_ID, NYUKIN_DATE, NYUKIN, TAX, NYUKIN_KOMI)"
+        " VALUES (LPAD(:I, 10, '0'), :C, DATEADD(MOD(:I * 5, 24) MONTH TO DATE '2023-01-25'), 200000, 20000, 220000);"
+        " INSERT INTO T_NYUKIN (N_GROUP_ID, NYUKIN_ID, N_KUBUN_ID, KOJI_ID, NYUKIN, TAX, NYUKIN_KOMI)"
+        " VALUES (LPAD(:I, 10, '0'), '0000000000', DECODE(:J, 0, '0000000001', 1, '0000000002', '0000000007'),"
+        " :K, 200000, 20000, 220000);"
+        " J = J + 1; END END END"));
+    out << "filled customers, contracts, invoices and receipts in " << t.elapsed() << " ms\n";
+}
+
+qint64 bareGroupBy(sql::Connection& conn, int* rows)
+{
+    QElapsedTimer t;
+    t.start();
+    sql::Query q(conn, QStringLiteral("SELECT KOJI_ID, KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
+                                      " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE GROUP BY KOJI_ID, KAMOKU_ID"));
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("S_DATE"), QDate(2023, 1, 1));
+    q.setParam(QStringLiteral("E_DATE"), QDate(2024, 12, 31));
+    q.open();
+    int n = 0;
+    double sum = 0;
+    while (q.next()) {
+        ++n;
+        q.value(0).toString();
+        q.value(1).toString();
+        sum += q.value(2).toDouble() + q.value(3).toDouble();
+    }
+    *rows = n;
+    return t.elapsed();
+}
+
+// The best of three rounds of a run, with the rows it left.
+qint64 timed(const std::function<periodrun::Outcome()>& run, ClientDataSet& ds, int* rows)
+{
+    qint64 best = LLONG_MAX;
+    for (int round = 0; round < 3; ++round) {
+        QElapsedTimer t;
+        t.start();
+        const periodrun::Outcome o = run();
+        best = std::min(best, t.elapsed());
+        *rows = o.completed ? ds.recordCount() : -1;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int projects = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 200;
+    if (lines <= 0 || projects <= 0) {
+        out << "usage: bench_period_reports [lines] [projects]\n";
+        return 2;
+    }
+    TestDb db;
+    if (!db.isValid()) {
+        out << "no test database\n";
+        return 1;
+    }
+    try {
+        auto conn = db.connect();
+        fill(*conn, lines, projects, out);
+        fillSales(*conn, out);
+        conn->executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KISYU = DATE '2023-04-01', KIMATSU = DATE '2024-03-31'"));
+        TDM_db_syukei dm(conn.get());
+
+        // One untimed run first: the engine reads the lines through other indexes than the bare query,
+        // and the first reads of a freshly filled database measure the disk, not the run.
+        {
+            periodrun::MiseiConditions warm;
+            warm.year = 2024;
+            warm.month = 12;
+            dm.MISEI_EXEC(warm);
+        }
+        int groups = 0;
+        qint64 bare = LLONG_MAX;
+        for (int round = 0; round < 2; ++round)
+            bare = std::min(bare, bareGroupBy(*conn, &groups));
+        out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms (" << groups << " groups)\n";
+        auto ratio = [&](qint64 ms) {
+            return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
+        };
+
+        periodrun::MiseiConditions misei;
+        misei.year = 2024;
+        misei.month = 12;
+        int rows = 0;
+        qint64 ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
+            << " x the bare query; " << rows << " rows)\n";
+        {
+            // Where the time goes: the engine's one read and share-out of the months, then all the
+            // projects' figures (selection, grouped sums, the engine), the rest being the rows.
+            qint64 engine = LLONG_MAX, figures = LLONG_MAX;
+            for (int round = 0; round < 2; ++round) {
+                QElapsedTimer t;
+                t.start();
+                dm.HAIFU_EXEC_FLG = true;
+                dm.openRun(2023, 1, 2024, 12);
+                dm.closeRun();
+                engine = std::min(engine, t.elapsed());
+                periodrun::BuildArgs a;
+                a.selection.day = QDate(2024, 12, 31);
+                a.amountsFrom = periodrun::zeroDate();
+                a.amountsTo = a.selection.day;
+                a.costEnd = costing::monthKey(2024, 12);
+                a.unallocatable = true;
+                t.start();
+                periodrun::buildProjects(dm, a, nullptr);
+                figures = std::min(figures, t.elapsed());
+            }
+            out << "  of it the engine's read of the months " << engine << " ms, all figures " << figures << " ms\n";
+        }
+        misei.allocate = false;
+        ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
+            << " rows)\n";
+        misei.cumulative = false;
+        ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        out << "work in progress, 2024/12 alone: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
+
+        periodrun::KanseiConditions kansei;
+        kansei.fromYear = 2023;
+        kansei.fromMonth = 1;
+        kansei.toYear = 2024;
+        kansei.toMonth = 12;
+        ms = timed([&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows);
+        out << "completed work 2023/1-2024/12, cumulative, allocated: " << ms << " ms (" << ratio(ms) << " x; "
+            << rows << " rows)\n";
+        ms = timed([&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows);
+        out << "customer totals, the same projects: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
+
+        periodrun::NendoConditions nendo;
+        nendo.fromYear = 2022;
+        nendo.toYear = 2024;
+        ms = timed([&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows);
+        out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
+    } catch (const sql::DbError& e) {
+        out << "database error: " << e.message() << "\n" << e.sqlText() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        out << "error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
