@@ -32,7 +32,7 @@ QList<GridColumn> misyuColumns()
             col(u"MISEIKYU"_s, u"①-②;未請求金額"_s, 80, r), col(u"MINYU"_s, u"②-③;未入金額"_s, 80, r)};
 }
 
-ListWindow::Declaration declaration(TF_misyu* w)
+ListWindow::Declaration misyuDeclaration(TF_misyu* w)
 {
     ListWindow::Declaration d = ReportWindow::report(u"F_misyu"_s, u"工事別未収入金一覧表"_s, DM_db_uriage->CDS_MISYU,
                                                      [w] { return new TF_misyu_sql(w); });
@@ -52,7 +52,7 @@ ListWindow::Declaration declaration(TF_misyu* w)
 
 }  // namespace
 
-TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, declaration(this))
+TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this))
 {
     F_misyu = this;
     F_misyu_sql = qobject_cast<TF_misyu_sql*>(conditionDialog());

@@ -14,6 +14,7 @@
 #include <masters/Fcustmor_sub.h>
 #include <platform/Settings.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
@@ -37,7 +38,7 @@ QList<GridColumn> scheduleColumns()
             col(u"TEGATA"_s, u"③;債権期日"_s, 80, r),      col(u"GOKEI"_s, u"①-②+③;入金予定額"_s, 80, r)};
 }
 
-ListWindow::Declaration declaration(TF_nyukin_yotei* w)
+ListWindow::Declaration scheduleDeclaration(TF_nyukin_yotei* w)
 {
     ListWindow::Declaration d = ReportWindow::report(u"F_nyukin_yotei"_s, u"入金予定表"_s, DM_db_uriage->CDS_NYUKIN_YOTEI,
                                                      [w] { return new TF_nyukin_yotei_sql(w); });
@@ -61,7 +62,7 @@ ListWindow::Declaration declaration(TF_nyukin_yotei* w)
 
 }  // namespace
 
-TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, declaration(this))
+TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, scheduleDeclaration(this))
 {
     F_nyukin_yotei = this;
     F_nyukin_yotei_sql = qobject_cast<TF_nyukin_yotei_sql*>(conditionDialog());

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDate dateIn(const QLineEdit* e)
+QDate scheduleDateIn(const QLineEdit* e)
 {
     return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
 }
@@ -36,10 +36,10 @@ TF_nyukin_yotei_sql::TF_nyukin_yotei_sql(QWidget* parent)
 
 QDate TF_nyukin_yotei_sql::sDate() const
 {
-    return dateIn(E_S_DATE);
+    return scheduleDateIn(E_S_DATE);
 }
 
 QDate TF_nyukin_yotei_sql::eDate() const
 {
-    return dateIn(E_E_DATE);
+    return scheduleDateIn(E_E_DATE);
 }

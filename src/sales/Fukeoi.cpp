@@ -20,13 +20,13 @@ TF_ukeoi* F_ukeoi = nullptr;
 
 namespace {
 
-GridColumn col(const QString& field, const QString& caption, int width, Qt::Alignment alignment = Qt::AlignLeft)
+GridColumn ukeoiColumn(const QString& field, const QString& caption, int width, Qt::Alignment alignment = Qt::AlignLeft)
 {
     return GridColumn{.fieldName = field, .caption = caption, .titleAlignment = Qt::AlignHCenter, .width = width,
                       .alignment = alignment, .readOnly = true};
 }
 
-ListWindow::Declaration declaration(TF_ukeoi* w)
+ListWindow::Declaration ukeoiDeclaration(TF_ukeoi* w)
 {
     ukeoi::declareTotals(*DM_db_m->CDS_Q_UKEOI);
     ListWindow::Declaration d;
@@ -35,10 +35,10 @@ ListWindow::Declaration declaration(TF_ukeoi* w)
     d.menuCaption = u"請負一覧表(&A)"_s;
     d.dataset = DM_db_m->CDS_Q_UKEOI;
     d.keyField = u"K_ID"_s;
-    d.columns = {col(u"K_DATE"_s, u"請負日"_s, 80, Qt::AlignHCenter), col(u"KOJI_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
-                 col(u"KOJI_NAME_S"_s, u"工事名"_s, 160),           col(u"K_NAME"_s, u"請負名"_s, 140),
-                 col(u"CUST_NAME_S"_s, u"顧客名"_s, 120),           col(u"K_KUBUN"_s, u"請負区分"_s, 80, Qt::AlignHCenter),
-                 col(u"K_MONEY"_s, u"税抜請負金額"_s, 100, Qt::AlignRight), col(u"K_BIKOU"_s, u"請負備考"_s, 160)};
+    d.columns = {ukeoiColumn(u"K_DATE"_s, u"請負日"_s, 80, Qt::AlignHCenter), ukeoiColumn(u"KOJI_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
+                 ukeoiColumn(u"KOJI_NAME_S"_s, u"工事名"_s, 160),           ukeoiColumn(u"K_NAME"_s, u"請負名"_s, 140),
+                 ukeoiColumn(u"CUST_NAME_S"_s, u"顧客名"_s, 120),           ukeoiColumn(u"K_KUBUN"_s, u"請負区分"_s, 80, Qt::AlignHCenter),
+                 ukeoiColumn(u"K_MONEY"_s, u"税抜請負金額"_s, 100, Qt::AlignRight), ukeoiColumn(u"K_BIKOU"_s, u"請負備考"_s, 160)};
     d.fitField = u"K_BIKOU"_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
     d.conditions = [w] { return new TF_ukeoi_sql(w); };
@@ -50,7 +50,7 @@ ListWindow::Declaration declaration(TF_ukeoi* w)
 
 }  // namespace
 
-TF_ukeoi::TF_ukeoi(QWidget* parent) : ListWindow(parent, declaration(this))
+TF_ukeoi::TF_ukeoi(QWidget* parent) : ListWindow(parent, ukeoiDeclaration(this))
 {
     F_ukeoi = this;
     F_ukeoi_sql = qobject_cast<TF_ukeoi_sql*>(conditionDialog());

@@ -28,7 +28,7 @@ QString projectValue(const QString& code, const QString& column)
     return ConditionDialog::lookupText(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
 }
 
-QDate dateIn(const QLineEdit* e)
+QDate contractDateIn(const QLineEdit* e)
 {
     return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
 }
@@ -201,8 +201,8 @@ ukeoi::Conditions TF_ukeoi_sql::conditions() const
     c.kojiNot = CB3->currentIndex() == 1;
     c.kojiId = KOJI_ID();
     c.dateOn = CheckBox5->isChecked();
-    c.from = dateIn(E_S_DATE);
-    c.to = dateIn(E_E_DATE);
+    c.from = contractDateIn(E_S_DATE);
+    c.to = contractDateIn(E_E_DATE);
     c.moneyOn = CheckBox6->isChecked();
     c.lower = amountIn(E_S_KIN);
     c.upper = amountIn(E_E_KIN);

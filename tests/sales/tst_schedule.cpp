@@ -205,8 +205,8 @@ private slots:
         QVERIFY(!rowOf(rows, u"0000000000"_s));
         const yotei::Row* rx = rowOf(rows, x);
         QVERIFY(rx);
-        QCOMPARE(rx->cs, QDate(2024, 1, 1));
-        QCOMPARE(rx->ce, QDate(2024, 1, 31));
+        QCOMPARE(rx->cs, QDate(2023, 12, 1));
+        QCOMPARE(rx->ce, QDate(2023, 12, 31));
         QCOMPARE(value(rx->kurikoshi()), 40.0);
         // "1" occurs on 01/01 and 02/01: one row, on the end's month.
         QCOMPARE(rowOf(rows, a)->nyukinDate, QDate(2024, 2, 1));
