@@ -61,6 +61,12 @@ void declareTotals(ClientDataSet& ds)
         return;
     ds.close();
     ds.addField(FieldDef::aggregate(u"SUM_K_MONEY"_s, u"SUM(K_MONEY)"_s)).setDisplayFormat(u",0"_s);
+    // Amounts with thousands separators.
+    ds.afterOpen.add([](ClientDataSet& d) {
+        for (const char* f : {"K_MONEY", "TAX", "K_MONEY_KOMI"})
+            if (Field* field = d.field(QString::fromLatin1(f)))
+                field->setDisplayFormat(u",0"_s);
+    });
     ds.setProperty("SUM_K_MONEY", true);
 }
 

@@ -34,7 +34,7 @@ struct Conditions {
 };
 
 ListStatement UKEOI_STATEMENT(const Conditions& c);
-// The list's total of the amounts without tax, declared once on the list's dataset.
+// The list's total of the amounts without tax and the amounts' format, declared once on the list's dataset.
 void declareTotals(ClientDataSet& ds);
 
 }  // namespace ukeoi

@@ -245,6 +245,8 @@ private slots:
         QTRY_VERIFY(ds.isActive());
         QCOMPARE(ds.recordCount(), 3);
         QCOMPARE(w->totalBox(u"SUM_K_MONEY"_s)->text(), u"650,000"_s);
+        ds.first();
+        QCOMPARE(ds.fieldByName(u"K_MONEY"_s).displayText(), u"50,000"_s);
 
         TF_ukeoi_sql* sql = w->F_ukeoi_sql;
         testutil::whenModal<TF_ukeoi_sql>([](TF_ukeoi_sql* d) {
