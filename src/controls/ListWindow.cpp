@@ -631,7 +631,9 @@ void ListWindow::titleClicked(int, const QString& fieldName)
             int n = ds.recordCount();
             int summary = n;
             for (ds.first(); !ds.eof(); ds.next()) {
-                const bool isSummary = !decl_.summaryField.isEmpty() && !ds.fieldByName(decl_.summaryField).isNull();
+                // 0 marks a record where the summary rows carry 1 (and null where they carry a value).
+                const Field* mark = decl_.summaryField.isEmpty() ? nullptr : ds.field(decl_.summaryField);
+                const bool isSummary = mark && !mark->isNull() && mark->asString() != QLatin1String("0");
                 ds.fieldByName(kSortColumn).setValue(isSummary ? ++summary : n--);
             }
             SORT_ORDER = kAscending;

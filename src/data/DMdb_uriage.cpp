@@ -26,6 +26,7 @@ TDM_db_uriage::TDM_db_uriage(sql::Connection* conn, QObject* parent) : QObject(p
     createInvoiceDataSets();
     createReceiptDataSets();
     createAllocationDataSet();
+    createScheduleDataSets();
 }
 
 TDM_db_uriage::~TDM_db_uriage()

@@ -4,6 +4,8 @@
 // sales reports' computations. The sales screens bind to it; the project form calls its reservations
 // and deletes. Shows nothing: line rules throw ValidationError, warnings that let a line pass go
 // through UiHooks, save and delete routines answer false after a rollback.
+#include "ReceiptSchedule.h"
+
 #include <dataset/ClientDataSet.h>
 #include <platform/Money.h>
 #include <sql/Connection.h>
@@ -15,6 +17,9 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+
+class ClientDataSet;
+class RunProgress;
 
 class TDM_db_uriage : public QObject {
     Q_OBJECT
@@ -232,6 +237,27 @@ public:
     bool DENSAI_BUNKATSU(const ReceivableRow& row, const QString& newNo, Money oldAmount, Money newAmount);
     // The message of the last failed instrument write (for the log; the command shows its own).
     const QString& lastError() const { return lastError_; }
+    // --- receipt schedule and balances (DMdb_uriage_schedule.cpp)
+    // 入金予定表: one row per customer due in the period, receivables due on other days, the total row.
+    ClientDataSet* CDS_NYUKIN_YOTEI = nullptr;
+    // 工事別未収入金一覧表: one row per contract not settled at the date, the total row.
+    ClientDataSet* CDS_MISYU = nullptr;
+    // The schedule's rows for s..e (at most a month): customers whose collection day falls in the
+    // period with their billing month's figures, receivables due in the period, rows without amounts
+    // dropped when dropEmpty, the total row last. Empty when progress was cancelled (*cancelled set).
+    std::vector<yotei::Row> NYUKIN_YOTEI_ROWS(const QDate& s, const QDate& e, bool dropEmpty,
+                                              RunProgress* progress = nullptr, bool* cancelled = nullptr) const;
+    // The schedule into CDS_NYUKIN_YOTEI; false (and the dataset closed) when cancelled.
+    bool NYUKIN_YOTEI_CALC(const QDate& s, const QDate& e, bool dropEmpty, RunProgress* progress = nullptr);
+    // Contract balances at a date, per customer or for all (the balance list, the uncollected list),
+    // in project and contract code order; settled contracts dropped unless asked for.
+    std::vector<yotei::Balance> BALANCE_FIGURES(const yotei::BalanceConditions& c) const;
+    // The uncollected list into CDS_MISYU (its total row last).
+    void MISYU_CALC(const yotei::BalanceConditions& c);
+    static void fillScheduleRows(ClientDataSet& ds, const std::vector<yotei::Row>& rows);
+    static void fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::Balance>& rows);
+    // The two datasets' fields; run once by the constructor.
+    void createScheduleDataSets();
 
 private:
     // --- shared

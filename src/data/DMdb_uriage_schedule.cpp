@@ -1,0 +1,609 @@
+// The receipt schedule and the contract balances: narrow grouped sums with bound dates (one statement
+// per distinct closing period for the schedule; contracts plus one grouped sum each of invoices and
+// receipts for the balances), the rows built in memory.
+#include "DMdb_uriage.h"
+
+#include "RunProgress.h"
+#include "SlipRules.h"
+
+#include <dataset/ClientDataSet.h>
+#include <dataset/DisplaySuspender.h>
+#include <sql/Query.h>
+
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+// ------------------------------------------------------------------------------------------------
+// Pure figures
+
+namespace yotei {
+
+int dayNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? n : 0;
+}
+
+bool isCollectionDay(const QString& text)
+{
+    return text.trimmed() == kMonthEnd || dayNumber(text) > 0;
+}
+
+bool monthEndDue(const QDate& s, const QDate& e)
+{
+    return e.addDays(1).month() != e.month() || s.month() != e.month() || s.year() != e.year();
+}
+
+bool collects(const QString& nyukinbi, const QDate& s, const QDate& e)
+{
+    const QString t = nyukinbi.trimmed();
+    if (t == kMonthEnd)
+        return monthEndDue(s, e);
+    const int n = dayNumber(t);
+    if (n <= 0)
+        return false;
+    for (QDate d = s; d <= e; d = d.addDays(1))
+        if (d.day() == n)
+            return true;
+    return false;
+}
+
+QDate scheduledDate(const QString& nyukinbi, const QDate& s, const QDate& e)
+{
+    // "31" and "末日" both mean the month's last day; so does a day the month lacks.
+    const QString t = nyukinbi.trimmed() == kMonthEnd ? kMonthEnd : QString::number(dayNumber(nyukinbi));
+    const QDate d = slip::CALC_END_DATE(e.year(), e.month(), t);
+    if (d > e)
+        return slip::CALC_END_DATE(s.year(), s.month(), t);
+    return d;
+}
+
+std::pair<int, int> billingMonth(const QDate& d, const QString& nyukinTsuki)
+{
+    const QDate m = QDate(d.year(), d.month(), 1).addMonths(-slip::kessaiMonths(nyukinTsuki));
+    return {m.year(), m.month()};
+}
+
+QDate closingStart(int year, int month, const QString& shimebi)
+{
+    return slip::CALC_START_DATE(year, month, shimebi.trimmed());
+}
+
+QDate closingEnd(int year, int month, const QString& shimebi)
+{
+    return slip::CALC_END_DATE(year, month, shimebi.trimmed());
+}
+
+Money Row::kurikoshi() const
+{
+    if (sortId == 1)
+        return totalKurikoshi;
+    if (!billing)
+        return Money();
+    return Money(customer.kaishiZandaka.toDouble()) + kurikoshiS.orZero() - kurikoshiN.orZero();
+}
+
+Money Row::syokei() const
+{
+    if (sortId == 1)
+        return totalSyokei;
+    if (!billing)
+        return Money();
+    const Money m = kurikoshi() - nyukin.orZero();
+    return m.raw() < 0 ? Money::zero() : m;
+}
+
+Money Row::gokei() const
+{
+    if (sortId == 1)
+        return totalGokei;
+    return syokei().orZero() + tegata.orZero();
+}
+
+bool Row::empty() const
+{
+    for (const Money& m : {kurikoshi(), seikyu, nyukin, syokei(), tegata, gokei()})
+        if (m.raw() != 0)
+            return false;
+    return true;
+}
+
+void finish(std::vector<Row>& rows, bool dropEmpty)
+{
+    if (dropEmpty)
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const Row& r) { return r.empty(); }), rows.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.nyukinDate != b.nyukinDate)
+            return a.nyukinDate < b.nyukinDate;
+        return a.customer.custId < b.customer.custId;
+    });
+    Row total;
+    total.sortId = 1;
+    total.customer.custId = kTotalId;
+    total.customer.custCd = kTotalCode;
+    total.customer.nameS = kTotalName;
+    total.seikyu = total.nyukin = total.tegata = Money::zero();
+    total.totalKurikoshi = total.totalSyokei = total.totalGokei = Money::zero();
+    for (const Row& r : rows) {
+        total.seikyu += r.seikyu.orZero();
+        total.nyukin += r.nyukin.orZero();
+        total.tegata += r.tegata.orZero();
+        total.totalKurikoshi += r.kurikoshi().orZero();
+        total.totalSyokei += r.syokei().orZero();
+        total.totalGokei += r.gokei().orZero();
+    }
+    rows.push_back(std::move(total));
+}
+
+Money Balance::miseikyu() const
+{
+    return Money(kMoneyKomi.toDouble()) - sGokei.orZero();
+}
+
+Money Balance::minyu() const
+{
+    return sGokei.orZero() - nyukinKomi.orZero();
+}
+
+}  // namespace yotei
+
+// ------------------------------------------------------------------------------------------------
+// Reading
+
+namespace {
+
+QString text(const sql::Query& q, int i)
+{
+    return q.value(i).toString();
+}
+
+QDate dateOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    const QDateTime t = v.toDateTime();
+    return t.isValid() ? t.date() : v.toDate();
+}
+
+Money money(const sql::Query& q, int i)
+{
+    const QVariant v = q.value(i);
+    return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money();
+}
+
+// Dates compare by day: "up to d" is "before the next day", whatever time a row carries.
+QDateTime dayAfter(const QDate& d)
+{
+    return d.addDays(1).startOfDay();
+}
+
+QVariant moneyValue(const Money& m)
+{
+    return m.isNull() ? QVariant() : QVariant::fromValue(m);
+}
+
+QVariant dateValue(const QDate& d)
+{
+    return d.isValid() ? QVariant(d.startOfDay()) : QVariant();
+}
+
+}  // namespace
+
+void TDM_db_uriage::createScheduleDataSets()
+{
+    CDS_NYUKIN_YOTEI = new ClientDataSet(conn_, this);
+    CDS_NYUKIN_YOTEI->setObjectName(u"CDS_NYUKIN_YOTEI"_s);
+    CDS_MISYU = new ClientDataSet(conn_, this);
+    CDS_MISYU->setObjectName(u"CDS_MISYU"_s);
+}
+
+std::vector<yotei::Row> TDM_db_uriage::NYUKIN_YOTEI_ROWS(const QDate& s, const QDate& e, bool dropEmpty,
+                                                         RunProgress* progress, bool* cancelled) const
+{
+    using yotei::Row;
+    if (cancelled)
+        *cancelled = false;
+    std::vector<Row> rows;
+    // Every customer once: the due ones become rows, the others may still have receivables due.
+    QHash<QString, yotei::Customer> customers;
+    {
+        sql::Query q(*conn_,
+                     u"SELECT C.CUST_ID, C.CUST_CD, C.CUST_NAME_S, C.CUST_NAME_KANA, C.SYOZOKU_ID, S.SYOZOKU_CD, "
+                     "S.SYOZOKU_NAME, C.SHIMEBI, C.NYUKIN_TSUKI, C.NYUKINBI, C.KAISHI_ZANDAKA FROM T_CUSTMOR C "
+                     "LEFT OUTER JOIN T_C_SYOZOKU S ON S.SYOZOKU_ID = C.SYOZOKU_ID ORDER BY C.CUST_ID"_s);
+        q.open();
+        while (q.next()) {
+            yotei::Customer c{text(q, 0), text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 5),
+                              text(q, 6), text(q, 7), text(q, 8), text(q, 9), q.value(10)};
+            // Collection days are compared as numbers: "05" is the 5th.
+            if (c.custId != u"0000000000" && yotei::collects(c.nyukinbi, s, e)) {
+                Row r;
+                r.customer = c;
+                r.billing = true;
+                r.nyukinDate = yotei::scheduledDate(c.nyukinbi, s, e);
+                const auto [y, m] = yotei::billingMonth(r.nyukinDate, c.nyukinTsuki);
+                r.seikyuY = y;
+                r.seikyuM = m;
+                r.cs = yotei::closingStart(y, m, c.shimebi);
+                r.ce = yotei::closingEnd(y, m, c.shimebi);
+                rows.push_back(std::move(r));
+            }
+            customers.insert(c.custId, std::move(c));
+        }
+        q.close();
+    }
+
+    // Customers sharing terms share a closing period: one grouped read per period.
+    std::map<std::pair<QDate, QDate>, QHash<QString, size_t>> periods;
+    for (size_t i = 0; i < rows.size(); ++i)
+        periods[{rows[i].cs, rows[i].ce}].insert(rows[i].customer.custId, i);
+    if (progress)
+        progress->begin(int(rows.size()));
+    sql::Query sums(*conn_,
+                    u"SELECT CUST_ID, SUM(SEIKYU), SUM(ZAN_S), SUM(ZAN_N), SUM(KESSAI) FROM ("
+                    "SELECT CUST_ID, CASE WHEN SEIKYU_DATE >= :CS THEN S_GOKEI END AS SEIKYU, S_GOKEI AS ZAN_S, "
+                    "CAST(NULL AS DOUBLE PRECISION) AS ZAN_N, CAST(NULL AS DOUBLE PRECISION) AS KESSAI "
+                    "FROM T_S_MIDASHI WHERE SEIKYU_DATE < :CE_NEXT1 "
+                    "UNION ALL "
+                    "SELECT CUST_ID, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
+                    "CASE WHEN NYUKIN_DATE < :CE_NEXT2 THEN NYUKIN_KOMI END, "
+                    "CASE WHEN NYUKIN_DATE >= :CE_NEXT3 AND NYUKIN_DATE < :E_NEXT1 THEN NYUKIN_KOMI END "
+                    "FROM T_N_MIDASHI WHERE NYUKIN_DATE < :UPTO) "
+                    "GROUP BY CUST_ID"_s);
+    int done = 0;
+    for (const auto& [period, members] : periods) {
+        const auto& [cs, ce] = period;
+        sums.clearParams();
+        sums.setParam(u"CS"_s, cs.startOfDay());
+        sums.setParam(u"CE_NEXT1"_s, dayAfter(ce));
+        sums.setParam(u"CE_NEXT2"_s, dayAfter(ce));
+        sums.setParam(u"CE_NEXT3"_s, dayAfter(ce));
+        sums.setParam(u"E_NEXT1"_s, dayAfter(e));
+        sums.setParam(u"UPTO"_s, dayAfter(std::max(ce, e)));
+        sums.open();
+        while (sums.next()) {
+            const auto it = members.constFind(text(sums, 0));
+            if (it == members.constEnd())
+                continue;
+            Row& r = rows[*it];
+            r.seikyu = money(sums, 1);
+            r.kurikoshiS = money(sums, 2);
+            r.kurikoshiN = money(sums, 3);
+            r.nyukin = money(sums, 4);
+        }
+        sums.close();
+        done += int(members.size());
+        if (progress && !progress->advance(done)) {
+            if (cancelled)
+                *cancelled = true;
+            return {};
+        }
+    }
+    // The amounts are shown as sums: a customer without rows has 0, not nothing.
+    for (Row& r : rows)
+        for (Money* m : {&r.seikyu, &r.kurikoshiS, &r.kurikoshiN, &r.nyukin})
+            *m = m->orZero();
+
+    // Receivables due in the period and not settled; an outcome stored as '' is none, as the
+    // receivables table treats it.
+    {
+        QHash<QString, QHash<QDate, size_t>> byCustomer;
+        for (size_t i = 0; i < rows.size(); ++i)
+            byCustomer[rows[i].customer.custId].insert(rows[i].nyukinDate, i);
+        sql::Query q(*conn_,
+                     u"SELECT M.CUST_ID, S.TEGATA_KIJITSU, SUM(S.NYUKIN_KOMI) FROM T_N_MIDASHI M "
+                     "JOIN T_NYUKIN_SYU S ON M.N_GROUP_ID = S.N_GROUP_ID "
+                     "JOIN T_NYUKIN_KUBUN K ON S.N_KUBUN_ID = K.N_KUBUN_ID "
+                     "WHERE S.TEGATA_KIJITSU >= :S_DATE AND S.TEGATA_KIJITSU < :E_NEXT "
+                     "AND (S.TEGATA_SUMI_FLG IS NULL OR S.TEGATA_SUMI_FLG = '') "
+                     "GROUP BY M.CUST_ID, S.TEGATA_KIJITSU ORDER BY 1, 2"_s);
+        q.setParam(u"S_DATE"_s, s.startOfDay());
+        q.setParam(u"E_NEXT"_s, dayAfter(e));
+        q.open();
+        while (q.next()) {
+            const QString custId = text(q, 0);
+            const QDate due = dateOf(q.value(1));
+            const Money amount = money(q, 2).orZero();
+            auto& dates = byCustomer[custId];
+            const auto it = dates.constFind(due);
+            if (it != dates.constEnd()) {
+                rows[*it].tegata = rows[*it].tegata.orZero() + amount;
+                continue;
+            }
+            Row r;
+            r.customer = customers.value(custId);
+            r.customer.custId = custId;
+            // A receivable row carries names only: no terms, balances or billing month.
+            r.customer.shimebi.clear();
+            r.customer.nyukinTsuki.clear();
+            r.customer.nyukinbi.clear();
+            r.customer.kaishiZandaka = QVariant();
+            r.nyukinDate = due;
+            r.tegata = amount;
+            dates.insert(due, rows.size());
+            rows.push_back(std::move(r));
+        }
+        q.close();
+    }
+    yotei::finish(rows, dropEmpty);
+    return rows;
+}
+
+void TDM_db_uriage::fillScheduleRows(ClientDataSet& ds, const std::vector<yotei::Row>& rows)
+{
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setFilter(QString());
+    ds.setFiltered(false);
+    ds.setIndexFieldNames(QString());
+    ds.clearFieldDefs();
+    auto add = [&](const QString& name, FieldType type, int size = 0, const QString& format = {}) {
+        FieldDef d = FieldDef::inMemory(name, type, size);
+        d.displayFormat = format;
+        ds.addField(d);
+    };
+    const QString money4 = u",0.####"_s, money2 = u",0.##"_s;
+    add(u"CUST_ID"_s, FieldType::Text, 20);
+    add(u"CUST_CD"_s, FieldType::Text, 20);
+    add(u"CUST_NAME_S"_s, FieldType::Text, 80);
+    add(u"CUST_NAME_KANA"_s, FieldType::Text, 400);
+    add(u"SYOZOKU_ID"_s, FieldType::Text, 20);
+    add(u"SYOZOKU_CD"_s, FieldType::Text, 20);
+    add(u"SYOZOKU_NAME"_s, FieldType::Text, 160);
+    add(u"SHIMEBI"_s, FieldType::Text, 16);
+    add(u"NYUKIN_TSUKI"_s, FieldType::Text, 40);
+    add(u"NYUKINBI"_s, FieldType::Text, 16);
+    add(u"KAISHI_ZANDAKA"_s, FieldType::Double);
+    add(u"SORT_ID"_s, FieldType::Int32);
+    add(u"NYUKIN_DATE"_s, FieldType::Timestamp, 0, u"yyyy/mm/dd"_s);
+    add(u"OUT_NYUKINBI"_s, FieldType::Text, 56);
+    add(u"SEIKYU"_s, FieldType::Money, 0, money4);
+    add(u"NYUKIN"_s, FieldType::Money, 0, money4);
+    add(u"TEGATA"_s, FieldType::Money, 0, money4);
+    add(u"GOKEI"_s, FieldType::Money, 0, money4);
+    add(u"SEIKYU_Y"_s, FieldType::Int32);
+    add(u"SEIKYU_M"_s, FieldType::Int32);
+    add(u"KURIKOSHI_S"_s, FieldType::Money, 0, money2);
+    add(u"KURIKOSHI_N"_s, FieldType::Money, 0, money2);
+    add(u"KURIKOSHI"_s, FieldType::Money, 0, money2);
+    add(u"SYOKEI"_s, FieldType::Money, 0, money2);
+    add(u"SORT_COLUMN"_s, FieldType::Int32);
+    ds.createDataSet();
+    auto set = [&](const char* name, const QVariant& v) { ds.fieldByName(QString::fromLatin1(name)).setValue(v); };
+    for (const yotei::Row& r : rows) {
+        ds.append();
+        const yotei::Customer& c = r.customer;
+        set("CUST_ID", c.custId);
+        set("CUST_CD", c.custCd);
+        set("CUST_NAME_S", c.nameS);
+        set("CUST_NAME_KANA", c.kana);
+        set("SYOZOKU_ID", c.syozokuId);
+        set("SYOZOKU_CD", c.syozokuCd);
+        set("SYOZOKU_NAME", c.syozokuName);
+        set("SHIMEBI", c.shimebi);
+        set("NYUKIN_TSUKI", c.nyukinTsuki);
+        set("NYUKINBI", c.nyukinbi);
+        set("KAISHI_ZANDAKA", c.kaishiZandaka);
+        set("SORT_ID", r.sortId);
+        set("NYUKIN_DATE", dateValue(r.nyukinDate));
+        if (r.billing) {
+            set("OUT_NYUKINBI", c.nyukinTsuki + c.nyukinbi);
+            set("SEIKYU_Y", r.seikyuY);
+            set("SEIKYU_M", r.seikyuM);
+            set("KURIKOSHI_S", moneyValue(r.kurikoshiS));
+            set("KURIKOSHI_N", moneyValue(r.kurikoshiN));
+        }
+        set("SEIKYU", moneyValue(r.seikyu));
+        set("NYUKIN", moneyValue(r.nyukin));
+        set("TEGATA", moneyValue(r.tegata));
+        set("KURIKOSHI", moneyValue(r.kurikoshi()));
+        set("SYOKEI", moneyValue(r.syokei()));
+        set("GOKEI", moneyValue(r.gokei()));
+        ds.post();
+    }
+    ds.setIndexFieldNames(u"SORT_ID;NYUKIN_DATE;CUST_ID"_s);
+    ds.first();
+}
+
+bool TDM_db_uriage::NYUKIN_YOTEI_CALC(const QDate& s, const QDate& e, bool dropEmpty, RunProgress* progress)
+{
+    bool cancelled = false;
+    const std::vector<yotei::Row> rows = NYUKIN_YOTEI_ROWS(s, e, dropEmpty, progress, &cancelled);
+    if (cancelled) {
+        CDS_NYUKIN_YOTEI->close();
+        return false;
+    }
+    fillScheduleRows(*CDS_NYUKIN_YOTEI, rows);
+    return true;
+}
+
+std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceConditions& c) const
+{
+    std::vector<yotei::Balance> out;
+    QHash<QString, size_t> byContract;
+    const QDateTime next = dayAfter(c.asOf);
+    {
+        QString sqlText =
+            u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, KJ.KOKI_S, KJ.KOKI_E, "
+            "KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
+            "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K "
+            "JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s;
+        sqlText += c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
+                                  : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        sqlText += c.requireKind ? u"JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s
+                              : u"LEFT OUTER JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s;
+        sqlText += u"WHERE K.K_DATE < :NEXT "_s;
+        if (!c.custId.isEmpty())
+            sqlText += u"AND KJ.CUST_ID = :CUST_ID "_s;
+        if (c.byJyutyuKubun)
+            sqlText += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
+        if (!c.kansei.isEmpty())
+            sqlText += u"AND KJ.KANSEI = :KANSEI "_s;
+        sqlText += u"ORDER BY KJ.KOJI_CD, K.K_CD"_s;
+        sql::Query q(*conn_, sqlText);
+        q.setParam(u"NEXT"_s, next);
+        if (!c.custId.isEmpty())
+            q.setParam(u"CUST_ID"_s, c.custId);
+        if (c.byJyutyuKubun)
+            q.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
+        if (!c.kansei.isEmpty())
+            q.setParam(u"KANSEI"_s, c.kansei);
+        q.open();
+        while (q.next()) {
+            yotei::Balance b;
+            b.kojiId = text(q, 0);
+            b.kojiCd = text(q, 1);
+            b.kojiNameS = text(q, 2);
+            b.kojiNameKana = text(q, 3);
+            b.kansei = text(q, 4);
+            b.kokiS = dateOf(q.value(5));
+            b.kokiE = dateOf(q.value(6));
+            b.custId = text(q, 7);
+            b.custCd = text(q, 8);
+            b.custNameS = text(q, 9);
+            b.kId = text(q, 10);
+            b.kCd = text(q, 11);
+            b.kName = text(q, 12);
+            b.kKubunId = text(q, 13);
+            b.kKubunCd = text(q, 14);
+            b.kKubun = text(q, 15);
+            b.kBikou = text(q, 16);
+            b.kMoney = q.value(17);
+            b.tax = q.value(18);
+            b.kMoneyKomi = q.value(19);
+            byContract.insert(b.kId, out.size());
+            out.push_back(std::move(b));
+        }
+        q.close();
+    }
+    auto merge = [&](const QString& statement, Money yotei::Balance::*into) {
+        sql::Query q(*conn_, statement);
+        q.setParam(u"NEXT"_s, next);
+        if (!c.custId.isEmpty())
+            q.setParam(u"CUST_ID"_s, c.custId);
+        q.open();
+        while (q.next()) {
+            const auto it = byContract.constFind(text(q, 0));
+            if (it != byContract.constEnd())
+                out[*it].*into = money(q, 1);
+        }
+        q.close();
+    };
+    const QString invoiceCustomer = c.custId.isEmpty() ? QString() : u"AND CUST_ID = :CUST_ID "_s;
+    merge(u"SELECT K_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :NEXT "_s + invoiceCustomer +
+              u"GROUP BY K_ID"_s,
+          &yotei::Balance::sGokei);
+    const QString receiptCustomer = c.custId.isEmpty() ? QString() : u"AND M.CUST_ID = :CUST_ID "_s;
+    merge(u"SELECT N.K_ID, SUM(N.NYUKIN_KOMI) FROM T_NYUKIN N JOIN T_N_MIDASHI M ON N.N_GROUP_ID = M.N_GROUP_ID "
+          "WHERE M.NYUKIN_DATE < :NEXT "_s +
+              receiptCustomer + u"GROUP BY N.K_ID"_s,
+          &yotei::Balance::nyukinKomi);
+    if (!c.keepSettled)
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [](const yotei::Balance& b) {
+                                     return b.miseikyu().raw() == 0 && b.minyu().raw() == 0;
+                                 }),
+                  out.end());
+    return out;
+}
+
+void TDM_db_uriage::fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::Balance>& rows)
+{
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setFilter(QString());
+    ds.setFiltered(false);
+    ds.setIndexFieldNames(QString());
+    ds.clearFieldDefs();
+    auto add = [&](const QString& name, FieldType type, int size = 0, const QString& format = {}) {
+        FieldDef d = FieldDef::inMemory(name, type, size);
+        d.displayFormat = format;
+        ds.addField(d);
+    };
+    const QString amount = u",0"_s;
+    for (const char* f : {"KOJI_ID", "KOJI_CD", "CUST_ID", "CUST_CD", "K_ID", "K_CD", "K_KUBUN_ID", "K_KUBUN_CD"})
+        add(QString::fromLatin1(f), FieldType::Text, 20);
+    add(u"KOJI_NAME_S"_s, FieldType::Text, 800);
+    add(u"KOJI_NAME_KANA"_s, FieldType::Text, 400);
+    add(u"KANSEI"_s, FieldType::Text, 16);
+    add(u"KOKI_S"_s, FieldType::Timestamp, 0, u"yyyy/mm/dd"_s);
+    add(u"KOKI_E"_s, FieldType::Timestamp, 0, u"yyyy/mm/dd"_s);
+    add(u"CUST_NAME_S"_s, FieldType::Text, 80);
+    add(u"K_NAME"_s, FieldType::Text, 400);
+    add(u"K_KUBUN"_s, FieldType::Text, 80);
+    add(u"K_BIKOU"_s, FieldType::Text, 800);
+    add(u"K_MONEY"_s, FieldType::Double, 0, amount);
+    add(u"TAX"_s, FieldType::Double, 0, amount);
+    add(u"K_MONEY_KOMI"_s, FieldType::Double, 0, amount);
+    add(u"S_GOKEI"_s, FieldType::Double, 0, amount);
+    add(u"NYUKIN_KOMI"_s, FieldType::Double, 0, amount);
+    add(u"MISEIKYU"_s, FieldType::Money, 0, amount);
+    add(u"MINYU"_s, FieldType::Money, 0, amount);
+    add(u"SORT_ID"_s, FieldType::Int32);
+    add(u"SORT_COLUMN"_s, FieldType::Int32);
+    ds.createDataSet();
+    auto set = [&](const char* name, const QVariant& v) { ds.fieldByName(QString::fromLatin1(name)).setValue(v); };
+    auto number = [](const Money& m) { return m.isNull() ? QVariant() : QVariant(m.toDouble()); };
+    Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
+          minyu = Money::zero();
+    for (const yotei::Balance& b : rows) {
+        ds.append();
+        set("KOJI_ID", b.kojiId);
+        set("KOJI_CD", b.kojiCd);
+        set("KOJI_NAME_S", b.kojiNameS);
+        set("KOJI_NAME_KANA", b.kojiNameKana);
+        set("KANSEI", b.kansei);
+        set("KOKI_S", dateValue(b.kokiS));
+        set("KOKI_E", dateValue(b.kokiE));
+        set("CUST_ID", b.custId);
+        set("CUST_CD", b.custCd);
+        set("CUST_NAME_S", b.custNameS);
+        set("K_ID", b.kId);
+        set("K_CD", b.kCd);
+        set("K_NAME", b.kName);
+        set("K_KUBUN_ID", b.kKubunId);
+        set("K_KUBUN_CD", b.kKubunCd);
+        set("K_KUBUN", b.kKubun);
+        set("K_BIKOU", b.kBikou);
+        set("K_MONEY", b.kMoney);
+        set("TAX", b.tax);
+        set("K_MONEY_KOMI", b.kMoneyKomi);
+        set("S_GOKEI", number(b.sGokei));
+        set("NYUKIN_KOMI", number(b.nyukinKomi));
+        set("MISEIKYU", QVariant::fromValue(b.miseikyu()));
+        set("MINYU", QVariant::fromValue(b.minyu()));
+        set("SORT_ID", 0);
+        ds.post();
+        komi += Money(b.kMoneyKomi.toDouble());
+        invoiced += b.sGokei.orZero();
+        received += b.nyukinKomi.orZero();
+        miseikyu += b.miseikyu();
+        minyu += b.minyu();
+    }
+    ds.append();
+    for (const char* f : {"KOJI_ID", "CUST_ID", "K_ID"})
+        set(f, yotei::kTotalId);
+    for (const char* f : {"KOJI_CD", "CUST_CD", "K_CD"})
+        set(f, yotei::kTotalCode);
+    set("CUST_NAME_S", yotei::kTotalName);
+    set("K_MONEY_KOMI", komi.toDouble());
+    set("S_GOKEI", invoiced.toDouble());
+    set("NYUKIN_KOMI", received.toDouble());
+    set("MISEIKYU", QVariant::fromValue(miseikyu));
+    set("MINYU", QVariant::fromValue(minyu));
+    set("SORT_ID", 1);
+    ds.post();
+    ds.first();
+}
+
+void TDM_db_uriage::MISYU_CALC(const yotei::BalanceConditions& c)
+{
+    yotei::BalanceConditions all = c;
+    all.requireCustomer = true;
+    fillBalanceRows(*CDS_MISYU, BALANCE_FIGURES(all));
+}

@@ -1,0 +1,365 @@
+// The receipt schedule and the contract balances on a real database: which customers a period selects
+// and on which date, the billing month and its closing period, the balance figures, receivables joining
+// rows or making their own, rows without amounts, the total row; the contract balances behind the
+// uncollected list and the contract list's conditions.
+#include "ScheduleModules.h"
+
+#include <data/ContractList.h>
+#include <data/ReceiptSchedule.h>
+#include <dataset/ClientDataSet.h>
+
+#include <QTest>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const yotei::Row* rowOf(const std::vector<yotei::Row>& rows, const QString& custId, const QDate& d = {})
+{
+    for (const yotei::Row& r : rows)
+        if (r.customer.custId == custId && (!d.isValid() || r.nyukinDate == d))
+            return &r;
+    return nullptr;
+}
+
+double value(const Money& m)
+{
+    return m.isNull() ? -0.5 : m.toDouble();  // -0.5 stands for "no value"
+}
+
+}  // namespace
+
+class tst_Schedule : public QObject {
+    Q_OBJECT
+
+    ScheduleModules m;
+
+    std::vector<yotei::Row> schedule(const QDate& s, const QDate& e, bool dropEmpty = false)
+    {
+        return m.uriage->NYUKIN_YOTEI_ROWS(s, e, dropEmpty);
+    }
+
+private slots:
+    void init() { QVERIFY(m.setUp()); }
+    void cleanup() { m.tearDown(); }
+
+    // Which collection days a period selects, compared as numbers.
+    void selection_data()
+    {
+        QTest::addColumn<QDate>("s");
+        QTest::addColumn<QDate>("e");
+        QTest::addColumn<QString>("nyukinbi");
+        QTest::addColumn<bool>("selected");
+        const QDate a1(2024, 4, 1), a30(2024, 4, 30), f1(2024, 2, 1), f29(2024, 2, 29);
+        QTest::newRow("April 1") << a1 << a30 << u"1"_s << true;
+        QTest::newRow("April 30") << a1 << a30 << u"30"_s << true;
+        QTest::newRow("April month end") << a1 << a30 << u"末日"_s << true;
+        QTest::newRow("April 31") << a1 << a30 << u"31"_s << false;
+        QTest::newRow("stored with a leading zero") << a1 << a30 << u"05"_s << true;
+        QTest::newRow("February 29") << f1 << f29 << u"29"_s << true;
+        QTest::newRow("February 30") << f1 << f29 << u"30"_s << false;
+        QTest::newRow("February 31") << f1 << f29 << u"31"_s << false;
+        QTest::newRow("February month end") << f1 << f29 << u"末日"_s << true;
+        QTest::newRow("mid-month, month end not due") << QDate(2024, 4, 5) << QDate(2024, 4, 20) << u"末日"_s << false;
+        QTest::newRow("across months, month end due") << QDate(2024, 5, 10) << QDate(2024, 6, 9) << u"末日"_s << true;
+        QTest::newRow("no day") << a1 << a30 << u"X"_s << false;
+    }
+    void selection()
+    {
+        QFETCH(QDate, s);
+        QFETCH(QDate, e);
+        QFETCH(QString, nyukinbi);
+        QFETCH(bool, selected);
+        QVERIFY_DB(m.customer(u"C1"_s, u"末日"_s, u"翌月"_s, nyukinbi));
+        const QString id = m.customer(u"C0"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
+        // Only customers due in the period have rows, besides the total row.
+        const auto rows = schedule(s, e);
+        QCOMPARE(rows.back().sortId, 1);
+        bool found = false;
+        for (const yotei::Row& r : rows)
+            found = found || (r.customer.custCd == u"C1");
+        QCOMPARE(found, selected);
+        Q_UNUSED(id);
+    }
+
+    // The scheduled date falls in the end's month, or in the start's when that lies after the end.
+    void scheduledDate_data()
+    {
+        QTest::addColumn<QString>("nyukinbi");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("15") << u"15"_s << QDate(2024, 5, 15);
+        QTest::newRow("month end") << u"末日"_s << QDate(2024, 5, 31);
+        QTest::newRow("5") << u"5"_s << QDate(2024, 6, 5);
+    }
+    void scheduledDate()
+    {
+        QFETCH(QString, nyukinbi);
+        QFETCH(QDate, expected);
+        QCOMPARE(yotei::scheduledDate(nyukinbi, QDate(2024, 5, 10), QDate(2024, 6, 9)), expected);
+    }
+
+    // Billing month and closing period by collection month and closing day; a closing day that is
+    // no number counts as the month end.
+    void closingPeriod_data()
+    {
+        QTest::addColumn<QString>("shimebi");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QDate>("cs");
+        QTest::addColumn<QDate>("ce");
+        QTest::newRow("20th, April") << u"20"_s << 4 << QDate(2024, 3, 21) << QDate(2024, 4, 20);
+        QTest::newRow("30th, March") << u"30"_s << 3 << QDate(2024, 3, 1) << QDate(2024, 3, 30);
+        QTest::newRow("30th, June") << u"30"_s << 6 << QDate(2024, 5, 31) << QDate(2024, 6, 30);
+        QTest::newRow("month end") << u"末日"_s << 2 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+        QTest::newRow("no closing day") << u"X"_s << 2 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    }
+    void closingPeriod()
+    {
+        QFETCH(QString, shimebi);
+        QFETCH(int, month);
+        QFETCH(QDate, cs);
+        QFETCH(QDate, ce);
+        QCOMPARE(yotei::closingStart(2024, month, shimebi), cs);
+        QCOMPARE(yotei::closingEnd(2024, month, shimebi), ce);
+        QCOMPARE(yotei::billingMonth(QDate(2024, 5, 31), u"翌月"_s), std::make_pair(2024, 4));
+        QCOMPARE(yotei::billingMonth(QDate(2024, 1, 31), u"翌々月"_s), std::make_pair(2023, 11));
+        QCOMPARE(yotei::billingMonth(QDate(2024, 5, 31), u"?"_s), std::make_pair(2024, 5));
+    }
+
+    // 末日 / 翌月 / closing on the 20th, scheduled 2024/05/31: April's closing period 03/21–04/20, the
+    // balance at 04/20 and the receipts from 04/21 to the period end.
+    void figures()
+    {
+        QString c;
+        QVERIFY_DB(c = m.customer(u"A"_s, u"20"_s, u"翌月"_s, u"末日"_s, 1000));
+        m.invoice(c, QDate(2024, 3, 20), 100);   // before the closing period: balance only
+        m.invoice(c, QDate(2024, 3, 21), 200);
+        m.invoice(c, QDate(2024, 4, 20), 300);
+        m.invoice(c, QDate(2024, 4, 21), 5000);  // after the closing date: nowhere
+        m.receipt(c, QDate(2024, 4, 20), 50);    // balance
+        m.receipt(c, QDate(2024, 4, 21), 70);    // since the closing date
+        m.receipt(c, QDate(2024, 5, 31), 30);
+        m.receipt(c, QDate(2024, 6, 1), 9000);   // after the period
+        const auto rows = schedule(QDate(2024, 5, 1), QDate(2024, 5, 31));
+        const yotei::Row* r = rowOf(rows, c);
+        QVERIFY(r);
+        QCOMPARE(r->nyukinDate, QDate(2024, 5, 31));
+        QCOMPARE(r->seikyuY, 2024);
+        QCOMPARE(r->seikyuM, 4);
+        QCOMPARE(value(r->seikyu), 500.0);
+        QCOMPARE(value(r->kurikoshi()), 1000.0 + 600 - 50);
+        QCOMPARE(value(r->nyukin), 100.0);
+        QCOMPARE(value(r->syokei()), 1450.0);
+        QCOMPARE(value(r->gokei()), 1450.0);
+        QCOMPARE(rows.back().customer.nameS, u"税　込　合　計"_s);
+        QCOMPARE(value(rows.back().gokei()), 1450.0);
+    }
+
+    // Receipts since the closing date above the balance leave nothing to expect but the notes; a note
+    // due on the scheduled day joins the row, one due on another day has its own, a settled one is not
+    // counted, one stored with '' is.
+    void notes()
+    {
+        QString c, other;
+        QVERIFY_DB(c = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s));
+        QVERIFY_DB(other = m.customer(u"B"_s, u"末日"_s, u"翌月"_s, u"10"_s));
+        m.invoice(c, QDate(2024, 3, 15), 100);
+        m.receipt(c, QDate(2024, 4, 10), 400);
+        m.note(c, QDate(2024, 3, 1), QDate(2024, 4, 30), 1000);
+        m.note(c, QDate(2024, 3, 1), QDate(2024, 4, 15), 200);
+        m.note(c, QDate(2024, 3, 1), QDate(2024, 4, 15), 20, u"入金"_s);  // settled
+        m.note(c, QDate(2024, 3, 1), QDate(2024, 4, 15), 3, u""_s);      // held
+        m.note(other, QDate(2024, 3, 1), QDate(2024, 4, 20), 7);        // a customer due on another day
+        const auto rows = schedule(QDate(2024, 4, 1), QDate(2024, 4, 30));
+        const yotei::Row* r = rowOf(rows, c, QDate(2024, 4, 30));
+        QVERIFY(r);
+        QCOMPARE(value(r->syokei()), 0.0);
+        QCOMPARE(value(r->tegata), 1000.0);
+        QCOMPARE(value(r->gokei()), 1000.0);
+        const yotei::Row* due = rowOf(rows, c, QDate(2024, 4, 15));
+        QVERIFY(due);
+        QVERIFY(!due->billing);
+        QCOMPARE(value(due->tegata), 203.0);
+        QCOMPARE(value(due->gokei()), 203.0);
+        QCOMPARE(value(due->kurikoshi()), -0.5);
+        QCOMPARE(due->customer.nameS, u"顧客A"_s);
+        QVERIFY(rowOf(rows, other, QDate(2024, 4, 10)));
+        QVERIFY(rowOf(rows, other, QDate(2024, 4, 20)));
+        QCOMPARE(value(rows.back().tegata), 1210.0);
+    }
+
+    // Three customers and the total row; the rows without amounts go when asked; a customer whose
+    // closing day is no number counts it as the month end and the run goes on; the common customer
+    // "0000000000" is never scheduled; a day that occurs twice in a 32-day period lists a customer once.
+    void rowsAndTotal()
+    {
+        QString a, b, x;
+        QVERIFY_DB(a = m.customer(u"A"_s, u"末日"_s, u"当月"_s, u"1"_s));
+        QVERIFY_DB(b = m.customer(u"B"_s, u"末日"_s, u"当月"_s, u"15"_s));
+        QVERIFY_DB(x = m.customer(u"X"_s, u"X"_s, u"翌月"_s, u"末日"_s));
+        m.exec(u"INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME_S, NYUKINBI) VALUES ('0000000000', '0', '共通', '1')"_s);
+        m.invoice(a, QDate(2024, 1, 5), 100);
+        m.invoice(x, QDate(2023, 12, 5), 40);
+        auto rows = schedule(QDate(2024, 1, 1), QDate(2024, 2, 1));
+        QCOMPARE(int(rows.size()), 4);
+        QVERIFY(!rowOf(rows, u"0000000000"_s));
+        const yotei::Row* rx = rowOf(rows, x);
+        QVERIFY(rx);
+        QCOMPARE(rx->cs, QDate(2023, 12, 1));
+        QCOMPARE(rx->ce, QDate(2023, 12, 31));
+        QCOMPARE(value(rx->kurikoshi()), 40.0);
+        // "1" occurs on 01/01 and 02/01: one row, on the end's month.
+        QCOMPARE(rowOf(rows, a)->nyukinDate, QDate(2024, 2, 1));
+        rows = schedule(QDate(2024, 1, 1), QDate(2024, 2, 1), true);
+        QCOMPARE(int(rows.size()), 3);
+        QVERIFY(!rowOf(rows, b));
+    }
+
+    // The schedule dataset holds the rows in date order with the total row last.
+    void dataset()
+    {
+        QString a, b;
+        QVERIFY_DB(a = m.customer(u"A"_s, u"末日"_s, u"当月"_s, u"20"_s));
+        QVERIFY_DB(b = m.customer(u"B"_s, u"末日"_s, u"当月"_s, u"10"_s));
+        m.invoice(a, QDate(2024, 4, 5), 100);
+        m.invoice(b, QDate(2024, 4, 5), 50);
+        QVERIFY(m.uriage->NYUKIN_YOTEI_CALC(QDate(2024, 4, 1), QDate(2024, 4, 30), true));
+        ClientDataSet& ds = *m.uriage->CDS_NYUKIN_YOTEI;
+        QCOMPARE(ds.recordCount(), 3);
+        QStringList order;
+        for (ds.first(); !ds.eof(); ds.next())
+            order << ds.fieldByName(u"CUST_NAME_S"_s).asString();
+        QCOMPARE(order, (QStringList{u"顧客B"_s, u"顧客A"_s, u"税　込　合　計"_s}));
+        ds.last();
+        QCOMPARE(ds.fieldByName(u"GOKEI"_s).asMoney().toDouble(), 150.0);
+        ds.first();
+        QCOMPARE(ds.fieldByName(u"OUT_NYUKINBI"_s).asString(), u"当月10"_s);
+    }
+
+    // The contract balances at a date.
+    void balances()
+    {
+        const QString kind = u"0000000001"_s;
+        QString cust, done, open, later;
+        QVERIFY_DB(cust = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s));
+        const QString koji = fixture::addProject(m.conn(), u"K1"_s, u"本社"_s, QDate(2024, 1, 1), QDate(2024, 9, 30), u"未成"_s);
+        const QString done2 = fixture::addProject(m.conn(), u"K2"_s, u"倉庫"_s, QDate(2024, 1, 1), QDate(2024, 3, 31), u"完成"_s);
+        const QString orphan = fixture::addProject(m.conn(), u"K3"_s, u"顧客なし"_s);
+        fixture::setProjectCustomer(m.conn(), koji, cust);
+        fixture::setProjectCustomer(m.conn(), done2, cust);
+        m.exec(u"UPDATE T_KOJI SET JYUTYU_KUBUN_ID = '0000000001' WHERE KOJI_ID = :K"_s, {{u"K"_s, koji}});
+        auto contract = [&](const QString& project, const QString& code, const QDate& d, double komi) {
+            return fixture::addContract(m.conn(), {.kojiId = project, .code = code, .name = u"請負"_s + code, .date = d,
+                                                   .money = komi, .tax = 0, .komi = komi, .kubunId = {}});
+        };
+        open = contract(koji, u"1"_s, QDate(2024, 4, 1), 1100000);
+        done = contract(koji, u"2"_s, QDate(2024, 4, 1), 1100000);
+        const QString over = contract(done2, u"1"_s, QDate(2024, 4, 1), 100);
+        later = contract(koji, u"3"_s, QDate(2024, 6, 1), 500);
+        contract(koji, u"4"_s, QDate(), 700);            // no date
+        contract(orphan, u"1"_s, QDate(2024, 4, 1), 900);  // no customer
+        m.invoice(cust, QDate(2024, 4, 10), 550000, koji, open);
+        m.receipt(cust, QDate(2024, 4, 20), 550000, koji, open);
+        m.invoice(cust, QDate(2024, 4, 10), 1100000, koji, done);
+        m.receipt(cust, QDate(2024, 4, 20), 1100000, koji, done);
+        m.invoice(cust, QDate(2024, 4, 10), 150, done2, over);
+        m.invoice(cust, QDate(2024, 4, 10), 5, koji, later);
+        m.invoice(cust, QDate(2024, 5, 10), 999, koji, open);  // after the date
+
+        yotei::BalanceConditions c;
+        c.asOf = QDate(2024, 4, 30);
+        c.requireCustomer = true;
+        auto figures = m.uriage->BALANCE_FIGURES(c);
+        QStringList listed;
+        for (const auto& b : figures)
+            listed << b.kojiCd + u'-' + b.kCd;
+        QCOMPARE(listed, (QStringList{u"K1-1"_s, u"K2-1"_s}));
+        QCOMPARE(figures[0].miseikyu().toDouble(), 550000.0);
+        QCOMPARE(figures[0].minyu().toDouble(), 0.0);
+        QCOMPARE(figures[1].miseikyu().toDouble(), -50.0);
+
+        // The list behind the uncollected screen: the total row last; by progress and order kind.
+        c.kansei = u"完成"_s;
+        m.uriage->MISYU_CALC(c);
+        ClientDataSet& ds = *m.uriage->CDS_MISYU;
+        QCOMPARE(ds.recordCount(), 2);
+        ds.first();
+        QCOMPARE(ds.fieldByName(u"KOJI_CD"_s).asString(), u"K2"_s);
+        ds.last();
+        QCOMPARE(ds.fieldByName(u"SORT_ID"_s).asInt(), 1);
+        QCOMPARE(ds.fieldByName(u"MISEIKYU"_s).asMoney().toDouble(), -50.0);
+        c.kansei.clear();
+        c.byJyutyuKubun = true;
+        c.jyutyuKubunId.clear();  // a code no order kind has
+        m.uriage->MISYU_CALC(c);
+        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(ds.fieldByName(u"CUST_NAME_S"_s).asString(), u"税　込　合　計"_s);
+        c.jyutyuKubunId = u"0000000001"_s;
+        m.uriage->MISYU_CALC(c);
+        QCOMPARE(ds.recordCount(), 2);
+
+        // One customer's balances (the balance list) also list projects without a customer row check.
+        yotei::BalanceConditions one;
+        one.asOf = QDate(2024, 4, 30);
+        one.custId = cust;
+        QCOMPARE(int(m.uriage->BALANCE_FIGURES(one).size()), 2);
+    }
+
+    // The contract list's conditions against the database.
+    void contractList_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all, reserved projects never") << 0 << QStringList{u"10-1"_s, u"20-1"_s, u"30-1"_s};
+        QTest::newRow("unknown customer である") << 1 << QStringList{u"30-1"_s};
+        QTest::newRow("customer でない") << 2 << QStringList{};
+        QTest::newRow("lower bound only") << 3 << QStringList{u"20-1"_s, u"30-1"_s};
+        QTest::newRow("CodeNo is the project's code") << 4 << QStringList{u"20-1"_s};
+        QTest::newRow("contract dates") << 5 << QStringList{u"10-1"_s};
+        QTest::newRow("CodeNo でない") << 6 << QStringList{u"10-1"_s, u"30-1"_s};
+    }
+    void contractList()
+    {
+        QFETCH(int, which);
+        QFETCH(QStringList, expected);
+        QString cust;
+        QVERIFY_DB(cust = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s));
+        const QString k1 = fixture::addProject(m.conn(), u"10"_s, u"一"_s);
+        const QString k2 = fixture::addProject(m.conn(), u"20"_s, u"二"_s);
+        const QString k3 = fixture::addProject(m.conn(), u"30"_s, u"三"_s);
+        fixture::setProjectCustomer(m.conn(), k1, cust);
+        fixture::setProjectCustomer(m.conn(), k2, cust);
+        auto contract = [&](const QString& project, const QString& code, const QDate& d, double money) {
+            fixture::addContract(m.conn(), {.kojiId = project, .code = code, .name = code, .date = d, .money = money,
+                                            .tax = 0, .komi = {}, .kubunId = {}});
+        };
+        contract(k1, u"1"_s, QDate(2024, 3, 1), 100000);
+        contract(k2, u"1"_s, QDate(2024, 4, 1), 500000);
+        contract(k3, u"1"_s, QDate(2024, 5, 1), 900000);
+        contract(u"0000000000"_s, u"20"_s, QDate(2024, 4, 1), 600000);
+        ukeoi::Conditions c;
+        switch (which) {
+        case 1: c.custOn = true; break;
+        case 2: c.custOn = true; c.custNot = true; c.custId = cust; break;
+        case 3: c.moneyOn = true; c.lower = 500000; break;
+        case 4: c.codeOn = true; c.kojiCd = u"20"_s; break;
+        case 5: c.dateOn = true; c.from = QDate(2024, 3, 1); c.to = QDate(2024, 3, 31); break;
+        case 6: c.codeOn = true; c.codeNot = true; c.kojiCd = u"20"_s; break;
+        default: break;
+        }
+        const ListStatement s = ukeoi::UKEOI_STATEMENT(c);
+        QVERIFY(!s.text.contains(u"500000"_s));
+        sql::Query q(m.conn(), s.text);
+        for (auto it = s.params.begin(); it != s.params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        QStringList listed;
+        QVERIFY_DB(q.open());
+        while (q.next())
+            listed << q.value(u"KOJI_CD"_s).toString() + u'-' + q.value(u"K_CD"_s).toString();
+        listed.sort();
+        QCOMPARE(listed, expected);
+    }
+};
+
+VELNA_TEST_MAIN(tst_Schedule)
+#include "tst_schedule.moc"
