@@ -492,7 +492,7 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
                                  "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
                                  "JOIN T_GYOSYA G ON G.GYOSYA_ID = M.GYOSYA_ID "
                                  "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT"_s +
-                                     classWhere(c.kubun) + u"GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
+                                     classWhere(c.kubun) + u" GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
             bindClass(q, c.kubun);
             q.setParam(u"S_DATE"_s, start);
             q.setParam(u"E_NEXT"_s, after);

@@ -39,7 +39,7 @@ QList<GridColumn> scheduleColumns()
             ReportWindow::column(u"GOKEI"_s, u"①-②+③;支払予定額"_s, 80, Qt::AlignRight)};
 }
 
-bool isTotal(const ClientDataSet& ds)
+bool isScheduleTotal(const ClientDataSet& ds)
 {
     return ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
 }
@@ -190,7 +190,7 @@ void TF_kessai_yotei::A_LOADExecute()
 {
     ClientDataSet& ds = list();
     // A note's own row has no purchase month, the total row no vendor: nothing to open.
-    if (!ds.isActive() || ds.isEmpty() || isTotal(ds) || ds.fieldByName(u"DENPYO_Y"_s).isNull() ||
+    if (!ds.isActive() || ds.isEmpty() || isScheduleTotal(ds) || ds.fieldByName(u"DENPYO_Y"_s).isNull() ||
         ds.fieldByName(u"DENPYO_M"_s).isNull())
         return;
     if (!hasRight(u"A_SHIIRETYO"_s))
@@ -205,7 +205,7 @@ void TF_kessai_yotei::A_LOADExecute()
 void TF_kessai_yotei::A_GYOSYA_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty() || isTotal(ds))
+    if (!ds.isActive() || ds.isEmpty() || isScheduleTotal(ds))
         return;
     const QString id = ds.fieldByName(u"GYOSYA_ID"_s).asString();
     PurchaseReports::editVendor(*this, id, ds.fieldByName(u"GYOSYA_CD"_s).asString(), [this, id] {

@@ -35,7 +35,7 @@ QList<GridColumn> vendorColumns()
             ReportWindow::column(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120)};
 }
 
-bool isTotal(const ClientDataSet& ds)
+bool isTotalRow(const ClientDataSet& ds)
 {
     return ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
 }
@@ -51,8 +51,8 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
                             .conditions = [this] { return new TF_miharai_ichiran_sql(this); },
                             .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"仕入先名："_s,
                             .statusHint = u"行ダブルクリックで仕入帳表示"_s,
-                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}}),
-                            .printCaption = u"未払金一覧表"_s, .printButton = u"未払金一覧表 ［F9］"_s})
+                            .printCaption = u"未払金一覧表"_s, .printButton = u"未払金一覧表 ［F9］"_s,
+                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
 {
     F_miharai_ichiran = this;
     F_miharai_ichiran_sql = qobject_cast<TF_miharai_ichiran_sql*>(conditionDialog());
@@ -111,7 +111,7 @@ void TF_miharai_ichiran::A_GRID_INIExecute()
 void TF_miharai_ichiran::FormActivate()
 {
     ClientDataSet& ds = list();
-    if (!SHOW_FLG && !BUSY_FLG && ds.isActive() && !ds.isEmpty() && !isTotal(ds))
+    if (!SHOW_FLG && !BUSY_FLG && ds.isActive() && !ds.isEmpty() && !isTotalRow(ds))
         SEL_GYOSYA_ID = ds.fieldByName(u"GYOSYA_ID"_s).asString();
     ReportWindow::FormActivate();
 }
@@ -166,7 +166,7 @@ void TF_miharai_ichiran::afterCommandCheck()
 void TF_miharai_ichiran::A_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty() || isTotal(ds))
+    if (!ds.isActive() || ds.isEmpty() || isTotalRow(ds))
         return;
     if (!hasRight(u"A_SHIIRETYO"_s))
         return;
@@ -179,7 +179,7 @@ void TF_miharai_ichiran::A_LOADExecute()
 void TF_miharai_ichiran::A_GYOSYA_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty() || isTotal(ds))
+    if (!ds.isActive() || ds.isEmpty() || isTotalRow(ds))
         return;
     const QString id = ds.fieldByName(u"GYOSYA_ID"_s).asString();
     PurchaseReports::editVendor(*this, id, ds.fieldByName(u"GYOSYA_CD"_s).asString(), [this, id] {

@@ -235,7 +235,8 @@ private slots:
     // day without a vendor row, and one of a vendor outside the class, get rows of their own.
     void scheduleBalanceAndNotes()
     {
-        const QString a = vendor(u"A1"_s, u"末日"_s, u"翌月"_s, u"25"_s, u"買掛金"_s, 50000);
+        // The notes issued on 03/10 are paid before the closing date (03/31): ① = 169,000 − 119,000.
+        const QString a = vendor(u"A1"_s, u"末日"_s, u"翌月"_s, u"25"_s, u"買掛金"_s, 169000);
         const QString other = vendor(u"O1"_s, u"末日"_s, u"翌月"_s, u"25"_s, u"管理しない"_s);
         pay(a, QDate(2015, 4, 5), 70000);
         pay(a, QDate(2015, 3, 10), 12000, u"0000000004"_s, QDate(2015, 4, 25));  // 手形 due on A1's day
