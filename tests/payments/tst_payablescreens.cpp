@@ -35,6 +35,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -44,13 +45,19 @@ namespace {
 // Clicks the cancel button of the progress dialog as soon as it shows.
 class CancelOnShow : public QObject {
 public:
+    bool queued = false;
     bool clicked = false;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto* p = qobject_cast<TF_progress*>(watched); p && !clicked) {
-                clicked = true;
-                QTest::mouseClick(p->BB_CANCEL, Qt::LeftButton);
+            if (auto* p = qobject_cast<TF_progress*>(watched); p && !queued) {
+                queued = true;
+                // Once it is up: showing the dialog clears its cancel flag.
+                QPushButton* b = p->BB_CANCEL;
+                QTimer::singleShot(0, b, [this, b] {
+                    clicked = true;
+                    QTest::mouseClick(b, Qt::LeftButton);
+                });
             }
         return false;
     }
@@ -238,7 +245,8 @@ private slots:
     void scheduleRowsDrillAndPrint()
     {
         fixture::setCompanyPayday(m.dm->SQLC_DB, u"25"_s);
-        const QString a = vendor(u"A1"_s, u"末日"_s, u"翌月"_s, u"25"_s, u"買掛金"_s, 50000);
+        // The note issued on 03/01 is paid before the closing date (03/31): ① = 58,000 − 8,000.
+        const QString a = vendor(u"A1"_s, u"末日"_s, u"翌月"_s, u"25"_s, u"買掛金"_s, 58000);
         const QString neg = vendor(u"N1"_s, u"20"_s, u"翌月"_s, u"25"_s, u"買掛金"_s, -5000);
         fixture::addPayment(m.dm->SQLC_DB, a, QDate(2015, 4, 5), {{u"0000000002"_s, 70000}});
         fixture::addPayment(m.dm->SQLC_DB, a, QDate(2015, 3, 1), {{u"0000000004"_s, 8000, QDate(2015, 4, 15)}});
