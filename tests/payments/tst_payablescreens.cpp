@@ -428,24 +428,45 @@ private slots:
         QCOMPARE(w->L_KIKAN->text(), u"【2015/03/01～2015/03/31】"_s);
     }
 
-    // Screenshots of both screens on the sample-like data, kept where VELNA_SCREENSHOT_DIR names a
-    // folder, else in the test's own folder.
+    // Both screens on the sample company (its own payment day set to 25) with the periods their
+    // dialogs start with, kept where VELNA_SCREENSHOT_DIR names a folder, else in the test's folder.
     void screenshots()
     {
         const QString out = qEnvironmentVariableIsEmpty("VELNA_SCREENSHOT_DIR") ? dir.path() : qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         QDir().mkpath(out);
+        m.tearDown();
+        m.db = std::make_unique<TestDb>(TestDb::Kind::Sample);
+        QVERIFY(m.db->isValid());
+        m.dm = std::make_unique<TDM_db_m>();
+        DM_db_m = m.dm.get();
+        m.dm->SQLC_DB.setParams(m.db->params());
+        m.dm->SQLC_DB.connect();
         fixture::setCompanyPayday(m.dm->SQLC_DB, u"25"_s);
-        const QString a = vendor(u"S1"_s, u"末日"_s, u"翌月"_s, u"25"_s, u"買掛金"_s, 120000);
-        const QString b = vendor(u"S2"_s, u"20"_s, u"翌月"_s, u"10"_s, u"工事未払金"_s, -3000);
-        purchase(a, QDate(2015, 3, 10), 85000);
-        purchase(b, QDate(2015, 3, 12), 42000);
-        fixture::addPayment(m.dm->SQLC_DB, a, QDate(2015, 4, 5), {{u"0000000002"_s, 60000}});
-        fixture::addPayment(m.dm->SQLC_DB, b, QDate(2015, 3, 31), {{u"0000000004"_s, 20000, QDate(2015, 4, 20)}});
-        TF_kessai_yotei* w = openSchedule(u"2015/03/26"_s, u"2015/04/25"_s);
+        m.lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = m.lookup.get();
+        m.lookup->setConnection(&m.dm->SQLC_DB);
+        QVERIFY(m.lookup->Master_Open());
+        m.lists = std::make_unique<TDM_db_list>(&m.dm->SQLC_DB);
+        DM_db_list = m.lists.get();
+        m.shiire = std::make_unique<TDM_db_shiire>(&m.dm->SQLC_DB);
+        DM_db_shiire = m.shiire.get();
+
+        QString from;
+        testutil::whenModal<TF_kessai_yotei_sql>([&](TF_kessai_yotei_sql* d) {
+            from = d->E_S_DATE->text();
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* w = new TF_kessai_yotei;
+        w->resize(1100, 560);
+        w->showInMdi();
         QTRY_VERIFY(m.shiire->CDS_KESSAI_YOTEI->isActive());
+        QCOMPARE(from, u"2015/03/26"_s);
         QTest::qWait(50);
         QVERIFY(w->grab().save(out + u"/payment_schedule.png"_s));
-        TF_miharai_ichiran* u = openUnpaid(u"2015/03/01"_s, u"2015/03/31"_s);
+        testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        auto* u = new TF_miharai_ichiran;
+        u->resize(1100, 560);
+        u->showInMdi();
         QTRY_VERIFY(m.shiire->CDS_MIHARAI_ICHIRAN->isActive());
         QTest::qWait(50);
         QVERIFY(u->grab().save(out + u"/unpaid_list.png"_s));
