@@ -631,9 +631,12 @@ void ListWindow::titleClicked(int, const QString& fieldName)
             int n = ds.recordCount();
             int summary = n;
             for (ds.first(); !ds.eof(); ds.next()) {
-                // 0 marks a record where the summary rows carry 1 (and null where they carry a value).
-                const Field* mark = decl_.summaryField.isEmpty() ? nullptr : ds.field(decl_.summaryField);
-                const bool isSummary = mark && !mark->isNull() && mark->asString() != QLatin1String("0");
+                // A summary row holds a value there; a numeric kind column counts above 0 (data rows 0).
+                bool isSummary = false;
+                if (!decl_.summaryField.isEmpty()) {
+                    const Field& f = ds.fieldByName(decl_.summaryField);
+                    isSummary = !f.isNull() && (f.type() == FieldType::Text ? !f.asString().isEmpty() : f.asDouble() > 0);
+                }
                 ds.fieldByName(kSortColumn).setValue(isSummary ? ++summary : n--);
             }
             SORT_ORDER = kAscending;

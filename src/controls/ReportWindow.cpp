@@ -151,8 +151,13 @@ void ReportWindow::paintTotals(TotalRows rows)
         }
         if (!st.selected && rows.tinted.contains(column.fieldName))
             st.background = ProgramSettings::color(ps.GridColor);
+        // Money fields hold their value as a double in the row; either form counts.
         const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
-        if (v.canConvert<Money>() && v.value<Money>().raw() < 0)
+        const bool negative = v.metaType() == QMetaType::fromType<Money>()
+                                  ? v.value<Money>().raw() < 0
+                                  : (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
+                                     v.typeId() == QMetaType::LongLong) && v.toDouble() < 0;
+        if (negative)
             st.text = Qt::red;
     };
 }

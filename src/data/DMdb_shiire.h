@@ -20,6 +20,11 @@ struct Conditions;
 namespace trend {
 struct Conditions;
 }
+namespace payables {
+struct ScheduleConditions;
+struct UnpaidConditions;
+}
+class RunProgress;
 namespace stock {
 struct ListConditions;
 struct HistoryConditions;
@@ -257,6 +262,13 @@ public:
     void CDS_KESSAI_YOTEICalcFields(ClientDataSet& ds);
     // The schedule's vendors (CDS_KESSAI_YOTEI) opened on its base query.
     void KESSAI_YOTEI_OPEN();
+    // --- payables reports (DMdb_shiire_payables.cpp); an error or a cancel leaves the dataset closed
+    // The payment schedule: a row per vendor due in the period and per note falling due, the total
+    // row last (index SORT_ID;KESSAI_DATE;GYOSYA_ID). False when the user cancelled through progress.
+    bool KESSAI_YOTEI_EXECSQL(const payables::ScheduleConditions& c, RunProgress* progress = nullptr);
+    // The unpaid list: a row per vendor with a column KESSAI1 … per kind of kinds (in that order), the
+    // total row last (index SORT_ID;GYOSYA_CD).
+    void MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c, const QList<std::pair<QString, QString>>& kinds);
     // --- purchase ledger, monthly totals, trend table (DMdb_shiire_ledger.cpp)
     ClientDataSet* CDS_SHIIRETYO = nullptr;    // one vendor's ledger over a period
     ClientDataSet* CDS_TSUKI_SHIIRE = nullptr; // one vendor's months by payment kind

@@ -2,6 +2,8 @@
 
 #include "Fdensai_list.h"
 #include "Fkessai_sub.h"
+#include "Fkessai_yotei.h"
+#include "Fmiharai_ichiran.h"
 #include "Fukete_list.h"
 
 #include <controls/MessageBox.h>
@@ -48,13 +50,16 @@ bool openPaymentSlip(QWidget* parent, const ScreenContext::SlipOpenRequest& requ
 
 QStringList paymentWindowCommands()
 {
-    return {};
+    return {u"A_SHIHARAI_YOTEI"_s, u"A_KAIKAKE"_s};
 }
 
 QWidget* createPaymentWindow(const QString& command, QWidget* owner)
 {
-    Q_UNUSED(command);
     Q_UNUSED(owner);
+    if (command == u"A_SHIHARAI_YOTEI")
+        return F_kessai_yotei ? static_cast<QWidget*>(F_kessai_yotei) : new TF_kessai_yotei;
+    if (command == u"A_KAIKAKE")
+        return F_miharai_ichiran ? static_cast<QWidget*>(F_miharai_ichiran) : new TF_miharai_ichiran;
     return nullptr;
 }
 

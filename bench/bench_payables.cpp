@@ -1,0 +1,209 @@
+// The payment schedule and the unpaid list at volume, each beside the bare grouped sums over the same
+// rows: 2 000 vendors of mixed closing days, payment months and payment days, a million purchase lines
+// over 24 months and 100 000 payment slips (one line each, notes among them with a due date). Both are
+// computed for June 2024.
+// Run by hand: QT_QPA_PLATFORM=offscreen build/bin/bench_payables [purchase lines] [payment slips]
+#include <TestDb.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/DMdb_shiire.h>
+#include <data/Payables.h>
+#include <sql/Query.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kVendors = 2000;
+
+QString vendorBlock()
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+               "INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME, GYOSYA_NAME_S, SYAIN_FLG, SHIMEBI, KESSAI_TSUKI,"
+               " KESSAIBI, KUBUN, KAISHI_ZANDAKA) VALUES (LPAD(:I + 100, 10, '0'), 'G' || :I, '仕入先' || :I,"
+               " '仕入先' || :I, '0',"
+               " DECODE(MOD(:I, 5), 0, '20', 1, '25', 2, '末日', 3, '15', '10'),"
+               " DECODE(MOD(:I, 3), 0, '当月', 1, '翌月', '翌々月'),"
+               " DECODE(MOD(:I, 8), 0, '25', 1, '末日', 2, '10', 3, '15', 4, '5', 5, '20', 6, '28', '30'),"
+               " DECODE(MOD(:I, 4), 0, '買掛金', 1, '工事未払金', 2, '未払金', NULL), MOD(:I, 7) * 10000);"
+               " I = I + 1; END END")
+        .arg(kVendors);
+}
+
+QString lineBlock(int from, int to)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE I INTEGER = %1; DECLARE S INTEGER; DECLARE V INTEGER; DECLARE M INTEGER; "
+               "DECLARE D DATE; BEGIN WHILE (I <= %2) DO BEGIN "
+               "S = (I - 1) / 10 + 1; V = MOD(S, %3) + 101; M = MOD(S, 24); "
+               "D = DATEADD(DAY, MOD(S, 28), DATEADD(MONTH, :M, DATE '2023-01-01')); "
+               "INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, KAMOKU_ID, DENPYO_DATE, DENPYO_Y,"
+               " DENPYO_M, NOHIN_DATE, SU, TANI, TANKA, KINGAKU, TAX, KINGAKU_KOMI, NIPPO_FLG) VALUES ("
+               " LPAD(:I, 10, '0'), LPAD(:S, 10, '0'), LPAD(:V, 10, '0'), '410', :D, EXTRACT(YEAR FROM :D),"
+               " EXTRACT(MONTH FROM :D), :D, 10, 'kg', 100, 1000, 100, 1100, '0');"
+               " I = I + 1; END END")
+        .arg(from)
+        .arg(to)
+        .arg(kVendors);
+}
+
+// One slip of one line per J: kinds 1 to 6 in turn, a note (kind 4) due 60 days after the payment.
+QString paymentBlock(int from, int to)
+{
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE J INTEGER = %1; DECLARE D DATE; DECLARE K INTEGER; BEGIN WHILE (J <= %2) DO BEGIN "
+               "D = DATEADD(DAY, MOD(J, 730), DATE '2023-01-01'); K = MOD(J, 6) + 1; "
+               "INSERT INTO T_KES_MIDASHI (KES_GROUP_ID, GYOSYA_ID, KESSAI_DATE, DENPYO_Y, DENPYO_M, KESSAI, KESSAI_KOMI)"
+               " VALUES (LPAD(:J, 10, '0'), LPAD(MOD(:J, %3) + 101, 10, '0'), :D, EXTRACT(YEAR FROM :D),"
+               " EXTRACT(MONTH FROM :D), 5000, 5000); "
+               "INSERT INTO T_KES_SYU (KES_GROUP_ID, KES_SYU_ID, KES_KUBUN_ID, TEGATA_KIJITSU, KESSAI, KESSAI_KOMI)"
+               " VALUES (LPAD(:J, 10, '0'), LPAD(:J, 10, '0'), LPAD(:K, 10, '0'),"
+               " IIF(:K = 4, DATEADD(DAY, 60, :D), NULL), 5000, 5000);"
+               " J = J + 1; END END")
+        .arg(from)
+        .arg(to)
+        .arg(kVendors);
+}
+
+qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap& params, int* count = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    sql::Query q(conn, text);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+    int n = 0;
+    qint64 chars = 0;
+    while (q.next()) {
+        ++n;
+        for (int c = 0; c < q.columnCount(); ++c)
+            chars += q.value(c).toString().size();
+    }
+    if (count)
+        *count = n;
+    return t.elapsed();
+}
+
+QString ratio(qint64 a, qint64 b)
+{
+    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) + QStringLiteral("x") : QStringLiteral("-");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    const int slips = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
+    TestDb db;
+    if (!db.isValid()) {
+        out << "no test database\n";
+        return 1;
+    }
+    auto conn = db.connect();
+    QElapsedTimer t;
+    t.start();
+    conn->executeImmediate(vendorBlock());
+    for (int from = 1; from <= lines; from += 50000)
+        conn->executeImmediate(lineBlock(from, std::min(lines, from + 49999)));
+    for (int from = 1; from <= slips; from += 20000)
+        conn->executeImmediate(paymentBlock(from, std::min(slips, from + 19999)));
+    out << lines << " purchase lines and " << slips << " payment slips of " << kVendors << " vendors written in "
+        << t.elapsed() << " ms\n";
+    out.flush();
+    conn.reset();
+
+    TDM_db_m dm;
+    DM_db_m = &dm;
+    dm.SQLC_DB.setParams(db.params());
+    dm.SQLC_DB.connect();
+    TDM_db_lookup lookup;
+    DM_db_lookup = &lookup;
+    lookup.setConnection(&dm.SQLC_DB);
+    if (!lookup.Master_Open()) {
+        out << "lookups did not open\n";
+        return 1;
+    }
+    TDM_db_shiire shiire(&dm.SQLC_DB);
+    DM_db_shiire = &shiire;
+    auto bareConn = db.connect();
+
+    const QDate from(2024, 6, 1), to(2024, 6, 30);
+    const QVariantMap period{{QStringLiteral("S"), from.startOfDay()}, {QStringLiteral("E"), to.addDays(1).startOfDay()}};
+    const QString vendorSql = QStringLiteral(
+        "SELECT G.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, G.GYOSYA_NAME_KANA, G.KUBUN, G.SYOZOKU_ID, S.SYOZOKU_CD, "
+        "S.SYOZOKU_NAME, G.SHIMEBI, G.KESSAI_TSUKI, G.KESSAIBI, G.KAISHI_ZANDAKA FROM T_GYOSYA G "
+        "LEFT JOIN T_G_SYOZOKU S ON S.SYOZOKU_ID = G.SYOZOKU_ID WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0'");
+    // The schedule's rows bare: purchases of the months due (April to June) and purchases and payments
+    // up to the latest closing date (June's end) and the period's end, by vendor; the notes due.
+    const QString monthsSql = QStringLiteral(
+        "SELECT GYOSYA_ID, DENPYO_Y, DENPYO_M, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_Y = 2024 AND DENPYO_M "
+        "BETWEEN 4 AND 6 GROUP BY 1, 2, 3");
+    const QString toDateSql = QStringLiteral("SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :E GROUP BY 1");
+    const QString paidToDateSql =
+        QStringLiteral("SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :E GROUP BY 1");
+    const QString notesSql = QStringLiteral(
+        "SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M JOIN T_KES_SYU S ON "
+        "S.KES_GROUP_ID = M.KES_GROUP_ID WHERE S.TEGATA_KIJITSU >= :S AND S.TEGATA_KIJITSU < :E GROUP BY 1, 2");
+    // The unpaid list's rows bare: purchases and payments before the period, purchases of the period and
+    // payments of the period by kind, by vendor.
+    const QString beforeSql = QStringLiteral("SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S GROUP BY 1");
+    const QString paidBeforeSql =
+        QStringLiteral("SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :S GROUP BY 1");
+    const QString inPeriodSql = QStringLiteral(
+        "SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE >= :S AND DENPYO_DATE < :E GROUP BY 1");
+    const QString kindsSql = QStringLiteral(
+        "SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M JOIN T_KES_SYU S ON "
+        "S.KES_GROUP_ID = M.KES_GROUP_ID WHERE M.KESSAI_DATE >= :S AND M.KESSAI_DATE < :E GROUP BY 1, 2");
+    bare(*bareConn, toDateSql, period);  // pages into the cache
+    bare(*bareConn, paidToDateSql, period);
+
+    payables::ScheduleConditions sc;
+    sc.from = from;
+    sc.to = to;
+    sc.kubun.on = false;
+    sc.hideEmpty = false;
+    payables::UnpaidConditions uc;
+    uc.from = from;
+    uc.to = to;
+    uc.kubun.on = false;
+    uc.hideEmpty = false;
+    const auto kinds = shiire.KESSAI_KUBUN_LIST();
+
+    qint64 bareSchedule = LLONG_MAX, schedule = LLONG_MAX, bareUnpaid = LLONG_MAX, unpaid = LLONG_MAX;
+    int scheduleRows = 0, unpaidRows = 0, notes = 0;
+    for (int i = 0; i < 3; ++i) {
+        bareSchedule = std::min(bareSchedule, bare(*bareConn, vendorSql, {}) + bare(*bareConn, monthsSql, {}) +
+                                                  bare(*bareConn, toDateSql, period) + bare(*bareConn, paidToDateSql, period) +
+                                                  bare(*bareConn, notesSql, period, &notes));
+        t.restart();
+        shiire.KESSAI_YOTEI_EXECSQL(sc);
+        schedule = std::min(schedule, t.elapsed());
+        scheduleRows = shiire.CDS_KESSAI_YOTEI->recordCount();
+
+        bareUnpaid = std::min(bareUnpaid, bare(*bareConn, vendorSql, {}) + bare(*bareConn, beforeSql, period) +
+                                              bare(*bareConn, paidBeforeSql, period) + bare(*bareConn, inPeriodSql, period) +
+                                              bare(*bareConn, kindsSql, period));
+        t.restart();
+        shiire.MIHARAI_ICHIRAN_EXECSQL(uc, kinds);
+        unpaid = std::min(unpaid, t.elapsed());
+        unpaidRows = shiire.CDS_MIHARAI_ICHIRAN->recordCount();
+    }
+    out << QStringLiteral("payment schedule 2024/06, %1 rows (%2 note sums):   %3 ms   bare grouped sums %4 ms   (%5)\n")
+               .arg(scheduleRows).arg(notes).arg(schedule, 6).arg(bareSchedule, 6).arg(ratio(schedule, bareSchedule));
+    out << QStringLiteral("unpaid list 2024/06, %1 rows, %2 kinds:   %3 ms   bare grouped sums %4 ms   (%5)\n")
+               .arg(unpaidRows).arg(kinds.size()).arg(unpaid, 6).arg(bareUnpaid, 6).arg(ratio(unpaid, bareUnpaid));
+    DM_db_shiire = nullptr;
+    DM_db_lookup = nullptr;
+    DM_db_m = nullptr;
+    return 0;
+}

@@ -1,0 +1,585 @@
+// The payables reports: the payment schedule (支払予定表, CDS_KESSAI_YOTEI) and the unpaid list
+// (未払金一覧表, CDS_MIHARAI_ICHIRAN). Both read their vendors once and their sums through a few
+// statements grouped by vendor, every value bound, and build the rows in memory.
+#include "DMdb_shiire.h"
+#include "Payables.h"
+#include "PurchaseLedger.h"
+#include "RunProgress.h"
+#include "SlipRules.h"
+
+#include <dataset/DisplaySuspender.h>
+#include <sql/Query.h>
+
+#include <QHash>
+#include <QMap>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+// ------------------------------------------------------------------------------------------------
+// Pure dates
+
+namespace payables {
+
+bool isPayday(const QString& kessaibi)
+{
+    if (kessaibi == u"末日"_s)
+        return true;
+    bool ok = false;
+    const int n = kessaibi.toInt(&ok);
+    // The day as the vendor record writes it, without leading zeros or blanks.
+    return ok && n >= 1 && n <= 31 && QString::number(n) == kessaibi;
+}
+
+QDate dueDate(const QString& kessaibi, const QDate& from, const QDate& to)
+{
+    if (!isPayday(kessaibi) || !from.isValid() || !to.isValid() || to < from)
+        return {};
+    const bool twoMonths = from.year() != to.year() || from.month() != to.month();
+    const QDate base = kessaibi == u"末日"_s && twoMonths ? QDate(from.year(), from.month(), 1) : QDate(to.year(), to.month(), 1);
+    auto inPeriod = [&](const QDate& month) {
+        const QDate d = slip::CALC_END_DATE(month.year(), month.month(), kessaibi);
+        return d >= from && d <= to ? d : QDate();
+    };
+    if (const QDate d = inPeriod(base); d.isValid())
+        return d;
+    // The period's other months, in order.
+    for (QDate m(from.year(), from.month(), 1); m <= to; m = m.addMonths(1)) {
+        if (m == base)
+            continue;
+        if (const QDate d = inPeriod(m); d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QDate purchaseMonth(const QDate& due, const QString& kessaiTsuki)
+{
+    if (!due.isValid())
+        return {};
+    return QDate(due.year(), due.month(), 1).addMonths(-slip::kessaiMonths(kessaiTsuki));
+}
+
+QString periodText(const QDate& from, const QDate& to)
+{
+    return u"【"_s + from.toString(u"yyyy/MM/dd"_s) + u"～"_s + to.toString(u"yyyy/MM/dd"_s) + u"】"_s;
+}
+
+std::pair<QDate, QDate> defaultSchedulePeriod(const QString& companyPayday, const QDate& ref)
+{
+    const QString p = companyPayday.trimmed().isEmpty() ? u"末日"_s : companyPayday.trimmed();
+    const QDate end = slip::CALC_END_DATE(ref.year(), ref.month(), p);
+    if (p == u"末日"_s)
+        return {QDate(ref.year(), ref.month(), 1), end};
+    const QDate prev = QDate(ref.year(), ref.month(), 1).addMonths(-1);
+    return {slip::CALC_END_DATE(prev.year(), prev.month(), p).addDays(1), end};
+}
+
+}  // namespace payables
+
+namespace {
+
+Money moneyAt_payables(const sql::Query& q, int i)
+{
+    const QVariant v = q.value(i);
+    return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money();
+}
+
+QVariant moneyValue_payables(Money m)
+{
+    return m.isNull() ? QVariant() : QVariant::fromValue(m);
+}
+
+// The class condition on T_GYOSYA G, its value bound as :KUBUN.
+QString classWhere(const payables::ClassCondition& c)
+{
+    if (!c.on)
+        return {};
+    return c.negate ? u" AND (G.KUBUN <> :KUBUN OR G.KUBUN IS NULL) "_s : u" AND G.KUBUN = :KUBUN "_s;
+}
+
+void bindClass(sql::Query& q, const payables::ClassCondition& c)
+{
+    if (c.on)
+        q.setParam(u"KUBUN"_s, c.kubun);
+}
+
+// Runs q (already bound) and adds its (GYOSYA_ID, sum) rows into sums.
+void addSums(sql::Query& q, QHash<QString, Money>& sums)
+{
+    q.open();
+    while (q.next()) {
+        const Money m = moneyAt_payables(q, 1);
+        if (m.isNull())
+            continue;
+        Money& s = sums[q.value(0).toString()];
+        s = s.orZero() + m;
+    }
+    q.close();
+}
+
+// Sums per vendor up to each breakpoint date (inclusive): one statement per window between two
+// breakpoints, the windows added up in date order, so every row is read once. sqlText takes
+// :D_FROM (exclusive start, absent for the first window) through the placeholder %1 and :D_TO.
+std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, const QString& table, const QString& dateColumn,
+                                                      const QString& amountColumn, const std::set<QDate>& breakpoints,
+                                                      const std::function<bool()>& step)
+{
+    std::map<QDate, QHash<QString, Money>> out;
+    QHash<QString, Money> running;
+    QDate previous;
+    for (const QDate& b : breakpoints) {
+        QString text = u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO "_s.arg(amountColumn, table, dateColumn);
+        if (previous.isValid())
+            text += u"AND %1 >= :D_FROM "_s.arg(dateColumn);
+        text += u"GROUP BY GYOSYA_ID"_s;
+        sql::Query q(conn, text);
+        q.setParam(u"D_TO"_s, b.addDays(1).startOfDay());
+        if (previous.isValid())
+            q.setParam(u"D_FROM"_s, previous.addDays(1).startOfDay());
+        addSums(q, running);
+        out[b] = running;
+        previous = b;
+        if (step && !step())
+            break;
+    }
+    return out;
+}
+
+struct VendorRow {
+    QVariantList columns;  // the vendor query's columns, in the dataset's order
+    QString id;
+    QString shimebi, kessaiTsuki, kessaibi;
+    Money kaishi;
+};
+
+struct ScheduleRow {
+    int vendor = -1;  // index into the vendors read
+    QDate due;
+    QDate month;      // first of the purchase month; invalid on a note row
+    QDate closing;
+    Money seikyu, zanS, zanN, kessai, tegata;
+    Money kurikoshi, syokei, gokei;
+
+    // The figures CDS_KESSAI_YOTEI's calculated fields derive, for the empty test and the total.
+    void derive(Money kaishi)
+    {
+        if (month.isValid()) {
+            kurikoshi = kaishi.orZero() + zanS.orZero() - zanN.orZero();
+            const Money s = kurikoshi - kessai.orZero();
+            syokei = s < Money::zero() ? Money::zero() : s;
+        } else {
+            kurikoshi = Money();
+            syokei = Money();
+        }
+        gokei = syokei.orZero() + tegata.orZero();
+    }
+    bool empty() const
+    {
+        for (Money m : {kurikoshi, seikyu, kessai, syokei, tegata, gokei})
+            if (m.orZero() != Money::zero())
+                return false;
+        return true;
+    }
+};
+
+const QString kScheduleVendorColumns =
+    u"G.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, G.GYOSYA_NAME_KANA, G.KUBUN, G.SYOZOKU_ID, S.SYOZOKU_CD, "
+    "S.SYOZOKU_NAME, G.SHIMEBI, G.KESSAI_TSUKI, G.KESSAIBI, G.KAISHI_ZANDAKA "_s;
+const QString kScheduleFrom = u"FROM T_GYOSYA G LEFT JOIN T_G_SYOZOKU S ON S.SYOZOKU_ID = G.SYOZOKU_ID "_s;
+
+VendorRow vendorOf(const sql::Query& q)
+{
+    VendorRow v;
+    for (int i = 0; i < 12; ++i)
+        v.columns << q.value(i);
+    v.id = q.value(0).toString();
+    v.shimebi = q.value(8).toString();
+    v.kessaiTsuki = q.value(9).toString();
+    v.kessaibi = q.value(10).toString();
+    v.kaishi = moneyAt_payables(q, 11);
+    return v;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// Payment schedule
+
+bool TDM_db_shiire::KESSAI_YOTEI_EXECSQL(const payables::ScheduleConditions& c, RunProgress* progress)
+{
+    ClientDataSet& ds = *CDS_KESSAI_YOTEI;
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    bool cancelled = false;
+    auto step = [&] {
+        if (progress && !cancelled && !progress->advance(0))
+            cancelled = true;
+        return !cancelled;
+    };
+    try {
+        // Vendors of the class whose payment day falls in the period, each with its due date.
+        std::vector<VendorRow> vendors;
+        std::vector<ScheduleRow> rows;
+        {
+            sql::Query q(*conn_, u"SELECT "_s + kScheduleVendorColumns + kScheduleFrom +
+                                     u"WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s + classWhere(c.kubun) +
+                                     u"ORDER BY G.KUBUN, S.SYOZOKU_CD, G.GYOSYA_CD"_s);
+            bindClass(q, c.kubun);
+            q.open();
+            while (q.next()) {
+                VendorRow v = vendorOf(q);
+                const QDate due = payables::dueDate(v.kessaibi, c.from, c.to);
+                if (!due.isValid())
+                    continue;
+                ScheduleRow r;
+                r.vendor = int(vendors.size());
+                r.due = due;
+                r.month = payables::purchaseMonth(due, v.kessaiTsuki);
+                r.closing = slip::CALC_END_DATE(r.month.year(), r.month.month(), v.shimebi);
+                rows.push_back(r);
+                vendors.push_back(std::move(v));
+            }
+            q.close();
+        }
+        if (progress)
+            progress->begin(int(rows.size()));
+
+        // ① and ② per vendor: purchases by purchase month, purchases and payments up to each
+        // closing date and payments up to the period's end, one statement per distinct date.
+        std::set<std::pair<int, int>> months;
+        std::set<QDate> closings;
+        for (const ScheduleRow& r : rows) {
+            months.insert({r.month.year(), r.month.month()});
+            closings.insert(r.closing);
+        }
+        QMap<std::pair<int, int>, QHash<QString, Money>> seikyu;
+        for (const auto& [y, m] : months) {
+            if (!step())
+                break;
+            sql::Query q(*conn_, u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_Y = :DENPYO_Y "
+                                 "AND DENPYO_M = :DENPYO_M GROUP BY GYOSYA_ID"_s);
+            q.setParam(u"DENPYO_Y"_s, y);
+            q.setParam(u"DENPYO_M"_s, m);
+            addSums(q, seikyu[{y, m}]);
+        }
+        std::map<QDate, QHash<QString, Money>> zanS, paid;
+        if (!cancelled)
+            zanS = cumulativeSums(*conn_, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings, step);
+        std::set<QDate> paymentDates = closings;
+        paymentDates.insert(c.to);
+        if (!cancelled)
+            paid = cumulativeSums(*conn_, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s, u"KESSAI_KOMI"_s, paymentDates, step);
+        if (cancelled)
+            return false;
+        const QHash<QString, Money>& paidToEnd = paid[c.to];
+        for (ScheduleRow& r : rows) {
+            const QString& id = vendors[size_t(r.vendor)].id;
+            r.seikyu = seikyu.value({r.month.year(), r.month.month()}).value(id).orZero();
+            r.zanS = zanS[r.closing].value(id).orZero();
+            r.zanN = paid[r.closing].value(id).orZero();
+            // Paid after the closing date up to the period's end, whatever the row's due date.
+            r.kessai = r.closing < c.to ? paidToEnd.value(id).orZero() - r.zanN : Money::zero();
+        }
+
+        // ③: notes and other due-dated payments falling due in the period, on the vendor's row of
+        // that date or on a row of their own (any vendor, whatever the class or payment day).
+        QHash<QString, int> rowOf;  // vendor id + due date -> row
+        QHash<QString, int> vendorIndex;
+        for (size_t i = 0; i < rows.size(); ++i)
+            rowOf.insert(vendors[size_t(rows[i].vendor)].id + rows[i].due.toString(Qt::ISODate), int(i));
+        for (size_t i = 0; i < vendors.size(); ++i)
+            vendorIndex.insert(vendors[i].id, int(i));
+        std::vector<std::tuple<QString, QDate, Money>> notes;
+        if (!step())
+            return false;
+        {
+            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
+                                 "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+                                 "JOIN T_KESSAI_KUBUN K ON K.KES_KUBUN_ID = S.KES_KUBUN_ID "
+                                 "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU < :E_TEGATA_KIJITSU "
+                                 "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
+            q.setParam(u"S_TEGATA_KIJITSU"_s, c.from.startOfDay());
+            q.setParam(u"E_TEGATA_KIJITSU"_s, c.to.addDays(1).startOfDay());
+            q.open();
+            while (q.next())
+                notes.emplace_back(q.value(0).toString(), q.value(1).toDateTime().date(), moneyAt_payables(q, 2).orZero());
+            q.close();
+        }
+        bool strangers = false;
+        for (const auto& n : notes)
+            strangers = strangers || !vendorIndex.contains(std::get<0>(n));
+        if (strangers) {
+            if (!step())
+                return false;
+            sql::Query q(*conn_, u"SELECT "_s + kScheduleVendorColumns + kScheduleFrom +
+                                     u"WHERE G.GYOSYA_ID IN (SELECT M.GYOSYA_ID FROM T_KES_MIDASHI M "
+                                     "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+                                     "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU < :E_TEGATA_KIJITSU)"_s);
+            q.setParam(u"S_TEGATA_KIJITSU"_s, c.from.startOfDay());
+            q.setParam(u"E_TEGATA_KIJITSU"_s, c.to.addDays(1).startOfDay());
+            q.open();
+            while (q.next()) {
+                VendorRow v = vendorOf(q);
+                if (vendorIndex.contains(v.id))
+                    continue;
+                vendorIndex.insert(v.id, int(vendors.size()));
+                vendors.push_back(std::move(v));
+            }
+            q.close();
+        }
+        for (const auto& [id, day, amount] : notes) {
+            const QString key = id + day.toString(Qt::ISODate);
+            if (const auto it = rowOf.constFind(key); it != rowOf.cend()) {
+                Money& t = rows[size_t(*it)].tegata;
+                t = t.orZero() + amount;
+                continue;
+            }
+            if (!vendorIndex.contains(id)) {
+                // A slip whose vendor record is gone: the id alone identifies the row.
+                VendorRow v;
+                v.id = id;
+                v.columns = QVariantList(12);
+                v.columns[0] = id;
+                vendorIndex.insert(id, int(vendors.size()));
+                vendors.push_back(std::move(v));
+            }
+            ScheduleRow r;
+            r.vendor = vendorIndex.value(id);
+            r.due = day;
+            r.tegata = amount;
+            rowOf.insert(key, int(rows.size()));
+            rows.push_back(r);
+        }
+
+        for (ScheduleRow& r : rows)
+            r.derive(vendors[size_t(r.vendor)].kaishi);
+        if (c.hideEmpty)
+            rows.erase(std::remove_if(rows.begin(), rows.end(), [](const ScheduleRow& r) { return r.empty(); }), rows.end());
+
+        // The rows: a query without rows declares the columns, the rows are appended in memory.
+        ds.setCommandText(u"SELECT "_s + kScheduleVendorColumns +
+                          u", CAST(0 AS INTEGER) AS SORT_ID, CAST(NULL AS TIMESTAMP) AS KESSAI_DATE "_s + kScheduleFrom +
+                          u"WHERE G.GYOSYA_ID IS NULL"_s);
+        ds.clearParams();
+        ds.open();
+        ds.fieldByName(u"KESSAI_DATE"_s).setDisplayFormat(u"yyyy/mm/dd"_s);
+        static const char* const names[] = {"GYOSYA_ID", "GYOSYA_CD", "GYOSYA_NAME_S", "GYOSYA_NAME_KANA", "KUBUN", "SYOZOKU_ID",
+                                            "SYOZOKU_CD", "SYOZOKU_NAME", "SHIMEBI", "KESSAI_TSUKI", "KESSAIBI", "KAISHI_ZANDAKA"};
+        std::vector<Field*> cols;
+        for (const char* n : names)
+            cols.push_back(&ds.fieldByName(QString::fromLatin1(n)));
+        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+        Field& fDate = ds.fieldByName(u"KESSAI_DATE"_s);
+        Field& fY = ds.fieldByName(u"DENPYO_Y"_s);
+        Field& fM = ds.fieldByName(u"DENPYO_M"_s);
+        Field& fSeikyu = ds.fieldByName(u"SEIKYU"_s);
+        Field& fZanS = ds.fieldByName(u"KURIKOSHI_S"_s);
+        Field& fZanN = ds.fieldByName(u"KURIKOSHI_N"_s);
+        Field& fKessai = ds.fieldByName(u"KESSAI"_s);
+        Field& fTegata = ds.fieldByName(u"TEGATA"_s);
+        Money total[6] = {Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero()};
+        int written = 0;
+        for (const ScheduleRow& r : rows) {
+            if (progress && !progress->advance(++written)) {
+                ds.close();
+                return false;
+            }
+            const VendorRow& v = vendors[size_t(r.vendor)];
+            ds.append();
+            fSort.setValue(0);
+            // A note row has no purchase month and so no opening balance of its own.
+            const size_t shown = r.month.isValid() ? cols.size() : cols.size() - 1;
+            for (size_t i = 0; i < shown; ++i)
+                cols[i]->setValue(v.columns.value(int(i)));
+            fDate.setValue(r.due.startOfDay());
+            if (r.month.isValid()) {
+                fY.setValue(r.month.year());
+                fM.setValue(r.month.month());
+                fSeikyu.setValue(moneyValue_payables(r.seikyu));
+                fZanS.setValue(moneyValue_payables(r.zanS));
+                fZanN.setValue(moneyValue_payables(r.zanN));
+                fKessai.setValue(moneyValue_payables(r.kessai));
+            }
+            fTegata.setValue(moneyValue_payables(r.tegata));
+            ds.post();
+            const Money parts[6] = {r.seikyu, r.kurikoshi, r.kessai, r.syokei, r.tegata, r.gokei};
+            for (int i = 0; i < 6; ++i)
+                total[i] = total[i] + parts[i].orZero();
+        }
+        ds.append();
+        fSort.setValue(1);
+        ds.fieldByName(u"GYOSYA_ID"_s).setValue(u"9999999999"_s);
+        ds.fieldByName(u"GYOSYA_CD"_s).setValue(trend::totalCode());
+        ds.fieldByName(u"GYOSYA_NAME_S"_s).setValue(u"税　込　合　計"_s);
+        const char* const totals[6] = {"SEIKYU", "KURIKOSHI", "KESSAI", "SYOKEI", "TEGATA", "GOKEI"};
+        for (int i = 0; i < 6; ++i)
+            ds.fieldByName(QString::fromLatin1(totals[i])).setValue(QVariant::fromValue(total[i]));
+        ds.post();
+        ds.setIndexFieldNames(u"SORT_ID;KESSAI_DATE;GYOSYA_ID"_s);
+        ds.first();
+        return true;
+    } catch (...) {
+        // Nothing half-computed stays on the screen.
+        ds.close();
+        throw;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Unpaid list
+
+void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
+                                            const QList<std::pair<QString, QString>>& kinds)
+{
+    ClientDataSet& ds = *CDS_MIHARAI_ICHIRAN;
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    try {
+        const QString vendorWhere =
+            u" G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s + classWhere(c.kubun);
+        struct Vendor {
+            QVariant id, cd, name, kana, syozoku;
+            Money kaishi;
+        };
+        std::vector<Vendor> vendors;
+        {
+            sql::Query q(*conn_, u"SELECT G.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, G.GYOSYA_NAME_KANA, G.SYOZOKU_ID, "
+                                 "G.KAISHI_ZANDAKA FROM T_GYOSYA G WHERE"_s +
+                                     vendorWhere + u"ORDER BY G.GYOSYA_ID"_s);
+            bindClass(q, c.kubun);
+            q.open();
+            while (q.next())
+                vendors.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), moneyAt_payables(q, 5)});
+            q.close();
+        }
+        const QDateTime start = c.from.startOfDay(), after = c.to.addDays(1).startOfDay();
+        // Three sums per vendor and the payments per vendor and kind; vendors outside the list are
+        // passed over when the sums are merged.
+        auto grouped = [&](const QString& text, bool period) {
+            QHash<QString, Money> out;
+            sql::Query q(*conn_, text);
+            bindClass(q, c.kubun);
+            q.setParam(u"S_DATE"_s, start);
+            if (period)
+                q.setParam(u"E_NEXT"_s, after);
+            addSums(q, out);
+            return out;
+        };
+        const QHash<QString, Money> zanS =
+            grouped(u"SELECT D.GYOSYA_ID, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D JOIN T_GYOSYA G ON G.GYOSYA_ID = D.GYOSYA_ID "
+                    "WHERE"_s + vendorWhere + u"AND D.DENPYO_DATE < :S_DATE GROUP BY D.GYOSYA_ID"_s,
+                    false);
+        const QHash<QString, Money> zanN =
+            grouped(u"SELECT M.GYOSYA_ID, SUM(M.KESSAI_KOMI) FROM T_KES_MIDASHI M JOIN T_GYOSYA G ON G.GYOSYA_ID = M.GYOSYA_ID "
+                    "WHERE"_s + vendorWhere + u"AND M.KESSAI_DATE < :S_DATE GROUP BY M.GYOSYA_ID"_s,
+                    false);
+        const QHash<QString, Money> seikyu =
+            grouped(u"SELECT D.GYOSYA_ID, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D JOIN T_GYOSYA G ON G.GYOSYA_ID = D.GYOSYA_ID "
+                    "WHERE"_s + vendorWhere + u"AND D.DENPYO_DATE >= :S_DATE AND D.DENPYO_DATE < :E_NEXT GROUP BY D.GYOSYA_ID"_s,
+                    true);
+        QHash<QString, int> kindPos;
+        for (int k = 0; k < kinds.size(); ++k)
+            kindPos.insert(kinds[k].first, k);
+        QHash<QString, std::vector<Money>> paid;
+        {
+            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
+                                 "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+                                 "JOIN T_GYOSYA G ON G.GYOSYA_ID = M.GYOSYA_ID "
+                                 "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT"_s +
+                                     classWhere(c.kubun) + u" GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
+            bindClass(q, c.kubun);
+            q.setParam(u"S_DATE"_s, start);
+            q.setParam(u"E_NEXT"_s, after);
+            q.open();
+            while (q.next()) {
+                const auto k = kindPos.constFind(q.value(1).toString());
+                const Money m = moneyAt_payables(q, 2);
+                if (k == kindPos.cend() || m.isNull())
+                    continue;
+                std::vector<Money>& v = paid[q.value(0).toString()];
+                v.resize(size_t(kinds.size()));
+                v[size_t(*k)] = v[size_t(*k)].orZero() + m;
+            }
+            q.close();
+        }
+
+        ds.clearFieldDefs();
+        for (const char* n : {"GYOSYA_ID", "GYOSYA_CD", "SYOZOKU_ID"})
+            ds.addField(FieldDef::inMemory(QString::fromLatin1(n), FieldType::Text, 10));
+        ds.addField(FieldDef::inMemory(u"GYOSYA_NAME_S"_s, FieldType::Text, 40));
+        ds.addField(FieldDef::inMemory(u"GYOSYA_NAME_KANA"_s, FieldType::Text, 200));
+        QStringList money{u"KAISHI_ZANDAKA"_s, u"KURIKOSHI_S"_s, u"KURIKOSHI_N"_s, u"KURIKOSHI"_s, u"SEIKYU"_s};
+        for (int k = 0; k < kinds.size(); ++k)
+            money << u"KESSAI%1"_s.arg(k + 1);
+        money << u"KESSAI"_s << u"ZANDAKA"_s;
+        for (const QString& f : money)
+            ds.addField(FieldDef::inMemory(f, FieldType::Money)).setDisplayFormat(u",0"_s);
+        ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int32));
+        ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+        ds.createDataSet();
+
+        std::vector<Field*> mf;
+        for (const QString& f : money)
+            mf.push_back(&ds.fieldByName(f));
+        std::vector<Money> totals(mf.size(), Money::zero());
+        const int nk = int(kinds.size());
+        Field& fId = ds.fieldByName(u"GYOSYA_ID"_s);
+        Field& fCd = ds.fieldByName(u"GYOSYA_CD"_s);
+        Field& fName = ds.fieldByName(u"GYOSYA_NAME_S"_s);
+        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+        for (const Vendor& v : vendors) {
+            const QString id = v.id.toString();
+            std::vector<Money> m(mf.size());
+            m[0] = v.kaishi;
+            m[1] = zanS.value(id);
+            m[2] = zanN.value(id);
+            m[3] = v.kaishi.orZero() + m[1].orZero() - m[2].orZero();
+            m[4] = seikyu.value(id);
+            Money kessai = Money::zero();
+            if (const auto p = paid.constFind(id); p != paid.cend())
+                for (int k = 0; k < nk; ++k) {
+                    m[size_t(5 + k)] = (*p)[size_t(k)];
+                    kessai = kessai + (*p)[size_t(k)].orZero();
+                }
+            m[size_t(5 + nk)] = kessai;
+            m[size_t(6 + nk)] = m[3] + m[4].orZero() - kessai;
+            for (size_t i = 0; i < m.size(); ++i)
+                totals[i] = totals[i] + m[i].orZero();
+            // CB_ZAN drops a vendor with nothing carried, bought, paid or owed (after the total).
+            const bool empty = m[3].orZero() == Money::zero() && m[4].orZero() == Money::zero() &&
+                               kessai == Money::zero() && m[size_t(6 + nk)] == Money::zero();
+            if (c.hideEmpty && empty)
+                continue;
+            ds.append();
+            fSort.setValue(0);
+            fId.setValue(v.id);
+            fCd.setValue(v.cd);
+            fName.setValue(v.name);
+            ds.fieldByName(u"GYOSYA_NAME_KANA"_s).setValue(v.kana);
+            ds.fieldByName(u"SYOZOKU_ID"_s).setValue(v.syozoku);
+            for (size_t i = 0; i < m.size(); ++i)
+                mf[i]->setValue(moneyValue_payables(m[i]));
+            ds.post();
+        }
+        ds.append();
+        fSort.setValue(1);
+        fId.setValue(trend::totalCode());
+        fCd.setValue(trend::totalCode());
+        fName.setValue(u"合　　　　 計"_s);
+        for (size_t i = 0; i < mf.size(); ++i)
+            mf[i]->setValue(QVariant::fromValue(totals[i]));
+        ds.post();
+        // Vendor code order, the total row last by SORT_ID.
+        ds.setIndexFieldNames(u"SORT_ID;GYOSYA_CD"_s);
+        ds.first();
+    } catch (...) {
+        ds.close();
+        throw;
+    }
+}

@@ -1,0 +1,240 @@
+#include "Fmiharai_ichiran.h"
+
+#include "Fkessai_yotei.h"
+#include "Fmiharai_ichiran_sql.h"
+
+#include <controls/FrozenGridPair.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_shiire.h>
+#include <data/Payables.h>
+#include <purchases/Fshiiretyo.h>
+#include <purchases/PurchaseReports.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScopedValueRollback>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+
+TF_miharai_ichiran* F_miharai_ichiran = nullptr;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<GridColumn> vendorColumns()
+{
+    return {ReportWindow::column(u"GYOSYA_CD"_s, u"CodeNo"_s, 80, Qt::AlignHCenter),
+            ReportWindow::column(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120)};
+}
+
+bool isTotalRow(const ClientDataSet& ds)
+{
+    return ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
+}
+
+}  // namespace
+
+TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
+    : ReportWindow(parent, {.form = u"F_miharai_ichiran"_s, .caption = u"未払金一覧表"_s,
+                            .menuCaption = u"未払金一覧表(&A)"_s, .dataset = DM_db_shiire->CDS_MIHARAI_ICHIRAN,
+                            .keyField = u"GYOSYA_ID"_s, .nameField = u"GYOSYA_NAME_S"_s, .columns = vendorColumns(),
+                            .summaryField = u"SORT_ID"_s, .actions = Edit | Conditions | Excel | Print | Text | Search,
+                            .conditionsCaption = u"集計"_s,
+                            .conditions = [this] { return new TF_miharai_ichiran_sql(this); },
+                            .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"仕入先名："_s,
+                            .statusHint = u"行ダブルクリックで仕入帳表示"_s,
+                            .printCaption = u"未払金一覧表"_s, .printButton = u"未払金一覧表 ［F9］"_s,
+                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
+{
+    F_miharai_ichiran = this;
+    F_miharai_ichiran_sql = qobject_cast<TF_miharai_ichiran_sql*>(conditionDialog());
+    ::F_miharai_ichiran_sql = F_miharai_ichiran_sql;
+    L_KIKAN = headerLabel(u"L_KIKAN"_s);
+    paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
+                 .blankOnTotal = {u"GYOSYA_CD"_s}});
+    // The total row's name stands centred.
+    RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
+        base(row, c, st);
+        ClientDataSet& ds = list();
+        if (c.fieldName == u"GYOSYA_NAME_S"_s && ds.isActive() && row >= 0 && row < ds.viewRowCount() &&
+            ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
+            st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    };
+    loadCaption(u"仕入帳"_s);
+    A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_miharai_ichiran::A_GYOSYA_LOADExecute);
+    A_P_SHIIRETYO = addAction(u"A_P_SHIIRETYO"_s, u"仕入帳"_s, Qt::Key_F10, &TF_miharai_ichiran::A_P_SHIIRETYOExecute);
+    addToolCommand(A_P_SHIIRETYO, u"仕入帳 ［F10］"_s, QStyle::SP_FileDialogDetailedView);
+    // The menu's 印刷 holds both prints.
+    if (QMenu* m = MainMenu1->findChild<QMenu*>(); m && m->actions().contains(A_PRINT)) {
+        auto* print = new QMenu(u"印刷"_s, m);
+        m->insertMenu(A_PRINT, print);
+        m->removeAction(A_PRINT);
+        print->addAction(A_PRINT);
+        print->addAction(A_P_SHIIRETYO);
+    }
+    PM_EDIT->clear();
+    PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
+    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
+    kinds_ = DM_db_shiire->KESSAI_KUBUN_LIST();
+    A_GRID_INIExecute();
+    CommandCheck();
+}
+
+TF_miharai_ichiran::~TF_miharai_ichiran()
+{
+    list().close();
+    if (F_miharai_ichiran == this)
+        F_miharai_ichiran = nullptr;
+    if (::F_miharai_ichiran_sql == F_miharai_ichiran_sql)
+        ::F_miharai_ichiran_sql = nullptr;
+}
+
+void TF_miharai_ichiran::A_GRID_INIExecute()
+{
+    QList<GridColumn> amounts{column(u"KURIKOSHI"_s, u"繰越金額"_s, 80, Qt::AlignRight),
+                              column(u"SEIKYU"_s, u"仕入金額"_s, 80, Qt::AlignRight)};
+    for (int k = 0; k < kinds_.size(); ++k)
+        amounts << column(u"KESSAI%1"_s.arg(k + 1), kinds_[k].second, 80, Qt::AlignRight);
+    amounts << column(u"ZANDAKA"_s, u"残高"_s, 80, Qt::AlignRight);
+    // Code and name keep the widths of the layout in use.
+    setFrozenColumns(keepWidths(vendorColumns()), amounts);
+}
+
+void TF_miharai_ichiran::FormActivate()
+{
+    ClientDataSet& ds = list();
+    if (!SHOW_FLG && !BUSY_FLG && ds.isActive() && !ds.isEmpty() && !isTotalRow(ds))
+        SEL_GYOSYA_ID = ds.fieldByName(u"GYOSYA_ID"_s).asString();
+    ReportWindow::FormActivate();
+}
+
+void TF_miharai_ichiran::runConditions()
+{
+    const payables::UnpaidConditions c = F_miharai_ichiran_sql->conditions();
+    if (!c.from.isValid() || !c.to.isValid()) {
+        Msg::error(u"集計する期間が不正です。"_s, this);
+        return;
+    }
+    ClientDataSet& ds = list();
+    try {
+        DM_db_shiire->MIHARAI_ICHIRAN_EXECSQL(c, kinds_);
+    } catch (...) {
+        // Nothing of a failed run stays listed or printable.
+        Record_Count();
+        CommandCheck();
+        throw;
+    }
+    L_KIKAN->setText(u"【"_s + F_miharai_ichiran_sql->E_S_DATE->text() + u"～"_s + F_miharai_ichiran_sql->E_E_DATE->text() +
+                     u"】"_s);
+    ds.first();
+    if (!SEL_GYOSYA_ID.isEmpty()) {
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.fieldByName(u"GYOSYA_ID"_s).asString().startsWith(SEL_GYOSYA_ID))
+                break;
+        if (ds.eof())
+            ds.first();
+    }
+}
+
+void TF_miharai_ichiran::afterCommandCheck()
+{
+    const ClientDataSet& ds = list();
+    const bool open = ds.isActive();
+    const int n = open ? ds.recordCount() : 0;
+    for (QAction* a : {A_LOAD, A_GYOSYA_LOAD, A_SERCH})
+        a->setEnabled(n > 1);
+    A_PRINT->setEnabled(open && printAllowed());
+    A_P_SHIIRETYO->setEnabled(open && printAllowed());
+    A_EXCEL->setEnabled(open);
+    // The total row is not counted.
+    if (SB_COUNT)
+        SB_COUNT->setText(open ? countText(std::max(n - 1, 0)) : QString());
+    if (GridPair) {
+        GridPair->keepLevel();
+        RxDBGrid2->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    }
+}
+
+void TF_miharai_ichiran::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || isTotalRow(ds))
+        return;
+    if (!hasRight(u"A_SHIIRETYO"_s))
+        return;
+    Screen::BusyCursor busy;
+    QScopedValueRollback<bool> loading(LOAD_FLG, true);
+    TF_shiiretyo::openFor({ds.fieldByName(u"GYOSYA_CD"_s).asString(), PurchaseReports::dateOf(F_miharai_ichiran_sql->E_S_DATE),
+                           PurchaseReports::dateOf(F_miharai_ichiran_sql->E_E_DATE)});
+}
+
+void TF_miharai_ichiran::A_GYOSYA_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || isTotalRow(ds))
+        return;
+    const QString id = ds.fieldByName(u"GYOSYA_ID"_s).asString();
+    PurchaseReports::editVendor(*this, id, ds.fieldByName(u"GYOSYA_CD"_s).asString(), [this, id] {
+        SEL_GYOSYA_ID = id;
+        runConditions();
+        Record_Count();
+        CommandCheck();
+    });
+}
+
+void TF_miharai_ichiran::A_P_SHIIRETYOExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || !PrintHostOpener::ready(this))
+        return;
+    TF_shiiretyo_print options(this);
+    F_shiiretyo_print = &options;
+    options.exec();
+    F_shiiretyo_print = nullptr;
+    if (!options.COMMIT_FLG)
+        return;
+    batchSkipEmpty_ = options.CB_NO_PRINT->isChecked();
+    batchSort_ = options.RB_D_DATE->isChecked() ? u"伝票日付順"_s : u"仕入月順"_s;
+    QScopedValueRollback<bool> batch(batch_, true);
+    ReportWindow::A_PRINTExecute();
+}
+
+PrintRequest TF_miharai_ichiran::printRequest()
+{
+    ClientDataSet& ds = list();
+    const int sortIndex = ds.fieldByName(u"SORT_ID"_s).index();
+    if (batch_) {
+        // The ledgers of the listed vendors over the dialog's period; the host skips vendors without
+        // purchases and payments when asked.
+        const QList<GridColumn> columns{column(u"GYOSYA_ID"_s, u"GYOSYA_ID"_s, 80), column(u"GYOSYA_CD"_s, u"CodeNo"_s, 80),
+                                        column(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120),
+                                        column(u"SEIKYU"_s, u"仕入金額"_s, 80, Qt::AlignRight),
+                                        column(u"KESSAI"_s, u"支払金額"_s, 80, Qt::AlignRight)};
+        PrintRequest r = payablesPrintRequest(u"仕入帳"_s, ds, columns,
+                                              [&](int row) { return ds.cellValue(row, sortIndex).toInt() != 1; });
+        r.COMMAND = u"A_SHIIRETYO_IKKATSU"_s;
+        r.PARAM_1 = L_KIKAN->text();
+        r.flags.insert(u"S_DATE"_s, PurchaseReports::dateOf(F_miharai_ichiran_sql->E_S_DATE).toString(u"yyyy/MM/dd"_s));
+        r.flags.insert(u"E_DATE"_s, PurchaseReports::dateOf(F_miharai_ichiran_sql->E_E_DATE).toString(u"yyyy/MM/dd"_s));
+        r.flags.insert(u"CB_NO_PRINT"_s, batchSkipEmpty_ ? u"True"_s : u"False"_s);
+        r.flags.insert(u"SORT_KUBUN"_s, batchSort_);
+        return r;
+    }
+    // The vendor's name, then the amounts as the right-hand grid shows them.
+    QList<GridColumn> columns{column(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120)};
+    for (const GridColumn& c : RxDBGrid2->columns())
+        if (c.visible)
+            columns << c;
+    PrintRequest r = payablesPrintRequest(u"未払金一覧表"_s, ds, columns);
+    r.COMMAND = u"A_MIHARAI_ICHIRAN"_s;
+    r.PARAM_1 = L_KIKAN->text();
+    return r;
+}
