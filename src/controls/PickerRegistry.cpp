@@ -39,6 +39,7 @@ QString PickerRegistry::kindName(PickerKind kind)
     case PickerKind::KosyuList: return QStringLiteral("KosyuList");
     case PickerKind::KojiList: return QStringLiteral("KojiList");
     case PickerKind::UketeList: return QStringLiteral("UketeList");
+    case PickerKind::NyukinKubunList: return QStringLiteral("NyukinKubunList");
     }
     return {};
 }

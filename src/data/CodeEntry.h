@@ -32,6 +32,7 @@ enum class PickerKind {
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
     KojiList,         // projects: CDS_KOJI_LIST (scope: ProjectLists::pickerScope)
     UketeList,        // received notes to hand on (mode: notes received up to that date, "yyyy/MM/dd")
+    NyukinKubunList,  // receipt kinds: CDS_NYUKIN_KUBUN_LIST
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker

@@ -1,5 +1,9 @@
 #include "SalesScreens.h"
 
+#include "ContractScreens.h"
+
+#include <controls/PickerRegistry.h>
+
 QStringList salesWindowCommands()
 {
     return {};
@@ -14,4 +18,5 @@ QWidget* createSalesWindow(const QString& command, QWidget* owner)
 
 void registerSalesScreens()
 {
+    registerContractScreens(PickerRegistry::instance());
 }
