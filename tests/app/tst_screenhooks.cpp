@@ -69,7 +69,7 @@ private slots:
         const QStringList missing = Openers::missing();
         QCOMPARE(missing, Openers::names());
         QVERIFY(missing.contains(QStringLiteral("PickerRegistry::KosyuNameList")));
-        QCOMPARE(int(missing.filter(QStringLiteral("PickerRegistry::")).size()), int(PickerKind::UketeList) + 1);
+        QCOMPARE(int(missing.filter(QStringLiteral("PickerRegistry::")).size()), int(PickerKind::NyukinKubunList) + 1);
         QVERIFY(missing.contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::Payment, [](QWidget*, const ScreenContext::SlipOpenRequest&) { return false; });
         QVERIFY(!Openers::missing().contains(QStringLiteral("ScreenContext::slipOpener(Payment)")));

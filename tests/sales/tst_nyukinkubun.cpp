@@ -51,7 +51,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("prefix") << u"05"_s << u"05"_s << QStringList{u"051"_s};
+        QTest::newRow("prefix") << u"05"_s << u"05"_s << QStringList{u"050"_s, u"051"_s};
         QTest::newRow("lower-case code") << u"x"_s << u"X"_s << QStringList{u"x1"_s};
         QTest::newRow("nothing inside a code") << u"51"_s << u"51"_s << QStringList{};
     }
@@ -75,10 +75,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("no code") << QString() << u"小切手"_s << u"CodeNoを入力して下さい。"_s;
-        QTest::newRow("no name") << u"060"_s << u"  "_s << u"入金区分を入力してください。"_s;
+        QTest::newRow("no name") << u"061"_s << u"  "_s << u"入金区分を入力してください。"_s;
         QTest::newRow("code taken") << u"051"_s << u"小切手"_s << u"No： 051 はすでに登録されています。"_s;
-        QTest::newRow("name taken") << u"060"_s << u"でんさい"_s << u"でんさい はすでに登録されています。"_s;
-        QTest::newRow("code differing in case") << u"X1"_s << u"小切手"_s << QString();
+        QTest::newRow("name taken") << u"061"_s << u"でんさい"_s << u"でんさい はすでに登録されています。"_s;
+        QTest::newRow("code differing in case") << u"X1"_s << u"約束手形"_s << QString();
     }
     void checksOfTheDialog()
     {
@@ -108,22 +108,22 @@ private slots:
     {
         const int maxId = env->value(u"SELECT MAX(CAST(N_KUBUN_ID AS INTEGER)) FROM T_NYUKIN_KUBUN"_s).toInt();
         TF_nyukin_kubun_list* p = open(u"05"_s);
-        QVERIFY(!lookupCodes().contains(u"07"_s));
+        QVERIFY(!lookupCodes().contains(u"099"_s));
         testutil::whenModal<TF_nyukin_kubun_sub>([&](TF_nyukin_kubun_sub* d) {
             QVERIFY(d->P_KUBUN->isNew());
-            type(d->DBE_CD, u" 07 "_s);
-            type(d->DBE_NAME, u"小切手"_s);
+            type(d->DBE_CD, u" 099 "_s);
+            type(d->DBE_NAME, u"送金小切手"_s);
             press(d->DBE_NAME, Qt::Key_F11);
             QVERIFY(d->COMMIT_FLG);
         });
         p->RxDBGrid1->setFocus();
         press(p->RxDBGrid1, Qt::Key_F1);
         const QString newId = TDM_db_m::formatId(maxId + 1);
-        QCOMPARE(env->value(u"SELECT N_KUBUN_CD FROM T_NYUKIN_KUBUN WHERE N_KUBUN_ID = :I"_s, {{u"I"_s, newId}}).toString(), u"07"_s);
-        QCOMPARE(p->E_ID->text(), u"07"_s);
-        QCOMPARE(columnOf(list(), u"N_KUBUN_CD"_s), QStringList{u"07"_s});
+        QCOMPARE(env->value(u"SELECT N_KUBUN_CD FROM T_NYUKIN_KUBUN WHERE N_KUBUN_ID = :I"_s, {{u"I"_s, newId}}).toString(), u"099"_s);
+        QCOMPARE(p->E_ID->text(), u"099"_s);
+        QCOMPARE(columnOf(list(), u"N_KUBUN_CD"_s), QStringList{u"099"_s});
         QCOMPARE(list().fieldByName(u"N_KUBUN_ID"_s).asString(), newId);
-        QVERIFY(lookupCodes().contains(u"07"_s));
+        QVERIFY(lookupCodes().contains(u"099"_s));
         screenshot(p, u"i54-receipt-kinds.png"_s);
         // Chosen, it is what the caller gets.
         press(p->RxDBGrid1, Qt::Key_Return);
@@ -173,7 +173,7 @@ private slots:
         auto pickerOf = PickerRegistry::instance().create(PickerKind::NyukinKubunList);
         QVERIFY(F_nyukin_kubun_list != nullptr);
         pickerOf->open(u"05"_s);
-        QCOMPARE(columnOf(list(), u"N_KUBUN_CD"_s), QStringList{u"051"_s});
+        QCOMPARE(columnOf(list(), u"N_KUBUN_CD"_s), (QStringList{u"050"_s, u"051"_s}));
     }
 };
 
