@@ -27,9 +27,9 @@ TF_ukeoi_list* F_ukeoi_list = nullptr;
 
 namespace {
 
-const QString kAll = u"<すべて>"_s;
-const QString kMisei = u"未成"_s;
-const QString kKansei = u"完成"_s;
+const QString kAllList = u"<すべて>"_s;
+const QString kMiseiList = u"未成"_s;
+const QString kKanseiList = u"完成"_s;
 
 bool reservedProject(const QString& kojiId)
 {
@@ -99,7 +99,7 @@ TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declareFuke
     row->setSpacing(4);
     CB_KANSEI = new QComboBox(P_KANSEI);
     CB_KANSEI->setObjectName(u"CB_KANSEI"_s);
-    CB_KANSEI->addItems({kAll, kMisei, kKansei});
+    CB_KANSEI->addItems({kAllList, kMiseiList, kKanseiList});
     CB_KANSEI->setCurrentIndex(0);
     E_S_DATE = new QLineEdit(P_KANSEI);
     E_S_DATE->setObjectName(u"E_S_DATE"_s);
@@ -145,7 +145,7 @@ TF_ukeoi_list::TF_ukeoi_list(QWidget* parent) : PickerDialog(parent, declareFuke
 
 void TF_ukeoi_list::kanseiChanged()
 {
-    const bool period = CB_KANSEI->currentText() == kKansei;
+    const bool period = CB_KANSEI->currentText() == kKanseiList;
     if (!period) {
         // The greying waits a moment, so that the choice is seen before the fields switch off.
         QEventLoop wait;
@@ -194,7 +194,7 @@ void TF_ukeoi_list::LIST_OPEN(const QString& text)
 
 void TF_ukeoi_list::insertCheck()
 {
-    A_INSERT->setEnabled(!reservedProject(KOJI_ID) && KANSEI != kKansei);
+    A_INSERT->setEnabled(!reservedProject(KOJI_ID) && KANSEI != kKanseiList);
 }
 
 void TF_ukeoi_list::A_INSERT_CHK()

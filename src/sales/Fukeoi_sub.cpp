@@ -21,7 +21,7 @@ TF_ukeoi_sub* F_ukeoi_sub = nullptr;
 
 namespace {
 
-const QString kKansei = u"完成"_s;
+const QString kKanseiSlip = u"完成"_s;
 
 EditDialog::Declaration declareFukeoi_sub()
 {
@@ -182,7 +182,7 @@ void TF_ukeoi_sub::afterOpen()
     // not saved; closing it then asks nothing.
     const Field& date = dataSet().fieldByName(u"K_DATE"_s);
     const QDate d = date.isNull() ? QDate(1899, 12, 30) : date.asDate();
-    if (!kisyuOk(d, false) && DM_db_m->UKEOI_PROJECT(project()).kansei == kKansei) {
+    if (!kisyuOk(d, false) && DM_db_m->UKEOI_PROJECT(project()).kansei == kKanseiSlip) {
         A_COMMIT->setEnabled(false);
         BB_COMMIT->setEnabled(false);
     }

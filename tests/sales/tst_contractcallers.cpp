@@ -51,7 +51,7 @@ void pickRow(bool& shown, const QString& column, const QString& value)
 }
 
 // Kept where VELNA_SCREENSHOT_DIR names a folder.
-void screenshot(QWidget* w, const QString& name)
+void keepPicture(QWidget* w, const QString& name)
 {
     const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
     if (folder.isEmpty())
@@ -273,7 +273,7 @@ private slots:
             QCOMPARE(dialog.DBE_K_KUBUN->text(), u"追加"_s);
         }
         QVERIFY(dialog.isDirty());
-        screenshot(&dialog, u"ukeoi_sub_%1.png"_s.arg(field));
+        keepPicture(&dialog, u"ukeoi_sub_%1.png"_s.arg(field));
         // Registered, the choice is stored.
         Msg::Recorder boxes;
         press(dialog.DBE_CD, Qt::Key_F11);

@@ -11,8 +11,6 @@
 using namespace Qt::StringLiterals;
 using namespace contracttest;
 
-namespace {
-
 // An edit dialog over the receipt kinds, with a list it edits itself while opening.
 class ProbeSlip : public EditDialog {
     Q_OBJECT
@@ -59,8 +57,6 @@ public:
         field(u"SU"_s, u"件数"_s, FieldKind::Number);
     }
 };
-
-}  // namespace
 
 class tst_SalesFrame : public QObject {
     Q_OBJECT

@@ -140,7 +140,7 @@ private slots:
         bool opened = false;
         testutil::whenModal<TF_ukeoi_sub>([&](TF_ukeoi_sub* s) {
             opened = true;
-            s->reject();
+            testutil::closeModal(s);
         });
         press(p->RxDBGrid1, Qt::Key_F2);
         QVERIFY(!opened);
