@@ -214,11 +214,8 @@ void TDM_db_m::initProjectDataSets()
         ds.fieldByName(QStringLiteral("K_MONEY")).onChange = amountChange;
         ds.fieldByName(QStringLiteral("TAX_RITSU")).onChange = amountChange;
         ds.fieldByName(QStringLiteral("TAX")).onChange = [this](Field& f) { CDS_UKEOITAXChange(f); };
-        for (const char* name : {"K_MONEY", "TAX", "K_MONEY_KOMI"}) {
-            Field& f = ds.fieldByName(QString::fromLatin1(name));
-            f.setDisplayFormat(QStringLiteral(",0"));
-            f.setEditFormat(QStringLiteral("0"));
-        }
+        for (const char* name : {"K_MONEY", "TAX", "K_MONEY_KOMI"})
+            ds.fieldByName(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral(",0"));
     });
     CDS_UKEOI->onNewRecord.add([this](ClientDataSet& ds) { CDS_UKEOINewRecord(ds); });
 

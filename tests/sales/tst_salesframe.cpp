@@ -55,6 +55,7 @@ public:
         period(u"期間"_s);
         field(u"KINGAKU"_s, u"金額"_s, FieldKind::Amount);
         field(u"SU"_s, u"件数"_s, FieldKind::Number);
+        presetPeriod();
     }
 };
 

@@ -241,7 +241,7 @@ private slots:
         });
         p->RxDBGrid1->setFocus();
         press(p->RxDBGrid1, Qt::Key_F1);
-        QCOMPARE(tax.remove(u','), u"100001"_s);
+        QCOMPARE(tax, u"100,001"_s);
         QCOMPARE(p->E_ID->text(), u"7"_s);
         QTRY_COMPARE(columnOf(list(), u"K_CD"_s), QStringList{u"7"_s});
         env->dm->CDS_KOJI->close();

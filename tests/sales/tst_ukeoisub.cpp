@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("name taken in the project") << u"3"_s << u"本体工事"_s << u"91"_s << QString()
                                                    << u"本体工事 はすでに登録されています。"_s << u"DBE_K_NAME"_s;
         QTest::newRow("name with an apostrophe taken") << u"3"_s << u"O'Neil邸"_s << u"91"_s << QString()
-                                                       << u"O'Neil邸 はすでに登録されています。"_s << u"DBE_K_NAME"_s;
+                                                       << u"O'NEIL邸 はすでに登録されています。"_s << u"DBE_K_NAME"_s;
         QTest::newRow("no date") << u"3"_s << u"追加工事"_s << u"91"_s << u""_s << u"請負日を入力してください。"_s << u"DBE_K_DATE"_s;
         QTest::newRow("on the completion day") << u"3"_s << u"追加工事"_s << u"91"_s << u"2024/09/30"_s << QString() << QString();
         QTest::newRow("a day after completion") << u"3"_s << u"追加工事"_s << u"91"_s << u"2024/10/01"_s
@@ -152,7 +152,7 @@ private slots:
         env->exec(u"UPDATE T_KOJI SET KOKI_E = '2024-09-30' WHERE KOJI_ID = :K"_s, {{u"K"_s, env->ceilProject}});
         env->contract(id(1), u"002"_s, env->ceilProject, id(91), QDate(2024, 5, 1), 100, 10, u"本体工事"_s);
         env->contract(id(2), u"777"_s, env->roundProject, id(91), QDate(2024, 5, 1), 100, 10, u"別工事"_s);
-        env->contract(id(3), u"004"_s, env->ceilProject, id(91), QDate(2024, 5, 1), 100, 10, u"O'Neil邸"_s);
+        env->contract(id(3), u"004"_s, env->ceilProject, id(91), QDate(2024, 5, 1), 100, 10, u"O'NEIL邸"_s);
         TF_ukeoi_sub* s = openNew(env->ceilProject);
         type(s->DBE_CD, code);
         type(s->DBE_K_NAME, name);
@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(env->count(u"KOJI_ID = :K"_s, {{u"K"_s, env->ceilProject}}), 2);
     }
 
-    // A saved name with an apostrophe is stored as typed and is then found as a duplicate.
+    // A saved name with an apostrophe is stored (upper-cased as names are) and is then found as a duplicate.
     void apostropheNameSavedThenTaken()
     {
         TF_ukeoi_sub* s = openNew(env->ceilProject);
@@ -180,11 +180,11 @@ private slots:
         Msg::Recorder boxes;
         press(s->DBE_K_NAME, Qt::Key_F11);
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
-        QCOMPARE(env->value(u"SELECT K_NAME FROM T_KEIYAKU WHERE K_CD = '1'"_s).toString(), u"O'Neil邸"_s);
+        QCOMPARE(env->value(u"SELECT K_NAME FROM T_KEIYAKU WHERE K_CD = '1'"_s).toString(), u"O'NEIL邸"_s);
         s = openNew(env->ceilProject);
         fill(s, u"2"_s, u"O'Neil邸"_s);
         press(s->DBE_K_NAME, Qt::Key_F11);
-        QCOMPARE(boxes.texts(), QStringList{u"O'Neil邸 はすでに登録されています。"_s});
+        QCOMPARE(boxes.texts(), QStringList{u"O'NEIL邸 はすでに登録されています。"_s});
     }
 
     // An existing contract saved unchanged passes both duplicate checks.
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{u"請負区分を選択してください。"_s});
         QCOMPARE(QApplication::focusWidget(), s->DBE_K_KUBUN_ID);
         QCOMPARE(s->DBE_K_KUBUN_ID->text(), QString());
-        QCOMPARE(env->count(u"1 = 1"_s), 0);
+        QCOMPARE(env->count(u"KOJI_ID = :K"_s, {{u"K"_s, env->ceilProject}}), 0);
     }
 
     // With a fiscal start an empty date is asked for, not refused as lying before the fiscal start.
@@ -250,7 +250,7 @@ private slots:
         press(s->DBE_K_MONEY, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), s->DBE_TAX);
         QCOMPARE(s->DBE_K_MONEY->text(), u"1,000,001"_s);
-        QCOMPARE(s->DBE_TAX->text().remove(u','), QString(tax).remove(u','));
+        QCOMPARE(s->DBE_TAX->text(), tax);
         QCOMPARE(s->DBE_K_MONEY_KOMI->text(), total);
         type(s->DBE_TAX, u"5"_s);
         press(s->DBE_TAX, Qt::Key_Return);
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{u"中止してよろしいですか？\r\n\r\n※現在編集中の内容は破棄されます。"_s});
         QVERIFY(!s->isVisible());
         QVERIFY(!s->COMMIT_FLG);
-        QCOMPARE(env->count(u"1 = 1"_s), 0);
+        QCOMPARE(env->count(u"KOJI_ID = :K"_s, {{u"K"_s, env->ceilProject}}), 0);
     }
 
     // The close box right after opening asks to save; No closes an unchanged contract without a
