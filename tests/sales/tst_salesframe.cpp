@@ -152,6 +152,7 @@ private slots:
         QCOMPARE(amount->text(), u"1234567"_s);
         QTest::keyClick(amount, Qt::Key_Backspace);
         QCOMPARE(amount->text(), u"123456"_s);
+        number->setFocus();
         QTest::keyClicks(number, u"x12"_s);
         QCOMPARE(number->text(), u"12"_s);
         QCOMPARE(amount->text(), u"123,456"_s);

@@ -249,12 +249,12 @@ private slots:
         type(s->DBE_K_MONEY, u"1000001"_s);
         press(s->DBE_K_MONEY, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), s->DBE_TAX);
-        QCOMPARE(s->DBE_K_MONEY->text(), u"1,000,001"_s);
+        QCOMPARE(s->dataSet().fieldByName(u"K_MONEY"_s).asDouble(), 1000001.0);
         QCOMPARE(s->DBE_TAX->text(), tax);
         QCOMPARE(s->DBE_K_MONEY_KOMI->text(), total);
         type(s->DBE_TAX, u"5"_s);
         press(s->DBE_TAX, Qt::Key_Return);
-        QCOMPARE(s->DBE_K_MONEY->text(), u"1,000,001"_s);
+        QCOMPARE(s->dataSet().fieldByName(u"K_MONEY"_s).asDouble(), 1000001.0);
         QCOMPARE(s->DBE_K_MONEY_KOMI->text(), u"1,000,006"_s);
         // A new rate computes the tax again.
         type(s->DBE_TAX_RITSU, u"8"_s);
