@@ -189,6 +189,11 @@ QString TF_ukeoi_list::listStatement(const QString& text, QVariantMap& params) c
 void TF_ukeoi_list::LIST_OPEN(const QString& text)
 {
     PickerDialog::LIST_OPEN(text);
+    // The amounts with thousands separators, whatever statement loaded them.
+    if (list().isActive())
+        for (const char* name : {"K_MONEY", "TAX", "K_MONEY_KOMI"})
+            if (Field* f = list().field(QString::fromLatin1(name)))
+                f->setDisplayFormat(u",0"_s);
     insertCheck();
 }
 

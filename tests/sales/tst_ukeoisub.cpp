@@ -65,6 +65,8 @@ private slots:
         QCOMPARE(s->DBE_TAX_RITSU->text(), u"10"_s);
         fill(s, u" 5 "_s, u"本体工事"_s);
         QCOMPARE(s->DBE_K_KUBUN->text(), u"本体"_s);
+        press(s->DBE_K_MONEY, Qt::Key_Return);
+        QCOMPARE(s->DBE_K_MONEY_KOMI->text(), u"1,100,000"_s);
         screenshot(s, u"i54-contract-slip.png"_s);
         Msg::Recorder boxes;
         press(s->DBE_K_MONEY, Qt::Key_F11);
