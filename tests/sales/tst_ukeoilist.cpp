@@ -64,6 +64,7 @@ private slots:
         TF_ukeoi_list* p = open(QString());
         QCOMPARE(columnOf(list(), u"K_ID"_s), (QStringList{id(5), id(1), id(2), id(3), id(4)}));
         QCOMPARE(p->SB_COUNT->text(), u"5 件"_s);
+        QVERIFY(list().locate(u"K_ID"_s, {id(1)}));
         QCOMPARE(list().fieldByName(u"K_MONEY_KOMI"_s).displayText(), u"1,100,000"_s);
         QVERIFY(!p->A_INSERT->isEnabled());
         QCOMPARE(p->windowTitle(), u"請負リスト"_s);
