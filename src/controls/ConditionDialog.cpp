@@ -27,6 +27,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QEvent>
 
 namespace {
 
@@ -38,6 +42,26 @@ QDate parseDate(const QString& text)
 const QString kTaxKubun = QStringLiteral("TaxKubun");
 const QString kNuki = QStringLiteral("税抜き");
 const QString kKomi = QStringLiteral("税込み");
+
+// An amount field shows its value with thousands separators and is edited as plain digits: the
+// separators go when the field is entered and come back when it is left (an unreadable text stays).
+class AmountFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && event->type() == QEvent::FocusIn) {
+            e->setText(QString(e->text()).remove(QLatin1Char(',')));
+        } else if (e && event->type() == QEvent::FocusOut) {
+            bool ok = false;
+            const qlonglong v = QString(e->text()).remove(QLatin1Char(',')).toLongLong(&ok);
+            if (ok)
+                e->setText(QLocale(QLocale::Japanese, QLocale::Japan).toString(v));
+        }
+        return false;
+    }
+};
 
 QString groupOf(const ConditionDialog::Declaration& d)
 {
@@ -491,8 +515,13 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
     auto* e = new QLineEdit(this);
     e->setObjectName(QStringLiteral("E_") + name);
     e->setMaximumWidth(kind == FieldKind::Date ? 110 : 140);
-    if (kind != FieldKind::Date)
+    if (kind != FieldKind::Date) {
         e->setAlignment(Qt::AlignRight);
+        // Digits only (Backspace works as ever); an amount is shown with separators when left.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+        if (kind == FieldKind::Amount)
+            e->installEventFilter(new AmountFocus(e));
+    }
     ShellServices::setImeMode(e, imClose);
     connect(e, &QLineEdit::textEdited, this, [this] { changed(); });
     const int line = grid_->rowCount();

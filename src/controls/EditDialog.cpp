@@ -404,6 +404,15 @@ void EditDialog::aid(DBEdit* edit, std::function<void()> run, const QString& but
     edit->setButton([this, run] { Screen::guard(this, run); }, buttonHint);
 }
 
+void EditDialog::countChangesFrom(ClientDataSet* dataset)
+{
+    if (!dataset)
+        return;
+    if (!counted_.contains(dataset))
+        counted_ << dataset;
+    openedChanges_.insert(dataset, dataset->isActive() ? dataset->changeCount() : 0);
+}
+
 bool EditDialog::isNewRecord() const
 {
     return P_KUBUN->isNew();
@@ -475,6 +484,8 @@ void EditDialog::A_DATASET_OPENExecute()
     openedChanges_.clear();
     for (ClientDataSet* ds : all)
         openedChanges_.insert(ds, ds->changeCount());
+    for (ClientDataSet* ds : std::as_const(counted_))
+        openedChanges_.insert(ds, ds->isActive() ? ds->changeCount() : 0);
     dirty_ = false;
 }
 
@@ -595,7 +606,9 @@ bool EditDialog::save()
 
 bool EditDialog::Cancel_Chk()
 {
-    // Nothing typed: nothing to lose, no question.
+    // Nothing typed: nothing to lose, no question (a new invoice asks all the same).
+    if (decl_.askCancelWhenNew && isNewRecord())
+        return Msg::askCancel(this);
     return !isDirty() || Msg::askCancel(this);
 }
 
@@ -745,6 +758,11 @@ void EditDialog::reject()
 {
     if (!EDIT_FLG) {
         QDialog::reject();
+        return;
+    }
+    // A record that may not be changed (Register disabled) is discarded without a question.
+    if (!A_COMMIT->isEnabled()) {
+        CANCEL_SUB();
         return;
     }
     switch (Msg::askSave(this)) {

@@ -62,6 +62,7 @@ public:
         QString settingsGroup;             // empty: the form name without "_"
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
         bool padCode = true;               // F4 pads the new code to the width of the greatest code
+        bool askCancelWhenNew = false;     // a new record asks before a cancel even when nothing was typed
     };
 
     EditDialog(QWidget* parent, Declaration declaration);
@@ -166,6 +167,10 @@ protected:
     void releaseKey(std::function<bool(const QString& key)> release);
     // Marks the dialog as changed (a grid of its own edited).
     void markDirty() { dirty_ = true; }
+    // A dataset of the dialog's own (an allocation table filled while opening) whose changes count from
+    // the end of the opening, or from now when the record is already open: a cancel asks only when it
+    // holds more changes than it did then.
+    void countChangesFrom(ClientDataSet* dataset);
     // A value chosen in a picker, calendar or helper dialog: written to the field of the dialog's record
     // (put in edit first), the edit and those also showing it read again, counted as the user's change,
     // the focus back on the edit with the cursor at its end.
@@ -240,6 +245,7 @@ private:
     std::function<ApplyResult::Kind()> failureKind_;
     std::function<bool(const QString&)> releaseKey_;
     QHash<ClientDataSet*, int> openedChanges_;
+    QList<ClientDataSet*> counted_;
     QPointer<QWidget> startFocus_;
     QList<QPair<QString, QVariant>> presets_;
     ClientDataSet* copySource_ = nullptr;

@@ -441,7 +441,7 @@ void PickerDialog::RecordCountCheck()
     if (decl_.recordCommands != RecordCommands::RowsPresent)
         on = on && RxDBGrid1->hasFocus();
     A_LOAD->setEnabled(on);
-    A_DELETE->setEnabled(on);
+    A_DELETE->setEnabled(on && decl_.deleteCommand);
 }
 
 void PickerDialog::pick()
@@ -585,6 +585,8 @@ void PickerDialog::refreshAndLocate(const QVariant& key)
 
 void PickerDialog::A_DELETEExecute()
 {
+    if (!decl_.deleteCommand)
+        return;
     const bool rights = !decl_.rightsCommand.isEmpty();
     if (rights && decl_.deleteRight == DeleteRight::First && !Rights::hasRight(decl_.rightsCommand, Rights::kNoRight, this))
         return;

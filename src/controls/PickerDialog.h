@@ -88,6 +88,7 @@ public:
         TitleSort sort = TitleSort::FieldThenKey;
         QHash<QString, QString> sortFields;  // column field -> field it sorts by
         RecordCommands recordCommands = RecordCommands::GridFocused;
+        bool deleteCommand = true;  // false: 削除 is shown but stays disabled (a master that keeps every record)
         int kanaTabWidth = 0;  // > 0: kana tabs under the grid
 
         QString insertHint, loadHint, deleteHint;

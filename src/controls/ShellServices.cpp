@@ -255,6 +255,11 @@ QString ShellServices::GetDateStr(const QString& text)
     return GetDateStr(text, QDate::currentDate());
 }
 
+QDate ShellServices::dateIn(const QString& text)
+{
+    return QDate::fromString(GetDateStr(text.trimmed()), QStringLiteral("yyyy/MM/dd"));
+}
+
 QString ShellServices::GetDateStr(const QString& text, const QDate& today)
 {
     const std::optional<QDate> d = DateFormat::scan(text, today);

@@ -48,6 +48,8 @@ public:
     // comes back unchanged.
     static QString GetDateStr(const QString& text);
     static QString GetDateStr(const QString& text, const QDate& today);
+    // The date typed into a field (through GetDateStr); null when it is none.
+    static QDate dateIn(const QString& text);
 
     // False (after a warning when show is set) for a date before the fiscal start. A null fiscal
     // start lets every date pass; a null date counts as the earliest date.

@@ -266,6 +266,15 @@ public:
     void CDS_UKEOIK_MONEYChange(Field& field);  // K_MONEY and TAX_RITSU
     void CDS_UKEOITAXChange(Field& field);
     bool UKEOI_DELETE(const QString& K_ID);
+    // The project a contract belongs to, as the contract rules read it: the project form's CDS_KOJI
+    // while it holds that project (its values as typed), else the stored row of T_KOJI.
+    struct UkeoiProject {
+        bool found = false;
+        QString custId;
+        QString kansei;
+        QDate kokiE;
+    };
+    UkeoiProject UKEOI_PROJECT(const QString& kojiId);
 
     // Summary rows of the project form's two tables, added in memory to the loaded data rows.
     void CALC_UKEOI_KANRI(bool taxExcluded);

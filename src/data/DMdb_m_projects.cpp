@@ -533,10 +533,8 @@ void TDM_db_m::CDS_UKEOINewRecord(ClientDataSet& ds)
 void TDM_db_m::CDS_UKEOIK_MONEYChange(Field& field)
 {
     ClientDataSet& ds = field.dataSet();
-    // The customer of the project the project form holds, not of the contract's own KOJI_ID.
-    QString customer;
-    if (CDS_KOJI->isActive() && !CDS_KOJI->isEmpty())
-        customer = CDS_KOJI->fieldByName(QStringLiteral("CUST_ID")).asString();
+    // The customer of the contract's own project, also when no project form holds it.
+    const QString customer = UKEOI_PROJECT(ds.fieldByName(QStringLiteral("KOJI_ID")).asString()).custId;
     const rounding::TaxRounding rule = partnerRule(lookupSet(&TDM_db_lookup::CDS_T_CUSTMOR), QStringLiteral("CUST_ID"), customer);
     Field& tax = ds.fieldByName(QStringLiteral("TAX"));
     if (clearingAmounts_)
@@ -566,6 +564,40 @@ void TDM_db_m::CDS_UKEOITAXChange(Field& field)
     } catch (const std::overflow_error&) {
         komi.clear();
     }
+}
+
+TDM_db_m::UkeoiProject TDM_db_m::UKEOI_PROJECT(const QString& kojiId)
+{
+    UkeoiProject p;
+    if (kojiId.isEmpty())
+        return p;
+    if (CDS_KOJI->isActive() && !CDS_KOJI->isEmpty() && CDS_KOJI->fieldByName(QStringLiteral("KOJI_ID")).asString() == kojiId) {
+        p.found = true;
+        p.custId = CDS_KOJI->fieldByName(QStringLiteral("CUST_ID")).asString();
+        p.kansei = CDS_KOJI->fieldByName(QStringLiteral("KANSEI")).asString();
+        const Field& end = CDS_KOJI->fieldByName(QStringLiteral("KOKI_E"));
+        p.kokiE = end.isNull() ? QDate() : end.asDate();
+        return p;
+    }
+    SQLQ_TMP.close();
+    SQLQ_TMP.setSql(QStringLiteral("SELECT CUST_ID, KANSEI, KOKI_E FROM T_KOJI WHERE KOJI_ID = :KOJI_ID"));
+    SQLQ_TMP.clearParams();
+    SQLQ_TMP.setParam(QStringLiteral("KOJI_ID"), kojiId);
+    try {
+        SQLQ_TMP.open();
+        if (SQLQ_TMP.next()) {
+            p.found = true;
+            p.custId = SQLQ_TMP.value(QStringLiteral("CUST_ID")).toString();
+            p.kansei = SQLQ_TMP.value(QStringLiteral("KANSEI")).toString();
+            const QVariant end = SQLQ_TMP.value(QStringLiteral("KOKI_E"));
+            p.kokiE = end.isNull() ? QDate() : end.toDate();
+        }
+        SQLQ_TMP.close();
+    } catch (...) {
+        SQLQ_TMP.close();
+        throw;
+    }
+    return p;
 }
 
 bool TDM_db_m::UKEOI_DELETE(const QString& K_ID)

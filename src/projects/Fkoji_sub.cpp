@@ -3,7 +3,6 @@
 #include "Fkoji_sub_kankyo.h"
 #include "Fkosyu_insert.h"
 #include "Fkosyu_sub.h"
-#include "Fukeoi_sub.h"
 #include "ProjectOpeners.h"
 #include "ProjectScreens.h"
 #include "ui_Fkoji_sub.h"
@@ -424,7 +423,7 @@ bool TF_koji_sub::contractCheck()
                 return true;
     }
     Msg::info(u"請負伝票を最低１つは登録してください。\r\n\r\n※ 請負金額が決まっていない場合は請負日と請負名のみ登録してください。"_s, this);
-    if (F_ukeoi_sub) {
+    if (ProjectOpeners::ukeoiSlipOpen()) {
         Msg::warn(u"すでに請負伝票登録画面が開かれています。"_s, nullptr, this);
         return false;
     }
@@ -832,7 +831,7 @@ void TF_koji_sub::A_INSERTExecute()
     chooser.exec();
     const QString kind = chooser.SEL_KUBUN;
     if (kind == u"請負伝票"_s) {
-        if (F_ukeoi_sub) {
+        if (ProjectOpeners::ukeoiSlipOpen()) {
             Msg::warn(u"すでに請負伝票登録画面が開かれています。"_s, nullptr, this);
         } else if (const auto r = ProjectOpeners::openUkeoi(this, QString(), QString(), KEY_ID); r.committed) {
             markDirty();
@@ -873,7 +872,7 @@ void TF_koji_sub::A_LOAD_SEIKYUExecute()
     rememberSeikyu();
     const int sortId = ds.fieldByName(u"SORT_ID"_s).asInt();
     if (sortId == 0) {
-        if (F_ukeoi_sub) {
+        if (ProjectOpeners::ukeoiSlipOpen()) {
             Msg::warn(u"すでに請負伝票登録画面が開かれています。"_s, nullptr, this);
             return;
         }
@@ -961,7 +960,7 @@ void TF_koji_sub::A_LOAD_KOSYUExecute()
     if (!ds.isActive() || ds.isEmpty() || ds.fieldByName(u"SYOKEI_ID"_s).asInt() > 0)
         return;
     if (ds.fieldByName(u"SORT_ID"_s).asInt() == 0) {
-        if (F_ukeoi_sub) {
+        if (ProjectOpeners::ukeoiSlipOpen()) {
             Msg::warn(u"すでに請負伝票登録画面が開かれています。"_s, nullptr, this);
             return;
         }

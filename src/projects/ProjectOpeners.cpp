@@ -1,10 +1,10 @@
 #include "ProjectOpeners.h"
 
 #include "Fkosyu_sub.h"
-#include "Fukeoi_sub.h"
 
 #include <controls/MessageBox.h>
 #include <data/DMdb_m.h>
+#include <data/Openers.h>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -41,15 +41,31 @@ Result openKosyu(QWidget* parent, const QString& kosyuId, const QString& kosyuCd
     return {dialog.COMMIT_FLG, dialog.COMMIT_FLG ? dialog.recordKey().toString() : QString()};
 }
 
+namespace {
+
+Opener<Result(QWidget*, const QString&, const QString&, const QString&)> ukeoiSlip{
+    u"ProjectOpeners::ukeoiSlip"_s, [](QWidget* parent, const QString&, const QString&, const QString&) {
+        Msg::info(u"「請負伝票」の画面は準備中です。"_s, parent);
+        return Result{};
+    }};
+Opener<bool()> ukeoiSlipShown{u"ProjectOpeners::ukeoiSlipOpen"_s};
+
+}  // namespace
+
 Result openUkeoi(QWidget* parent, const QString& kId, const QString& kCd, const QString& kojiId)
 {
-    TF_ukeoi_sub dialog(parent);
-    dialog.KEY_ID = kId;
-    dialog.KEY_CD = kCd;
-    dialog.KOJI_ID = kojiId;
-    kId.isEmpty() ? dialog.P_KUBUN->setNew() : dialog.P_KUBUN->setChange();
-    dialog.exec();
-    return {dialog.COMMIT_FLG, dialog.COMMIT_FLG ? dialog.recordKey().toString() : QString()};
+    return ukeoiSlip(parent, kId, kCd, kojiId);
+}
+
+bool ukeoiSlipOpen()
+{
+    return ukeoiSlipShown();
+}
+
+void setUkeoiSlip(UkeoiOpener open, std::function<bool()> isOpen)
+{
+    ukeoiSlip.install(std::move(open));
+    ukeoiSlipShown.install(std::move(isOpen));
 }
 
 }  // namespace ProjectOpeners

@@ -7,7 +7,6 @@
 #include "Fkoji_list.h"
 #include "Fkoji_sub.h"
 #include "Fkosyu_list.h"
-#include "Fukeoi_list.h"
 
 #include <masters/Fkosyu_name_list.h>
 
@@ -31,13 +30,6 @@ class KosyuPicker : public PickerDialogAdapter {
 public:
     KosyuPicker() : PickerDialogAdapter(std::make_unique<TF_kosyu_list>()) {}
     void setKojiId(const QString& kojiId) override { static_cast<TF_kosyu_list&>(dialog()).KOJI_ID = kojiId; }
-};
-
-class UkeoiPicker : public PickerDialogAdapter {
-public:
-    UkeoiPicker() : PickerDialogAdapter(std::make_unique<TF_ukeoi_list>()) {}
-    void setKojiId(const QString& kojiId) override { static_cast<TF_ukeoi_list&>(dialog()).KOJI_ID = kojiId; }
-    QString chosenId() const override { return {}; }  // the caller reads the list's current row
 };
 
 Opener<std::optional<QString>(QWidget*)> namePicker{u"ProjectScreens::kosyuNamePicker"_s};
@@ -127,10 +119,6 @@ void registerProjectPickers(PickerRegistry& registry)
         });
     registry.add(PickerKind::KosyuList, [] { return std::make_unique<KosyuPicker>(); },
                  [] { return F_kosyu_list != nullptr; });
-    // The sales screens bring the full contract list later; until then this one serves code entry.
-    if (!registry.has(PickerKind::UkeoiList))
-        registry.add(PickerKind::UkeoiList, [] { return std::make_unique<UkeoiPicker>(); },
-                     [] { return F_ukeoi_list != nullptr; });
 }
 
 void registerProjectPickers()

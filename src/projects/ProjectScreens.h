@@ -1,7 +1,7 @@
 #pragma once
 // How the rest of the program reaches the project screens of this folder without including them, and
-// what these screens use of later folders without including those: the work-type and contract pickers
-// registered by kind for code entry, the work-type-name picker of the masters, and the invoice and
+// what these screens use of later folders without including those: the work-type picker registered by
+// kind for code entry, the work-type-name picker of the masters, and the invoice and
 // receipt dialogs of the sales screens, installed at start-up. Unset, a later screen is a placeholder
 // that says it is not available yet.
 #include <QString>
@@ -13,8 +13,8 @@
 class PickerRegistry;
 class QWidget;
 
-// Registers the project picker (KojiList), the work-type picker (KosyuList) and the contract picker
-// (UkeoiList), and installs the project dialog (ScreenContext::setProjectEdit) and the folder chooser.
+// Registers the project picker (KojiList) and the work-type picker (KosyuList) (the contract picker
+// UkeoiList comes with the sales screens), and installs the project dialog (ScreenContext::setProjectEdit) and the folder chooser.
 // The main window calls it once at start-up.
 void registerProjectPickers(PickerRegistry& registry);
 void registerProjectPickers();  // the program's registry

@@ -14,11 +14,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QDate dateOf(const QLineEdit* e)
-{
-    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
-}
-
 }  // namespace
 
 TF_uriagetyo_sql::TF_uriagetyo_sql(QWidget* parent)
@@ -54,12 +49,12 @@ QString TF_uriagetyo_sql::CUST_ID() const
 
 QDate TF_uriagetyo_sql::sDate() const
 {
-    return dateOf(E_S_DATE);
+    return ShellServices::dateIn(E_S_DATE->text());
 }
 
 QDate TF_uriagetyo_sql::eDate() const
 {
-    return dateOf(E_E_DATE);
+    return ShellServices::dateIn(E_E_DATE->text());
 }
 
 void TF_uriagetyo_sql::preset(const QString& custCd, const QDate& from, const QDate& to)
@@ -89,10 +84,10 @@ TF_urikake_ichiran_sql::~TF_urikake_ichiran_sql()
 
 QDate TF_urikake_ichiran_sql::sDate() const
 {
-    return dateOf(E_S_DATE);
+    return ShellServices::dateIn(E_S_DATE->text());
 }
 
 QDate TF_urikake_ichiran_sql::eDate() const
 {
-    return dateOf(E_E_DATE);
+    return ShellServices::dateIn(E_E_DATE->text());
 }

@@ -1,11 +1,14 @@
 #include "SalesScreens.h"
 
+#include "ContractScreens.h"
 #include "Fmisyu.h"
 #include "Fnyukin_yotei.h"
 #include "Fukeoi.h"
 #include "Furiagetyo.h"
 #include "Furikake_ichiran.h"
 #include "SalesSlips.h"
+
+#include <controls/PickerRegistry.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +44,7 @@ void registerSalesScreens()
 {
     // The invoice and receipt forms come later; until then the ledger's commands say so.
     SalesSlips::installPlaceholders();
+    registerContractScreens(PickerRegistry::instance());
     SalesScreens::ledgerDrillIn.install([](QWidget*, const QString& custCd, const QDate& from, const QDate& to) {
         TF_uriagetyo::openFor({custCd, from, to});
     });

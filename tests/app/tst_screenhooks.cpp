@@ -48,14 +48,11 @@ private slots:
         // The invoices and receipts of the project dialog come with the sales screens; until then the
         // project dialog says they are not available. Everything else a screen calls is installed.
         const QString salesSlips = QStringLiteral("ProjectScreens::salesSlips");
-        // The receipt-kind picker comes with the receipt-kind screens.
-        const QString kindPicker = QStringLiteral("PickerRegistry::NyukinKubunList");
-        QCOMPARE(Openers::missing(), (QStringList{kindPicker, salesSlips}));
+        QCOMPARE(Openers::missing(), QStringList{salesSlips});
         // Whichever hook a start-up leaves out is named, and only that one.
-        QStringList forgotten{salesSlips, kindPicker};
-        forgotten.sort();
+        QStringList forgotten{salesSlips};
         for (const QString& name : Openers::names()) {
-            if (name == salesSlips || name == kindPicker)
+            if (name == salesSlips)
                 continue;
             QVERIFY(Openers::clear(name));
             forgotten << name;

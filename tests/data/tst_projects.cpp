@@ -766,6 +766,8 @@ private slots:
         dm->CDS_UKEOI->setParam(QStringLiteral("K_ID"), QStringLiteral("0000000001"));
         dm->CDS_UKEOI->open();
         dm->CDS_UKEOI->append();
+        // The rule is the customer's of the contract's own project.
+        dm->CDS_UKEOI->fieldByName(QStringLiteral("KOJI_ID")).setValue(QStringLiteral("0000000010"));
         Field& f = dm->CDS_UKEOI->fieldByName(QStringLiteral("TAX_RITSU"));
         f.setValue(rate);
         dm->CDS_UKEOI->fieldByName(QStringLiteral("K_MONEY")).setValue(amount);

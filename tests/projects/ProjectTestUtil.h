@@ -1,9 +1,8 @@
 #pragma once
 // Shared set-up of the project screen tests: the data modules over a private test database (the empty
 // company or the sample company), the pickers the project dialog reaches for code entry (the work-type
-// and contract pickers of this folder, the order-kind picker of the masters, and in place of the
-// customer and employee pickers, which other folders bring, a list that takes an exact code and shows
-// nothing), and builders that write rows through parameters.
+// picker of this folder, the order-kind picker of the masters, and in place of the customer, employee
+// and contract pickers, which other folders bring, a list that takes an exact code and shows nothing), and builders that write rows through parameters.
 #include "../masters/MasterTestUtil.h"
 
 #include <controls/PickerRegistry.h>
@@ -75,6 +74,11 @@ public:
         r.add(PickerKind::CustList,
               [] { return std::make_unique<ExactCodePicker>(DM_db_list->CDS_CUST_LIST, QStringLiteral("T_CUSTMOR"),
                                                             QStringLiteral("CUST_CD"), QStringLiteral("CUST_ID")); },
+              [] { return false; });
+        // The contract picker comes with the sales screens; a typed contract code is taken as it is here.
+        r.add(PickerKind::UkeoiList,
+              [] { return std::make_unique<ExactCodePicker>(DM_db_list->CDS_UKEOI_LIST, QStringLiteral("T_KEIYAKU"),
+                                                            QStringLiteral("K_CD"), QStringLiteral("K_ID")); },
               [] { return false; });
         r.add(PickerKind::GyosyaList,
               [] { return std::make_unique<ExactCodePicker>(DM_db_list->CDS_GYOSYA_LIST, QStringLiteral("T_GYOSYA"),

@@ -1,6 +1,6 @@
 // The project dialog driven by keys over a real database: the order of its checks and their messages,
-// the forced contract, the conflict with another connection, cancelling a new project, the contract
-// edited and deleted from the work-type tab, and a picture of both tabs over the sample company.
+// the conflict with another connection, cancelling a new project, the contract deleted from the
+// work-type tab, and a picture of both tabs over the sample company.
 #include "ProjectTestUtil.h"
 
 #include <controls/MultiTitleRxDBGrid.h>
@@ -9,7 +9,6 @@
 #include <platform/DateFormat.h>
 #include <projects/Fkoji_sub.h>
 #include <projects/Fkoji_sub_kankyo.h>
-#include <projects/Fukeoi_sub.h>
 
 #include <QRadioButton>
 
@@ -31,13 +30,11 @@ private slots:
     void validationOrder();
     void automaticCode_data();
     void automaticCode();
-    void registeringWithoutContractOpensTheContractDialog();
     void refusedDateNamesTheFormsAndKeepsTheFocus();
     void datesInTheNamedForms_data();
     void datesInTheNamedForms();
     void changedByAnotherConnection();
     void cancellingNewProjectDeletesIt();
-    void onlyContractEditedFromWorkTypeTabWithTax();
     void contractDeleteOnWorkTypeTabChecksFiscalStart();
     void settingsSwitchTaxModeAndBreakdown();
     void screenshotOfSampleProject();
@@ -213,44 +210,6 @@ void TestKojiSub::automaticCode()
     }
 }
 
-void TestKojiSub::registeringWithoutContractOpensTheContractDialog()
-{
-    TF_koji_sub* d = openNew();
-    fillValid(u"0100"_s);
-    Msg::Recorder boxes;
-    bool contractShown = false;
-    whenModal<TF_ukeoi_sub>([&](TF_ukeoi_sub* u) {
-        contractShown = true;
-        QCOMPARE(u->KOJI_ID, d->KEY_ID);
-        QVERIFY(u->P_KUBUN->isNew());
-        type(u->DBE_CD, u"01"_s);
-        type(u->DBE_K_NAME, u"本体工事"_s);
-        type(u->DBE_K_KUBUN_ID, u"91"_s);
-        type(u->DBE_K_DATE, u"2024/06/01"_s);
-        type(u->DBE_K_MONEY, u"1000000"_s);
-        press(u->DBE_K_MONEY, Qt::Key_F11);
-        QVERIFY(u->COMMIT_FLG);
-    });
-    press(w("DBE_KOKI_S"), Qt::Key_F11);
-    QVERIFY(contractShown);
-    QCOMPARE(boxes.texts(), QStringList{u"請負伝票を最低１つは登録してください。\r\n\r\n※ 請負金額が決まっていない場合は請負日と請負名のみ登録してください。"_s});
-    QCOMPARE(boxes.last().icon, Msg::Icon::Information);
-    // The contract is saved and shown; the project dialog stays open, nothing of the project saved.
-    QVERIFY(d->isVisible());
-    QVERIFY(!d->COMMIT_FLG);
-    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toInt(), 1);
-    QCOMPARE(env->value(u"SELECT K_MONEY_KOMI FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toDouble(), 1080000.0);
-    QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toString(), d->KEY_ID);
-    ClientDataSet& seikyu = *env->dm->CDS_KOJI_SEIKYU;
-    QCOMPARE(seikyu.fieldByName(u"SORT_ID"_s).asInt(), 0);
-    QCOMPARE(seikyu.fieldByName(u"K_NAME"_s).asString(), u"本体工事"_s);
-    // The second 登録 registers.
-    boxes.clear();
-    press(w("DBE_KOKI_S"), Qt::Key_F11);
-    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
-    QVERIFY(d->COMMIT_FLG);
-    QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toString(), u"0100"_s);
-}
 
 // "20150630" was refused without a word on what is accepted, and the focus went on to the next field
 // with the bad text left behind.
@@ -343,33 +302,6 @@ void TestKojiSub::cancellingNewProjectDeletesIt()
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOJI_ID = :I"_s, {{u"I"_s, kojiId}}).toInt(), 0);
 }
 
-void TestKojiSub::onlyContractEditedFromWorkTypeTabWithTax()
-{
-    env->contract(id(1), u"01"_s, id(100), id(91), QDate(2024, 6, 10), 1000000, 100000);
-    dialog = std::make_unique<TF_koji_sub>();
-    dialog->KEY_ID = id(100);
-    dialog->KEY_CD = u"0777"_s;
-    dialog->TAX_NUKI_FLG = u"False"_s;
-    dialog->P_KUBUN->setChange();
-    QVERIFY(showActive(dialog.get()));
-    QCOMPARE(w<QLabel>("L_TAX")->text(), u"【税込み】"_s);
-    // With tax included the table holds the contract, its total and the project total.
-    QCOMPARE(env->dm->CDS_KOJI_KOSYU->recordCount(), 3);
-    auto* tabs = w<QTabWidget>("PageControl1");
-    tabs->setCurrentIndex(1);
-    auto* grid = w<QTableView>("RxDBGrid2");
-    grid->setFocus();
-    press(grid, Qt::Key_Home, Qt::ControlModifier);
-    QCOMPARE(env->dm->CDS_KOJI_KOSYU->fieldByName(u"SORT_ID"_s).asInt(), 0);
-    QString opened;
-    whenModal<TF_ukeoi_sub>([&](TF_ukeoi_sub* u) {
-        opened = u->KEY_ID;
-        QVERIFY(!u->P_KUBUN->isNew());
-        press(u->DBE_K_NAME, Qt::Key_F12);
-    });
-    press(grid, Qt::Key_F2);
-    QCOMPARE(opened, id(1));
-}
 
 void TestKojiSub::contractDeleteOnWorkTypeTabChecksFiscalStart()
 {

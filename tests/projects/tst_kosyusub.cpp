@@ -8,8 +8,6 @@
 #include <QDir>
 #include <projects/Fkosyu_list.h>
 #include <projects/Fkosyu_sub.h>
-#include <projects/Fukeoi_list.h>
-#include <projects/Fukeoi_sub.h>
 #include <QDir>
 #include <TestMain.h>
 
@@ -30,7 +28,6 @@ private slots:
     void cancellingNewWorkTypeDeletesIt();
     void pickerListsOneProject();
     void pickerRefusesDeletingUsedWorkType();
-    void contractListOffersNew();
     void budgetLineShowsTheVendorName();
 
 private:
@@ -305,58 +302,6 @@ void TestKosyuSub::pickerRefusesDeletingUsedWorkType()
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, id(11)}}).toInt(), 0);
 }
 
-// A project without contracts: the work type's contract list was empty and had no 新規, so the work type
-// could not be registered (「請負伝票を選択してください。」). F1 in the list registers one and lists it.
-void TestKosyuSub::contractListOffersNew()
-{
-    env->project(id(102), u"0999"_s, u"契約のない工事"_s, id(501));
-    const QString kosyuId = env->dm->INSERT_T_KOSYU(id(102));
-    dialog = std::make_unique<TF_kosyu_sub>();
-    dialog->KEY_ID = kosyuId;
-    dialog->P_KUBUN->setNew();
-    QVERIFY(showActive(dialog.get()));
-    TF_kosyu_sub* d = dialog.get();
-    type(d->DBE_CD, u"1"_s);
-    type(d->DBE_KOSYU_NAME, u"仮設工事"_s);
-
-    bool listShown = false;
-    bool contractShown = false;
-    whenModal<TF_ukeoi_list>([&](TF_ukeoi_list* list) {
-        listShown = true;
-        QVERIFY(list->list().isEmpty());
-        QVERIFY(list->A_INSERT->isEnabled());
-        QVERIFY(!list->A_LOAD->isVisible() && !list->A_DELETE->isVisible());
-        whenModal<TF_ukeoi_sub>([&](TF_ukeoi_sub* u) {
-            contractShown = true;
-            QCOMPARE(u->KOJI_ID, id(102));
-            QVERIFY(u->P_KUBUN->isNew());
-            type(u->DBE_CD, u"01"_s);
-            type(u->DBE_K_NAME, u"本体工事"_s);
-            type(u->DBE_K_KUBUN_ID, u"91"_s);
-            type(u->DBE_K_DATE, u"2024/06/01"_s);
-            press(u->DBE_K_DATE, Qt::Key_F11);
-            QVERIFY(u->COMMIT_FLG);
-        });
-        press(list->RxDBGrid1, Qt::Key_F1);
-        // The list shows the new contract once the search pauses; Enter takes it.
-        QTRY_VERIFY(!list->list().isEmpty());
-        QCOMPARE(list->list().fieldByName(u"K_CD"_s).asString(), u"01"_s);
-        list->RxDBGrid1->setFocus();
-        press(list->RxDBGrid1, Qt::Key_Return);
-    });
-    d->DBE_K_ID->setFocus();
-    press(d->DBE_K_ID, Qt::Key_F4);
-    QVERIFY(listShown);
-    QVERIFY(contractShown);
-    QCOMPARE(d->DBE_K_NAME->text(), u"本体工事"_s);
-    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, id(102)}}).toInt(), 1);
-
-    // The work type now registers with it.
-    Msg::Recorder boxes;
-    press(d->DBE_KOSYU_NAME, Qt::Key_F11);
-    QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
-    QVERIFY(d->COMMIT_FLG);
-}
 
 VELNA_TEST_MAIN(TestKosyuSub)
 #include "tst_kosyusub.moc"

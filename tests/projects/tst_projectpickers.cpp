@@ -1,14 +1,11 @@
-// The pickers of the work-type and contract dialogs, opened as a user opens them: F4 in the field and a
-// click on the field's button, a double click on a row of the list, and the choice shown in the field.
+// The pickers of the work-type dialog, opened as a user opens them: F4 in the field and a click on the
+// field's button, a double click on a row of the list, and the choice shown in the field.
 #include "ProjectTestUtil.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
-#include <masters/Fk_kubun_list.h>
-#include <masters/Fk_name_list.h>
 #include <masters/Fkosyu_name_list.h>
 #include <projects/Fkosyu_sub.h>
-#include <projects/Fukeoi_sub.h>
 #include <TestMain.h>
 
 #include <QDir>
@@ -102,52 +99,6 @@ private slots:
         screenshot(&dialog, u"kosyu_sub.png"_s);
         QCOMPARE(dialog.dataSet().fieldByName(u"KOSYU_NAME"_s).asString(), u"屋根工事"_s);
         QVERIFY(dialog.isDirty());
-    }
-
-    // 請負伝票登録: 請負名 copies a contract name, 区分 takes the chosen kind's id and shows its code and name.
-    void contractNameAndKind_data()
-    {
-        QTest::addColumn<bool>("byButton");
-        QTest::addColumn<QString>("field");
-        QTest::newRow("請負名 F4") << false << u"K_NAME"_s;
-        QTest::newRow("請負名 button") << true << u"K_NAME"_s;
-        QTest::newRow("区分 F4") << false << u"K_KUBUN_ID"_s;
-        QTest::newRow("区分 button") << true << u"K_KUBUN_ID"_s;
-    }
-    void contractNameAndKind()
-    {
-        QFETCH(bool, byButton);
-        QFETCH(QString, field);
-        TF_ukeoi_sub dialog;
-        dialog.KEY_ID = id(1);
-        dialog.KEY_CD = u"01"_s;
-        dialog.P_KUBUN->setChange();
-        QVERIFY(showActive(&dialog));
-        QCOMPARE(dialog.DBE_K_KUBUN_ID->text(), u"91"_s);
-        bool shown = false;
-        if (field == u"K_NAME"_s) {
-            pickRow<TF_k_name_list>(shown, u"K_NAME"_s, u"追加工事"_s);
-            openAid(dialog.DBE_K_NAME, byButton);
-            QVERIFY2(shown, "the contract-name list did not open");
-            QCOMPARE(dialog.DBE_K_NAME->text(), u"追加工事"_s);
-            QCOMPARE(dialog.dataSet().fieldByName(u"K_NAME"_s).asString(), u"追加工事"_s);
-        } else {
-            pickRow<TF_k_kubun_list>(shown, u"K_KUBUN_CD"_s, u"92"_s);
-            openAid(dialog.DBE_K_KUBUN_ID, byButton);
-            QVERIFY2(shown, "the contract-kind list did not open");
-            QCOMPARE(dialog.dataSet().fieldByName(u"K_KUBUN_ID"_s).asString(), id(92));
-            QCOMPARE(dialog.DBE_K_KUBUN_ID->text(), u"92"_s);
-            QCOMPARE(dialog.DBE_K_KUBUN->text(), u"追加"_s);
-        }
-        QVERIFY(dialog.isDirty());
-        screenshot(&dialog, u"ukeoi_sub_%1.png"_s.arg(field));
-        // Registered, the choice is stored.
-        Msg::Recorder boxes;
-        press(dialog.DBE_CD, Qt::Key_F11);
-        QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
-        QVERIFY(dialog.COMMIT_FLG);
-        const QString expected = field == u"K_NAME"_s ? u"追加工事"_s : id(92);
-        QCOMPARE(env->value(u"SELECT %1 FROM T_KEIYAKU WHERE K_ID = :I"_s.arg(field), {{u"I"_s, id(1)}}).toString(), expected);
     }
 };
 
