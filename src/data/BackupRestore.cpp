@@ -385,11 +385,20 @@ BackupRestore::Result BackupRestore::restoreRemote(const QString& database, cons
         r = result(Status::Failed, kRestoreFailed);
     }
     if (!r.ok()) {
-        try {
-            sql::restoreDatabase(account(), {kept, database, kRestorePageSize, true});
-        } catch (const sql::DbError& e) {
-            qWarning().noquote() << "restore: the earlier database could not be put back:" << e.message();
-            return result(Status::Failed, kNotPutBack.arg(QDir::toNativeSeparators(kept)));
+        // A server may still hold the database for a moment after a cancelled restore ("object
+        // DATABASE is in use"): try again for a few seconds before giving the user the kept file.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                sql::restoreDatabase(account(), {kept, database, kRestorePageSize, true});
+                break;
+            } catch (const sql::DbError& e) {
+                if (attempt < 10) {
+                    QThread::msleep(500);
+                    continue;
+                }
+                qWarning().noquote() << "restore: the earlier database could not be put back:" << e.message();
+                return result(Status::Failed, kNotPutBack.arg(QDir::toNativeSeparators(kept)));
+            }
         }
     }
     keepDir.remove();
