@@ -183,8 +183,8 @@ std::array<HeaderPart, 3> headerParts(const QString& code, int page, int pages, 
         case u'&': p.text += u'&'; break;
         case u'"': {
             const qsizetype end = code.indexOf(u'"', i + 1);
-            const QString spec = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
-            p.bold = spec.contains(u"Bold", Qt::CaseInsensitive) || spec.contains(u"太字");
+            const QString style = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
+            p.bold = style.contains(u"Bold", Qt::CaseInsensitive) || style.contains(u"太字");
             i = end < 0 ? code.size() : end;
             break;
         }
