@@ -3,6 +3,7 @@
 // over 24 months and 100 000 payment slips (one line each, notes among them with a due date). Both are
 // computed for June 2024.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/bench_payables [purchase lines] [payment slips]
+#include "BenchFigures.h"
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -71,32 +72,12 @@ QString paymentBlock(int from, int to)
         .arg(kVendors);
 }
 
-qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap& params, int* count = nullptr)
-{
-    QElapsedTimer t;
-    t.start();
-    sql::Query q(conn, text);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    int n = 0;
-    qint64 chars = 0;
-    while (q.next()) {
-        ++n;
-        for (int c = 0; c < q.columnCount(); ++c)
-            chars += q.value(c).toString().size();
-    }
-    if (count)
-        *count = n;
-    return t.elapsed();
-}
 
-QString ratio(qint64 a, qint64 b)
-{
-    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) + QStringLiteral("x") : QStringLiteral("-");
-}
 
 }  // namespace
+
+using bench::bare;
+using bench::ratio;
 
 int main(int argc, char** argv)
 {

@@ -3,6 +3,7 @@
 // 20 000 lines in June 2024. The ledger is built for that vendor and month, the trend table for all
 // vendors over the 24 months.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/bench_purchase_reports [cost lines]
+#include "BenchFigures.h"
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -51,32 +52,12 @@ QString lineBlock(int from, int to)
         .arg(kVendors);
 }
 
-qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap& params, int* count)
-{
-    QElapsedTimer t;
-    t.start();
-    sql::Query q(conn, text);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    int n = 0;
-    qint64 chars = 0;
-    while (q.next()) {
-        ++n;
-        for (int c = 0; c < q.columnCount(); ++c)
-            chars += q.value(c).toString().size();
-    }
-    if (count)
-        *count = n;
-    return t.elapsed();
-}
 
-QString ratio(qint64 a, qint64 b)
-{
-    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) + QStringLiteral("x") : QStringLiteral("-");
-}
 
 }  // namespace
+
+using bench::bare;
+using bench::ratio;
 
 int main(int argc, char** argv)
 {

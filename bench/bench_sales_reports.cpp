@@ -3,6 +3,7 @@
 // with 700 000 kind lines over 10 kinds. The list is built for one month, the ledger for the busiest
 // customer over the ten years.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/bench_sales_reports [invoices receipts kind-lines]
+#include "BenchFigures.h"
 #include "SalesBenchData.h"
 
 #include <TestDb.h>
@@ -20,33 +21,12 @@
 
 namespace {
 
-qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap& params, int* count)
-{
-    QElapsedTimer t;
-    t.start();
-    sql::Query q(conn, text);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    int n = 0;
-    qint64 chars = 0;
-    while (q.next()) {
-        ++n;
-        for (int c = 0; c < q.columnCount(); ++c)
-            chars += q.value(c).toString().size();
-    }
-    q.close();
-    if (count)
-        *count = n;
-    return t.elapsed();
-}
 
-QString ratio(qint64 a, qint64 b)
-{
-    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) + QStringLiteral("x") : QStringLiteral("-");
-}
 
 }  // namespace
+
+using bench::bare;
+using bench::ratio;
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 // over 31 days (one grouped statement per distinct closing period), the uncollected list over all
 // contracts (the contracts plus two grouped sums).
 // Run by hand: build/bin/bench_schedule_uncollected
+#include "BenchFigures.h"
 #include <TestDb.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -70,31 +71,12 @@ void writeScheduleData(sql::Connection& conn)
                                   .arg(kCustomers));
 }
 
-qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap& params, int* count = nullptr)
-{
-    QElapsedTimer t;
-    t.start();
-    sql::Query q(conn, text);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-    int n = 0;
-    while (q.next()) {
-        ++n;
-        for (int c = 0; c < q.columnCount(); ++c)
-            q.value(c);
-    }
-    if (count)
-        *count = n;
-    return t.elapsed();
-}
 
-QString ratio(qint64 a, qint64 b)
-{
-    return b > 0 ? QString::number(double(a) / double(b), 'f', 2) + QStringLiteral("x") : QStringLiteral("-");
-}
 
 }  // namespace
+
+using bench::bare;
+using bench::ratio;
 
 int main(int argc, char** argv)
 {
