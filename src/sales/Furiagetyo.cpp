@@ -255,32 +255,33 @@ void TF_uriagetyo::paint(int row, const GridColumn& column, GridCellStyle& st)
     }
 }
 
+namespace {
+
+// The entry form of a chooser's or the ledger's choice.
+SalesSlips::Form formOf(bool receipt, const QString& chosen)
+{
+    using SalesSlips::Form;
+    if (receipt)
+        return Form::Nyukin;
+    return chosen == u"請求書・一般" ? Form::Seikyu2 : chosen == u"請求書・出来高" ? Form::Seikyu1 : Form::Seikyu;
+}
+
+}  // namespace
+
 QString TF_uriagetyo::reserved(bool receipt)
 {
-    // One retry a second later; "0000000000" is a failed reservation.
-    QString id = SalesSlips::reserve()(receipt);
-    if (id.isEmpty() || id == u"0000000000") {
-        QThread::sleep(1);
-        id = SalesSlips::reserve()(receipt);
-    }
-    if (id.isEmpty() || id == u"0000000000") {
-        Msg::error(receipt ? u"入金No取得に失敗しました。再度実行してください。"_s : u"請求No取得に失敗しました。再度実行してください。"_s,
-                   this);
-        return {};
-    }
-    return id;
+    return SalesSlips::reserveWithRetry(this, receipt);
 }
 
 bool TF_uriagetyo::openEntry(int sortId, const QString& form, const QString& id, bool isNew)
 {
-    using SalesSlips::Form;
     const bool receipt = sortId != uriagetyo::kInvoice;
     SalesSlips::Request r;
-    r.form = receipt ? Form::Nyukin : form == u"請求書・一般" ? Form::Seikyu2 : form == u"請求書・出来高" ? Form::Seikyu1 : Form::Seikyu;
+    r.form = formOf(receipt, form);
     r.KEY_ID = id;
     r.CUST_ID = isNew ? F_uriagetyo_sql->CUST_ID() : QString();
     r.isNew = isNew;
-    const bool committed = SalesSlips::entry()(this, r);
+    const bool committed = SalesSlips::open(this, r);
     update();
     if (committed) {
         rowKey_ = {receipt ? uriagetyo::kReceipt : uriagetyo::kInvoice, r.savedId.isEmpty() ? id : r.savedId};
@@ -325,14 +326,13 @@ void TF_uriagetyo::A_INSERTExecute()
     const bool receipt = chosen == u"入金伝票";
     if (!receipt && chosen != u"請求書・出来高" && chosen != u"請求書・一般" && chosen != u"請求書")
         return;
-    if (SalesSlips::formOpen()(receipt)) {
+    if (SalesSlips::anyOpen(receipt)) {
         Msg::warn(receipt ? u"すでに入金伝票登録画面が開かれています。"_s : u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
         return;
     }
     // Without the entry form its stand-in says so first: no number is reserved for nothing.
-    if (!SalesSlips::entry().ready()) {
-        SalesSlips::Request r{.form = receipt ? SalesSlips::Form::Nyukin : SalesSlips::Form::Seikyu};
-        SalesSlips::entry()(this, r);
+    if (SalesSlips::Request r{.form = formOf(receipt, chosen)}; !SalesSlips::entry(r.form).ready()) {
+        SalesSlips::open(this, r);
         return;
     }
     const QString id = reserved(receipt);
@@ -355,7 +355,7 @@ void TF_uriagetyo::A_LOADExecute()
     if (sortId != uriagetyo::kInvoice) {
         if (!hasRight(u"A_NYUKIN"_s, Rights::kDenpyo))
             return;
-        if (SalesSlips::formOpen()(true)) {
+        if (SalesSlips::anyOpen(true)) {
             Msg::warn(u"すでに入金伝票登録画面が開かれています。"_s, nullptr, this);
             return;
         }
@@ -364,7 +364,7 @@ void TF_uriagetyo::A_LOADExecute()
     }
     if (!hasRight(u"A_SEIKYU"_s, Rights::kDenpyo))
         return;
-    if (SalesSlips::formOpen()(false)) {
+    if (SalesSlips::anyOpen(false)) {
         Msg::warn(u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
         return;
     }

@@ -8,7 +8,9 @@
 #include "Furikake_ichiran.h"
 #include "SalesSlips.h"
 
+#include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
+#include <projects/ProjectScreens.h>
 
 using namespace Qt::StringLiterals;
 
@@ -40,10 +42,54 @@ QWidget* createSalesWindow(const QString& command, QWidget* owner)
     return nullptr;
 }
 
+namespace {
+
+// The project dialog's invoices and receipts, on the entry forms of this folder.
+void installProjectSlips()
+{
+    ProjectScreens::setSalesSlips({
+        .open =
+            [](QWidget* parent, ProjectScreens::SlipRequest& slip) {
+                using SalesSlips::Form;
+                const bool receipt = slip.kind == u"入金伝票";
+                SalesSlips::Request r;
+                r.form = receipt                          ? Form::Nyukin
+                         : slip.kind == u"請求書・一般"   ? Form::Seikyu2
+                         : slip.kind == u"請求書・出来高" ? Form::Seikyu1
+                                                          : Form::Seikyu;
+                r.CUST_ID = slip.custId;
+                r.KOJI_ID = slip.kojiId;
+                r.isNew = slip.isNew;
+                // A form not built yet says so before a number is reserved for it.
+                if (!SalesSlips::entry(r.form).ready())
+                    return SalesSlips::open(parent, r);
+                if (SalesSlips::anyOpen(receipt)) {
+                    Msg::warn(receipt ? u"すでに入金伝票登録画面が開かれています。"_s : u"すでに請求書登録画面が開かれています。"_s,
+                              nullptr, parent);
+                    return false;
+                }
+                if (slip.isNew) {
+                    slip.id = SalesSlips::reserveWithRetry(parent, receipt);
+                    if (slip.id.isEmpty())
+                        return false;
+                }
+                r.KEY_ID = slip.id;
+                const bool committed = SalesSlips::open(parent, r);
+                if (committed && !r.savedId.isEmpty())
+                    slip.id = r.savedId;
+                return committed;
+            },
+        .remove = [](const QString& kind, const QString& id) { return SalesSlips::remove()(kind == u"入金伝票", id); },
+    });
+}
+
+}  // namespace
+
 void registerSalesScreens()
 {
-    // The invoice and receipt forms come later; until then the ledger's commands say so.
+    // The invoice and receipt forms not built yet say so.
     SalesSlips::installPlaceholders();
+    installProjectSlips();
     registerContractScreens(PickerRegistry::instance());
     SalesScreens::ledgerDrillIn.install([](QWidget*, const QString& custCd, const QDate& from, const QDate& to) {
         TF_uriagetyo::openFor({custCd, from, to});

@@ -22,7 +22,8 @@ enum class Form {
 
 // One entry form shown modally on KEY_ID, for a new slip with the customer and project presets, its
 // mode panel "新規" or "修正". True when it was registered (COMMIT_FLG); savedId is then the slip's id
-// as saved (SEIKYU_ID of CDS_S_MIDASHI, N_GROUP_ID of CDS_N_MIDASHI).
+// as saved (SEIKYU_ID of CDS_S_MIDASHI, N_GROUP_ID of CDS_N_MIDASHI). Each form is its own entry, which
+// the screen that builds it installs.
 struct Request {
     Form form = Form::Seikyu;
     QString KEY_ID;
@@ -31,18 +32,26 @@ struct Request {
     bool isNew = false;
     QString savedId = {};
 };
-Opener<bool(QWidget* parent, Request& request)>& entry();
-// Whether a form of the family is open already: an invoice form (receipt false) or the receipt slip.
-Opener<bool(bool receipt)>& formOpen();
+Opener<bool(QWidget* parent, Request& request)>& entry(Form form);
+// Shows request.form: the entry of that form.
+bool open(QWidget* parent, Request& request);
+// Whether that form is open already (its global instance is set).
+Opener<bool()>& formOpen(Form form);
+// Whether a form of the family is open already: one of the three invoice forms, or the receipt slip.
+bool anyOpen(bool receipt);
 // TF_seikyu_format_select before a new invoice: shown only while no invoice exists yet (FIRST_FLG);
 // false when the user cancelled it there.
 Opener<bool(QWidget* parent)>& formatSelect();
 // INSERT_T_S_MIDASHI (receipt false) or INSERT_T_N_MIDASHI: a reserved id, "0000000000" when it failed.
 Opener<QString(bool receipt)>& reserve();
+// reserve() with one retry a second later; empty after telling the user "請求No取得に失敗しました。…"
+// or "入金No取得に失敗しました。…".
+QString reserveWithRetry(QWidget* parent, bool receipt);
 // SEIKYU_DELETE (receipt false) or NYUKIN_DELETE (the whole slip) in their own transaction.
 Opener<bool(bool receipt, const QString& id)>& remove();
 
-// The placeholders of all of the above (registerSalesScreens).
+// The placeholders of the forms not built yet, and the data module's reservations and deletions
+// (registerSalesScreens).
 void installPlaceholders();
 
 }  // namespace SalesSlips

@@ -45,15 +45,11 @@ private slots:
         TF_main* m = start();
         m->show();
         QTRY_VERIFY(m->menuWindow());
-        // The invoices and receipts of the project dialog come with the sales screens; until then the
-        // project dialog says they are not available. Everything else a screen calls is installed.
-        const QString salesSlips = QStringLiteral("ProjectScreens::salesSlips");
-        QCOMPARE(Openers::missing(), QStringList{salesSlips});
+        // Everything a screen calls is installed.
+        QCOMPARE(Openers::missing(), QStringList{});
         // Whichever hook a start-up leaves out is named, and only that one.
-        QStringList forgotten{salesSlips};
+        QStringList forgotten;
         for (const QString& name : Openers::names()) {
-            if (name == salesSlips)
-                continue;
             QVERIFY(Openers::clear(name));
             forgotten << name;
             forgotten.sort();

@@ -130,11 +130,14 @@ private slots:
         });
         opened.clear();
         onEntry = [](SalesSlips::Request&) { return false; };
-        SalesSlips::entry().install([this](QWidget*, SalesSlips::Request& r) {
-            opened << r;
-            return onEntry(r);
-        });
-        SalesSlips::formOpen().install([](bool) { return false; });
+        using SalesSlips::Form;
+        for (Form f : {Form::Seikyu, Form::Seikyu1, Form::Seikyu2, Form::Nyukin}) {
+            SalesSlips::entry(f).install([this](QWidget*, SalesSlips::Request& r) {
+                opened << r;
+                return onEntry(r);
+            });
+            SalesSlips::formOpen(f).install([] { return false; });
+        }
         SalesSlips::formatSelect().install([](QWidget*) { return true; });
         SalesSlips::reserve().install([](bool receipt) { return receipt ? u"0000000777"_s : u"0000000555"_s; });
         SalesSlips::remove().install([this](bool receipt, const QString& id) {
@@ -152,9 +155,9 @@ private slots:
         delete F_uriagetyo;
         delete F_urikake_ichiran;
         TF_uriagetyo::OPEN_FLG().reset();
-        for (const QString& n : {u"SalesSlips::entry"_s, u"SalesSlips::formOpen"_s, u"SalesSlips::formatSelect"_s,
-                                 u"SalesSlips::reserve"_s, u"SalesSlips::remove"_s})
-            Openers::clear(n);
+        for (const QString& n : Openers::names())
+            if (n.startsWith(u"SalesSlips::"))
+                Openers::clear(n);
         PrintHostOpener::install(nullptr);
         Rights::setCommandLookup({});
         boxes.reset();
