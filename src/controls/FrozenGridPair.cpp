@@ -48,6 +48,17 @@ void FrozenGridPair::keepLevel()
     left_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
+void FrozenGridPair::setScrollingEditable()
+{
+    for (TMultiTitleRxDBGrid* g : {left_, right_}) {
+        g->setRowSelect(false);
+        g->setListPainting(false);
+    }
+    left_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    right_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+}
+
 void FrozenGridPair::setDataSet(ClientDataSet* ds)
 {
     left_->setDataSet(ds);

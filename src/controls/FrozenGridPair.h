@@ -26,6 +26,9 @@ public:
     void CSV_EXPORT_FIX(const QString& fileName);
     // The fixed grid keeps its rows level with the scrolling one: its own bar stays hidden.
     void keepLevel();
+    // The scrolling part takes typing cell by cell (an allocation table): cell selection and the
+    // screen's own painting on both parts; the fixed part stays read-only.
+    void setScrollingEditable();
 
 signals:
     // The current cell of either grid moved (mouse, keys, the dataset's cursor); grid is the one whose

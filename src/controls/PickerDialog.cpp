@@ -446,7 +446,7 @@ void PickerDialog::RecordCountCheck()
 
 void PickerDialog::pick()
 {
-    if (!listOpen())
+    if (!listOpen() || !pickable())
         return;
     takeSelection();
     SEL_FLG = true;

@@ -195,6 +195,8 @@ protected:
     virtual void takeSelection();
     // Extra conditions for F2 and F3 (a mode that cannot edit).
     virtual bool recordCommandsAllowed() const { return true; }
+    // Whether the current row may be chosen (a total row may not).
+    virtual bool pickable() const { return true; }
     // After a registration in the edit dialog (new or change).
     virtual void afterNew(const MasterCommands::Outcome& outcome);
     virtual void afterChange(const MasterCommands::Outcome& outcome);

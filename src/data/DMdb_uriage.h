@@ -184,6 +184,9 @@ public:
     void CDS_N_MIDASHINYUKIN_DATEChange(Field& field);
     // Appends a project row for a contract of the receipt (the slip's project tab), names filled.
     void N_TMP_ADD_CONTRACT(const QString& kojiId, const QString& kId);
+    // The same for several contracts (project, contract) at once, with one read of their names and
+    // uncollected amounts; ends on the first row.
+    void N_TMP_ADD_CONTRACTS(const QList<QPair<QString, QString>>& contracts);
     // Tax split of an amount with tax by the receipt's rule (empty 四捨五入) at a rate (empty 0).
     Money taxInKomi(Money komi, const QVariant& rate) const;
 

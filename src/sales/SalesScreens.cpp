@@ -2,6 +2,7 @@
 
 #include "ContractScreens.h"
 #include "Fmisyu.h"
+#include "Fnyukin_sub.h"
 #include "Fnyukin_yotei.h"
 #include "Fukeoi.h"
 #include "Furiagetyo.h"
@@ -10,6 +11,8 @@
 
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
+#include <data/DMdb_uriage.h>
+#include <data/ReceiptSlip.h>
 #include <projects/ProjectScreens.h>
 
 using namespace Qt::StringLiterals;
@@ -83,10 +86,49 @@ void installProjectSlips()
     });
 }
 
+// The receipt slip as every caller opens it: one at a time, a new one on its reserved number.
+bool openReceiptSlip(QWidget* parent, const QString& id, bool isNew, const QString& custId, const QDate& date,
+                     QString* savedId)
+{
+    if (F_nyukin_sub) {
+        Msg::warn(u"すでに入金伝票登録画面が開かれています。"_s, nullptr, parent);
+        return false;
+    }
+    TF_nyukin_sub dialog(parent);
+    dialog.KEY_ID = id;
+    if (isNew) {
+        dialog.CUST_ID = custId;
+        if (date.isValid())
+            dialog.NyukinDate = date;
+        dialog.P_KUBUN->setNew();
+    } else {
+        dialog.P_KUBUN->setChange();
+    }
+    dialog.exec();
+    if (dialog.COMMIT_FLG && savedId)
+        *savedId = id;
+    return dialog.COMMIT_FLG;
+}
+
+void installReceiptSlip()
+{
+    using SalesSlips::Form;
+    SalesSlips::entry(Form::Nyukin).install([](QWidget* parent, SalesSlips::Request& r) {
+        return openReceiptSlip(parent, r.KEY_ID, r.isNew, r.CUST_ID, r.NyukinDate, &r.savedId);
+    });
+    SalesSlips::formOpen(Form::Nyukin).install([] { return F_nyukin_sub != nullptr; });
+    ReceiptSlip::reserve().install([] { return DM_db_uriage->INSERT_T_N_MIDASHI(); });
+    ReceiptSlip::open().install([](QWidget* parent, const ReceiptSlip::OpenRequest& r) {
+        return openReceiptSlip(parent, r.nGroupId, r.isNew, r.custId, QDate::currentDate(), nullptr);
+    });
+    ReceiptSlip::isOpen().install([] { return F_nyukin_sub != nullptr; });
+}
+
 }  // namespace
 
 void registerSalesScreens()
 {
+    installReceiptSlip();
     // The invoice and receipt forms not built yet say so.
     SalesSlips::installPlaceholders();
     installProjectSlips();

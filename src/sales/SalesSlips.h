@@ -7,6 +7,7 @@
 // reserves no number for a form that cannot open). Tests install fakes.
 #include <data/Openers.h>
 
+#include <QDate>
 #include <QString>
 
 class QWidget;
@@ -31,6 +32,8 @@ struct Request {
     QString KOJI_ID;
     bool isNew = false;
     QString savedId = {};
+    // The receipt date a new receipt proposes (the invoice's date); invalid: today.
+    QDate NyukinDate = {};
 };
 Opener<bool(QWidget* parent, Request& request)>& entry(Form form);
 // Shows request.form: the entry of that form.

@@ -1,0 +1,528 @@
+// The receipt slip on a real database, driven by keys and clicks: the presets of a new receipt and its
+// cancel, a receipt before the fiscal start, the kind lines' checks and page change, the checks of F11
+// in their order, a balanced receipt saved and reopened, the bulk read of open contracts, the tax mode
+// of the project page, Enter copying the line above, the guard of F3, and the purchase slip's right.
+#include "SalesEngineModules.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <controls/FrozenGridPair.h>
+#include <controls/MessageBox.h>
+#include <controls/Rights.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <platform/Settings.h>
+#include <sales/Fminyukin_list.h>
+#include <sales/Fnyukin_sub.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_NyukinSub : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    SalesEngineModules m;
+    std::unique_ptr<Msg::Recorder> boxes;
+    QDate fiscal;
+
+    std::unique_ptr<TF_nyukin_sub> openNew(const QString& cust, const QDate& date = QDate(2024, 4, 15))
+    {
+        auto d = std::make_unique<TF_nyukin_sub>();
+        d->KEY_ID = m.u().INSERT_T_N_MIDASHI();
+        d->CUST_ID = cust;
+        d->NyukinDate = date;
+        d->P_KUBUN->setNew();
+        return d;
+    }
+    std::unique_ptr<TF_nyukin_sub> openExisting(const QString& id)
+    {
+        auto d = std::make_unique<TF_nyukin_sub>();
+        d->KEY_ID = id;
+        d->P_KUBUN->setChange();
+        return d;
+    }
+    static void showActive(QWidget* d)
+    {
+        d->show();
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+    }
+    static void close(TF_nyukin_sub* d)
+    {
+        d->EDIT_FLG = false;
+        testutil::closeModal(d);
+        d->hide();
+    }
+    static int col(TMultiTitleRxDBGrid* g, const QString& field) { return g->logicalColumn(g->columnOfField(field)); }
+    static void closeList()
+    {
+        gesture::settle();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            QTest::keyClick(popup, Qt::Key_Escape);
+            gesture::settle();
+        }
+    }
+    static void typeCell(TMultiTitleRxDBGrid* grid, const QString& field, const QString& text, int row)
+    {
+        closeList();
+        gesture::clickCell(grid, row, col(grid, field));
+        closeList();
+        gesture::type(text);
+        gesture::press(Qt::Key_Return);
+    }
+    // The kind list of the current line's 入金区分 cell: the kind chosen and the cell left by Enter.
+    static void chooseKind(TF_nyukin_sub* d, const QString& kind)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
+        auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));
+        QVERIFY(box);
+        QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 1000);
+        const int at = box->findText(kind);
+        QVERIFY(at >= 0);
+        box->view()->setCurrentIndex(box->model()->index(at, 0));
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        gesture::press(Qt::Key_Return);
+    }
+    // A kind line typed at row: its kind from the list, a due date when given, its amount.
+    static void kindLine(TF_nyukin_sub* d, int row, const QString& kind, const QString& amount, const QString& due = {})
+    {
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        closeList();
+        if (g->model()->rowCount() == 0) {
+            gesture::click(g->viewport());  // the empty grid offers its first line, on 入金区分
+        } else {
+            gesture::clickCell(g, row - 1, col(g, u"NYUKIN_KOMI"_s));
+            gesture::press(Qt::Key_Down);
+            gesture::clickCell(g, row, col(g, u"N_KUBUN"_s));
+        }
+        chooseKind(d, kind);
+        if (!due.isEmpty())
+            typeCell(g, u"TEGATA_KIJITSU"_s, due, row);
+        typeCell(g, u"NYUKIN_KOMI"_s, amount, row);
+    }
+    static void projectTab()
+    {
+        gesture::press(Qt::Key_U, Qt::AltModifier);
+        gesture::settle();
+    }
+    static void kindTab()
+    {
+        gesture::press(Qt::Key_S, Qt::AltModifier);
+        gesture::settle();
+    }
+    // The allocation row of a contract (grid row).
+    static int rowOf(TF_nyukin_sub* d, const QString& kId)
+    {
+        ClientDataSet& t = d->allocation();
+        for (int r = 0; r < t.viewRowCount(); ++r)
+            if (t.cellValue(r, t.fieldByName(u"K_ID"_s).index()).toString() == kId)
+                return r;
+        return -1;
+    }
+    void allot(TF_nyukin_sub* d, const QString& kId, const QString& kind, const QString& amount)
+    {
+        const int r = rowOf(d, kId);
+        QVERIFY(r >= 0);
+        typeCell(d->RxDBGrid2, u"K"_s + kind, amount, r);
+    }
+    static double tmpValue(TF_nyukin_sub* d, int row, const QString& field)
+    {
+        ClientDataSet& t = d->allocation();
+        const QVariant v = t.cellValue(row, t.fieldByName(field).index());
+        if (v.metaType() == QMetaType::fromType<Money>())
+            return v.value<Money>().orZero().toDouble();
+        return v.toDouble();
+    }
+    static void shot(QWidget* w, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("VELNA_SHOT_DIR");
+        if (!folder.isEmpty())
+            w->grab().save(QDir(folder).filePath(name));
+    }
+    int receiptRows(const QString& id, const char* table)
+    {
+        return m.scalar(u"SELECT COUNT(*) FROM %1 WHERE N_GROUP_ID = :G"_s.arg(QLatin1StringView(table)), {{u"G"_s, id}}).toInt();
+    }
+    // Open invoices of custRound: A1 220,000, B1 110,000 and a project D1 55,000 unreceived; C1 not yet
+    // invoiced; E1 invoiced and received in full.
+    void openContracts()
+    {
+        const fixture::SalesWorld& w = m.world;
+        fixture::addInvoice(m.conn(), {w.custRound, QDate(2024, 3, 1), 200000, 20000, w.projectA, w.contractA});
+        fixture::addInvoice(m.conn(), {w.custRound, QDate(2024, 3, 1), 100000, 10000, w.projectB, w.contractB});
+        const QString d1 = fixture::addSalesProject(m.conn(), u"D1"_s, u"道玄坂店舗"_s, w.custRound);
+        dContract = fixture::addContract(m.conn(), {d1, u"1"_s, u"内装"_s, QDate(2024, 1, 10), 50000, 5000, {}, w.contractKind});
+        fixture::setContractRate(m.conn(), dContract, 10);
+        dProject = d1;
+        fixture::addInvoice(m.conn(), {w.custRound, QDate(2024, 3, 1), 50000, 5000, d1, dContract});
+        const QString e1 = fixture::addSalesProject(m.conn(), u"E1"_s, u"江戸川倉庫"_s, w.custRound);
+        const QString eContract =
+            fixture::addContract(m.conn(), {e1, u"1"_s, u"外構"_s, QDate(2024, 1, 10), 10000, 1000, {}, w.contractKind});
+        fixture::addInvoice(m.conn(), {w.custRound, QDate(2024, 3, 1), 10000, 1000, e1, eContract});
+        fixture::addReceipt(m.conn(), w.custRound, QDate(2024, 3, 20), {{kCash, 11000}}, {{e1, eContract, kCash, 10000, 1000}});
+        m.lookup->refreshLookup(u"CDS_T_KOJI"_s);
+    }
+    QString dContract, dProject;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        ScreenContext::setSettings(&settings);
+        ScreenContext::setFiscalStart([this] { return fiscal; });
+    }
+    void init()
+    {
+        QVERIFY(m.setUp());
+        boxes = std::make_unique<Msg::Recorder>();
+        settings.EnterKeyCopyFlg = false;
+        fiscal = QDate(2024, 1, 1);
+        Settings::open()->remove(u"Fnyukin_sub"_s);
+    }
+    void cleanup()
+    {
+        Rights::setCommandLookup({});
+        boxes.reset();
+        m.tearDown();
+    }
+
+    // A new receipt for a 切捨て customer with a preset date shows both and takes the customer's rule;
+    // F12 then leaves no header row behind.
+    void newReceiptPresetsAndCancel()
+    {
+        auto d = openNew(m.world.custTrunc, QDate(2024, 4, 15));
+        const QString id = d->KEY_ID;
+        showActive(d.get());
+        QCOMPARE(d->DBE_CUST_ID->text(), u"C2"_s);
+        QCOMPARE(d->DBE_CUST_NAME_S->text(), u"切捨て建設"_s);
+        QCOMPARE(d->DBE_NYUKIN_DATE->text(), u"2024/04/15"_s);
+        QCOMPARE(d->header().fieldByName(u"TAX_KUBUN"_s).asString(), u"切捨て"_s);
+        QCOMPARE(d->DBE_N_GROUP_ID->text(), QString::number(id.toInt()));
+        QCOMPARE(receiptRows(id, "T_N_MIDASHI"), 1);
+        gesture::press(Qt::Key_F12);
+        QVERIFY(!d->isVisible());
+        QVERIFY(boxes->boxes().isEmpty());  // nothing typed: nothing asked
+        QCOMPARE(receiptRows(id, "T_N_MIDASHI"), 0);
+    }
+
+    // A receipt dated before the fiscal start opens with Register disabled and closes without a question.
+    void beforeFiscalStart()
+    {
+        const QString id = fixture::addReceipt(m.conn(), m.world.custRound, QDate(2023, 12, 20), {{kCash, 1100}},
+                                               {{m.world.projectA, m.world.contractA, kCash, 1000, 100}});
+        auto d = openExisting(id);
+        showActive(d.get());
+        QVERIFY(!d->BB_COMMIT->isEnabled());
+        QVERIFY(!d->A_COMMIT->isEnabled());
+        d->close();
+        gesture::settle();
+        QVERIFY(!d->isVisible());
+        QVERIFY(boxes->boxes().isEmpty());
+        QCOMPARE(receiptRows(id, "T_NYUKIN_SYU"), 1);
+    }
+
+    // The kind lines' checks: no kind refuses the line; a note without due date warns and posts; an
+    // electronic receivable without it stays in edit and keeps the kind page.
+    void kindLineChecks()
+    {
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        ClientDataSet& l = d->lines();
+        gesture::click(d->RxDBGrid3->viewport());
+        closeList();
+        typeCell(d->RxDBGrid3, u"NYUKIN_KOMI"_s, u"1000"_s, 0);
+        projectTab();
+        QCOMPARE(d->PageControl1->currentIndex(), 0);
+        QCOMPARE(boxes->last().text, u"入金区分を選択してください。"_s);
+        QCOMPARE(l.state(), ClientDataSet::State::Insert);
+
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"N_KUBUN"_s));
+        chooseKind(d.get(), u"でんさい"_s);
+        boxes->clear();
+        projectTab();
+        QCOMPARE(d->PageControl1->currentIndex(), 0);
+        QCOMPARE(boxes->last().text, u"期日を入力してください。"_s);
+        QCOMPARE(l.state(), ClientDataSet::State::Insert);
+
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"N_KUBUN"_s));
+        chooseKind(d.get(), u"手形"_s);
+        boxes->answer(QMessageBox::No);  // no bulk read
+        projectTab();
+        QCOMPARE(d->PageControl1->currentIndex(), 1);
+        QCOMPARE(l.state(), ClientDataSet::State::Browse);
+        QCOMPARE(m.warnings.value(0), u"期日を入力してください。\r\n※ 期日を入力しないと入金予定表に表示されません。"_s);
+        close(d.get());
+    }
+
+    // F11's checks in their order, each with its message and page, and nothing written.
+    void registrationChecks_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<QString>("allocated");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page");
+        QTest::newRow("no customer") << false << true << u"1000"_s << u"顧客を選択してください。"_s << 0;
+        QTest::newRow("no kind line") << true << false << QString() << u"「区分別内訳」を入力してください。"_s << 0;
+        QTest::newRow("nothing allocated") << true << true << QString() << u"「工事別内訳」を入力してください。"_s << 1;
+        QTest::newRow("one yen off")
+            << true << true << u"999"_s
+            << u"「区分別合計」と「工事別合計」に差異があります。\r\n合計額が等しくなるように各工事に入金額を振り分けてください。"_s << 1;
+    }
+    void registrationChecks()
+    {
+        QFETCH(bool, customer);
+        QFETCH(bool, line);
+        QFETCH(QString, allocated);
+        auto d = openNew(customer ? m.world.custRound : QString());
+        showActive(d.get());
+        if (line)
+            kindLine(d.get(), 0, u"現金"_s, u"1000"_s);
+        if (!allocated.isEmpty()) {
+            m.u().N_TMP_ADD_CONTRACT(m.world.projectA, m.world.contractA);
+            boxes->answer(QMessageBox::No);
+            projectTab();
+            allot(d.get(), m.world.contractA, kCash, allocated);
+        }
+        boxes->clear();
+        showActive(d.get());
+        gesture::press(Qt::Key_F11);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->COMMIT_FLG);
+        QTEST(boxes->last().text, "message");
+        QTEST(d->PageControl1->currentIndex(), "page");
+        QCOMPARE(receiptRows(d->KEY_ID, "T_NYUKIN_SYU"), 0);
+        close(d.get());
+    }
+
+    // Cash and a note over three projects: saved in one go, six allocation rows, and reopening shows
+    // the same rows, amounts and taxes.
+    void balancedSaveAndReopen()
+    {
+        openContracts();
+        auto d = openNew(m.world.custRound, QDate(2024, 4, 10));
+        const QString id = d->KEY_ID;
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"33000"_s);
+        kindLine(d.get(), 1, u"手形"_s, u"66000"_s, u"2024/07/31"_s);
+        boxes->answer(QMessageBox::Yes);  // bulk read
+        projectTab();
+        QCOMPARE(d->allocation().recordCount(), 6);
+        for (const QString& k : {m.world.contractA, m.world.contractB, dContract}) {
+            allot(d.get(), k, kCash, u"11000"_s);
+            allot(d.get(), k, kNote, u"22000"_s);
+        }
+        shot(d.get(), u"i55-project-tab.png"_s);
+        showActive(d.get());
+        gesture::press(Qt::Key_F11);
+        QVERIFY2(d->COMMIT_FLG, qPrintable(boxes->texts().join(u" | "_s)));
+        QCOMPARE(receiptRows(id, "T_NYUKIN"), 6);
+        QCOMPARE(receiptRows(id, "T_NYUKIN_SYU"), 2);
+        QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_N_MIDASHI WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}}).toDouble(), 99000.0);
+        QCOMPARE(m.scalar(u"SELECT SUM(TAX) FROM T_NYUKIN WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}}).toDouble(), 9000.0);
+        d.reset();
+
+        auto again = openExisting(id);
+        showActive(again.get());
+        QCOMPARE(again->lines().recordCount(), 2);
+        boxes->clear();
+        projectTab();
+        QVERIFY(boxes->boxes().isEmpty());  // an existing receipt is not offered the bulk read
+        QCOMPARE(again->allocation().recordCount(), 6);
+        QCOMPARE(again->kindColumns(), (QStringList{kCash, kNote}));
+        const int b = rowOf(again.get(), m.world.contractB);
+        QCOMPARE(tmpValue(again.get(), b, u"K"_s + kCash), 11000.0);
+        QCOMPARE(tmpValue(again.get(), b, u"T"_s + kNote), 2000.0);
+        QCOMPARE(tmpValue(again.get(), b, u"ZANDAKA"_s), 110000.0 - 33000.0);
+        close(again.get());
+    }
+
+    // The first showing of the project page of a new receipt offers the bulk read: three contracts with
+    // unreceived invoices come in, the uninvoiced and the settled ones do not; a contract picked from
+    // the balance list that is listed already is only moved to; a note line added later gets its column
+    // when the page is shown again.
+    void bulkReadAndPick()
+    {
+        openContracts();
+        auto d = openNew(m.world.custRound, QDate(2024, 4, 10));
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"1000"_s);
+        boxes->answer(QMessageBox::Yes);
+        projectTab();
+        QCOMPARE(boxes->last().text, u"未入金残高のある工事を一括で読み込みますか？"_s);
+        ClientDataSet& t = d->allocation();
+        QCOMPARE(t.recordCount(), 6);
+        QCOMPARE(t.cellValue(0, t.fieldByName(u"KOJI_CD"_s).index()).toString(), u"A1"_s);
+        QCOMPARE(t.cellValue(2, t.fieldByName(u"KOJI_CD"_s).index()).toString(), u"D1"_s);
+        QCOMPARE(tmpValue(d.get(), 1, u"MINYU"_s), 110000.0);
+        QCOMPARE(d->kindColumns(), QStringList{kCash});
+
+        gesture::clickCell(d->RxDBGrid2, 0, 0);
+        testutil::whenModal<TF_minyukin_list>([&](TF_minyukin_list* list) {
+            ClientDataSet& rows = list->list();
+            QVERIFY(rows.locate(u"K_ID"_s, {m.world.contractB}));
+            QTest::keyClick(list->RxDBGrid1, Qt::Key_Return);
+        });
+        d->A_ZANDAKA_LIST->trigger();
+        QCOMPARE(t.recordCount(), 6);
+        QCOMPARE(t.fieldByName(u"K_ID"_s).asString(), m.world.contractB);
+
+        showActive(d.get());
+        kindTab();
+        kindLine(d.get(), 1, u"手形"_s, u"500"_s, u"2024/07/31"_s);
+        boxes->clear();
+        projectTab();
+        QVERIFY(boxes->boxes().isEmpty());  // rows are there: no second offer
+        QCOMPARE(d->kindColumns(), (QStringList{kCash, kNote}));
+        close(d.get());
+    }
+
+    // Without a customer the project page offers no bulk read; 工事 on a total row does nothing.
+    void noCustomerNoBulkRead()
+    {
+        auto d = openNew(QString());
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"1000"_s);
+        boxes->clear();
+        projectTab();
+        QVERIFY(boxes->boxes().isEmpty());
+        QCOMPARE(d->allocation().recordCount(), 3);
+        int opened = 0;
+        ScreenContext::setProjectEdit([&](QWidget*, const ScreenContext::ProjectEditRequest&) {
+            ++opened;
+            return false;
+        });
+        gesture::clickCell(d->RxDBGrid2, 0, 0);
+        d->A_KOJI_LOAD->trigger();
+        QCOMPARE(opened, 0);
+        ScreenContext::setProjectEdit({});
+        close(d.get());
+    }
+
+    // Tax mode: typing a tax of 900 where 10,000 is allocated changes the amount without tax, not the
+    // amount with tax; unchecking shows the amounts with tax again.
+    void taxMode()
+    {
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"10000"_s);
+        m.u().N_TMP_ADD_CONTRACT(m.world.projectA, m.world.contractA);
+        boxes->answer(QMessageBox::No);
+        projectTab();
+        allot(d.get(), m.world.contractA, kCash, u"10000"_s);
+        QCOMPARE(tmpValue(d.get(), 0, u"T"_s + kCash), 909.0);
+        gesture::click(d->CB_TAX);
+        QVERIFY(d->CB_TAX->isChecked());
+        QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"T"_s + kCash);
+        shot(d.get(), u"i55-project-tab-tax.png"_s);
+        allot(d.get(), m.world.contractA, kCash, u"900"_s);
+        QCOMPARE(tmpValue(d.get(), 0, u"T"_s + kCash), 900.0);
+        QCOMPARE(tmpValue(d.get(), 0, u"N"_s + kCash), 9100.0);
+        QCOMPARE(tmpValue(d.get(), 0, u"K"_s + kCash), 10000.0);
+        QCOMPARE(tmpValue(d.get(), 0, u"T_KEI"_s), 900.0);
+        GridCellStyle st;
+        d->RxDBGrid2->OnDrawColumnCell(0, d->RxDBGrid2->column(0), st);
+        QCOMPARE(st.content.value_or(QString()), u"10,000"_s);
+        QCOMPARE(st.secondLine, u"900"_s);
+        gesture::click(d->CB_TAX);
+        QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"K"_s + kCash);
+        close(d.get());
+    }
+
+    // Keys typed on a total row of the project page are dropped.
+    void totalRowTakesNoTyping()
+    {
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"1000"_s);
+        boxes->answer(QMessageBox::No);
+        projectTab();
+        ClientDataSet& t = d->allocation();
+        gesture::clickCell(d->RxDBGrid2, 0, 0);  // 工事別合計
+        gesture::type(u"5"_s);
+        QVERIFY(!d->RxDBGrid2->isEditing());
+        QCOMPARE(tmpValue(d.get(), 0, u"K"_s + kCash), 0.0);
+        QCOMPARE(t.state(), ClientDataSet::State::Browse);
+        close(d.get());
+    }
+
+    // With EnterKeyCopyFlg, Enter in the empty amount cell of a new line copies the line above.
+    void enterCopiesLineAbove()
+    {
+        settings.EnterKeyCopyFlg = true;
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"4321"_s);
+        closeList();
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"NYUKIN_KOMI"_s));
+        gesture::press(Qt::Key_Down);
+        gesture::clickCell(d->RxDBGrid3, 1, col(d->RxDBGrid3, u"N_KUBUN"_s));
+        chooseKind(d.get(), u"手形"_s);
+        gesture::clickCell(d->RxDBGrid3, 1, col(d->RxDBGrid3, u"NYUKIN_KOMI"_s));
+        gesture::press(Qt::Key_F2);  // the cell's editor, empty
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 4321.0);
+        close(d.get());
+    }
+
+    // F3 on a note line while notes are allocated is refused with the kind's name; once cleared, it asks.
+    void deleteGuard()
+    {
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"手形"_s, u"3000"_s, u"2024/07/31"_s);
+        m.u().N_TMP_ADD_CONTRACT(m.world.projectA, m.world.contractA);
+        boxes->answer(QMessageBox::No);
+        projectTab();
+        allot(d.get(), m.world.contractA, kNote, u"3000"_s);
+        kindTab();
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"NYUKIN_KOMI"_s));
+        boxes->clear();
+        gesture::press(Qt::Key_F3);
+        QCOMPARE(boxes->last().text, u"削除する前に工事別内訳の手形の金額をクリアしてください。"_s);
+        QCOMPARE(d->lines().recordCount(), 1);
+        projectTab();
+        allot(d.get(), m.world.contractA, kNote, u"0"_s);
+        kindTab();
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"NYUKIN_KOMI"_s));
+        boxes->answer(QMessageBox::Yes);
+        gesture::press(Qt::Key_F3);
+        QCOMPARE(boxes->last().text, u"選択している入金を削除してよろしいですか？"_s);
+        QCOMPARE(d->lines().recordCount(), 0);
+        close(d.get());
+    }
+
+    // 同時仕入 needs the purchase right.
+    void purchaseSlipNeedsRight()
+    {
+        QAction denpyo;
+        denpyo.setEnabled(false);
+        Rights::setCommandLookup([&](const QString& name) { return name == u"A_DENPYO_ICHIRAN1" ? &denpyo : nullptr; });
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        d->A_DENPYO->trigger();
+        QCOMPARE(boxes->last().text, Rights::kNoRight);
+        QVERIFY(d->header().fieldByName(u"DENPYO_GROUP_ID"_s).isNull());
+        close(d.get());
+    }
+};
+
+VELNA_TEST_MAIN(tst_NyukinSub)
+#include "tst_nyukinsub.moc"
