@@ -100,6 +100,19 @@ void TDM_db_uriage::createReceiptDataSets()
         kind.onGetText = [this](const Field& f, bool) { return N_KUBUN_IDGetText(f); };
         kind.onSetText = [this](Field& f, const QString& t) { N_KUBUN_IDSetText(f, t); };
         ds.fieldByName(u"TEGATA_KIJITSU"_s).onSetText = [this](Field& f, const QString& t) { CHK_STRTODATE(f, t); };
+        // The kind chosen by its name in the slip's list; a name that is no kind empties it.
+        if (Field* name = ds.field(u"N_KUBUN"_s))
+            name->onSetText = [](Field& f, const QString& t) {
+                Field& id = f.dataSet().fieldByName(u"N_KUBUN_ID"_s);
+                ClientDataSet* kinds = DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr;
+                const QVariant found = t.trimmed().isEmpty() || !kinds
+                                           ? QVariant()
+                                           : kinds->lookup(u"N_KUBUN"_s, {t.trimmed()}, u"N_KUBUN_ID"_s);
+                if (found.isValid() && !found.isNull())
+                    id.setValue(found);
+                else
+                    id.clear();
+            };
         syokeiCalcFlg_ = true;
         CDS_NYUKIN_SYUAfterPost();
     };

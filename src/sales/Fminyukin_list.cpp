@@ -20,7 +20,7 @@ TF_minyukin_list* F_minyukin_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declaration()
+PickerDialog::Declaration balanceListDeclaration()
 {
     const Qt::Alignment right = Qt::AlignRight;
     const Qt::Alignment centre = Qt::AlignHCenter;
@@ -52,7 +52,7 @@ PickerDialog::Declaration declaration()
 
 }  // namespace
 
-TF_minyukin_list::TF_minyukin_list(QWidget* parent) : PickerDialog(parent, declaration())
+TF_minyukin_list::TF_minyukin_list(QWidget* parent) : PickerDialog(parent, balanceListDeclaration())
 {
     setObjectName(u"F_minyukin_list"_s);
     auto* head = new QWidget(this);

@@ -8,6 +8,7 @@
 #include <controls/PickerDialog.h>
 
 #include <QDate>
+#include <optional>
 
 class QLabel;
 

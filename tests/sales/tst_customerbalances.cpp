@@ -22,7 +22,7 @@ class tst_CustomerBalances : public QObject {
         const CustomerBalances::Result r = CustomerBalances::compute(m.u(), cust, date);
         QStringList out;
         for (const yotei::Balance& b : r.rows)
-            out << u"%1/%2: %3 / %4"_s.arg(b.kojiCd, b.kCd).arg(b.miseikyu().toDouble()).arg(b.minyu().toDouble());
+            out << u"%1/%2: %3 / %4"_s.arg(b.kojiCd, b.kCd).arg(b.miseikyu().toDouble(), 0, 'f', 0).arg(b.minyu().toDouble(), 0, 'f', 0);
         return out;
     }
 

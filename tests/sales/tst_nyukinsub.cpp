@@ -132,11 +132,12 @@ class tst_NyukinSub : public QObject {
                 return r;
         return -1;
     }
-    void allot(TF_nyukin_sub* d, const QString& kId, const QString& kind, const QString& amount)
+    // An amount typed into the kind's cell of a contract's row (the tax field with letter "T").
+    void allot(TF_nyukin_sub* d, const QString& kId, const QString& kind, const QString& amount, const QString& letter = u"K"_s)
     {
         const int r = rowOf(d, kId);
         QVERIFY(r >= 0);
-        typeCell(d->RxDBGrid2, u"K"_s + kind, amount, r);
+        typeCell(d->RxDBGrid2, letter + kind, amount, r);
     }
     static double tmpValue(TF_nyukin_sub* d, int row, const QString& field)
     {
@@ -432,7 +433,7 @@ private slots:
         QVERIFY(d->CB_TAX->isChecked());
         QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"T"_s + kCash);
         shot(d.get(), u"i55-project-tab-tax.png"_s);
-        allot(d.get(), m.world.contractA, kCash, u"900"_s);
+        allot(d.get(), m.world.contractA, kCash, u"900"_s, u"T"_s);
         QCOMPARE(tmpValue(d.get(), 0, u"T"_s + kCash), 900.0);
         QCOMPARE(tmpValue(d.get(), 0, u"N"_s + kCash), 9100.0);
         QCOMPARE(tmpValue(d.get(), 0, u"K"_s + kCash), 10000.0);
