@@ -84,11 +84,18 @@ class tst_NyukinSub : public QObject {
         gesture::press(Qt::Key_Return);
     }
     // The kind list of the current line's 入金区分 cell: the kind chosen and the cell left by Enter.
-    static void chooseKind(TF_nyukin_sub* d, const QString& kind)
+    // A line that has a kind already opens no list by itself: F2 and Alt+Down open it.
+    static void chooseKind(TF_nyukin_sub* d, const QString& kind, bool opensItself = true)
     {
+        if (!opensItself) {
+            gesture::settle();
+            gesture::press(Qt::Key_F2);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));
         QVERIFY(box);
+        if (!opensItself)
+            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 1000);
         const int at = box->findText(kind);
         QVERIFY(at >= 0);
@@ -115,11 +122,13 @@ class tst_NyukinSub : public QObject {
     }
     static void projectTab()
     {
+        closeList();
         gesture::press(Qt::Key_U, Qt::AltModifier);
         gesture::settle();
     }
     static void kindTab()
     {
+        closeList();
         gesture::press(Qt::Key_S, Qt::AltModifier);
         gesture::settle();
     }
@@ -263,10 +272,11 @@ private slots:
         QCOMPARE(l.state(), ClientDataSet::State::Insert);
 
         gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"N_KUBUN"_s));
-        chooseKind(d.get(), u"手形"_s);
+        chooseKind(d.get(), u"手形"_s, false);
         boxes->answer(QMessageBox::No);  // no bulk read
+        showActive(d.get());  // the offscreen platform gives the slip its activation back only when asked
         projectTab();
-        QCOMPARE(d->PageControl1->currentIndex(), 1);
+        QVERIFY2(d->PageControl1->currentIndex() == 1, qPrintable(boxes->texts().join(u" | "_s) + m.warnings.join(u" | "_s) + l.fieldByName(u"N_KUBUN_ID"_s).asString()));
         QCOMPARE(l.state(), ClientDataSet::State::Browse);
         QCOMPARE(m.warnings.value(0), u"期日を入力してください。\r\n※ 期日を入力しないと入金予定表に表示されません。"_s);
         close(d.get());
@@ -280,7 +290,7 @@ private slots:
         QTest::addColumn<QString>("allocated");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("page");
-        QTest::newRow("no customer") << false << true << u"1000"_s << u"顧客を選択してください。"_s << 0;
+        QTest::newRow("no customer") << false << true << QString() << u"顧客を選択してください。"_s << 0;
         QTest::newRow("no kind line") << true << false << QString() << u"「区分別内訳」を入力してください。"_s << 0;
         QTest::newRow("nothing allocated") << true << true << QString() << u"「工事別内訳」を入力してください。"_s << 1;
         QTest::newRow("one yen off")
@@ -429,7 +439,7 @@ private slots:
         projectTab();
         allot(d.get(), m.world.contractA, kCash, u"10000"_s);
         QCOMPARE(tmpValue(d.get(), 0, u"T"_s + kCash), 909.0);
-        gesture::click(d->CB_TAX);
+        QTest::mouseClick(d->CB_TAX, Qt::LeftButton, {}, QPoint(6, d->CB_TAX->height() / 2));
         QVERIFY(d->CB_TAX->isChecked());
         QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"T"_s + kCash);
         shot(d.get(), u"i55-project-tab-tax.png"_s);
@@ -442,7 +452,8 @@ private slots:
         d->RxDBGrid2->OnDrawColumnCell(0, d->RxDBGrid2->column(0), st);
         QCOMPARE(st.content.value_or(QString()), u"10,000"_s);
         QCOMPARE(st.secondLine, u"900"_s);
-        gesture::click(d->CB_TAX);
+        QTest::mouseClick(d->CB_TAX, Qt::LeftButton, {}, QPoint(6, d->CB_TAX->height() / 2));
+        QVERIFY(!d->CB_TAX->isChecked());
         QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"K"_s + kCash);
         close(d.get());
     }
