@@ -11,7 +11,10 @@
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <PurchaseFixture.h>
+#include <data/DMdb_shiire.h>
 #include <platform/Settings.h>
+#include <purchases/Fdenpyo_sub.h>
 #include <sales/Fminyukin_list.h>
 #include <sales/Fnyukin_sub.h>
 
@@ -340,7 +343,6 @@ private slots:
             allot(d.get(), k, kCash, u"11000"_s);
             allot(d.get(), k, kNote, u"22000"_s);
         }
-        shot(d.get(), u"i55-project-tab.png"_s);
         showActive(d.get());
         gesture::press(Qt::Key_F11);
         QVERIFY2(d->COMMIT_FLG, qPrintable(boxes->texts().join(u" | "_s)));
@@ -353,8 +355,10 @@ private slots:
         auto again = openExisting(id);
         showActive(again.get());
         QCOMPARE(again->lines().recordCount(), 2);
+        shot(again.get(), u"i55-kind-tab.png"_s);
         boxes->clear();
         projectTab();
+        shot(again.get(), u"i55-project-tab.png"_s);
         QVERIFY(boxes->boxes().isEmpty());  // an existing receipt is not offered the bulk read
         QCOMPARE(again->allocation().recordCount(), 6);
         QCOMPARE(again->kindColumns(), (QStringList{kCash, kNote}));
@@ -362,6 +366,8 @@ private slots:
         QCOMPARE(tmpValue(again.get(), b, u"K"_s + kCash), 11000.0);
         QCOMPARE(tmpValue(again.get(), b, u"T"_s + kNote), 2000.0);
         QCOMPARE(tmpValue(again.get(), b, u"ZANDAKA"_s), 110000.0 - 33000.0);
+        QTest::mouseClick(again->CB_TAX, Qt::LeftButton, {}, QPoint(6, again->CB_TAX->height() / 2));
+        shot(again.get(), u"i55-project-tab-tax.png"_s);
         close(again.get());
     }
 
@@ -442,7 +448,6 @@ private slots:
         QTest::mouseClick(d->CB_TAX, Qt::LeftButton, {}, QPoint(6, d->CB_TAX->height() / 2));
         QVERIFY(d->CB_TAX->isChecked());
         QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"T"_s + kCash);
-        shot(d.get(), u"i55-project-tab-tax.png"_s);
         allot(d.get(), m.world.contractA, kCash, u"900"_s, u"T"_s);
         QCOMPARE(tmpValue(d.get(), 0, u"T"_s + kCash), 900.0);
         QCOMPARE(tmpValue(d.get(), 0, u"N"_s + kCash), 9100.0);
@@ -533,6 +538,55 @@ private slots:
         QCOMPARE(boxes->last().text, Rights::kNoRight);
         QVERIFY(d->header().fieldByName(u"DENPYO_GROUP_ID"_s).isNull());
         close(d.get());
+    }
+
+    // With the right, 同時仕入 opens a new purchase slip for the receipt's month; the slip saved there
+    // is linked to the receipt and marked 【同時仕入】, and registering stores the link.
+    void purchaseSlipWithReceipt()
+    {
+        const fixture::PurchaseWorld pw = fixture::buildPurchaseWorld(m.conn());
+        for (const char* t : {"CDS_T_GYOSYA", "CDS_T_SAIMOKU", "CDS_T_KOJI", "CDS_T_KOSYU"})
+            m.lookup->refreshLookup(QString::fromLatin1(t));
+        TDM_db_shiire shiire(&m.conn());
+        DM_db_shiire = &shiire;
+        QAction denpyo;
+        Rights::setCommandLookup([&](const QString& name) { return name == u"A_DENPYO_ICHIRAN1" ? &denpyo : nullptr; });
+        auto d = openNew(m.world.custRound, QDate(2024, 4, 15));
+        const QString id = d->KEY_ID;
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"1100"_s);
+        QPair<int, int> month;
+        testutil::whenModal<TF_denpyo_sub>([&](TF_denpyo_sub* p) {
+            month = {p->defYear(), p->defMonth()};
+            QVERIFY(p->P_KUBUN->isNew());
+            gesture::settle(10);
+            gesture::enter(u"V1"_s);
+            gesture::pressTimes(Qt::Key_Return, 2);  // year, month
+            gesture::enter(u"2024/04/10"_s);
+            gesture::enter(u"M1"_s);
+            gesture::pressTimes(Qt::Key_Return, 2);  // the empty remark: its editor, then on
+            gesture::enter(u"3"_s);
+            gesture::enter(u"120"_s);
+            gesture::enter(u"K1"_s);
+            gesture::press(Qt::Key_F11);
+            QVERIFY2(p->COMMIT_FLG, qPrintable(boxes->texts().join(u" | "_s)));
+        });
+        d->A_DENPYO->trigger();
+        QCOMPARE(month, qMakePair(2024, 4));
+        const QString group = shiire.DENPYO_GROUP_ID();
+        QVERIFY(!group.isEmpty());
+        QCOMPARE(d->header().fieldByName(u"DENPYO_GROUP_ID"_s).asString(), group);
+        QVERIFY(d->L_KESSAI->isVisible());
+        QCOMPARE(d->L_KESSAI->text(), u"【同時仕入】"_s);
+        m.u().N_TMP_ADD_CONTRACT(m.world.projectA, m.world.contractA);
+        showActive(d.get());
+        projectTab();
+        allot(d.get(), m.world.contractA, kCash, u"1100"_s);
+        showActive(d.get());
+        gesture::press(Qt::Key_F11);
+        QVERIFY2(d->COMMIT_FLG, qPrintable(boxes->texts().join(u" | "_s)));
+        QCOMPARE(m.scalar(u"SELECT DENPYO_GROUP_ID FROM T_N_MIDASHI WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}}).toString(), group);
+        DM_db_shiire = nullptr;
     }
 };
 
