@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,7 +280,7 @@ void TF_nyukin_sub::createHeader()
     DBE_CUST_ID->setUpperCase(true);
     DBE_CUST_ID->setToolTip(u"顧客のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
     DBE_CUST_NAME_S = headerEdit(P_MIDASHI, u"DBE_CUST_NAME_S"_s, h, u"CUST_NAME_S"_s, 240, true);
-    DBE_NYUKIN_DATE = headerEdit(P_MIDASHI, u"DBE_NYUKIN_DATE"_s, h, u"NYUKIN_DATE"_s, 90, false);
+    DBE_NYUKIN_DATE = headerEdit(P_MIDASHI, u"DBE_NYUKIN_DATE"_s, h, u"NYUKIN_DATE"_s, 110, false);
     DBE_NYUKIN_DATE->setMaxLength(10);
     DBE_NYUKIN_DATE->setToolTip(u"入金日を入力します。　[F4]キーでカレンダーを表示します。"_s);
     ShellServices::setImeMode(DBE_CUST_ID, imClose);
@@ -336,14 +337,14 @@ void TF_nyukin_sub::createProjectPage()
         });
     }
     const Qt::Alignment centre = Qt::AlignHCenter;
-    RxDBGrid1->setColumns({
+    P_GRID->setColumns({
         {.fieldName = u"KOJI_ID"_s, .caption = u"工事名"_s, .titleAlignment = centre, .width = 125, .readOnly = true},
         {.fieldName = u"K_ID"_s, .caption = u"請負名"_s, .titleAlignment = centre, .width = 95, .readOnly = true},
         {.fieldName = u"K_KUBUN"_s, .caption = u"請負区分"_s, .titleAlignment = centre, .width = 60, .alignment = centre,
          .readOnly = true},
         {.fieldName = u"MINYU"_s, .caption = u"未入金額"_s, .titleAlignment = centre, .width = 80, .alignment = Qt::AlignRight,
          .readOnly = true},
-    });
+    }, {});
     RxDBGrid1->restoreLayout(ScreenContext::settings(), u"F_nyukin_sub"_s, 1);
     v->addWidget(P_GRID, 1);
     CB_TAX = new QCheckBox(u"消費税額を編集する(&T)"_s, TS_KOJI);
@@ -611,7 +612,8 @@ void TF_nyukin_sub::A_GRID_INIExecute()
                        .alignment = Qt::AlignRight, .readOnly = true};
     cols << GridColumn{.fieldName = u"ZANDAKA"_s, .caption = u"繰越残高"_s, .titleAlignment = centre, .width = 80,
                        .alignment = Qt::AlignRight, .readOnly = true};
-    RxDBGrid2->setColumns(cols);
+    // The fixed part is as wide as its columns (a resized one included), the amounts beside it.
+    P_GRID->setColumns(RxDBGrid1->columns(), cols);
     RxDBGrid2->TitleFontColor = ScreenContext::settings().TitleFontColor;
     if (!here.isEmpty())
         t.locate(u"K_ID"_s, {here});
@@ -1113,6 +1115,9 @@ void TF_nyukin_sub::A_DENPYOExecute()
 
 bool TF_nyukin_sub::eventFilter(QObject* watched, QEvent* event)
 {
+    // A fixed column resized by the mouse moves the amounts along once the button is released.
+    if (event->type() == QEvent::MouseButtonRelease && RxDBGrid1 && watched == RxDBGrid1->horizontalHeader()->viewport())
+        QTimer::singleShot(0, this, [this] { P_GRID->setColumns(RxDBGrid1->columns(), RxDBGrid2->columns()); });
     if (event->type() == QEvent::KeyPress && isActiveWindow() && (below(RxDBGrid2, watched) || below(RxDBGrid1, watched))) {
         bool handled = false;
         guard([&] { handled = projectKey(static_cast<QKeyEvent*>(event)); });

@@ -9,6 +9,7 @@
 #include <controls/ScreenContext.h>
 #include <sales/Fminyukin_list.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -55,6 +56,8 @@ private slots:
         QCOMPARE(list.L_CUST_NAME->text(), u"C1　四捨五入商事"_s);
         QCOMPARE(list.L_DATE->text(), u"2024/03/31"_s);
         QCOMPARE(list.SB_COUNT->text(), u"3 件"_s);
+        if (const QString folder = qEnvironmentVariable("VELNA_SHOT_DIR"); !folder.isEmpty())
+            list.grab().save(QDir(folder).filePath(u"i55-balance-list.png"_s));
         TMultiTitleRxDBGrid* g = list.RxDBGrid1;
         const int b = 1;
         GridCellStyle st;
