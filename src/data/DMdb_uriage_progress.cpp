@@ -8,17 +8,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Money moneyOf(const QVariant& v)
+Money pgMoneyOf(const QVariant& v)
 {
     return !v.isValid() || v.isNull() ? Money::zero() : Money(v.toDouble());
 }
 
-Money moneyOrNull(const QVariant& v)
+Money pgMoneyOrNull(const QVariant& v)
 {
     return !v.isValid() || v.isNull() ? Money() : Money(v.toDouble());
 }
 
-QDateTime dayStart(const QDate& d)
+QDateTime pgDayStart(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
 }
@@ -31,8 +31,8 @@ Money TDM_db_uriage::KISYU_KIN_OF(const QString& kId, const QDate& seikyuDate)
         return Money::zero();
     const QVariant v = readValue(u"SELECT SUM(N.NYUKIN) FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
                                  "WHERE N.K_ID = :K_ID AND NM.NYUKIN_DATE < :NEXT_DAY"_s,
-                                 {{u"K_ID"_s, kId}, {u"NEXT_DAY"_s, dayStart(seikyuDate.addDays(1))}});
-    return moneyOf(v);
+                                 {{u"K_ID"_s, kId}, {u"NEXT_DAY"_s, pgDayStart(seikyuDate.addDays(1))}});
+    return pgMoneyOf(v);
 }
 
 TDM_db_uriage::NetSeikyu TDM_db_uriage::NET_SEIKYU_OF(const QString& seikyuId, const QDate& seikyuDate, const QString& kId,
@@ -54,14 +54,14 @@ TDM_db_uriage::NetSeikyu TDM_db_uriage::NET_SEIKYU_OF(const QString& seikyuId, c
     if (!kId.isEmpty())
         SQLQ_TMP.setParam(u"K_ID"_s, kId);
     SQLQ_TMP.setParam(u"SEIKYU_ID"_s, seikyuId);
-    SQLQ_TMP.setParam(u"DAY"_s, dayStart(seikyuDate));
-    SQLQ_TMP.setParam(u"NEXT_DAY"_s, dayStart(seikyuDate.addDays(1)));
+    SQLQ_TMP.setParam(u"DAY"_s, pgDayStart(seikyuDate));
+    SQLQ_TMP.setParam(u"NEXT_DAY"_s, pgDayStart(seikyuDate.addDays(1)));
     try {
         SQLQ_TMP.open();
         if (SQLQ_TMP.next()) {
             r.previousId = SQLQ_TMP.value(0).toString();
             r.previousDate = SQLQ_TMP.value(1).toDateTime().date();
-            r.zenkai = moneyOf(SQLQ_TMP.value(2));
+            r.zenkai = pgMoneyOf(SQLQ_TMP.value(2));
         }
         SQLQ_TMP.close();
     } catch (...) {
@@ -71,10 +71,10 @@ TDM_db_uriage::NetSeikyu TDM_db_uriage::NET_SEIKYU_OF(const QString& seikyuId, c
     if (r.previousId.isEmpty())
         return r;
     const QString receiptContract = kId.isEmpty() ? u"N.K_ID IS NULL"_s : u"N.K_ID = :K_ID"_s;
-    QVariantMap params{{u"AFTER_DAY"_s, dayStart(r.previousDate.addDays(1))}, {u"NEXT_DAY"_s, dayStart(seikyuDate.addDays(1))}};
+    QVariantMap params{{u"AFTER_DAY"_s, pgDayStart(r.previousDate.addDays(1))}, {u"NEXT_DAY"_s, pgDayStart(seikyuDate.addDays(1))}};
     if (!kId.isEmpty())
         params.insert(u"K_ID"_s, kId);
-    r.nyukin = moneyOf(readValue(u"SELECT SUM(N.NYUKIN) FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
+    r.nyukin = pgMoneyOf(readValue(u"SELECT SUM(N.NYUKIN) FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
                                  "WHERE "_s + receiptContract +
                                      u" AND NM.NYUKIN_DATE >= :AFTER_DAY AND NM.NYUKIN_DATE < :NEXT_DAY"_s,
                                  params));
@@ -110,16 +110,16 @@ std::vector<TDM_db_uriage::SeikyuRireki> TDM_db_uriage::SEIKYU_RIREKI(const QStr
         SeikyuRireki r;
         r.seikyuId = q.value(0).toString();
         r.seikyuDate = q.value(1).toDateTime().date();
-        r.dekidaka = moneyOrNull(q.value(2));
-        const Money torikime = moneyOrNull(q.value(3));
+        r.dekidaka = pgMoneyOrNull(q.value(2));
+        const Money torikime = pgMoneyOrNull(q.value(3));
         // The progress rate as the invoice shows it: 出来高累計 / 請負金額 × 100.
         if (!r.dekidaka.isNull() && !torikime.isNull() && torikime != Money::zero())
             r.dekidakaRitsu = Money(r.dekidaka.toLongDouble() / torikime.toLongDouble() * 100.0L);
-        r.dekidakaPerKin = moneyOrNull(q.value(4));
-        r.kisyuKin = moneyOrNull(q.value(5));
-        r.sashihikiKin = moneyOrNull(q.value(6));
-        r.gSSyokei = moneyOrNull(q.value(7));
-        r.sSyokei = moneyOrNull(q.value(8));
+        r.dekidakaPerKin = pgMoneyOrNull(q.value(4));
+        r.kisyuKin = pgMoneyOrNull(q.value(5));
+        r.sashihikiKin = pgMoneyOrNull(q.value(6));
+        r.gSSyokei = pgMoneyOrNull(q.value(7));
+        r.sSyokei = pgMoneyOrNull(q.value(8));
         r.bikou2 = q.value(9).toString();
         rows.push_back(r);
     }

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString amountText(Money m)
+QString netAmountText(Money m)
 {
     return m.orZero().toGroupedString(0);
 }
@@ -57,11 +57,11 @@ TF_calc_net_seikyu::TF_calc_net_seikyu(QWidget* parent)
 
 void TF_calc_net_seikyu::setAmounts(const TDM_db_uriage::NetSeikyu& n)
 {
-    E_ZENKAI->setText(amountText(n.zenkai));
-    E_NYUKIN->setText(amountText(n.nyukin));
-    E_KURIKOSHI->setText(amountText(n.kurikoshi));
-    E_KONKAI->setText(amountText(n.konkai));
-    E_KEIJO->setText(amountText(n.net));
-    L_KEIJO->setText(u"自動計算した実質請求額：　"_s + amountText(n.net) + u"円　を転記します。よろしいですか？"_s);
+    E_ZENKAI->setText(netAmountText(n.zenkai));
+    E_NYUKIN->setText(netAmountText(n.nyukin));
+    E_KURIKOSHI->setText(netAmountText(n.kurikoshi));
+    E_KONKAI->setText(netAmountText(n.konkai));
+    E_KEIJO->setText(netAmountText(n.net));
+    L_KEIJO->setText(u"自動計算した実質請求額：　"_s + netAmountText(n.net) + u"円　を転記します。よろしいですか？"_s);
     fixSize();
 }

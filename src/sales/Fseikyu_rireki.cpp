@@ -18,17 +18,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRows = 10;
-constexpr int kRemarkRow = 9;
-constexpr int kNetRow = 8;
+constexpr int kRirekiRows = 10;
+constexpr int kRirekiRemarkRow = 9;
+constexpr int kRirekiNetRow = 8;
 
-QColor colour(TColor c)
+QColor rirekiColour(TColor c)
 {
     return Colors::toQColor(c);
 }
 
-// Every cell painted by the rules of the history: titles on the title colour, the net row and the
-// total column read-only, the rows of typed amounts white, the computed ones on the grid colour.
+// Every cell painted by the rules of the history: titles on the title rirekiColour, the net row and the
+// total column read-only, the rows of typed amounts white, the computed ones on the grid rirekiColour.
 class RirekiDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -42,20 +42,20 @@ public:
         const bool fixed = row == 0 || col == 0;
         QColor back = Qt::white;
         if (fixed)
-            back = colour(s.TitleColor);
-        else if (row == kRemarkRow)
+            back = rirekiColour(s.TitleColor);
+        else if (row == kRirekiRemarkRow)
             back = Qt::white;
-        else if (col == last || row == kNetRow)
-            back = colour(s.ReadOnlyColor);
+        else if (col == last || row == kRirekiNetRow)
+            back = rirekiColour(s.ReadOnlyColor);
         else if (row == 2 || row == 5)
             back = Qt::white;
         else
-            back = colour(s.GridColor);
+            back = rirekiColour(s.GridColor);
         p->save();
         p->fillRect(r, back);
         QColor fore = option.palette.color(QPalette::Text);
         if (fixed)
-            fore = colour(s.TitleFontColor);
+            fore = rirekiColour(s.TitleFontColor);
         else if (text.startsWith(u'-') || text.startsWith(u"※"))
             fore = Qt::red;
         p->setPen(fore);
@@ -63,12 +63,12 @@ public:
             p->drawText(r.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, text);
         else if (col == 0)
             p->drawText(r.adjusted(2, 3, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
-        else if (row == kRemarkRow)
+        else if (row == kRirekiRemarkRow)
             p->drawText(r.adjusted(4, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
         else
             p->drawText(r.adjusted(0, 3, -2, 0), Qt::AlignRight | Qt::AlignTop, text);
-        // Lines in the panel border colour.
-        p->setPen(colour(s.PanelBorderColor));
+        // Lines in the panel border rirekiColour.
+        p->setPen(rirekiColour(s.PanelBorderColor));
         const bool bottom = fixed || row >= 7;
         if (row == 0)
             p->drawLine(r.topLeft(), r.topRight());
@@ -86,7 +86,7 @@ public:
     }
 };
 
-QString amount(Money m)
+QString rirekiAmount(Money m)
 {
     return m.isNull() ? u"0"_s : m.toGroupedString(0);
 }
@@ -104,7 +104,7 @@ TF_seikyu_rireki::TF_seikyu_rireki(QWidget* parent) : QDialog(parent), ScreenBas
     L_K_NAME = new QLabel(this);
     L_K_NAME->setObjectName(u"L_K_NAME"_s);
     layout->addWidget(L_K_NAME);
-    SG_DAITYO = new QTableWidget(kRows, 2, this);
+    SG_DAITYO = new QTableWidget(kRirekiRows, 2, this);
     SG_DAITYO->setObjectName(u"SG_DAITYO"_s);
     SG_DAITYO->setFrameShape(QFrame::NoFrame);
     SG_DAITYO->horizontalHeader()->hide();
@@ -160,33 +160,33 @@ void TF_seikyu_rireki::A_GRIDExecute()
     const auto rows = DM_db_uriage ? DM_db_uriage->SEIKYU_RIREKI(K_ID, KOJI_ID) : std::vector<TDM_db_uriage::SeikyuRireki>{};
     const int n = int(rows.size());
     SG_DAITYO->clearContents();
-    SG_DAITYO->setRowCount(kRows);
+    SG_DAITYO->setRowCount(kRirekiRows);
     SG_DAITYO->setColumnCount(n + 2);
     SG_DAITYO->setColumnWidth(0, 88);
     for (int c = 1; c < n + 2; ++c)
         SG_DAITYO->setColumnWidth(c, 85);
-    SG_DAITYO->setRowHeight(kRemarkRow, 60);
+    SG_DAITYO->setRowHeight(kRirekiRemarkRow, 60);
     auto set = [this](int row, int col, const QString& text) { SG_DAITYO->setItem(row, col, new QTableWidgetItem(text)); };
     const QStringList titles{QString(),         u" 請求日"_s,  u" 出来高累計"_s,   u" 出来高（％）"_s, u" 上記の N ％"_s,
                              u" 既収金"_s,      u" 金額差引"_s, u" 今回請求金額"_s, u" 実質請求額"_s,  u" 備考"_s};
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < kRirekiRows; ++r)
         set(r, 0, titles.at(r));
     Money total = Money::zero();
     for (int k = 1; k <= n; ++k) {
         const auto& v = rows[size_t(k - 1)];
         set(0, k, u"第 %1 回"_s.arg(k));
         set(1, k, v.seikyuDate.toString(u"yyyy/MM/dd"_s));
-        set(2, k, amount(v.dekidaka));
-        set(3, k, amount(v.dekidakaRitsu) + u"%"_s);
-        set(4, k, amount(v.dekidakaPerKin));
-        set(5, k, amount(v.kisyuKin));
-        set(6, k, amount(v.sashihikiKin));
-        set(7, k, amount(v.gSSyokei));
-        set(8, k, amount(v.sSyokei));
+        set(2, k, rirekiAmount(v.dekidaka));
+        set(3, k, rirekiAmount(v.dekidakaRitsu) + u"%"_s);
+        set(4, k, rirekiAmount(v.dekidakaPerKin));
+        set(5, k, rirekiAmount(v.kisyuKin));
+        set(6, k, rirekiAmount(v.sashihikiKin));
+        set(7, k, rirekiAmount(v.gSSyokei));
+        set(8, k, rirekiAmount(v.sSyokei));
         set(9, k, v.bikou2);
         total += v.sSyokei.orZero();
     }
     set(0, n + 1, u"累　計"_s);
-    set(8, n + 1, amount(total));
+    set(8, n + 1, rirekiAmount(total));
     SG_DAITYO->setEnabled(true);
 }

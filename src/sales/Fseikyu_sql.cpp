@@ -18,23 +18,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString customerValue(const QString& code, const QString& column)
+QString skCustomerValue(const QString& code, const QString& column)
 {
     return ConditionDialog::lookupText(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, column);
 }
 
-QString projectValue(const QString& code, const QString& column)
+QString skProjectValue(const QString& code, const QString& column)
 {
     return ConditionDialog::lookupText(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
 }
 
-QDate dateIn(const QLineEdit* e)
+QDate skDateIn(const QLineEdit* e)
 {
     return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
 }
 
 // An amount as typed, without its separators; nothing for an empty field (ok false when unreadable).
-std::optional<double> amountIn(const QLineEdit* e, bool* ok = nullptr)
+std::optional<double> skAmountIn(const QLineEdit* e, bool* ok = nullptr)
 {
     const QString t = e->text().trimmed().remove(u',');
     if (ok)
@@ -51,13 +51,13 @@ std::optional<double> amountIn(const QLineEdit* e, bool* ok = nullptr)
     return v;
 }
 
-QString withSeparators(double v)
+QString skWithSeparators(double v)
 {
     return QLocale(QLocale::English).toString(v, 'f', 0);
 }
 
 // Amount fields show their separators except while typed in.
-class AmountFormat : public QObject {
+class SeikyuAmountFormat : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -67,9 +67,9 @@ public:
             e->setText(e->text().remove(u','));
         else if (e && event->type() == QEvent::FocusOut) {
             bool ok = false;
-            const std::optional<double> v = amountIn(e, &ok);
+            const std::optional<double> v = skAmountIn(e, &ok);
             if (ok && v)
-                e->setText(withSeparators(*v));
+                e->setText(skWithSeparators(*v));
         }
         return false;
     }
@@ -89,7 +89,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     E_NO->setObjectName(u"E_NO"_s);
     E_NO->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), E_NO));
 
-    row(2, u"顧客名"_s, [](const QString& code) { return customerValue(code.toUpper(), u"CUST_NAME_S"_s); },
+    row(2, u"顧客名"_s, [](const QString& code) { return skCustomerValue(code.toUpper(), u"CUST_NAME_S"_s); },
         [this] { return pickCode(PickerKind::CustList, E_CUST_CD->text().trimmed().toUpper(), u"CUST_CD"_s); });
     CheckBox2 = rowCheck(2);
     CB2 = rowRelation(2);
@@ -100,7 +100,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     E_CUST_NAME = rowName(2);
     E_CUST_NAME->setObjectName(u"E_CUST_NAME"_s);
 
-    row(3, u"工事名"_s, [](const QString& code) { return projectValue(code.toUpper(), u"KOJI_NAME_S"_s); },
+    row(3, u"工事名"_s, [](const QString& code) { return skProjectValue(code.toUpper(), u"KOJI_NAME_S"_s); },
         [this] { return pickCode(PickerKind::KojiList, E_KOJI_CD->text().trimmed().toUpper(), u"KOJI_CD"_s); });
     CheckBox3 = rowCheck(3);
     CB3 = rowRelation(3);
@@ -147,7 +147,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     E_S_KIN->setObjectName(u"E_S_KIN"_s);
     E_E_KIN = new QLineEdit(amounts);
     E_E_KIN->setObjectName(u"E_E_KIN"_s);
-    auto* format = new AmountFormat(this);
+    auto* format = new SeikyuAmountFormat(this);
     al->addWidget(CheckBox6);
     al->addWidget(E_S_KIN);
     al->addWidget(new QLabel(u"～"_s, amounts));
@@ -176,7 +176,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
         check([this, e](const ConditionValues&) {
             bool ok = true;
             if (CheckBox6->isChecked())
-                amountIn(e, &ok);
+                skAmountIn(e, &ok);
             return ok;
         }, u"金額として認識できません。"_s, e);
     check([this](const ConditionValues&) { return amountsOk(); }, QString());
@@ -186,23 +186,23 @@ bool TF_seikyu_sql::amountsOk()
 {
     if (!CheckBox6->isChecked())
         return true;
-    const std::optional<double> lower = amountIn(E_S_KIN), upper = amountIn(E_E_KIN);
+    const std::optional<double> lower = skAmountIn(E_S_KIN), upper = skAmountIn(E_E_KIN);
     // Bounds given the wrong way round are put right; a 0 bound takes no part in it.
     if (lower && upper && *lower != 0 && *upper != 0 && *upper < *lower) {
-        E_S_KIN->setText(withSeparators(*upper));
-        E_E_KIN->setText(withSeparators(*lower));
+        E_S_KIN->setText(skWithSeparators(*upper));
+        E_E_KIN->setText(skWithSeparators(*lower));
     }
     return true;
 }
 
 QString TF_seikyu_sql::CUST_ID() const
 {
-    return customerValue(E_CUST_CD->text().trimmed().toUpper(), u"CUST_ID"_s);
+    return skCustomerValue(E_CUST_CD->text().trimmed().toUpper(), u"CUST_ID"_s);
 }
 
 QString TF_seikyu_sql::KOJI_ID() const
 {
-    return projectValue(E_KOJI_CD->text().trimmed().toUpper(), u"KOJI_ID"_s);
+    return skProjectValue(E_KOJI_CD->text().trimmed().toUpper(), u"KOJI_ID"_s);
 }
 
 QString TF_seikyu_sql::K_ID() const
@@ -226,10 +226,10 @@ invoicelist::Conditions TF_seikyu_sql::conditions() const
     c.kNot = CB4->currentIndex() == 1;
     c.kId = K_ID();
     c.dateOn = CheckBox5->isChecked();
-    c.from = dateIn(E_S_DATE);
-    c.to = dateIn(E_E_DATE);
+    c.from = skDateIn(E_S_DATE);
+    c.to = skDateIn(E_E_DATE);
     c.moneyOn = CheckBox6->isChecked();
-    c.lower = amountIn(E_S_KIN);
-    c.upper = amountIn(E_E_KIN);
+    c.lower = skAmountIn(E_S_KIN);
+    c.upper = skAmountIn(E_E_KIN);
     return c;
 }

@@ -35,7 +35,7 @@ TF_seikyu_sub1* F_seikyu_sub1 = nullptr;
 
 namespace {
 
-const QString kDekidaka = u"出来高"_s;
+const QString kSub1Dekidaka = u"出来高"_s;
 
 EditDialog::Declaration declareFseikyu_sub1()
 {
@@ -54,16 +54,16 @@ EditDialog::Declaration declareFseikyu_sub1()
 }
 
 // The combos' fields: the dialog shows what the data module writes into them.
-struct ComboField {
+struct Sub1ComboField {
     QComboBox* TF_seikyu_sub1::*combo;
     const char* field;
 };
-const ComboField kCombos[] = {{&TF_seikyu_sub1::DBCB_HASU, "TAX_KUBUN"},       {&TF_seikyu_sub1::DBCB_S_SAKI1, "S_SAKI1"},
+const Sub1ComboField kSub1Combos[] = {{&TF_seikyu_sub1::DBCB_HASU, "TAX_KUBUN"},       {&TF_seikyu_sub1::DBCB_S_SAKI1, "S_SAKI1"},
                               {&TF_seikyu_sub1::DBCB_KEISYO, "KEISYO"},        {&TF_seikyu_sub1::DBCB_S_SAKI2, "S_SAKI2"},
                               {&TF_seikyu_sub1::DBCB_KOJIMEI, "KOJIMEI"},      {&TF_seikyu_sub1::DBCB_LINE1, "LINE1"},
                               {&TF_seikyu_sub1::DBCB_LINE2, "LINE2"}};
 
-void setItems(QComboBox* c, const QString& lines)
+void sub1SetItems(QComboBox* c, const QString& lines)
 {
     const QString current = c->currentText();
     c->clear();
@@ -367,7 +367,7 @@ void TF_seikyu_sub1::syncBound(const QString& field)
     const Field* f = header().field(field);
     if (!f)
         return;
-    for (const ComboField& c : kCombos) {
+    for (const Sub1ComboField& c : kSub1Combos) {
         QComboBox* box = this->*(c.combo);
         if (field == QLatin1StringView(c.field) && !box->hasFocus()) {
             if (box->isEditable())
@@ -387,14 +387,14 @@ void TF_seikyu_sub1::fillItems(const QString& which)
         return;
     const QString cust = text("CUST_ID"), koji = text("KOJI_ID"), k = text("K_ID");
     if (which.isEmpty() || which == u"S_SAKI") {
-        setItems(DBCB_S_SAKI1, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_S_SAKI1(cust));
-        setItems(DBCB_S_SAKI2, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_S_SAKI2(cust));
+        sub1SetItems(DBCB_S_SAKI1, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_S_SAKI1(cust));
+        sub1SetItems(DBCB_S_SAKI2, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_S_SAKI2(cust));
     }
     if (which.isEmpty() || which == u"KOJIMEI")
-        setItems(DBCB_KOJIMEI, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_KOJIMEI(koji, text("SEIKYU_ID")));
+        sub1SetItems(DBCB_KOJIMEI, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_KOJIMEI(koji, text("SEIKYU_ID")));
     if (which.isEmpty() || which == u"LINE") {
-        setItems(DBCB_LINE1, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_LINE1(k));
-        setItems(DBCB_LINE2, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_LINE2(k));
+        sub1SetItems(DBCB_LINE1, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_LINE1(k));
+        sub1SetItems(DBCB_LINE2, DM_db_uriage->MAKE_CB_ITEMS_S_MIDASHI_LINE2(k));
     }
 }
 
@@ -412,7 +412,7 @@ void TF_seikyu_sub1::afterOpen()
         }
     } else {
         editRow();
-        ds.fieldByName(u"S_KUBUN"_s).setValue(kDekidaka);
+        ds.fieldByName(u"S_KUBUN"_s).setValue(kSub1Dekidaka);
         if (!CUST_ID.isEmpty())
             ds.fieldByName(u"CUST_ID"_s).setValue(CUST_ID);
         if (!KOJI_ID.isEmpty())
@@ -463,7 +463,7 @@ bool TF_seikyu_sub1::Error_Chk()
 void TF_seikyu_sub1::beforeSave()
 {
     // Whatever it was entered as, an invoice saved here is a progress invoice.
-    header().fieldByName(u"S_KUBUN"_s).setValue(kDekidaka);
+    header().fieldByName(u"S_KUBUN"_s).setValue(kSub1Dekidaka);
 }
 
 void TF_seikyu_sub1::reject()
