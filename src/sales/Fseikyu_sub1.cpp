@@ -110,16 +110,20 @@ TF_seikyu_sub1::TF_seikyu_sub1(QWidget* parent) : EditDialog(parent, declareFsei
         e->setObjectName(QString::fromLatin1(name));
         e->setFixedWidth(width);
         ShellServices::setImeMode(e, ime);
-        if (right)
+        if (right) {
             e->setAlignment(Qt::AlignRight);
+            e->setDisplayWhenIdle(true);
+        }
         bind(e->objectName(), QString::fromLatin1(field));
         return e;
     };
     auto readOnly = [&](const char* name, const char* field, int width, bool right = false) {
         DBEdit* e = readOnlyEdit(QString::fromLatin1(name), QString::fromLatin1(field), width);
         e->setParent(body);
-        if (right)
+        if (right) {
             e->setAlignment(Qt::AlignRight);
+            e->setDisplayWhenIdle(true);
+        }
         return e;
     };
     auto combo = [&](const char* name, const char* field, int width, bool editable) {

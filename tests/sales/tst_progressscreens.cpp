@@ -153,6 +153,8 @@ private slots:
         host.reset();
         for (auto f : {SalesSlips::Form::Seikyu, SalesSlips::Form::Seikyu1, SalesSlips::Form::Seikyu2, SalesSlips::Form::Nyukin})
             SalesSlips::entry(f).install({});
+        for (auto f : {SalesSlips::Form::Seikyu, SalesSlips::Form::Seikyu1, SalesSlips::Form::Seikyu2, SalesSlips::Form::Nyukin})
+            SalesSlips::formOpen(f).install({});
         SalesSlips::formatSelect().install({});
         SalesSlips::reserve().install({});
         SalesSlips::remove().install({});
@@ -164,25 +166,26 @@ private slots:
     {
         QTest::addColumn<Answer>("answer");
         QTest::addColumn<QVariant>("booked");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("はい") << Answer::Yes << QVariant() << u"3,500,000"_s;
-        QTest::newRow("いいえ") << Answer::No << QVariant() << u"4,500,000"_s;
-        QTest::newRow("中止") << Answer::Abort << QVariant() << u"4,500,000"_s;
-        QTest::newRow("close box") << Answer::CloseBox << QVariant() << u"4,500,000"_s;
-        QTest::newRow("agreeing, いいえ") << Answer::No << QVariant(3500000.0) << u"3,500,000"_s;
+        QTest::addColumn<double>("shown");
+        QTest::newRow("はい") << Answer::Yes << QVariant() << 3500000.0;
+        QTest::newRow("いいえ") << Answer::No << QVariant() << 4500000.0;
+        QTest::newRow("中止") << Answer::Abort << QVariant() << 4500000.0;
+        QTest::newRow("close box") << Answer::CloseBox << QVariant() << 4500000.0;
+        QTest::newRow("agreeing, いいえ") << Answer::No << QVariant(3500000.0) << 3500000.0;
     }
     void f7AlwaysAsks()
     {
         QFETCH(Answer, answer);
         QFETCH(QVariant, booked);
-        QFETCH(QString, shown);
+        QFETCH(double, shown);
         TF_seikyu_sub1* d = openInvoice(workedExample(booked));
         QStringList seen;
         answerNet(answer, &seen);
         QTest::keyClick(d, Qt::Key_F7);
         QTRY_COMPARE(seen.size(), 5);
         QCOMPARE(seen, (QStringList{u"3,000,000"_s, u"2,000,000"_s, u"1,000,000"_s, u"4,500,000"_s, u"3,500,000"_s}));
-        QCOMPARE(d->DBE_S_SYOKEI->text(), shown);
+        QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), shown);
+        QCOMPARE(d->DBE_S_SYOKEI->text(), QLocale(QLocale::English).toString(qint64(shown)));
         QVERIFY(d->isVisible());
     }
 
@@ -209,8 +212,9 @@ private slots:
         QFETCH(double, stored);
         const QString s = workedExample(booked);
         if (deletedProject) {
-            env->project(u"-000000001"_s, u"-000000001"_s, u"削除工事"_s, id(502));
-            env->contract_(u"-000000001"_s, u"-4"_s, u"-000000001"_s, id(91), QDate(2024, 1, 1), 0, 0);
+            if (env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE K_ID = '-000000001'"_s).toInt() == 0)
+                env->contract_(u"-000000001"_s, u"-4"_s, u"-000000001"_s, id(91), QDate(2024, 1, 1), 0, 0);
+            env->exec(u"UPDATE T_KOJI SET CUST_ID = :C WHERE KOJI_ID = '-000000001'"_s, {{u"C"_s, id(502)}});
             env->exec(u"UPDATE T_S_MIDASHI SET KOJI_ID = '-000000001', K_ID = '-000000001' WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
             env->refreshLookups();
         }
@@ -253,6 +257,7 @@ private slots:
         });
         QTest::keyClick(d, Qt::Key_F6);
         QTRY_COMPARE(shown, u"2,000,000"_s);
+        QCOMPARE(d->dataSet().fieldByName(u"KISYU_KIN"_s).asDouble(), 2000000.0);
         QCOMPARE(d->DBE_KISYU_KIN->text(), u"2,000,000"_s);
         dialog.reset();
 
@@ -363,7 +368,7 @@ private slots:
             QTest::keyClicks(q->E_E_KIN, u"100000"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
-        QTest::keyClick(w, Qt::Key_F5);
+        mastertest::press(w, Qt::Key_F5);
         QTRY_COMPARE(w->list().recordCount(), 5);
         QCOMPARE(w->F_seikyu_sql->E_S_KIN->text(), u"100,000"_s);
         QCOMPARE(w->F_seikyu_sql->E_E_KIN->text(), u"500,000"_s);
@@ -381,7 +386,7 @@ private slots:
             // Cancelled after a change: printing is off until the next run.
             QTest::keyClick(q, Qt::Key_Escape);
         });
-        QTest::keyClick(w, Qt::Key_F5);
+        mastertest::press(w, Qt::Key_F5);
         QTRY_VERIFY(!refused.isEmpty());
         QCOMPARE(refused, u"日付として認識できません。"_s);
         QTRY_VERIFY(!w->A_PRINT->isEnabled());
@@ -404,6 +409,8 @@ private slots:
         };
         fake(SalesSlips::Form::Seikyu);
         fake(SalesSlips::Form::Seikyu1);
+        for (auto f : {SalesSlips::Form::Seikyu, SalesSlips::Form::Seikyu1, SalesSlips::Form::Seikyu2})
+            SalesSlips::formOpen(f).install([] { return false; });
         SalesSlips::formatSelect().install([](QWidget*) { return true; });
         SalesSlips::reserve().install([](bool) { return DM_db_uriage->INSERT_T_S_MIDASHI(); });
         SalesSlips::remove().install([](bool, const QString& id) { return DM_db_uriage->SEIKYU_DELETE(id); });
@@ -415,17 +422,20 @@ private slots:
         QCOMPARE(w->list().recordCount(), 1);
 
         // Edited but not run: 新規 takes no customer.
-        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
+        bool cancelled = false;
+        whenModal<TF_seikyu_sql>([&cancelled](TF_seikyu_sql* q) {
             QTest::mouseClick(q->CheckBox2, Qt::LeftButton);
             q->E_CUST_CD->setFocus();
             QTest::keyClicks(q->E_CUST_CD, u"C2"_s);
             QTest::keyClick(q, Qt::Key_Escape);
+            cancelled = true;
         });
-        QTest::keyClick(w, Qt::Key_F5);
+        mastertest::press(w, Qt::Key_F5);
+        QTRY_VERIFY(cancelled);
         QTRY_VERIFY(w->F_seikyu_sql->isHidden());
         whenModal<TF_seikyu_insert>([](TF_seikyu_insert* c) { QTest::mouseClick(c->BB_SEIKYU2, Qt::LeftButton); });
         w->RxDBGrid1->setFocus();
-        QTest::keyClick(w, Qt::Key_F1);
+        mastertest::press(w, Qt::Key_F1);
         QTRY_COMPARE(opened.size(), 1);
         QCOMPARE(opened[0].form, SalesSlips::Form::Seikyu1);
         QVERIFY(opened[0].CUST_ID.isEmpty());
@@ -435,7 +445,7 @@ private slots:
 
         // The slip's invoice opens on the slip.
         QVERIFY(w->list().locate(u"SEIKYU_ID"_s, {slip}));
-        QTest::keyClick(w, Qt::Key_F2);
+        mastertest::press(w, Qt::Key_F2);
         QTRY_COMPARE(opened.size(), 2);
         QCOMPARE(opened[1].form, SalesSlips::Form::Seikyu);
         QCOMPARE(opened[1].KEY_ID, slip);
@@ -444,7 +454,7 @@ private slots:
         Msg::Recorder boxes;
         for (int i = 0; i < 2; ++i) {
             boxes.answer(QMessageBox::Yes);
-            QTest::keyClick(w, Qt::Key_F3);
+            mastertest::press(w, Qt::Key_F3);
         }
         QCOMPARE(boxes.texts(), (QStringList{u"この請求書を削除してよろしいですか？"_s, u"この請求書を削除してよろしいですか？"_s}));
         QCOMPARE(w->list().recordCount(), 0);
@@ -472,7 +482,7 @@ private slots:
         showActive(w);
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
         QTRY_VERIFY(w->list().isActive());
-        QTest::keyClick(w, Qt::Key_F1);
+        mastertest::press(w, Qt::Key_F1);
         QCOMPARE(asked, 1);
         QCOMPARE(reserved, 0);
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_S_MIDASHI"_s).toInt(), 0);
@@ -485,7 +495,7 @@ private slots:
         showActive(w);
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
         QTRY_VERIFY(w->list().isActive());
-        QTest::keyClick(w, Qt::Key_F9);
+        mastertest::press(w, Qt::Key_F9);
         QCOMPARE(host->requests.size(), 1);
         QCOMPARE(host->requests[0].REPORT_NAME, u"請求一覧表"_s);
         QCOMPARE(host->requests[0].rows.size(), 1);
