@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <TestMain.h>
 
@@ -291,7 +292,6 @@ private slots:
             total = h->SG_DAITYO->item(8, 4)->text();
             negative = h->SG_DAITYO->item(8, 3)->text();
             label = h->L_K_NAME->text();
-            screenshot(h, u"i57-history.png"_s);
             QTest::keyClick(h, Qt::Key_Escape);
         });
         QTest::mouseClick(d->findChild<QPushButton*>(u"BB_S_RIREKI"_s), Qt::LeftButton);
@@ -310,7 +310,6 @@ private slots:
         QCOMPARE(host->requests[0].REPORT_NAME, u"請求書"_s);
         QCOMPARE(host->requests[0].COMMAND, u"A_SEIKYUSYO_DEKIDAKA"_s);
         QVERIFY(host->requests[0].grids.contains(u"CDS_S_MIDASHI"_s));
-        screenshot(d, u"i57-progress-invoice.png"_s);
     }
 
     // A new invoice from the project form's presets shows the contract amount, asks before a cancel
@@ -334,6 +333,59 @@ private slots:
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY(boxes.texts().first().startsWith(u"中止してよろしいですか？"_s));
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_S_MIDASHI WHERE SEIKYU_ID = :S"_s, {{u"S"_s, reserved}}).toInt(), 0);
+    }
+
+    // The sample's third progress invoice: its booked amount is its printed one less what the second
+    // still carries; the history shows the three.
+    void sampleProgressInvoice()
+    {
+        dialog.reset();
+        env.reset();
+        projecttest::ProjectEnv sample;
+        QVERIFY_DB(QVERIFY(sample.start(TestDb::Kind::Sample)));
+        TDM_db_uriage uriage(&sample.dm->SQLC_DB);
+        DM_db_uriage = &uriage;
+        const auto restore = qScopeGuard([] { DM_db_uriage = nullptr; });
+        sample.settings.CalcNetSeikyuFlg = true;
+        uriage.calcNetSeikyu = [] { return true; };
+        sample.lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+        {
+            TF_seikyu_sub1 d;
+            d.KEY_ID = u"0000000302"_s;
+            d.P_KUBUN->setChange();
+            showActive(&d);
+            QCOMPARE(d.DBE_K_NAME->text(), u"本体工事"_s);
+            QStringList seen;
+            answerNet(Answer::No, &seen);
+            QTest::keyClick(&d, Qt::Key_F7);
+            QTRY_COMPARE(seen.size(), 5);
+            QCOMPARE(seen, (QStringList{u"2,700,000"_s, u"2,000,000"_s, u"700,000"_s, u"3,400,000"_s, u"2,700,000"_s}));
+            screenshot(&d, u"i57-progress-invoice.png"_s);
+            QStringList titles;
+            whenModal<TF_seikyu_rireki>([&](TF_seikyu_rireki* h) {
+                for (int c = 0; c < h->SG_DAITYO->columnCount(); ++c)
+                    titles << (h->SG_DAITYO->item(0, c) ? h->SG_DAITYO->item(0, c)->text() : QString());
+                screenshot(h, u"i57-history.png"_s);
+                QTest::keyClick(h, Qt::Key_Escape);
+            });
+            QTest::mouseClick(d.findChild<QPushButton*>(u"BB_S_RIREKI"_s), Qt::LeftButton);
+            QTRY_COMPARE(titles.size(), 5);
+            d.EDIT_FLG = false;
+        }
+        auto* w = new TF_seikyu;
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->CheckBox5, Qt::LeftButton);
+            q->E_S_DATE->setFocus();
+            q->E_S_DATE->selectAll();
+            QTest::keyClicks(q->E_S_DATE, u"2015/01/01"_s);
+            QTest::keyClick(q, Qt::Key_F8);
+        });
+        w->resize(1200, 600);
+        showActive(w);
+        QTRY_VERIFY(w->list().isActive());
+        QVERIFY(w->list().locate(u"SEIKYU_ID"_s, {u"0000000302"_s}));
+        screenshot(w, u"i57-list.png"_s);
+        delete w;
     }
 
     // --- the list
@@ -372,7 +424,6 @@ private slots:
         QTRY_COMPARE(w->list().recordCount(), 5);
         QCOMPARE(w->F_seikyu_sql->E_S_KIN->text(), u"100,000"_s);
         QCOMPARE(w->F_seikyu_sql->E_E_KIN->text(), u"500,000"_s);
-        screenshot(w, u"i57-list.png"_s);
 
         QString refused;
         whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
