@@ -176,7 +176,7 @@ void DBEdit::reload()
         return;
     typed_ = false;
     const Field* f = field();
-    const QString t = f ? f->text() : QString();
+    const QString t = !f ? QString() : displayIdle_ && !hasFocus() ? f->displayText() : f->text();
     if (t != text()) {
         setText(t);
         setCursorPosition(int(t.size()));
@@ -239,13 +239,23 @@ void DBEdit::onCellChanged(int pos, int fieldIndex)
     reload();
 }
 
+void DBEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (displayIdle_ && !typed_)
+        reload();
+}
+
 void DBEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    if (updateRecord())
+    if (updateRecord()) {
+        if (displayIdle_)
+            reload();
         return;
+    }
     // A refused text (a date that is no date) stays in the edit, and so does the focus: back once the
     // box has closed and the focus went on where the user sent it.
     QTimer::singleShot(0, this, [this] {

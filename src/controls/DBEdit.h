@@ -28,6 +28,9 @@ public:
     // Typed letters become lower case (formula texts).
     void setLowerCase(bool on) { lowerCase_ = on; }
 
+    // Out of the focus the field's display text (an amount with its separators), in it the edit text.
+    void setDisplayWhenIdle(bool on) { displayIdle_ = on; }
+
     // The button on the right; clicking it (or the screen's F4) runs onClick.
     void setButton(std::function<void()> onClick, const QString& toolTip = {});
     void clickButton();
@@ -44,6 +47,7 @@ public:
     static QString inputMaskOf(const QString& editMask);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -57,5 +61,6 @@ private:
     bool lowerCase_ = false;
     bool typed_ = false;
     bool writing_ = false;
+    bool displayIdle_ = false;
     std::function<void()> onButton_;
 };

@@ -34,6 +34,7 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const 
     row->addWidget(BB_COMMIT);
     row->addWidget(BB_CANCEL);
     outer->addLayout(row);
+    buttons_ = row;
     useFocusColour();
     useEnterNavigation();
 }
@@ -52,6 +53,21 @@ void OptionDialog::A_CANCELExecute()
 {
     COMMIT_FLG = false;
     QDialog::done(QDialog::Rejected);
+}
+
+QPushButton* OptionDialog::addButton(const QString& objectName, const QString& caption, std::function<void()> run)
+{
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    buttons_->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, run] {
+        if (run)
+            guard(run);
+        COMMIT_FLG = false;
+        QDialog::done(QDialog::Rejected);
+    });
+    return b;
 }
 
 void OptionDialog::fixSize()

@@ -8,9 +8,11 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <functional>
 
 class QAction;
 class QPushButton;
+class QHBoxLayout;
 class QVBoxLayout;
 
 class OptionDialog : public QDialog, public ScreenBase {
@@ -50,6 +52,9 @@ protected:
     virtual bool commitChecks() { return true; }
     // The show handler's own part (values read from the caller), after COMMIT_FLG was cleared.
     virtual void readValues() {}
+    // A further button on the row of the two, right of them (a third answer such as 中止): run, then
+    // the dialog closes uncommitted.
+    QPushButton* addButton(const QString& objectName, const QString& caption, std::function<void()> run);
     // Fixes the size to what the body asks, once the body is filled.
     void fixSize();
 
@@ -58,5 +63,6 @@ protected:
     void reject() override;
 
 private:
+    QHBoxLayout* buttons_ = nullptr;
     QVBoxLayout* body_ = nullptr;
 };

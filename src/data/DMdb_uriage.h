@@ -298,6 +298,49 @@ private:
     bool userChange_ = false;
     QStringList tmpKinds_;
     QString lastError_;
+
+public:
+    // --- progress invoice calculations (DMdb_uriage_progress.cpp)
+    // 既収金: the amounts without tax of the receipt rows booked to the contract, dated up to the day.
+    Money KISYU_KIN_OF(const QString& kId, const QDate& seikyuDate);
+    // 実質請求額 of an invoice: ① the printed amount of the previous invoice of the same contract (the
+    // latest before it in date and id order; K_ID empty: of the invoices without contract), ② the
+    // receipts of the contract after that invoice's day up to this one's, ③ = ① − ②, ④ this invoice's
+    // printed amount, net = ④ − ③; without a previous invoice ① ② ③ are 0.
+    struct NetSeikyu {
+        QString previousId;  // empty: no previous invoice
+        QDate previousDate;
+        Money zenkai = Money::zero();
+        Money nyukin = Money::zero();
+        Money kurikoshi = Money::zero();
+        Money konkai = Money::zero();
+        Money net = Money::zero();
+    };
+    NetSeikyu NET_SEIKYU_OF(const QString& seikyuId, const QDate& seikyuDate, const QString& kId, Money gSSyokei);
+    // The same for the current row of CDS_S_MIDASHI.
+    NetSeikyu CALC_NET_SEIKYU();
+    // 請求履歴: the stored invoices of a contract (without contract: the project's invoices without one;
+    // without either: none), in date and id order.
+    struct SeikyuRireki {
+        QString seikyuId;
+        QDate seikyuDate;
+        Money dekidaka, dekidakaRitsu, dekidakaPerKin, kisyuKin, sashihikiKin, gSSyokei, sSyokei;
+        QString bikou2;
+    };
+    std::vector<SeikyuRireki> SEIKYU_RIREKI(const QString& kId, const QString& kojiId);
+    // The phrase printed for an undetermined contract amount (T_KAISYA.SEIKYU_SYUTYU), in its own
+    // transaction; false when it was not stored.
+    bool SEIKYU_SYUTYU_SAVE(const QString& text);
+    // What the entry check of an invoice header needs of its references, read with bound values: which
+    // of customer, project and contract still exist, the contract's project and the project's customer.
+    struct InvoiceRefs {
+        bool custExists = false;
+        bool kojiExists = false;
+        bool kExists = false;
+        QString kKojiId;
+        QString kojiCustId;
+    };
+    InvoiceRefs INVOICE_REFS(const QString& custId, const QString& kojiId, const QString& kId);
 };
 
 extern TDM_db_uriage* DM_db_uriage;

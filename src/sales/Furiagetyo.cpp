@@ -368,11 +368,13 @@ void TF_uriagetyo::A_LOADExecute()
         Msg::warn(u"すでに請求書登録画面が開かれています。"_s, nullptr, this);
         return;
     }
-    // The detailed forms by the invoice's layout (any but 一般 is a progress invoice), else the slip.
-    const QString form = !ScreenContext::settings().UseSeikyusyo                       ? u"請求書"_s
-                         : ds.fieldByName(u"S_KUBUN"_s).asString() == u"一般" ? u"請求書・一般"_s
-                                                                               : u"請求書・出来高"_s;
-    openEntry(sortId, form, id, false);
+    // The form of the invoice's layout; a slip's invoice stays on the slip.
+    const bool committed = SalesSlips::openInvoice(this, id, ds.fieldByName(u"S_KUBUN"_s).asString());
+    update();
+    if (committed) {
+        rowKey_ = {uriagetyo::kInvoice, id};
+        rerun();
+    }
 }
 
 void TF_uriagetyo::A_DELETEExecute()

@@ -4,6 +4,8 @@
 #include "Fmisyu.h"
 #include "Fnyukin_sub.h"
 #include "Fnyukin_yotei.h"
+#include "Fseikyu.h"
+#include "Fseikyu_sub1.h"
 #include "Fukeoi.h"
 #include "Furiagetyo.h"
 #include "Furikake_ichiran.h"
@@ -13,6 +15,7 @@
 #include <controls/PickerRegistry.h>
 #include <data/DMdb_uriage.h>
 #include <data/ReceiptSlip.h>
+#include <data/InvoiceList.h>
 #include <projects/ProjectScreens.h>
 
 using namespace Qt::StringLiterals;
@@ -25,7 +28,8 @@ Opener<void(QWidget*, const QString&, const QDate&, const QDate&)> ledgerDrillIn
 
 QStringList salesWindowCommands()
 {
-    return {u"A_URIKAKETYO"_s, u"A_URIKAKE_ICHIRAN"_s, u"A_NYUKIN_YOTEI"_s, u"A_MISYU_ICHIRAN"_s, u"A_M_UKEOI"_s};
+    return {u"A_URIKAKETYO"_s, u"A_URIKAKE_ICHIRAN"_s, u"A_NYUKIN_YOTEI"_s, u"A_MISYU_ICHIRAN"_s, u"A_M_UKEOI"_s,
+            u"A_SEIKYU"_s};
 }
 
 QWidget* createSalesWindow(const QString& command, QWidget* owner)
@@ -42,6 +46,8 @@ QWidget* createSalesWindow(const QString& command, QWidget* owner)
         return F_misyu ? static_cast<QWidget*>(F_misyu) : new TF_misyu;
     if (command == u"A_M_UKEOI")
         return F_ukeoi ? static_cast<QWidget*>(F_ukeoi) : new TF_ukeoi;
+    if (command == u"A_SEIKYU")
+        return F_seikyu ? static_cast<QWidget*>(F_seikyu) : new TF_seikyu;
     return nullptr;
 }
 
@@ -63,6 +69,9 @@ void installProjectSlips()
                 r.CUST_ID = slip.custId;
                 r.KOJI_ID = slip.kojiId;
                 r.isNew = slip.isNew;
+                // An existing invoice opens in the form of its stored layout (a slip's stays on the slip).
+                if (!receipt && !slip.isNew)
+                    r.form = SalesSlips::invoiceForm(invoicelist::layoutOf(slip.id));
                 // A form not built yet says so before a number is reserved for it.
                 if (!SalesSlips::entry(r.form).ready())
                     return SalesSlips::open(parent, r);
@@ -129,6 +138,10 @@ void installReceiptSlip()
 void registerSalesScreens()
 {
     installReceiptSlip();
+    // The progress invoice.
+    SalesSlips::entry(SalesSlips::Form::Seikyu1).install(
+        [](QWidget* parent, SalesSlips::Request& r) { return TF_seikyu_sub1::open(parent, r); });
+    SalesSlips::formOpen(SalesSlips::Form::Seikyu1).install([] { return F_seikyu_sub1 != nullptr; });
     // The invoice and receipt forms not built yet say so.
     SalesSlips::installPlaceholders();
     installProjectSlips();

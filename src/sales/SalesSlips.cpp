@@ -1,6 +1,7 @@
 #include "SalesSlips.h"
 
 #include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
 #include <data/DMdb_uriage.h>
 
 #include <QApplication>
@@ -115,6 +116,23 @@ QString reserveWithRetry(QWidget* parent, bool receipt)
         return {};
     }
     return id;
+}
+
+Form invoiceForm(const QString& sKubun)
+{
+    // Opened as a progress invoice, a slip's invoice would be rewritten to 出来高 by its Register.
+    if (sKubun.isEmpty() || !ScreenContext::settings().UseSeikyusyo)
+        return Form::Seikyu;
+    return sKubun == u"一般" ? Form::Seikyu2 : Form::Seikyu1;
+}
+
+bool openInvoice(QWidget* parent, const QString& seikyuId, const QString& sKubun)
+{
+    Request r;
+    r.form = invoiceForm(sKubun);
+    r.KEY_ID = seikyuId;
+    r.isNew = false;
+    return open(parent, r);
 }
 
 void installPlaceholders()

@@ -30,6 +30,7 @@ struct Request {
     QString KEY_ID;
     QString CUST_ID;
     QString KOJI_ID;
+    QString K_ID;  // a new invoice's contract
     bool isNew = false;
     QString savedId = {};
     // The receipt date a new receipt proposes (the invoice's date); invalid: today.
@@ -52,6 +53,13 @@ Opener<QString(bool receipt)>& reserve();
 QString reserveWithRetry(QWidget* parent, bool receipt);
 // SEIKYU_DELETE (receipt false) or NYUKIN_DELETE (the whole slip) in their own transaction.
 Opener<bool(bool receipt, const QString& id)>& remove();
+
+// The form an existing invoice opens in: its layout decides with the detailed forms (UseSeikyusyo),
+// "一般" the general invoice, "出来高" the progress invoice; one entered on the simple slip (layout
+// empty) opens there whatever the setting, and every invoice does without the detailed forms.
+Form invoiceForm(const QString& sKubun);
+// Shows the existing invoice seikyuId in the form of its layout; true when it was registered again.
+bool openInvoice(QWidget* parent, const QString& seikyuId, const QString& sKubun);
 
 // The placeholders of the forms not built yet, and the data module's reservations and deletions
 // (registerSalesScreens).

@@ -1,0 +1,558 @@
+// The progress invoice and the invoice list driven by keys and clicks over a real database: the net
+// amount dialog on F7 and on Register, the amount already received on F6, the contract check, the
+// history, and the list's conditions, new, edit, delete and print. The other entry forms, the
+// input-method dialog and the chooser answers are fakes installed through the sales openers.
+#include "ContractTestUtil.h"
+
+#include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
+#include <sales/Fcalc_kisyu_kin.h>
+#include <sales/Fcalc_net_seikyu.h>
+#include <sales/Fseikyu.h>
+#include <sales/Fseikyu_insert.h>
+#include <sales/Fseikyu_rireki.h>
+#include <sales/Fseikyu_sql.h>
+#include <sales/Fseikyu_sub1.h>
+#include <sales/SalesSlips.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+using namespace contracttest;
+using testutil::whenModal;
+
+namespace {
+
+class ProgressEnv : public ContractEnv {
+public:
+    std::unique_ptr<TDM_db_uriage> uriage;
+    QString contract;  // "1" of the round project, 10,000,000
+
+    bool start()
+    {
+        if (!ContractEnv::start())
+            return false;
+        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
+        DM_db_uriage = uriage.get();
+        uriage->reservationWait = [] {};
+        uriage->calcNetSeikyu = [this] { return settings.CalcNetSeikyuFlg; };
+        settings.CalcNetSeikyuFlg = true;
+        settings.UseSeikyusyo = true;
+        contract = id(1);
+        this->contract_(contract, u"1"_s, roundProject, id(91), QDate(2024, 4, 1), 10000000, 1000000);
+        return true;
+    }
+    void contract_(const QString& kId, const QString& code, const QString& koji, const QString& kind, const QDate& d, double m,
+                   double t)
+    {
+        ContractEnv::contract(kId, code, koji, kind, d, m, t);
+    }
+    ~ProgressEnv() { DM_db_uriage = nullptr; }
+
+    // A progress invoice of the round customer's contract: printed amount, booked amount (null: the same).
+    QString progressInvoice(const QDate& d, double printed, const QVariant& booked = {}, const QString& koji = {},
+                            const QString& kId = {})
+    {
+        fixture::InvoiceRow r{.custId = id(502),
+                              .date = d,
+                              .syokei = booked.isValid() ? booked : QVariant(printed),
+                              .tax = 0,
+                              .kojiId = koji.isEmpty() ? roundProject : koji,
+                              .kId = kId.isEmpty() ? contract : kId,
+                              .sKubun = u"出来高"_s,
+                              .taxKubun = u"四捨五入"_s};
+        const QString s = fixture::addInvoice(dm->SQLC_DB, r);
+        fixture::setProgressFigures(dm->SQLC_DB, s, {.gSSyokei = printed, .torikimeKin = 10000000});
+        exec(u"UPDATE T_S_MIDASHI SET TAX_RITSU = 10 WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
+        return s;
+    }
+    void receipt(const QDate& d, double amount)
+    {
+        fixture::addReceipt(dm->SQLC_DB, id(502), d, {{.kubunId = u"0000000001"_s, .nyukin = amount}},
+                            {{.kojiId = roundProject, .kId = contract, .kubunId = u"0000000001"_s, .nyukin = amount}});
+    }
+    double booked(const QString& s) const
+    {
+        return value(u"SELECT S_SYOKEI FROM T_S_MIDASHI WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}}).toDouble();
+    }
+};
+
+// Which button answers the net-amount dialog.
+enum class Answer { Yes, No, Abort, CloseBox };
+
+void answerNet(Answer a, QStringList* seen = nullptr)
+{
+    whenModal<TF_calc_net_seikyu>([a, seen](TF_calc_net_seikyu* d) {
+        if (seen)
+            *seen << d->E_ZENKAI->text() << d->E_NYUKIN->text() << d->E_KURIKOSHI->text() << d->E_KONKAI->text()
+                  << d->E_KEIJO->text();
+        switch (a) {
+        case Answer::Yes:
+            QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
+            break;
+        case Answer::No:
+            QTest::mouseClick(d->BB_CANCEL, Qt::LeftButton);
+            break;
+        case Answer::Abort:
+            QTest::mouseClick(d->Button3, Qt::LeftButton);
+            break;
+        case Answer::CloseBox:
+            d->close();
+            break;
+        }
+    });
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class tst_ProgressScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgressEnv> env;
+    std::unique_ptr<TF_seikyu_sub1> dialog;
+    std::unique_ptr<RecordingPrintHost> host;
+    int netShown = 0;
+
+    TF_seikyu_sub1* openInvoice(const QString& seikyuId)
+    {
+        dialog = std::make_unique<TF_seikyu_sub1>();
+        dialog->KEY_ID = seikyuId;
+        dialog->P_KUBUN->setChange();
+        showActive(dialog.get());
+        return dialog.get();
+    }
+    // The worked example: 3,000,000 on 05/31, 2,000,000 received in June, this one of 06/30 at 4,500,000.
+    QString workedExample(const QVariant& booked = {})
+    {
+        env->progressInvoice(QDate(2024, 5, 31), 3000000);
+        env->receipt(QDate(2024, 6, 1), 1500000);
+        env->receipt(QDate(2024, 6, 30), 500000);
+        return env->progressInvoice(QDate(2024, 6, 30), 4500000, booked);
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<ProgressEnv>();
+        QVERIFY_DB(QVERIFY(env->start()));
+        host = std::make_unique<RecordingPrintHost>();
+        PrintHostOpener::install(host.get());
+    }
+    void cleanup()
+    {
+        dialog.reset();
+        delete F_seikyu;
+        PrintHostOpener::install(nullptr);
+        host.reset();
+        for (auto f : {SalesSlips::Form::Seikyu, SalesSlips::Form::Seikyu1, SalesSlips::Form::Seikyu2, SalesSlips::Form::Nyukin})
+            SalesSlips::entry(f).install({});
+        for (auto f : {SalesSlips::Form::Seikyu, SalesSlips::Form::Seikyu1, SalesSlips::Form::Seikyu2, SalesSlips::Form::Nyukin})
+            SalesSlips::formOpen(f).install({});
+        SalesSlips::formatSelect().install({});
+        SalesSlips::reserve().install({});
+        SalesSlips::remove().install({});
+        env.reset();
+    }
+
+    // F7 always asks, also when the amounts agree; only はい writes the net amount.
+    void f7AlwaysAsks_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QVariant>("booked");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("はい") << Answer::Yes << QVariant() << 3500000.0;
+        QTest::newRow("いいえ") << Answer::No << QVariant() << 4500000.0;
+        QTest::newRow("中止") << Answer::Abort << QVariant() << 4500000.0;
+        QTest::newRow("close box") << Answer::CloseBox << QVariant() << 4500000.0;
+        QTest::newRow("agreeing, いいえ") << Answer::No << QVariant(3500000.0) << 3500000.0;
+    }
+    void f7AlwaysAsks()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QVariant, booked);
+        QFETCH(double, shown);
+        TF_seikyu_sub1* d = openInvoice(workedExample(booked));
+        QStringList seen;
+        answerNet(answer, &seen);
+        QTest::keyClick(d, Qt::Key_F7);
+        QTRY_COMPARE(seen.size(), 5);
+        QCOMPARE(seen, (QStringList{u"3,000,000"_s, u"2,000,000"_s, u"1,000,000"_s, u"4,500,000"_s, u"3,500,000"_s}));
+        QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), shown);
+        QCOMPARE(d->DBE_S_SYOKEI->text(), QLocale(QLocale::English).toString(qint64(shown)));
+        QVERIFY(d->isVisible());
+    }
+
+    // Register asks only when the computed amount differs, never for the reserved project; 中止 there
+    // stops the registration, はい stores the net amount.
+    void registerAsksWhenDiffers_data()
+    {
+        QTest::addColumn<QVariant>("booked");
+        QTest::addColumn<bool>("deletedProject");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("differs, はい") << QVariant() << false << true << Answer::Yes << 3500000.0;
+        QTest::newRow("differs, いいえ") << QVariant() << false << true << Answer::No << 4500000.0;
+        QTest::newRow("agrees") << QVariant(3500000.0) << false << false << Answer::Yes << 3500000.0;
+        QTest::newRow("project -000000001") << QVariant() << true << false << Answer::Yes << 4500000.0;
+    }
+    void registerAsksWhenDiffers()
+    {
+        QFETCH(QVariant, booked);
+        QFETCH(bool, deletedProject);
+        QFETCH(bool, asked);
+        QFETCH(Answer, answer);
+        QFETCH(double, stored);
+        const QString s = workedExample(booked);
+        if (deletedProject) {
+            if (env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE K_ID = '-000000001'"_s).toInt() == 0)
+                env->contract_(u"-000000001"_s, u"-4"_s, u"-000000001"_s, id(91), QDate(2024, 1, 1), 0, 0);
+            env->exec(u"UPDATE T_KOJI SET CUST_ID = :C WHERE KOJI_ID = '-000000001'"_s, {{u"C"_s, id(502)}});
+            env->exec(u"UPDATE T_S_MIDASHI SET KOJI_ID = '-000000001', K_ID = '-000000001' WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
+            env->refreshLookups();
+        }
+        TF_seikyu_sub1* d = openInvoice(s);
+        QStringList seen;
+        answerNet(answer, &seen);
+        Msg::Recorder boxes;
+        QTest::keyClick(d, Qt::Key_F11);
+        QTRY_VERIFY(!d->isVisible());
+        QCOMPARE(!seen.isEmpty(), asked);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+        QVERIFY(d->COMMIT_FLG);
+        QCOMPARE(env->booked(s), stored);
+        QCOMPARE(env->value(u"SELECT S_KUBUN FROM T_S_MIDASHI WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}}).toString(), u"出来高"_s);
+    }
+
+    // 中止 in the net dialog on Register keeps the dialog open and stores nothing.
+    void registerAbortedByNetDialog()
+    {
+        const QString s = workedExample();
+        TF_seikyu_sub1* d = openInvoice(s);
+        answerNet(Answer::Abort);
+        QTest::keyClick(d, Qt::Key_F11);
+        QTest::qWait(100);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->COMMIT_FLG);
+        QCOMPARE(env->booked(s), 4500000.0);
+    }
+
+    // F6 sums the receipts without tax up to the invoice date; without a contract it warns.
+    void f6AlreadyReceived()
+    {
+        const QString s = workedExample();
+        env->receipt(QDate(2024, 7, 1), 999999);
+        TF_seikyu_sub1* d = openInvoice(s);
+        QString shown;
+        whenModal<TF_calc_kisyu_kin>([&](TF_calc_kisyu_kin* k) {
+            shown = k->E_KISYU_KIN->text();
+            QTest::mouseClick(k->BB_COMMIT, Qt::LeftButton);
+        });
+        QTest::keyClick(d, Qt::Key_F6);
+        QTRY_COMPARE(shown, u"2,000,000"_s);
+        QCOMPARE(d->dataSet().fieldByName(u"KISYU_KIN"_s).asDouble(), 2000000.0);
+        QCOMPARE(d->DBE_KISYU_KIN->text(), u"2,000,000"_s);
+        dialog.reset();
+
+        env->exec(u"UPDATE T_S_MIDASHI SET K_ID = NULL WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
+        d = openInvoice(s);
+        Msg::Recorder boxes;
+        QTest::keyClick(d, Qt::Key_F6);
+        QCOMPARE(boxes.texts(), QStringList{u"既収金の計算対象となる請負伝票（請負名）を選択してください。"_s});
+        QCOMPARE(QApplication::focusWidget(), d->DBE_K_ID);
+
+        // Register without a contract.
+        boxes.clear();
+        QTest::keyClick(d, Qt::Key_F11);
+        QCOMPARE(boxes.texts(), QStringList{u"請負名を選択してください。"_s});
+        QVERIFY(d->isVisible());
+    }
+
+    // The history: one column per invoice, "累　計" with the sum of the booked amounts.
+    void history()
+    {
+        env->progressInvoice(QDate(2024, 4, 30), 1000000);
+        env->progressInvoice(QDate(2024, 5, 31), 2000000, 1500000.0);
+        const QString s = env->progressInvoice(QDate(2024, 6, 30), 3000000, -250000.0);
+        TF_seikyu_sub1* d = openInvoice(s);
+        QStringList titles;
+        QString total, negative;
+        QString label;
+        whenModal<TF_seikyu_rireki>([&](TF_seikyu_rireki* h) {
+            for (int c = 0; c < h->SG_DAITYO->columnCount(); ++c)
+                titles << (h->SG_DAITYO->item(0, c) ? h->SG_DAITYO->item(0, c)->text() : QString());
+            total = h->SG_DAITYO->item(8, 4)->text();
+            negative = h->SG_DAITYO->item(8, 3)->text();
+            label = h->L_K_NAME->text();
+            QTest::keyClick(h, Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->findChild<QPushButton*>(u"BB_S_RIREKI"_s), Qt::LeftButton);
+        QTRY_COMPARE(titles.size(), 5);
+        QCOMPARE(titles, (QStringList{QString(), u"第 1 回"_s, u"第 2 回"_s, u"第 3 回"_s, u"累　計"_s}));
+        QCOMPARE(total, u"2,250,000"_s);
+        QCOMPARE(negative, u"-250,000"_s);
+        QCOMPARE(label, u"1　本体工事"_s);
+    }
+
+    void printSendsTheInvoice()
+    {
+        TF_seikyu_sub1* d = openInvoice(workedExample());
+        QTest::keyClick(d, Qt::Key_F9);
+        QCOMPARE(host->requests.size(), 1);
+        QCOMPARE(host->requests[0].REPORT_NAME, u"請求書"_s);
+        QCOMPARE(host->requests[0].COMMAND, u"A_SEIKYUSYO_DEKIDAKA"_s);
+        QVERIFY(host->requests[0].grids.contains(u"CDS_S_MIDASHI"_s));
+    }
+
+    // A new invoice from the project form's presets shows the contract amount, asks before a cancel
+    // even untouched and gives its reserved number back.
+    void newInvoiceCancelled()
+    {
+        const QString reserved = DM_db_uriage->INSERT_T_S_MIDASHI();
+        SalesSlips::Request r{.form = SalesSlips::Form::Seikyu1, .KEY_ID = reserved, .CUST_ID = id(502),
+                              .KOJI_ID = env->roundProject, .K_ID = env->contract, .isNew = true};
+        QString amount, kubun;
+        Msg::Recorder boxes;
+        boxes.answer(QMessageBox::Yes);
+        whenModal<TF_seikyu_sub1>([&](TF_seikyu_sub1* d) {
+            amount = d->DBE_TORIKIME_KIN->text();
+            kubun = d->dataSet().fieldByName(u"S_KUBUN"_s).asString();
+            QTest::keyClick(d, Qt::Key_F12);
+        });
+        QVERIFY(!TF_seikyu_sub1::open(nullptr, r));
+        QCOMPARE(amount, u"10,000,000"_s);
+        QCOMPARE(kubun, u"出来高"_s);
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY(boxes.texts().first().startsWith(u"中止してよろしいですか？"_s));
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_S_MIDASHI WHERE SEIKYU_ID = :S"_s, {{u"S"_s, reserved}}).toInt(), 0);
+    }
+
+    // The sample's third progress invoice: its booked amount is its printed one less what the second
+    // still carries; the history shows the three.
+    void sampleProgressInvoice()
+    {
+        dialog.reset();
+        env.reset();
+        projecttest::ProjectEnv sample;
+        QVERIFY_DB(QVERIFY(sample.start(TestDb::Kind::Sample)));
+        TDM_db_uriage uriage(&sample.dm->SQLC_DB);
+        DM_db_uriage = &uriage;
+        const auto restore = qScopeGuard([] { DM_db_uriage = nullptr; });
+        sample.settings.CalcNetSeikyuFlg = true;
+        uriage.calcNetSeikyu = [] { return true; };
+        sample.lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+        {
+            TF_seikyu_sub1 d;
+            d.KEY_ID = u"0000000302"_s;
+            d.P_KUBUN->setChange();
+            showActive(&d);
+            QCOMPARE(d.DBE_K_NAME->text(), u"本体工事"_s);
+            QStringList seen;
+            answerNet(Answer::No, &seen);
+            QTest::keyClick(&d, Qt::Key_F7);
+            QTRY_COMPARE(seen.size(), 5);
+            QCOMPARE(seen, (QStringList{u"2,700,000"_s, u"2,000,000"_s, u"700,000"_s, u"3,400,000"_s, u"2,700,000"_s}));
+            screenshot(&d, u"i57-progress-invoice.png"_s);
+            QStringList titles;
+            whenModal<TF_seikyu_rireki>([&](TF_seikyu_rireki* h) {
+                for (int c = 0; c < h->SG_DAITYO->columnCount(); ++c)
+                    titles << (h->SG_DAITYO->item(0, c) ? h->SG_DAITYO->item(0, c)->text() : QString());
+                screenshot(h, u"i57-history.png"_s);
+                QTest::keyClick(h, Qt::Key_Escape);
+            });
+            QTest::mouseClick(d.findChild<QPushButton*>(u"BB_S_RIREKI"_s), Qt::LeftButton);
+            QTRY_COMPARE(titles.size(), 5);
+            d.EDIT_FLG = false;
+        }
+        auto* w = new TF_seikyu;
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->CheckBox5, Qt::LeftButton);
+            q->E_S_DATE->setFocus();
+            q->E_S_DATE->selectAll();
+            QTest::keyClicks(q->E_S_DATE, u"2015/01/01"_s);
+            QTest::keyClick(q, Qt::Key_F8);
+        });
+        w->resize(1200, 600);
+        showActive(w);
+        QTRY_VERIFY(w->list().isActive());
+        QVERIFY(w->list().locate(u"SEIKYU_ID"_s, {u"0000000302"_s}));
+        screenshot(w, u"i57-list.png"_s);
+        delete w;
+    }
+
+    // --- the list
+
+    void listConditionsByKeys()
+    {
+        for (int i = 0; i < 12; ++i)
+            env->progressInvoice(QDate(2024, 6, 1 + i), 100000.0 * (i + 1));
+        auto* w = new TF_seikyu;
+        showActive(w);
+        // The conditions open by themselves; number 12 is typed.
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->CheckBox1, Qt::LeftButton);
+            q->E_NO->setFocus();
+            QTest::keyClicks(q->E_NO, u"12"_s);
+            QTest::keyClick(q, Qt::Key_F8);
+        });
+        QTRY_VERIFY(w->list().isActive());
+        QCOMPARE(w->list().recordCount(), 1);
+        QCOMPARE(w->list().fieldByName(u"SEIKYU_ID"_s).asString(), u"0000000012"_s);
+        QCOMPARE(w->list().fieldByName(u"SEIKYU_ID"_s).text(), u"12"_s);
+        QVERIFY(w->A_PRINT->isEnabled());
+
+        // Bounds the wrong way round are swapped; a start that is no date is refused.
+        Msg::Recorder boxes;
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->CheckBox1, Qt::LeftButton);
+            QTest::mouseClick(q->CheckBox6, Qt::LeftButton);
+            q->E_S_KIN->setFocus();
+            QTest::keyClicks(q->E_S_KIN, u"500000"_s);
+            q->E_E_KIN->setFocus();
+            QTest::keyClicks(q->E_E_KIN, u"100000"_s);
+            QTest::keyClick(q, Qt::Key_F8);
+        });
+        mastertest::press(w, Qt::Key_F5);
+        QTRY_COMPARE(w->list().recordCount(), 5);
+        QCOMPARE(w->F_seikyu_sql->E_S_KIN->text(), u"100,000"_s);
+        QCOMPARE(w->F_seikyu_sql->E_E_KIN->text(), u"500,000"_s);
+
+        QString refused;
+        whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->CheckBox5, Qt::LeftButton);
+            q->E_S_DATE->setFocus();
+            q->E_S_DATE->selectAll();
+            QTest::keyClicks(q->E_S_DATE, u"2024/13/45"_s);
+            QTest::keyClick(q, Qt::Key_F8);
+            refused = boxes.texts().join(u'|');
+            QVERIFY(q->isVisible());
+            // Cancelled after a change: printing is off until the next run.
+            QTest::keyClick(q, Qt::Key_Escape);
+        });
+        mastertest::press(w, Qt::Key_F5);
+        QTRY_VERIFY(!refused.isEmpty());
+        QCOMPARE(refused, u"日付として認識できません。"_s);
+        QTRY_VERIFY(!w->A_PRINT->isEnabled());
+    }
+
+    // New after edited, unrun conditions takes no defaults; the new invoice is then current. An invoice
+    // entered on the simple slip opens there; deleting the last row leaves only 新規.
+    void listNewEditDelete()
+    {
+        const QString slip = fixture::addInvoice(env->dm->SQLC_DB, {.custId = id(502), .date = QDate(2024, 6, 1), .syokei = 1000});
+        QList<SalesSlips::Request> opened;
+        auto fake = [&](SalesSlips::Form f) {
+            SalesSlips::entry(f).install([&opened, this](QWidget*, SalesSlips::Request& r) {
+                opened << r;
+                if (r.isNew)
+                    env->exec(u"UPDATE T_S_MIDASHI SET SEIKYU_DATE = '2024-06-02', CUST_ID = :C WHERE SEIKYU_ID = :S"_s,
+                              {{u"C"_s, id(502)}, {u"S"_s, r.KEY_ID}});
+                return r.isNew;
+            });
+        };
+        fake(SalesSlips::Form::Seikyu);
+        fake(SalesSlips::Form::Seikyu1);
+        for (auto f : {SalesSlips::Form::Seikyu, SalesSlips::Form::Seikyu1, SalesSlips::Form::Seikyu2})
+            SalesSlips::formOpen(f).install([] { return false; });
+        SalesSlips::formatSelect().install([](QWidget*) { return true; });
+        SalesSlips::reserve().install([](bool) { return DM_db_uriage->INSERT_T_S_MIDASHI(); });
+        SalesSlips::remove().install([](bool, const QString& id) { return DM_db_uriage->SEIKYU_DELETE(id); });
+
+        auto* w = new TF_seikyu;
+        showActive(w);
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
+        QTRY_VERIFY(w->list().isActive());
+        QCOMPARE(w->list().recordCount(), 1);
+
+        // Edited but not run: 新規 takes no customer.
+        bool cancelled = false;
+        whenModal<TF_seikyu_sql>([&cancelled](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->CheckBox2, Qt::LeftButton);
+            q->E_CUST_CD->setFocus();
+            QTest::keyClicks(q->E_CUST_CD, u"C2"_s);
+            QTest::keyClick(q, Qt::Key_Escape);
+            cancelled = true;
+        });
+        mastertest::press(w, Qt::Key_F5);
+        QTRY_VERIFY(cancelled);
+        QTRY_VERIFY(w->F_seikyu_sql->isHidden());
+        whenModal<TF_seikyu_insert>([](TF_seikyu_insert* c) { QTest::mouseClick(c->BB_SEIKYU2, Qt::LeftButton); });
+        w->RxDBGrid1->setFocus();
+        mastertest::press(w, Qt::Key_F1);
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].form, SalesSlips::Form::Seikyu1);
+        QVERIFY(opened[0].CUST_ID.isEmpty());
+        const QString created = opened[0].KEY_ID;
+        QTRY_COMPARE(w->list().recordCount(), 2);
+        QCOMPARE(w->list().fieldByName(u"SEIKYU_ID"_s).asString(), created);
+
+        // The slip's invoice opens on the slip.
+        QVERIFY(w->list().locate(u"SEIKYU_ID"_s, {slip}));
+        mastertest::press(w, Qt::Key_F2);
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(opened[1].form, SalesSlips::Form::Seikyu);
+        QCOMPARE(opened[1].KEY_ID, slip);
+
+        // Delete both: after the last one only 新規 is left.
+        Msg::Recorder boxes;
+        for (int i = 0; i < 2; ++i) {
+            boxes.answer(QMessageBox::Yes);
+            mastertest::press(w, Qt::Key_F3);
+        }
+        QCOMPARE(boxes.texts(), (QStringList{u"この請求書を削除してよろしいですか？"_s, u"この請求書を削除してよろしいですか？"_s}));
+        QCOMPARE(w->list().recordCount(), 0);
+        QVERIFY(w->A_INSERT->isEnabled());
+        QVERIFY(!w->A_LOAD->isEnabled());
+        QVERIFY(!w->A_DELETE->isEnabled());
+        QVERIFY(!w->A_KOJI_LOAD->isEnabled());
+        QVERIFY(!w->A_SERCH->isEnabled());
+    }
+
+    // The first invoice of an empty database: the input-method dialog, cancelled, creates nothing.
+    void firstInvoiceCancelled()
+    {
+        int asked = 0;
+        SalesSlips::formatSelect().install([&asked](QWidget*) {
+            ++asked;
+            return false;
+        });
+        int reserved = 0;
+        SalesSlips::reserve().install([&reserved](bool) {
+            ++reserved;
+            return DM_db_uriage->INSERT_T_S_MIDASHI();
+        });
+        auto* w = new TF_seikyu;
+        showActive(w);
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
+        QTRY_VERIFY(w->list().isActive());
+        mastertest::press(w, Qt::Key_F1);
+        QCOMPARE(asked, 1);
+        QCOMPARE(reserved, 0);
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_S_MIDASHI"_s).toInt(), 0);
+    }
+
+    void listPrint()
+    {
+        env->progressInvoice(QDate(2024, 6, 1), 100000);
+        auto* w = new TF_seikyu;
+        showActive(w);
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
+        QTRY_VERIFY(w->list().isActive());
+        mastertest::press(w, Qt::Key_F9);
+        QCOMPARE(host->requests.size(), 1);
+        QCOMPARE(host->requests[0].REPORT_NAME, u"請求一覧表"_s);
+        QCOMPARE(host->requests[0].rows.size(), 1);
+        QCOMPARE(host->requests[0].PARAM_1, u"100,000"_s);
+    }
+};
+
+VELNA_TEST_MAIN(tst_ProgressScreens)
+#include "tst_progressscreens.moc"
