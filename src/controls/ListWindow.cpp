@@ -1,5 +1,7 @@
 #include "ListWindow.h"
 
+#include "PrintRequest.h"
+
 #include "ConditionDialog.h"
 #include "EditDialog.h"
 #include "FindPopup.h"
@@ -751,15 +753,34 @@ void ListWindow::A_EXECSQLExecute()
     }
 }
 
+void ListWindow::printList(const QString& reportName)
+{
+    ClientDataSet& ds = *decl_.dataset;
+    if (!ds.isActive())
+        return;
+    const QVariant key = decl_.keyField.isEmpty() || ds.isEmpty() ? QVariant() : ds.fieldByName(decl_.keyField).value();
+    const int row = ds.recNo();
+    {
+        Screen::BusyCursor cursor;
+        setEnabled(false);
+        struct Enable {
+            QWidget* w;
+            ~Enable() { w->setEnabled(true); }
+        } enable{this};
+        PrintHostOpener::instance().print(this, PrintRequest::fromGrid(reportName, *RxDBGrid1));
+    }
+    if (!key.isValid() || !ds.locate(decl_.keyField, {key}))
+        ds.setRecNo(row);
+}
+
 void ListWindow::A_PRINTExecute()
 {
-    // The print protocol's host does not exist yet.
-    Msg::info(printUnavailable(), this);
+    printList(decl_.printCaption);
 }
 
 void ListWindow::A_P_LABELExecute()
 {
-    Msg::info(printUnavailable(), this);
+    printList(decl_.labelReport);
 }
 
 void ListWindow::A_SERCHExecute()

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -166,6 +167,8 @@ public:
     // An aggregate field's value over the visible rows; invalid (null) when no row is visible.
     QVariant aggregate(const QString& name);
     Money aggregateMoney(const QString& name);
+    // The names of the aggregate fields declared (none while inactive).
+    QStringList aggregateNames() const;
     std::unique_ptr<ClientDataSet> clone(CloneMode mode);
     bool isClone() const { return isClone_; }
 
