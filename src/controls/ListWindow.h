@@ -88,7 +88,6 @@ public:
         QString printButton = QStringLiteral("印刷 ［F9］");  // its tool button ("一覧表 [F9]")
         QString printHint;
         QString labelHint;           // set: F10 宛名ラベル (A_P_LABEL), enabled and disabled with printing
-        QString labelReport;         // the report name its labels are printed under ("顧客一覧")
         QKeySequence allKey;         // the key of A_ALL (F6 全件 on the customer and vendor windows)
         QString allCaption;          // its caption when not "全件表示"
         // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
@@ -203,14 +202,10 @@ public:
     // "1234 件" / "1,234 件"
     static QString countText(int n);
     static QString countText(int n, Count rule);
-    // The print protocol's answer for a report that cannot be printed yet.
+    // The print protocol's answer until printing exists.
     static const QString& printUnavailable();
 
 protected:
-    // The print protocol over the listed rows: the current row remembered, hourglass, window disabled,
-    // the grid's rows and values handed to the print host under reportName, the row found again (also
-    // after a failed report).
-    void printList(const QString& reportName);
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
     QWidget* gridHeaderWidget() const { return gridHeader_; }

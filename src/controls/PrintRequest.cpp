@@ -7,6 +7,8 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/ValueText.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QVariant orNull(const QVariant& x)
@@ -71,8 +73,17 @@ void PrintRequest::takeValues(ClientDataSet& ds)
         }
         values << v;
     }
-    for (const QString& name : ds.aggregateNames()) {
-        aggregates.insert(name.toUpper(), orNull(ds.aggregate(name)));
+    // The dataset's sums, which its aggregates name SUM_ and the field.
+    for (int i = 0; i < n; ++i) {
+        const Field* f = ds.field(i);
+        if (!ValueText::isNumeric(f->type()))
+            continue;
+        const QString name = u"SUM_"_s + f->name().toUpper();
+        try {
+            aggregates.insert(name, orNull(ds.aggregate(name)));
+        } catch (const DataSetLogicError&) {
+            // no such aggregate
+        }
     }
 }
 

@@ -23,7 +23,7 @@ struct PrintRequest {
     QList<GridColumn> PRINT_GRID;  // the columns to print, in display order
     QList<QStringList> rows;       // the visible rows' display texts, one entry per column
     // The same rows' values of every field of the dataset (null stays an invalid QVariant), by the
-    // names in fieldNames, and the dataset's aggregates over them (null when no row is shown).
+    // names in fieldNames, and the dataset's sums SUM_<field> over them (null when no row is shown).
     QStringList fieldNames;
     QList<QVariantList> values;
     QMap<QString, QVariant> aggregates;

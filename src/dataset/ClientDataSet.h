@@ -13,7 +13,6 @@
 
 #include <QHash>
 #include <QObject>
-#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -167,8 +166,6 @@ public:
     // An aggregate field's value over the visible rows; invalid (null) when no row is visible.
     QVariant aggregate(const QString& name);
     Money aggregateMoney(const QString& name);
-    // The names of the aggregate fields declared (none while inactive).
-    QStringList aggregateNames() const;
     std::unique_ptr<ClientDataSet> clone(CloneMode mode);
     bool isClone() const { return isClone_; }
 

@@ -124,16 +124,6 @@ QVariant ClientDataSet::aggregate(const QString& name)
     return result;
 }
 
-QStringList ClientDataSet::aggregateNames() const
-{
-    QStringList names;
-    if (!isActive() || !table_)
-        return names;
-    for (const FieldDef& d : std::as_const(table_->aggregates))
-        names << d.name;
-    return names;
-}
-
 Money ClientDataSet::aggregateMoney(const QString& name)
 {
     const QVariant v = aggregate(name);

@@ -48,7 +48,6 @@ ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d
         s.printButton = u"一覧表 [F9]"_s;
         s.printHint = m.noun + u"一覧表を印刷します。"_s;
         s.labelHint = u"宛名ラベルを印刷します。"_s;
-        s.labelReport = m.noun + u"一覧"_s;
     }
     s.allKey = QKeySequence(Qt::Key_F6);
     s.allCaption = u"全件"_s;

@@ -50,6 +50,21 @@ const QList<PrintHost::Template>& PrintHost::templateTable()
     return table;
 }
 
+namespace {
+
+QString& programFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+void PrintHost::setProgramFolder(const QString& folder)
+{
+    programFolder() = folder;
+}
+
 QString PrintHost::templateFile(const QString& tableText)
 {
     QString rel = tableText;
@@ -59,7 +74,7 @@ QString PrintHost::templateFile(const QString& tableText)
     // The workbooks are made as .xlsx from their sources at build time.
     if (rel.endsWith(u".xls"))
         rel += u'x';
-    return QDir(QCoreApplication::applicationDirPath()).filePath(rel);
+    return QDir(programFolder().isEmpty() ? QCoreApplication::applicationDirPath() : programFolder()).filePath(rel);
 }
 
 const QString& PrintHost::A4Paper()

@@ -39,6 +39,8 @@ public:
     static const QList<Template>& templateTable();
     // The workbook a table text names under the program folder: "\print\custmor.xls" → <dir>/print/custmor.xlsx.
     static QString templateFile(const QString& tableText);
+    // The folder the table's paths hang from: the program's folder, unless one is set (tests).
+    static void setProgramFolder(const QString& folder);
 
     static const QString& A4Paper();  // "A4 210 x 297 mm"
     static const QString& B4Paper();  // "B4 257 x 364 mm"
