@@ -13,6 +13,7 @@
 #include <memory>
 
 class TF_preview_vb;
+class TXlsReport;
 class QWidget;
 
 // The opener the main window installs: the host of a built report runs it, every other name gets the
@@ -86,7 +87,7 @@ public:
 
     // Within run(): the preview being made and its report control.
     TF_preview_vb* preview() const { return preview_.get(); }
-    class TXlsReport& report() const;
+    TXlsReport& report() const;
 
     // The page loop's steps: the first page with its headings; a new page when RowNo has passed
     // RowsPerPage (closes, counts, opens, headings again, RowNo 0); true when it broke.

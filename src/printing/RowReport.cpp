@@ -15,24 +15,31 @@ using Put = RowReport::Put;
 using Cell = RowReport::Cell;
 using Kind = RowReport::Total::Kind;
 
-Cell text(const QString& placeholder, const QString& field) { return {placeholder, field, Put::Text}; }
-Cell oneLine(const QString& placeholder, const QString& field) { return {placeholder, field, Put::OneLine}; }
-Cell date(const QString& placeholder, const QString& field, bool skipNull = true) { return {placeholder, field, Put::Date, skipNull}; }
-Cell amount(const QString& placeholder, const QString& field) { return {placeholder, field, Put::Amount, true}; }
-Cell id(const QString& placeholder, const QString& field) { return {placeholder, field, Put::Id}; }
-Cell integer(const QString& placeholder, const QString& field) { return {placeholder, field, Put::Integer}; }
-Cell numberText(const QString& placeholder, const QString& field) { return {placeholder, field, Put::NumberText}; }
-Cell dataDate(const QString& placeholder, const QString& field)
+Cell make(const QString& placeholder, const QString& field, Put put, bool skipNull = false, bool dataRowsOnly = false)
 {
-    Cell c{placeholder, field, Put::Date, true};
-    c.dataRowsOnly = true;
+    Cell c;
+    c.placeholder = placeholder;
+    c.field = field;
+    c.put = put;
+    c.skipNull = skipNull;
+    c.dataRowsOnly = dataRowsOnly;
     return c;
 }
+Cell text(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Text); }
+Cell oneLine(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::OneLine); }
+Cell date(const QString& placeholder, const QString& field, bool skipNull = true) { return make(placeholder, field, Put::Date, skipNull); }
+Cell amount(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Amount, true); }
+Cell id(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Id); }
+Cell integer(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Integer); }
+Cell numberText(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::NumberText); }
+Cell mark(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Mark); }
+// A date of the data rows only: the data's own total rows leave it empty.
+Cell dataDate(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Date, true, true); }
 
 // Postal code, one blank, then the five address lines joined as they are.
 Cell address(const QString& placeholder)
 {
-    Cell c{placeholder, QString(), Put::Text};
+    Cell c = make(placeholder, QString(), Put::Text);
     c.compute = [](const PrintRequest& r, int row) {
         QString t = r.value(row, u"YUBIN"_s).toString() + u' ';
         for (int i = 1; i <= 5; ++i)
@@ -137,7 +144,7 @@ QList<RowReport> declare()
                       {id(u"**ID"_s, u"DENPYO_GROUP_ID"_s), date(u"**D_DATE"_s, u"DENPYO_DATE"_s), numberText(u"**S_Y"_s, u"DENPYO_Y"_s),
                        numberText(u"**S_M"_s, u"DENPYO_M"_s), text(u"**GYOSYA_NAME"_s, u"GYOSYA_NAME_S"_s),
                        amount(u"**KINGAKU"_s, u"KINGAKU"_s), amount(u"**TAX"_s, u"TAX"_s), amount(u"**KINGAKU_KOMI"_s, u"KINGAKU_KOMI"_s),
-                       integer(u"**SU"_s, u"REC_COUNT"_s), Cell{u"**SHIMEGO"_s, u"SHIMEGO_FLG"_s, Put::Mark}},
+                       integer(u"**SU"_s, u"REC_COUNT"_s), mark(u"**SHIMEGO"_s, u"SHIMEGO_FLG"_s)},
                       appended(u"**ID"_s, u"**GYOSYA_NAME"_s, true,
                                {{u"**KINGAKU"_s, u"SUM_KINGAKU"_s}, {u"**TAX"_s, u"SUM_TAX"_s}, {u"**KINGAKU_KOMI"_s, u"SUM_KINGAKU_KOMI"_s}},
                                76)};

@@ -4,10 +4,12 @@
 #include <controls/PrintRequest.h>
 #include <dataset/ClientDataSet.h>
 #include <printing/Fpreview_vb.h>
+#include <printing/PageOutput.h>
 #include <printing/TXlsReport.h>
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QtTest>
 
 #include <functional>
@@ -89,6 +91,16 @@ struct Shot {
         return f.pattern == u"solid" && want && (f.fg.argb & 0xFFFFFF) == (want->rgb() & 0xFFFFFF);
     }
 };
+
+// The pages as PDF under name in the folder VELNA_SCREENSHOT_DIR names (nothing without it).
+inline void keepPdf(const Shot& s, const QString& name)
+{
+    const QString out = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+    if (out.isEmpty() || s.pages() == 0)
+        return;
+    QDir().mkpath(out);
+    exportPdf(s.report, QDir(out).filePath(name), 1, s.pages());
+}
 
 // Catches every preview instead of showing it, for as long as it lives.
 class PreviewCatcher {

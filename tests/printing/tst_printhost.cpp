@@ -265,6 +265,8 @@ private slots:
         QCOMPARE(s.text(0, u"**ID"_s, 2), u"K0003"_s);
         QCOMPARE(s.number(0, u"**NUKI"_s, 2), std::optional<double>(3000));
         QCOMPARE(s.number(0, u"**NUKI"_s, 3), std::optional<double>(6000));
+        auto many = contracts(28);
+        keepPdf(printed(requestOf(u"請負一覧表"_s, *many)), u"i68-ukeoi-28.pdf"_s);
     }
 
     void partnerList()
@@ -384,6 +386,7 @@ private slots:
         QCOMPARE(s.number(1, u"**KURIKOSHI"_s, 0), std::optional<double>(0));  // zero is written
         QCOMPARE(s.text(0, u"**KESSAIBI"_s, 0), u"翌月25日"_s);
         QVERIFY(s.empty(1, u"**GYOSYA_NAME"_s, 1));
+        keepPdf(s, u"i68-shiharai-yotei-27.pdf"_s);
     }
 
     void slipList()

@@ -202,6 +202,10 @@ private slots:
         const int pages = std::max(1, (printed + perPage - 1) / perPage);
         QCOMPARE(s.pageCount, pages);
         QCOMPARE(s.pages(), pages);
+        if (c.report == u"請負一覧表")
+            keepPdf(s, u"i68-ukeoi-sample.pdf"_s);
+        else if (c.report == u"支払予定表")
+            keepPdf(s, u"i68-shiharai-yotei-sample.pdf"_s);
 
         // The screen's row and display come back.
         QCOMPARE(ds.fieldByName(keyField).value(), key);
