@@ -213,6 +213,37 @@ private slots:
         QVERIFY(w->isEnabled());
         QVERIFY(!F_preview_vb);
     }
+
+    // A template lacking a placeholder: one error box, no preview, and the list as it was.
+    void failedReportLeavesTheScreen()
+    {
+        PrintHost::setProgramFolder(QStringLiteral(VELNA_PRINT_TEST_DIR "/broken"));
+        struct Restore {
+            ~Restore() { PrintHost::setProgramFolder({}); }
+        } restore;
+        ListWindow* w = screens().front().open();
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 2, 10000);
+        gesture::clickCell(w->RxDBGrid1, 2, 1);
+        const QVariant key = ds.fieldByName(w->declaration().keyField).value();
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F9);
+        QCOMPARE(catcher.shots.size(), size_t(0));
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().front().icon, Msg::Icon::Critical);
+        QCOMPARE(ds.fieldByName(w->declaration().keyField).value(), key);
+        QCOMPARE(gesture::currentCell(w->RxDBGrid1).first, 2);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
 };
 
 VELNA_TEST_MAIN(tst_printhostscreens)
