@@ -36,8 +36,10 @@
 #include <sales/Fukeoi.h>
 #include <sales/Fukeoi_sql.h>
 
+#include <QCheckBox>
 #include <QPointer>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
