@@ -33,6 +33,7 @@
 #include <controls/KeyHook.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
+#include <printing/PrintHost.h>
 #include <controls/Rights.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -225,9 +226,10 @@ TF_main::TF_main(QWidget* parent) : QMainWindow(parent)
     registerProjectPickers();
     // The slip dialogs of purchases and stock, opened across folders.
     registerPurchaseScreens();
-    // Reports print through this opener; the print hosts replace the placeholder once they exist.
-    static PlaceholderPrintHost printPlaceholder;
-    PrintHostOpener::install(&printPlaceholder);
+    // Reports print through this opener: the print hosts run the reports built so far, every other
+    // name still gets the placeholder's message.
+    static PrintHosts printHosts;
+    PrintHostOpener::install(&printHosts);
     installUiHooks();
     for (const QString& command : masterWindowCommands())
         setScreenFactory(command, [command](TF_main*) { return createMasterWindow(command); });

@@ -1,5 +1,7 @@
 #include "ListWindow.h"
 
+#include "PrintRequest.h"
+
 #include "ConditionDialog.h"
 #include "EditDialog.h"
 #include "FindPopup.h"
@@ -751,15 +753,46 @@ void ListWindow::A_EXECSQLExecute()
     }
 }
 
+namespace {
+
+// The print protocol over the listed rows: the current row remembered, hourglass, window disabled, the
+// grid's rows and values handed to the print host under reportName, the row found again (also after a
+// failed report).
+void printList(ListWindow* w, const QString& reportName)
+{
+    ClientDataSet& ds = w->list();
+    if (!ds.isActive())
+        return;
+    const QString& keyField = w->declaration().keyField;
+    const QVariant key = keyField.isEmpty() || ds.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
+    const int row = ds.recNo();
+    {
+        Screen::BusyCursor cursor;
+        w->setEnabled(false);
+        struct Enable {
+            QWidget* w;
+            ~Enable() { w->setEnabled(true); }
+        } enable{w};
+        PrintHostOpener::instance().print(w, PrintRequest::fromGrid(reportName, *w->RxDBGrid1));
+    }
+    if (!key.isValid() || !ds.locate(keyField, {key}))
+        ds.setRecNo(row);
+}
+
+}  // namespace
+
 void ListWindow::A_PRINTExecute()
 {
-    // The print protocol's host does not exist yet.
-    Msg::info(printUnavailable(), this);
+    printList(this, decl_.printCaption);
 }
 
 void ListWindow::A_P_LABELExecute()
 {
-    Msg::info(printUnavailable(), this);
+    // The labels of a list go by the list's name without "表" ("顧客一覧").
+    QString name = decl_.printCaption;
+    if (name.endsWith(u'表'))
+        name.chop(1);
+    printList(this, name);
 }
 
 void ListWindow::A_SERCHExecute()

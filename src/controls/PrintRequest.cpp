@@ -5,8 +5,16 @@
 
 #include <data/Openers.h>
 #include <dataset/ClientDataSet.h>
+#include <dataset/ValueText.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
+QVariant orNull(const QVariant& x)
+{
+    return ValueText::isNull(x) || x.isNull() ? QVariant() : x;
+}
 
 PrintHostOpener*& slot()
 {
@@ -42,7 +50,57 @@ PrintRequest PrintRequest::fromGrid(const QString& reportName, const TMultiTitle
             cells << (idx < 0 ? QString() : ds->cellText(row, idx, true));
         r.rows << cells;
     }
+    r.takeValues(*ds);
     return r;
+}
+
+void PrintRequest::takeValues(ClientDataSet& ds)
+{
+    fieldNames.clear();
+    values.clear();
+    aggregates.clear();
+    if (!ds.isActive())
+        return;
+    const int n = ds.fieldCount();
+    for (int i = 0; i < n; ++i)
+        fieldNames << ds.field(i)->name();
+    values.reserve(ds.viewRowCount());
+    for (int row = 0; row < ds.viewRowCount(); ++row) {
+        QVariantList v;
+        v.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            v << orNull(ds.cellValue(row, i));
+        }
+        values << v;
+    }
+    // The dataset's sums, which its aggregates name SUM_ and the field.
+    for (int i = 0; i < n; ++i) {
+        const Field* f = ds.field(i);
+        if (!ValueText::isNumeric(f->type()))
+            continue;
+        const QString name = u"SUM_"_s + f->name().toUpper();
+        try {
+            aggregates.insert(name, orNull(ds.aggregate(name)));
+        } catch (const DataSetLogicError&) {
+            // no such aggregate
+        }
+    }
+}
+
+int PrintRequest::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < fieldNames.size(); ++i)
+        if (fieldNames[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant PrintRequest::value(int row, const QString& field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0 || row < 0 || row >= values.size())
+        return {};
+    return values[row].value(i);
 }
 
 void PrintHostOpener::install(PrintHostOpener* opener)

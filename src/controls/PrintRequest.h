@@ -9,8 +9,10 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
+class ClientDataSet;
 class QWidget;
 
 struct PrintRequest {
@@ -20,6 +22,11 @@ struct PrintRequest {
     QString PARAM_3;
     QList<GridColumn> PRINT_GRID;  // the columns to print, in display order
     QList<QStringList> rows;       // the visible rows' display texts, one entry per column
+    // The same rows' values of every field of the dataset (null stays an invalid QVariant), by the
+    // names in fieldNames, and the dataset's sums SUM_<field> over them (null when no row is shown).
+    QStringList fieldNames;
+    QList<QVariantList> values;
+    QMap<QString, QVariant> aggregates;
     QString PRINT_KUBUN;
     QString PrintSize;             // "" A4, "(B4)"
 
@@ -38,8 +45,13 @@ struct PrintRequest {
     };
     QMap<QString, Sheet> grids;
 
-    // The columns and visible rows of a grid as its screen shows them.
+    // The columns and visible rows of a grid as its screen shows them, with the rows' values.
     static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);
+    // The values of a dataset's shown rows and its aggregates (a screen that prints without a grid).
+    void takeValues(ClientDataSet& dataSet);
+    // One value of a shown row by field name (case-insensitive); invalid for an unknown field.
+    QVariant value(int row, const QString& field) const;
+    int fieldIndex(const QString& field) const;
 };
 
 class PrintHostOpener {

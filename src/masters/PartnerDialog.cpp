@@ -1,5 +1,7 @@
 #include "PartnerDialog.h"
 
+#include <controls/PrintRequest.h>
+
 #include "Fg_kamoku_read.h"
 #include "Fsaimoku_list.h"
 
@@ -519,8 +521,12 @@ void PartnerDialog::A_P_LABELExecute()
     ClientDataSet& ds = dataSet();
     if (ds.state() != ClientDataSet::State::Browse)
         ds.post();
-    // The label paper dialog and the print host come with the printing subsystem.
-    Msg::info(ListWindow::printUnavailable(), this);
+    // The label of the record on show, through the one print opener.
+    PrintRequest request;
+    request.REPORT_NAME = master_.noun + u"登録"_s;
+    request.takeValues(ds);
+    Screen::BusyCursor cursor;
+    PrintHostOpener::instance().print(this, request);
 }
 
 void PartnerDialog::A_SYOZOKU_LISTExecute()

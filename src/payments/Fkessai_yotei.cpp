@@ -223,6 +223,7 @@ PrintRequest TF_kessai_yotei::printRequest()
     columns.insert(2, column(u"SHIMEBI"_s, u"締め日"_s, 45, Qt::AlignHCenter));
     columns.insert(3, column(u"OUT_KESSAIBI"_s, u"支払日"_s, 60, Qt::AlignHCenter));
     PrintRequest r = payablesPrintRequest(u"支払予定表"_s, list(), columns);
+    r.takeValues(list());
     r.COMMAND = u"A_KESSAI_YOTEI"_s;
     r.PARAM_1 = L_KIKAN->text();
     return r;

@@ -1,0 +1,58 @@
+#include "Fap_m.h"
+
+#include "RowReport.h"
+
+using namespace Qt::StringLiterals;
+
+TF_ap_m* F_ap_m = nullptr;
+
+TF_ap_m::TF_ap_m(QWidget* caller) : PrintHost("TF_ap_m", caller)
+{
+    F_ap_m = this;
+}
+
+TF_ap_m::~TF_ap_m()
+{
+    if (F_ap_m == this)
+        F_ap_m = nullptr;
+}
+
+const QMap<QString, TF_ap_m::Command>& TF_ap_m::commands()
+{
+    static const QMap<QString, Command> map = {
+        {u"顧客一覧表"_s, &TF_ap_m::A_CUSTMORExecute},
+        {u"工事一覧表"_s, &TF_ap_m::A_KOJIExecute},
+        {u"仕入先一覧表"_s, &TF_ap_m::A_GYOSYAExecute},
+        {u"請負一覧表"_s, &TF_ap_m::A_UKEOIExecute},
+    };
+    return map;
+}
+
+bool TF_ap_m::execute()
+{
+    const Command command = commands().value(REPORT_NAME);
+    if (!command)
+        return false;
+    (this->*command)();
+    return shown_;
+}
+
+void TF_ap_m::A_CUSTMORExecute()
+{
+    shown_ = runRows();
+}
+
+void TF_ap_m::A_KOJIExecute()
+{
+    shown_ = runRows();
+}
+
+void TF_ap_m::A_GYOSYAExecute()
+{
+    shown_ = runRows();
+}
+
+void TF_ap_m::A_UKEOIExecute()
+{
+    shown_ = runRows();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// TF_ap_m: the master-data print host: master, project and contract lists (the address labels and the construction track-record statement come later). Created by the opener for one request, one command run, freed.
+#include "PrintHost.h"
+
+#include <QMap>
+
+class TF_ap_m : public PrintHost {
+public:
+    explicit TF_ap_m(QWidget* caller);
+    ~TF_ap_m() override;
+
+    using Command = void (TF_ap_m::*)();
+    // The commands built so far, by the report name that selects them.
+    static const QMap<QString, Command>& commands();
+    // Runs the command of REPORT_NAME; false when it has none or the report failed.
+    bool execute();
+
+    void A_CUSTMORExecute();  // 顧客一覧表
+    void A_KOJIExecute();  // 工事一覧表
+    void A_GYOSYAExecute();  // 仕入先一覧表
+    void A_UKEOIExecute();  // 請負一覧表
+};
+
+// The host while it runs a report.
+extern TF_ap_m* F_ap_m;

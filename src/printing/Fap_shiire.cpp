@@ -1,0 +1,58 @@
+#include "Fap_shiire.h"
+
+#include "RowReport.h"
+
+using namespace Qt::StringLiterals;
+
+TF_ap_shiire* F_ap_shiire = nullptr;
+
+TF_ap_shiire::TF_ap_shiire(QWidget* caller) : PrintHost("TF_ap_shiire", caller)
+{
+    F_ap_shiire = this;
+}
+
+TF_ap_shiire::~TF_ap_shiire()
+{
+    if (F_ap_shiire == this)
+        F_ap_shiire = nullptr;
+}
+
+const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
+{
+    static const QMap<QString, Command> map = {
+        {u"仕入伝票一覧表"_s, &TF_ap_shiire::A_DENPYO_ICHIRANExecute},
+        {u"債務管理表"_s, &TF_ap_shiire::A_SHITEExecute},
+        {u"支払予定表"_s, &TF_ap_shiire::A_KESSAI_YOTEIExecute},
+        {u"区分別支払表"_s, &TF_ap_shiire::A_KESSAI_SYUExecute},
+    };
+    return map;
+}
+
+bool TF_ap_shiire::execute()
+{
+    const Command command = commands().value(REPORT_NAME);
+    if (!command)
+        return false;
+    (this->*command)();
+    return shown_;
+}
+
+void TF_ap_shiire::A_DENPYO_ICHIRANExecute()
+{
+    shown_ = runRows();
+}
+
+void TF_ap_shiire::A_SHITEExecute()
+{
+    shown_ = runRows();
+}
+
+void TF_ap_shiire::A_KESSAI_YOTEIExecute()
+{
+    shown_ = runRows();
+}
+
+void TF_ap_shiire::A_KESSAI_SYUExecute()
+{
+    shown_ = runRows();
+}

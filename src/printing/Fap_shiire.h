@@ -1,0 +1,25 @@
+#pragma once
+// TF_ap_shiire: the purchase print host: purchase slips, payments and the payment schedule. Created by the opener for one request, one command run, freed.
+#include "PrintHost.h"
+
+#include <QMap>
+
+class TF_ap_shiire : public PrintHost {
+public:
+    explicit TF_ap_shiire(QWidget* caller);
+    ~TF_ap_shiire() override;
+
+    using Command = void (TF_ap_shiire::*)();
+    // The commands built so far, by the report name that selects them.
+    static const QMap<QString, Command>& commands();
+    // Runs the command of REPORT_NAME; false when it has none or the report failed.
+    bool execute();
+
+    void A_DENPYO_ICHIRANExecute();  // 仕入伝票一覧表
+    void A_SHITEExecute();  // 債務管理表
+    void A_KESSAI_YOTEIExecute();  // 支払予定表
+    void A_KESSAI_SYUExecute();  // 区分別支払表
+};
+
+// The host while it runs a report.
+extern TF_ap_shiire* F_ap_shiire;

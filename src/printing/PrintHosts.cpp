@@ -1,0 +1,48 @@
+#include "Fap_m.h"
+#include "Fap_shiire.h"
+#include "Fap_uriage.h"
+#include "PrintHost.h"
+
+#include <controls/ListWindow.h>
+#include <controls/MessageBox.h>
+
+namespace {
+
+template <typename Host>
+std::unique_ptr<Host> hostFor(const QString& name, QWidget* parent)
+{
+    return Host::commands().contains(name) ? std::make_unique<Host>(parent) : nullptr;
+}
+
+template <typename Host>
+bool runOn(const QString& name, QWidget* parent, const PrintRequest& request, bool& handled)
+{
+    std::unique_ptr<Host> host = hostFor<Host>(name, parent);
+    if (!host)
+        return false;
+    handled = true;
+    host->setRequest(request);
+    return host->execute();
+}
+
+}  // namespace
+
+bool PrintHosts::built(const QString& name)
+{
+    return TF_ap_m::commands().contains(name) || TF_ap_uriage::commands().contains(name) ||
+           TF_ap_shiire::commands().contains(name);
+}
+
+bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
+{
+    const QString& name = request.REPORT_NAME;
+    bool handled = false;
+    bool shown = runOn<TF_ap_m>(name, parent, request, handled);
+    if (!handled)
+        shown = runOn<TF_ap_uriage>(name, parent, request, handled);
+    if (!handled)
+        shown = runOn<TF_ap_shiire>(name, parent, request, handled);
+    if (!handled)
+        Msg::info(ListWindow::printUnavailable(), parent);
+    return shown;
+}

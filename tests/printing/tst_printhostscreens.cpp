@@ -1,0 +1,252 @@
+// The lists of the screens printed as a user prints them, offscreen on the sample company: the list
+// run through its conditions, a row chosen, F9, and the preview of the real print host with the
+// report's title and page count; the row chosen is still the current row afterwards. One row of the
+// table per screen.
+#include "HostSamples.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <TestDb.h>
+#include <TestMain.h>
+
+#include <controls/ListWindow.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/DMdb_shiire.h>
+#include <data/DMdb_uriage.h>
+#include <data/SlipSearch.h>
+#include <masters/Fcustmor.h>
+#include <masters/Fgyosya.h>
+#include <payments/Fkessai_yotei.h>
+#include <payments/Fkessai_yotei_sql.h>
+#include <platform/Settings.h>
+#include <printing/PrintHost.h>
+#include <printing/RowReport.h>
+#include <projects/Fkoji.h>
+#include <purchases/Fdenpyo.h>
+#include <purchases/Fdenpyo_sql.h>
+#include <sales/Fmisyu.h>
+#include <sales/Fmisyu_sql.h>
+#include <sales/Fnyukin_yotei.h>
+#include <sales/Fnyukin_yotei_sql.h>
+#include <sales/Fukeoi.h>
+#include <sales/Fukeoi_sql.h>
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace hostsample;
+
+namespace {
+
+// F8 in a condition dialog as it opens: its own defaults run the list.
+template <class Dialog>
+void runAsOffered()
+{
+    testutil::whenModal<Dialog>([](Dialog* d) { QTest::keyClick(d, Qt::Key_F8); });
+}
+
+struct ScreenCase {
+    QString report;
+    // Queues the answer to the screen's conditions and makes the window.
+    std::function<ListWindow*()> open;
+};
+
+const QList<ScreenCase>& screens()
+{
+    static const QList<ScreenCase> list = {
+        {u"請負一覧表"_s, [] { runAsOffered<TF_ukeoi_sql>(); return static_cast<ListWindow*>(new TF_ukeoi); }},
+        {u"顧客一覧表"_s, [] { return static_cast<ListWindow*>(new TF_custmor); }},
+        {u"仕入先一覧表"_s, [] { return static_cast<ListWindow*>(new TF_gyosya); }},
+        {u"工事一覧表"_s, [] { return static_cast<ListWindow*>(new TF_koji); }},
+        {u"入金予定表"_s, [] { runAsOffered<TF_nyukin_yotei_sql>(); return static_cast<ListWindow*>(new TF_nyukin_yotei); }},
+        {u"工事別未収入金一覧表"_s, [] { runAsOffered<TF_misyu_sql>(); return static_cast<ListWindow*>(new TF_misyu); }},
+        {u"仕入伝票一覧表"_s,
+         [] {
+             testutil::whenModal<TF_denpyo_sql>([](TF_denpyo_sql* d) {
+                 d->rowCheck(SlipSearch::ListMonth)->setChecked(true);
+                 d->rowYear(SlipSearch::ListMonth)->setValue(2015);
+                 d->rowMonth(SlipSearch::ListMonth)->setValue(3);
+                 QTest::keyClick(d, Qt::Key_F8);
+             });
+             return static_cast<ListWindow*>(new TF_denpyo);
+         }},
+        {u"支払予定表"_s, [] { runAsOffered<TF_kessai_yotei_sql>(); return static_cast<ListWindow*>(new TF_kessai_yotei); }},
+    };
+    return list;
+}
+
+}  // namespace
+
+class tst_printhostscreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    ShellServices shell{settings};
+    PrintHosts hosts;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_lookup> lookup;
+    std::unique_ptr<TDM_db_list> lists;
+    std::unique_ptr<TDM_db_shiire> shiire;
+    std::unique_ptr<TDM_db_uriage> uriage;
+    QPointer<QWidget> window;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+    void init()
+    {
+        Settings::open()->clear();
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.TyohyoTotalColor = 41;
+        ScreenContext::setSettings(&settings);
+        ScreenContext::setShell(&shell);
+        ScreenContext::setSampleData([] { return true; });
+        PrintHostOpener::install(&hosts);
+        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
+        QVERIFY(db->isValid());
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        dm->SQLC_DB.connect();
+        lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = lookup.get();
+        lookup->setConnection(&dm->SQLC_DB);
+        QVERIFY(lookup->Master_Open());
+        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
+        DM_db_list = lists.get();
+        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
+        DM_db_shiire = shiire.get();
+        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
+        DM_db_uriage = uriage.get();
+        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
+    }
+    void cleanup()
+    {
+        if (window) {
+            window->close();
+            delete window;
+        }
+        PrintHostOpener::install(nullptr);
+        ScreenContext::reset();
+        DM_db_uriage = nullptr;
+        DM_db_shiire = nullptr;
+        DM_db_list = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+        uriage.reset();
+        shiire.reset();
+        lists.reset();
+        lookup.reset();
+        dm.reset();
+        db.reset();
+    }
+
+    void printsThePreview_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < screens().size(); ++i)
+            QTest::newRow(qPrintable(screens()[i].report)) << i;
+    }
+    void printsThePreview()
+    {
+        QFETCH(int, index);
+        const ScreenCase& c = screens()[index];
+        ListWindow* w = c.open();
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 0, 10000);
+        QTRY_VERIFY(w->A_PRINT->isEnabled());
+
+        // The user stands on the second row.
+        const int n = ds.recordCount();
+        gesture::clickCell(w->RxDBGrid1, std::min(1, n - 1), 1);
+        const QString keyField = w->declaration().keyField;
+        const QVariant key = ds.fieldByName(keyField).value();
+        const int recNo = ds.recNo();
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        QCOMPARE(s.title, c.report);
+        QCOMPARE(s.paper, u"A4 210 x 297 mm"_s);
+
+        // Pages of RowsPerPage + 1 rows, the appended total row counted.
+        const RowReport* r = RowReport::find(c.report);
+        QVERIFY(r);
+        const auto t = std::find_if(PrintHost::templateTable().begin(), PrintHost::templateTable().end(),
+                                    [&](const PrintHost::Template& e) { return e.name == c.report; });
+        const int perPage = t->rowsPerPage + 1;
+        const int printed = n + (r->total.kind == RowReport::Total::Kind::Appended ? 1 : 0);
+        const int pages = std::max(1, (printed + perPage - 1) / perPage);
+        QCOMPARE(s.pageCount, pages);
+        QCOMPARE(s.pages(), pages);
+        if (c.report == u"請負一覧表")
+            keepPdf(s, u"i68-ukeoi-sample.pdf"_s);
+        else if (c.report == u"支払予定表")
+            keepPdf(s, u"i68-shiharai-yotei-sample.pdf"_s);
+
+        // The screen's row and display come back.
+        QCOMPARE(ds.fieldByName(keyField).value(), key);
+        QCOMPARE(ds.recNo(), recNo);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+
+    // A template lacking a placeholder: one error box, no preview, and the list as it was.
+    void failedReportLeavesTheScreen()
+    {
+        PrintHost::setProgramFolder(QStringLiteral(VELNA_PRINT_TEST_DIR "/broken"));
+        struct Restore {
+            ~Restore() { PrintHost::setProgramFolder({}); }
+        } restore;
+        ListWindow* w = screens().front().open();
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 2, 10000);
+        gesture::clickCell(w->RxDBGrid1, 2, 1);
+        const QVariant key = ds.fieldByName(w->declaration().keyField).value();
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F9);
+        QCOMPARE(catcher.shots.size(), size_t(0));
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().front().icon, Msg::Icon::Critical);
+        QCOMPARE(ds.fieldByName(w->declaration().keyField).value(), key);
+        QCOMPARE(gesture::currentCell(w->RxDBGrid1).first, 2);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+};
+
+VELNA_TEST_MAIN(tst_printhostscreens)
+#include "tst_printhostscreens.moc"
