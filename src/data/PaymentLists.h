@@ -35,7 +35,7 @@ const QList<SlipSearch::RowDecl>& kindRows();
 ListStatement byKind(const SlipSearch::Conditions& conditions);
 
 // --- 債務管理表: lines of the five due-dated kinds that carry a due date, by payment date, slip, line
-enum DueRow { No = 1, DueVendor = 2, DueDate = 3, IssueDate = 4, DueRemark = 5 };
+enum DueRow { No = 1, DueVendor = 2, IssueDate = 3, DueDate = 4, DueRemark = 5 };
 const QList<SlipSearch::RowDecl>& dueRows();
 // The kinds listed: 手形, ファクタリング, 回し手形, でんさい, でんさい（譲渡）, in that order.
 const QStringList& dueKinds();
