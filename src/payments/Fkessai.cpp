@@ -98,6 +98,21 @@ bool remove(ScreenBase& screen, const QString& kesGroupId, const QDate& date, co
     return true;
 }
 
+void paintNegatives(ReportWindow& window)
+{
+    window.RxDBGrid1->OnDrawColumnCell = [&window](int row, const GridColumn& column, GridCellStyle& st) {
+        ClientDataSet& ds = window.list();
+        const Field* f = ds.isActive() && row >= 0 && row < ds.viewRowCount() ? ds.field(column.fieldName) : nullptr;
+        if (!f || (f->type() != FieldType::Double && f->type() != FieldType::Money))
+            return;
+        const QVariant v = ds.cellValue(row, f->index());
+        const bool negative =
+            v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().raw() < 0 : !v.isNull() && v.toDouble() < 0;
+        if (negative)
+            st.text = Qt::red;
+    };
+}
+
 }  // namespace PaymentListSlips
 
 namespace {

@@ -35,6 +35,8 @@ bool open(QWidget* parent, const ScreenContext::SlipOpenRequest& request);
 bool remove(ScreenBase& screen, const QString& kesGroupId, const QDate& date, const QString& question,
             const std::function<void()>& rerun);
 const QString& deleteFailure();  // "支払伝票削除に失敗しました。"
+// The line lists' cells: negative amounts in red (the rows alternate as every list's do).
+void paintNegatives(ReportWindow& window);
 }  // namespace PaymentListSlips
 
 class TF_kessai : public ReportWindow {

@@ -69,7 +69,7 @@ TF_kessai_syu::TF_kessai_syu(QWidget* parent) : ReportWindow(parent, declareFkes
     if (A_EXECSQL)
         A_EXECSQL->setToolTip(u"区分別支払表を集計します。"_s);
     PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
-    paintTotals({.tinted = {}});
+    PaymentListSlips::paintNegatives(*this);
     CommandCheck();
 }
 
