@@ -184,6 +184,13 @@ TF_kessai_sql* TF_kessai::conditions() const
     return static_cast<TF_kessai_sql*>(conditionDialog());
 }
 
+void TF_kessai::FormActivate()
+{
+    if (!SHOW_FLG && !list().isActive())
+        return;
+    ReportWindow::FormActivate();
+}
+
 void TF_kessai::A_GRID_INIExecute()
 {
     QList<GridColumn> columns =

@@ -54,6 +54,8 @@ public:
     void A_DELETEExecute() override;
     void A_KANKYOExecute() override;
     void A_GRID_INIExecute();
+    // A later activation runs the query again (AutoRefresh) only over a list that is shown.
+    void FormActivate() override;
     // The query of the dialog's conditions (A_EXECSQL).
     void KESSAI_EXECSQL();
 

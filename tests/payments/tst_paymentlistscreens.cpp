@@ -185,6 +185,19 @@ private slots:
     }
     void cleanupTestCase() { PrintHostOpener::install(nullptr); }
 
+    // The main window's commands open these lists, and the open one again when it is open.
+    void mainWindowCommands()
+    {
+        const QStringList commands{u"A_SHIHARAI_ICHIRAN"_s, u"A_SHIHARAI_SYU"_s, u"A_SHITE"_s};
+        for (const QString& c : commands) {
+            QVERIFY(paymentWindowCommands().contains(c));
+            QWidget* first = createPaymentWindow(c, nullptr);
+            QVERIFY(first);
+            QCOMPARE(createPaymentWindow(c, nullptr), first);
+        }
+        QVERIFY(F_kessai && F_kessai_syu && F_shite);
+    }
+
     // ---- 支払 --------------------------------------------------------------------------------------
 
     // No condition: every slip and the total row; cash 30,000 and a note 20,000 in their kind columns
