@@ -396,7 +396,7 @@ void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& 
 }
 
 void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
-                                    const QString& calendarCaption)
+                                    const QString& calendarCaption, bool checkedOnRun)
 {
     Row r;
     r.check = new QCheckBox(label, this);
@@ -406,6 +406,7 @@ void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& f
     r.fromName = fromName;
     r.toName = toName;
     r.calendarCaption = calendarCaption;
+    r.checkedOnRun = checkedOnRun;
     r.from = new QLineEdit(this);
     r.from->setObjectName(QStringLiteral("E_") + fromName);
     r.to = new QLineEdit(this);
@@ -867,7 +868,7 @@ bool ConditionDialog::checkValues()
     }
     // A ticked range: both ends dates, the start not after the end; an unticked one is not checked.
     for (const Row& r : rows_) {
-        if (!r.from || !r.check->isChecked())
+        if (!r.from || !r.check->isChecked() || !r.checkedOnRun)
             continue;
         for (QLineEdit* e : {r.from, r.to}) {
             if (!parseDate(e->text()).isValid()) {

@@ -77,6 +77,8 @@ public:
     QLineEdit* rowCode(int n) const;
     QLabel* rowName(int n) const;    // nullptr on text and choice rows
     QComboBox* rowChoice(int n) const; // the value list of a choice row
+    QLineEdit* rowFrom(int n) const { return rows_.value(n).from; }  // a date range row's ends
+    QLineEdit* rowTo(int n) const { return rows_.value(n).to; }
     QLineEdit* periodFrom() const { return from_; }
     QLineEdit* periodTo() const { return to_; }
     QLineEdit* fieldEdit(const QString& name) const { return fields_.value(name); }
@@ -144,9 +146,9 @@ protected:
     // A date range switched on by its check box: two dates under the field names fromName and toName
     // (in ConditionValues::fields a QDate, or the text when it is no date), each with the calendar on
     // F4 (captioned calendarCaption). Checked on F8 only while ticked: both must be dates, from not
-    // after to.
+    // after to; a range declared unchecked on F8 is left to the query that reads it.
     void dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
-                      const QString& calendarCaption);
+                      const QString& calendarCaption, bool checkedOnRun = true);
     // A year and month (spin boxes 2000–2100 "年", 1–12 "月分") switched on by its check box, under the
     // field names yearName and monthName (ints in ConditionValues::fields).
     void monthRow(int n, const QString& label, const QString& yearName, const QString& monthName);
@@ -207,6 +209,7 @@ private:
         QLineEdit* from = nullptr;  // a date range row
         QLineEdit* to = nullptr;
         QString fromName, toName, calendarCaption;
+        bool checkedOnRun = true;
         std::function<QString(const QString&)> nameOf;
         std::function<QString()> picker;
         std::function<QString(const QString&)> id;

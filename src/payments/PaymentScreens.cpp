@@ -1,7 +1,10 @@
 #include "PaymentScreens.h"
 
 #include "Fdensai_list.h"
+#include "Fkessai.h"
 #include "Fkessai_sub.h"
+#include "Fkessai_syu.h"
+#include "Fshite.h"
 #include "Fkessai_yotei.h"
 #include "Fmiharai_ichiran.h"
 #include "Fukete_list.h"
@@ -50,7 +53,7 @@ bool openPaymentSlip(QWidget* parent, const ScreenContext::SlipOpenRequest& requ
 
 QStringList paymentWindowCommands()
 {
-    return {u"A_SHIHARAI_YOTEI"_s, u"A_KAIKAKE"_s};
+    return {u"A_SHIHARAI_YOTEI"_s, u"A_KAIKAKE"_s, u"A_SHIHARAI_ICHIRAN"_s, u"A_SHIHARAI_SYU"_s, u"A_SHITE"_s};
 }
 
 QWidget* createPaymentWindow(const QString& command, QWidget* owner)
@@ -60,6 +63,13 @@ QWidget* createPaymentWindow(const QString& command, QWidget* owner)
         return F_kessai_yotei ? static_cast<QWidget*>(F_kessai_yotei) : new TF_kessai_yotei;
     if (command == u"A_KAIKAKE")
         return F_miharai_ichiran ? static_cast<QWidget*>(F_miharai_ichiran) : new TF_miharai_ichiran;
+    // The payment lists: the open one is brought to the front.
+    if (command == u"A_SHIHARAI_ICHIRAN")
+        return F_kessai ? static_cast<QWidget*>(F_kessai) : new TF_kessai;
+    if (command == u"A_SHIHARAI_SYU")
+        return F_kessai_syu ? static_cast<QWidget*>(F_kessai_syu) : new TF_kessai_syu;
+    if (command == u"A_SHITE")
+        return F_shite ? static_cast<QWidget*>(F_shite) : new TF_shite;
     return nullptr;
 }
 

@@ -1,0 +1,300 @@
+#include "Fkessai.h"
+
+#include "Fkessai_kankyo.h"
+#include "Fkessai_sql.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_shiire.h>
+#include <data/PaymentLists.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSettings>
+#include <QSpinBox>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+TF_kessai* F_kessai = nullptr;
+
+namespace PaymentListSlips {
+
+std::function<QString()>& reserver()
+{
+    static std::function<QString()> f;
+    return f;
+}
+
+QString reserve(QWidget* parent)
+{
+    auto once = [] { return reserver() ? reserver()() : DM_db_shiire->INSERT_T_KES_MIDASHI(); };
+    QString id = once();
+    if (id.isEmpty() || id == TDM_db_shiire::noKesGroupId()) {
+        QThread::msleep(1000);
+        id = once();
+    }
+    if (id.isEmpty() || id == TDM_db_shiire::noKesGroupId()) {
+        Msg::error(u"支払No取得に失敗しました。再度実行してください。"_s, parent);
+        return {};
+    }
+    return id;
+}
+
+ScreenContext::SlipOpenRequest newSlip(const ConditionDialog& d, int vendorRow, int monthRow, const QString& groupId)
+{
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = groupId;
+    r.kubun = ModePanel::newText();
+    // Only conditions the list was made with, and a vendor only when the list is that vendor's.
+    if (!d.COMMIT_FLG && d.JOKEN_CHANGE_FLG)
+        return r;
+    const SlipSearch::Condition vendor = PaymentConditions::vendor(d, vendorRow);
+    const SlipSearch::Condition month = PaymentConditions::month(d, monthRow);
+    const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == u"である"_s;
+    const QDate today = QDate::currentDate();
+    if (withVendor) {
+        r.presetId = vendor.id;
+        r.presetCode = vendor.text;
+        r.paymentDate = DM_db_shiire->CALC_KESSAI_DATE(vendor.id, today.year(), today.month());
+    }
+    if (month.on) {
+        r.presetDate = QDate(month.year, month.month, 1);
+        if (withVendor)
+            r.paymentDate = DM_db_shiire->CALC_KESSAI_DATE(vendor.id, month.year, month.month);
+    }
+    return r;
+}
+
+bool open(QWidget* parent, const ScreenContext::SlipOpenRequest& request)
+{
+    Screen::BusyCursor busy;
+    return ScreenContext::openSlip(ScreenContext::SlipKind::Payment, parent, request);
+}
+
+const QString& deleteFailure()
+{
+    static const QString t = u"支払伝票削除に失敗しました。"_s;
+    return t;
+}
+
+bool remove(ScreenBase& screen, const QString& kesGroupId, const QDate& date, const QString& question,
+            const std::function<void()>& rerun)
+{
+    QWidget* w = screen.screenWidget();
+    if (!screen.kisyuOk(date))
+        return false;
+    if (!Msg::ask(question, QMessageBox::Yes, w))
+        return false;
+    bool ok = false;
+    {
+        Screen::BusyCursor busy;
+        ok = DM_db_shiire->KESSAI_DELETE(kesGroupId);
+        rerun();
+    }
+    if (!ok)
+        Msg::error(deleteFailure(), w);
+    return true;
+}
+
+void paintNegatives(ReportWindow& window)
+{
+    window.RxDBGrid1->OnDrawColumnCell = [&window](int row, const GridColumn& column, GridCellStyle& st) {
+        ClientDataSet& ds = window.list();
+        const Field* f = ds.isActive() && row >= 0 && row < ds.viewRowCount() ? ds.field(column.fieldName) : nullptr;
+        if (!f || (f->type() != FieldType::Double && f->type() != FieldType::Money))
+            return;
+        const QVariant v = ds.cellValue(row, f->index());
+        const bool negative =
+            v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().raw() < 0 : !v.isNull() && v.toDouble() < 0;
+        if (negative)
+            st.text = Qt::red;
+    };
+}
+
+}  // namespace PaymentListSlips
+
+namespace {
+
+ListWindow::Declaration declareFkessai(TF_kessai* self)
+{
+    if (!DM_db_shiire)
+        throw std::logic_error("payment list without the purchase data module");
+    ListWindow::Declaration d;
+    d.form = u"F_kessai"_s;
+    d.caption = u"支払"_s;
+    d.menuCaption = u"支払(&A)"_s;
+    d.dataset = DM_db_shiire->CDS_Q_KESSAI;
+    d.keyField = u"KES_GROUP_ID"_s;
+    d.nameField = u"GYOSYA_NAME_S"_s;
+    d.summaryField = u"SORT_ID"_s;
+    d.findLabel = u"仕入先名："_s;
+    d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel | ListWindow::Print |
+                ListWindow::Search | ListWindow::Text;
+    d.conditions = [self] { return new TF_kessai_sql(self); };
+    d.refresh = ListWindow::Refresh::ExecSql;
+    d.loadOnce = false;
+    d.statusHint = u"行ダブルクリックで支払伝票編集"_s;
+    d.insertHint = u"支払伝票を新規登録します。"_s;
+    d.loadHint = u"選択している支払伝票を編集します。"_s;
+    d.deleteHint = u"選択している支払伝票を削除します。"_s;
+    return d;
+}
+
+}  // namespace
+
+const QString& TF_kessai::deleteQuestion()
+{
+    static const QString t = u"選択している支払伝票を削除してよろしいですか？"_s;
+    return t;
+}
+
+TF_kessai::TF_kessai(QWidget* parent) : ReportWindow(parent, declareFkessai(this))
+{
+    if (A_EXECSQL)
+        A_EXECSQL->setToolTip(u"表示する支払伝票を絞り込みます。"_s);
+    if (A_KANKYO)
+        A_KANKYO->setToolTip(u"表示設定を行います。"_s);
+    UchiwakeVisible = settings()->value(u"UchiwakeVisible"_s).toString() == u"False"_s ? u"False"_s : u"True"_s;
+    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
+    paintTotals({.tinted = {}});
+    // The slip number centred, the total row's name centred.
+    RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
+        base(row, c, st);
+        ClientDataSet& ds = list();
+        if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+            return;
+        if (c.fieldName == u"GYOSYA_NAME_S"_s && ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
+            st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    };
+    A_GRID_INI = addAction(u"A_GRID_INI"_s, QString(), QKeySequence(), &TF_kessai::A_GRID_INIExecute);
+    kinds_ = DM_db_shiire->KESSAI_KUBUN_LIST();
+    A_GRID_INIExecute();
+    CommandCheck();
+}
+
+TF_kessai::~TF_kessai()
+{
+    list().close();
+}
+
+TF_kessai_sql* TF_kessai::conditions() const
+{
+    return static_cast<TF_kessai_sql*>(conditionDialog());
+}
+
+void TF_kessai::FormActivate()
+{
+    if (!SHOW_FLG && !list().isActive())
+        return;
+    ReportWindow::FormActivate();
+}
+
+void TF_kessai::A_GRID_INIExecute()
+{
+    QList<GridColumn> columns =
+        keepWidths({column(u"KES_GROUP_ID"_s, u"No"_s, 70, Qt::AlignHCenter), column(u"KESSAI_DATE"_s, u"支払日"_s, 80, Qt::AlignHCenter),
+                    column(u"DENPYO_Y"_s, u"年"_s, 45, Qt::AlignRight), column(u"DENPYO_M"_s, u"月"_s, 30, Qt::AlignRight),
+                    column(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120)});
+    if (UchiwakeVisible == u"True"_s)
+        for (const auto& k : std::as_const(kinds_))
+            columns << column(PaymentLists::kindField(k.first), k.second, 80, Qt::AlignRight);
+    columns << column(u"KESSAI_KOMI"_s, u"合計"_s, 80, Qt::AlignRight);
+    RxDBGrid1->setColumns(columns);
+}
+
+void TF_kessai::KESSAI_EXECSQL()
+{
+    try {
+        PaymentLists::slipList(*DM_db_shiire, conditions()->conditions(), kinds_);
+    } catch (...) {
+        Record_Count();
+        CommandCheck();
+        throw;
+    }
+    list().first();
+}
+
+bool TF_kessai::onTotal() const
+{
+    const ClientDataSet& ds = list();
+    return !ds.isActive() || ds.isEmpty() || ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
+}
+
+void TF_kessai::rerunOn(const QString& kesGroupId)
+{
+    KESSAI_EXECSQL();
+    if (!kesGroupId.isEmpty())
+        list().locate(u"KES_GROUP_ID"_s, {kesGroupId});
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_kessai::afterCommandCheck()
+{
+    const ClientDataSet& ds = list();
+    const bool open = ds.isActive();
+    const int n = open ? ds.recordCount() : 0;
+    const bool slips = n > 1;  // the total row is always there
+    A_INSERT->setEnabled(open);
+    A_LOAD->setEnabled(slips);
+    A_DELETE->setEnabled(slips);
+    A_SERCH->setEnabled(slips);
+    A_PRINT->setEnabled(slips && printAllowed());
+    A_EXCEL->setEnabled(open);
+    RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TF_kessai::A_INSERTExecute()
+{
+    if (!list().isActive())
+        return;
+    const QString id = PaymentListSlips::reserve(this);
+    if (id.isEmpty())
+        return;
+    const ScreenContext::SlipOpenRequest r =
+        PaymentListSlips::newSlip(*conditions(), PaymentLists::SlipVendor, PaymentLists::SlipMonth, id);
+    if (PaymentListSlips::open(this, r))
+        rerunOn(id);
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_kessai::A_LOADExecute()
+{
+    if (onTotal())
+        return;
+    ScreenContext::SlipOpenRequest r;
+    r.groupId = list().fieldByName(u"KES_GROUP_ID"_s).asString();
+    r.kubun = ModePanel::changeText();
+    if (PaymentListSlips::open(this, r))
+        rerunOn(r.groupId);
+}
+
+void TF_kessai::A_DELETEExecute()
+{
+    if (onTotal())
+        return;
+    ClientDataSet& ds = list();
+    PaymentListSlips::remove(*this, ds.fieldByName(u"KES_GROUP_ID"_s).asString(), ds.fieldByName(u"KESSAI_DATE"_s).asDate(),
+                             deleteQuestion(), [this] { rerunOn({}); });
+}
+
+void TF_kessai::A_KANKYOExecute()
+{
+    TF_kessai_kankyo dialog(this);
+    dialog.UchiwakeVisible = UchiwakeVisible;
+    dialog.exec();
+    if (!dialog.COMMIT_FLG)
+        return;
+    UchiwakeVisible = dialog.UchiwakeVisible;
+    A_GRID_INIExecute();
+}
+
+PrintRequest TF_kessai::printRequest()
+{
+    PrintRequest r = PrintRequest::fromGrid(u"支払一覧表"_s, *RxDBGrid1);
+    r.COMMAND = u"A_KESSAI"_s;
+    return r;
+}

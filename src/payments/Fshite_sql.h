@@ -1,0 +1,59 @@
+#pragma once
+// TF_shite_sql (債務抽出条件): record number, vendor, due dates, payment dates and remark of the
+// due-dated lines, all off at first, and the five kind boxes (all ticked), which always apply. Only
+// ticking or unticking a condition and changing the vendor code count as a change of the conditions;
+// a changed date, text or kind box does not. Lives as long as the list.
+#include <controls/ConditionDialog.h>
+#include <controls/GlobalInstance.h>
+#include <data/SlipSearch.h>
+
+#include <memory>
+
+namespace Ui {
+class Fshite_sqlForm;
+}
+
+class TF_shite_sql;
+extern TF_shite_sql* F_shite_sql;
+
+class TF_shite_sql : public ConditionDialog {
+    Q_OBJECT
+public:
+    explicit TF_shite_sql(QWidget* parent = nullptr);
+    ~TF_shite_sql() override;
+
+    QCheckBox* CheckBox1 = nullptr;  // 記録番号
+    QCheckBox* CheckBox2 = nullptr;  // 仕入先
+    QCheckBox* CheckBox3 = nullptr;  // 期日
+    QCheckBox* CheckBox4 = nullptr;  // 振出日
+    QCheckBox* CheckBox5 = nullptr;  // 備考
+    QLineEdit* E_NO = nullptr;
+    QComboBox* CB1 = nullptr;
+    QLineEdit* E_GYOSYA_CD = nullptr;
+    QComboBox* CB2 = nullptr;
+    QLineEdit* E_S_KIJITSU = nullptr;
+    QLineEdit* E_E_KIJITSU = nullptr;
+    QLineEdit* E_S_DATE = nullptr;
+    QLineEdit* E_E_DATE = nullptr;
+    QLineEdit* E_BIKOU = nullptr;
+    QComboBox* CB5 = nullptr;
+    QCheckBox* CB_TEGATA = nullptr;
+    QCheckBox* CB_FA = nullptr;
+    QCheckBox* CB_UKETE = nullptr;
+    QCheckBox* CB_DENSAI = nullptr;
+    QCheckBox* CB_J_DENSAI = nullptr;
+
+    QString GYOSYA_ID() const;
+    SlipSearch::Conditions conditions() const;
+    // The ids of the ticked kind boxes.
+    QStringList kinds() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    std::unique_ptr<Ui::Fshite_sqlForm> ui;
+    bool switched_ = false;  // a condition ticked or unticked, or the vendor code changed, since the show
+    GlobalInstance<TF_shite_sql> global_{F_shite_sql, this};
+};
