@@ -105,6 +105,7 @@ Breakdown toggleWorkTypes(TDM_db_syukei& dm, ClientDataSet& report, const Breakd
         {
             if (!ok) {
                 // Nothing half open stays behind: the rows go and the flag is cleared.
+                report.cancel();
                 DisplaySuspender hold(report);
                 removeRows(report, kojiId);
                 if (report.locate(kKojiId + u";"_s + kKosyuId, {kojiId, 0})) {

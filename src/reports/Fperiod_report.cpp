@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStyle>
@@ -125,7 +126,7 @@ GridColumn col(const QString& field, const QString& caption, int width, Qt::Alig
 }
 
 // A column per kind of the lookup, in its order; discount receipt kinds get none.
-QList<GridColumn> kindColumns(ClientDataSet* kinds, const QString& idField, const QString& nameField,
+QList<GridColumn> kindCols(ClientDataSet* kinds, const QString& idField, const QString& nameField,
                               const QString& prefix, const QString& suffix, bool skipDiscount)
 {
     QList<GridColumn> out;
@@ -281,11 +282,11 @@ void TF_period_report::A_GRID_INI(bool taxIncluded)
     if (kind_ == Kind::CustKosei)
         right << col(u"SU"_s, u";件数"_s, 50, r);
     if (on(u"KeiyakuMeisaiVisible"_s))
-        right << kindColumns(DM_db_lookup ? DM_db_lookup->CDS_T_KEIYAKU_KUBUN : nullptr, u"K_KUBUN_ID"_s, u"K_KUBUN"_s,
+        right << kindCols(DM_db_lookup ? DM_db_lookup->CDS_T_KEIYAKU_KUBUN : nullptr, u"K_KUBUN_ID"_s, u"K_KUBUN"_s,
                              u"KEIYAKU"_s, x, false);
     right << col(u"KEIYAKU"_s + x, u"①;請負金額"_s, 80, r) << col(u"SEIKYU"_s + x, u"②;請求金額"_s, 80, r);
     if (on(u"NyukinMeisaiVisible"_s))
-        right << kindColumns(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, u"N_KUBUN_ID"_s, u"N_KUBUN"_s,
+        right << kindCols(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, u"N_KUBUN_ID"_s, u"N_KUBUN"_s,
                              u"NYUKIN"_s, x, true);
     right << col(u"NYUKIN"_s + x, u"③;入金額"_s, 80, r) << col(u"NEBIKI"_s + x, u"④;値引金額"_s, 80, r);
     if (on(u"GenkaMeisaiVisible"_s))

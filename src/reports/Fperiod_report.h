@@ -68,6 +68,7 @@ public:
         bool allocate = true;
         bool singleMonth = false;
         int costEnd = 0;
+        periodrun::MiseiConditions misei;    // the work-in-progress report's conditions
         periodrun::KanseiConditions kansei;  // the completed-work and customer reports' conditions
     };
     const std::optional<Result>& result() const { return result_; }

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -67,7 +68,7 @@ QString employee(const QString& code, const QString& column)
     return gyosya(code, column);
 }
 
-QSpinBox* spin(QWidget* parent, const QString& name, int lo, int hi)
+QSpinBox* spinBox(QWidget* parent, const QString& name, int lo, int hi)
 {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
@@ -232,10 +233,10 @@ void TF_period_sql::periodGroupMisei(QWidget* box)
 {
     RB_RUIKEI = radio(box, u"RB_RUIKEI"_s, u"累計"_s, u"集計期間を選択します。"_s);
     RB_TANGETSU = radio(box, u"RB_TANGETSU"_s, u"単月"_s, u"集計期間を選択します。"_s);
-    E_Y_R = spin(box, u"E_Y_R"_s, 2000, 2100);
-    E_M_R = spin(box, u"E_M_R"_s, 1, 12);
-    E_Y_T = spin(box, u"E_Y_T"_s, 2000, 2100);
-    E_M_T = spin(box, u"E_M_T"_s, 1, 12);
+    E_Y_R = spinBox(box, u"E_Y_R"_s, 2000, 2100);
+    E_M_R = spinBox(box, u"E_M_R"_s, 1, 12);
+    E_Y_T = spinBox(box, u"E_Y_T"_s, 2000, 2100);
+    E_M_T = spinBox(box, u"E_M_T"_s, 1, 12);
     auto* g = new QGridLayout(box);
     g->addWidget(RB_RUIKEI, 0, 0);
     g->addWidget(E_Y_R, 0, 1);
@@ -273,12 +274,12 @@ void TF_period_sql::periodGroupKansei(QWidget* completion, QWidget* totalling)
 {
     RB_RUIKEI = radio(completion, u"RB_RUIKEI"_s, QString(), u"完成時期を選択します。"_s);
     RB_TANGETSU = radio(completion, u"RB_TANGETSU"_s, QString(), u"完成時期を選択します。"_s);
-    E_Y_R_S = spin(completion, u"E_Y_R_S"_s, 2000, 2100);
-    E_M_R_S = spin(completion, u"E_M_R_S"_s, 1, 12);
-    E_Y_R_E = spin(completion, u"E_Y_R_E"_s, 2000, 2100);
-    E_M_R_E = spin(completion, u"E_M_R_E"_s, 1, 12);
-    E_Y_T = spin(completion, u"E_Y_T"_s, 2000, 2100);
-    E_M_T = spin(completion, u"E_M_T"_s, 1, 12);
+    E_Y_R_S = spinBox(completion, u"E_Y_R_S"_s, 2000, 2100);
+    E_M_R_S = spinBox(completion, u"E_M_R_S"_s, 1, 12);
+    E_Y_R_E = spinBox(completion, u"E_Y_R_E"_s, 2000, 2100);
+    E_M_R_E = spinBox(completion, u"E_M_R_E"_s, 1, 12);
+    E_Y_T = spinBox(completion, u"E_Y_T"_s, 2000, 2100);
+    E_M_T = spinBox(completion, u"E_M_T"_s, 1, 12);
     auto* g = new QGridLayout(completion);
     int c = 0;
     g->addWidget(RB_RUIKEI, 0, c++);
@@ -300,8 +301,8 @@ void TF_period_sql::periodGroupKansei(QWidget* completion, QWidget* totalling)
 
     RB_S_RUIKEI = radio(totalling, u"RB_S_RUIKEI"_s, u"累計"_s, u"金額の集計期間を選択します。"_s);
     RB_S_MADE = radio(totalling, u"RB_S_MADE"_s, QString(), u"金額の集計期間を選択します。"_s);
-    E_Y_E = spin(totalling, u"E_Y_E"_s, 2000, 2100);
-    E_M_E = spin(totalling, u"E_M_E"_s, 1, 12);
+    E_Y_E = spinBox(totalling, u"E_Y_E"_s, 2000, 2100);
+    E_M_E = spinBox(totalling, u"E_M_E"_s, 1, 12);
     auto* t = new QGridLayout(totalling);
     t->addWidget(RB_S_RUIKEI, 0, 0, 1, 5);
     t->addWidget(RB_S_MADE, 1, 0);
@@ -340,8 +341,8 @@ void TF_period_sql::periodGroupKansei(QWidget* completion, QWidget* totalling)
 
 void TF_period_sql::periodGroupNendo(QWidget* box)
 {
-    E_S_Y = spin(box, u"E_S_Y"_s, 2000, 2100);
-    E_E_Y = spin(box, u"E_E_Y"_s, 2000, 2100);
+    E_S_Y = spinBox(box, u"E_S_Y"_s, 2000, 2100);
+    E_E_Y = spinBox(box, u"E_E_Y"_s, 2000, 2100);
     for (QSpinBox* s : {E_S_Y, E_E_Y})
         s->setToolTip(u"完成時期を選択します。"_s);
     auto* l = new QHBoxLayout(box);

@@ -89,7 +89,8 @@ private slots:
         QVERIFY_DB({
             p = project();
             q = project();
-            const QString k2 = contract(p, u"K2"_s), k1 = contract(p, u"K1"_s);
+            const QString k2 = contract(p, u"K2"_s);
+            const QString k1 = contract(p, u"K1"_s);
             a = fixture::addContractWorkType(*conn, p, k2, u"01"_s, u"基礎工事"_s);
             b = fixture::addContractWorkType(*conn, p, k1, u"02"_s, u"内装工事"_s);
             c = fixture::addContractWorkType(*conn, p, k1, u"01"_s, u"躯体工事"_s);

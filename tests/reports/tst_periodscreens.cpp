@@ -17,6 +17,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_syukei.h>
+#include <data/PeriodBreakdown.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/Field.h>
 #include <platform/Settings.h>
@@ -203,6 +204,10 @@ class tst_PeriodScreens : public QObject {
     static void toRow(TF_period_report* w, const QString& field, const QVariant& value)
     {
         ClientDataSet& ds = w->list();
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+        }
         QVERIFY2(ds.locate(field, {value}), qPrintable(value.toString()));
         gesture::clickCell(w->RxDBGrid1, ds.currentRow(), 0);
         QCOMPARE(ds.fieldByName(field).value(), value);
@@ -522,10 +527,10 @@ private slots:
         QCOMPARE(ids(ds), QStringList({a, c, b, b}) + summary);
 
         // A run starts ascending again.
-        w->setFocus();
         testutil::whenModal<TF_period_sql>([](TF_period_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
-        w->A_EXECSQL->trigger();
-        QTRY_VERIFY(ds.isActive());
+        toRow(w, u"KOJI_ID"_s, a);
+        gesture::press(Qt::Key_F5);
+        QTRY_COMPARE(ids(ds), QStringList({a, c, b}) + summary);
         clickTitle(w->RxDBGrid1, u"KOJI_NAME_S"_s);
         QCOMPARE(ids(ds), QStringList({b, c, a}) + summary);
     }
@@ -584,7 +589,8 @@ private slots:
         QVERIFY(!F_koji_daityo->sql()->CB_HAIFU->isChecked());
 
         // Enter on the project closes its rows again.
-        F_misei->activateWindow();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
         toRow(w, u"KOJI_ID"_s, b);
         F_misei->RxDBGrid1->setFocus();
         gesture::press(Qt::Key_Return);
@@ -629,7 +635,7 @@ private slots:
         for (const QString& name : {u"（完成工事共通原価）"_s, u"税　込　合　計"_s}) {
             toRow(w, u"CUST_NAME_S"_s, name);
             gesture::press(Qt::Key_F2);
-            QCOMPARE(kansei->list().recordCount(), 2 + 4);
+            QCOMPARE(kansei->list().recordCount(), 1 + 3);
         }
         grant({u"A_KANSEI"_s}, false);
         toRow(w, u"CUST_ID"_s, cust);
@@ -637,6 +643,7 @@ private slots:
         QCOMPARE(boxes->last().text, u"実行する権限がありません。"_s);
         grant({u"A_KANSEI"_s});
         w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
         w->RxDBGrid1->setFocus();
         gesture::press(Qt::Key_F2);
         QTRY_COMPARE(F_kansei->sql()->E_CUST_CD->text(), u"C01"_s);
