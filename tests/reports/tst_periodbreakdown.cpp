@@ -30,7 +30,8 @@ class tst_PeriodBreakdown : public QObject {
 
     QString project(const QString& haifu = {})
     {
-        const QString id = fixture::addProject(*conn, u"P%1"_s.arg(++codes, 3, 10, QLatin1Char('0')),
+        ++codes;
+        const QString id = fixture::addProject(*conn, u"P%1"_s.arg(codes, 3, 10, QLatin1Char('0')),
                                                u"工事%1"_s.arg(codes), QDate(2023, 5, 1), {}, u"未成"_s);
         fixture::setProjectCustomer(*conn, id, cust);
         if (!haifu.isEmpty())
@@ -264,14 +265,12 @@ private slots:
         QVERIFY_DB(dm->KANSEI_EXEC(kc));
         ClientDataSet& ds = *dm->CDS_KANSEI;
         QVERIFY(ds.locate(u"KOJI_ID"_s, {p}));
+        const Money genka = ds.fieldByName(u"GENKA"_s).asMoney();
+        QCOMPARE(genka, Money(cost));
         const int end = cumulative ? costing::monthKey(openEnd()) : costing::monthKey(2024, 3);
         QVERIFY_DB(toggleWorkTypes(*dm, ds, {false, end, true}));
         ds.next();
-        QCOMPARE(ds.fieldByName(u"KOSYU_GENKA"_s).asMoney(), Money(cost));
-        QCOMPARE(ds.fieldByName(u"KOSYU_GENKA"_s).asMoney(), [&] {
-            ds.prior();
-            return ds.fieldByName(u"GENKA"_s).asMoney();
-        }());
+        QCOMPARE(ds.fieldByName(u"KOSYU_GENKA"_s).asMoney(), genka);
     }
 
     // A breakdown that fails (a stored ratio that is no number) removes what it added and clears the
@@ -283,6 +282,8 @@ private slots:
             p = project(u"配賦"_s);
             const QString a = fixture::addContractWorkType(*conn, p, contract(p, u"K1"_s), u"01"_s, u"工種A"_s);
             fixture::addWorkTypeCost(*conn, p, a, u"410"_s, 2024, 3, 100, 110);
+            const QString plain = fixture::addSubAccount(*conn, u"450"_s, u"H2"_s);
+            fixture::addCostLine(*conn, u"0000000000"_s, u"450"_s, 2024, 3, 200, 220, plain, u"0000008001"_s);
         });
         MiseiConditions mc;
         mc.year = 2024;

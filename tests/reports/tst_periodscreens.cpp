@@ -391,7 +391,7 @@ private slots:
             if (open)
                 QTest::keyClick(d, Qt::Key_Escape);
         });
-        TF_period_sql d(DKind(kind));
+        TF_period_sql d{DKind(kind)};
         d.exec();
         if (message.isEmpty()) {
             QVERIFY(d.COMMIT_FLG);
