@@ -86,14 +86,14 @@ Breakdown toggleWorkTypes(TDM_db_syukei& dm, ClientDataSet& report, const Breakd
         return Breakdown::Closed;
     }
 
-    // The project row's values, copied into each work-type row.
+    report.edit();
+    report.fieldByName(kFlag).setValue(1);
+    report.post();
+    // The project row's values, flag included, copied into each work-type row.
     QVector<QVariant> project;
     for (Field* f : report.fields())
         project << f->value();
     const QString haifuFlg = report.fieldByName(u"HAIFU_FLG"_s).asString();
-    report.edit();
-    report.fieldByName(kFlag).setValue(1);
-    report.post();
 
     ClientDataSet& tmp = *dm.CDS_TMP;
     struct Finish {
