@@ -216,8 +216,8 @@ QWidget* ConditionDialog::monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& 
 
 void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
 {
-    row(n, label, lookup.name, [this, n, kind = lookup.picker, column = lookup.pickerColumn] {
-        return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column);
+    row(n, label, lookup.name, [this, n, kind = lookup.picker, column = lookup.pickerColumn, mode = lookup.pickerMode] {
+        return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column, mode);
     });
     Row& r = rows_[n];
     r.id = std::move(lookup.id);

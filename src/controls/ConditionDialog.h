@@ -116,6 +116,7 @@ public:
         PickerKind picker = PickerKind::KojiList;
         QString pickerColumn;
         QString toolTip = {};
+        QString pickerMode = {};  // the picker's list mode ("社員": employees only)
     };
     // The lookup over a dataset of DM_db_lookup.
     static Lookup lookupIn(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeColumn, const QString& nameColumn,

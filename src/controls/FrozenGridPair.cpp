@@ -36,6 +36,13 @@ void FrozenGridPair::pair()
         connect(g, &TMultiTitleRxDBGrid::currentCellChanged, this,
                 [this, g](const QModelIndex& current) { emit currentCellChanged(g, current); });
     }
+    // One frame round the current row across both grids, repainted as the focus moves between them.
+    left_->setFramePartner(right_, true, false);
+    right_->setFramePartner(left_, false, true);
+    for (TMultiTitleRxDBGrid* g : {left_, right_}) {
+        TMultiTitleRxDBGrid* other = g == left_ ? right_ : left_;
+        connect(g, &TMultiTitleRxDBGrid::currentCellChanged, other, [other] { other->viewport()->update(); });
+    }
     // Rows stay level: one vertical position for both, the scroll bar on the right only.
     keepLevel();
     left_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as tall as the right grid's bar

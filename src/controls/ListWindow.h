@@ -197,7 +197,8 @@ public:
 
     void Record_Count();
     void CommandCheck();
-    void titleClicked(int displayIndex, const QString& fieldName);
+    // A title click: the sort of the clicked column (a report with rows of its own kinds orders them itself).
+    virtual void titleClicked(int displayIndex, const QString& fieldName);
 
     // "1234 件" / "1,234 件"
     static QString countText(int n);

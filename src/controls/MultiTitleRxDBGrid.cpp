@@ -259,7 +259,7 @@ public:
         p->fillRect(r, st.background);
         p->setFont(st.font);
         p->setPen(st.text);
-        QRect textRect = r.adjusted(2, 0, -2, -1);
+        QRect textRect = r.adjusted(2 + st.indent, 0, -2, -1);
         if (!st.icon.isNull()) {
             // A picture 2 pixels in from the left and top, the text after it.
             st.icon.paint(p, QRect(r.left() + 4, r.top() + 2, 16, 16));
@@ -312,7 +312,7 @@ public:
             p->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
         }
         if (grid_->listPainting_)
-            paintListLines(p, r, index);
+            paintListLines(p, r, index, st.selectionFrame);
         p->restore();
     }
 
@@ -373,7 +373,7 @@ public:
     }
 
 private:
-    void paintListLines(QPainter* p, const QRect& r, const QModelIndex& index) const
+    void paintListLines(QPainter* p, const QRect& r, const QModelIndex& index, bool frame) const
     {
         const QHeaderView* header = grid_->horizontalHeader();
         int firstVisual = -1, lastVisual = -1;
@@ -400,15 +400,17 @@ private:
         if (lastRecord)
             p->drawLine(r.left(), r.bottom(), r.right() + 1, r.bottom());
 
-        const bool active = grid_->hasFocus() || (QApplication::focusWidget() &&
-                                                   grid_->isAncestorOf(QApplication::focusWidget()));
-        if (active && index.row() == grid_->currentIndex().row()) {
+        auto focused = [](const TMultiTitleRxDBGrid* g) {
+            return g && (g->hasFocus() || (QApplication::focusWidget() && g->isAncestorOf(QApplication::focusWidget())));
+        };
+        const bool active = focused(grid_) || focused(grid_->framePartner_);
+        if (frame && active && index.row() == grid_->currentIndex().row()) {
             p->setPen(qc(grid_->SelectGridBorderColor, grid_));
             p->drawLine(r.left(), r.top(), r.right(), r.top());
             p->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
-            if (firstColumn)
+            if (firstColumn && grid_->frameLeft_)
                 p->drawLine(r.left(), r.top(), r.left(), r.bottom() - 1);
-            if (lastColumn)
+            if (lastColumn && grid_->frameRight_)
                 p->drawLine(r.right() - 1, r.top(), r.right() - 1, r.bottom() - 1);
         }
     }
@@ -417,6 +419,14 @@ private:
 };
 
 // ---- the grid ---------------------------------------------------------------------------------
+
+void TMultiTitleRxDBGrid::setFramePartner(TMultiTitleRxDBGrid* partner, bool leftEdge, bool rightEdge)
+{
+    framePartner_ = partner;
+    frameLeft_ = leftEdge;
+    frameRight_ = rightEdge;
+    viewport()->update();
+}
 
 TMultiTitleRxDBGrid::TMultiTitleRxDBGrid(QWidget* parent) : QTableView(parent)
 {
@@ -847,12 +857,16 @@ void TMultiTitleRxDBGrid::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
     viewport()->update();
+    if (framePartner_)
+        framePartner_->viewport()->update();
 }
 
 void TMultiTitleRxDBGrid::focusOutEvent(QFocusEvent* e)
 {
     QTableView::focusOutEvent(e);
     viewport()->update();
+    if (framePartner_)
+        framePartner_->viewport()->update();
 }
 
 void TMultiTitleRxDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -57,6 +57,9 @@ struct GridCellStyle {
     QColor secondLineColor = {};
     bool wordWrap = false;
     Qt::Alignment alignment = {};
+    int indent = 0;  // the text starts this many pixels further right (a row under another)
+    // False: the current row's frame is not drawn on this cell (a summary row is never framed).
+    bool selectionFrame = true;
     // Drawn over the cell after the text (the copy source's frame).
     QColor frame = {};
     QIcon icon = {};  // set: a 16 by 16 picture before the text (a folder)
@@ -131,6 +134,9 @@ public:
     TColor SelectGridColor = 0xFFE8D1;
     TColor SelectGridBorderColor = 0xE8A766;
     TColor PanelBorderColor = Colors::clActiveBorder;
+    // Two grids side by side as one table (FrozenGridPair): the current row's frame shows while either
+    // has the focus, with its left edge on the left grid only and its right edge on the right grid only.
+    void setFramePartner(TMultiTitleRxDBGrid* partner, bool leftEdge, bool rightEdge);
     // Screens colour rows and cells here (after the standard colours); row is the grid row.
     std::function<void(int row, const GridColumn& column, GridCellStyle& style)> OnDrawColumnCell;
 
@@ -227,6 +233,8 @@ private:
     QString sortMarkField_, sortMarkIndex_;
     Qt::SortOrder sortMarkOrder_ = Qt::AscendingOrder;
     SummaryRowTest summaryTest_;
+    QPointer<TMultiTitleRxDBGrid> framePartner_;
+    bool frameLeft_ = true, frameRight_ = true;
     QCheckBox* CB_BOOL = nullptr;
     QString checkField_;
     std::function<bool(int)> checkShown_, checkChecked_;

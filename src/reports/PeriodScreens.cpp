@@ -1,14 +1,24 @@
 #include "PeriodScreens.h"
 
+#include "Fperiod_report.h"
+
+using namespace Qt::StringLiterals;
+
 QStringList periodWindowCommands()
 {
-    return {};
+    return {u"A_MISEI"_s, u"A_KANSEI"_s, u"A_CUST_KOSEI"_s};
 }
 
 QWidget* createPeriodWindow(const QString& command, QWidget* owner)
 {
-    Q_UNUSED(command);
     Q_UNUSED(owner);
+    // The open report comes to the front; else a new one with its dialog.
+    if (command == u"A_MISEI")
+        return F_misei ? F_misei : new TF_period_report(TF_period_report::Kind::Misei);
+    if (command == u"A_KANSEI")
+        return F_kansei ? F_kansei : new TF_period_report(TF_period_report::Kind::Kansei);
+    if (command == u"A_CUST_KOSEI")
+        return F_cust_kosei ? F_cust_kosei : new TF_period_report(TF_period_report::Kind::CustKosei);
     return nullptr;
 }
 
