@@ -344,7 +344,8 @@ ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
 
 Contract contractByCode(TDM_db_uriage& dm, const QString& kojiId, const QString& kCd)
 {
-    if (kojiId.isEmpty() || kCd.isEmpty())
+    // A code longer than the column names no contract (and would only make the database refuse it).
+    if (kojiId.isEmpty() || kCd.isEmpty() || kCd.size() > 10)
         return {};
     sql::Query q(dm.connection(), u"SELECT K_ID, K_NAME FROM T_KEIYAKU WHERE K_CD = :K_CD AND KOJI_ID = :KOJI_ID"_s);
     q.setParam(u"K_CD"_s, kCd);

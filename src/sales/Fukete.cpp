@@ -8,6 +8,7 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QMenu>
+#include <QMenuBar>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStyle>

@@ -224,6 +224,7 @@ private slots:
         QCOMPARE(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1"_s).id, w.contractB);
         QVERIFY(ReceiptLists::contractByCode(*m.uriage, QString(), u"1"_s).id.isEmpty());
         QVERIFY(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1' OR '1' = '1"_s).id.isEmpty());
+        QVERIFY(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1' OR ''='"_s).id.isEmpty());
         QCOMPARE(ReceiptLists::contractCode(*m.uriage, w.contractA), u"1"_s);
 
         const ListStatement noContract = ReceiptLists::kojiStatement({{ReceiptLists::KojiContract, on(u"である"_s)}});
@@ -252,7 +253,8 @@ private slots:
         QTest::newRow("is not nothing") << u"でない"_s << QString()
                                         << QStringList{u"xABCx"_s, u"ABC"_s, u"50%引"_s, u"500引"_s};
         QTest::newRow("is ABC") << u"である"_s << u"ABC"_s << QStringList{u"ABC"_s};
-        QTest::newRow("is not ABC") << u"でない"_s << u"ABC"_s << QStringList{u"xABCx"_s, u"50%引"_s, u"500引"_s};
+        // An empty remark is not ABC; a null one is no remark at all.
+        QTest::newRow("is not ABC") << u"でない"_s << u"ABC"_s << QStringList{u"xABCx"_s, u"50%引"_s, u"500引"_s, QString()};
     }
     void syuRemark()
     {
