@@ -64,7 +64,6 @@ void numberField(QLineEdit* e)
 
 using ReceiptConditions::customerValue;
 using ReceiptConditions::numberField;
-using ReceiptConditions::presetMonth;
 using ReceiptConditions::range;
 
 TF_nyukin_sql::TF_nyukin_sql(QWidget* parent)
@@ -96,7 +95,7 @@ TF_nyukin_sql::TF_nyukin_sql(QWidget* parent)
     E_E_DATE = findChild<QLineEdit*>(u"E_E_DATE"_s);
     for (QLineEdit* e : {E_S_DATE, E_E_DATE})
         e->setToolTip(u"入金日を入力します。"_s);
-    presetMonth(E_S_DATE, E_E_DATE);
+    ReceiptConditions::presetMonth(E_S_DATE, E_E_DATE);
 }
 
 QString TF_nyukin_sql::CUST_ID() const
