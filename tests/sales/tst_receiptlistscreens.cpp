@@ -106,7 +106,7 @@ class tst_ReceiptListScreens : public QObject {
     {
         QStringList out;
         for (int row = 0; row < ds.viewRowCount(); ++row)
-            out << ds.cellText(row, ds.fieldByName(field).index(), false);
+            out << ds.cellText(row, ds.fieldByName(field).index(), true);
         return out;
     }
     static void clickTitle(TMultiTitleRxDBGrid* grid, int column)
@@ -116,6 +116,13 @@ class tst_ReceiptListScreens : public QObject {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2));
         gesture::settle();
+    }
+    // Back in the window after its condition dialog, as a click on it would.
+    static void backTo(ListWindow* w)
+    {
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        w->RxDBGrid1->setFocus();
     }
     // The receipt list run over May 2024, with the customer's code when given.
     TF_nyukin* openNyukin(const QString& custCd = {})
@@ -173,6 +180,7 @@ private slots:
         for (const QString& n : Openers::names())
             if (n.startsWith(u"SalesSlips::"))
                 Openers::clear(n);
+        ScreenContext::setFiscalStart({});
         PrintHostOpener::install(nullptr);
         boxes.reset();
         Rights::setCommandLookup({});
@@ -190,6 +198,7 @@ private slots:
         TF_nyukin* w = openNyukin();
         ClientDataSet& ds = rows("CDS_Q_NYUKIN");
         QTRY_VERIFY(ds.isActive());
+        backTo(w);
         QCOMPARE(w->SB_COUNT->text(), u"2 件"_s);
         QVERIFY(fieldsOf(w->RxDBGrid1->columns()).contains(u"K0000000002"_s));
         QCOMPARE(column(ds, u"K0000000004"_s), (QStringList{u"500,000"_s, u"500,000"_s}));
@@ -199,14 +208,18 @@ private slots:
         QCOMPARE(printer.requests[0].REPORT_NAME, u"入金一覧表"_s);
         QVERIFY(fieldsOf(printer.requests[0].PRINT_GRID).contains(u"K0000000004"_s));
 
+        backTo(w);
         // A receipt added now shows only after a query: the settings run none.
         receipt(a, QDate(2024, 5, 11), {{.kubunId = kCash, .nyukin = 1}});
         testutil::whenModal<TF_nyukin_kankyo>([](TF_nyukin_kankyo* d) {
             QVERIFY(d->CB_KEI->isChecked());
-            tick(d->CB_KEI, false);
+            d->CB_KEI->setFocus();
+            QTest::keyClick(d->CB_KEI, Qt::Key_Space);
+            QVERIFY(!d->CB_KEI->isChecked());
             QTest::mouseClick(d->Button1, Qt::LeftButton);
         });
         gesture::press(Qt::Key_F6);
+        backTo(w);
         QCOMPARE(fieldsOf(w->RxDBGrid1->columns()),
                  (QStringList{u"N_GROUP_ID"_s, u"NYUKIN_DATE"_s, u"CUST_NAME_S"_s, u"NYUKIN_KOMI"_s}));
         QCOMPARE(ds.recordCount(), 2);
@@ -225,6 +238,7 @@ private slots:
         TF_nyukin* w = openNyukin();
         ClientDataSet& ds = rows("CDS_Q_NYUKIN");
         QTRY_VERIFY(ds.isActive());
+        backTo(w);
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.fieldByName(u"SORT_ID"_s).asInt(), 1);
         gesture::doubleClickCell(w->RxDBGrid1, 0, 2);
@@ -241,9 +255,11 @@ private slots:
         const QString a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
         receipt(a, QDate(2024, 5, 20), {{.kubunId = kCash, .nyukin = 5}});
         receipt(a, QDate(2024, 5, 1), {{.kubunId = kCash, .nyukin = 9}});
+        m.lookup->refreshLookup(u"CDS_T_CUSTMOR"_s);
         TF_nyukin* w = openNyukin(u"A"_s);
         ClientDataSet& ds = rows("CDS_Q_NYUKIN");
         QTRY_VERIFY(ds.isActive());
+        backTo(w);
         QCOMPARE(ds.recNo(), 1);
         onEntry = [this, a](SalesSlips::Request& r) {
             m.exec(u"INSERT INTO T_N_MIDASHI (N_GROUP_ID, CUST_ID, NYUKIN_DATE, NYUKIN_KOMI) VALUES (:G, :C, '2024-05-10', 3)"_s,
@@ -262,20 +278,23 @@ private slots:
         testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
         gesture::press(Qt::Key_F5);
         QTRY_COMPARE(ds.recNo(), 4);
+        backTo(w);
         QCOMPARE(ds.fieldByName(u"SORT_ID"_s).asInt(), 1);
 
+        const int total = int(fieldsOf(w->RxDBGrid1->columns()).indexOf(u"NYUKIN_KOMI"_s));
         for (int click = 0; click < 2; ++click) {
-            clickTitle(w->RxDBGrid1, 3);  // 合計
+            clickTitle(w->RxDBGrid1, total);
             QCOMPARE(column(ds, u"SORT_ID"_s).last(), u"1"_s);
         }
-        QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"3"_s, u"5"_s, u"9"_s, u"17"_s}));
+        // The total row sums the listed lines: the new receipt's header has none yet.
+        QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"3"_s, u"5"_s, u"9"_s, u"14"_s}));
     }
 
     // A receipt dated before the fiscal start is not deleted; one after it goes after the question.
     void nyukinDeleteAndFiscalStart()
     {
         const QString a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
-        m.exec(u"UPDATE T_KAISYA SET KIMATSU = '2025-03-31'"_s);
+        ScreenContext::setFiscalStart([] { return QDate(2024, 4, 1); });
         const QString before = receipt(a, QDate(2024, 3, 20), {{.kubunId = kCash, .nyukin = 5}});
         const QString after = receipt(a, QDate(2024, 4, 2), {{.kubunId = kCash, .nyukin = 6}});
         testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql* d) {
@@ -288,6 +307,7 @@ private slots:
         w->showInMdi();
         ClientDataSet& ds = rows("CDS_Q_NYUKIN");
         QTRY_VERIFY(ds.isActive());
+        backTo(w);
         gesture::clickCell(w->RxDBGrid1, 0, 2);
         QCOMPARE(ds.fieldByName(u"N_GROUP_ID"_s).asString(), before);
         gesture::press(Qt::Key_F3);
@@ -322,6 +342,7 @@ private slots:
         w->showInMdi();
         ClientDataSet& ds = rows("CDS_UKETE");
         QTRY_VERIFY(ds.isActive());
+        backTo(w);
         QCOMPARE(ds.recordCount(), 2);
         gesture::clickCell(w->RxDBGrid1, 0, 2);
         gesture::press(Qt::Key_F2);
@@ -335,6 +356,7 @@ private slots:
             QTest::keyClick(d, Qt::Key_F11);
         });
         gesture::press(Qt::Key_F2);
+        backTo(w);
         QCOMPARE(scalar(u"SELECT TEGATA_SUMI_FLG FROM T_NYUKIN_SYU WHERE N_SYU_ID = :S"_s, {{u"S"_s, held}}).toString(), u"満期"_s);
         QCOMPARE(ds.fieldByName(u"N_SYU_ID"_s).asString(), held);
         QCOMPARE(ds.fieldByName(u"TEGATA_SUMI_FLG"_s).asString(), u"満期"_s);
@@ -344,6 +366,7 @@ private slots:
             QTest::keyClick(d, Qt::Key_F11);
         });
         gesture::press(Qt::Key_F2);
+        backTo(w);
         QVERIFY(scalar(u"SELECT TEGATA_SUMI_FLG FROM T_NYUKIN_SYU WHERE N_SYU_ID = :S"_s, {{u"S"_s, held}}).isNull());
 
         gesture::press(Qt::Key_F3);
@@ -386,6 +409,7 @@ private slots:
         w->showInMdi();
         ClientDataSet& ds = rows("CDS_Q_NYUKIN_KOJI");
         QTRY_VERIFY(ds.isActive());
+        backTo(w);
         QCOMPARE(column(ds, u"N_KUBUN"_s), (QStringList{u"振込"_s, u"振込"_s}));
         QCOMPARE(w->totalBox(u"SUM_NYUKIN_KOMI"_s)->text(), u"300"_s);
 
