@@ -3,10 +3,14 @@
 #include "ContractScreens.h"
 #include "Fmisyu.h"
 #include "Fnyukin_sub.h"
+#include "Fnyukin.h"
+#include "Fnyukin_koji.h"
+#include "Fnyukin_syu.h"
 #include "Fnyukin_yotei.h"
 #include "Fseikyu.h"
 #include "Fseikyu_sub1.h"
 #include "Fukeoi.h"
+#include "Fukete.h"
 #include "Furiagetyo.h"
 #include "Furikake_ichiran.h"
 #include "SalesSlips.h"
@@ -29,7 +33,9 @@ Opener<void(QWidget*, const QString&, const QDate&, const QDate&)> ledgerDrillIn
 QStringList salesWindowCommands()
 {
     return {u"A_URIKAKETYO"_s, u"A_URIKAKE_ICHIRAN"_s, u"A_NYUKIN_YOTEI"_s, u"A_MISYU_ICHIRAN"_s, u"A_M_UKEOI"_s,
-            u"A_SEIKYU"_s};
+            u"A_SEIKYU"_s,
+            // the receipt lists
+            u"A_NYUKIN"_s, u"A_UKETE"_s, u"A_NYUKIN_KOJI"_s, u"A_NYUKIN_SYU"_s};
 }
 
 QWidget* createSalesWindow(const QString& command, QWidget* owner)
@@ -48,6 +54,15 @@ QWidget* createSalesWindow(const QString& command, QWidget* owner)
         return F_ukeoi ? static_cast<QWidget*>(F_ukeoi) : new TF_ukeoi;
     if (command == u"A_SEIKYU")
         return F_seikyu ? static_cast<QWidget*>(F_seikyu) : new TF_seikyu;
+    // The receipt lists.
+    if (command == u"A_NYUKIN")
+        return F_nyukin ? static_cast<QWidget*>(F_nyukin) : new TF_nyukin;
+    if (command == u"A_UKETE")
+        return F_ukete ? static_cast<QWidget*>(F_ukete) : new TF_ukete;
+    if (command == u"A_NYUKIN_KOJI")
+        return F_nyukin_koji ? static_cast<QWidget*>(F_nyukin_koji) : new TF_nyukin_koji;
+    if (command == u"A_NYUKIN_SYU")
+        return F_nyukin_syu ? static_cast<QWidget*>(F_nyukin_syu) : new TF_nyukin_syu;
     return nullptr;
 }
 

@@ -1,0 +1,409 @@
+#include "ReceiptLists.h"
+
+#include "DMdb_uriage.h"
+
+#include <dataset/ClientDataSet.h>
+#include <dataset/DisplaySuspender.h>
+#include <sql/Query.h>
+
+#include <QHash>
+
+using namespace Qt::StringLiterals;
+
+namespace ReceiptLists {
+
+using SlipSearch::Kind;
+using SlipSearch::RowDecl;
+
+namespace {
+
+RowDecl slipNo(int row, const QString& column)
+{
+    return RowDecl{.row = row, .kind = Kind::SlipNo, .column = column, .param = u"N_GROUP_ID"_s, .label = u"入金No"_s};
+}
+RowDecl id(int row, const QString& column, const QString& param)
+{
+    return RowDecl{.row = row, .kind = Kind::Id, .column = column, .param = param};
+}
+RowDecl dates(int row, const QString& column, const QString& from, const QString& to)
+{
+    return RowDecl{.row = row, .kind = Kind::DateRange, .column = column, .param = from, .param2 = to};
+}
+
+// Receipt numbers show without their leading zeros; the total row's blank stays blank.
+void plainNumbers(ClientDataSet& ds, const QString& field)
+{
+    if (Field* f = ds.field(field))
+        f->onGetText = [](const Field& x, bool display) {
+            return display ? TDM_db_uriage::idText(x.value()) : x.asString();
+        };
+}
+
+void amounts(ClientDataSet& ds, const QStringList& fields)
+{
+    for (const QString& n : fields)
+        if (Field* f = ds.field(n))
+            f->setDisplayFormat(u",0"_s);
+}
+
+void days(ClientDataSet& ds, const QStringList& fields)
+{
+    for (const QString& n : fields)
+        if (Field* f = ds.field(n))
+            f->setDisplayFormat(u"yyyy/mm/dd"_s);
+}
+
+// A result dataset under the data module: its sort column and sums, made once.
+ClientDataSet* resultDataSet(TDM_db_uriage& dm, const QString& name, const QStringList& sums,
+                             const std::function<void(ClientDataSet&)>& afterOpen)
+{
+    if (auto* ds = dm.findChild<ClientDataSet*>(name, Qt::FindDirectChildrenOnly))
+        return ds;
+    auto* ds = new ClientDataSet(&dm.connection(), &dm);
+    ds->setObjectName(name);
+    ds->addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+    for (const QString& sum : sums)
+        ds->addField(FieldDef::aggregate(sum, u"SUM(%1)"_s.arg(sum.mid(4)))).setDisplayFormat(u",0"_s);
+    ds->afterOpen.add([afterOpen](ClientDataSet& d) { afterOpen(d); });
+    return ds;
+}
+
+ListStatement withWhere(const QString& select, const SlipSearch::Where& w, const QString& tail)
+{
+    return {select + w.text + tail, w.params};
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// 入金
+
+const QList<RowDecl>& nyukinRows()
+{
+    static const QList<RowDecl> rows{slipNo(NyukinNo, u"N.N_GROUP_ID"_s), id(NyukinCust, u"N.CUST_ID"_s, u"CUST_ID"_s),
+                                     dates(NyukinDate, u"N.NYUKIN_DATE"_s, u"S_S_DATE"_s, u"S_E_DATE"_s)};
+    return rows;
+}
+
+SlipSearch::Where nyukinWhere(const Conditions& c)
+{
+    return SlipSearch::build(nyukinRows(), c);
+}
+
+ListStatement nyukinRowsStatement(const Conditions& c)
+{
+    return withWhere(u"SELECT N.N_GROUP_ID, N.CUST_ID, N.NYUKIN_DATE, N.NYUKIN_KOMI, C.CUST_CD, C.CUST_NAME_S "
+                     "FROM T_N_MIDASHI N LEFT OUTER JOIN T_CUSTMOR C ON N.CUST_ID = C.CUST_ID "
+                     "WHERE N.N_GROUP_ID IS NOT NULL"_s,
+                     nyukinWhere(c), u" ORDER BY N.NYUKIN_DATE, N.N_GROUP_ID"_s);
+}
+
+ListStatement nyukinKindSumsStatement(const Conditions& c)
+{
+    return withWhere(u"SELECT NS.N_GROUP_ID, NS.N_KUBUN_ID, SUM(NS.NYUKIN_KOMI) AS NYUKIN_KOMI "
+                     "FROM T_N_MIDASHI N JOIN T_NYUKIN_SYU NS ON N.N_GROUP_ID = NS.N_GROUP_ID WHERE 1 = 1"_s,
+                     nyukinWhere(c), u" GROUP BY NS.N_GROUP_ID, NS.N_KUBUN_ID"_s);
+}
+
+QString kindField(const QString& kindId)
+{
+    return u"K"_s + kindId;
+}
+
+const QString& totalNumber()
+{
+    static const QString s = u"　"_s;
+    return s;
+}
+
+const QString& totalName()
+{
+    static const QString s = u"合　　　　 計"_s;
+    return s;
+}
+
+ClientDataSet* nyukinDataSet(TDM_db_uriage& dm)
+{
+    if (auto* ds = dm.findChild<ClientDataSet*>(u"CDS_Q_NYUKIN"_s, Qt::FindDirectChildrenOnly))
+        return ds;
+    auto* ds = new ClientDataSet(&dm.connection(), &dm);
+    ds->setObjectName(u"CDS_Q_NYUKIN"_s);
+    return ds;
+}
+
+void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindIds)
+{
+    ClientDataSet& ds = *nyukinDataSet(dm);
+    DisplaySuspender quiet(ds);
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    // Both statements are built before anything runs: a value that cannot be read leaves the list closed.
+    const ListStatement rowsSql = nyukinRowsStatement(c);
+    const ListStatement sumsSql = nyukinKindSumsStatement(c);
+    try {
+        struct Receipt {
+            QString id, custId, custCd, custName;
+            QVariant date, komi;
+        };
+        std::vector<Receipt> receipts;
+        {
+            sql::Query q(dm.connection(), rowsSql.text);
+            for (auto it = rowsSql.params.begin(); it != rowsSql.params.end(); ++it)
+                q.setParam(it.key(), it.value());
+            q.open();
+            while (q.next())
+                receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(4).toString(),
+                                    q.value(5).toString(), q.value(2), q.value(3)});
+            q.close();
+        }
+        QHash<QString, int> kindIndex;
+        for (int i = 0; i < kindIds.size(); ++i)
+            kindIndex.insert(kindIds[i], i);
+        QHash<QString, size_t> receiptIndex;
+        receiptIndex.reserve(qsizetype(receipts.size()));
+        for (size_t i = 0; i < receipts.size(); ++i)
+            receiptIndex.insert(receipts[i].id, i);
+        // Per receipt and kind; the totals are the sums of the same grouped rows, so they cover exactly
+        // the listed lines.
+        std::vector<std::vector<QVariant>> kindSums(receipts.size(), std::vector<QVariant>(size_t(kindIds.size())));
+        std::vector<Money> kindTotals(size_t(kindIds.size()), Money::null());
+        Money grandTotal = Money::null();
+        {
+            sql::Query q(dm.connection(), sumsSql.text);
+            for (auto it = sumsSql.params.begin(); it != sumsSql.params.end(); ++it)
+                q.setParam(it.key(), it.value());
+            q.open();
+            while (q.next()) {
+                const QVariant v = q.value(2);
+                if (v.isNull())
+                    continue;
+                const Money m(v.toDouble());
+                grandTotal = grandTotal.isNull() ? m : grandTotal + m;
+                const auto k = kindIndex.constFind(q.value(1).toString());
+                if (k == kindIndex.constEnd())
+                    continue;
+                Money& t = kindTotals[size_t(*k)];
+                t = t.isNull() ? m : t + m;
+                const auto r = receiptIndex.constFind(q.value(0).toString());
+                if (r != receiptIndex.constEnd())
+                    kindSums[*r][size_t(*k)] = QVariant::fromValue(m);
+            }
+            q.close();
+        }
+
+        ds.clearFieldDefs();
+        ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int32));
+        ds.addField(FieldDef::inMemory(u"N_GROUP_ID"_s, FieldType::Text, 20));
+        ds.addField(FieldDef::inMemory(u"CUST_ID"_s, FieldType::Text, 20));
+        ds.addField(FieldDef::inMemory(u"NYUKIN_DATE"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
+        for (const QString& k : kindIds)
+            ds.addField(FieldDef::inMemory(kindField(k), FieldType::Money)).setDisplayFormat(u",0"_s);
+        ds.addField(FieldDef::inMemory(u"NYUKIN_KOMI"_s, FieldType::Money)).setDisplayFormat(u",0"_s);
+        ds.addField(FieldDef::inMemory(u"CUST_CD"_s, FieldType::Text, 20));
+        ds.addField(FieldDef::inMemory(u"CUST_NAME_S"_s, FieldType::Text, 80));
+        ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+        ds.createDataSet();
+        plainNumbers(ds, u"N_GROUP_ID"_s);
+
+        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+        Field& fId = ds.fieldByName(u"N_GROUP_ID"_s);
+        Field& fCust = ds.fieldByName(u"CUST_ID"_s);
+        Field& fDate = ds.fieldByName(u"NYUKIN_DATE"_s);
+        Field& fKomi = ds.fieldByName(u"NYUKIN_KOMI"_s);
+        Field& fCd = ds.fieldByName(u"CUST_CD"_s);
+        Field& fName = ds.fieldByName(u"CUST_NAME_S"_s);
+        std::vector<Field*> fKinds;
+        for (const QString& k : kindIds)
+            fKinds.push_back(&ds.fieldByName(kindField(k)));
+        auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        for (size_t i = 0; i < receipts.size(); ++i) {
+            const Receipt& r = receipts[i];
+            ds.append();
+            fSort.setValue(0);
+            fId.setValue(r.id);
+            fCust.setValue(text(r.custId));
+            fDate.setValue(r.date);
+            for (size_t k = 0; k < fKinds.size(); ++k)
+                if (kindSums[i][k].isValid())
+                    fKinds[k]->setValue(kindSums[i][k]);
+            if (!r.komi.isNull())
+                fKomi.setValue(QVariant::fromValue(Money(r.komi.toDouble())));
+            fCd.setValue(text(r.custCd));
+            fName.setValue(text(r.custName));
+            ds.post();
+        }
+        ds.append();
+        fSort.setValue(1);
+        fId.setValue(totalNumber());
+        fName.setValue(totalName());
+        for (size_t k = 0; k < fKinds.size(); ++k)
+            if (!kindTotals[k].isNull())
+                fKinds[k]->setValue(QVariant::fromValue(kindTotals[k]));
+        if (!grandTotal.isNull())
+            fKomi.setValue(QVariant::fromValue(grandTotal));
+        ds.post();
+        ds.first();
+    } catch (...) {
+        ds.close();
+        throw;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// 債権管理表
+
+const QList<RowDecl>& uketeRows()
+{
+    static const QList<RowDecl> rows{
+        RowDecl{.row = UketeNo, .kind = Kind::Text, .column = u"NS.TEGATA_NO"_s, .param = u"TEGATA_NO"_s},
+        id(UketeCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
+        dates(UketeDue, u"NS.TEGATA_KIJITSU"_s, u"S_KIJITSU"_s, u"E_KIJITSU"_s),
+        dates(UketeDate, u"NM.NYUKIN_DATE"_s, u"S_S_DATE"_s, u"E_S_DATE"_s)};
+    return rows;
+}
+
+const QStringList& outcomes()
+{
+    static const QStringList s{u"<すべて>"_s, u"未決済"_s, u"割引"_s, u"満期"_s, u"譲渡"_s, u"回し手形"_s};
+    return s;
+}
+
+ListStatement uketeStatement(const UketeConditions& c)
+{
+    SlipSearch::Where w = SlipSearch::build(uketeRows(), c.rows);
+    QString text =
+        u"SELECT NS.N_GROUP_ID, NS.N_SYU_ID, NS.N_KUBUN_ID, NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.TEGATA_SUMI_FLG, "
+        "NS.NYUKIN, NS.TAX, NS.NYUKIN_KOMI, NS.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, NK.N_KUBUN_CD, NK.N_KUBUN, "
+        "NK.UKETE_FLG, NK.DENSAI_FLG, C.CUST_CD, C.CUST_NAME_S "
+        "FROM T_NYUKIN_SYU NS JOIN T_N_MIDASHI NM ON NS.N_GROUP_ID = NM.N_GROUP_ID "
+        "JOIN T_NYUKIN_KUBUN NK ON NS.N_KUBUN_ID = NK.N_KUBUN_ID JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID "
+        "WHERE NS.TEGATA_KIJITSU IS NOT NULL"_s;
+    if (c.outcome == u"未決済") {
+        text += u" AND "_s + TDM_db_uriage::heldCondition(u"NS.TEGATA_SUMI_FLG"_s);
+    } else if (!c.outcome.isEmpty() && c.outcome != outcomes().first()) {
+        text += u" AND NS.TEGATA_SUMI_FLG = :TEGATA_SUMI_FLG"_s;
+        w.params.insert(u"TEGATA_SUMI_FLG"_s, c.outcome);
+    }
+    text += w.text;
+    // The instruments by their fixed kind ids; none ticked lists nothing.
+    QStringList kinds;
+    if (c.tegata)
+        kinds << u"'"_s + TDM_db_uriage::kindNote() + u"'"_s;
+    if (c.factoring)
+        kinds << u"'"_s + TDM_db_uriage::kindFactoring() + u"'"_s;
+    if (c.densai)
+        kinds << u"'"_s + TDM_db_uriage::kindDensai() + u"'"_s;
+    text += kinds.isEmpty() ? u" AND 1 = 0"_s : u" AND NS.N_KUBUN_ID IN ("_s + kinds.join(u", "_s) + u")"_s;
+    text += u" ORDER BY NM.NYUKIN_DATE, NS.N_GROUP_ID, NS.N_SYU_ID"_s;
+    return {text, w.params};
+}
+
+ClientDataSet* uketeDataSet(TDM_db_uriage& dm)
+{
+    return resultDataSet(dm, u"CDS_UKETE"_s, {u"SUM_NYUKIN_KOMI"_s}, [](ClientDataSet& d) {
+        plainNumbers(d, u"N_GROUP_ID"_s);
+        amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
+        days(d, {u"TEGATA_KIJITSU"_s, u"NYUKIN_DATE"_s});
+    });
+}
+
+// ------------------------------------------------------------------------------------------------
+// 工事別入金表
+
+const QList<RowDecl>& kojiRows()
+{
+    static const QList<RowDecl> rows{slipNo(KojiNo, u"N.N_GROUP_ID"_s), id(KojiCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
+                                     id(KojiKubun, u"N.N_KUBUN_ID"_s, u"N_KUBUN_ID"_s),
+                                     dates(KojiDate, u"NM.NYUKIN_DATE"_s, u"S_S_DATE"_s, u"S_E_DATE"_s),
+                                     id(KojiContract, u"N.K_ID"_s, u"K_ID"_s), id(KojiProject, u"N.KOJI_ID"_s, u"KOJI_ID"_s)};
+    return rows;
+}
+
+ListStatement kojiStatement(const Conditions& c)
+{
+    return withWhere(
+        u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
+        "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
+        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "
+        "FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
+        "JOIN T_KOJI KJ ON N.KOJI_ID = KJ.KOJI_ID JOIN T_KEIYAKU K ON N.K_ID = K.K_ID "
+        "JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+        "WHERE 1 = 1"_s,
+        SlipSearch::build(kojiRows(), c), u" ORDER BY NM.NYUKIN_DATE, N.N_GROUP_ID, N.NYUKIN_ID"_s);
+}
+
+ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
+{
+    return resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
+                         [](ClientDataSet& d) {
+                             plainNumbers(d, u"N_GROUP_ID"_s);
+                             amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
+                             days(d, {u"NYUKIN_DATE"_s});
+                         });
+}
+
+Contract contractByCode(TDM_db_uriage& dm, const QString& kojiId, const QString& kCd)
+{
+    // A code longer than the column names no contract (and would only make the database refuse it).
+    if (kojiId.isEmpty() || kCd.isEmpty() || kCd.size() > 10)
+        return {};
+    sql::Query q(dm.connection(), u"SELECT K_ID, K_NAME FROM T_KEIYAKU WHERE K_CD = :K_CD AND KOJI_ID = :KOJI_ID"_s);
+    q.setParam(u"K_CD"_s, kCd);
+    q.setParam(u"KOJI_ID"_s, kojiId);
+    q.open();
+    Contract c;
+    if (q.next())
+        c = {q.value(0).toString(), q.value(1).toString()};
+    q.close();
+    return c;
+}
+
+QString contractCode(TDM_db_uriage& dm, const QString& kId)
+{
+    if (kId.isEmpty())
+        return {};
+    sql::Query q(dm.connection(), u"SELECT K_CD FROM T_KEIYAKU WHERE K_ID = :K_ID"_s);
+    q.setParam(u"K_ID"_s, kId);
+    q.open();
+    const QString cd = q.next() ? q.value(0).toString() : QString();
+    q.close();
+    return cd;
+}
+
+// ------------------------------------------------------------------------------------------------
+// 区分別入金表
+
+const QList<RowDecl>& syuRows()
+{
+    static const QList<RowDecl> rows{
+        slipNo(SyuNo, u"NS.N_GROUP_ID"_s), id(SyuCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
+        id(SyuKubun, u"NS.N_KUBUN_ID"_s, u"N_KUBUN_ID"_s),
+        dates(SyuDate, u"NM.NYUKIN_DATE"_s, u"S_S_DATE"_s, u"S_E_DATE"_s),
+        // The remark as typed: "を含む" matches its "%" and "_" literally.
+        RowDecl{.row = SyuBikou, .kind = Kind::Remark, .column = u"NS.BIKOU2"_s, .param = u"BIKOU"_s},
+        dates(SyuDue, u"NS.TEGATA_KIJITSU"_s, u"S_S_KIJITSU"_s, u"S_E_KIJITSU"_s)};
+    return rows;
+}
+
+ListStatement syuStatement(const Conditions& c)
+{
+    return withWhere(
+        u"SELECT NS.N_GROUP_ID, NS.N_SYU_ID, NS.N_KUBUN_ID, NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.TEGATA_SUMI_FLG, "
+        "NS.NYUKIN, NS.TAX, NS.NYUKIN_KOMI, NS.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, NK.N_KUBUN_CD, NK.N_KUBUN, "
+        "NK.NEBIKI_FLG, C.CUST_CD, C.CUST_NAME_S "
+        "FROM T_NYUKIN_SYU NS JOIN T_N_MIDASHI NM ON NS.N_GROUP_ID = NM.N_GROUP_ID "
+        "JOIN T_NYUKIN_KUBUN NK ON NS.N_KUBUN_ID = NK.N_KUBUN_ID JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID "
+        "WHERE 1 = 1"_s,
+        SlipSearch::build(syuRows(), c), u" ORDER BY NM.NYUKIN_DATE, NS.N_GROUP_ID, NS.N_KUBUN_ID, NS.N_SYU_ID"_s);
+}
+
+ClientDataSet* syuDataSet(TDM_db_uriage& dm)
+{
+    return resultDataSet(dm, u"CDS_Q_NYUKIN_SYU"_s, {u"SUM_NYUKIN_KOMI"_s}, [](ClientDataSet& d) {
+        plainNumbers(d, u"N_GROUP_ID"_s);
+        amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
+        days(d, {u"TEGATA_KIJITSU"_s, u"NYUKIN_DATE"_s});
+    });
+}
+
+}  // namespace ReceiptLists

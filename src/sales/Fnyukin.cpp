@@ -1,0 +1,382 @@
+#include "Fnyukin.h"
+
+#include "Fnyukin_kankyo.h"
+#include "Fnyukin_sql.h"
+#include "SalesSlips.h"
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_uriage.h>
+#include <data/ReceiptLists.h>
+#include <data/ValidationError.h>
+#include <dataset/ClientDataSet.h>
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+TF_nyukin* F_nyukin = nullptr;
+
+namespace ReceiptCommands {
+
+const QString& deleteQuestion()
+{
+    static const QString s = u"選択している入金伝票を削除してよろしいですか？"_s;
+    return s;
+}
+
+const QString& deleteFailure()
+{
+    static const QString s = u"入金伝票削除に失敗しました。"_s;
+    return s;
+}
+
+namespace {
+
+bool slipFree(QWidget* parent)
+{
+    if (!SalesSlips::anyOpen(true))
+        return true;
+    Msg::warn(u"すでに入金伝票登録画面が開かれています。"_s, nullptr, parent);
+    return false;
+}
+
+}  // namespace
+
+std::optional<QString> create(QWidget* parent, const QString& custId)
+{
+    SalesSlips::Request r{.form = SalesSlips::Form::Nyukin, .CUST_ID = custId, .isNew = true};
+    // Without the slip its stand-in says so first: no number is reserved for nothing.
+    if (!SalesSlips::entry(r.form).ready()) {
+        SalesSlips::open(parent, r);
+        return std::nullopt;
+    }
+    if (!slipFree(parent))
+        return std::nullopt;
+    r.KEY_ID = SalesSlips::reserveWithRetry(parent, true);
+    if (r.KEY_ID.isEmpty())
+        return std::nullopt;
+    if (!SalesSlips::open(parent, r))
+        return std::nullopt;
+    return r.savedId.isEmpty() ? r.KEY_ID : r.savedId;
+}
+
+bool edit(QWidget* parent, const QString& nGroupId)
+{
+    if (nGroupId.isEmpty() || !slipFree(parent))
+        return false;
+    SalesSlips::Request r{.form = SalesSlips::Form::Nyukin, .KEY_ID = nGroupId};
+    return SalesSlips::open(parent, r);
+}
+
+Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question)
+{
+    if (nGroupId.isEmpty() || !Msg::ask(question, QMessageBox::Yes, parent))
+        return Deleted::No;
+    Screen::BusyCursor busy;
+    return SalesSlips::remove()(true, nGroupId) ? Deleted::Yes : Deleted::Failed;
+}
+
+}  // namespace ReceiptCommands
+
+namespace {
+
+ListWindow::Declaration nyukinDeclaration(TF_nyukin* w)
+{
+    ListWindow::Declaration d = ReportWindow::report(u"F_nyukin"_s, u"入金"_s, ReceiptLists::nyukinDataSet(*DM_db_uriage),
+                                                     [w] { return new TF_nyukin_sql(w); });
+    d.conditionsCaption = u"抽出"_s;
+    d.keyField = u"N_GROUP_ID"_s;
+    d.nameField = u"CUST_NAME_S"_s;
+    d.findLabel = u"顧客名："_s;
+    d.summaryField = u"SORT_ID"_s;
+    d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Settings | ListWindow::Search |
+                ListWindow::Text | ListWindow::Excel | ListWindow::Print;
+    d.insertHint = u"入金伝票を新規登録します。"_s;
+    d.loadHint = u"選択している入金伝票を編集します。"_s;
+    d.deleteHint = u"選択している入金伝票を削除します。"_s;
+    d.statusHint = u"行ダブルクリックで入金伝票編集"_s;
+    d.columns = {ReportWindow::column(u"N_GROUP_ID"_s, u"No"_s, 70, Qt::AlignHCenter),
+                 ReportWindow::column(u"NYUKIN_DATE"_s, u"入金日"_s, 80, Qt::AlignHCenter),
+                 ReportWindow::column(u"CUST_NAME_S"_s, u"顧客名"_s, 120, Qt::AlignLeft)};
+    return d;
+}
+
+}  // namespace
+
+TF_nyukin::TF_nyukin(QWidget* parent) : ReportWindow(parent, nyukinDeclaration(this))
+{
+    F_nyukin = this;
+    F_nyukin_sql = qobject_cast<TF_nyukin_sql*>(conditionDialog());
+    A_EXECSQL->setToolTip(u"表示する入金伝票を絞り込みます。"_s);
+    A_KANKYO->setToolTip(u"表示設定を行います。"_s);
+    RxDBGrid1->setToolTip(u"ダブルクリックで選択している入金伝票を編集します。"_s);
+    PM_EDIT->addAction(A_SERCH);
+    const QString stored = settings()->value(u"UchiwakeVisible"_s).toString();
+    UchiwakeVisible = stored.isEmpty() ? u"True"_s : stored;
+    paintTotals({});
+    auto totals = RxDBGrid1->OnDrawColumnCell;
+    RxDBGrid1->OnDrawColumnCell = [this, totals](int row, const GridColumn& column, GridCellStyle& st) {
+        if (totals)
+            totals(row, column, st);
+        ClientDataSet& ds = list();
+        if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
+            return;
+        if (column.fieldName == u"CUST_NAME_S" && ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
+            st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    };
+    A_GRID_INIExecute();
+    CommandCheck();
+}
+
+TF_nyukin::~TF_nyukin()
+{
+    list().close();
+    if (F_nyukin == this)
+        F_nyukin = nullptr;
+}
+
+QStringList TF_nyukin::kindIds() const
+{
+    QStringList ids;
+    ClientDataSet* kinds = DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr;
+    if (!kinds || !kinds->isActive())
+        return ids;
+    auto walk = kinds->clone(ClientDataSet::CloneMode::KeepView);
+    for (walk->first(); !walk->eof(); walk->next())
+        ids << walk->fieldByName(u"N_KUBUN_ID"_s).asString();
+    return ids;
+}
+
+void TF_nyukin::A_GRID_INIExecute()
+{
+    // The first three keep the widths the user gave them.
+    QList<GridColumn> cols = keepWidths(declaration().columns, {u"N_GROUP_ID"_s, u"NYUKIN_DATE"_s, u"CUST_NAME_S"_s});
+    if (UchiwakeVisible == u"True" && DM_db_lookup && DM_db_lookup->CDS_T_NYUKIN_KUBUN) {
+        const QList<ReportColumn> kinds =
+            kindColumns(*DM_db_lookup->CDS_T_NYUKIN_KUBUN, u"N_KUBUN_ID"_s, u"N_KUBUN"_s, u"K"_s, 80, false);
+        cols += A_GRID_INI(kinds, false, {});
+    }
+    cols << column(u"NYUKIN_KOMI"_s, u"合計"_s, 80, Qt::AlignRight);
+    RxDBGrid1->setColumns(cols);
+}
+
+void TF_nyukin::A_EXECSQLExecute()
+{
+    QScopedValueRollback<bool> dialog(fromDialog_, true);
+    ReportWindow::A_EXECSQLExecute();
+}
+
+void TF_nyukin::runConditions()
+{
+    // A run from the dialog takes its conditions; every other run (after a save, on activation) the
+    // last ones, never those of a dialog cancelled after a change.
+    if (fromDialog_)
+        lastRun_ = F_nyukin_sql->conditions();
+    ClientDataSet& ds = list();
+    const bool first = !ds.isActive();
+    REPAINT_FLG = false;
+    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
+    try {
+        ReceiptLists::loadNyukin(*DM_db_uriage, lastRun_, kindIds());
+    } catch (...) {
+        clearList();
+        throw;
+    }
+    if (first)
+        ds.first();
+    else
+        ds.last();
+    Record_Count();
+    CommandCheck();
+}
+
+bool TF_nyukin::onTotalRow() const
+{
+    ClientDataSet& ds = list();
+    return ds.isActive() && !ds.isEmpty() && ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
+}
+
+void TF_nyukin::rerun(const QString& id)
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    if (!id.isEmpty())
+        list().locate(u"N_GROUP_ID"_s, {id});
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_nyukin::A_INSERTExecute()
+{
+    if (!list().isActive())
+        return;
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    // The customer of the conditions, unless the dialog was last cancelled after a change.
+    QString custId;
+    const SlipSearch::Condition cust = lastRun_.value(ReceiptLists::NyukinCust);
+    if (cust.on && !cust.id.isEmpty() && (F_nyukin_sql->COMMIT_FLG || !F_nyukin_sql->JOKEN_CHANGE_FLG))
+        custId = cust.id;
+    REPAINT_FLG = false;
+    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
+    const std::optional<QString> saved = ReceiptCommands::create(this, custId);
+    update();
+    if (saved)
+        rerun(*saved);
+    Record_Count();
+    CommandCheck();
+}
+
+void TF_nyukin::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || onTotalRow())
+        return;
+    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    REPAINT_FLG = false;
+    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
+    const bool committed = ReceiptCommands::edit(this, id);
+    update();
+    if (committed)
+        rerun(id);
+}
+
+void TF_nyukin::A_DELETEExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || onTotalRow())
+        return;
+    if (!kisyuOk(ds.fieldByName(u"NYUKIN_DATE"_s).asDate()))
+        return;
+    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const ReceiptCommands::Deleted done = ReceiptCommands::remove(this, id, ReceiptCommands::deleteQuestion());
+    if (done == ReceiptCommands::Deleted::No)
+        return;
+    // What is left is shown before the failure is told.
+    rerun({});
+    if (done == ReceiptCommands::Deleted::Failed)
+        Msg::error(ReceiptCommands::deleteFailure(), this);
+}
+
+void TF_nyukin::A_KANKYOExecute()
+{
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    TF_nyukin_kankyo dialog(this, UchiwakeVisible == u"True");
+    dialog.exec();
+    if (!dialog.COMMIT_FLG)
+        return;
+    UchiwakeVisible = dialog.CB_KEI->isChecked() ? u"True"_s : u"False"_s;
+    settings()->setValue(u"UchiwakeVisible"_s, UchiwakeVisible);
+    // The dataset holds every kind already: only the columns change.
+    A_GRID_INIExecute();
+}
+
+PrintRequest TF_nyukin::printRequest()
+{
+    PrintRequest r = PrintRequest::fromGrid(u"入金一覧表"_s, *RxDBGrid1);
+    r.COMMAND = u"A_NYUKIN"_s;
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------------
+
+ReceiptLinesWindow::ReceiptLinesWindow(QWidget* parent, Declaration declaration, Statement statement, int custRow)
+    : ReportWindow(parent, std::move(declaration)), statement_(std::move(statement)), custRow_(custRow)
+{
+}
+
+void ReceiptLinesWindow::A_EXECSQLExecute()
+{
+    QScopedValueRollback<bool> dialog(fromDialog_, true);
+    ReportWindow::A_EXECSQLExecute();
+}
+
+void ReceiptLinesWindow::runConditions()
+{
+    if (fromDialog_)
+        lastRun_ = dialogConditions();
+    loadStatement([this] { return statement_(lastRun_); });
+}
+
+void ReceiptLinesWindow::afterCommandCheck()
+{
+    A_INSERT->setEnabled(list().isActive());
+}
+
+void ReceiptLinesWindow::rerun(const QString& nGroupId)
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    if (!nGroupId.isEmpty())
+        list().locate(u"N_GROUP_ID"_s, {nGroupId});
+    Record_Count();
+    CommandCheck();
+}
+
+void ReceiptLinesWindow::A_INSERTExecute()
+{
+    if (!list().isActive())
+        return;
+    // Receipts are the receipt command's: without its right nothing is entered from here.
+    if (!hasRight(u"A_NYUKIN"_s))
+        return;
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    QString custId;
+    const ConditionDialog* d = conditionDialog();
+    const SlipSearch::Condition cust = lastRun_.value(custRow_);
+    if (cust.on && !cust.id.isEmpty() && !(d && !d->COMMIT_FLG && d->JOKEN_CHANGE_FLG))
+        custId = cust.id;
+    REPAINT_FLG = false;
+    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
+    const std::optional<QString> saved = ReceiptCommands::create(this, custId);
+    update();
+    if (saved)
+        rerun(*saved);
+    Record_Count();
+    CommandCheck();
+}
+
+void ReceiptLinesWindow::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (!hasRight(u"A_NYUKIN"_s))
+        return;
+    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    REPAINT_FLG = false;
+    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
+    const bool committed = ReceiptCommands::edit(this, id);
+    update();
+    if (committed)
+        rerun(id);
+}
+
+void ReceiptLinesWindow::A_DELETEExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (!hasRight(u"A_NYUKIN"_s, Rights::kDelete))
+        return;
+    if (!kisyuOk(ds.fieldByName(u"NYUKIN_DATE"_s).asDate()))
+        return;
+    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    // The whole receipt goes, with its rows of other projects and kinds.
+    const ReceiptCommands::Deleted done = ReceiptCommands::remove(
+        this, id, ReceiptCommands::deleteQuestion() + u"\n\n※入金Noが同一のすべての行が削除されます。"_s);
+    if (done == ReceiptCommands::Deleted::No)
+        return;
+    rerun({});
+    if (done == ReceiptCommands::Deleted::Failed)
+        Msg::error(ReceiptCommands::deleteFailure(), this);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// TF_nyukin (入金): one row per receipt slip with its date, customer, a column per receipt kind (設定
+// turns them off) and the total received, the total row last. New, edit and delete go through the
+// receipt slip; re-queries after a save or delete and on activation use the conditions of the last
+// run. Conditions in TF_nyukin_sql. Owned by the MDI area.
+//
+// ReceiptCommands: new, edit and delete of whole receipts through the receipt slip, shared by the
+// receipt lists of this folder.
+#include <controls/ReportWindow.h>
+#include <data/SlipSearch.h>
+
+#include <optional>
+
+class TF_nyukin_sql;
+
+namespace ReceiptCommands {
+
+// A new receipt with the customer preset: the number reserved (one retry), the slip shown. The saved
+// receipt's number when it was registered; nothing when it was not (or no slip could open).
+std::optional<QString> create(QWidget* parent, const QString& custId);
+// The receipt shown in its slip; true when it was registered.
+bool edit(QWidget* parent, const QString& nGroupId);
+// The question and the deletion of a whole receipt. Nothing when the user said no.
+enum class Deleted { No, Yes, Failed };
+Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question);
+const QString& deleteQuestion();  // "選択している入金伝票を削除してよろしいですか？"
+const QString& deleteFailure();   // "入金伝票削除に失敗しました。"
+
+}  // namespace ReceiptCommands
+
+class TF_nyukin : public ReportWindow {
+    Q_OBJECT
+public:
+    explicit TF_nyukin(QWidget* parent = nullptr);
+    ~TF_nyukin() override;
+
+    // "True" or "False": the kind columns are shown (stored under the screen's settings group).
+    QString UchiwakeVisible = QStringLiteral("True");
+    TF_nyukin_sql* F_nyukin_sql = nullptr;
+
+    void A_INSERTExecute() override;
+    void A_LOADExecute() override;
+    void A_DELETEExecute() override;
+    void A_KANKYOExecute() override;
+    void A_EXECSQLExecute() override;
+    // The grid's columns: number, date and customer at their widths, the kinds when shown, the total.
+    void A_GRID_INIExecute();
+
+    // The conditions the list was last run with.
+    const SlipSearch::Conditions& lastRun() const { return lastRun_; }
+
+protected:
+    void runConditions() override;
+    PrintRequest printRequest() override;
+
+private:
+    bool onTotalRow() const;
+    // The list again with the last run's conditions, on the receipt id when it is listed.
+    void rerun(const QString& id);
+    QStringList kindIds() const;
+
+    SlipSearch::Conditions lastRun_;
+    bool fromDialog_ = false;
+};
+
+extern TF_nyukin* F_nyukin;
+
+// The lists of allocation rows and kind lines (工事別入金表, 区分別入金表): rows of the declared
+// statement for the conditions, new, edit and delete of the receipt behind a row with the receipt
+// right A_NYUKIN, and re-queries with the conditions of the last run.
+class ReceiptLinesWindow : public ReportWindow {
+    Q_OBJECT
+public:
+    using Statement = std::function<ListStatement(const SlipSearch::Conditions&)>;
+    // custRow: the customer row of the conditions, preset on a new receipt.
+    ReceiptLinesWindow(QWidget* parent, Declaration declaration, Statement statement, int custRow);
+
+    void A_INSERTExecute() override;
+    void A_LOADExecute() override;
+    void A_DELETEExecute() override;
+    void A_EXECSQLExecute() override;
+    const SlipSearch::Conditions& lastRun() const { return lastRun_; }
+
+protected:
+    virtual SlipSearch::Conditions dialogConditions() const = 0;
+    void runConditions() override;
+    void afterCommandCheck() override;
+    // The list again with the last run's conditions, on the first row of the receipt when given.
+    void rerun(const QString& nGroupId);
+
+private:
+    Statement statement_;
+    int custRow_;
+    SlipSearch::Conditions lastRun_;
+    bool fromDialog_ = false;
+};
