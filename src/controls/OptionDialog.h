@@ -8,8 +8,10 @@
 
 #include <QDialog>
 #include <QKeySequence>
+#include <functional>
 
 class QAction;
+class QBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
@@ -23,6 +25,8 @@ public:
         QKeySequence cancelKey = {};
         QString commitHint = {};
         QString cancelHint = {};
+        // A chooser: no OK/cancel row (BB_COMMIT and BB_CANCEL stay null); its choices close it.
+        bool none = false;
     };
 
     OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption, Buttons buttons);
@@ -52,6 +56,10 @@ protected:
     virtual void readValues() {}
     // Fixes the size to what the body asks, once the body is filled.
     void fixSize();
+    // A chooser's large button with the slip glyph: a click runs chosen, and when it answers true the
+    // dialog closes committed (a choice that asks further and is cancelled keeps it open).
+    QPushButton* addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
+                           std::function<bool()> chosen);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

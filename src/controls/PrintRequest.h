@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 
 class QWidget;
@@ -37,6 +38,8 @@ struct PrintRequest {
         QList<QStringList> rows;
     };
     QMap<QString, Sheet> grids;
+    // A form print of one record (an invoice): its fields by name, as stored.
+    QVariantMap record;
 
     // The columns and visible rows of a grid as its screen shows them.
     static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);

@@ -3,6 +3,10 @@
 #include "ContractScreens.h"
 #include "Fmisyu.h"
 #include "Fnyukin_yotei.h"
+#include "Fseikyu_format_select.h"
+#include "Fseikyu_insert.h"
+#include "Fseikyu_sub.h"
+#include "Fseikyu_sub2.h"
 #include "Fukeoi.h"
 #include "Furiagetyo.h"
 #include "Furikake_ichiran.h"
@@ -10,6 +14,7 @@
 
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
+#include <controls/ScreenSupport.h>
 #include <projects/ProjectScreens.h>
 
 using namespace Qt::StringLiterals;
@@ -80,13 +85,57 @@ void installProjectSlips()
                 return committed;
             },
         .remove = [](const QString& kind, const QString& id) { return SalesSlips::remove()(kind == u"入金伝票", id); },
+        .formatSelect = [](QWidget* parent) { return SalesSlips::formatSelect()(parent); },
+        .chooseLayout =
+            [](QWidget* parent) {
+                TF_seikyu_insert2 chooser(parent);
+                chooser.exec();
+                return chooser.SEL_DENPYO;
+            },
     });
+}
+
+// The general invoice and the simple invoice slip, shown modally on a reserved or existing invoice.
+template <class Form>
+bool showInvoice(QWidget* parent, SalesSlips::Request& r)
+{
+    std::unique_ptr<Form> form;
+    {
+        Screen::BusyCursor busy;
+        form = std::make_unique<Form>(parent);
+        form->KEY_ID = r.KEY_ID;
+        if (r.isNew) {
+            form->CUST_ID = r.CUST_ID;
+            form->KOJI_ID = r.KOJI_ID;
+            form->K_ID = r.K_ID;
+            form->P_KUBUN->setNew();
+        } else {
+            form->P_KUBUN->setChange();
+        }
+    }
+    form->exec();
+    if (parent)
+        parent->update();
+    if (form->COMMIT_FLG)
+        r.savedId = r.KEY_ID;
+    return form->COMMIT_FLG;
+}
+
+void installInvoiceForms()
+{
+    using SalesSlips::Form;
+    SalesSlips::entry(Form::Seikyu2).install(&showInvoice<TF_seikyu_sub2>);
+    SalesSlips::formOpen(Form::Seikyu2).install([] { return F_seikyu_sub2 != nullptr; });
+    SalesSlips::entry(Form::Seikyu).install(&showInvoice<TF_seikyu_sub>);
+    SalesSlips::formOpen(Form::Seikyu).install([] { return F_seikyu_sub != nullptr; });
+    SalesSlips::formatSelect().install(&TF_seikyu_format_select::askBeforeFirst);
 }
 
 }  // namespace
 
 void registerSalesScreens()
 {
+    installInvoiceForms();
     // The invoice and receipt forms not built yet say so.
     SalesSlips::installPlaceholders();
     installProjectSlips();

@@ -7,7 +7,9 @@
 // reserves no number for a form that cannot open). Tests install fakes.
 #include <data/Openers.h>
 
+#include <QDate>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -29,6 +31,8 @@ struct Request {
     QString KEY_ID;
     QString CUST_ID;
     QString KOJI_ID;
+    QString K_ID;         // a new invoice's contract; empty: none
+    QDate NYUKIN_DATE;    // a new receipt's date (the invoice's date); invalid: the form's own
     bool isNew = false;
     QString savedId = {};
 };
@@ -49,6 +53,19 @@ Opener<QString(bool receipt)>& reserve();
 QString reserveWithRetry(QWidget* parent, bool receipt);
 // SEIKYU_DELETE (receipt false) or NYUKIN_DELETE (the whole slip) in their own transaction.
 Opener<bool(bool receipt, const QString& id)>& remove();
+
+// TF_minyukin_list (残高リスト) for a customer at a date: the project and contract of the row the user
+// chose, nothing when none was chosen. Until the balance list is installed, a placeholder says so.
+struct BalanceRequest {
+    QDate date;
+    QString custId;
+    QString custLabel;  // CUST_CD + "　" + CUST_NAME_S
+};
+struct BalancePick {
+    QString KOJI_ID;
+    QString K_ID;
+};
+Opener<std::optional<BalancePick>(QWidget* parent, const BalanceRequest& request)>& balanceList();
 
 // The placeholders of the forms not built yet, and the data module's reservations and deletions
 // (registerSalesScreens).
