@@ -176,7 +176,8 @@ void DBEdit::reload()
         return;
     typed_ = false;
     const Field* f = field();
-    const QString t = f ? f->text() : QString();
+    // A read-only edit only shows: the field's display text (amounts grouped).
+    const QString t = !f ? QString() : isReadOnly() ? f->displayText() : f->text();
     if (t != text()) {
         setText(t);
         setCursorPosition(int(t.size()));

@@ -5,6 +5,7 @@
 #include <data/InvoiceEntry.h>
 #include <platform/Settings.h>
 
+#include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -38,6 +39,10 @@ TF_seikyu_format_select::TF_seikyu_format_select(QWidget* parent)
     RB_DENPYO = option("RB_DENPYO", u"伝票形式で簡単に入力する(&B)"_s,
                        u"他のソフトで請求書は作成するので、本ソフトには請求金額のみ入力する場合に選択します。"_s,
                        u"入力する項目・・・少ない"_s);
+    // Each option sits in its own frame with its explanation: one group makes them exclusive.
+    auto* group = new QButtonGroup(this);
+    group->addButton(RB_SEIKYUSYO);
+    group->addButton(RB_DENPYO);
     RB_SEIKYUSYO->setChecked(true);
     body()->addWidget(new QLabel(u"※「環境設定」で後から変更することが可能です。"_s, this));
     setFixedWidth(460);

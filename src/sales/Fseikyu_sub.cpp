@@ -106,6 +106,14 @@ TF_seikyu_sub::TF_seikyu_sub(QWidget* parent) : EditDialog(parent, declareFseiky
     // Names and amounts follow their fields at once, however they were entered.
     connect(&dataSet(), &ClientDataSet::cellChanged, this, [this](int, int) { showAll(); });
     startFocus(DBE_SEIKYU_DATE);
+    // A cancelled new slip deletes its reserved row through the dataset.
+    releaseKey([this](const QString&) {
+        ClientDataSet& h = dataSet();
+        if (!h.isActive() || h.isEmpty())
+            return true;
+        h.deleteRecord();
+        return h.applyUpdates().ok();
+    });
 }
 
 void TF_seikyu_sub::showAll()

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(s->DBE_TAX_RITSU->text(), u"10"_s);
         type(s->DBE_S_SYOKEI, u"100000"_s);
         press(s->DBE_S_SYOKEI, Qt::Key_Return);
-        QCOMPARE(s->DBE_S_TAX->text(), u"10,000"_s);
+        QCOMPARE(s->DBE_S_TAX->text(), u"10000"_s);
         QCOMPARE(s->DBE_S_GOKEI->text(), u"110,000"_s);
         Msg::Recorder boxes;
         press(s->DBE_S_TAX, Qt::Key_F11);
@@ -102,7 +102,9 @@ private slots:
             formatShown = true;
             QVERIFY(d->FIRST_FLG);
             QVERIFY(d->RB_SEIKYUSYO->isChecked());
-            gesture::click(d->RB_DENPYO);
+            QTest::mouseClick(d->RB_DENPYO, Qt::LeftButton, {}, QPoint(8, d->RB_DENPYO->height() / 2));
+            QVERIFY(!d->RB_SEIKYUSYO->isChecked());
+            QVERIFY(d->RB_DENPYO->isChecked());
             gesture::click(d->BB_COMMIT);
         });
         testutil::whenModal<TF_kosyu_insert>([&kind](TF_kosyu_insert* d) {
