@@ -36,6 +36,18 @@ public:
         refreshLookups();
         return true;
     }
+    // The sample company's database (its invoices of 2015) with the sales screens.
+    bool startSample()
+    {
+        if (!ProjectEnv::start(TestDb::Kind::Sample))
+            return false;
+        registerContractScreens(PickerRegistry::instance());
+        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
+        DM_db_uriage = uriage.get();
+        uriage->reservationWait = [] {};
+        registerSalesScreens();
+        return true;
+    }
     ~InvoiceEnv()
     {
         DM_db_uriage = nullptr;

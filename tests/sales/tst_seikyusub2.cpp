@@ -399,6 +399,28 @@ private slots:
         QVERIFY(!s->isVisible());
     }
 
+    // The sample company's February invoice: its subtotal lines, the receipt entered with it, the
+    // printed and booked amounts; an Up copy in the amount frames its source (the screenshot).
+    void sampleInvoice()
+    {
+        env = std::make_unique<InvoiceEnv>();
+        QVERIFY(env->startSample());
+        TF_seikyu_sub2* s = openExisting(u"0000000201"_s);
+        QVERIFY(s->L_NYUKIN->isVisible());
+        QCOMPARE(s->DBE_SEIKYU_ID->text(), u"201"_s);
+        QCOMPARE(gridValues(u"SYOKEI_FLG"_s), (QStringList{QString(), QString(), u"1"_s, QString(), QString(), u"1"_s}));
+        QCOMPARE(s->cellValue(2, u"SYOKEI"_s).toInt(), 630000);
+        QCOMPARE(s->cellValue(5, u"SYOKEI"_s).toInt(), 3720000);
+        QCOMPARE(s->DBE_G_S_SYOKEI->text(), u"4,350,000"_s);
+        QCOMPARE(s->DBE_S_GOKEI->text(), u"4,698,000"_s);
+        clickCell(4, u"KEI"_s);
+        press(s->DBGrid1, Qt::Key_F2);
+        press(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(s->COPY_RECNO, 4);
+        QCOMPARE(s->lines().fieldByName(u"KEI"_s).asInt(), 3000000);
+        screenshot(s, u"i56-general-invoice.png"_s);
+    }
+
     // Close box, Yes, a save the header check refuses: the dialog stays open with the input.
     void closeYesWithFailedCheckStaysOpen()
     {
