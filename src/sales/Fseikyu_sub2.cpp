@@ -208,7 +208,7 @@ void TF_seikyu_sub2::createHeader()
     L_NYUKIN->hide();
     grid->addLayout(pair(DBE_SEIKYU_ID, L_NYUKIN), 0, 1);
     label(u"請求日"_s, 1, 0);
-    DBE_SEIKYU_DATE = edit("DBE_SEIKYU_DATE", u"SEIKYU_DATE"_s, 90, u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s, imClose);
+    DBE_SEIKYU_DATE = edit("DBE_SEIKYU_DATE", u"SEIKYU_DATE"_s, 110, u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s, imClose);
     aid(DBE_SEIKYU_DATE, [this] { A_SEIKYU_DATEExecute(); });
     grid->addLayout(pair(DBE_SEIKYU_DATE, nullptr), 1, 1);
     label(u"顧客名"_s, 2, 0);
