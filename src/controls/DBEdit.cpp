@@ -176,7 +176,8 @@ void DBEdit::reload()
         return;
     typed_ = false;
     const Field* f = field();
-    const QString t = !f ? QString() : displayIdle_ && !hasFocus() ? f->displayText() : f->text();
+    // A read-only edit only shows, and an idle one may: the field's display text (amounts grouped).
+    const QString t = !f ? QString() : isReadOnly() || (displayIdle_ && !hasFocus()) ? f->displayText() : f->text();
     if (t != text()) {
         setText(t);
         setCursorPosition(int(t.size()));

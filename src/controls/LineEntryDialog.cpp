@@ -617,7 +617,7 @@ void LineEntryDialog::A_DEL_LINEExecute()
             return;
         }
     }
-    if (!Msg::ask(u"この行を削除してよろしいですか？"_s, QMessageBox::Yes, this))
+    if (!Msg::ask(lines_.deleteQuestion, QMessageBox::Yes, this))
         return;
     if (ds.state() == ClientDataSet::State::Insert) {
         ds.cancel();

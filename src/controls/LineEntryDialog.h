@@ -83,8 +83,10 @@ public:
         // The Up copy that reaches the first line keeps the depth of the steps taken, so that Down
         // goes back one line at once (daily reports); otherwise the failing step counts too.
         bool copyStopsAtFirst = false;
-        // The number of the line grid's layout file ("<form>1.grd").
+        // The number of the line grid's layout file ("<form>1.grd"; 0: "<form>.grd").
         int layoutNumber = 1;
+        // The question before F3 deletes a line.
+        QString deleteQuestion = QStringLiteral("この行を削除してよろしいですか？");
     };
 
     LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines);

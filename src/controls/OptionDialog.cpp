@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption, Buttons buttons)
@@ -19,6 +20,10 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const 
     A_CANCEL = ScreenBase::addAction(QStringLiteral("A_CANCEL"), buttons.cancel, buttons.cancelKey, [this] { A_CANCELExecute(); });
     A_COMMIT->setToolTip(buttons.commitHint);
     A_CANCEL->setToolTip(buttons.cancelHint);
+    useFocusColour();
+    useEnterNavigation();
+    if (buttons.none)
+        return;
     auto* row = new QHBoxLayout;
     row->addStretch();
     BB_COMMIT = new QPushButton(buttons.commit, this);
@@ -35,8 +40,6 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const 
     row->addWidget(BB_CANCEL);
     outer->addLayout(row);
     buttons_ = row;
-    useFocusColour();
-    useEnterNavigation();
 }
 
 OptionDialog::~OptionDialog() = default;
@@ -74,6 +77,24 @@ void OptionDialog::fixSize()
 {
     adjustSize();
     setFixedSize(sizeHint());
+}
+
+QPushButton* OptionDialog::addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
+                                     std::function<bool()> chosen)
+{
+    auto* b = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), caption, this);
+    b->setObjectName(objectName);
+    b->setToolTip(hint);
+    b->setMinimumSize(110, 60);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, chosen = std::move(chosen)] {
+        if (!chosen())
+            return;
+        COMMIT_FLG = true;
+        QDialog::done(QDialog::Accepted);
+    });
+    return b;
 }
 
 void OptionDialog::showEvent(QShowEvent* event)

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
 class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -25,6 +26,8 @@ public:
         QKeySequence cancelKey = {};
         QString commitHint = {};
         QString cancelHint = {};
+        // A chooser: no OK/cancel row (BB_COMMIT and BB_CANCEL stay null); its choices close it.
+        bool none = false;
     };
 
     OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption, Buttons buttons);
@@ -57,6 +60,10 @@ protected:
     QPushButton* addButton(const QString& objectName, const QString& caption, std::function<void()> run);
     // Fixes the size to what the body asks, once the body is filled.
     void fixSize();
+    // A chooser's large button with the slip glyph: a click runs chosen, and when it answers true the
+    // dialog closes committed (a choice that asks further and is cancelled keeps it open).
+    QPushButton* addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
+                           std::function<bool()> chosen);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

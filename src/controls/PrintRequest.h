@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 
 class ClientDataSet;
@@ -44,6 +45,8 @@ struct PrintRequest {
         QList<QStringList> rows;
     };
     QMap<QString, Sheet> grids;
+    // A form print of one record (an invoice): its fields by name, as stored.
+    QVariantMap record;
 
     // The columns and visible rows of a grid as its screen shows them, with the rows' values.
     static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);

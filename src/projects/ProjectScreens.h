@@ -73,6 +73,11 @@ struct SalesSlips {
     std::function<bool(QWidget* parent, SlipRequest& request)> open;
     // Deletes an invoice (kind "請求書") or a whole receipt slip ("入金伝票") in its own transaction.
     std::function<bool(const QString& kind, const QString& id)> remove;
+    // The slip chooser's invoice: the input-method dialog before the very first invoice (false when
+    // it was cancelled there), and the layout chooser of the detailed invoices ("請求書・一般",
+    // "請求書・出来高", empty when closed without a choice).
+    std::function<bool(QWidget* parent)> formatSelect;
+    std::function<QString(QWidget* parent)> chooseLayout;
 };
 void setSalesSlips(SalesSlips slips);
 const SalesSlips& salesSlips();

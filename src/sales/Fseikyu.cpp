@@ -157,10 +157,7 @@ void TF_seikyu::A_INSERTExecute()
     if (ScreenContext::settings().UseSeikyusyo) {
         QString chosen;
         {
-            TF_seikyu_insert chooser(this);
-            chooser.L_NEW->hide();
-            chooser.BB_UKEOI->setEnabled(false);
-            chooser.BB_NYUKIN->setEnabled(false);
+            TF_seikyu_insert2 chooser(this);
             chooser.exec();
             chosen = chooser.SEL_DENPYO;
         }

@@ -1,6 +1,7 @@
 #include "SalesScreens.h"
 
 #include "ContractScreens.h"
+#include "Fminyukin_list.h"
 #include "Fmisyu.h"
 #include "Fnyukin_sub.h"
 #include "Fnyukin.h"
@@ -9,6 +10,10 @@
 #include "Fnyukin_yotei.h"
 #include "Fseikyu.h"
 #include "Fseikyu_sub1.h"
+#include "Fseikyu_format_select.h"
+#include "Fseikyu_insert.h"
+#include "Fseikyu_sub.h"
+#include "Fseikyu_sub2.h"
 #include "Fukeoi.h"
 #include "Fukete.h"
 #include "Furiagetyo.h"
@@ -20,6 +25,7 @@
 #include <data/DMdb_uriage.h>
 #include <data/ReceiptSlip.h>
 #include <data/InvoiceList.h>
+#include <controls/ScreenSupport.h>
 #include <projects/ProjectScreens.h>
 
 using namespace Qt::StringLiterals;
@@ -107,6 +113,13 @@ void installProjectSlips()
                 return committed;
             },
         .remove = [](const QString& kind, const QString& id) { return SalesSlips::remove()(kind == u"入金伝票", id); },
+        .formatSelect = [](QWidget* parent) { return SalesSlips::formatSelect()(parent); },
+        .chooseLayout =
+            [](QWidget* parent) {
+                TF_seikyu_insert2 chooser(parent);
+                chooser.exec();
+                return chooser.SEL_DENPYO;
+            },
     });
 }
 
@@ -146,6 +159,48 @@ void installReceiptSlip()
         return openReceiptSlip(parent, r.nGroupId, r.isNew, r.custId, QDate::currentDate(), nullptr);
     });
     ReceiptSlip::isOpen().install([] { return F_nyukin_sub != nullptr; });
+    // The balance list the invoice forms pick a project and contract from.
+    SalesSlips::balanceList().install(
+        [](QWidget* parent, const SalesSlips::BalanceRequest& r) -> std::optional<SalesSlips::BalancePick> {
+            const auto chosen = TF_minyukin_list::pick(parent, r.custId, r.date);
+            if (!chosen)
+                return std::nullopt;
+            return SalesSlips::BalancePick{chosen->kojiId, chosen->kId};
+        });
+// The general invoice and the simple invoice slip, shown modally on a reserved or existing invoice.
+template <class Form>
+bool showInvoice(QWidget* parent, SalesSlips::Request& r)
+{
+    std::unique_ptr<Form> form;
+    {
+        Screen::BusyCursor busy;
+        form = std::make_unique<Form>(parent);
+        form->KEY_ID = r.KEY_ID;
+        if (r.isNew) {
+            form->CUST_ID = r.CUST_ID;
+            form->KOJI_ID = r.KOJI_ID;
+            form->K_ID = r.K_ID;
+            form->P_KUBUN->setNew();
+        } else {
+            form->P_KUBUN->setChange();
+        }
+    }
+    form->exec();
+    if (parent)
+        parent->update();
+    if (form->COMMIT_FLG)
+        r.savedId = r.KEY_ID;
+    return form->COMMIT_FLG;
+}
+
+void installInvoiceForms()
+{
+    using SalesSlips::Form;
+    SalesSlips::entry(Form::Seikyu2).install(&showInvoice<TF_seikyu_sub2>);
+    SalesSlips::formOpen(Form::Seikyu2).install([] { return F_seikyu_sub2 != nullptr; });
+    SalesSlips::entry(Form::Seikyu).install(&showInvoice<TF_seikyu_sub>);
+    SalesSlips::formOpen(Form::Seikyu).install([] { return F_seikyu_sub != nullptr; });
+    SalesSlips::formatSelect().install(&TF_seikyu_format_select::askBeforeFirst);
 }
 
 }  // namespace
@@ -157,6 +212,7 @@ void registerSalesScreens()
     SalesSlips::entry(SalesSlips::Form::Seikyu1).install(
         [](QWidget* parent, SalesSlips::Request& r) { return TF_seikyu_sub1::open(parent, r); });
     SalesSlips::formOpen(SalesSlips::Form::Seikyu1).install([] { return F_seikyu_sub1 != nullptr; });
+    installInvoiceForms();
     // The invoice and receipt forms not built yet say so.
     SalesSlips::installPlaceholders();
     installProjectSlips();

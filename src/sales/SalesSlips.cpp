@@ -90,6 +90,12 @@ Opener<bool(QWidget*)>& formatSelect()
     return opener;
 }
 
+Opener<std::optional<BalancePick>(QWidget*, const BalanceRequest&)>& balanceList()
+{
+    static Opener<std::optional<BalancePick>(QWidget*, const BalanceRequest&)> opener{u"SalesSlips::balanceList"_s};
+    return opener;
+}
+
 Opener<QString(bool)>& reserve()
 {
     static Opener<QString(bool)> opener{u"SalesSlips::reserve"_s};
@@ -149,6 +155,11 @@ void installPlaceholders()
     // Without the input-method dialog the setting UseSeikyusyo stands as it is.
     if (!formatSelect().installed())
         formatSelect().installPlaceholder([](QWidget*) { return true; });
+    if (!balanceList().installed())
+        balanceList().installPlaceholder([](QWidget* parent, const BalanceRequest&) -> std::optional<BalancePick> {
+            Msg::info(u"「残高リスト」の画面は準備中です。"_s, parent ? parent : QApplication::activeWindow());
+            return std::nullopt;
+        });
     if (!reserve().installed())
         reserve().install([](bool receipt) {
             return receipt ? DM_db_uriage->INSERT_T_N_MIDASHI() : DM_db_uriage->INSERT_T_S_MIDASHI();

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -30,7 +31,7 @@ struct Request {
     QString KEY_ID;
     QString CUST_ID;
     QString KOJI_ID;
-    QString K_ID;  // a new invoice's contract
+    QString K_ID;  // a new invoice's contract; empty: none
     bool isNew = false;
     QString savedId = {};
     // The receipt date a new receipt proposes (the invoice's date); invalid: today.
@@ -60,6 +61,18 @@ Opener<bool(bool receipt, const QString& id)>& remove();
 Form invoiceForm(const QString& sKubun);
 // Shows the existing invoice seikyuId in the form of its layout; true when it was registered again.
 bool openInvoice(QWidget* parent, const QString& seikyuId, const QString& sKubun);
+// TF_minyukin_list (残高リスト) for a customer at a date: the project and contract of the row the user
+// chose, nothing when none was chosen. Until the balance list is installed, a placeholder says so.
+struct BalanceRequest {
+    QDate date;
+    QString custId;
+    QString custLabel;  // CUST_CD + "　" + CUST_NAME_S
+};
+struct BalancePick {
+    QString KOJI_ID;
+    QString K_ID;
+};
+Opener<std::optional<BalancePick>(QWidget* parent, const BalanceRequest& request)>& balanceList();
 
 // The placeholders of the forms not built yet, and the data module's reservations and deletions
 // (registerSalesScreens).

@@ -484,7 +484,7 @@ private slots:
         mastertest::press(w, Qt::Key_F5);
         QTRY_VERIFY(cancelled);
         QTRY_VERIFY(w->F_seikyu_sql->isHidden());
-        whenModal<TF_seikyu_insert>([](TF_seikyu_insert* c) { QTest::mouseClick(c->BB_SEIKYU2, Qt::LeftButton); });
+        whenModal<TF_seikyu_insert2>([](TF_seikyu_insert2* c) { QTest::mouseClick(c->BB_SEIKYU2, Qt::LeftButton); });
         w->RxDBGrid1->setFocus();
         mastertest::press(w, Qt::Key_F1);
         QTRY_COMPARE(opened.size(), 1);
