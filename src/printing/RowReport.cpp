@@ -11,13 +11,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using RowCell = RowReport::Cell;
+
 using Put = RowReport::Put;
-using Cell = RowReport::Cell;
 using Kind = RowReport::Total::Kind;
 
-Cell make(const QString& placeholder, const QString& field, Put put, bool skipNull = false, bool dataRowsOnly = false)
+RowCell make(const QString& placeholder, const QString& field, Put put, bool skipNull = false, bool dataRowsOnly = false)
 {
-    Cell c;
+    RowCell c;
     c.placeholder = placeholder;
     c.field = field;
     c.put = put;
@@ -25,21 +26,21 @@ Cell make(const QString& placeholder, const QString& field, Put put, bool skipNu
     c.dataRowsOnly = dataRowsOnly;
     return c;
 }
-Cell text(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Text); }
-Cell oneLine(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::OneLine); }
-Cell date(const QString& placeholder, const QString& field, bool skipNull = true) { return make(placeholder, field, Put::Date, skipNull); }
-Cell amount(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Amount, true); }
-Cell id(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Id); }
-Cell integer(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Integer); }
-Cell numberText(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::NumberText); }
-Cell mark(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Mark); }
+RowCell text(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Text); }
+RowCell oneLine(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::OneLine); }
+RowCell date(const QString& placeholder, const QString& field, bool skipNull = true) { return make(placeholder, field, Put::Date, skipNull); }
+RowCell amount(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Amount, true); }
+RowCell id(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Id); }
+RowCell integer(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Integer); }
+RowCell numberText(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::NumberText); }
+RowCell mark(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Mark); }
 // A date of the data rows only: the data's own total rows leave it empty.
-Cell dataDate(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Date, true, true); }
+RowCell dataDate(const QString& placeholder, const QString& field) { return make(placeholder, field, Put::Date, true, true); }
 
 // Postal code, one blank, then the five address lines joined as they are.
-Cell address(const QString& placeholder)
+RowCell address(const QString& placeholder)
 {
-    Cell c = make(placeholder, QString(), Put::Text);
+    RowCell c = make(placeholder, QString(), Put::Text);
     c.compute = [](const PrintRequest& r, int row) {
         QString t = r.value(row, u"YUBIN"_s).toString() + u' ';
         for (int i = 1; i <= 5; ++i)
@@ -148,14 +149,14 @@ QList<RowReport> declare()
                       appended(u"**ID"_s, u"**GYOSYA_NAME"_s, true,
                                {{u"**KINGAKU"_s, u"SUM_KINGAKU"_s}, {u"**TAX"_s, u"SUM_TAX"_s}, {u"**KINGAKU_KOMI"_s, u"SUM_KINGAKU_KOMI"_s}},
                                76)};
-    const QList<Cell> kessaiHead = {id(u"**ID"_s, u"KES_GROUP_ID"_s), date(u"**KESSAI_DATE"_s, u"KESSAI_DATE"_s)};
-    const QList<Cell> kessaiTail = {text(u"**GYOSYA_NAME"_s, u"GYOSYA_NAME_S"_s), text(u"**KES_KUBUN"_s, u"KES_KUBUN"_s),
+    const QList<RowCell> kessaiHead = {id(u"**ID"_s, u"KES_GROUP_ID"_s), date(u"**KESSAI_DATE"_s, u"KESSAI_DATE"_s)};
+    const QList<RowCell> kessaiTail = {text(u"**GYOSYA_NAME"_s, u"GYOSYA_NAME_S"_s), text(u"**KES_KUBUN"_s, u"KES_KUBUN"_s),
                                     text(u"**TEGATA_NO"_s, u"TEGATA_NO"_s), date(u"**KIJITSU"_s, u"TEGATA_KIJITSU"_s),
                                     amount(u"**KOMI"_s, u"KESSAI_KOMI"_s), oneLine(u"**BIKOU"_s, u"BIKOU"_s)};
     const RowReport::Total kessaiTotal = appended(u"**ID"_s, u"**TEGATA_NO"_s, false, {{u"**KOMI"_s, u"SUM_KESSAI_KOMI"_s}});
     list << RowReport{u"債務管理表"_s, u"債務管理表"_s, a4, {}, kessaiHead + kessaiTail, kessaiTotal};
     list << RowReport{u"区分別支払表"_s, u"区分別支払表"_s, a4, {},
-                      kessaiHead + QList<Cell>{integer(u"**S_Y"_s, u"DENPYO_Y"_s), integer(u"**S_M"_s, u"DENPYO_M"_s)} + kessaiTail,
+                      kessaiHead + QList<RowCell>{integer(u"**S_Y"_s, u"DENPYO_Y"_s), integer(u"**S_M"_s, u"DENPYO_M"_s)} + kessaiTail,
                       kessaiTotal};
     list << RowReport{u"支払予定表"_s, u"支払予定表"_s, a4, {{u"**KIKAN"_s, 1}},
                       {dataDate(u"**KESSAI_DATE"_s, u"KESSAI_DATE"_s), text(u"**GYOSYA_NAME"_s, u"GYOSYA_NAME_S"_s),
@@ -192,7 +193,7 @@ QDate dateOf(const QVariant& v)
     return QDate::fromString(v.toString().left(10).replace(u'/', u'-'), Qt::ISODate);
 }
 
-void put(TXlsReport& report, const Cell& c, int y, const QVariant& v)
+void put(TXlsReport& report, const RowCell& c, int y, const QVariant& v)
 {
     const bool null = printvalue::isNull(v);
     if (null && c.skipNull)
@@ -261,7 +262,7 @@ void RowReport::fill(PrintHost& host) const
         const bool totalRow = total.kind == Total::Kind::InData && isTotalRow(rows, row);
         if (totalRow)
             colourRow(report, total, y);
-        for (const Cell& c : cells) {
+        for (const RowCell& c : cells) {
             if (totalRow && c.dataRowsOnly)
                 continue;
             put(report, c, y, c.compute ? c.compute(rows, row) : rows.value(row, c.field));

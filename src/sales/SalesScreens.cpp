@@ -167,6 +167,8 @@ void installReceiptSlip()
                 return std::nullopt;
             return SalesSlips::BalancePick{chosen->kojiId, chosen->kId};
         });
+}
+
 // The general invoice and the simple invoice slip, shown modally on a reserved or existing invoice.
 template <class Form>
 bool showInvoice(QWidget* parent, SalesSlips::Request& r)

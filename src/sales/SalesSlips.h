@@ -61,6 +61,7 @@ Opener<bool(bool receipt, const QString& id)>& remove();
 Form invoiceForm(const QString& sKubun);
 // Shows the existing invoice seikyuId in the form of its layout; true when it was registered again.
 bool openInvoice(QWidget* parent, const QString& seikyuId, const QString& sKubun);
+
 // TF_minyukin_list (残高リスト) for a customer at a date: the project and contract of the row the user
 // chose, nothing when none was chosen. Until the balance list is installed, a placeholder says so.
 struct BalanceRequest {
