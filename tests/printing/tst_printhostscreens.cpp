@@ -21,7 +21,11 @@
 #include <data/SlipSearch.h>
 #include <masters/Fcustmor.h>
 #include <masters/Fgyosya.h>
+#include <payments/Fkessai_syu.h>
+#include <payments/Fkessai_syu_sql.h>
 #include <payments/Fkessai_yotei.h>
+#include <payments/Fshite.h>
+#include <payments/Fshite_sql.h>
 #include <payments/Fkessai_yotei_sql.h>
 #include <platform/Settings.h>
 #include <printing/PrintHost.h>
@@ -31,10 +35,18 @@
 #include <purchases/Fdenpyo_sql.h>
 #include <sales/Fmisyu.h>
 #include <sales/Fmisyu_sql.h>
+#include <sales/Fnyukin_koji.h>
+#include <sales/Fnyukin_koji_sql.h>
+#include <sales/Fnyukin_syu.h>
+#include <sales/Fnyukin_syu_sql.h>
 #include <sales/Fnyukin_yotei.h>
 #include <sales/Fnyukin_yotei_sql.h>
 #include <sales/Fukeoi.h>
+#include <sales/Fseikyu.h>
+#include <sales/Fseikyu_sql.h>
 #include <sales/Fukeoi_sql.h>
+#include <sales/Fukete.h>
+#include <sales/Fukete_sql.h>
 
 #include <QCheckBox>
 #include <QPointer>
@@ -81,6 +93,12 @@ const QList<ScreenCase>& screens()
              return static_cast<ListWindow*>(new TF_denpyo);
          }},
         {u"支払予定表"_s, [] { runAsOffered<TF_kessai_yotei_sql>(); return static_cast<ListWindow*>(new TF_kessai_yotei); }},
+        {u"請求一覧表"_s, [] { runAsOffered<TF_seikyu_sql>(); return static_cast<ListWindow*>(new TF_seikyu); }},
+        {u"工事別入金表"_s, [] { runAsOffered<TF_nyukin_koji_sql>(); return static_cast<ListWindow*>(new TF_nyukin_koji); }},
+        {u"区分別入金表"_s, [] { runAsOffered<TF_nyukin_syu_sql>(); return static_cast<ListWindow*>(new TF_nyukin_syu); }},
+        {u"債権管理表"_s, [] { runAsOffered<TF_ukete_sql>(); return static_cast<ListWindow*>(new TF_ukete); }},
+        {u"区分別支払表"_s, [] { runAsOffered<TF_kessai_syu_sql>(); return static_cast<ListWindow*>(new TF_kessai_syu); }},
+        {u"債務管理表"_s, [] { runAsOffered<TF_shite_sql>(); return static_cast<ListWindow*>(new TF_shite); }},
     };
     return list;
 }
