@@ -934,3 +934,52 @@ void ConditionDialog::A_LISTExecute()
     }
     edit->setFocus(Qt::OtherFocusReason);
 }
+
+std::optional<double> ConditionDialog::amountIn(const QLineEdit* e, bool* ok)
+{
+    const QString t = e->text().trimmed().remove(u',');
+    if (ok)
+        *ok = true;
+    if (t.isEmpty())
+        return std::nullopt;
+    bool read = false;
+    const double v = QLocale::c().toDouble(t, &read);
+    if (!read) {
+        if (ok)
+            *ok = false;
+        return std::nullopt;
+    }
+    return v;
+}
+
+QString ConditionDialog::amountText(double v)
+{
+    return QLocale(QLocale::English).toString(v, 'f', 0);
+}
+
+namespace {
+
+class AmountSeparators : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* e = qobject_cast<QLineEdit*>(watched);
+        if (e && event->type() == QEvent::FocusIn) {
+            e->setText(e->text().remove(u','));
+        } else if (e && event->type() == QEvent::FocusOut) {
+            bool ok = false;
+            const std::optional<double> v = ConditionDialog::amountIn(e, &ok);
+            if (ok && v)
+                e->setText(ConditionDialog::amountText(*v));
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void ConditionDialog::showAmountSeparators(QLineEdit* e)
+{
+    e->installEventFilter(new AmountSeparators(e));
+}

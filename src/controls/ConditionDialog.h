@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -107,6 +108,14 @@ public:
 
     // Code fields take upper case as typed (the caret stays where it was).
     static void upperCaseCode(QLineEdit* e);
+
+    // An amount bound as typed, without its separators: nothing for an empty field, nothing too for an
+    // unreadable one (ok tells them apart).
+    static std::optional<double> amountIn(const QLineEdit* e, bool* ok = nullptr);
+    // A whole amount with thousands separators, whatever the locale.
+    static QString amountText(double v);
+    // The field shows its separators except while typed in.
+    static void showAmountSeparators(QLineEdit* e);
 
     // A row of codes with a name and an id: a master's code typed (upper case, at most ten
     // characters), its name looked up, F4 its picker.

@@ -28,53 +28,6 @@ QString skProjectValue(const QString& code, const QString& column)
     return ConditionDialog::lookupText(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
 }
 
-QDate skDateIn(const QLineEdit* e)
-{
-    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
-}
-
-// An amount as typed, without its separators; nothing for an empty field (ok false when unreadable).
-std::optional<double> skAmountIn(const QLineEdit* e, bool* ok = nullptr)
-{
-    const QString t = e->text().trimmed().remove(u',');
-    if (ok)
-        *ok = true;
-    if (t.isEmpty())
-        return std::nullopt;
-    bool read = false;
-    const double v = QLocale::c().toDouble(t, &read);
-    if (!read) {
-        if (ok)
-            *ok = false;
-        return std::nullopt;
-    }
-    return v;
-}
-
-QString skWithSeparators(double v)
-{
-    return QLocale(QLocale::English).toString(v, 'f', 0);
-}
-
-// Amount fields show their separators except while typed in.
-class SeikyuAmountFormat : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* e = qobject_cast<QLineEdit*>(watched);
-        if (e && event->type() == QEvent::FocusIn)
-            e->setText(e->text().remove(u','));
-        else if (e && event->type() == QEvent::FocusOut) {
-            bool ok = false;
-            const std::optional<double> v = skAmountIn(e, &ok);
-            if (ok && v)
-                e->setText(skWithSeparators(*v));
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
@@ -147,7 +100,6 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     E_S_KIN->setObjectName(u"E_S_KIN"_s);
     E_E_KIN = new QLineEdit(amounts);
     E_E_KIN->setObjectName(u"E_E_KIN"_s);
-    auto* format = new SeikyuAmountFormat(this);
     al->addWidget(CheckBox6);
     al->addWidget(E_S_KIN);
     al->addWidget(new QLabel(u"～"_s, amounts));
@@ -159,7 +111,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
         e->setMaximumWidth(140);
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9,]*"_s), e));
         ShellServices::setImeMode(e, imClose);
-        e->installEventFilter(format);
+        showAmountSeparators(e);
         e->setEnabled(false);
         connect(e, &QLineEdit::textEdited, this, [this] { JOKEN_CHANGE_FLG = true; });
     }
@@ -176,7 +128,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
         check([this, e](const ConditionValues&) {
             bool ok = true;
             if (CheckBox6->isChecked())
-                skAmountIn(e, &ok);
+                amountIn(e, &ok);
             return ok;
         }, u"金額として認識できません。"_s, e);
     check([this](const ConditionValues&) { return amountsOk(); }, QString());
@@ -186,11 +138,11 @@ bool TF_seikyu_sql::amountsOk()
 {
     if (!CheckBox6->isChecked())
         return true;
-    const std::optional<double> lower = skAmountIn(E_S_KIN), upper = skAmountIn(E_E_KIN);
+    const std::optional<double> lower = amountIn(E_S_KIN), upper = amountIn(E_E_KIN);
     // Bounds given the wrong way round are put right; a 0 bound takes no part in it.
     if (lower && upper && *lower != 0 && *upper != 0 && *upper < *lower) {
-        E_S_KIN->setText(skWithSeparators(*upper));
-        E_E_KIN->setText(skWithSeparators(*lower));
+        E_S_KIN->setText(amountText(*upper));
+        E_E_KIN->setText(amountText(*lower));
     }
     return true;
 }
@@ -226,10 +178,10 @@ invoicelist::Conditions TF_seikyu_sql::conditions() const
     c.kNot = CB4->currentIndex() == 1;
     c.kId = K_ID();
     c.dateOn = CheckBox5->isChecked();
-    c.from = skDateIn(E_S_DATE);
-    c.to = skDateIn(E_E_DATE);
+    c.from = ShellServices::dateIn(E_S_DATE->text());
+    c.to = ShellServices::dateIn(E_E_DATE->text());
     c.moneyOn = CheckBox6->isChecked();
-    c.lower = skAmountIn(E_S_KIN);
-    c.upper = skAmountIn(E_E_KIN);
+    c.lower = amountIn(E_S_KIN);
+    c.upper = amountIn(E_E_KIN);
     return c;
 }

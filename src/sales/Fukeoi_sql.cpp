@@ -28,54 +28,6 @@ QString projectValue(const QString& code, const QString& column)
     return ConditionDialog::lookupText(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, code, column);
 }
 
-QDate contractDateIn(const QLineEdit* e)
-{
-    return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
-}
-
-// An amount as typed, without its separators; nothing for an empty field, nullopt also for an unreadable
-// one (ok tells them apart).
-std::optional<double> amountIn(const QLineEdit* e, bool* ok = nullptr)
-{
-    const QString t = e->text().trimmed().remove(u',');
-    if (ok)
-        *ok = true;
-    if (t.isEmpty())
-        return std::nullopt;
-    bool read = false;
-    const double v = QLocale::c().toDouble(t, &read);
-    if (!read) {
-        if (ok)
-            *ok = false;
-        return std::nullopt;
-    }
-    return v;
-}
-
-QString withSeparators(double v)
-{
-    return QLocale(QLocale::English).toString(v, 'f', 0);
-}
-
-// Amount fields show their separators except while typed in.
-class AmountFormat : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* e = qobject_cast<QLineEdit*>(watched);
-        if (e && event->type() == QEvent::FocusIn)
-            e->setText(e->text().remove(u','));
-        else if (e && event->type() == QEvent::FocusOut) {
-            bool ok = false;
-            const std::optional<double> v = amountIn(e, &ok);
-            if (ok && v)
-                e->setText(withSeparators(*v));
-        }
-        return false;
-    }
-};
-
 }  // namespace
 
 TF_ukeoi_sql::TF_ukeoi_sql(QWidget* parent)
@@ -131,7 +83,6 @@ TF_ukeoi_sql::TF_ukeoi_sql(QWidget* parent)
     E_S_KIN->setObjectName(u"E_S_KIN"_s);
     E_E_KIN = new QLineEdit(amounts);
     E_E_KIN->setObjectName(u"E_E_KIN"_s);
-    auto* format = new AmountFormat(this);
     al->addWidget(CheckBox6);
     al->addWidget(E_S_KIN);
     al->addWidget(new QLabel(u"～"_s, amounts));
@@ -142,7 +93,7 @@ TF_ukeoi_sql::TF_ukeoi_sql(QWidget* parent)
         e->setMaximumWidth(140);
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9,]*"_s), e));
         ShellServices::setImeMode(e, imClose);
-        e->installEventFilter(format);
+        showAmountSeparators(e);
         e->setEnabled(false);
         connect(e, &QLineEdit::textEdited, this, [this] { JOKEN_CHANGE_FLG = true; });
     }
@@ -172,8 +123,8 @@ bool TF_ukeoi_sql::amountsOk()
     const std::optional<double> lower = amountIn(E_S_KIN), upper = amountIn(E_E_KIN);
     // Bounds given the wrong way round are put right; a 0 bound is a bound but takes no part in it.
     if (lower && upper && *lower != 0 && *upper != 0 && *upper < *lower) {
-        E_S_KIN->setText(withSeparators(*upper));
-        E_E_KIN->setText(withSeparators(*lower));
+        E_S_KIN->setText(amountText(*upper));
+        E_E_KIN->setText(amountText(*lower));
     }
     return true;
 }
@@ -201,8 +152,8 @@ ukeoi::Conditions TF_ukeoi_sql::conditions() const
     c.kojiNot = CB3->currentIndex() == 1;
     c.kojiId = KOJI_ID();
     c.dateOn = CheckBox5->isChecked();
-    c.from = contractDateIn(E_S_DATE);
-    c.to = contractDateIn(E_E_DATE);
+    c.from = ShellServices::dateIn(E_S_DATE->text());
+    c.to = ShellServices::dateIn(E_E_DATE->text());
     c.moneyOn = CheckBox6->isChecked();
     c.lower = amountIn(E_S_KIN);
     c.upper = amountIn(E_E_KIN);
