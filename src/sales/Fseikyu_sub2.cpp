@@ -297,6 +297,7 @@ void TF_seikyu_sub2::createFooter()
         e->setFixedSize(88, 24);
         e->setAlignment(Qt::AlignRight);
         e->setToolTip(hint);
+        e->setDisplayWhenIdle(true);  // separators outside the focus
         ShellServices::setImeMode(e, imClose);
         if (readOnly) {
             e->setReadOnly(true);
