@@ -114,9 +114,9 @@ PrintHostOpener& PrintHostOpener::instance()
     return slot() ? *slot() : placeholder;
 }
 
-bool PrintHostOpener::ready(QWidget* parent)
+bool PrintHostOpener::ready(QWidget* parent, const QString& reportName)
 {
-    if (instance().available())
+    if (reportName.isEmpty() ? instance().available() : instance().available(reportName))
         return true;
     Msg::info(ListWindow::printUnavailable(), parent);
     return false;

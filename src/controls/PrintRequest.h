@@ -65,13 +65,20 @@ public:
 
     // Whether reports can be printed at all.
     virtual bool available() const { return true; }
+    // Whether the report of that name can be printed.
+    virtual bool available(const QString& reportName) const
+    {
+        Q_UNUSED(reportName);
+        return available();
+    }
 
     static void install(PrintHostOpener* opener);
     // The installed opener, else the placeholder.
     static PrintHostOpener& instance();
     // Asked before a screen's own print dialog (range, sheets): when printing is not available it
     // says so at once and answers false, so nobody fills in a dialog for nothing.
-    static bool ready(QWidget* parent);
+    // With a report name, the same for that report.
+    static bool ready(QWidget* parent, const QString& reportName = {});
 };
 
 // Until printing exists: tells the user so.

@@ -837,7 +837,7 @@ void TF_koji_daityo::A_PRINTExecute()
     if (BUSY_FLG || !ran_)
         return;
     // Not available: said before the sheets are chosen.
-    if (!PrintHostOpener::ready(this))
+    if (!PrintHostOpener::ready(this, QStringLiteral("工事台帳")))
         return;
     bool all = false, thisPage = false;
     std::array<bool, 6> ticked{};

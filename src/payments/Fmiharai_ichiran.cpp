@@ -193,7 +193,7 @@ void TF_miharai_ichiran::A_GYOSYA_LOADExecute()
 void TF_miharai_ichiran::A_P_SHIIRETYOExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty() || !PrintHostOpener::ready(this))
+    if (!ds.isActive() || ds.isEmpty() || !PrintHostOpener::ready(this, u"仕入帳"_s))
         return;
     TF_shiiretyo_print options(this);
     F_shiiretyo_print = &options;

@@ -21,6 +21,8 @@ class QWidget;
 class PrintHosts : public PrintHostOpener {
 public:
     bool print(QWidget* parent, const PrintRequest& request) override;
+    using PrintHostOpener::available;
+    bool available(const QString& reportName) const override { return built(reportName); }
     // Whether a report of that name is built.
     static bool built(const QString& reportName);
 };

@@ -227,7 +227,7 @@ void TF_urikake_ichiran::A_P_URIAGETYOExecute()
     ClientDataSet& ds = list();
     if (BUSY_FLG || !ds.isActive() || ds.isEmpty())
         return;
-    if (!PrintHostOpener::ready(this))
+    if (!PrintHostOpener::ready(this, u"売上帳"_s))
         return;
     TF_uriagetyo_print dialog(this);
     dialog.exec();

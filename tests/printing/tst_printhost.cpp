@@ -443,6 +443,18 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList{u"印刷はまだ利用できません。"_s});
         }
         {
+            // A screen that asks for its own print options first hears it before the options, and
+            // only for a report not built.
+            PrintHosts hosts;
+            PrintHostOpener::install(&hosts);
+            Msg::Recorder boxes;
+            QVERIFY(PrintHostOpener::ready(nullptr, u"請負一覧表"_s));
+            QVERIFY(boxes.texts().isEmpty());
+            QVERIFY(!PrintHostOpener::ready(nullptr, u"売上帳"_s));
+            QCOMPARE(boxes.texts(), QStringList{u"印刷はまだ利用できません。"_s});
+            PrintHostOpener::install(nullptr);
+        }
+        {
             // A host asked for a name its table does not hold refuses it before anything starts.
             Msg::Recorder boxes;
             TF_ap_m host(nullptr);
