@@ -287,6 +287,20 @@ PrintRequest TF_nyukin::printRequest()
 
 // ------------------------------------------------------------------------------------------------
 
+ListWindow::Declaration ReceiptLinesWindow::lines(const QString& form, const QString& caption, ClientDataSet* dataset,
+                                                 std::function<ConditionDialog*()> conditions)
+{
+    Declaration d = ReportWindow::report(form, caption, dataset, std::move(conditions));
+    d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Text |
+                ListWindow::Excel | ListWindow::Print;
+    d.insertHint = u"入金伝票を新規登録します。"_s;
+    d.loadHint = u"選択している入金伝票を編集します。"_s;
+    d.deleteHint = u"選択している入金伝票を削除します。"_s;
+    d.printHint = u"印刷します。"_s;
+    d.statusHint = u"行ダブルクリックで編集"_s;
+    return d;
+}
+
 ReceiptLinesWindow::ReceiptLinesWindow(QWidget* parent, Declaration declaration, Statement statement, int custRow)
     : ReportWindow(parent, std::move(declaration)), statement_(std::move(statement)), custRow_(custRow)
 {

@@ -74,6 +74,9 @@ public:
     using Statement = std::function<ListStatement(const SlipSearch::Conditions&)>;
     // custRow: the customer row of the conditions, preset on a new receipt.
     ReceiptLinesWindow(QWidget* parent, Declaration declaration, Statement statement, int custRow);
+    // What both receipt-line reports declare alike: the report, its commands and their hints.
+    static Declaration lines(const QString& form, const QString& caption, ClientDataSet* dataset,
+                             std::function<ConditionDialog*()> conditions);
 
     void A_INSERTExecute() override;
     void A_LOADExecute() override;

@@ -22,19 +22,12 @@ namespace {
 
 ListWindow::Declaration kojiDeclaration(TF_nyukin_koji* w)
 {
-    ListWindow::Declaration d = ReportWindow::report(u"F_nyukin_koji"_s, u"工事別入金表"_s,
+    ListWindow::Declaration d = ReceiptLinesWindow::lines(u"F_nyukin_koji"_s, u"工事別入金表"_s,
                                                      ReceiptLists::kojiDataSet(*DM_db_uriage),
                                                      [w] { return new TF_nyukin_koji_sql(w); });
     d.keyField = u"K_ID"_s;
     d.nameField = u"KOJI_NAME_S"_s;
     d.findLabel = u"工事名："_s;
-    d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Text |
-                ListWindow::Excel | ListWindow::Print;
-    d.insertHint = u"入金伝票を新規登録します。"_s;
-    d.loadHint = u"選択している入金伝票を編集します。"_s;
-    d.deleteHint = u"選択している入金伝票を削除します。"_s;
-    d.printHint = u"印刷します。"_s;
-    d.statusHint = u"行ダブルクリックで編集"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),     col(u"NYUKIN_DATE"_s, u"入金日"_s, 80, c),

@@ -16,19 +16,12 @@ namespace {
 
 ListWindow::Declaration syuDeclaration(TF_nyukin_syu* w)
 {
-    ListWindow::Declaration d = ReportWindow::report(u"F_nyukin_syu"_s, u"区分別入金表"_s,
+    ListWindow::Declaration d = ReceiptLinesWindow::lines(u"F_nyukin_syu"_s, u"区分別入金表"_s,
                                                      ReceiptLists::syuDataSet(*DM_db_uriage),
                                                      [w] { return new TF_nyukin_syu_sql(w); });
     d.keyField = u"N_SYU_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
-    d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Text |
-                ListWindow::Excel | ListWindow::Print;
-    d.insertHint = u"入金伝票を新規登録します。"_s;
-    d.loadHint = u"選択している入金伝票を編集します。"_s;
-    d.deleteHint = u"選択している入金伝票を削除します。"_s;
-    d.printHint = u"印刷します。"_s;
-    d.statusHint = u"行ダブルクリックで編集"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),       col(u"NYUKIN_DATE"_s, u"入金日"_s, 80, c),
