@@ -47,6 +47,19 @@ struct PrintRequest {
     QMap<QString, Sheet> grids;
     // A form print of one record (an invoice): its fields by name, as stored.
     QVariantMap record;
+    // A chart handed over by its series (the period reports), by the host's series names: each
+    // series' points in drawing order (a null value leaves a gap) with their labels, whether it is
+    // switched on and whether it shows its value marks.
+    struct ChartPoint {
+        QVariant value;
+        QString label;
+    };
+    struct ChartSeries {
+        QList<ChartPoint> points;
+        bool active = true;
+        bool marks = false;
+    };
+    QMap<QString, ChartSeries> series;
 
     // The columns and visible rows of a grid as its screen shows them, with the rows' values.
     static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);
