@@ -92,17 +92,13 @@ SlipSearch::Where nyukinWhere(const Conditions& c)
 
 ListStatement nyukinRowsStatement(const Conditions& c)
 {
-    return withWhere(u"SELECT N.N_GROUP_ID, N.CUST_ID, N.NYUKIN_DATE, N.NYUKIN_KOMI, C.CUST_CD, C.CUST_NAME_S "
-                     "FROM T_N_MIDASHI N LEFT OUTER JOIN T_CUSTMOR C ON N.CUST_ID = C.CUST_ID "
+    // Each receipt with its kind lines (none: one row with null kind), a receipt's rows together.
+    return withWhere(u"SELECT N.N_GROUP_ID, N.CUST_ID, N.NYUKIN_DATE, N.NYUKIN_KOMI, C.CUST_CD, C.CUST_NAME_S, "
+                     "NS.N_KUBUN_ID, NS.NYUKIN_KOMI FROM T_N_MIDASHI N "
+                     "LEFT OUTER JOIN T_CUSTMOR C ON N.CUST_ID = C.CUST_ID "
+                     "LEFT OUTER JOIN T_NYUKIN_SYU NS ON NS.N_GROUP_ID = N.N_GROUP_ID "
                      "WHERE N.N_GROUP_ID IS NOT NULL"_s,
                      nyukinWhere(c), u" ORDER BY N.NYUKIN_DATE, N.N_GROUP_ID"_s);
-}
-
-ListStatement nyukinKindSumsStatement(const Conditions& c)
-{
-    return withWhere(u"SELECT NS.N_GROUP_ID, NS.N_KUBUN_ID, SUM(NS.NYUKIN_KOMI) AS NYUKIN_KOMI "
-                     "FROM T_N_MIDASHI N JOIN T_NYUKIN_SYU NS ON N.N_GROUP_ID = NS.N_GROUP_ID WHERE 1 = 1"_s,
-                     nyukinWhere(c), u" GROUP BY NS.N_GROUP_ID, NS.N_KUBUN_ID"_s);
 }
 
 QString kindField(const QString& kindId)
@@ -137,56 +133,46 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
     DisplaySuspender quiet(ds);
     ds.close();
     ds.setIndexFieldNames(QString());
-    // Both statements are built before anything runs: a value that cannot be read leaves the list closed.
+    // Built before anything runs: a value that cannot be read leaves the list closed.
     const ListStatement rowsSql = nyukinRowsStatement(c);
-    const ListStatement sumsSql = nyukinKindSumsStatement(c);
     try {
+        // One pass over the receipts joined with their kind lines, in list order: a receipt's lines come
+        // together, and are summed per kind as they pass. The totals are the sums of the same lines, so
+        // they cover exactly the listed lines.
         struct Receipt {
             QString id, custId, custCd, custName;
             QVariant date, komi;
+            std::vector<Money> kinds;
         };
+        QHash<QString, int> kindIndex;
+        for (int i = 0; i < kindIds.size(); ++i)
+            kindIndex.insert(kindIds[i], i);
         std::vector<Receipt> receipts;
+        std::vector<Money> kindTotals(size_t(kindIds.size()), Money::null());
+        Money grandTotal = Money::null();
         {
             sql::Query q(dm.connection(), rowsSql.text);
             for (auto it = rowsSql.params.begin(); it != rowsSql.params.end(); ++it)
                 q.setParam(it.key(), it.value());
             q.open();
-            while (q.next())
-                receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(4).toString(),
-                                    q.value(5).toString(), q.value(2), q.value(3)});
-            q.close();
-        }
-        QHash<QString, int> kindIndex;
-        for (int i = 0; i < kindIds.size(); ++i)
-            kindIndex.insert(kindIds[i], i);
-        QHash<QString, size_t> receiptIndex;
-        receiptIndex.reserve(qsizetype(receipts.size()));
-        for (size_t i = 0; i < receipts.size(); ++i)
-            receiptIndex.insert(receipts[i].id, i);
-        // Per receipt and kind; the totals are the sums of the same grouped rows, so they cover exactly
-        // the listed lines.
-        std::vector<std::vector<QVariant>> kindSums(receipts.size(), std::vector<QVariant>(size_t(kindIds.size())));
-        std::vector<Money> kindTotals(size_t(kindIds.size()), Money::null());
-        Money grandTotal = Money::null();
-        {
-            sql::Query q(dm.connection(), sumsSql.text);
-            for (auto it = sumsSql.params.begin(); it != sumsSql.params.end(); ++it)
-                q.setParam(it.key(), it.value());
-            q.open();
             while (q.next()) {
-                const QVariant v = q.value(2);
+                const QString id = q.value(0).toString();
+                if (receipts.empty() || receipts.back().id != id)
+                    receipts.push_back({id, q.value(1).toString(), q.value(4).toString(), q.value(5).toString(),
+                                        q.value(2), q.value(3),
+                                        std::vector<Money>(size_t(kindIds.size()), Money::null())});
+                const QVariant v = q.value(7);
                 if (v.isNull())
                     continue;
                 const Money m(v.toDouble());
                 grandTotal = grandTotal.isNull() ? m : grandTotal + m;
-                const auto k = kindIndex.constFind(q.value(1).toString());
+                const auto k = kindIndex.constFind(q.value(6).toString());
                 if (k == kindIndex.constEnd())
                     continue;
                 Money& t = kindTotals[size_t(*k)];
                 t = t.isNull() ? m : t + m;
-                const auto r = receiptIndex.constFind(q.value(0).toString());
-                if (r != receiptIndex.constEnd())
-                    kindSums[*r][size_t(*k)] = QVariant::fromValue(m);
+                Money& line = receipts.back().kinds[size_t(*k)];
+                line = line.isNull() ? m : line + m;
             }
             q.close();
         }
@@ -224,8 +210,8 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
             fCust.setValue(text(r.custId));
             fDate.setValue(r.date);
             for (size_t k = 0; k < fKinds.size(); ++k)
-                if (kindSums[i][k].isValid())
-                    fKinds[k]->setValue(kindSums[i][k]);
+                if (!r.kinds[k].isNull())
+                    fKinds[k]->setValue(QVariant::fromValue(r.kinds[k]));
             if (!r.komi.isNull())
                 fKomi.setValue(QVariant::fromValue(Money(r.komi.toDouble())));
             fCd.setValue(text(r.custCd));

@@ -25,9 +25,8 @@ const QList<SlipSearch::RowDecl>& nyukinRows();
 // The conditions' WHERE text (" AND …") and parameters. Throws ValidationError for a number that is no
 // number or a date range that does not convert ("集計する期間が不正です。").
 SlipSearch::Where nyukinWhere(const Conditions& c);
-// The receipt rows and the kind sums per receipt, both under the same condition text.
+// The receipts with their kind lines, one statement: the list and its sums come from the same rows.
 ListStatement nyukinRowsStatement(const Conditions& c);
-ListStatement nyukinKindSumsStatement(const Conditions& c);
 // The receipt field of a kind ("K0000000004").
 QString kindField(const QString& kindId);
 // CDS_Q_NYUKIN, rebuilt by loadNyukin.
