@@ -121,30 +121,52 @@ void addSums(sql::Query& q, QHash<QString, Money>& sums)
     q.close();
 }
 
-// Sums per vendor up to each breakpoint date (inclusive): one statement per window between two
-// breakpoints, the windows added up in date order, so every row is read once. sqlText takes
-// :D_FROM (exclusive start, absent for the first window) through the placeholder %1 and :D_TO.
+// Sums per vendor up to each breakpoint date (inclusive) in two statements: everything up to the first
+// breakpoint grouped by vendor, and the few days between the first and the last grouped by vendor and
+// day, added up in date order in memory. The table is read once however many closing dates there are.
 std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, const QString& table, const QString& dateColumn,
                                                       const QString& amountColumn, const std::set<QDate>& breakpoints,
                                                       const std::function<bool()>& step)
 {
     std::map<QDate, QHash<QString, Money>> out;
+    if (breakpoints.empty() || (step && !step()))
+        return out;
+    const QDateTime first = breakpoints.begin()->addDays(1).startOfDay();
+    const QDateTime last = breakpoints.rbegin()->addDays(1).startOfDay();
     QHash<QString, Money> running;
-    QDate previous;
-    for (const QDate& b : breakpoints) {
-        QString text = u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO "_s.arg(amountColumn, table, dateColumn);
-        if (previous.isValid())
-            text += u"AND %1 >= :D_FROM "_s.arg(dateColumn);
-        text += u"GROUP BY GYOSYA_ID"_s;
-        sql::Query q(conn, text);
-        q.setParam(u"D_TO"_s, b.addDays(1).startOfDay());
-        if (previous.isValid())
-            q.setParam(u"D_FROM"_s, previous.addDays(1).startOfDay());
+    {
+        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO GROUP BY GYOSYA_ID"_s.arg(
+                               amountColumn, table, dateColumn));
+        q.setParam(u"D_TO"_s, first);
         addSums(q, running);
+    }
+    struct Day {
+        QDateTime at;
+        QString id;
+        Money amount;
+    };
+    std::vector<Day> days;
+    if (breakpoints.size() > 1) {
+        sql::Query q(conn, u"SELECT GYOSYA_ID, %1, SUM(%2) FROM %3 WHERE %1 >= :D_FROM AND %1 < :D_TO "
+                           "GROUP BY GYOSYA_ID, %1 ORDER BY %1"_s.arg(dateColumn, amountColumn, table));
+        q.setParam(u"D_FROM"_s, first);
+        q.setParam(u"D_TO"_s, last);
+        q.open();
+        while (q.next()) {
+            const Money m = moneyAt_payables(q, 2);
+            if (!m.isNull())
+                days.push_back({q.value(1).toDateTime(), q.value(0).toString(), m});
+        }
+        q.close();
+    }
+    size_t next = 0;
+    for (const QDate& b : breakpoints) {
+        const QDateTime end = b.addDays(1).startOfDay();
+        for (; next < days.size() && days[next].at < end; ++next) {
+            Money& s = running[days[next].id];
+            s = s.orZero() + days[next].amount;
+        }
         out[b] = running;
-        previous = b;
-        if (step && !step())
-            break;
     }
     return out;
 }
@@ -459,29 +481,24 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             q.close();
         }
         const QDateTime start = c.from.startOfDay(), after = c.to.addDays(1).startOfDay();
-        // Three sums per vendor and the payments per vendor and kind; vendors outside the list are
-        // passed over when the sums are merged.
+        // Three sums per vendor and the payments per vendor and kind, over all vendors: the merge below
+        // reads only the listed vendors, so the sums need no join with the vendor conditions.
         auto grouped = [&](const QString& text, bool period) {
             QHash<QString, Money> out;
             sql::Query q(*conn_, text);
-            bindClass(q, c.kubun);
             q.setParam(u"S_DATE"_s, start);
             if (period)
                 q.setParam(u"E_NEXT"_s, after);
             addSums(q, out);
             return out;
         };
-        const QHash<QString, Money> zanS =
-            grouped(u"SELECT D.GYOSYA_ID, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D JOIN T_GYOSYA G ON G.GYOSYA_ID = D.GYOSYA_ID "
-                    "WHERE"_s + vendorWhere + u"AND D.DENPYO_DATE < :S_DATE GROUP BY D.GYOSYA_ID"_s,
-                    false);
-        const QHash<QString, Money> zanN =
-            grouped(u"SELECT M.GYOSYA_ID, SUM(M.KESSAI_KOMI) FROM T_KES_MIDASHI M JOIN T_GYOSYA G ON G.GYOSYA_ID = M.GYOSYA_ID "
-                    "WHERE"_s + vendorWhere + u"AND M.KESSAI_DATE < :S_DATE GROUP BY M.GYOSYA_ID"_s,
-                    false);
+        const QHash<QString, Money> zanS = grouped(
+            u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
+        const QHash<QString, Money> zanN = grouped(
+            u"SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
         const QHash<QString, Money> seikyu =
-            grouped(u"SELECT D.GYOSYA_ID, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D JOIN T_GYOSYA G ON G.GYOSYA_ID = D.GYOSYA_ID "
-                    "WHERE"_s + vendorWhere + u"AND D.DENPYO_DATE >= :S_DATE AND D.DENPYO_DATE < :E_NEXT GROUP BY D.GYOSYA_ID"_s,
+            grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO "
+                    "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT GROUP BY GYOSYA_ID"_s,
                     true);
         QHash<QString, int> kindPos;
         for (int k = 0; k < kinds.size(); ++k)
@@ -490,10 +507,8 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
         {
             sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
                                  "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
-                                 "JOIN T_GYOSYA G ON G.GYOSYA_ID = M.GYOSYA_ID "
-                                 "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT"_s +
-                                     classWhere(c.kubun) + u" GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
-            bindClass(q, c.kubun);
+                                 "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT "
+                                 "GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
             q.setParam(u"S_DATE"_s, start);
             q.setParam(u"E_NEXT"_s, after);
             q.open();
