@@ -616,6 +616,62 @@ void ConditionDialog::addBox(QWidget* box)
     grid_->addWidget(box, grid_->rowCount(), 0, 1, 4);
 }
 
+ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption, int maxLength)
+{
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    AmountRange r;
+    r.check = new QCheckBox(caption, box);
+    r.check->setObjectName(QStringLiteral("CheckBox6"));
+    r.from = new QLineEdit(box);
+    r.from->setObjectName(QStringLiteral("E_S_KIN"));
+    r.to = new QLineEdit(box);
+    r.to->setObjectName(QStringLiteral("E_E_KIN"));
+    line->addWidget(r.check);
+    line->addWidget(r.from);
+    line->addWidget(new QLabel(QStringLiteral("～"), box));
+    line->addWidget(r.to);
+    line->addStretch();
+    for (QLineEdit* e : {r.from, r.to}) {
+        e->setAlignment(Qt::AlignRight);
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        e->setMaximumWidth(140);
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+        ShellServices::setImeMode(e, imClose);
+        showAmountSeparators(e);
+        e->setEnabled(false);
+        connect(e, &QLineEdit::textEdited, this, [this] { changed(); });
+    }
+    connect(r.check, &QCheckBox::toggled, this, [this, r](bool on) {
+        r.from->setEnabled(on);
+        r.to->setEnabled(on);
+        if (on)
+            r.from->setFocus();
+        changed();
+    });
+    addBox(box);
+    for (QLineEdit* e : {r.from, r.to})
+        check([r, e](const ConditionValues&) {
+            bool ok = true;
+            if (r.check->isChecked())
+                amountIn(e, &ok);
+            return ok;
+        }, QStringLiteral("金額として認識できません。"), e);
+    check([r](const ConditionValues&) {
+        if (!r.check->isChecked())
+            return true;
+        const std::optional<double> lower = amountIn(r.from), upper = amountIn(r.to);
+        if (lower && upper && *lower != 0 && *upper != 0 && *upper < *lower) {
+            r.from->setText(amountText(*upper));
+            r.to->setText(amountText(*lower));
+        }
+        return true;
+    }, QString());
+    return r;
+}
+
 void ConditionDialog::insertBox(int index, QWidget* box)
 {
     static_cast<QVBoxLayout*>(layout())->insertWidget(index, box);

@@ -187,6 +187,15 @@ protected:
     void widgetRow(const QString& label, QWidget* content);
     // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
     void addBox(QWidget* box);
+    // An amount range on a line of its own, switched on by its check box (CheckBox6, E_S_KIN, E_E_KIN):
+    // the bounds show their separators, an unreadable one stops F8 with "金額として認識できません。",
+    // and bounds given the wrong way round are put right (a 0 bound takes no part in that).
+    struct AmountRange {
+        QCheckBox* check = nullptr;
+        QLineEdit* from = nullptr;
+        QLineEdit* to = nullptr;
+    };
+    AmountRange amountRange(const QString& caption, int maxLength = 0);
     // A box at index among the dialog's rows (0: above them), for the panels of a Designer form.
     void insertBox(int index, QWidget* box);
     // The panels of a Designer form, set up on a form of their own (deleted once they are placed).

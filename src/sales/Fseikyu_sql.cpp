@@ -91,60 +91,10 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     E_S_DATE->setText(first.toString(u"yyyy/MM/dd"_s));
     E_E_DATE->setText(first.addMonths(1).addDays(-1).toString(u"yyyy/MM/dd"_s));
 
-    auto* amounts = new QWidget(this);
-    auto* al = new QHBoxLayout(amounts);
-    al->setContentsMargins(0, 0, 0, 0);
-    CheckBox6 = new QCheckBox(u"税込請求金額"_s, amounts);
-    CheckBox6->setObjectName(u"CheckBox6"_s);
-    E_S_KIN = new QLineEdit(amounts);
-    E_S_KIN->setObjectName(u"E_S_KIN"_s);
-    E_E_KIN = new QLineEdit(amounts);
-    E_E_KIN->setObjectName(u"E_E_KIN"_s);
-    al->addWidget(CheckBox6);
-    al->addWidget(E_S_KIN);
-    al->addWidget(new QLabel(u"～"_s, amounts));
-    al->addWidget(E_E_KIN);
-    al->addStretch();
-    for (QLineEdit* e : {E_S_KIN, E_E_KIN}) {
-        e->setAlignment(Qt::AlignRight);
-        e->setMaxLength(14);
-        e->setMaximumWidth(140);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9,]*"_s), e));
-        ShellServices::setImeMode(e, imClose);
-        showAmountSeparators(e);
-        e->setEnabled(false);
-        connect(e, &QLineEdit::textEdited, this, [this] { JOKEN_CHANGE_FLG = true; });
-    }
-    connect(CheckBox6, &QCheckBox::toggled, this, [this](bool on) {
-        E_S_KIN->setEnabled(on);
-        E_E_KIN->setEnabled(on);
-        if (on)
-            E_S_KIN->setFocus();
-        JOKEN_CHANGE_FLG = true;
-    });
-    addBox(amounts);
-
-    for (QLineEdit* e : {E_S_KIN, E_E_KIN})
-        check([this, e](const ConditionValues&) {
-            bool ok = true;
-            if (CheckBox6->isChecked())
-                amountIn(e, &ok);
-            return ok;
-        }, u"金額として認識できません。"_s, e);
-    check([this](const ConditionValues&) { return amountsOk(); }, QString());
-}
-
-bool TF_seikyu_sql::amountsOk()
-{
-    if (!CheckBox6->isChecked())
-        return true;
-    const std::optional<double> lower = amountIn(E_S_KIN), upper = amountIn(E_E_KIN);
-    // Bounds given the wrong way round are put right; a 0 bound takes no part in it.
-    if (lower && upper && *lower != 0 && *upper != 0 && *upper < *lower) {
-        E_S_KIN->setText(amountText(*upper));
-        E_E_KIN->setText(amountText(*lower));
-    }
-    return true;
+    const AmountRange amounts = amountRange(u"税込請求金額"_s, 14);
+    CheckBox6 = amounts.check;
+    E_S_KIN = amounts.from;
+    E_E_KIN = amounts.to;
 }
 
 QString TF_seikyu_sql::CUST_ID() const

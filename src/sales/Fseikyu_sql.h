@@ -41,5 +41,4 @@ public:
     invoicelist::Conditions conditions() const;
 
 private:
-    bool amountsOk();
 };

@@ -34,5 +34,4 @@ public:
     ukeoi::Conditions conditions() const;
 
 private:
-    bool amountsOk();
 };
