@@ -11,6 +11,7 @@
 #include <platform/Money.h>
 
 #include <QComboBox>
+#include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

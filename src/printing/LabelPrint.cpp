@@ -7,6 +7,7 @@
 
 #include <controls/PrintRequest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;

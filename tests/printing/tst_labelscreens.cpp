@@ -348,7 +348,8 @@ private slots:
         });
         PreviewCatcher catcher;
         Msg::Recorder boxes;
-        QTest::keyClick(&sub, Qt::Key_F9);
+        QWidget* field = QApplication::focusWidget();
+        QTest::keyClick(field && field->window() == &sub ? field : static_cast<QWidget*>(&sub), Qt::Key_F9);
         QCOMPARE(boxes.texts(), QStringList());
         QVERIFY(!allEnabled);
         QCOMPARE(catcher.shots.size(), size_t(1));
