@@ -316,6 +316,8 @@ void TF_label::completeRequest(PrintRequest& request, int currentRow) const
     ClientDataSet& ds = sheet();
     for (const QString& f : kFields)
         request.record.insert(f, ds.isEmpty() ? QVariant() : ds.fieldByName(f).value());
-    request.flags.insert(u"RB_ALL"_s, RB_ALL->isEnabled() && RB_ALL->isChecked() ? u"True"_s : u"False"_s);
+    // Disabled by the caller, not merely while the caller's window is (during the print).
+    const bool all = RB_ALL->isChecked() && !RB_ALL->testAttribute(Qt::WA_ForceDisabled);
+    request.flags.insert(u"RB_ALL"_s, all ? u"True"_s : u"False"_s);
     request.flags.insert(u"CURRENT_ROW"_s, QString::number(currentRow));
 }
