@@ -758,7 +758,7 @@ namespace {
 // The print protocol over the listed rows: the current row remembered, hourglass, window disabled, the
 // grid's rows and values handed to the print host under reportName, the row found again (also after a
 // failed report).
-void printList(ListWindow* w, const QString& reportName)
+void printList(ListWindow* w, const QString& reportName, const std::function<void(PrintRequest&)>& complete = {})
 {
     ClientDataSet& ds = w->list();
     if (!ds.isActive())
@@ -773,7 +773,10 @@ void printList(ListWindow* w, const QString& reportName)
             QWidget* w;
             ~Enable() { w->setEnabled(true); }
         } enable{w};
-        PrintHostOpener::instance().print(w, PrintRequest::fromGrid(reportName, *w->RxDBGrid1));
+        PrintRequest request = PrintRequest::fromGrid(reportName, *w->RxDBGrid1);
+        if (complete)
+            complete(request);
+        PrintHostOpener::instance().print(w, request);
     }
     if (!key.isValid() || !ds.locate(keyField, {key}))
         ds.setRecNo(row);
@@ -788,11 +791,16 @@ void ListWindow::A_PRINTExecute()
 
 void ListWindow::A_P_LABELExecute()
 {
+    printLabels({});
+}
+
+void ListWindow::printLabels(const std::function<void(PrintRequest&)>& complete)
+{
     // The labels of a list go by the list's name without "表" ("顧客一覧").
     QString name = decl_.printCaption;
     if (name.endsWith(u'表'))
         name.chop(1);
-    printList(this, name);
+    printList(this, name, complete);
 }
 
 void ListWindow::A_SERCHExecute()

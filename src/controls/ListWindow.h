@@ -23,6 +23,7 @@
 #include <functional>
 
 class ConditionDialog;
+struct PrintRequest;
 class KanaTabBar;
 class QLabel;
 class QLineEdit;
@@ -188,6 +189,8 @@ public:
     virtual void A_SERCHExecute();
     // Address labels of the listed rows (the print protocol, like A_PRINT).
     virtual void A_P_LABELExecute();
+    // The labels' print protocol, the request completed (sheet, range) before it is handed over.
+    void printLabels(const std::function<void(PrintRequest&)>& complete);
     virtual void A_EXCELExecute();
     virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();

@@ -1,5 +1,9 @@
 #include "PartnerDialog.h"
 
+#include "Flabel.h"
+
+#include <QRadioButton>
+
 #include <controls/PrintRequest.h>
 
 #include "Fg_kamoku_read.h"
@@ -519,12 +523,21 @@ void PartnerDialog::A_P_LABELExecute()
 {
     updateRecords();
     ClientDataSet& ds = dataSet();
+    // Only a posted record is printed: a post that fails says why (the guard) and prints nothing.
     if (ds.state() != ClientDataSet::State::Browse)
         ds.post();
-    // The label of the record on show, through the one print opener.
+    if (ds.state() != ClientDataSet::State::Browse || ds.isEmpty())
+        return;
+    // The one record on show: the range すべて cannot be chosen.
+    TF_label label(this);
+    label.RB_ALL->setEnabled(false);
+    label.exec();
+    if (!label.COMMIT_FLG)
+        return;
     PrintRequest request;
     request.REPORT_NAME = master_.noun + u"登録"_s;
     request.takeValues(ds);
+    label.completeRequest(request, ds.recNo() - 1);
     Screen::BusyCursor cursor;
     PrintHostOpener::instance().print(this, request);
 }

@@ -1,7 +1,10 @@
 #include "PartnerWindow.h"
 
+#include "Flabel.h"
+
 #include <controls/ConditionDialog.h>
 #include <controls/KanaTabs.h>
+#include <controls/PrintRequest.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_m.h>
 
@@ -102,4 +105,14 @@ void PartnerWindow::runConditions()
     const ConditionValues values = conditionDialog() ? conditionDialog()->values() : ConditionValues{};
     const ListStatement s = PartnerLists::conditionList(master_.partner, values, TC_KANA->currentIndex());
     load(s.text, s.params);
+}
+
+void PartnerWindow::A_P_LABELExecute()
+{
+    TF_label label(this);
+    label.exec();
+    if (!label.COMMIT_FLG)
+        return;
+    const int row = list().recNo() - 1;
+    printLabels([&](PrintRequest& request) { label.completeRequest(request, row); });
 }

@@ -37,6 +37,8 @@ public:
     // Every partner: with conditions the kana tab back to 全 (no query of its own) and the conditions
     // unused; without them the partners within the kana tab.
     void A_ALLExecute() override;
+    // F10: the label sheet dialog, then the labels of the current partner or of every listed one.
+    void A_P_LABELExecute() override;
 
 protected:
     void firstLoad() override { A_ALLExecute(); }

@@ -24,6 +24,11 @@ const QMap<QString, TF_ap_m::Command>& TF_ap_m::commands()
         {u"工事一覧表"_s, &TF_ap_m::A_KOJIExecute},
         {u"仕入先一覧表"_s, &TF_ap_m::A_GYOSYAExecute},
         {u"請負一覧表"_s, &TF_ap_m::A_UKEOIExecute},
+        {u"顧客一覧"_s, &TF_ap_m::A_CUST_LABELExecute},
+        {u"顧客登録"_s, &TF_ap_m::A_CUST_LABELExecute},
+        {u"仕入先一覧"_s, &TF_ap_m::A_GYOSYA_LABELExecute},
+        {u"仕入先登録"_s, &TF_ap_m::A_GYOSYA_LABELExecute},
+        {u"工事経歴書・2008"_s, &TF_ap_m::A_KEIREKISYO_2008Execute},
     };
     return map;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// TF_ap_m: the master-data print host: master, project and contract lists (the address labels and the construction track-record statement come later). Created by the opener for one request, one command run, freed.
+// TF_ap_m: the master-data print host: master, project and contract lists with the address labels and the construction track-record statement. Created by the opener for one request, one command run, freed.
 #include "PrintHost.h"
 
 #include <QMap>
@@ -19,6 +19,11 @@ public:
     void A_KOJIExecute();  // 工事一覧表
     void A_GYOSYAExecute();  // 仕入先一覧表
     void A_UKEOIExecute();  // 請負一覧表
+    // Address labels (LabelPrint.cpp) and the construction track-record statement (Keirekisyo.cpp).
+    void A_CUST_LABELExecute();  // 顧客宛名ラベル
+    void A_GYOSYA_LABELExecute();  // 仕入先宛名ラベル
+    void A_KEIREKISYO_2008Execute();  // 工事経歴書 H20改正
+    void A_JISSEKI_NASHI_2008Execute();  // 工事経歴書（実績なし業種） H20改正
 };
 
 // The host while it runs a report.

@@ -297,18 +297,33 @@ PageRenderer::Geometry PageRenderer::geometry(const Page& page) const
     std::optional<CellRange> area;
     if (!sheet.printAreas.empty())
         area = CellRange::parse(sheet.printAreas.front());
+    // Without a print area, what must fit the paper is the cells' columns and rows and the drawings' own
+    // far corners, not the whole columns and rows a drawing reaches into (labels on a blank sheet).
+    std::optional<CellRange> cellArea;
+    double drawRight = 0, drawBottom = 0;
+    const bool usedRange = !area.has_value();
     if (!area) {
         const int rows = page.maxRow(), cols = page.maxCol();
         if (rows >= 0 && cols >= 0)
             area = CellRange{0, 0, rows, cols};
         for (const CellRange& m : page.effectiveMerges())
             area = area ? CellRange{0, 0, std::max(area->row2, m.row2), std::max(area->col2, m.col2)} : CellRange{0, 0, m.row2, m.col2};
+        cellArea = area;
         // Drawings stretch the used range to their far corner.
         for (const Drawing& d : page.drawings) {
             CellRange a = area.value_or(CellRange{0, 0, d.row, d.col});
             a.row2 = std::max(a.row2, d.row);
             a.col2 = std::max(a.col2, d.col);
             double right = d.x + d.width, bottom = d.y + d.height;
+            {
+                double left = 0, top = 0;
+                for (int c = 0; c < d.col; ++c)
+                    left += columnWidthMm(sheet, c);
+                for (int r = 0; r < d.row; ++r)
+                    top += rowHeightMm(sheet, r);
+                drawRight = std::max(drawRight, left + right);
+                drawBottom = std::max(drawBottom, top + bottom);
+            }
             for (int c = d.col; right > 0 && c < d.col + MaxExtraColumns && c < MaxColumns; ++c) {
                 a.col2 = std::max(a.col2, c);
                 right -= columnWidthMm(sheet, c);
@@ -333,7 +348,16 @@ PageRenderer::Geometry PageRenderer::geometry(const Page& page) const
     for (int r = area->row1; r <= area->row2; ++r)
         g.rowY.push_back(g.rowY.back() + rowHeightMm(sheet, r));
 
-    const double cw = g.colX.back(), ch = g.rowY.back();
+    double cw = g.colX.back(), ch = g.rowY.back();
+    if (usedRange && !page.drawings.empty()) {
+        double cellsW = 0, cellsH = 0;
+        if (cellArea) {
+            cellsW = g.colX[size_t(cellArea->col2 - g.area.col1 + 1)];
+            cellsH = g.rowY[size_t(cellArea->row2 - g.area.row1 + 1)];
+        }
+        cw = std::max(cellsW, drawRight);
+        ch = std::max(cellsH, drawBottom);
+    }
     const double pw = std::max(1.0, g.paper.width() - g.margins.left - g.margins.right);
     const double ph = std::max(1.0, g.paper.height() - g.margins.top - g.margins.bottom);
     double s = 1;
@@ -346,9 +370,9 @@ PageRenderer::Geometry PageRenderer::geometry(const Page& page) const
         s = std::clamp(setup.scale, 10, 400) / 100.0;
     }
     // One report page is one sheet of paper: what would spill over is shrunk instead.
-    if (cw * s > pw)
+    if (cw * s > pw + 1e-6)
         s = pw / cw;
-    if (ch * s > ph)
+    if (ch * s > ph + 1e-6)
         s = ph / ch;
     g.scale = s;
     g.origin = QPointF(g.margins.left + (setup.centerHorizontally ? (pw - cw * s) / 2 : 0),

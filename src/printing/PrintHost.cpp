@@ -204,10 +204,28 @@ bool PrintHost::run(const std::function<void()>& body)
         Msg::error(u"帳票「%1」は印刷できません。"_s.arg(REPORT_NAME), caller_);
         return false;
     }
-    try {
+    return guarded([&] {
         A_PRE_SYORI();
         body();
         A_AFTER_SYORI();
+    });
+}
+
+bool PrintHost::runBlank(const std::function<void()>& body)
+{
+    return guarded([&] {
+        preview_ = std::make_unique<TF_preview_vb>(ScreenContext::mainWindow());
+        F_preview_vb = preview_.get();
+        preview_->PAGE_COUNT = 1;
+        body();
+        A_AFTER_SYORI();
+    });
+}
+
+bool PrintHost::guarded(const std::function<void()>& steps)
+{
+    try {
+        steps();
         return true;
     } catch (const XlsReportError& e) {
         preview_.reset();

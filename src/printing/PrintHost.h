@@ -86,6 +86,9 @@ public:
     // report when the table does not know it; A_PRE_SYORI, the body, A_AFTER_SYORI; any failure shows
     // its message (error box, OK) and releases the preview unshown. True when the preview was shown.
     bool run(const std::function<void()>& body);
+    // The same frame for a report drawn on a blank workbook (address labels): the preview is made
+    // instead of A_PRE_SYORI, with PAGE_COUNT 1, and the body begins the workbook itself.
+    bool runBlank(const std::function<void()>& body);
 
     // Within run(): the preview being made and its report control.
     TF_preview_vb* preview() const { return preview_.get(); }
@@ -115,6 +118,7 @@ protected:
     void A_AFTER_SYORI();
 
 private:
+    bool guarded(const std::function<void()>& steps);
     const char* host_;
     QWidget* caller_;
     PrintRequest request_;

@@ -5,6 +5,7 @@
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/Openers.h>
 #include <dataset/ClientDataSet.h>
@@ -32,9 +33,23 @@ namespace {
 const QString kForm = u"F_keirekisyo"_s;
 const QString kReportName = u"工事経歴書・2008"_s;
 
-Opener<void(QWidget*, const TF_keirekisyo::PrintRequest&)> printHost{
-    u"TF_keirekisyo::printHost"_s,
-    [](QWidget* parent, const TF_keirekisyo::PrintRequest&) { Msg::info(ListWindow::printUnavailable(), parent); }};
+// The rows of a lookup list as maps of the fields named, null kept as an invalid value.
+QVariantList lookupRows(ClientDataSet* ds, const QStringList& fields)
+{
+    QVariantList rows;
+    if (!ds || !ds->isActive())
+        return rows;
+    for (int row = 0; row < ds->viewRowCount(); ++row) {
+        QVariantMap m;
+        for (const QString& f : fields) {
+            const Field* field = ds->field(f);
+            const QVariant v = field ? ds->cellValue(row, field->index()) : QVariant();
+            m.insert(f, v.isNull() ? QVariant() : v);
+        }
+        rows << m;
+    }
+    return rows;
+}
 
 // The columns in the order the ORDER BY counts them; every column but the id, the mark, the order key
 // and the two sums is one value per project.
@@ -132,15 +147,31 @@ std::pair<QString, QStringList> nameParameters(const QString& s)
 
 }  // namespace
 
-void TF_keirekisyo::setPrintHost(PrintHost host)
+::PrintRequest TF_keirekisyo::printRequest()
 {
-    printHost.install(std::move(host));
-}
-
-void TF_keirekisyo::setPrintPlaceholder()
-{
-    printHost.installPlaceholder(
-        [](QWidget* parent, const PrintRequest&) { Msg::info(ListWindow::printUnavailable(), parent); });
+    ClientDataSet& ds = rows();
+    ::PrintRequest request;
+    request.REPORT_NAME = kReportName;
+    request.takeValues(ds);
+    const TF_keirekisyo_print::Options o = TF_keirekisyo_print::load();
+    const auto flag = [](bool on) { return on ? u"True"_s : u"False"_s; };
+    request.flags.insert(u"GIJYUTSUSYA_FLG"_s, flag(o.GIJYUTSUSYA_FLG));
+    request.flags.insert(u"ACCOUNT_FLG"_s, flag(o.ACCOUNT_FLG));
+    request.flags.insert(u"JISSEKI_FLG"_s, flag(o.JISSEKI_FLG));
+    request.flags.insert(u"TAX_FLG"_s, QString::number(o.TAX_FLG));
+    if (DM_db_lookup) {
+        const QVariantList company = lookupRows(DM_db_lookup->CDS_T_KAISYA, {u"KISYU"_s, u"KIMATSU"_s});
+        if (!company.isEmpty()) {
+            request.record.insert(u"KISYU"_s, company.first().toMap().value(u"KISYU"_s));
+            request.record.insert(u"KIMATSU"_s, company.first().toMap().value(u"KIMATSU"_s));
+        }
+        request.record.insert(u"KOJI_KUBUN"_s,
+                              lookupRows(DM_db_lookup->CDS_T_KOJI_KUBUN, {u"KOJI_KUBUN_ID1"_s, u"KOJI_KUBUN_NAME1"_s,
+                                                                          u"KOJI_KUBUN_NAME2"_s, u"KYOKA_KUBUN"_s}));
+        request.record.insert(u"TYUMONSYA_KUBUN"_s,
+                              lookupRows(DM_db_lookup->CDS_T_TYUMONSYA_KUBUN, {u"TYUMONSYA_KUBUN_ID"_s, u"NAME_KEI"_s}));
+    }
+    return request;
 }
 
 const QString& TF_keirekisyo::markText()
@@ -383,11 +414,9 @@ void TF_keirekisyo::A_PRINTExecute()
     if (ds.state() == ClientDataSet::State::Edit || ds.state() == ClientDataSet::State::Insert)
         ds.post();
     const QString key = ds.isEmpty() ? QString() : ds.fieldByName(u"KOJI_ID"_s).asString();
-    const PrintRequest request{kReportName, TF_keirekisyo_print::load(), &ds};
-    if (!printHost.ready()) {
-        printHost(this, request);  // says printing is not available
+    if (!PrintHostOpener::ready(this, kReportName))
         return;
-    }
+    const ::PrintRequest request = printRequest();
     {
         Screen::BusyCursor busy;
         ds.disableControls();
@@ -401,7 +430,7 @@ void TF_keirekisyo::A_PRINTExecute()
                 ds.enableControls();
             }
         } restore{ds, key};
-        printHost(this, request);
+        PrintHostOpener::instance().print(this, request);
     }
 }
 

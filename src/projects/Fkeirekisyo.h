@@ -2,11 +2,12 @@
 // The construction track record (工事経歴書印刷): one row per project that the project list's
 // conditions select, with its contract totals, largest total first, in DM_db_m's CDS_KEIREKISYO. The
 // user marks projects printed together on one line (一括), sets the print options and hands the rows
-// to the print host (a placeholder until printing exists). Modal; created, shown and freed by the
+// to the print host. Modal; created, shown and freed by the
 // project list's command (run). Database errors reach the user through the screen's guard.
 #include "Fkeirekisyo_print.h"
 
 #include <controls/GlobalInstance.h>
+#include <controls/PrintRequest.h>
 #include <controls/ScreenBase.h>
 #include <data/MasterTable.h>
 
@@ -38,18 +39,9 @@ public:
     // Throws std::invalid_argument when the placeholders and the values do not pair up.
     static ListStatement statement(const Conditions& conditions);
 
-    // What the print host is handed: the report name, the stored options and the rows in their
-    // current order with their marks. The host may move the rows' cursor; the screen puts it back.
-    struct PrintRequest {
-        QString reportName;
-        TF_keirekisyo_print::Options options;
-        ClientDataSet* rows = nullptr;
-    };
-    using PrintHost = std::function<void(QWidget* parent, const PrintRequest& request)>;
-    // Unset, or the placeholder the start-up installs until printing exists: the print placeholder's
-    // information. The entry "TF_keirekisyo::printHost" of Openers.
-    static void setPrintHost(PrintHost host);
-    static void setPrintPlaceholder();
+    // What the print host is handed: the rows in their current order with their marks, the stored
+    // options, the company's fiscal year, the kinds of work and the orderer kinds' subtotal labels.
+    ::PrintRequest printRequest();
 
     TF_keirekisyo(QWidget* parent, Conditions conditions);
     ~TF_keirekisyo() override;

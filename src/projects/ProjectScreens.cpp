@@ -103,8 +103,6 @@ void registerProjectPickers(PickerRegistry& registry)
     ProjectScreens::setTrackRecord([](QWidget* parent, const QString& where, const QVariantList& values) {
         TF_keirekisyo::run(parent, {where, values});
     });
-    // The track record prints once the print hosts exist; until then it says printing is not available.
-    TF_keirekisyo::setPrintPlaceholder();
     TF_koji_gappei::setProjectPicker(
         [](QWidget* parent, const TF_koji_gappei::PickRequest& request) -> std::optional<TF_koji_gappei::PickedProject> {
             TF_koji_list list(parent);

@@ -85,7 +85,7 @@ void TestKeirekisyo::init()
 void TestKeirekisyo::cleanup()
 {
     screen.reset();
-    TF_keirekisyo::setPrintHost({});
+    PrintHostOpener::install(nullptr);
     env.reset();
 }
 
@@ -201,14 +201,16 @@ void TestKeirekisyo::marksByKeysAndClick()
 void TestKeirekisyo::previewHandsTheRowsToThePrintHost()
 {
     TF_keirekisyo_print::save({.GIJYUTSUSYA_FLG = false, .ACCOUNT_FLG = true, .JISSEKI_FLG = true, .TAX_FLG = 1});
-    TF_keirekisyo::PrintRequest got;
-    QStringList marks, codes;
-    TF_keirekisyo::setPrintHost([&](QWidget*, const TF_keirekisyo::PrintRequest& r) {
-        got = r;
-        codes = columnOf(*r.rows, u"KOJI_CD"_s);
-        marks = columnOf(*r.rows, u"IKKATSU"_s);
-        r.rows->last();  // the host walks the rows; the screen puts the cursor back
-    });
+    // The host gets the rows as they stand, the options and the lookups; the screen's row comes back.
+    struct Host : RecordingPrintHost {
+        bool print(QWidget* w, const PrintRequest& r) override
+        {
+            if (F_keirekisyo)
+                F_keirekisyo->RxDBGrid1->dataSet()->last();
+            return RecordingPrintHost::print(w, r);
+        }
+    } host;
+    PrintHostOpener::install(&host);
     TF_keirekisyo* s = open();
     s->RxDBGrid1->setFocus();
     press(s->RxDBGrid1, Qt::Key_Down);
@@ -217,10 +219,22 @@ void TestKeirekisyo::previewHandsTheRowsToThePrintHost()
     s->BB_PRINT->setFocus();
     press(s->BB_PRINT, Qt::Key_Return);
     QVERIFY(boxes.boxes().isEmpty());
-    QCOMPARE(got.reportName, u"工事経歴書・2008"_s);
-    QCOMPARE(got.options, (TF_keirekisyo_print::Options{false, true, true, 1}));
+    QCOMPARE(host.requests.size(), 1);
+    const PrintRequest& got = host.requests.front();
+    QCOMPARE(got.REPORT_NAME, u"工事経歴書・2008"_s);
+    QCOMPARE(got.flags.value(u"GIJYUTSUSYA_FLG"_s), u"False"_s);
+    QCOMPARE(got.flags.value(u"ACCOUNT_FLG"_s), u"True"_s);
+    QCOMPARE(got.flags.value(u"JISSEKI_FLG"_s), u"True"_s);
+    QCOMPARE(got.flags.value(u"TAX_FLG"_s), u"1"_s);
+    QStringList codes, marks;
+    for (int i = 0; i < got.values.size(); ++i) {
+        codes << got.value(i, u"KOJI_CD"_s).toString();
+        marks << got.value(i, u"IKKATSU"_s).toString();
+    }
     QCOMPARE(codes, (QStringList{"A3", "A2", "A1", "B6", "B4", "B5"}));
     QCOMPARE(marks, (QStringList{"", "○", "", "", "", ""}));
+    QVERIFY(!got.record.value(u"KOJI_KUBUN"_s).toList().isEmpty());
+    QVERIFY(!got.record.value(u"TYUMONSYA_KUBUN"_s).toList().isEmpty());
     QCOMPARE(rows().fieldByName(u"KOJI_CD"_s).asString(), u"A2"_s);
 }
 
