@@ -257,6 +257,7 @@ private slots:
     {
         const Sample s = receipts(2, 11);
         const Shot shot = printed(s.request(u"入金一覧表"_s));
+        keepPdf(shot, u"i71-nyukin-blocks.pdf"_s);
         QCOMPARE(shot.pages(), 2);
         QCOMPARE(shot.text(0, u"**TITLE"_s), u"区分1"_s);
         QCOMPARE(shot.text(1, u"**TITLE"_s), u"合計"_s);
@@ -370,6 +371,8 @@ private slots:
         QFETCH(int, pitch);
         const Sample s = ::payments(2, 13);
         const Shot shot = printed(s.request(u"支払一覧表"_s, printSize));
+        if (pitch == 8)
+            keepPdf(shot, u"i71-shiharai-b4.pdf"_s);
         QCOMPARE(shot.pages(), 2);
         for (int k = 0; k < 12; ++k) {
             QCOMPARE(shot.cell(0, u"**TITLE"_s, k * pitch, 0).value.text, u"種別%1"_s.arg(k + 1));
