@@ -24,6 +24,11 @@ const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
         {u"債務管理表"_s, &TF_ap_shiire::A_SHITEExecute},
         {u"支払予定表"_s, &TF_ap_shiire::A_KESSAI_YOTEIExecute},
         {u"区分別支払表"_s, &TF_ap_shiire::A_KESSAI_SYUExecute},
+        {u"仕入伝票チェックリスト"_s, &TF_ap_shiire::A_DENPYO_CHK_LISTExecute},
+        {u"仕入検索"_s, &TF_ap_shiire::A_DENPYO_SERCHExecute},
+        {u"出庫検索"_s, &TF_ap_shiire::A_SYUKKO_SERCHExecute},
+        {u"在庫一覧表"_s, &TF_ap_shiire::A_ZAIKO_ICHIRANExecute},
+        {u"入出庫履歴"_s, &TF_ap_shiire::A_ZAIKO_RIREKIExecute},
     };
     return map;
 }
