@@ -29,6 +29,11 @@ const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
         {u"月別仕入集計表"_s, &TF_ap_shiire::A_TSUKI_SHIIREExecute},
         {u"未払金一覧表"_s, &TF_ap_shiire::A_MIHARAI_ICHIRANExecute},
         {u"仕入推移表"_s, &TF_ap_shiire::A_SHIIRE_SUIIExecute},
+        {u"仕入伝票チェックリスト"_s, &TF_ap_shiire::A_DENPYO_CHK_LISTExecute},
+        {u"仕入検索"_s, &TF_ap_shiire::A_DENPYO_SERCHExecute},
+        {u"出庫検索"_s, &TF_ap_shiire::A_SYUKKO_SERCHExecute},
+        {u"在庫一覧表"_s, &TF_ap_shiire::A_ZAIKO_ICHIRANExecute},
+        {u"入出庫履歴"_s, &TF_ap_shiire::A_ZAIKO_RIREKIExecute},
     };
     return map;
 }
