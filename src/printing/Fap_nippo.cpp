@@ -1,5 +1,6 @@
 #include "Fap_nippo.h"
 
+#include "ColumnBlockPrinter.h"
 #include "RowReport.h"
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,10 @@ const QMap<QString, TF_ap_nippo::Command>& TF_ap_nippo::commands()
         {u"労務費差額表"_s, &TF_ap_nippo::A_ROUMU_SAGAKUExecute},
         // The man-day tables: 人工表 → A_NINKU, 人工配分表 → A_NINKU_HAIBUN, 人工推移表 and
         // 人工推移表（金額） → A_NINKU_SUII.
+        {u"人工表"_s, &TF_ap_nippo::A_NINKUExecute},
+        {u"人工配分表"_s, &TF_ap_nippo::A_NINKU_HAIBUNExecute},
+        {u"人工推移表"_s, &TF_ap_nippo::A_NINKU_SUIIExecute},
+        {u"人工推移表（金額）"_s, &TF_ap_nippo::A_NINKU_SUIIExecute},
     };
     return map;
 }
@@ -68,4 +73,19 @@ void TF_ap_nippo::A_NIPPO_SERCHExecute()
 void TF_ap_nippo::A_ROUMU_SAGAKUExecute()
 {
     shown_ = runRows();
+}
+
+void TF_ap_nippo::A_NINKUExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_nippo::A_NINKU_HAIBUNExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_nippo::A_NINKU_SUIIExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
 }

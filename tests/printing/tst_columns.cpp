@@ -1,6 +1,6 @@
-// The column-wise lists on lists built in memory, read from the pages of the preview they show: the
-// column blocks over the grid's columns, every block walking every row on pages of its own, the page
-// breaks, the fixed cells and the total rows coloured across all slots.
+// The column-wise lists and the man-day tables on lists built in memory, read from the pages of the
+// preview they show: the column blocks over the grid's columns, every block walking every row on pages
+// of its own, the page breaks, the fixed cells and the total rows coloured across all slots.
 #include "HostSamples.h"
 
 #include <printing/ColumnBlockPrinter.h>
@@ -152,6 +152,28 @@ Sample months(int n, int columns)
     for (int k = 1; k <= columns; ++k)
         t << 100.0 * k * n;
     rows << t;
+    s.ds = list(fields, rows);
+    return s;
+}
+
+// Man-day rows: SAIMOKU_NAME under the level title, then `values` value columns V1.. (列1..); one row
+// per SORT_ID given, named 行1.., each value 1.5.
+Sample manDayRows(const QString& level, int values, const QList<int>& sorts)
+{
+    QList<Column> fields{{u"SORT_ID"_s, FT::Int32}, {u"SAIMOKU_NAME"_s}};
+    Sample s;
+    s.grid = {gridColumn(u"SAIMOKU_NAME"_s, level)};
+    for (int k = 1; k <= values; ++k) {
+        fields << Column{u"V%1"_s.arg(k), FT::Money};
+        s.grid << gridColumn(u"V%1"_s.arg(k), u"列%1"_s.arg(k));
+    }
+    QList<QVariantList> rows;
+    for (int i = 0; i < sorts.size(); ++i) {
+        QVariantList r{sorts[i], u"行%1"_s.arg(i + 1)};
+        for (int k = 1; k <= values; ++k)
+            r << 1.5;
+        rows << r;
+    }
     s.ds = list(fields, rows);
     return s;
 }
@@ -546,6 +568,183 @@ private slots:
         QCOMPARE(run.shots.size(), size_t(0));
         QCOMPARE(run.messages.size(), 1);
         QVERIFY(run.messages.front().contains(u"abc"));
+    }
+
+    // The man-day tables: their layout by report and paper, blocks of value columns after the
+    // row-name column, every block over every row.
+    void manDayBlocks_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<int>("values");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("pitch");
+        QTest::newRow("人工表 A4 30") << u"人工表"_s << u"A4"_s << 30 << u"人工表"_s << 10 << 9;
+        QTest::newRow("人工表 B4 23") << u"人工表"_s << u"(B4)"_s << 23 << u"人工表(B4)"_s << 13 << 9;
+        QTest::newRow("人工配分表 A4 11") << u"人工配分表"_s << u"A4"_s << 11 << u"人工配分表"_s << 10 << 9;
+        QTest::newRow("人工配分表 B4 13") << u"人工配分表"_s << u"(B4)"_s << 13 << u"人工配分表(B4)"_s << 13 << 9;
+        QTest::newRow("人工推移表 A4 19") << u"人工推移表"_s << u"A4"_s << 19 << u"人工推移表"_s << 18 << 5;
+        QTest::newRow("人工推移表 B4 23") << u"人工推移表"_s << u"(B4)"_s << 23 << u"人工推移表(B4)"_s << 23 << 5;
+        QTest::newRow("金額 A4 11") << u"人工推移表（金額）"_s << u"A4"_s << 11 << u"人工推移表（金額）"_s << 10 << 9;
+        QTest::newRow("金額 B4 14") << u"人工推移表（金額）"_s << u"(B4)"_s << 14 << u"人工推移表（金額）(B4)"_s << 13 << 9;
+    }
+    void manDayBlocks()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, printSize);
+        QFETCH(int, values);
+        QFETCH(QString, sheet);
+        QFETCH(int, width);
+        QFETCH(int, pitch);
+        const Sample s = manDayRows(u"摘要"_s, values, {0, 0, 3, 4, 5});
+        const Shot shot = printed(s.request(report, printSize, u"工事A"_s, u"【摘要】"_s));
+        const int blocks = (values + width - 1) / width;
+        QCOMPARE(shot.pages(), blocks);
+        QCOMPARE(shot.title, report == u"人工推移表（金額）" ? u"人工推移表"_s : report);
+        for (int b = 0; b < blocks; ++b) {
+            QCOMPARE(sheetOf(shot, b), sheet);
+            const int filled = std::min(width, values - b * width);
+            for (int k = 0; k < width; ++k) {
+                const xlsx::CellValue t = shot.cell(b, u"**TITLE"_s, k * pitch, 0).value;
+                if (k < filled)
+                    QCOMPARE(t.text, u"列%1"_s.arg(b * width + k + 1));
+                else
+                    QVERIFY(t.isEmpty());
+                // Summary rows painted across every slot, also those the block leaves empty.
+                QVERIFY(shot.coloured(b, u"**KIN"_s, k * pitch, 4));
+                QVERIFY(!shot.coloured(b, u"**KIN"_s, k * pitch, 1));
+            }
+            QVERIFY(!shot.coloured(b, u"**KIN"_s, width * pitch, 4));
+            QCOMPARE(shot.text(b, u"**HIN_NAME"_s, 4), u"行5"_s);
+            QCOMPARE(shot.text(b, report == u"人工配分表" ? u"**KUBUN"_s : u"**KOJI_NAME"_s), u"工事A"_s);
+            QCOMPARE(shot.text(b, u"**LEVEL"_s), u"【摘要】"_s);
+            QCOMPARE(shot.text(b, u"**HIN_TITLE"_s), u"摘要"_s);
+        }
+    }
+
+    // 60 rows on A4: pages of 26, 26 and 8 rows in each block, all pages of block 1 first.
+    void manDayPages()
+    {
+        QList<int> sorts(60, 0);
+        const Sample s = manDayRows(u"摘要"_s, 12, sorts);
+        const Shot shot = printed(s.request(u"人工表"_s, u"A4"_s, u"工事A"_s, u"【摘要】"_s));
+        QCOMPARE(shot.pages(), 6);
+        for (int b = 0; b < 2; ++b) {
+            QCOMPARE(shot.text(b * 3, u"**HIN_NAME"_s, 0), u"行1"_s);
+            QCOMPARE(shot.text(b * 3, u"**HIN_NAME"_s, 25), u"行26"_s);
+            QVERIFY(shot.empty(b * 3, u"**HIN_NAME"_s, 26));
+            QCOMPARE(shot.text(b * 3 + 1, u"**HIN_NAME"_s, 0), u"行27"_s);
+            QCOMPARE(shot.text(b * 3 + 2, u"**HIN_NAME"_s, 7), u"行60"_s);
+            QVERIFY(shot.empty(b * 3 + 2, u"**HIN_NAME"_s, 8));
+            for (int p = 0; p < 3; ++p)
+                QCOMPARE(shot.text(b * 3 + p, u"**TITLE"_s), u"列%1"_s.arg(b * 10 + 1));
+        }
+    }
+
+    // The summary rows by level: 摘要 paints SORT_ID 3, 4, 5; 補助科目 only 4 and 5.
+    void manDayLevels_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QList<bool>>("painted");
+        QTest::newRow("摘要") << u"摘要"_s << QList<bool>{false, false, true, true, true};
+        QTest::newRow("補助科目") << u"補助科目"_s << QList<bool>{false, false, false, true, true};
+    }
+    void manDayLevels()
+    {
+        QFETCH(QString, level);
+        QFETCH(QList<bool>, painted);
+        const Sample s = manDayRows(level, 2, {0, 1, 3, 4, 5});
+        const Shot shot = printed(s.request(u"人工表"_s, u"A4"_s, u"工事A"_s, u"【%1】"_s.arg(level)));
+        for (int y = 0; y < 5; ++y) {
+            QCOMPARE(shot.coloured(0, u"**HIN_NAME"_s, 0, y), painted[y]);
+            QCOMPARE(shot.coloured(0, u"**KIN"_s, 9, y), painted[y]);
+            QCOMPARE(shot.style(0, u"**HIN_NAME"_s, 0, y).font.bold, painted[y]);
+        }
+    }
+
+    // Values: zero or null writes neither value nor format; "金額" formats each non-zero cell of
+    // 人工表 and 人工配分表, "人工" none, and 人工推移表 never.
+    void manDayValues_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("formatted");
+        QTest::newRow("人工表 金額") << u"人工表"_s << u"金額"_s << true;
+        QTest::newRow("人工表 人工") << u"人工表"_s << u"人工"_s << false;
+        QTest::newRow("人工配分表 金額") << u"人工配分表"_s << u"金額"_s << true;
+        QTest::newRow("人工推移表 金額") << u"人工推移表"_s << u"金額"_s << false;
+        QTest::newRow("人工推移表（金額）") << u"人工推移表（金額）"_s << u"金額"_s << false;
+    }
+    void manDayValues()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, kind);
+        QFETCH(bool, formatted);
+        Sample s = manDayRows(u"摘要"_s, 3, {0, 0});
+        s.ds->first();
+        s.ds->edit();
+        s.ds->fieldByName(u"V2"_s).setValue(0.0);
+        s.ds->fieldByName(u"V3"_s).setValue(0.00001);
+        s.ds->post();
+        s.ds->next();
+        s.ds->edit();
+        s.ds->fieldByName(u"V2"_s).clear();
+        s.ds->fieldByName(u"V1"_s).setValue(1234.5);
+        s.ds->post();
+        PrintRequest r = s.request(report, u"A4"_s, u"工事A"_s, u"【摘要】"_s);
+        r.PARAM_3 = kind;
+        const Shot shot = printed(r);
+        const int pitch = report == u"人工推移表" ? 5 : 9;
+        // The sheet's own format of a cell nobody wrote.
+        const QString sheetFormat = shot.style(0, u"**KIN"_s, 0, 10).numFmt;
+        QCOMPARE(shot.cell(0, u"**KIN"_s, 0, 1).value.number, 1234.5);
+        QCOMPARE(shot.style(0, u"**KIN"_s, 0, 1).numFmt, formatted ? u"#,##0"_s : sheetFormat);
+        QCOMPARE(shot.style(0, u"**KIN"_s, 0, 0).numFmt, formatted ? u"#,##0"_s : sheetFormat);
+        for (int y = 0; y < 2; ++y) {
+            QVERIFY(shot.cell(0, u"**KIN"_s, pitch, y).value.isEmpty());
+            QCOMPARE(shot.style(0, u"**KIN"_s, pitch, y).numFmt, sheetFormat);
+        }
+        QVERIFY(shot.cell(0, u"**KIN"_s, 2 * pitch, 0).value.isEmpty());
+    }
+
+    // Headings of total columns marked (bold, 615 = 1) — KEI in all three, the worker totals not in
+    // 人工配分表; ";" splits a slot title into lines, the row-name title stays as given.
+    void manDayTitles_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<bool>("workerTotals");
+        QTest::newRow("人工表") << u"人工表"_s << true;
+        QTest::newRow("人工配分表") << u"人工配分表"_s << false;
+        QTest::newRow("人工推移表") << u"人工推移表"_s << true;
+    }
+    void manDayTitles()
+    {
+        QFETCH(QString, report);
+        QFETCH(bool, workerTotals);
+        Sample s = manDayRows(u"a;b"_s, 4, {0});
+        s.grid[1].caption = u"a;b;c"_s;
+        s.grid[2].fieldName = u"GYOSYA_KEI"_s;
+        s.grid[3].fieldName = u"SYAIN_KEI"_s;
+        s.grid[4].fieldName = u"KEI"_s;
+        const Shot shot = printed(s.request(report, u"A4"_s, u"工事A"_s, u"【摘要】"_s));
+        const int pitch = report == u"人工推移表" ? 5 : 9;
+        QCOMPARE(shot.text(0, u"**TITLE"_s), u"a\nb\nc"_s);
+        QCOMPARE(shot.text(0, u"**HIN_TITLE"_s), u"a;b"_s);
+        QVERIFY(!shot.style(0, u"**TITLE"_s, 0, 0).font.bold);
+        QCOMPARE(shot.style(0, u"**TITLE"_s, pitch, 0).font.bold, workerTotals);
+        QCOMPARE(shot.style(0, u"**TITLE"_s, 2 * pitch, 0).font.bold, workerTotals);
+        QVERIFY(shot.style(0, u"**TITLE"_s, 3 * pitch, 0).font.bold);
+    }
+
+    // Only the row-name column: the message, no preview.
+    void manDayNoBlock()
+    {
+        Sample s = manDayRows(u"摘要"_s, 2, {0});
+        s.grid = s.grid.mid(0, 1);
+        const Run r = run(s.request(u"人工表"_s, u"A4"_s));
+        QCOMPARE(r.shots.size(), size_t(0));
+        QCOMPARE(r.messages, QStringList{u"印刷データがありません。"_s});
     }
 };
 

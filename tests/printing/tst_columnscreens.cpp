@@ -1,4 +1,4 @@
-// The column-wise lists printed as a user prints them, offscreen on the sample company: the list run
+// The column-wise lists and the man-day table printed as a user prints them, offscreen on the sample company: the list run
 // through its conditions, F9, and the preview of the real print host: its title, its paper by the
 // screen's setting, one run of pages per column block, the blocks' titles from the grid it prints.
 #include "HostSamples.h"
@@ -13,10 +13,12 @@
 #include <controls/ReportWindow.h>
 #include <controls/ScreenContext.h>
 #include <controls/ShellServices.h>
+#include <daily/Fninku.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_shiire.h>
+#include <data/DMdb_syukei.h>
 #include <data/DMdb_uriage.h>
 #include <payments/Fkessai.h>
 #include <payments/Fkessai_sql.h>
@@ -26,6 +28,10 @@
 #include <printing/PrintHost.h>
 #include <sales/Fnyukin.h>
 #include <sales/Fnyukin_sql.h>
+#include <sql/Query.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
 
 #include <QPointer>
 #include <QSettings>
@@ -92,6 +98,7 @@ class tst_columnscreens : public QObject {
     std::unique_ptr<TDM_db_list> lists;
     std::unique_ptr<TDM_db_shiire> shiire;
     std::unique_ptr<TDM_db_uriage> uriage;
+    std::unique_ptr<TDM_db_syukei> syukei;
     QPointer<QWidget> window;
 
 private slots:
@@ -126,6 +133,8 @@ private slots:
         DM_db_shiire = shiire.get();
         uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
         DM_db_uriage = uriage.get();
+        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
+        DM_db_syukei = syukei.get();
         ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
     }
     void cleanup()
@@ -136,11 +145,13 @@ private slots:
         }
         PrintHostOpener::install(nullptr);
         ScreenContext::reset();
+        DM_db_syukei = nullptr;
         DM_db_uriage = nullptr;
         DM_db_shiire = nullptr;
         DM_db_list = nullptr;
         DM_db_lookup = nullptr;
         DM_db_m = nullptr;
+        syukei.reset();
         uriage.reset();
         shiire.reset();
         lists.reset();
@@ -207,6 +218,72 @@ private slots:
         if (index == 0 && a4)
             keepPdf(s, u"i71-nyukin-ichiran-sample.pdf"_s);
         QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+
+    // The man-day table of the sample project with the most daily-report lines: F9 prints its grid in
+    // blocks of 10 (A4) or 13 (B4) value columns after the row names, 26 or 34 rows a page.
+    void manDayTable_data()
+    {
+        QTest::addColumn<QString>("printSize");
+        QTest::newRow("A4") << u"A4"_s;
+        QTest::newRow("unset") << QString();
+    }
+    void manDayTable()
+    {
+        QFETCH(QString, printSize);
+        QString code;
+        {
+            sql::Query q(dm->SQLC_DB,
+                         u"SELECT FIRST 1 K.KOJI_CD FROM T_KOJI K JOIN T_DENPYO D ON D.KOJI_ID = K.KOJI_ID WHERE D.NIPPO_FLG = '1'"
+                         " AND K.KOJI_ID > '0000000002' GROUP BY K.KOJI_CD ORDER BY COUNT(*) DESC"_s);
+            q.open();
+            QVERIFY(q.next());
+            code = q.value(0).toString();
+        }
+        if (!printSize.isEmpty())
+            Settings::open()->setValue(u"Fninku/PrintSize"_s, printSize);
+        testutil::whenModal<TF_ninku_sql>([code](TF_ninku_sql* d) {
+            d->E_KOJI_CD->setText(code);
+            d->RB_RUIKEI->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* w = new TF_ninku;
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 0, 10000);
+        QTRY_VERIFY(w->A_PRINT->isEnabled());
+        const int n = ds.recordCount();
+        const QList<GridColumn> columns = w->RxDBGrid1->columns();
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        QCOMPARE(s.title, u"人工表"_s);
+        const bool a4 = printSize == u"A4";
+        const int width = a4 ? 10 : 13;
+        const int perPage = a4 ? 26 : 34;
+        const int blocks = (int(columns.size()) - 1 + width - 1) / width;
+        const int pagesPerBlock = std::max(1, (n + perPage - 1) / perPage);
+        QVERIFY(blocks > 0);
+        QCOMPARE(s.pages(), blocks * pagesPerBlock);
+        for (int b = 0; b < blocks; ++b) {
+            const int page = b * pagesPerBlock;
+            QCOMPARE(s.report.page(page).sheet->name, a4 ? u"人工表"_s : u"人工表(B4)"_s);
+            QString title = columns[1 + b * width].caption;
+            QCOMPARE(s.text(page, u"**TITLE"_s), title.replace(u';', u'\n'));
+            QCOMPARE(s.text(page, u"**HIN_TITLE"_s), columns[0].caption);
+        }
+        if (!a4)
+            keepPdf(s, u"i71-ninku-sample.pdf"_s);
         QVERIFY(!F_preview_vb);
     }
 };
