@@ -34,12 +34,13 @@ if(VELNA_LLD)
 endif()
 
 # Sources left out of the batches: file-scope using-directives for the search row enums (which would
-# make the rows of the other searches ambiguous once files are compiled together), and the cost-run
+# make the rows of the other searches ambiguous once files are compiled together) and for the row
+# reports' cell helpers (rowcells::Cell against xlsx::Cell in a neighbour), and the cost-run
 # files that still share helper names with their neighbours. A file-local helper of a batched library
 # needs a name of its own (declare<Form>, <name>_<file>).
 set(VELNA_UNITY_SKIP_LIBRARIES)
 set(VELNA_UNITY_SKIP_SOURCES
-  "(Fdenpyo_serch_sql|Fdenpyo_sql|Fsyukko_serch_sql|Fnippo_serch_sql|DaityoData|CostRun|AllocationRule)\\.cpp$")
+  "(Fdenpyo_serch_sql|Fdenpyo_sql|Fsyukko_serch_sql|Fnippo_serch_sql|DaityoData|CostRun|AllocationRule|NippoReports|StockReports)\\.cpp$")
 
 # Gives every target under dir (recursively) its build-time settings; called once all targets exist.
 function(velna_apply_build_speed dir)

@@ -3,6 +3,7 @@
 #include "Fkessai_kankyo.h"
 #include "Fkessai_sql.h"
 
+#include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
@@ -294,6 +295,7 @@ void TF_kessai::A_KANKYOExecute()
 
 PrintRequest TF_kessai::printRequest()
 {
+    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(u"支払一覧表"_s, *RxDBGrid1);
     r.COMMAND = u"A_KESSAI"_s;
     return r;

@@ -3,6 +3,7 @@
 #include "Fkessai_yotei.h"
 #include "Fmiharai_ichiran_sql.h"
 
+#include <controls/PrintSize.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -228,12 +229,14 @@ PrintRequest TF_miharai_ichiran::printRequest()
         r.flags.insert(u"SORT_KUBUN"_s, batchSort_);
         return r;
     }
-    // The vendor's name, then the amounts as the right-hand grid shows them.
-    QList<GridColumn> columns{column(u"GYOSYA_NAME_S"_s, u"仕入先"_s, 120)};
+    // The amounts as the right-hand grid shows them; the list prints the vendor's name from the rows.
+    QList<GridColumn> columns;
     for (const GridColumn& c : RxDBGrid2->columns())
         if (c.visible)
             columns << c;
+    PrintSize = storedPrintSize(*settings());
     PrintRequest r = payablesPrintRequest(u"未払金一覧表"_s, ds, columns);
+    r.takeValues(ds);
     r.COMMAND = u"A_MIHARAI_ICHIRAN"_s;
     r.PARAM_1 = L_KIKAN->text();
     return r;

@@ -19,6 +19,16 @@ public:
     void A_SHITEExecute();  // 債務管理表
     void A_KESSAI_YOTEIExecute();  // 支払予定表
     void A_KESSAI_SYUExecute();  // 区分別支払表
+    void A_KESSAIExecute();  // 支払一覧表
+    void A_TSUKI_SHIIREExecute();  // 月別仕入集計表
+    void A_MIHARAI_ICHIRANExecute();  // 未払金一覧表
+    void A_SHIIRE_SUIIExecute();  // 仕入推移表
+    // The two-row lists and the stock reports (StockReports.cpp).
+    void A_DENPYO_CHK_LISTExecute();  // 仕入伝票チェックリスト
+    void A_DENPYO_SERCHExecute();  // 仕入検索
+    void A_SYUKKO_SERCHExecute();  // 出庫検索
+    void A_ZAIKO_ICHIRANExecute();  // 在庫一覧表
+    void A_ZAIKO_RIREKIExecute();  // 入出庫履歴
 };
 
 // The host while it runs a report.

@@ -46,6 +46,15 @@ const QList<PrintHost::Template>& PrintHost::templateTable()
         {"TF_ap_shiire", u"入出庫履歴"_s, u"\\print\\zaiko_rireki.xls"_s, 0, 0},
         {"TF_ap_shiire", u"出庫検索"_s, u"\\print\\syukko_serch.xls"_s, 26, 1},
         {"TF_ap_shiire", u"仕入推移表"_s, u"\\print\\shiire_suii.xls"_s, 0, 1},
+        // The daily-report host; the man-day tables set rows per page by paper themselves.
+        {"TF_ap_nippo", u"日報一覧表"_s, u"\\print\\nippo_ichiran.xls"_s, 41, 1},
+        {"TF_ap_nippo", u"日報チェックリスト"_s, u"\\print\\nippo_chk_list.xls"_s, 17, 2},
+        {"TF_ap_nippo", u"日報検索"_s, u"\\print\\nippo_serch.xls"_s, 0, 0},
+        {"TF_ap_nippo", u"労務費差額表"_s, u"\\print\\roumu_sagaku.xls"_s, 0, 1},
+        {"TF_ap_nippo", u"人工表"_s, u"\\print\\ninku.xls"_s, 0, 1},
+        {"TF_ap_nippo", u"人工配分表"_s, u"\\print\\ninku_haibun.xls"_s, 0, 1},
+        {"TF_ap_nippo", u"人工推移表"_s, u"\\print\\ninku_suii.xls"_s, 0, 1},
+        {"TF_ap_nippo", u"人工推移表（金額）"_s, u"\\print\\ninku_suii.xls"_s, 0, 1},
     };
     return table;
 }
@@ -98,7 +107,11 @@ PrintHost::Paper PrintHost::paper(const QString& printSize, const QString& sheet
 
 QString PrintHost::titleOf(const QString& reportName)
 {
-    return reportName == u"工事経歴書・2008" ? u"工事経歴書"_s : reportName;
+    if (reportName == u"工事経歴書・2008")
+        return u"工事経歴書"_s;
+    if (reportName == u"人工推移表（金額）")
+        return u"人工推移表"_s;
+    return reportName;
 }
 
 int PrintHost::totalColour()

@@ -38,7 +38,8 @@ public:
         int rowsPerPage;
         int rowPitch;
     };
-    // The 29 names of the three hosts of this folder, in the table's order.
+    // The names of the hosts of this folder, in the table's order; a name matches only as written
+    // ("人工推移表（金額）" in full width).
     static const QList<Template>& templateTable();
     // The workbook a table text names under the program folder: "\print\custmor.xls" → <dir>/print/custmor.xlsx.
     static QString templateFile(const QString& tableText);
@@ -55,7 +56,8 @@ public:
     };
     static Paper paper(const QString& printSize, const QString& sheet);
 
-    // The caption a report shows in the preview ("工事経歴書・2008" is shown as "工事経歴書").
+    // The caption a report shows in the preview ("工事経歴書・2008" is shown as "工事経歴書",
+    // "人工推移表（金額）" as "人工推移表").
     static QString titleOf(const QString& reportName);
 
     PrintHost(const char* hostName, QWidget* caller);
@@ -104,6 +106,8 @@ public:
     static int totalColour();
 
     const char* hostName() const { return host_; }
+    // The screen that asked for the print (parent of the host's messages).
+    QWidget* caller() const { return caller_; }
     // The table's row of REPORT_NAME in this host (nullptr when it has none).
     const Template* entry() const;
 

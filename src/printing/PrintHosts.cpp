@@ -1,4 +1,5 @@
 #include "Fap_m.h"
+#include "Fap_nippo.h"
 #include "Fap_shiire.h"
 #include "Fap_uriage.h"
 #include "PrintHost.h"
@@ -30,7 +31,7 @@ bool runOn(const QString& name, QWidget* parent, const PrintRequest& request, bo
 bool PrintHosts::built(const QString& name)
 {
     return TF_ap_m::commands().contains(name) || TF_ap_uriage::commands().contains(name) ||
-           TF_ap_shiire::commands().contains(name);
+           TF_ap_shiire::commands().contains(name) || TF_ap_nippo::commands().contains(name);
 }
 
 bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
@@ -42,6 +43,8 @@ bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
         shown = runOn<TF_ap_uriage>(name, parent, request, handled);
     if (!handled)
         shown = runOn<TF_ap_shiire>(name, parent, request, handled);
+    if (!handled)
+        shown = runOn<TF_ap_nippo>(name, parent, request, handled);
     if (!handled)
         Msg::info(ListWindow::printUnavailable(), parent);
     return shown;

@@ -7,6 +7,10 @@
 
 #include <controls/PrintRequest.h>
 
+#include <QHash>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -165,6 +169,7 @@ QList<RowReport> declare()
                        amount(u"**KESSAI"_s, u"KESSAI"_s), amount(u"**SYOKEI"_s, u"SYOKEI"_s), amount(u"**TEGATA"_s, u"TEGATA"_s),
                        amount(u"**GOKEI"_s, u"GOKEI"_s)},
                       inData(u"**KESSAI_DATE"_s, u"**GYOSYA_NAME"_s)};
+    list << RowReport::purchaseLineReports() << RowReport::nippoReports();
     return list;
 }
 
@@ -224,19 +229,40 @@ void put(TXlsReport& report, const RowCell& c, int y, const QVariant& v)
         if (!null && v.toString() == u"1")
             cell.setValue(u"●"_s);
         return;
+    case Put::Pattern:
+        return cell.setValue(printvalue::formatNumber(v, c.pattern));
+    case Put::Present:
+        if (!null && !v.toString().trimmed().isEmpty())
+            cell.setValue(c.mark);
+        return;
+    case Put::NumberOrZero:
+        return cell.setValue(printvalue::number(v).value_or(0));
     }
 }
 
-void colourRow(TXlsReport& report, const RowReport::Total& t, int y)
+// The total band over every template row of the slot, or the report's own cells of it; the formats
+// go before any value of the row.
+void colourRow(TXlsReport& report, const RowReport::Total& t, int y, int pitch)
 {
     const int colour = PrintHost::totalColour();
-    for (int x = 0; x < t.colourWidth; ++x)
-        report.cell(t.colourFrom, x, y).setColor(colour);
+    if (!t.colourCells.isEmpty()) {
+        for (const QString& c : t.colourCells)
+            report.cell(c, 0, y).setColor(colour);
+    } else {
+        for (int r = 0; r < std::max(pitch, 1); ++r)
+            for (int x = 0; x < t.colourWidth; ++x)
+                report.cell(t.colourFrom, x, y + r).setColor(colour);
+    }
     if (t.labelBold)
         report.cell(t.labelCell, 0, y).setSetting614(22);
 }
 
 }  // namespace
+
+void RowReport::write(TXlsReport& report, const Cell& cell, int y, const QVariant& value)
+{
+    put(report, cell, y, value);
+}
 
 const QString& RowReport::totalLabel()
 {
@@ -248,38 +274,91 @@ void RowReport::fill(PrintHost& host) const
 {
     TXlsReport& report = host.report();
     const PrintRequest& rows = host.request();
-    host.SetSheetName(sheet);
-    if (!paper.isEmpty())
-        host.preview()->PAPER_NAME = paper;
+    QString sheetName = sheet;
+    QString paperName = paper;
+    Layout own = layout;
+    if (offersB4) {
+        const PrintHost::Paper p = PrintHost::paper(rows.PrintSize, sheet);
+        sheetName = p.sheet;
+        paperName = p.name;
+        if (p.name != PrintHost::A4Paper())
+            own = b4Layout;
+    }
+    host.SetSheetName(sheetName);
+    if (!paperName.isEmpty())
+        host.preview()->PAPER_NAME = paperName;
+    if (own.rowsPerPage > 0)
+        host.SetRowsPerPage(own.rowsPerPage);
+    if (own.rowPitch > 0)
+        host.SetRowPitch(own.rowPitch);
+    // The request's flags are read once for the whole print.
+    QHash<QString, bool> open;
+    const auto gateOpen = [&](const QString& gate) {
+        if (gate.isEmpty())
+            return true;
+        const auto it = open.constFind(gate);
+        if (it != open.constEnd())
+            return *it;
+        return *open.insert(gate, rows.flags.value(gate) == u"1");
+    };
+    const auto putCells = [&](const QList<RowCell>& list, int row, int y, bool skipDataOnly) {
+        for (const RowCell& c : list) {
+            if ((skipDataOnly && c.dataRowsOnly) || !gateOpen(c.gate))
+                continue;
+            if (c.firstRowBold && row == 0)
+                report.cell(c.placeholder, 0, y).setSetting614(22);
+            put(report, c, y, c.compute ? c.compute(rows, row) : rows.value(row, c.field));
+        }
+    };
     host.writeHeadings = [&] {
         for (const Heading& h : headings)
             report.cell(h.placeholder, 0, 0).setValue(paramOf(host, h.param));
     };
     host.beginFirstPage();
     for (int row = 0; row < rows.values.size(); ++row) {
-        host.breakPageIfFull();
+        if (!onePage)
+            host.breakPageIfFull();
         const int y = host.RowNo * host.RowPitch;
         const bool totalRow = total.kind == Total::Kind::InData && isTotalRow(rows, row);
+        const bool subtotalRow = !totalRow && subtotal.test && subtotal.test(rows, row);
         if (totalRow)
-            colourRow(report, total, y);
-        for (const RowCell& c : cells) {
-            if (totalRow && c.dataRowsOnly)
-                continue;
-            put(report, c, y, c.compute ? c.compute(rows, row) : rows.value(row, c.field));
+            colourRow(report, total, y, host.RowPitch);
+        if (subtotalRow) {
+            if (subtotal.colour) {
+                RowReport::Total band = total;
+                band.colourCells.clear();
+                band.labelBold = false;
+                colourRow(report, band, y, host.RowPitch);
+            }
+            if (!subtotal.labelCell.isEmpty())
+                report.cell(subtotal.labelCell, 0, y).setSetting614(22);
+        }
+        if (subtotalRow && !subtotal.label.isEmpty()) {
+            report.cell(subtotal.labelCell, 0, y).setValue(subtotal.label);
+            putCells(subtotal.cells, row, y, false);
+        } else {
+            putCells(cells, row, y, totalRow);
         }
         host.SetRowNo(host.RowNo + 1);
     }
-    if (total.kind == Total::Kind::Appended) {
-        // A full last page puts the total row on a page of its own.
-        host.breakPageIfFull();
-        const int y = host.RowNo * host.RowPitch;
-        colourRow(report, total, y);
-        report.cell(total.labelCell, 0, y).setValue(totalLabel());
+    const auto writeSums = [&](int y) {
         for (const Total::Sum& s : total.sums) {
+            if (!gateOpen(s.gate))
+                continue;
             const QVariant v = rows.aggregates.value(s.aggregate.toUpper());
             if (const auto x = printvalue::number(v))
                 report.cell(s.placeholder, 0, y).setValue(*x);
         }
+    };
+    if (total.kind == Total::Kind::Fixed) {
+        writeSums(0);
+    } else if (total.kind == Total::Kind::Appended) {
+        // A full last page puts the total row on a page of its own.
+        host.breakPageIfFull();
+        const int y = host.RowNo * host.RowPitch;
+        colourRow(report, total, y, host.RowPitch);
+        report.cell(total.labelCell, 0, y).setValue(total.label.isEmpty() ? totalLabel() : total.label);
+        writeSums(y);
     }
     report.closePage();
     host.writeHeadings = nullptr;

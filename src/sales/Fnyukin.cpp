@@ -4,6 +4,7 @@
 #include "Fnyukin_sql.h"
 #include "SalesSlips.h"
 
+#include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
@@ -280,6 +281,7 @@ void TF_nyukin::A_KANKYOExecute()
 
 PrintRequest TF_nyukin::printRequest()
 {
+    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(u"入金一覧表"_s, *RxDBGrid1);
     r.COMMAND = u"A_NYUKIN"_s;
     return r;

@@ -3,6 +3,7 @@
 #include "Furiagetyo.h"
 #include "Furiagetyo_sql.h"
 
+#include <controls/PrintSize.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -218,7 +219,8 @@ PrintRequest TF_urikake_ichiran::printRequest()
     // The code and name of each row beside the amounts.
     const PrintRequest fixed = PrintRequest::fromGrid(declaration().caption, *RxDBGrid1);
     r.grids.insert(u"RxDBGrid1"_s, {fixed.PRINT_GRID, fixed.rows});
-    r.PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4" ? u"(B4)"_s : QString();
+    PrintSize = storedPrintSize(*settings());
+    r.PrintSize = PrintSize;
     return r;
 }
 

@@ -394,8 +394,9 @@ private slots:
         QCOMPARE(printer.requests.last().REPORT_NAME, u"未払金一覧表"_s);
         QCOMPARE(printer.requests.last().COMMAND, u"A_MIHARAI_ICHIRAN"_s);
         QCOMPARE(printer.requests.last().PARAM_1, u"【2015/03/01～2015/03/31】"_s);
-        QCOMPARE(printer.requests.last().PRINT_GRID.first().fieldName, u"GYOSYA_NAME_S"_s);
-        QCOMPARE(printer.requests.last().PRINT_GRID.size(), 1 + w->RxDBGrid2->columns().size());
+        // The amount grid's columns only: the list's first slot is its first amount column.
+        QCOMPARE(printer.requests.last().PRINT_GRID, w->RxDBGrid2->columns());
+        QCOMPARE(printer.requests.last().values.size(), 3);
         QCOMPARE(printer.requests.last().rows.size(), 3);
 
         testutil::whenModal<TF_shiiretyo_print>([](TF_shiiretyo_print* p) {

@@ -181,7 +181,7 @@ private slots:
 
     void templateTable()
     {
-        QCOMPARE(PrintHost::templateTable().size(), 29);
+        QCOMPARE(PrintHost::templateTable().size(), 37);
         QCOMPARE(PrintHost::titleOf(u"工事経歴書・2008"_s), u"工事経歴書"_s);
         // Every list declared has its workbook, its sheet and a row of the table.
         for (const RowReport& r : RowReport::all()) {

@@ -1,0 +1,292 @@
+// The column-wise lists and the man-day table printed as a user prints them, offscreen on the sample company: the list run
+// through its conditions, F9, and the preview of the real print host: its title, its paper by the
+// screen's setting, one run of pages per column block, the blocks' titles from the grid it prints.
+#include "HostSamples.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <TestDb.h>
+#include <TestMain.h>
+
+#include <controls/ListWindow.h>
+#include <controls/MessageBox.h>
+#include <controls/ReportWindow.h>
+#include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
+#include <daily/Fninku.h>
+#include <data/DMdb_list.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/DMdb_shiire.h>
+#include <data/DMdb_syukei.h>
+#include <data/DMdb_uriage.h>
+#include <payments/Fkessai.h>
+#include <payments/Fkessai_sql.h>
+#include <payments/Fmiharai_ichiran.h>
+#include <payments/Fmiharai_ichiran_sql.h>
+#include <platform/Settings.h>
+#include <printing/PrintHost.h>
+#include <sales/Fnyukin.h>
+#include <sales/Fnyukin_sql.h>
+#include <sql/Query.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using namespace hostsample;
+
+namespace {
+
+template <class Dialog>
+void runAsOffered()
+{
+    testutil::whenModal<Dialog>([](Dialog* d) { QTest::keyClick(d, Qt::Key_F8); });
+}
+
+struct ScreenCase {
+    QString report;
+    QString group;       // the screen's settings group, where its PrintSize lives
+    int first;           // the first grid column printed
+    int width;           // slots per block
+    std::function<ReportWindow*()> open;
+    bool amountGrid;     // prints the amount grid beside the frozen one
+};
+
+const QList<ScreenCase>& screens()
+{
+    static const QList<ScreenCase> list = {
+        {u"入金一覧表"_s, u"Fnyukin"_s, 3, 11,
+         [] {
+             runAsOffered<TF_nyukin_sql>();
+             return static_cast<ReportWindow*>(new TF_nyukin);
+         },
+         false},
+        {u"支払一覧表"_s, u"Fkessai"_s, 5, 12,
+         [] {
+             runAsOffered<TF_kessai_sql>();
+             return static_cast<ReportWindow*>(new TF_kessai);
+         },
+         false},
+        {u"未払金一覧表"_s, u"Fmiharai_ichiran"_s, 0, 14,
+         [] {
+             runAsOffered<TF_miharai_ichiran_sql>();
+             return static_cast<ReportWindow*>(new TF_miharai_ichiran);
+         },
+         true},
+    };
+    return list;
+}
+
+}  // namespace
+
+class tst_columnscreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    ShellServices shell{settings};
+    PrintHosts hosts;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_lookup> lookup;
+    std::unique_ptr<TDM_db_list> lists;
+    std::unique_ptr<TDM_db_shiire> shiire;
+    std::unique_ptr<TDM_db_uriage> uriage;
+    std::unique_ptr<TDM_db_syukei> syukei;
+    QPointer<QWidget> window;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+    void init()
+    {
+        Settings::open()->clear();
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.TyohyoTotalColor = 41;
+        ScreenContext::setSettings(&settings);
+        ScreenContext::setShell(&shell);
+        ScreenContext::setSampleData([] { return true; });
+        PrintHostOpener::install(&hosts);
+        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
+        QVERIFY(db->isValid());
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        dm->SQLC_DB.connect();
+        lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = lookup.get();
+        lookup->setConnection(&dm->SQLC_DB);
+        QVERIFY(lookup->Master_Open());
+        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
+        DM_db_list = lists.get();
+        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
+        DM_db_shiire = shiire.get();
+        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
+        DM_db_uriage = uriage.get();
+        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
+        DM_db_syukei = syukei.get();
+        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
+    }
+    void cleanup()
+    {
+        if (window) {
+            window->close();
+            delete window;
+        }
+        PrintHostOpener::install(nullptr);
+        ScreenContext::reset();
+        DM_db_syukei = nullptr;
+        DM_db_uriage = nullptr;
+        DM_db_shiire = nullptr;
+        DM_db_list = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+        syukei.reset();
+        uriage.reset();
+        shiire.reset();
+        lists.reset();
+        lookup.reset();
+        dm.reset();
+        db.reset();
+    }
+
+    // F9 on each screen: one preview, blocks × pages per block, each block's first title the grid's.
+    void printsThePreview_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("printSize");
+        for (int i = 0; i < screens().size(); ++i) {
+            QTest::newRow(qPrintable(screens()[i].report + u" A4"_s)) << i << u"A4"_s;
+            QTest::newRow(qPrintable(screens()[i].report + u" unset"_s)) << i << QString();
+        }
+    }
+    void printsThePreview()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, printSize);
+        const ScreenCase& c = screens()[index];
+        if (!printSize.isEmpty()) {
+            auto s = Settings::open();
+            s->setValue(c.group + u"/PrintSize"_s, printSize);
+        }
+        ReportWindow* w = c.open();
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 0, 10000);
+        QTRY_VERIFY(w->A_PRINT->isEnabled());
+        const int n = ds.recordCount();
+        TMultiTitleRxDBGrid* grid = c.amountGrid ? w->RxDBGrid2 : w->RxDBGrid1;
+        QVERIFY(grid);
+        const QList<GridColumn> columns = grid->columns();
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        QCOMPARE(s.title, c.report);
+        const bool a4 = printSize == u"A4";
+        QCOMPARE(s.paper, a4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
+
+        const int perPage = a4 ? 27 : 35;
+        const int blocks = (int(columns.size()) - c.first + c.width - 1) / c.width;
+        const int pagesPerBlock = std::max(1, (n + perPage - 1) / perPage);
+        QVERIFY(blocks > 0);
+        QCOMPARE(s.pages(), blocks * pagesPerBlock);
+        QCOMPARE(s.pageCount, s.pages());
+        for (int b = 0; b < blocks; ++b) {
+            const int page = b * pagesPerBlock;
+            QCOMPARE(s.report.page(page).sheet->name, a4 ? c.report : c.report + u"(B4)"_s);
+            QCOMPARE(s.text(page, u"**TITLE"_s), columns[c.first + b * c.width].caption);
+        }
+        if (index == 0 && a4)
+            keepPdf(s, u"i71-nyukin-ichiran-sample.pdf"_s);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+
+    // The man-day table of the sample project with the most daily-report lines: F9 prints its grid in
+    // blocks of 10 (A4) or 13 (B4) value columns after the row names, 26 or 34 rows a page.
+    void manDayTable_data()
+    {
+        QTest::addColumn<QString>("printSize");
+        QTest::newRow("A4") << u"A4"_s;
+        QTest::newRow("unset") << QString();
+    }
+    void manDayTable()
+    {
+        QFETCH(QString, printSize);
+        QString code;
+        {
+            sql::Query q(dm->SQLC_DB,
+                         u"SELECT FIRST 1 K.KOJI_CD FROM T_KOJI K JOIN T_DENPYO D ON D.KOJI_ID = K.KOJI_ID WHERE D.NIPPO_FLG = '1'"
+                         " AND K.KOJI_ID > '0000000002' GROUP BY K.KOJI_CD ORDER BY COUNT(*) DESC"_s);
+            q.open();
+            QVERIFY(q.next());
+            code = q.value(0).toString();
+        }
+        if (!printSize.isEmpty())
+            Settings::open()->setValue(u"Fninku/PrintSize"_s, printSize);
+        testutil::whenModal<TF_ninku_sql>([code](TF_ninku_sql* d) {
+            d->E_KOJI_CD->setText(code);
+            d->RB_RUIKEI->setChecked(true);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* w = new TF_ninku;
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 0, 10000);
+        QTRY_VERIFY(w->A_PRINT->isEnabled());
+        const int n = ds.recordCount();
+        const QList<GridColumn> columns = w->RxDBGrid1->columns();
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->RxDBGrid1, Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        QCOMPARE(s.title, u"人工表"_s);
+        const bool a4 = printSize == u"A4";
+        const int width = a4 ? 10 : 13;
+        const int perPage = a4 ? 26 : 34;
+        const int blocks = (int(columns.size()) - 1 + width - 1) / width;
+        const int pagesPerBlock = std::max(1, (n + perPage - 1) / perPage);
+        QVERIFY(blocks > 0);
+        QCOMPARE(s.pages(), blocks * pagesPerBlock);
+        for (int b = 0; b < blocks; ++b) {
+            const int page = b * pagesPerBlock;
+            QCOMPARE(s.report.page(page).sheet->name, a4 ? u"人工表"_s : u"人工表(B4)"_s);
+            QString title = columns[1 + b * width].caption;
+            QCOMPARE(s.text(page, u"**TITLE"_s), title.replace(u';', u'\n'));
+            QCOMPARE(s.text(page, u"**HIN_TITLE"_s), columns[0].caption);
+        }
+        if (!a4)
+            keepPdf(s, u"i71-ninku-sample.pdf"_s);
+        QVERIFY(!F_preview_vb);
+    }
+};
+
+VELNA_TEST_MAIN(tst_columnscreens)
+#include "tst_columnscreens.moc"
