@@ -8,6 +8,7 @@
 #include <TestDb.h>
 #include <TestMain.h>
 
+#include <controls/EditDialog.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <controls/ShellServices.h>
@@ -189,6 +190,9 @@ private slots:
     void cleanup()
     {
         if (window) {
+            // An entry dialog left with changes closes without asking.
+            if (auto* e = qobject_cast<EditDialog*>(window.data()))
+                e->EDIT_FLG = false;
             window->close();
             delete window;
         }
@@ -226,8 +230,8 @@ private slots:
         d->DBGrid1->setCurrentIndex(d->DBGrid1->model()->index(0, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s))));
         const QString line = ds.fieldByName(u"DENPYO_ID"_s).asString();
         const QString stored = scalar(u"SELECT DENPYO_BIKOU FROM T_DENPYO WHERE DENPYO_ID = :D"_s, {{u"D"_s, line}}).toString();
-        QTest::keyClicks(d->DBGrid1, u"未"_s);
-        QTest::keyClicks(QApplication::focusWidget(), u"登録の備考"_s);
+        QTest::keyClicks(d->DBGrid1, u"n"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"ot registered"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(ds.fieldByName(u"DENPYO_ID"_s).asString(), line);
 
@@ -241,7 +245,7 @@ private slots:
         QCOMPARE(s.title, u"仕入伝票チェックリスト"_s);
         QCOMPARE(s.paper, PrintHost::A4Paper());
         QCOMPARE(s.pages(), (n + 1 + 17) / 18);
-        QCOMPARE(s.text(0, u"**BIKOU"_s, 0), u"未登録の備考"_s);
+        QCOMPARE(s.text(0, u"**BIKOU"_s, 0), u"not registered"_s);
         QVERIFY(s.text(0, u"**DENPYO_NO"_s).startsWith(u"伝票No. "_s));
         const int last = s.pages() - 1;
         QCOMPARE(s.text(last, u"**BIKOU"_s, (n % 18) * 2), u"【合　　計】"_s);
