@@ -211,7 +211,10 @@ void TF_nippo::A_PRINTExecute()
         return;
     const QVariant here = ds.isEmpty() ? QVariant() : ds.fieldByName(u"DENPYO_GROUP_ID"_s).value();
     Screen::BusyCursor busy;
-    PrintHostOpener::instance().print(this, PrintRequest::fromGrid(u"日報一覧表"_s, *RxDBGrid1));
+    PrintRequest r = PrintRequest::fromGrid(u"日報一覧表"_s, *RxDBGrid1);
+    // Whether the report prints amounts: the company's choice as it stands at this print.
+    r.flags.insert(u"NIPPO_KIN_FLG"_s, DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString());
+    PrintHostOpener::instance().print(this, r);
     if (here.isValid())
         ds.locate(u"DENPYO_GROUP_ID"_s, {here});
 }

@@ -466,6 +466,8 @@ void TF_nippo_sub::A_PRINTExecute()
     r.PARAM_1 = u"日報No. "_s + VNE_D_GROUP_ID->text();
     r.PARAM_2 = VNE_GYOSYA_ID->text() + u" "_s + E_GYOSYA_NAME->text();
     r.PARAM_3 = u"%1年%2月分　（%3～%4）"_s.arg(VNE_Y->text(), VNE_M->text(), VNE_S_DATE->text(), VNE_E_DATE->text());
+    // Whether the check list prints amounts: the company's choice as it stands at this print.
+    r.flags.insert(u"NIPPO_KIN_FLG"_s, DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString());
     PrintHostOpener::instance().print(this, r);
     if (here.isValid())
         ds.locate(u"DENPYO_ID"_s, {here});

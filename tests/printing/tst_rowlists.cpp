@@ -242,6 +242,7 @@ private slots:
             QCOMPARE(s.text(last, u"**SAIMOKU_NAME"_s, y - 2), u"鉄筋%1"_s.arg(rows));
         if (rows == 18) {
             QCOMPARE(s.text(0, u"**SAIMOKU_NAME"_s, 34), u"鉄筋18"_s);
+            keepPdf(s, u"i69-denpyo-chk-list.pdf"_s);
             QVERIFY(!s.coloured(0, u"**D_DATE"_s, 0, 34));
         }
     }
@@ -348,6 +349,7 @@ private slots:
         QCOMPARE(s.text(0, u"**CUST_NAME"_s, 0), u"山田建設"_s);
         QCOMPARE(s.text(0, u"**BIKOU"_s, 0), u"備考"_s);
         QCOMPARE(s.text(0, u"**SU"_s, 2), u"10,000"_s);
+        keepPdf(s, u"i69-denpyo-serch.pdf"_s);
         for (const char* p : {"**KESSAI", "**SHIMEGO", "**CHK", "**D_DATE", "**TANKA", "**TAX", "**KINGAKU_KOMI", "**TAX_RITSU"})
             QVERIFY2(s.empty(0, QString::fromLatin1(p), 2), p);
         // The issue search writes its line item under its own placeholder.
@@ -407,6 +409,7 @@ private slots:
             QCOMPARE(s.number(0, u"**ZAIKO_KINGAKU"_s, y), std::optional<double>(9000));
         }
         QVERIFY(!s.coloured(0, u"**D_DATE"_s, 0, 5));
+        keepPdf(s, u"i69-zaiko-ichiran.pdf"_s);
     }
 
     void stockListEmpty()
@@ -476,6 +479,8 @@ private slots:
         QCOMPARE(s.text(0, u"**TANKA"_s, pitch), u"1,000"_s);
         QCOMPARE(s.number(0, u"**KINGAKU"_s, pitch), std::optional<double>(1000));
         QVERIFY(s.empty(0, u"**SYUKKO_SU"_s, pitch));
+        if (printSize == u"A4")
+            keepPdf(s, u"i69-zaiko-rireki-a4.pdf"_s);
     }
 
     // The daily-report list: the amounts only under NIPPO_KIN_FLG "1", the total's ten cells coloured
@@ -535,6 +540,7 @@ private slots:
         if (amounts) {
             QCOMPARE(s.number(0, u"**KINGAKU"_s, 0), std::optional<double>(16000));
             QCOMPARE(s.number(0, u"**KINGAKU_KOMI"_s, y), std::optional<double>(2 * 17600 + 110));
+            keepPdf(s, u"i69-nippo-ichiran.pdf"_s);
         }
     }
 
@@ -598,6 +604,7 @@ private slots:
         QCOMPARE(s.number(1, u"**TAX"_s, 0), std::optional<double>(1600 * 18));
         QVERIFY(s.empty(1, u"**NINKU_RITSU"_s, 0));
         QVERIFY(s.empty(1, u"**TANKA"_s, 0));
+        keepPdf(s, u"i69-nippo-chk-list.pdf"_s);
     }
 
     void dailyCheckListCells_data()
@@ -672,6 +679,8 @@ private slots:
         QCOMPARE(s.number(0, u"**KINGAKU"_s, 32), std::optional<double>(16000));
         if (rows == 18)
             QCOMPARE(s.number(1, u"**ID"_s, 0), std::optional<double>(18));
+        if (rows == 18)
+            keepPdf(s, u"i69-nippo-serch.pdf"_s);
     }
 
     void dailySearchCells()
@@ -729,6 +738,7 @@ private slots:
         QCOMPARE(s.number(0, u"**SUM_SYOYO"_s), std::optional<double>(0));  // the sum of no bonus
         QCOMPARE(s.number(0, u"**SUM_SAGAKU"_s), std::optional<double>(10000 * 11 - 250000));
         QVERIFY(!s.coloured(0, u"**S_Y"_s, 0, 12));
+        keepPdf(s, u"i69-roumu-sagaku.pdf"_s);
     }
 
     // The daily host's table: the seven reports by name as written, the man-day trend in amounts
