@@ -38,7 +38,7 @@ public:
         int rowsPerPage;
         int rowPitch;
     };
-    // The 29 names of the three hosts of this folder, in the table's order.
+    // The names of the hosts of this folder, in the table's order.
     static const QList<Template>& templateTable();
     // The workbook a table text names under the program folder: "\print\custmor.xls" → <dir>/print/custmor.xlsx.
     static QString templateFile(const QString& tableText);
@@ -86,6 +86,9 @@ public:
     // report when the table does not know it; A_PRE_SYORI, the body, A_AFTER_SYORI; any failure shows
     // its message (error box, OK) and releases the preview unshown. True when the preview was shown.
     bool run(const std::function<void()>& body);
+    // Thrown by a body that made no page: run() says so (noPrintData) and shows no preview.
+    struct NoPages {};
+    static const QString& noPrintData();  // "印刷データがありません。"
 
     // Within run(): the preview being made and its report control.
     TF_preview_vb* preview() const { return preview_.get(); }
