@@ -1,5 +1,6 @@
 #include "Fap_shiire.h"
 
+#include "ColumnBlockPrinter.h"
 #include "RowReport.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,10 @@ const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
         {u"債務管理表"_s, &TF_ap_shiire::A_SHITEExecute},
         {u"支払予定表"_s, &TF_ap_shiire::A_KESSAI_YOTEIExecute},
         {u"区分別支払表"_s, &TF_ap_shiire::A_KESSAI_SYUExecute},
+        {u"支払一覧表"_s, &TF_ap_shiire::A_KESSAIExecute},
+        {u"月別仕入集計表"_s, &TF_ap_shiire::A_TSUKI_SHIIREExecute},
+        {u"未払金一覧表"_s, &TF_ap_shiire::A_MIHARAI_ICHIRANExecute},
+        {u"仕入推移表"_s, &TF_ap_shiire::A_SHIIRE_SUIIExecute},
     };
     return map;
 }
@@ -55,4 +60,24 @@ void TF_ap_shiire::A_KESSAI_YOTEIExecute()
 void TF_ap_shiire::A_KESSAI_SYUExecute()
 {
     shown_ = runRows();
+}
+
+void TF_ap_shiire::A_KESSAIExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_shiire::A_TSUKI_SHIIREExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_shiire::A_MIHARAI_ICHIRANExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_shiire::A_SHIIRE_SUIIExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
 }

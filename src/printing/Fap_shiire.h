@@ -19,6 +19,10 @@ public:
     void A_SHITEExecute();  // 債務管理表
     void A_KESSAI_YOTEIExecute();  // 支払予定表
     void A_KESSAI_SYUExecute();  // 区分別支払表
+    void A_KESSAIExecute();  // 支払一覧表
+    void A_TSUKI_SHIIREExecute();  // 月別仕入集計表
+    void A_MIHARAI_ICHIRANExecute();  // 未払金一覧表
+    void A_SHIIRE_SUIIExecute();  // 仕入推移表
 };
 
 // The host while it runs a report.

@@ -1,5 +1,6 @@
 #include "Fap_uriage.h"
 
+#include "ColumnBlockPrinter.h"
 #include "RowReport.h"
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,8 @@ const QMap<QString, TF_ap_uriage::Command>& TF_ap_uriage::commands()
         {u"債権管理表"_s, &TF_ap_uriage::A_UKETEExecute},
         {u"工事別未収入金一覧表"_s, &TF_ap_uriage::A_MISYUExecute},
         {u"入金予定表"_s, &TF_ap_uriage::A_NYUKIN_YOTEIExecute},
+        {u"入金一覧表"_s, &TF_ap_uriage::A_NYUKINExecute},
+        {u"売掛金一覧表"_s, &TF_ap_uriage::A_URIKAKE_ICHIRANExecute},
     };
     return map;
 }
@@ -67,4 +70,14 @@ void TF_ap_uriage::A_MISYUExecute()
 void TF_ap_uriage::A_NYUKIN_YOTEIExecute()
 {
     shown_ = runRows();
+}
+
+void TF_ap_uriage::A_NYUKINExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_uriage::A_URIKAKE_ICHIRANExecute()
+{
+    shown_ = ColumnLists::printer(request()).print(*this);
 }

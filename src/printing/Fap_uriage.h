@@ -21,6 +21,8 @@ public:
     void A_UKETEExecute();  // 債権管理表
     void A_MISYUExecute();  // 工事別未収入金一覧表
     void A_NYUKIN_YOTEIExecute();  // 入金予定表
+    void A_NYUKINExecute();  // 入金一覧表
+    void A_URIKAKE_ICHIRANExecute();  // 売掛金一覧表
 };
 
 // The host while it runs a report.

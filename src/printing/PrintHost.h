@@ -104,6 +104,8 @@ public:
     static int totalColour();
 
     const char* hostName() const { return host_; }
+    // The screen that asked for the print (parent of the host's messages).
+    QWidget* caller() const { return caller_; }
     // The table's row of REPORT_NAME in this host (nullptr when it has none).
     const Template* entry() const;
 

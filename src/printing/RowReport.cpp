@@ -238,6 +238,11 @@ void colourRow(TXlsReport& report, const RowReport::Total& t, int y)
 
 }  // namespace
 
+void RowReport::write(TXlsReport& report, const Cell& cell, int y, const QVariant& value)
+{
+    put(report, cell, y, value);
+}
+
 const QString& RowReport::totalLabel()
 {
     static const QString t = u"合　　　計"_s;

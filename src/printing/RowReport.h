@@ -11,6 +11,7 @@
 #include <functional>
 
 class PrintHost;
+class TXlsReport;
 struct PrintRequest;
 
 struct RowReport {
@@ -60,6 +61,9 @@ struct RowReport {
 
     // The label of the total rows the report adds itself.
     static const QString& totalLabel();
+
+    // One cell of row offset y written as the cell declares (skipNull, Put); the column-block lists use it too.
+    static void write(TXlsReport& report, const Cell& cell, int y, const QVariant& value);
 
     // The page loop inside a host's run(): first page, the rows with page breaks, the total row.
     void fill(PrintHost& host) const;
