@@ -3,11 +3,11 @@
 // error anywhere leaves the sheet and ends the whole print (the host's one error path).
 #include "Fap_syukei.h"
 
+#include "ColumnBlockPrinter.h"
 #include "Fpreview_vb.h"
 #include "TXlsReport.h"
 #include "ValueFormat.h"
 
-#include <data/Rounding.h>
 #include <platform/Money.h>
 
 #include <QDateTime>
@@ -227,208 +227,136 @@ void TF_ap_syukei::A_DAITYO_MExecute()
     }
 }
 
-// --- the column-block sheets: the grid's columns from the first printed one are cut into blocks of as
-// many slots as the paper holds, 8 template columns apart; each block runs through all rows on its own
-// pages, which carry "b　/　m" of the block.
-
-struct TF_ap_syukei::BlockSheet {
-    QString sizeKey;  // the paper value under the ledger's settings
-    QString sheet;    // the A4 sheet; B4 adds "(B4)"
-    int slotsA4 = 7;
-    int slotsB4 = 15;
-    int firstColumn = 1;
-    const Sheet* grid = nullptr;
-    const char* dataSet = "";
-    // The headings besides the column titles, written on every page.
-    std::function<void()> headings;
-    // Whether a row is a total row, and its label cells (coloured and bold on total rows).
-    std::function<bool(int row)> isTotal;
-    QStringList labelCells;
-    // The row's own cells at row offset y.
-    std::function<void(int row, int y)> rowCells;
-    // The value of grid column c of a row into cell.
-    std::function<void(XlsCell cell, int row, const GridColumn& c)> slotValue;
-};
-
-void TF_ap_syukei::printBlocks(const BlockSheet& b)
-{
-    const Paper paper = PrintHost::paper(SETTINGS.value(b.sizeKey), b.sheet);
-    const bool a4 = paper.name == A4Paper();
-    const int slots = a4 ? b.slotsA4 : b.slotsB4;
-    SetSheetName(paper.sheet);
-    SetRowsPerPage(a4 ? 41 : 34);
-    SetRowPitch(1);
-    preview()->PAPER_NAME = paper.name;
-    constexpr int Pitch = 8;
-    const QList<GridColumn>& columns = b.grid->columns;
-    const int printed = int(columns.size()) - b.firstColumn;
-    const int blocks = printed > 0 ? (printed + slots - 1) / slots : 0;
-    const int rows = int(b.grid->values.size());
-    for (int block = 1; block <= blocks; ++block) {
-        const int first = b.firstColumn + (block - 1) * slots;
-        const int filled = std::min(slots, int(columns.size()) - first);
-        writeHeadings = [&] {
-            report().setPageTexts(SheetName, pageText(block, blocks), dateCode());
-            b.headings();
-            for (int s = 0; s < filled; ++s)
-                report().cell(u"**TITLE"_s, s * Pitch, 0).setValue(QString(columns[first + s].caption).replace(u';', u'\n'));
-        };
-        beginFirstPage();
-        for (int row = 0; row < rows; ++row) {
-            breakPageIfFull();
-            const int y = RowNo * RowPitch;
-            if (b.isTotal(row)) {
-                for (const QString& label : b.labelCells)
-                    report().cell(label, 0, y).setSetting614(22);
-                for (const QString& label : b.labelCells)
-                    report().cell(label, 0, y).setColor(totalColour());
-                for (int s = 0; s < slots; ++s)
-                    report().cell(u"**KIN"_s, s * Pitch, y).setColor(totalColour());
-            }
-            b.rowCells(row, y);
-            for (int s = 0; s < filled; ++s)
-                b.slotValue(report().cell(u"**KIN"_s, s * Pitch, y), row, columns[first + s]);
-            SetRowNo(RowNo + 1);
-        }
-        report().closePage();
-        writeHeadings = nullptr;
-    }
-}
+// --- the column-block sheets: the grid's columns from the first printed one in blocks of as many
+// slots as the paper holds, 8 template columns apart, on ColumnBlockPrinter; each page carries its
+// block's "b　/　m".
 
 namespace {
 
-// Whole amounts, halves away from zero; 0 stays empty.
-void wholeAmount(XlsCell cell, const QVariant& v)
+using Printer = ColumnBlockPrinter;
+
+// A ledger grid as the printer reads it: every column the grid has, the values of its dataset's rows
+// in view (amounts read at four decimals, as the dataset holds them); a field the rows lack is an
+// error naming it.
+Printer::Source sourceOf(const Sheet& g, const char* dataSet)
 {
-    const std::optional<double> d = printvalue::number(v);
-    if (!d)
-        return;
-    const Money m = rounding::Roundoff(static_cast<long double>(money(v).toLongDouble()));
-    if (m.raw() != 0)
-        cell.setValue(m);
+    Printer::Source s;
+    s.columns = g.columns;
+    s.rowCount = int(g.values.size());
+    QList<int> indexes;
+    for (const GridColumn& c : g.columns)
+        indexes << g.fieldIndex(c.fieldName);
+    s.value = [&g, dataSet, indexes](int row, int column) -> QVariant {
+        const int i = indexes.value(column, -1);
+        if (i < 0)
+            return field(g, dataSet, row, g.columns.value(column).fieldName);
+        const QVariant v = g.values[row].value(i);
+        if (v.typeId() == QMetaType::QString || printvalue::isNull(v))
+            return v;
+        const Money m = money(v);
+        return m.isNull() ? v : QVariant(m.toDouble());
+    };
+    s.text = [&g](int row, int column) { return g.rows.value(row).value(column); };
+    s.field = [&g, dataSet](int row, const QString& name) { return field(g, dataSet, row, name); };
+    return s;
+}
+
+// The paper of each sheet, the pages' block text, titles on two lines at ";".
+Printer blockPrinter(const QString& printSize, const QString& sheet, int slotsA4, int slotsB4, int firstColumn)
+{
+    Printer p;
+    p.choose(printSize, sheet, Printer::Layout{41, slotsA4, 8}, Printer::Layout{34, slotsB4, 8});
+    p.firstColumn = firstColumn;
+    p.titleLines = true;
+    p.pageStart = [](PrintHost& host, const Printer::Block& b) {
+        host.report().setPageTexts(host.SheetName, pageText(b.index + 1, b.count), dateCode());
+    };
+    return p;
+}
+
+Printer::TotalTest sortIdAtLeast(int id)
+{
+    return [id](const Printer::Source& s, int row) { return integer(s.field(row, u"SORT_ID"_s)) >= id; };
 }
 
 }  // namespace
 
+void TF_ap_syukei::printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const Sheet& grid,
+                                const char* dataSet, int totalFrom)
+{
+    Printer p = blockPrinter(SETTINGS.value(sizeKey), sheet, slotsA4, 15, 1);
+    const QString tax = text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s));
+    p.headings = {{u"**KOJI_NAME_STR"_s, param}, {u"**TAX_KUBUN"_s, 0, -1, tax}, {u"**HIN_TITLE"_s, 0, 0}};
+    // The row name: the field of the grid's first column.
+    p.fixed = {{u"**HIN_NAME"_s, QString(), RowReport::Put::Text, false, 0}};
+    p.isTotal = sortIdAtLeast(totalFrom);
+    p.totalBold = u"**HIN_NAME"_s;
+    p.totalColoured = {u"**HIN_NAME"_s};
+    p.value = Printer::Value::WholeNumber;
+    p.fill(*this, sourceOf(grid, dataSet));
+}
+
 void TF_ap_syukei::A_DAITYO_KExecute()
 {
-    BlockSheet b;
-    b.sizeKey = u"PrintSize_daityo_k"_s;
-    b.sheet = u"科目別原価推移"_s;
-    b.slotsA4 = 7;
-    b.slotsB4 = 15;
-    b.grid = &DAITYO_GRID_K;
-    b.dataSet = "CDS_KAMOKU_GENKA";
-    b.labelCells = {u"**HIN_NAME"_s};
-    const QString heading = PARAM_1;
-    const Sheet& g = *b.grid;
-    b.headings = [this, heading, &g] {
-        report().cell(u"**KOJI_NAME_STR"_s).setValue(heading);
-        report().cell(u"**TAX_KUBUN"_s).setValue(text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s)));
-        report().cell(u"**HIN_TITLE"_s).setValue(g.columns.value(0).caption);
-    };
-    b.isTotal = [&g](int row) { return integer(field(g, "CDS_KAMOKU_GENKA", row, u"SORT_ID"_s)) >= 3; };
-    b.rowCells = [this, &g](int row, int y) {
-        report().cell(u"**HIN_NAME"_s, 0, y).setValue(text(field(g, "CDS_KAMOKU_GENKA", row, g.columns.value(0).fieldName)));
-    };
-    b.slotValue = [&g](XlsCell cell, int row, const GridColumn& c) { wholeAmount(cell, field(g, "CDS_KAMOKU_GENKA", row, c.fieldName)); };
-    printBlocks(b);
+    printMonthly(u"PrintSize_daityo_k"_s, u"科目別原価推移"_s, 7, 1, DAITYO_GRID_K, "CDS_KAMOKU_GENKA", 3);
 }
 
 void TF_ap_syukei::A_DAITYO_GExecute()
 {
-    BlockSheet b;
-    b.sizeKey = u"PrintSize_daityo_g"_s;
-    b.sheet = u"仕入先別原価推移"_s;
-    b.slotsA4 = 8;
-    b.slotsB4 = 15;
-    b.grid = &DAITYO_GRID_G;
-    b.dataSet = "CDS_GYOSYA_GENKA";
-    b.labelCells = {u"**HIN_NAME"_s};
-    const QString heading = PARAM_2;
-    const Sheet& g = *b.grid;
-    b.headings = [this, heading, &g] {
-        report().cell(u"**KOJI_NAME_STR"_s).setValue(heading);
-        report().cell(u"**TAX_KUBUN"_s).setValue(text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s)));
-        report().cell(u"**HIN_TITLE"_s).setValue(g.columns.value(0).caption);
-    };
-    b.isTotal = [&g](int row) { return integer(field(g, "CDS_GYOSYA_GENKA", row, u"SORT_ID"_s)) >= 2; };
-    b.rowCells = [this, &g](int row, int y) {
-        report().cell(u"**HIN_NAME"_s, 0, y).setValue(text(field(g, "CDS_GYOSYA_GENKA", row, g.columns.value(0).fieldName)));
-    };
-    b.slotValue = [&g](XlsCell cell, int row, const GridColumn& c) { wholeAmount(cell, field(g, "CDS_GYOSYA_GENKA", row, c.fieldName)); };
-    printBlocks(b);
+    printMonthly(u"PrintSize_daityo_g"_s, u"仕入先別原価推移"_s, 8, 2, DAITYO_GRID_G, "CDS_GYOSYA_GENKA", 2);
 }
 
 void TF_ap_syukei::A_DAITYO_ZExecute()
 {
-    BlockSheet b;
-    b.sizeKey = u"PrintSize_daityo_z"_s;
-    b.sheet = u"材料集計"_s;
-    b.slotsA4 = 7;
-    b.slotsB4 = 15;
-    b.grid = &DAITYO_GRID_Z;
-    b.dataSet = "CDS_ZAIRYO";
-    b.labelCells = {u"**SAIMOKU_NAME"_s};
-    const QString heading = PARAM_3;
-    const Sheet& g = *b.grid;
-    b.headings = [this, heading] {
-        report().cell(u"**KOJI_NAME_STR"_s).setValue(heading);
-        report().cell(u"**TAX_KUBUN"_s).setValue(text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s)));
+    Printer p = blockPrinter(SETTINGS.value(u"PrintSize_daityo_z"_s), u"材料集計"_s, 7, 15, 1);
+    const QString tax = text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s));
+    p.headings = {{u"**KOJI_NAME_STR"_s, 3}, {u"**TAX_KUBUN"_s, 0, -1, tax}};
+    p.fixed = {{u"**SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, RowReport::Put::Text}};
+    p.isTotal = [](const Printer::Source& s, int row) {
+        return integer(s.field(row, u"SORT_ID"_s)) >= 1 || integer(s.field(row, u"TANI_SORT_ID"_s)) >= 1;
     };
-    b.isTotal = [&g](int row) {
-        return integer(field(g, "CDS_ZAIRYO", row, u"SORT_ID"_s)) >= 1 || integer(field(g, "CDS_ZAIRYO", row, u"TANI_SORT_ID"_s)) >= 1;
+    p.totalBold = u"**SAIMOKU_NAME"_s;
+    p.totalColoured = {u"**SAIMOKU_NAME"_s};
+    p.value = Printer::Value::WholeNumber;
+    // The unit is text, set apart like the labels, written even when empty.
+    p.slotWriter = [](XlsCell& cell, const Printer::Source& s, int row, int column) {
+        if (s.columns[column].fieldName != u"TANI")
+            return false;
+        cell.setSetting614(22);
+        cell.setValue(text(s.value(row, column)));
+        return true;
     };
-    b.rowCells = [this, &g](int row, int y) {
-        report().cell(u"**SAIMOKU_NAME"_s, 0, y).setValue(text(field(g, "CDS_ZAIRYO", row, u"SAIMOKU_NAME"_s)));
-    };
-    b.slotValue = [&g](XlsCell cell, int row, const GridColumn& c) {
-        const QVariant v = field(g, "CDS_ZAIRYO", row, c.fieldName);
-        // The unit is text, centred bold like the labels, written even when empty.
-        if (c.fieldName == u"TANI") {
-            cell.setSetting614(22);
-            cell.setValue(text(v));
-            return;
-        }
-        wholeAmount(cell, v);
-    };
-    printBlocks(b);
+    p.fill(*this, sourceOf(DAITYO_GRID_Z, "CDS_ZAIRYO"));
 }
 
 void TF_ap_syukei::A_DAITYO_NExecute()
 {
-    BlockSheet b;
-    b.sizeKey = u"PrintSize_daityo_n"_s;
-    b.sheet = u"請求・入金明細"_s;
-    b.slotsA4 = 6;
-    b.slotsB4 = 14;
-    b.firstColumn = 3;
-    b.grid = &DAITYO_GRID_N;
-    b.dataSet = "CDS_KOJI_SEIKYU_MEISAI";
-    b.labelCells = {u"**SEIKYU_DATE"_s, u"**K_NAME"_s, u"**K_KUBUN"_s};
-    const Sheet& g = *b.grid;
-    const char* ds = "CDS_KOJI_SEIKYU_MEISAI";
-    b.headings = [this] {
-        report().cell(u"**KOJI_NAME_STR"_s).setValue(text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"KOJI_CD"_s)) + u"　"_s +
-                                                    text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"KOJI_NAME_STR"_s)));
-        report().cell(u"**TAX_KUBUN"_s).setValue(text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s)));
+    Printer p = blockPrinter(SETTINGS.value(u"PrintSize_daityo_n"_s), u"請求・入金明細"_s, 6, 14, 3);
+    auto head = [this](const QString& name) { return text(field(CDS_DAITYO, "CDS_DAITYO", 0, name)); };
+    p.headings = {{u"**KOJI_NAME_STR"_s, 0, -1, head(u"KOJI_CD"_s) + u"　"_s + head(u"KOJI_NAME_STR"_s)},
+                  {u"**TAX_KUBUN"_s, 0, -1, head(u"TAX_FLG"_s)}};
+    // Columns 0 to 2 print from their fields; the date as its short text.
+    p.fixed = {{u"**SEIKYU_DATE"_s, u"SEIKYU_DATE"_s, RowReport::Put::Text},
+               {u"**K_NAME"_s, u"K_NAME"_s, RowReport::Put::Text},
+               {u"**K_KUBUN"_s, u"K_KUBUN"_s, RowReport::Put::Text}};
+    p.isTotal = sortIdAtLeast(3);
+    p.totalBold = u"**SEIKYU_DATE"_s;
+    p.totalBoldCells = {u"**K_NAME"_s, u"**K_KUBUN"_s};
+    p.totalColoured = {u"**SEIKYU_DATE"_s, u"**K_NAME"_s, u"**K_KUBUN"_s};
+    // Amounts as they are, not rounded; 0 stays empty. The remark is text on every row.
+    p.value = Printer::Value::NonZero;
+    p.slotWriter = [](XlsCell& cell, const Printer::Source& s, int row, int column) {
+        if (s.columns[column].fieldName != u"K_BIKOU")
+            return false;
+        cell.setValue(text(s.value(row, column)));
+        return true;
     };
-    b.isTotal = [&g, ds](int row) { return integer(field(g, ds, row, u"SORT_ID"_s)) >= 3; };
-    b.rowCells = [this, &g, ds](int row, int y) {
-        const QVariant d = field(g, ds, row, u"SEIKYU_DATE"_s);
-        report().cell(u"**SEIKYU_DATE"_s, 0, y).setValue(printvalue::isNull(d) ? QString() : d.toDate().toString(u"yyyy/MM/dd"_s));
-        report().cell(u"**K_NAME"_s, 0, y).setValue(text(field(g, ds, row, u"K_NAME"_s)));
-        report().cell(u"**K_KUBUN"_s, 0, y).setValue(text(field(g, ds, row, u"K_KUBUN"_s)));
+    Printer::Source source = sourceOf(DAITYO_GRID_N, "CDS_KOJI_SEIKYU_MEISAI");
+    source.field = [g = &DAITYO_GRID_N](int row, const QString& name) -> QVariant {
+        const QVariant v = field(*g, "CDS_KOJI_SEIKYU_MEISAI", row, name);
+        if (name != u"SEIKYU_DATE")
+            return v;
+        return printvalue::isNull(v) ? QString() : v.toDate().toString(u"yyyy/MM/dd"_s);
     };
-    b.slotValue = [&g, ds](XlsCell cell, int row, const GridColumn& c) {
-        const QVariant v = field(g, ds, row, c.fieldName);
-        if (c.fieldName == u"K_BIKOU") {
-            cell.setValue(text(v));
-            return;
-        }
-        // Amounts as they are, not rounded; 0 stays empty.
-        if (const Money m = money(v); !m.isNull() && m.raw() != 0)
-            cell.setValue(m);
-    };
-    printBlocks(b);
+    p.fill(*this, source);
 }

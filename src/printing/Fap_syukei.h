@@ -68,9 +68,9 @@ public:
 
 private:
     void periodDispatch();
-    // 科目別, 仕入先別, 材料集計 and 請求・入金明細: the grid's columns in column blocks (DaityoSheets.cpp).
-    struct BlockSheet;
-    void printBlocks(const BlockSheet& b);
+    // 科目別原価推移 and 仕入先別原価推移, one routine (DaityoSheets.cpp).
+    void printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const PrintRequest::Sheet& grid,
+                      const char* dataSet, int totalFrom);
     QWidget* caller_;
 };
 
