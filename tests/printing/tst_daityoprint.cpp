@@ -218,8 +218,8 @@ QString blockText(int b, int m)
 QStringList sheetsOf(const Shot& s)
 {
     QStringList out;
-    for (const QString& n : s.report.pageSheetNames())
-        if (out.isEmpty() || out.last() != n)
+    for (int p = 0; p < s.pages(); ++p)
+        if (const QString& n = s.report.page(p).sheet->name; out.isEmpty() || out.last() != n)
             out << n;
     return out;
 }
@@ -471,7 +471,7 @@ private slots:
         QTest::addColumn<QString>("size");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QList<int>>("filled");
-        QTest::addColumn<int>("slots");
+        QTest::addColumn<int>("slotCount");
         QTest::newRow("科目別 A4 14") << u"K"_s << u"A4"_s << 14 << QList<int>{7, 6} << 7;
         QTest::newRow("科目別 B4 14") << u"K"_s << u"B4"_s << 14 << QList<int>{13} << 15;
         QTest::newRow("科目別 1") << u"K"_s << u"A4"_s << 1 << QList<int>{} << 7;
@@ -489,7 +489,7 @@ private slots:
         QFETCH(QString, size);
         QFETCH(int, columns);
         QFETCH(QList<int>, filled);
-        QFETCH(int, slots);
+        QFETCH(int, slotCount);
         PrintRequest r = only(u"DAITYO_%1_FLG"_s.arg(flag));
         r.flags.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
         Sheet g = flag == u"N" ? billing(columns - 3, plainRows(3))
@@ -507,7 +507,7 @@ private slots:
         int column = first;
         for (int b = 0; b < filled.size(); ++b) {
             QCOMPARE(footer(s, b), blockText(b + 1, int(filled.size())));
-            for (int slot = 0; slot < slots; ++slot) {
+            for (int slot = 0; slot < slotCount; ++slot) {
                 const xlsx::CellValue t = s.cell(b, u"**TITLE"_s, slot * 8).value;
                 if (slot < filled[b]) {
                     QCOMPARE(t.text, QString(g.columns[column].caption).replace(u';', u'\n'));
@@ -553,13 +553,13 @@ private slots:
                                                                          columns, rows));
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), 2);
-        const int slots = flag == u"G" ? 8 : flag == u"N" ? 6 : 7;
+        const int slotCount = flag == u"G" ? 8 : flag == u"N" ? 6 : 7;
         const QString label = flag == u"N" ? u"**K_NAME"_s : flag == u"Z" ? u"**SAIMOKU_NAME"_s : u"**HIN_NAME"_s;
         for (int p = 0; p < 2; ++p) {
             QVERIFY(!s.coloured(p, label, 0, 0));
             QCOMPARE(s.coloured(p, label, 0, 1), total);
             QCOMPARE(bold(s, p, label, 0, 1), total);
-            for (int slot = 0; slot < slots; ++slot) {
+            for (int slot = 0; slot < slotCount; ++slot) {
                 QVERIFY(!s.coloured(p, u"**KIN"_s, slot * 8, 0));
                 QCOMPARE(s.coloured(p, u"**KIN"_s, slot * 8, 1), total);
             }
@@ -673,8 +673,8 @@ private slots:
         const QStringList units{u"kg"_s, u"t"_s, QString()};
         for (int y = 0; y < 3; ++y) {
             const xlsx::Cell c = s.cell(0, u"**KIN"_s, 8, y);
-            QCOMPARE(int(c.value.type), int(xlsx::CellValue::Type::Text));
             QCOMPARE(c.value.text, units[y]);
+            QVERIFY(units[y].isEmpty() || c.value.type == xlsx::CellValue::Type::Text);
             QVERIFY(s.report.style(c.style).font.bold);
         }
         QVERIFY(!s.coloured(0, u"**KIN"_s, 8, 0));

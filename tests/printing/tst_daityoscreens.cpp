@@ -42,11 +42,20 @@ void setText(QLineEdit* e, const QString& text)
         QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
+// The template sheet of every page.
+QStringList pageSheets(const Shot& s)
+{
+    QStringList out;
+    for (int p = 0; p < s.pages(); ++p)
+        out << s.report.page(p).sheet->name;
+    return out;
+}
+
 QStringList sheetsOf(const Shot& s)
 {
     QStringList out;
-    for (const QString& n : s.report.pageSheetNames())
-        if (out.isEmpty() || out.last() != n)
+    for (int p = 0; p < s.pages(); ++p)
+        if (const QString& n = s.report.page(p).sheet->name; out.isEmpty() || out.last() != n)
             out << n;
     return out;
 }
@@ -136,8 +145,8 @@ private slots:
         // The header as the ledger shows it, the cost detail's total as its sums.
         ClientDataSet& h = *w->data().CDS_DAITYO;
         QCOMPARE(s.text(0, u"**KOJI_CD"_s), h.fieldByName(u"KOJI_CD"_s).asString());
-        const int detail = int(s.report.pageSheetNames().indexOf(u"原価明細"_s));
-        const int detailPages = int(s.report.pageSheetNames().count(u"原価明細"_s));
+        const int detail = int(pageSheets(s).indexOf(u"原価明細"_s));
+        const int detailPages = int(pageSheets(s).count(u"原価明細"_s));
         const int lines = w->data().CDS_GENKA_MEISAI->viewRowCount();
         QCOMPARE(detailPages, (lines + 1 + 16) / 17);
         const int last = detail + detailPages - 1;
@@ -188,9 +197,9 @@ private slots:
         const Shot& s = catcher.shots.front();
         QCOMPARE(sheetsOf(s), (QStringList{u"科目別原価推移"_s, u"原価明細"_s}));
         QCOMPARE(s.paper, u"A4 210 x 297 mm"_s);
-        const int first = int(s.report.pageSheetNames().indexOf(u"原価明細"_s));
+        const int first = int(pageSheets(s).indexOf(u"原価明細"_s));
         QVERIFY(s.text(first, u"**KOJI_NAME_STR"_s).endsWith(w->L_FILTER->text()));
-        const int pages = int(s.report.pageSheetNames().count(u"原価明細"_s));
+        const int pages = int(pageSheets(s).count(u"原価明細"_s));
         QCOMPARE(pages, (inView + 1 + 16) / 17);
         QCOMPARE(s.number(first + pages - 1, u"**KINGAKU"_s, 2 * (inView % 17)), sum.toDouble());
         keepPdf(s, u"i72-koji-daityo-chosen.pdf"_s);
