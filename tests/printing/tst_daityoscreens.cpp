@@ -11,6 +11,7 @@
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <costing/Fkoji_daityo.h>
+#include <costing/Fkoji_daityo_pages.h>
 #include <costing/Fkoji_daityo_print.h>
 #include <costing/Fkoji_daityo_sql.h>
 #include <data/DMdb_syukei.h>
