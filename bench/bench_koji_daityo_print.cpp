@@ -131,20 +131,22 @@ int main(int argc, char** argv)
         report.saveAs(saved);
         const qint64 save = t.elapsed();
         QMap<QString, int> perSheet;
-        for (const QString& n : report.pageSheetNames())
-            perSheet[n] += 1;
+        for (const xlsx::Page& page : report.pages())
+            perSheet[page.sheet->name] += 1;
         out << "request handed over: " << handed << " ms\n";
         for (auto it = perSheet.begin(); it != perSheet.end(); ++it)
             out << "  " << it.key() << ": " << it.value() << " pages\n";
-        const qint64 control = handed + filled + save;
+        const qint64 control = filled + save;
         out << "six sheets, " << report.pageCount() << " pages: filled " << filled << " ms, saved " << save << " ms ("
-            << QFileInfo(saved).size() / 1024 << " KB), with the request " << control << " ms\n";
+            << QFileInfo(saved).size() / 1024 << " KB), built and saved " << control << " ms, with the request "
+            << handed + control << " ms\n";
 
         const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
         const qint64 lxw = plainWorkbook(report, plain);
         out << "libxlsxwriter, the same cells in " << report.pageCount() << " sheets: " << lxw << " ms ("
             << QFileInfo(plain).size() / 1024 << " KB)\n";
-        out << "ratio " << bench::ratio(control, lxw) << " (target at most 2.00x)\n";
+        out << "ratio built and saved / libxlsxwriter " << bench::ratio(control, lxw) << ", with the request "
+            << bench::ratio(handed + control, lxw) << " (target at most 2.00x)\n";
 
         t.restart();
         exportPdf(report, dir.filePath(QStringLiteral("koji_daityo.pdf")), 1, report.pageCount());

@@ -185,42 +185,65 @@ void TF_ap_syukei::A_DAITYO_MExecute()
     // Room for the total row after the last line.
     const int pages = (n + 1 + Rows - 1) / Rows;
     preview()->PAGE_COUNT += pages;
-    auto f = [&](int row, const QString& name) { return field(s, ds, row, name); };
-    auto put = [&](const QString& ph, int i, const QVariant& v) { report().cell(ph, 0, i * RowPitch).setValue(v); };
-    auto putMoney = [&](const QString& ph, int i, const Money& m) {
-        if (!m.isNull())
-            report().cell(ph, 0, i * RowPitch).setValue(m);
+    // The line's cells and how each is written; the fields are looked up once, not per line.
+    enum class Kind { Text, Date, Quantity, UnitPrice, Amount };
+    struct LineCell {
+        QString placeholder;
+        QString field;
+        Kind kind;
+        int index = -1;
     };
+    QList<LineCell> cells = {{u"**HAIFU_FLG"_s, u"HAIFU_FLG"_s, Kind::Text},        {u"**D_DATE"_s, u"NOHIN_DATE"_s, Kind::Date},
+                             {u"**GYOSYA"_s, u"GYOSYA_NAME_S"_s, Kind::Text},       {u"**KAMOKU"_s, u"KAMOKU_NAME"_s, Kind::Text},
+                             {u"**H_KAMOKU"_s, u"HOJO_KAMOKU_NAME"_s, Kind::Text},  {u"**SAIMOKU"_s, u"SAIMOKU_NAME"_s, Kind::Text},
+                             {u"**SU"_s, u"SU"_s, Kind::Quantity},                  {u"**TANI"_s, u"TANI"_s, Kind::Text},
+                             {u"**TANKA"_s, u"TANKA"_s, Kind::UnitPrice},           {u"**KINGAKU"_s, u"KINGAKU"_s, Kind::Amount},
+                             {u"**TAX"_s, u"TAX"_s, Kind::Amount},                  {u"**KINGAKU_KOMI"_s, u"KINGAKU_KOMI"_s, Kind::Amount},
+                             {u"**K_NAME"_s, u"KOSYU_NAME"_s, Kind::Text},          {u"**N_GYOSYA"_s, u"NOHINSAKI_NAME"_s, Kind::Text},
+                             {u"**BIKOU"_s, u"DENPYO_BIKOU"_s, Kind::Text}};
+    if (n > 0)
+        for (LineCell& c : cells) {
+            c.index = s.fieldIndex(c.field);
+            if (c.index < 0)
+                field(s, ds, 0, c.field);  // names the missing field
+        }
     int row = 0;
     for (int p = 1; p <= pages; ++p) {
         report().openPage(sheet, u"1"_s);
         report().setPageTexts(sheet, pageText(p, pages), dateCode());
         report().cell(u"**KOJI_NAME_STR"_s).setValue(PARAM_4);
         for (int i = 0; i < Rows; ++i) {
+            const int y = i * RowPitch;
             if (row >= n) {
-                report().cell(u"**SAIMOKU"_s, 0, i * RowPitch).setSetting614(22);
-                put(u"**SAIMOKU"_s, i, u"合　　　　計"_s);
+                report().cell(u"**SAIMOKU"_s, 0, y).setSetting614(22);
+                report().cell(u"**SAIMOKU"_s, 0, y).setValue(u"合　　　　計"_s);
                 for (const QString& t : {u"KINGAKU"_s, u"TAX"_s, u"KINGAKU_KOMI"_s})
-                    putMoney(u"**"_s + t, i, money(field(CDS_DAITYO, "CDS_DAITYO", 0, u"MEISAI_"_s + t)).orZero());
+                    report().cell(u"**"_s + t, 0, y).setValue(money(field(CDS_DAITYO, "CDS_DAITYO", 0, u"MEISAI_"_s + t)).orZero());
                 break;
             }
-            put(u"**HAIFU_FLG"_s, i, text(f(row, u"HAIFU_FLG"_s)));
-            putDate(report().cell(u"**D_DATE"_s, 0, i * RowPitch), f(row, u"NOHIN_DATE"_s));
-            put(u"**GYOSYA"_s, i, text(f(row, u"GYOSYA_NAME_S"_s)));
-            put(u"**KAMOKU"_s, i, text(f(row, u"KAMOKU_NAME"_s)));
-            put(u"**H_KAMOKU"_s, i, text(f(row, u"HOJO_KAMOKU_NAME"_s)));
-            put(u"**SAIMOKU"_s, i, text(f(row, u"SAIMOKU_NAME"_s)));
-            if (const Money su = money(f(row, u"SU"_s)); !su.isNull())
-                put(u"**SU"_s, i, printvalue::formatNumber(QVariant::fromValue(su), u",0.####"_s));
-            put(u"**TANI"_s, i, text(f(row, u"TANI"_s)));
-            if (const Money tanka = money(f(row, u"TANKA"_s)); !tanka.isNull())
-                put(u"**TANKA"_s, i, printvalue::formatNumber(QVariant::fromValue(tanka), u",0.##"_s));
-            putMoney(u"**KINGAKU"_s, i, money(f(row, u"KINGAKU"_s)));
-            putMoney(u"**TAX"_s, i, money(f(row, u"TAX"_s)));
-            putMoney(u"**KINGAKU_KOMI"_s, i, money(f(row, u"KINGAKU_KOMI"_s)));
-            put(u"**K_NAME"_s, i, text(f(row, u"KOSYU_NAME"_s)));
-            put(u"**N_GYOSYA"_s, i, text(f(row, u"NOHINSAKI_NAME"_s)));
-            put(u"**BIKOU"_s, i, text(f(row, u"DENPYO_BIKOU"_s)));
+            const QVariantList& line = s.values[row];
+            for (const LineCell& c : cells) {
+                const QVariant v = line.value(c.index);
+                switch (c.kind) {
+                case Kind::Text:
+                    report().cell(c.placeholder, 0, y).setValue(text(v));
+                    break;
+                case Kind::Date:
+                    putDate(report().cell(c.placeholder, 0, y), v);
+                    break;
+                case Kind::Quantity:
+                case Kind::UnitPrice:
+                    // Read at four decimals, then shown with separators and without trailing zeros.
+                    if (const Money m = money(v); !m.isNull())
+                        report().cell(c.placeholder, 0, y)
+                            .setValue(printvalue::formatNumber(QVariant::fromValue(m), c.kind == Kind::Quantity ? u",0.####"_s : u",0.##"_s));
+                    break;
+                case Kind::Amount:
+                    if (const Money m = money(v); !m.isNull())
+                        report().cell(c.placeholder, 0, y).setValue(m);
+                    break;
+                }
+            }
             ++row;
         }
         report().closePage();
