@@ -87,6 +87,53 @@ void PrintRequest::takeValues(ClientDataSet& ds)
     }
 }
 
+PrintRequest::Sheet PrintRequest::Sheet::ofDataSet(ClientDataSet& ds)
+{
+    Sheet s;
+    PrintRequest r;
+    r.takeValues(ds);
+    s.fieldNames = std::move(r.fieldNames);
+    s.values = std::move(r.values);
+    return s;
+}
+
+PrintRequest::Sheet PrintRequest::Sheet::ofGrid(const TMultiTitleRxDBGrid& grid)
+{
+    ClientDataSet* ds = grid.dataSet();
+    Sheet s = ds ? ofDataSet(*ds) : Sheet{};
+    s.columns = grid.columns();
+    if (!ds || !ds->isActive())
+        return s;
+    QList<int> fieldIndexes;
+    for (const GridColumn& c : s.columns) {
+        const Field* f = ds->field(c.fieldName);
+        fieldIndexes << (f ? f->index() : -1);
+    }
+    for (int row = 0; row < ds->viewRowCount(); ++row) {
+        QStringList cells;
+        for (int idx : fieldIndexes)
+            cells << (idx < 0 ? QString() : ds->cellText(row, idx, true));
+        s.rows << cells;
+    }
+    return s;
+}
+
+int PrintRequest::Sheet::fieldIndex(const QString& field) const
+{
+    for (int i = 0; i < fieldNames.size(); ++i)
+        if (fieldNames[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant PrintRequest::Sheet::value(int row, const QString& field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0 || row < 0 || row >= values.size())
+        return {};
+    return values[row].value(i);
+}
+
 int PrintRequest::fieldIndex(const QString& field) const
 {
     for (int i = 0; i < fieldNames.size(); ++i)

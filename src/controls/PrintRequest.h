@@ -43,6 +43,16 @@ struct PrintRequest {
     struct Sheet {
         QList<GridColumn> columns;
         QList<QStringList> rows;
+        // The dataset's rows in view with every field's value (null stays invalid), for hosts that
+        // print from values rather than texts.
+        QStringList fieldNames;
+        QList<QVariantList> values;
+        int fieldIndex(const QString& field) const;
+        QVariant value(int row, const QString& field) const;
+        // Every column of the grid, hidden ones too, with the rows in view of its dataset.
+        static Sheet ofGrid(const TMultiTitleRxDBGrid& grid);
+        // A dataset's rows in view without columns.
+        static Sheet ofDataSet(ClientDataSet& dataSet);
     };
     QMap<QString, Sheet> grids;
     // A form print of one record (an invoice): its fields by name, as stored.

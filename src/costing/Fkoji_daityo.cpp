@@ -816,19 +816,21 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
         r.flags.insert(QStringLiteral("DAITYO_ALL_FLG"), s->value(QStringLiteral("DAITYO_ALL_FLG")).toString());
         for (const char* f : TF_koji_daityo_print::FlagNames)
             r.flags.insert(QString::fromLatin1(f), s->value(QString::fromLatin1(f)).toString());
+        // The paper of the four sheets that offer B4, as the settings dialog keeps it.
+        for (const char* f : {"PrintSize_daityo_k", "PrintSize_daityo_g", "PrintSize_daityo_z", "PrintSize_daityo_n"})
+            if (const QVariant v = s->value(QString::fromLatin1(f)); v.isValid())
+                r.flags.insert(QString::fromLatin1(f), v.toString());
     }
-    auto sheetOf = [](const TMultiTitleRxDBGrid* g) {
-        const PrintRequest p = PrintRequest::fromGrid(QString(), *g);
-        return PrintRequest::Sheet{p.PRINT_GRID, p.rows};
-    };
-    r.grids.insert(QStringLiteral("DAITYO_GRID_K"), sheetOf(pages_->RxDBGrid4));
-    r.grids.insert(QStringLiteral("DAITYO_GRID_G"), sheetOf(pages_->RxDBGrid5));
-    r.grids.insert(QStringLiteral("DAITYO_GRID_Z"), sheetOf(pages_->RxDBGrid6));
-    r.grids.insert(QStringLiteral("DAITYO_GRID_N"), sheetOf(RxDBGrid3));
-    // The host is fed rows, not datasets: the cost detail, contracts and work types go as grids too.
-    r.grids.insert(QStringLiteral("DAITYO_GRID_M"), sheetOf(RxDBGrid8));
-    r.grids.insert(QStringLiteral("DAITYO_GRID_KEIYAKU"), sheetOf(RxDBGrid_KEIYAKU));
-    r.grids.insert(QStringLiteral("DAITYO_GRID_KOSYU"), sheetOf(RxDBGrid2));
+    // The grids with every column and their datasets' rows in view; the header, contract, work-type
+    // and cost-detail datasets (under the drill-down filter) as the ledger holds them.
+    r.grids.insert(QStringLiteral("DAITYO_GRID_K"), PrintRequest::Sheet::ofGrid(*pages_->RxDBGrid4));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_G"), PrintRequest::Sheet::ofGrid(*pages_->RxDBGrid5));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_Z"), PrintRequest::Sheet::ofGrid(*pages_->RxDBGrid6));
+    r.grids.insert(QStringLiteral("DAITYO_GRID_N"), PrintRequest::Sheet::ofGrid(*RxDBGrid3));
+    r.grids.insert(QStringLiteral("CDS_DAITYO"), PrintRequest::Sheet::ofDataSet(*data_->CDS_DAITYO));
+    r.grids.insert(QStringLiteral("CDS_KOJI_SEIKYU"), PrintRequest::Sheet::ofDataSet(*data_->CDS_KOJI_SEIKYU));
+    r.grids.insert(QStringLiteral("CDS_KOSYU_GENKA"), PrintRequest::Sheet::ofDataSet(*data_->CDS_KOSYU_GENKA));
+    r.grids.insert(QStringLiteral("CDS_GENKA_MEISAI"), PrintRequest::Sheet::ofDataSet(*data_->CDS_GENKA_MEISAI));
     return r;
 }
 

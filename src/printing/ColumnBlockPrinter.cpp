@@ -167,6 +167,8 @@ void ColumnBlockPrinter::fill(PrintHost& host, const Source& source) const
             if (total) {
                 if (!totalBold.isEmpty())
                     report.cell(totalBold, 0, y).setSetting614(22);
+                for (const QString& p : totalBoldCells)
+                    report.cell(p, 0, y).setSetting614(22);
                 for (const QString& p : totalColoured)
                     report.cell(p, 0, y).setColor(colour);
                 if (colourValueSlots)
@@ -189,6 +191,11 @@ void ColumnBlockPrinter::fill(PrintHost& host, const Source& source) const
             for (int k = 0; k < current.filled; ++k) {
                 const int column = current.first + k;
                 const int x = k * pitch;
+                if (slotWriter) {
+                    XlsCell cell = report.cell(valueCell, x, y);
+                    if (slotWriter(cell, source, row, column))
+                        continue;
+                }
                 if (value == Value::DisplayText) {
                     const QString t = source.text ? source.text(row, column) : QString();
                     if (!t.isEmpty())

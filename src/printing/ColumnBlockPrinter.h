@@ -106,9 +106,12 @@ struct ColumnBlockPrinter {
     TotalTest isTotal;              // none: no total rows
     QStringList totalColoured;      // fixed cells coloured at x = 0 on a total row
     QString totalBold;              // given 614 = 22 on a total row (before its colour)
+    QStringList totalBoldCells;     // further cells given 614 = 22 on a total row
     bool colourValueSlots = true;   // every slot's value cell coloured on a total row
 
     Value value = Value::Money;
+    // A slot the report writes itself (a text column among the amounts); false leaves it to value.
+    std::function<bool(XlsCell&, const Source&, int row, int column)> slotWriter;
     QString numberFormat;           // set on a value cell before its value is written
 
     // The sheet, paper text and layout for a paper setting: exactly "A4" takes the sheet and a4,

@@ -55,6 +55,15 @@ const QList<PrintHost::Template>& PrintHost::templateTable()
         {"TF_ap_nippo", u"人工配分表"_s, u"\\print\\ninku_haibun.xls"_s, 0, 1},
         {"TF_ap_nippo", u"人工推移表"_s, u"\\print\\ninku_suii.xls"_s, 0, 1},
         {"TF_ap_nippo", u"人工推移表（金額）"_s, u"\\print\\ninku_suii.xls"_s, 0, 1},
+        // The totals host: the period reports, the construction ledger (its sheets set their own rows
+        // per page; 原価明細 pitch 2) and the two monthly cost statements.
+        {"TF_ap_syukei", u"年度別集計表"_s, u"\\print\\nendo_syukei.xls"_s, 25, 1},
+        {"TF_ap_syukei", u"顧客別集計表"_s, u"\\print\\cust_kosei.xls"_s, 25, 1},
+        {"TF_ap_syukei", u"完成工事集計表"_s, u"\\print\\kansei.xls"_s, 25, 1},
+        {"TF_ap_syukei", u"未成工事集計表"_s, u"\\print\\misei.xls"_s, 25, 1},
+        {"TF_ap_syukei", u"工事台帳"_s, u"\\print\\koji_daityo.xls"_s, 0, 1},
+        {"TF_ap_syukei", u"月別工事原価内訳書"_s, u"\\print\\tsuki_genka.xls"_s, 25, 1},
+        {"TF_ap_syukei", u"原価配分内訳書"_s, u"\\print\\genka_haibun.xls"_s, 25, 1},
     };
     return table;
 }
@@ -112,6 +121,12 @@ QString PrintHost::titleOf(const QString& reportName)
     if (reportName == u"人工推移表（金額）")
         return u"人工推移表"_s;
     return reportName;
+}
+
+const QString& PrintHost::noPrintData()
+{
+    static const QString t = u"印刷データがありません。"_s;
+    return t;
 }
 
 int PrintHost::totalColour()
@@ -240,6 +255,10 @@ bool PrintHost::guarded(const std::function<void()>& steps)
     try {
         steps();
         return true;
+    } catch (const NoPages&) {
+        preview_.reset();
+        F_preview_vb = nullptr;
+        Msg::info(noPrintData(), caller_);
     } catch (const XlsReportError& e) {
         preview_.reset();
         F_preview_vb = nullptr;

@@ -91,6 +91,9 @@ public:
     // The same frame for a report drawn on a blank workbook (address labels): the preview is made
     // instead of A_PRE_SYORI, with PAGE_COUNT 1, and the body begins the workbook itself.
     bool runBlank(const std::function<void()>& body);
+    // Thrown by a body that made no page: run() says so (noPrintData) and shows no preview.
+    struct NoPages {};
+    static const QString& noPrintData();  // "印刷データがありません。"
 
     // Within run(): the preview being made and its report control.
     TF_preview_vb* preview() const { return preview_.get(); }

@@ -1,5 +1,6 @@
 #include "Fap_m.h"
 #include "Fap_nippo.h"
+#include "Fap_syukei.h"
 #include "Fap_shiire.h"
 #include "Fap_uriage.h"
 #include "PrintHost.h"
@@ -31,7 +32,8 @@ bool runOn(const QString& name, QWidget* parent, const PrintRequest& request, bo
 bool PrintHosts::built(const QString& name)
 {
     return TF_ap_m::commands().contains(name) || TF_ap_uriage::commands().contains(name) ||
-           TF_ap_shiire::commands().contains(name) || TF_ap_nippo::commands().contains(name);
+           TF_ap_shiire::commands().contains(name) || TF_ap_nippo::commands().contains(name) ||
+           TF_ap_syukei::commands().contains(name) || TF_ap_syukei::periodBuilt(name);
 }
 
 bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
@@ -43,6 +45,12 @@ bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
         shown = runOn<TF_ap_uriage>(name, parent, request, handled);
     if (!handled)
         shown = runOn<TF_ap_shiire>(name, parent, request, handled);
+    if (!handled && (TF_ap_syukei::commands().contains(name) || TF_ap_syukei::periodBuilt(name))) {
+        handled = true;
+        TF_ap_syukei host(parent);
+        host.setRequest(request);
+        shown = host.execute();
+    }
     if (!handled)
         shown = runOn<TF_ap_nippo>(name, parent, request, handled);
     if (!handled)

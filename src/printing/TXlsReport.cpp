@@ -146,7 +146,8 @@ void TXlsReport::setPageTexts(const QString& first, const QString& second, const
 
 XlsCell TXlsReport::cell(const QString& name, int x, int y)
 {
-    Page& p = openedPage(current_, QStringLiteral("セル「%1」").arg(name));
+    // The message is made only when it is needed: this runs for every cell of a report.
+    Page& p = current_ >= 0 ? pages_[size_t(current_)] : openedPage(current_, QStringLiteral("セル「%1」").arg(name));
     int row = 0, col = 0;
     if (name.startsWith(u"**")) {
         const auto it = p.sheet->placeholders.constFind(name);

@@ -181,7 +181,13 @@ private slots:
 
     void templateTable()
     {
-        QCOMPARE(PrintHost::templateTable().size(), 37);
+        // The three hosts of the lists hold 29 names (other hosts add their own).
+        QCOMPARE(std::count_if(PrintHost::templateTable().begin(), PrintHost::templateTable().end(),
+                               [](const PrintHost::Template& t) {
+                                   return qstrcmp(t.host, "TF_ap_m") == 0 || qstrcmp(t.host, "TF_ap_uriage") == 0 ||
+                                          qstrcmp(t.host, "TF_ap_shiire") == 0;
+                               }),
+                 29);
         QCOMPARE(PrintHost::titleOf(u"工事経歴書・2008"_s), u"工事経歴書"_s);
         // Every list declared has its workbook, its sheet and a row of the table.
         for (const RowReport& r : RowReport::all()) {

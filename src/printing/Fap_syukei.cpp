@@ -1,0 +1,173 @@
+#include "Fap_syukei.h"
+
+#include "Fpreview_vb.h"
+#include "TXlsReport.h"
+
+#include <controls/ListWindow.h>
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <platform/Settings.h>
+
+using namespace Qt::StringLiterals;
+
+TF_ap_syukei* F_ap_syukei = nullptr;
+
+TF_ap_syukei::TF_ap_syukei(QWidget* caller) : PrintHost("TF_ap_syukei", caller), caller_(caller)
+{
+    F_ap_syukei = this;
+}
+
+TF_ap_syukei::~TF_ap_syukei()
+{
+    if (F_ap_syukei == this)
+        F_ap_syukei = nullptr;
+}
+
+const QMap<QString, TF_ap_syukei::Command>& TF_ap_syukei::commands()
+{
+    static const QMap<QString, Command> map = {
+        {u"工事台帳"_s, &TF_ap_syukei::A_KOJI_DAITYOExecute},
+    };
+    return map;
+}
+
+namespace {
+
+// The period reports by name and the command each runs once its routines are registered.
+const QMap<QString, TF_ap_syukei::Command>& periodCommands()
+{
+    static const QMap<QString, TF_ap_syukei::Command> map = {
+        {u"年度別集計表"_s, &TF_ap_syukei::A_NENDO_SYUKEIExecute},
+        {u"顧客別集計表"_s, &TF_ap_syukei::A_CUST_KOSEIExecute},
+        {u"完成工事集計表"_s, &TF_ap_syukei::A_KANSEIExecute},
+        {u"未成工事集計表"_s, &TF_ap_syukei::A_MISEIExecute},
+    };
+    return map;
+}
+
+}  // namespace
+
+bool TF_ap_syukei::execute()
+{
+    Command command = commands().value(REPORT_NAME);
+    if (!command && periodBuilt(REPORT_NAME))
+        command = periodCommands().value(REPORT_NAME);
+    if (!command)
+        return false;
+    (this->*command)();
+    return shown_;
+}
+
+void TF_ap_syukei::setRequest(const PrintRequest& request)
+{
+    PrintHost::setRequest(request);
+    DAITYO_SHEET = request.DAITYO_SHEET;
+    KOMI_SUFFIX = request.KOMI_SUFFIX;
+    DAITYO_GRID_K = request.grids.value(u"DAITYO_GRID_K"_s);
+    DAITYO_GRID_G = request.grids.value(u"DAITYO_GRID_G"_s);
+    DAITYO_GRID_Z = request.grids.value(u"DAITYO_GRID_Z"_s);
+    DAITYO_GRID_N = request.grids.value(u"DAITYO_GRID_N"_s);
+    CDS_DAITYO = request.grids.value(u"CDS_DAITYO"_s);
+    CDS_KOJI_SEIKYU = request.grids.value(u"CDS_KOJI_SEIKYU"_s);
+    CDS_KOSYU_GENKA = request.grids.value(u"CDS_KOSYU_GENKA"_s);
+    CDS_GENKA_MEISAI = request.grids.value(u"CDS_GENKA_MEISAI"_s);
+    SETTINGS = request.flags;
+}
+
+// --- the construction ledger
+
+const QList<TF_ap_syukei::DaityoSheet>& TF_ap_syukei::daityoSheets()
+{
+    // The order of the ledger's tabs on screen, not of their names.
+    static const QList<DaityoSheet> sheets = {
+        {u"基本情報"_s, u"TabSheet1"_s, u"DAITYO_B_FLG"_s, &TF_ap_syukei::A_DAITYO_BExecute},
+        {u"科目別原価推移"_s, u"TabSheet3"_s, u"DAITYO_K_FLG"_s, &TF_ap_syukei::A_DAITYO_KExecute},
+        {u"仕入先別原価推移"_s, u"TabSheet4"_s, u"DAITYO_G_FLG"_s, &TF_ap_syukei::A_DAITYO_GExecute},
+        {u"材料集計"_s, u"TabSheet5"_s, u"DAITYO_Z_FLG"_s, &TF_ap_syukei::A_DAITYO_ZExecute},
+        {u"原価明細"_s, u"TabSheet6"_s, u"DAITYO_M_FLG"_s, &TF_ap_syukei::A_DAITYO_MExecute},
+        {u"請求・入金明細"_s, u"TabSheet2"_s, u"DAITYO_N_FLG"_s, &TF_ap_syukei::A_DAITYO_NExecute},
+    };
+    return sheets;
+}
+
+QStringList TF_ap_syukei::chosenSheets(const QMap<QString, QString>& settings, const QString& daityoSheet)
+{
+    const QString all = settings.value(u"DAITYO_ALL_FLG"_s);
+    QStringList chosen;
+    for (const DaityoSheet& s : daityoSheets())
+        if (all == u"True" || (all == u"False" && settings.value(s.flag) == u"True") || daityoSheet == s.tab)
+            chosen << s.name;
+    return chosen;
+}
+
+void TF_ap_syukei::A_KOJI_DAITYOExecute()
+{
+    shown_ = run([this] {
+        const QStringList chosen = chosenSheets(SETTINGS, DAITYO_SHEET);
+        for (const DaityoSheet& s : daityoSheets())
+            if (chosen.contains(s.name))
+                (this->*s.action)();
+        // Nothing chosen, or nothing the chosen sheets could print: said, not an empty preview.
+        if (report().pageCount() == 0)
+            throw NoPages{};
+    });
+}
+
+// --- the period reports
+
+QMap<QString, TF_ap_syukei::PeriodRoutines>& TF_ap_syukei::periodRoutines()
+{
+    static QMap<QString, PeriodRoutines> routines;
+    return routines;
+}
+
+bool TF_ap_syukei::periodBuilt(const QString& reportName)
+{
+    const auto it = periodRoutines().constFind(reportName);
+    return it != periodRoutines().constEnd() && it->table && it->chart;
+}
+
+void TF_ap_syukei::periodDispatch()
+{
+    if (!periodBuilt(REPORT_NAME)) {
+        Msg::info(ListWindow::printUnavailable(), caller_);
+        shown_ = false;
+        return;
+    }
+    const PeriodRoutines routines = periodRoutines().value(REPORT_NAME);
+    shown_ = run([this, &routines] {
+        // The print-range dialog's choice, handed over by the screen.
+        const QString kind = request().PRINT_KUBUN;
+        if (kind == u"SHEET") {
+            routines.table(*this);
+        } else if (kind == u"GRAPH") {
+            routines.chart(*this);
+        } else if (ScreenContext::settings().GRAPH_FIRST_FLG) {
+            routines.chart(*this);
+            routines.table(*this);
+        } else {
+            routines.table(*this);
+            routines.chart(*this);
+        }
+    });
+}
+
+void TF_ap_syukei::A_NENDO_SYUKEIExecute()
+{
+    periodDispatch();
+}
+
+void TF_ap_syukei::A_CUST_KOSEIExecute()
+{
+    periodDispatch();
+}
+
+void TF_ap_syukei::A_KANSEIExecute()
+{
+    periodDispatch();
+}
+
+void TF_ap_syukei::A_MISEIExecute()
+{
+    periodDispatch();
+}

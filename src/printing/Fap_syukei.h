@@ -1,0 +1,78 @@
+#pragma once
+// TF_ap_syukei: the totals print host: the construction ledger (工事台帳) with its six sheets, the
+// period reports and the two monthly cost statements. Created by the opener for one request, one
+// command run, freed. The ledger command prints the chosen sheets in a fixed order into one report and
+// shows them in one preview; a failing sheet stops the print with its message and no preview.
+#include "PrintHost.h"
+
+#include <QMap>
+
+#include <functional>
+
+class TF_ap_syukei : public PrintHost {
+public:
+    explicit TF_ap_syukei(QWidget* caller);
+    ~TF_ap_syukei() override;
+
+    using Command = void (TF_ap_syukei::*)();
+    // The commands built so far, by the report name that selects them.
+    static const QMap<QString, Command>& commands();
+    // Runs the command of REPORT_NAME; false when it has none or the report failed.
+    bool execute();
+
+    // --- what the ledger screen hands over besides REPORT_NAME and PARAM_1..PARAM_4
+    QString DAITYO_SHEET;  // "TabSheet1".."TabSheet6" when only the tab on show prints
+    QString KOMI_SUFFIX;   // "_KOMI" when the ledger was totalled with tax
+    PrintRequest::Sheet DAITYO_GRID_K, DAITYO_GRID_G, DAITYO_GRID_Z, DAITYO_GRID_N;
+    // The ledger's datasets as the screen left them (rows in view, in its order).
+    PrintRequest::Sheet CDS_DAITYO, CDS_KOJI_SEIKYU, CDS_KOSYU_GENKA, CDS_GENKA_MEISAI;
+    // The print choice and the sheets' paper (DAITYO_ALL_FLG, DAITYO_B_FLG…, PrintSize_daityo_k…).
+    QMap<QString, QString> SETTINGS;
+
+    void setRequest(const PrintRequest& request);
+
+    // --- the construction ledger
+    void A_KOJI_DAITYOExecute();
+    void A_DAITYO_BExecute();  // 基本情報
+    void A_DAITYO_KExecute();  // 科目別原価推移
+    void A_DAITYO_GExecute();  // 仕入先別原価推移
+    void A_DAITYO_ZExecute();  // 材料集計
+    void A_DAITYO_MExecute();  // 原価明細
+    void A_DAITYO_NExecute();  // 請求・入金明細
+
+    // The sheets in print order with their tab, choice flag and action.
+    struct DaityoSheet {
+        QString name;
+        QString tab;
+        QString flag;
+        Command action;
+    };
+    static const QList<DaityoSheet>& daityoSheets();
+    // The sheets a print choice selects, in print order (exact, case-sensitive comparisons).
+    static QStringList chosenSheets(const QMap<QString, QString>& settings, const QString& daityoSheet);
+
+    // --- the period reports: their table and chart routines come with the period tables. Until a
+    // routine pair is registered for a report name, the name stays unbuilt and says so.
+    struct PeriodRoutines {
+        QString settingsGroup;  // "Fkansei" …: where PRINT_KUBUN is kept
+        std::function<void(TF_ap_syukei&)> table;
+        std::function<void(TF_ap_syukei&)> chart;
+    };
+    static QMap<QString, PeriodRoutines>& periodRoutines();
+    static bool periodBuilt(const QString& reportName);
+    // A_NENDO_SYUKEI, A_CUST_KOSEI, A_KANSEI, A_MISEI: start, table and/or chart by PRINT_KUBUN, finish.
+    void A_NENDO_SYUKEIExecute();
+    void A_CUST_KOSEIExecute();
+    void A_KANSEIExecute();
+    void A_MISEIExecute();
+
+private:
+    void periodDispatch();
+    // 科目別原価推移 and 仕入先別原価推移, one routine (DaityoSheets.cpp).
+    void printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const PrintRequest::Sheet& grid,
+                      const char* dataSet, int totalFrom);
+    QWidget* caller_;
+};
+
+// The host while it runs a report.
+extern TF_ap_syukei* F_ap_syukei;
