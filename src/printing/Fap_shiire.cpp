@@ -1,5 +1,6 @@
 #include "Fap_shiire.h"
 
+#include "LedgerPages.h"
 #include "RowReport.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,7 @@ const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
         {u"債務管理表"_s, &TF_ap_shiire::A_SHITEExecute},
         {u"支払予定表"_s, &TF_ap_shiire::A_KESSAI_YOTEIExecute},
         {u"区分別支払表"_s, &TF_ap_shiire::A_KESSAI_SYUExecute},
+        {u"仕入帳"_s, &TF_ap_shiire::A_SHIIRETYO_COMMANDExecute},
     };
     return map;
 }
@@ -55,4 +57,30 @@ void TF_ap_shiire::A_KESSAI_YOTEIExecute()
 void TF_ap_shiire::A_KESSAI_SYUExecute()
 {
     shown_ = runRows();
+}
+
+void TF_ap_shiire::A_SHIIRETYO_COMMANDExecute()
+{
+    if (request().COMMAND == u"A_SHIIRETYO_IKKATSU")
+        A_SHIIRETYO_IKKATSUExecute();
+    else
+        A_SHIIRETYOExecute();
+}
+
+void TF_ap_shiire::A_SHIIRETYOExecute()
+{
+    shown_ = LedgerPages::of(LedgerPages::Kind::Purchase).printOne(*this);
+}
+
+void TF_ap_shiire::A_SHIIRETYO_IKKATSUExecute()
+{
+    shown_ = LedgerPages::of(LedgerPages::Kind::Purchase).printBatch(*this);
+}
+
+void TF_ap_shiire::A_SHIIRETYO_SUBExecute()
+{
+    const PrintRequest& r = request();
+    LedgerPages::of(LedgerPages::Kind::Purchase)
+        .write(*this, r, PARAM_1, r.flags.value(u"ShiiretyoKaiPage"_s) == u"True",
+               r.flags.value(u"SORT_KUBUN"_s, u"伝票日付順"_s) == u"伝票日付順");
 }

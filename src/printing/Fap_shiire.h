@@ -19,6 +19,11 @@ public:
     void A_SHITEExecute();  // 債務管理表
     void A_KESSAI_YOTEIExecute();  // 支払予定表
     void A_KESSAI_SYUExecute();  // 区分別支払表
+    // 仕入帳: the request's COMMAND picks the action.
+    void A_SHIIRETYO_COMMANDExecute();
+    void A_SHIIRETYOExecute();  // 仕入帳
+    void A_SHIIRETYO_IKKATSUExecute();  // 仕入帳（一括）
+    void A_SHIIRETYO_SUBExecute();  // 仕入帳サブ
 };
 
 // The host while it runs a report.

@@ -86,6 +86,9 @@ public:
     // report when the table does not know it; A_PRE_SYORI, the body, A_AFTER_SYORI; any failure shows
     // its message (error box, OK) and releases the preview unshown. True when the preview was shown.
     bool run(const std::function<void()>& body);
+    // As run(), for a body that may find nothing to print (a batch): when it answers false the preview
+    // is released unshown and the user is told `nothing` in an information box.
+    bool runOrTell(const std::function<bool()>& body, const QString& nothing);
 
     // Within run(): the preview being made and its report control.
     TF_preview_vb* preview() const { return preview_.get(); }
