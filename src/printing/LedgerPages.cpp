@@ -16,10 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CarryLabel = u"【繰越残高】"_s;
-const QString ByDate = u"伝票日付順"_s;
+const QString LedgerCarryLabel = u"【繰越残高】"_s;
+const QString LedgerByDate = u"伝票日付順"_s;
 
-QDate dateOf(const QVariant& v)
+QDate ledgerDateOf(const QVariant& v)
 {
     if (printvalue::isNull(v))
         return {};
@@ -31,7 +31,7 @@ QDate dateOf(const QVariant& v)
 }
 
 // A period text of the list's conditions: "2026/04/01", "2026-04-01" or "2026/4/1".
-QDate periodDate(const QString& text)
+QDate ledgerPeriodDate(const QString& text)
 {
     const QString t = text.trimmed();
     for (const QString& f : {u"yyyy/MM/dd"_s, u"yyyy-MM-dd"_s, u"yyyy/M/d"_s, u"yyyy-M-d"_s})
@@ -40,58 +40,58 @@ QDate periodDate(const QString& text)
     return {};
 }
 
-int monthKey(const QDate& d)
+int ledgerMonthKey(const QDate& d)
 {
     return d.isValid() ? d.year() * 12 + d.month() : 0;
 }
 
-int monthKey(const QVariant& year, const QVariant& month)
+int ledgerMonthKey(const QVariant& year, const QVariant& month)
 {
     const auto y = printvalue::number(year), m = printvalue::number(month);
     return y && m ? int(*y) * 12 + int(*m) : 0;
 }
 
-bool isOne(const QVariant& v)
+bool ledgerIsOne(const QVariant& v)
 {
     const auto n = printvalue::number(v);
     return n && *n == 1;
 }
 
-bool zeroOrNull(const QVariant& v)
+bool ledgerZeroOrNull(const QVariant& v)
 {
     const auto n = printvalue::number(v);
     return !n || *n == 0;
 }
 
-QString textOf(const QVariant& v)
+QString ledgerTextOf(const QVariant& v)
 {
     return printvalue::isNull(v) ? QString() : v.toString();
 }
 
-void putNumber(TXlsReport& report, const QString& cell, int y, const QVariant& v)
+void ledgerPutNumber(TXlsReport& report, const QString& cell, int y, const QVariant& v)
 {
     if (const auto x = printvalue::number(v))
         report.cell(cell, 0, y).setValue(*x);
 }
 
-void putDate(TXlsReport& report, const QString& cell, int y, const QVariant& v)
+void ledgerPutDate(TXlsReport& report, const QString& cell, int y, const QVariant& v)
 {
-    if (const QDate d = dateOf(v); d.isValid())
+    if (const QDate d = ledgerDateOf(v); d.isValid())
         report.cell(cell, 0, y).setValue(d);
 }
 
 // 仕入帳: slip lines with their subtotal, tax and total rows, and payments.
-void purchaseCells(TXlsReport& report, const PrintRequest& rows, int row, int y, bool first)
+void ledgerPurchaseCells(TXlsReport& report, const PrintRequest& rows, int row, int y, bool first)
 {
     auto v = [&](const QString& f) { return rows.value(row, f); };
-    putDate(report, u"**N_DATE"_s, y, v(u"NOHIN_DATE"_s));
-    const bool subtotal = isOne(v(u"SYOKEI_FLG"_s));
+    ledgerPutDate(report, u"**N_DATE"_s, y, v(u"NOHIN_DATE"_s));
+    const bool subtotal = ledgerIsOne(v(u"SYOKEI_FLG"_s));
     QString text;
     if (subtotal) {
         text = u"【小　 計】"_s;
     } else {
-        text = textOf(v(u"SAIMOKU_NAME"_s));
-        const QString bikou = textOf(v(u"DENPYO_BIKOU"_s));
+        text = ledgerTextOf(v(u"SAIMOKU_NAME"_s));
+        const QString bikou = ledgerTextOf(v(u"DENPYO_BIKOU"_s));
         if (!bikou.isEmpty())
             text += u"　"_s + bikou;
     }
@@ -103,37 +103,37 @@ void purchaseCells(TXlsReport& report, const PrintRequest& rows, int row, int y,
     hinmei.setValue(text);
     if (const QVariant su = v(u"SU"_s); !printvalue::isNull(su))
         report.cell(u"**SU"_s, 0, y).setValue(printvalue::formatNumber(su, u",0.####"_s));
-    report.cell(u"**TANI"_s, 0, y).setValue(textOf(v(u"TANI"_s)));
+    report.cell(u"**TANI"_s, 0, y).setValue(ledgerTextOf(v(u"TANI"_s)));
     if (const QVariant tanka = v(u"TANKA"_s); !printvalue::isNull(tanka))
         report.cell(u"**TANKA"_s, 0, y).setValue(printvalue::formatNumber(tanka, u",0.##"_s));
-    putNumber(report, u"**KEI"_s, y, subtotal ? v(u"SYOKEI"_s) : v(u"KINGAKU"_s));
-    putNumber(report, u"**KESSAI"_s, y, v(u"KESSAI"_s));
-    putNumber(report, u"**ZANDAKA"_s, y, v(u"ZANDAKA"_s));
-    report.cell(u"**KOJI_NAME"_s, 0, y).setValue(textOf(v(u"KOJI_NAME_S"_s)));
+    ledgerPutNumber(report, u"**KEI"_s, y, subtotal ? v(u"SYOKEI"_s) : v(u"KINGAKU"_s));
+    ledgerPutNumber(report, u"**KESSAI"_s, y, v(u"KESSAI"_s));
+    ledgerPutNumber(report, u"**ZANDAKA"_s, y, v(u"ZANDAKA"_s));
+    report.cell(u"**KOJI_NAME"_s, 0, y).setValue(ledgerTextOf(v(u"KOJI_NAME_S"_s)));
 }
 
 // 売上帳: invoices (with their tax rows when tax is shown apart) and receipt lines.
-void salesCells(TXlsReport& report, const PrintRequest& rows, int row, int y, bool)
+void ledgerSalesCells(TXlsReport& report, const PrintRequest& rows, int row, int y, bool)
 {
     auto v = [&](const QString& f) { return rows.value(row, f); };
-    const QString kName = textOf(v(u"K_NAME"_s));
+    const QString kName = ledgerTextOf(v(u"K_NAME"_s));
     QString koji;
     if (kName == u"消費税") {
         koji = kName;
     } else {
-        koji = textOf(v(u"KOJI_NAME_S"_s));
+        koji = ledgerTextOf(v(u"KOJI_NAME_S"_s));
         if (!kName.isEmpty())
             koji += u"　（"_s + kName + u"）"_s;
     }
     report.cell(u"**KOJI"_s, 0, y).setValue(koji);
-    report.cell(u"**SYUBETSU"_s, 0, y).setValue(textOf(v(u"N_KUBUN"_s)));
-    putNumber(report, u"**KEI"_s, y, v(u"S_GOKEI"_s));
-    putNumber(report, u"**KESSAI"_s, y, v(u"NYUKIN_KOMI"_s));
-    putNumber(report, u"**ZANDAKA"_s, y, v(u"ZANDAKA"_s));
-    report.cell(u"**BIKOU"_s, 0, y).setValue(printvalue::oneLine(textOf(v(u"BIKOU"_s))));
+    report.cell(u"**SYUBETSU"_s, 0, y).setValue(ledgerTextOf(v(u"N_KUBUN"_s)));
+    ledgerPutNumber(report, u"**KEI"_s, y, v(u"S_GOKEI"_s));
+    ledgerPutNumber(report, u"**KESSAI"_s, y, v(u"NYUKIN_KOMI"_s));
+    ledgerPutNumber(report, u"**ZANDAKA"_s, y, v(u"ZANDAKA"_s));
+    report.cell(u"**BIKOU"_s, 0, y).setValue(printvalue::oneLine(ledgerTextOf(v(u"BIKOU"_s))));
 }
 
-LedgerPages purchase()
+LedgerPages ledgerPurchase()
 {
     LedgerPages l;
     l.sheet = u"仕入帳"_s;
@@ -149,10 +149,10 @@ LedgerPages purchase()
         return QVariant(QVariantList{qint64(id.value_or(0)), int(s0.value_or(0))});
     };
     l.monthOf = [](const PrintRequest& r, int row, bool byDate) {
-        return byDate ? monthKey(dateOf(r.value(row, u"DENPYO_DATE"_s)))
-                      : monthKey(r.value(row, u"DENPYO_Y"_s), r.value(row, u"DENPYO_M"_s));
+        return byDate ? ledgerMonthKey(ledgerDateOf(r.value(row, u"DENPYO_DATE"_s)))
+                      : ledgerMonthKey(r.value(row, u"DENPYO_Y"_s), r.value(row, u"DENPYO_M"_s));
     };
-    l.cells = purchaseCells;
+    l.cells = ledgerPurchaseCells;
     l.partnerField = u"GYOSYA_ID"_s;
     l.movedA = u"SEIKYU"_s;
     l.movedB = u"KESSAI"_s;
@@ -160,7 +160,7 @@ LedgerPages purchase()
     return l;
 }
 
-LedgerPages sales()
+LedgerPages ledgerSales()
 {
     LedgerPages l;
     l.sheet = u"売上帳"_s;
@@ -172,8 +172,8 @@ LedgerPages sales()
     l.balanceCell = u"**ZANDAKA"_s;
     // Every record stands for itself: each gets its date and is tested for a new month.
     l.groupOf = [](const PrintRequest&, int row) { return QVariant(row); };
-    l.monthOf = [](const PrintRequest& r, int row, bool) { return monthKey(dateOf(r.value(row, u"SEIKYU_DATE"_s))); };
-    l.cells = salesCells;
+    l.monthOf = [](const PrintRequest& r, int row, bool) { return ledgerMonthKey(ledgerDateOf(r.value(row, u"SEIKYU_DATE"_s))); };
+    l.cells = ledgerSalesCells;
     l.partnerField = u"CUST_ID"_s;
     l.movedA = u"SEIKYU"_s;
     l.movedB = u"NYUKIN"_s;
@@ -182,7 +182,7 @@ LedgerPages sales()
 }
 
 // A switch the request carries ("True"/"False"); the program's setting when the screen sent none.
-bool flagOf(const PrintRequest& r, const QString& name)
+bool ledgerFlagOf(const PrintRequest& r, const QString& name)
 {
     if (r.flags.contains(name))
         return r.flags.value(name) == u"True";
@@ -190,17 +190,17 @@ bool flagOf(const PrintRequest& r, const QString& name)
     return name == u"ShiiretyoKaiPage" ? s.ShiiretyoKaiPage : name == u"UriagetyoKaiPage" ? s.UriagetyoKaiPage : false;
 }
 
-bool byDateOf(const PrintRequest& r)
+bool ledgerByDateOf(const PrintRequest& r)
 {
-    return r.flags.value(u"SORT_KUBUN"_s, ByDate) == ByDate;
+    return r.flags.value(u"SORT_KUBUN"_s, LedgerByDate) == LedgerByDate;
 }
 
 }  // namespace
 
 const LedgerPages& LedgerPages::of(Kind kind)
 {
-    static const LedgerPages p = purchase();
-    static const LedgerPages s = sales();
+    static const LedgerPages p = ledgerPurchase();
+    static const LedgerPages s = ledgerSales();
     return kind == Kind::Purchase ? p : s;
 }
 
@@ -245,12 +245,12 @@ void LedgerPages::write(PrintHost& host, const PrintRequest& rows, const QString
                 XlsCell label = report.cell(carryCell, 0, y);
                 if (carryBold)
                     label.setSetting614(23);
-                label.setValue(CarryLabel);
+                label.setValue(LedgerCarryLabel);
                 report.cell(balanceCell, 0, y).setValue(balance);
                 host.SetRowNo(host.RowNo + 1);
                 previousMonth = currentMonth;
             }
-            putDate(report, dateCell, host.RowNo * host.RowPitch, rows.value(row, dateField));
+            ledgerPutDate(report, dateCell, host.RowNo * host.RowPitch, rows.value(row, dateField));
             newGroup = false;
         }
         cells(report, rows, row, host.RowNo * host.RowPitch, row == 0);
@@ -264,7 +264,7 @@ void LedgerPages::write(PrintHost& host, const PrintRequest& rows, const QString
 bool LedgerPages::printOne(PrintHost& host) const
 {
     const PrintRequest& r = host.request();
-    return host.run([&] { write(host, r, host.PARAM_1, flagOf(r, monthBreakFlag), byDateOf(r)); });
+    return host.run([&] { write(host, r, host.PARAM_1, ledgerFlagOf(r, monthBreakFlag), ledgerByDateOf(r)); });
 }
 
 bool LedgerPages::printBatch(PrintHost& host) const
@@ -273,20 +273,20 @@ bool LedgerPages::printBatch(PrintHost& host) const
     return host.runOrTell(
         [&] {
             const QString s = list.flags.value(u"S_DATE"_s), e = list.flags.value(u"E_DATE"_s);
-            const QDate from = periodDate(s), to = periodDate(e);
+            const QDate from = ledgerPeriodDate(s), to = ledgerPeriodDate(e);
             if (!from.isValid() || !to.isValid())
                 throw XlsReportError(u"集計する期間が不正です。（%1～%2）"_s.arg(s, e));
             if (!list.ledgerOf)
                 throw XlsReportError(u"帳票「%1」は印刷できません。"_s.arg(list.REPORT_NAME));
             const bool skipEmpty = list.flags.value(u"CB_NO_PRINT"_s) == u"True";
-            const bool monthBreak = flagOf(list, monthBreakFlag);
-            const bool byDate = byDateOf(list);
+            const bool monthBreak = ledgerFlagOf(list, monthBreakFlag);
+            const bool byDate = ledgerByDateOf(list);
             bool printed = false;
             for (int row = 0; row < list.values.size(); ++row) {
                 const QVariant id = list.value(row, partnerField);
                 if (printvalue::isSummaryMarker(id) || printvalue::isNull(id))
                     continue;
-                if (skipEmpty && zeroOrNull(list.value(row, movedA)) && zeroOrNull(list.value(row, movedB)))
+                if (skipEmpty && ledgerZeroOrNull(list.value(row, movedA)) && ledgerZeroOrNull(list.value(row, movedB)))
                     continue;
                 printed = true;
                 const PrintRequest ledger = list.ledgerOf(id.toString(), from, to);
