@@ -181,11 +181,9 @@ private slots:
     }
     void cleanup()
     {
+        // The invoice forms would ask to save the edits printing posted; nothing is kept anyway.
         for (QPointer<QWidget> w : windows)
-            if (w) {
-                w->close();
-                delete w;
-            }
+            delete w.data();
         windows.clear();
         PrintHostOpener::install(nullptr);
         ScreenContext::reset();
