@@ -5,12 +5,14 @@
 // at start-up; until the hosts exist it is a placeholder that says so, and tests install a recorder.
 #include "MultiTitleRxDBGrid.h"
 
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class ClientDataSet;
@@ -70,6 +72,11 @@ struct PrintRequest {
         bool marks = false;
     };
     QMap<QString, ChartSeries> series;
+    // A batch of ledgers (仕入帳・売上帳 一括): the rows are the partners' list; the host asks the screen
+    // for one partner's ledger over the period and gets it as rows of their own (values, fieldNames),
+    // with the partner's name in PARAM_1. The screen's own ledger and settings stay as they are.
+    using LedgerOf = std::function<PrintRequest(const QString& partnerId, const QDate& from, const QDate& to)>;
+    LedgerOf ledgerOf;
 
     // The columns and visible rows of a grid as its screen shows them, with the rows' values.
     static PrintRequest fromGrid(const QString& reportName, const TMultiTitleRxDBGrid& grid);

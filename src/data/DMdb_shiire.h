@@ -278,6 +278,10 @@ public:
     // Rebuilds CDS_SHIIRETYO for the vendor and the inclusive period; positioned after its last row.
     // A failure empties the ledger and passes on.
     void SHIIRETYO_CALC(const QString& gyosyaId, const QDate& sDate, const QDate& eDate);
+    // The same ledger in a dataset of its own, in the order sortKubun names (the batch print):
+    // CDS_SHIIRETYO and SORT_KUBUN stay as they are. Failures pass on.
+    std::unique_ptr<ClientDataSet> SHIIRETYO_COPY(const QString& gyosyaId, const QDate& sDate, const QDate& eDate,
+                                                  const QString& sortKubun);
     // The payment kinds in code order (id, name), as the monthly totals' columns follow them.
     QList<std::pair<QString, QString>> KESSAI_KUBUN_LIST();
     // Rebuilds CDS_TSUKI_SHIIRE (KESSAI1..n in the order of kinds); first row.
@@ -296,6 +300,8 @@ private:
     void createDailyDataSets();  // DMdb_shiire_daily.cpp
     void createPaymentDataSets();  // DMdb_shiire_kessai.cpp
     void createLedgerDataSets(); // DMdb_shiire_ledger.cpp
+    ClientDataSet* newLedgerDataSet(QObject* owner);
+    void calcLedger(ClientDataSet& ds, bool byDate, const QString& gyosyaId, const QDate& sDate, const QDate& eDate);
     // Writes a slip's lines and stamps the slip header on every line of the group, in one transaction
     // (txNo); what names the slip in the log. False when refused or failed (nothing written).
     bool commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,

@@ -273,11 +273,20 @@ std::vector<Row> buildRows(const std::vector<Vendor>& vendors, const std::vector
 
 void TDM_db_shiire::createLedgerDataSets()
 {
-    CDS_SHIIRETYO = new ClientDataSet(conn_, this);
+    CDS_SHIIRETYO = newLedgerDataSet(this);
     CDS_SHIIRETYO->setObjectName(u"CDS_SHIIRETYO"_s);
-    CDS_SHIIRETYO->addField(FieldDef::inMemory(u"KESSAI"_s, FieldType::Money)).setDisplayFormat(u",0.##"_s);
-    CDS_SHIIRETYO->addField(FieldDef::inMemory(u"ZANDAKA"_s, FieldType::Money)).setDisplayFormat(u",0.##"_s);
-    CDS_SHIIRETYO->afterOpen.add([](ClientDataSet& d) {
+    CDS_TSUKI_SHIIRE = new ClientDataSet(conn_, this);
+    CDS_TSUKI_SHIIRE->setObjectName(u"CDS_TSUKI_SHIIRE"_s);
+    CDS_SHIIRE_SUII = new ClientDataSet(conn_, this);
+    CDS_SHIIRE_SUII->setObjectName(u"CDS_SHIIRE_SUII"_s);
+}
+
+ClientDataSet* TDM_db_shiire::newLedgerDataSet(QObject* owner)
+{
+    auto* ds = new ClientDataSet(conn_, owner);
+    ds->addField(FieldDef::inMemory(u"KESSAI"_s, FieldType::Money)).setDisplayFormat(u",0.##"_s);
+    ds->addField(FieldDef::inMemory(u"ZANDAKA"_s, FieldType::Money)).setDisplayFormat(u",0.##"_s);
+    ds->afterOpen.add([](ClientDataSet& d) {
         for (const QString& f : {u"SU"_s, u"JYURYO"_s})
             d.fieldByName(f).setDisplayFormat(u",0.####"_s);
         for (const QString& f : {u"TANKA"_s, u"KINGAKU"_s})
@@ -285,16 +294,25 @@ void TDM_db_shiire::createLedgerDataSets()
         d.fieldByName(u"NOHIN_DATE"_s).setDisplayFormat(u"mm/dd"_s);
         d.fieldByName(u"DENPYO_DATE"_s).setDisplayFormat(u"yyyy/mm/dd"_s);
     });
-    CDS_TSUKI_SHIIRE = new ClientDataSet(conn_, this);
-    CDS_TSUKI_SHIIRE->setObjectName(u"CDS_TSUKI_SHIIRE"_s);
-    CDS_SHIIRE_SUII = new ClientDataSet(conn_, this);
-    CDS_SHIIRE_SUII->setObjectName(u"CDS_SHIIRE_SUII"_s);
+    return ds;
 }
 
 void TDM_db_shiire::SHIIRETYO_CALC(const QString& gyosyaId, const QDate& sDate, const QDate& eDate)
 {
-    ClientDataSet& ds = *CDS_SHIIRETYO;
-    const bool byDate = SORT_KUBUN == ledger::kByDate;
+    calcLedger(*CDS_SHIIRETYO, SORT_KUBUN == ledger::kByDate, gyosyaId, sDate, eDate);
+}
+
+std::unique_ptr<ClientDataSet> TDM_db_shiire::SHIIRETYO_COPY(const QString& gyosyaId, const QDate& sDate,
+                                                             const QDate& eDate, const QString& sortKubun)
+{
+    std::unique_ptr<ClientDataSet> ds(newLedgerDataSet(nullptr));
+    calcLedger(*ds, sortKubun == ledger::kByDate, gyosyaId, sDate, eDate);
+    return ds;
+}
+
+void TDM_db_shiire::calcLedger(ClientDataSet& ds, bool byDate, const QString& gyosyaId, const QDate& sDate,
+                               const QDate& eDate)
+{
     const QDateTime from = sDate.startOfDay();
     const QDateTime toNext = eDate.addDays(1).startOfDay();
     DisplaySuspender quiet(ds);

@@ -40,6 +40,11 @@ public:
     // The ledger of CUST_ID from the day of S_DATE to the day of E_DATE, both included (times cut off);
     // with taxRows each invoice shows its subtotal and a tax row. Ends on the last row.
     void URIAGETYO_CALC(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE, const QDateTime& E_DATE);
+    // The same ledger in a dataset of its own (the batch print): CDS_URIAGETYO stays as it is.
+    std::unique_ptr<ClientDataSet> URIAGETYO_COPY(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,
+                                                  const QDateTime& E_DATE);
+    void calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,
+                         const QDateTime& E_DATE);
     // Every customer's carried-in balance, invoices, receipts per kind (kinds: id and name in column
     // order; NYUKIN1 … NYUKINn) and closing balance from S_DATE to E_DATE, the total row last (SORT_ID
     // 1, customers by code); hideEmpty leaves out the customers with nothing but zeros. Ends on the first row.

@@ -239,7 +239,20 @@ ClientDataSet* TDM_db_uriage::salesLedgerDataSet(QObject* owner, const char* nam
 
 void TDM_db_uriage::URIAGETYO_CALC(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE, const QDateTime& E_DATE)
 {
-    ClientDataSet& ds = *CDS_URIAGETYO;
+    calcSalesLedger(*CDS_URIAGETYO, CUST_ID, taxRows, S_DATE, E_DATE);
+}
+
+std::unique_ptr<ClientDataSet> TDM_db_uriage::URIAGETYO_COPY(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,
+                                                             const QDateTime& E_DATE)
+{
+    std::unique_ptr<ClientDataSet> ds(salesLedgerDataSet(nullptr, "CDS_URIAGETYO_COPY"));
+    calcSalesLedger(*ds, CUST_ID, taxRows, S_DATE, E_DATE);
+    return ds;
+}
+
+void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,
+                                    const QDateTime& E_DATE)
+{
     // Whole days: from the start of the first to the start of the day after the last, so that a
     // stored time of day on the last day is in the period too.
     const QDateTime from = S_DATE.date().startOfDay();

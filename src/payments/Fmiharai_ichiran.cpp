@@ -8,8 +8,10 @@
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
 #include <data/Payables.h>
+#include <platform/Settings.h>
 #include <purchases/Fshiiretyo.h>
 #include <purchases/PurchaseReports.h>
 
@@ -227,6 +229,25 @@ PrintRequest TF_miharai_ichiran::printRequest()
         r.flags.insert(u"E_DATE"_s, PurchaseReports::dateOf(F_miharai_ichiran_sql->E_E_DATE).toString(u"yyyy/MM/dd"_s));
         r.flags.insert(u"CB_NO_PRINT"_s, batchSkipEmpty_ ? u"True"_s : u"False"_s);
         r.flags.insert(u"SORT_KUBUN"_s, batchSort_);
+        r.flags.insert(u"ShiiretyoKaiPage"_s, ScreenContext::settings().ShiiretyoKaiPage ? u"True"_s : u"False"_s);
+        // The host walks every listed row (it passes over the total row itself) and asks for each
+        // vendor's ledger, built apart from the ledger screen's and under the rows it shows.
+        r.takeValues(ds);
+        QString gridRows = Settings::open()->value(u"Fshiiretyo/GridRows"_s).toString();
+        if (gridRows.isEmpty())
+            gridRows = u"111"_s;
+        const QString sortKubun = batchSort_;
+        r.ledgerOf = [gridRows, sortKubun](const QString& gyosyaId, const QDate& from, const QDate& to) {
+            std::unique_ptr<ClientDataSet> ledger = DM_db_shiire->SHIIRETYO_COPY(gyosyaId, from, to, sortKubun);
+            ledger->setFilter(TF_shiiretyo::filterOf(gridRows));
+            ledger->setFiltered(true);
+            PrintRequest one;
+            one.REPORT_NAME = u"仕入帳"_s;
+            one.takeValues(*ledger);
+            if (DM_db_lookup && DM_db_lookup->CDS_T_GYOSYA)
+                one.PARAM_1 = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {gyosyaId}, u"GYOSYA_NAME_S"_s).toString();
+            return one;
+        };
         return r;
     }
     // The amounts as the right-hand grid shows them; the list prints the vendor's name from the rows.

@@ -1,6 +1,7 @@
 #include "Fap_shiire.h"
 
 #include "ColumnBlockPrinter.h"
+#include "LedgerPages.h"
 #include "RowReport.h"
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,7 @@ const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
         {u"出庫検索"_s, &TF_ap_shiire::A_SYUKKO_SERCHExecute},
         {u"在庫一覧表"_s, &TF_ap_shiire::A_ZAIKO_ICHIRANExecute},
         {u"入出庫履歴"_s, &TF_ap_shiire::A_ZAIKO_RIREKIExecute},
+        {u"仕入帳"_s, &TF_ap_shiire::A_SHIIRETYO_COMMANDExecute},
     };
     return map;
 }
@@ -85,4 +87,30 @@ void TF_ap_shiire::A_MIHARAI_ICHIRANExecute()
 void TF_ap_shiire::A_SHIIRE_SUIIExecute()
 {
     shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_shiire::A_SHIIRETYO_COMMANDExecute()
+{
+    if (request().COMMAND == u"A_SHIIRETYO_IKKATSU")
+        A_SHIIRETYO_IKKATSUExecute();
+    else
+        A_SHIIRETYOExecute();
+}
+
+void TF_ap_shiire::A_SHIIRETYOExecute()
+{
+    shown_ = LedgerPages::of(LedgerPages::Kind::Purchase).printOne(*this);
+}
+
+void TF_ap_shiire::A_SHIIRETYO_IKKATSUExecute()
+{
+    shown_ = LedgerPages::of(LedgerPages::Kind::Purchase).printBatch(*this);
+}
+
+void TF_ap_shiire::A_SHIIRETYO_SUBExecute()
+{
+    const PrintRequest& r = request();
+    LedgerPages::of(LedgerPages::Kind::Purchase)
+        .write(*this, r, PARAM_1, r.flags.value(u"ShiiretyoKaiPage"_s) == u"True",
+               r.flags.value(u"SORT_KUBUN"_s, u"伝票日付順"_s) == u"伝票日付順");
 }

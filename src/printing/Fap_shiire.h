@@ -29,6 +29,11 @@ public:
     void A_SYUKKO_SERCHExecute();  // 出庫検索
     void A_ZAIKO_ICHIRANExecute();  // 在庫一覧表
     void A_ZAIKO_RIREKIExecute();  // 入出庫履歴
+    // 仕入帳: the request's COMMAND picks the action.
+    void A_SHIIRETYO_COMMANDExecute();
+    void A_SHIIRETYOExecute();  // 仕入帳
+    void A_SHIIRETYO_IKKATSUExecute();  // 仕入帳（一括）
+    void A_SHIIRETYO_SUBExecute();  // 仕入帳サブ
 };
 
 // The host while it runs a report.

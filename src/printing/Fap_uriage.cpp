@@ -1,6 +1,8 @@
 #include "Fap_uriage.h"
 
 #include "ColumnBlockPrinter.h"
+#include "InvoiceSlips.h"
+#include "LedgerPages.h"
 #include "RowReport.h"
 
 using namespace Qt::StringLiterals;
@@ -29,6 +31,8 @@ const QMap<QString, TF_ap_uriage::Command>& TF_ap_uriage::commands()
         {u"入金予定表"_s, &TF_ap_uriage::A_NYUKIN_YOTEIExecute},
         {u"入金一覧表"_s, &TF_ap_uriage::A_NYUKINExecute},
         {u"売掛金一覧表"_s, &TF_ap_uriage::A_URIKAKE_ICHIRANExecute},
+        {u"売上帳"_s, &TF_ap_uriage::A_URIAGETYO_COMMANDExecute},
+        {u"請求書"_s, &TF_ap_uriage::A_SEIKYUSYO_COMMANDExecute},
     };
     return map;
 }
@@ -80,4 +84,46 @@ void TF_ap_uriage::A_NYUKINExecute()
 void TF_ap_uriage::A_URIKAKE_ICHIRANExecute()
 {
     shown_ = ColumnLists::printer(request()).print(*this);
+}
+
+void TF_ap_uriage::A_URIAGETYO_COMMANDExecute()
+{
+    if (request().COMMAND == u"A_URIAGETYO_IKKATSU")
+        A_URIAGETYO_IKKATSUExecute();
+    else
+        A_URIAGETYOExecute();
+}
+
+void TF_ap_uriage::A_URIAGETYOExecute()
+{
+    shown_ = LedgerPages::of(LedgerPages::Kind::Sales).printOne(*this);
+}
+
+void TF_ap_uriage::A_URIAGETYO_IKKATSUExecute()
+{
+    shown_ = LedgerPages::of(LedgerPages::Kind::Sales).printBatch(*this);
+}
+
+void TF_ap_uriage::A_URIAGETYO_SUBExecute()
+{
+    const PrintRequest& r = request();
+    LedgerPages::of(LedgerPages::Kind::Sales).write(*this, r, PARAM_1, r.flags.value(u"UriagetyoKaiPage"_s) == u"True", true);
+}
+
+void TF_ap_uriage::A_SEIKYUSYO_COMMANDExecute()
+{
+    if (request().COMMAND == u"A_SEIKYUSYO_DEKIDAKA")
+        A_SEIKYUSYO_DEKIDAKAExecute();
+    else
+        A_SEIKYUSYO_IPPANExecute();
+}
+
+void TF_ap_uriage::A_SEIKYUSYO_IPPANExecute()
+{
+    shown_ = run([this] { InvoiceSlips::fillGeneral(*this); });
+}
+
+void TF_ap_uriage::A_SEIKYUSYO_DEKIDAKAExecute()
+{
+    shown_ = run([this] { InvoiceSlips::fillProgress(*this); });
 }

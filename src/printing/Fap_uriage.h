@@ -23,6 +23,17 @@ public:
     void A_NYUKIN_YOTEIExecute();  // 入金予定表
     void A_NYUKINExecute();  // 入金一覧表
     void A_URIKAKE_ICHIRANExecute();  // 売掛金一覧表
+    // 売上帳 and 請求書: the request's COMMAND picks the action.
+    void A_URIAGETYO_COMMANDExecute();
+    void A_URIAGETYOExecute();  // 売上帳
+    void A_URIAGETYO_IKKATSUExecute();  // 売上帳（一括）
+    void A_URIAGETYO_SUBExecute();  // 売上帳印刷サブ
+    void A_SEIKYUSYO_COMMANDExecute();
+    void A_SEIKYUSYO_IPPANExecute();  // 請求書（一般）
+    void A_SEIKYUSYO_DEKIDAKAExecute();  // 請求書（出来高）
+    // The page number of an invoice slip.
+    int SlipNo = 1;
+    void SetSlipNo(int v) { SlipNo = v; }
 };
 
 // The host while it runs a report.

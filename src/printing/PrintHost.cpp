@@ -271,6 +271,34 @@ bool PrintHost::guarded(const std::function<void()>& steps)
     return false;
 }
 
+bool PrintHost::runOrTell(const std::function<bool()>& body, const QString& nothing)
+{
+    if (!entry()) {
+        Msg::error(u"帳票「%1」は印刷できません。"_s.arg(REPORT_NAME), caller_);
+        return false;
+    }
+    try {
+        A_PRE_SYORI();
+        if (!body()) {
+            preview_.reset();
+            F_preview_vb = nullptr;
+            Msg::info(nothing, caller_);
+            return false;
+        }
+        A_AFTER_SYORI();
+        return true;
+    } catch (const XlsReportError& e) {
+        preview_.reset();
+        F_preview_vb = nullptr;
+        Msg::error(e.message(), caller_);
+    } catch (const std::exception& e) {
+        preview_.reset();
+        F_preview_vb = nullptr;
+        Msg::error(QString::fromUtf8(e.what()), caller_);
+    }
+    return false;
+}
+
 bool PrintHost::runRows()
 {
     const RowReport* rows = RowReport::find(REPORT_NAME);

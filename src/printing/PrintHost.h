@@ -94,6 +94,9 @@ public:
     // Thrown by a body that made no page: run() says so (noPrintData) and shows no preview.
     struct NoPages {};
     static const QString& noPrintData();  // "印刷データがありません。"
+    // As run(), for a body that may find nothing to print (a batch): when it answers false the preview
+    // is released unshown and the user is told `nothing` in an information box.
+    bool runOrTell(const std::function<bool()>& body, const QString& nothing);
 
     // Within run(): the preview being made and its report control.
     TF_preview_vb* preview() const { return preview_.get(); }

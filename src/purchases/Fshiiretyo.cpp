@@ -51,9 +51,11 @@ int sortIdOf(const ClientDataSet& ds)
     return ds.fieldByName(u"SORT_ID"_s).asInt();
 }
 
+}  // namespace
+
 // The filter of the rows shown: the opening row, slip totals and payments always; lines, subtotal
 // lines and tax rows by the three characters of GridRows.
-QString filterOf(const QString& gridRows)
+QString TF_shiiretyo::filterOf(const QString& gridRows)
 {
     QString f = u"SORT_ID = -1 OR SORT_ID = 2 OR SORT_ID = 3"_s;
     if (gridRows.mid(0, 1) == u"1")
@@ -64,8 +66,6 @@ QString filterOf(const QString& gridRows)
         f += u" OR SORT_ID = 1"_s;
     return f;
 }
-
-}  // namespace
 
 std::optional<TF_shiiretyo::HandOver>& TF_shiiretyo::OPEN_FLG()
 {
@@ -408,7 +408,10 @@ PrintRequest TF_shiiretyo::printRequest()
 {
     PrintRequest r = ReportWindow::printRequest();
     r.REPORT_NAME = u"仕入帳"_s;
+    r.COMMAND = u"A_SHIIRETYO"_s;
     r.PARAM_1 = L_GYOSYA_NAME->text();
+    r.flags.insert(u"ShiiretyoKaiPage"_s, ScreenContext::settings().ShiiretyoKaiPage ? u"True"_s : u"False"_s);
+    r.flags.insert(u"SORT_KUBUN"_s, DM_db_shiire->SORT_KUBUN);
     return r;
 }
 

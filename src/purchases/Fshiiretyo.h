@@ -37,6 +37,8 @@ public:
     // failed; delete a saved slip); empty, the data module's own run. Tests set them to force a failure.
     static std::function<QString()>& INSERT_T_KES_MIDASHI();
     static std::function<bool(const QString&)>& KESSAI_DELETE();
+    // The filter of the rows shown for GridRows (three characters: lines, subtotal lines, tax rows).
+    static QString filterOf(const QString& gridRows);
 
     QString GridRows = QStringLiteral("111");
     bool CodeNoVisible = false;

@@ -13,6 +13,7 @@
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
+#include <platform/Settings.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
@@ -610,10 +611,15 @@ void TF_seikyu_sub1::A_PRINTExecute()
     }
     sheet.rows << row;
     request.grids.insert(u"CDS_S_MIDASHI"_s, sheet);
+    // The slip reads the values as stored, not as shown.
+    for (const auto& f : ds.fields())
+        request.record.insert(f->name(), f->value());
     if (DM_db_lookup && DM_db_lookup->CDS_T_KAISYA->isActive() && !DM_db_lookup->CDS_T_KAISYA->isEmpty()) {
         DM_db_lookup->CDS_T_KAISYA->first();
         request.PARAM_1 = DM_db_lookup->CDS_T_KAISYA->fieldByName(u"SEIKYU_SYUTYU"_s).asString();
+        request.flags.insert(u"SEIKYU_SYUTYU"_s, request.PARAM_1);
     }
+    request.flags.insert(u"SeikyuTaxRitsuOutFlg"_s, ScreenContext::settings().SeikyuTaxRitsuOutFlg ? u"True"_s : u"False"_s);
     PrintHostOpener::instance().print(this, request);
 }
 

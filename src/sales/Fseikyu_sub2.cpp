@@ -8,6 +8,7 @@
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
+#include <platform/Settings.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
 #include <data/DMdb_lookup.h>
@@ -801,8 +802,11 @@ PrintRequest TF_seikyu_sub2::printRequest() const
     if (h.isActive() && !h.isEmpty())
         for (const auto& f : h.fields())
             r.record.insert(f->name(), f->value());
-    if (DM_db_lookup && DM_db_lookup->CDS_T_KAISYA->isActive() && !DM_db_lookup->CDS_T_KAISYA->isEmpty())
+    if (DM_db_lookup && DM_db_lookup->CDS_T_KAISYA->isActive() && !DM_db_lookup->CDS_T_KAISYA->isEmpty()) {
         r.record.insert(u"SEIKYU_SYOKEI"_s, DM_db_lookup->CDS_T_KAISYA->fieldByName(u"SEIKYU_SYOKEI"_s).value());
+        r.flags.insert(u"SEIKYU_SYOKEI"_s, DM_db_lookup->CDS_T_KAISYA->fieldByName(u"SEIKYU_SYOKEI"_s).asString());
+    }
+    r.flags.insert(u"SeikyuTaxRitsuOutFlg"_s, ScreenContext::settings().SeikyuTaxRitsuOutFlg ? u"True"_s : u"False"_s);
     PrintRequest::Sheet sheet;
     const QStringList fields{u"MEISAI_ID"_s, u"MEISAI_DATE"_s, u"HINMEI"_s, u"SU"_s, u"TANI"_s, u"TANKA"_s,
                              u"KEI"_s, u"TEKIYO"_s, u"SYOKEI_FLG"_s, u"SYOKEI"_s};

@@ -270,6 +270,22 @@ void TF_urikake_ichiran::A_P_URIAGETYOExecute()
             list.rows << cells;
         }
         r.grids.insert(u"CDS_URIKAKE_ICHIRAN"_s, list);
+        // The same rows with their values and the period for the host, which builds each customer's
+        // ledger apart from the ledger screen's.
+        r.takeValues(ds);
+        r.flags.insert(u"S_DATE"_s, d->E_S_DATE->text());
+        r.flags.insert(u"E_DATE"_s, d->E_E_DATE->text());
+        const bool taxRows = ps.UriagetyoZeinukiFlg;
+        r.ledgerOf = [taxRows](const QString& custId, const QDate& from, const QDate& to) {
+            std::unique_ptr<ClientDataSet> ledger =
+                DM_db_uriage->URIAGETYO_COPY(custId, taxRows, from.startOfDay(), to.startOfDay());
+            PrintRequest one;
+            one.REPORT_NAME = u"売上帳"_s;
+            one.takeValues(*ledger);
+            if (DM_db_lookup && DM_db_lookup->CDS_T_CUSTMOR)
+                one.PARAM_1 = DM_db_lookup->CDS_T_CUSTMOR->lookup(u"CUST_ID"_s, {custId}, u"CUST_NAME_S"_s).toString();
+            return one;
+        };
         PrintHostOpener::instance().print(this, r);
     }
     if (here.isEmpty() || !ds.locate(u"CUST_ID"_s, {here}))

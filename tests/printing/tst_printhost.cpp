@@ -444,7 +444,7 @@ private slots:
             // A name no host has built: the placeholder's message.
             Msg::Recorder boxes;
             PrintRequest r;
-            r.REPORT_NAME = u"売上帳"_s;
+            r.REPORT_NAME = u"未登録の帳票"_s;
             QVERIFY(!PrintHosts().print(nullptr, r));
             QCOMPARE(boxes.texts(), QStringList{u"印刷はまだ利用できません。"_s});
         }
@@ -456,7 +456,7 @@ private slots:
             Msg::Recorder boxes;
             QVERIFY(PrintHostOpener::ready(nullptr, u"請負一覧表"_s));
             QVERIFY(boxes.texts().isEmpty());
-            QVERIFY(!PrintHostOpener::ready(nullptr, u"売上帳"_s));
+            QVERIFY(!PrintHostOpener::ready(nullptr, u"未登録の帳票"_s));
             QCOMPARE(boxes.texts(), QStringList{u"印刷はまだ利用できません。"_s});
             PrintHostOpener::install(nullptr);
         }
