@@ -483,10 +483,12 @@ void ReportChart::placeWindow()
     if (!categories_)
         return;
     const auto [lo, hi] = window();
-    const int s = slotsPerRow();
-    // Row r spans the slots s·r … s·r + s − 1; its half-row margins are half a row's slots.
-    Q_UNUSED(s);
-    categories_->setRange(toAxis(lo), toAxis(hi));
+    // Row r spans the slots s·r … s·r + s − 1 of the axis (s slots a row): toAxis maps the window's
+    // half-row edges onto the slots' outer edges.
+    if (rowCount() == 0)
+        categories_->setRange(-0.5, 0.5);  // nothing to show: an empty axis, not a collapsed one
+    else
+        categories_->setRange(toAxis(lo), toAxis(hi));
     fitBars();
     placeMarks();
 }
