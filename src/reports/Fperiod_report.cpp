@@ -459,8 +459,9 @@ void TF_period_report::runConditions()
     ClientDataSet& ds = list();
     if (!LOCATE_ID.isEmpty() && ds.isActive() && !ds.locate(declaration().keyField, {LOCATE_ID}))
         ds.first();
-    // The charts follow the new rows.
+    // The charts follow the new rows; the page shown sets the commands and the hint.
     GRAPH_DRAW();
+    PageControl1Change();
 }
 
 void TF_period_report::takeDrill(ReportWindow& source)
