@@ -723,9 +723,17 @@ void TF_period_report::buildChartPages()
         C_ARARI = new ReportChart(TabSheet3);
         C_ARARI->setObjectName(u"C_ARARI"_s);
         periodchart::declarePie(*C_ARARI, u"PS_ARARI"_s, u"粗利益"_s);
-        // Each pie half the page.
-        l3->addWidget(C_KANKODAKA, 1);
-        l3->addWidget(C_ARARI, 1);
+        // Each pie half the page, under the title of what it shares out.
+        for (auto [pie, title] : {std::pair{C_KANKODAKA, u"請負金額"_s}, std::pair{C_ARARI, u"粗利益"_s}}) {
+            auto* caption = new QLabel(title, TabSheet3);
+            caption->setObjectName(pie->objectName() + u"_TITLE"_s);
+            QFont f = caption->font();
+            f.setBold(true);
+            caption->setFont(f);
+            caption->setContentsMargins(12, 6, 0, 0);
+            l3->addWidget(caption);
+            l3->addWidget(pie, 1);
+        }
         A_TURN1 = addAction(u"A_TURN1"_s, u"グラフを回転"_s, QKeySequence(), [this] { A_TURN1Execute(); });
         A_TURN2 = addAction(u"A_TURN2"_s, u"グラフを回転"_s, QKeySequence(), [this] { A_TURN2Execute(); });
         PM_GRAPH1 = new QMenu(this);
