@@ -27,7 +27,9 @@ void ColourSwatch::setColour(TColor colour)
 
 bool ColourSwatch::pick()
 {
-    const std::optional<QColor> chosen = SharedDialogs::colour(window());
+    const std::optional<QColor> chosen = ownColour_
+                                             ? SharedDialogs::colour(window(), Colors::toQColor(colour_, palette()))
+                                             : SharedDialogs::colour(window());
     if (!chosen)
         return false;
     window()->update();

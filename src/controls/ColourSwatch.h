@@ -16,6 +16,8 @@ public:
 
     // Runs the shared colour dialog; true when the user chose a colour (now shown).
     bool pick();
+    // The dialog opens on the panel's own colour instead of the one it returned last.
+    void setPickFromOwnColour(bool own) { ownColour_ = own; }
 
 signals:
     void colourChanged(TColor colour);
@@ -27,4 +29,5 @@ protected:
 
 private:
     TColor colour_ = Colors::clWhite;
+    bool ownColour_ = false;
 };

@@ -288,7 +288,15 @@ void GridExport::CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* gr
     writeText(fileName, {Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}});
 }
 
-void GridExport::writeText(const QString& fileName, const QList<Source>& sources)
+void GridExport::CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2,
+                                const RowFields& rowFields)
+{
+    if (!grid1 || !grid2 || !grid1->dataSet() || !grid1->dataSet()->isActive())
+        return;
+    writeText(fileName, {Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}}, rowFields);
+}
+
+void GridExport::writeText(const QString& fileName, const QList<Source>& sources, const RowFields& rowFields)
 {
     SaveRequest req;
     req.filter = QStringLiteral("テキストファイル (*.txt)");
@@ -332,7 +340,11 @@ void GridExport::writeText(const QString& fileName, const QList<Source>& sources
                 const bool summary = grid->isSummaryRow();
                 QStringList values;
                 for (const Column& c : std::as_const(cols)) {
-                    QString v = c.field ? c.field->asString() : QString();
+                    const Field* f = c.field;
+                    if (rowFields)
+                        if (const std::optional<const Field*> mapped = rowFields(c.column))
+                            f = *mapped;
+                    QString v = f ? f->asString() : QString();
                     if (summary)
                         v.remove(marker);
                     values << quoted(v);
@@ -436,6 +448,13 @@ void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGri
     writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}});
 }
 
+void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields)
+{
+    if (!grid1 || !grid2 || !grid1->dataSet() || !grid1->dataSet()->isActive())
+        return;
+    writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}}, rowFields);
+}
+
 void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns)
 {
     lastWorkbook_.clear();
@@ -472,7 +491,7 @@ void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<i
     handOver(path);
 }
 
-void GridExport::writeWorkbook(const QList<Source>& sources)
+void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& rowFields)
 {
     lastWorkbook_.clear();
     TMultiTitleRxDBGrid* grid = sources.constFirst().grid;
@@ -519,7 +538,13 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
                 row.reserve(cols.size());
                 for (const Column& c : std::as_const(cols)) {
                     const Field* f = c.field;
-                    if (!f || f->isNull()) {
+                    bool mappedAmount = false;
+                    if (rowFields)
+                        if (const std::optional<const Field*> mapped = rowFields(c.column)) {
+                            f = *mapped;
+                            mappedAmount = f && (f->type() == FieldType::Double || f->type() == FieldType::Money);
+                        }
+                    if (!f || (f->isNull() && !mappedAmount)) {
                         row.append(std::monostate());
                         continue;
                     }
@@ -527,7 +552,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources)
                     case FieldType::Double:
                     case FieldType::Money: {
                         // Four decimals, as amounts are kept (ties to even).
-                        const double raw = f->asDouble();
+                        const double raw = f->isNull() ? 0.0 : f->asDouble();
                         const double v = std::isfinite(raw) && std::fabs(raw) < 1e14
                                              ? std::nearbyint(raw * 10000.0) / 10000.0
                                              : raw;

@@ -9,8 +9,11 @@
 #include <QStringList>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 class ClientDataSet;
+class Field;
+struct GridColumn;
 class ProgramSettings;
 class TMultiTitleRxDBGrid;
 class QWidget;
@@ -21,6 +24,13 @@ public:
 
     void CSV_EXPORT(const QString& fileName, TMultiTitleRxDBGrid* grid);
     void CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2);
+    // A screen's own fields for some rows (a project's work-type rows): asked on each row for each
+    // column, the field written in the column's place (nullptr: the cell stays empty), or no answer
+    // for the column's own. A mapped amount that is empty goes to a workbook as 0.
+    using RowFields = std::function<std::optional<const Field*>(const GridColumn& column)>;
+    void CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2,
+                        const RowFields& rowFields);
+    void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields);
     void CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet);
     void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid);
     void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2);
@@ -60,8 +70,8 @@ public:
 
 private:
     struct Source;
-    void writeText(const QString& fileName, const QList<Source>& sources);
-    void writeWorkbook(const QList<Source>& sources);
+    void writeText(const QString& fileName, const QList<Source>& sources, const RowFields& rowFields = {});
+    void writeWorkbook(const QList<Source>& sources, const RowFields& rowFields = {});
     // Opens a written workbook, or says where it was saved and offers its folder.
     void handOver(const QString& path);
 

@@ -111,7 +111,9 @@ QStatusBar* RecordList::statusBar(QWidget* owner, QLabel* panel, QLabel*& count,
     if (panel)
         bar->addWidget(panel);
     bar->addWidget(count);
-    bar->addWidget(new QLabel(hint, owner), 1);
+    auto* hintPanel = new QLabel(hint, owner);
+    hintPanel->setObjectName(QStringLiteral("SB_HINT"));
+    bar->addWidget(hintPanel, 1);
     return bar;
 }
 

@@ -65,4 +65,16 @@ std::optional<QColor> colour(QWidget* parent)
     return chosen;
 }
 
+std::optional<QColor> colour(QWidget* parent, const QColor& initial)
+{
+    if (answers().colourFrom)
+        return answers().colourFrom(initial);
+    if (answers().colour)
+        return answers().colour();
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
 }  // namespace SharedDialogs

@@ -26,6 +26,8 @@ QString openFile(QWidget* parent, const FileRequest& request);
 QString folder(QWidget* parent, const QString& title, const QString& start);
 // The chosen colour, nullopt when cancelled. The dialog opens with the colour it returned last.
 std::optional<QColor> colour(QWidget* parent);
+// The same dialog opened on a given colour (a colour panel's own).
+std::optional<QColor> colour(QWidget* parent, const QColor& initial);
 
 // What tests answer instead of the dialogs; an unset answer leaves the real dialog.
 struct Answers {
@@ -33,6 +35,8 @@ struct Answers {
     std::function<QString(const FileRequest&)> openFile;
     std::function<QString(const QString& title, const QString& start)> folder;
     std::function<std::optional<QColor>()> colour;
+    // Answers the dialog opened on a colour (before colour above); it sees that colour.
+    std::function<std::optional<QColor>(const QColor& initial)> colourFrom;
 };
 Answers& answers();
 

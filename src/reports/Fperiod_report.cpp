@@ -1,8 +1,11 @@
 #include "Fperiod_report.h"
 
+#include "Fperiod_kankyo.h"
+#include "Fperiod_print.h"
 #include "PeriodRun.h"
 
 #include <controls/FrozenGridPair.h>
+#include <controls/GridExport.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
@@ -20,8 +23,12 @@
 #include <platform/Money.h>
 #include <platform/Settings.h>
 
+#include <QChartView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -110,7 +117,7 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
     d.nameField = s.nameField;
     d.findLabel = k == Kind::CustKosei ? u"顧客名："_s : u"工事名："_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
-                ListWindow::Search;
+                ListWindow::Search | ListWindow::Settings;
     d.statusHint = QString();
     d.gridHeader = ReportWindow::headerLine(
         {{.name = u"L_KIKAN"_s}, {.name = u"L_TAX"_s, .right = true, .alignment = Qt::AlignRight | Qt::AlignVCenter}});
@@ -177,6 +184,8 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     const QString what = kind_ == Kind::CustKosei ? u"顧客別集計表"_s : s.caption;
     A_EXECSQL->setToolTip(what + u"を作成します。"_s);
     A_EXECSQL->setStatusTip(A_EXECSQL->toolTip());
+    A_KANKYO->setToolTip(what + u"の設定を行います。"_s);
+    A_KANKYO->setStatusTip(A_KANKYO->toolTip());
     QMenu* menu = MainMenu1->findChild<QMenu*>();
     PM_EDIT->clear();
     if (kind_ == Kind::CustKosei) {
@@ -219,11 +228,14 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     }
     paintCells();
     A_GRID_INI();
+    buildChartPages();
+    readChartStates();
     CommandCheck();
 }
 
 TF_period_report::~TF_period_report()
 {
+    writeChartStates();
     list().close();
     if (globalOf(kind_) == this)
         globalOf(kind_) = nullptr;
@@ -438,6 +450,7 @@ void TF_period_report::runConditions()
     if (!out.completed) {
         result_.reset();
         L_KIKAN->clear();
+        GRAPH_DRAW();
         return;
     }
     result_ = next;
@@ -446,6 +459,9 @@ void TF_period_report::runConditions()
     ClientDataSet& ds = list();
     if (!LOCATE_ID.isEmpty() && ds.isActive() && !ds.locate(declaration().keyField, {LOCATE_ID}))
         ds.first();
+    // The charts follow the new rows; the page shown sets the commands and the hint.
+    GRAPH_DRAW();
+    PageControl1Change();
 }
 
 void TF_period_report::takeDrill(ReportWindow& source)
@@ -515,6 +531,11 @@ void TF_period_report::afterCommandCheck()
         return;  // still being built
     ShowRecordCount();
     SetActionState();
+    // A chart page has no current row to act on.
+    if (chartPageActive())
+        for (QAction* a : {A_LOAD, A_KOSYU_GENKA, A_KOJI_LOAD, A_CUST_LOAD})
+            if (a)
+                a->setEnabled(false);
 }
 
 // --- sorting
@@ -555,6 +576,8 @@ void TF_period_report::titleClicked(int, const QString& fieldName)
     }
     for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
         g->setSortMark(fieldName, applied);
+    // The bars follow the table's order.
+    GRAPH_DRAW();
 }
 
 // --- row commands
@@ -656,4 +679,337 @@ void TF_period_report::A_CUST_LOADExecute()
     runConditions();
     Record_Count();
     CommandCheck();
+}
+
+// --- charts
+
+periodchart::Report TF_period_report::report() const
+{
+    switch (kind_) {
+    case Kind::Misei:
+        return periodchart::Report::Misei;
+    case Kind::Kansei:
+        return periodchart::Report::Kansei;
+    case Kind::CustKosei:
+        break;
+    }
+    return periodchart::Report::CustKosei;
+}
+
+void TF_period_report::buildChartPages()
+{
+    const ProgramSettings& ps = ScreenContext::settings();
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(u"TabSheet2"_s);
+    auto* l2 = new QVBoxLayout(TabSheet2);
+    l2->setContentsMargins(0, 0, 0, 0);
+    Chart1 = new ReportChart(TabSheet2);
+    Chart1->setObjectName(u"Chart1"_s);
+    periodchart::declareBars(*Chart1, report());
+    Chart1->setBarThickness(ps.GraphHeight);
+    Chart1->setRowsPerPage(ps.GraphPerPage);
+    l2->addWidget(Chart1);
+
+    QList<std::pair<QWidget*, QString>> chartPages{{TabSheet2, u"グラフ(&G)"_s}};
+    if (kind_ == Kind::CustKosei) {
+        TabSheet3 = new QWidget(PageControl1);
+        TabSheet3->setObjectName(u"TabSheet3"_s);
+        auto* l3 = new QVBoxLayout(TabSheet3);
+        l3->setContentsMargins(0, 0, 0, 0);
+        l3->setSpacing(0);
+        C_KANKODAKA = new ReportChart(TabSheet3);
+        C_KANKODAKA->setObjectName(u"C_KANKODAKA"_s);
+        periodchart::declarePie(*C_KANKODAKA, u"PS_KANKODAKA"_s, u"請負金額"_s);
+        C_ARARI = new ReportChart(TabSheet3);
+        C_ARARI->setObjectName(u"C_ARARI"_s);
+        periodchart::declarePie(*C_ARARI, u"PS_ARARI"_s, u"粗利益"_s);
+        // Each pie half the page, under the title of what it shares out.
+        for (auto [pie, title] : {std::pair{C_KANKODAKA, u"請負金額"_s}, std::pair{C_ARARI, u"粗利益"_s}}) {
+            auto* caption = new QLabel(title, TabSheet3);
+            caption->setObjectName(pie->objectName() + u"_TITLE"_s);
+            QFont f = caption->font();
+            f.setBold(true);
+            caption->setFont(f);
+            caption->setContentsMargins(12, 6, 0, 0);
+            l3->addWidget(caption);
+            l3->addWidget(pie, 1);
+        }
+        A_TURN1 = addAction(u"A_TURN1"_s, u"グラフを回転"_s, QKeySequence(), [this] { A_TURN1Execute(); });
+        A_TURN2 = addAction(u"A_TURN2"_s, u"グラフを回転"_s, QKeySequence(), [this] { A_TURN2Execute(); });
+        PM_GRAPH1 = new QMenu(this);
+        PM_GRAPH1->setObjectName(u"PM_GRAPH1"_s);
+        PM_GRAPH1->addAction(A_TURN1);
+        PM_GRAPH2 = new QMenu(this);
+        PM_GRAPH2->setObjectName(u"PM_GRAPH2"_s);
+        PM_GRAPH2->addAction(A_TURN2);
+        connect(C_KANKODAKA, &ReportChart::contextMenuRequested, this, [this](const QPoint& at) { PM_GRAPH1->popup(at); });
+        connect(C_ARARI, &ReportChart::contextMenuRequested, this, [this](const QPoint& at) { PM_GRAPH2->popup(at); });
+        chartPages << std::pair<QWidget*, QString>{TabSheet3, u"構成比(&P)"_s};
+    }
+    // The chart first, and shown on opening, when the program is set so; else the table.
+    const bool chartFirst = ps.GRAPH_FIRST_FLG;
+    int at = chartFirst ? 0 : 1;
+    for (const auto& [page, caption] : chartPages)
+        PageControl1->insertTab(at++, page, caption);
+    PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int) { guard([this] { PageControl1Change(); }); });
+}
+
+bool TF_period_report::chartPageActive() const
+{
+    QWidget* page = PageControl1 ? PageControl1->currentWidget() : nullptr;
+    return page && (page == TabSheet2 || page == TabSheet3);
+}
+
+void TF_period_report::readChartStates()
+{
+    // Series on and marks shown as stored; a value that cannot be read shows all series, no marks.
+    const auto store = settings();
+    auto read = [&](const QString& name) -> std::optional<bool> {
+        const QString v = store->value(name).toString().toLower();
+        if (v == u"true" || v == u"1")
+            return true;
+        if (v == u"false" || v == u"0")
+            return false;
+        return std::nullopt;
+    };
+    const QList<periodchart::SeriesShape> bars = periodchart::barSeriesOf(report());
+    QList<std::optional<bool>> on, marks;
+    for (const auto& s : bars) {
+        on << read(u"Series"_s + s.stored);
+        marks << read(u"Marks"_s + s.stored);
+    }
+    const bool onOk = std::all_of(on.begin(), on.end(), [](const auto& v) { return v.has_value(); });
+    const bool marksOk = std::all_of(marks.begin(), marks.end(), [](const auto& v) { return v.has_value(); });
+    for (int i = 0; i < bars.size(); ++i) {
+        Chart1->setActive(bars.at(i).screen, onOk ? *on.at(i) : true);
+        Chart1->setMarksVisible(bars.at(i).screen, marksOk ? *marks.at(i) : false);
+    }
+}
+
+void TF_period_report::writeChartStates()
+{
+    if (!Chart1)
+        return;
+    auto store = settings();
+    for (const auto& s : periodchart::barSeriesOf(report())) {
+        store->setValue(u"Series"_s + s.stored, Chart1->isActive(s.screen));
+        store->setValue(u"Marks"_s + s.stored, Chart1->marksVisible(s.screen));
+    }
+}
+
+QList<ChartFill> TF_period_report::chartSeries()
+{
+    QList<ChartFill> out;
+    for (const auto& s : periodchart::seriesOf(report())) {
+        ReportChart* chart = s.screen == u"PS_KANKODAKA" ? C_KANKODAKA : s.screen == u"PS_ARARI" ? C_ARARI : Chart1;
+        out << ChartFill(*chart, s.screen);
+    }
+    return out;
+}
+
+void TF_period_report::GRAPH_DRAW(QList<ChartFill> series)
+{
+    try {
+        const QList<periodchart::SeriesShape> shapes = periodchart::seriesOf(report());
+        const bool tax = result_ ? result_->taxIncluded : dialog_->RB_KOMI->isChecked();
+        const QString suffix = tax ? kKomi : QString();
+        for (ChartFill& f : series)
+            f.clear();
+        ClientDataSet& ds = list();
+        if (ds.isActive()) {
+            // A walk of its own leaves the grid's row where it is.
+            auto walk = ds.clone(ClientDataSet::CloneMode::KeepView);
+            for (walk->last(); !walk->bof(); walk->prior()) {
+                const int sort = walk->fieldByName(u"SORT_ID"_s).asInt();
+                const bool workType = kind_ != Kind::CustKosei && walk->fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0;
+                const bool charted = kind_ == Kind::Misei ? (sort == 0 || sort == 1) && !workType
+                                     : kind_ == Kind::Kansei ? sort == 0 && !workType
+                                                             : sort == 0;
+                if (charted) {
+                    const QString customer = walk->fieldByName(u"CUST_NAME_S"_s).asString();
+                    const QString label = kind_ == Kind::CustKosei
+                                              ? customer
+                                              : periodchart::projectLabel(walk->fieldByName(u"KOJI_NAME_S"_s).asString(),
+                                                                          customer);
+                    for (int i = 0; i < series.size() && i < shapes.size(); ++i) {
+                        const periodchart::SeriesShape& s = shapes.at(i);
+                        const Field& f = walk->fieldByName(s.taxTwin ? s.column + suffix : s.column);
+                        if (s.kind == ReportChart::Kind::Pie) {
+                            if (!f.isNull())
+                                series[i].add(f.asDouble(), customer);
+                            continue;
+                        }
+                        QVariant v;
+                        if (!f.isNull())
+                            v = s.column == u"SU" ? QVariant(double(f.asInt64())) : QVariant(f.asDouble());
+                        // The completed-work report's ratio gap is labelled with the customer alone.
+                        const bool ratioGap = kind_ == Kind::Kansei && s.column == u"RIEKI_RITSU" && f.isNull();
+                        series[i].add(v, ratioGap ? customer : label);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        Msg::error(QString::fromUtf8(e.what()), this);
+    }
+    // The screen's chart: its thickness and first page, also when the series were a print's.
+    const ProgramSettings& ps = ScreenContext::settings();
+    Chart1->setBarThickness(ps.GraphHeight);
+    Chart1->setRowsPerPage(ps.GraphPerPage);
+    Chart1->refresh();
+    Chart1->setPosition(0);
+    for (ReportChart* pie : {C_KANKODAKA, C_ARARI})
+        if (pie)
+            pie->refresh();
+}
+
+void TF_period_report::PageControl1Change()
+{
+    QLabel* hint = SB_SHITA ? SB_SHITA->findChild<QLabel*>(u"SB_HINT"_s) : nullptr;
+    if (chartPageActive()) {
+        for (QAction* a : {A_LOAD, A_KOSYU_GENKA, A_KOJI_LOAD, A_CUST_LOAD})
+            if (a)
+                a->setEnabled(false);
+        if (hint)
+            hint->setText(Chart1->toolTip());
+        if (PageControl1->currentWidget() == TabSheet2)
+            Chart1->view()->setFocus();
+    } else {
+        SetActionState();
+        if (hint)
+            hint->setText(RxDBGrid2 ? RxDBGrid2->toolTip() : RxDBGrid1->toolTip());
+    }
+}
+
+void TF_period_report::A_TURN1Execute()
+{
+    if (C_KANKODAKA)
+        C_KANKODAKA->rotate();
+}
+
+void TF_period_report::A_TURN2Execute()
+{
+    if (C_ARARI)
+        C_ARARI->rotate();
+}
+
+void TF_period_report::keyPressEvent(QKeyEvent* event)
+{
+    // The chart page's keys page a long chart wherever the focus is on the window.
+    if (chartPageActive() && PageControl1->currentWidget() == TabSheet2 && event->modifiers() == Qt::NoModifier &&
+        Chart1->pageKey(event->key())) {
+        event->accept();
+        return;
+    }
+    ReportWindow::keyPressEvent(event);
+}
+
+// --- printing
+
+void TF_period_report::A_PRINTExecute()
+{
+    ClientDataSet& ds = list();
+    if (BUSY_FLG || !ds.isActive())
+        return;
+    const periodchart::Report r = report();
+    const QString name = periodchart::reportName(r);
+    if (!PrintHostOpener::ready(this, name))
+        return;
+    const QString choice = TF_period_print::ask(this, periodchart::settingsGroup(r));
+    update();
+    if (choice.isEmpty())
+        return;
+    const QString keyField = declaration().keyField;
+    const QString key = ds.isEmpty() ? QString() : ds.fieldByName(keyField).asString();
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    {
+        Screen::BusyCursor cursor;
+        // Whatever the host does, the noted row comes back: the first in the current order with the key.
+        struct Back {
+            ClientDataSet& ds;
+            QString field, key;
+            ~Back()
+            {
+                if (ds.isActive() && !ds.isEmpty() && (key.isEmpty() || !ds.locate(field, {key})))
+                    ds.first();
+            }
+        } back{ds, keyField, key};
+        PrintRequest request = PrintRequest::fromGrid(name, *RxDBGrid2);
+        request.COMMAND = periodchart::hostCommand(r);
+        request.PARAM_1 = L_KIKAN->text();
+        request.PARAM_2 = L_TAX->text();
+        request.PRINT_KUBUN = choice;
+        request.flags.insert(u"GRAPH_FIRST_FLG"_s, ScreenContext::settings().GRAPH_FIRST_FLG ? u"True"_s : u"False"_s);
+        request.PrintSize = settings()->value(u"PrintSize"_s).toString() == u"A4" ? QString() : u"(B4)"_s;
+        // The host's series get the screen's points, and the bar chart's on/off and marks; the pies
+        // their marks only.
+        QList<ChartFill> fills;
+        for (const auto& s : periodchart::seriesOf(r))
+            fills << ChartFill(request, s.host);
+        GRAPH_DRAW(fills);
+        for (const auto& s : periodchart::seriesOf(r)) {
+            PrintRequest::ChartSeries& target = request.series[s.host];
+            if (s.kind == ReportChart::Kind::Pie) {
+                ReportChart* pie = s.screen == u"PS_KANKODAKA" ? C_KANKODAKA : C_ARARI;
+                target.marks = pie->marksVisible(s.screen);
+            } else {
+                target.active = Chart1->isActive(s.screen);
+                target.marks = Chart1->marksVisible(s.screen);
+            }
+        }
+        PrintHostOpener::instance().print(this, request);
+    }
+}
+
+// --- export
+
+std::optional<const Field*> TF_period_report::workTypeField(const GridColumn& column) const
+{
+    // A work-type row: its name and cost columns from the breakdown, every other column empty.
+    const ClientDataSet& ds = list();
+    if (kind_ == Kind::CustKosei || ds.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() == 0)
+        return std::nullopt;
+    const QString& f = column.fieldName;
+    if (f == u"KOJI_NAME_S")
+        return ds.field(u"KOSYU_NAME"_s);
+    if (isAmountColumn(f))
+        return ds.field(u"KOSYU_"_s + f);
+    return static_cast<const Field*>(nullptr);
+}
+
+void TF_period_report::A_EXCELExecute()
+{
+    if (!list().isActive())
+        return;
+    if (kind_ == Kind::CustKosei) {
+        ReportWindow::A_EXCELExecute();
+        return;
+    }
+    ScreenContext::exporter().EXCEL_EXPORT_FIX(RxDBGrid1, RxDBGrid2,
+                                               [this](const GridColumn& c) { return workTypeField(c); });
+    update();
+}
+
+void TF_period_report::A_CSV_OUTExecute()
+{
+    if (!list().isActive())
+        return;
+    if (kind_ == Kind::CustKosei) {
+        ReportWindow::A_CSV_OUTExecute();
+        return;
+    }
+    ScreenContext::exporter().CSV_EXPORT_FIX(shapeOf(kind_).caption, RxDBGrid1, RxDBGrid2,
+                                             [this](const GridColumn& c) { return workTypeField(c); });
+}
+
+// --- settings
+
+void TF_period_report::A_KANKYOExecute()
+{
+    TF_period_kankyo dialog(this);
+    dialog.exec();
+    update();
+    if (dialog.COMMIT_FLG)
+        A_GRID_INI();
 }

@@ -9,14 +9,18 @@
 // (F2) and the customer record. What it shows follows the conditions of the result, not the dialog as
 // it stands later. Owned by the MDI area; one of each in F_misei, F_kansei and F_cust_kosei.
 #include "Fperiod_sql.h"
+#include "PeriodChart.h"
 
+#include <controls/ReportChart.h>
 #include <controls/ReportWindow.h>
 #include <data/PeriodRuns.h>
 
 #include <QHash>
 #include <optional>
 
+class Field;
 class QLabel;
+class QMenu;
 class QTabWidget;
 
 class TF_period_report : public ReportWindow {
@@ -45,6 +49,41 @@ public:
     QAction* A_KOSYU_GENKA = nullptr;
     QAction* A_KOJI_LOAD = nullptr;
     QAction* A_CUST_LOAD = nullptr;
+
+    // The chart pages: グラフ with the bar chart, on the customer report 構成比 with the two pies
+    // and their pop-ups (グラフを回転).
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    ReportChart* Chart1 = nullptr;
+    ReportChart* C_KANKODAKA = nullptr;
+    ReportChart* C_ARARI = nullptr;
+    QMenu* PM_GRAPH1 = nullptr;
+    QMenu* PM_GRAPH2 = nullptr;
+    QAction* A_TURN1 = nullptr;
+    QAction* A_TURN2 = nullptr;
+
+    periodchart::Report report() const;
+    // The screen's own series, in the drawing routine's order.
+    QList<ChartFill> chartSeries();
+    // Clears the series given (in the report's order, the screen's or a print request's) and fills them
+    // from the charted rows of the result, the last row first so that the first stands on top; then
+    // the screen's bar chart takes GraphHeight and GraphPerPage and shows its first page.
+    void GRAPH_DRAW(QList<ChartFill> series);
+    void GRAPH_DRAW() { GRAPH_DRAW(chartSeries()); }
+    // After a page change (and a run): on a chart page the row commands are off and the chart's hint
+    // shows; on the table page they follow the rows.
+    void PageControl1Change();
+    bool chartPageActive() const;
+    void A_TURN1Execute();
+    void A_TURN2Execute();
+
+    // Table, chart or both through the print-range dialog to the totals print host.
+    void A_PRINTExecute() override;
+    // Text and Excel: work-type rows carry their name and cost columns only.
+    void A_EXCELExecute() override;
+    void A_CSV_OUTExecute() override;
+    // The display settings; OK rebuilds the columns.
+    void A_KANKYOExecute() override;
 
     // Builds the columns for the tax mode of the result shown (before any result: the dialog's).
     void A_GRID_INI();
@@ -75,6 +114,7 @@ public:
 
 protected:
     void runConditions() override;
+    void keyPressEvent(QKeyEvent* event) override;
     void afterCommandCheck() override;
     void takeDrill(ReportWindow& source) override;
 
@@ -87,6 +127,10 @@ private:
 
 private:
     void paintCells();
+    void buildChartPages();
+    void readChartStates();
+    void writeChartStates();
+    std::optional<const Field*> workTypeField(const GridColumn& column) const;
     bool dataRows() const;
     int summaryRows() const;
 
