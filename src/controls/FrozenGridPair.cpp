@@ -3,7 +3,9 @@
 #include "GridExport.h"
 #include "ScreenContext.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QScrollBar>
 
 FrozenGridPair::FrozenGridPair(QWidget* parent) : QWidget(parent), left_(new TMultiTitleRxDBGrid(this)), right_(new TMultiTitleRxDBGrid(this))
@@ -48,6 +50,14 @@ void FrozenGridPair::pair()
     left_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as tall as the right grid's bar
     connect(right_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
     connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, right_->verticalScrollBar(), &QScrollBar::setValue);
+    left_->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+bool FrozenGridPair::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == left_->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        fitLeft();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrozenGridPair::keepLevel()
