@@ -1,0 +1,1015 @@
+#include "ReportChart.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
+#include <QHorizontalStackedBarSeries>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPieLegendMarker>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QStackedBarSeries>
+#include <QBarSet>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOther = u"その他"_s;
+
+bool isGap(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QIcon swatch(const QColor& colour)
+{
+    QPixmap p(12, 12);
+    p.fill(colour.isValid() ? colour : QColor(Qt::gray));
+    QPainter painter(&p);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(0, 0, 11, 11);
+    return QIcon(p);
+}
+
+// A value with grouped digits and the decimals a format asks for.
+QString grouped(double value, int decimals)
+{
+    QLocale c(QLocale::C);
+    c.setNumberOptions(QLocale::DefaultNumberOptions);
+    QString s = c.toString(value, 'f', decimals);
+    return s;
+}
+
+}  // namespace
+
+// --- formatting
+
+QString ReportChart::formatValue(double value, const QString& format)
+{
+    if (format.endsWith(u'%')) {
+        // "0.0 %": one decimal; "##0.# %": one decimal, dropped when zero.
+        const bool optional = format.contains(u"#."_s) || format.contains(u".#"_s);
+        QString s = QString::number(value, 'f', 1);
+        if (optional && s.endsWith(u".0"_s))
+            s.chop(2);
+        return s + u" %"_s;
+    }
+    const int dot = format.indexOf(u'.');
+    const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+    if (format.contains(u','))
+        return grouped(value, decimals);
+    return QString::number(value, 'f', decimals);
+}
+
+// --- construction
+
+ReportChart::ReportChart(QWidget* parent, Qt::Orientation bars) : QWidget(parent), bars_(bars)
+{
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    // Amounts with grouped digits on the axes.
+    chart->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    chart->setLocalizeNumbers(true);
+    view_ = new QChartView(chart, this);
+    view_->setObjectName(u"Chart"_s);
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setRubberBand(QChartView::NoRubberBand);
+    view_->setFocusPolicy(Qt::StrongFocus);
+    view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
+
+    scroll_ = new QScrollBar(bars_ == Qt::Horizontal ? Qt::Vertical : Qt::Horizontal, this);
+    scroll_->setObjectName(u"ScrollBar1"_s);
+    scroll_->setSingleStep(1);
+    scroll_->setPageStep(4);
+    scroll_->setRange(0, 0);
+    scroll_->hide();
+    scroll_->setEnabled(false);
+    connect(scroll_, &QScrollBar::valueChanged, this, [this](int) {
+        if (moving_)
+            return;
+        placeWindow();
+        emit positionChanged(position());
+    });
+
+    legend_ = new QWidget(this);
+    legend_->setObjectName(u"Legend"_s);
+    legendColumn_ = new QVBoxLayout(legend_);
+    legendColumn_->setContentsMargins(4, 15, 20, 4);
+    legendColumn_->setSpacing(2);
+    legendColumn_->addStretch(1);
+    legend_->hide();
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    row->addWidget(view_, 1);
+    if (bars_ == Qt::Horizontal) {
+        row->addWidget(legend_);
+        row->addWidget(scroll_);
+        main->addLayout(row, 1);
+    } else {
+        row->addWidget(legend_);
+        main->addLayout(row, 1);
+        main->addWidget(scroll_);
+    }
+    connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF&) {
+        if (dirty_)
+            return;
+        fitBars();
+        placeMarks();
+    });
+}
+
+ReportChart::~ReportChart() = default;
+
+QChart* ReportChart::chart() const
+{
+    return view_->chart();
+}
+
+// --- declaration
+
+void ReportChart::addSeries(const Series& series)
+{
+    Data d;
+    d.spec = series;
+    if (series.kind != Kind::Pie) {
+        auto* box = new QCheckBox(series.title, legend_);
+        box->setObjectName(u"CB_"_s + series.name);
+        box->setChecked(true);
+        box->setIcon(swatch(series.colour));
+        box->setFocusPolicy(Qt::NoFocus);
+        legendColumn_->insertWidget(legendColumn_->count() - 1, box);
+        const QString name = series.name;
+        connect(box, &QCheckBox::toggled, this, [this, name](bool on) { setActive(name, on); });
+        d.box = box;
+        legend_->show();
+    }
+    series_ << d;
+    changed();
+}
+
+QStringList ReportChart::seriesNames() const
+{
+    QStringList out;
+    for (const Data& d : series_)
+        out << d.spec.name;
+    return out;
+}
+
+const ReportChart::Series* ReportChart::series(const QString& name) const
+{
+    const Data* d = find(name);
+    return d ? &d->spec : nullptr;
+}
+
+void ReportChart::setAxisTitles(const QString& values, const QString& second)
+{
+    valuesTitle_ = values;
+    secondTitle_ = second;
+    changed();
+}
+
+void ReportChart::setValueAxisMinimum(std::optional<double> minimum)
+{
+    valueMin_ = minimum;
+    changed();
+}
+
+void ReportChart::setSecondAxisMinimum(std::optional<double> minimum)
+{
+    secondMin_ = minimum;
+    changed();
+}
+
+void ReportChart::setBarThickness(int pixels)
+{
+    thickness_ = std::max(1, pixels);
+    if (!dirty_)
+        fitBars();
+}
+
+void ReportChart::setRowsPerPage(int rows)
+{
+    perPage_ = std::max(0, rows);
+    changed();
+}
+
+void ReportChart::setPieThreshold(double percent)
+{
+    pieThreshold_ = percent;
+    changed();
+}
+
+ReportChart::Data* ReportChart::find(const QString& name)
+{
+    for (Data& d : series_)
+        if (d.spec.name == name)
+            return &d;
+    return nullptr;
+}
+
+const ReportChart::Data* ReportChart::find(const QString& name) const
+{
+    for (const Data& d : series_)
+        if (d.spec.name == name)
+            return &d;
+    return nullptr;
+}
+
+// --- points
+
+void ReportChart::clearPoints(const QString& series)
+{
+    if (Data* d = find(series)) {
+        d->points.clear();
+        changed();
+    }
+}
+
+void ReportChart::addPoint(const QString& series, const QVariant& value, const QString& label)
+{
+    if (Data* d = find(series)) {
+        d->points << Point{isGap(value) ? QVariant() : value, label};
+        changed();
+    }
+}
+
+void ReportChart::setPoints(const QString& series, const QList<Point>& points)
+{
+    if (Data* d = find(series)) {
+        d->points = points;
+        changed();
+    }
+}
+
+QList<ReportChart::Point> ReportChart::points(const QString& series) const
+{
+    const Data* d = find(series);
+    return d ? d->points : QList<Point>{};
+}
+
+void ReportChart::loadSeries(const QString& series, const PrintRequest::ChartSeries& from)
+{
+    setPoints(series, from.points);
+    setActive(series, from.active);
+    setMarksVisible(series, from.marks);
+}
+
+PrintRequest::ChartSeries ReportChart::seriesData(const QString& series) const
+{
+    PrintRequest::ChartSeries out;
+    if (const Data* d = find(series)) {
+        out.points = d->points;
+        out.active = d->active;
+        out.marks = d->marks;
+    }
+    return out;
+}
+
+int ReportChart::rowCount() const
+{
+    qsizetype n = 0;
+    for (const Data& d : series_)
+        if (d.spec.kind != Kind::Pie)
+            n = std::max(n, d.points.size());
+    return int(n);
+}
+
+QString ReportChart::categoryLabel(int row) const
+{
+    for (const Data& d : series_)
+        if (d.spec.kind != Kind::Pie && row >= 0 && row < d.points.size())
+            return d.points.at(row).label;
+    return {};
+}
+
+// --- states
+
+bool ReportChart::isActive(const QString& series) const
+{
+    const Data* d = find(series);
+    return d && d->active;
+}
+
+void ReportChart::setActive(const QString& series, bool active)
+{
+    Data* d = find(series);
+    if (!d || d->active == active)
+        return;
+    d->active = active;
+    if (d->box && d->box->isChecked() != active) {
+        const QSignalBlocker block(d->box);
+        d->box->setChecked(active);
+    }
+    changed();
+    emit activeChanged(series, active);
+}
+
+bool ReportChart::marksVisible(const QString& series) const
+{
+    const Data* d = find(series);
+    return d && d->marks;
+}
+
+void ReportChart::setMarksVisible(const QString& series, bool visible)
+{
+    Data* d = find(series);
+    if (!d || d->marks == visible)
+        return;
+    d->marks = visible;
+    if (d->spec.kind == Kind::Pie)
+        changed();
+    else if (!dirty_)
+        placeMarks();
+    emit marksChanged(series, visible);
+}
+
+void ReportChart::toggleMarks(const QString& series)
+{
+    setMarksVisible(series, !marksVisible(series));
+}
+
+void ReportChart::setRotation(int degrees)
+{
+    rotation_ = degrees % 360;
+    changed();
+}
+
+void ReportChart::rotate()
+{
+    setRotation((rotation_ - 30) % 360);
+}
+
+QList<ReportChart::Point> ReportChart::slices() const
+{
+    const Data* pie = nullptr;
+    for (const Data& d : series_)
+        if (d.spec.kind == Kind::Pie) {
+            pie = &d;
+            break;
+        }
+    if (!pie)
+        return {};
+    // A pie shows shares: what is neither empty nor above zero has none.
+    QList<Point> parts;
+    double total = 0;
+    for (const Point& p : pie->points)
+        if (!isGap(p.value) && p.value.toDouble() > 0) {
+            parts << p;
+            total += p.value.toDouble();
+        }
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const Point& a, const Point& b) { return a.value.toDouble() > b.value.toDouble(); });
+    QList<Point> out;
+    double other = 0;
+    bool hasOther = false;
+    for (const Point& p : parts) {
+        if (p.value.toDouble() * 100.0 < total * pieThreshold_) {
+            other += p.value.toDouble();
+            hasOther = true;
+        } else {
+            out << p;
+        }
+    }
+    if (hasOther)
+        out << Point{other, kOther};
+    return out;
+}
+
+// --- the window
+
+int ReportChart::slotsPerRow() const
+{
+    // One slot per stack group; ungrouped bars each take their own.
+    QList<int> groups;
+    int loose = 0;
+    for (const Data& d : series_) {
+        if (d.spec.kind != Kind::Bar)
+            continue;
+        if (d.spec.stackGroup < 0)
+            ++loose;
+        else if (!groups.contains(d.spec.stackGroup))
+            groups << d.spec.stackGroup;
+    }
+    return std::max(1, int(groups.size()) + loose);
+}
+
+double ReportChart::toAxis(double row) const
+{
+    const int s = slotsPerRow();
+    return s * row + (s - 1) / 2.0;
+}
+
+bool ReportChart::paged() const
+{
+    return perPage_ > 0 && rowCount() > perPage_;
+}
+
+int ReportChart::position() const
+{
+    return paged() ? scroll_->value() : 0;
+}
+
+void ReportChart::setPosition(int position)
+{
+    if (!paged())
+        return;
+    scroll_->setValue(std::clamp(position, 0, rowCount() - perPage_));
+}
+
+std::pair<double, double> ReportChart::window() const
+{
+    const int n = rowCount();
+    if (!paged())
+        return {-0.5, n - 0.5};
+    const int p = scroll_->value(), k = perPage_;
+    if (bars_ == Qt::Horizontal)
+        return {n - 1 - p - k + 0.5, n - 1 - p + 0.5};
+    return {p - 0.5, p + k - 0.5};
+}
+
+bool ReportChart::pageKey(int key)
+{
+    if (!paged() || !isVisible())
+        return false;
+    const int last = rowCount() - perPage_;
+    const int p = scroll_->value();
+    switch (key) {
+    case Qt::Key_Up:
+        setPosition(p - 1);
+        return true;
+    case Qt::Key_Down:
+        if (p + 1 > last)
+            return false;  // at the last window the key goes on
+        setPosition(p + 1);
+        return true;
+    case Qt::Key_PageUp:
+        setPosition(p - perPage_);
+        return true;
+    case Qt::Key_PageDown:
+        setPosition(std::min(p + perPage_, last));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportChart::placeWindow()
+{
+    if (!categories_)
+        return;
+    const auto [lo, hi] = window();
+    const int s = slotsPerRow();
+    // Row r spans the slots s·r … s·r + s − 1; its half-row margins are half a row's slots.
+    Q_UNUSED(s);
+    categories_->setRange(toAxis(lo), toAxis(hi));
+    fitBars();
+    placeMarks();
+}
+
+// --- drawing
+
+void ReportChart::changed()
+{
+    dirty_ = true;
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (scheduled_)
+            refresh();
+    });
+}
+
+void ReportChart::refresh()
+{
+    scheduled_ = false;
+    build();
+    dirty_ = false;
+    if (QGraphicsLayout* l = chart()->layout())
+        l->activate();
+    fitBars();
+    placeMarks();
+}
+
+void ReportChart::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (dirty_)
+        refresh();
+}
+
+void ReportChart::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!dirty_)
+        QTimer::singleShot(0, this, [this] {
+            fitBars();
+            placeMarks();
+        });
+}
+
+bool ReportChart::hasBars() const
+{
+    for (const Data& d : series_)
+        if (d.spec.kind != Kind::Pie)
+            return true;
+    return false;
+}
+
+void ReportChart::build()
+{
+    QChart* c = chart();
+    qDeleteAll(marks_);
+    marks_.clear();
+    c->removeAllSeries();
+    for (QAbstractAxis* a : c->axes()) {
+        c->removeAxis(a);
+        delete a;
+    }
+    categories_ = nullptr;
+    values_ = nullptr;
+    second_ = nullptr;
+    for (Data& d : series_)
+        d.drawn.clear();
+    if (hasBars())
+        buildBars();
+    else
+        buildPie();
+}
+
+void ReportChart::buildBars()
+{
+    QChart* c = chart();
+    const int n = rowCount();
+    const int s = slotsPerRow();
+    const bool horizontal = bars_ == Qt::Horizontal;
+
+    // The window: the scroll bar over the positions of the first categories.
+    {
+        moving_ = true;
+        if (paged()) {
+            const int keep = scroll_->value();
+            scroll_->setRange(0, n - perPage_);
+            scroll_->setPageStep(perPage_);
+            scroll_->setValue(std::clamp(keep, 0, n - perPage_));
+            scroll_->setEnabled(true);
+            scroll_->show();
+        } else {
+            scroll_->setRange(0, 0);
+            scroll_->setValue(0);
+            scroll_->setEnabled(false);
+            scroll_->hide();
+        }
+        moving_ = false;
+    }
+
+    categories_ = new QCategoryAxis;
+    categories_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    categories_->setGridLineVisible(false);
+    categories_->setStartValue(-0.5);
+    for (int r = 0; r < n; ++r) {
+        // The axis keys its categories by their text: a zero-width tail keeps equal labels apart.
+        QString text = categoryLabel(r).toHtmlEscaped();
+        text.replace(u"\r\n"_s, u"<br>"_s).replace(u'\n', u"<br>"_s);
+        text += QString(r % 64, QChar(0x200B)) + QString(r / 64, QChar(0x200C));
+        categories_->append(text, s * r + s - 0.5);
+    }
+    values_ = new QValueAxis;
+    values_->setLabelFormat(u"%.0f"_s);
+    values_->setGridLineVisible(true);
+    values_->setTitleText(valuesTitle_);
+    values_->setTitleVisible(!valuesTitle_.isEmpty());
+    c->addAxis(categories_, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    c->addAxis(values_, horizontal ? Qt::AlignTop : Qt::AlignLeft);
+
+    // One stacked series: every bar series has its values in its group's slot of each category and
+    // zeros elsewhere, so groups stand beside each other and the members of one group end to end.
+    const QList<int> groupOf = slotOffsets();
+    QAbstractBarSeries* barSeries = nullptr;
+    double low = 0, high = 0;
+    {
+        QList<double> plus(n * s, 0.0), minus(n * s, 0.0);
+        for (int i = 0; i < series_.size(); ++i) {
+            Data& d = series_[i];
+            if (d.spec.kind != Kind::Bar)
+                continue;
+            if (!barSeries) {
+                barSeries = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
+                                       : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
+                barSeries->setBarWidth(0.9);
+            }
+            auto* set = new QBarSet(d.spec.title);
+            QLinearGradient fill(horizontal ? QPointF(1, 0) : QPointF(0, 0), horizontal ? QPointF(0, 0) : QPointF(1, 0));
+            fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+            fill.setColorAt(0, d.spec.colour);
+            fill.setColorAt(1, d.spec.colour.lighter(135));
+            set->setBrush(fill);
+            set->setPen(QPen(d.spec.colour.darker(140), 1));
+            for (int slot = 0; slot < n * s; ++slot) {
+                const int r = slot / s;
+                double v = 0;
+                if (d.active && slot % s == groupOf.at(i) && r < d.points.size() && !isGap(d.points.at(r).value))
+                    v = d.points.at(r).value.toDouble();
+                set->append(v);
+                (v >= 0 ? plus : minus)[slot] += v;
+            }
+            const QString name = d.spec.name;
+            connect(set, &QBarSet::clicked, this, [this, name](int) {
+                if (lastButton_ != Qt::RightButton)
+                    toggleMarks(name);
+            });
+            barSeries->append(set);
+        }
+        for (int slot = 0; slot < n * s; ++slot) {
+            high = std::max(high, plus.at(slot));
+            low = std::min(low, minus.at(slot));
+        }
+    }
+    if (barSeries) {
+        c->addSeries(barSeries);
+        barSeries->attachAxis(categories_);
+        barSeries->attachAxis(values_);
+        for (Data& d : series_)
+            if (d.spec.kind == Kind::Bar)
+                d.drawn << barSeries;
+    }
+    if (valueMin_)
+        low = *valueMin_;
+    if (high <= low)
+        high = low + 1;
+    values_->setRange(low, high + (high - low) * 0.05);
+    values_->applyNiceNumbers();
+    if (valueMin_)
+        values_->setMin(*valueMin_);
+
+    // Lines: broken where a value is missing.
+    bool lines = false;
+    double lineLow = 0, lineHigh = 0;
+    for (const Data& d : series_)
+        if (d.spec.kind == Kind::Line && d.spec.secondAxis)
+            lines = true;
+    if (lines || !secondTitle_.isEmpty()) {
+        second_ = new QValueAxis;
+        second_->setGridLineVisible(false);
+        second_->setMinorTickCount(0);
+        second_->setTitleText(secondTitle_);
+        second_->setTitleVisible(!secondTitle_.isEmpty());
+        second_->setLabelFormat(u"%.1f"_s);
+        c->addAxis(second_, horizontal ? Qt::AlignBottom : Qt::AlignRight);
+    }
+    for (Data& d : series_) {
+        if (d.spec.kind != Kind::Line)
+            continue;
+        QValueAxis* axis = d.spec.secondAxis && second_ ? second_ : values_;
+        QLineSeries* part = nullptr;
+        const QString name = d.spec.name;
+        for (int r = 0; r < d.points.size(); ++r) {
+            const Point& p = d.points.at(r);
+            if (isGap(p.value)) {
+                part = nullptr;
+                continue;
+            }
+            const double v = p.value.toDouble();
+            if (axis == second_) {
+                lineLow = std::min(lineLow, v);
+                lineHigh = std::max(lineHigh, v);
+            }
+            if (!part) {
+                part = new QLineSeries;
+                part->setName(d.spec.title);
+                QPen pen(d.spec.colour.isValid() ? d.spec.colour : QColor(Qt::darkBlue), d.spec.lineWidth);
+                part->setPen(pen);
+                part->setPointsVisible(d.spec.pointSize > 0);
+                if (d.spec.pointSize > 0)
+                    part->setMarkerSize(d.spec.pointSize + 1);
+                part->setVisible(d.active);
+                connect(part, &QLineSeries::clicked, this, [this, name](const QPointF&) {
+                    if (lastButton_ != Qt::RightButton)
+                        toggleMarks(name);
+                });
+                c->addSeries(part);
+                part->attachAxis(categories_);
+                part->attachAxis(axis);
+                d.drawn << part;
+            }
+            const double y = toAxis(r);
+            part->append(horizontal ? QPointF(v, y) : QPointF(y, v));
+        }
+    }
+    if (second_) {
+        const double lo = secondMin_ ? *secondMin_ : lineLow;
+        double hi = lineHigh;
+        if (hi <= lo)
+            hi = lo + 1;
+        second_->setRange(lo, hi + (hi - lo) * 0.1);
+        second_->applyNiceNumbers();
+        if (secondMin_)
+            second_->setMin(*secondMin_);
+    }
+    placeWindow();
+}
+
+void ReportChart::buildPie()
+{
+    QChart* c = chart();
+    Data* pie = nullptr;
+    for (Data& d : series_)
+        if (d.spec.kind == Kind::Pie) {
+            pie = &d;
+            break;
+        }
+    scroll_->hide();
+    if (!pie)
+        return;
+    auto* series = new QPieSeries;
+    series->setName(pie->spec.title);
+    series->setPieSize(0.7);
+    // Qt counts from twelve o'clock clockwise; the chart's angle from three o'clock counterclockwise.
+    const double start = 90 - rotation_;
+    series->setPieStartAngle(start);
+    series->setPieEndAngle(start + 360);
+    const QList<Point> parts = slices();
+    double total = 0;
+    for (const Point& p : parts)
+        total += p.value.toDouble();
+    const QColor base = pie->spec.colour.isValid() ? pie->spec.colour : QColor(0, 0, 128);
+    int i = 0;
+    for (const Point& p : parts) {
+        const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
+        auto* slice = series->append(p.label + u"  "_s + formatValue(share, pie->spec.format), p.value.toDouble());
+        QColor colour = QColor::fromHsv((i * 47 + 20) % 360, 150, 240);
+        if (p.label == kOther && &p == &parts.last())
+            colour = QColor(200, 200, 200);
+        QLinearGradient fill(QPointF(0, 0), QPointF(1, 1));
+        fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+        fill.setColorAt(0, colour);
+        fill.setColorAt(1, colour.darker(130));
+        slice->setBrush(fill);
+        slice->setPen(QPen(base, 0.5));
+        slice->setLabelVisible(pie->marks);
+        ++i;
+    }
+    const QString name = pie->spec.name;
+    connect(series, &QPieSeries::clicked, this, [this, name](QPieSlice*) {
+        if (lastButton_ != Qt::RightButton)
+            toggleMarks(name);
+    });
+    c->addSeries(series);
+    pie->drawn << series;
+    // The legend lists the customers with their shares, the last first; "その他" has no entry.
+    c->legend()->setVisible(true);
+    c->legend()->setAlignment(Qt::AlignRight);
+    c->legend()->setReverseMarkers(true);
+    const QList<QLegendMarker*> markers = c->legend()->markers(series);
+    for (int m = 0; m < markers.size() && m < parts.size(); ++m)
+        if (parts.at(m).label == kOther && m == parts.size() - 1)
+            markers.at(m)->setVisible(false);
+}
+
+void ReportChart::fitBars()
+{
+    if (!categories_)
+        return;
+    const QRectF area = chart()->plotArea();
+    const double span = categories_->max() - categories_->min();
+    const double pixels = bars_ == Qt::Horizontal ? area.height() : area.width();
+    if (span <= 0 || pixels <= 0)
+        return;
+    const double perSlot = pixels / span;
+    const double width = std::clamp(thickness_ / perSlot, 0.05, 0.9);
+    for (QAbstractSeries* s : chart()->series())
+        if (auto* b = qobject_cast<QAbstractBarSeries*>(s))
+            if (!qFuzzyCompare(b->barWidth(), width))
+                b->setBarWidth(width);
+}
+
+QList<int> ReportChart::slotOffsets() const
+{
+    // Per series: its group's slot in a category, the first group on top (horizontal) or on the left;
+    // −1 for what is not a bar.
+    const int s = slotsPerRow();
+    QList<int> groups, out;
+    for (int i = 0; i < series_.size(); ++i) {
+        const Data& d = series_.at(i);
+        if (d.spec.kind != Kind::Bar) {
+            out << -1;
+            continue;
+        }
+        const int key = d.spec.stackGroup < 0 ? -1000 - i : d.spec.stackGroup;
+        int g = int(groups.indexOf(key));
+        if (g < 0) {
+            g = int(groups.size());
+            groups << key;
+        }
+        out << (bars_ == Qt::Horizontal ? s - 1 - g : g);
+    }
+    return out;
+}
+
+QPointF ReportChart::valuePosition(const Data& d, int index, bool middle) const
+{
+    // Bars: the segment's middle (or end) in its group's slot; lines: the point.
+    const bool horizontal = bars_ == Qt::Horizontal;
+    if (d.spec.kind == Kind::Line) {
+        const double v = d.points.at(index).value.toDouble();
+        const double y = toAxis(index);
+        return horizontal ? QPointF(v, y) : QPointF(y, v);
+    }
+    const QList<int> offsets = slotOffsets();
+    const double value = d.points.at(index).value.toDouble();
+    double before = 0;
+    int slot = 0;
+    for (int i = 0; i < series_.size(); ++i) {
+        const Data& o = series_.at(i);
+        if (&o == &d) {
+            slot = offsets.at(i);
+            break;
+        }
+        // Qt stacks the positive and the negative values of a slot apart.
+        if (o.spec.kind == Kind::Bar && o.spec.stackGroup >= 0 && o.spec.stackGroup == d.spec.stackGroup &&
+            o.active && index < o.points.size() && !isGap(o.points.at(index).value)) {
+            const double v = o.points.at(index).value.toDouble();
+            if ((v >= 0) == (value >= 0))
+                before += v;
+        }
+    }
+    const double at = before + (middle ? value / 2 : value);
+    const double y = slotsPerRow() * index + slot;
+    return horizontal ? QPointF(at, y) : QPointF(y, at);
+}
+
+void ReportChart::placeMarks()
+{
+    qDeleteAll(marks_);
+    marks_.clear();
+    if (!categories_)
+        return;
+    QChart* c = chart();
+    const QRectF area = c->plotArea();
+    const auto [lo, hi] = window();
+    for (const Data& d : series_) {
+        if (d.spec.kind == Kind::Pie || !d.active || !d.marks || d.drawn.isEmpty())
+            continue;
+        for (int r = 0; r < d.points.size(); ++r) {
+            if (isGap(d.points.at(r).value) || r < lo || r > hi)
+                continue;
+            const QPointF at = c->mapToPosition(valuePosition(d, r, false), d.drawn.first());
+            auto* item = new QGraphicsSimpleTextItem(formatValue(d.points.at(r).value.toDouble(), d.spec.format), c);
+            QFont f = item->font();
+            f.setPointSizeF(8);
+            item->setFont(f);
+            item->setBrush(Qt::black);
+            const QRectF b = item->boundingRect();
+            QPointF top = bars_ == Qt::Horizontal ? QPointF(at.x() + 3, at.y() - b.height() / 2)
+                                                  : QPointF(at.x() - b.width() / 2, at.y() - b.height() - 2);
+            if (d.spec.kind == Kind::Line)
+                top = QPointF(at.x() - b.width() / 2, at.y() - b.height() - 3);
+            // Inside the plot area, so a long bar's mark stays readable.
+            top.setX(std::clamp(top.x(), area.left(), std::max(area.left(), area.right() - b.width())));
+            item->setPos(top);
+            item->setZValue(20);
+            auto* back = new QGraphicsRectItem(b.adjusted(-1, 0, 1, 0), item);
+            back->setBrush(QColor(255, 255, 225));
+            back->setPen(QPen(Qt::gray, 0.5));
+            back->setFlag(QGraphicsItem::ItemStacksBehindParent);
+            marks_ << item;
+        }
+    }
+}
+
+QPoint ReportChart::pointPosition(const QString& series, int index)
+{
+    if (dirty_)
+        refresh();
+    const Data* d = find(series);
+    if (!d || index < 0 || d->drawn.isEmpty())
+        return {};
+    QChart* c = chart();
+    if (d->spec.kind == Kind::Pie) {
+        auto* pie = qobject_cast<QPieSeries*>(d->drawn.first());
+        if (!pie || index >= pie->count())
+            return {};
+        // The slice's middle, halfway out from the centre.
+        const QRectF area = c->plotArea();
+        const double radius = std::min(area.width(), area.height()) * pie->pieSize() / 2;
+        double angle = pie->pieStartAngle();
+        for (int i = 0; i < index; ++i)
+            angle += pie->slices().at(i)->angleSpan();
+        angle += pie->slices().at(index)->angleSpan() / 2;
+        const double rad = qDegreesToRadians(angle);
+        const QPointF centre = area.center();
+        const QPointF at(centre.x() + std::sin(rad) * radius * 0.6, centre.y() - std::cos(rad) * radius * 0.6);
+        return view_->mapFromScene(c->mapToScene(at));
+    }
+    if (index >= d->points.size() || isGap(d->points.at(index).value) || !d->active)
+        return {};
+    const auto [lo, hi] = window();
+    if (index < lo || index > hi)
+        return {};
+    const QPointF at = c->mapToPosition(valuePosition(*d, index, true), d->drawn.first());
+    return view_->mapFromScene(c->mapToScene(at));
+}
+
+QStringList ReportChart::marksShown()
+{
+    if (dirty_)
+        refresh();
+    QStringList out;
+    for (QGraphicsSimpleTextItem* m : std::as_const(marks_))
+        out << m->text();
+    for (const Data& d : series_)
+        if (d.spec.kind == Kind::Pie && d.marks && !d.drawn.isEmpty())
+            if (auto* pie = qobject_cast<QPieSeries*>(d.drawn.first()))
+                for (QPieSlice* s : pie->slices())
+                    out << s->label();
+    return out;
+}
+
+QCheckBox* ReportChart::legendBox(const QString& series) const
+{
+    const Data* d = find(series);
+    return d ? d->box.data() : nullptr;
+}
+
+bool ReportChart::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            lastButton_ = static_cast<QMouseEvent*>(event)->button();
+            break;
+        case QEvent::Wheel: {
+            // Over a chart that fits, the wheel does nothing; else one category per notch.
+            auto* w = static_cast<QWheelEvent*>(event);
+            if (paged()) {
+                const int steps = w->angleDelta().y() / 120;
+                if (steps != 0)
+                    setPosition(position() - steps);
+            }
+            return true;
+        }
+        case QEvent::ContextMenu:
+            emit contextMenuRequested(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default:
+            break;
+        }
+    }
+    if (watched == view_ && event->type() == QEvent::KeyPress) {
+        if (pageKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- filling
+
+ChartFill::ChartFill(ReportChart& chart, const QString& series) : chart_(&chart), name_(series)
+{
+}
+
+ChartFill::ChartFill(PrintRequest& request, const QString& series) : request_(&request), name_(series)
+{
+}
+
+void ChartFill::clear()
+{
+    if (chart_)
+        chart_->clearPoints(name_);
+    else
+        request_->series[name_].points.clear();
+}
+
+void ChartFill::add(const QVariant& value, const QString& label)
+{
+    const QVariant v = !value.isValid() || value.isNull() ? QVariant() : value;
+    if (chart_)
+        chart_->addPoint(name_, v, label);
+    else
+        request_->series[name_].points << PrintRequest::ChartPoint{v, label};
+}
