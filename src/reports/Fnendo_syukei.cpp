@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QSplitter>
@@ -32,9 +33,9 @@ TF_nendo_syukei* F_nendo_syukei = nullptr;
 
 namespace {
 
-const QString kAscending = u"昇順"_s;
-const QString kDescending = u"降順"_s;
-const QString kKomi = u"_KOMI"_s;
+const QString kSortAscending = u"昇順"_s;
+const QString kSortDescending = u"降順"_s;
+const QString kTaxIncludedSuffix = u"_KOMI"_s;
 const QString kYearRowsHint = u"行ダブルクリックで選択している年度の完成工事集計表を表示します。"_s;
 
 // The series and the names under which their switches are kept.
@@ -51,7 +52,7 @@ const QList<SeriesKey>& seriesKeys()
 }
 
 // A stored switch: an integer (0 off, else on) or "True"/"False"; anything else is no value.
-std::optional<bool> storedSwitch(const QSettings& s, const QString& key)
+std::optional<bool> storedSeriesSwitch(const QSettings& s, const QString& key)
 {
     const QVariant v = s.value(key);
     if (!v.isValid())
@@ -68,20 +69,20 @@ std::optional<bool> storedSwitch(const QSettings& s, const QString& key)
     return std::nullopt;
 }
 
-ClientDataSet* nendoDataSet()
+ClientDataSet* nendoResultSet()
 {
     if (!DM_db_syukei)
         throw std::logic_error("fiscal-year report without the totals data module");
     return DM_db_syukei->CDS_NENDO;
 }
 
-GridColumn col(const QString& field, const QString& caption, int width, Qt::Alignment a = Qt::AlignRight)
+GridColumn yearColumn(const QString& field, const QString& caption, int width, Qt::Alignment a = Qt::AlignRight)
 {
     return ReportWindow::column(field, caption, width, a);
 }
 
 // A column per kind of the lookup, in its order; receipt kinds that are discounts get none.
-QList<GridColumn> kindCols(ClientDataSet* kinds, const QString& idField, const QString& nameField,
+QList<GridColumn> kindColumnsOf(ClientDataSet* kinds, const QString& idField, const QString& nameField,
                            const QString& prefix, const QString& suffix, bool skipDiscount)
 {
     QList<GridColumn> out;
@@ -91,14 +92,14 @@ QList<GridColumn> kindCols(ClientDataSet* kinds, const QString& idField, const Q
     for (walk->first(); !walk->eof(); walk->next()) {
         if (skipDiscount && walk->field(u"NEBIKI_FLG"_s) && !walk->fieldByName(u"NEBIKI_FLG"_s).asString().isEmpty())
             continue;
-        out << col(prefix + walk->fieldByName(idField).asString() + suffix,
+        out << yearColumn(prefix + walk->fieldByName(idField).asString() + suffix,
                    u";"_s + walk->fieldByName(nameField).asString(), 80);
     }
     return out;
 }
 
 // A figure of a row as the chart takes it: empty stays empty (a gap), amounts as yen.
-QVariant figure(const QVariant& v)
+QVariant chartValue(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
@@ -107,7 +108,7 @@ QVariant figure(const QVariant& v)
     return v.toDouble();
 }
 
-bool negative(const QVariant& v)
+bool isNegative(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return false;
@@ -116,9 +117,9 @@ bool negative(const QVariant& v)
     return v.toDouble() < 0;
 }
 
-ListWindow::Declaration declarationOf(TF_nendo_syukei* w)
+ListWindow::Declaration nendoDeclaration(TF_nendo_syukei* w)
 {
-    ListWindow::Declaration d = ReportWindow::report(u"F_nendo_syukei"_s, TF_nendo_syukei::reportName(), nendoDataSet(),
+    ListWindow::Declaration d = ReportWindow::report(u"F_nendo_syukei"_s, TF_nendo_syukei::reportName(), nendoResultSet(),
                                                      [w] { return new TF_period_sql(TF_period_sql::Kind::Nendo, w); });
     d.keyField = u"NENDO"_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel |
@@ -175,7 +176,7 @@ const QString& TF_nendo_syukei::reportName()
     return name;
 }
 
-TF_nendo_syukei::TF_nendo_syukei(QWidget* parent) : ReportWindow(parent, declarationOf(this))
+TF_nendo_syukei::TF_nendo_syukei(QWidget* parent) : ReportWindow(parent, nendoDeclaration(this))
 {
     F_nendo_syukei = this;
     dialog_ = qobject_cast<TF_period_sql*>(conditionDialog());
@@ -246,27 +247,27 @@ void TF_nendo_syukei::A_GRID_INI()
 
 void TF_nendo_syukei::A_GRID_INI(bool taxIncluded)
 {
-    const QString x = taxIncluded ? kKomi : QString();
+    const QString x = taxIncluded ? kTaxIncludedSuffix : QString();
     L_TAX->setText(periodrun::taxLabel(taxIncluded));
     FIX_COLS = 1;
     // The year column keeps the width the user or the layout file gave it.
-    const QList<GridColumn> fixed = keepWidths({col(u"NENDO_STR"_s, u";年度"_s, 100, Qt::AlignHCenter)});
+    const QList<GridColumn> fixed = keepWidths({yearColumn(u"NENDO_STR"_s, u";年度"_s, 100, Qt::AlignHCenter)});
 
     QList<GridColumn> right;
-    right << col(u"SU"_s, u";件数"_s, 50);
+    right << yearColumn(u"SU"_s, u";件数"_s, 50);
     if (KeiyakuMeisaiVisible == u"True")
-        right << kindCols(DM_db_lookup ? DM_db_lookup->CDS_T_KEIYAKU_KUBUN : nullptr, u"K_KUBUN_ID"_s, u"K_KUBUN"_s,
+        right << kindColumnsOf(DM_db_lookup ? DM_db_lookup->CDS_T_KEIYAKU_KUBUN : nullptr, u"K_KUBUN_ID"_s, u"K_KUBUN"_s,
                           u"KEIYAKU"_s, x, false);
-    right << col(u"KEIYAKU"_s + x, u"①;請負金額"_s, 80) << col(u"SEIKYU"_s + x, u"②;請求金額"_s, 80);
+    right << yearColumn(u"KEIYAKU"_s + x, u"①;請負金額"_s, 80) << yearColumn(u"SEIKYU"_s + x, u"②;請求金額"_s, 80);
     if (NyukinMeisaiVisible == u"True")
-        right << kindCols(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, u"N_KUBUN_ID"_s, u"N_KUBUN"_s,
+        right << kindColumnsOf(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, u"N_KUBUN_ID"_s, u"N_KUBUN"_s,
                           u"NYUKIN"_s, x, true);
-    right << col(u"NYUKIN"_s + x, u"③;入金額"_s, 80) << col(u"NEBIKI"_s + x, u"④;値引金額"_s, 80);
+    right << yearColumn(u"NYUKIN"_s + x, u"③;入金額"_s, 80) << yearColumn(u"NEBIKI"_s + x, u"④;値引金額"_s, 80);
     if (GenkaMeisaiVisible == u"True")
-        right << col(u"G410"_s + x, u";材料費"_s, 80) << col(u"G420"_s + x, u";外注費"_s, 80)
-              << col(u"G430"_s + x, u";労務費"_s, 80) << col(u"G450"_s + x, u";経費"_s, 80);
-    right << col(u"GENKA"_s + x, u"⑤;原価計"_s, 80) << col(u"RIEKI"_s + x, u"①-④-⑤;粗利益"_s, 80)
-          << col(u"RIEKI_RITSU"_s + x, u";利益率"_s, 60) << col(u"MISYU"_s + x, u"①-③-④;未収入金"_s, 80);
+        right << yearColumn(u"G410"_s + x, u";材料費"_s, 80) << yearColumn(u"G420"_s + x, u";外注費"_s, 80)
+              << yearColumn(u"G430"_s + x, u";労務費"_s, 80) << yearColumn(u"G450"_s + x, u";経費"_s, 80);
+    right << yearColumn(u"GENKA"_s + x, u"⑤;原価計"_s, 80) << yearColumn(u"RIEKI"_s + x, u"①-④-⑤;粗利益"_s, 80)
+          << yearColumn(u"RIEKI_RITSU"_s + x, u";利益率"_s, 60) << yearColumn(u"MISYU"_s + x, u"①-③-④;未収入金"_s, 80);
     setFrozenColumns(fixed, right);
     A_GRID_WIDTH_CONTROL();
 }
@@ -309,7 +310,7 @@ void TF_nendo_syukei::paintCells()
 
         const Field* field = ds.field(f);
         const bool number = field && (field->type() == FieldType::Money || field->type() == FieldType::Double);
-        st.text = number && negative(ds.cellValue(row, field->index())) ? QColor(Qt::red)
+        st.text = number && isNegative(ds.cellValue(row, field->index())) ? QColor(Qt::red)
                                                                          : ProgramSettings::color(Colors::clWindowText);
         if (summary && f == u"NENDO_STR") {
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -414,8 +415,8 @@ void TF_nendo_syukei::titleClicked(int, const QString& fieldName)
     {
         DisplaySuspender hold(ds);
         ds.setIndexFieldNames(u"SORT_ID;"_s + fieldName + u";NENDO"_s);
-        if (SORT_ORDER == kAscending) {
-            SORT_ORDER = kDescending;
+        if (SORT_ORDER == kSortAscending) {
+            SORT_ORDER = kSortDescending;
         } else {
             int n = ds.recordCount();
             for (ds.first(); !ds.eof(); ds.next()) {
@@ -423,7 +424,7 @@ void TF_nendo_syukei::titleClicked(int, const QString& fieldName)
                 ds.fieldByName(u"SORT_COLUMN"_s).setValue(n--);
                 ds.post();
             }
-            SORT_ORDER = kAscending;
+            SORT_ORDER = kSortAscending;
             ds.setIndexFieldNames(u"SORT_ID;SORT_COLUMN;NENDO"_s);
             applied = Qt::DescendingOrder;
         }
@@ -458,7 +459,7 @@ void TF_nendo_syukei::readChartStates()
     for (const auto& [prefix, fallback] : {std::pair{u"Series"_s, true}, std::pair{u"Marks"_s, false}}) {
         QList<bool> read;
         for (const SeriesKey& k : seriesKeys())
-            if (const std::optional<bool> v = storedSwitch(*store, prefix + k.stored))
+            if (const std::optional<bool> v = storedSeriesSwitch(*store, prefix + k.stored))
                 read << *v;
         for (int i = 0; i < seriesKeys().size(); ++i) {
             const bool on = read.size() == seriesKeys().size() ? read.at(i) : fallback;
@@ -486,7 +487,7 @@ void TF_nendo_syukei::GRAPH_DRAW(ChartFill& kankodaka, ChartFill& arari, ChartFi
     ClientDataSet& ds = list();
     if (!ds.isActive())
         return;
-    const QString x = taxShown() ? kKomi : QString();
+    const QString x = taxShown() ? kTaxIncludedSuffix : QString();
     auto index = [&ds](const QString& name) {
         const Field* f = ds.field(name);
         return f ? f->index() : -1;
@@ -495,7 +496,7 @@ void TF_nendo_syukei::GRAPH_DRAW(ChartFill& kankodaka, ChartFill& arari, ChartFi
               rieki = index(u"RIEKI"_s + x), count = index(u"SU"_s), ritsu = index(u"RIEKI_RITSU"_s + x);
     if (sortId < 0 || label < 0)
         return;
-    auto at = [&ds](int row, int column) { return column < 0 ? QVariant() : figure(ds.cellValue(row, column)); };
+    auto at = [&ds](int row, int column) { return column < 0 ? QVariant() : chartValue(ds.cellValue(row, column)); };
     // The rows in the order the dataset has now; the summary rows are no years.
     for (int row = 0; row < ds.viewRowCount(); ++row) {
         if (ds.cellValue(row, sortId).toInt() != 0)

@@ -18,7 +18,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString flag(const QCheckBox* box)
+QString checkedText(const QCheckBox* box)
 {
     return box->isChecked() ? u"True"_s : u"False"_s;
 }
@@ -96,9 +96,9 @@ bool TF_nendo_syukei_kankyo::commitChecks()
 {
     {
         auto group = settings();
-        group->setValue(u"KeiyakuMeisaiVisible"_s, flag(CB_UKEOI));
-        group->setValue(u"NyukinMeisaiVisible"_s, flag(CB_NYUKIN));
-        group->setValue(u"GenkaMeisaiVisible"_s, flag(CB_GENKA));
+        group->setValue(u"KeiyakuMeisaiVisible"_s, checkedText(CB_UKEOI));
+        group->setValue(u"NyukinMeisaiVisible"_s, checkedText(CB_NYUKIN));
+        group->setValue(u"GenkaMeisaiVisible"_s, checkedText(CB_GENKA));
     }
     ProgramSettings& s = ScreenContext::settings();
     s.ColKColor = P_KCOLOR->colour();
@@ -115,9 +115,9 @@ bool TF_nendo_syukei_kankyo::commitChecks()
     for (char c = 'A'; c <= 'P'; ++c)
         s.saveValue(u"Color"_s + QLatin1Char(c));
     if (screen_) {
-        screen_->SetKeiyakuMeisaiVisible(flag(CB_UKEOI));
-        screen_->SetNyukinMeisaiVisible(flag(CB_NYUKIN));
-        screen_->SetGenkaMeisaiVisible(flag(CB_GENKA));
+        screen_->SetKeiyakuMeisaiVisible(checkedText(CB_UKEOI));
+        screen_->SetNyukinMeisaiVisible(checkedText(CB_NYUKIN));
+        screen_->SetGenkaMeisaiVisible(checkedText(CB_GENKA));
     }
     return true;
 }

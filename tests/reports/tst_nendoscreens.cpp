@@ -8,6 +8,7 @@
 #include <SalesFixture.h>
 #include <TestDb.h>
 
+#include <controls/ColourSwatch.h>
 #include <controls/Fprogress.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
@@ -225,6 +226,16 @@ class tst_NendoScreens : public QObject {
         QVERIFY2(ds.locate(u"NENDO_STR"_s, {label}), qPrintable(label));
         gesture::clickCell(w->RxDBGrid1, ds.currentRow(), 0);
         QCOMPARE(ds.fieldByName(u"NENDO_STR"_s).asString(), label);
+    }
+    // The keys go to the window's grid, as after a click into it.
+    static void focusGrid(TF_nendo_syukei* w)
+    {
+        if (!w->isActiveWindow()) {
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+        }
+        w->RxDBGrid1->setFocus();
+        QTRY_VERIFY(w->RxDBGrid1->hasFocus());
     }
     static Money money(ClientDataSet& ds, const QString& field) { return ds.fieldByName(field).asMoney(); }
 
@@ -496,6 +507,7 @@ private slots:
         gesture::settle();
         QVERIFY(chart->marksVisible(u"S_KANKODAKA"_s));
 
+        focusGrid(w);
         gesture::press(Qt::Key_F12);
         QTRY_VERIFY(!F_nendo_syukei);
         {
@@ -576,6 +588,7 @@ private slots:
             QTest::keyClick(d->CB_GENKA, Qt::Key_Space);
             gesture::click(d->Button2);
         });
+        focusGrid(w);
         gesture::press(Qt::Key_F6);
         QCOMPARE(fieldsOf(w->RxDBGrid2), before);
         QCOMPARE(settings.ColKColor, TColor(0x00CCFFCC));
@@ -590,6 +603,7 @@ private slots:
             QTest::keyClick(d->CB_GENKA, Qt::Key_Space);
             gesture::click(d->Button1);
         });
+        focusGrid(w);
         gesture::press(Qt::Key_F6);
         qApp->removeEventFilter(&counter);
         QCOMPARE(counter.runs, 0);
@@ -620,13 +634,15 @@ private slots:
         toRow(w, u"2010年度"_s);
 
         testutil::whenModal<TF_period_print>([](TF_period_print* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        focusGrid(w);
         gesture::press(Qt::Key_F9);
         QVERIFY(printer.requests.isEmpty());
 
         testutil::whenModal<TF_period_print>([](TF_period_print* d) {
             QTest::mouseClick(d->RB_GRAPH, Qt::LeftButton, {}, QPoint(5, 5));
-            gesture::press(Qt::Key_Return);
+            gesture::click(d->BB_COMMIT);
         });
+        focusGrid(w);
         gesture::press(Qt::Key_F9);
         QTRY_COMPARE(printer.requests.size(), 1);
         const PrintRequest& r = printer.requests.first();
@@ -721,6 +737,7 @@ private slots:
             QVERIFY(d->grab().save(QDir(out).filePath(u"i67-nendo-kankyo.png"_s)));
             QTest::keyClick(d, Qt::Key_Escape);
         });
+        focusGrid(w);
         gesture::press(Qt::Key_F6);
     }
 };
