@@ -418,6 +418,15 @@ private slots:
         // A rebuild keeps the width.
         w->A_GRID_INI();
         QCOMPARE(w->RxDBGrid1->columns().first().width, 140);
+
+        // The year grid has a horizontal bar (keeping its rows level) only while the figures have one.
+        QVERIFY(!w->RxDBGrid2->horizontalScrollBar()->isVisible());
+        QVERIFY(!w->RxDBGrid1->horizontalScrollBar()->isVisible());
+        w->resize(500, w->height());
+        gesture::settle(50);
+        QTRY_VERIFY(w->RxDBGrid2->horizontalScrollBar()->isVisible());
+        QTRY_VERIFY(w->RxDBGrid1->horizontalScrollBar()->isVisible());
+        QCOMPARE(w->RxDBGrid1->viewport()->height(), w->RxDBGrid2->viewport()->height());
     }
 
     // Double click on 2010年度 opens 完成工事集計表 for April 2010 to March 2011, cumulative, the same
@@ -710,6 +719,21 @@ private slots:
         QCOMPARE(ds.fieldByName(u"NENDO_STR"_s).asString(), u"2010年度"_s);
         QCOMPARE(ds.fieldByName(u"KEIYAKU"_s).asMoney(), Money(autoRefresh ? 3700 : 3000));
         QCOMPARE(w->L_TAX->text(), u"【税抜き】"_s);
+    }
+
+    // A picture of three fiscal years of the fixture, a negative gross profit and a year without rate.
+    void pictureOfYears()
+    {
+        const QString out = qEnvironmentVariable("VELNA_SCREENSHOTS");
+        if (out.isEmpty())
+            QSKIP("VELNA_SCREENSHOTS not set");
+        years();
+        TF_nendo_syukei* w = open();
+        w->resize(1100, 700);
+        w->Chart1->setMarksVisible(u"S_RIEKI_RITSU"_s, true);
+        toRow(w, u"2010年度"_s);
+        gesture::settle(200);
+        QVERIFY(w->grab().save(QDir(out).filePath(u"i67-nendo-years.png"_s)));
     }
 
     // A picture of the sample company's fiscal years.
