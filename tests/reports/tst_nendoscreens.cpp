@@ -446,6 +446,7 @@ private slots:
         toRow(w, kTotal);
         gesture::doubleClickCell(w->RxDBGrid1, ds.currentRow(), 0);
         gesture::press(Qt::Key_F2);
+        gesture::press(Qt::Key_Return);
         QVERIFY(!F_kansei);
         QVERIFY(boxes->boxes().isEmpty());
 
