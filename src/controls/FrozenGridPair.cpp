@@ -3,7 +3,9 @@
 #include "GridExport.h"
 #include "ScreenContext.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QScrollBar>
 
 FrozenGridPair::FrozenGridPair(QWidget* parent) : QWidget(parent), left_(new TMultiTitleRxDBGrid(this)), right_(new TMultiTitleRxDBGrid(this))
@@ -45,9 +47,21 @@ void FrozenGridPair::pair()
     }
     // Rows stay level: one vertical position for both, the scroll bar on the right only.
     keepLevel();
-    left_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // as tall as the right grid's bar
+    // The fixed grid takes a bar of the same height only while the scrolling one shows its bar.
+    left_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(right_->horizontalScrollBar(), &QScrollBar::rangeChanged, left_, [this](int min, int max) {
+        left_->setHorizontalScrollBarPolicy(max > min ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    });
     connect(right_->verticalScrollBar(), &QScrollBar::valueChanged, left_->verticalScrollBar(), &QScrollBar::setValue);
     connect(left_->verticalScrollBar(), &QScrollBar::valueChanged, right_->verticalScrollBar(), &QScrollBar::setValue);
+    left_->horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+bool FrozenGridPair::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == left_->horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        fitLeft();
+    return QWidget::eventFilter(watched, event);
 }
 
 void FrozenGridPair::keepLevel()

@@ -29,14 +29,19 @@ public:
     // The scrolling part takes typing cell by cell (an allocation table): cell selection and the
     // screen's own painting on both parts; the fixed part stays read-only.
     void setScrollingEditable();
+    // The fixed grid as wide as its columns, the scrolling one beside it; also after the user widened
+    // a fixed column (on the mouse's release over its titles).
+    void fitLeft();
 
 signals:
     // The current cell of either grid moved (mouse, keys, the dataset's cursor); grid is the one whose
     // cell it is. Whatever follows the user's cell (an editor under it) listens here, not to one grid.
     void currentCellChanged(TMultiTitleRxDBGrid* grid, const QModelIndex& current);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void fitLeft();
     void pair();
 
     TMultiTitleRxDBGrid* left_;

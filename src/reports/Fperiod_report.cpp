@@ -2,6 +2,7 @@
 
 #include "Fperiod_kankyo.h"
 #include "Fperiod_print.h"
+#include "Fnendo_syukei.h"
 #include "PeriodRun.h"
 
 #include <controls/FrozenGridPair.h>
@@ -466,6 +467,16 @@ void TF_period_report::runConditions()
 
 void TF_period_report::takeDrill(ReportWindow& source)
 {
+    // From the fiscal-year report: that year's completion months, totalled cumulatively.
+    if (auto* years = qobject_cast<TF_nendo_syukei*>(&source); years && kind_ == Kind::Kansei) {
+        if (const std::optional<periodrun::KanseiConditions> c = years->drillConditions()) {
+            dialog_->setKansei(*c);
+            LOCATE_ID.clear();
+            result_.reset();
+            rerun_ = false;
+        }
+        return;
+    }
     auto* from = qobject_cast<TF_period_report*>(&source);
     if (!from || from->kind_ != Kind::CustKosei || kind_ != Kind::Kansei)
         return;

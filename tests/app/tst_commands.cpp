@@ -147,9 +147,9 @@ void tst_Commands::everyGovernedCommandHasOneAction()
     QCOMPARE(m->A_MENU->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F12));
     for (QAction* a : {m->A_MENU, m->A_LOGON, m->A_CLOSE, m->A_MANUAL, m->A_HOMEPAGE, m->A_ONLINE_SUPPORT})
         QVERIFY(!m->governedActions().contains(a));
-    // Screens not built yet are named, the user list is not among them.
-    QVERIFY(!m->pendingScreens().isEmpty());
-    for (const char* built : {"A_M_CUSTMOR", "A_M_GYOSYA", "A_M_SYAIN", "A_M_KAISYA", "A_SHIHARAI_ICHIRAN", "A_SHIHARAI_SYU", "A_SHITE"})
+    // Screens not built yet would be named; the built ones and the user list are not among them.
+    for (const char* built : {"A_M_CUSTMOR", "A_M_GYOSYA", "A_M_SYAIN", "A_M_KAISYA", "A_SHIHARAI_ICHIRAN", "A_SHIHARAI_SYU",
+                              "A_SHITE", "A_NENDO_SYUKEI"})
         QVERIFY2(!m->pendingScreens().contains(QString::fromLatin1(built)), built);
     for (const char* statement : {"A_TSUKIBETSU", "A_HAIBUN"})
         QVERIFY2(!m->pendingScreens().contains(QString::fromLatin1(statement)), statement);
