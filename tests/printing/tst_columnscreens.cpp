@@ -2,6 +2,7 @@
 // through its conditions, F9, and the preview of the real print host: its title, its paper by the
 // screen's setting, one run of pages per column block, the blocks' titles from the grid it prints.
 #include "HostSamples.h"
+#include "SampleCompany.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
@@ -85,80 +86,13 @@ const QList<ScreenCase>& screens()
 
 }  // namespace
 
-class tst_columnscreens : public QObject {
+class tst_columnscreens : public QObject, private SampleCompany {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ProgramSettings settings;
-    ShellServices shell{settings};
-    PrintHosts hosts;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_list> lists;
-    std::unique_ptr<TDM_db_shiire> shiire;
-    std::unique_ptr<TDM_db_uriage> uriage;
-    std::unique_ptr<TDM_db_syukei> syukei;
-    QPointer<QWidget> window;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-    void init()
-    {
-        Settings::open()->clear();
-        settings.GRIDPass = dir.filePath(u"grids"_s);
-        settings.TyohyoTotalColor = 41;
-        ScreenContext::setSettings(&settings);
-        ScreenContext::setShell(&shell);
-        ScreenContext::setSampleData([] { return true; });
-        PrintHostOpener::install(&hosts);
-        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        dm->SQLC_DB.connect();
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        QVERIFY(lookup->Master_Open());
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
-        DM_db_list = lists.get();
-        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
-        DM_db_shiire = shiire.get();
-        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
-        DM_db_uriage = uriage.get();
-        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
-        DM_db_syukei = syukei.get();
-        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
-    }
-    void cleanup()
-    {
-        if (window) {
-            window->close();
-            delete window;
-        }
-        PrintHostOpener::install(nullptr);
-        ScreenContext::reset();
-        DM_db_syukei = nullptr;
-        DM_db_uriage = nullptr;
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        syukei.reset();
-        uriage.reset();
-        shiire.reset();
-        lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
-    }
+    void initTestCase() { QVERIFY(prepare()); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     // F9 on each screen: one preview, blocks × pages per block, each block's first title the grid's.
     void printsThePreview_data()

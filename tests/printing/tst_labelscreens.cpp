@@ -2,6 +2,7 @@
 // sample company: the dialog's keys, checks, cancel and failed write; F10 in the customer list, F9 in the
 // customer dialog and the track-record screen's preview button up to the preview of the real host.
 #include "HostSamples.h"
+#include "SampleCompany.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
@@ -39,20 +40,8 @@
 using namespace Qt::StringLiterals;
 using namespace hostsample;
 
-class tst_labelscreens : public QObject {
+class tst_labelscreens : public QObject, private SampleCompany {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    ProgramSettings settings;
-    ShellServices shell{settings};
-    PrintHosts hosts;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_list> lists;
-    std::unique_ptr<TDM_db_shiire> shiire;
-    std::unique_ptr<TDM_db_uriage> uriage;
-    QPointer<QWidget> window;
 
     // T_LABEL as stored, read afresh.
     QVariant stored(const QString& field)
@@ -89,59 +78,9 @@ class tst_labelscreens : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-    void init()
-    {
-        Settings::open()->clear();
-        settings.GRIDPass = dir.filePath(u"grids"_s);
-        settings.TyohyoTotalColor = 41;
-        ScreenContext::setSettings(&settings);
-        ScreenContext::setShell(&shell);
-        ScreenContext::setSampleData([] { return true; });
-        PrintHostOpener::install(&hosts);
-        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        dm->SQLC_DB.connect();
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        QVERIFY(lookup->Master_Open());
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
-        DM_db_list = lists.get();
-        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
-        DM_db_shiire = shiire.get();
-        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
-        DM_db_uriage = uriage.get();
-        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
-    }
-    void cleanup()
-    {
-        if (window) {
-            window->close();
-            delete window;
-        }
-        PrintHostOpener::install(nullptr);
-        ScreenContext::reset();
-        DM_db_uriage = nullptr;
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        uriage.reset();
-        shiire.reset();
-        lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
-    }
+    void initTestCase() { QVERIFY(prepare()); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     // OK's checks on what was typed; a passing sheet is written and closes the dialog.
     void dialogChecks_data()

@@ -3,6 +3,7 @@
 // report's title and page count; the row chosen is still the current row afterwards. One row of the
 // table per screen.
 #include "HostSamples.h"
+#include "SampleCompany.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
@@ -105,75 +106,13 @@ const QList<ScreenCase>& screens()
 
 }  // namespace
 
-class tst_printhostscreens : public QObject {
+class tst_printhostscreens : public QObject, private SampleCompany {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ProgramSettings settings;
-    ShellServices shell{settings};
-    PrintHosts hosts;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_list> lists;
-    std::unique_ptr<TDM_db_shiire> shiire;
-    std::unique_ptr<TDM_db_uriage> uriage;
-    QPointer<QWidget> window;
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
-    void init()
-    {
-        Settings::open()->clear();
-        settings.GRIDPass = dir.filePath(u"grids"_s);
-        settings.TyohyoTotalColor = 41;
-        ScreenContext::setSettings(&settings);
-        ScreenContext::setShell(&shell);
-        ScreenContext::setSampleData([] { return true; });
-        PrintHostOpener::install(&hosts);
-        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        dm->SQLC_DB.connect();
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        QVERIFY(lookup->Master_Open());
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
-        DM_db_list = lists.get();
-        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
-        DM_db_shiire = shiire.get();
-        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
-        DM_db_uriage = uriage.get();
-        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
-    }
-    void cleanup()
-    {
-        if (window) {
-            window->close();
-            delete window;
-        }
-        PrintHostOpener::install(nullptr);
-        ScreenContext::reset();
-        DM_db_uriage = nullptr;
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        uriage.reset();
-        shiire.reset();
-        lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
-    }
+    void initTestCase() { QVERIFY(prepare()); }
+    void init() { QVERIFY(open()); }
+    void cleanup() { close(); }
 
     void printsThePreview_data()
     {
