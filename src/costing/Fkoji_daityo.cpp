@@ -119,12 +119,6 @@ int fieldValueInt(const ClientDataSet& ds, int row, const QString& name)
     return f ? ds.cellValue(row, f->index()).toInt() : 0;
 }
 
-QString fieldValueText(const ClientDataSet& ds, int row, const QString& name)
-{
-    const Field* f = ds.field(name);
-    return f ? ds.cellValue(row, f->index()).toString() : QString();
-}
-
 TMultiTitleRxDBGrid* reportGrid(QWidget* parent, const QString& name)
 {
     auto* g = new TMultiTitleRxDBGrid(parent);
