@@ -155,7 +155,7 @@ QChart* ReportChart::chart() const
 void ReportChart::addSeries(const Series& series)
 {
     Data d;
-    d.spec = series;
+    d.decl = series;
     if (series.kind != Kind::Pie) {
         auto* box = new QCheckBox(series.title, legend_);
         box->setObjectName(u"CB_"_s + series.name);
@@ -176,14 +176,14 @@ QStringList ReportChart::seriesNames() const
 {
     QStringList out;
     for (const Data& d : series_)
-        out << d.spec.name;
+        out << d.decl.name;
     return out;
 }
 
 const ReportChart::Series* ReportChart::series(const QString& name) const
 {
     const Data* d = find(name);
-    return d ? &d->spec : nullptr;
+    return d ? &d->decl : nullptr;
 }
 
 void ReportChart::setAxisTitles(const QString& values, const QString& second)
@@ -227,7 +227,7 @@ void ReportChart::setPieThreshold(double percent)
 ReportChart::Data* ReportChart::find(const QString& name)
 {
     for (Data& d : series_)
-        if (d.spec.name == name)
+        if (d.decl.name == name)
             return &d;
     return nullptr;
 }
@@ -235,7 +235,7 @@ ReportChart::Data* ReportChart::find(const QString& name)
 const ReportChart::Data* ReportChart::find(const QString& name) const
 {
     for (const Data& d : series_)
-        if (d.spec.name == name)
+        if (d.decl.name == name)
             return &d;
     return nullptr;
 }
@@ -294,7 +294,7 @@ int ReportChart::rowCount() const
 {
     qsizetype n = 0;
     for (const Data& d : series_)
-        if (d.spec.kind != Kind::Pie)
+        if (d.decl.kind != Kind::Pie)
             n = std::max(n, d.points.size());
     return int(n);
 }
@@ -302,7 +302,7 @@ int ReportChart::rowCount() const
 QString ReportChart::categoryLabel(int row) const
 {
     for (const Data& d : series_)
-        if (d.spec.kind != Kind::Pie && row >= 0 && row < d.points.size())
+        if (d.decl.kind != Kind::Pie && row >= 0 && row < d.points.size())
             return d.points.at(row).label;
     return {};
 }
@@ -341,7 +341,7 @@ void ReportChart::setMarksVisible(const QString& series, bool visible)
     if (!d || d->marks == visible)
         return;
     d->marks = visible;
-    if (d->spec.kind == Kind::Pie)
+    if (d->decl.kind == Kind::Pie)
         changed();
     else if (!dirty_)
         placeMarks();
@@ -368,7 +368,7 @@ QList<ReportChart::Point> ReportChart::slices() const
 {
     const Data* pie = nullptr;
     for (const Data& d : series_)
-        if (d.spec.kind == Kind::Pie) {
+        if (d.decl.kind == Kind::Pie) {
             pie = &d;
             break;
         }
@@ -408,12 +408,12 @@ int ReportChart::slotsPerRow() const
     QList<int> groups;
     int loose = 0;
     for (const Data& d : series_) {
-        if (d.spec.kind != Kind::Bar)
+        if (d.decl.kind != Kind::Bar)
             continue;
-        if (d.spec.stackGroup < 0)
+        if (d.decl.stackGroup < 0)
             ++loose;
-        else if (!groups.contains(d.spec.stackGroup))
-            groups << d.spec.stackGroup;
+        else if (!groups.contains(d.decl.stackGroup))
+            groups << d.decl.stackGroup;
     }
     return std::max(1, int(groups.size()) + loose);
 }
@@ -538,7 +538,7 @@ void ReportChart::resizeEvent(QResizeEvent* event)
 bool ReportChart::hasBars() const
 {
     for (const Data& d : series_)
-        if (d.spec.kind != Kind::Pie)
+        if (d.decl.kind != Kind::Pie)
             return true;
     return false;
 }
@@ -618,20 +618,20 @@ void ReportChart::buildBars()
         QList<double> plus(n * s, 0.0), minus(n * s, 0.0);
         for (int i = 0; i < series_.size(); ++i) {
             Data& d = series_[i];
-            if (d.spec.kind != Kind::Bar)
+            if (d.decl.kind != Kind::Bar)
                 continue;
             if (!barSeries) {
                 barSeries = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
                                        : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
                 barSeries->setBarWidth(0.9);
             }
-            auto* set = new QBarSet(d.spec.title);
+            auto* set = new QBarSet(d.decl.title);
             QLinearGradient fill(horizontal ? QPointF(1, 0) : QPointF(0, 0), horizontal ? QPointF(0, 0) : QPointF(1, 0));
             fill.setCoordinateMode(QGradient::ObjectBoundingMode);
-            fill.setColorAt(0, d.spec.colour);
-            fill.setColorAt(1, d.spec.colour.lighter(135));
+            fill.setColorAt(0, d.decl.colour);
+            fill.setColorAt(1, d.decl.colour.lighter(135));
             set->setBrush(fill);
-            set->setPen(QPen(d.spec.colour.darker(140), 1));
+            set->setPen(QPen(d.decl.colour.darker(140), 1));
             for (int slot = 0; slot < n * s; ++slot) {
                 const int r = slot / s;
                 double v = 0;
@@ -640,7 +640,7 @@ void ReportChart::buildBars()
                 set->append(v);
                 (v >= 0 ? plus : minus)[slot] += v;
             }
-            const QString name = d.spec.name;
+            const QString name = d.decl.name;
             connect(set, &QBarSet::clicked, this, [this, name](int) {
                 if (lastButton_ != Qt::RightButton)
                     toggleMarks(name);
@@ -657,7 +657,7 @@ void ReportChart::buildBars()
         barSeries->attachAxis(categories_);
         barSeries->attachAxis(values_);
         for (Data& d : series_)
-            if (d.spec.kind == Kind::Bar)
+            if (d.decl.kind == Kind::Bar)
                 d.drawn << barSeries;
     }
     if (valueMin_)
@@ -673,7 +673,7 @@ void ReportChart::buildBars()
     bool lines = false;
     double lineLow = 0, lineHigh = 0;
     for (const Data& d : series_)
-        if (d.spec.kind == Kind::Line && d.spec.secondAxis)
+        if (d.decl.kind == Kind::Line && d.decl.secondAxis)
             lines = true;
     if (lines || !secondTitle_.isEmpty()) {
         second_ = new QValueAxis;
@@ -685,11 +685,11 @@ void ReportChart::buildBars()
         c->addAxis(second_, horizontal ? Qt::AlignBottom : Qt::AlignRight);
     }
     for (Data& d : series_) {
-        if (d.spec.kind != Kind::Line)
+        if (d.decl.kind != Kind::Line)
             continue;
-        QValueAxis* axis = d.spec.secondAxis && second_ ? second_ : values_;
+        QValueAxis* axis = d.decl.secondAxis && second_ ? second_ : values_;
         QLineSeries* part = nullptr;
-        const QString name = d.spec.name;
+        const QString name = d.decl.name;
         for (int r = 0; r < d.points.size(); ++r) {
             const Point& p = d.points.at(r);
             if (isGap(p.value)) {
@@ -703,12 +703,12 @@ void ReportChart::buildBars()
             }
             if (!part) {
                 part = new QLineSeries;
-                part->setName(d.spec.title);
-                QPen pen(d.spec.colour.isValid() ? d.spec.colour : QColor(Qt::darkBlue), d.spec.lineWidth);
+                part->setName(d.decl.title);
+                QPen pen(d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue), d.decl.lineWidth);
                 part->setPen(pen);
-                part->setPointsVisible(d.spec.pointSize > 0);
-                if (d.spec.pointSize > 0)
-                    part->setMarkerSize(d.spec.pointSize + 1);
+                part->setPointsVisible(d.decl.pointSize > 0);
+                if (d.decl.pointSize > 0)
+                    part->setMarkerSize(d.decl.pointSize + 1);
                 part->setVisible(d.active);
                 connect(part, &QLineSeries::clicked, this, [this, name](const QPointF&) {
                     if (lastButton_ != Qt::RightButton)
@@ -741,7 +741,7 @@ void ReportChart::buildPie()
     QChart* c = chart();
     Data* pie = nullptr;
     for (Data& d : series_)
-        if (d.spec.kind == Kind::Pie) {
+        if (d.decl.kind == Kind::Pie) {
             pie = &d;
             break;
         }
@@ -749,7 +749,7 @@ void ReportChart::buildPie()
     if (!pie)
         return;
     auto* series = new QPieSeries;
-    series->setName(pie->spec.title);
+    series->setName(pie->decl.title);
     series->setPieSize(0.7);
     // Qt counts from twelve o'clock clockwise; the chart's angle from three o'clock counterclockwise.
     const double start = 90 - rotation_;
@@ -759,11 +759,11 @@ void ReportChart::buildPie()
     double total = 0;
     for (const Point& p : parts)
         total += p.value.toDouble();
-    const QColor base = pie->spec.colour.isValid() ? pie->spec.colour : QColor(0, 0, 128);
+    const QColor base = pie->decl.colour.isValid() ? pie->decl.colour : QColor(0, 0, 128);
     int i = 0;
     for (const Point& p : parts) {
         const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
-        auto* slice = series->append(p.label + u"  "_s + formatValue(share, pie->spec.format), p.value.toDouble());
+        auto* slice = series->append(p.label + u"  "_s + formatValue(share, pie->decl.format), p.value.toDouble());
         QColor colour = QColor::fromHsv((i * 47 + 20) % 360, 150, 240);
         if (p.label == kOther && &p == &parts.last())
             colour = QColor(200, 200, 200);
@@ -776,7 +776,7 @@ void ReportChart::buildPie()
         slice->setLabelVisible(pie->marks);
         ++i;
     }
-    const QString name = pie->spec.name;
+    const QString name = pie->decl.name;
     connect(series, &QPieSeries::clicked, this, [this, name](QPieSlice*) {
         if (lastButton_ != Qt::RightButton)
             toggleMarks(name);
@@ -818,11 +818,11 @@ QList<int> ReportChart::slotOffsets() const
     QList<int> groups, out;
     for (int i = 0; i < series_.size(); ++i) {
         const Data& d = series_.at(i);
-        if (d.spec.kind != Kind::Bar) {
+        if (d.decl.kind != Kind::Bar) {
             out << -1;
             continue;
         }
-        const int key = d.spec.stackGroup < 0 ? -1000 - i : d.spec.stackGroup;
+        const int key = d.decl.stackGroup < 0 ? -1000 - i : d.decl.stackGroup;
         int g = int(groups.indexOf(key));
         if (g < 0) {
             g = int(groups.size());
@@ -837,7 +837,7 @@ QPointF ReportChart::valuePosition(const Data& d, int index, bool middle) const
 {
     // Bars: the segment's middle (or end) in its group's slot; lines: the point.
     const bool horizontal = bars_ == Qt::Horizontal;
-    if (d.spec.kind == Kind::Line) {
+    if (d.decl.kind == Kind::Line) {
         const double v = d.points.at(index).value.toDouble();
         const double y = toAxis(index);
         return horizontal ? QPointF(v, y) : QPointF(y, v);
@@ -853,7 +853,7 @@ QPointF ReportChart::valuePosition(const Data& d, int index, bool middle) const
             break;
         }
         // Qt stacks the positive and the negative values of a slot apart.
-        if (o.spec.kind == Kind::Bar && o.spec.stackGroup >= 0 && o.spec.stackGroup == d.spec.stackGroup &&
+        if (o.decl.kind == Kind::Bar && o.decl.stackGroup >= 0 && o.decl.stackGroup == d.decl.stackGroup &&
             o.active && index < o.points.size() && !isGap(o.points.at(index).value)) {
             const double v = o.points.at(index).value.toDouble();
             if ((v >= 0) == (value >= 0))
@@ -875,13 +875,13 @@ void ReportChart::placeMarks()
     const QRectF area = c->plotArea();
     const auto [lo, hi] = window();
     for (const Data& d : series_) {
-        if (d.spec.kind == Kind::Pie || !d.active || !d.marks || d.drawn.isEmpty())
+        if (d.decl.kind == Kind::Pie || !d.active || !d.marks || d.drawn.isEmpty())
             continue;
         for (int r = 0; r < d.points.size(); ++r) {
             if (isGap(d.points.at(r).value) || r < lo || r > hi)
                 continue;
             const QPointF at = c->mapToPosition(valuePosition(d, r, false), d.drawn.first());
-            auto* item = new QGraphicsSimpleTextItem(formatValue(d.points.at(r).value.toDouble(), d.spec.format), c);
+            auto* item = new QGraphicsSimpleTextItem(formatValue(d.points.at(r).value.toDouble(), d.decl.format), c);
             QFont f = item->font();
             f.setPointSizeF(8);
             item->setFont(f);
@@ -889,7 +889,7 @@ void ReportChart::placeMarks()
             const QRectF b = item->boundingRect();
             QPointF top = bars_ == Qt::Horizontal ? QPointF(at.x() + 3, at.y() - b.height() / 2)
                                                   : QPointF(at.x() - b.width() / 2, at.y() - b.height() - 2);
-            if (d.spec.kind == Kind::Line)
+            if (d.decl.kind == Kind::Line)
                 top = QPointF(at.x() - b.width() / 2, at.y() - b.height() - 3);
             // Inside the plot area, so a long bar's mark stays readable.
             top.setX(std::clamp(top.x(), area.left(), std::max(area.left(), area.right() - b.width())));
@@ -912,7 +912,7 @@ QPoint ReportChart::pointPosition(const QString& series, int index)
     if (!d || index < 0 || d->drawn.isEmpty())
         return {};
     QChart* c = chart();
-    if (d->spec.kind == Kind::Pie) {
+    if (d->decl.kind == Kind::Pie) {
         auto* pie = qobject_cast<QPieSeries*>(d->drawn.first());
         if (!pie || index >= pie->count())
             return {};
@@ -945,7 +945,7 @@ QStringList ReportChart::marksShown()
     for (QGraphicsSimpleTextItem* m : std::as_const(marks_))
         out << m->text();
     for (const Data& d : series_)
-        if (d.spec.kind == Kind::Pie && d.marks && !d.drawn.isEmpty())
+        if (d.decl.kind == Kind::Pie && d.marks && !d.drawn.isEmpty())
             if (auto* pie = qobject_cast<QPieSeries*>(d.drawn.first()))
                 for (QPieSlice* s : pie->slices())
                     out << s->label();

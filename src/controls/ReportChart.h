@@ -141,7 +141,7 @@ protected:
 
 private:
     struct Data {
-        Series spec;
+        Series decl;
         QList<Point> points;
         bool active = true;
         bool marks = false;
