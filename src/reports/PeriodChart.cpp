@@ -124,43 +124,41 @@ QString projectLabel(const QString& name, const QString& customer)
     return out + customer;
 }
 
-QString reportName(Report report)
+namespace {
+// Each report's name, its host command and its settings group.
+struct Names {
+    QString report, command, group;
+};
+const Names& namesOf(Report report)
 {
+    static const Names misei{u"未成工事集計表"_s, u"A_MISEI"_s, u"Fmisei"_s};
+    static const Names kansei{u"完成工事集計表"_s, u"A_KANSEI"_s, u"Fkansei"_s};
+    static const Names cust{u"顧客別集計表"_s, u"A_CUST_KOSEI"_s, u"Fcust_kosei"_s};
     switch (report) {
     case Report::Misei:
-        return u"未成工事集計表"_s;
+        return misei;
     case Report::Kansei:
-        return u"完成工事集計表"_s;
+        return kansei;
     case Report::CustKosei:
         break;
     }
-    return u"顧客別集計表"_s;
+    return cust;
+}
+}  // namespace
+
+QString reportName(Report report)
+{
+    return namesOf(report).report;
 }
 
 QString hostCommand(Report report)
 {
-    switch (report) {
-    case Report::Misei:
-        return u"A_MISEI"_s;
-    case Report::Kansei:
-        return u"A_KANSEI"_s;
-    case Report::CustKosei:
-        break;
-    }
-    return u"A_CUST_KOSEI"_s;
+    return namesOf(report).command;
 }
 
 QString settingsGroup(Report report)
 {
-    switch (report) {
-    case Report::Misei:
-        return u"Fmisei"_s;
-    case Report::Kansei:
-        return u"Fkansei"_s;
-    case Report::CustKosei:
-        break;
-    }
-    return u"Fcust_kosei"_s;
+    return namesOf(report).group;
 }
 
 }  // namespace periodchart
