@@ -3,8 +3,6 @@
 #include "Fpreview_vb.h"
 #include "TXlsReport.h"
 
-#include <controls/ListWindow.h>
-#include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <platform/Settings.h>
 
@@ -27,31 +25,19 @@ const QMap<QString, TF_ap_syukei::Command>& TF_ap_syukei::commands()
 {
     static const QMap<QString, Command> map = {
         {u"工事台帳"_s, &TF_ap_syukei::A_KOJI_DAITYOExecute},
-    };
-    return map;
-}
-
-namespace {
-
-// The period reports by name and the command each runs once its routines are registered.
-const QMap<QString, TF_ap_syukei::Command>& periodCommands()
-{
-    static const QMap<QString, TF_ap_syukei::Command> map = {
         {u"年度別集計表"_s, &TF_ap_syukei::A_NENDO_SYUKEIExecute},
         {u"顧客別集計表"_s, &TF_ap_syukei::A_CUST_KOSEIExecute},
         {u"完成工事集計表"_s, &TF_ap_syukei::A_KANSEIExecute},
         {u"未成工事集計表"_s, &TF_ap_syukei::A_MISEIExecute},
+        {u"月別工事原価内訳書"_s, &TF_ap_syukei::A_TSUKIBETSU_GENKAExecute},
+        {u"原価配分内訳書"_s, &TF_ap_syukei::A_GENKA_HAIBUNExecute},
     };
     return map;
 }
 
-}  // namespace
-
 bool TF_ap_syukei::execute()
 {
-    Command command = commands().value(REPORT_NAME);
-    if (!command && periodBuilt(REPORT_NAME))
-        command = periodCommands().value(REPORT_NAME);
+    const Command command = commands().value(REPORT_NAME);
     if (!command)
         return false;
     (this->*command)();
@@ -115,59 +101,41 @@ void TF_ap_syukei::A_KOJI_DAITYOExecute()
 
 // --- the period reports
 
-QMap<QString, TF_ap_syukei::PeriodRoutines>& TF_ap_syukei::periodRoutines()
+void TF_ap_syukei::periodDispatch(Command table, Command chart)
 {
-    static QMap<QString, PeriodRoutines> routines;
-    return routines;
-}
-
-bool TF_ap_syukei::periodBuilt(const QString& reportName)
-{
-    const auto it = periodRoutines().constFind(reportName);
-    return it != periodRoutines().constEnd() && it->table && it->chart;
-}
-
-void TF_ap_syukei::periodDispatch()
-{
-    if (!periodBuilt(REPORT_NAME)) {
-        Msg::info(ListWindow::printUnavailable(), caller_);
-        shown_ = false;
-        return;
-    }
-    const PeriodRoutines routines = periodRoutines().value(REPORT_NAME);
-    shown_ = run([this, &routines] {
+    shown_ = run([&] {
         // The print-range dialog's choice, handed over by the screen.
         const QString kind = request().PRINT_KUBUN;
         if (kind == u"SHEET") {
-            routines.table(*this);
+            (this->*table)();
         } else if (kind == u"GRAPH") {
-            routines.chart(*this);
+            (this->*chart)();
         } else if (ScreenContext::settings().GRAPH_FIRST_FLG) {
-            routines.chart(*this);
-            routines.table(*this);
+            (this->*chart)();
+            (this->*table)();
         } else {
-            routines.table(*this);
-            routines.chart(*this);
+            (this->*table)();
+            (this->*chart)();
         }
     });
 }
 
 void TF_ap_syukei::A_NENDO_SYUKEIExecute()
 {
-    periodDispatch();
+    periodDispatch(&TF_ap_syukei::NENDO_SYUKEI_SHEET_OUT, &TF_ap_syukei::NENDO_SYUKEI_GRAPH_OUT);
 }
 
 void TF_ap_syukei::A_CUST_KOSEIExecute()
 {
-    periodDispatch();
+    periodDispatch(&TF_ap_syukei::CUST_SYUKEI_SHEET_OUT, &TF_ap_syukei::CUST_SYUKEI_GRAPH_OUT);
 }
 
 void TF_ap_syukei::A_KANSEIExecute()
 {
-    periodDispatch();
+    periodDispatch(&TF_ap_syukei::KANSEI_SHEET_OUT, &TF_ap_syukei::KANSEI_GRAPH_OUT);
 }
 
 void TF_ap_syukei::A_MISEIExecute()
 {
-    periodDispatch();
+    periodDispatch(&TF_ap_syukei::MISEI_SHEET_OUT, &TF_ap_syukei::MISEI_GRAPH_OUT);
 }

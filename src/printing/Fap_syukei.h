@@ -1,13 +1,11 @@
 #pragma once
 // TF_ap_syukei: the totals print host: the construction ledger (工事台帳) with its six sheets, the
-// period reports and the two monthly cost statements. Created by the opener for one request, one
+// four period reports (tables and charts) and the two monthly cost statements. Created by the opener for one request, one
 // command run, freed. The ledger command prints the chosen sheets in a fixed order into one report and
 // shows them in one preview; a failing sheet stops the print with its message and no preview.
 #include "PrintHost.h"
 
 #include <QMap>
-
-#include <functional>
 
 class TF_ap_syukei : public PrintHost {
 public:
@@ -51,23 +49,29 @@ public:
     // The sheets a print choice selects, in print order (exact, case-sensitive comparisons).
     static QStringList chosenSheets(const QMap<QString, QString>& settings, const QString& daityoSheet);
 
-    // --- the period reports: their table and chart routines come with the period tables. Until a
-    // routine pair is registered for a report name, the name stays unbuilt and says so.
-    struct PeriodRoutines {
-        QString settingsGroup;  // "Fkansei" …: where PRINT_KUBUN is kept
-        std::function<void(TF_ap_syukei&)> table;
-        std::function<void(TF_ap_syukei&)> chart;
-    };
-    static QMap<QString, PeriodRoutines>& periodRoutines();
-    static bool periodBuilt(const QString& reportName);
-    // A_NENDO_SYUKEI, A_CUST_KOSEI, A_KANSEI, A_MISEI: start, table and/or chart by PRINT_KUBUN, finish.
+    // --- the period reports: each command prints the report's table and/or chart pages by the
+    // request's PRINT_KUBUN ("SHEET", "GRAPH", anything else both, charts first under GRAPH_FIRST_FLG).
     void A_NENDO_SYUKEIExecute();
     void A_CUST_KOSEIExecute();
     void A_KANSEIExecute();
     void A_MISEIExecute();
+    // Table pages (PeriodTables.cpp).
+    void KANSEI_SHEET_OUT();
+    void MISEI_SHEET_OUT();
+    void CUST_SYUKEI_SHEET_OUT();
+    void NENDO_SYUKEI_SHEET_OUT();
+    // Chart pages (PeriodCharts.cpp).
+    void KANSEI_GRAPH_OUT();
+    void MISEI_GRAPH_OUT();
+    void CUST_SYUKEI_GRAPH_OUT();
+    void NENDO_SYUKEI_GRAPH_OUT();
+
+    // --- the two monthly cost statements, project columns in blocks (CostStatements.cpp)
+    void A_TSUKIBETSU_GENKAExecute();  // 月別工事原価内訳書
+    void A_GENKA_HAIBUNExecute();      // 原価配分内訳書
 
 private:
-    void periodDispatch();
+    void periodDispatch(Command table, Command chart);
     // 科目別原価推移 and 仕入先別原価推移, one routine (DaityoSheets.cpp).
     void printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const PrintRequest::Sheet& grid,
                       const char* dataSet, int totalFrom);

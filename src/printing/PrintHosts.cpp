@@ -33,7 +33,7 @@ bool PrintHosts::built(const QString& name)
 {
     return TF_ap_m::commands().contains(name) || TF_ap_uriage::commands().contains(name) ||
            TF_ap_shiire::commands().contains(name) || TF_ap_nippo::commands().contains(name) ||
-           TF_ap_syukei::commands().contains(name) || TF_ap_syukei::periodBuilt(name);
+           TF_ap_syukei::commands().contains(name);
 }
 
 bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
@@ -45,7 +45,7 @@ bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
         shown = runOn<TF_ap_uriage>(name, parent, request, handled);
     if (!handled)
         shown = runOn<TF_ap_shiire>(name, parent, request, handled);
-    if (!handled && (TF_ap_syukei::commands().contains(name) || TF_ap_syukei::periodBuilt(name))) {
+    if (!handled && TF_ap_syukei::commands().contains(name)) {
         handled = true;
         TF_ap_syukei host(parent);
         host.setRequest(request);
