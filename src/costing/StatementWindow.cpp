@@ -1,6 +1,7 @@
 #include "StatementWindow.h"
 
 #include <controls/ConditionDialog.h>
+#include <controls/PrintSize.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
 #include <data/Rounding.h>
@@ -36,7 +37,6 @@ StatementWindow::StatementWindow(QWidget* parent, Statement statement)
     RxDBGrid1->setSummaryRowTest(statement_.summaryRow);
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
     A_EXCEL->setEnabled(false);
-    A_PRINT->setEnabled(false);
 }
 
 StatementWindow::~StatementWindow()
@@ -83,6 +83,8 @@ void StatementWindow::afterCommandCheck()
 
 PrintRequest StatementWindow::printRequest()
 {
+    // The paper is read at each print: the settings dialog may have changed it meanwhile.
+    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(statement_.caption, *RxDBGrid1);
     r.PARAM_1 = L_KIKAN->text();
     r.PARAM_2 = L_TAX->text();
