@@ -49,10 +49,14 @@ QStringList shownLabels(ClientDataSet& ds, const QString& field)
 class tst_statementprintscreens : public QObject, private SampleCompany {
     Q_OBJECT
 
+    bool offered_ = false;
+
     // The monthly statement of March 2015 with or without the sub-account subtotals.
     void monthlyConditions(bool subtotals)
     {
-        testutil::whenModal<TF_tsukibetsu_genka_sql>([subtotals](TF_tsukibetsu_genka_sql* d) {
+        offered_ = false;
+        testutil::whenModal<TF_tsukibetsu_genka_sql>([this, subtotals](TF_tsukibetsu_genka_sql* d) {
+            offered_ = true;
             d->VNE_Y->setValue(2015);
             d->VNE_M->setValue(3);
             if (d->CB_SYOKEI->isChecked() != subtotals) {
@@ -197,8 +201,15 @@ private slots:
         QVERIFY(withoutSubtotals.size() < all.size());
 
         monthlyConditions(false);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // Back in the grid after the preview, as a user clicks it.
+        QTest::mouseClick(w->RxDBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(w->RxDBGrid1->hasFocus());
         QTest::keyClick(w->RxDBGrid1, Qt::Key_F5);
+        QTRY_VERIFY(offered_);
         QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!F_tsukibetsu_genka_sql->CB_SYOKEI->isChecked());
         QTRY_COMPARE(ds.viewRowCount(), int(withoutSubtotals.size()));
         const Shot s = printWithF9(w);
         const int n = int(withoutSubtotals.size());
