@@ -301,6 +301,20 @@ private slots:
         }
     }
 
+    // A grid of the label column alone has no block: said, and no empty preview.
+    void noProjectColumn()
+    {
+        for (const QString& report : {kMonthly, kVendors}) {
+            Statement s = statement(report, 0, plainRows(report, 2));
+            s.grid = s.grid.mid(0, 1);
+            const Run r = run(s.request(report));
+            QVERIFY(!r.shown);
+            QCOMPARE(r.shots.size(), size_t(0));
+            QCOMPARE(r.messages, QStringList{u"印刷データがありません。"_s});
+            QVERIFY(!F_preview_vb);
+        }
+    }
+
     // A printed column, the label or the total mark the rows lack: the error, and no preview.
     void missingField_data()
     {
