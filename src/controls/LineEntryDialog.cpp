@@ -1059,11 +1059,7 @@ void LineEntryDialog::A_COMMITExecute()
     bool ok = false;
     {
         Screen::BusyCursor busy;
-        setEnabled(false);
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable{this};
+        Screen::DisabledWhile off({this});
         if (lines_.save) {
             ok = lines_.save();  // a conflict is thrown as ApplyConflict, for the boundary to say
         } else {

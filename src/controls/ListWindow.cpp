@@ -768,11 +768,7 @@ void printList(ListWindow* w, const QString& reportName, const std::function<voi
     const int row = ds.recNo();
     {
         Screen::BusyCursor cursor;
-        w->setEnabled(false);
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable{w};
+        Screen::DisabledWhile off({w});
         PrintRequest request = PrintRequest::fromGrid(reportName, *w->RxDBGrid1);
         if (complete)
             complete(request);

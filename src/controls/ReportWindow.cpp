@@ -281,11 +281,7 @@ void ReportWindow::A_PRINTExecute()
     const int row = ds.recNo();
     {
         Screen::BusyCursor cursor;
-        setEnabled(false);
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable{this};
+        Screen::DisabledWhile off({this});
         PrintRequest request = printRequest();
         request.PRINT_KUBUN = PRINT_KUBUN;
         request.PrintSize = PrintSize;

@@ -227,6 +227,7 @@ void BusyCursor::restore()
 }
 
 DisabledWhile::DisabledWhile(std::initializer_list<QWidget*> windows)
+    : focus_(QApplication::focusWidget())
 {
     for (QWidget* w : windows) {
         if (w && w->isEnabled()) {
@@ -241,6 +242,8 @@ DisabledWhile::~DisabledWhile()
     for (auto it = windows_.crbegin(); it != windows_.crend(); ++it)
         if (*it)
             (*it)->setEnabled(true);
+    if (focus_ && focus_->isEnabled() && focus_->isVisible() && !QApplication::focusWidget())
+        focus_->setFocus();
 }
 
 int navigationStep(const QKeyEvent* e, const QWidget* focus)

@@ -84,7 +84,8 @@ private:
 
 // Windows disabled for a scope, so that a long run takes input only through its progress dialog
 // (create that dialog inside the scope: a window created later stays enabled); enabled again, in
-// reverse order, also when the scope is left by an exception. Null windows are skipped.
+// reverse order, also when the scope is left by an exception. Null windows are skipped. The control
+// that had the focus gets it back: disabling took it away, and the window's keys would be dead.
 class DisabledWhile {
 public:
     explicit DisabledWhile(std::initializer_list<QWidget*> windows);
@@ -94,6 +95,7 @@ public:
 
 private:
     QList<QPointer<QWidget>> windows_;
+    QPointer<QWidget> focus_;
 };
 
 // Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the

@@ -616,11 +616,7 @@ void TF_koji_daityo::PageControl1Change()
     if (page == TabSheet1 || loaded_.value(page, false))
         return;
     Screen::BusyCursor busy;
-    setEnabled(false);
-    struct Enable {
-        QWidget* w;
-        ~Enable() { w->setEnabled(true); }
-    } enable{this};
+    Screen::DisabledWhile off({this});
     loaded_[page] = true;
     if (page == TabSheet2) {
         A_KOJI_SEIKYU_MEISAI_OPEN();

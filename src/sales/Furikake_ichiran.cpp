@@ -240,11 +240,7 @@ void TF_urikake_ichiran::A_P_URIAGETYOExecute()
     const QString here = ds.fieldByName(u"CUST_ID"_s).asString();
     {
         Screen::BusyCursor cursor;
-        setEnabled(false);
-        struct Enable {
-            QWidget* w;
-            ~Enable() { w->setEnabled(true); }
-        } enable{this};
+        Screen::DisabledWhile off({this});
         TF_urikake_ichiran_sql* d = F_urikake_ichiran_sql;
         const ProgramSettings& ps = ScreenContext::settings();
         PrintRequest r;

@@ -266,7 +266,7 @@ private slots:
         ScreenContext::settings().TyohyoTotalColor = 41;
     }
 
-    // The host's table names all seven reports; only the ledger is built, the others say so.
+    // The host's table names all seven reports, and each has its routine.
     void hostTable()
     {
         QStringList names;
@@ -275,12 +275,8 @@ private slots:
                 names << t.name;
         QCOMPARE(names, (QStringList{u"年度別集計表"_s, u"顧客別集計表"_s, u"完成工事集計表"_s, u"未成工事集計表"_s, u"工事台帳"_s,
                                      u"月別工事原価内訳書"_s, u"原価配分内訳書"_s}));
-        QVERIFY(PrintHosts::built(u"工事台帳"_s));
-        QVERIFY(!PrintHosts::built(u"完成工事集計表"_s));
-        PrintRequest r;
-        r.REPORT_NAME = u"完成工事集計表"_s;
-        QVERIFY(!printed(r));
-        QCOMPARE(boxes_, QStringList{ListWindow::printUnavailable()});
+        for (const QString& name : names)
+            QVERIFY2(PrintHosts::built(name), qPrintable(name));
     }
 
     // Which sheets a print choice selects, always in the ledger's order, and the paper shown.

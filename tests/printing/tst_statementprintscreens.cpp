@@ -203,8 +203,7 @@ private slots:
         monthlyConditions(false);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        // Back in the grid after the preview, as a user clicks it.
-        QTest::mouseClick(w->RxDBGrid1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+        // The grid has the focus back after the preview: F5 works without a click.
         QVERIFY(w->RxDBGrid1->hasFocus());
         QTest::keyClick(w->RxDBGrid1, Qt::Key_F5);
         QTRY_VERIFY(offered_);
