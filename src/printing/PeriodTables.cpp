@@ -86,7 +86,7 @@ bool periodIsWorkTypeRow(const PeriodCbp::Source& s, int row)
     return n && *n != 0;
 }
 
-PeriodCbp projectTable(const PrintRequest& r, const PeriodProjectReport& report)
+PeriodCbp periodProjectTable(const PrintRequest& r, const PeriodProjectReport& report)
 {
     const bool date = periodTableFlag(r, report.dateFlag);
     QList<PeriodStaff> staff;
@@ -153,7 +153,7 @@ PeriodCbp projectTable(const PrintRequest& r, const PeriodProjectReport& report)
 
 // The per-customer and per-year reports: the name and the count at the left, the grid from its
 // second column on (the first is the count, printed from SU).
-PeriodCbp totalsTable(const PrintRequest& r, const QString& sheet, const QString& nameCell, const QString& nameField,
+PeriodCbp periodTotalsTable(const PrintRequest& r, const QString& sheet, const QString& nameCell, const QString& nameField,
                       const QString& keyField)
 {
     PeriodCbp p;
@@ -173,20 +173,20 @@ PeriodCbp totalsTable(const PrintRequest& r, const QString& sheet, const QString
 
 void TF_ap_syukei::KANSEI_SHEET_OUT()
 {
-    projectTable(request(), {u"完成工事集計表"_s, u"TyakkobiVisible"_s, u"_着工日"_s, u"**KOKI_E"_s, u"**KOKI_S"_s}).fill(*this);
+    periodProjectTable(request(), {u"完成工事集計表"_s, u"TyakkobiVisible"_s, u"_着工日"_s, u"**KOKI_E"_s, u"**KOKI_S"_s}).fill(*this);
 }
 
 void TF_ap_syukei::MISEI_SHEET_OUT()
 {
-    projectTable(request(), {u"未成工事集計表"_s, u"KanseibiVisible"_s, u"_完成日"_s, u"**KOKI_S"_s, u"**KOKI_E"_s}).fill(*this);
+    periodProjectTable(request(), {u"未成工事集計表"_s, u"KanseibiVisible"_s, u"_完成日"_s, u"**KOKI_S"_s, u"**KOKI_E"_s}).fill(*this);
 }
 
 void TF_ap_syukei::CUST_SYUKEI_SHEET_OUT()
 {
-    totalsTable(request(), u"顧客別集計表"_s, u"**CUST_NAME"_s, u"CUST_NAME_S"_s, u"CUST_CD"_s).fill(*this);
+    periodTotalsTable(request(), u"顧客別集計表"_s, u"**CUST_NAME"_s, u"CUST_NAME_S"_s, u"CUST_CD"_s).fill(*this);
 }
 
 void TF_ap_syukei::NENDO_SYUKEI_SHEET_OUT()
 {
-    totalsTable(request(), u"年度別集計表"_s, u"**NENDO"_s, u"NENDO_STR"_s, u"NENDO"_s).fill(*this);
+    periodTotalsTable(request(), u"年度別集計表"_s, u"**NENDO"_s, u"NENDO_STR"_s, u"NENDO"_s).fill(*this);
 }

@@ -540,6 +540,18 @@ private slots:
         QVERIFY(shot.cell(1, u"**KIN"_s, 2 * 9, 3).value.isEmpty());
     }
 
+    // No rows: one page per block with its headings only.
+    void customersWithoutRows()
+    {
+        PeriodSample s = customers(0, 12);
+        s.ds = periodList({{u"CUST_CD"_s}, {u"CUST_NAME_S"_s}, {u"SU"_s, FieldType::Int32}}, {});
+        const Shot shot = printed(s.request(u"顧客別集計表"_s, u"A4"_s));
+        QCOMPARE(shot.pages(), 2);
+        QCOMPARE(shot.text(1, u"**TITLE"_s), u"列11"_s);
+        QCOMPARE(shot.text(1, u"**TAX"_s), u"【税抜き】"_s);
+        QVERIFY(shot.empty(1, u"**CUST_NAME"_s, 0));
+    }
+
     // 年度別集計表: its headings and the year label with the count.
     void fiscalYears()
     {
