@@ -171,22 +171,28 @@ void ColumnBlockPrinter::fill(PrintHost& host, const Source& source) const
                     report.cell(p, 0, y).setSetting614(22);
                 for (const QString& p : totalColoured)
                     report.cell(p, 0, y).setColor(colour);
+                for (const At& a : totalColouredAt)
+                    report.cell(a.placeholder, a.x, y).setColor(colour);
                 if (colourValueSlots)
                     for (int k = 0; k < layout.slotsPerBlock; ++k)
                         report.cell(valueCell, k * pitch, y).setColor(colour);
+            }
+            if (ownRow && ownRow(report, source, row, y, current)) {
+                host.SetRowNo(host.RowNo + 1);
+                continue;
             }
             for (const Fixed& f : fixed) {
                 if (total && f.onTotal == Fixed::OnTotal::Skip)
                     continue;
                 if (total && f.onTotal == Fixed::OnTotal::Text) {
-                    report.cell(f.placeholder, 0, y).setValue(f.totalText);
+                    report.cell(f.placeholder, f.x, y).setValue(f.totalText);
                     continue;
                 }
                 RowReport::Cell c;
                 c.placeholder = f.placeholder;
                 c.put = f.put;
                 c.skipNull = f.skipNull;
-                RowReport::write(report, c, y, f.column >= 0 ? source.value(row, f.column) : source.field(row, f.field));
+                RowReport::write(report, c, f.x, y, f.column >= 0 ? source.value(row, f.column) : source.field(row, f.field));
             }
             for (int k = 0; k < current.filled; ++k) {
                 const int column = current.first + k;

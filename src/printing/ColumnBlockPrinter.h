@@ -63,8 +63,9 @@ struct ColumnBlockPrinter {
         QString text = {};
     };
 
-    // A fixed cell of a row at x = 0: a named field, or the value of a grid column, written the
-    // RowReport way. On a total row it is written as on other rows, skipped, or given a text instead.
+    // A fixed cell of a row, x columns right of its placeholder: a named field, or the value of a grid
+    // column, written the RowReport way. On a total row it is written as on other rows, skipped, or
+    // given a text instead.
     struct Fixed {
         enum class OnTotal { Same, Skip, Text };
         QString placeholder;
@@ -74,6 +75,13 @@ struct ColumnBlockPrinter {
         int column = -1;     // >= 0: the value of that grid column instead of a field
         OnTotal onTotal = OnTotal::Same;
         QString totalText = {};
+        int x = 0;
+    };
+
+    // A cell x columns right of its placeholder.
+    struct At {
+        QString placeholder;
+        int x = 0;
     };
 
     // How a slot's value is written; a null value never writes anything.
@@ -105,9 +113,14 @@ struct ColumnBlockPrinter {
 
     TotalTest isTotal;              // none: no total rows
     QStringList totalColoured;      // fixed cells coloured at x = 0 on a total row
+    QList<At> totalColouredAt;      // further cells coloured on a total row, at their offsets
     QString totalBold;              // given 614 = 22 on a total row (before its colour)
     QStringList totalBoldCells;     // further cells given 614 = 22 on a total row
     bool colourValueSlots = true;   // every slot's value cell coloured on a total row
+
+    // A row the report writes itself, after the total colours (the lines of a breakdown under their
+    // row); false leaves the row to the fixed cells and the slots.
+    std::function<bool(TXlsReport&, const Source&, int row, int y, const Block&)> ownRow;
 
     Value value = Value::Money;
     // A slot the report writes itself (a text column among the amounts); false leaves it to value.

@@ -198,12 +198,12 @@ QDate dateOf(const QVariant& v)
     return QDate::fromString(v.toString().left(10).replace(u'/', u'-'), Qt::ISODate);
 }
 
-void put(TXlsReport& report, const RowCell& c, int y, const QVariant& v)
+void put(TXlsReport& report, const RowCell& c, int y, const QVariant& v, int x = 0)
 {
     const bool null = printvalue::isNull(v);
     if (null && c.skipNull)
         return;
-    XlsCell cell = report.cell(c.placeholder, 0, y);
+    XlsCell cell = report.cell(c.placeholder, x, y);
     switch (c.put) {
     case Put::Text:
         return cell.setValue(null ? QString() : v.toString());
@@ -262,6 +262,11 @@ void colourRow(TXlsReport& report, const RowReport::Total& t, int y, int pitch)
 void RowReport::write(TXlsReport& report, const Cell& cell, int y, const QVariant& value)
 {
     put(report, cell, y, value);
+}
+
+void RowReport::write(TXlsReport& report, const Cell& cell, int x, int y, const QVariant& value)
+{
+    put(report, cell, y, value, x);
 }
 
 const QString& RowReport::totalLabel()

@@ -103,6 +103,8 @@ struct RowReport {
 
     // One cell of row offset y written as the cell declares (skipNull, Put); the column-block lists use it too.
     static void write(TXlsReport& report, const Cell& cell, int y, const QVariant& value);
+    // The same x columns right of the placeholder.
+    static void write(TXlsReport& report, const Cell& cell, int x, int y, const QVariant& value);
 
     // The page loop inside a host's run(): first page, the rows with page breaks, the total row.
     void fill(PrintHost& host) const;

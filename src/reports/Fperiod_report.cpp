@@ -953,6 +953,11 @@ void TF_period_report::A_PRINTExecute()
         request.PRINT_KUBUN = choice;
         request.flags.insert(u"GRAPH_FIRST_FLG"_s, ScreenContext::settings().GRAPH_FIRST_FLG ? u"True"_s : u"False"_s);
         request.PrintSize = settings()->value(u"PrintSize"_s).toString() == u"A4" ? QString() : u"(B4)"_s;
+        // The table pages take the optional date and staff columns the screen shows.
+        for (const char* f : {"TyakkobiVisible", "KanseibiVisible", "EigyoVisible", "TantoVisible", "GijyutsusyaVisible"}) {
+            const QString name = QString::fromLatin1(f);
+            request.flags.insert(name, visible_.value(name) == u"True" ? u"True"_s : u"False"_s);
+        }
         // The host's series get the screen's points, and the bar chart's on/off and marks; the pies
         // their marks only.
         QList<ChartFill> fills;
