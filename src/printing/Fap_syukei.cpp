@@ -117,6 +117,8 @@ void TF_ap_syukei::periodDispatch(Command table, Command chart)
             (this->*table)();
             (this->*chart)();
         }
+        if (report().pageCount() == 0)
+            throw NoPages{};
     });
 }
 

@@ -552,6 +552,18 @@ private slots:
         QVERIFY(shot.empty(1, u"**CUST_NAME"_s, 0));
     }
 
+    // No column to print at all: said, and no empty preview.
+    void noColumnsNoPreview()
+    {
+        PeriodSample s = customers(2, 0);
+        s.grid.clear();
+        PrintRequest r = s.request(u"顧客別集計表"_s, u"A4"_s);
+        r.PRINT_KUBUN = u"SHEET"_s;
+        const Run run1 = run(r);
+        QCOMPARE(run1.shots.size(), size_t(0));
+        QCOMPARE(run1.messages, QStringList{PrintHost::noPrintData()});
+    }
+
     // 年度別集計表: its headings and the year label with the count.
     void fiscalYears()
     {
