@@ -443,6 +443,8 @@ void ReportChart::setPosition(int position)
 
 std::pair<double, double> ReportChart::window() const
 {
+    if (fixedWindow_)
+        return *fixedWindow_;
     const int n = rowCount();
     if (!paged())
         return {-0.5, n - 0.5};
@@ -485,7 +487,7 @@ void ReportChart::placeWindow()
     const auto [lo, hi] = window();
     // Row r spans the slots s·r … s·r + s − 1 of the axis (s slots a row): toAxis maps the window's
     // half-row edges onto the slots' outer edges.
-    if (rowCount() == 0)
+    if (rowCount() == 0 && !fixedWindow_)
         categories_->setRange(-0.5, 0.5);  // nothing to show: an empty axis, not a collapsed one
     else
         categories_->setRange(toAxis(lo), toAxis(hi));
@@ -608,6 +610,11 @@ void ReportChart::buildBars()
     values_->setTitleVisible(!valuesTitle_.isEmpty());
     c->addAxis(categories_, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     c->addAxis(values_, horizontal ? Qt::AlignTop : Qt::AlignLeft);
+    if (textFont_)
+        for (QAbstractAxis* a : {static_cast<QAbstractAxis*>(categories_), static_cast<QAbstractAxis*>(values_)}) {
+            a->setLabelsFont(*textFont_);
+            a->setTitleFont(*textFont_);
+        }
 
     // One stacked series: every bar series has its values in its group's slot of each category and
     // zeros elsewhere, so groups stand beside each other and the members of one group end to end.
@@ -682,6 +689,10 @@ void ReportChart::buildBars()
         second_->setTitleText(secondTitle_);
         second_->setTitleVisible(!secondTitle_.isEmpty());
         second_->setLabelFormat(u"%.1f"_s);
+        if (textFont_) {
+            second_->setLabelsFont(*textFont_);
+            second_->setTitleFont(*textFont_);
+        }
         c->addAxis(second_, horizontal ? Qt::AlignBottom : Qt::AlignRight);
     }
     for (Data& d : series_) {
@@ -774,6 +785,8 @@ void ReportChart::buildPie()
         slice->setBrush(fill);
         slice->setPen(QPen(base, 0.5));
         slice->setLabelVisible(pie->marks);
+        if (textFont_)
+            slice->setLabelFont(*textFont_);
         ++i;
     }
     const QString name = pie->decl.name;
@@ -785,7 +798,9 @@ void ReportChart::buildPie()
     pie->drawn << series;
     // The legend lists the customers with their shares, the last first; "その他" has no entry.
     c->legend()->setVisible(true);
-    c->legend()->setAlignment(Qt::AlignRight);
+    c->legend()->setAlignment(pieLegendSide_);
+    if (textFont_)
+        c->legend()->setFont(*textFont_);
     c->legend()->setReverseMarkers(true);
     const QList<QLegendMarker*> markers = c->legend()->markers(series);
     for (int m = 0; m < markers.size() && m < parts.size(); ++m)
@@ -884,7 +899,7 @@ void ReportChart::placeMarks()
             auto* item = new QGraphicsSimpleTextItem(formatValue(d.points.at(r).value.toDouble(), d.decl.format), c);
             QFont f = item->font();
             f.setPointSizeF(8);
-            item->setFont(f);
+            item->setFont(textFont_.value_or(f));
             item->setBrush(Qt::black);
             const QRectF b = item->boundingRect();
             QPointF top = bars_ == Qt::Horizontal ? QPointF(at.x() + 3, at.y() - b.height() / 2)
@@ -1014,4 +1029,93 @@ void ChartFill::add(const QVariant& value, const QString& label)
         chart_->addPoint(name_, v, label);
     else
         request_->series[name_].points << PrintRequest::ChartPoint{v, label};
+}
+
+// --- printing
+
+void ReportChart::setFixedWindow(std::optional<std::pair<double, double>> rows)
+{
+    fixedWindow_ = rows;
+    if (!dirty_)
+        placeWindow();
+}
+
+void ReportChart::setTextFont(const std::optional<QFont>& font)
+{
+    textFont_ = font;
+    changed();
+}
+
+void ReportChart::setPieLegend(Qt::Alignment side, const QString& title)
+{
+    pieLegendSide_ = side;
+    pieLegendTitle_ = title;
+    changed();
+}
+
+QPicture ReportChart::picture(const QSize& pixels)
+{
+    const QFont font = textFont_.value_or(this->font());
+    const QFontMetricsF metrics(font);
+    // The bar charts' legend is the column of check boxes on screen: printed, one entry per series
+    // shown, on the right, 20 pixels from the plot and 15 % down.
+    constexpr double swatchSize = 10, gap = 4, margin = 20;
+    QList<const Data*> entries;
+    double legendWidth = 0;
+    if (hasBars()) {
+        for (const Data& d : series_)
+            if (d.decl.kind != Kind::Pie && d.active) {
+                entries << &d;
+                legendWidth = std::max(legendWidth, metrics.horizontalAdvance(d.decl.title));
+            }
+        if (!entries.isEmpty())
+            legendWidth += swatchSize + gap + 2 * margin;
+    }
+    QChart* c = chart();
+    const QSizeF plot(std::max(1.0, pixels.width() - legendWidth), pixels.height());
+    c->setPos(0, 0);
+    c->resize(plot);
+    refresh();
+    const QRectF source = c->mapRectToScene(QRectF(QPointF(0, 0), plot));
+
+    QPicture out;
+    out.setBoundingRect(QRect(QPoint(0, 0), pixels));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(pixels)), Qt::white);
+    c->scene()->render(&p, QRectF(QPointF(0, 0), plot), source, Qt::IgnoreAspectRatio);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    if (!entries.isEmpty()) {
+        const double line = std::max(metrics.height(), swatchSize) + 4;
+        double y = pixels.height() * 0.15;
+        const double x = plot.width() + margin;
+        for (const Data* d : entries) {
+            const QColor colour = d->decl.colour.isValid() ? d->decl.colour : QColor(Qt::darkBlue);
+            const QRectF swatch(x, y + (line - swatchSize) / 2, swatchSize, swatchSize);
+            if (d->decl.kind == Kind::Line) {
+                p.setPen(QPen(colour, d->decl.lineWidth));
+                p.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+                p.fillRect(QRectF(swatch.center() - QPointF(2.5, 2.5), QSizeF(5, 5)), colour);
+            } else {
+                p.setPen(QPen(colour.darker(140), 1));
+                p.setBrush(colour);
+                p.drawRect(swatch);
+                p.setBrush(Qt::NoBrush);
+            }
+            p.setPen(Qt::black);
+            p.drawText(QRectF(swatch.right() + gap, y, legendWidth, line), Qt::AlignLeft | Qt::AlignVCenter, d->decl.title);
+            y += line;
+        }
+    }
+    if (!hasBars() && !pieLegendTitle_.isEmpty() && c->legend()->isVisible()) {
+        // Qt's legend has no heading: it stands just above the legend's entries.
+        const QRectF legend = c->mapRectToScene(c->legend()->geometry()).translated(-source.topLeft());
+        const QRectF title(legend.left(), legend.top() - metrics.height() - 2, std::max(legend.width(), metrics.horizontalAdvance(pieLegendTitle_) + 4),
+                           metrics.height());
+        p.drawText(title, Qt::AlignLeft | Qt::AlignBottom, pieLegendTitle_);
+    }
+    p.end();
+    return out;
 }

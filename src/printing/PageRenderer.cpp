@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPageSize>
+#include <QPicture>
 
 #include <algorithm>
 #include <array>
@@ -645,6 +646,14 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
         const QRectF rect(anchorX(d.col) + d.x * U, anchorY(d.row) + d.y * U, d.width * U, d.height * U);
         switch (d.kind) {
         case Drawing::Kind::Picture: {
+            if (d.vector && !d.vectorSize.isEmpty()) {
+                painter.save();
+                painter.translate(rect.topLeft());
+                painter.scale(rect.width() / d.vectorSize.width(), rect.height() / d.vectorSize.height());
+                painter.drawPicture(0, 0, *d.vector);
+                painter.restore();
+                break;
+            }
             const QImage image = QImage::fromData(d.png, "PNG");
             if (!image.isNull())
                 painter.drawImage(rect, image);
