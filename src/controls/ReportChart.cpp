@@ -32,6 +32,12 @@ namespace {
 
 const QString kOther = u"その他"_s;
 
+// A slice's colour by its place; "その他" grey.
+QColor sliceColour(int index, bool other)
+{
+    return other ? QColor(200, 200, 200) : QColor::fromHsv((index * 47 + 20) % 360, 150, 240);
+}
+
 bool isGap(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
@@ -775,9 +781,7 @@ void ReportChart::buildPie()
     for (const Point& p : parts) {
         const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
         auto* slice = series->append(p.label + u"  "_s + formatValue(share, pie->decl.format), p.value.toDouble());
-        QColor colour = QColor::fromHsv((i * 47 + 20) % 360, 150, 240);
-        if (p.label == kOther && &p == &parts.last())
-            colour = QColor(200, 200, 200);
+        const QColor colour = sliceColour(i, p.label == kOther && &p == &parts.last());
         QLinearGradient fill(QPointF(0, 0), QPointF(1, 1));
         fill.setCoordinateMode(QGradient::ObjectBoundingMode);
         fill.setColorAt(0, colour);
@@ -797,7 +801,8 @@ void ReportChart::buildPie()
     c->addSeries(series);
     pie->drawn << series;
     // The legend lists the customers with their shares, the last first; "その他" has no entry.
-    c->legend()->setVisible(true);
+    // A print draws a legend of its own.
+    c->legend()->setVisible(!printing_);
     c->legend()->setAlignment(pieLegendSide_);
     if (textFont_)
         c->legend()->setFont(*textFont_);
@@ -1057,22 +1062,55 @@ QPicture ReportChart::picture(const QSize& pixels)
 {
     const QFont font = textFont_.value_or(this->font());
     const QFontMetricsF metrics(font);
-    // The bar charts' legend is the column of check boxes on screen: printed, one entry per series
-    // shown, on the right, 20 pixels from the plot and 15 % down.
-    constexpr double swatchSize = 10, gap = 4, margin = 20;
-    QList<const Data*> entries;
-    double legendWidth = 0;
+    // The legend is the column of check boxes on screen (bars) or Qt's own (pies): printed, one entry
+    // per series shown, on the right 20 pixels from the plot and 15 % down, or one per slice but
+    // "その他", the last first, with the pie's heading, 15 pixels beside the plot and 7 % down.
+    struct Entry {
+        QColor colour;
+        QString text;
+        int line = 0;  // a line series' width; 0 a filled box
+    };
+    QList<Entry> entries;
+    double margin = 20, top = 0.15;
+    bool left = false;
+    QString heading;
     if (hasBars()) {
         for (const Data& d : series_)
-            if (d.decl.kind != Kind::Pie && d.active) {
-                entries << &d;
-                legendWidth = std::max(legendWidth, metrics.horizontalAdvance(d.decl.title));
-            }
-        if (!entries.isEmpty())
-            legendWidth += swatchSize + gap + 2 * margin;
+            if (d.decl.kind != Kind::Pie && d.active)
+                entries << Entry{d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue), d.decl.title,
+                                 d.decl.kind == Kind::Line ? d.decl.lineWidth : 0};
+    } else {
+        const Data* pie = nullptr;
+        for (const Data& d : series_)
+            if (d.decl.kind == Kind::Pie)
+                pie = &d;
+        const QList<Point> parts = slices();
+        double total = 0;
+        for (const Point& p : parts)
+            total += p.value.toDouble();
+        for (int i = int(parts.size()) - 1; pie && i >= 0; --i) {
+            const Point& p = parts.at(i);
+            if (p.label == kOther && i == parts.size() - 1)
+                continue;
+            const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
+            entries << Entry{sliceColour(i, false), p.label + u"  "_s + formatValue(share, pie->decl.format)};
+        }
+        margin = 15;
+        top = 0.07;
+        left = pieLegendSide_.testFlag(Qt::AlignLeft);
+        heading = pieLegendTitle_;
     }
+    constexpr double swatchSize = 10, gap = 4;
+    double legendWidth = heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading);
+    for (const Entry& e : entries)
+        legendWidth = std::max(legendWidth, swatchSize + gap + metrics.horizontalAdvance(e.text));
+    if (legendWidth > 0)
+        legendWidth += 2 * margin;
+
     QChart* c = chart();
     const QSizeF plot(std::max(1.0, pixels.width() - legendWidth), pixels.height());
+    const double plotLeft = left ? pixels.width() - plot.width() : 0;
+    printing_ = true;
     c->setPos(0, 0);
     c->resize(plot);
     refresh();
@@ -1084,38 +1122,35 @@ QPicture ReportChart::picture(const QSize& pixels)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(QRectF(QPointF(0, 0), QSizeF(pixels)), Qt::white);
-    c->scene()->render(&p, QRectF(QPointF(0, 0), plot), source, Qt::IgnoreAspectRatio);
+    c->scene()->render(&p, QRectF(QPointF(plotLeft, 0), plot), source, Qt::IgnoreAspectRatio);
     p.setFont(font);
-    p.setPen(Qt::black);
-    if (!entries.isEmpty()) {
-        const double line = std::max(metrics.height(), swatchSize) + 4;
-        double y = pixels.height() * 0.15;
-        const double x = plot.width() + margin;
-        for (const Data* d : entries) {
-            const QColor colour = d->decl.colour.isValid() ? d->decl.colour : QColor(Qt::darkBlue);
-            const QRectF swatch(x, y + (line - swatchSize) / 2, swatchSize, swatchSize);
-            if (d->decl.kind == Kind::Line) {
-                p.setPen(QPen(colour, d->decl.lineWidth));
-                p.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
-                p.fillRect(QRectF(swatch.center() - QPointF(2.5, 2.5), QSizeF(5, 5)), colour);
-            } else {
-                p.setPen(QPen(colour.darker(140), 1));
-                p.setBrush(colour);
-                p.drawRect(swatch);
-                p.setBrush(Qt::NoBrush);
-            }
-            p.setPen(Qt::black);
-            p.drawText(QRectF(swatch.right() + gap, y, legendWidth, line), Qt::AlignLeft | Qt::AlignVCenter, d->decl.title);
-            y += line;
-        }
+    const double line = std::max(metrics.height(), swatchSize) + 4;
+    const double x = left ? margin : plot.width() + margin;
+    double y = pixels.height() * top;
+    if (!heading.isEmpty()) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(x, y, legendWidth, line), Qt::AlignLeft | Qt::AlignVCenter, heading);
+        y += line;
     }
-    if (!hasBars() && !pieLegendTitle_.isEmpty() && c->legend()->isVisible()) {
-        // Qt's legend has no heading: it stands just above the legend's entries.
-        const QRectF legend = c->mapRectToScene(c->legend()->geometry()).translated(-source.topLeft());
-        const QRectF title(legend.left(), legend.top() - metrics.height() - 2, std::max(legend.width(), metrics.horizontalAdvance(pieLegendTitle_) + 4),
-                           metrics.height());
-        p.drawText(title, Qt::AlignLeft | Qt::AlignBottom, pieLegendTitle_);
+    for (const Entry& e : entries) {
+        const QRectF swatch(x, y + (line - swatchSize) / 2, swatchSize, swatchSize);
+        if (e.line > 0) {
+            p.setPen(QPen(e.colour, e.line));
+            p.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+            p.fillRect(QRectF(swatch.center() - QPointF(2.5, 2.5), QSizeF(5, 5)), e.colour);
+        } else {
+            p.setPen(QPen(e.colour.darker(140), 1));
+            p.setBrush(e.colour);
+            p.drawRect(swatch);
+            p.setBrush(Qt::NoBrush);
+        }
+        p.setPen(Qt::black);
+        p.drawText(QRectF(swatch.right() + gap, y, legendWidth, line), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+        y += line;
     }
     p.end();
+    // On screen again the chart is laid out for its widget.
+    printing_ = false;
+    changed();
     return out;
 }

@@ -193,6 +193,7 @@ private:
     std::optional<QFont> textFont_;
     Qt::Alignment pieLegendSide_ = Qt::AlignRight;
     QString pieLegendTitle_;
+    bool printing_ = false;
     int thickness_ = 18;
     int perPage_ = 0;
     double pieThreshold_ = 3.0;

@@ -117,6 +117,9 @@ void TF_ap_syukei::periodDispatch(Command table, Command chart)
             (this->*table)();
             (this->*chart)();
         }
+        // A chart of no row and no table page: said, not an empty preview.
+        if (report().pageCount() == 0)
+            throw NoPages{};
     });
 }
 

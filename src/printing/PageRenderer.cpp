@@ -650,6 +650,11 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
                 painter.save();
                 painter.translate(rect.topLeft());
                 painter.scale(rect.width() / d.vectorSize.width(), rect.height() / d.vectorSize.height());
+                // A picture plays back scaled by the device's resolution over its own: undone, so its
+                // units are those of the box.
+                if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0)
+                    painter.scale(double(d.vector->logicalDpiX()) / device->logicalDpiX(),
+                                  double(d.vector->logicalDpiY()) / device->logicalDpiY());
                 painter.drawPicture(0, 0, *d.vector);
                 painter.restore();
                 break;

@@ -322,7 +322,7 @@ void XlsRange::insertPicture(const QPicture& picture, const QSize& pixels, doubl
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(2, 2);
+        painter.scale(2.0 * picture.logicalDpiX() / image.logicalDpiX(), 2.0 * picture.logicalDpiY() / image.logicalDpiY());
         painter.drawPicture(0, 0, picture);
     }
     // 3 pixels a millimetre, as the chart was drawn, doubled.
