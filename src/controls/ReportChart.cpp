@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
@@ -601,12 +602,27 @@ void ReportChart::buildBars()
     categories_ = new QCategoryAxis;
     categories_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     categories_->setGridLineVisible(false);
-    categories_->setStartValue(-0.5);
-    for (int r = 0; r < n; ++r) {
+    // A fixed window has the categories of its places only, empty ones past the rows: the axis gives
+    // a label its room up to the next category, which would be none for the top one with more above.
+    int first = 0, last = n - 1;
+    if (fixedWindow_) {
+        first = int(std::floor(fixedWindow_->first + 0.5));
+        last = int(std::ceil(fixedWindow_->second - 0.5));
+    }
+    categories_->setStartValue(s * first - 0.5);
+    for (int r = first; r <= last; ++r) {
         // The axis keys its categories by their text: a zero-width tail keeps equal labels apart.
-        QString text = categoryLabel(r).toHtmlEscaped();
-        text.replace(u"\r\n"_s, u"<br>"_s).replace(u'\n', u"<br>"_s);
-        text += QString(r % 64, QChar(0x200B)) + QString(r / 64, QChar(0x200C));
+        QString text;
+        if (r >= 0 && r < n) {
+            text = categoryLabel(r).toHtmlEscaped();
+            text.replace(u"\r\n"_s, u"<br>"_s).replace(u'\n', u"<br>"_s);
+            text += QString(r % 64, QChar(0x200B)) + QString(r / 64, QChar(0x200C));
+        } else {
+            const int k = r < 0 ? -r : r - n + 1;
+            text = QString(k % 64 + 1, QChar(0x2060)) + QString(k / 64, QChar(r < 0 ? 0x200D : 0xFEFF));
+            if (r >= n)
+                text += QChar(0x200D);
+        }
         categories_->append(text, s * r + s - 0.5);
     }
     values_ = new QValueAxis;
@@ -1041,8 +1057,7 @@ void ChartFill::add(const QVariant& value, const QString& label)
 void ReportChart::setFixedWindow(std::optional<std::pair<double, double>> rows)
 {
     fixedWindow_ = rows;
-    if (!dirty_)
-        placeWindow();
+    changed();
 }
 
 void ReportChart::setTextFont(const std::optional<QFont>& font)
@@ -1114,6 +1129,16 @@ QPicture ReportChart::picture(const QSize& pixels)
     c->setPos(0, 0);
     c->resize(plot);
     refresh();
+    // Qt Charts lets the items of the axes it replaced go later: gone before the scene is drawn, or a
+    // second page shows the first one's labels too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QGraphicsLayout* l = c->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    fitBars();
+    placeMarks();
     const QRectF source = c->mapRectToScene(QRectF(QPointF(0, 0), plot));
 
     QPicture out;

@@ -34,11 +34,28 @@ QString reportNameOf(int which)
     return which < 0 ? u"年度別集計表"_s : periodchart::reportName(Report(which));
 }
 
+// A series' figure for a row of that contract amount: costs and profit shares of it, the ratio in
+// percent, a few projects.
+double shareOf(const QString& series, double contract)
+{
+    static const QList<std::pair<QString, double>> shares{{u"G410"_s, 0.3}, {u"G420"_s, 0.35}, {u"G430"_s, 0.1},
+                                                          {u"G450"_s, 0.05}, {u"ARARI"_s, 0.2}};
+    if (series.endsWith(u"RIEKI_RITSU"))
+        return 20.0;
+    if (series.endsWith(u"_SU"))
+        return 3;
+    for (const auto& [tail, share] : shares)
+        if (series.endsWith(tail) && !series.startsWith(u"PS_"))
+            return contract * share;
+    return contract;
+}
+
 // A period report's request printing its charts only. Its rows: `charted` rows the chart shows (on the
 // work-in-progress report the last of them a common-cost row), each project followed by a work-type
 // row, then the report's common-cost row where the chart leaves it out and the three summary rows.
-// Each series has one point a charted row; `values` gives the contract series' points when set.
-PrintRequest chartRequest(int which, int charted, const QList<double>& values = {})
+// Each series has one point a charted row; `values` gives the points' values and `labels` their labels
+// when set.
+PrintRequest chartRequest(int which, int charted, const QList<double>& values = {}, const QStringList& labels = {})
 {
     PrintRequest r;
     r.REPORT_NAME = reportNameOf(which);
@@ -66,10 +83,10 @@ PrintRequest chartRequest(int which, int charted, const QList<double>& values = 
         PrintRequest::ChartSeries& s = r.series[name];
         // Filled from the last row to the first, as the screens fill them.
         for (int i = charted - 1; i >= 0; --i) {
-            const double v = values.isEmpty() ? 1000.0 * (i + 1) : values.value(i);
-            s.points << PrintRequest::ChartPoint{v, u"行%1"_s.arg(i + 1)};
+            const double v = values.isEmpty() ? 1000.0 * (i + 1) : shareOf(name, values.value(i));
+            s.points << PrintRequest::ChartPoint{v, labels.isEmpty() ? u"行%1"_s.arg(i + 1) : labels.value(i)};
         }
-        s.marks = true;
+        s.marks = labels.isEmpty() || name.contains(u"KANKODAKA") || name.startsWith(u"PS_");
     }
     return r;
 }
@@ -329,8 +346,15 @@ private slots:
     // the customers' contract shares.
     void vectorsAndWorkbook()
     {
-        const Printed kansei = printCharts(chartRequest(int(Report::Kansei), 6));
+        QStringList projects;
+        const QStringList names{u"港北倉庫新築工事"_s, u"青葉台集合住宅外壁改修工事"_s, u"市立第三小学校体育館耐震補強工事"_s,
+                                u"駅前商業ビル空調設備更新"_s, u"緑町公園整備工事"_s, u"本社社屋内装改修"_s};
+        for (int i = 0; i < 9; ++i)
+            projects << periodchart::projectLabel(names.at(i % names.size()), u"顧客%1"_s.arg(i + 1));
+        const Printed kansei = printCharts(
+            chartRequest(int(Report::Kansei), 9, {12e6, 8.5e6, 30e6, 4.2e6, 15e6, 6e6, 9.9e6, 21e6, 3e6}, projects));
         QVERIFY(kansei.shot);
+        QCOMPARE(kansei.shot->pages(), 2);
         QTemporaryDir dir;
         const QString pdfPath = dir.filePath(u"kansei.pdf"_s);
         exportPdf(kansei.shot->report, pdfPath, 1, 1);
@@ -350,7 +374,9 @@ private slots:
         QCOMPARE(image.size(), QSize(1620, 1080));
 
         keepPdf(*kansei.shot, u"kansei_chart.pdf"_s);
-        PrintRequest cust = chartRequest(int(Report::CustKosei), 7, {420e6, 260e6, 150e6, 90e6, 60e6, 8e6, 4e6});
+        PrintRequest cust = chartRequest(int(Report::CustKosei), 7, {420e6, 260e6, 150e6, 90e6, 60e6, 8e6, 4e6},
+                                         {u"港北物流"_s, u"青葉建設"_s, u"横浜市"_s, u"緑町商事"_s, u"駅前開発"_s,
+                                          u"本町不動産"_s, u"山手工業"_s});
         const Printed pies = printCharts(cust);
         QVERIFY(pies.shot);
         QCOMPARE(pies.shot->pages(), 3);
