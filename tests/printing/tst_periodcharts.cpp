@@ -137,10 +137,14 @@ QByteArray pdfStreams(const QByteArray& pdf)
         if (end < 0)
             break;
         const QByteArray data = pdf.mid(begin, end - begin);
-        QByteArray sized(4, '\0');
-        sized[0] = char(0x01);  // a size hint; the inflater grows past it
-        const QByteArray inflated = qUncompress(sized + data);
-        out += inflated.isEmpty() ? data : inflated;
+        const qsizetype object = pdf.lastIndexOf(" obj", at);
+        if (object >= 0 && pdf.mid(object, at - object).contains("/FlateDecode")) {
+            QByteArray sized(4, '\0');
+            sized[0] = char(0x01);  // a size hint; the inflater grows past it
+            out += qUncompress(sized + data);
+        } else {
+            out += data;
+        }
         out += '\n';
         at = end + 9;
     }
