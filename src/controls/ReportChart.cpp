@@ -627,7 +627,7 @@ void ReportChart::buildBars()
     }
     values_ = new QValueAxis;
     values_->setLabelFormat(u"%.0f"_s);
-    values_->setGridLineVisible(true);
+    values_->setGridLineVisible(gridLines_);
     values_->setTitleText(valuesTitle_);
     values_->setTitleVisible(!valuesTitle_.isEmpty());
     c->addAxis(categories_, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
@@ -1057,6 +1057,12 @@ void ChartFill::add(const QVariant& value, const QString& label)
 void ReportChart::setFixedWindow(std::optional<std::pair<double, double>> rows)
 {
     fixedWindow_ = rows;
+    changed();
+}
+
+void ReportChart::setGridLines(bool on)
+{
+    gridLines_ = on;
     changed();
 }
 

@@ -133,6 +133,8 @@ public:
     // A window of the category axis fixed in rows (row i centred on i) that may reach past the rows, so
     // that a printed chart's last page keeps the bar spacing of the others; unset: as above.
     void setFixedWindow(std::optional<std::pair<double, double>> rows);
+    // The amount axis' grid lines (on at first).
+    void setGridLines(bool on);
     // The font of every text of the drawing (axes, labels, marks, legend); unset: the widget's.
     void setTextFont(const std::optional<QFont>& font);
     // Pies: the side of the legend (right at first) and the heading printed above it.
@@ -194,6 +196,7 @@ private:
     Qt::Alignment pieLegendSide_ = Qt::AlignRight;
     QString pieLegendTitle_;
     bool printing_ = false;
+    bool gridLines_ = true;
     int thickness_ = 18;
     int perPage_ = 0;
     double pieThreshold_ = 3.0;

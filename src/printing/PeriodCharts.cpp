@@ -54,12 +54,13 @@ PeriodChartLayout periodChartLayout(const QString& printSize)
     return {u"グラフ(B4)"_s, PrintHost::B4Paper(), QSize(s.b4Width, s.b4Height), int(s.barHeight * 1.25)};
 }
 
-// Every text of a printed chart in the reports' Gothic face at 12 pixels.
-QFont periodChartFont()
+// A printed chart: every text in the reports' Gothic face at 12 pixels, no grid lines.
+void periodChartPrinted(ReportChart& chart)
 {
     QFont f(xlsx::drawingFontFamily(u"ＭＳ Ｐゴシック"_s));
     f.setPixelSize(12);
-    return f;
+    chart.setTextFont(f);
+    chart.setGridLines(false);
 }
 
 // The rows the screen charted, counted on the handed-over rows without filtering anything.
@@ -113,7 +114,7 @@ void TF_ap_syukei::periodBarPages(periodchart::Report which, const QString& char
     ReportChart chart(nullptr, Qt::Horizontal);
     chart.setObjectName(chartName);
     periodchart::declareBars(chart, which);
-    chart.setTextFont(periodChartFont());
+    periodChartPrinted(chart);
     for (const periodchart::SeriesShape& s : periodchart::barSeriesOf(which))
         chart.loadSeries(s.screen, request().series.value(s.host));
     // Over several pages the lines' value marks would crowd every page: off.
@@ -152,7 +153,7 @@ void TF_ap_syukei::CUST_SYUKEI_GRAPH_OUT()
         ReportChart pie;
         pie.setObjectName(name);
         periodchart::declarePie(pie, series, title);
-        pie.setTextFont(periodChartFont());
+        periodChartPrinted(pie);
         pie.setPieLegend(side, title);
         pie.loadSeries(series, request().series.value(series));
         placeChart(name, pie);
@@ -164,7 +165,7 @@ void TF_ap_syukei::NENDO_SYUKEI_GRAPH_OUT()
     ReportChart chart(nullptr, Qt::Vertical);
     chart.setObjectName(u"Chart1"_s);
     periodchart::declareYears(chart);
-    chart.setTextFont(periodChartFont());
+    periodChartPrinted(chart);
     for (const QString& s : chart.seriesNames())
         chart.loadSeries(s, request().series.value(s));
     placeChart(u"Chart1"_s, chart);
