@@ -4,6 +4,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
@@ -31,6 +32,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kOther = u"その他"_s;
+
+// A slice's colour by its place; "その他" grey.
+QColor sliceColour(int index, bool other)
+{
+    return other ? QColor(200, 200, 200) : QColor::fromHsv((index * 47 + 20) % 360, 150, 240);
+}
 
 bool isGap(const QVariant& v)
 {
@@ -443,6 +450,8 @@ void ReportChart::setPosition(int position)
 
 std::pair<double, double> ReportChart::window() const
 {
+    if (fixedWindow_)
+        return *fixedWindow_;
     const int n = rowCount();
     if (!paged())
         return {-0.5, n - 0.5};
@@ -485,7 +494,7 @@ void ReportChart::placeWindow()
     const auto [lo, hi] = window();
     // Row r spans the slots s·r … s·r + s − 1 of the axis (s slots a row): toAxis maps the window's
     // half-row edges onto the slots' outer edges.
-    if (rowCount() == 0)
+    if (rowCount() == 0 && !fixedWindow_)
         categories_->setRange(-0.5, 0.5);  // nothing to show: an empty axis, not a collapsed one
     else
         categories_->setRange(toAxis(lo), toAxis(hi));
@@ -593,21 +602,41 @@ void ReportChart::buildBars()
     categories_ = new QCategoryAxis;
     categories_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     categories_->setGridLineVisible(false);
-    categories_->setStartValue(-0.5);
-    for (int r = 0; r < n; ++r) {
+    // A fixed window has the categories of its places only, empty ones past the rows: the axis gives
+    // a label its room up to the next category, which would be none for the top one with more above.
+    int first = 0, last = n - 1;
+    if (fixedWindow_) {
+        first = int(std::floor(fixedWindow_->first + 0.5));
+        last = int(std::ceil(fixedWindow_->second - 0.5));
+    }
+    categories_->setStartValue(s * first - 0.5);
+    for (int r = first; r <= last; ++r) {
         // The axis keys its categories by their text: a zero-width tail keeps equal labels apart.
-        QString text = categoryLabel(r).toHtmlEscaped();
-        text.replace(u"\r\n"_s, u"<br>"_s).replace(u'\n', u"<br>"_s);
-        text += QString(r % 64, QChar(0x200B)) + QString(r / 64, QChar(0x200C));
+        QString text;
+        if (r >= 0 && r < n) {
+            text = categoryLabel(r).toHtmlEscaped();
+            text.replace(u"\r\n"_s, u"<br>"_s).replace(u'\n', u"<br>"_s);
+            text += QString(r % 64, QChar(0x200B)) + QString(r / 64, QChar(0x200C));
+        } else {
+            const int k = r < 0 ? -r : r - n + 1;
+            text = QString(k % 64 + 1, QChar(0x2060)) + QString(k / 64, QChar(r < 0 ? 0x200D : 0xFEFF));
+            if (r >= n)
+                text += QChar(0x200D);
+        }
         categories_->append(text, s * r + s - 0.5);
     }
     values_ = new QValueAxis;
     values_->setLabelFormat(u"%.0f"_s);
-    values_->setGridLineVisible(true);
+    values_->setGridLineVisible(gridLines_);
     values_->setTitleText(valuesTitle_);
     values_->setTitleVisible(!valuesTitle_.isEmpty());
     c->addAxis(categories_, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     c->addAxis(values_, horizontal ? Qt::AlignTop : Qt::AlignLeft);
+    if (textFont_)
+        for (QAbstractAxis* a : {static_cast<QAbstractAxis*>(categories_), static_cast<QAbstractAxis*>(values_)}) {
+            a->setLabelsFont(*textFont_);
+            a->setTitleFont(*textFont_);
+        }
 
     // One stacked series: every bar series has its values in its group's slot of each category and
     // zeros elsewhere, so groups stand beside each other and the members of one group end to end.
@@ -682,6 +711,10 @@ void ReportChart::buildBars()
         second_->setTitleText(secondTitle_);
         second_->setTitleVisible(!secondTitle_.isEmpty());
         second_->setLabelFormat(u"%.1f"_s);
+        if (textFont_) {
+            second_->setLabelsFont(*textFont_);
+            second_->setTitleFont(*textFont_);
+        }
         c->addAxis(second_, horizontal ? Qt::AlignBottom : Qt::AlignRight);
     }
     for (Data& d : series_) {
@@ -764,9 +797,7 @@ void ReportChart::buildPie()
     for (const Point& p : parts) {
         const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
         auto* slice = series->append(p.label + u"  "_s + formatValue(share, pie->decl.format), p.value.toDouble());
-        QColor colour = QColor::fromHsv((i * 47 + 20) % 360, 150, 240);
-        if (p.label == kOther && &p == &parts.last())
-            colour = QColor(200, 200, 200);
+        const QColor colour = sliceColour(i, p.label == kOther && &p == &parts.last());
         QLinearGradient fill(QPointF(0, 0), QPointF(1, 1));
         fill.setCoordinateMode(QGradient::ObjectBoundingMode);
         fill.setColorAt(0, colour);
@@ -774,6 +805,8 @@ void ReportChart::buildPie()
         slice->setBrush(fill);
         slice->setPen(QPen(base, 0.5));
         slice->setLabelVisible(pie->marks);
+        if (textFont_)
+            slice->setLabelFont(*textFont_);
         ++i;
     }
     const QString name = pie->decl.name;
@@ -784,8 +817,11 @@ void ReportChart::buildPie()
     c->addSeries(series);
     pie->drawn << series;
     // The legend lists the customers with their shares, the last first; "その他" has no entry.
-    c->legend()->setVisible(true);
-    c->legend()->setAlignment(Qt::AlignRight);
+    // A print draws a legend of its own.
+    c->legend()->setVisible(!printing_);
+    c->legend()->setAlignment(pieLegendSide_);
+    if (textFont_)
+        c->legend()->setFont(*textFont_);
     c->legend()->setReverseMarkers(true);
     const QList<QLegendMarker*> markers = c->legend()->markers(series);
     for (int m = 0; m < markers.size() && m < parts.size(); ++m)
@@ -884,7 +920,7 @@ void ReportChart::placeMarks()
             auto* item = new QGraphicsSimpleTextItem(formatValue(d.points.at(r).value.toDouble(), d.decl.format), c);
             QFont f = item->font();
             f.setPointSizeF(8);
-            item->setFont(f);
+            item->setFont(textFont_.value_or(f));
             item->setBrush(Qt::black);
             const QRectF b = item->boundingRect();
             QPointF top = bars_ == Qt::Horizontal ? QPointF(at.x() + 3, at.y() - b.height() / 2)
@@ -1014,4 +1050,138 @@ void ChartFill::add(const QVariant& value, const QString& label)
         chart_->addPoint(name_, v, label);
     else
         request_->series[name_].points << PrintRequest::ChartPoint{v, label};
+}
+
+// --- printing
+
+void ReportChart::setFixedWindow(std::optional<std::pair<double, double>> rows)
+{
+    fixedWindow_ = rows;
+    changed();
+}
+
+void ReportChart::setGridLines(bool on)
+{
+    gridLines_ = on;
+    changed();
+}
+
+void ReportChart::setTextFont(const std::optional<QFont>& font)
+{
+    textFont_ = font;
+    changed();
+}
+
+void ReportChart::setPieLegend(Qt::Alignment side, const QString& title)
+{
+    pieLegendSide_ = side;
+    pieLegendTitle_ = title;
+    changed();
+}
+
+QPicture ReportChart::picture(const QSize& pixels)
+{
+    const QFont font = textFont_.value_or(this->font());
+    const QFontMetricsF metrics(font);
+    // The legend is the column of check boxes on screen (bars) or Qt's own (pies): printed, one entry
+    // per series shown, on the right 20 pixels from the plot and 15 % down, or one per slice but
+    // "その他", the last first, with the pie's heading, 15 pixels beside the plot and 7 % down.
+    struct Entry {
+        QColor colour;
+        QString text;
+        int line = 0;  // a line series' width; 0 a filled box
+    };
+    QList<Entry> entries;
+    double margin = 20, top = 0.15;
+    bool left = false;
+    QString heading;
+    if (hasBars()) {
+        for (const Data& d : series_)
+            if (d.decl.kind != Kind::Pie && d.active)
+                entries << Entry{d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue), d.decl.title,
+                                 d.decl.kind == Kind::Line ? d.decl.lineWidth : 0};
+    } else {
+        const Data* pie = nullptr;
+        for (const Data& d : series_)
+            if (d.decl.kind == Kind::Pie)
+                pie = &d;
+        const QList<Point> parts = slices();
+        double total = 0;
+        for (const Point& p : parts)
+            total += p.value.toDouble();
+        for (int i = int(parts.size()) - 1; pie && i >= 0; --i) {
+            const Point& p = parts.at(i);
+            if (p.label == kOther && i == parts.size() - 1)
+                continue;
+            const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
+            entries << Entry{sliceColour(i, false), p.label + u"  "_s + formatValue(share, pie->decl.format)};
+        }
+        margin = 15;
+        top = 0.07;
+        left = pieLegendSide_.testFlag(Qt::AlignLeft);
+        heading = pieLegendTitle_;
+    }
+    constexpr double swatchSize = 10, gap = 4;
+    double legendWidth = heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading);
+    for (const Entry& e : entries)
+        legendWidth = std::max(legendWidth, swatchSize + gap + metrics.horizontalAdvance(e.text));
+    if (legendWidth > 0)
+        legendWidth += 2 * margin;
+
+    QChart* c = chart();
+    const QSizeF plot(std::max(1.0, pixels.width() - legendWidth), pixels.height());
+    const double plotLeft = left ? pixels.width() - plot.width() : 0;
+    printing_ = true;
+    c->setPos(0, 0);
+    c->resize(plot);
+    refresh();
+    // Qt Charts lets the items of the axes it replaced go later: gone before the scene is drawn, or a
+    // second page shows the first one's labels too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QGraphicsLayout* l = c->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    fitBars();
+    placeMarks();
+    const QRectF source = c->mapRectToScene(QRectF(QPointF(0, 0), plot));
+
+    QPicture out;
+    out.setBoundingRect(QRect(QPoint(0, 0), pixels));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(pixels)), Qt::white);
+    c->scene()->render(&p, QRectF(QPointF(plotLeft, 0), plot), source, Qt::IgnoreAspectRatio);
+    p.setFont(font);
+    const double line = std::max(metrics.height(), swatchSize) + 4;
+    const double x = left ? margin : plot.width() + margin;
+    double y = pixels.height() * top;
+    if (!heading.isEmpty()) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(x, y, legendWidth, line), Qt::AlignLeft | Qt::AlignVCenter, heading);
+        y += line;
+    }
+    for (const Entry& e : entries) {
+        const QRectF swatch(x, y + (line - swatchSize) / 2, swatchSize, swatchSize);
+        if (e.line > 0) {
+            p.setPen(QPen(e.colour, e.line));
+            p.drawLine(QPointF(swatch.left(), swatch.center().y()), QPointF(swatch.right(), swatch.center().y()));
+            p.fillRect(QRectF(swatch.center() - QPointF(2.5, 2.5), QSizeF(5, 5)), e.colour);
+        } else {
+            p.setPen(QPen(e.colour.darker(140), 1));
+            p.setBrush(e.colour);
+            p.drawRect(swatch);
+            p.setBrush(Qt::NoBrush);
+        }
+        p.setPen(Qt::black);
+        p.drawText(QRectF(swatch.right() + gap, y, legendWidth, line), Qt::AlignLeft | Qt::AlignVCenter, e.text);
+        y += line;
+    }
+    p.end();
+    // On screen again the chart is laid out for its widget.
+    printing_ = false;
+    changed();
+    return out;
 }

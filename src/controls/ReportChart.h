@@ -12,6 +12,8 @@
 #include "PrintRequest.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPicture>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -127,6 +129,20 @@ public:
     // Rebuilds the drawing at once (it otherwise follows on the next turn of the event loop).
     void refresh();
 
+    // --- printing
+    // A window of the category axis fixed in rows (row i centred on i) that may reach past the rows, so
+    // that a printed chart's last page keeps the bar spacing of the others; unset: as above.
+    void setFixedWindow(std::optional<std::pair<double, double>> rows);
+    // The amount axis' grid lines (on at first).
+    void setGridLines(bool on);
+    // The font of every text of the drawing (axes, labels, marks, legend); unset: the widget's.
+    void setTextFont(const std::optional<QFont>& font);
+    // Pies: the side of the legend (right at first) and the heading printed above it.
+    void setPieLegend(Qt::Alignment side, const QString& title);
+    // The chart as it prints at `pixels`: the plot with a legend of the series switched on (bars and
+    // lines; the pie's own legend lists its slices), recorded as vector drawing commands.
+    QPicture picture(const QSize& pixels);
+
 signals:
     void activeChanged(const QString& series, bool active);
     void marksChanged(const QString& series, bool visible);
@@ -175,6 +191,12 @@ private:
     QList<QGraphicsSimpleTextItem*> marks_;
     QString valuesTitle_, secondTitle_;
     std::optional<double> valueMin_, secondMin_;
+    std::optional<std::pair<double, double>> fixedWindow_;
+    std::optional<QFont> textFont_;
+    Qt::Alignment pieLegendSide_ = Qt::AlignRight;
+    QString pieLegendTitle_;
+    bool printing_ = false;
+    bool gridLines_ = true;
     int thickness_ = 18;
     int perPage_ = 0;
     double pieThreshold_ = 3.0;

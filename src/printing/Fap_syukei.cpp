@@ -117,6 +117,7 @@ void TF_ap_syukei::periodDispatch(Command table, Command chart)
             (this->*table)();
             (this->*chart)();
         }
+        // Nothing laid out (no column, or a chart of no row): said, not an empty preview.
         if (report().pageCount() == 0)
             throw NoPages{};
     });

@@ -6,6 +6,14 @@
 #include "PrintHost.h"
 
 #include <QMap>
+#include <QSize>
+
+#include <utility>
+
+class ReportChart;
+namespace periodchart {
+enum class Report;
+}
 
 class TF_ap_syukei : public PrintHost {
 public:
@@ -65,6 +73,17 @@ public:
     void MISEI_GRAPH_OUT();
     void CUST_SYUKEI_GRAPH_OUT();
     void NENDO_SYUKEI_GRAPH_OUT();
+    // Each chart page as it was placed, in page order: the chart, its size in pixels, the bars'
+    // thickness, the rows' window (row r centred on r), the series showing value marks, a pie's slices.
+    struct ChartPage {
+        QString chart;
+        QSize pixels;
+        int barThickness = 0;
+        std::pair<double, double> window;
+        QStringList marks;
+        QList<PrintRequest::ChartPoint> slices;
+    };
+    QList<ChartPage> CHART_PAGES;
 
     // --- the two monthly cost statements, project columns in blocks (CostStatements.cpp)
     void A_TSUKIBETSU_GENKAExecute();  // 月別工事原価内訳書
@@ -72,6 +91,10 @@ public:
 
 private:
     void periodDispatch(Command table, Command chart);
+    // A report's bar chart over as many pages as its rows need; the lines' marks off on two or more.
+    void periodBarPages(periodchart::Report which, const QString& chartName, const QStringList& lineSeries);
+    // One chart on a page of its own from the chart sheet of the report's paper.
+    void placeChart(const QString& name, ReportChart& chart);
     // 科目別原価推移 and 仕入先別原価推移, one routine (DaityoSheets.cpp).
     void printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const PrintRequest::Sheet& grid,
                       const char* dataSet, int totalFrom);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPageSize>
+#include <QPicture>
 
 #include <algorithm>
 #include <array>
@@ -645,6 +646,19 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
         const QRectF rect(anchorX(d.col) + d.x * U, anchorY(d.row) + d.y * U, d.width * U, d.height * U);
         switch (d.kind) {
         case Drawing::Kind::Picture: {
+            if (d.vector && !d.vectorSize.isEmpty()) {
+                painter.save();
+                painter.translate(rect.topLeft());
+                painter.scale(rect.width() / d.vectorSize.width(), rect.height() / d.vectorSize.height());
+                // A picture plays back scaled by the device's resolution over its own: undone, so its
+                // units are those of the box.
+                if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0)
+                    painter.scale(double(d.vector->logicalDpiX()) / device->logicalDpiX(),
+                                  double(d.vector->logicalDpiY()) / device->logicalDpiY());
+                painter.drawPicture(0, 0, *d.vector);
+                painter.restore();
+                break;
+            }
             const QImage image = QImage::fromData(d.png, "PNG");
             if (!image.isNull())
                 painter.drawImage(rect, image);

@@ -3,6 +3,7 @@
 #include "XlsxPackageWriter.h"
 
 #include <QBuffer>
+#include <QPainter>
 
 #include <cmath>
 
@@ -308,6 +309,29 @@ void XlsRange::insertPicture(const QImage& picture, double xMm, double yMm, doub
     if (!picture.save(&buffer, "PNG"))
         throw XlsReportError(QStringLiteral("%1のセル「%2」の図を保存できません").arg(report_->where(), label_));
     p.drawings.push_back(std::move(d));
+}
+
+void XlsRange::insertPicture(const QPicture& picture, const QSize& pixels, double xMm, double yMm, double widthMm,
+                             double heightMm)
+{
+    if (pixels.isEmpty())
+        throw XlsReportError(QStringLiteral("%1のセル「%2」に貼る図がありません").arg(report_->where(), label_));
+    // The workbook's copy: the same drawing at twice its size, so that it stays sharp on paper.
+    QImage image(pixels * 2, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(2.0 * picture.logicalDpiX() / image.logicalDpiX(), 2.0 * picture.logicalDpiY() / image.logicalDpiY());
+        painter.drawPicture(0, 0, picture);
+    }
+    // 3 pixels a millimetre, as the chart was drawn, doubled.
+    image.setDotsPerMeterX(6000);
+    image.setDotsPerMeterY(6000);
+    insertPicture(image, xMm, yMm, widthMm > 0 ? widthMm : pixels.width() / 3.0, heightMm > 0 ? heightMm : pixels.height() / 3.0);
+    Drawing& d = page().drawings.back();
+    d.vector = std::make_shared<const QPicture>(picture);
+    d.vectorSize = QSizeF(pixels);
 }
 
 void XlsRange::addTextBox(double xMm, double yMm, double widthMm, double heightMm)

@@ -62,6 +62,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
+#include <QPicture>
 #include <QString>
 #include <QVariant>
 
@@ -82,6 +83,10 @@ public:
     void setMerged(bool on);                    // 619
 
     void insertPicture(const QImage& picture, double xMm, double yMm, double widthMm, double heightMm);  // 900
+    // 900 for a picture drawn as vectors (a chart): printed and exported to PDF as drawn, kept in the
+    // workbook as a PNG at twice `pixels`; `pixels` is the picture's own size, in its units.
+    void insertPicture(const QPicture& picture, const QSize& pixels, double xMm, double yMm, double widthMm,
+                       double heightMm);
     void addTextBox(double xMm, double yMm, double widthMm, double heightMm);                            // 908
     void addText(const QString& text, const QString& font, double size);                                // 909
     void addOval(double xMm, double yMm, double widthMm, double heightMm);                               // 910

@@ -3,6 +3,7 @@
 // setup and drawings. Read by XlsxTemplate, written by XlsxPackageWriter, drawn by the preview.
 #include <QByteArray>
 #include <QHash>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+class QPicture;
 
 namespace xlsx {
 
@@ -207,7 +210,11 @@ struct Drawing {
     Kind kind = Kind::Picture;
     int row = 0, col = 0;
     double x = 0, y = 0, width = 0, height = 0;
-    QByteArray png;         // Picture
+    QByteArray png;         // Picture: what the saved workbook holds
+    // Picture: when set, print and PDF draw these vector commands instead, their vectorSize units
+    // stretched over the drawing's box.
+    std::shared_ptr<const QPicture> vector;
+    QSizeF vectorSize;
     std::vector<Line> lines;  // TextBox
     double lineWidth = 0.75;  // Oval: points
     Color lineColor = Color::rgb(0x000000);

@@ -3,6 +3,7 @@
 #include "Fnendo_syukei_kankyo.h"
 #include "Fperiod_print.h"
 #include "Fperiod_report.h"
+#include "PeriodChart.h"
 #include "PeriodRun.h"
 
 #include <controls/FrozenGridPair.h>
@@ -438,18 +439,7 @@ void TF_nendo_syukei::titleClicked(int, const QString& fieldName)
 
 void TF_nendo_syukei::buildChart()
 {
-    using K = ReportChart::Kind;
-    Chart1->addSeries({.name = u"S_KANKODAKA"_s, .title = u"請負金額"_s, .kind = K::Bar, .colour = QColor(255, 128, 0),
-                       .secondAxis = false, .format = u"#,##0"_s});
-    Chart1->addSeries({.name = u"S_ARARI"_s, .title = u"粗利益"_s, .kind = K::Bar, .colour = QColor(0, 128, 0),
-                       .secondAxis = false, .format = u"#,##0"_s});
-    Chart1->addSeries({.name = u"S_RIEKI_RITSU"_s, .title = u"利益率"_s, .kind = K::Line, .colour = QColor(255, 0, 0),
-                       .secondAxis = true, .format = u"0.0 %"_s});
-    Chart1->addSeries({.name = u"S_SU"_s, .title = u"工事数"_s, .kind = K::Line, .colour = QColor(0, 0, 160),
-                       .secondAxis = true, .format = u"#,##0"_s});
-    Chart1->setAxisTitles(u"請負金額・粗利益　（円）"_s, u"工事数　（件）　/　利益率　（％）"_s);
-    Chart1->setSecondAxisMinimum(0.0);
-    Chart1->setToolTip(u"グラフクリックでラベルの表示・非表示を切り替えます。"_s);
+    periodchart::declareYears(*Chart1);
 }
 
 void TF_nendo_syukei::readChartStates()
@@ -555,6 +545,8 @@ void TF_nendo_syukei::A_PRINTExecute()
     if (choice.isEmpty())
         return;
     PRINT_KUBUN = choice;
+    // The paper the table and chart pages print on, read at each print.
+    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"A4" ? QString() : u"(B4)"_s;
     ReportWindow::A_PRINTExecute();
 }
 

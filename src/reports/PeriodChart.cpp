@@ -94,6 +94,22 @@ void declareBars(ReportChart& chart, Report report)
     chart.setToolTip(u"グラフクリックでラベルの表示・非表示を切り替えます。"_s);
 }
 
+void declareYears(ReportChart& chart)
+{
+    chart.addSeries({.name = u"S_KANKODAKA"_s, .title = u"請負金額"_s, .kind = K::Bar, .colour = kContract, .secondAxis = false});
+    chart.addSeries({.name = u"S_ARARI"_s, .title = u"粗利益"_s, .kind = K::Bar, .colour = kProfit, .secondAxis = false});
+    chart.addSeries({.name = u"S_RIEKI_RITSU"_s,
+                     .title = u"利益率"_s,
+                     .kind = K::Line,
+                     .colour = QColor(255, 0, 0),
+                     .secondAxis = true,
+                     .format = u"0.0 %"_s});
+    chart.addSeries({.name = u"S_SU"_s, .title = u"工事数"_s, .kind = K::Line, .colour = kNavy, .secondAxis = true});
+    chart.setAxisTitles(u"請負金額・粗利益　（円）"_s, u"工事数　（件）　/　利益率　（％）"_s);
+    chart.setSecondAxisMinimum(0.0);
+    chart.setToolTip(u"グラフクリックでラベルの表示・非表示を切り替えます。"_s);
+}
+
 void declarePie(ReportChart& chart, const QString& series, const QString& title)
 {
     chart.addSeries({.name = series, .title = title, .kind = K::Pie, .colour = QColor(0, 0, 128), .format = u"##0.# %"_s});

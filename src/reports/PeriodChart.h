@@ -28,6 +28,9 @@ QList<SeriesShape> barSeriesOf(Report report);
 
 // Declares the bar chart of a report (series, colours, stacking, axis titles).
 void declareBars(ReportChart& chart, Report report);
+// Declares the fiscal-year chart: contract and gross profit as columns per year, the profit ratio and
+// the number of projects as lines on the right axis.
+void declareYears(ReportChart& chart);
 // Declares one of the customer report's pies (PS_KANKODAKA "請負金額", PS_ARARI "粗利益").
 void declarePie(ReportChart& chart, const QString& series, const QString& title);
 

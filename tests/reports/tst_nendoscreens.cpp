@@ -632,10 +632,12 @@ private slots:
     }
 
     // 印刷: the print-range dialog, then one request under 年度別集計表 with the labels, the figures grid,
-    // the choice and the chart's points and switches; back on the selected year. Cancel prints nothing.
+    // the choice, the paper set for the report and the chart's points and switches; back on the
+    // selected year. Cancel prints nothing.
     void printRequest()
     {
         years();
+        Settings::open()->setValue(u"Fnendo_syukei/PrintSize"_s, u"B4"_s);
         TF_nendo_syukei* w = open();
         ClientDataSet& ds = w->list();
         // A series off and marks on, as the printed chart must show them.
@@ -662,6 +664,7 @@ private slots:
         QVERIFY(!r.PARAM_1.isEmpty());
         QCOMPARE(r.PARAM_2, u"【税抜き】"_s);
         QCOMPARE(r.PRINT_KUBUN, u"GRAPH"_s);
+        QCOMPARE(r.PrintSize, u"(B4)"_s);
         QCOMPARE(TF_period_print::stored(u"Fnendo_syukei"_s), u"GRAPH"_s);
         QStringList printed;
         for (const GridColumn& c : r.PRINT_GRID)

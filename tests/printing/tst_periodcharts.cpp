@@ -1,0 +1,394 @@
+// The period reports' chart pages printed by the totals host from what their screens hand over: how
+// many bar pages the charted rows make and which rows each page shows, the paper's picture and bar
+// sizes, the lines' marks on long charts, the customers' pies with their small shares merged, settings
+// out of range, and the picture itself: vectors in print and PDF, a PNG in the saved workbook.
+#include "HostSamples.h"
+
+#include <printing/Fap_syukei.h>
+#include <printing/PageOutput.h>
+#include <printing/PrintHost.h>
+#include <reports/PeriodChart.h>
+
+#include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
+#include <platform/Settings.h>
+
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+using namespace hostsample;
+using periodchart::Report;
+using Window = std::pair<double, double>;
+
+namespace {
+
+QString reportNameOf(int which)
+{
+    return which < 0 ? u"年度別集計表"_s : periodchart::reportName(Report(which));
+}
+
+// A series' figure for a row of that contract amount: costs and profit shares of it, the ratio in
+// percent, a few projects.
+double shareOf(const QString& series, double contract)
+{
+    static const QList<std::pair<QString, double>> shares{{u"G410"_s, 0.3}, {u"G420"_s, 0.35}, {u"G430"_s, 0.1},
+                                                          {u"G450"_s, 0.05}, {u"ARARI"_s, 0.2}};
+    if (series.endsWith(u"RIEKI_RITSU"))
+        return 20.0;
+    if (series.endsWith(u"_SU"))
+        return 3;
+    for (const auto& [tail, share] : shares)
+        if (series.endsWith(tail) && !series.startsWith(u"PS_"))
+            return contract * share;
+    return contract;
+}
+
+// A period report's request printing its charts only. Its rows: `charted` rows the chart shows (on the
+// work-in-progress report the last of them a common-cost row), each project followed by a work-type
+// row, then the report's common-cost row where the chart leaves it out and the three summary rows.
+// Each series has one point a charted row; `values` gives the points' values and `labels` their labels
+// when set.
+PrintRequest chartRequest(int which, int charted, const QList<double>& values = {}, const QStringList& labels = {})
+{
+    PrintRequest r;
+    r.REPORT_NAME = reportNameOf(which);
+    r.PRINT_KUBUN = u"GRAPH"_s;
+    r.fieldNames = {u"SORT_ID"_s, u"KOJI_KOSYU_ID"_s, u"KOJI_NAME_S"_s};
+    const bool projects = which == int(Report::Kansei) || which == int(Report::Misei);
+    for (int i = 0; i < charted; ++i) {
+        const bool common = which == int(Report::Misei) && i == charted - 1;
+        r.values << QVariantList{common ? 1 : 0, 0, u"行%1"_s.arg(i + 1)};
+        if (projects && !common)
+            r.values << QVariantList{0, 7, u"工種"_s};
+    }
+    if (which == int(Report::Kansei) || which == int(Report::CustKosei))
+        r.values << QVariantList{1, 0, u"（共通原価）"_s};
+    for (int s = 2; s <= 4; ++s)
+        r.values << QVariantList{s, 0, u"合計"_s};
+
+    QStringList names;
+    if (which < 0)
+        names = QStringList{u"S_KANKODAKA"_s, u"S_ARARI"_s, u"S_RIEKI_RITSU"_s, u"S_SU"_s};
+    else
+        for (const periodchart::SeriesShape& s : periodchart::seriesOf(Report(which)))
+            names << s.host;
+    for (const QString& name : names) {
+        PrintRequest::ChartSeries& s = r.series[name];
+        // Filled from the last row to the first, as the screens fill them.
+        for (int i = charted - 1; i >= 0; --i) {
+            const double v = values.isEmpty() ? 1000.0 * (i + 1) : shareOf(name, values.value(i));
+            s.points << PrintRequest::ChartPoint{v, labels.isEmpty() ? u"行%1"_s.arg(i + 1) : labels.value(i)};
+        }
+        s.marks = labels.isEmpty() || name.contains(u"KANKODAKA") || name.startsWith(u"PS_");
+    }
+    return r;
+}
+
+struct Printed {
+    std::optional<Shot> shot;
+    QList<TF_ap_syukei::ChartPage> pages;
+    QStringList boxes;
+};
+
+// Runs the report's print command on a host of its own, as the opener does; the preview caught.
+Printed printCharts(const PrintRequest& request)
+{
+    Printed out;
+    PreviewCatcher catcher;
+    Msg::Recorder boxes;
+    TF_ap_syukei host(nullptr);
+    host.setRequest(request);
+    host.execute();
+    out.boxes = boxes.texts();
+    out.pages = host.CHART_PAGES;
+    if (catcher.shots.size() == 1)
+        out.shot = std::move(catcher.shots.front());
+    return out;
+}
+
+const xlsx::Drawing& pictureOn(const Shot& s, int page)
+{
+    return s.report.page(page).drawings.at(0);
+}
+
+// The uncompressed content of every stream of a PDF file.
+QByteArray pdfStreams(const QByteArray& pdf)
+{
+    QByteArray out;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream", at)) >= 0) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end") {
+            at += 6;
+            continue;
+        }
+        qsizetype begin = at + 6;
+        if (pdf.mid(begin, 2) == "\r\n")
+            begin += 2;
+        else if (pdf.at(begin) == '\n')
+            begin += 1;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        const QByteArray data = pdf.mid(begin, end - begin);
+        const qsizetype object = pdf.lastIndexOf(" obj", at);
+        if (object >= 0 && pdf.mid(object, at - object).contains("/FlateDecode")) {
+            QByteArray sized(4, '\0');
+            sized[0] = char(0x01);  // a size hint; the inflater grows past it
+            out += qUncompress(sized + data);
+        } else {
+            out += data;
+        }
+        out += '\n';
+        at = end + 9;
+    }
+    return out;
+}
+
+QByteArray zipEntry(const QString& path, const char* name)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray data;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name, 0, &st) == 0)
+        if (zip_file_t* f = zip_fopen(z, name, 0)) {
+            data.resize(qsizetype(st.size));
+            zip_fread(f, data.data(), st.size);
+            zip_fclose(f);
+        }
+    zip_discard(z);
+    return data;
+}
+
+}  // namespace
+
+class tst_periodcharts : public QObject {
+    Q_OBJECT
+
+    ProgramSettings saved_;
+
+private slots:
+    void initTestCase() { saved_ = ScreenContext::settings(); }
+    void cleanup() { ScreenContext::settings() = saved_; }
+
+    // Bar pages: ⌈charted rows / GraphPerPage⌉, each a window of GraphPerPage rows from the top, the
+    // last one reaching below the last row; rows of other kinds are not counted; the customers' two
+    // pies follow their bars, also without a customer; the fiscal years print on one page.
+    void pages_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("charted");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<QStringList>("charts");
+        QTest::addColumn<QList<Window>>("windows");
+        const auto kansei = int(Report::Kansei), misei = int(Report::Misei), cust = int(Report::CustKosei);
+        QTest::newRow("9 rows, 8 a page") << kansei << 9 << 8 << QStringList{u"Chart3"_s, u"Chart3"_s}
+                                          << QList<Window>{{0.5, 8.5}, {-7.5, 0.5}};
+        QTest::newRow("8 rows fit one page") << kansei << 8 << 8 << QStringList{u"Chart3"_s} << QList<Window>{{-0.5, 7.5}};
+        QTest::newRow("one row") << kansei << 1 << 8 << QStringList{u"Chart3"_s} << QList<Window>{{-0.5, 0.5}};
+        QTest::newRow("common-cost row charted") << misei << 5 << 2 << QStringList(3, u"Chart4"_s)
+                                                 << QList<Window>{{2.5, 4.5}, {0.5, 2.5}, {-1.5, 0.5}};
+        QTest::newRow("customers") << cust << 3 << 2
+                                   << QStringList{u"Chart2"_s, u"Chart2"_s, u"C_KANKODAKA"_s, u"C_ARARI"_s}
+                                   << QList<Window>{{0.5, 2.5}, {-1.5, 0.5}, {-0.5, -0.5}, {-0.5, -0.5}};
+        QTest::newRow("no project") << kansei << 0 << 8 << QStringList{} << QList<Window>{};
+        QTest::newRow("no customer: the pies alone") << cust << 0 << 8 << QStringList{u"C_KANKODAKA"_s, u"C_ARARI"_s}
+                                                     << QList<Window>{{-0.5, -0.5}, {-0.5, -0.5}};
+        QTest::newRow("fiscal years") << -1 << 12 << 2 << QStringList{u"Chart1"_s} << QList<Window>{{-0.5, 11.5}};
+    }
+    void pages()
+    {
+        QFETCH(int, report);
+        QFETCH(int, charted);
+        QFETCH(int, perPage);
+        QFETCH(QStringList, charts);
+        QFETCH(QList<Window>, windows);
+        ScreenContext::settings().GraphPerPage = perPage;
+        const Printed p = printCharts(chartRequest(report, charted));
+        QStringList placed;
+        for (const TF_ap_syukei::ChartPage& c : p.pages)
+            placed << c.chart;
+        QCOMPARE(placed, charts);
+        for (int i = 0; i < charts.size(); ++i)
+            if (!charts.at(i).startsWith(u"C_"))
+                QCOMPARE(p.pages.at(i).window, windows.at(i));
+        if (charts.isEmpty()) {
+            // Nothing to chart: said, no empty preview.
+            QVERIFY(!p.shot);
+            QCOMPARE(p.boxes, QStringList{PrintHost::noPrintData()});
+            return;
+        }
+        QVERIFY(p.shot);
+        QVERIFY2(p.boxes.isEmpty(), qPrintable(p.boxes.join(u'|')));
+        QCOMPARE(p.shot->pages(), charts.size());
+        for (int i = 0; i < p.shot->pages(); ++i)
+            QCOMPARE(p.shot->report.page(i).drawings.size(), size_t(1));
+    }
+
+    // The paper: the chart sheet, the picture's millimetres drawn at 3 pixels each, the bars a quarter
+    // thicker (truncated) on B4, and the paper's text in the preview.
+    void paper_data()
+    {
+        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<int>("graphHeight");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QSize>("mm");
+        QTest::addColumn<int>("bars");
+        QTest::addColumn<QString>("paperText");
+        QTest::newRow("A4") << QString() << 18 << u"グラフ"_s << QSize(270, 180) << 18 << PrintHost::A4Paper();
+        QTest::newRow("A4, 19") << QString() << 19 << u"グラフ"_s << QSize(270, 180) << 19 << PrintHost::A4Paper();
+        QTest::newRow("B4") << u"(B4)"_s << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22 << PrintHost::B4Paper();
+        QTest::newRow("B4, 19") << u"(B4)"_s << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23 << PrintHost::B4Paper();
+    }
+    void paper()
+    {
+        QFETCH(QString, printSize);
+        QFETCH(int, graphHeight);
+        QFETCH(QString, sheet);
+        QFETCH(QSize, mm);
+        QFETCH(int, bars);
+        QFETCH(QString, paperText);
+        ScreenContext::settings().GraphHeight = graphHeight;
+        PrintRequest r = chartRequest(int(Report::Kansei), 3);
+        r.PrintSize = printSize;
+        const Printed p = printCharts(r);
+        QVERIFY(p.shot);
+        QCOMPARE(p.shot->report.page(0).sheet->name, sheet);
+        QCOMPARE(p.shot->paper, paperText);
+        const xlsx::Drawing& d = pictureOn(*p.shot, 0);
+        QCOMPARE(d.width, double(mm.width()));
+        QCOMPARE(d.height, double(mm.height()));
+        QCOMPARE(d.vectorSize, QSizeF(mm * 3));
+        QCOMPARE(p.pages.at(0).pixels, mm * 3);
+        QCOMPARE(p.pages.at(0).barThickness, bars);
+        // At "**GRAPH".
+        const quint64 at = p.shot->report.page(0).sheet->placeholders.value(u"**GRAPH"_s);
+        QCOMPARE(d.row, xlsx::keyRow(at));
+        QCOMPARE(d.col, xlsx::keyCol(at));
+    }
+
+    // The lines' value marks go on a chart of two pages or more, the bars' stay; on one page all stay
+    // as the screen had them.
+    void marks_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<int>("charted");
+        QTest::addColumn<QStringList>("marks");
+        const QStringList custBars{u"S_KANKODAKA"_s, u"S_ARARI"_s};
+        const QStringList kanseiBars{u"S_KANKODAKA"_s, u"S_G410"_s, u"S_G420"_s, u"S_G430"_s, u"S_G450"_s, u"S_ARARI"_s};
+        QTest::newRow("customers, one page") << int(Report::CustKosei) << 8 << custBars + QStringList{u"S_SU"_s, u"S_RIEKI_RITSU"_s};
+        QTest::newRow("customers, two pages") << int(Report::CustKosei) << 9 << custBars;
+        QTest::newRow("projects, one page") << int(Report::Kansei) << 8 << kanseiBars + QStringList{u"S_RIEKI_RITSU"_s};
+        QTest::newRow("projects, two pages") << int(Report::Kansei) << 9 << kanseiBars;
+    }
+    void marks()
+    {
+        QFETCH(int, report);
+        QFETCH(int, charted);
+        QFETCH(QStringList, marks);
+        const Printed p = printCharts(chartRequest(report, charted));
+        QVERIFY(!p.pages.isEmpty());
+        for (const TF_ap_syukei::ChartPage& page : p.pages)
+            if (!page.chart.startsWith(u"C_"))
+                QCOMPARE(page.marks, marks);
+    }
+
+    // Shares under 3 % of the whole make one "その他" after the others, largest first.
+    void pieShares()
+    {
+        const Printed p = printCharts(chartRequest(int(Report::CustKosei), 5, {0.5, 18, 50, 1.5, 30}));
+        QCOMPARE(p.pages.size(), 3);
+        QList<std::pair<QString, double>> slices;
+        for (const PrintRequest::ChartPoint& s : p.pages.at(1).slices)
+            slices << std::pair{s.label, s.value.toDouble()};
+        const QList<std::pair<QString, double>> want{{u"行3"_s, 50}, {u"行5"_s, 30}, {u"行2"_s, 18}, {u"その他"_s, 2}};
+        QCOMPARE(slices, want);
+    }
+
+    // Settings stored outside the settings dialog's ranges are read at its nearest limits.
+    void settingsOutOfRange()
+    {
+        ProgramSettings& s = ScreenContext::settings();
+        s.GraphPerPage = 0;
+        s.GraphHeight = 0;
+        s.GRAPH_A4_YOKO = 0;
+        s.GRAPH_A4_TATE = 500;
+        const Printed p = printCharts(chartRequest(int(Report::Kansei), 3));
+        QCOMPARE(p.pages.size(), 2);  // 2 rows a page
+        QCOMPARE(p.pages.at(0).window, (Window{0.5, 2.5}));
+        QCOMPARE(p.pages.at(0).barThickness, 2);
+        QCOMPARE(p.pages.at(0).pixels, QSize(30, 540));
+    }
+
+    // The host counts the rows on the request it was handed and changes nothing of it.
+    void requestUntouched()
+    {
+        const PrintRequest r = chartRequest(int(Report::Misei), 4);
+        TF_ap_syukei host(nullptr);
+        host.setRequest(r);
+        PreviewCatcher catcher;
+        host.execute();
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        QCOMPARE(host.request().values, r.values);
+        QCOMPARE(host.request().fieldNames, r.fieldNames);
+        for (auto it = r.series.begin(); it != r.series.end(); ++it)
+            QCOMPARE(host.request().series.value(it.key()).points.size(), it.value().points.size());
+    }
+
+    // Printed and exported to PDF the chart is drawn as vectors, not as an image; the saved workbook
+    // holds it as a PNG at twice the chart's pixels. The lead's look: a completed-work chart page and
+    // the customers' contract shares.
+    void vectorsAndWorkbook()
+    {
+        QStringList projects;
+        const QStringList names{u"港北倉庫新築工事"_s, u"青葉台集合住宅外壁改修工事"_s, u"市立第三小学校体育館耐震補強工事"_s,
+                                u"駅前商業ビル空調設備更新"_s, u"緑町公園整備工事"_s, u"本社社屋内装改修"_s};
+        for (int i = 0; i < 9; ++i)
+            projects << periodchart::projectLabel(names.at(i % names.size()), u"顧客%1"_s.arg(i + 1));
+        const Printed kansei = printCharts(
+            chartRequest(int(Report::Kansei), 9, {12e6, 8.5e6, 30e6, 4.2e6, 15e6, 6e6, 9.9e6, 21e6, 3e6}, projects));
+        QVERIFY(kansei.shot);
+        QCOMPARE(kansei.shot->pages(), 2);
+        QTemporaryDir dir;
+        const QString pdfPath = dir.filePath(u"kansei.pdf"_s);
+        exportPdf(kansei.shot->report, pdfPath, 1, 1);
+        QFile pdf(pdfPath);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(!bytes.contains("/Subtype /Image"));
+        const QByteArray content = pdfStreams(bytes);
+        const qsizetype paths = content.count(" re\n") + content.count(" l\n") + content.count(" c\n");
+        QVERIFY2(paths > 100, qPrintable(u"%1 path operators"_s.arg(paths)));
+        QVERIFY(content.contains("Tj") || content.contains("TJ"));
+
+        const QString book = dir.filePath(u"kansei.xlsx"_s);
+        kansei.shot->report.saveAs(book);
+        const QByteArray png = zipEntry(book, "xl/media/image1.png");
+        const QImage image = QImage::fromData(png, "PNG");
+        QCOMPARE(image.size(), QSize(1620, 1080));
+
+        keepPdf(*kansei.shot, u"kansei_chart.pdf"_s);
+        PrintRequest cust = chartRequest(int(Report::CustKosei), 7, {420e6, 260e6, 150e6, 90e6, 60e6, 8e6, 4e6},
+                                         {u"港北物流"_s, u"青葉建設"_s, u"横浜市"_s, u"緑町商事"_s, u"駅前開発"_s,
+                                          u"本町不動産"_s, u"山手工業"_s});
+        const Printed pies = printCharts(cust);
+        QVERIFY(pies.shot);
+        QCOMPARE(pies.shot->pages(), 3);
+        const QString out = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
+        if (!out.isEmpty())
+            exportPdf(pies.shot->report, QDir(out).filePath(u"kosei_pie.pdf"_s), 2, 2);
+    }
+};
+
+VELNA_TEST_MAIN(tst_periodcharts)
+#include "tst_periodcharts.moc"

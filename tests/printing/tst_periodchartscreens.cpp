@@ -1,0 +1,194 @@
+// The completed-work report printing its chart pages as a user does it, offscreen on a real database:
+// F9, the print-range dialog's グラフ and OK, then the preview of the real totals host. The pages follow
+// the rows the screen shows under a filter of its dataset, and the filter is the same afterwards.
+#include "HostSamples.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <PurchaseFixture.h>
+#include <SalesFixture.h>
+#include <TestDb.h>
+
+#include <controls/MessageBox.h>
+#include <controls/PrintRequest.h>
+#include <controls/Rights.h>
+#include <controls/ScreenContext.h>
+#include <data/DMdb_lookup.h>
+#include <data/DMdb_m.h>
+#include <data/DMdb_syukei.h>
+#include <dataset/ClientDataSet.h>
+#include <platform/Settings.h>
+#include <printing/PrintHost.h>
+#include <reports/Fperiod_print.h>
+#include <reports/Fperiod_report.h>
+#include <reports/Fperiod_sql.h>
+#include <reports/PeriodScreens.h>
+
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+using namespace hostsample;
+using Kind = TF_period_report::Kind;
+
+class tst_periodchartscreens : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    ProgramSettings settings;
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<TDM_db_m> dm;
+    std::unique_ptr<TDM_db_lookup> lookup;
+    std::unique_ptr<TDM_db_syukei> syukei;
+    PrintHosts hosts;
+    QMap<QString, QAction*> commands;
+
+    sql::Connection& conn() { return dm->SQLC_DB; }
+
+    bool start()
+    {
+        db = std::make_unique<TestDb>(TestDb::Kind::Company);
+        if (!db->isValid())
+            return false;
+        dm = std::make_unique<TDM_db_m>();
+        DM_db_m = dm.get();
+        dm->SQLC_DB.setParams(db->params());
+        try {
+            dm->SQLC_DB.connect();
+            fixture::setFiscalYear(conn(), QDate(2014, 4, 1));
+            fixture::CustomerRow customer;
+            customer.code = u"C01"_s;
+            customer.name = u"港北物流"_s;
+            const QString cust = fixture::addCustomer(conn(), customer);
+            // Ten projects completed in the year, the contract of the n-th n × 1,000,000 yen.
+            for (int n = 1; n <= 10; ++n) {
+                const QString id = fixture::addProject(conn(), u"P%1"_s.arg(n, 3, 10, QLatin1Char('0')), u"工事%1"_s.arg(n),
+                                                       QDate(2014, 5, 1), QDate(2015, 1, 20), u"完成"_s);
+                fixture::setProjectCustomer(conn(), id, cust);
+                fixture::addContract(conn(), {id, u"K%1"_s.arg(n), u"契約"_s, QDate(2014, 5, 1), n * 1e6, n * 1e5,
+                                              n * 1.1e6, {}});
+                fixture::addCostLine(conn(), id, u"420"_s, 2014, 6, n * 6e5, n * 6.6e5);
+            }
+        } catch (const sql::DbError& e) {
+            qWarning() << "test database:" << e.message();
+            return false;
+        }
+        lookup = std::make_unique<TDM_db_lookup>();
+        DM_db_lookup = lookup.get();
+        lookup->setConnection(&dm->SQLC_DB);
+        if (!lookup->Master_Open())
+            return false;
+        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
+        DM_db_syukei = syukei.get();
+        return true;
+    }
+
+    // The report opened from its command over the fiscal year 2014.
+    TF_period_report* openKansei()
+    {
+        testutil::whenModal<TF_period_sql>([](TF_period_sql* d) {
+            d->E_Y_R_S->setValue(2014);
+            d->E_M_R_S->setValue(4);
+            d->E_Y_R_E->setValue(2015);
+            d->E_M_R_E->setValue(3);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* w = qobject_cast<TF_period_report*>(createPeriodWindow(u"A_KANSEI"_s, nullptr));
+        w->resize(1200, 800);
+        w->showInMdi();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive(), 10000); }();
+        gesture::settle(20);
+        return w;
+    }
+
+    // F9 on the grid, グラフ and OK in the print-range dialog; the preview caught.
+    std::optional<Shot> printCharts(TF_period_report* w)
+    {
+        PreviewCatcher catcher;
+        testutil::whenModal<TF_period_print>([](TF_period_print* d) {
+            QTest::mouseClick(d->RB_GRAPH, Qt::LeftButton, {}, QPoint(5, d->RB_GRAPH->height() / 2));
+            QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
+        });
+        [w] {
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+            w->RxDBGrid1->setFocus();
+            QTRY_VERIFY(w->RxDBGrid1->hasFocus());
+        }();
+        gesture::press(Qt::Key_F9);
+        gesture::settle(10);
+        if (catcher.shots.size() != 1)
+            return std::nullopt;
+        return std::move(catcher.shots.front());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        settings.GRIDPass = dir.filePath(u"grids"_s);
+        settings.GridSave = false;
+        settings.AutoRefresh = false;
+        settings.GraphPerPage = 8;
+        ScreenContext::setSettings(&settings);
+        PrintHostOpener::install(&hosts);
+        registerPeriodScreens();
+        for (const QString& n : {u"A_DAITYO"_s, u"A_M_KOJI"_s, u"A_KANSEI"_s, u"A_M_CUSTMOR"_s})
+            commands.insert(n, new QAction(n, this));
+        Rights::setCommandLookup([this](const QString& name) { return commands.value(name); });
+    }
+    void cleanupTestCase()
+    {
+        delete F_kansei;
+        Rights::setCommandLookup({});
+        PrintHostOpener::install(nullptr);
+        DM_db_syukei = nullptr;
+        DM_db_lookup = nullptr;
+        DM_db_m = nullptr;
+    }
+
+    // Ten projects make two bar pages of eight; under a filter that shows seven, one page, and the
+    // filter and the rows shown are the same after the print.
+    void pagesOfTheRowsShown()
+    {
+        if (!start())
+            QSKIP("no test database");
+        Msg::Recorder boxes;
+        TF_period_report* w = openKansei();
+        ClientDataSet& ds = w->list();
+
+        std::optional<Shot> all = printCharts(w);
+        QVERIFY2(all, qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(all->pages(), 2);
+        for (int p = 0; p < 2; ++p) {
+            QCOMPARE(all->report.page(p).sheet->name, u"グラフ(B4)"_s);
+            QCOMPARE(all->report.page(p).drawings.size(), size_t(1));
+            QVERIFY(all->report.page(p).drawings.at(0).vector);
+        }
+        QCOMPARE(all->paper, PrintHost::B4Paper());
+
+        // Projects 4 to 10 and the summary rows.
+        const int unfiltered = ds.recordCount();
+        const QString filter = u"KEIYAKU > 3000000"_s;
+        ds.setFilter(filter);
+        ds.setFiltered(true);
+        const int shown = ds.recordCount();
+        QCOMPARE(shown, unfiltered - 3);
+        std::optional<Shot> some = printCharts(w);
+        QVERIFY2(some, qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(some->pages(), 1);
+        QVERIFY(ds.isFiltered());
+        QCOMPARE(ds.filter(), filter);
+        QCOMPARE(ds.recordCount(), shown);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+    }
+};
+
+VELNA_TEST_MAIN(tst_periodchartscreens)
+#include "tst_periodchartscreens.moc"
