@@ -181,6 +181,44 @@ private slots:
     void initTestCase() { saved_ = ScreenContext::settings(); }
     void cleanup() { ScreenContext::settings() = saved_; }
 
+    // The print choice the screen hands over picks tables, charts or both, charts first exactly when
+    // GRAPH_FIRST_FLG is on; both kinds go into one preview.
+    void choice_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("chartsFirst");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("table") << u"SHEET"_s << true << u"T"_s;
+        QTest::newRow("charts") << u"GRAPH"_s << false << u"G"_s;
+        QTest::newRow("all") << u"ALL"_s << false << u"TG"_s;
+        QTest::newRow("nothing said") << QString() << false << u"TG"_s;
+        QTest::newRow("all, charts first") << u"ALL"_s << true << u"GT"_s;
+        QTest::newRow("lower case") << u"sheet"_s << false << u"TG"_s;
+    }
+    void choice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, chartsFirst);
+        QFETCH(QString, order);
+        ScreenContext::settings().GRAPH_FIRST_FLG = chartsFirst;
+        PrintRequest r = chartRequest(int(Report::CustKosei), 3);
+        r.PRINT_KUBUN = kind;
+        r.PrintSize = u"A4"_s;
+        r.PRINT_GRID = {GridColumn{u"KOJI_NAME_S"_s, u"顧客名"_s}, GridColumn{u"SORT_ID"_s, u"区分"_s}};
+        for (const QVariantList& v : r.values)
+            r.rows << QStringList{v.value(2).toString(), v.value(0).toString()};
+        const Printed p = printCharts(r);
+        QVERIFY2(p.boxes.isEmpty(), qPrintable(p.boxes.join(u'/')));
+        QVERIFY(p.shot);
+        QString seen;
+        for (int i = 0; i < p.shot->pages(); ++i) {
+            const QChar k = p.shot->report.page(i).sheet->name.startsWith(u"グラフ") ? u'G' : u'T';
+            if (!seen.endsWith(k))
+                seen += k;
+        }
+        QCOMPARE(seen, order);
+    }
+
     // Bar pages: ⌈charted rows / GraphPerPage⌉, each a window of GraphPerPage rows from the top, the
     // last one reaching below the last row; rows of other kinds are not counted; the customers' two
     // pies follow their bars, also without a customer; the fiscal years print on one page.
