@@ -1,6 +1,7 @@
 // The completed-work and per-customer reports printed as a user prints them, offscreen on the sample
-// company: the report run through its conditions, F9, 集計表 chosen in the print dialog, and the
-// preview of the real totals host with the table pages of the grid the window shows.
+// company: the report run through its conditions, F9, すべて or 集計表 chosen in the print dialog, and
+// the preview of the real totals host with the table pages of the grid the window shows, followed by
+// the chart pages when すべて was chosen.
 #include "HostSamples.h"
 #include "PrintGestures.h"
 #include "SampleCompany.h"
@@ -51,11 +52,11 @@ class tst_periodtablescreens : public QObject, private SampleCompany {
         return w;
     }
 
-    // F9 with 集計表 chosen in the print dialog: the previews caught.
-    std::vector<Shot> printTables(TF_period_report* w, QStringList& messages)
+    // F9 with all (すべて) or the table alone (集計表) chosen in the print dialog: the previews caught.
+    std::vector<Shot> printTables(TF_period_report* w, QStringList& messages, bool all = false)
     {
-        testutil::whenModal<TF_period_print>([](TF_period_print* d) {
-            printgesture::click(d->RB_SHEET);
+        testutil::whenModal<TF_period_print>([all](TF_period_print* d) {
+            printgesture::click(all ? d->RB_ALL : d->RB_SHEET);
             QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
         });
         PreviewCatcher catcher;
@@ -75,8 +76,9 @@ private slots:
     void init() { QVERIFY(open()); }
     void cleanup() { close(); }
 
-    // 完成工事集計表 on A4 with 着工日 (shown by default) and 営業担当: the sheet for one staff column
-    // and the date, 7 slots a page, each block's first title the grid's, every row on every block.
+    // 完成工事集計表 on A4 with 着工日 (shown by default) and 営業担当, すべて chosen: the sheet for one
+    // staff column and the date, 7 slots a page, each block's first title the grid's, every row on every
+    // block; then the chart pages.
     void completedWork()
     {
         {
@@ -92,7 +94,7 @@ private slots:
         const QString firstName = ds.cellText(0, ds.fieldByName(u"KOJI_NAME_S"_s).index(), true);
 
         QStringList messages;
-        const std::vector<Shot> shots = printTables(w, messages);
+        const std::vector<Shot> shots = printTables(w, messages, true);
         QCOMPARE(messages, QStringList());
         QCOMPARE(shots.size(), size_t(1));
         const Shot& s = shots.front();
@@ -102,7 +104,10 @@ private slots:
         const int width = 7;
         const int blocks = (int(columns.size()) + width - 1) / width;
         const int pagesPerBlock = (n + 25) / 26;
-        QCOMPARE(s.pages(), blocks * pagesPerBlock);
+        const int tablePages = blocks * pagesPerBlock;
+        QVERIFY(s.pages() > tablePages);
+        for (int p = tablePages; p < s.pages(); ++p)
+            QCOMPARE(s.report.page(p).sheet->name, u"グラフ"_s);
         for (int b = 0; b < blocks; ++b) {
             const int page = b * pagesPerBlock;
             QCOMPARE(s.report.page(page).sheet->name, u"完成工事集計表_着工日1"_s);
@@ -116,10 +121,11 @@ private slots:
         const int last = n - 1 - (pagesPerBlock - 1) * 26;
         QVERIFY(s.coloured(pagesPerBlock - 1, u"**KOJI_NAME"_s, 0, last));
         QVERIFY(!F_preview_vb);
-        QCOMPARE(TF_period_print::stored(u"Fkansei"_s), u"SHEET"_s);
+        QCOMPARE(TF_period_print::stored(u"Fkansei"_s), u"ALL"_s);
     }
 
-    // 顧客別集計表 with no paper setting: B4, 13 slots from the grid's second column.
+    // 顧客別集計表 with no paper setting and すべて: B4, 13 slots from the grid's second column, then the
+    // chart pages (bars, and the two pies) in the same preview.
     void perCustomer()
     {
         TF_period_report* w = openReport(Kind::CustKosei);
@@ -129,7 +135,7 @@ private slots:
         const int n = w->list().viewRowCount();
 
         QStringList messages;
-        const std::vector<Shot> shots = printTables(w, messages);
+        const std::vector<Shot> shots = printTables(w, messages, true);
         QCOMPARE(messages, QStringList());
         QCOMPARE(shots.size(), size_t(1));
         const Shot& s = shots.front();
@@ -138,7 +144,12 @@ private slots:
         const int width = 13;
         const int blocks = (int(columns.size()) - 1 + width - 1) / width;
         const int pagesPerBlock = (n + 33) / 34;
-        QCOMPARE(s.pages(), blocks * pagesPerBlock);
+        const int tablePages = blocks * pagesPerBlock;
+        QVERIFY(s.pages() >= tablePages + 3);
+        for (int p = tablePages; p < s.pages(); ++p) {
+            QCOMPARE(s.report.page(p).sheet->name, u"グラフ(B4)"_s);
+            QCOMPARE(s.report.page(p).drawings.size(), qsizetype(1));
+        }
         for (int b = 0; b < blocks; ++b) {
             const int page = b * pagesPerBlock;
             QCOMPARE(s.report.page(page).sheet->name, u"顧客別集計表(B4)"_s);
