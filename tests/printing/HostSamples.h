@@ -1,10 +1,12 @@
 #pragma once
 // What the print-host tests share: lists built in memory as the screens' datasets hold them, the
 // request a screen hands over, and the preview caught instead of shown, read page by page.
+#include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <dataset/ClientDataSet.h>
 #include <printing/Fpreview_vb.h>
 #include <printing/PageOutput.h>
+#include <printing/PrintHost.h>
 #include <printing/TXlsReport.h>
 
 #include <QDate>
@@ -127,5 +129,36 @@ public:
     std::vector<Shot> shots;
     std::function<void(TF_preview_vb&)> onShow;
 };
+
+// A request printed as a screen prints it, through the opener: the previews it showed and the messages.
+struct OpenerRun {
+    std::vector<Shot> shots;
+    QStringList messages;
+    bool shown = false;
+    const Shot& shot() const { return shots.front(); }
+};
+
+inline OpenerRun printThroughOpener(const PrintRequest& request)
+{
+    OpenerRun r;
+    PreviewCatcher catcher;
+    Msg::Recorder boxes;
+    PrintHosts opener;
+    r.shown = opener.print(nullptr, request);
+    r.messages = boxes.texts();
+    r.shots = std::move(catcher.shots);
+    return r;
+}
+
+// The one preview the request printed; a message is only warned about, no preview ends the test run.
+inline Shot printedOnce(const PrintRequest& request)
+{
+    OpenerRun r = printThroughOpener(request);
+    if (!r.messages.isEmpty())
+        qWarning() << "message:" << r.messages;
+    if (r.shots.size() != 1)
+        qFatal("no preview of %s", qPrintable(request.REPORT_NAME));
+    return std::move(r.shots.front());
+}
 
 }  // namespace hostsample

@@ -8,6 +8,7 @@
 #include <PurchaseFixture.h>
 #include <SalesFixture.h>
 #include <TestDb.h>
+#include <TotalsModules.h>
 
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
@@ -35,56 +36,32 @@ using namespace Qt::StringLiterals;
 using namespace hostsample;
 using Kind = TF_period_report::Kind;
 
-class tst_periodchartscreens : public QObject {
+class tst_periodchartscreens : public QObject, private TotalsModules {
     Q_OBJECT
 
     QTemporaryDir dir;
     ProgramSettings settings;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_syukei> syukei;
     PrintHosts hosts;
     QMap<QString, QAction*> commands;
 
-    sql::Connection& conn() { return dm->SQLC_DB; }
-
     bool start()
     {
-        db = std::make_unique<TestDb>(TestDb::Kind::Company);
-        if (!db->isValid())
-            return false;
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        try {
-            dm->SQLC_DB.connect();
-            fixture::setFiscalYear(conn(), QDate(2014, 4, 1));
+        return startModules(TestDb::Kind::Company, [](sql::Connection& c) {
+            fixture::setFiscalYear(c, QDate(2014, 4, 1));
             fixture::CustomerRow customer;
             customer.code = u"C01"_s;
             customer.name = u"港北物流"_s;
-            const QString cust = fixture::addCustomer(conn(), customer);
+            const QString cust = fixture::addCustomer(c, customer);
             // Ten projects completed in the year, the contract of the n-th n × 1,000,000 yen.
             for (int n = 1; n <= 10; ++n) {
-                const QString id = fixture::addProject(conn(), u"P%1"_s.arg(n, 3, 10, QLatin1Char('0')), u"工事%1"_s.arg(n),
+                const QString id = fixture::addProject(c, u"P%1"_s.arg(n, 3, 10, QLatin1Char('0')), u"工事%1"_s.arg(n),
                                                        QDate(2014, 5, 1), QDate(2015, 1, 20), u"完成"_s);
-                fixture::setProjectCustomer(conn(), id, cust);
-                fixture::addContract(conn(), {id, u"K%1"_s.arg(n), u"契約"_s, QDate(2014, 5, 1), n * 1e6, n * 1e5,
-                                              n * 1.1e6, {}});
-                fixture::addCostLine(conn(), id, u"420"_s, 2014, 6, n * 6e5, n * 6.6e5);
+                fixture::setProjectCustomer(c, id, cust);
+                fixture::addContract(c, {id, u"K%1"_s.arg(n), u"契約"_s, QDate(2014, 5, 1), n * 1e6, n * 1e5,
+                                           n * 1.1e6, {}});
+                fixture::addCostLine(c, id, u"420"_s, 2014, 6, n * 6e5, n * 6.6e5);
             }
-        } catch (const sql::DbError& e) {
-            qWarning() << "test database:" << e.message();
-            return false;
-        }
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        if (!lookup->Master_Open())
-            return false;
-        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
-        DM_db_syukei = syukei.get();
-        return true;
+        });
     }
 
     // The report opened from its command over the fiscal year 2014.
@@ -148,9 +125,7 @@ private slots:
         delete F_kansei;
         Rights::setCommandLookup({});
         PrintHostOpener::install(nullptr);
-        DM_db_syukei = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
+        stopModules();
     }
 
     // Ten projects make two bar pages of eight; under a filter that shows seven, one page, and the

@@ -208,32 +208,9 @@ QMap<QString, QString> on(const QStringList& names)
 class tst_periodtables : public QObject {
     Q_OBJECT
 
-    struct Run {
-        std::vector<Shot> shots;
-        QStringList messages;
-    };
-
-    static Run run(const PrintRequest& request)
-    {
-        Run r;
-        PreviewCatcher catcher;
-        Msg::Recorder boxes;
-        PrintHosts opener;
-        opener.print(nullptr, request);
-        r.messages = boxes.texts();
-        r.shots = std::move(catcher.shots);
-        return r;
-    }
-
-    static Shot printed(const PrintRequest& request)
-    {
-        Run r = run(request);
-        if (!r.messages.isEmpty())
-            qWarning() << "message:" << r.messages;
-        if (r.shots.size() != 1)
-            qFatal("no preview of %s", qPrintable(request.REPORT_NAME));
-        return std::move(r.shots.front());
-    }
+    using Run = OpenerRun;
+    static Run run(const PrintRequest& request) { return printThroughOpener(request); }
+    static Shot printed(const PrintRequest& request) { return printedOnce(request); }
 
 private slots:
     void initTestCase() { ScreenContext::settings().TyohyoTotalColor = 41; }

@@ -7,6 +7,7 @@
 #include <PurchaseFixture.h>
 #include <SalesFixture.h>
 #include <TestDb.h>
+#include <TotalsModules.h>
 
 #include <controls/ColourSwatch.h>
 #include <controls/Fprogress.h>
@@ -112,48 +113,25 @@ const QString kTotal = u"税　込　合　計"_s;
 
 }  // namespace
 
-class tst_NendoScreens : public QObject {
+class tst_NendoScreens : public QObject, private TotalsModules {
     Q_OBJECT
 
     QTemporaryDir dir;
     ProgramSettings settings;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_syukei> syukei;
     std::unique_ptr<Msg::Recorder> boxes;
     RecordingPrintHost printer;
     QMap<QString, QAction*> commands;
     QString cust;
     int codes = 0;
 
-    sql::Connection& conn() { return dm->SQLC_DB; }
     bool start(TestDb::Kind kind = TestDb::Kind::Company)
     {
-        db = std::make_unique<TestDb>(kind);
-        if (!db->isValid())
-            return false;
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        try {
-            dm->SQLC_DB.connect();
-            if (kind == TestDb::Kind::Company) {
-                fixture::setFiscalYear(conn(), QDate(2008, 4, 1));
-                cust = fixture::addCustomer(conn(), {u"C01"_s, u"顧客一"_s});
-            }
-        } catch (const sql::DbError& e) {
-            qWarning() << "test database:" << e.message();
-            return false;
-        }
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        if (!lookup->Master_Open())
-            return false;
-        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
-        DM_db_syukei = syukei.get();
-        return true;
+        return startModules(kind, [&](sql::Connection&) {
+            if (kind != TestDb::Kind::Company)
+                return;
+            fixture::setFiscalYear(conn(), QDate(2008, 4, 1));
+            cust = fixture::addCustomer(conn(), {u"C01"_s, u"顧客一"_s});
+        });
     }
     void grant(const QString& name, bool on = true)
     {
@@ -272,13 +250,7 @@ private slots:
         qDeleteAll(commands);
         commands.clear();
         ScreenContext::setSampleData({});
-        DM_db_syukei = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        syukei.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
+        stopModules();
     }
 
     // First opening: the empty window under 【税抜き】, the dialog a moment after it appears; Esc leaves

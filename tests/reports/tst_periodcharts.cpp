@@ -7,6 +7,7 @@
 #include <PurchaseFixture.h>
 #include <SalesFixture.h>
 #include <TestDb.h>
+#include <TotalsModules.h>
 
 #include <controls/ColourSwatch.h>
 #include <controls/GridExport.h>
@@ -161,15 +162,11 @@ void wheel(QWidget* on, int delta)
 
 }  // namespace
 
-class tst_PeriodCharts : public QObject {
+class tst_PeriodCharts : public QObject, private TotalsModules {
     Q_OBJECT
 
     QTemporaryDir dir;
     ProgramSettings settings;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_syukei> syukei;
     std::unique_ptr<Msg::Recorder> boxes;
     std::unique_ptr<GridExport> exporter;
     RecordingPrintHost host;
@@ -177,35 +174,16 @@ class tst_PeriodCharts : public QObject {
     QString cust, cust2, cust3;
     int codes = 0;
 
-    sql::Connection& conn() { return dm->SQLC_DB; }
     bool start(TestDb::Kind kind = TestDb::Kind::Company)
     {
-        db = std::make_unique<TestDb>(kind);
-        if (!db->isValid())
-            return false;
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        try {
-            dm->SQLC_DB.connect();
-            if (kind == TestDb::Kind::Company) {
-                fixture::setFiscalYear(conn(), QDate(2014, 4, 1));
-                cust = fixture::addCustomer(conn(), {u"C01"_s, u"顧客一"_s});
-                cust2 = fixture::addCustomer(conn(), {u"C02"_s, u"顧客二"_s});
-                cust3 = fixture::addCustomer(conn(), {u"C03"_s, u"顧客三"_s});
-            }
-        } catch (const sql::DbError& e) {
-            qWarning() << "test database:" << e.message();
-            return false;
-        }
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        if (!lookup->Master_Open())
-            return false;
-        syukei = std::make_unique<TDM_db_syukei>(&dm->SQLC_DB);
-        DM_db_syukei = syukei.get();
-        return true;
+        return startModules(kind, [&](sql::Connection&) {
+            if (kind != TestDb::Kind::Company)
+                return;
+            fixture::setFiscalYear(conn(), QDate(2014, 4, 1));
+            cust = fixture::addCustomer(conn(), {u"C01"_s, u"顧客一"_s});
+            cust2 = fixture::addCustomer(conn(), {u"C02"_s, u"顧客二"_s});
+            cust3 = fixture::addCustomer(conn(), {u"C03"_s, u"顧客三"_s});
+        });
     }
     QString project(const QString& name, const QString& custId, const QString& kansei = u"未成"_s,
                     const QDate& kokiE = {})
@@ -381,13 +359,7 @@ private slots:
         ScreenContext::setExporter(nullptr);
         exporter.reset();
         SharedDialogs::answers() = {};
-        DM_db_syukei = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        syukei.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
+        stopModules();
     }
     void cleanupTestCase() { PrintHostOpener::install(nullptr); }
 
