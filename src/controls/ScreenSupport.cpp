@@ -242,8 +242,19 @@ DisabledWhile::~DisabledWhile()
     for (auto it = windows_.crbegin(); it != windows_.crend(); ++it)
         if (*it)
             (*it)->setEnabled(true);
-    if (focus_ && focus_->isEnabled() && focus_->isVisible() && !QApplication::focusWidget())
-        focus_->setFocus();
+    giveFocusBack(focus_);
+}
+
+void giveFocusBack(QWidget* control)
+{
+    if (!control || !control->isEnabled() || !control->isVisible())
+        return;
+    if (QApplication::activeModalWidget())
+        return;
+    if (!QApplication::activeWindow())
+        control->window()->activateWindow();
+    if (QApplication::focusWidget() != control)
+        control->setFocus();
 }
 
 int navigationStep(const QKeyEvent* e, const QWidget* focus)

@@ -98,6 +98,12 @@ private:
     QPointer<QWidget> focus_;
 };
 
+// The control that had the focus before a modal window or a disabled spell gets it back, its window
+// activated again (without a window manager nobody else does): a screen's keys would be dead until
+// the user clicks into it. Nothing when the control is gone, hidden or disabled, or while a modal
+// window is still open.
+void giveFocusBack(QWidget* control);
+
 // Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the
 // key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, buttons).
 int navigationStep(const QKeyEvent* event, const QWidget* focus);

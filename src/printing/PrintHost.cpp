@@ -9,8 +9,10 @@
 #include <controls/ScreenSupport.h>
 #include <platform/Settings.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -201,7 +203,9 @@ void PrintHost::A_AFTER_SYORI()
             F_preview_vb = nullptr;
         }
     } free{this};
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     preview_->ShowModal();
+    Screen::giveFocusBack(focus);
 }
 
 void PrintHost::beginFirstPage()
