@@ -1,6 +1,11 @@
 #include "ColourSwatch.h"
 
+#include "ScreenContext.h"
 #include "SharedDialogs.h"
+
+#include <platform/Settings.h>
+
+#include <QColorDialog>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,6 +40,17 @@ bool ColourSwatch::pick()
     window()->update();
     setColour(Colors::toTColor(*chosen));
     return true;
+}
+
+void ColourSwatch::storeCustomColours()
+{
+    ProgramSettings& s = ScreenContext::settings();
+    QList<QColor> colours;
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        colours << QColorDialog::customColor(i);
+    s.setCustomColors(colours);
+    for (char c = 'A'; c <= 'P'; ++c)
+        s.saveValue(QStringLiteral("Color") + QLatin1Char(c));
 }
 
 void ColourSwatch::paintEvent(QPaintEvent* event)

@@ -19,6 +19,10 @@ public:
     // The dialog opens on the panel's own colour instead of the one it returned last.
     void setPickFromOwnColour(bool own) { ownColour_ = own; }
 
+    // The custom colours defined in the shared colour dialog, kept in the program's settings and
+    // written (ColorA … ColorP) with the colours an OK stores.
+    static void storeCustomColours();
+
 signals:
     void colourChanged(TColor colour);
 

@@ -256,51 +256,32 @@ bool PrintHost::runBlank(const std::function<void()>& body)
 
 bool PrintHost::guarded(const std::function<void()>& steps)
 {
+    QString error;
     try {
         steps();
         return true;
-    } catch (const NoPages&) {
+    } catch (const NoPages& e) {
         preview_.reset();
         F_preview_vb = nullptr;
-        Msg::info(noPrintData(), caller_);
+        Msg::info(e.message.isEmpty() ? noPrintData() : e.message, caller_);
+        return false;
     } catch (const XlsReportError& e) {
-        preview_.reset();
-        F_preview_vb = nullptr;
-        Msg::error(e.message(), caller_);
+        error = e.message();
     } catch (const std::exception& e) {
-        preview_.reset();
-        F_preview_vb = nullptr;
-        Msg::error(QString::fromUtf8(e.what()), caller_);
+        error = QString::fromUtf8(e.what());
     }
+    preview_.reset();
+    F_preview_vb = nullptr;
+    Msg::error(error, caller_);
     return false;
 }
 
 bool PrintHost::runOrTell(const std::function<bool()>& body, const QString& nothing)
 {
-    if (!entry()) {
-        Msg::error(u"帳票「%1」は印刷できません。"_s.arg(REPORT_NAME), caller_);
-        return false;
-    }
-    try {
-        A_PRE_SYORI();
-        if (!body()) {
-            preview_.reset();
-            F_preview_vb = nullptr;
-            Msg::info(nothing, caller_);
-            return false;
-        }
-        A_AFTER_SYORI();
-        return true;
-    } catch (const XlsReportError& e) {
-        preview_.reset();
-        F_preview_vb = nullptr;
-        Msg::error(e.message(), caller_);
-    } catch (const std::exception& e) {
-        preview_.reset();
-        F_preview_vb = nullptr;
-        Msg::error(QString::fromUtf8(e.what()), caller_);
-    }
-    return false;
+    return run([&] {
+        if (!body())
+            throw NoPages{nothing};
+    });
 }
 
 bool PrintHost::runRows()

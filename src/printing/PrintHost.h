@@ -91,8 +91,11 @@ public:
     // The same frame for a report drawn on a blank workbook (address labels): the preview is made
     // instead of A_PRE_SYORI, with PAGE_COUNT 1, and the body begins the workbook itself.
     bool runBlank(const std::function<void()>& body);
-    // Thrown by a body that made no page: run() says so (noPrintData) and shows no preview.
-    struct NoPages {};
+    // Thrown by a body that made no page: run() says so (noPrintData, or the text given) in an
+    // information box and shows no preview.
+    struct NoPages {
+        QString message = {};
+    };
     static const QString& noPrintData();  // "印刷データがありません。"
     // As run(), for a body that may find nothing to print (a batch): when it answers false the preview
     // is released unshown and the user is told `nothing` in an information box.

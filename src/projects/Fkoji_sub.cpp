@@ -244,7 +244,7 @@ void TF_koji_sub::wireFields()
                 dataSet().edit();
             dataSet().fieldByName(u"KOJI_COLOR"_s).setValue(qint32(c));
             markDirty();
-            storeCustomColours();
+            ColourSwatch::storeCustomColours();
         });
     });
     ui->P_COLOR->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -560,17 +560,6 @@ void TF_koji_sub::A_CLEAR_COLORExecute()
         ds.edit();
     ds.fieldByName(u"KOJI_COLOR"_s).clear();
     markDirty();
-}
-
-void TF_koji_sub::storeCustomColours()
-{
-    ProgramSettings& s = ScreenContext::settings();
-    QList<QColor> colours;
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        colours << QColorDialog::customColor(i);
-    s.setCustomColors(colours);
-    for (char c = 'A'; c <= 'P'; ++c)
-        s.saveValue(u"Color"_s + QLatin1Char(c));
 }
 
 void TF_koji_sub::A_FOLDER_CHANGEExecute()

@@ -77,9 +77,6 @@ public:
     bool seikyuTabActive() const;
     void A_DATASET_OPENExecute() override;
 
-    // The colour dialog's custom colours into the settings ("PColor").
-    static void storeCustomColours();
-
 protected:
     void afterOpen() override;
     void beforeSave() override;

@@ -111,7 +111,7 @@ void TF_koji_sub_kankyo::Button1Click()
     group->setValue(u"TaxNukiFlg"_s, project_->TAX_NUKI_FLG);
     for (const char* name : {"ColKColor", "ColSColor", "ColNColor"})
         s.saveValue(QString::fromLatin1(name));
-    TF_koji_sub::storeCustomColours();
+    ColourSwatch::storeCustomColours();
     OK_FLG = true;
     accept();
 }

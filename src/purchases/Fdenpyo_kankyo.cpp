@@ -71,13 +71,7 @@ void TF_denpyo_kankyo::BB_OKClick()
         s.*(kRows[i].member) = swatches[i]->colour();
         s.saveValue(QString::fromLatin1(kRows[i].name));
     }
-    // Custom colours defined while choosing are kept too.
-    QList<QColor> custom;
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        custom << QColorDialog::customColor(i);
-    s.setCustomColors(custom);
-    for (char c = 'A'; c <= 'P'; ++c)
-        s.saveValue(u"Color"_s + QLatin1Char(c));
+    ColourSwatch::storeCustomColours();
     COMMIT_FLG = true;
     accept();
 }

@@ -4,6 +4,7 @@
 #include "Fperiod_print.h"
 #include "Fperiod_report.h"
 #include "PeriodChart.h"
+#include "PeriodColumns.h"
 #include "PeriodRun.h"
 
 #include <controls/FrozenGridPair.h>
@@ -75,28 +76,6 @@ ClientDataSet* nendoResultSet()
     if (!DM_db_syukei)
         throw std::logic_error("fiscal-year report without the totals data module");
     return DM_db_syukei->CDS_NENDO;
-}
-
-GridColumn yearColumn(const QString& field, const QString& caption, int width, Qt::Alignment a = Qt::AlignRight)
-{
-    return ReportWindow::column(field, caption, width, a);
-}
-
-// A column per kind of the lookup, in its order; receipt kinds that are discounts get none.
-QList<GridColumn> kindColumnsOf(ClientDataSet* kinds, const QString& idField, const QString& nameField,
-                           const QString& prefix, const QString& suffix, bool skipDiscount)
-{
-    QList<GridColumn> out;
-    if (!kinds || !kinds->isActive())
-        return out;
-    auto walk = kinds->clone(ClientDataSet::CloneMode::KeepView);
-    for (walk->first(); !walk->eof(); walk->next()) {
-        if (skipDiscount && walk->field(u"NEBIKI_FLG"_s) && !walk->fieldByName(u"NEBIKI_FLG"_s).asString().isEmpty())
-            continue;
-        out << yearColumn(prefix + walk->fieldByName(idField).asString() + suffix,
-                   u";"_s + walk->fieldByName(nameField).asString(), 80);
-    }
-    return out;
 }
 
 // A figure of a row as the chart takes it: empty stays empty (a gap), amounts as yen.
@@ -252,23 +231,13 @@ void TF_nendo_syukei::A_GRID_INI(bool taxIncluded)
     L_TAX->setText(periodrun::taxLabel(taxIncluded));
     FIX_COLS = 1;
     // The year column keeps the width the user or the layout file gave it.
-    const QList<GridColumn> fixed = keepWidths({yearColumn(u"NENDO_STR"_s, u";年度"_s, 100, Qt::AlignHCenter)});
+    const QList<GridColumn> fixed = keepWidths({column(u"NENDO_STR"_s, u";年度"_s, 100, Qt::AlignHCenter)});
 
     QList<GridColumn> right;
-    right << yearColumn(u"SU"_s, u";件数"_s, 50);
-    if (KeiyakuMeisaiVisible == u"True")
-        right << kindColumnsOf(DM_db_lookup ? DM_db_lookup->CDS_T_KEIYAKU_KUBUN : nullptr, u"K_KUBUN_ID"_s, u"K_KUBUN"_s,
-                          u"KEIYAKU"_s, x, false);
-    right << yearColumn(u"KEIYAKU"_s + x, u"①;請負金額"_s, 80) << yearColumn(u"SEIKYU"_s + x, u"②;請求金額"_s, 80);
-    if (NyukinMeisaiVisible == u"True")
-        right << kindColumnsOf(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, u"N_KUBUN_ID"_s, u"N_KUBUN"_s,
-                          u"NYUKIN"_s, x, true);
-    right << yearColumn(u"NYUKIN"_s + x, u"③;入金額"_s, 80) << yearColumn(u"NEBIKI"_s + x, u"④;値引金額"_s, 80);
-    if (GenkaMeisaiVisible == u"True")
-        right << yearColumn(u"G410"_s + x, u";材料費"_s, 80) << yearColumn(u"G420"_s + x, u";外注費"_s, 80)
-              << yearColumn(u"G430"_s + x, u";労務費"_s, 80) << yearColumn(u"G450"_s + x, u";経費"_s, 80);
-    right << yearColumn(u"GENKA"_s + x, u"⑤;原価計"_s, 80) << yearColumn(u"RIEKI"_s + x, u"①-④-⑤;粗利益"_s, 80)
-          << yearColumn(u"RIEKI_RITSU"_s + x, u";利益率"_s, 60) << yearColumn(u"MISYU"_s + x, u"①-③-④;未収入金"_s, 80);
+    right << periodcolumns::amount(u"SU"_s, u";件数"_s, 50)
+          << periodcolumns::upToCost(x, {KeiyakuMeisaiVisible == u"True", NyukinMeisaiVisible == u"True",
+                                         GenkaMeisaiVisible == u"True"})
+          << periodcolumns::profitAndUnpaid(x);
     setFrozenColumns(fixed, right);
     A_GRID_WIDTH_CONTROL();
 }

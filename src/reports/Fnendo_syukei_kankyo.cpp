@@ -107,13 +107,7 @@ bool TF_nendo_syukei_kankyo::commitChecks()
     s.ColGColor = P_GCOLOR->colour();
     for (const char* name : {"ColKColor", "ColSColor", "ColNColor", "ColGColor"})
         s.saveValue(QString::fromLatin1(name));
-    // The custom colours defined while choosing are kept with them.
-    QList<QColor> custom;
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        custom << QColorDialog::customColor(i);
-    s.setCustomColors(custom);
-    for (char c = 'A'; c <= 'P'; ++c)
-        s.saveValue(u"Color"_s + QLatin1Char(c));
+    ColourSwatch::storeCustomColours();
     if (screen_) {
         screen_->SetKeiyakuMeisaiVisible(checkedText(CB_UKEOI));
         screen_->SetNyukinMeisaiVisible(checkedText(CB_NYUKIN));

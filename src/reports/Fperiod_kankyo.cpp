@@ -169,11 +169,6 @@ bool TF_period_kankyo::commitChecks()
         s.*(c.member) = findChild<ColourSwatch*>(QString::fromLatin1(c.panel))->colour();
         s.saveValue(QString::fromLatin1(c.setting));
     }
-    QList<QColor> custom;
-    for (int i = 0; i < QColorDialog::customCount(); ++i)
-        custom << QColorDialog::customColor(i);
-    s.setCustomColors(custom);
-    for (char c = 'A'; c <= 'P'; ++c)
-        s.saveValue(u"Color"_s + QLatin1Char(c));
+    ColourSwatch::storeCustomColours();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Fperiod_kankyo.h"
 #include "Fperiod_print.h"
 #include "Fnendo_syukei.h"
+#include "PeriodColumns.h"
 #include "PeriodRun.h"
 
 #include <controls/FrozenGridPair.h>
@@ -131,23 +132,6 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
 GridColumn col(const QString& field, const QString& caption, int width, Qt::Alignment a = Qt::AlignLeft)
 {
     return ReportWindow::column(field, caption, width, a);
-}
-
-// A column per kind of the lookup, in its order; discount receipt kinds get none.
-QList<GridColumn> kindCols(ClientDataSet* kinds, const QString& idField, const QString& nameField,
-                              const QString& prefix, const QString& suffix, bool skipDiscount)
-{
-    QList<GridColumn> out;
-    if (!kinds || !kinds->isActive())
-        return out;
-    auto walk = kinds->clone(ClientDataSet::CloneMode::KeepView);
-    for (walk->first(); !walk->eof(); walk->next()) {
-        if (skipDiscount && walk->field(u"NEBIKI_FLG"_s) && !walk->fieldByName(u"NEBIKI_FLG"_s).isNull())
-            continue;
-        out << col(prefix + walk->fieldByName(idField).asString() + suffix, u";"_s + walk->fieldByName(nameField).asString(),
-                   80, Qt::AlignRight);
-    }
-    return out;
 }
 
 bool isAmountColumn(const QString& f)
@@ -294,18 +278,8 @@ void TF_period_report::A_GRID_INI(bool taxIncluded)
     QList<GridColumn> right;
     if (kind_ == Kind::CustKosei)
         right << col(u"SU"_s, u";件数"_s, 50, r);
-    if (on(u"KeiyakuMeisaiVisible"_s))
-        right << kindCols(DM_db_lookup ? DM_db_lookup->CDS_T_KEIYAKU_KUBUN : nullptr, u"K_KUBUN_ID"_s, u"K_KUBUN"_s,
-                             u"KEIYAKU"_s, x, false);
-    right << col(u"KEIYAKU"_s + x, u"①;請負金額"_s, 80, r) << col(u"SEIKYU"_s + x, u"②;請求金額"_s, 80, r);
-    if (on(u"NyukinMeisaiVisible"_s))
-        right << kindCols(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, u"N_KUBUN_ID"_s, u"N_KUBUN"_s,
-                             u"NYUKIN"_s, x, true);
-    right << col(u"NYUKIN"_s + x, u"③;入金額"_s, 80, r) << col(u"NEBIKI"_s + x, u"④;値引金額"_s, 80, r);
-    if (on(u"GenkaMeisaiVisible"_s))
-        right << col(u"G410"_s + x, u";材料費"_s, 80, r) << col(u"G420"_s + x, u";外注費"_s, 80, r)
-              << col(u"G430"_s + x, u";労務費"_s, 80, r) << col(u"G450"_s + x, u";経費"_s, 80, r);
-    right << col(u"GENKA"_s + x, u"⑤;原価計"_s, 80, r);
+    right << periodcolumns::upToCost(x, {on(u"KeiyakuMeisaiVisible"_s), on(u"NyukinMeisaiVisible"_s),
+                                         on(u"GenkaMeisaiVisible"_s)});
     if (kind_ == Kind::Misei) {
         if (on(u"SashihikiVisible"_s))
             right << col(u"SASHIHIKI"_s + x, u"③-⑤;収支差額"_s, 80, r)
@@ -313,8 +287,7 @@ void TF_period_report::A_GRID_INI(bool taxIncluded)
         if (on(u"RiekiVisible"_s))
             right << col(u"RIEKI"_s + x, u"①-④-⑤;粗利益"_s, 80, r) << col(u"RIEKI_RITSU"_s + x, u";利益率"_s, 60, r);
     } else {
-        right << col(u"RIEKI"_s + x, u"①-④-⑤;粗利益"_s, 80, r) << col(u"RIEKI_RITSU"_s + x, u";利益率"_s, 60, r)
-              << col(u"MISYU"_s + x, u"①-③-④;未収入金"_s, 80, r);
+        right << periodcolumns::profitAndUnpaid(x);
     }
     setFrozenColumns(fixed, right);
 }
