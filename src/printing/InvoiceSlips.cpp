@@ -36,17 +36,6 @@ QString slipText(const TF_ap_uriage& host, const QString& name)
     return printvalue::isNull(v) ? QString() : v.toString();
 }
 
-QDate slipDateOf(const QVariant& v)
-{
-    if (printvalue::isNull(v))
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().trimmed().left(10).replace(u'/', u'-'), Qt::ISODate);
-}
-
 double slipAmountOr0(const QVariant& v)
 {
     return printvalue::number(v).value_or(0);
@@ -65,7 +54,7 @@ QString slipTaxRateText(const TF_ap_uriage& host)
 
 void slipPutDate(TXlsReport& report, const QString& cell, int y, const QVariant& v)
 {
-    if (const QDate d = slipDateOf(v); d.isValid())
+    if (const QDate d = printvalue::date(v); d.isValid())
         report.cell(cell, 0, y).setValue(d);
 }
 

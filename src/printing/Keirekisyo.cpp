@@ -84,15 +84,6 @@ QString textOf(const QVariant& v)
     return printvalue::isNull(v) ? QString() : v.toString();
 }
 
-QDate dateOf(const QVariant& v)
-{
-    if (printvalue::isNull(v))
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return v.toDate();
-}
-
 bool lessKey(const std::optional<QString>& a, const std::optional<QString>& b)
 {
     if (!a || !b)
@@ -308,7 +299,7 @@ private:
         rep_.cell(u"**KIN"_s, 0, y).setValue(amount(row));
         // A date that is not there leaves its cells as they are, the start as the completion.
         for (const auto& [field, prefix] : {std::pair{u"KOKI_S"_s, u"**S_"_s}, std::pair{u"KOKI_E"_s, u"**E_"_s}}) {
-            const QDate d = dateOf(value(row, field));
+            const QDate d = printvalue::date(value(row, field));
             if (!d.isValid())
                 continue;
             put(prefix + u"N"_s, formatDate(d, u"gg"_s));
@@ -384,8 +375,8 @@ private:
             return;
         const QString pattern = u"e\".\"m"_s;
         rep_.cell(u"**KAIKEI"_s)
-            .setValue(formatDate(dateOf(rq_.record.value(u"KISYU"_s)), pattern) + u"～"_s +
-                      formatDate(dateOf(rq_.record.value(u"KIMATSU"_s)), pattern));
+            .setValue(formatDate(printvalue::date(rq_.record.value(u"KISYU"_s)), pattern) + u"～"_s +
+                      formatDate(printvalue::date(rq_.record.value(u"KIMATSU"_s)), pattern));
     }
 
     // The ring around 税込 or 税抜, once on a page.

@@ -19,17 +19,6 @@ namespace {
 const QString LedgerCarryLabel = u"【繰越残高】"_s;
 const QString LedgerByDate = u"伝票日付順"_s;
 
-QDate ledgerDateOf(const QVariant& v)
-{
-    if (printvalue::isNull(v))
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    return QDate::fromString(v.toString().trimmed().left(10).replace(u'/', u'-'), Qt::ISODate);
-}
-
 // A period text of the list's conditions: "2026/04/01", "2026-04-01" or "2026/4/1".
 QDate ledgerPeriodDate(const QString& text)
 {
@@ -76,7 +65,7 @@ void ledgerPutNumber(TXlsReport& report, const QString& cell, int y, const QVari
 
 void ledgerPutDate(TXlsReport& report, const QString& cell, int y, const QVariant& v)
 {
-    if (const QDate d = ledgerDateOf(v); d.isValid())
+    if (const QDate d = printvalue::date(v); d.isValid())
         report.cell(cell, 0, y).setValue(d);
 }
 
@@ -149,7 +138,7 @@ LedgerPages ledgerPurchase()
         return QVariant(QVariantList{qint64(id.value_or(0)), int(s0.value_or(0))});
     };
     l.monthOf = [](const PrintRequest& r, int row, bool byDate) {
-        return byDate ? ledgerMonthKey(ledgerDateOf(r.value(row, u"DENPYO_DATE"_s)))
+        return byDate ? ledgerMonthKey(printvalue::date(r.value(row, u"DENPYO_DATE"_s)))
                       : ledgerMonthKey(r.value(row, u"DENPYO_Y"_s), r.value(row, u"DENPYO_M"_s));
     };
     l.cells = ledgerPurchaseCells;
@@ -172,7 +161,7 @@ LedgerPages ledgerSales()
     l.balanceCell = u"**ZANDAKA"_s;
     // Every record stands for itself: each gets its date and is tested for a new month.
     l.groupOf = [](const PrintRequest&, int row) { return QVariant(row); };
-    l.monthOf = [](const PrintRequest& r, int row, bool) { return ledgerMonthKey(ledgerDateOf(r.value(row, u"SEIKYU_DATE"_s))); };
+    l.monthOf = [](const PrintRequest& r, int row, bool) { return ledgerMonthKey(printvalue::date(r.value(row, u"SEIKYU_DATE"_s))); };
     l.cells = ledgerSalesCells;
     l.partnerField = u"CUST_ID"_s;
     l.movedA = u"SEIKYU"_s;

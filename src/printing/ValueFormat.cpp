@@ -66,6 +66,17 @@ std::optional<double> number(const QVariant& v)
     return d;
 }
 
+QDate date(const QVariant& v)
+{
+    if (isNull(v))
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().trimmed().left(10).replace(u'/', u'-'), Qt::ISODate);
+}
+
 QString formatNumber(const QVariant& v, const QString& pattern)
 {
     const auto x = number(v);

@@ -2,6 +2,7 @@
 // How the print hosts turn a dataset value into what a cell gets: patterned numbers (",0.####" …),
 // plain decimals, general text, ten-digit ids as numbers, remarks on one line, ";" as line breaks and
 // the marker of summary rows. Independent of the machine's locale; nothing here throws.
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +14,9 @@ namespace printvalue {
 bool isNull(const QVariant& v);
 // The value as a double (amounts included); nullopt for null or text that is no number.
 std::optional<double> number(const QVariant& v);
+// The value as a date: a date, the date of a timestamp, or text starting "2026/04/01" or "2026-04-01";
+// an invalid date for null or other text.
+QDate date(const QVariant& v);
 
 // ",0.####", ",0.##", ",0", "#,0", "#,0.##", "#,0.####": thousands separators, as many decimals as the
 // pattern has "#" or "0" after the point, trailing zeros dropped (a "0" after the point is kept).
