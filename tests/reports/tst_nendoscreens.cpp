@@ -2,6 +2,8 @@
 // opening, the columns by tax mode and column groups, the row count, the title sort and the year
 // column's width, the drill-down into the completed-work report, the chart and its switches kept over
 // a reopening, the settings dialog, the print request and the refresh on activation.
+#include "ReportGestures.h"
+
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <PurchaseFixture.h>
@@ -46,39 +48,9 @@
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
+using namespace reportgesture;
 
 namespace {
-
-// Counts the progress dialogs shown: one per run.
-class RunCounter : public QObject {
-public:
-    int runs = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (qobject_cast<TF_progress*>(watched) && event->type() == QEvent::Show)
-            ++runs;
-        return false;
-    }
-};
-
-void clickTitle(TMultiTitleRxDBGrid* grid, const QString& field)
-{
-    const int display = grid->columnOfField(field);
-    QVERIFY2(display >= 0, qPrintable(field));
-    QHeaderView* h = grid->horizontalHeader();
-    const int logical = grid->logicalColumn(display);
-    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-    gesture::settle();
-}
-
-QStringList fieldsOf(const TMultiTitleRxDBGrid* grid)
-{
-    QStringList out;
-    for (const GridColumn& c : grid->columns())
-        out << c.fieldName;
-    return out;
-}
 
 // The rows by their labels, in the dataset's order; the cursor stays.
 QStringList labels(ClientDataSet& ds)

@@ -2,6 +2,8 @@
 // driven by keys and clicks: the rows charted and their labels, the tax twins, gaps and pies, paging by
 // GraphPerPage, the legend and marks, the page change, the print-range dialog and the request the
 // print host receives, the text and Excel files with work-type rows, and the settings dialogs.
+#include "ReportGestures.h"
+
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <PurchaseFixture.h>
@@ -271,16 +273,6 @@ class tst_PeriodCharts : public QObject, private TotalsModules {
         gesture::clickCell(w->RxDBGrid1, ds.currentRow(), 0);
         QCOMPARE(ds.fieldByName(field).value(), value);
     }
-    static void clickTitle(TMultiTitleRxDBGrid* grid, const QString& field)
-    {
-        const int display = grid->columnOfField(field);
-        QVERIFY2(display >= 0, qPrintable(field));
-        QHeaderView* h = grid->horizontalHeader();
-        const int logical = grid->logicalColumn(display);
-        const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-        gesture::settle();
-    }
     static void clickTab(QTabWidget* tabs, QWidget* page)
     {
         QTabBar* bar = tabs->tabBar();
@@ -522,7 +514,7 @@ private slots:
             ds.post();
         }
         focusWindow(w);
-        clickTitle(w->RxDBGrid1, u"CUST_CD"_s);
+        reportgesture::clickTitle(w->RxDBGrid1, u"CUST_CD"_s);
         QCOMPARE(chart->rowCount(), 3);
         QCOMPARE(chart->categoryLabel(0), u"顧客三"_s);
         QVERIFY(!chart->points(u"S_KANKODAKA"_s).at(0).value.isValid());
@@ -605,7 +597,7 @@ private slots:
         QCOMPARE(c->position(), 1);
         // A re-sort redraws on the first page.
         clickTab(w->PageControl1, w->TabSheet1);
-        clickTitle(w->RxDBGrid2, u"KEIYAKU"_s);
+        reportgesture::clickTitle(w->RxDBGrid2, u"KEIYAKU"_s);
         QCOMPARE(c->position(), 0);
         QCOMPARE(c->categoryLabel(projects - 1).left(3), u"工事0"_s);
     }

@@ -3,6 +3,8 @@
 // by the Visible settings and the tax mode, the row count, the title sort, the work-type rows, the
 // drill-downs into the ledger and from the customer totals into the completed-work report, and the
 // refresh on activation.
+#include "ReportGestures.h"
+
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <PurchaseFixture.h>
@@ -42,6 +44,7 @@
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
+using namespace reportgesture;
 using Kind = TF_period_report::Kind;
 using DKind = TF_period_sql::Kind;
 
@@ -49,42 +52,11 @@ namespace {
 
 const QString Z5 = TDM_db_syukei::LastCode;
 
-// Counts the progress dialogs shown: one per run.
-class RunCounter : public QObject {
-public:
-    int runs = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (qobject_cast<TF_progress*>(watched) && event->type() == QEvent::Show)
-            ++runs;
-        return false;
-    }
-};
-
 void clearSpin(QSpinBox* s)
 {
     s->setFocus();
     QTest::keyClick(s, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(s, Qt::Key_Backspace);
-}
-
-void clickTitle(TMultiTitleRxDBGrid* grid, const QString& field)
-{
-    const int display = grid->columnOfField(field);
-    QVERIFY2(display >= 0, qPrintable(field));
-    QHeaderView* h = grid->horizontalHeader();
-    const int logical = grid->logicalColumn(display);
-    const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-    gesture::settle();
-}
-
-QStringList fieldsOf(const TMultiTitleRxDBGrid* grid)
-{
-    QStringList out;
-    for (const GridColumn& c : grid->columns())
-        out << c.fieldName;
-    return out;
 }
 
 }  // namespace
