@@ -3,6 +3,7 @@
 // invoice screens, each through the real print host to the preview; the batches leave the ledger
 // screens' own ledgers and order alone.
 #include "HostSamples.h"
+#include "SampleCompany.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
@@ -82,19 +83,9 @@ QList<QVariantList> snapshot(ClientDataSet& ds)
 
 }  // namespace
 
-class tst_ledgerscreens : public QObject {
+class tst_ledgerscreens : public QObject, private SampleCompany {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ProgramSettings settings;
-    ShellServices shell{settings};
-    PrintHosts hosts;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_list> lists;
-    std::unique_ptr<TDM_db_shiire> shiire;
-    std::unique_ptr<TDM_db_uriage> uriage;
     QList<QPointer<QWidget>> windows;
 
     template <class W>
@@ -143,41 +134,13 @@ class tst_ledgerscreens : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
+    void initTestCase() { QVERIFY(prepare()); }
     void init()
     {
-        Settings::open()->clear();
         settings = ProgramSettings{};
-        settings.GRIDPass = dir.filePath(u"grids"_s);
+        QVERIFY(open());
         settings.GridSave = false;
-        settings.TyohyoTotalColor = 41;
-        ScreenContext::setSettings(&settings);
-        ScreenContext::setShell(&shell);
-        ScreenContext::setSampleData([] { return true; });
-        PrintHostOpener::install(&hosts);
-        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        dm->SQLC_DB.connect();
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        QVERIFY(lookup->Master_Open());
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
-        DM_db_list = lists.get();
-        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
-        DM_db_shiire = shiire.get();
-        uriage = std::make_unique<TDM_db_uriage>(&dm->SQLC_DB);
-        DM_db_uriage = uriage.get();
         uriage->reservationWait = [] {};
-        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
     }
     void cleanup()
     {
@@ -185,19 +148,7 @@ private slots:
         for (QPointer<QWidget> w : windows)
             delete w.data();
         windows.clear();
-        PrintHostOpener::install(nullptr);
-        ScreenContext::reset();
-        DM_db_uriage = nullptr;
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        uriage.reset();
-        shiire.reset();
-        lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
+        close();
     }
 
     void purchaseLedgerF9()

@@ -2,6 +2,7 @@
 // them, offscreen on the sample company through the real print hosts: F9, the preview with its title
 // and pages, and the screen's rows and current row as they were.
 #include "HostSamples.h"
+#include "SampleCompany.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
@@ -110,19 +111,9 @@ const QList<ListCase>& listCases()
 
 }  // namespace
 
-class tst_rowlistscreens : public QObject {
+class tst_rowlistscreens : public QObject, private SampleCompany {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    ProgramSettings settings;
-    ShellServices shell{settings};
-    PrintHosts hosts;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
-    std::unique_ptr<TDM_db_list> lists;
-    std::unique_ptr<TDM_db_shiire> shiire;
-    QPointer<QWidget> window;
 
     QVariant scalar(const QString& text, const QVariantMap& params = {})
     {
@@ -153,60 +144,20 @@ class tst_rowlistscreens : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-    }
+    void initTestCase() { QVERIFY(prepare()); }
     void init()
     {
-        Settings::open()->clear();
-        settings.GRIDPass = dir.filePath(u"grids"_s);
+        QVERIFY(open());
         settings.GridSave = false;
-        settings.TyohyoTotalColor = 41;
         settings.EnterKeyCopyFlg = false;
-        ScreenContext::setSettings(&settings);
-        ScreenContext::setShell(&shell);
-        ScreenContext::setSampleData([] { return true; });
-        PrintHostOpener::install(&hosts);
-        db = std::make_unique<TestDb>(TestDb::Kind::Sample);
-        QVERIFY(db->isValid());
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        dm->SQLC_DB.connect();
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        QVERIFY(lookup->Master_Open());
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
-        DM_db_list = lists.get();
-        shiire = std::make_unique<TDM_db_shiire>(&dm->SQLC_DB);
-        DM_db_shiire = shiire.get();
-        ScreenContext::setFiscalStart([this] { return shiire->KISYU(); });
         registerDailyScreens();
     }
     void cleanup()
     {
-        if (window) {
-            // An entry dialog left with changes closes without asking.
-            if (auto* e = qobject_cast<EditDialog*>(window.data()))
-                e->EDIT_FLG = false;
-            window->close();
-            delete window;
-        }
-        PrintHostOpener::install(nullptr);
-        ScreenContext::reset();
-        DM_db_shiire = nullptr;
-        DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
-        shiire.reset();
-        lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
+        // An entry dialog left with changes closes without asking.
+        if (auto* e = qobject_cast<EditDialog*>(window.data()))
+            e->EDIT_FLG = false;
+        close();
     }
 
     // F9 in the purchase slip prints the slip as it stands on screen: a remark typed and not yet
