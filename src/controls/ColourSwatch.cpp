@@ -6,6 +6,8 @@
 #include <platform/Settings.h>
 
 #include <QColorDialog>
+#include <QGridLayout>
+#include <QLabel>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,6 +42,17 @@ bool ColourSwatch::pick()
     window()->update();
     setColour(Colors::toTColor(*chosen));
     return true;
+}
+
+ColourSwatch* ColourSwatch::inGrid(QGridLayout* grid, int row, const QString& label, const QString& name)
+{
+    QWidget* box = grid->parentWidget();
+    grid->addWidget(new QLabel(label, box), row, 0);
+    auto* s = new ColourSwatch(box);
+    s->setObjectName(name);
+    s->setFixedSize(80, 22);
+    grid->addWidget(s, row, 1);
+    return s;
 }
 
 void ColourSwatch::storeCustomColours()

@@ -6,6 +6,8 @@
 
 #include <QFrame>
 
+class QGridLayout;
+
 class ColourSwatch : public QFrame {
     Q_OBJECT
 public:
@@ -18,6 +20,10 @@ public:
     bool pick();
     // The dialog opens on the panel's own colour instead of the one it returned last.
     void setPickFromOwnColour(bool own) { ownColour_ = own; }
+
+    // A labelled swatch of the settings dialogs' colour boxes: the label in column 0 of the grid's row,
+    // an 80 × 22 panel named name in column 1.
+    static ColourSwatch* inGrid(QGridLayout* grid, int row, const QString& label, const QString& name);
 
     // The custom colours defined in the shared colour dialog, kept in the program's settings and
     // written (ColorA … ColorP) with the colours an OK stores.

@@ -46,18 +46,10 @@ TF_nendo_syukei_kankyo::TF_nendo_syukei_kankyo(TF_nendo_syukei* screen, QWidget*
     auto* colours = new QGroupBox(u" グリッド色 "_s, this);
     colours->setObjectName(u"GroupBox2"_s);
     auto* cg = new QGridLayout(colours);
-    auto swatch = [colours, cg](int row, const QString& label, const char* name) {
-        cg->addWidget(new QLabel(label, colours), row, 0);
-        auto* s = new ColourSwatch(colours);
-        s->setObjectName(QString::fromLatin1(name));
-        s->setFixedSize(80, 22);
-        cg->addWidget(s, row, 1);
-        return s;
-    };
-    P_KCOLOR = swatch(0, u"請負金額"_s, "P_KCOLOR");
-    P_SCOLOR = swatch(1, u"請求金額"_s, "P_SCOLOR");
-    P_NCOLOR = swatch(2, u"入金額"_s, "P_NCOLOR");
-    P_GCOLOR = swatch(3, u"原価"_s, "P_GCOLOR");
+    P_KCOLOR = ColourSwatch::inGrid(cg, 0, u"請負金額"_s, u"P_KCOLOR"_s);
+    P_SCOLOR = ColourSwatch::inGrid(cg, 1, u"請求金額"_s, u"P_SCOLOR"_s);
+    P_NCOLOR = ColourSwatch::inGrid(cg, 2, u"入金額"_s, u"P_NCOLOR"_s);
+    P_GCOLOR = ColourSwatch::inGrid(cg, 3, u"原価"_s, u"P_GCOLOR"_s);
     Button3 = new QPushButton(u"初期化(&I)"_s, colours);
     Button3->setObjectName(u"Button3"_s);
     Button3->setToolTip(u"設定した色を初期化します。"_s);
