@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --server
-scripts/build.sh
+scripts/build.sh --werror
 export QT_QPA_PLATFORM=offscreen
 # The test executables share one template database per kind, kept in build/test-templates (tests/fixture).
 # A test that fails is run once more on its own, its first output kept above: the restore test has

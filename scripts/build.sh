@@ -3,7 +3,10 @@
 # (the postal-code dictionary filled from build/postal when its data could be fetched).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# --werror (the test build): a compiler warning fails the build.
+werror=OFF
+[ "${1:-}" = "--werror" ] && werror=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNA_WERROR=$werror >/dev/null
 # Japan Post's postal codes for the dictionary the build fills (skipped, with a note, when offline).
 scripts/fetch-postal.sh build
 ninja -C build -j"$(nproc)"

@@ -438,8 +438,8 @@ void TDM_db_syukei::CALC_TSUKIBETSU_HAIFU(const QString& E_DATE)
         const QString s = ds.fieldByName(QStringLiteral("SAIMOKU_ID")).asString();
         const int a = prorationAccount(ds.fieldByName(QStringLiteral("ANBUN_KAMOKU_ID")).asString());
         bool moved = false;
-        for (size_t i = 0; i < receivers.size(); ++i) {
-            const Ratio r = basis.ratio(m, s, a, receivers[int(i)]);
+        for (qsizetype i = 0; i < receivers.size(); ++i) {
+            const Ratio r = basis.ratio(m, s, a, receivers[i]);
             if (!r.givesShare())
                 continue;
             const Money share = AllocationBasis::share(C, r), shareK = AllocationBasis::share(CK, r);

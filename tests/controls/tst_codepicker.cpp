@@ -10,7 +10,8 @@
 #include <functional>
 #include <TestMain.h>
 
-namespace {
+// Named, not anonymous: the test class below holds these types.
+namespace codepicker_test {
 
 struct PickerLog {
     PickerKind kind;
@@ -49,7 +50,8 @@ private:
     int index_;
 };
 
-}  // namespace
+}  // namespace codepicker_test
+using namespace codepicker_test;
 
 class tst_CodePicker : public QObject, DataModulesFixture {
     Q_OBJECT

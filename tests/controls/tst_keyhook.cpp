@@ -15,7 +15,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+// Named, not anonymous: the test class below holds these types.
+namespace keyhook_test {
 
 // An entry dialog with one line grid, as the slip screens have.
 struct EntryDialog {
@@ -45,7 +46,8 @@ struct EntryDialog {
     }
 };
 
-}  // namespace
+}  // namespace keyhook_test
+using namespace keyhook_test;
 
 class tst_KeyHook : public QObject {
     Q_OBJECT

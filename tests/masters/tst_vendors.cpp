@@ -77,7 +77,7 @@ class tst_Vendors : public QObject {
         QTest::keyClicks(QApplication::focusWidget(), code.mid(1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         // The delegate hands the text over once the key has been handled.
-        QTest::qWaitFor([grid] { return !grid->isEditing(); });
+        QVERIFY(QTest::qWaitFor([grid] { return !grid->isEditing(); }));
     }
     template <class Dialog>
     void openExisting(Dialog& dlg, const QString& gyosyaId, const QString& code)

@@ -130,7 +130,7 @@ class tst_KessaiSub : public QObject {
         if (!folder.isEmpty())
             w->grab().save(QDir(folder).filePath(name));
     }
-    static void discountTab(TF_kessai_sub* d)
+    static void discountTab(TF_kessai_sub*)
     {
         gesture::press(Qt::Key_K, Qt::AltModifier);
         gesture::settle();

@@ -32,18 +32,6 @@ Condition on(const QString& relation = u"である"_s)
     c.relation = relation;
     return c;
 }
-Condition withText(const QString& relation, const QString& text)
-{
-    Condition c = on(relation);
-    c.text = text;
-    return c;
-}
-Condition withId(const QString& relation, const QString& id)
-{
-    Condition c = on(relation);
-    c.id = id;
-    return c;
-}
 Condition range(const QDate& from, const QDate& to)
 {
     Condition c = on();

@@ -118,7 +118,8 @@ class tst_PaymentListScreens : public QObject {
         auto* w = new Window;
         w->resize(1100, 500);
         w->showInMdi();
-        QTest::qWaitFor([&] { return ds.isActive() || !boxes->boxes().isEmpty(); }, 5000);
+        if (!QTest::qWaitFor([&] { return ds.isActive() || !boxes->boxes().isEmpty(); }, 5000))
+            QTest::qFail("the list did not run", __FILE__, __LINE__);
         gesture::settle(50);
         return w;
     }

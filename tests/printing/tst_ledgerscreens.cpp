@@ -106,7 +106,8 @@ class tst_ledgerscreens : public QObject, private SampleCompany {
         auto* w = keep(new TF_shiiretyo);
         w->resize(1200, 600);
         w->showInMdi();
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w))
+            QTest::qFail("window not exposed", __FILE__, __LINE__);
         return w;
     }
     TF_uriagetyo* openSalesLedger(const QString& code, const QString& from, const QString& to)
@@ -121,7 +122,8 @@ class tst_ledgerscreens : public QObject, private SampleCompany {
         auto* w = keep(new TF_uriagetyo);
         w->resize(1200, 600);
         w->showInMdi();
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w))
+            QTest::qFail("window not exposed", __FILE__, __LINE__);
         return w;
     }
     // F9 (or another key) on the grid of an active window.

@@ -59,7 +59,8 @@
 using namespace Qt::StringLiterals;
 using namespace hostsample;
 
-namespace {
+// Named, not anonymous: the test class below holds these types.
+namespace printhostscreens_test {
 
 // F8 in a condition dialog as it opens: its own defaults run the list.
 template <class Dialog>
@@ -104,7 +105,8 @@ const QList<ScreenCase>& screens()
     return list;
 }
 
-}  // namespace
+}  // namespace printhostscreens_test
+using namespace printhostscreens_test;
 
 class tst_printhostscreens : public QObject, private SampleCompany {
     Q_OBJECT

@@ -19,7 +19,8 @@
 using namespace Qt::StringLiterals;
 using namespace projecttest;
 
-namespace {
+// Named, not anonymous: the test class below holds these types.
+namespace kojigappei_test {
 
 // The picker as the user answers it: the next project of the queue, and the requests it was given.
 struct PickerAnswers {
@@ -27,7 +28,8 @@ struct PickerAnswers {
     QList<TF_koji_gappei::PickRequest> requests;
 };
 
-}  // namespace
+}  // namespace kojigappei_test
+using namespace kojigappei_test;
 
 class TestKojiGappei : public QObject {
     Q_OBJECT

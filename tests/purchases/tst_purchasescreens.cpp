@@ -504,7 +504,6 @@ private slots:
         m.tearDown();
         SampleModules sampleModules;
         QVERIFY(sampleModules.open());
-        TDM_db_m& dm = sampleModules.dm;
         {
             auto* w = new TF_denpyo;
             show(w);

@@ -71,8 +71,9 @@ class tst_PeriodRuns : public QObject {
     QString project(const QDate& kokiS, const QDate& kokiE = {}, const QString& kansei = u"未成"_s,
                     const QString& custId = u"*"_s)
     {
-        const QString id = fixture::addProject(*conn, u"P%1"_s.arg(++codes, 3, 10, QLatin1Char('0')),
-                                               u"工事%1"_s.arg(codes), kokiS, kokiE, kansei);
+        const int n = ++codes;
+        const QString id = fixture::addProject(*conn, u"P%1"_s.arg(n, 3, 10, QLatin1Char('0')),
+                                               u"工事%1"_s.arg(n), kokiS, kokiE, kansei);
         if (custId != u"-"_s)
             fixture::setProjectCustomer(*conn, id, custId == u"*"_s ? cust : custId);
         return id;

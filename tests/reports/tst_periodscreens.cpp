@@ -570,7 +570,6 @@ private slots:
             completion(d);
             QTest::mouseClick(d->RB_NOT_HAIFU, Qt::LeftButton, {}, QPoint(5, 5));
         });
-        ClientDataSet& ds = w->list();
         bool asked = false;
         testutil::whenModal<TF_period_sql>([&asked](TF_period_sql* d) {
             asked = true;

@@ -27,7 +27,8 @@ using namespace Qt::StringLiterals;
 using namespace contracttest;
 using testutil::whenModal;
 
-namespace {
+// Named, not anonymous: the test class below holds these types.
+namespace progressscreens_test {
 
 class ProgressEnv : public ContractEnv {
 public:
@@ -109,7 +110,8 @@ void answerNet(Answer a, QStringList* seen = nullptr)
     });
 }
 
-}  // namespace
+}  // namespace progressscreens_test
+using namespace progressscreens_test;
 
 Q_DECLARE_METATYPE(Answer)
 

@@ -62,7 +62,8 @@ class tst_SalesLedgerScreens : public QObject {
         auto* w = new TF_uriagetyo;
         w->resize(1200, 600);
         w->showInMdi();
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w))
+            QTest::qFail("window not exposed", __FILE__, __LINE__);
         return w;
     }
     TF_urikake_ichiran* openList(bool hideEmpty = true)
@@ -76,7 +77,8 @@ class tst_SalesLedgerScreens : public QObject {
         auto* w = new TF_urikake_ichiran;
         w->resize(900, 500);
         w->showInMdi();
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w))
+            QTest::qFail("window not exposed", __FILE__, __LINE__);
         return w;
     }
     // Stands on a row of the ledger's grid by clicking it, the focus in the grid.
