@@ -9,4 +9,5 @@ werror=OFF
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELNA_WERROR=$werror >/dev/null
 # Japan Post's postal codes for the dictionary the build fills (skipped, with a note, when offline).
 scripts/fetch-postal.sh build
-ninja -C build -j"$(nproc)"
+# VELNA_JOBS limits the parallel compile jobs (default: one per core).
+ninja -C build -j"${VELNA_JOBS:-$(nproc)}"
