@@ -16,6 +16,8 @@ for opt in "$@"; do
     --ime) PKGS+=(fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool) ;;
     # LibreOffice without a window, for the report tests that convert saved workbooks to CSV and PDF.
     --office) PKGS+=(libreoffice-calc-nogui) ;;
+    # A window manager and key presses on the virtual display, for scripts/desktop-check.sh.
+    --desktop) PKGS+=(openbox xdotool) ;;
   esac
 done
 missing=()

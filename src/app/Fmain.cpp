@@ -11,6 +11,7 @@
 #include <costing/CostingScreens.h>
 #include <payments/PaymentScreens.h>
 #include <reports/PeriodScreens.h>
+#include <sales/Fnyukin_kubun_list.h>
 #include <sales/SalesScreens.h>
 
 #include "CommandIcon.h"
@@ -375,6 +376,23 @@ void TF_main::createActions()
     A_DELETE = member("A_DELETE");
     A_YUBIN_UTIL = member("A_YUBIN_UTIL");
 
+    // The receipt kinds have no right of their own: whoever enters receipts keeps their kinds (the
+    // receipt slip's kind list adds and changes them too).
+    A_M_NYUKIN_KUBUN = make("A_M_NYUKIN_KUBUN", QStringLiteral("入金区分"));
+    A_M_NYUKIN_KUBUN->setToolTip(QStringLiteral("入金区分を登録します。"));
+    A_M_NYUKIN_KUBUN->setStatusTip(A_M_NYUKIN_KUBUN->toolTip());
+    A_M_NYUKIN_KUBUN->setIcon(CommandIcon::make(QStringLiteral("入"), CommandIcon::tabColour(QStringLiteral("基本設定"))));
+    A_M_NYUKIN_KUBUN->setEnabled(A_NYUKIN->isEnabled());
+    connect(A_NYUKIN, &QAction::enabledChanged, A_M_NYUKIN_KUBUN, &QAction::setEnabled);
+    connect(A_M_NYUKIN_KUBUN, &QAction::triggered, this, [this] {
+        Screen::guard(this, [this] {
+            TF_nyukin_kubun_list list(this);
+            list.NYUKIN_KUBUN_LIST_OPEN(QString());
+            list.exec();
+        });
+        update();
+    });
+
     const QColor plain = CommandIcon::tabColour(QString());
     A_MENU = make("A_MENU", QStringLiteral("メインメニュー"));
     A_MENU->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12));
@@ -457,6 +475,10 @@ void TF_main::createMenus()
             QAction* a = action(QString::fromLatin1(c.name));
             menu->addAction(a);
             bar->addAction(a);
+            if (a == A_M_K_KUBUN) {
+                menu->addAction(A_M_NYUKIN_KUBUN);
+                bar->addAction(A_M_NYUKIN_KUBUN);
+            }
         }
         if (tab == kMaintenanceTab) {
             menu->addSeparator();
@@ -780,16 +802,24 @@ void TF_main::FormActivate()
             const int count = accounts->isActive() ? accounts->recordCount() : 0;
             A_LOGON->setEnabled(count > 1);
             if (count > 1) {
-                A_LOGON->trigger();
+                // Without a log-on the commands stay off: say so and offer it again (later ユーザー切替).
+                while (!LOGON() && !closed_ && Msg::ask(notLoggedOnText(), QMessageBox::Yes, this)) {
+                }
             } else if (TF_password::startPassword().isEmpty()) {
                 A_ENABLED->trigger();
             } else {
                 // A wrong or cancelled password leaves every business command off; the menu still opens.
-                TF_password dialog(this);
-                dialog.exec();
-                update();
-                if (dialog.OK_FLG)
-                    A_ENABLED->trigger();
+                for (;;) {
+                    TF_password dialog(this);
+                    dialog.exec();
+                    update();
+                    if (dialog.OK_FLG) {
+                        A_ENABLED->trigger();
+                        break;
+                    }
+                    if (closed_ || !Msg::ask(noStartPasswordText(), QMessageBox::Yes, this))
+                        break;
+                }
             }
         }
     } catch (const std::exception& e) {
@@ -853,6 +883,11 @@ void TF_main::A_ACTION_CONTROLExecute()
 
 void TF_main::A_LOGONExecute()
 {
+    LOGON();
+}
+
+bool TF_main::LOGON()
+{
     bool loggedOn = false;
     {
         TF_logon dialog(this);
@@ -861,12 +896,25 @@ void TF_main::A_LOGONExecute()
     }
     update();
     if (!loggedOn)
-        return;
+        return false;
     // Nothing of the previous user's rights carries over to the new one.
     A_DISABLED->trigger();
     A_ACTION_CONTROL->trigger();
     if (F_menu)
         F_menu->L_USER->setText(accountName(ACCOUNT_ID));
+    return true;
+}
+
+QString TF_main::notLoggedOnText()
+{
+    return QStringLiteral("ログオンしていないため、メニューのコマンドは使用できません。\r\n\r\nもう一度ログオンしますか？\r\n"
+                          "（「いいえ」のときは、後から［ユーザー切替］でログオンできます。）");
+}
+
+QString TF_main::noStartPasswordText()
+{
+    return QStringLiteral("起動パスワードが確認できないため、メニューのコマンドは使用できません。\r\n\r\nもう一度入力しますか？\r\n"
+                          "（「いいえ」のときは、プログラムを起動し直すと入力できます。）");
 }
 
 QString TF_main::accountName(const QString& accountId)
@@ -938,7 +986,7 @@ void TF_main::openMdiScreen(QAction* a)
             showAsMdiChild(w, created);
     } catch (const std::exception& e) {
         qWarning() << "opening" << name << "failed:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()), this);
+        Screen::showError(this, std::current_exception());
     }
     a->setEnabled(true);
     if (F_menu)
@@ -967,7 +1015,7 @@ void TF_main::openModalScreen(QAction* a)
             F_menu->FormActivate();
     } catch (const std::exception& e) {
         qWarning() << "opening" << name << "failed:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()), this);
+        Screen::showError(this, std::current_exception());
     }
 }
 
@@ -994,7 +1042,7 @@ void TF_main::A_M_REFRESHExecute()
         DM_db_lookup->Master_Refresh();
     } catch (const std::exception& e) {
         qWarning() << "refreshing the lookups failed:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()), this);
+        Screen::showError(this, std::current_exception());
         return;
     }
     Msg::info(QStringLiteral("最新のデータに更新しました。"), this);

@@ -72,6 +72,10 @@ public:
     static bool closeDatabases(std::chrono::milliseconds patience);
     // Said when a database file is held by another running copy; the program then ends.
     static QString inUseText();
+    // The questions after a start-up log-on or start-up password that did not succeed: the commands
+    // stay off, and the user is offered another try.
+    static QString notLoggedOnText();
+    static QString noStartPasswordText();
     // A failed connection of the company's database: its error text, then the service question (a
     // server on this PC; Yes clears ShowMainForm) or the server checklist; sets DbErrorFlg.
     void connectionFailed(const QString& errorText);
@@ -151,6 +155,8 @@ public:
     QAction* A_RESTORE = nullptr;
     QAction* A_DELETE = nullptr;
     QAction* A_YUBIN_UTIL = nullptr;
+    // 入金区分: the receipt kinds' list where the other kinds are kept; it follows the right of 入金.
+    QAction* A_M_NYUKIN_KUBUN = nullptr;
 
     // Outside the rights.
     QAction* A_MENU = nullptr;
@@ -247,6 +253,8 @@ public slots:
     void A_M_REFRESHExecute();
     void A_MENUExecute();
     void A_LOGONExecute();
+    // One log-on; true when an account logged on (its rights switched on).
+    bool LOGON();
     void A_CLOSEExecute();
     void A_MANUALExecute();
     void A_HOMEPAGEExecute();

@@ -163,8 +163,9 @@ int main(int argc, char** argv)
         new TF_main;
     } catch (const std::exception& e) {
         delete splash;
+        // The technical text goes to the debug output; the user reads a sentence.
         qCritical() << "start-up failed:" << e.what();
-        Msg::error(QString::fromLocal8Bit(e.what()));
+        Msg::error(QStringLiteral("プログラムを起動できませんでした。"));
         delete F_main;
         FreeDataModules();
         g_ownEnd = true;

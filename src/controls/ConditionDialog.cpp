@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,9 +135,31 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
 
     useFocusColour();
     useEnterNavigation();
+    keepFocus();
 }
 
 ConditionDialog::~ConditionDialog() = default;
+
+QWidget* ConditionDialog::focusFallback() const
+{
+    // The first field that takes typing, in the tab order: a code, a date, a number, an editable list;
+    // where every row is unticked, the first of them (its box ticks it), never a button.
+    QWidget* firstControl = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w->window() != this || !w->isEnabled() || !w->isVisibleTo(this) || w->focusProxy() ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->isReadOnly())
+            return w;
+        if (qobject_cast<QAbstractSpinBox*>(w))
+            return w;
+        if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())
+            return w;
+        if (!firstControl && !qobject_cast<QPushButton*>(w))
+            firstControl = w;
+    }
+    return firstControl;
+}
 
 void ConditionDialog::row(int n, const QString& label, std::function<QString(const QString&)> nameOf,
                           std::function<QString()> picker, const QStringList& relations)
@@ -889,6 +912,10 @@ void ConditionDialog::presetPeriod()
 void ConditionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Whatever had the focus the last time, the dialog opens on its first field: a code typed at once
+    // lands there.
+    if (QWidget* first = focusFallback())
+        first->setFocus(Qt::OtherFocusReason);
     COMMIT_FLG = false;
     if (decl_.restoreOnCancel)
         shown_ = values();

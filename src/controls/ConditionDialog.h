@@ -134,6 +134,10 @@ public:
     QString rowId(int n) const;
 
 protected:
+    // The dialog's first enabled field that takes typing: where it opens, and where the focus goes
+    // back to when nothing of it had the focus yet.
+    QWidget* focusFallback() const override;
+
     // --- declarations
     // A row: check box with label, relation combo, code field with its looked-up name. nameOf answers
     // the name of a code (empty when unknown); picker returns a chosen code (empty when none).

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
@@ -79,6 +80,16 @@ EditDialog::EditDialog(QWidget* parent, Declaration declaration)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     createControls();
     useFocusColour();
+    keepFocus();
+}
+
+QWidget* EditDialog::focusFallback() const
+{
+    if (startFocus_)
+        return startFocus_;
+    if (!edits_.isEmpty())
+        return edits_.first();
+    return !bindings_.isEmpty() && bindings_.first().widget ? bindings_.first().widget.data() : BB_COMMIT;
 }
 
 EditDialog::~EditDialog()
@@ -121,6 +132,7 @@ void EditDialog::createControls()
     header_ = top_;
     top_->addWidget(P_KUBUN);
     top_->addStretch();
+    setCommandPlaces(nullptr, header_);
 
     fields_ = new QGridLayout;
     fields_->setHorizontalSpacing(4);
@@ -144,6 +156,18 @@ void EditDialog::createControls()
     body_->addLayout(column_);
     root_->addLayout(body_, 1);
     root_->addLayout(buttons);
+}
+
+void EditDialog::placeCommand(QAction* action, const Command& command)
+{
+    if (command.place == Command::Tool && !commandBar()) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QStringLiteral("ToolBar1"));
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        header_->addWidget(bar);
+        setCommandPlaces(bar, header_);
+    }
+    ScreenBase::placeCommand(action, command);
 }
 
 void EditDialog::useForm(QWidget* body, const QSize& minimum)
@@ -451,13 +475,8 @@ void EditDialog::showEvent(QShowEvent* event)
         return;
     }
     // Focus on the first field now, not after the show, so that the first key typed lands there.
-    QWidget* first = startFocus_ ? startFocus_.data()
-                     : !edits_.isEmpty() ? static_cast<QWidget*>(edits_.first())
-                                         : (!bindings_.isEmpty() ? bindings_.first().widget.data() : nullptr);
-    if (first)
+    if (QWidget* first = focusFallback())
         first->setFocus(Qt::OtherFocusReason);
-    else
-        BB_COMMIT->setFocus(Qt::OtherFocusReason);
 }
 
 void EditDialog::A_DATASET_OPENExecute()

@@ -198,6 +198,12 @@ protected:
     virtual void beforeSave() {}  // after the checks and the trimming, before the post
     virtual bool save();          // applies the edit dataset; false when it reported an error
 
+    // Command::Button: a push button beside the mode panel; Command::Tool: the dialog's tool bar there.
+    void placeCommand(QAction* action, const Command& command) override;
+    // The field the dialog starts on (startFocus, else the first field); the focus comes back to the
+    // control that had it when a picker, helper dialog or message box closes.
+    QWidget* focusFallback() const override;
+
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The close box (and any other way of closing but the commands).

@@ -113,40 +113,37 @@ void LineEntryDialog::createLineControls()
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    auto act = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint, std::function<void()> run) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(run));
-        a->setToolTip(hint);
-        return a;
-    };
+    setCommandPlaces(ToolBar1, headerLayout());
     if (!lines_.ownCommands) {
-        A_INSERT = act("A_INSERT", u"行挿入 ［F1］"_s, Qt::Key_F1, u"選択している行の直前に行を挿入します。"_s, [this] { A_INSERTExecute(); });
-        A_DEL_LINE = act("A_DEL_LINE", u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s, [this] { A_DEL_LINEExecute(); });
-        A_SYOKEI = act("A_SYOKEI", u"小計 ［F5］"_s, Qt::Key_F5, u"選択している行の直後に小計行を追加します。"_s, [this] { A_SYOKEIExecute(); });
-        A_CHK_POPUP = act("A_CHK_POPUP", u"チェック ［F6］"_s, Qt::Key_F6, u"チェックマークを切り替えます。"_s, [this] {
+        auto line = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
+                           std::function<void()> run, bool separatorBefore = false) {
+            return addCommand({.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint,
+                               .place = Command::Tool, .separatorBefore = separatorBefore},
+                              std::move(run));
+        };
+        A_INSERT = line("A_INSERT", u"行挿入 ［F1］"_s, Qt::Key_F1, u"選択している行の直前に行を挿入します。"_s, [this] { A_INSERTExecute(); });
+        A_DEL_LINE = line("A_DEL_LINE", u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s, [this] { A_DEL_LINEExecute(); });
+        A_SYOKEI = line("A_SYOKEI", u"小計 ［F5］"_s, Qt::Key_F5, u"選択している行の直後に小計行を追加します。"_s, [this] { A_SYOKEIExecute(); });
+        A_CHK_POPUP = line("A_CHK_POPUP", u"チェック ［F6］"_s, Qt::Key_F6, u"チェックマークを切り替えます。"_s, [this] {
             QWidget* button = ToolBar1->widgetForAction(A_CHK_POPUP);
             PM_CHK->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-        });
-        A_BUF_WRITE = act("A_BUF_WRITE", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_BUF_WRITEExecute(); });
-        A_UP = act("A_UP", u"行を上に移動"_s, QKeySequence(u"Ctrl+Shift+Up"_s), QString(), [this] { A_UPExecute(); });
-        A_DOWN = act("A_DOWN", u"行を下に移動"_s, QKeySequence(u"Ctrl+Shift+Down"_s), QString(), [this] { A_DOWNExecute(); });
-        A_IME_KANKYO = act("A_IME_KANKYO", u"IME設定"_s, QKeySequence(), QString(), [this] { A_IME_KANKYOExecute(); });
-        A_ON_1 = act("A_ON_1", u"行"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Line, true); });
-        A_OFF_1 = act("A_OFF_1", u"行"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Line, false); });
-        A_ON_SUM = act("A_ON_SUM", u"小計内"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Group, true); });
-        A_OFF_SUM = act("A_OFF_SUM", u"小計内"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::Group, false); });
-        A_ON_ALL = act("A_ON_ALL", u"すべて"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::All, true); });
-        A_OFF_ALL = act("A_OFF_ALL", u"すべて"_s, QKeySequence(), QString(), [this] { setChecks(CheckScope::All, false); });
+        }, true);
+        A_BUF_WRITE = line("A_BUF_WRITE", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_BUF_WRITEExecute(); });
+        A_IME_KANKYO = line("A_IME_KANKYO", u"IME設定"_s, QKeySequence(), QString(), [this] { A_IME_KANKYOExecute(); }, true);
+        A_UP = addAction(u"A_UP"_s, u"行を上に移動"_s, QKeySequence(u"Ctrl+Shift+Up"_s), [this] { A_UPExecute(); });
+        A_DOWN = addAction(u"A_DOWN"_s, u"行を下に移動"_s, QKeySequence(u"Ctrl+Shift+Down"_s), [this] { A_DOWNExecute(); });
+        A_ON_1 = addAction(u"A_ON_1"_s, u"行"_s, QKeySequence(), [this] { setChecks(CheckScope::Line, true); });
+        A_OFF_1 = addAction(u"A_OFF_1"_s, u"行"_s, QKeySequence(), [this] { setChecks(CheckScope::Line, false); });
+        A_ON_SUM = addAction(u"A_ON_SUM"_s, u"小計内"_s, QKeySequence(), [this] { setChecks(CheckScope::Group, true); });
+        A_OFF_SUM = addAction(u"A_OFF_SUM"_s, u"小計内"_s, QKeySequence(), [this] { setChecks(CheckScope::Group, false); });
+        A_ON_ALL = addAction(u"A_ON_ALL"_s, u"すべて"_s, QKeySequence(), [this] { setChecks(CheckScope::All, true); });
+        A_OFF_ALL = addAction(u"A_OFF_ALL"_s, u"すべて"_s, QKeySequence(), [this] { setChecks(CheckScope::All, false); });
         PM_CHK = new QMenu(this);
         PM_CHK->addActions({A_ON_1, A_OFF_1});
         PM_CHK->addSeparator();
         PM_CHK->addActions({A_ON_SUM, A_OFF_SUM});
         PM_CHK->addSeparator();
         PM_CHK->addActions({A_ON_ALL, A_OFF_ALL});
-        ToolBar1->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI});
-        ToolBar1->addSeparator();
-        ToolBar1->addActions({A_CHK_POPUP, A_BUF_WRITE});
-        ToolBar1->addSeparator();
-        ToolBar1->addAction(A_IME_KANKYO);
         PM_GRID = new QMenu(this);
         PM_GRID->setObjectName(u"PM_GRID"_s);
         PM_GRID->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI});

@@ -49,9 +49,10 @@ LineSearchWindow::LineSearchWindow(QWidget* parent, Declaration declaration)
     if (search_.change) {
         change_ = search_.change(this);
         change_->setWindowFlags(conditionDialog()->windowFlags());
-        A_UPDATE = addAction(u"A_UPDATE"_s, u"一括修正"_s, Qt::Key_F7, [this] { A_UPDATEExecute(); });
-        A_UPDATE->setToolTip(search_.changeHint);
-        addToolCommand(A_UPDATE, u"一括修正 ［F7］"_s, QStyle::SP_BrowserReload, true);
+        A_UPDATE = addCommand({.name = u"A_UPDATE"_s, .caption = u"一括修正"_s, .key = Qt::Key_F7, .hint = search_.changeHint,
+                               .place = Command::Tool, .label = u"一括修正 ［F7］"_s, .icon = QStyle::SP_BrowserReload,
+                               .separatorBefore = true},
+                              [this] { A_UPDATEExecute(); });
         if (QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu()) {
             const QList<QAction*> items = work->actions();
             const int at = items.indexOf(A_EXECSQL);

@@ -19,8 +19,10 @@
 #include <platform/Settings.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 #include <QLocale>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -111,25 +113,37 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
     resize(decl_.size);
     if (decl_.conditions)
         conditions_ = decl_.conditions();
+    keepFocus();
     CommandCheck();
 }
 
 ListWindow::~ListWindow() = default;
 
+QWidget* ListWindow::focusFallback() const
+{
+    return RxDBGrid1;
+}
+
+bool ListWindow::inFront() const
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea())
+        return ScreenBase::inFront();
+    // The active child of the main window, with no modal window over it.
+    return !QApplication::activeModalWidget() && sub->mdiArea()->activeSubWindow() == sub &&
+           (!QApplication::activeWindow() || QApplication::activeWindow() == window());
+}
+
 QWidget* ListWindow::toolButton(QAction* a, const QString& caption, int standardIcon)
 {
-    auto* b = new QToolButton(ToolBar1);
-    b->setText(caption);
-    b->setIcon(style()->standardIcon(QStyle::StandardPixmap(standardIcon)));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    b->setToolTip(a->toolTip());
-    b->setMinimumSize(73, 43);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setEnabled(a->isEnabled());
-    b->setObjectName(QStringLiteral("TB_") + a->objectName());
-    connect(b, &QToolButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
-    return b;
+    return Command::toolButton(a, caption, standardIcon, ToolBar1);
+}
+
+void ListWindow::placeCommand(QAction* action, const Command& command)
+{
+    if (command.place == Command::Keys)
+        return;
+    addToolCommand(action, command.label.isEmpty() ? command.caption : command.label, command.icon, command.separatorBefore);
 }
 
 void ListWindow::addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore)
@@ -146,10 +160,7 @@ void ListWindow::createControls()
 {
     auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
                          std::function<void()> slot) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
+        return addCommand({.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint}, std::move(slot));
     };
     const unsigned used = decl_.actions;
     A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
@@ -276,6 +287,7 @@ void ListWindow::createControls()
         auto* file = new QToolButton(ToolBar1);
         file->setObjectName(QStringLiteral("TB_FILE"));
         file->setText(A_FILE->text());
+        file->setShortcut(QKeySequence());  // Alt+F belongs to A_FILE
         file->setToolTip(A_FILE->toolTip());
         file->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
         file->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -416,11 +428,14 @@ void ListWindow::showInMdi()
 {
     if (QMdiArea* area = ScreenContext::mdiArea()) {
         MdiPlacement::show(area, this, decl_.size);
-        return;
+    } else {
+        show();
+        raise();
+        activateWindow();
     }
-    show();
-    raise();
-    activateWindow();
+    // Raised again by its command: the keys go to the list, not to the button that raised it.
+    if (activated_)
+        restoreFocus();
 }
 
 void ListWindow::showEvent(QShowEvent* event)
@@ -449,15 +464,38 @@ void ListWindow::FormActivate()
         SHOW_FLG = false;
         activated_ = true;
         setEnabled(false);
-        guard([this] { firstLoad(); });
+        guard([this] {
+            if (!takeHandOver())
+                firstLoad();
+        });
         setEnabled(true);
         RxDBGrid1->setFocus();
         return;
     }
-    if (!activated_ || decl_.loadOnce || decl_.refresh == Refresh::Never)
+    restoreFocus();
+    if (!activated_ || BUSY_FLG)
         return;
-    if (ScreenContext::settings().AutoRefresh)
-        guard([this] { reload(); });
+    bool handedOver = false;
+    guard([this, &handedOver] { handedOver = takeHandOver(); });
+    if (handedOver || decl_.loadOnce || decl_.refresh == Refresh::Never || !decl_.dataset->isActive() ||
+        !ScreenContext::settings().AutoRefresh)
+        return;
+    if (decl_.refreshDelay <= 0) {
+        guard([this] { rerun(); });
+        return;
+    }
+    if (!refreshTimer_) {
+        refreshTimer_ = new QTimer(this);
+        refreshTimer_->setObjectName(QStringLiteral("Timer1"));
+        refreshTimer_->setSingleShot(true);
+        connect(refreshTimer_, &QTimer::timeout, this, [this] {
+            if (!BUSY_FLG && decl_.dataset->isActive())
+                guard([this] { rerun(); });
+        });
+    }
+    // The row is the one the user stands on now, not when the timer fires.
+    returnTo(rowValues());
+    refreshTimer_->start(decl_.refreshDelay);
 }
 
 void ListWindow::firstLoad()
@@ -474,18 +512,53 @@ void ListWindow::firstLoad()
     A_ALLExecute();
 }
 
-void ListWindow::reload()
+void ListWindow::refreshRows()
 {
-    ClientDataSet& ds = *decl_.dataset;
-    // Back to the row that was current.
-    const QVariant key = ds.isActive() && !ds.isEmpty() && !decl_.keyField.isEmpty() ? ds.fieldByName(decl_.keyField).value()
-                                                                                    : QVariant();
     if (decl_.refresh == Refresh::ExecSql)
         runConditions();
-    else if (ds.isActive())
-        ds.refresh();
-    if (key.isValid() && ds.isActive())
-        ds.locate(decl_.keyField, {key});
+    else if (decl_.dataset->isActive())
+        decl_.dataset->refresh();
+}
+
+QString ListWindow::returnFields() const
+{
+    return decl_.returnTo.isEmpty() ? decl_.keyField : decl_.returnTo;
+}
+
+QVariantList ListWindow::rowValues() const
+{
+    ClientDataSet& ds = *decl_.dataset;
+    const QString fields = returnFields();
+    if (fields.isEmpty() || !ds.isActive() || ds.isEmpty())
+        return {};
+    QVariantList values;
+    for (const QString& f : fields.split(u';'))
+        values << ds.fieldByName(f).value();
+    return values;
+}
+
+void ListWindow::keepRow(const std::function<void()>& run)
+{
+    keepRow(returnFields(), run);
+}
+
+void ListWindow::keepRow(const QString& fields, const std::function<void()>& run)
+{
+    ClientDataSet& ds = *decl_.dataset;
+    QVariantList values = std::exchange(returnTo_, {});
+    if (values.isEmpty() && !fields.isEmpty() && ds.isActive() && !ds.isEmpty())
+        for (const QString& f : fields.split(u';'))
+            values << ds.fieldByName(f).value();
+    run();
+    if (ds.isActive() && (values.isEmpty() || !ds.locate(fields, values)))
+        ds.first();
+}
+
+void ListWindow::rerun()
+{
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    Screen::BusyCursor cursor;
+    keepRow([this] { refreshRows(); });
     Record_Count();
     CommandCheck();
 }
@@ -608,6 +681,9 @@ void ListWindow::CommandCheck()
     A_PRINT->setEnabled(n >= 1 && printEnabled_);
     A_P_LABEL->setEnabled(A_PRINT->isEnabled() && !decl_.labelHint.isEmpty());
     A_SERCH->setEnabled(n >= 1 && !decl_.nameField.isEmpty());
+    // Nothing to export before the list was loaded or its conditions run (no rows after a run is a
+    // result that exports).
+    A_EXCEL->setEnabled(open);
     if (A_INS_COPY)
         A_INS_COPY->setEnabled(n >= 1);
     afterCommandCheck();
@@ -753,36 +829,29 @@ void ListWindow::A_EXECSQLExecute()
     }
 }
 
-namespace {
-
-// The print protocol over the listed rows: the current row remembered, hourglass, window disabled, the
-// grid's rows and values handed to the print host under reportName, the row found again (also after a
-// failed report).
-void printList(ListWindow* w, const QString& reportName, const std::function<void(PrintRequest&)>& complete = {})
+void ListWindow::printList(const QString& reportName, const std::function<void(PrintRequest&)>& complete)
 {
-    ClientDataSet& ds = w->list();
+    ClientDataSet& ds = list();
     if (!ds.isActive())
         return;
-    const QString& keyField = w->declaration().keyField;
+    const QString& keyField = decl_.keyField;
     const QVariant key = keyField.isEmpty() || ds.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
     const int row = ds.recNo();
     {
         Screen::BusyCursor cursor;
-        Screen::DisabledWhile off({w});
-        PrintRequest request = PrintRequest::fromGrid(reportName, *w->RxDBGrid1);
+        Screen::DisabledWhile off({this});
+        PrintRequest request = PrintRequest::fromGrid(reportName, *RxDBGrid1);
         if (complete)
             complete(request);
-        PrintHostOpener::instance().print(w, request);
+        PrintHostOpener::instance().print(this, request);
     }
     if (!key.isValid() || !ds.locate(keyField, {key}))
         ds.setRecNo(row);
 }
 
-}  // namespace
-
 void ListWindow::A_PRINTExecute()
 {
-    printList(this, decl_.printCaption);
+    printList(decl_.printCaption);
 }
 
 void ListWindow::A_P_LABELExecute()
@@ -796,7 +865,7 @@ void ListWindow::printLabels(const std::function<void(PrintRequest&)>& complete)
     QString name = decl_.printCaption;
     if (name.endsWith(u'表'))
         name.chop(1);
-    printList(this, name, complete);
+    printList(name, complete);
 }
 
 void ListWindow::A_SERCHExecute()

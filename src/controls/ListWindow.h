@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class SideTree;
 
@@ -74,6 +75,12 @@ public:
         QString conditionsCaption = QStringLiteral("抽出");  // or "集計"
         std::function<ConditionDialog*()> conditions;   // the window's condition dialog (owned by the window)
         Refresh refresh = Refresh::Never;
+        // The refresh of an activation comes this long (ms) after it, on a one-shot timer, so that the
+        // activation itself is not held up; 0: at once.
+        int refreshDelay = 0;
+        // The fields (";" between them) whose values find the row the user stood on again after a
+        // refresh or a rerun; empty: keyField.
+        QString returnTo;
         bool loadOnce = true;        // the first activation loads, later ones never re-query
         bool keepLastRow = false;    // one row left: Delete is off
         Count count = Count::Plain;
@@ -140,6 +147,8 @@ public:
     QString SORT_ORDER;  // "昇順" or "降順": what the next title click applies
     bool SHOW_FLG = false;
     bool REPAINT_FLG = true;
+    // True while the window runs its query or prints: an activation caused by the run starts nothing.
+    bool BUSY_FLG = false;
 
     QMenuBar* MainMenu1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
@@ -191,6 +200,11 @@ public:
     virtual void A_P_LABELExecute();
     // The labels' print protocol, the request completed (sheet, range) before it is handed over.
     void printLabels(const std::function<void(PrintRequest&)>& complete);
+    // The print protocol over the listed rows: the current row remembered, hourglass, the window
+    // disabled while the grid's rows and values go to the print host under reportName (complete adds
+    // the window's own values first), enabled again with the focus where it was, also when the print
+    // fails, and the row found again.
+    void printList(const QString& reportName, const std::function<void(PrintRequest&)>& complete = {});
     virtual void A_EXCELExecute();
     virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
@@ -230,6 +244,9 @@ protected:
     // A window's own command on the tool bar, after the record commands (and after the ones added
     // before it), optionally behind a separator; the button follows the command's enabled state.
     void addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore = false);
+    // Command::Tool and Command::Button: a large tool button (addToolCommand) with the command's label
+    // (or caption) and icon.
+    void placeCommand(QAction* action, const Command& command) override;
 
     // What a double click or Enter on a row of the grid runs: A_LOAD (edit, a report's drill-down)
     // unless the window names another command (the ledger's slip). A disabled command does nothing.
@@ -240,6 +257,22 @@ protected:
 
     // The first load; A_ALL unless the window loads through its own statement (kana tabs, conditions).
     virtual void firstLoad();
+    // A hand-over from the screen that opened or raised this one (a ledger opened for a vendor and a
+    // period): taken at the first activation instead of the first load, and at later ones instead of
+    // the refresh. True when there was one.
+    virtual bool takeHandOver() { return false; }
+    // What the refresh of an activation runs: runConditions() (Refresh::ExecSql) or the dataset read
+    // again (Refresh::Dataset). A window whose refresh repeats what it shows overrides it.
+    virtual void refreshRows();
+    // The row the next keepRow() stands on: the values of the returnTo fields (the record just saved);
+    // without, the row the user stands on when it starts.
+    void returnTo(const QVariantList& values) { returnTo_ = values; }
+    // Runs run and stands again on that row, on the first row when it is gone.
+    void keepRow(const std::function<void()>& run);
+    void keepRow(const QString& fields, const std::function<void()>& run);
+    // The conditions run again under the hourglass with BUSY_FLG set, back on that row, the count and
+    // commands updated: after a record was changed through the window, and the refresh of an activation.
+    void rerun();
     // The query after the conditions were run; the default reloads the full list.
     virtual void runConditions() { A_ALLExecute(); }
     // Further states after the row-count rules (a window's own commands).
@@ -259,13 +292,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The focus comes back to the grid (or the control that had it) on each activation, when the
+    // window's command raises it again and when a dialog it opened closes.
+    QWidget* focusFallback() const override;
+    bool inFront() const override;
 
 private:
     void createControls();
     void layoutControls();
     void attachTree();
     void openEdit(bool isNew);
-    void reload();
+    QString returnFields() const;
+    QVariantList rowValues() const;
     QWidget* toolButton(QAction* a, const QString& caption, int standardIcon);
 
     Declaration decl_;
@@ -278,6 +316,8 @@ private:
     QPointer<QAction> rowCommand_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
+    QVariantList returnTo_;
+    QTimer* refreshTimer_ = nullptr;
     bool conditionsAsked_ = false;  // the condition dialog was opened (the window's own first run is then dropped)
     bool printEnabled_ = true;
 };

@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "ScreenSupport.h"
+
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -76,7 +78,11 @@ QMessageBox::StandardButton show(const Box& box)
                    box.buttons, parent);
     if (box.defaultButton != QMessageBox::NoButton)
         mb.setDefaultButton(box.defaultButton);
+    // The field the user was in gets the keys back when the box closes (its window activated again
+    // where nobody else does it).
+    const QPointer<QWidget> focus = QApplication::focusWidget();
     const int r = mb.exec();
+    Screen::giveFocusBack(focus);
     return QMessageBox::StandardButton(r);
 }
 

@@ -112,7 +112,7 @@ void OptionDialog::showEvent(QShowEvent* event)
 
 void OptionDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (enterOnButton(event))
+    if (enterOnButton(event) || Screen::pressButtonByLetter(this, event))
         return;
     QDialog::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "PickerDialog.h"
 
+#include "Command.h"
+
 #include "EditDialog.h"
 #include "KanaTabs.h"
 #include "MessageBox.h"
@@ -111,15 +113,13 @@ void PickerDialog::createControls()
 {
     auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
                          std::function<void()> slot) {
-        QAction* a = Screen::addAction(this, QString::fromLatin1(name), caption, key, std::move(slot));
-        a->setToolTip(hint);
-        a->setStatusTip(hint);
-        return a;
+        return Command::create(this, {.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint}, std::move(slot));
     };
     A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
     A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.loadHint, [this] { A_LOADExecute(); });
     A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
-    A_CLEAR = action("A_CLEAR", QStringLiteral("クリア(&C)"), QKeySequence(), decl_.clearHint, [this] { A_CLEARExecute(); });
+    const Command clear{.name = QStringLiteral("A_CLEAR"), .caption = QStringLiteral("クリア(&C)"), .hint = decl_.clearHint};
+    A_CLEAR = Command::create(this, clear, [this] { A_CLEARExecute(); });
     A_IMEMODE = action("A_IMEMODE", QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), QString(), [this] {
         ShellServices::Imeset(this, ShellServices::GetImeMode(QApplication::focusWidget()));
     });
@@ -145,12 +145,8 @@ void PickerDialog::createControls()
     ShellServices::setImeMode(E_ID, imOpen);
     if (!decl_.searchFocusColour)
         E_ID->setProperty("noEnterColor", true);
-    B_CLEAR = new QPushButton(A_CLEAR->text(), this);
+    B_CLEAR = Command::pushButton(A_CLEAR, clear, this);
     B_CLEAR->setObjectName(QStringLiteral("B_CLEAR"));
-    B_CLEAR->setToolTip(decl_.clearHint);
-    B_CLEAR->setAutoDefault(false);
-    B_CLEAR->setFocusPolicy(Qt::NoFocus);
-    connect(B_CLEAR, &QPushButton::clicked, A_CLEAR, &QAction::trigger);
     connect(E_ID, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!decl_.upperCaseSearch)
             return;

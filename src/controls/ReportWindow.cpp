@@ -169,15 +169,6 @@ void ReportWindow::loadCaption(const QString& caption)
         b->setText(caption + QStringLiteral(" ［F2］"));
 }
 
-void ReportWindow::keepRow(const QString& keyField, const std::function<void()>& run)
-{
-    ClientDataSet& ds = list();
-    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(keyField).asString() : QString();
-    run();
-    if (ds.isActive() && (here.isEmpty() || !ds.locate(keyField, {here})))
-        ds.first();
-}
-
 QAction* ReportWindow::drill(const QString& action, const QString& caption, const QKeySequence& key,
                              const QString& rightsCommand, const QString& message, std::function<ReportWindow*()> open,
                              std::function<bool(const ClientDataSet&)> rowOk)

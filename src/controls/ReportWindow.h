@@ -17,8 +17,6 @@ public:
     ReportWindow(QWidget* parent, Declaration declaration);
     ~ReportWindow() override;
 
-    // True while the report runs its query or prints.
-    bool BUSY_FLG = false;
     // True while this report creates or raises the target of a drill-down.
     bool LOAD_FLG = false;
     QString PRINT_KUBUN;
@@ -111,8 +109,6 @@ protected:
     virtual PrintRequest printRequest();
     void firstLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Runs run and stands again on the row whose keyField held what the current row held (else the first).
-    void keepRow(const QString& keyField, const std::function<void()>& run);
 
 private:
     static ReportWindow*& drillSource();

@@ -7,8 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
 #include <QWidget>
 
 namespace {
@@ -72,14 +76,126 @@ private:
     QWidget* window_;
 };
 
-ScreenBase::ScreenBase(QWidget* self, QString settingsGroup) : self_(self), settingsGroup_(std::move(settingsGroup)) {}
+class ScreenBase::FocusKeeper : public QObject {
+public:
+    FocusKeeper(ScreenBase* screen, QWidget* window) : QObject(window), screen_(screen), window_(window)
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && (now == window_ || window_->isAncestorOf(now)))
+                last_ = now;
+        });
+        qApp->installEventFilter(this);
+    }
+    ~FocusKeeper() override { qApp->removeEventFilter(this); }
+
+    QWidget* last() const { return last_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A dialog or message box went away: the focus may have gone with it (offscreen, or a
+        // control disabled meanwhile).
+        if (event->type() == QEvent::Hide && watched != window_ && qobject_cast<QDialog*>(watched) && !pending_) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                pending_ = false;
+                if (window_->isVisible() && screen_->inFront())
+                    screen_->restoreFocus();
+            });
+        }
+        return false;
+    }
+
+private:
+    ScreenBase* screen_;
+    QWidget* window_;
+    QPointer<QWidget> last_;
+    bool pending_ = false;
+};
+
+ScreenBase::ScreenBase(QWidget* self, QString settingsGroup) : self_(self), settingsGroup_(std::move(settingsGroup))
+{
+    Screen::keepAltChordsFromText();
+}
 
 ScreenBase::~ScreenBase() = default;
+
+QAction* ScreenBase::addCommand(const Command& command, std::function<void()> slot)
+{
+    QAction* a = Command::create(self_, command, std::move(slot), shortcutContext_);
+    if (command.place != Command::Keys)
+        placeCommand(a, command);
+    return a;
+}
 
 QAction* ScreenBase::addAction(const QString& name, const QString& caption, const QKeySequence& key,
                                std::function<void()> slot)
 {
-    return Screen::addAction(self_, name, caption, key, std::move(slot), shortcutContext_);
+    return addCommand({.name = name, .caption = caption, .key = key}, std::move(slot));
+}
+
+void ScreenBase::keepFocus()
+{
+    if (!focusKeeper_)
+        focusKeeper_ = new FocusKeeper(this, self_);
+}
+
+bool ScreenBase::inFront() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (self_->isWindow())
+        return modal ? modal == self_ : (!QApplication::activeWindow() || QApplication::activeWindow() == self_);
+    return !modal && (!QApplication::activeWindow() || QApplication::activeWindow() == self_->window());
+}
+
+bool ScreenBase::restoreFocus()
+{
+    auto inside = [this](const QWidget* w) { return w && (w == self_ || self_->isAncestorOf(w)); };
+    if (inside(QApplication::focusWidget()))
+        return true;
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != self_->window())
+        return false;
+    auto usable = [this, &inside](QWidget* w) {
+        return inside(w) && w->isVisibleTo(self_) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+    };
+    QWidget* target = focusKeeper_ && usable(focusKeeper_->last()) ? focusKeeper_->last() : focusFallback();
+    if (!usable(target))
+        return false;
+    if (QApplication::activeWindow() != self_->window())
+        self_->window()->activateWindow();
+    target->setFocus(Qt::ActiveWindowFocusReason);
+    return inside(QApplication::focusWidget());
+}
+
+void ScreenBase::setCommandPlaces(QToolBar* toolBar, QBoxLayout* buttonRow)
+{
+    toolBar_ = toolBar;
+    buttonRow_ = buttonRow;
+}
+
+QToolBar* ScreenBase::commandBar() const
+{
+    return toolBar_;
+}
+
+void ScreenBase::placeCommand(QAction* action, const Command& command)
+{
+    const bool button = command.place == Command::Button ? buttonRow_ != nullptr : !toolBar_ && buttonRow_;
+    if (button) {
+        buttonRow_->addWidget(Command::pushButton(action, command, self_));
+        return;
+    }
+    if (!toolBar_)
+        return;
+    if (command.separatorBefore)
+        toolBar_->addSeparator();
+    if (command.label.isEmpty()) {
+        toolBar_->addAction(action);
+        return;
+    }
+    // A label of its own on the bar; the action keeps its caption for menus.
+    action->setIconText(QString(command.label).remove(u'&'));
+    toolBar_->addAction(action);
 }
 
 QAction* ScreenBase::command(const QString& name) const

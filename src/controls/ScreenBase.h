@@ -5,6 +5,7 @@
 // check, the focus colour and input method of its fields, Enter navigation and its settings group.
 // A mix-in beside the window's Qt class; it owns nothing but the actions it creates (children of the
 // window). Nothing here throws out of a slot.
+#include "Command.h"
 #include "GlobalInstance.h"
 #include "Rights.h"
 #include "ScreenSupport.h"
@@ -18,8 +19,10 @@
 #include <memory>
 
 class QAction;
+class QBoxLayout;
 class QKeyEvent;
 class QObject;
+class QToolBar;
 class QWidget;
 
 class ScreenBase {
@@ -29,8 +32,19 @@ public:
     ScreenBase(const ScreenBase&) = delete;
     ScreenBase& operator=(const ScreenBase&) = delete;
 
-    // A command: a QAction named name with the caption and its key as shortcut, added to the window;
-    // triggering it runs slot inside guard().
+    // The way a screen declares a command: its QAction (name, caption with its Alt letter, key, hint;
+    // Command::create) added to the window and shown where command.place says, in the order declared:
+    //   A_KESSAI = addCommand({.name = u"A_KESSAI"_s, .caption = u"支払伝票(&K)"_s,
+    //                          .hint = u"支払伝票を同時に入力します。"_s, .place = Command::Tool},
+    //                         &TF_denpyo_sub::A_KESSAIExecute);
+    // Triggering it (its key, Alt+K, a button, a menu) runs the slot inside guard().
+    QAction* addCommand(const Command& command, std::function<void()> slot);
+    template <class T>
+    QAction* addCommand(const Command& command, void (T::*slot)())
+    {
+        return addCommand(command, [this, slot] { (static_cast<T*>(self_)->*slot)(); });
+    }
+    // A command shown only in its keys and menus (addCommand with name, caption and key).
     QAction* addAction(const QString& name, const QString& caption, const QKeySequence& key, std::function<void()> slot);
     template <class T>
     QAction* addAction(const QString& name, const QString& caption, const QKeySequence& key, void (T::*slot)())
@@ -68,11 +82,37 @@ protected:
     // Where the declared commands' shortcuts act: the window (dialogs) or the window and its children
     // (MDI children, whose commands must not fire while another child is active).
     void setShortcutContext(Qt::ShortcutContext context) { shortcutContext_ = context; }
+    // Where Command::Tool and Command::Button put a command: the base's tool bar and its command row.
+    // Without a tool bar a Tool command becomes a push button, without a row a Button one a tool bar
+    // action; with neither it is shown nowhere.
+    void setCommandPlaces(QToolBar* toolBar, QBoxLayout* buttonRow);
+    QToolBar* commandBar() const;
+    // Shows a declared command at its place; a base with a bar of its own (a list window's large
+    // tool buttons) overrides it.
+    virtual void placeCommand(QAction* action, const Command& command);
+
+    // The keyboard stays with the window: the control inside it that had the focus last is noted, and
+    // whenever a window in front of it goes away (a dialog or picker it opened, a message box) while
+    // this window is the one in front and the focus is not inside it, the focus goes back there, or
+    // to focusFallback(). Without a window manager nobody else does, and with one a disabled or
+    // closed control leaves the keys nowhere.
+    void keepFocus();
+    // Puts the focus into the window now, as above; true when the focus is inside it afterwards.
+    bool restoreFocus();
+    // Where the focus goes when no control of the window had it yet (a list's grid, a first field).
+    virtual QWidget* focusFallback() const { return nullptr; }
+    // True while the window is the one the user works in: a dialog that is the modal window in front
+    // (or the active window), a window that no modal window covers.
+    virtual bool inFront() const;
 
 private:
     class EnterKeys;
+    class FocusKeeper;
     QWidget* self_;
     QString settingsGroup_;
     Qt::ShortcutContext shortcutContext_ = Qt::WindowShortcut;
     EnterKeys* enterKeys_ = nullptr;
+    QPointer<QToolBar> toolBar_;
+    QBoxLayout* buttonRow_ = nullptr;
+    FocusKeeper* focusKeeper_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ScreenSupport.h"
 
+#include "Command.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
 #include "ShellServices.h"
@@ -21,10 +22,13 @@
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLinearGradient>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -198,14 +202,44 @@ bool guard(QWidget* screen, const std::function<void()>& body)
 QAction* addAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key,
                    std::function<void()> slot, Qt::ShortcutContext context)
 {
-    auto* a = new QAction(caption, owner);
-    a->setObjectName(name);
-    if (!key.isEmpty())
-        a->setShortcut(key);
-    a->setShortcutContext(context);
-    owner->addAction(a);
-    QObject::connect(a, &QAction::triggered, owner, [owner, slot = std::move(slot)] { guard(owner, slot); });
-    return a;
+    return Command::create(owner, {.name = name, .caption = caption, .key = key}, std::move(slot), context);
+}
+
+namespace {
+
+class AltChords : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Only what reaches a widget as a key press: the shortcuts (menus, buttons, labels) have had
+        // their turn by then.
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || qobject_cast<QMenu*>(watched))
+            return false;
+        const auto* k = static_cast<const QKeyEvent*>(event);
+        // AltGr arrives as Ctrl+Alt on some systems and types real characters.
+        if ((k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) != Qt::AltModifier)
+            return false;
+        if (k->text().isEmpty() || !k->text().at(0).isPrint())
+            return false;
+        const QKeySequence chord(QKeyCombination(Qt::AltModifier, Qt::Key(k->key())));
+        if (QAction* command = Command::altCommand(static_cast<QWidget*>(watched), chord); command && command->isEnabled())
+            command->trigger();
+        return true;
+    }
+};
+
+}  // namespace
+
+void keepAltChordsFromText()
+{
+    static QPointer<AltChords> filter;
+    if (filter || !qApp)
+        return;
+    filter = new AltChords(qApp);
+    qApp->installEventFilter(filter);
 }
 
 BusyCursor::BusyCursor()
@@ -255,6 +289,25 @@ void giveFocusBack(QWidget* control)
         control->window()->activateWindow();
     if (QApplication::focusWidget() != control)
         control->setFocus();
+}
+
+bool pressButtonByLetter(QWidget* dialog, const QKeyEvent* e)
+{
+    if ((e->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) != Qt::NoModifier || e->text().isEmpty() ||
+        !e->text().at(0).isLetterOrNumber())
+        return false;
+    const QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus) ||
+        qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QTextEdit*>(focus))
+        return false;
+    const QKeySequence chord(QKeyCombination(Qt::AltModifier, Qt::Key(e->key())));
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (b->window() == dialog && b->isVisible() && b->isEnabled() && Command::altKey(b->text()) == chord) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
 }
 
 int navigationStep(const QKeyEvent* e, const QWidget* focus)

@@ -63,10 +63,16 @@ QWidget* fieldWidget(QWidget* screen, const QString& fieldName);
 const QString& registerErrorText();  // "登録エラーが発生しました。"
 const QString& conflictText();       // "登録が競合しました。…"
 
-// A command of a screen: a QAction named name with the caption and key, added to owner, whose
-// triggered signal runs slot through guard().
+// A command of a screen shown nowhere but in its keys and menus (Command::create): a QAction named
+// name with the caption and the key (the caption's Alt letter acting through keepAltChordsFromText),
+// added to owner, whose triggered signal runs slot through guard().
 QAction* addAction(QWidget* owner, const QString& name, const QString& caption, const QKeySequence& key,
                    std::function<void()> slot, Qt::ShortcutContext context = Qt::WindowShortcut);
+
+// From the first call on, an Alt chord that no command took (Alt+Y with no Y command) is dropped
+// instead of reaching the focused widget, where a text field would take the letter as typed text and
+// a list would jump to it. Open menus still take their letters.
+void keepAltChordsFromText();
 
 // The hourglass for a scope, also when the scope is left by an exception; restore() ends it early
 // (before a message box, say).
@@ -103,6 +109,11 @@ private:
 // the user clicks into it. Nothing when the control is gone, hidden or disabled, or while a modal
 // window is still open.
 void giveFocusBack(QWidget* control);
+
+// A question dialog's answer by the plain letter its button shows ("はい(&Y)" by Y), as a message box
+// takes it, unless the focus is in a field that takes the letter as text: the button is clicked and
+// true returned.
+bool pressButtonByLetter(QWidget* dialog, const QKeyEvent* event);
 
 // Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the
 // key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, buttons).

@@ -73,30 +73,25 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
         P_KUBUN->setStyleSheet(QStringLiteral("color: red; font-weight: bold; background: white;"));
     }
 
-    auto act = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                      void (TF_haifu_sub::*slot)()) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, slot);
-        a->setToolTip(hint);
-        return a;
-    };
-    A_MANUAL = act("A_MANUAL", QStringLiteral("調整"), Qt::Key_F1, QStringLiteral("選択している行の配賦設定を調整します。"),
-                   &TF_haifu_sub::A_MANUALExecute);
-    A_KAMOKU_SELECT = act("A_KAMOKU_SELECT", QStringLiteral("科目変更 ［F2］"), Qt::Key_F2,
-                          QStringLiteral("選択している行の配賦計算科目を変更します。"), &TF_haifu_sub::A_KAMOKU_SELECTExecute);
-    A_REC_INI = act("A_REC_INI", QStringLiteral("初期化 ［F3］"), Qt::Key_F3, QStringLiteral("配賦設定をすべて初期化します。"),
-                    &TF_haifu_sub::A_REC_INIExecute);
-    A_KOJI_SELECT = act("A_KOJI_SELECT", QStringLiteral("工事指定 ［F5］"), Qt::Key_F5,
-                        QStringLiteral("配賦する工事を選択して再配賦計算します。"), &TF_haifu_sub::A_KOJI_SELECTExecute);
-    A_FILTER = act("A_FILTER", QStringLiteral("表示切替 ［F6］"), Qt::Key_F6, QStringLiteral("行の表示・非表示を切り替えます。"),
-                   &TF_haifu_sub::A_FILTERExecute);
-    A_EXCEL = act("A_EXCEL", QStringLiteral("Excel ［F9］"), Qt::Key_F9, QStringLiteral("表示している一覧をExcelに書き出します。"),
-                  &TF_haifu_sub::A_EXCELExecute);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    ToolBar1->addActions({A_KAMOKU_SELECT, A_REC_INI, A_KOJI_SELECT});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_FILTER);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_EXCEL);
+    A_MANUAL = addCommand({.name = QStringLiteral("A_MANUAL"), .caption = QStringLiteral("調整"), .key = Qt::Key_F1,
+                           .hint = QStringLiteral("選択している行の配賦設定を調整します。")},
+                          &TF_haifu_sub::A_MANUALExecute);
+    A_KAMOKU_SELECT = addCommand({.name = QStringLiteral("A_KAMOKU_SELECT"), .caption = QStringLiteral("科目変更 ［F2］"), .key = Qt::Key_F2,
+                                  .hint = QStringLiteral("選択している行の配賦計算科目を変更します。"), .place = Command::Tool},
+                                 &TF_haifu_sub::A_KAMOKU_SELECTExecute);
+    A_REC_INI = addCommand({.name = QStringLiteral("A_REC_INI"), .caption = QStringLiteral("初期化 ［F3］"), .key = Qt::Key_F3,
+                            .hint = QStringLiteral("配賦設定をすべて初期化します。"), .place = Command::Tool},
+                           &TF_haifu_sub::A_REC_INIExecute);
+    A_KOJI_SELECT = addCommand({.name = QStringLiteral("A_KOJI_SELECT"), .caption = QStringLiteral("工事指定 ［F5］"), .key = Qt::Key_F5,
+                                .hint = QStringLiteral("配賦する工事を選択して再配賦計算します。"), .place = Command::Tool},
+                               &TF_haifu_sub::A_KOJI_SELECTExecute);
+    A_FILTER = addCommand({.name = QStringLiteral("A_FILTER"), .caption = QStringLiteral("表示切替 ［F6］"), .key = Qt::Key_F6,
+                           .hint = QStringLiteral("行の表示・非表示を切り替えます。"), .place = Command::Tool, .separatorBefore = true},
+                          &TF_haifu_sub::A_FILTERExecute);
+    A_EXCEL = addCommand({.name = QStringLiteral("A_EXCEL"), .caption = QStringLiteral("Excel ［F9］"), .key = Qt::Key_F9,
+                          .hint = QStringLiteral("表示している一覧をExcelに書き出します。"), .place = Command::Tool, .separatorBefore = true},
+                         &TF_haifu_sub::A_EXCELExecute);
     for (QAction* a : {A_KAMOKU_SELECT, A_REC_INI, A_KOJI_SELECT, A_FILTER, A_EXCEL})
         if (QWidget* b = ToolBar1->widgetForAction(a))
             b->setMinimumSize(84, 43);

@@ -162,17 +162,18 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
     RxDBGrid8->setToolTip(QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"));
 
     A_EXECSQL->setToolTip(QStringLiteral("工事台帳を作成します。"));
-    A_NINKU = addAction(QStringLiteral("A_NINKU"), QStringLiteral("人工表"), Qt::Key_F2, [this] { A_NINKUExecute(); });
-    A_DENPYO_LOAD = addAction(QStringLiteral("A_DENPYO_LOAD"), QStringLiteral("伝票(&D)"), QKeySequence(),
-                              [this] { A_DENPYO_LOADExecute(); });
-    A_KOJI_LOAD = addAction(QStringLiteral("A_KOJI_LOAD"), QStringLiteral("工事(&K)"), QKeySequence(),
-                            [this] { A_KOJI_LOADExecute(); });
-    A_GENKA_MEISAI_FILTER_OFF = addAction(QStringLiteral("A_GENKA_MEISAI_FILTER_OFF"), QStringLiteral("すべて表示(&A)"),
-                                          QKeySequence(), [this] { A_GENKA_MEISAI_FILTER_OFFExecute(); });
-    A_GENKA_MEISAI_FILTER_OFF->setToolTip(QStringLiteral("全行表示します。"));
-    addToolCommand(A_NINKU, QStringLiteral("人工表 ［F2］"), QStyle::SP_FileDialogDetailedView);
-    addToolCommand(A_DENPYO_LOAD, QStringLiteral("伝票(&D)"), QStyle::SP_FileIcon);
-    addToolCommand(A_KOJI_LOAD, QStringLiteral("工事(&K)"), QStyle::SP_DirIcon);
+    A_NINKU = addCommand({.name = QStringLiteral("A_NINKU"), .caption = QStringLiteral("人工表"), .key = Qt::Key_F2, .place = Command::Tool,
+                          .label = QStringLiteral("人工表 ［F2］"), .icon = QStyle::SP_FileDialogDetailedView},
+                         [this] { A_NINKUExecute(); });
+    A_DENPYO_LOAD = addCommand({.name = QStringLiteral("A_DENPYO_LOAD"), .caption = QStringLiteral("伝票(&D)"), .place = Command::Tool,
+                                .icon = QStyle::SP_FileIcon},
+                               [this] { A_DENPYO_LOADExecute(); });
+    A_KOJI_LOAD = addCommand({.name = QStringLiteral("A_KOJI_LOAD"), .caption = QStringLiteral("工事(&K)"), .place = Command::Tool,
+                              .icon = QStyle::SP_DirIcon},
+                             [this] { A_KOJI_LOADExecute(); });
+    A_GENKA_MEISAI_FILTER_OFF = addCommand({.name = QStringLiteral("A_GENKA_MEISAI_FILTER_OFF"), .caption = QStringLiteral("すべて表示(&A)"),
+                                            .hint = QStringLiteral("全行表示します。")},
+                                           [this] { A_GENKA_MEISAI_FILTER_OFFExecute(); });
     for (QAction* a : {A_NINKU, A_DENPYO_LOAD, A_KOJI_LOAD})
         a->setEnabled(false);
     // Double click and Enter on a cost line open its slip.

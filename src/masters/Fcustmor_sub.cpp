@@ -112,12 +112,12 @@ QWidget* TF_custmor_sub::createProjects()
     auto* v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    A_INSERT = command("A_INSERT", u"新規"_s, Qt::Key_F1, u"工事を新規登録します。"_s, [this] { A_INSERTExecute(); });
-    A_LOAD = command("A_LOAD", u"編集"_s, Qt::Key_F2, u"選択している工事を編集します。"_s, [this] { A_LOADExecute(); });
-    A_DELETE = command("A_DELETE", u"削除"_s, Qt::Key_F3, u"選択している工事を削除します。"_s, [this] { A_DELETEExecute(); });
+    A_INSERT = addCommand({.name = u"A_INSERT"_s, .caption = u"新規"_s, .key = Qt::Key_F1, .hint = u"工事を新規登録します。"_s}, [this] { A_INSERTExecute(); });
+    A_LOAD = addCommand({.name = u"A_LOAD"_s, .caption = u"編集"_s, .key = Qt::Key_F2, .hint = u"選択している工事を編集します。"_s}, [this] { A_LOADExecute(); });
+    A_DELETE = addCommand({.name = u"A_DELETE"_s, .caption = u"削除"_s, .key = Qt::Key_F3, .hint = u"選択している工事を削除します。"_s}, [this] { A_DELETEExecute(); });
     addMailCommand();
     addLabelCommand();
-    A_SEARCH = command("A_SEARCH", u"検索"_s, QKeySequence(u"Ctrl+F"_s), u"工事名で検索します。"_s, [this] { A_SEARCHExecute(); });
+    A_SEARCH = addCommand({.name = u"A_SEARCH"_s, .caption = u"検索"_s, .key = QKeySequence(u"Ctrl+F"_s), .hint = u"工事名で検索します。"_s}, [this] { A_SEARCHExecute(); });
     v->addWidget(toolBar(side,
                          {{A_INSERT, u"新規 ［F1］"_s},
                           {A_LOAD, u"編集 ［F2］"_s},

@@ -82,15 +82,6 @@ ClientDataSet& PartnerDialog::lines() const
     return *master_.prices();
 }
 
-QAction* PartnerDialog::command(const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                                std::function<void()> slot)
-{
-    QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(slot));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
-    return a;
-}
-
 QToolBar* PartnerDialog::toolBar(QWidget* parent, std::initializer_list<std::pair<QAction*, QString>> buttons,
                                  const QSize& buttonSize)
 {
@@ -103,26 +94,22 @@ QToolBar* PartnerDialog::toolBar(QWidget* parent, std::initializer_list<std::pai
 
 void PartnerDialog::toolButton(QAction* a, const QString& caption, const QSize& size)
 {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(u"TB_"_s + a->objectName());
-    b->setText(caption);
-    b->setToolTip(a->toolTip());
-    b->setFocusPolicy(Qt::NoFocus);
+    QToolButton* b = Command::toolButton(a, caption, -1, ToolBar1);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumSize(size);
-    b->setEnabled(a->isEnabled());
-    connect(b, &QToolButton::clicked, a, &QAction::trigger);
-    connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
     ToolBar1->addWidget(b);
 }
 
 void PartnerDialog::addMailCommand()
 {
-    A_MAIL = command("A_MAIL", u"メール"_s, Qt::Key_F5, u"メールを作成します。"_s, [this] { A_MAILExecute(); });
+    A_MAIL = addCommand({.name = u"A_MAIL"_s, .caption = u"メール"_s, .key = Qt::Key_F5, .hint = u"メールを作成します。"_s},
+                        [this] { A_MAILExecute(); });
 }
 
 void PartnerDialog::addLabelCommand()
 {
-    A_P_LABEL = command("A_P_LABEL", u"宛名ラベル"_s, Qt::Key_F9, u"宛名ラベルを作成します。"_s, [this] { A_P_LABELExecute(); });
+    A_P_LABEL = addCommand({.name = u"A_P_LABEL"_s, .caption = u"宛名ラベル"_s, .key = Qt::Key_F9, .hint = u"宛名ラベルを作成します。"_s},
+                           [this] { A_P_LABELExecute(); });
 }
 
 QComboBox* PartnerDialog::combo(const QString& name, const QStringList& items, bool editable, int width, const QString& hint)
@@ -263,9 +250,11 @@ void PartnerDialog::addBasicPrice(QWidget* parent, QHBoxLayout* row)
 void PartnerDialog::addPrices(QWidget* above)
 {
     const bool vendor = master_.partner == Partner::Vendor;
-    A_KAMOKU_READ = command("A_KAMOKU_READ", u"単価読込"_s, Qt::Key_F1, u"他の"_s + master_.noun + u"から単価設定を読込みます。"_s,
-                            [this] { A_KAMOKU_READExecute(); });
-    A_DELETE = command("A_DELETE", u"単価削除"_s, Qt::Key_F3, u"選択している品目を削除します。"_s, [this] { A_DELETEExecute(); });
+    A_KAMOKU_READ = addCommand({.name = u"A_KAMOKU_READ"_s, .caption = u"単価読込"_s, .key = Qt::Key_F1,
+                                .hint = u"他の"_s + master_.noun + u"から単価設定を読込みます。"_s},
+                               [this] { A_KAMOKU_READExecute(); });
+    A_DELETE = addCommand({.name = u"A_DELETE"_s, .caption = u"単価削除"_s, .key = Qt::Key_F3, .hint = u"選択している品目を削除します。"_s},
+                          [this] { A_DELETEExecute(); });
     addMailCommand();
     if (vendor)
         addLabelCommand();

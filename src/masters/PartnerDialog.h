@@ -99,8 +99,6 @@ protected:
     // beside the mode panel.
     void addPrices(QWidget* above);
     // The commands on a tool bar; the buttons follow the commands' enabled state.
-    QAction* command(const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                     std::function<void()> slot);
     QToolBar* toolBar(QWidget* parent, std::initializer_list<std::pair<QAction*, QString>> buttons, const QSize& buttonSize);
     void toolButton(QAction* action, const QString& caption, const QSize& size);
     void addLabelCommand();

@@ -142,20 +142,23 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     for (QAction* a : ToolBar1->actions())
         if (a->isSeparator())
             ToolBar1->removeAction(a);
-    A_DELETE = addAction(u"A_DELETE"_s, u"行削除 ［F3］"_s, Qt::Key_F3, [this] { A_DELETEExecute(); });
-    A_COPY = addAction(u"A_COPY"_s, u"複写 ［F8］"_s, Qt::Key_F8, [this] { A_COPYExecute(); });
-    A_COPY->setToolTip(u"直前の行の項目を複写します。"_s);
+    A_DELETE = addCommand({.name = u"A_DELETE"_s, .caption = u"行削除 ［F3］"_s, .key = Qt::Key_F3, .place = Command::Tool},
+                          [this] { A_DELETEExecute(); });
+    A_COPY = addCommand({.name = u"A_COPY"_s, .caption = u"複写 ［F8］"_s, .key = Qt::Key_F8, .hint = u"直前の行の項目を複写します。"_s,
+                         .place = Command::Tool},
+                        [this] { A_COPYExecute(); });
     A_IME_KANKYO2 = addAction(u"A_IME_KANKYO"_s, u"IME設定"_s, QKeySequence(), [this] { A_IME_KANKYOExecute(); });
-    A_SETTEI = addAction(u"A_SETTEI"_s, u"設定(&C)"_s, QKeySequence(), [] {});
-    A_SETTEI->setToolTip(u"設定を行います。"_s);
     auto* settingsMenu = new QMenu(this);
     settingsMenu->setObjectName(u"PM_SETTEI"_s);
     settingsMenu->addAction(A_IME_KANKYO2);
+    // A click drops the menu down from the button; Alt+C drops it down there too.
+    A_SETTEI = addCommand({.name = u"A_SETTEI"_s, .caption = u"設定(&C)"_s, .hint = u"設定を行います。"_s, .place = Command::Tool,
+                           .separatorBefore = true},
+                          [this, settingsMenu] {
+                              QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
+                              settingsMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+                          });
     A_SETTEI->setMenu(settingsMenu);
-    ToolBar1->addAction(A_DELETE);
-    ToolBar1->addAction(A_COPY);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_SETTEI);
     if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(A_SETTEI)))
         b->setPopupMode(QToolButton::InstantPopup);
     PM_GRID->clear();

@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QStatusBar>
-#include <QTimer>
 
 TF_kessai_yotei* F_kessai_yotei = nullptr;
 
@@ -76,7 +75,7 @@ TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
                             .nameField = u"GYOSYA_NAME_S"_s, .columns = scheduleColumns(), .summaryField = u"SORT_ID"_s,
                             .actions = Edit | Conditions | Excel | Print | Text | Search, .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_kessai_yotei_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .findLabel = u"仕入先名："_s,
+                            .refreshDelay = 200, .loadOnce = false, .findLabel = u"仕入先名："_s,
                             .statusHint = u"行ダブルクリックで仕入帳表示"_s,
                             .gridHeader = headerLine({{.name = u"L_KIKAN"_s},
                                                       {.name = u"L_NOTE"_s, .right = true,
@@ -102,20 +101,6 @@ TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
     A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_kessai_yotei::A_GYOSYA_LOADExecute);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        if (BUSY_FLG)
-            return;
-        QScopedValueRollback<bool> busy(BUSY_FLG, true);
-        guard([this] {
-            runConditions();
-            Record_Count();
-            CommandCheck();
-        });
-    });
     CommandCheck();
 }
 
@@ -126,20 +111,6 @@ TF_kessai_yotei::~TF_kessai_yotei()
         F_kessai_yotei = nullptr;
     if (::F_kessai_yotei_sql == F_kessai_yotei_sql)
         ::F_kessai_yotei_sql = nullptr;
-}
-
-void TF_kessai_yotei::FormActivate()
-{
-    ClientDataSet& ds = list();
-    if (SHOW_FLG || BUSY_FLG || !ds.isActive()) {
-        ReportWindow::FormActivate();
-        return;
-    }
-    // The refresh comes a moment later, so that the activation itself is not held up.
-    if (!ScreenContext::settings().AutoRefresh)
-        return;
-    SEL_GYOSYA_ID = ds.isEmpty() ? QString() : ds.fieldByName(u"GYOSYA_ID"_s).asString();
-    Timer1->start();
 }
 
 void TF_kessai_yotei::runConditions()
@@ -163,7 +134,7 @@ void TF_kessai_yotei::runConditions()
             done = DM_db_shiire->KESSAI_YOTEI_EXECSQL(c, &progress);
         }
         computed_ = done;
-        if (done && (SEL_GYOSYA_ID.isEmpty() || !ds.locate(u"GYOSYA_ID"_s, {SEL_GYOSYA_ID})))
+        if (done)
             ds.first();
     } catch (...) {
         Record_Count();
@@ -209,11 +180,8 @@ void TF_kessai_yotei::A_GYOSYA_LOADExecute()
         return;
     const QString id = ds.fieldByName(u"GYOSYA_ID"_s).asString();
     PurchaseReports::editVendor(*this, id, ds.fieldByName(u"GYOSYA_CD"_s).asString(), [this, id] {
-        SEL_GYOSYA_ID = id;
-        QScopedValueRollback<bool> busy(BUSY_FLG, true);
-        runConditions();
-        Record_Count();
-        CommandCheck();
+        returnTo({id});
+        rerun();
     });
 }
 

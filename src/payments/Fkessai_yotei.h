@@ -8,7 +8,6 @@
 #include <controls/ReportWindow.h>
 
 class QLabel;
-class QTimer;
 class TF_kessai_yotei_sql;
 
 class TF_kessai_yotei : public ReportWindow {
@@ -20,12 +19,9 @@ public:
     QLabel* L_KIKAN = nullptr;
     QAction* A_GYOSYA_LOAD = nullptr;
     TF_kessai_yotei_sql* F_kessai_yotei_sql = nullptr;
-    QString SEL_GYOSYA_ID;  // the vendor row a recomputation returns to
-    QTimer* Timer1 = nullptr;
 
     void A_LOADExecute() override;
     void A_GYOSYA_LOADExecute();
-    void FormActivate() override;
 
 protected:
     void runConditions() override;

@@ -73,8 +73,9 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
     };
     loadCaption(u"仕入帳"_s);
     A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_miharai_ichiran::A_GYOSYA_LOADExecute);
-    A_P_SHIIRETYO = addAction(u"A_P_SHIIRETYO"_s, u"仕入帳"_s, Qt::Key_F10, &TF_miharai_ichiran::A_P_SHIIRETYOExecute);
-    addToolCommand(A_P_SHIIRETYO, u"仕入帳 ［F10］"_s, QStyle::SP_FileDialogDetailedView);
+    A_P_SHIIRETYO = addCommand({.name = u"A_P_SHIIRETYO"_s, .caption = u"仕入帳"_s, .key = Qt::Key_F10, .place = Command::Tool,
+                                .label = u"仕入帳 ［F10］"_s, .icon = QStyle::SP_FileDialogDetailedView},
+                               &TF_miharai_ichiran::A_P_SHIIRETYOExecute);
     // The menu's 印刷 holds both prints.
     if (QMenu* m = MainMenu1->findChild<QMenu*>(); m && m->actions().contains(A_PRINT)) {
         auto* print = new QMenu(u"印刷"_s, m);

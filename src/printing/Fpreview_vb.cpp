@@ -5,6 +5,7 @@
 #include "PageOutput.h"
 #include "PageRenderer.h"
 
+#include <controls/Command.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <controls/SharedDialogs.h>
@@ -194,17 +195,7 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     const auto tool = [this](QAction* a, QStyle::StandardPixmap icon) {
         a->setIcon(style()->standardIcon(icon));
-        auto* b = new QToolButton(ToolBar1);
-        b->setObjectName(QStringLiteral("TB_") + a->objectName());
-        b->setText(a->property("toolCaption").toString());
-        b->setIcon(a->icon());
-        b->setToolTip(a->toolTip());
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumSize(73, 43);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setEnabled(a->isEnabled());
-        connect(b, &QToolButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, b, &QToolButton::setEnabled);
+        QToolButton* b = Command::toolButton(a, a->property("toolCaption").toString(), icon, ToolBar1);
         a->setProperty("toolButton", QVariant::fromValue(static_cast<QObject*>(b)));
         ToolBar1->addWidget(b);
     };
@@ -269,15 +260,9 @@ TF_preview_vb::~TF_preview_vb()
 QAction* TF_preview_vb::action(const char* name, const QString& caption, const QString& hint, const QString& tool,
                                const QKeySequence& key, void (TF_preview_vb::*slot)())
 {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QString::fromLatin1(name));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
+    QAction* a = Command::create(this, {.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint, .label = tool},
+                                 [this, slot] { (this->*slot)(); });
     a->setProperty("toolCaption", tool);
-    if (!key.isEmpty())
-        a->setShortcut(key);
-    addAction(a);
-    connect(a, &QAction::triggered, this, slot);
     return a;
 }
 

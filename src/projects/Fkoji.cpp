@@ -134,12 +134,13 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
         CB_WORD->setFocus(Qt::ShortcutFocusReason);
         CB_WORD->lineEdit()->selectAll();
     });
-    A_FOLDER_CHANGE = addAction(u"A_FOLDER_CHANGE"_s, u"移動"_s, {}, [this] { A_FOLDER_CHANGEExecute(); });
-    A_FOLDER_CHANGE->setToolTip(u"表示しているデータをフォルダに移動します。"_s);
+    A_FOLDER_CHANGE = addCommand({.name = u"A_FOLDER_CHANGE"_s, .caption = u"移動"_s, .hint = u"表示しているデータをフォルダに移動します。"_s,
+                                  .place = Command::Tool, .label = u"移動(&M)"_s, .icon = QStyle::SP_DirIcon, .separatorBefore = true},
+                                 [this] { A_FOLDER_CHANGEExecute(); });
     A_GAPPEI = addAction(u"A_GAPPEI"_s, u"合併(&G)"_s, {}, [this] { A_GAPPEIExecute(); });
-    A_P_KEIREKI = addAction(u"A_P_KEIREKI"_s, u"工事経歴書"_s, Qt::Key_F10, [this] { A_P_KEIREKIExecute(); });
-    addToolCommand(A_FOLDER_CHANGE, u"移動(&M)"_s, QStyle::SP_DirIcon, true);
-    addToolCommand(A_P_KEIREKI, u"経歴書 [F10]"_s, QStyle::SP_FileDialogListView);
+    A_P_KEIREKI = addCommand({.name = u"A_P_KEIREKI"_s, .caption = u"工事経歴書"_s, .key = Qt::Key_F10, .place = Command::Tool,
+                              .label = u"経歴書 [F10]"_s, .icon = QStyle::SP_FileDialogListView},
+                             [this] { A_P_KEIREKIExecute(); });
 
     folders = new FolderCommands(this, VST, [this] { KOJI_EXECSQL(); });
     folders->setRepaint = [this](bool on) { REPAINT_FLG = on; };

@@ -85,9 +85,9 @@ const QString& TF_denpyo::deleteFailure()
 TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
 {
     conditionDialog()->setParent(this, conditionDialog()->windowFlags());
-    A_COPY = addAction(u"A_COPY"_s, u"複写"_s, Qt::Key_F4, [this] { A_COPYExecute(); });
-    A_COPY->setToolTip(u"選択している仕入伝票を複写して新規に入力します。"_s);
-    addToolCommand(A_COPY, u"複写 ［F4］"_s, QStyle::SP_FileDialogNewFolder);
+    A_COPY = addCommand({.name = u"A_COPY"_s, .caption = u"複写"_s, .key = Qt::Key_F4, .hint = u"選択している仕入伝票を複写して新規に入力します。"_s,
+                         .place = Command::Tool, .label = u"複写 ［F4］"_s, .icon = QStyle::SP_FileDialogNewFolder},
+                        [this] { A_COPYExecute(); });
     if (QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu()) {
         // After 削除, before the separator of the conditions.
         QAction* after = A_DELETE;

@@ -249,6 +249,16 @@ void TF_denpyo_sub::declareColumns()
     place.picker = [this] { A_NOHINSAKI_LISTExecute(); };
     place.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s); };
     column(place);
+    // The material grade and the part of a line: reached by the arrows or a click and F4 (their
+    // pickers maintain the two masters), passed over by Enter.
+    LineColumn grade{.field = u"ZAI_ID"_s, .caption = u"材質"_s, .width = 80};
+    grade.picker = [this] { A_ZAISHITSU_LISTExecute(); };
+    grade.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"ZAI_CD"_s, u"ZAI_NAME"_s); };
+    column(grade);
+    LineColumn part{.field = u"HIN_CD"_s, .caption = u"部材"_s, .width = 95};
+    part.picker = [this] { A_HINMEI_LISTExecute(); };
+    part.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"HIN_CD"_s, u"HIN_NAME"_s); };
+    column(part);
 
     // Columns Enter passes over: filled by the line item, computed, or without choice.
     skip({u"HOJO_KAMOKU_NAME"_s, u"NOHIN_DATE"_s});
@@ -256,41 +266,45 @@ void TF_denpyo_sub::declareColumns()
     skip({u"TAX_RITSU"_s, u"TAX"_s});
     skip({u"TANI"_s, u"SU"_s, [](const ClientDataSet& r) { return !r.fieldByName(u"TANI"_s).asString().isEmpty(); }});
     skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet& r) { return slip::isReservedProject(r.fieldByName(u"KOJI_ID"_s).asString()); }});
+    skip({u"ZAI_ID"_s, u"NOHINSAKI_ID"_s});
+    skip({u"HIN_CD"_s, u"ZAI_ID"_s});
 }
 
 void TF_denpyo_sub::createCommands()
 {
-    auto act = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint, std::function<void()> run) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(run));
-        a->setToolTip(hint);
-        return a;
-    };
-    A_DENPYO_KANKYO = act("A_DENPYO_KANKYO", u"色設定"_s, {}, u"表示の設定を行います。"_s, [this] { A_DENPYO_KANKYOExecute(); });
-    A_EXCEL = act("A_EXCEL", u"Excel(&E)"_s, {}, u"表示している一覧をExcelに書き出します。"_s, [this] { A_EXCELExecute(); });
-    A_PRINT = act("A_PRINT", u"印刷 [F9]"_s, Qt::Key_F9, u"仕入伝票チェックリストを印刷します。"_s, [this] { A_PRINTExecute(); });
-    A_KESSAI = act("A_KESSAI", u"支払伝票(&K)"_s, {}, u"支払伝票を同時に入力します。"_s, [this] { A_KESSAIExecute(); });
-    A_EXPORT = act("A_EXPORT", u"ｴｸｽﾎﾟｰﾄ(&O)"_s, {}, u"テキストファイルにデータを書き出します。"_s, [this] { A_EXPORTExecute(); });
-    A_IMPORT = act("A_IMPORT", u"ｲﾝﾎﾟｰﾄ(&I)"_s, {}, u"テキストファイルからデータを読み込みます。"_s, [this] { A_IMPORTExecute(); });
-    A_TANKA_NUKI = act("A_TANKA_NUKI", u"税抜き単価計算フォーム表示"_s, {}, QString(), [this] { A_TANKA_NUKIExecute(); });
-    A_MEISAI_DATE = act("A_MEISAI_DATE", u"納品日カレンダー表示"_s, {}, QString(), [this] { A_MEISAI_DATEExecute(); });
-    A_GYOSYA_LIST = act("A_GYOSYA_LIST", u"仕入先リスト表示"_s, {}, QString(), [this] { A_GYOSYA_LISTExecute(); });
+    A_DENPYO_KANKYO = addCommand({.name = u"A_DENPYO_KANKYO"_s, .caption = u"色設定"_s, .hint = u"表示の設定を行います。"_s},
+                                 &TF_denpyo_sub::A_DENPYO_KANKYOExecute);
+    A_TANKA_NUKI = addAction(u"A_TANKA_NUKI"_s, u"税抜き単価計算フォーム表示"_s, {}, &TF_denpyo_sub::A_TANKA_NUKIExecute);
+    A_MEISAI_DATE = addAction(u"A_MEISAI_DATE"_s, u"納品日カレンダー表示"_s, {}, &TF_denpyo_sub::A_MEISAI_DATEExecute);
+    A_GYOSYA_LIST = addAction(u"A_GYOSYA_LIST"_s, u"仕入先リスト表示"_s, {}, &TF_denpyo_sub::A_GYOSYA_LISTExecute);
+    A_ZAISHITSU_LIST = addAction(u"A_ZAISHITSU_LIST"_s, u"材質リスト表示"_s, {}, &TF_denpyo_sub::A_ZAISHITSU_LISTExecute);
+    A_HINMEI_LIST = addAction(u"A_HINMEI_LIST"_s, u"部材リスト表示"_s, {}, &TF_denpyo_sub::A_HINMEI_LISTExecute);
     // The input-method settings run through this slip's own dialog.
     disconnect(A_IME_KANKYO, &QAction::triggered, nullptr, nullptr);
     connect(A_IME_KANKYO, &QAction::triggered, this, [this] { guard([this] { A_IME_SETExecute(); }); });
+    ToolBar1->removeAction(A_IME_KANKYO);
     PM_SETTEI = new QMenu(this);
     PM_SETTEI->addActions({A_IME_KANKYO, A_DENPYO_KANKYO});
-    A_SETTEI = act("A_SETTEI", u"設定(&C)"_s, {}, u"画面の設定を行います。"_s, [this] {
-        QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
-        PM_SETTEI->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-    });
-    ToolBar1->removeAction(A_IME_KANKYO);
-    ToolBar1->addAction(A_SETTEI);
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({A_EXCEL, A_PRINT});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_KESSAI);
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({A_EXPORT, A_IMPORT});
+    A_SETTEI = addCommand({.name = u"A_SETTEI"_s, .caption = u"設定(&C)"_s, .hint = u"画面の設定を行います。"_s, .place = Command::Tool},
+                          [this] {
+                              QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
+                              PM_SETTEI->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+                          });
+    A_EXCEL = addCommand({.name = u"A_EXCEL"_s, .caption = u"Excel(&E)"_s, .hint = u"表示している一覧をExcelに書き出します。"_s,
+                          .place = Command::Tool, .separatorBefore = true},
+                         &TF_denpyo_sub::A_EXCELExecute);
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"印刷 [F9]"_s, .key = Qt::Key_F9, .hint = u"仕入伝票チェックリストを印刷します。"_s,
+                          .place = Command::Tool},
+                         &TF_denpyo_sub::A_PRINTExecute);
+    A_KESSAI = addCommand({.name = u"A_KESSAI"_s, .caption = u"支払伝票(&K)"_s, .hint = u"支払伝票を同時に入力します。"_s,
+                           .place = Command::Tool, .separatorBefore = true},
+                          &TF_denpyo_sub::A_KESSAIExecute);
+    A_EXPORT = addCommand({.name = u"A_EXPORT"_s, .caption = u"ｴｸｽﾎﾟｰﾄ(&O)"_s, .hint = u"テキストファイルにデータを書き出します。"_s,
+                           .place = Command::Tool, .separatorBefore = true},
+                          &TF_denpyo_sub::A_EXPORTExecute);
+    A_IMPORT = addCommand({.name = u"A_IMPORT"_s, .caption = u"ｲﾝﾎﾟｰﾄ(&I)"_s, .hint = u"テキストファイルからデータを読み込みます。"_s,
+                           .place = Command::Tool},
+                          &TF_denpyo_sub::A_IMPORTExecute);
     ToolBar1->addSeparator();
 
     PM_GRID->clear();
@@ -659,6 +673,25 @@ void TF_denpyo_sub::A_NOHINSAKI_LISTExecute()
         return;
     if (auto p = runPicker(PickerKind::NohinsakiList, searchText(u"NOHINSAKI_CD"_s)))
         setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
+}
+
+void TF_denpyo_sub::A_ZAISHITSU_LISTExecute()
+{
+    if (isSubtotal())
+        return;
+    if (auto p = runPicker(PickerKind::ZaishitsuList, searchText(u"ZAI_CD"_s)))
+        setPicked(u"ZAI_ID"_s, p->chosenId());
+}
+
+void TF_denpyo_sub::A_HINMEI_LISTExecute()
+{
+    if (isSubtotal())
+        return;
+    // A materials line offers the parts of its line item.
+    const ClientDataSet& ds = lines();
+    const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
+    if (auto p = runPicker(PickerKind::HinmeiList1, searchText(u"HIN_CD"_s), lineItem))
+        setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_TANI_LISTExecute()

@@ -63,6 +63,8 @@ public:
     QAction* A_TANKA_NUKI = nullptr;
     QAction* A_MEISAI_DATE = nullptr;
     QAction* A_GYOSYA_LIST = nullptr;
+    QAction* A_ZAISHITSU_LIST = nullptr;
+    QAction* A_HINMEI_LIST = nullptr;
     QMenu* PM_SETTEI = nullptr;
 
     TF_tanka_nuki_calc* F_tanka_nuki_calc = nullptr;
@@ -79,6 +81,8 @@ public:
     void A_KOJI_LISTExecute();
     void A_KOSYU_LISTExecute();
     void A_NOHINSAKI_LISTExecute();
+    void A_ZAISHITSU_LISTExecute();
+    void A_HINMEI_LISTExecute();
     void A_TANI_LISTExecute();
     void A_BIKOU_LISTExecute();
     void A_DENPYO_KANKYOExecute();

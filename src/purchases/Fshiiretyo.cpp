@@ -91,7 +91,7 @@ TF_shiiretyo* TF_shiiretyo::openFor(const HandOver& h)
     TF_shiiretyo* w = openOrRaise(F_shiiretyo);
     // A ledger shown before takes the hand-over now; a new one on its first activation.
     if (!w->SHOW_FLG)
-        w->takeHandOver();
+        w->guard([w] { w->takeHandOver(); });
     return w;
 }
 
@@ -102,7 +102,7 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
                             .actions = Records | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_shiiretyo_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false,
+                            .returnTo = u"DENPYO_ID;SORT_ID0"_s, .loadOnce = false,
                             .gridHeader = headerLine({{.name = u"L_GYOSYA_NAME"_s},
                                                       {.name = u"L_GYOSYA_CD"_s, .hidden = true},
                                                       {.name = u"L_KIKAN"_s, .right = true,
@@ -133,55 +133,29 @@ TF_shiiretyo::~TF_shiiretyo()
         F_shiiretyo = nullptr;
 }
 
-void TF_shiiretyo::firstLoad()
+bool TF_shiiretyo::takeHandOver()
 {
-    if (OPEN_FLG()) {
-        takeHandOver();
-        return;
-    }
-    ReportWindow::firstLoad();
-}
-
-void TF_shiiretyo::FormActivate()
-{
-    if (OPEN_FLG() && !SHOW_FLG) {
-        takeHandOver();
-        return;
-    }
-    ReportWindow::FormActivate();
-}
-
-void TF_shiiretyo::takeHandOver()
-{
-    if (!OPEN_FLG() || SHOW_FLG)
-        return;
+    if (!OPEN_FLG())
+        return false;
     const HandOver h = *OPEN_FLG();
     OPEN_FLG().reset();
     F_shiiretyo_sql->preset(h.gyosyaCd, h.from, h.to);
-    guard([this] {
-        Screen::BusyCursor busy;
-        setPrintEnabled(true);
-        runConditions();
-        Record_Count();
-        CommandCheck();
-    });
+    setPrintEnabled(true);
+    rerun();
+    return true;
 }
 
 void TF_shiiretyo::runConditions()
 {
+    // Every run, from the conditions too, comes back to the line the user stood on.
+    keepRow([this] { calculate(); });
+}
+
+void TF_shiiretyo::calculate()
+{
     ClientDataSet& ds = list();
-    QString keyId;
-    int keySort0 = 0;
-    if (ds.isActive() && !ds.isEmpty()) {
-        keyId = ds.fieldByName(u"DENPYO_ID"_s).asString();
-        keySort0 = ds.fieldByName(u"SORT_ID0"_s).asInt();
-    }
     REPAINT_FLG = false;
-    const auto finally = qScopeGuard([&] {
-        if (ds.isActive() && !(!keyId.isEmpty() && ds.locate(u"DENPYO_ID;SORT_ID0"_s, {keyId, keySort0})))
-            ds.first();
-        REPAINT_FLG = true;
-    });
+    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     TF_shiiretyo_sql* d = F_shiiretyo_sql;
     DM_db_shiire->SORT_KUBUN = d->SORT_KUBUN();
     ds.setFilter(QString());
@@ -234,14 +208,6 @@ void TF_shiiretyo::afterCommandCheck()
     A_INSERT->setEnabled(ds.isActive() && n >= 1 && rights);
     A_LOAD->setEnabled(n > 1 && rights);
     A_DELETE->setEnabled(n > 1 && rights);
-}
-
-void TF_shiiretyo::rerun()
-{
-    Screen::BusyCursor busy;
-    runConditions();
-    Record_Count();
-    CommandCheck();
 }
 
 void TF_shiiretyo::A_LOADExecute()

@@ -57,13 +57,12 @@ public:
 protected:
     void runConditions() override;
     void afterCommandCheck() override;
-    void firstLoad() override;
-    void FormActivate() override;
+    bool takeHandOver() override;
     PrintRequest printRequest() override;
 
 private:
-    void takeHandOver();
-    void rerun();
+    // The ledger computed for the conditions shown.
+    void calculate();
     void paint(int row, const GridColumn& column, GridCellStyle& style);
     bool recordRights() const;
 

@@ -57,12 +57,12 @@ TF_zaiko::TF_zaiko(QWidget* parent)
     loadCaption(u"出庫伝票"_s);
     A_EXECSQL->setToolTip(u"表示する在庫を絞り込みます。"_s);
     A_KANKYO->setToolTip(u"設定を行います。"_s);
-    A_DENPYO = addAction(u"A_DENPYO"_s, u"仕入伝票"_s, Qt::Key_F3, [this] { A_DENPYOExecute(); });
-    A_DENPYO->setToolTip(u"仕入伝票を表示します。"_s);
-    A_ZAIKO_RIREKI = addAction(u"A_ZAIKO_RIREKI"_s, u"履歴(&R)"_s, QKeySequence(), [this] { A_ZAIKO_RIREKIExecute(); });
-    A_ZAIKO_RIREKI->setToolTip(u"選択している品目の入出庫履歴を表示します。"_s);
-    addToolCommand(A_DENPYO, u"仕入伝票 ［F3］"_s, QStyle::SP_FileIcon);
-    addToolCommand(A_ZAIKO_RIREKI, u"履歴(&R)"_s, QStyle::SP_FileDialogInfoView);
+    A_DENPYO = addCommand({.name = u"A_DENPYO"_s, .caption = u"仕入伝票"_s, .key = Qt::Key_F3, .hint = u"仕入伝票を表示します。"_s,
+                           .place = Command::Tool, .label = u"仕入伝票 ［F3］"_s, .icon = QStyle::SP_FileIcon},
+                          [this] { A_DENPYOExecute(); });
+    A_ZAIKO_RIREKI = addCommand({.name = u"A_ZAIKO_RIREKI"_s, .caption = u"履歴(&R)"_s, .hint = u"選択している品目の入出庫履歴を表示します。"_s,
+                                 .place = Command::Tool, .icon = QStyle::SP_FileDialogInfoView},
+                                [this] { A_ZAIKO_RIREKIExecute(); });
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_DENPYO, A_ZAIKO_RIREKI});
     const QString kei = settings()->value(u"KeiVisible"_s).toString();
@@ -182,8 +182,8 @@ void TF_zaiko::A_ZAIKO_RIREKIExecute()
     else
         openOrRaise(F_zaiko_rireki);
     // A history shown before takes the row now; a new one takes it with its first load.
-    if (F_zaiko_rireki)
-        F_zaiko_rireki->takeHandOver();
+    if (F_zaiko_rireki && !F_zaiko_rireki->SHOW_FLG)
+        F_zaiko_rireki->guard([] { F_zaiko_rireki->takeHandOver(); });
 }
 
 void TF_zaiko::A_KANKYOExecute()

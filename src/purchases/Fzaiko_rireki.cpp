@@ -78,19 +78,10 @@ TF_zaiko_rireki::~TF_zaiko_rireki()
         F_zaiko_rireki = nullptr;
 }
 
-void TF_zaiko_rireki::firstLoad()
+bool TF_zaiko_rireki::takeHandOver()
 {
-    if (OPEN_FLG()) {
-        takeHandOver();
-        return;
-    }
-    ReportWindow::firstLoad();
-}
-
-void TF_zaiko_rireki::takeHandOver()
-{
-    if (!OPEN_FLG() || SHOW_FLG)
-        return;
+    if (!OPEN_FLG())
+        return false;
     const HandOver h = *OPEN_FLG();
     OPEN_FLG().reset();
     TF_zaiko_rireki_sql* d = F_zaiko_rireki_sql;
@@ -106,6 +97,7 @@ void TF_zaiko_rireki::takeHandOver()
     runConditions();
     Record_Count();
     CommandCheck();
+    return true;
 }
 
 void TF_zaiko_rireki::runConditions()

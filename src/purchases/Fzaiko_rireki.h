@@ -24,8 +24,9 @@ public:
     };
     // The stock list's opening flag: set while it opens the history; taken by the next activation.
     static std::optional<HandOver>& OPEN_FLG();
-    // Runs the hand-over now when the window has been activated before (otherwise its first load does).
-    void takeHandOver();
+    // The hand-over of the stock list's row (its first load or its activation takes it; the stock list
+    // runs it at once when the history was open before).
+    bool takeHandOver() override;
 
     bool CodeNoVisible = false;
     QLabel* L_HIN_NAME = nullptr;
@@ -37,7 +38,6 @@ public:
 protected:
     void runConditions() override;
     void afterCommandCheck() override;
-    void firstLoad() override;
     PrintRequest printRequest() override;
 
 private:

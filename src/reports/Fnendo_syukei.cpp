@@ -102,6 +102,7 @@ ListWindow::Declaration nendoDeclaration(TF_nendo_syukei* w)
     ListWindow::Declaration d = ReportWindow::report(u"F_nendo_syukei"_s, TF_nendo_syukei::reportName(), nendoResultSet(),
                                                      [w] { return new TF_period_sql(TF_period_sql::Kind::Nendo, w); });
     d.keyField = u"NENDO"_s;
+    d.refreshDelay = 200;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel |
                 ListWindow::Print | ListWindow::Text;
     d.loadHint = u"選択している年度の完成工事集計表を作成します。"_s;
@@ -356,20 +357,17 @@ void TF_nendo_syukei::runConditions()
     L_KIKAN->setText(out.heading);
     L_TAX->setText(out.taxLabel);
     ClientDataSet& ds = list();
-    if (ds.isActive() && (SEL_NENDO.isEmpty() || !ds.locate(u"NENDO"_s, {SEL_NENDO})))
+    if (ds.isActive())
         ds.first();
     ChartFill k(*Chart1, u"S_KANKODAKA"_s), a(*Chart1, u"S_ARARI"_s), s(*Chart1, u"S_SU"_s),
         r(*Chart1, u"S_RIEKI_RITSU"_s);
     GRAPH_DRAW(k, a, s, r);
 }
 
-void TF_nendo_syukei::FormActivate()
+void TF_nendo_syukei::refreshRows()
 {
-    ClientDataSet& ds = list();
-    if (!BUSY_FLG && ds.isActive() && !ds.isEmpty() && ScreenContext::settings().AutoRefresh)
-        SEL_NENDO = ds.fieldByName(u"NENDO"_s).asString();
     QScopedValueRollback<bool> rerun(rerun_, true);
-    ReportWindow::FormActivate();
+    runConditions();
 }
 
 // --- sorting

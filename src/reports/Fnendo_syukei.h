@@ -35,8 +35,6 @@ public:
     void SetNyukinMeisaiVisible(const QString& v) { NyukinMeisaiVisible = v; }
     void SetGenkaMeisaiVisible(const QString& v) { GenkaMeisaiVisible = v; }
 
-    // The year a refresh comes back to.
-    QString SEL_NENDO;
     int FIX_COLS = 1;
 
     QLabel* L_KIKAN = nullptr;
@@ -66,8 +64,6 @@ public:
     void A_KANKYOExecute() override;
     void A_PRINTExecute() override;
     void titleClicked(int displayIndex, const QString& fieldName) override;
-    // An activation's refresh repeats the conditions of the result shown and returns to its year.
-    void FormActivate() override;
 
     // The conditions of the result shown; none before a completed run.
     const std::optional<periodrun::NendoConditions>& result() const { return result_; }
@@ -77,6 +73,8 @@ public:
 
 protected:
     void runConditions() override;
+    // An activation's refresh repeats the conditions of the result shown (back on its year).
+    void refreshRows() override;
     void afterCommandCheck() override;
     PrintRequest printRequest() override;
 

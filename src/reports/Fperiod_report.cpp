@@ -125,6 +125,7 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
         {{.name = u"L_KIKAN"_s}, {.name = u"L_TAX"_s, .right = true, .alignment = Qt::AlignRight | Qt::AlignVCenter}});
     d.wrapGrid = pages;
     d.refresh = ListWindow::Refresh::ExecSql;
+    d.refreshDelay = 200;
     d.loadOnce = false;
     return d;
 }
@@ -177,9 +178,9 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
         drill(u"A_LOAD"_s, u"工事内訳"_s, Qt::Key_F2, u"A_KANSEI"_s, Rights::kNoRight, [] { return openKansei(); });
         loadCaption(u"工事内訳"_s);
         A_LOAD->setToolTip(u"選択している顧客の完成工事集計表を表示します。"_s);
-        A_CUST_LOAD = addAction(u"A_CUST_LOAD"_s, u"顧客(&K)"_s, QKeySequence(), [this] { A_CUST_LOADExecute(); });
-        A_CUST_LOAD->setToolTip(u"選択している顧客を呼び出します。"_s);
-        addToolCommand(A_CUST_LOAD, u"顧客"_s, QStyle::SP_FileDialogContentsView);
+        A_CUST_LOAD = addCommand({.name = u"A_CUST_LOAD"_s, .caption = u"顧客(&K)"_s, .hint = u"選択している顧客を呼び出します。"_s,
+                                  .place = Command::Tool, .label = u"顧客"_s, .icon = QStyle::SP_FileDialogContentsView},
+                                 [this] { A_CUST_LOADExecute(); });
         if (menu)
             menu->insertAction(menu->actions().value(menu->actions().indexOf(A_LOAD) + 1), A_CUST_LOAD);
         PM_EDIT->addActions({A_LOAD, A_CUST_LOAD});
@@ -187,12 +188,13 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     } else {
         loadCaption(u"工事台帳"_s);
         A_LOAD->setToolTip(u"選択している工事の工事台帳を表示します。"_s);
-        A_KOSYU_GENKA = addAction(u"A_KOSYU_GENKA"_s, u"工種別原価内訳"_s, Qt::Key_F1, [this] { A_KOSYU_GENKAExecute(); });
-        A_KOSYU_GENKA->setToolTip(u"選択している工事の工種別原価内訳を表示します。"_s);
-        A_KOJI_LOAD = addAction(u"A_KOJI_LOAD"_s, u"工事(&K)"_s, QKeySequence(), [this] { A_KOJI_LOADExecute(); });
-        A_KOJI_LOAD->setToolTip(u"選択している工事を呼び出します。"_s);
-        addToolCommand(A_KOSYU_GENKA, u"工種原価 ［F1］"_s, QStyle::SP_FileDialogListView);
-        addToolCommand(A_KOJI_LOAD, u"工事"_s, QStyle::SP_FileDialogContentsView);
+        A_KOSYU_GENKA = addCommand({.name = u"A_KOSYU_GENKA"_s, .caption = u"工種別原価内訳"_s, .key = Qt::Key_F1,
+                                    .hint = u"選択している工事の工種別原価内訳を表示します。"_s, .place = Command::Tool,
+                                    .label = u"工種原価 ［F1］"_s, .icon = QStyle::SP_FileDialogListView},
+                                   [this] { A_KOSYU_GENKAExecute(); });
+        A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している工事を呼び出します。"_s,
+                                  .place = Command::Tool, .label = u"工事"_s, .icon = QStyle::SP_FileDialogContentsView},
+                                 [this] { A_KOJI_LOADExecute(); });
         if (menu) {
             menu->insertAction(A_LOAD, A_KOSYU_GENKA);
             menu->insertAction(menu->actions().value(menu->actions().indexOf(A_LOAD) + 1), A_KOJI_LOAD);
@@ -465,10 +467,10 @@ void TF_period_report::takeDrill(ReportWindow& source)
     rerun_ = false;  // the run that follows uses the conditions just set
 }
 
-void TF_period_report::FormActivate()
+void TF_period_report::refreshRows()
 {
     QScopedValueRollback<bool> rerun(rerun_, true);
-    ReportWindow::FormActivate();
+    runConditions();
 }
 
 TF_period_report* TF_period_report::openKansei()

@@ -117,10 +117,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void afterCommandCheck() override;
     void takeDrill(ReportWindow& source) override;
-
-public:
-    // An activation's refresh repeats the conditions of the result shown.
-    void FormActivate() override;
+    // An activation's refresh repeats the conditions of the result shown (back on its row).
+    void refreshRows() override;
 
 private:
     bool rerun_ = false;

@@ -47,9 +47,9 @@ TF_nyukin_koji::TF_nyukin_koji(QWidget* parent)
     F_nyukin_koji = this;
     F_nyukin_koji_sql = qobject_cast<TF_nyukin_koji_sql*>(conditionDialog());
     A_EXECSQL->setToolTip(u"工事別入金表を集計します。"_s);
-    A_KOJI_LOAD = addAction(u"A_KOJI_LOAD"_s, u"工事(&K)"_s, QKeySequence(), [this] { A_KOJI_LOADExecute(); });
-    A_KOJI_LOAD->setToolTip(u"選択している入金伝票の工事を呼び出します。"_s);
-    addToolCommand(A_KOJI_LOAD, u"工事(&K)"_s, QStyle::SP_DirOpenIcon);
+    A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している入金伝票の工事を呼び出します。"_s,
+                              .place = Command::Tool, .icon = QStyle::SP_DirOpenIcon},
+                             [this] { A_KOJI_LOADExecute(); });
     PM_EDIT->addAction(A_KOJI_LOAD);
     PM_EDIT->addAction(A_SERCH);
     paintTotals({.sortField = u"SORT_COLUMN"_s, .totalSort = -1});

@@ -166,26 +166,24 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     for (QAction* a : ToolBar1->actions())
         if (a->isSeparator())
             ToolBar1->removeAction(a);
-    auto act = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                      std::function<void()> run) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(run));
-        a->setToolTip(hint);
-        return a;
-    };
-    A_DELETE = act("A_DELETE", u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s, [this] { A_DELETEExecute(); });
-    A_COPY = act("A_COPY", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_COPYExecute(); });
-    A_KOJI_LOAD = act("A_KOJI_LOAD", u"工事(&K)"_s, QKeySequence(), u"選択している工事の登録画面を呼び出します。"_s,
-                      [this] { A_KOJI_LOADExecute(); });
-    A_UKEOI_LIST = act("A_UKEOI_LIST", u"工事読込(&R)"_s, QKeySequence(), u"請負リストから請負伝票を読み込みます。"_s,
-                       [this] { A_UKEOI_LISTExecute(); });
-    A_ZANDAKA_LIST = act("A_ZANDAKA_LIST", u"残高リスト(&M)"_s, QKeySequence(), u"請求・入金残高のある工事を読み込みます。"_s,
-                         [this] { A_ZANDAKA_LISTExecute(); });
-    A_DENPYO = act("A_DENPYO", u"仕入伝票(&D)"_s, QKeySequence(), u"仕入伝票を同時に入力します。"_s, [this] { A_DENPYOExecute(); });
-    ToolBar1->addActions({A_DELETE, A_COPY});
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({A_KOJI_LOAD, A_UKEOI_LIST, A_ZANDAKA_LIST});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_DENPYO);
+    A_DELETE = addCommand({.name = u"A_DELETE"_s, .caption = u"行削除 ［F3］"_s, .key = Qt::Key_F3,
+                           .hint = u"選択している行を削除します。"_s, .place = Command::Tool},
+                          &TF_nyukin_sub::A_DELETEExecute);
+    A_COPY = addCommand({.name = u"A_COPY"_s, .caption = u"複写 ［F8］"_s, .key = Qt::Key_F8, .hint = u"直前の行の項目を複写します。"_s,
+                         .place = Command::Tool},
+                        &TF_nyukin_sub::A_COPYExecute);
+    A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している工事の登録画面を呼び出します。"_s,
+                              .place = Command::Tool, .separatorBefore = true},
+                             &TF_nyukin_sub::A_KOJI_LOADExecute);
+    A_UKEOI_LIST = addCommand({.name = u"A_UKEOI_LIST"_s, .caption = u"工事読込(&R)"_s, .hint = u"請負リストから請負伝票を読み込みます。"_s,
+                               .place = Command::Tool},
+                              &TF_nyukin_sub::A_UKEOI_LISTExecute);
+    A_ZANDAKA_LIST = addCommand({.name = u"A_ZANDAKA_LIST"_s, .caption = u"残高リスト(&M)"_s,
+                                 .hint = u"請求・入金残高のある工事を読み込みます。"_s, .place = Command::Tool},
+                                &TF_nyukin_sub::A_ZANDAKA_LISTExecute);
+    A_DENPYO = addCommand({.name = u"A_DENPYO"_s, .caption = u"仕入伝票(&D)"_s, .hint = u"仕入伝票を同時に入力します。"_s,
+                           .place = Command::Tool, .separatorBefore = true},
+                          &TF_nyukin_sub::A_DENPYOExecute);
     for (QAction* a : {A_KOJI_LOAD, A_UKEOI_LIST, A_ZANDAKA_LIST})
         a->setEnabled(false);
     PM_GRID->clear();
@@ -198,7 +196,7 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
 
     // Kind lines.
     column({.field = u"N_KUBUN"_s, .caption = u"入金区分"_s, .width = 95, .alignment = Qt::AlignHCenter,
-            .pickList = kindNames(), .dropDownRows = 20});
+            .picker = [this] { A_NYUKIN_KUBUN_LISTExecute(); }, .pickList = kindNames(), .dropDownRows = 20});
     column({.field = u"TEGATA_NO"_s, .caption = u"記録番号"_s, .width = 150, .alignment = Qt::AlignHCenter});
     column({.field = u"TEGATA_KIJITSU"_s, .caption = u"期日"_s, .width = 80, .alignment = Qt::AlignHCenter,
             .picker = [this] { A_TEGATA_KIJITSUExecute(); }});
@@ -479,6 +477,29 @@ void TF_nyukin_sub::kindCellEntered()
         if (auto* box = qobject_cast<QComboBox*>(RxDBGrid3->indexWidget(at)))
             box->showPopup();
     });
+}
+
+void TF_nyukin_sub::A_NYUKIN_KUBUN_LISTExecute()
+{
+    // The kinds' own list, where kinds are added and renamed too: its choice is the line's kind.
+    const QString id = ConditionDialog::pickCode(PickerKind::NyukinKubunList, QString(), u"N_KUBUN_ID"_s);
+    // A kind added or renamed there is offered in the column's list too.
+    QList<GridColumn> columns = DBGrid1->columns();
+    const QStringList names = kindNames();
+    for (GridColumn& c : columns) {
+        if (c.fieldName == u"N_KUBUN" && c.pickList != names) {
+            c.pickList = names;
+            DBGrid1->setColumns(columns);
+            break;
+        }
+    }
+    if (id.isEmpty())
+        return;
+    ClientDataSet& ds = lines();
+    dropEditor();
+    if (ds.state() == ClientDataSet::State::Browse)
+        ds.edit();
+    ds.fieldByName(u"N_KUBUN_ID"_s).setValue(id);
 }
 
 void TF_nyukin_sub::A_TEGATA_KIJITSUExecute()

@@ -57,6 +57,7 @@ public:
     void A_DATA_OPEN();
     void A_CUST_LISTExecute();
     void A_NYUKIN_DATEExecute();
+    void A_NYUKIN_KUBUN_LISTExecute();
     void A_TEGATA_KIJITSUExecute();
     void A_DELETEExecute();
     void A_COPYExecute();

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -55,8 +54,11 @@ ListWindow::Declaration scheduleDeclaration(TF_nyukin_yotei* w)
         {{.name = u"L_KIKAN"_s},
          {.name = u"L_NOTE"_s, .right = true, .text = u"※入金済金額は締め日翌日から入金予定日までに入金した額"_s,
           .alignment = Qt::AlignRight | Qt::AlignVCenter}});
-    // Activations refresh through the timer of the screen, not at once.
-    d.refresh = ListWindow::Refresh::Never;
+    // Activations run the schedule again a moment later, back on the customer.
+    d.refresh = ListWindow::Refresh::ExecSql;
+    d.refreshDelay = 200;
+    d.loadOnce = false;
+    d.returnTo = u"CUST_ID"_s;
     return d;
 }
 
@@ -68,8 +70,9 @@ TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, schedul
     F_nyukin_yotei_sql = qobject_cast<TF_nyukin_yotei_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     loadCaption(u"売上帳"_s);
-    A_CUST_LOAD = addAction(u"A_CUST_LOAD"_s, u"顧客(&C)"_s, QKeySequence(), &TF_nyukin_yotei::A_CUST_LOADExecute);
-    addToolCommand(A_CUST_LOAD, u"顧客(&C)"_s, QStyle::SP_FileDialogDetailedView);
+    A_CUST_LOAD = addCommand({.name = u"A_CUST_LOAD"_s, .caption = u"顧客(&C)"_s, .place = Command::Tool,
+                              .icon = QStyle::SP_FileDialogDetailedView},
+                             &TF_nyukin_yotei::A_CUST_LOADExecute);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_CUST_LOAD});
     PM_EDIT->addSeparator();
@@ -78,11 +81,6 @@ TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, schedul
     // The titles take two lines ("①;請負金額").
     RxDBGrid1->setTitleHeight(44);
     paintTotals({.tinted = {u"NYUKIN_DATE"_s, u"CUST_NAME_S"_s, u"GOKEI"_s}});
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(u"Timer1"_s);
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, [this] { guard([this] { Timer1Timer(); }); });
     CommandCheck();
 }
 
@@ -98,9 +96,6 @@ void TF_nyukin_yotei::runConditions()
     TF_nyukin_yotei_sql* d = F_nyukin_yotei_sql;
     const QDate s = d->sDate(), e = d->eDate();
     L_KIKAN->setText(u"【"_s + s.toString(u"yyyy/MM/dd"_s) + u"～"_s + e.toString(u"yyyy/MM/dd"_s) + u"】"_s);
-    ClientDataSet& ds = list();
-    const QString back = backTo_;
-    backTo_.clear();
     REPAINT_FLG = false;
     struct Restore {
         TF_nyukin_yotei* w;
@@ -116,8 +111,7 @@ void TF_nyukin_yotei::runConditions()
         setPrintEnabled(false);
         return;
     }
-    if (back.isEmpty() || !ds.locate(u"CUST_ID"_s, {back}))
-        ds.first();
+    list().first();
 }
 
 void TF_nyukin_yotei::afterCommandCheck()
@@ -125,37 +119,6 @@ void TF_nyukin_yotei::afterCommandCheck()
     const bool rows = list().isActive() && !list().isEmpty();
     A_CUST_LOAD->setEnabled(rows);
     A_EXCEL->setEnabled(rows);
-}
-
-void TF_nyukin_yotei::FormActivate()
-{
-    const bool first = SHOW_FLG;
-    ReportWindow::FormActivate();
-    // A run or print of its own activates nothing; the first showing asks for the conditions.
-    if (first || BUSY_FLG)
-        return;
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || !ScreenContext::settings().AutoRefresh)
-        return;
-    backTo_ = ds.isEmpty() ? QString() : ds.fieldByName(u"CUST_ID"_s).asString();
-    Timer1->start();
-}
-
-void TF_nyukin_yotei::Timer1Timer()
-{
-    Timer1->stop();
-    if (BUSY_FLG)
-        return;
-    rerun();
-}
-
-void TF_nyukin_yotei::rerun()
-{
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    Screen::BusyCursor cursor;
-    runConditions();
-    Record_Count();
-    CommandCheck();
 }
 
 bool TF_nyukin_yotei::dataRow() const
@@ -203,7 +166,7 @@ void TF_nyukin_yotei::A_CUST_LOADExecute()
     if (saved) {
         if (DM_db_lookup)
             DM_db_lookup->refreshLookup(u"CDS_T_CUSTMOR"_s);
-        backTo_ = custId;
+        returnTo({custId});
         rerun();
     }
 }

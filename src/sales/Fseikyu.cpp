@@ -75,8 +75,8 @@ TF_seikyu::TF_seikyu(QWidget* parent) : ListWindow(parent, seikyuDeclaration(thi
     F_seikyu = this;
     F_seikyu_sql = qobject_cast<TF_seikyu_sql*>(conditionDialog());
     RxDBGrid1->setToolTip(u"ダブルクリックで選択している請求書を編集します。"_s);
-    A_KOJI_LOAD = addAction(u"A_KOJI_LOAD"_s, u"工事(&K)"_s, QKeySequence(), [this] { A_KOJI_LOADExecute(); });
-    addToolCommand(A_KOJI_LOAD, u"工事(&K)"_s, int(QStyle::SP_DirIcon));
+    A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .place = Command::Tool, .icon = QStyle::SP_DirIcon},
+                             [this] { A_KOJI_LOADExecute(); });
     // Nothing printed or exported before the first run.
     setPrintEnabled(false);
     A_EXCEL->setEnabled(false);
@@ -268,14 +268,9 @@ void TF_seikyu::A_KOJI_LOADExecute()
 
 void TF_seikyu::A_PRINTExecute()
 {
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!list().isActive() || list().isEmpty())
         return;
-    const QVariant key = ds.fieldByName(u"SEIKYU_ID"_s).value();
-    {
-        Screen::BusyCursor cursor;
-        setEnabled(false);
-        PrintRequest request = PrintRequest::fromGrid(u"請求一覧表"_s, *RxDBGrid1);
+    printList(u"請求一覧表"_s, [this](PrintRequest& request) {
         request.COMMAND = u"A_SEIKYU"_s;
         // The three sums below the grid.
         if (QLineEdit* t = totalBox(u"SUM_S_SYOKEI"_s))
@@ -284,9 +279,5 @@ void TF_seikyu::A_PRINTExecute()
             request.PARAM_2 = t->text();
         if (QLineEdit* t = totalBox(u"SUM_S_GOKEI"_s))
             request.PARAM_3 = t->text();
-        PrintHostOpener::instance().print(this, request);
-        setEnabled(true);
-    }
-    if (!ds.locate(u"SEIKYU_ID"_s, {key}))
-        ds.first();
+    });
 }

@@ -88,20 +88,19 @@ TF_seikyu_sub::TF_seikyu_sub(QWidget* parent) : EditDialog(parent, declareFseiky
     DBE_S_GOKEI->setToolTip(u"工事台帳に計上する税込請求金額です。"_s);
     addRow(u"税込金額"_s, DBE_S_GOKEI);
     DBE_BIKOU2 = addEdit(u"DBE_BIKOU2"_s, u"備考"_s, u"BIKOU2"_s, u"備考欄です。"_s, imOpen);
-    for (DBEdit* e : {DBE_S_SYOKEI, DBE_S_TAX, DBE_TAX_RITSU, DBE_S_GOKEI})
+    // Amounts with their separators except while typed in.
+    for (DBEdit* e : {DBE_S_SYOKEI, DBE_S_TAX, DBE_TAX_RITSU, DBE_S_GOKEI}) {
         e->setAlignment(Qt::AlignRight);
+        e->setDisplayWhenIdle(true);
+    }
     QWidget* order[] = {DBE_SEIKYU_DATE, DBE_CUST_ID, DBE_KOJI_ID, DBE_K_ID, DBE_S_SYOKEI, DBE_S_TAX, DBE_TAX_RITSU, DBE_BIKOU2,
                         BB_COMMIT, BB_CANCEL};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    A_NYUKIN = addAction(u"A_NYUKIN"_s, u"入金伝票(&N)"_s, QKeySequence(), [this] { A_NYUKINExecute(); });
-    A_NYUKIN->setToolTip(u"入金伝票を同時に入力します。"_s);
-    auto* bar = new QToolBar(this);
-    bar->setObjectName(u"ToolBar1"_s);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(A_NYUKIN);
-    topRow()->addWidget(bar);
+    A_NYUKIN = addCommand({.name = u"A_NYUKIN"_s, .caption = u"入金伝票(&N)"_s, .hint = u"入金伝票を同時に入力します。"_s,
+                           .place = Command::Tool},
+                          [this] { A_NYUKINExecute(); });
 
     // Names and amounts follow their fields at once, however they were entered.
     connect(&dataSet(), &ClientDataSet::cellChanged, this, [this](int, int) { showAll(); });

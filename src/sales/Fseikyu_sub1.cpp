@@ -233,27 +233,23 @@ TF_seikyu_sub1::TF_seikyu_sub1(QWidget* parent) : EditDialog(parent, declareFsei
     L_KESSAI->setStyleSheet(u"color: red; font-weight: bold;"_s);
     L_KESSAI->hide();
     headerLayout()->insertWidget(1, L_KESSAI);
-    auto command = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& button,
-                          std::function<void()> run) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(run));
-        auto* b = new QPushButton(button, this);
-        b->setObjectName(u"BB_"_s + QString::fromLatin1(name).mid(2));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, a, &QAction::trigger);
-        connect(a, &QAction::enabledChanged, b, &QPushButton::setEnabled);
-        headerLayout()->addWidget(b);
-        return a;
-    };
-    A_CALC_KISYU_KIN = command("A_CALC_KISYU_KIN", u"既収金"_s, Qt::Key_F6, u"既収金 ［F6］"_s, [this] { A_CALC_KISYU_KINExecute(); });
-    A_CALC_NET_SEIKYU = command("A_CALC_NET_SEIKYU", u"請求額"_s, Qt::Key_F7, u"請求額 ［F7］"_s, [this] { CALC_NET_SEIKYU_SUB(true); });
-    A_S_RIREKI = command("A_S_RIREKI", u"請求履歴(&R)"_s, QKeySequence(), u"請求履歴(&R)"_s, [this] { A_S_RIREKIExecute(); });
-    A_ZANDAKA_LIST = command("A_ZANDAKA_LIST", u"残高リスト(&M)"_s, QKeySequence(), u"残高リスト(&M)"_s,
-                             [this] { A_ZANDAKA_LISTExecute(); });
-    A_PRINT_OPTION = command("A_PRINT_OPTION", u"印刷設定(&P)"_s, QKeySequence(), u"印刷設定(&P)"_s,
-                             [this] { A_PRINT_OPTIONExecute(); });
-    A_PRINT = command("A_PRINT", u"印刷"_s, Qt::Key_F9, u"印刷 ［F9］"_s, [this] { A_PRINTExecute(); });
-    A_NYUKIN = command("A_NYUKIN", u"入金伝票(&N)"_s, QKeySequence(), u"入金伝票(&N)"_s, [this] { A_NYUKINExecute(); });
+    A_CALC_KISYU_KIN = addCommand({.name = u"A_CALC_KISYU_KIN"_s, .caption = u"既収金"_s, .key = Qt::Key_F6,
+                                   .place = Command::Button, .label = u"既収金 ［F6］"_s},
+                                  &TF_seikyu_sub1::A_CALC_KISYU_KINExecute);
+    A_CALC_NET_SEIKYU = addCommand({.name = u"A_CALC_NET_SEIKYU"_s, .caption = u"請求額"_s, .key = Qt::Key_F7,
+                                    .place = Command::Button, .label = u"請求額 ［F7］"_s},
+                                   [this] { CALC_NET_SEIKYU_SUB(true); });
+    A_S_RIREKI = addCommand({.name = u"A_S_RIREKI"_s, .caption = u"請求履歴(&R)"_s, .place = Command::Button},
+                            &TF_seikyu_sub1::A_S_RIREKIExecute);
+    A_ZANDAKA_LIST = addCommand({.name = u"A_ZANDAKA_LIST"_s, .caption = u"残高リスト(&M)"_s, .place = Command::Button},
+                                &TF_seikyu_sub1::A_ZANDAKA_LISTExecute);
+    A_PRINT_OPTION = addCommand({.name = u"A_PRINT_OPTION"_s, .caption = u"印刷設定(&P)"_s, .place = Command::Button},
+                                &TF_seikyu_sub1::A_PRINT_OPTIONExecute);
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"印刷"_s, .key = Qt::Key_F9, .place = Command::Button,
+                          .label = u"印刷 ［F9］"_s},
+                         &TF_seikyu_sub1::A_PRINTExecute);
+    A_NYUKIN = addCommand({.name = u"A_NYUKIN"_s, .caption = u"入金伝票(&N)"_s, .place = Command::Button},
+                          &TF_seikyu_sub1::A_NYUKINExecute);
 
     aid(DBE_CUST_ID, [this] { A_CUST_LISTExecute(); });
     aid(DBE_KOJI_ID, [this] { A_KOJI_LISTExecute(); });

@@ -382,16 +382,6 @@ void TF_seikyu_sub2::declareColumns()
 
 void TF_seikyu_sub2::createCommands()
 {
-    auto act = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint, std::function<void()> run) {
-        QAction* a = addAction(QString::fromLatin1(name), caption, key, std::move(run));
-        a->setToolTip(hint);
-        return a;
-    };
-    A_ZANDAKA_LIST = act("A_ZANDAKA_LIST", u"残高リスト(&M)"_s, {}, u"請求・入金残高のある工事を読み込みます。"_s,
-                         [this] { A_ZANDAKA_LISTExecute(); });
-    A_PRINT_OPTION = act("A_PRINT_OPTION", u"印刷設定(&P)"_s, {}, u"印刷の設定をします。"_s, [this] { A_PRINT_OPTIONExecute(); });
-    A_PRINT = act("A_PRINT", u" 印刷 ［F9］ "_s, Qt::Key_F9, u"請求書を印刷します。"_s, [this] { A_PRINTExecute(); });
-    A_NYUKIN = act("A_NYUKIN", u"入金伝票(&N)"_s, {}, u"入金伝票を同時に入力します。"_s, [this] { A_NYUKINExecute(); });
     // The invoice has no check marks, line moves or column input-method settings.
     for (QAction* a : {A_CHK_POPUP, A_UP, A_DOWN, A_IME_KANKYO, A_ON_1, A_OFF_1, A_ON_SUM, A_OFF_SUM, A_ON_ALL, A_OFF_ALL}) {
         a->setEnabled(false);
@@ -399,12 +389,18 @@ void TF_seikyu_sub2::createCommands()
     }
     ToolBar1->clear();
     ToolBar1->addActions({A_INSERT, A_DEL_LINE, A_SYOKEI, A_BUF_WRITE});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_ZANDAKA_LIST);
-    ToolBar1->addSeparator();
-    ToolBar1->addActions({A_PRINT_OPTION, A_PRINT});
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(A_NYUKIN);
+    A_ZANDAKA_LIST = addCommand({.name = u"A_ZANDAKA_LIST"_s, .caption = u"残高リスト(&M)"_s,
+                                 .hint = u"請求・入金残高のある工事を読み込みます。"_s, .place = Command::Tool, .separatorBefore = true},
+                                &TF_seikyu_sub2::A_ZANDAKA_LISTExecute);
+    A_PRINT_OPTION = addCommand({.name = u"A_PRINT_OPTION"_s, .caption = u"印刷設定(&P)"_s, .hint = u"印刷の設定をします。"_s,
+                                 .place = Command::Tool, .separatorBefore = true},
+                                &TF_seikyu_sub2::A_PRINT_OPTIONExecute);
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u" 印刷 ［F9］ "_s, .key = Qt::Key_F9, .hint = u"請求書を印刷します。"_s,
+                          .place = Command::Tool},
+                         &TF_seikyu_sub2::A_PRINTExecute);
+    A_NYUKIN = addCommand({.name = u"A_NYUKIN"_s, .caption = u"入金伝票(&N)"_s, .hint = u"入金伝票を同時に入力します。"_s,
+                           .place = Command::Tool, .separatorBefore = true},
+                          &TF_seikyu_sub2::A_NYUKINExecute);
     PM_GRID->clear();
     PM_GRID->addAction(u"行挿入"_s, A_INSERT, &QAction::trigger);
     PM_GRID->addAction(u"行削除"_s, A_DEL_LINE, &QAction::trigger);

@@ -116,21 +116,12 @@ void TF_ukeoi::A_LOADExecute()
 
 void TF_ukeoi::A_PRINTExecute()
 {
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!list().isActive() || list().isEmpty())
         return;
-    const QVariant key = ds.fieldByName(u"K_ID"_s).value();
-    {
-        Screen::BusyCursor cursor;
-        setEnabled(false);
-        PrintRequest request = PrintRequest::fromGrid(u"請負一覧表"_s, *RxDBGrid1);
+    printList(u"請負一覧表"_s, [this](PrintRequest& request) {
         request.COMMAND = u"A_UKEOI"_s;
         // The total line "合　　　計" of the amounts without tax.
         if (QLineEdit* total = totalBox(u"SUM_K_MONEY"_s))
             request.PARAM_1 = total->text();
-        PrintHostOpener::instance().print(this, request);
-        setEnabled(true);
-    }
-    if (!ds.locate(u"K_ID"_s, {key}))
-        ds.first();
+    });
 }

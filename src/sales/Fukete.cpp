@@ -51,9 +51,9 @@ TF_ukete::TF_ukete(QWidget* parent) : ReportWindow(parent, uketeDeclaration(this
     F_ukete_sql = qobject_cast<TF_ukete_sql*>(conditionDialog());
     A_EXECSQL->setToolTip(u"債権管理表を作成します。"_s);
     loadCaption(u"顛末"_s);
-    A_BUNKATSU = addAction(u"A_BUNKATSU"_s, u"分割"_s, Qt::Key_F3, [this] { A_BUNKATSUExecute(); });
-    A_BUNKATSU->setToolTip(u"選択しているでんさいを分割します。"_s);
-    addToolCommand(A_BUNKATSU, u"分割 ［F3］"_s, QStyle::SP_FileDialogNewFolder);
+    A_BUNKATSU = addCommand({.name = u"A_BUNKATSU"_s, .caption = u"分割"_s, .key = Qt::Key_F3, .hint = u"選択しているでんさいを分割します。"_s,
+                             .place = Command::Tool, .label = u"分割 ［F3］"_s, .icon = QStyle::SP_FileDialogNewFolder},
+                            [this] { A_BUNKATSUExecute(); });
     if (MainMenu1 && !MainMenu1->actions().isEmpty())
         if (QMenu* m = MainMenu1->actions().first()->menu())
             m->insertAction(m->actions().value(m->actions().indexOf(A_LOAD) + 1), A_BUNKATSU);

@@ -71,7 +71,7 @@ TF_uriagetyo* TF_uriagetyo::openFor(const HandOver& h)
     TF_uriagetyo* w = openOrRaise(F_uriagetyo);
     // A ledger shown before takes the hand-over now; a new one on its first activation.
     if (!w->SHOW_FLG)
-        w->takeHandOver();
+        w->guard([w] { w->takeHandOver(); });
     return w;
 }
 
@@ -81,7 +81,7 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
                             .actions = Records | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_uriagetyo_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .insertHint = u"伝票を新規登録します。"_s,
+                            .returnTo = u"SEIKYU_ID;SORT_ID"_s, .loadOnce = false, .insertHint = u"伝票を新規登録します。"_s,
                             .loadHint = u"選択している伝票を編集します。"_s, .deleteHint = u"選択している伝票を削除します。"_s,
                             .statusHint = u"行ダブルクリックで編集"_s,
                             .gridHeader = headerLine({{.name = u"L_CUST_NAME"_s},
@@ -116,45 +116,18 @@ TF_uriagetyo::~TF_uriagetyo()
         F_uriagetyo = nullptr;
 }
 
-void TF_uriagetyo::firstLoad()
+bool TF_uriagetyo::takeHandOver()
 {
-    if (OPEN_FLG()) {
-        takeHandOver();
-        return;
-    }
-    ReportWindow::firstLoad();
-}
-
-void TF_uriagetyo::FormActivate()
-{
-    if (OPEN_FLG() && !SHOW_FLG) {
-        takeHandOver();
-        return;
-    }
-    ClientDataSet& ds = list();
-    if (!SHOW_FLG) {
-        // Only a ledger shown is built again (the conditions may never have been run), and it comes
-        // back to the row the user stood on.
-        if (BUSY_FLG || !ds.isActive())
-            return;
-        if (!ds.isEmpty() && ScreenContext::settings().AutoRefresh)
-            rowKey_ = {sortIdOf(ds), ds.fieldByName(u"SEIKYU_ID"_s).asString()};
-    }
-    ReportWindow::FormActivate();
-}
-
-void TF_uriagetyo::takeHandOver()
-{
-    if (!OPEN_FLG() || SHOW_FLG)
-        return;
+    if (!OPEN_FLG())
+        return false;
     const HandOver h = *OPEN_FLG();
     OPEN_FLG().reset();
     F_uriagetyo_sql->preset(h.custCd, h.from, h.to);
-    rowKey_ = {};
-    guard([this] {
-        setPrintEnabled(true);
-        rerun();
-    });
+    // The ledger of another customer or period: it starts on its first row.
+    list().close();
+    setPrintEnabled(true);
+    rerun();
+    return true;
 }
 
 void TF_uriagetyo::runConditions()
@@ -162,8 +135,7 @@ void TF_uriagetyo::runConditions()
     ClientDataSet& ds = list();
     REPAINT_FLG = false;
     const auto finally = qScopeGuard([&] {
-        if (ds.isActive() &&
-            !(!rowKey_.id.isEmpty() && ds.locate(u"SEIKYU_ID;SORT_ID"_s, {rowKey_.id, rowKey_.sortId})))
+        if (ds.isActive())
             ds.first();
         REPAINT_FLG = true;
     });
@@ -173,14 +145,6 @@ void TF_uriagetyo::runConditions()
     L_CUST_CD->setText(d->E_CUST_CD->text());
     L_CUST_NAME->setText(d->E_CUST_NAME->text());
     L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
-}
-
-void TF_uriagetyo::rerun()
-{
-    Screen::BusyCursor busy;
-    runConditions();
-    Record_Count();
-    CommandCheck();
 }
 
 void TF_uriagetyo::afterCommandCheck()
@@ -284,7 +248,7 @@ bool TF_uriagetyo::openEntry(int sortId, const QString& form, const QString& id,
     const bool committed = SalesSlips::open(this, r);
     update();
     if (committed) {
-        rowKey_ = {receipt ? uriagetyo::kReceipt : uriagetyo::kInvoice, r.savedId.isEmpty() ? id : r.savedId};
+        returnTo({r.savedId.isEmpty() ? id : r.savedId, receipt ? uriagetyo::kReceipt : uriagetyo::kInvoice});
         rerun();
     }
     return committed;
@@ -372,7 +336,7 @@ void TF_uriagetyo::A_LOADExecute()
     const bool committed = SalesSlips::openInvoice(this, id, ds.fieldByName(u"S_KUBUN"_s).asString());
     update();
     if (committed) {
-        rowKey_ = {uriagetyo::kInvoice, id};
+        returnTo({id, uriagetyo::kInvoice});
         rerun();
     }
 }
@@ -436,11 +400,8 @@ void TF_uriagetyo::A_KANKYOExecute()
     A_GRID_INIExecute();
     // The ledger shown is built again at once with or without its tax rows.
     ClientDataSet& ds = list();
-    if (ds.isActive()) {
-        if (!ds.isEmpty())
-            rowKey_ = {sortIdOf(ds), ds.fieldByName(u"SEIKYU_ID"_s).asString()};
+    if (ds.isActive())
         rerun();
-    }
 }
 
 PrintRequest TF_uriagetyo::printRequest()

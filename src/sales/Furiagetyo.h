@@ -48,22 +48,14 @@ public:
 protected:
     void runConditions() override;
     void afterCommandCheck() override;
-    void firstLoad() override;
-    void FormActivate() override;
+    bool takeHandOver() override;
     PrintRequest printRequest() override;
 
 private:
-    void takeHandOver();
-    // Builds the ledger again with the conditions shown, back on the row of rowKey_.
-    void rerun();
     bool openEntry(int sortId, const QString& form, const QString& id, bool isNew);
     QString reserved(bool receipt);
     void paint(int row, const GridColumn& column, GridCellStyle& style);
 
-    struct RowKey {
-        int sortId = 0;
-        QString id;
-    } rowKey_;
     std::vector<int> baseWidths_;
 };
 

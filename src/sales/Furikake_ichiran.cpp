@@ -82,12 +82,13 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
             st.alignment = Qt::AlignHCenter;
     };
     loadCaption(u"売上帳"_s);
-    A_CUST_LOAD = addAction(u"A_CUST_LOAD"_s, u"顧客(&K)"_s, QKeySequence(), &TF_urikake_ichiran::A_CUST_LOADExecute);
-    A_CUST_LOAD->setToolTip(u"選択している顧客を呼び出します。"_s);
-    addToolCommand(A_CUST_LOAD, u"顧客"_s, QStyle::SP_FileDialogInfoView);
-    A_P_URIAGETYO = addAction(u"A_P_URIAGETYO"_s, u"売上帳"_s, Qt::Key_F10, &TF_urikake_ichiran::A_P_URIAGETYOExecute);
-    A_P_URIAGETYO->setToolTip(u"売上帳を一括印刷します。"_s);
-    addToolCommand(A_P_URIAGETYO, u"売上帳 ［F10］"_s, QStyle::SP_FileDialogListView, true);
+    A_CUST_LOAD = addCommand({.name = u"A_CUST_LOAD"_s, .caption = u"顧客(&K)"_s, .hint = u"選択している顧客を呼び出します。"_s,
+                              .place = Command::Tool, .label = u"顧客"_s, .icon = QStyle::SP_FileDialogInfoView},
+                             &TF_urikake_ichiran::A_CUST_LOADExecute);
+    A_P_URIAGETYO = addCommand({.name = u"A_P_URIAGETYO"_s, .caption = u"売上帳"_s, .key = Qt::Key_F10, .hint = u"売上帳を一括印刷します。"_s,
+                                .place = Command::Tool, .label = u"売上帳 ［F10］"_s, .icon = QStyle::SP_FileDialogListView,
+                                .separatorBefore = true},
+                               &TF_urikake_ichiran::A_P_URIAGETYOExecute);
     if (QMenu* m = MainMenu1->findChild<QMenu*>())
         m->insertAction(m->actions().value(m->actions().indexOf(A_PRINT) + 1), A_P_URIAGETYO);
     PM_EDIT->clear();

@@ -330,7 +330,6 @@ private slots:
         purchase(b, QDate(2015, 4, 3), 300);
         settings.AutoRefresh = true;
         w->FormActivate();
-        QCOMPARE(w->SEL_GYOSYA_ID, b);
         QTRY_COMPARE(ds.fieldByName(u"SEIKYU"_s).displayText(), u"300"_s);
         QCOMPARE(ds.fieldByName(u"GYOSYA_ID"_s).asString(), b);
         QVERIFY(!w->BUSY_FLG);

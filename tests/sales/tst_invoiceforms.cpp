@@ -79,6 +79,22 @@ private slots:
         QVERIFY(v("S_KUBUN").isNull());
     }
 
+    // Issue 83: the amounts showed no separators ("3000000"). Out of the focus they show them, the
+    // rate the company's; typed in, the plain figure.
+    void simpleSlipShowsSeparators()
+    {
+        TF_seikyu_sub* s = openNewSlip(id(502), env->roundProject, env->contract8);
+        type(s->DBE_S_SYOKEI, u"3000000"_s);
+        press(s->DBE_S_SYOKEI, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->DBE_S_TAX);
+        QCOMPARE(s->DBE_S_SYOKEI->text(), u"3,000,000"_s);
+        QCOMPARE(s->DBE_S_TAX->text(), u"300000"_s);
+        press(s->DBE_S_TAX, Qt::Key_Return);
+        QCOMPARE(s->DBE_S_TAX->text(), u"300,000"_s);
+        QCOMPARE(s->DBE_TAX_RITSU->text(), u"10"_s);
+        QCOMPARE(s->DBE_S_GOKEI->text(), u"3,300,000"_s);
+    }
+
     // Cancelling a new slip gives its reserved row back.
     void simpleSlipCancelRemovesTheReservation()
     {

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Looks at VELNA as a user does: starts the built program on a virtual display (Xvfb) under a window
+# manager (openbox), on a copy of the sample company and with settings of its own (the user's are not
+# touched), and drives four paths by keys with xdotool, printing what happened at each step:
+#   1. log-on (a name from the list, the password, Enter),
+#   2. 売上帳's conditions: a customer code typed at once, F8 runs without a warning,
+#   3. 請求 list → F9 preview → Esc → F5 opens the conditions again,
+#   4. a slip's Alt letter: 請求 F1 → "b" chooses 一般 → Alt+M runs 残高リスト in the customer field.
+# Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
+# Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop).
+# Exit status 0 when the four paths worked. Not part of the tests: it needs a window manager.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+display="${1:-:110}"
+out="${2:-$(mktemp -d /tmp/velna-desktop.XXXXXX)}"
+mkdir -p "$out"
+for tool in Xvfb openbox xdotool xwd; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh --desktop)" >&2; exit 2; }
+done
+[ -x build/bin/VELNA ] || { echo "build/bin/VELNA is not built" >&2; exit 2; }
+
+work=$(mktemp -d /tmp/velna-desktop-run.XXXXXX)
+pids=()
+finish() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# The sample company copied, and the program's settings in a home of its own.
+cp build/bin/data/SAMPLE.FDB "$work/SAMPLE.FDB"
+export HOME="$work/home"
+mkdir -p "$HOME/.config/HOLVEX"
+cat > "$HOME/.config/HOLVEX/VELNA.conf" <<EOF
+[Kankyo]
+Server=True
+DataSelectFlg=False
+AutoBackUp=False
+FirstTime=False
+[Path]
+DBPath=$work/SAMPLE.FDB
+ZIPPath=$PWD/build/bin/data/ZIP/ZIP.FDB
+EOF
+
+export DISPLAY="$display"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+build/bin/VELNA >"$work/velna.log" 2>&1 &
+pids+=($!)
+
+failed=0
+shot=0
+active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
+say() { printf '%s\n' "$*"; }
+picture() {
+  shot=$((shot + 1))
+  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$out/$(printf '%02d' $shot)-$1.png" 2>/dev/null || true
+}
+# Waits until the active window's title matches the pattern (grep -E); false after the time-out.
+wait_for() {
+  local pattern="$1" seconds="${2:-20}"
+  for _ in $(seq $((seconds * 10))); do
+    active | grep -Eq -- "$pattern" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+key() { xdotool key --delay 80 "$@"; sleep 0.4; }
+typed() { xdotool type --delay 80 "$1"; sleep 0.3; }
+step() {
+  local name="$1" pattern="$2"
+  if wait_for "$pattern" "${3:-20}"; then
+    say "  ok: $name (in front: $(active))"
+  else
+    say "  FAILED: $name (in front: $(active))"
+    picture "failed"
+    failed=1
+    return 1
+  fi
+}
+# The main menu's 処理 > 売上 > the nth command (0 = 顧客).
+sales_command() {
+  key alt+s
+  key Down Right
+  for _ in $(seq "$1"); do key Down; done
+  key Return
+}
+
+say "1. log-on"
+if step "the log-on dialog is shown" 'ログオン' 60; then
+  key Down Return        # a name from the list, on to the password
+  typed velna
+  key Return Return      # on to OK, and OK
+  step "logged on, the main window in front" '^VELNA' 20 && picture "logged-on"
+  if active | grep -Eq 'エラー|警告'; then say "  FAILED: a message after the log-on"; failed=1; fi
+fi
+
+say "2. 売上帳: the conditions take a typed customer code"
+sales_command 9
+if step "the conditions are shown" '売上帳.*条件'; then
+  typed 0001
+  picture "ledger-conditions"
+  key F8
+  sleep 1
+  if active | grep -Eq '警告'; then
+    say "  FAILED: F8 warned (the code went nowhere): $(active)"; picture "ledger-warning"; failed=1; key Return
+  else
+    step "F8 ran the ledger" '^VELNA' && picture "ledger"
+  fi
+fi
+
+say "3. 請求 list: F9 preview, Esc, then F5 opens the conditions"
+sales_command 2
+if step "the list's conditions are shown" '請求.*条件'; then
+  key F8
+  step "the list is in front" '^VELNA'
+  key F9
+  if step "F9: the preview" 'プレビュー' 30; then
+    picture "preview"
+    key Escape
+    step "Esc: back to the list" '^VELNA'
+    key F5
+    step "F5 after the preview: the conditions" '請求.*条件' 10 && key Escape
+  fi
+fi
+
+say "4. a slip's Alt letter in its customer field"
+key F1
+if step "F1: the choice of the invoice's form" '請求' 10; then
+  key b
+  if step "b: the 一般 invoice" '一般' 20; then
+    typed 0004
+    picture "invoice"
+    key alt+m
+    if wait_for '残高|警告|確認|リスト' 10; then
+      say "  ok: Alt+M ran 残高リスト (in front: $(active))"
+      picture "alt-m"
+      key Escape
+    else
+      say "  FAILED: Alt+M ran nothing (in front: $(active))"; picture "alt-m-failed"; failed=1
+    fi
+    wait_for '一般' 10 || true
+    key Escape
+    if wait_for '警告|確認' 5; then key y; fi
+    step "the invoice closed, the list in front" '^VELNA' 10 || true
+  fi
+fi
+
+if [ "$failed" -eq 0 ]; then
+  say "All four paths worked. Pictures: $out"
+else
+  say "Some paths failed. Pictures: $out; the program's output: see below."
+  cat "$work/velna.log" >&2 || true
+fi
+exit "$failed"
