@@ -17,6 +17,7 @@
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <controls/PrintRequest.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QAbstractSpinBox>
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <TestMain.h>
@@ -287,6 +289,7 @@ private slots:
     void listKeysComeBack_data()
     {
         QTest::addColumn<QString>("command");
+        QTest::newRow("請求") << u"A_SEIKYU"_s;
         QTest::newRow("請負一覧表") << u"A_M_UKEOI"_s;
         QTest::newRow("工事") << u"A_M_KOJI"_s;
     }
@@ -333,6 +336,46 @@ private slots:
         clickCommand(m, a);
         QTRY_VERIFY(focusIn(w));
         conditionsAnswerF5("after the re-activation");
+    }
+
+    // A print that fails is said in a sentence and leaves the list enabled with its keys: F5 opens
+    // the conditions at once.
+    void listAfterAFailedPrint_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("請求") << u"A_SEIKYU"_s;
+        QTest::newRow("請負一覧表") << u"A_M_UKEOI"_s;
+        QTest::newRow("工事") << u"A_M_KOJI"_s;
+    }
+    void listAfterAFailedPrint()
+    {
+        QFETCH(QString, command);
+        startLoggedOn();
+        ListWindow* w = openList(m->action(command));
+        QVERIFY(w);
+        QVERIFY(!w->list().isEmpty());
+        QTRY_VERIFY(focusIn(w));
+        struct FailingHost : PrintHostOpener {
+            bool print(QWidget*, const PrintRequest&) override { throw std::runtime_error("the print host stopped"); }
+        } failing;
+        PrintHostOpener* before = &PrintHostOpener::instance();
+        PrintHostOpener::install(&failing);
+        const auto restore = qScopeGuard([before] { PrintHostOpener::install(before); });
+        {
+            Script s({{u"QMessageBox"_s, [](QWidget* b) {
+                           QCOMPARE(static_cast<QMessageBox*>(b)->text(), u"処理中にエラーが発生しました。"_s);
+                           gesture::press(Qt::Key_Return);
+                       }}});
+            gesture::press(Qt::Key_F9);
+            QTRY_VERIFY2(s.done(), qPrintable(u"waiting for "_s + s.pending() + u"; "_s + s.unexpected().join(u'\n')));
+            QVERIFY(s.unexpected().isEmpty());
+        }
+        QVERIFY(w->isEnabled());
+        QTRY_VERIFY(focusIn(w));
+        Script s({answer(u"ConditionDialog"_s, Qt::Key_Escape)});
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY2(s.done(), qPrintable(u"F5 went nowhere; "_s + s.unexpected().join(u'\n')));
+        QVERIFY(s.unexpected().isEmpty());
     }
 
     // Every command of a slip shown with (&X) runs by Alt+X with the focus in a code field, whatever
