@@ -527,6 +527,15 @@ private slots:
         QString refused;
         bool stuck = false;
         QPointer<QWidget> report;
+        // Ends with the test: a dialog still open 3 s after F11 is closed by it.
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            if (report && report->isVisible() && refused.isEmpty()) {
+                stuck = true;
+                testutil::closeModal(static_cast<QDialog*>(report.data()));
+            }
+        });
         Script s({{u"TF_nippo_sub"_s,
                    [&report](QWidget* w) {
                        report = w;
@@ -540,12 +549,7 @@ private slots:
                        gesture::press(Qt::Key_Down);
                        gesture::press(Qt::Key_Return);
                        later(Qt::Key_F11, 200);
-                       QTimer::singleShot(3000, qApp, [&] {
-                           if (report && report->isVisible() && refused.isEmpty()) {
-                               stuck = true;
-                               testutil::closeModal(static_cast<QDialog*>(report.data()));
-                           }
-                       });
+                       watchdog.start(3000);
                    }},
                   {u"QMessageBox"_s,
                    [&refused](QWidget* w) {
