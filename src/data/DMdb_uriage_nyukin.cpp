@@ -171,17 +171,7 @@ bool TDM_db_uriage::NYUKIN_COMMIT()
 
 void TDM_db_uriage::NYUKIN_SUMS_SET()
 {
-    ClientDataSet& h = *CDS_N_MIDASHI;
-    auto sum = [this](const char* name) {
-        const QVariant v = CDS_NYUKIN->aggregate(QString::fromLatin1(name));
-        return v.isValid() && !v.isNull() ? QVariant(v.toDouble()) : QVariant();
-    };
-    if (h.state() == ClientDataSet::State::Browse)
-        h.edit();
-    h.fieldByName(u"NYUKIN"_s).setValue(sum("SUM_NYUKIN"));
-    h.fieldByName(u"TAX"_s).setValue(sum("SUM_TAX"));
-    h.fieldByName(u"NYUKIN_KOMI"_s).setValue(sum("SUM_NYUKIN_KOMI"));
-    h.post();
+    rowsums::putSums(*CDS_N_MIDASHI, *CDS_NYUKIN, {{"SUM_NYUKIN", "NYUKIN"}, {"SUM_TAX", "TAX"}, {"SUM_NYUKIN_KOMI", "NYUKIN_KOMI"}});
 }
 
 const QStringList& TDM_db_uriage::receiptHeaderColumns()

@@ -44,4 +44,15 @@ Money absSumWithCurrent(ClientDataSet& ds, const QString& column)
     return sum(ds, column, {}, true);
 }
 
+void putSums(ClientDataSet& header, ClientDataSet& lines, std::initializer_list<std::pair<const char*, const char*>> sums)
+{
+    if (header.state() == ClientDataSet::State::Browse)
+        header.edit();
+    for (const auto& [aggregate, field] : sums) {
+        const QVariant v = lines.aggregate(QString::fromLatin1(aggregate));
+        header.fieldByName(QString::fromLatin1(field)).setValue(v.isValid() && !v.isNull() ? QVariant(v.toDouble()) : QVariant());
+    }
+    header.post();
+}
+
 }  // namespace rowsums

@@ -7,6 +7,8 @@
 #include <platform/Money.h>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace rowsums {
 
@@ -18,5 +20,10 @@ Money sumWithCurrent(ClientDataSet& ds, const QString& column,
 
 // The same with the absolute values: a bound of every partial sum of the rows in any order.
 Money absSumWithCurrent(ClientDataSet& ds, const QString& column);
+
+// The header's fields set to their lines' sums (aggregate of lines -> field of header) in one edit and
+// post; a sum over no line clears its field.
+void putSums(ClientDataSet& header, ClientDataSet& lines,
+             std::initializer_list<std::pair<const char*, const char*>> sums);
 
 }  // namespace rowsums

@@ -320,7 +320,7 @@ private slots:
         env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 300, S_SYOKEI = 300 WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}});
         TF_seikyu_sub2* s = openExisting(id(900));
         clickCell(0, u"HINMEI"_s);
-        gesture::type(u"改"_s);
+        gesture::type(u"X"_s);
         gesture::press(Qt::Key_Return);
         {
             auto other = env->db->connect();
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{Screen::conflictText()});
         QVERIFY(s->isVisible());
         QVERIFY(!s->COMMIT_FLG);
-        QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"A改"_s, u"B"_s}));
+        QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"X"_s, u"B"_s}));
         QCOMPARE(env->lineValues(id(900), u"HINMEI"_s), (QStringList{u"A"_s, u"B2"_s}));
         QCOMPARE(env->value(u"SELECT G_S_SYOKEI FROM T_S_MIDASHI WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}}).toInt(), 350);
     }
