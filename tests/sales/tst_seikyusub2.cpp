@@ -343,6 +343,25 @@ private slots:
         QCOMPARE(env->value(u"SELECT G_S_SYOKEI FROM T_S_MIDASHI WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}}).toInt(), 350);
     }
 
+    // A unit price beyond the money range (issue 84: it threw out of the line's handler and the grid
+    // refused it without a word) is told by the column's name; the line and the totals stay.
+    void priceBeyondTheRangeIsToldByName()
+    {
+        env->header(id(900), id(502), id(101), id(1), QDate(2024, 6, 30));
+        env->line(id(900), 11, u"A"_s, 100);
+        env->exec(u"UPDATE T_SEIKYU SET SU = 1, TANKA = 100 WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}});
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 100, S_SYOKEI = 100 WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}});
+        TF_seikyu_sub2* s = openExisting(id(900));
+        clickCell(0, u"TANKA"_s);
+        Msg::Recorder boxes;
+        gesture::type(u"922337203685478"_s);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(boxes.texts(), QStringList{u"「単価」の値が範囲を超えています。"_s});
+        QCOMPARE(s->cellValue(0, u"KEI"_s).toInt(), 100);
+        QCOMPARE(s->cellValue(0, u"TANKA"_s).toInt(), 100);
+        QCOMPARE(s->DBE_G_S_SYOKEI->text(), u"100"_s);
+    }
+
     // The receipt entered with the invoice is linked when the invoice is registered.
     void receiptTogetherIsLinked()
     {
