@@ -106,6 +106,11 @@ private slots:
                                                    << refusal(u"実質請求額"_s);
         QTest::newRow("消費税率 beyond") << u"header"_s << u"S_SYOKEI=100000000000000"_s << u"TAX_RITSU"_s << u"1000"_s
                                       << refusal(u"消費税率"_s);
+        QTest::newRow("消費税 beyond beside the amount") << u"header"_s << u"S_SYOKEI=800000000000000"_s << u"S_TAX"_s
+                                                << u"200000000000000"_s << refusal(u"消費税"_s);
+        QTest::newRow("出来高 消費税 beyond beside the amount") << u"progress"_s << u"G_S_SYOKEI=800000000000000"_s
+                                                      << u"G_S_TAX"_s << u"200000000000000"_s << refusal(u"消費税"_s);
+        QTest::newRow("既収金 1e20") << u"progress"_s << u"DEKIDAKA=1"_s << u"KISYU_KIN"_s << u"1e20"_s << refusal(u"既収金"_s);
         QTest::newRow("出来高請求 at the range") << u"progress"_s << QString() << u"G_S_SYOKEI"_s << kAtTaxed << QString();
         QTest::newRow("出来高請求 beyond") << u"progress"_s << QString() << u"G_S_SYOKEI"_s << kBeyondTaxed << refusal(u"請求金額"_s);
         QTest::newRow("出来高金額 at the range") << u"progress"_s << u"DEKIDAKA=1"_s << u"DEKIDAKA_PER_KIN"_s
@@ -119,6 +124,8 @@ private slots:
                                                          << u"NYUKIN_KOMI"_s << u"100000000000000"_s << refusal(u"金額"_s);
         QTest::newRow("工事別 at the range") << u"allocation"_s << QString() << u"K0000000001"_s << kAtRange << QString();
         QTest::newRow("工事別 beyond") << u"allocation"_s << QString() << u"K0000000001"_s << kBeyondRange << refusal(u"現金"_s);
+        QTest::newRow("工事別 消費税 beyond") << u"allocation"_s << QString() << u"T0000000001"_s << kBeyondRange
+                                        << refusal(u"現金（消費税）"_s);
         QTest::newRow("two 工事別 rows beyond the kind's sum")
             << u"allocation"_s << u"@K0000000001=900000000000000"_s << u"K0000000001"_s << u"100000000000000"_s
             << refusal(u"現金"_s);
