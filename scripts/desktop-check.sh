@@ -44,6 +44,8 @@ ZIPPath=$PWD/build/bin/data/ZIP/ZIP.FDB
 EOF
 
 export DISPLAY="$display"
+# Shared-memory images of a virtual display may never reach it (windows stay black).
+export QT_X11_NO_MITSHM=1 QT_XCB_NO_MITSHM=1
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
