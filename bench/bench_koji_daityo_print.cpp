@@ -29,6 +29,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <thread>
+
 using namespace ledgerbench;
 
 namespace {
@@ -150,8 +153,18 @@ int main(int argc, char** argv)
 
         t.restart();
         exportPdf(report, dir.filePath(QStringLiteral("koji_daityo.pdf")), 1, report.pageCount());
-        out << "all " << report.pageCount() << " pages to PDF: " << t.elapsed() << " ms ("
-            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB)\n";
+        const qint64 pdf = t.elapsed();
+        out << "all " << report.pageCount() << " pages to PDF: " << pdf << " ms ("
+            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB, pages drawn on "
+            << std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 8) << " threads)\n";
+
+        // One line a measure with its goal.
+        out << "measure: built and saved / libxlsxwriter " << bench::ratio(control, lxw) << " (goal at most 1.50x) "
+            << (double(control) <= 1.5 * double(lxw) ? "holds" : "misses") << '\n';
+        out << "measure: with the request / libxlsxwriter " << bench::ratio(handed + control, lxw)
+            << " (goal at most 1.50x) " << (double(handed + control) <= 1.5 * double(lxw) ? "holds" : "misses") << '\n';
+        out << "measure: " << report.pageCount() << " pages to PDF " << pdf << " ms (goal at most 8000 ms) "
+            << (pdf <= 8000 ? "holds" : "misses") << '\n';
         delete w;
         PrintHostOpener::install(nullptr);
         DM_db_syukei = nullptr;

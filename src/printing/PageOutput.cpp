@@ -9,8 +9,104 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 
 #include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Pages from..to drawn on worker threads, each into recorded drawing commands at the device's resolution
+// (pages are independent), and handed out in page order; the workers run at most a few pages per
+// thread ahead of the one taking them, so memory stays bounded on a report of a thousand pages.
+class PagePipeline {
+public:
+    PagePipeline(const PageRenderer& renderer, int from, int to, double pixelsPerMm, const QDateTime& printed)
+        : renderer_(renderer), next_(from), to_(to), taken_(from - 1), pixelsPerMm_(pixelsPerMm), printed_(printed)
+    {
+        const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 8);
+        window_ = threads * 3;
+        for (int i = 0; i < threads && i <= to - from; ++i)
+            workers_.emplace_back([this] { run(); });
+    }
+    ~PagePipeline()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : workers_)
+            t.join();
+    }
+    PagePipeline(const PagePipeline&) = delete;
+    PagePipeline& operator=(const PagePipeline&) = delete;
+
+    // The next page's drawing (pages are taken in order), waiting for it.
+    QPicture take(int page)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return done_.count(page) > 0; });
+        QPicture picture = std::move(done_[page]);
+        done_.erase(page);
+        taken_ = page;
+        lock.unlock();
+        changed_.notify_all();
+        return picture;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            int page = 0;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || next_ > to_ || next_ <= taken_ + window_; });
+                if (stop_ || next_ > to_)
+                    return;
+                page = next_++;
+            }
+            QPicture picture;
+            {
+                QPainter painter(&picture);
+                renderer_.render(painter, page - 1, pixelsPerMm_, printed_);
+            }
+            {
+                const std::lock_guard lock(mutex_);
+                done_.emplace(page, std::move(picture));
+            }
+            changed_.notify_all();
+        }
+    }
+
+    const PageRenderer& renderer_;
+    int next_, to_, taken_, window_ = 1;
+    double pixelsPerMm_;
+    QDateTime printed_;
+    bool stop_ = false;
+    std::map<int, QPicture> done_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::thread> workers_;
+};
+
+// Plays a page recorded at the device's resolution: the painter would scale it by the device's
+// resolution over the picture's, which is undone.
+void play(QPainter& painter, const QPicture& picture, const QPaintDevice& device)
+{
+    painter.save();
+    if (device.logicalDpiX() > 0 && device.logicalDpiY() > 0)
+        painter.scale(double(picture.logicalDpiX()) / device.logicalDpiX(),
+                      double(picture.logicalDpiY()) / device.logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+}  // namespace
 
 PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int from, int to, int copies,
                         const PrintProgress& progress)
@@ -32,8 +128,12 @@ PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int
         return out;
     }
     const QDateTime printed = QDateTime::currentDateTime();
+    // The device's own resolution, so that the paper's millimetres land where they belong.
+    const double pixelsPerMm = device.logicalDpiX() / 25.4;
     for (int copy = 0; copy < copies && !out.stopped; ++copy) {
+        PagePipeline pages(renderer, from, to, pixelsPerMm, printed);
         for (int p = from; p <= to; ++p) {
+            const QPicture picture = pages.take(p);
             if (out.pages > 0) {
                 const QPageLayout next = renderer.pageLayout(p - 1);
                 if (!next.isEquivalentTo(layout)) {
@@ -45,9 +145,7 @@ PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int
                     break;
                 }
             }
-            // The device's own resolution, so that the paper's millimetres land where they belong.
-            const double pixelsPerMm = device.logicalDpiX() / 25.4;
-            renderer.render(painter, p - 1, pixelsPerMm, printed);
+            play(painter, picture, device);
             ++out.pages;
             if (progress && !progress(out.pages, total)) {
                 out.stopped = out.pages < total;
@@ -61,7 +159,8 @@ PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int
     return out;
 }
 
-void exportPdf(const TXlsReport& report, const QString& path, int from, int to)
+bool exportPdf(const TXlsReport& report, const QString& path, int from, int to, const QString& title,
+               const PrintProgress& progress)
 {
     if (std::max(1, from) > std::min(report.pageCount(), to))
         throw XlsReportError(QStringLiteral("PDFに出力するページがありません（%1）").arg(QDir::toNativeSeparators(path)));
@@ -70,11 +169,15 @@ void exportPdf(const TXlsReport& report, const QString& path, int from, int to)
         throw XlsReportError(QStringLiteral("PDFファイル「%1」を作成できません：%2")
                                  .arg(QDir::toNativeSeparators(path), probe.errorString()));
     probe.close();
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("VELNA"));
-    writer.setTitle(QFileInfo(report.fileName()).completeBaseName());
-    const PrintOutcome out = printPages(report, writer, from, to);
+    PrintOutcome out;
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("VELNA"));
+        writer.setTitle(title.isEmpty() ? QFileInfo(report.fileName()).completeBaseName() : title);
+        out = printPages(report, writer, from, to, 1, progress);
+    }
     if (out.failed || out.pages == 0)
         throw XlsReportError(QStringLiteral("PDFファイル「%1」に書き込めません").arg(QDir::toNativeSeparators(path)));
+    return !out.stopped;
 }
