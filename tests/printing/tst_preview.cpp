@@ -1,6 +1,7 @@
 // The print preview on generated reports, as a user works it: paging by its tool buttons and keys, the
-// zoom box and 拡大/縮小, the remembered zoom and bounds, Excel保存 read back through the engine, and
-// printing a range in copies to a PDF printer chosen in the printer dialog, also cancelled midway.
+// zoom box and 拡大/縮小, the remembered zoom and bounds, Excel保存 read back through the engine, PDF保存
+// of a range read back with poppler, and printing a range in copies to a PDF printer chosen in the
+// printer dialog (also when no printer is set up), also cancelled midway.
 #include "ReportSamples.h"
 
 #include <printing/Fpreview_vb.h>
