@@ -505,20 +505,32 @@ void TF_preview_vb::A_PRINTExecute()
     printRange(F_printout->START_PAGE, F_printout->END_PAGE, F_printout->BUSU);
 }
 
-void TF_preview_vb::printRange(int from, int to, int copies)
+template <typename Work>
+auto TF_preview_vb::withProgress(Work work)
 {
+    // The progress dialog while the pages go out; its キャンセル stops them after the page in hand.
     QPointer<TF_print_progress> progress = new TF_print_progress(this);
     progress->setWindowModality(Qt::ApplicationModal);
     progress->show();
     QCoreApplication::processEvents();
-    const PrintOutcome out = printPages(XlsReport1, printer(), from, to, copies, [&progress](int done, int total) {
+    struct Close {
+        QPointer<TF_print_progress>& dialog;
+        ~Close() { delete dialog.data(); }
+    } close{progress};
+    return work([&progress](int done, int total) {
         if (!progress)
             return false;
         progress->setProgress(done, total);
         QCoreApplication::processEvents();
         return progress && !progress->CANCEL_FLG;
     });
-    delete progress.data();
+}
+
+void TF_preview_vb::printRange(int from, int to, int copies)
+{
+    const PrintOutcome out = withProgress([&](const PrintProgress& progress) {
+        return printPages(XlsReport1, printer(), from, to, copies, progress);
+    });
     if (out.failed)
         Msg::error(QStringLiteral("印刷できませんでした。プリンタの設定を確認してください。"), this);
 }
@@ -578,24 +590,14 @@ void TF_preview_vb::A_PDFExecute()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    QPointer<TF_print_progress> progress = new TF_print_progress(this);
-    progress->setWindowModality(Qt::ApplicationModal);
-    progress->show();
-    QCoreApplication::processEvents();
     try {
-        const bool done = exportPdf(XlsReport1, path, from, to, REPORT_TITLE, [&progress](int pages, int total) {
-            if (!progress)
-                return false;
-            progress->setProgress(pages, total);
-            QCoreApplication::processEvents();
-            return progress && !progress->CANCEL_FLG;
+        const bool done = withProgress([&](const PrintProgress& progress) {
+            return exportPdf(XlsReport1, path, from, to, REPORT_TITLE, progress);
         });
-        delete progress.data();
         // A cancelled file holds part of the report: not left behind as if it were whole.
         if (!done)
             QFile::remove(path);
     } catch (const std::exception& e) {
-        delete progress.data();
         const auto* report = dynamic_cast<const XlsReportError*>(&e);
         Msg::error(QStringLiteral("PDFファイルを保存できませんでした。\r\n") +
                        (report ? report->message() : QString::fromUtf8(e.what())),

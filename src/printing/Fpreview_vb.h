@@ -128,6 +128,9 @@ private:
     void writeSettings();
     void showPagePanel();
     void printRange(int from, int to, int copies);
+    // Runs work(progress) with the print-progress dialog shown; work's result.
+    template <typename Work>
+    auto withProgress(Work work);
     // The printer dialog on the system's printers; true when one was chosen.
     bool choosePrinter();
     // The file name a PDF save proposes: the report's name and today's date.

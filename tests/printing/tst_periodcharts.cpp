@@ -156,6 +156,15 @@ QByteArray pdfStreams(const QByteArray& pdf)
     return out;
 }
 
+// The text poppler reads from a PDF file.
+QString pdfWords(const QString& path)
+{
+    QProcess text;
+    text.start(u"pdftotext"_s, {path, u"-"_s});
+    text.waitForFinished(60000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
 QByteArray zipEntry(const QString& path, const char* name)
 {
     int err = 0;
@@ -458,12 +467,9 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"chart.pdf"_s);
         exportPdf(printed.shot->report, pdf, 1, 2);
-        QProcess text;
-        text.start(u"pdftotext"_s, {pdf, u"-"_s});
-        QVERIFY(text.waitForFinished(60000));
         // poppler gives the titles' ideographic spaces as plain ones.
         const auto plain = [](QString t) { return t.replace(QChar(0x3000), u' '); };
-        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        const QString words = pdfWords(pdf);
         QVERIFY2(words.contains(plain(title)), qPrintable(words));
         if (which == int(Report::CustKosei))
             QVERIFY2(!words.contains(plain(u"工事数　（件）　/"_s)), qPrintable(words));
@@ -506,11 +512,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(u"pies.pdf"_s);
         exportPdf(pies.shot->report, pdf, 2, 3);
-        QProcess text;
-        text.start(u"pdftotext"_s, {pdf, u"-"_s});
-        QVERIFY(text.waitForFinished(60000));
-        const QString words = QString::fromUtf8(text.readAllStandardOutput());
-        QCOMPARE(words.count(u"構成比"_s), 2);
+        QCOMPARE(pdfWords(pdf).count(u"構成比"_s), 2);
     }
 };
 
