@@ -828,7 +828,11 @@ void PageRenderer::drawShapes(QPainter& painter, const std::vector<ShapeRun>& ru
                 if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0)
                     painter.scale(double(d.vector->logicalDpiX()) / device->logicalDpiX(),
                                   double(d.vector->logicalDpiY()) / device->logicalDpiY());
-                painter.drawPicture(0, 0, *d.vector);
+                // A picture plays from a read position of its own: each drawing plays a copy of the
+                // commands, so that pages drawn at once on several threads never share one.
+                QPicture own;
+                own.setData(d.vector->data(), d.vector->size());
+                painter.drawPicture(0, 0, own);
                 painter.restore();
                 break;
             }
