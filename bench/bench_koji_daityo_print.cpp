@@ -29,9 +29,6 @@
 
 #include <xlsxwriter.h>
 
-#include <algorithm>
-#include <thread>
-
 using namespace ledgerbench;
 
 namespace {
@@ -155,8 +152,9 @@ int main(int argc, char** argv)
         exportPdf(report, dir.filePath(QStringLiteral("koji_daityo.pdf")), 1, report.pageCount());
         const qint64 pdf = t.elapsed();
         out << "all " << report.pageCount() << " pages to PDF: " << pdf << " ms ("
-            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB, pages drawn on "
-            << std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 8) << " threads)\n";
+            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB, VELNA_PRINT_THREADS "
+            << (qEnvironmentVariableIsSet("VELNA_PRINT_THREADS") ? qEnvironmentVariable("VELNA_PRINT_THREADS") : QStringLiteral("unset"))
+            << ")\n";
 
         // One line a measure with its goal.
         out << "measure: built and saved / libxlsxwriter " << bench::ratio(control, lxw) << " (goal at most 1.50x) "

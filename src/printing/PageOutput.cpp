@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -24,10 +25,15 @@ namespace {
 // thread ahead of the one taking them, so memory stays bounded on a report of a thousand pages.
 class PagePipeline {
 public:
-    PagePipeline(const PageRenderer& renderer, int from, int to, double pixelsPerMm, const QDateTime& printed)
+    // Worker threads, from the environment's VELNA_PRINT_THREADS; unset or 0 draws every page on the
+    // device directly. Measured on a loaded machine (bench_koji_daityo_print), playing the recorded pages
+    // back costs the writer more than the workers save it (the text is laid out again on playback), so
+    // the pipeline is there to be measured, not on by default.
+    static int threads() { return std::clamp(qEnvironmentVariableIntValue("VELNA_PRINT_THREADS"), 0, 32); }
+
+    PagePipeline(const PageRenderer& renderer, int from, int to, double pixelsPerMm, const QDateTime& printed, int threads)
         : renderer_(renderer), next_(from), to_(to), taken_(from - 1), pixelsPerMm_(pixelsPerMm), printed_(printed)
     {
-        const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 8);
         window_ = threads * 3;
         for (int i = 0; i < threads && i <= to - from; ++i)
             workers_.emplace_back([this] { run(); });
@@ -130,10 +136,15 @@ PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int
     const QDateTime printed = QDateTime::currentDateTime();
     // The device's own resolution, so that the paper's millimetres land where they belong.
     const double pixelsPerMm = device.logicalDpiX() / 25.4;
+    const int threads = PagePipeline::threads();
     for (int copy = 0; copy < copies && !out.stopped; ++copy) {
-        PagePipeline pages(renderer, from, to, pixelsPerMm, printed);
+        std::optional<PagePipeline> pages;
+        if (threads > 0)
+            pages.emplace(renderer, from, to, pixelsPerMm, printed, threads);
         for (int p = from; p <= to; ++p) {
-            const QPicture picture = pages.take(p);
+            QPicture picture;
+            if (pages)
+                picture = pages->take(p);
             if (out.pages > 0) {
                 const QPageLayout next = renderer.pageLayout(p - 1);
                 if (!next.isEquivalentTo(layout)) {
@@ -145,7 +156,10 @@ PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int
                     break;
                 }
             }
-            play(painter, picture, device);
+            if (pages)
+                play(painter, picture, device);
+            else
+                renderer.render(painter, p - 1, pixelsPerMm, printed);
             ++out.pages;
             if (progress && !progress(out.pages, total)) {
                 out.stopped = out.pages < total;
