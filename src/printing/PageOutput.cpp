@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <mutex>
 #include <optional>
@@ -112,6 +115,22 @@ void play(QPainter& painter, const QPicture& picture, const QPaintDevice& device
     painter.restore();
 }
 
+// Qt's PDF engine compresses each page through two buffers of 10 MB taken and freed per page. glibc maps
+// blocks that large afresh each time and unmaps them on free, and the page faults and unmapping took half
+// of a long report's PDF time. Kept on the heap instead, at the bounds glibc's own adaptive thresholds
+// would reach (32 MB, trimmed beyond 64 MB free).
+void keepLargeBlocksOnHeap()
+{
+#if defined(__GLIBC__)
+    static const bool once = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    (void)once;
+#endif
+}
+
 }  // namespace
 
 PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int from, int to, int copies,
@@ -124,6 +143,7 @@ PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int
     copies = std::max(1, copies);
     if (count == 0 || from > to)
         return out;
+    keepLargeBlocksOnHeap();
     const PageRenderer renderer(report);
     const int total = (to - from + 1) * copies;
     QPageLayout layout = renderer.pageLayout(from - 1);
