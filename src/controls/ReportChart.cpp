@@ -756,15 +756,19 @@ void ReportChart::buildBars()
                 part = new QLineSeries;
                 part->setName(d.decl.title);
                 part->setPen(QPen(colour, d.decl.lineWidth));
-                part->setVisible(d.active);
-                connect(part, &QLineSeries::clicked, this, [this, name](const QPointF&) {
-                    if (lastButton_ != Qt::RightButton)
-                        toggleMarks(name);
-                });
-                c->addSeries(part);
-                part->attachAxis(categories_);
-                part->attachAxis(axis);
-                d.drawn << part;
+                // A click on the line or its points shows or hides the series' marks.
+                const auto place = [&](QXYSeries* drawn) {
+                    drawn->setVisible(d.active);
+                    connect(drawn, &QXYSeries::clicked, this, [this, name](const QPointF&) {
+                        if (lastButton_ != Qt::RightButton)
+                            toggleMarks(name);
+                    });
+                    c->addSeries(drawn);
+                    drawn->attachAxis(categories_);
+                    drawn->attachAxis(axis);
+                    d.drawn << drawn;
+                };
+                place(part);
                 // The points are small squares without a border, drawn over the line.
                 if (d.decl.pointSize > 0) {
                     points = new QScatterSeries;
@@ -774,15 +778,7 @@ void ReportChart::buildBars()
                     points->setColor(colour);
                     points->setBorderColor(Qt::transparent);
                     points->setPen(Qt::NoPen);
-                    points->setVisible(d.active);
-                    connect(points, &QScatterSeries::clicked, this, [this, name](const QPointF&) {
-                        if (lastButton_ != Qt::RightButton)
-                            toggleMarks(name);
-                    });
-                    c->addSeries(points);
-                    points->attachAxis(categories_);
-                    points->attachAxis(axis);
-                    d.drawn << points;
+                    place(points);
                 }
             }
             const double y = toAxis(r);
