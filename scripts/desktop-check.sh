@@ -77,6 +77,8 @@ typed() { xdotool type --delay 80 "$1"; sleep 0.3; }
 step() {
   local name="$1" pattern="$2"
   if wait_for "$pattern" "${3:-20}"; then
+    # A window is named before it takes keys (a loaded machine draws it a moment later).
+    sleep "${VELNA_CHECK_SETTLE:-2}"
     say "  ok: $name (in front: $(active))"
   else
     say "  FAILED: $name (in front: $(active))"
