@@ -207,7 +207,7 @@ void tst_Commands::toolBarsMenusAndLauncherShareTheCommands()
             launcher << name;
         }
     }
-    QCOMPARE(launcher.size(), 54);
+    QCOMPARE(launcher.size(), 55);
     QVERIFY(!launcher.contains(QStringLiteral("A_DELETE")));
     QCOMPARE(F_menu->button(QStringLiteral("A_LOGON"))->defaultAction(), m->A_LOGON);
     QCOMPARE(F_menu->button(QStringLiteral("A_CLOSE"))->defaultAction(), m->A_CLOSE);
@@ -267,6 +267,11 @@ void tst_Commands::startUpPassword()
         q.exec();
     }
     useFiles(*data, *zip);
+    // Wrong: the box, then the offer of another try, declined.
+    if (!ok) {
+        boxes->answer(QMessageBox::Ok);
+        boxes->answer(QMessageBox::No);
+    }
     TF_main* m = start();
     bool asked = false;
     whenModal<TF_password>([&](TF_password* d) {
@@ -296,8 +301,8 @@ void tst_Commands::startUpPassword()
         QVERIFY(boxes->boxes().isEmpty());
         QCOMPARE(enabledCommands(m), sorted(governedNames(*data)));
     } else {
-        QCOMPARE(boxes->texts(), QStringList{QStringLiteral("パスワードが違います！")});
-        QCOMPARE(boxes->last().icon, Msg::Icon::Critical);
+        QCOMPARE(boxes->texts(), (QStringList{QStringLiteral("パスワードが違います！"), TF_main::noStartPasswordText()}));
+        QCOMPARE(boxes->boxes().first().icon, Msg::Icon::Critical);
         QCOMPARE(enabledCommands(m), QStringList());
     }
     // Only a hash is kept once the right password was typed.
