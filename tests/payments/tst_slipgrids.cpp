@@ -191,6 +191,16 @@ class tst_SlipGrids : public QObject {
         typeCell(g, row, u"KESSAI_KOMI"_s, amount);
         gesture::press(Qt::Key_Down);
     }
+    // A posted line of 500 on a grid (0: the payments or kinds, 1: the discounts, on their page).
+    void postedLine(LineEntryDialog* d, int grid)
+    {
+        if (grid == 0) {
+            firstLine(d, u"現金"_s, u"500"_s);
+            return;
+        }
+        page(d, 1);
+        discountLine(static_cast<TF_kessai_sub*>(d), u"500"_s);
+    }
     // Invoices of custRound waiting for their money: A1 220,000 and B1 110,000.
     void openContracts()
     {
@@ -371,12 +381,7 @@ private slots:
         auto d = openNew(slip);
         showActive(d.get());
         LineGrid* g = d->lineGrids().value(grid);
-        if (grid == 0) {
-            firstLine(d.get(), u"現金"_s, u"500"_s);
-        } else {
-            page(d.get(), 1);
-            discountLine(static_cast<TF_kessai_sub*>(d.get()), u"500"_s);
-        }
+        postedLine(d.get(), grid);
         closeList();
         TMultiTitleRxDBGrid* view = g->grid();
         QCOMPARE(gesture::currentCell(view).first, 1);  // the line Down offered
@@ -407,12 +412,7 @@ private slots:
         auto d = openNew(slip);
         showActive(d.get());
         LineGrid* g = d->lineGrids().value(grid);
-        if (grid == 0) {
-            firstLine(d.get(), u"現金"_s, u"500"_s);
-        } else {
-            page(d.get(), 1);
-            discountLine(static_cast<TF_kessai_sub*>(d.get()), u"500"_s);
-        }
+        postedLine(d.get(), grid);
         TMultiTitleRxDBGrid* view = g->grid();
         const QString remark = view->column(view->columnCount() - 1).fieldName;
         closeList();
@@ -485,12 +485,7 @@ private slots:
         auto d = openNew(slip);
         showActive(d.get());
         LineGrid* g = d->lineGrids().value(grid);
-        if (grid == 0) {
-            firstLine(d.get(), u"現金"_s, u"500"_s);
-        } else {
-            page(d.get(), 1);
-            discountLine(static_cast<TF_kessai_sub*>(d.get()), u"500"_s);
-        }
+        postedLine(d.get(), grid);
         TMultiTitleRxDBGrid* view = g->grid();
         const QString amount = grid == 0 ? amountField(d.get()) : u"KESSAI_KOMI"_s;
         closeList();
