@@ -745,17 +745,7 @@ void TF_nyukin_sub::makeReceiptRows()
     TDM_db_uriage& m = *DM_db_uriage;
     if (!m.CDS_NYUKIIN_MAKE_DATA())
         throw ValidationError(u"入金データのセットに失敗しました。"_s, {}, ValidationError::Severity::Error);
-    auto sum = [&m](const char* name) {
-        const QVariant v = m.CDS_NYUKIN->aggregate(QString::fromLatin1(name));
-        return v.isValid() && !v.isNull() ? QVariant(v.toDouble()) : QVariant();
-    };
-    ClientDataSet& h = header();
-    if (h.state() == ClientDataSet::State::Browse)
-        h.edit();
-    h.fieldByName(u"NYUKIN"_s).setValue(sum("SUM_NYUKIN"));
-    h.fieldByName(u"TAX"_s).setValue(sum("SUM_TAX"));
-    h.fieldByName(u"NYUKIN_KOMI"_s).setValue(sum("SUM_NYUKIN_KOMI"));
-    h.post();
+    m.NYUKIN_SUMS_SET();
 }
 
 // ---- purchase slip with the receipt ---------------------------------------------------------------
