@@ -481,10 +481,15 @@ void EditDialog::A_DATASET_OPENExecute()
     }
     afterOpen();
     loadBindings();
+    markOpened();
+}
+
+void EditDialog::markOpened()
+{
     openedChanges_.clear();
-    for (ClientDataSet* ds : all)
-        openedChanges_.insert(ds, ds->changeCount());
-    for (ClientDataSet* ds : std::as_const(counted_))
+    QList<ClientDataSet*> all{decl_.dataset};
+    all << decl_.alsoOpened << counted_;
+    for (ClientDataSet* ds : std::as_const(all))
         openedChanges_.insert(ds, ds->isActive() ? ds->changeCount() : 0);
     dirty_ = false;
 }
@@ -696,14 +701,19 @@ DBEdit* EditDialog::readOnlyEdit(const QString& objectName, const QString& field
     auto* e = new DBEdit;
     e->setObjectName(objectName);
     e->setDataField(decl_.dataset, field);
+    e->setFixedWidth(width);
+    readOnlyLook(e);
+    return e;
+}
+
+void EditDialog::readOnlyLook(QLineEdit* e)
+{
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setFixedWidth(width);
     e->setProperty("noEnterColor", true);
     QPalette p = e->palette();
     p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
     e->setPalette(p);
-    return e;
 }
 
 DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
@@ -724,7 +734,8 @@ DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, 
 void EditDialog::storePicked(DBEdit* edit, const QString& field, const QVariant& value,
                              std::initializer_list<DBEdit*> alsoShowing)
 {
-    ClientDataSet& ds = dataSet();
+    // The edit's own dataset: a slip's header is not the dialog's lines.
+    ClientDataSet& ds = edit->dataSet() ? *edit->dataSet() : dataSet();
     edit->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();

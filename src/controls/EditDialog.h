@@ -171,6 +171,9 @@ protected:
     // the end of the opening, or from now when the record is already open: a cancel asks only when it
     // holds more changes than it did then.
     void countChangesFrom(ClientDataSet* dataset);
+    // The record is open: what was written so far (presets, what the opening loaded) is no change
+    // a cancel would lose; run at the end of the opening.
+    void markOpened();
     // A value chosen in a picker, calendar or helper dialog: written to the field of the dialog's record
     // (put in edit first), the edit and those also showing it read again, counted as the user's change,
     // the focus back on the edit with the cursor at its end.
@@ -180,6 +183,10 @@ protected:
     void copies(const QStringList& columns) { copied_ = columns; }
     // A read-only edit of a name beside its code, on the read-only colour and outside the tab order.
     DBEdit* readOnlyEdit(const QString& objectName, const QString& field, int width);
+public:
+    // A field shown, not typed into: read-only, on the read-only colour, outside the tab order.
+    static void readOnlyLook(QLineEdit* edit);
+protected:
     // A row of a code typed (upper case, input method closed) or picked with F4 through pick, with the
     // read-only name beside it.
     DBEdit* addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,

@@ -51,11 +51,6 @@ TF_nippo_sub::TF_nippo_sub(QWidget* parent)
 {
     F_nippo_sub = this;
     kin_ = DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1";
-    // A daily report has no inserted, subtotal or checked lines.
-    for (QAction* a : {A_INSERT, A_SYOKEI, A_CHK_POPUP}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
     A_PRINT = addAction(u"A_PRINT"_s, u"印刷 ［F9］"_s, Qt::Key_F9, [this] { A_PRINTExecute(); });
     A_PRINT->setToolTip(u"日報チェックリストを印刷します。"_s);
     A_EXCEL = addAction(u"A_EXCEL"_s, u"Excel出力(&E)"_s, QKeySequence(), [this] { A_EXCELExecute(); });
@@ -81,6 +76,8 @@ TF_nippo_sub::~TF_nippo_sub()
 LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
 {
     Lines l;
+    // A daily report has no inserted, subtotal or checked lines.
+    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy | LineGrid::Command::Move | LineGrid::Command::Ime;
     l.size = QSize(985, 714);
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
@@ -95,8 +92,8 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
     l.sums = {{u"時間"_s, u"SUM_SU"_s}, {u"人工"_s, u"SUM_NINKU"_s}};
     l.sumFormats = {{u"SUM_SU"_s, u",0.00##"_s}, {u"SUM_NINKU"_s, u",0.0"_s}};
     if (DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1")
-        l.sums << qMakePair(u"税抜金額"_s, u"SUM_KINGAKU"_s) << qMakePair(u"消費税"_s, u"SUM_TAX"_s)
-               << qMakePair(u"合計"_s, u"SUM_KINGAKU_KOMI"_s);
+        l.sums << LineGrid::Sum{u"税抜金額"_s, u"SUM_KINGAKU"_s} << LineGrid::Sum{u"消費税"_s, u"SUM_TAX"_s}
+               << LineGrid::Sum{u"合計"_s, u"SUM_KINGAKU_KOMI"_s};
     l.afterCopy = [](ClientDataSet& ds, const QString& field) {
         if (field == u"KOSYU_ID" && !DM_db_shiire->KOSYU_ID_CHK(ds))
             ds.fieldByName(u"KOSYU_ID"_s).clear();
@@ -547,26 +544,6 @@ void TF_nippo_sub::A_EXCELExecute()
 
 // ---- pickers -------------------------------------------------------------------------------------
 
-QString TF_nippo_sub::startText(const QString& field) const
-{
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
-            return e->text().trimmed();
-    const Field* f = lines().field(field);
-    return f ? f->displayText().trimmed() : QString();
-}
-
-void TF_nippo_sub::writePicked(const QString& field, const QVariant& value)
-{
-    ClientDataSet& ds = lines();
-    dropEditor();  // the text typed before the picker is not the line's value
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(value);
-    COPY_COUNT = 0;
-    moveToNextColumn();
-}
-
 void TF_nippo_sub::A_GYOSYA_LISTExecute()
 {
     TF_gyosya_list list(this);
@@ -590,17 +567,17 @@ void TF_nippo_sub::A_MEISAI_DATEExecute()
         preset = today >= DM_db_shiire->INPUT_S_DATE() && today <= DM_db_shiire->INPUT_E_DATE() ? today : DM_db_shiire->INPUT_E_DATE();
     }
     if (const auto picked = TF_calendar::pick(u"作業日"_s, preset, this))
-        writePicked(u"NOHIN_DATE"_s, *picked);
+        lineGrid()->setPicked(u"NOHIN_DATE"_s, *picked);
 }
 
 void TF_nippo_sub::A_SAIMOKU_LISTExecute()
 {
     // Only the accounts a worker of this kind can book.
     TF_saimoku_list list(this, u"日報"_s, SYAIN_FLG);
-    list.openAt(startText(u"SAIMOKU_CD"_s));
+    list.openAt(pickStart(u"SAIMOKU_CD"_s));
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"SAIMOKU_CD"_s, list.SEL_SAIMOKU_CD);
+        lineGrid()->setPicked(u"SAIMOKU_CD"_s, list.SEL_SAIMOKU_CD);
 }
 
 void TF_nippo_sub::A_BIKOU_LISTExecute()
@@ -610,7 +587,7 @@ void TF_nippo_sub::A_BIKOU_LISTExecute()
     list.A_DATASET_OPENExecute();
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"DENPYO_BIKOU"_s, list.SEL_KEY);
+        lineGrid()->setPicked(u"DENPYO_BIKOU"_s, list.SEL_KEY);
 }
 
 void TF_nippo_sub::A_KOJI_LISTExecute()
@@ -619,23 +596,23 @@ void TF_nippo_sub::A_KOJI_LISTExecute()
     list.KYOTSU_FLG = true;
     list.GENKA_IGAI_FLG = true;
     list.ZAIKO_FLG = false;
-    const QString start = startText(u"KOJI_ID"_s);
+    const QString start = pickStart(u"KOJI_ID"_s);
     if (start.isEmpty())
         list.CB_KANSEI->setCurrentText(u"未成"_s);
     list.openAt(start);
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"KOJI_ID"_s, list.SEL_KOJI_ID);
+        lineGrid()->setPicked(u"KOJI_ID"_s, list.SEL_KOJI_ID);
 }
 
 void TF_nippo_sub::A_KOSYU_LISTExecute()
 {
     TF_kosyu_list list(this);
     list.KOJI_ID = lines().fieldByName(u"KOJI_ID"_s).asString();
-    list.openAt(startText(u"KOSYU_ID"_s));
+    list.openAt(pickStart(u"KOSYU_ID"_s));
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"KOSYU_ID"_s, list.SEL_KOSYU_ID);
+        lineGrid()->setPicked(u"KOSYU_ID"_s, list.SEL_KOSYU_ID);
 }
 
 // ---- opener --------------------------------------------------------------------------------------

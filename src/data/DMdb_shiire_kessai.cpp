@@ -2,6 +2,7 @@
 // number reservation, save and delete, the figures the payment screen shows in its header, the
 // discount tax split and the payment schedule's computed columns.
 #include "DMdb_shiire.h"
+#include "ValidationError.h"
 #include "KessaiChecks.h"
 
 #include "ProjectLists.h"
@@ -482,14 +483,14 @@ QString KESSAI_TAX_KUBUN(const TDM_db_shiire& module, const QString& gyosyaId)
 
 // ---- line checks and posting ------------------------------------------------------------------
 
+// A refused line is thrown as a validation error, for the screen's guard to say; a due-dated kind
+// without its date is only noted, the line is posted.
 bool TDM_db_shiire::CDS_KES_SYU_ERROR_CHK()
 {
     ClientDataSet& ds = *CDS_KES_SYU;
     const QString kind = ds.fieldByName(u"KES_KUBUN_ID"_s).asString();
-    if (kind.isEmpty()) {
-        UiHooks::warn(u"支払区分を選択してください。"_s);
-        return false;
-    }
+    if (kind.isEmpty())
+        throw ValidationError(u"支払区分を選択してください。"_s, u"KES_KUBUN_ID"_s);
     if (kindValue(kind, "SHITE_FLG") == u"1" && ds.fieldByName(u"TEGATA_KIJITSU"_s).isNull())
         UiHooks::warn(u"期日を入力してください。\r\n※ 期日を入力しないと支払予定表に表示されません。"_s);
     return true;
@@ -498,21 +499,16 @@ bool TDM_db_shiire::CDS_KES_SYU_ERROR_CHK()
 bool TDM_db_shiire::CDS_KES_NEBIKI_ERROR_CHK()
 {
     ClientDataSet& ds = *CDS_KES_NEBIKI;
-    if (ds.fieldByName(u"KOJI_NAME_S"_s).asString().isEmpty()) {
-        UiHooks::warn(u"工事を指定してください。"_s);
-        return false;
-    }
-    if (ds.fieldByName(u"KAMOKU_ID"_s).asString().isEmpty() || ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).asString().isEmpty()) {
-        UiHooks::warn(u"値引科目を指定してください。"_s);
-        return false;
-    }
+    if (ds.fieldByName(u"KOJI_NAME_S"_s).asString().isEmpty())
+        throw ValidationError(u"工事を指定してください。"_s, u"KOJI_ID"_s);
+    if (ds.fieldByName(u"KAMOKU_ID"_s).asString().isEmpty() || ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).asString().isEmpty())
+        throw ValidationError(u"値引科目を指定してください。"_s, u"HOJO_KAMOKU_ID"_s);
     return true;
 }
 
 void TDM_db_shiire::CDS_KES_SYUBeforePost(ClientDataSet& ds)
 {
-    if (!CDS_KES_SYU_ERROR_CHK())
-        Abort();
+    CDS_KES_SYU_ERROR_CHK();
     if (ds.fieldByName(u"KES_SYU_ID"_s).asString().isEmpty())
         ds.fieldByName(u"KES_SYU_ID"_s).setValue(nextId(u"STR_GET_KES_SYU_ID"_s));
     ds.fieldByName(u"KES_GROUP_ID"_s).setValue(CDS_KES_MIDASHI->fieldByName(u"KES_GROUP_ID"_s).value());
@@ -520,8 +516,7 @@ void TDM_db_shiire::CDS_KES_SYUBeforePost(ClientDataSet& ds)
 
 void TDM_db_shiire::CDS_KES_NEBIKIBeforePost(ClientDataSet& ds)
 {
-    if (!CDS_KES_NEBIKI_ERROR_CHK())
-        Abort();
+    CDS_KES_NEBIKI_ERROR_CHK();
     if (ds.fieldByName(u"KES_NEBIKI_ID"_s).asString().isEmpty())
         ds.fieldByName(u"KES_NEBIKI_ID"_s).setValue(KES_NEBIKI_ID_TEXT(nextId(u"STR_GET_KES_NEBIKI_ID"_s).toLongLong()));
     ds.fieldByName(u"KES_GROUP_ID"_s).setValue(CDS_KES_MIDASHI->fieldByName(u"KES_GROUP_ID"_s).value());

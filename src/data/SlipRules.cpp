@@ -1,5 +1,7 @@
 #include "SlipRules.h"
 
+#include <platform/DateFormat.h>
+
 #include <data/UnitWeight.h>
 
 #include <cfenv>
@@ -78,9 +80,9 @@ QDate deliveryDate(const QString& text, const QDate& start, const QDate& end, bo
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    const QDate full = QDate::fromString(t, u"yyyy/M/d"_s);
-    if (full.isValid())
-        return full;
+    // The forms every date field of the program reads ("2015/3/10", "15/3/10", "3/10" of this year).
+    if (const std::optional<QDate> d = DateFormat::scan(t, QDate::currentDate()))
+        return *d;
     bool ok = false;
     const int n = t.toInt(&ok);
     QDate d;

@@ -28,9 +28,10 @@ int kessaiMonths(const QString& kessaiTsuki);
 // The last day of the month of date (the posting date SYUKEI_DATE of a line).
 QDate monthEnd(const QDate& date);
 
-// A delivery date typed into a line: a full "yyyy/mm/dd" date, or a day number placed in the input
-// period start..end (days up to end's day fall in end's month, later ones in start's month). Null
-// for text that is neither or a day the month lacks; valid is then false.
+// A delivery date typed into a line: a date as every date field reads it (DateFormat::scan: "2015/3/10",
+// "15/3/10", "3/10" of this year), or a day number placed in the input period start..end (days up to
+// end's day fall in end's month, later ones in start's month). Null for text that is neither or a day
+// the month lacks; valid is then false.
 QDate deliveryDate(const QString& text, const QDate& start, const QDate& end, bool* valid);
 
 // Weight of one piece by the unit of its unit weight ("kg/m", "kg/m2", "kg/pcs"; 0 for any other).

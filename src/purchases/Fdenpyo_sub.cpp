@@ -573,33 +573,12 @@ bool TF_denpyo_sub::eventFilter(QObject* watched, QEvent* event)
 
 // ---- pickers -------------------------------------------------------------------------------------
 
-QString TF_denpyo_sub::searchText(const QString& field) const
-{
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())); e && !e->text().isEmpty())
-            return e->text().toUpper();
-    return lines().fieldByName(field).asString().toUpper();
-}
-
 void TF_denpyo_sub::showInEditor(const QString& field)
 {
     // An open cell editor would write its old text back when it closes.
     if (DBGrid1->isEditing())
         if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
             e->setText(lines().fieldByName(field).text());
-}
-
-void TF_denpyo_sub::setPicked(const QString& field, const QVariant& value)
-{
-    ClientDataSet& ds = lines();
-    // The text typed before the picker is not the line's value: the pick is.
-    dropEditor();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(value);
-    COPY_COUNT = 0;
-    DBGrid1->viewport()->update();
-    moveToNextColumn();
 }
 
 namespace {
@@ -631,17 +610,17 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::SaimokuList, searchText(u"SAIMOKU_CD"_s)))
-        setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
+    if (auto p = runPicker(PickerKind::SaimokuList, pickStart(u"SAIMOKU_CD"_s).toUpper()))
+        lineGrid()->setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
 void TF_denpyo_sub::A_KOJI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    const QString text = isSubtotal() ? QString() : searchText(u"KOJI_CD"_s);
+    const QString text = isSubtotal() ? QString() : pickStart(u"KOJI_CD"_s).toUpper();
     if (auto p = runPicker(PickerKind::KojiList, text, ProjectLists::pickerScope(true, true, true)))
-        setPicked(u"KOJI_ID"_s, p->chosenId());
+        lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_KOSYU_LISTExecute()
@@ -649,16 +628,16 @@ void TF_denpyo_sub::A_KOSYU_LISTExecute()
     if (isSubtotal())
         return;
     const QString koji = lines().fieldByName(u"KOJI_ID"_s).asString();
-    if (auto p = runPicker(PickerKind::KosyuList, searchText(u"KOSYU_CD"_s), {}, koji))
-        setPicked(u"KOSYU_ID"_s, p->chosenId());
+    if (auto p = runPicker(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {}, koji))
+        lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_NOHINSAKI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::NohinsakiList, searchText(u"NOHINSAKI_CD"_s)))
-        setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
+    if (auto p = runPicker(PickerKind::NohinsakiList, pickStart(u"NOHINSAKI_CD"_s).toUpper()))
+        lineGrid()->setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_TANI_LISTExecute()
@@ -668,7 +647,7 @@ void TF_denpyo_sub::A_TANI_LISTExecute()
     TF_tani_list picker(this);
     picker.exec();
     if (picker.SEL_FLG)
-        setPicked(u"TANI"_s, picker.SEL_TANI);
+        lineGrid()->setPicked(u"TANI"_s, picker.SEL_TANI);
 }
 
 void TF_denpyo_sub::A_BIKOU_LISTExecute()
@@ -680,7 +659,7 @@ void TF_denpyo_sub::A_BIKOU_LISTExecute()
     picker.A_DATASET_OPENExecute();
     picker.exec();
     if (picker.SEL_FLG)
-        setPicked(u"DENPYO_BIKOU"_s, picker.SEL_KEY);
+        lineGrid()->setPicked(u"DENPYO_BIKOU"_s, picker.SEL_KEY);
 }
 
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
@@ -706,7 +685,7 @@ void TF_denpyo_sub::A_MEISAI_DATEExecute()
             preset = today;
     }
     if (const auto picked = TF_calendar::pick(u"納品日"_s, preset, this))
-        setPicked(u"NOHIN_DATE"_s, *picked);
+        lineGrid()->setPicked(u"NOHIN_DATE"_s, *picked);
 }
 
 void TF_denpyo_sub::A_TANKA_NUKIExecute()

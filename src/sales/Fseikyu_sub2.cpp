@@ -608,21 +608,13 @@ void TF_seikyu_sub2::pickMeisaiDate()
 {
     const QDate current = cellValue(lines().currentRow(), u"MEISAI_DATE"_s).toDate();
     const auto d = TF_calendar::pick(u"明細　日付"_s, current.isValid() ? current : QDate::currentDate(), this);
-    if (!d)
-        return;
-    dropEditor();
-    if (lines().state() == ClientDataSet::State::Browse)
-        lines().edit();
-    lines().fieldByName(u"MEISAI_DATE"_s).setValue(QDateTime(*d, QTime(0, 0)));
-    moveToNextColumn();
+    if (d)
+        lineGrid()->setPicked(u"MEISAI_DATE"_s, QDateTime(*d, QTime(0, 0)));
 }
 
 void TF_seikyu_sub2::pickHinmei()
 {
-    QString text = lines().fieldByName(u"HINMEI"_s).asString();
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
-            text = e->text();
+    const QString text = pickStart(u"HINMEI"_s);
     TF_s_hinmei_list list(this);
     list.E_ID->setText(text);
     list.S_HINMEI_LIST_OPEN(text);

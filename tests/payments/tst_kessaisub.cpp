@@ -316,7 +316,7 @@ private slots:
         d->RxDBGrid3->setFocus();
         discountTab(d.get());
         QCOMPARE(d->PageControl1->currentIndex(), 0);
-        QVERIFY(m.warnings.contains(u"支払区分を選択してください。"_s));
+        QVERIFY(boxes->texts().contains(u"支払区分を選択してください。"_s));
 
         ClientDataSet& l = d->lines();
         const QVariant before = l.fieldByName(u"KESSAI_KOMI"_s).value();

@@ -14,6 +14,7 @@
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/SlipRules.h>
+#include <platform/DateFormat.h>
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo_kankyo.h>
 #include <purchases/Fdenpyo_sub.h>
@@ -477,6 +478,37 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // Regression (issue 83, item 7): 納品日 dropped "3/10" and "15/3/10" without a word, though the
+    // header's dates take them. The cell reads them as every date field does; text that is no date is
+    // said at once and stays in the cell.
+    void deliveryDateTypedAsEveryDate()
+    {
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        gesture::enter(u"V1"_s);
+        gesture::pressTimes(Qt::Key_Return, 2);  // year, month
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        ClientDataSet& ds = d->lines();
+        gesture::enter(u"3/10"_s);
+        QCOMPARE(ds.fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(QDate::currentDate().year(), 3, 10));
+        QCOMPARE(field(d.get()), u"SAIMOKU_CD"_s);
+        gesture::clickCell(d->DBGrid1, 0, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(u"NOHIN_DATE"_s)));
+        gesture::enter(u"15/3/10"_s);
+        QCOMPARE(ds.fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2015, 3, 10));
+        QVERIFY(boxes->texts().isEmpty());
+        gesture::clickCell(d->DBGrid1, 0, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(u"NOHIN_DATE"_s)));
+        gesture::enter(u"3/40"_s);
+        QCOMPARE(boxes->texts(), QStringList{DateFormat::refusal(true)});
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        QVERIFY(d->DBGrid1->isEditing());
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), u"3/40"_s);
+        QCOMPARE(ds.fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2015, 3, 10));
+        close(d.get());
+    }
+
     // Subtotal rows sum their group; F8 below one copies from the line above it; Up three times in line 5
     // copies line 2; checking a subtotal row checks its group; a rate other than the company's is red.
     void subtotalsCopiesChecks()
@@ -555,9 +587,9 @@ private slots:
         ds.append();
         go(d.get(), 1, u"NOHIN_DATE"_s);
         QStringList visited{field(d.get())};
+        // One Enter a cell (regression, issue 83 item 8: the first opened the empty cell's editor).
         for (int i = 1; i < path.size(); ++i) {
-            QTest::keyClick(d->DBGrid1, Qt::Key_Return);  // opens the editor
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            gesture::press(Qt::Key_Return);
             visited << field(d.get());
         }
         QCOMPARE(visited, path);

@@ -326,6 +326,10 @@ private slots:
         QTest::newRow("25 in the first month") << "25" << QDate(2024, 4, 25) << false;
         QTest::newRow("10 in the closing month") << "10" << QDate(2024, 5, 10) << false;
         QTest::newRow("full date") << "2024/05/01" << QDate(2024, 5, 1) << false;
+        // As every date field reads them: a short year, month and day of this year.
+        QTest::newRow("short year") << "15/3/10" << QDate(2015, 3, 10) << false;
+        QTest::newRow("month and day") << "3/10" << QDate(QDate::currentDate().year(), 3, 10) << false;
+        QTest::newRow("no such day") << "3/40" << QDate() << true;
         QTest::newRow("31 in April") << "31" << QDate() << true;
         QTest::newRow("not a day") << "abc" << QDate() << true;
         QTest::newRow("empty") << "" << QDate() << false;

@@ -169,8 +169,7 @@ private slots:
             path << field();
             gesture::enter(u"01"_s);
             path << field();
-            gesture::press(Qt::Key_Return);  // an empty cell opens its editor
-            gesture::press(Qt::Key_Return);  // and Enter goes on
+            gesture::press(Qt::Key_Return);  // an empty cell: Enter goes on all the same
             path << field();
             gesture::enter(u"3"_s);  // past the last column: the line is posted, a new one offered
             path << QString::number(p->lines().viewRowCount());
@@ -300,7 +299,7 @@ private slots:
             p->DBGrid1->setFocus();
             p->lines().append();
             go(p, 4, u"NOHINSAKI_ID"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // the cell's editor (Enter goes on)
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
@@ -311,7 +310,7 @@ private slots:
             frame = st.frame;
             QTest::keyClick(editor, Qt::Key_Escape);
             go(p, 4, u"KOJI_ID"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F2);
             QTest::keyClicks(QApplication::focusWidget(), u"-2"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTest::qWait(50);
