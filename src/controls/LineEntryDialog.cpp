@@ -1049,7 +1049,8 @@ void LineEntryDialog::A_COMMITExecute()
     BB_COMMIT->setFocus();  // ends the cell being edited
     if (!ds.isActive())
         return;
-    if (lines_.fiscalDate && !kisyuOk(lines_.fiscalDate()))
+    // A date still missing is left to the screen's own check, which names the field.
+    if (const QDate fiscal = lines_.fiscalDate ? lines_.fiscalDate() : QDate(); fiscal.isValid() && !kisyuOk(fiscal))
         return;
     postIfEditing();
     if (lines_.beforeSaveLines)

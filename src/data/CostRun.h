@@ -105,6 +105,11 @@ public:
     // The project's first month in the range by costStart: with a slip line or a payment discount, or an
     // earlier hand-set ratio; none for a project tied to the range by hand-set ratios alone.
     std::optional<int> firstMonth(const QString& kojiId) const;
+    // A hand-set ratio in the range but no line or discount of its own there.
+    bool onlyRatiosInRange(const QString& kojiId) const
+    {
+        return firstRatioMonth_.contains(kojiId) && !firstMonth_.contains(kojiId);
+    }
     // Projects with own cost, shares or hand-set ratios in the range.
     QStringList projects() const;
 

@@ -383,11 +383,13 @@ bool TDM_db_shiire::KESSAI_COMMIT()
                 if (id.isEmpty())
                     continue;
                 const QString kind = walk->fieldByName(u"KES_KUBUN_ID"_s).asString();
+                // A kind with both flags marks the line as transferred: the transfer is the last mark
+                // the line takes.
                 QString flag;
-                if (kindValue(kind, "MAWASHI_FLG") == u"1")
-                    flag = u"回し手形"_s;
-                else if (kindValue(kind, "J_DENSAI_FLG") == u"1")
+                if (kindValue(kind, "J_DENSAI_FLG") == u"1")
                     flag = u"譲渡"_s;
+                else if (kindValue(kind, "MAWASHI_FLG") == u"1")
+                    flag = u"回し手形"_s;
                 if (flag.isEmpty())
                     continue;
                 mark.setParam(u"FLG"_s, flag);

@@ -379,7 +379,11 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
         for (PeriodProject& p : set.projects) {
             int from = args.costEnd;
             if (!args.singleMonth) {
-                const auto m = run.firstMonth(p.kojiId);
+                auto m = run.firstMonth(p.kojiId);
+                // Own cost that begins after the report still lets an earlier ratio start the project.
+                if (!m && run.onlyRatiosInRange(p.kojiId))
+                    if (const auto s = dm.COST_START(p.kojiId))
+                        m = costing::monthKey(*s);
                 if (!m || *m > args.costEnd)
                     continue;
                 from = *m;

@@ -271,9 +271,12 @@ void tst_Maintenance::deletionOfOldData()
              "VALUES (:ID, :ID, '0000000101', :D, '0000000000', '0', 50)"_s,
              {{u"ID"_s, QString::fromLatin1(id)}, {u"D"_s, date}});
 
+    exec(u"UPDATE T_KAISYA SET KISYU = '2015-04-01', KIMATSU = '2016-03-31'"_s);
+    lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+
     TF_data_del d;
     QVERIFY(showActive(&d));
-    // The company's fiscal end (2016/03/31 in a new database) five years back.
+    // The company's fiscal end five years back.
     QCOMPARE(d.E_E_DATE->text(), u"2011/03/31"_s);
     QCOMPARE(d.windowTitle(), u"データ削除"_s);
     shoot(&d, u"data_del"_s);

@@ -377,6 +377,12 @@ private slots:
             QCOMPARE(allocated[f], unallocated[f] + m(ds, f).orZero());
         QCOMPARE(m(ds, u"RIEKI"_s), -m(ds, u"GENKA"_s));
         QVERIFY(ds.locate(u"KOJI_NAME_S"_s, {u"（配賦不能共通原価）"_s}));
+
+        // D's own cost begins after the report: its earlier ratio starts it, so March's share counts.
+        QVERIFY_DB(cost(d, u"420"_s, 2024, 4, 10, 11));
+        QVERIFY_DB(dm->MISEI_EXEC(on));
+        rowOf(ds, u"KOJI_ID"_s, d);
+        QCOMPARE(m(ds, u"G450"_s), Money(50));
     }
 
     void commonCostRowWithoutAllocationProjects()
