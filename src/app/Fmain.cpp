@@ -727,6 +727,9 @@ void TF_main::openDatabase()
         DbErrorFlg = true;
         return;
     }
+    // A new company's first opening fixes its first fiscal year.
+    if (!DM_db_m->FIRST_FISCAL_YEAR(QDate::currentDate()))
+        qWarning() << "the first fiscal year could not be written";
     DbErrorFlg = !DM_db_lookup->Master_Open();
 }
 

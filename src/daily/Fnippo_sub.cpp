@@ -3,6 +3,7 @@
 #include <controls/Fcalender.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
@@ -82,7 +83,7 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
     l.copyStopsAtFirst = true;
-    l.fiscalDate = [self] { return slip::monthEnd(QDate(self->VNE_Y->value(), self->VNE_M->value(), 1)); };
+    l.fiscalDate = [self] { return slip::monthEnd(MonthSpins::first(self->VNE_Y, self->VNE_M)); };
     // Every line's work type must belong to its project, not only the current line's.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
     l.save = [self] {
@@ -151,13 +152,12 @@ void TF_nippo_sub::buildHeader()
     ml->setContentsMargins(0, 0, 0, 0);
     VNE_Y = new QSpinBox(month);
     VNE_Y->setObjectName(u"VNE_Y"_s);
-    VNE_Y->setRange(2000, 2100);
     VNE_Y->setToolTip(u"作業年を入力します。"_s);
     VNE_Y->setMinimumWidth(80);
     VNE_M = new QSpinBox(month);
     VNE_M->setObjectName(u"VNE_M"_s);
-    VNE_M->setRange(1, 12);
     VNE_M->setToolTip(u"作業月を入力します。"_s);
+    MonthSpins::setUp(VNE_Y, VNE_M);
     VNE_M->setMinimumWidth(60);
     VNE_S_DATE = new QLineEdit(month);
     VNE_S_DATE->setObjectName(u"VNE_S_DATE"_s);
@@ -309,8 +309,8 @@ void TF_nippo_sub::openLines()
         QString code;
         if (!ds.isEmpty()) {
             ds.first();
-            VNE_Y->setValue(ds.fieldByName(u"DENPYO_Y"_s).asInt());
-            VNE_M->setValue(ds.fieldByName(u"DENPYO_M"_s).asInt());
+            // A report stored without its work month opens empty there; registering asks for it.
+            MonthSpins::show(VNE_Y, VNE_M, ds.fieldByName(u"DENPYO_Y"_s).value(), ds.fieldByName(u"DENPYO_M"_s).value());
             const QString gyosya = ds.fieldByName(u"GYOSYA_ID"_s).asString();
             if (DM_db_lookup)
                 code = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {gyosya}, u"GYOSYA_CD"_s).toString();
@@ -333,8 +333,8 @@ void TF_nippo_sub::openLines()
         }
         ds.last();
         const QDate kisyu = ScreenContext::fiscalStart();
-        const QDate end = slip::monthEnd(QDate(VNE_Y->value(), VNE_M->value(), 1));
-        if (kisyu.isValid() && end < kisyu)
+        const QDate end = slip::monthEnd(MonthSpins::first(VNE_Y, VNE_M));
+        if (kisyu.isValid() && end.isValid() && end < kisyu)
             A_COMMIT->setEnabled(false);  // viewed, printed and exported, never saved
     }
     VNE_D_GROUP_ID->setText(TDM_db_shiire::GROUP_IDGetText(DM_db_shiire->DENPYO_GROUP_ID()));
@@ -373,8 +373,11 @@ void TF_nippo_sub::VNE_GYOSYA_IDChange()
 
 void TF_nippo_sub::A_CHK_DATEExecute()
 {
-    const int y = VNE_Y->value();
-    const int m = VNE_M->value();
+    const QDate month = MonthSpins::first(VNE_Y, VNE_M);
+    if (!month.isValid())
+        return;
+    const int y = month.year();
+    const int m = month.month();
     const QString day = VNE_SHIMEBI.isEmpty() ? u"末日"_s : VNE_SHIMEBI;
     QDate s, e;
     if (CB_SHIMEGO->isChecked()) {
@@ -403,8 +406,7 @@ void TF_nippo_sub::A_CHK_DATEExecute()
 
 bool TF_nippo_sub::Error_Chk()
 {
-    const QDate first(VNE_Y->value(), VNE_M->value(), 1);
-    if (!first.isValid()) {
+    if (!MonthSpins::first(VNE_Y, VNE_M).isValid()) {
         Msg::warn(u"作業年月が不正です。"_s, VNE_Y, this);
         return false;
     }

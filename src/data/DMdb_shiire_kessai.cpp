@@ -288,7 +288,7 @@ void TDM_db_shiire::createPaymentDataSets()
 
     // ---- the schedule's sums per vendor
     SQLQ_YOTEI_SEIKYU.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KINGAKU FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                             "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M"_s);
+                             "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition());
     SQLQ_YOTEI_KESSAI.setSql(u"SELECT SUM(KESSAI_KOMI) AS KINGAKU FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
                              "AND KESSAI_DATE > :S_DATE AND KESSAI_DATE <= :E_DATE"_s);
     SQLQ_YOTEI_TEGATA.setSql(u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) AS KINGAKU "
@@ -297,7 +297,7 @@ void TDM_db_shiire::createPaymentDataSets()
                              "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU <= :E_TEGATA_KIJITSU "
                              "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
     SQLQ_YOTEI_ZAN_S.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KURIKOSHI_S FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                            "AND DENPYO_DATE <= :S_DATE"_s);
+                            "AND DENPYO_DATE <= :S_DATE AND"_s + slip::vendorLineCondition());
     SQLQ_YOTEI_ZAN_N.setSql(u"SELECT SUM(KESSAI_KOMI) AS KURIKOSHI_N FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
                             "AND KESSAI_DATE <= :S_DATE"_s);
 }
@@ -389,11 +389,13 @@ bool TDM_db_shiire::KESSAI_COMMIT()
                 if (id.isEmpty())
                     continue;
                 const QString kind = walk->fieldByName(u"KES_KUBUN_ID"_s).asString();
+                // A kind with both flags marks the line as transferred: the transfer is the last mark
+                // the line takes.
                 QString flag;
-                if (kindValue(kind, "MAWASHI_FLG") == u"1")
-                    flag = u"回し手形"_s;
-                else if (kindValue(kind, "J_DENSAI_FLG") == u"1")
+                if (kindValue(kind, "J_DENSAI_FLG") == u"1")
                     flag = u"譲渡"_s;
+                else if (kindValue(kind, "MAWASHI_FLG") == u"1")
+                    flag = u"回し手形"_s;
                 if (flag.isEmpty())
                     continue;
                 mark.setParam(u"FLG"_s, flag);
@@ -613,7 +615,7 @@ void TDM_db_shiire::CALC_SHIIRE_KOMI()
     const QString vendor = h.fieldByName(u"GYOSYA_ID"_s).asString();
     sql::Transaction* tx = conn_->transaction();
     sql::Query q(*conn_, u"SELECT SUM(KINGAKU_KOMI) AS SHIIRE_KOMI FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                         "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M"_s);
+                         "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition());
     q.setParam(u"GYOSYA_ID"_s, vendor);
     q.setParam(u"DENPYO_Y"_s, y.asInt());
     q.setParam(u"DENPYO_M"_s, m.asInt());

@@ -126,7 +126,7 @@ void addSums(sql::Query& q, QHash<QString, Money>& sums)
 // day, added up in date order in memory. The table is read once however many closing dates there are.
 std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, const QString& table, const QString& dateColumn,
                                                       const QString& amountColumn, const std::set<QDate>& breakpoints,
-                                                      const std::function<bool()>& step)
+                                                      const std::function<bool()>& step, const QString& rows = u" 1 = 1 "_s)
 {
     std::map<QDate, QHash<QString, Money>> out;
     if (breakpoints.empty() || (step && !step()))
@@ -135,8 +135,8 @@ std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, con
     const QDateTime last = breakpoints.rbegin()->addDays(1).startOfDay();
     QHash<QString, Money> running;
     {
-        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO GROUP BY GYOSYA_ID"_s.arg(
-                               amountColumn, table, dateColumn));
+        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO AND%4GROUP BY GYOSYA_ID"_s.arg(
+                               amountColumn, table, dateColumn, rows));
         q.setParam(u"D_TO"_s, first);
         addSums(q, running);
     }
@@ -147,8 +147,8 @@ std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, con
     };
     std::vector<Day> days;
     if (breakpoints.size() > 1) {
-        sql::Query q(conn, u"SELECT GYOSYA_ID, %1, SUM(%2) FROM %3 WHERE %1 >= :D_FROM AND %1 < :D_TO "
-                           "GROUP BY GYOSYA_ID, %1 ORDER BY %1"_s.arg(dateColumn, amountColumn, table));
+        sql::Query q(conn, u"SELECT GYOSYA_ID, %1, SUM(%2) FROM %3 WHERE %1 >= :D_FROM AND %1 < :D_TO AND%4"
+                           "GROUP BY GYOSYA_ID, %1 ORDER BY %1"_s.arg(dateColumn, amountColumn, table, rows));
         q.setParam(u"D_FROM"_s, first);
         q.setParam(u"D_TO"_s, last);
         q.open();
@@ -284,14 +284,15 @@ bool TDM_db_shiire::KESSAI_YOTEI_EXECSQL(const payables::ScheduleConditions& c, 
             if (!step())
                 break;
             sql::Query q(*conn_, u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_Y = :DENPYO_Y "
-                                 "AND DENPYO_M = :DENPYO_M GROUP BY GYOSYA_ID"_s);
+                                 "AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s);
             q.setParam(u"DENPYO_Y"_s, y);
             q.setParam(u"DENPYO_M"_s, m);
             addSums(q, seikyu[{y, m}]);
         }
         std::map<QDate, QHash<QString, Money>> zanS, paid;
         if (!cancelled)
-            zanS = cumulativeSums(*conn_, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings, step);
+            zanS = cumulativeSums(*conn_, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings, step,
+                                  slip::vendorLineCondition());
         std::set<QDate> paymentDates = closings;
         paymentDates.insert(c.to);
         if (!cancelled)
@@ -492,21 +493,26 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             addSums(q, out);
             return out;
         };
-        const QHash<QString, Money> zanS = grouped(
-            u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
+        const QHash<QString, Money> zanS = grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE "
+                                                   "AND"_s + slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s,
+                                                   false);
         const QHash<QString, Money> zanN = grouped(
             u"SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
         const QHash<QString, Money> seikyu =
             grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO "
-                    "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT GROUP BY GYOSYA_ID"_s,
+                    "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT AND"_s + slip::vendorLineCondition() +
+                        u"GROUP BY GYOSYA_ID"_s,
                     true);
         QHash<QString, int> kindPos;
         for (int k = 0; k < kinds.size(); ++k)
             kindPos.insert(kinds[k].first, k);
+        // Per kind, and last what falls in no kind column: a line of a kind missing from the list, or a
+        // payment without kind lines (older or imported data) by its header, as the balances count it.
         QHash<QString, std::vector<Money>> paid;
         {
-            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
-                                 "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, "
+                                 "SUM(CASE WHEN S.KES_SYU_ID IS NULL THEN M.KESSAI_KOMI ELSE S.KESSAI_KOMI END) "
+                                 "FROM T_KES_MIDASHI M LEFT JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
                                  "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT "
                                  "GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
             q.setParam(u"S_DATE"_s, start);
@@ -515,11 +521,12 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             while (q.next()) {
                 const auto k = kindPos.constFind(q.value(1).toString());
                 const Money m = moneyAt_payables(q, 2);
-                if (k == kindPos.cend() || m.isNull())
+                if (m.isNull())
                     continue;
                 std::vector<Money>& v = paid[q.value(0).toString()];
-                v.resize(size_t(kinds.size()));
-                v[size_t(*k)] = v[size_t(*k)].orZero() + m;
+                v.resize(size_t(kinds.size()) + 1);
+                const size_t at = k == kindPos.cend() ? size_t(kinds.size()) : size_t(*k);
+                v[at] = v[at].orZero() + m;
             }
             q.close();
         }
@@ -557,11 +564,13 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             m[3] = v.kaishi.orZero() + m[1].orZero() - m[2].orZero();
             m[4] = seikyu.value(id);
             Money kessai = Money::zero();
-            if (const auto p = paid.constFind(id); p != paid.cend())
+            if (const auto p = paid.constFind(id); p != paid.cend()) {
                 for (int k = 0; k < nk; ++k) {
                     m[size_t(5 + k)] = (*p)[size_t(k)];
                     kessai = kessai + (*p)[size_t(k)].orZero();
                 }
+                kessai = kessai + (*p)[size_t(nk)].orZero();
+            }
             m[size_t(5 + nk)] = kessai;
             m[size_t(6 + nk)] = m[3] + m[4].orZero() - kessai;
             for (size_t i = 0; i < m.size(); ++i)

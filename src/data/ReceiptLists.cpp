@@ -137,8 +137,9 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
     const ListStatement rowsSql = nyukinRowsStatement(c);
     try {
         // One pass over the receipts joined with their kind lines, in list order: a receipt's lines come
-        // together, and are summed per kind as they pass. The totals are the sums of the same lines, so
-        // they cover exactly the listed lines.
+        // together, and are summed per kind as they pass. The total row adds up the rows: each kind's
+        // column, and the receipts' totals as their headers store them (a receipt without kind lines, from
+        // older or imported data, counts in the total like its row).
         struct Receipt {
             QString id, custId, custCd, custName;
             QVariant date, komi;
@@ -165,7 +166,6 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
                 if (v.isNull())
                     continue;
                 const Money m(v.toDouble());
-                grandTotal = grandTotal.isNull() ? m : grandTotal + m;
                 const auto k = kindIndex.constFind(q.value(6).toString());
                 if (k == kindIndex.constEnd())
                     continue;
@@ -212,8 +212,11 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
             for (size_t k = 0; k < fKinds.size(); ++k)
                 if (!r.kinds[k].isNull())
                     fKinds[k]->setValue(QVariant::fromValue(r.kinds[k]));
-            if (!r.komi.isNull())
-                fKomi.setValue(QVariant::fromValue(Money(r.komi.toDouble())));
+            if (!r.komi.isNull()) {
+                const Money komi(r.komi.toDouble());
+                fKomi.setValue(QVariant::fromValue(komi));
+                grandTotal = grandTotal.isNull() ? komi : grandTotal + komi;
+            }
             fCd.setValue(text(r.custCd));
             fName.setValue(text(r.custName));
             ds.post();
@@ -362,7 +365,7 @@ QString contractCode(TDM_db_uriage& dm, const QString& kId)
 const QList<RowDecl>& syuRows()
 {
     static const QList<RowDecl> rows{
-        slipNo(SyuNo, u"NS.N_GROUP_ID"_s), id(SyuCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
+        slipNo(SyuNo, u"NM.N_GROUP_ID"_s), id(SyuCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
         id(SyuKubun, u"NS.N_KUBUN_ID"_s, u"N_KUBUN_ID"_s),
         dates(SyuDate, u"NM.NYUKIN_DATE"_s, u"S_S_DATE"_s, u"S_E_DATE"_s),
         // The remark as typed: "を含む" matches its "%" and "_" literally.
@@ -373,14 +376,16 @@ const QList<RowDecl>& syuRows()
 
 ListStatement syuStatement(const Conditions& c)
 {
+    // A receipt without kind lines (older or imported data) is one line of its header's total and no
+    // kind, as the other receipt lists count it.
     return withWhere(
-        u"SELECT NS.N_GROUP_ID, NS.N_SYU_ID, NS.N_KUBUN_ID, NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.TEGATA_SUMI_FLG, "
-        "NS.NYUKIN, NS.TAX, NS.NYUKIN_KOMI, NS.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, NK.N_KUBUN_CD, NK.N_KUBUN, "
-        "NK.NEBIKI_FLG, C.CUST_CD, C.CUST_NAME_S "
-        "FROM T_NYUKIN_SYU NS JOIN T_N_MIDASHI NM ON NS.N_GROUP_ID = NM.N_GROUP_ID "
-        "JOIN T_NYUKIN_KUBUN NK ON NS.N_KUBUN_ID = NK.N_KUBUN_ID JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID "
+        u"SELECT NM.N_GROUP_ID, NS.N_SYU_ID, NS.N_KUBUN_ID, NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.TEGATA_SUMI_FLG, "
+        "NS.NYUKIN, NS.TAX, CASE WHEN NS.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE NS.NYUKIN_KOMI END AS NYUKIN_KOMI, "
+        "NS.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, NK.N_KUBUN_CD, NK.N_KUBUN, NK.NEBIKI_FLG, C.CUST_CD, C.CUST_NAME_S "
+        "FROM T_N_MIDASHI NM LEFT JOIN T_NYUKIN_SYU NS ON NS.N_GROUP_ID = NM.N_GROUP_ID "
+        "LEFT JOIN T_NYUKIN_KUBUN NK ON NS.N_KUBUN_ID = NK.N_KUBUN_ID JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID "
         "WHERE 1 = 1"_s,
-        SlipSearch::build(syuRows(), c), u" ORDER BY NM.NYUKIN_DATE, NS.N_GROUP_ID, NS.N_KUBUN_ID, NS.N_SYU_ID"_s);
+        SlipSearch::build(syuRows(), c), u" ORDER BY NM.NYUKIN_DATE, NM.N_GROUP_ID, NS.N_KUBUN_ID, NS.N_SYU_ID"_s);
 }
 
 ClientDataSet* syuDataSet(TDM_db_uriage& dm)

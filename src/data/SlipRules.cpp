@@ -11,15 +11,10 @@ namespace slip {
 
 using namespace Qt::StringLiterals;
 
-bool isPurchaseLine(const QString& nippoFlg)
+QString vendorLineCondition(const QString& alias)
 {
-    return nippoFlg.isEmpty() || nippoFlg == u"0";
-}
-
-QString purchaseLineCondition(const QString& alias)
-{
-    const QString c = alias.isEmpty() ? u"NIPPO_FLG"_s : alias + u".NIPPO_FLG"_s;
-    return u"(%1 = '0' OR %1 = '' OR %1 IS NULL)"_s.arg(c);
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return u" (%1NIPPO_FLG IN ('0', '1') AND %1DENPYO_Y IS NOT NULL AND %1DENPYO_M IS NOT NULL) "_s.arg(a);
 }
 
 namespace {

@@ -10,11 +10,12 @@
 
 namespace slip {
 
-// Line kinds of T_DENPYO by NIPPO_FLG. An empty flag (rows written by older versions) is a purchase
-// line; every query and test of "is this a purchase line" goes through these two.
-bool isPurchaseLine(const QString& nippoFlg);
-// The same as SQL over the alias's NIPPO_FLG ("D" gives "(D.NIPPO_FLG = '0' OR …)"); text literals only.
-QString purchaseLineCondition(const QString& alias = {});
+// The lines on a partner's account, as SQL over the alias's columns: purchase and daily-report lines
+// with their purchase month. Every save writes both, so a line without kind or month comes from older
+// or imported data: it belongs to no month of the partner and so counts in none of the partner's lists
+// (slips, ledger, unpaid list, payment schedule, payment figures), only in its project's cost by its
+// posting date. Every statement that sums a partner's lines goes through this one condition.
+QString vendorLineCondition(const QString& alias = {});
 
 inline constexpr QStringView MonthEnd = u"末日";
 

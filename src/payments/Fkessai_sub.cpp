@@ -8,6 +8,7 @@
 #include <controls/DBEdit.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
@@ -174,21 +175,23 @@ void TF_kessai_sub::createHeader()
     E_GYOSYA_NAME = headerEdit(u"E_GYOSYA_NAME"_s, h, u"GYOSYA_NAME_S"_s, 0, true);
     SE_Y = new QSpinBox(P_MIDASHI);
     SE_Y->setObjectName(u"SE_Y"_s);
-    SE_Y->setRange(2000, 2100);
     SE_Y->setFixedWidth(70);
     SE_M = new QSpinBox(P_MIDASHI);
     SE_M->setObjectName(u"SE_M"_s);
-    SE_M->setRange(1, 12);
     SE_M->setFixedWidth(50);
+    MonthSpins::setUp(SE_Y, SE_M);
     auto spinTo = [this](QSpinBox* box, const QString& field) {
         connect(box, &QSpinBox::valueChanged, this, [this, box, field](int) {
             ClientDataSet& hd = header();
-            if (loading_ || !hd.isActive() || hd.isEmpty() || hd.fieldByName(field).asString() == box->text())
+            if (loading_ || !hd.isActive() || hd.isEmpty())
+                return;
+            const Field& now = hd.fieldByName(field);
+            if (MonthSpins::isEmpty(box) ? now.isNull() : (!now.isNull() && now.asInt() == box->value()))
                 return;
             guard([&] {
                 if (hd.state() == ClientDataSet::State::Browse)
                     hd.edit();
-                if (box->text().isEmpty())
+                if (MonthSpins::isEmpty(box))
                     hd.fieldByName(field).clear();
                 else
                     hd.fieldByName(field).setValue(box->value());
@@ -353,9 +356,9 @@ void TF_kessai_sub::A_DATA_OPEN()
         }
     }
     {
+        // A slip stored without its purchase month opens empty there; registering asks for it.
         const QSignalBlocker y(SE_Y), mo(SE_M);
-        SE_Y->setValue(h.fieldByName(u"DENPYO_Y"_s).isNull() ? DENPYO_Y : h.fieldByName(u"DENPYO_Y"_s).asInt());
-        SE_M->setValue(h.fieldByName(u"DENPYO_M"_s).isNull() ? DENPYO_M : h.fieldByName(u"DENPYO_M"_s).asInt());
+        MonthSpins::show(SE_Y, SE_M, h.fieldByName(u"DENPYO_Y"_s).value(), h.fieldByName(u"DENPYO_M"_s).value());
     }
     for (DBEdit* e : P_MIDASHI->findChildren<DBEdit*>())
         e->reload();
@@ -428,9 +431,12 @@ void TF_kessai_sub::headerChanged(int fieldIndex)
         Timer1->start();
     } else if (name == u"DENPYO_Y" || name == u"DENPYO_M") {
         QSpinBox* box = name == u"DENPYO_Y" ? SE_Y : SE_M;
-        if (!f->isNull() && box->value() != f->asInt()) {
+        if (f->isNull() != MonthSpins::isEmpty(box) || (!f->isNull() && box->value() != f->asInt())) {
             const QSignalBlocker quiet(box);
-            box->setValue(f->asInt());
+            if (f->isNull())
+                box->setValue(box->minimum());
+            else
+                box->setValue(f->asInt());
         }
         Timer1->start();
     }
@@ -611,7 +617,7 @@ bool TF_kessai_sub::KESSAI_ERROR_CHK()
 {
     ClientDataSet& h = header();
     TDM_db_shiire& m = *DM_db_shiire;
-    if (!QDate(SE_Y->value(), SE_M->value(), 1).isValid() || SE_Y->text().isEmpty() || SE_M->text().isEmpty()) {
+    if (!MonthSpins::first(SE_Y, SE_M).isValid()) {
         Msg::warn(u"仕入年月が不正です。"_s, SE_Y, this);
         return false;
     }

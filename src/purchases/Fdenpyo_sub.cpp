@@ -7,6 +7,7 @@
 
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/GridExport.h>
 #include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
@@ -98,6 +99,7 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     L_KESSAI->hide();
     VNE_SHIMEBI->setText(slip::MonthEnd.toString());
     E_TANKA_TAX_KUBUN->setText(u"外税"_s);
+    MonthSpins::setUp(VNE_Y, VNE_M);
     VNE_Y->setValue(QDate::currentDate().year());
     VNE_M->setValue(QDate::currentDate().month());
     for (QLineEdit* e : {VNE_D_GROUP_ID, E_GYOSYA_NAME, VNE_S_DATE, VNE_E_DATE, VNE_SHIMEBI, E_TANKA_TAX_KUBUN}) {
@@ -307,7 +309,7 @@ void TF_denpyo_sub::createCommands()
 
 QDate TF_denpyo_sub::purchaseMonthEnd() const
 {
-    const QDate first(VNE_Y->value(), VNE_M->value(), 1);
+    const QDate first = MonthSpins::first(VNE_Y, VNE_M);
     return first.isValid() ? slip::monthEnd(first) : QDate();
 }
 
@@ -379,9 +381,9 @@ void TF_denpyo_sub::A_DATA_OPENExecute()
         L_KESSAI->setVisible(!kes.isEmpty());
         if (!ds.isEmpty()) {
             {
+                // A slip stored without its purchase month opens empty there; registering asks for it.
                 const QSignalBlocker y(VNE_Y), mo(VNE_M);
-                VNE_Y->setValue(ds.fieldByName(u"DENPYO_Y"_s).asInt());
-                VNE_M->setValue(ds.fieldByName(u"DENPYO_M"_s).asInt());
+                MonthSpins::show(VNE_Y, VNE_M, ds.fieldByName(u"DENPYO_Y"_s).value(), ds.fieldByName(u"DENPYO_M"_s).value());
             }
             CB_SHIMEGO->setChecked(ds.fieldByName(u"SHIMEGO_FLG"_s).asString() == u"1");
             const QString gyosyaId = ds.fieldByName(u"GYOSYA_ID"_s).asString();
@@ -446,10 +448,11 @@ void TF_denpyo_sub::GYOSYA_IDChange()
 void TF_denpyo_sub::A_CHK_DATEExecute()
 {
     TDM_db_shiire& m = *DM_db_shiire;
-    const int y = VNE_Y->value();
-    const int mo = VNE_M->value();
-    if (!QDate(y, mo, 1).isValid())
+    const QDate month = MonthSpins::first(VNE_Y, VNE_M);
+    if (!month.isValid())
         return;
+    const int y = month.year();
+    const int mo = month.month();
     const QString day = VNE_SHIMEBI->text().isEmpty() ? slip::MonthEnd.toString() : VNE_SHIMEBI->text();
     bool after = CB_SHIMEGO->isChecked();
     if (after) {
@@ -484,7 +487,7 @@ bool TF_denpyo_sub::Error_Chk()
 {
     TDM_db_shiire& m = *DM_db_shiire;
     ClientDataSet& ds = lines();
-    if (!QDate(VNE_Y->value(), VNE_M->value(), 1).isValid()) {
+    if (!MonthSpins::first(VNE_Y, VNE_M).isValid()) {
         Msg::warn(u"仕入年月が不正です。"_s, VNE_Y, this);
         return false;
     }
@@ -798,7 +801,7 @@ void TF_denpyo_sub::A_KESSAI_INSERTExecute()
     r.kubun = ModePanel::newText();
     r.presetId = m.GYOSYA_ID();
     r.presetCode = VNE_GYOSYA_ID->text();
-    r.presetDate = QDate(VNE_Y->value(), VNE_M->value(), 1);
+    r.presetDate = MonthSpins::first(VNE_Y, VNE_M);
     ClientDataSet& ds = lines();
     if (ds.isActive() && !ds.isEmpty())
         r.paymentDate = ds.fieldByName(u"NOHIN_DATE"_s).asDate();

@@ -440,9 +440,10 @@ void TF_period_report::runConditions()
 
 void TF_period_report::takeDrill(ReportWindow& source)
 {
-    // From the fiscal-year report: that year's completion months, totalled cumulatively.
+    // From the fiscal-year report: that year's completion months, totalled cumulatively; this report's
+    // own choices that the fiscal-year report does not name stay as they are.
     if (auto* years = qobject_cast<TF_nendo_syukei*>(&source); years && kind_ == Kind::Kansei) {
-        if (const std::optional<periodrun::KanseiConditions> c = years->drillConditions()) {
+        if (const std::optional<periodrun::KanseiConditions> c = years->drillConditions(dialog_->kansei())) {
             dialog_->setKansei(*c);
             LOCATE_ID.clear();
             result_.reset();

@@ -9,6 +9,7 @@
 #include <ModalDialogs.h>
 #include <SalesFixture.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
@@ -304,6 +305,36 @@ private slots:
         QVERIFY(d->header().fieldByName(u"GYOSYA_ID"_s).isNull());
         QVERIFY(d->isVisible());
         close(d.get());
+    }
+
+    // Regression (issue 85): a slip stored without its purchase month (older or imported data) opened
+    // showing the current year and month and would have stored them. It opens empty there, registering
+    // asks for the month, and the month typed is what is stored.
+    void aSlipWithoutPurchaseMonthOpensEmpty()
+    {
+        const QString id = discountedSlip(10000, 10000);
+        exec(u"UPDATE T_KES_MIDASHI SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE KES_GROUP_ID = :G"_s, {{u"G"_s, id}});
+        auto d = openExisting(id);
+        showActive(d.get());
+        QVERIFY(MonthSpins::isEmpty(d->SE_Y) && MonthSpins::isEmpty(d->SE_M));
+        QCOMPARE(d->SE_Y->text().trimmed(), QString());
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->last().text, u"仕入年月が不正です。"_s);
+        QVERIFY(d->isVisible());
+        QVERIFY(scalar(u"SELECT DENPYO_Y FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :G"_s, {{u"G"_s, id}}).isNull());
+
+        QCOMPARE(QApplication::focusWidget(), d->SE_Y);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"2024"_s);
+        gesture::press(Qt::Key_Tab);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"4"_s);
+        gesture::settle(300);
+        boxes->answer(QMessageBox::Yes);
+        gesture::press(Qt::Key_F11);
+        QVERIFY(d->COMMIT_FLG);
+        QCOMPARE(scalar(u"SELECT DENPYO_Y * 100 + DENPYO_M FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :G"_s, {{u"G"_s, id}}).toInt(),
+                 202404);
     }
 
     // A payment line without kind keeps the payment tab; F8 on the first line changes nothing.

@@ -7,6 +7,7 @@
 #include <ModalDialogs.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
@@ -658,6 +659,39 @@ private slots:
     }
 
     // A slip of a month before the fiscal start opens with 登録 disabled and closes without a question.
+    // Regression (issue 85): a slip stored without its purchase month (older or imported data) opened
+    // showing 2000年1月 and would have stored it. It opens empty there, registering asks for the month,
+    // and the month typed is what is stored.
+    void slipWithoutPurchaseMonthOpensEmpty()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10)}});
+        exec(u"UPDATE T_DENPYO SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}});
+        auto d = open(group);
+        showActive(d.get());
+        QVERIFY(MonthSpins::isEmpty(d->VNE_Y) && MonthSpins::isEmpty(d->VNE_M));
+        QCOMPARE(d->VNE_Y->text().trimmed(), QString());
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList{u"仕入年月が不正です。"_s});
+        QVERIFY(!d->COMMIT_FLG);
+
+        QCOMPARE(QApplication::focusWidget(), d->VNE_Y);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"2024"_s);
+        gesture::press(Qt::Key_Tab);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"5"_s);
+        gesture::settle();
+        QCOMPARE(d->VNE_S_DATE->text(), u"2024/04/21"_s);
+        gesture::press(Qt::Key_F11);
+        QVERIFY(d->COMMIT_FLG);
+        sql::Query q(db(), u"SELECT DISTINCT DENPYO_Y * 100 + DENPYO_M FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s);
+        q.setParam(u"G"_s, group);
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 202405);
+        close(d.get());
+    }
+
     void beforeFiscalStartIsReadOnly()
     {
         const QString group = addSlip(m.world.vendorRound, 2024, 3, {{QDate(2024, 3, 10)}});

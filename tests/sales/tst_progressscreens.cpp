@@ -4,6 +4,8 @@
 // input-method dialog and the chooser answers are fakes installed through the sales openers.
 #include "ContractTestUtil.h"
 
+#include <Gestures.h>
+
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <sales/Fcalc_kisyu_kin.h>
@@ -190,6 +192,46 @@ private slots:
         QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), shown);
         QCOMPARE(d->DBE_S_SYOKEI->text(), QLocale(QLocale::English).toString(qint64(shown)));
         QVERIFY(d->isVisible());
+    }
+
+    // Regression (issue 85): with this invoice's amount still empty, F7 proposed the carried-over amount
+    // negated (-1,000,000) without a word. Now it asks for the amount and proposes nothing.
+    void f7AsksForThisInvoicesAmount()
+    {
+        const QString s = workedExample();
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = NULL, G_S_TAX = NULL, G_S_GOKEI = NULL WHERE SEIKYU_ID = :S"_s,
+                  {{u"S"_s, s}});
+        TF_seikyu_sub1* d = openInvoice(s);
+        Msg::Recorder boxes;
+        bool proposed = false;
+        whenModal<TF_calc_net_seikyu>([&proposed](TF_calc_net_seikyu* n) {
+            proposed = true;
+            QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
+        });
+        gesture::press(Qt::Key_F7);
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.last().text, u"今回請求金額を入力してください。"_s);
+        QCOMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
+        gesture::settle(100);
+        QVERIFY(!proposed);
+        QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), 4500000.0);
+    }
+
+    // A negative net amount (200,000 this time against 1,000,000 carried over) is proposed only with a
+    // word about it.
+    void f7SaysANegativeNetAmount()
+    {
+        const QString s = workedExample();
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 200000 WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
+        openInvoice(s);
+        QString sentence;
+        whenModal<TF_calc_net_seikyu>([&sentence](TF_calc_net_seikyu* n) {
+            sentence = n->L_KEIJO->text();
+            QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
+        });
+        gesture::press(Qt::Key_F7);
+        QTRY_VERIFY(!sentence.isEmpty());
+        QVERIFY2(sentence.contains(u"-800,000"_s) && sentence.contains(u"マイナス"_s), qPrintable(sentence));
     }
 
     // Register asks only when the computed amount differs, never for the reserved project; 中止 there

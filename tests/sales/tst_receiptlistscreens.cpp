@@ -287,8 +287,8 @@ private slots:
             clickTitle(w->RxDBGrid1, total);
             QCOMPARE(column(ds, u"SORT_ID"_s).last(), u"1"_s);
         }
-        // The total row sums the listed lines: the new receipt's header has none yet.
-        QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"3"_s, u"5"_s, u"9"_s, u"14"_s}));
+        // The total row adds up the rows, also the new receipt's header that has no kind line yet.
+        QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"3"_s, u"5"_s, u"9"_s, u"17"_s}));
     }
 
     // A receipt dated before the fiscal start is not deleted; one after it goes after the question.
