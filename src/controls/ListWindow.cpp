@@ -890,6 +890,20 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+std::optional<bool> ListWindow::editRowProject()
+{
+    const ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return std::nullopt;
+    const QString kojiId = ds.fieldByName(QStringLiteral("KOJI_ID")).asString();
+    if (kojiId == QStringLiteral("-000000001"))
+        return std::nullopt;
+    const Field* cust = ds.field(QStringLiteral("CUST_ID"));
+    return editProject({.kojiId = kojiId,
+                        .kojiCd = ds.fieldByName(QStringLiteral("KOJI_CD")).asString(),
+                        .custId = cust ? cust->asString() : QString()});
+}
+
 std::optional<bool> ListWindow::editProject(const ScreenContext::ProjectEditRequest& request)
 {
     if (!hasRight(QStringLiteral("A_M_KOJI"), Rights::kKoji))

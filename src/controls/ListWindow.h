@@ -242,6 +242,9 @@ protected:
     // form already open refused first (nothing then); the project lookup read again after a save.
     // Whether it was saved.
     std::optional<bool> editProject(const ScreenContext::ProjectEditRequest& request);
+    // The same over the project of the current row (KOJI_ID, KOJI_CD and CUST_ID where the list has
+    // it); an empty list and the bucket of deleted projects open nothing.
+    std::optional<bool> editRowProject();
 
     // The first load; A_ALL unless the window loads through its own statement (kana tabs, conditions).
     virtual void firstLoad();

@@ -606,9 +606,7 @@ void TF_period_report::A_KOJI_LOADExecute()
         ds.fieldByName(u"KOJI_ID"_s).asString() == u"0000000000")
         return;
     const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (!editProject({.kojiId = kojiId, .kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString(),
-                      .custId = ds.fieldByName(u"CUST_ID"_s).asString()})
-             .value_or(false))
+    if (!editRowProject().value_or(false))
         return;
     Screen::BusyCursor cursor;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);

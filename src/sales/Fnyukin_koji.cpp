@@ -78,15 +78,9 @@ void TF_nyukin_koji::afterCommandCheck()
 void TF_nyukin_koji::A_KOJI_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    // The bucket of deleted projects opens nothing.
-    const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (kojiId == TDM_db_uriage::deletedId())
-        return;
-    const QString here = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"N_GROUP_ID"_s).asString() : QString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    if (editProject({.kojiId = kojiId, .kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString()}))
+    if (editRowProject())
         rerun(here);
 }
 

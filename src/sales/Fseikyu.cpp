@@ -237,14 +237,8 @@ void TF_seikyu::A_DELETEExecute()
 void TF_seikyu::A_KOJI_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (kojiId == TDM_db_uriage::deletedId())
-        return;
-    const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
-    if (editProject({.kojiId = kojiId, .kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString(),
-                     .custId = ds.fieldByName(u"CUST_ID"_s).asString()}))
+    const QString id = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"SEIKYU_ID"_s).asString() : QString();
+    if (editRowProject())
         refreshAt(id);
 }
 

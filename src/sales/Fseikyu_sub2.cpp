@@ -282,13 +282,13 @@ void TF_seikyu_sub2::createFooter()
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(3);
     int panelNo = 30;
-    auto label = [&](const QString& text, int row, int column) {
-        auto* p = new GradientPanel(text, footer);
+    // An amount with its caption left of it, at row and column of the footer's grid.
+    auto amount = [&](int row, int column, const QString& caption, const char* name, const QString& field, bool readOnly,
+                      const QString& hint) {
+        auto* p = new GradientPanel(caption, footer);
         p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panelNo));
         p->setFixedSize(70, 24);
         grid->addWidget(p, row, column);
-    };
-    auto amount = [&](const char* name, const QString& field, bool readOnly, const QString& hint) {
         auto* e = new DBEdit(footer);
         e->setObjectName(QString::fromLatin1(name));
         e->setDataField(header_, field);
@@ -303,6 +303,7 @@ void TF_seikyu_sub2::createFooter()
             e->setProperty("noEnterColor", true);
             readOnlyColour(e);
         }
+        grid->addWidget(e, row, column + 1);
         return e;
     };
     DBM_BIKOU1 = new QPlainTextEdit(footer);
@@ -331,24 +332,12 @@ void TF_seikyu_sub2::createFooter()
     remarks->addWidget(DBE_BIKOU2, 1, 1);
     grid->addLayout(remarks, 0, 0, 2, 1);
     grid->setColumnStretch(0, 1);
-    label(u"請求金額"_s, 0, 1);
-    DBE_G_S_SYOKEI = amount("DBE_G_S_SYOKEI", u"G_S_SYOKEI"_s, true, u"請求金額です。"_s);
-    grid->addWidget(DBE_G_S_SYOKEI, 0, 2);
-    label(u"消費税"_s, 0, 3);
-    DBE_G_S_TAX = amount("DBE_G_S_TAX", u"G_S_TAX"_s, false, u"請求金額の消費税です。"_s);
-    grid->addWidget(DBE_G_S_TAX, 0, 4);
-    label(u"税込合計"_s, 0, 5);
-    DBE_G_S_GOKEI = amount("DBE_G_S_GOKEI", u"G_S_GOKEI"_s, true, u"税込請求金額です。"_s);
-    grid->addWidget(DBE_G_S_GOKEI, 0, 6);
-    label(u"実質請求額"_s, 1, 1);
-    DBE_S_SYOKEI = amount("DBE_S_SYOKEI", u"S_SYOKEI"_s, false, u"工事台帳に計上する請求金額です。"_s);
-    grid->addWidget(DBE_S_SYOKEI, 1, 2);
-    label(u"消費税"_s, 1, 3);
-    DBE_S_TAX = amount("DBE_S_TAX", u"S_TAX"_s, false, u"工事台帳に計上する請求金額の消費税です。"_s);
-    grid->addWidget(DBE_S_TAX, 1, 4);
-    label(u"税込合計"_s, 1, 5);
-    DBE_S_GOKEI = amount("DBE_S_GOKEI", u"S_GOKEI"_s, true, u"工事台帳に計上する税込請求金額です。"_s);
-    grid->addWidget(DBE_S_GOKEI, 1, 6);
+    DBE_G_S_SYOKEI = amount(0, 1, u"請求金額"_s, "DBE_G_S_SYOKEI", u"G_S_SYOKEI"_s, true, u"請求金額です。"_s);
+    DBE_G_S_TAX = amount(0, 3, u"消費税"_s, "DBE_G_S_TAX", u"G_S_TAX"_s, false, u"請求金額の消費税です。"_s);
+    DBE_G_S_GOKEI = amount(0, 5, u"税込合計"_s, "DBE_G_S_GOKEI", u"G_S_GOKEI"_s, true, u"税込請求金額です。"_s);
+    DBE_S_SYOKEI = amount(1, 1, u"実質請求額"_s, "DBE_S_SYOKEI", u"S_SYOKEI"_s, false, u"工事台帳に計上する請求金額です。"_s);
+    DBE_S_TAX = amount(1, 3, u"消費税"_s, "DBE_S_TAX", u"S_TAX"_s, false, u"工事台帳に計上する請求金額の消費税です。"_s);
+    DBE_S_GOKEI = amount(1, 5, u"税込合計"_s, "DBE_S_GOKEI", u"S_GOKEI"_s, true, u"工事台帳に計上する税込請求金額です。"_s);
     bindMemo(DBM_BIKOU1, u"BIKOU1"_s);
 
     auto* root = qobject_cast<QVBoxLayout*>(layout());

@@ -85,9 +85,7 @@ void TF_ukeoi::A_LOADExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (!editProject({.kojiId = kojiId, .kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString(),
-                      .custId = ds.fieldByName(u"CUST_ID"_s).asString()})
-             .value_or(false))
+    if (!editRowProject().value_or(false))
         return;
     ds.refresh();
     ds.first();
