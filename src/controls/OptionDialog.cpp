@@ -56,6 +56,9 @@ void OptionDialog::A_COMMITExecute()
 {
     if (!commitChecks())
         return;
+    if (commitAction && !commitAction())
+        return;
+    // Bound values are written only once the caller's write has taken.
     for (const Binding& b : bindings_)
         if (b.widget)
             b.store();

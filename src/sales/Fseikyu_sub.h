@@ -37,6 +37,7 @@ public:
 
 protected:
     void afterOpen() override;
+    bool save() override;
 
 private:
     void showAll();

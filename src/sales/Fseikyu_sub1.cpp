@@ -404,6 +404,7 @@ void TF_seikyu_sub1::afterOpen()
     } else {
         InvoiceForms::startNew(ds, CUST_ID, KOJI_ID, K_ID, kSub1Dekidaka);
     }
+    ds.fieldByName(u"G_S_SYOKEI"_s).setLabel(u"今回請求金額"_s);
     L_KESSAI->setVisible(!text("N_GROUP_ID").isEmpty());
     fillItems();
 }
@@ -435,6 +436,12 @@ void TF_seikyu_sub1::beforeSave()
 {
     // Whatever it was entered as, an invoice saved here is a progress invoice.
     header().fieldByName(u"S_KUBUN"_s).setValue(kSub1Dekidaka);
+}
+
+bool TF_seikyu_sub1::save()
+{
+    // Only while the header is as it was read: a conflict is thrown for the boundary to say.
+    return DM_db_uriage->SEIKYU_COMMIT();
 }
 
 void TF_seikyu_sub1::reject()
