@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -716,6 +717,31 @@ void EditDialog::readOnlyLook(QLineEdit* e)
     e->setPalette(p);
 }
 
+DBEdit* EditDialog::addRateRow(const QString& label, const Entry& amount, const Entry& rateEntry, DBEdit*& rate)
+{
+    auto make = [](const Entry& e, QWidget* parent) {
+        auto* d = new DBEdit(parent);
+        d->setObjectName(e.objectName);
+        d->setFixedWidth(e.width);
+        d->setToolTip(e.hint);
+        d->setAlignment(Qt::AlignRight);
+        ShellServices::setImeMode(d, imClose);
+        return d;
+    };
+    DBEdit* a = make(amount, this);
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    rate = make(rateEntry, box);
+    line->addWidget(rate);
+    line->addWidget(new QLabel(QStringLiteral("％"), box));
+    addRow(label, a, box);
+    bind(amount.objectName, amount.field);
+    bind(rateEntry.objectName, rateEntry.field);
+    return a;
+}
+
 DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
                                int width, DBEdit* name, std::function<void()> pick)
 {
@@ -740,6 +766,11 @@ void EditDialog::storePicked(DBEdit* edit, const QString& field, const QVariant&
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(value);
+    picked(edit, alsoShowing);
+}
+
+void EditDialog::picked(DBEdit* edit, std::initializer_list<DBEdit*> alsoShowing)
+{
     edit->reload();
     for (DBEdit* e : alsoShowing)
         e->reload();

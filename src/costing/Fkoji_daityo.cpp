@@ -834,7 +834,7 @@ void TF_koji_daityo::A_PRINTExecute()
     bool all = false, thisPage = false;
     std::array<bool, 6> ticked{};
     {
-        TF_koji_daityo_print dialog(this, [this] { return settings(); });
+        TF_koji_daityo_print dialog(this);
         dialog.exec();
         repaint();
         if (!dialog.COMMIT_FLG)

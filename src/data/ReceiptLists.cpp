@@ -331,34 +331,6 @@ ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
                          });
 }
 
-Contract contractByCode(TDM_db_uriage& dm, const QString& kojiId, const QString& kCd)
-{
-    // A code longer than the column names no contract (and would only make the database refuse it).
-    if (kojiId.isEmpty() || kCd.isEmpty() || kCd.size() > 10)
-        return {};
-    sql::Query q(dm.connection(), u"SELECT K_ID, K_NAME FROM T_KEIYAKU WHERE K_CD = :K_CD AND KOJI_ID = :KOJI_ID"_s);
-    q.setParam(u"K_CD"_s, kCd);
-    q.setParam(u"KOJI_ID"_s, kojiId);
-    q.open();
-    Contract c;
-    if (q.next())
-        c = {q.value(0).toString(), q.value(1).toString()};
-    q.close();
-    return c;
-}
-
-QString contractCode(TDM_db_uriage& dm, const QString& kId)
-{
-    if (kId.isEmpty())
-        return {};
-    sql::Query q(dm.connection(), u"SELECT K_CD FROM T_KEIYAKU WHERE K_ID = :K_ID"_s);
-    q.setParam(u"K_ID"_s, kId);
-    q.open();
-    const QString cd = q.next() ? q.value(0).toString() : QString();
-    q.close();
-    return cd;
-}
-
 // ------------------------------------------------------------------------------------------------
 // 区分別入金表
 

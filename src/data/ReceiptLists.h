@@ -58,13 +58,6 @@ enum KojiRow { KojiNo = 1, KojiCust = 2, KojiKubun = 3, KojiDate = 4, KojiContra
 const QList<SlipSearch::RowDecl>& kojiRows();
 ListStatement kojiStatement(const Conditions& c);
 ClientDataSet* kojiDataSet(TDM_db_uriage& dm);  // CDS_Q_NYUKIN_KOJI
-// A contract of a project by its code (both bound); empty id and name when there is none.
-struct Contract {
-    QString id, name;
-};
-Contract contractByCode(TDM_db_uriage& dm, const QString& kojiId, const QString& kCd);
-// The code of a contract; empty when there is none.
-QString contractCode(TDM_db_uriage& dm, const QString& kId);
 
 // --- 区分別入金表 (kind lines by kind)
 enum SyuRow { SyuNo = 1, SyuCust = 2, SyuKubun = 3, SyuDate = 4, SyuBikou = 5, SyuDue = 6 };

@@ -758,7 +758,7 @@ private slots:
                 QCOMPARE(k->P_INSRECCOLOR->colour(), TColor(0x123456));
                 QTest::mouseClick(k->findChild<QPushButton*>(u"BB_INI"_s), Qt::LeftButton);
                 QCOMPARE(k->P_INSRECCOLOR->colour(), TColor(0xEEEFFF));
-                QTest::mouseClick(k->findChild<QPushButton*>(ok ? u"BB_OK"_s : u"BB_CANCEL"_s), Qt::LeftButton);
+                QTest::mouseClick(ok ? k->BB_COMMIT : k->BB_CANCEL, Qt::LeftButton);
             });
             d->A_DENPYO_KANKYO->trigger();
             QCOMPARE(settings.InsRecColor, ok ? TColor(0xEEEFFF) : TColor(0x123456));

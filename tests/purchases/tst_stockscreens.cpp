@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,7 +353,7 @@ private slots:
 
         testutil::whenModal<TF_zaiko_kankyo>([](TF_zaiko_kankyo* k) {
             k->CB_KEI->setChecked(false);
-            k->accept();
+            k->BB_COMMIT->click();
         });
         list->A_KANKYO->trigger();
         QCOMPARE(ds.recordCount(), 3);
@@ -403,7 +404,7 @@ private slots:
         QTRY_VERIFY(ds.isActive() && list->L_KIKAN->text() == u"【2024/05/31】"_s);
         testutil::whenModal<TF_zaiko_kankyo>([subtotals](TF_zaiko_kankyo* k) {
             k->CB_KEI->setChecked(subtotals);
-            k->accept();
+            k->BB_COMMIT->click();
         });
         list->A_KANKYO->trigger();
         QCOMPARE(ds.recordCount(), shown);

@@ -4,6 +4,7 @@
 // remark and due date.
 #include "ScheduleModules.h"
 
+#include <data/InvoiceList.h>
 #include <data/ReceiptLists.h>
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
@@ -221,11 +222,10 @@ private slots:
         QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"100"_s, u"200"_s}));
         QCOMPARE(ds.aggregate(u"SUM_NYUKIN_KOMI"_s).toDouble(), 300.0);
 
-        QCOMPARE(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1"_s).id, w.contractB);
-        QVERIFY(ReceiptLists::contractByCode(*m.uriage, QString(), u"1"_s).id.isEmpty());
-        QVERIFY(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1' OR '1' = '1"_s).id.isEmpty());
-        QVERIFY(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1' OR ''='"_s).id.isEmpty());
-        QCOMPARE(ReceiptLists::contractCode(*m.uriage, w.contractA), u"1"_s);
+        QCOMPARE(invoicelist::contractOfCode(w.projectB, u"1"_s).kId, w.contractB);
+        QVERIFY(invoicelist::contractOfCode(QString(), u"1"_s).kId.isEmpty());
+        QVERIFY(invoicelist::contractOfCode(w.projectB, u"1' OR '1' = '1"_s).kId.isEmpty());
+        QVERIFY(invoicelist::contractOfCode(w.projectB, u"1' OR ''='"_s).kId.isEmpty());
 
         const ListStatement noContract = ReceiptLists::kojiStatement({{ReceiptLists::KojiContract, on(u"である"_s)}});
         QVERIFY(noContract.text.contains(u"N.K_ID IS NULL"_s));
