@@ -53,6 +53,7 @@ int main(int argc, char** argv)
             << sizes.customers << " customers written in " << t.elapsed() << " ms\n";
         out.flush();
     }
+    bench::keepCopy(db.path(), out);
 
     TDM_db_m dm;
     DM_db_m = &dm;

@@ -12,9 +12,25 @@ constexpr const char* kCodec = "windows-31j";
 EncodeResult encode(const QString& text)
 {
     EncodeResult r;
-    QStringEncoder enc(kCodec);
+    // Ids, codes and numbers are plain ASCII, the same bytes in CP932.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        r.bytes = text.toLatin1();
+        return r;
+    }
+    // Opening a converter is costly; one per thread serves every text, its state reset each time.
+    thread_local QStringEncoder enc(kCodec);
+    enc.resetState();
     r.bytes = enc.encode(text);
-    if (!enc.hasError())
+    const bool bad = enc.hasError();
+    enc.resetState();
+    if (!bad)
         return r;
     // Find the culprit so the user can be told which character to change.
     r.ok = false;

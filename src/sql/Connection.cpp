@@ -12,6 +12,7 @@
 
 #include <ibase.h>
 #include <atomic>
+#include <utility>
 #include <mutex>
 
 using namespace Firebird;
@@ -398,6 +399,16 @@ void Connection::executeImmediate(const QString& sqlText, Transaction* tx)
     }
     if (own)
         own->commit();
+}
+
+void Connection::setTiming(bool on)
+{
+    d_->timing = on;
+}
+
+std::vector<StatementTiming> Connection::takeTimings()
+{
+    return std::exchange(d_->timings, {});
 }
 
 DatabaseInfo Connection::databaseInfo()

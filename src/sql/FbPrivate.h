@@ -40,6 +40,8 @@ struct ConnectionPrivate {
     Firebird::IAttachment* att = nullptr;
     Transaction* explicitTx = nullptr;
     QSet<Query*> queries;   // live queries, so a disconnect can release their handles first
+    bool timing = false;
+    std::vector<StatementTiming> timings;
 
     std::unique_ptr<TxHandle> startTx(const TransactionOptions& o);
     Firebird::IAttachment* attachment(const QString& operation) const;
