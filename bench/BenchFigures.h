@@ -3,6 +3,7 @@
 // grid would) and the ratio of two timings as printed.
 #include <sql/Connection.h>
 #include <sql/Query.h>
+#include <sql/StatementTiming.h>
 
 #include <data/IndexStatistics.h>
 
@@ -41,6 +42,23 @@ inline qint64 bare(sql::Connection& conn, const QString& text, const QVariantMap
     return t.elapsed();
 }
 
+// The engine's plan of a statement: its cursor opened once, no row read.
+inline QString plan(sql::Connection& conn, const QString& text, const QVariantMap& params = {})
+{
+    sql::takeStatementTimings(conn);
+    sql::setStatementTiming(conn, true);
+    {
+        sql::Query q(conn, text);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        q.close();
+    }
+    sql::setStatementTiming(conn, false);
+    const std::vector<sql::StatementTiming> t = sql::takeStatementTimings(conn);
+    return t.empty() ? QString() : t.back().plan;
+}
+
 // A statement read bare, best of rounds, with its plan: wall and cpu milliseconds and rows.
 struct Bare {
     qint64 ms = 0, cpuMs = 0;
@@ -62,8 +80,7 @@ inline Bare bestBare(sql::Connection& conn, const QString& text, const QVariantM
             b.rows = n;
         }
     }
-    sql::Query q(conn, text);
-    b.plan = q.plan();
+    b.plan = plan(conn, text, params);
     return b;
 }
 
@@ -107,13 +124,6 @@ inline bool reuseCopy(const QString& path, QTextStream& out)
     return true;
 }
 
-// The engine's plan of a statement, without running it.
-inline QString plan(sql::Connection& conn, const QString& text)
-{
-    sql::Query q(conn, text);
-    return q.plan();
-}
-
 // A routine run with the connection's statement timings on: its time in all, and per statement the
 // engine's time, rows and plan; the rest is the work in memory.
 struct Profile {
@@ -132,8 +142,8 @@ struct Profile {
 
 inline Profile profile(sql::Connection& conn, const std::function<void()>& run)
 {
-    conn.takeTimings();
-    conn.setTiming(true);
+    sql::takeStatementTimings(conn);
+    sql::setStatementTiming(conn, true);
     QElapsedTimer t;
     t.start();
     const std::clock_t c0 = std::clock();
@@ -141,8 +151,8 @@ inline Profile profile(sql::Connection& conn, const std::function<void()>& run)
     Profile p;
     p.totalMs = t.elapsed();
     p.cpuMs = qint64(std::clock() - c0) * 1000 / CLOCKS_PER_SEC;
-    conn.setTiming(false);
-    p.statements = conn.takeTimings();
+    sql::setStatementTiming(conn, false);
+    p.statements = sql::takeStatementTimings(conn);
     return p;
 }
 
@@ -217,6 +227,19 @@ inline void refreshStatistics(sql::Connection& conn, QTextStream& out)
     const int n = IndexStatistics::recompute(conn);
     out << "index statistics of " << n << " indexes recomputed in " << t.elapsed() << " ms\n";
     out.flush();
+}
+
+// Runs measure twice: with the index statistics the growing tables left (those of empty tables), then
+// with them recomputed; measure gets the state's name.
+inline void asGrownAndRecomputed(sql::Connection& conn, QTextStream& out, const std::function<void(const QString&)>& measure)
+{
+    for (const bool recomputed : {false, true}) {
+        const QString state = recomputed ? QStringLiteral("statistics recomputed") : QStringLiteral("statistics as grown");
+        if (recomputed)
+            refreshStatistics(conn, out);
+        out << "\n-- " << state << "\n";
+        measure(state);
+    }
 }
 
 }  // namespace bench

@@ -164,11 +164,7 @@ int main(int argc, char** argv)
     // The best plans found for the schedule's bare reads: the history through the vendor index in order
     // (no sort), the months through their two indexes.
     std::vector<bench::Goal> goals;
-    for (const bool recomputed : {false, true}) {
-        const QString state = recomputed ? QStringLiteral("statistics recomputed") : QStringLiteral("statistics as grown");
-        if (recomputed)
-            bench::refreshStatistics(*bareConn, out);
-        out << "\n-- " << state << "\n";
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
         int scheduleRows = 0, unpaidRows = 0;
         const bench::Profile schedule = bench::bestProfile(dm.SQLC_DB, 3, [&] {
             shiire.KESSAI_YOTEI_EXECSQL(sc);
@@ -204,7 +200,7 @@ int main(int argc, char** argv)
                          QStringLiteral("%1 ms, %2 the bare reads").arg(schedule.totalMs).arg(ratio(schedule.totalMs, bareSchedule)),
                          QStringLiteral("<= 1.2x and <= 1000 ms"),
                          bench::ratioOf(schedule.totalMs, bareSchedule) <= 1.2 && schedule.totalMs <= 1000});
-    }
+    });
     bench::printGoals(out, goals);
     DM_db_shiire = nullptr;
     DM_db_lookup = nullptr;

@@ -151,12 +151,7 @@ int main(int argc, char** argv)
         kojiDs.aggregate(QStringLiteral("SUM_NYUKIN_KOMI"));
     };
     std::vector<bench::Goal> goals;
-    // Once with the index statistics the growing tables left (those of empty tables), once recomputed.
-    for (const bool recomputed : {false, true}) {
-        const QString state = recomputed ? QStringLiteral("statistics recomputed") : QStringLiteral("statistics as grown");
-        if (recomputed)
-            bench::refreshStatistics(*bareConn, out);
-        out << "\n-- " << state << "\n";
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
         const bench::Profile list = bench::bestProfile(dm.SQLC_DB, 3, [&] { ReceiptLists::loadNyukin(uriage, nyukinYear, kinds); });
         out << "receipt list of 2019 with " << kinds.size() << " kind columns and the total row: " << list.totalMs
             << " ms, " << nyukin.recordCount() << " rows\n";
@@ -182,7 +177,7 @@ int main(int argc, char** argv)
                          QStringLiteral("<= 1.2x"), bench::ratioOf(list.totalMs, bestList.ms) <= 1.2});
         goals.push_back({QStringLiteral("工事別入金表 2019, %1 rows, %2").arg(kojiDs.recordCount()).arg(state),
                          QStringLiteral("%1 ms").arg(kojiRun.totalMs), QStringLiteral("<= 1000 ms"), kojiRun.totalMs <= 1000});
-    }
+    });
     bench::printGoals(out, goals);
     return 0;
 }

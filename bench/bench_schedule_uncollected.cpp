@@ -196,11 +196,7 @@ int main(int argc, char** argv)
     bareSchedule();  // pages into the cache
 
     std::vector<bench::Goal> goals;
-    for (const bool recomputed : {false, true}) {
-        const QString state = recomputed ? QStringLiteral("statistics recomputed") : QStringLiteral("statistics as grown");
-        if (recomputed)
-            bench::refreshStatistics(*bareConn, out);
-        out << "\n-- " << state << "\n";
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
         int schedRows = 0, misyuRows = 0;
         const bench::Profile sched = bench::bestProfile(dm.SQLC_DB, 3, [&] {
             uriage.NYUKIN_YOTEI_CALC(s, e, true);
@@ -236,7 +232,7 @@ int main(int argc, char** argv)
                          QStringLiteral("%1 ms").arg(sched.totalMs), QStringLiteral("<= 1000 ms"), sched.totalMs <= 1000});
         goals.push_back({QStringLiteral("工事別未収入金一覧表, %1 contracts, %2").arg(contracts.rows).arg(state),
                          QStringLiteral("%1 ms").arg(misyu.totalMs), QStringLiteral("<= 1000 ms"), misyu.totalMs <= 1000});
-    }
+    });
     bench::printGoals(out, goals);
     DM_db_uriage = nullptr;
     DM_db_m = nullptr;

@@ -12,7 +12,6 @@
 
 #include <ibase.h>
 #include <atomic>
-#include <utility>
 #include <mutex>
 
 using namespace Firebird;
@@ -399,16 +398,6 @@ void Connection::executeImmediate(const QString& sqlText, Transaction* tx)
     }
     if (own)
         own->commit();
-}
-
-void Connection::setTiming(bool on)
-{
-    d_->timing = on;
-}
-
-std::vector<StatementTiming> Connection::takeTimings()
-{
-    return std::exchange(d_->timings, {});
 }
 
 DatabaseInfo Connection::databaseInfo()

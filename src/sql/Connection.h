@@ -76,16 +76,6 @@ private:
 class Query;
 struct ConnectionPrivate;
 
-// What one statement of a connection cost while timing was on: the time spent in the engine (the open
-// and every fetch, the decoding of the rows included, not what the caller did between fetches), the
-// rows fetched and the engine's plan. For benchmarks.
-struct StatementTiming {
-    QString sql;
-    QString plan;
-    qint64 nsecs = 0;
-    int rows = 0;
-};
-
 class Connection {
 public:
     Connection();
@@ -111,11 +101,6 @@ public:
     void executeImmediate(const QString& sqlText, Transaction* tx = nullptr);
 
     DatabaseInfo databaseInfo();
-
-    // While on, every query of this connection records its StatementTiming when its cursor closes.
-    void setTiming(bool on);
-    // The timings recorded since the last call, oldest first.
-    std::vector<StatementTiming> takeTimings();
 
     // Creates a new database file (dialect 3, default character set SJIS_0208). Build tools and tests only.
     static void createDatabase(const ConnectionParams& params, int pageSize = 8192,

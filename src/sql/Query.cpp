@@ -736,29 +736,6 @@ void Query::close()
     d->current.clear();
 }
 
-QString Query::plan(bool detailed)
-{
-    if (!d->stmt) {
-        // Prepared in a read-only transaction of its own, ended at once; an open cursor already has one.
-        IAttachment* a = d->conn.d()->attachment(QStringLiteral("plan"));
-        TxHandle* h = d->pickTx(nullptr, true);
-        try {
-            d->prepare(a, h);
-        } catch (...) {
-            d->releaseCursor(false);
-            throw;
-        }
-        d->releaseCursor(true);
-    }
-    FbStatus st;
-    try {
-        const char* p = d->stmt->getPlan(&st, detailed);
-        return p ? QString::fromUtf8(p).trimmed() : QString();
-    } catch (const FbException& e) {
-        throwDbError(e, QStringLiteral("plan"), d->sqlText);
-    }
-}
-
 qint64 Query::exec(Transaction* tx)
 {
     close();

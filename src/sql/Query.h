@@ -69,10 +69,6 @@ public:
 
     Connection& connection() const;
 
-    // The engine's plan of the statement (prepared now when it is not yet): the one-line form, or the
-    // tree of the detailed form. For benchmarks and diagnostics.
-    QString plan(bool detailed = false);
-
 private:
     friend class Connection;
     friend class Transaction;
