@@ -24,13 +24,9 @@ EncodeResult encode(const QString& text)
         r.bytes = text.toLatin1();
         return r;
     }
-    // Opening a converter is costly; one per thread serves every text, its state reset each time.
-    thread_local QStringEncoder enc(kCodec);
-    enc.resetState();
+    QStringEncoder enc(kCodec);
     r.bytes = enc.encode(text);
-    const bool bad = enc.hasError();
-    enc.resetState();
-    if (!bad)
+    if (!enc.hasError())
         return r;
     // Find the culprit so the user can be told which character to change.
     r.ok = false;
