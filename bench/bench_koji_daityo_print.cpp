@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <ctime>
+
 #include <xlsxwriter.h>
 
 using namespace ledgerbench;
@@ -149,9 +151,17 @@ int main(int argc, char** argv)
             << bench::ratio(handed + control, lxw) << " (target at most 2.00x)\n";
 
         t.restart();
+        const std::clock_t cpu = std::clock();
         exportPdf(report, dir.filePath(QStringLiteral("koji_daityo.pdf")), 1, report.pageCount());
-        out << "all " << report.pageCount() << " pages to PDF: " << t.elapsed() << " ms ("
-            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB)\n";
+        const qint64 pdf = t.elapsed();
+        // The processor time beside the wall clock: on a loaded machine the wall clock waits for others.
+        const qint64 pdfCpu = qint64(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+        out << "all " << report.pageCount() << " pages to PDF: " << pdf << " ms, processor " << pdfCpu << " ms ("
+            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB, VELNA_PRINT_THREADS "
+            << (qEnvironmentVariableIsSet("VELNA_PRINT_THREADS") ? qEnvironmentVariable("VELNA_PRINT_THREADS") : QStringLiteral("unset"))
+            << ")\n";
+        out << "measure: " << report.pageCount() << " pages to PDF " << pdf << " ms (goal at most 8000 ms) "
+            << (pdf <= 8000 ? "holds" : "misses") << '\n';
         delete w;
         PrintHostOpener::install(nullptr);
         DM_db_syukei = nullptr;

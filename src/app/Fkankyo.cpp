@@ -8,6 +8,7 @@
 #include <controls/ShellServices.h>
 #include <printing/TXlsReport.h>
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -281,6 +282,10 @@ QWidget* TF_kankyo::createPrintTab()
     CBE_COLOR = named(new QComboBox(box), "CBE_COLOR");
     for (const KankyoSettings::TotalColour& c : KankyoSettings::totalColours())
         CBE_COLOR->addItem(colourIcon(totalRowColour(c.number)), c.text);
+    // Every colour's name whole, in the box and in its list.
+    CBE_COLOR->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CBE_COLOR->view()->setTextElideMode(Qt::ElideNone);
+    CBE_COLOR->view()->setMinimumWidth(CBE_COLOR->view()->sizeHintForColumn(0) + 2 * CBE_COLOR->view()->frameWidth() + 8);
     ShellServices::setImeMode(CBE_COLOR, imClose);
 
     const QString sizeHint = QStringLiteral("グラフの印刷サイズを入力します。");

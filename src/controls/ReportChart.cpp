@@ -18,6 +18,7 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPixmap>
+#include <QScatterSeries>
 #include <QScrollBar>
 #include <QStackedBarSeries>
 #include <QBarSet>
@@ -197,6 +198,12 @@ void ReportChart::setAxisTitles(const QString& values, const QString& second)
 {
     valuesTitle_ = values;
     secondTitle_ = second;
+    changed();
+}
+
+void ReportChart::setTitle(const QString& title)
+{
+    title_ = title;
     changed();
 }
 
@@ -567,6 +574,12 @@ void ReportChart::build()
     second_ = nullptr;
     for (Data& d : series_)
         d.drawn.clear();
+    c->setTitle(title_);
+    if (textFont_) {
+        QFont f = *textFont_;
+        f.setBold(true);
+        c->setTitleFont(f);
+    }
     if (hasBars())
         buildBars();
     else
@@ -722,11 +735,15 @@ void ReportChart::buildBars()
             continue;
         QValueAxis* axis = d.decl.secondAxis && second_ ? second_ : values_;
         QLineSeries* part = nullptr;
+        QScatterSeries* points = nullptr;
         const QString name = d.decl.name;
         for (int r = 0; r < d.points.size(); ++r) {
             const Point& p = d.points.at(r);
-            if (isGap(p.value)) {
+            // A printed page shows its window's rows only: no line comes in from a row of the page before.
+            const bool outside = fixedWindow_ && (r < fixedWindow_->first || r > fixedWindow_->second);
+            if (isGap(p.value) || outside) {
                 part = nullptr;
+                points = nullptr;
                 continue;
             }
             const double v = p.value.toDouble();
@@ -735,25 +752,39 @@ void ReportChart::buildBars()
                 lineHigh = std::max(lineHigh, v);
             }
             if (!part) {
+                const QColor colour = d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue);
                 part = new QLineSeries;
                 part->setName(d.decl.title);
-                QPen pen(d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue), d.decl.lineWidth);
-                part->setPen(pen);
-                part->setPointsVisible(d.decl.pointSize > 0);
-                if (d.decl.pointSize > 0)
-                    part->setMarkerSize(d.decl.pointSize + 1);
-                part->setVisible(d.active);
-                connect(part, &QLineSeries::clicked, this, [this, name](const QPointF&) {
-                    if (lastButton_ != Qt::RightButton)
-                        toggleMarks(name);
-                });
-                c->addSeries(part);
-                part->attachAxis(categories_);
-                part->attachAxis(axis);
-                d.drawn << part;
+                part->setPen(QPen(colour, d.decl.lineWidth));
+                // A click on the line or its points shows or hides the series' marks.
+                const auto place = [&](QXYSeries* drawn) {
+                    drawn->setVisible(d.active);
+                    connect(drawn, &QXYSeries::clicked, this, [this, name](const QPointF&) {
+                        if (lastButton_ != Qt::RightButton)
+                            toggleMarks(name);
+                    });
+                    c->addSeries(drawn);
+                    drawn->attachAxis(categories_);
+                    drawn->attachAxis(axis);
+                    d.drawn << drawn;
+                };
+                place(part);
+                // The points are small squares without a border, drawn over the line.
+                if (d.decl.pointSize > 0) {
+                    points = new QScatterSeries;
+                    points->setName(d.decl.title);
+                    points->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+                    points->setMarkerSize(d.decl.pointSize);
+                    points->setColor(colour);
+                    points->setBorderColor(Qt::transparent);
+                    points->setPen(Qt::NoPen);
+                    place(points);
+                }
             }
             const double y = toAxis(r);
             part->append(horizontal ? QPointF(v, y) : QPointF(y, v));
+            if (points)
+                points->append(horizontal ? QPointF(v, y) : QPointF(y, v));
         }
     }
     if (second_) {

@@ -60,6 +60,8 @@ public:
     QStringList seriesNames() const;
     // The declared series of that name; null when unknown.
     const Series* series(const QString& name) const;
+    // The chart's title above the plot (an empty title shows none).
+    void setTitle(const QString& title);
     // The amount axis' and the second axis' titles (an empty title shows none).
     void setAxisTitles(const QString& values, const QString& second);
     // Fixed lower ends of the axes; unset: from the data, never above 0.
@@ -189,7 +191,7 @@ private:
     QValueAxis* values_ = nullptr;
     QValueAxis* second_ = nullptr;
     QList<QGraphicsSimpleTextItem*> marks_;
-    QString valuesTitle_, secondTitle_;
+    QString title_, valuesTitle_, secondTitle_;
     std::optional<double> valueMin_, secondMin_;
     std::optional<std::pair<double, double>> fixedWindow_;
     std::optional<QFont> textFont_;

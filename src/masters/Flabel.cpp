@@ -137,6 +137,8 @@ TF_label::TF_label(QWidget* parent) : OptionDialog(parent, u"Flabel"_s, u"ラベ
     const auto caption = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
         l->setBuddy(buddy);
+        // The dialog's fixed size must not squeeze a caption ("フォントサイズ") short.
+        l->setMinimumWidth(l->sizeHint().width());
         return l;
     };
     auto* pictures = new QHBoxLayout;

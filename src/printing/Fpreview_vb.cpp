@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -169,6 +171,8 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
                     &TF_preview_vb::A_LASTExecute);
     A_SAVE = action("A_SAVE", QStringLiteral("Excel保存"), QStringLiteral("Excelファイルとして保存します。"),
                     QStringLiteral("保存(&S)"), {}, &TF_preview_vb::A_SAVEExecute);
+    A_PDF = action("A_PDF", QStringLiteral("PDF保存"), QStringLiteral("PDFファイルとして保存します。"), QStringLiteral("PDF(&E)"),
+                   {}, &TF_preview_vb::A_PDFExecute);
     A_PRINTER = action("A_PRINTER", QStringLiteral("プリンタ"), QStringLiteral("プリンタの設定を行います。"),
                        QStringLiteral("プリンタ(&D)"), {}, &TF_preview_vb::A_PRINTERExecute);
     A_PRINT = action("A_PRINT", QStringLiteral("印刷"), QStringLiteral("印刷します。"), QStringLiteral("印刷 ［F11］"),
@@ -180,7 +184,7 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = MainMenu1->addMenu(QStringLiteral("ファイル(&F)"));
     file->setObjectName(QStringLiteral("M_FILE"));
-    file->addActions({A_PRINT, A_PRINTER, A_SAVE});
+    file->addActions({A_PRINT, A_PRINTER, A_SAVE, A_PDF});
     file->addSeparator();
     file->addActions({A_FIRST, A_PRE, A_NEXT, A_LAST});
     file->addSeparator();
@@ -211,6 +215,7 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
     tool(A_PRINT, QStyle::SP_DialogSaveButton);
     tool(A_PRINTER, QStyle::SP_ComputerIcon);
     tool(A_SAVE, QStyle::SP_DriveFDIcon);
+    tool(A_PDF, QStyle::SP_FileIcon);
     ToolBar1->addSeparator();
     tool(A_FIRST, QStyle::SP_MediaSkipBackward);
     tool(A_PRE, QStyle::SP_MediaSeekBackward);
@@ -334,7 +339,9 @@ void TF_preview_vb::FormShow()
     SB_TITLE->setText(REPORT_TITLE);
     SB_PAPER->setText(PAPER_NAME);
     A_SAVE->setEnabled(pages);
-    A_PRINT->setEnabled(pages && !QPrinterInfo::defaultPrinter().isNull());
+    A_PDF->setEnabled(pages);
+    // Without a default printer 印刷 asks for one first (the PDF file printer among them): never dead.
+    A_PRINT->setEnabled(pages);
     CB_HIChange(CB_HI->currentIndex());
 }
 
@@ -466,16 +473,22 @@ void TF_preview_vb::A_ZOOM_OUTExecute()
     CB_HI->setCurrentIndex(-1);
 }
 
-void TF_preview_vb::A_PRINTERExecute()
+bool TF_preview_vb::choosePrinter()
 {
     QPrintDialog dialog(&printer(), this);
     // Range and copies are the print command's own.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     printer().setCopyCount(1);
     printer().setFullPage(true);
-    if (PAGE_COUNT > 0)
+    printerChosen_ = true;
+    return true;
+}
+
+void TF_preview_vb::A_PRINTERExecute()
+{
+    if (choosePrinter() && PAGE_COUNT > 0)
         A_PRINT->setEnabled(true);
 }
 
@@ -483,26 +496,41 @@ void TF_preview_vb::A_PRINTExecute()
 {
     if (!A_PRINT->isEnabled())
         return;
+    // No printer chosen and none by default: the printer dialog first, on the printers there are.
+    if (!printerChosen_ && QPrinterInfo::defaultPrinter().isNull() && !choosePrinter())
+        return;
     F_printout->setPreview(PAGE_COUNT, View->page());
     if (F_printout->exec() != QDialog::Accepted || !F_printout->COMMIT_FLG)
         return;
     printRange(F_printout->START_PAGE, F_printout->END_PAGE, F_printout->BUSU);
 }
 
-void TF_preview_vb::printRange(int from, int to, int copies)
+template <typename Work>
+auto TF_preview_vb::withProgress(Work work)
 {
+    // The progress dialog while the pages go out; its キャンセル stops them after the page in hand.
     QPointer<TF_print_progress> progress = new TF_print_progress(this);
     progress->setWindowModality(Qt::ApplicationModal);
     progress->show();
     QCoreApplication::processEvents();
-    const PrintOutcome out = printPages(XlsReport1, printer(), from, to, copies, [&progress](int done, int total) {
+    struct Close {
+        QPointer<TF_print_progress>& dialog;
+        ~Close() { delete dialog.data(); }
+    } close{progress};
+    return work([&progress](int done, int total) {
         if (!progress)
             return false;
         progress->setProgress(done, total);
         QCoreApplication::processEvents();
         return progress && !progress->CANCEL_FLG;
     });
-    delete progress.data();
+}
+
+void TF_preview_vb::printRange(int from, int to, int copies)
+{
+    const PrintOutcome out = withProgress([&](const PrintProgress& progress) {
+        return printPages(XlsReport1, printer(), from, to, copies, progress);
+    });
     if (out.failed)
         Msg::error(QStringLiteral("印刷できませんでした。プリンタの設定を確認してください。"), this);
 }
@@ -526,6 +554,52 @@ void TF_preview_vb::A_SAVEExecute()
     } catch (const std::exception& e) {
         const auto* report = dynamic_cast<const XlsReportError*>(&e);
         Msg::error(QStringLiteral("Excelファイルを保存できませんでした。\r\n") +
+                       (report ? report->message() : QString::fromUtf8(e.what())),
+                   this);
+    }
+}
+
+QString TF_preview_vb::pdfFileName() const
+{
+    // The report's name and today's date; characters a file name cannot hold become "_".
+    QString name = REPORT_TITLE.isEmpty() ? QStringLiteral("帳票") : REPORT_TITLE;
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : name)
+        if (forbidden.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return name + u'_' + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
+}
+
+void TF_preview_vb::A_PDFExecute()
+{
+    if (!A_PDF->isEnabled())
+        return;
+    F_printout->setPreview(PAGE_COUNT, View->page(), TF_printout::Purpose::Pdf);
+    const bool chosen = F_printout->exec() == QDialog::Accepted && F_printout->COMMIT_FLG;
+    const int from = F_printout->START_PAGE, to = F_printout->END_PAGE;
+    F_printout->setPreview(PAGE_COUNT, View->page());  // 印刷 asks for copies again
+    if (!chosen)
+        return;
+    SharedDialogs::FileRequest request;
+    request.title = QStringLiteral("名前を付けて保存");
+    request.filter = QStringLiteral("PDFファイル (*.pdf)");
+    request.defaultSuffix = QStringLiteral("pdf");
+    request.fileName = pdfFileName();
+    QString path = SharedDialogs::saveFile(this, request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    try {
+        const bool done = withProgress([&](const PrintProgress& progress) {
+            return exportPdf(XlsReport1, path, from, to, REPORT_TITLE, progress);
+        });
+        // A cancelled file holds part of the report: not left behind as if it were whole.
+        if (!done)
+            QFile::remove(path);
+    } catch (const std::exception& e) {
+        const auto* report = dynamic_cast<const XlsReportError*>(&e);
+        Msg::error(QStringLiteral("PDFファイルを保存できませんでした。\r\n") +
                        (report ? report->message() : QString::fromUtf8(e.what())),
                    this);
     }

@@ -2,7 +2,7 @@
 // The print preview (TF_preview_vb, "プレビュー"): the window in which every report is shown. The print
 // host fills its report control XlsReport1, sets REPORT_TITLE, PAPER_NAME and PAGE_COUNT and the view
 // (page and zoom), and calls ShowModal; the user pages, zooms, chooses a printer, prints a range in
-// copies and saves the workbook as .xlsx. Zoom and bounds are kept under "F_preview_vb". Only the page
+// copies, saves the workbook as .xlsx and saves a range as PDF through the same page renderer. Zoom and bounds are kept under "F_preview_vb". Only the page
 // on show is ever drawn, so a report of a thousand pages opens at once. ShowModal goes through a sink
 // that tests replace (they show the window and drive it themselves).
 #include "TXlsReport.h"
@@ -87,6 +87,7 @@ public:
     QAction* A_NEXT = nullptr;
     QAction* A_LAST = nullptr;
     QAction* A_SAVE = nullptr;
+    QAction* A_PDF = nullptr;
     QAction* A_PRINTER = nullptr;
     QAction* A_PRINT = nullptr;
     QAction* A_CLOSE = nullptr;
@@ -109,6 +110,7 @@ public slots:
     void A_NEXTExecute();
     void A_LASTExecute();
     void A_SAVEExecute();
+    void A_PDFExecute();
     void A_PRINTERExecute();
     void A_PRINTExecute();
     void A_CLOSEExecute();
@@ -126,9 +128,17 @@ private:
     void writeSettings();
     void showPagePanel();
     void printRange(int from, int to, int copies);
+    // Runs work(progress) with the print-progress dialog shown; work's result.
+    template <typename Work>
+    auto withProgress(Work work);
+    // The printer dialog on the system's printers; true when one was chosen.
+    bool choosePrinter();
+    // The file name a PDF save proposes: the report's name and today's date.
+    QString pdfFileName() const;
 
     std::unique_ptr<QPrinter> printer_;
     bool shown_ = false;
+    bool printerChosen_ = false;
 };
 
 // The preview of the report being made: set by the print host that creates it, cleared when it goes.

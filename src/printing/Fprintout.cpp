@@ -106,7 +106,8 @@ TF_printout::TF_printout(QWidget* owner)
     range->addWidget(RB_SHITEI);
     range->addLayout(pages);
 
-    auto* copiesBox = new QGroupBox(QStringLiteral(" 印刷部数 "), this);
+    GB_COPIES = new QGroupBox(QStringLiteral(" 印刷部数 "), this);
+    QGroupBox* copiesBox = GB_COPIES;
     E_BUSU = numberField(copiesBox, QStringLiteral("E_BUSU"), QStringLiteral("印刷部数を入力します。"));
     auto* copiesLabel = new QLabel(QStringLiteral("部数(&C)"), copiesBox);
     copiesLabel->setBuddy(E_BUSU);
@@ -146,11 +147,14 @@ TF_printout::TF_printout(QWidget* owner)
             w->setToolTip(QString());
 }
 
-void TF_printout::setPreview(int pageCount, int shownPage)
+void TF_printout::setPreview(int pageCount, int shownPage, Purpose purpose)
 {
     pageCount_ = pageCount;
     COMMIT_FLG = false;
     shownPage_ = shownPage;
+    // A file is written once: no copies to ask for.
+    GB_COPIES->setVisible(purpose == Purpose::Print);
+    setWindowTitle(purpose == Purpose::Print ? QStringLiteral("印刷") : QStringLiteral("PDF保存"));
 }
 
 void TF_printout::rangeChosen()
@@ -202,6 +206,12 @@ void TF_printout::B_OKClick()
             SetEND_PAGE(pageCount_);
         else if (END_PAGE < START_PAGE)
             SetEND_PAGE(START_PAGE);
+    }
+    if (GB_COPIES->isHidden()) {
+        SetBUSU(1);
+        SetCOMMIT_FLG(true);
+        accept();
+        return;
     }
     // Copies are counted, so a number below 1 would print nothing while saying it printed.
     const auto copies = wholeNumber(E_BUSU);

@@ -25,8 +25,10 @@ public:
     void SetBUSU(int value) { BUSU = value; }
     void SetCOMMIT_FLG(bool value) { COMMIT_FLG = value; }
 
-    // What the preview tells before showing it: its page count and the page on show.
-    void setPreview(int pageCount, int shownPage);
+    // What the preview tells before showing it: its page count, the page on show, and whether the
+    // pages go to the printer (with copies) or to a PDF file (the range only).
+    enum class Purpose { Print, Pdf };
+    void setPreview(int pageCount, int shownPage, Purpose purpose = Purpose::Print);
 
     QGroupBox* GB_RANGE = nullptr;
     QRadioButton* RB_ALL = nullptr;
@@ -38,6 +40,7 @@ public:
     QToolButton* UD_START_DOWN = nullptr;
     QToolButton* UD_END_UP = nullptr;
     QToolButton* UD_END_DOWN = nullptr;
+    QGroupBox* GB_COPIES = nullptr;
     QLineEdit* E_BUSU = nullptr;
     QToolButton* UD_BUSU_UP = nullptr;
     QToolButton* UD_BUSU_DOWN = nullptr;

@@ -22,5 +22,7 @@ using PrintProgress = std::function<bool(int done, int total)>;
 PrintOutcome printPages(const TXlsReport& report, QPagedPaintDevice& device, int from, int to, int copies = 1,
                         const PrintProgress& progress = {});
 
-// Writes pages from..to as a PDF file; throws XlsReportError naming the file when it cannot be written.
-void exportPdf(const TXlsReport& report, const QString& path, int from, int to);
+// Writes pages from..to as a PDF file titled `title` (the template's name when empty); false when the
+// progress callback stopped it midway. Throws XlsReportError naming the file when it cannot be written.
+bool exportPdf(const TXlsReport& report, const QString& path, int from, int to, const QString& title = {},
+               const PrintProgress& progress = {});

@@ -135,7 +135,8 @@ QSizeF paperMm(int paperSize)
 
 QFont drawingFont(const QString& name, double sizePt, bool bold, bool italic, bool underline, bool strike)
 {
-    QFont f(drawingFontFamily(name));
+    QFont f;
+    f.setFamilies(drawingFontFamilies(name));
     f.setPixelSize(std::max(1, int(std::lround(sizePt * MmPerPoint * U))));
     f.setBold(bold);
     f.setItalic(italic);
@@ -238,11 +239,6 @@ QPen borderPen(const QString& style, const QColor& colour, double minWidth, doub
     QPen pen(colour, width, line, Qt::FlatCap);
     return pen;
 }
-
-struct Slot {
-    std::optional<Cell> cell;
-    int merge = -1;  // index into the merges, -1 outside every merge
-};
 
 }  // namespace
 
@@ -398,24 +394,181 @@ QRectF PageRenderer::contentRect(int page) const
     return QRectF(g.origin, QSizeF(g.colX.back() * g.scale, g.rowY.back() * g.scale));
 }
 
-void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, const QDateTime& printed) const
+
+// The cells of a page's area, each with its merged range, in content units (U a millimetre).
+struct PageRenderer::Grid {
+    struct Slot {
+        std::optional<Cell> cell;
+        int merge = -1;  // index into merges, -1 outside every merge
+    };
+    const Page& page;
+    const Geometry& g;
+    std::vector<CellRange> merges;
+    std::vector<Slot> places;
+    int cols = 0;
+
+    Grid(const Page& p, const Geometry& geometry) : page(p), g(geometry)
+    {
+        const CellRange& a = g.area;
+        cols = a.col2 - a.col1 + 1;
+        for (const CellRange& m : page.effectiveMerges())
+            if (m.intersects(a))
+                merges.push_back(CellRange{std::max(m.row1, a.row1), std::max(m.col1, a.col1), std::min(m.row2, a.row2),
+                                           std::min(m.col2, a.col2)});
+        places.resize(size_t(a.row2 - a.row1 + 1) * size_t(cols));
+        for (int r = a.row1; r <= a.row2; ++r)
+            for (int c = a.col1; c <= a.col2; ++c)
+                slot(r, c).cell = page.cellAt(r, c);
+        for (size_t i = 0; i < merges.size(); ++i)
+            for (int r = merges[i].row1; r <= merges[i].row2; ++r)
+                for (int c = merges[i].col1; c <= merges[i].col2; ++c)
+                    slot(r, c).merge = int(i);
+    }
+    Slot& slot(int r, int c) { return places[size_t(r - g.area.row1) * size_t(cols) + size_t(c - g.area.col1)]; }
+    const Slot& slot(int r, int c) const
+    {
+        return places[size_t(r - g.area.row1) * size_t(cols) + size_t(c - g.area.col1)];
+    }
+    double x(int c) const { return g.colX[size_t(c - g.area.col1)] * U; }
+    double y(int r) const { return g.rowY[size_t(r - g.area.row1)] * U; }
+    QRectF rectOf(int r, int c) const
+    {
+        const Slot& s = slot(r, c);
+        if (s.merge >= 0) {
+            const CellRange& m = merges[size_t(s.merge)];
+            return QRectF(QPointF(x(m.col1), y(m.row1)), QPointF(x(m.col2 + 1), y(m.row2 + 1)));
+        }
+        return QRectF(QPointF(x(c), y(r)), QPointF(x(c + 1), y(r + 1)));
+    }
+    bool isAnchor(int r, int c) const
+    {
+        const Slot& s = slot(r, c);
+        return s.merge < 0 || (merges[size_t(s.merge)].row1 == r && merges[size_t(s.merge)].col1 == c);
+    }
+    bool emptyAt(int r, int c) const
+    {
+        const Slot& n = slot(r, c);
+        return n.merge < 0 && (!n.cell || n.cell->value.isEmpty());
+    }
+    // Where drawings are anchored: a column or row past the area still counts its width or height.
+    double anchorX(int col) const
+    {
+        if (col <= g.area.col2)
+            return x(std::max(col, g.area.col1));
+        double w = x(g.area.col2 + 1);
+        for (int k = g.area.col2 + 1; k < col; ++k)
+            w += columnWidthMm(*page.sheet, k) * U;
+        return w;
+    }
+    double anchorY(int row) const
+    {
+        if (row <= g.area.row2)
+            return y(std::max(row, g.area.row1));
+        double h = y(g.area.row2 + 1);
+        for (int k = g.area.row2 + 1; k < row; ++k)
+            h += rowHeightMm(*page.sheet, k) * U;
+        return h;
+    }
+};
+
+// One text as it is drawn, in content units.
+struct PageRenderer::TextRun {
+    int row = -1, col = -1, drawing = -1;
+    QString text;
+    QRectF cell, box, clip;
+    QFont font;
+    double templatePixels = 0;
+    int flags = 0;
+    QColor colour;
+    bool wrapped = false;
+};
+
+// A text box or an oval, in content units, with the texts of a text box.
+struct PageRenderer::ShapeRun {
+    int drawing = 0;
+    const Drawing* source = nullptr;
+    QRectF rect;
+    bool outlined = false, filled = false;
+    std::vector<TextRun> lines;
+};
+
+namespace {
+
+constexpr double MinTextPixels = PageRenderer::MinTextPoints * MmPerPoint * U;
+constexpr double LinePadMm = 0.3;  // a block of lines keeps off the cell's top and bottom borders
+
+QFont withPixels(QFont f, double pixels)
 {
-    if (index < 0 || index >= report_.pageCount() || pixelsPerMm <= 0)
+    f.setPixelSize(std::max(1, int(pixels)));
+    return f;
+}
+
+// The size of text laid out as it is drawn; with wrap, broken into lines `width` wide.
+QSizeF textSize(const QFont& font, const QString& text, double width, bool wrap)
+{
+    const QFontMetricsF m(font);
+    if (!wrap && !text.contains(u'\n'))
+        return {m.horizontalAdvance(text), m.height()};
+    const int flags = int(Qt::AlignLeft | Qt::AlignTop) | (wrap ? int(Qt::TextWordWrap) : 0);
+    return m.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e9), flags, text).size();
+}
+
+// The largest pixel size from `low` to `high` at which the text fits the box, -1 when even `low` does not.
+double largestFitting(const QFont& font, const QString& text, const QSizeF& room, bool wrap, double low, double high)
+{
+    const auto fits = [&](double px) {
+        const QSizeF s = textSize(withPixels(font, px), text, room.width(), wrap);
+        return s.width() <= room.width() + 0.5 && s.height() <= room.height() + 0.5;
+    };
+    if (!fits(low))
+        return -1;
+    if (fits(high))
+        return high;
+    double lo = low, hi = high;
+    while (hi - lo > 1) {
+        const double mid = std::floor((lo + hi) / 2);
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// A text that is too wide for its room: drawn smaller down to the legible minimum on one line, else
+// wrapped at the largest size whose lines fit the cell's height, else at the minimum, cut at the edge.
+void fitText(PageRenderer::TextRun& run, double roomWidth, double lineWidth)
+{
+    const double px = run.font.pixelSize();
+    const double floor = std::min(px, MinTextPixels);
+    const double width = QFontMetricsF(run.font).horizontalAdvance(run.text);
+    double smaller = px * roomWidth / width;
+    // Hinting-free advances scale almost linearly: one check makes sure of it.
+    if (smaller >= floor) {
+        for (int i = 0; i < 3 && QFontMetricsF(withPixels(run.font, smaller)).horizontalAdvance(run.text) > roomWidth; ++i)
+            smaller -= 1;
+        if (smaller >= floor) {
+            run.font = withPixels(run.font, smaller);
+            return;
+        }
+    }
+    const QSizeF block(lineWidth, run.box.height() - 2 * LinePadMm * U);
+    const double minLine = QFontMetricsF(withPixels(run.font, floor)).height();
+    if (block.height() >= 2 * minLine) {
+        const double wrapped = largestFitting(run.font, run.text, block, true, floor, px);
+        run.font = withPixels(run.font, wrapped > 0 ? wrapped : floor);
+        run.flags |= int(Qt::TextWordWrap);
+        run.wrapped = true;
         return;
+    }
+    run.font = withPixels(run.font, floor);
+}
+
+}  // namespace
+
+void PageRenderer::drawHeaderFooter(QPainter& painter, int index, const Geometry& g, const QDateTime& when) const
+{
     const Page& page = report_.page(index);
-    const Geometry g = geometry(page);
-    const QDateTime when = printed.isValid() ? printed : QDateTime::currentDateTime();
-    const bool date1904 = report_.workbook().date1904;
-
-    painter.save();
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.scale(pixelsPerMm / U, pixelsPerMm / U);
-
-    // Header and footer, on the paper and at their own size.
     const CellStyle& normal = report_.style(0);
     const PageSetup& setup = page.pageSetup();
-    const auto drawHeader = [&](const QString& code, bool top) {
+    const auto draw = [&](const QString& code, bool top) {
         if (code.isEmpty())
             return;
         const auto parts = headerParts(code, index + 1, report_.pageCount(), when, page.sheet->name);
@@ -434,75 +587,39 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
             painter.drawText(QRectF(left, y, right - left, h), int(a | Qt::AlignTop), part.text);
         }
     };
-    drawHeader(setup.oddHeader, true);
-    drawHeader(setup.oddFooter, false);
+    draw(setup.oddHeader, true);
+    draw(setup.oddFooter, false);
+}
 
-    if (g.empty) {
-        painter.restore();
-        return;
-    }
-    painter.translate(g.origin.x() * U, g.origin.y() * U);
-    painter.scale(g.scale, g.scale);
-    // One device pixel in content units: no line is drawn thinner.
-    const double minLine = U / (pixelsPerMm * g.scale);
-
-    const int rows = g.area.row2 - g.area.row1 + 1, cols = g.area.col2 - g.area.col1 + 1;
-    const auto x = [&](int c) { return g.colX[size_t(c - g.area.col1)] * U; };
-    const auto y = [&](int r) { return g.rowY[size_t(r - g.area.row1)] * U; };
-    const QRectF visible = painter.clipBoundingRect().isEmpty()
-                               ? QRectF(0, 0, x(g.area.col2 + 1), y(g.area.row2 + 1))
-                               : painter.clipBoundingRect();
-
-    // The cells of the area, each with its merge.
-    std::vector<CellRange> merges;
-    for (const CellRange& m : page.effectiveMerges())
-        if (m.intersects(g.area))
-            merges.push_back(CellRange{std::max(m.row1, g.area.row1), std::max(m.col1, g.area.col1),
-                                       std::min(m.row2, g.area.row2), std::min(m.col2, g.area.col2)});
-    std::vector<Slot> cells(size_t(rows) * size_t(cols));
-    const auto slot = [&](int r, int c) -> Slot& { return cells[size_t(r - g.area.row1) * size_t(cols) + size_t(c - g.area.col1)]; };
-    for (int r = g.area.row1; r <= g.area.row2; ++r)
-        for (int c = g.area.col1; c <= g.area.col2; ++c)
-            slot(r, c).cell = page.cellAt(r, c);
-    for (size_t i = 0; i < merges.size(); ++i)
-        for (int r = merges[i].row1; r <= merges[i].row2; ++r)
-            for (int c = merges[i].col1; c <= merges[i].col2; ++c)
-                slot(r, c).merge = int(i);
-    const auto rectOf = [&](int r, int c) {
-        const Slot& s = slot(r, c);
-        if (s.merge >= 0) {
-            const CellRange& m = merges[size_t(s.merge)];
-            return QRectF(QPointF(x(m.col1), y(m.row1)), QPointF(x(m.col2 + 1), y(m.row2 + 1)));
-        }
-        return QRectF(QPointF(x(c), y(r)), QPointF(x(c + 1), y(r + 1)));
-    };
-    const auto isAnchor = [&](int r, int c) {
-        const Slot& s = slot(r, c);
-        return s.merge < 0 || (merges[size_t(s.merge)].row1 == r && merges[size_t(s.merge)].col1 == c);
-    };
-
-    // Fills.
+void PageRenderer::drawFills(QPainter& painter, const Grid& grid, const QRectF& visible) const
+{
+    const CellRange& a = grid.g.area;
     painter.setPen(Qt::NoPen);
-    for (int r = g.area.row1; r <= g.area.row2; ++r)
-        for (int c = g.area.col1; c <= g.area.col2; ++c) {
-            const Slot& s = slot(r, c);
-            if (!s.cell || !isAnchor(r, c))
+    for (int r = a.row1; r <= a.row2; ++r)
+        for (int c = a.col1; c <= a.col2; ++c) {
+            const Grid::Slot& s = grid.slot(r, c);
+            if (!s.cell || !grid.isAnchor(r, c))
                 continue;
             if (const auto fill = fillColour(report_.style(s.cell->style).fill)) {
-                const QRectF rect = rectOf(r, c);
+                const QRectF rect = grid.rectOf(r, c);
                 if (rect.intersects(visible))
                     painter.fillRect(rect, *fill);
             }
         }
+}
 
-    // Values.
+std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, const QRectF& visible) const
+{
+    const CellRange& a = grid.g.area;
+    const bool date1904 = report_.workbook().date1904;
+    std::vector<TextRun> runs;
     QHash<int, QFont> fonts;
-    for (int r = g.area.row1; r <= g.area.row2; ++r) {
-        if (y(r) > visible.bottom() || y(r + 1) < visible.top())
+    for (int r = a.row1; r <= a.row2; ++r) {
+        if (grid.y(r) > visible.bottom() || grid.y(r + 1) < visible.top())
             continue;
-        for (int c = g.area.col1; c <= g.area.col2; ++c) {
-            const Slot& s = slot(r, c);
-            if (!s.cell || s.cell->value.isEmpty() || !isAnchor(r, c))
+        for (int c = a.col1; c <= a.col2; ++c) {
+            const Grid::Slot& s = grid.slot(r, c);
+            if (!s.cell || s.cell->value.isEmpty() || !grid.isAnchor(r, c))
                 continue;
             const CellStyle& st = report_.style(s.cell->style);
             const CellText t = formatCell(s.cell->value, st, date1904);
@@ -511,8 +628,14 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
             auto fit = fonts.find(s.cell->style);
             if (fit == fonts.end())
                 fit = fonts.insert(s.cell->style, cellFont(st.font));
-            QFont font = *fit;
-            const QRectF cell = rectOf(r, c);
+            TextRun run;
+            run.row = r;
+            run.col = c;
+            run.text = t.text;
+            run.font = *fit;
+            run.templatePixels = fit->pixelSize();
+            run.cell = grid.rectOf(r, c);
+            run.colour = t.color.value_or(resolve(st.font.color).value_or(QColor(Qt::black)));
             const QString& h = st.alignment.horizontal;
             Qt::Alignment align = Qt::AlignLeft;
             if (h == u"center" || h == u"centerContinuous" || h == u"distributed" ||
@@ -521,92 +644,113 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
             else if (h == u"right" || (h.isEmpty() && t.numeric))
                 align = Qt::AlignRight;
             const QString& v = st.alignment.vertical;
-            align |= v == u"top" ? Qt::AlignTop : v == u"center" || v == u"distributed" || v == u"justify" ? Qt::AlignVCenter : Qt::AlignBottom;
+            align |= v == u"top"                                              ? Qt::AlignTop
+                     : v == u"center" || v == u"distributed" || v == u"justify" ? Qt::AlignVCenter
+                                                                                : Qt::AlignBottom;
             const bool multiLine = st.alignment.wrap || t.text.contains(u'\n');
-            double indent = st.alignment.indent * IndentMm * U;
-            QRectF box = cell.adjusted(CellPadMm * U + ((align & Qt::AlignLeft) ? indent : 0), 0,
-                                       -CellPadMm * U - ((align & Qt::AlignRight) ? indent : 0), 0);
-            QRectF clip = cell;
-            if (!multiLine) {
-                const double width = QFontMetricsF(font).horizontalAdvance(t.text);
-                if (width > box.width()) {
-                    if (t.numeric || st.alignment.shrink) {
-                        // A number that does not fit is drawn smaller rather than cut.
-                        font.setPixelSize(std::max(1, int(font.pixelSize() * box.width() / width)));
-                    } else if (s.merge < 0) {
-                        // Text runs on over empty neighbours, as the spreadsheet prints it.
-                        const auto empty = [&](int cc) {
-                            const Slot& n = slot(r, cc);
-                            return n.merge < 0 && (!n.cell || n.cell->value.isEmpty());
-                        };
-                        double need = width - box.width();
-                        const bool right = align & Qt::AlignLeft, left = align & Qt::AlignRight;
-                        const bool both = align & Qt::AlignHCenter;
-                        int cl = c, cr = c;
-                        while (need > 0) {
-                            bool grown = false;
-                            if ((right || both) && cr + 1 <= g.area.col2 && empty(cr + 1)) {
-                                ++cr;
-                                need -= x(cr + 1) - x(cr);
-                                grown = true;
-                            }
-                            if ((left || both) && cl - 1 >= g.area.col1 && empty(cl - 1)) {
-                                --cl;
-                                need -= x(cl + 1) - x(cl);
-                                grown = true;
-                            }
-                            if (!grown)
-                                break;
-                        }
-                        clip = QRectF(QPointF(x(cl), cell.top()), QPointF(x(cr + 1), cell.bottom()));
-                        if (both) {
-                            const double mid = box.center().x();
-                            box = QRectF(mid - width / 2 - 1, box.top(), width + 2, box.height());
-                        } else if (right) {
-                            box.setRight(std::max(box.right(), box.left() + width + 1));
-                        } else {
-                            box.setLeft(std::min(box.left(), box.right() - width - 1));
-                        }
-                    }
+            run.flags = int(align) | (multiLine ? int(Qt::TextWordWrap) : 0);
+            const double indent = st.alignment.indent * IndentMm * U;
+            run.box = run.cell.adjusted(CellPadMm * U + ((align & Qt::AlignLeft) ? indent : 0), 0,
+                                        -CellPadMm * U - ((align & Qt::AlignRight) ? indent : 0), 0);
+            run.clip = run.cell;
+            if (multiLine) {
+                // Lines that overrun the cell's height are drawn smaller, down to the legible minimum.
+                // A block of two or more lines also keeps off the borders.
+                const QSizeF room(run.box.width(), run.box.height() - 2 * LinePadMm * U);
+                const QSizeF need = textSize(run.font, run.text, room.width(), true);
+                const bool lines = need.height() > 1.5 * QFontMetricsF(run.font).height();
+                if (need.height() > run.box.height() + 0.5 || need.width() > run.box.width() + 0.5 ||
+                    (lines && need.height() > room.height())) {
+                    const double px = run.font.pixelSize();
+                    const double floor = std::min<double>(px, MinTextPixels);
+                    const double fits = largestFitting(run.font, run.text, room, true, floor, px);
+                    run.font = withPixels(run.font, fits > 0 ? fits : floor);
+                }
+                if (lines)
+                    run.box.adjust(0, LinePadMm * U, 0, -LinePadMm * U);
+                runs.push_back(std::move(run));
+                continue;
+            }
+            const double width = QFontMetricsF(run.font).horizontalAdvance(run.text);
+            if (width <= run.box.width()) {
+                runs.push_back(std::move(run));
+                continue;
+            }
+            if (t.numeric || st.alignment.shrink) {
+                // A number that does not fit is drawn smaller rather than cut.
+                run.font = withPixels(run.font, run.font.pixelSize() * run.box.width() / width);
+                runs.push_back(std::move(run));
+                continue;
+            }
+            // Text runs on over empty neighbours, as the spreadsheet prints it.
+            const bool right = align & Qt::AlignLeft, left = align & Qt::AlignRight, both = align & Qt::AlignHCenter;
+            double need = width - run.box.width();
+            int cl = c, cr = c;
+            while (s.merge < 0 && need > 0) {
+                bool grown = false;
+                if ((right || both) && cr + 1 <= a.col2 && grid.emptyAt(r, cr + 1)) {
+                    ++cr;
+                    need -= grid.x(cr + 1) - grid.x(cr);
+                    grown = true;
+                }
+                if ((left || both) && cl - 1 >= a.col1 && grid.emptyAt(r, cl - 1)) {
+                    --cl;
+                    need -= grid.x(cl + 1) - grid.x(cl);
+                    grown = true;
+                }
+                if (!grown)
+                    break;
+            }
+            const double room = run.box.width() + (grid.x(cr + 1) - grid.x(cl)) - run.cell.width();
+            if (need > 0)
+                fitText(run, room, run.box.width());
+            if (!run.wrapped && (cl != c || cr != c)) {
+                const double drawn = QFontMetricsF(run.font).horizontalAdvance(run.text);
+                run.clip = QRectF(QPointF(grid.x(cl), run.cell.top()), QPointF(grid.x(cr + 1), run.cell.bottom()));
+                if (both) {
+                    const double mid = run.box.center().x();
+                    run.box = QRectF(mid - drawn / 2 - 1, run.box.top(), drawn + 2, run.box.height());
+                } else if (right) {
+                    run.box.setRight(std::max(run.box.right(), run.box.left() + drawn + 1));
+                } else {
+                    run.box.setLeft(std::min(run.box.left(), run.box.right() - drawn - 1));
                 }
             }
-            painter.save();
-            painter.setClipRect(clip, Qt::IntersectClip);
-            painter.setFont(font);
-            painter.setPen(t.color.value_or(resolve(st.font.color).value_or(QColor(Qt::black))));
-            painter.drawText(box, int(align) | (multiLine ? int(Qt::TextWordWrap) : 0), t.text);
-            painter.restore();
+            runs.push_back(std::move(run));
         }
     }
+    return runs;
+}
 
-    // Borders, over fills and values; inside a merged range only its outline.
+void PageRenderer::drawBorders(QPainter& painter, const Grid& grid, const QRectF& visible, double minLine) const
+{
+    const CellRange& a = grid.g.area;
     painter.setBrush(Qt::NoBrush);
-    const auto line = [&](const BorderSide& side, QPointF a, QPointF b, bool vertical) {
+    const auto line = [&](const BorderSide& side, QPointF from, QPointF to, bool vertical) {
         if (side.style.isEmpty() || side.style == u"none")
             return;
         double width = 0;
         QPen pen = borderPen(side.style, resolve(side.color).value_or(QColor(Qt::black)), minLine, width);
+        painter.setPen(pen);
         if (side.style == u"double") {
             const double gap = std::max(0.25 * U, 2 * width);
             const QPointF off = vertical ? QPointF(gap / 2, 0) : QPointF(0, gap / 2);
-            painter.setPen(pen);
-            painter.drawLine(a - off, b - off);
-            painter.drawLine(a + off, b + off);
+            painter.drawLine(from - off, to - off);
+            painter.drawLine(from + off, to + off);
             return;
         }
-        painter.setPen(pen);
-        painter.drawLine(a, b);
+        painter.drawLine(from, to);
     };
-    for (int r = g.area.row1; r <= g.area.row2; ++r) {
-        if (y(r) > visible.bottom() + U || y(r + 1) < visible.top() - U)
+    for (int r = a.row1; r <= a.row2; ++r) {
+        if (grid.y(r) > visible.bottom() + U || grid.y(r + 1) < visible.top() - U)
             continue;
-        for (int c = g.area.col1; c <= g.area.col2; ++c) {
-            const Slot& s = slot(r, c);
+        for (int c = a.col1; c <= a.col2; ++c) {
+            const Grid::Slot& s = grid.slot(r, c);
             if (!s.cell)
                 continue;
             const Border& b = report_.style(s.cell->style).border;
-            const CellRange* m = s.merge >= 0 ? &merges[size_t(s.merge)] : nullptr;
-            const double x0 = x(c), x1 = x(c + 1), y0 = y(r), y1 = y(r + 1);
+            const CellRange* m = s.merge >= 0 ? &grid.merges[size_t(s.merge)] : nullptr;
+            const double x0 = grid.x(c), x1 = grid.x(c + 1), y0 = grid.y(r), y1 = grid.y(r + 1);
             if (!m || c == m->col1)
                 line(b.left, {x0, y0}, {x0, y1}, true);
             if (!m || c == m->col2)
@@ -615,8 +759,8 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
                 line(b.top, {x0, y0}, {x1, y0}, false);
             if (!m || r == m->row2)
                 line(b.bottom, {x0, y1}, {x1, y1}, false);
-            if (isAnchor(r, c)) {
-                const QRectF rect = rectOf(r, c);
+            if (grid.isAnchor(r, c)) {
+                const QRectF rect = grid.rectOf(r, c);
                 if (b.diagonalDown)
                     line(b.diagonal, rect.topLeft(), rect.bottomRight(), false);
                 if (b.diagonalUp)
@@ -624,26 +768,55 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
             }
         }
     }
+}
 
-    // Pictures, text boxes and marks, from their anchor cells.
-    const auto anchorX = [&](int col) {
-        if (col <= g.area.col2)
-            return x(std::max(col, g.area.col1));
-        double w = x(g.area.col2 + 1);
-        for (int k = g.area.col2 + 1; k < col; ++k)
-            w += columnWidthMm(*page.sheet, k) * U;
-        return w;
-    };
-    const auto anchorY = [&](int row) {
-        if (row <= g.area.row2)
-            return y(std::max(row, g.area.row1));
-        double h = y(g.area.row2 + 1);
-        for (int k = g.area.row2 + 1; k < row; ++k)
-            h += rowHeightMm(*page.sheet, k) * U;
-        return h;
-    };
-    for (const Drawing& d : page.drawings) {
-        const QRectF rect(anchorX(d.col) + d.x * U, anchorY(d.row) + d.y * U, d.width * U, d.height * U);
+std::vector<PageRenderer::ShapeRun> PageRenderer::shapes(const Page& page, const Grid& grid) const
+{
+    std::vector<ShapeRun> runs;
+    for (size_t i = 0; i < page.drawings.size(); ++i) {
+        const Drawing& d = page.drawings[i];
+        ShapeRun run;
+        run.drawing = int(i);
+        run.source = &d;
+        run.rect = QRectF(grid.anchorX(d.col) + d.x * U, grid.anchorY(d.row) + d.y * U, d.width * U, d.height * U);
+        if (d.kind == Drawing::Kind::Oval) {
+            run.outlined = true;
+        } else if (d.kind == Drawing::Kind::TextBox) {
+            // A text box is its lines alone, one below the other from its top-left corner, unwrapped and
+            // cut at its edges, as the saved workbook holds it: no frame, no fill, no inner margin (labels
+            // on pre-cut stock keep their own margins).
+            double top = run.rect.top();
+            for (const Drawing::Line& l : d.lines) {
+                TextRun line;
+                line.drawing = int(i);
+                line.text = l.text;
+                line.font = drawingFont(l.font, l.size, false, false, false, false);
+                line.templatePixels = line.font.pixelSize();
+                line.cell = run.rect;
+                line.clip = run.rect;
+                line.flags = int(Qt::AlignLeft | Qt::AlignTop);
+                line.colour = Qt::black;
+                const double height = QFontMetricsF(line.font).height();
+                line.box = QRectF(run.rect.left(), top, run.rect.width(), height);
+                if (QFontMetricsF(line.font).horizontalAdvance(l.text) > run.rect.width()) {
+                    const double px = line.font.pixelSize();
+                    const double width = QFontMetricsF(line.font).horizontalAdvance(l.text);
+                    line.font = withPixels(line.font, std::max(std::min(px, MinTextPixels), px * run.rect.width() / width));
+                }
+                top += height;
+                run.lines.push_back(std::move(line));
+            }
+        }
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+void PageRenderer::drawShapes(QPainter& painter, const std::vector<ShapeRun>& runs, double minLine) const
+{
+    for (const ShapeRun& run : runs) {
+        const Drawing& d = *run.source;
+        const QRectF& rect = run.rect;
         switch (d.kind) {
         case Drawing::Kind::Picture: {
             if (d.vector && !d.vectorSize.isEmpty()) {
@@ -655,7 +828,11 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
                 if (const QPaintDevice* device = painter.device(); device && device->logicalDpiX() > 0)
                     painter.scale(double(d.vector->logicalDpiX()) / device->logicalDpiX(),
                                   double(d.vector->logicalDpiY()) / device->logicalDpiY());
-                painter.drawPicture(0, 0, *d.vector);
+                // A picture plays from a read position of its own: each drawing plays a copy of the
+                // commands, so that pages drawn at once on several threads never share one.
+                QPicture own;
+                own.setData(d.vector->data(), d.vector->size());
+                painter.drawPicture(0, 0, own);
                 painter.restore();
                 break;
             }
@@ -665,21 +842,12 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
             break;
         }
         case Drawing::Kind::TextBox: {
-            painter.setPen(QPen(Qt::black, std::max(0.75 * MmPerPoint * U, minLine)));
-            painter.setBrush(Qt::white);
-            painter.drawRect(rect);
-            painter.setBrush(Qt::NoBrush);
-            double top = rect.top() + 1.3 * U;
-            const QRectF inner = rect.adjusted(2.5 * U, 1.3 * U, -2.5 * U, -1.3 * U);
             painter.save();
             painter.setClipRect(rect, Qt::IntersectClip);
-            for (const Drawing::Line& l : d.lines) {
-                const QFont f = drawingFont(l.font, l.size, false, false, false, false);
-                painter.setFont(f);
-                const QRectF room(inner.left(), top, inner.width(), std::max(0.0, inner.bottom() - top));
-                const QRectF used = painter.boundingRect(room, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), l.text);
-                painter.drawText(room, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), l.text);
-                top += std::max(used.height(), QFontMetricsF(f).height());
+            for (const TextRun& line : run.lines) {
+                painter.setFont(line.font);
+                painter.setPen(line.colour);
+                painter.drawText(line.box, line.flags, line.text);
             }
             painter.restore();
             break;
@@ -696,5 +864,93 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
         }
         }
     }
+}
+
+void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, const QDateTime& printed) const
+{
+    if (index < 0 || index >= report_.pageCount() || pixelsPerMm <= 0)
+        return;
+    const Page& page = report_.page(index);
+    const Geometry g = geometry(page);
+
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.scale(pixelsPerMm / U, pixelsPerMm / U);
+    // Header and footer, on the paper and at their own size.
+    drawHeaderFooter(painter, index, g, printed.isValid() ? printed : QDateTime::currentDateTime());
+    if (g.empty) {
+        painter.restore();
+        return;
+    }
+    painter.translate(g.origin.x() * U, g.origin.y() * U);
+    painter.scale(g.scale, g.scale);
+    // One device pixel in content units: no line is drawn thinner.
+    const double minLine = U / (pixelsPerMm * g.scale);
+    const Grid grid(page, g);
+    const QRectF visible = painter.clipBoundingRect().isEmpty()
+                               ? QRectF(0, 0, grid.x(g.area.col2 + 1), grid.y(g.area.row2 + 1))
+                               : painter.clipBoundingRect();
+
+    drawFills(painter, grid, visible);
+    for (const TextRun& run : cellTexts(grid, visible)) {
+        painter.save();
+        painter.setClipRect(run.clip, Qt::IntersectClip);
+        painter.setFont(run.font);
+        painter.setPen(run.colour);
+        painter.drawText(run.box, run.flags, run.text);
+        painter.restore();
+    }
+    // Borders over fills and values; inside a merged range only its outline.
+    drawBorders(painter, grid, visible, minLine);
+    // Pictures, text boxes and marks, from their anchor cells.
+    drawShapes(painter, shapes(page, grid), minLine);
     painter.restore();
+}
+
+PageModel PageRenderer::model(int index) const
+{
+    PageModel out;
+    if (index < 0 || index >= report_.pageCount())
+        return out;
+    const Page& page = report_.page(index);
+    const Geometry g = geometry(page);
+    if (g.empty)
+        return out;
+    const Grid grid(page, g);
+    const auto onPaper = [&](const QRectF& r) {
+        return QRectF(g.origin + r.topLeft() / U * g.scale, r.size() / U * g.scale);
+    };
+    const auto text = [&](const TextRun& run) {
+        PageModel::Text t;
+        t.row = run.row;
+        t.col = run.col;
+        t.drawing = run.drawing;
+        t.text = run.text;
+        t.cell = onPaper(run.cell);
+        t.box = onPaper(run.box);
+        t.points = run.font.pixelSize() / (MmPerPoint * U);
+        t.templatePoints = run.templatePixels / (MmPerPoint * U);
+        t.wrapped = run.wrapped;
+        return t;
+    };
+    const QRectF all(0, 0, grid.x(g.area.col2 + 1), grid.y(g.area.row2 + 1));
+    for (const TextRun& run : cellTexts(grid, all))
+        out.texts << text(run);
+    for (const ShapeRun& run : shapes(page, grid)) {
+        if (run.source->kind == Drawing::Kind::Picture)
+            continue;
+        out.shapes << PageModel::Shape{run.drawing, onPaper(run.rect), run.outlined, run.filled};
+        for (const TextRun& line : run.lines)
+            out.texts << text(line);
+    }
+    return out;
+}
+
+const PageModel::Text* PageModel::at(int row, int col) const
+{
+    for (const Text& t : texts)
+        if (t.row == row && t.col == col)
+            return &t;
+    return nullptr;
 }

@@ -57,7 +57,8 @@ PeriodChartLayout periodChartLayout(const QString& printSize)
 // A printed chart: every text in the reports' Gothic face at 12 pixels, no grid lines.
 void periodChartPrinted(ReportChart& chart)
 {
-    QFont f(xlsx::drawingFontFamily(u"ＭＳ Ｐゴシック"_s));
+    QFont f;
+    f.setFamilies(xlsx::drawingFontFamilies(u"ＭＳ Ｐゴシック"_s));
     f.setPixelSize(12);
     chart.setTextFont(f);
     chart.setGridLines(false);
@@ -67,13 +68,9 @@ void periodChartPrinted(ReportChart& chart)
 int periodChartRows(const PrintRequest& request, Report report)
 {
     int n = 0;
-    for (int row = 0; row < request.values.size(); ++row) {
-        const int sort = request.value(row, u"SORT_ID"_s).toInt();
-        const bool workType = report != Report::CustKosei && request.value(row, u"KOJI_KOSYU_ID"_s).toInt() != 0;
-        const bool charted = report == Report::Misei ? sort <= 1 && !workType : sort == 0 && !workType;
-        if (charted)
-            ++n;
-    }
+    for (int row = 0; row < request.values.size(); ++row)
+        n += periodchart::charted(report, request.value(row, u"SORT_ID"_s).toInt(),
+                                  report == Report::CustKosei ? 0 : request.value(row, u"KOJI_KOSYU_ID"_s).toInt());
     return n;
 }
 
@@ -113,7 +110,7 @@ void TF_ap_syukei::periodBarPages(periodchart::Report which, const QString& char
 
     ReportChart chart(nullptr, Qt::Horizontal);
     chart.setObjectName(chartName);
-    periodchart::declareBars(chart, which);
+    periodchart::declareBars(chart, which, periodchart::Target::Print);
     periodChartPrinted(chart);
     for (const periodchart::SeriesShape& s : periodchart::barSeriesOf(which))
         chart.loadSeries(s.screen, request().series.value(s.host));
@@ -152,7 +149,7 @@ void TF_ap_syukei::CUST_SYUKEI_GRAPH_OUT()
           std::tuple{u"C_ARARI"_s, u"PS_ARARI"_s, u"粗利益"_s, Qt::AlignLeft}}) {
         ReportChart pie;
         pie.setObjectName(name);
-        periodchart::declarePie(pie, series, title);
+        periodchart::declarePie(pie, series, title, periodchart::Target::Print);
         periodChartPrinted(pie);
         pie.setPieLegend(side, title);
         pie.loadSeries(series, request().series.value(series));

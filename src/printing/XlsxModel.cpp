@@ -48,16 +48,29 @@ bool parseCellName(QStringView text, int& row, int& col)
 
 QString drawingFontFamily(const QString& name)
 {
+    return drawingFontFamilies(name).front();
+}
+
+QStringList drawingFontFamilies(const QString& name)
+{
     const QString n = name.normalized(QString::NormalizationForm_KC);  // full-width letters to ASCII
     // The OCR-B of the fonts-ocr-b package, for the digits of forms that machines read.
     if (QString(n).remove(u' ').remove(u'-').compare(u"OCRB", Qt::CaseInsensitive) == 0)
-        return QStringLiteral("OCR B");
+        return {QStringLiteral("OCR B")};
+    // The Japanese faces draw in BIZ UD (fonts-morisawa-bizud-*): its character map gives each glyph
+    // one code point, so a PDF's text reads back as printed. Noto CJK maps the Kangxi radicals onto the
+    // ideographs' glyphs and draws proportional digits through glyphs of no code point, and the PDF
+    // writer's text map then gives ⼯ for 工 and drops the digits: it only stands in for what BIZ UD lacks.
+    // The "P" faces are the proportional ones, as in the Windows names.
+    const bool modern = n.contains(u"メイリオ") || n.contains(u"Meiryo", Qt::CaseInsensitive) || n.contains(u"游");
+    const bool proportional = n.isEmpty() || modern || QString(n).remove(u' ').contains(u"MSP", Qt::CaseInsensitive);
     if (n.contains(u"明朝") || n.contains(u"Mincho", Qt::CaseInsensitive))
-        return QStringLiteral("Noto Serif CJK JP");
-    if (n.isEmpty() || n.contains(u"ゴシック") || n.contains(u"Gothic", Qt::CaseInsensitive) || n.contains(u"メイリオ") ||
-        n.contains(u"Meiryo", Qt::CaseInsensitive) || n.contains(u"游ゴシック"))
-        return QStringLiteral("Noto Sans CJK JP");
-    return name;
+        return {proportional ? QStringLiteral("BIZ UDPMincho") : QStringLiteral("BIZ UDMincho"),
+                QStringLiteral("Noto Serif CJK JP")};
+    if (n.isEmpty() || modern || n.contains(u"ゴシック") || n.contains(u"Gothic", Qt::CaseInsensitive))
+        return {proportional ? QStringLiteral("BIZ UDPGothic") : QStringLiteral("BIZ UDGothic"),
+                QStringLiteral("Noto Sans CJK JP")};
+    return {name};
 }
 
 QString CellRange::toString() const

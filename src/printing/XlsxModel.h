@@ -33,9 +33,11 @@ QString columnName(int col);                      // 0 → "A", 26 → "AA"
 QString cellName(int row, int col);               // (6, 1) → "B7"
 bool parseCellName(QStringView text, int& row, int& col);  // "B7", "$B$7"; false when it is none
 
-// The installed family that draws a font the templates name as Windows names it: the Japanese Gothic
-// and Mincho faces ("ＭＳ Ｐゴシック", "MS Mincho") map to Noto CJK; other names are kept.
-QString drawingFontFamily(const QString& name);
+// The installed families that draw a font the templates name as Windows names it, first choice first:
+// the Japanese Gothic and Mincho faces ("ＭＳ Ｐゴシック", "MS Mincho") map to BIZ UD, proportional or
+// fixed as named, with Noto CJK behind it; other names are kept.
+QStringList drawingFontFamilies(const QString& name);
+QString drawingFontFamily(const QString& name);  // the first of them
 
 struct CellRange {
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;  // inclusive, row1 <= row2, col1 <= col2

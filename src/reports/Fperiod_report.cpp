@@ -683,41 +683,14 @@ periodchart::Report TF_period_report::report() const
 void TF_period_report::buildChartPages()
 {
     const ProgramSettings& ps = ScreenContext::settings();
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(u"TabSheet2"_s);
-    auto* l2 = new QVBoxLayout(TabSheet2);
-    l2->setContentsMargins(0, 0, 0, 0);
-    Chart1 = new ReportChart(TabSheet2);
-    Chart1->setObjectName(u"Chart1"_s);
-    periodchart::declareBars(*Chart1, report());
-    Chart1->setBarThickness(ps.GraphHeight);
-    Chart1->setRowsPerPage(ps.GraphPerPage);
-    l2->addWidget(Chart1);
-
+    const periodchart::ScreenCharts charts = periodchart::screenCharts(PageControl1, report(), ps.GraphHeight, ps.GraphPerPage);
+    TabSheet2 = charts.bars;
+    TabSheet3 = charts.shares;
+    Chart1 = charts.chart;
+    C_KANKODAKA = charts.contractPie;
+    C_ARARI = charts.profitPie;
     QList<std::pair<QWidget*, QString>> chartPages{{TabSheet2, u"グラフ(&G)"_s}};
-    if (kind_ == Kind::CustKosei) {
-        TabSheet3 = new QWidget(PageControl1);
-        TabSheet3->setObjectName(u"TabSheet3"_s);
-        auto* l3 = new QVBoxLayout(TabSheet3);
-        l3->setContentsMargins(0, 0, 0, 0);
-        l3->setSpacing(0);
-        C_KANKODAKA = new ReportChart(TabSheet3);
-        C_KANKODAKA->setObjectName(u"C_KANKODAKA"_s);
-        periodchart::declarePie(*C_KANKODAKA, u"PS_KANKODAKA"_s, u"請負金額"_s);
-        C_ARARI = new ReportChart(TabSheet3);
-        C_ARARI->setObjectName(u"C_ARARI"_s);
-        periodchart::declarePie(*C_ARARI, u"PS_ARARI"_s, u"粗利益"_s);
-        // Each pie half the page, under the title of what it shares out.
-        for (auto [pie, title] : {std::pair{C_KANKODAKA, u"請負金額"_s}, std::pair{C_ARARI, u"粗利益"_s}}) {
-            auto* caption = new QLabel(title, TabSheet3);
-            caption->setObjectName(pie->objectName() + u"_TITLE"_s);
-            QFont f = caption->font();
-            f.setBold(true);
-            caption->setFont(f);
-            caption->setContentsMargins(12, 6, 0, 0);
-            l3->addWidget(caption);
-            l3->addWidget(pie, 1);
-        }
+    if (TabSheet3) {
         A_TURN1 = addAction(u"A_TURN1"_s, u"グラフを回転"_s, QKeySequence(), [this] { A_TURN1Execute(); });
         A_TURN2 = addAction(u"A_TURN2"_s, u"グラフを回転"_s, QKeySequence(), [this] { A_TURN2Execute(); });
         PM_GRAPH1 = new QMenu(this);
@@ -745,95 +718,35 @@ bool TF_period_report::chartPageActive() const
     return page && (page == TabSheet2 || page == TabSheet3);
 }
 
+periodchart::ScreenCharts TF_period_report::charts() const
+{
+    return {TabSheet2, TabSheet3, Chart1, C_KANKODAKA, C_ARARI};
+}
+
 void TF_period_report::readChartStates()
 {
-    // Series on and marks shown as stored; a value that cannot be read shows all series, no marks.
-    const auto store = settings();
-    auto read = [&](const QString& name) -> std::optional<bool> {
-        const QString v = store->value(name).toString().toLower();
-        if (v == u"true" || v == u"1")
-            return true;
-        if (v == u"false" || v == u"0")
-            return false;
-        return std::nullopt;
-    };
-    const QList<periodchart::SeriesShape> bars = periodchart::barSeriesOf(report());
-    QList<std::optional<bool>> on, marks;
-    for (const auto& s : bars) {
-        on << read(u"Series"_s + s.stored);
-        marks << read(u"Marks"_s + s.stored);
-    }
-    const bool onOk = std::all_of(on.begin(), on.end(), [](const auto& v) { return v.has_value(); });
-    const bool marksOk = std::all_of(marks.begin(), marks.end(), [](const auto& v) { return v.has_value(); });
-    for (int i = 0; i < bars.size(); ++i) {
-        Chart1->setActive(bars.at(i).screen, onOk ? *on.at(i) : true);
-        Chart1->setMarksVisible(bars.at(i).screen, marksOk ? *marks.at(i) : false);
-    }
+    periodchart::restoreStates(*Chart1, report(), *settings());
 }
 
 void TF_period_report::writeChartStates()
 {
-    if (!Chart1)
-        return;
-    auto store = settings();
-    for (const auto& s : periodchart::barSeriesOf(report())) {
-        store->setValue(u"Series"_s + s.stored, Chart1->isActive(s.screen));
-        store->setValue(u"Marks"_s + s.stored, Chart1->marksVisible(s.screen));
-    }
+    if (Chart1)
+        periodchart::saveStates(*Chart1, report(), *settings());
 }
 
 QList<ChartFill> TF_period_report::chartSeries()
 {
     QList<ChartFill> out;
-    for (const auto& s : periodchart::seriesOf(report())) {
-        ReportChart* chart = s.screen == u"PS_KANKODAKA" ? C_KANKODAKA : s.screen == u"PS_ARARI" ? C_ARARI : Chart1;
-        out << ChartFill(*chart, s.screen);
-    }
+    const periodchart::ScreenCharts shown = charts();
+    for (const auto& s : periodchart::seriesOf(report()))
+        out << ChartFill(*shown.chartOf(s), s.screen);
     return out;
 }
 
 void TF_period_report::GRAPH_DRAW(QList<ChartFill> series)
 {
     try {
-        const QList<periodchart::SeriesShape> shapes = periodchart::seriesOf(report());
-        const bool tax = result_ ? result_->taxIncluded : dialog_->RB_KOMI->isChecked();
-        const QString suffix = tax ? kKomi : QString();
-        for (ChartFill& f : series)
-            f.clear();
-        ClientDataSet& ds = list();
-        if (ds.isActive()) {
-            // A walk of its own leaves the grid's row where it is.
-            auto walk = ds.clone(ClientDataSet::CloneMode::KeepView);
-            for (walk->last(); !walk->bof(); walk->prior()) {
-                const int sort = walk->fieldByName(u"SORT_ID"_s).asInt();
-                const bool workType = kind_ != Kind::CustKosei && walk->fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0;
-                const bool charted = kind_ == Kind::Misei ? (sort == 0 || sort == 1) && !workType
-                                     : kind_ == Kind::Kansei ? sort == 0 && !workType
-                                                             : sort == 0;
-                if (charted) {
-                    const QString customer = walk->fieldByName(u"CUST_NAME_S"_s).asString();
-                    const QString label = kind_ == Kind::CustKosei
-                                              ? customer
-                                              : periodchart::projectLabel(walk->fieldByName(u"KOJI_NAME_S"_s).asString(),
-                                                                          customer);
-                    for (int i = 0; i < series.size() && i < shapes.size(); ++i) {
-                        const periodchart::SeriesShape& s = shapes.at(i);
-                        const Field& f = walk->fieldByName(s.taxTwin ? s.column + suffix : s.column);
-                        if (s.kind == ReportChart::Kind::Pie) {
-                            if (!f.isNull())
-                                series[i].add(f.asDouble(), customer);
-                            continue;
-                        }
-                        QVariant v;
-                        if (!f.isNull())
-                            v = s.column == u"SU" ? QVariant(double(f.asInt64())) : QVariant(f.asDouble());
-                        // The completed-work report's ratio gap is labelled with the customer alone.
-                        const bool ratioGap = kind_ == Kind::Kansei && s.column == u"RIEKI_RITSU" && f.isNull();
-                        series[i].add(v, ratioGap ? customer : label);
-                    }
-                }
-            }
-        }
+        periodchart::fill(report(), list(), result_ ? result_->taxIncluded : dialog_->RB_KOMI->isChecked(), series);
     } catch (const std::exception& e) {
         Msg::error(QString::fromUtf8(e.what()), this);
     }
@@ -937,16 +850,7 @@ void TF_period_report::A_PRINTExecute()
         for (const auto& s : periodchart::seriesOf(r))
             fills << ChartFill(request, s.host);
         GRAPH_DRAW(fills);
-        for (const auto& s : periodchart::seriesOf(r)) {
-            PrintRequest::ChartSeries& target = request.series[s.host];
-            if (s.kind == ReportChart::Kind::Pie) {
-                ReportChart* pie = s.screen == u"PS_KANKODAKA" ? C_KANKODAKA : C_ARARI;
-                target.marks = pie->marksVisible(s.screen);
-            } else {
-                target.active = Chart1->isActive(s.screen);
-                target.marks = Chart1->marksVisible(s.screen);
-            }
-        }
+        periodchart::handOver(request, r, charts());
         PrintHostOpener::instance().print(this, request);
     }
 }

@@ -128,6 +128,7 @@ private:
 private:
     void paintCells();
     void buildChartPages();
+    periodchart::ScreenCharts charts() const;
     void readChartStates();
     void writeChartStates();
     std::optional<const Field*> workTypeField(const GridColumn& column) const;

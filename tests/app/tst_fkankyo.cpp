@@ -9,6 +9,7 @@
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -303,6 +304,23 @@ private slots:
         }));
         QCOMPARE(m->EnterColor, TColor(0x88FCFF));
         QCOMPARE(stored(QStringLiteral("Kankyo/EnterColor")).toInt(), 0x88FCFF);
+    }
+
+    // Issue 86: every total-row colour reads whole in the box and in its list ("アイ…ルー" was cut).
+    void colourNamesWhole()
+    {
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QVERIFY(inDialog(m, [&](TF_kankyo* d) {
+            QComboBox* box = d->CBE_COLOR;
+            const QFontMetrics metrics(box->view()->font());
+            int widest = 0;
+            for (int i = 0; i < box->count(); ++i)
+                widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+            QVERIFY2(box->view()->minimumWidth() > widest + box->view()->iconSize().width(), qPrintable(QString::number(widest)));
+            QCOMPARE(box->view()->textElideMode(), Qt::ElideNone);
+            press(d->Button2);
+        }));
     }
 
     // Pictures of the five tabs for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder.

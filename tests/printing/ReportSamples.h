@@ -14,6 +14,9 @@ namespace samples {
 
 inline QString probePath() { return QStringLiteral(VELNA_PRINT_TEST_DIR "/probe.xlsx"); }
 inline QString ledgerPath() { return QStringLiteral(VELNA_PRINT_TEST_DIR "/ledger.xlsx"); }
+// Cells of known sizes for fitting text: A1 beside a taken cell, A2 beside empty ones, A3 a short row
+// (11 pt) beside a taken cell, A4 a tall one, A5 a number, A6 a wrapping heading two lines tall.
+inline QString fitPath() { return QStringLiteral(VELNA_PRINT_TEST_DIR "/fit.xlsx"); }
 
 inline QString pageTitle(int page) { return QStringLiteral("資材一覧 第%1頁").arg(page); }
 

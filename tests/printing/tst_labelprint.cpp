@@ -279,6 +279,27 @@ private slots:
         QCOMPARE(d.lines[1].font, u"ＭＳ Ｐ明朝"_s);
         QCOMPARE(d.lines[3].size, 3.0);
         QCOMPARE(d.lines[4].size, 10.0);
+
+        // Issue 86: drawn as the label holds it, its lines one below the other from the box's corner at
+        // their sizes, and nothing else: no frame shows on pre-cut label stock.
+        const PageModel model = PageRenderer(s.report).model(0);
+        QCOMPARE(model.shapes.size(), 4);
+        for (const PageModel::Shape& shape : model.shapes)
+            QVERIFY(!shape.outlined && !shape.filled);
+        QList<const PageModel::Text*> lines;
+        for (const PageModel::Text& t : model.texts)
+            if (t.drawing == 0)
+                lines << &t;
+        QCOMPARE(lines.size(), 5);
+        const QRectF box = model.shapes.front().rect;
+        QCOMPARE(lines[0]->box.topLeft(), box.topLeft());
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(std::abs(lines[i]->points - d.lines[size_t(i)].size) < 0.05, qPrintable(QString::number(lines[i]->points)));
+            QCOMPARE(lines[i]->row, -1);
+            if (i > 0)
+                QCOMPARE(lines[i]->box.top(), lines[i - 1]->box.bottom());
+        }
+        QCOMPARE(lines[4]->text, u"取引先1　御中"_s);
     }
 
     // A sheet without columns is refused instead of looping for ever.
@@ -334,6 +355,21 @@ private slots:
         QCOMPARE(s.text(0, u"**TYUMONSYA"_s, 4), u"顧客3"_s);
         QCOMPARE(num(s, 0, u"**COUNT"_s), 3.0);
         QCOMPARE(num(s, 0, u"**SUM_KIN"_s), 6345.678);
+
+        // Issue 86: the lines no project fills keep the project-name column whole (D:F as one cell),
+        // as the filled ones have it; on the page the name of line 2 is drawn in that one cell.
+        const std::vector<xlsx::CellRange> merges = s.report.page(0).effectiveMerges();
+        for (int row = 9; row <= 34; ++row)
+            QVERIFY2(std::count_if(merges.begin(), merges.end(),
+                                   [row](const xlsx::CellRange& m) {
+                                       return m.col1 == 3 && m.col2 == 5 && m.row1 <= row && row <= m.row2;
+                                   }) == 1,
+                     qPrintable(u"D%1:F%1 is not one cell"_s.arg(row + 1)));
+        const PageModel model = PageRenderer(s.report).model(0);
+        const PageModel::Text* name = model.at(11, 3);
+        QVERIFY(name);
+        QCOMPARE(name->text, u"略2"_s);
+        QVERIFY(!model.at(11, 4) && !model.at(11, 5));
     }
 
     void markedRuns_data()

@@ -30,6 +30,8 @@
 #include <sql/Connection.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -180,6 +182,12 @@ private slots:
         QVERIFY(d.RB_ONE->isChecked());
         QVERIFY(!d.RB_ALL->isChecked());
         QCOMPARE(d.size(), QSize(626, 496));
+        // Issue 86: no caption is squeezed short by the fixed size ("フォントサイ").
+        for (const QLabel* caption : d.findChildren<QLabel*>())
+            if (caption->buddy())
+                QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(caption->text()));
+        if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
+            d.grab().save(QDir(folder).filePath(u"label_sheet.png"_s));
     }
 
     void cancelLeavesTheSheet()

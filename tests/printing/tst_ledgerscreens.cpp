@@ -43,6 +43,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using namespace hostsample;
 
@@ -56,6 +58,17 @@ void retype(QLineEdit* e, const QString& text)
 }
 
 // With VELNA_SCREENSHOT_DIR set, the preview as the user sees it, saved under name.
+// A figure as printed or shown ("2,700,000", "¥1,944,000"); NaN when there is none.
+double figure(const QString& text)
+{
+    QString t = text;
+    t.remove(u',').remove(u'¥').remove(u'￥');
+    bool ok = false;
+    const double v = t.trimmed().toDouble(&ok);
+    return ok ? v : std::nan("");
+}
+double figure(const QLineEdit* edit) { return figure(edit->text()); }
+
 void shootPreview(PreviewCatcher& catcher, const QString& name)
 {
     const QString out = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
@@ -325,6 +338,11 @@ private slots:
         QCOMPARE(s.text(0, u"**KEI"_s, 6), u"4,000,000"_s);
         QCOMPARE(s.text(0, u"**TANKA"_s, 6), u"8% 対象"_s);
         QCOMPARE(s.text(0, u"**KEI"_s, 8), u"4,320,000"_s);
+        // Issue 86: every figure the customer reads is the one the dialog shows.
+        QCOMPARE(s.number(0, u"**S_GOKEI"_s), std::optional<double>(figure(f->DBE_G_S_GOKEI)));
+        QCOMPARE(figure(s.text(0, u"**KEI"_s, 6)), figure(f->DBE_G_S_SYOKEI));
+        QCOMPARE(figure(s.text(0, u"**KEI"_s, 7)), figure(f->DBE_G_S_TAX));
+        QCOMPARE(figure(s.text(0, u"**KEI"_s, 8)), figure(f->DBE_G_S_GOKEI));
         QVERIFY(f->isVisible());
         QVERIFY(!F_preview_vb);
         keepPdf(s, u"i70-seikyusyo-ippan-sample.pdf"_s);
@@ -358,6 +376,36 @@ private slots:
         QVERIFY(s.empty(0, u"**TAX_RITSU1"_s));
         QVERIFY(f->isVisible());
         keepPdf(s, u"i70-seikyusyo-dekidaka-sample.pdf"_s);
+    }
+
+    // Issue 86: every figure cell of the progress invoice against the dialog, on the second invoice of
+    // the contract (received 1,800,000 before it: 差引 4,500,000 − 1,800,000).
+    void progressInvoiceFigures()
+    {
+        settings.SeikyuTaxRitsuOutFlg = false;
+        auto* f = keep(new TF_seikyu_sub1);
+        f->KEY_ID = u"0000000301"_s;
+        f->P_KUBUN->setChange();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QTRY_VERIFY(f->dataSet().isActive() && !f->dataSet().isEmpty());
+        PreviewCatcher catcher;
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QTest::keyClick(f, Qt::Key_F9);
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        const QList<std::pair<QString, DBEdit*>> figures{
+            {u"**TORIKIME_KIN"_s, f->DBE_TORIKIME_KIN}, {u"**DEKIDAKA"_s, f->DBE_DEKIDAKA},
+            {u"**DEKIDAKA_PER_KIN"_s, f->DBE_DEKIDAKA_PER_KIN}, {u"**KISYU_KIN"_s, f->DBE_KISYU_KIN},
+            {u"**SASHIHIKI_KIN"_s, f->DBE_SASHIHIKI_KIN}, {u"**S_SYOKEI"_s, f->DBE_G_S_SYOKEI},
+            {u"**S_TAX"_s, f->DBE_G_S_TAX}, {u"**S_GOKEI"_s, f->DBE_G_S_GOKEI}};
+        for (const auto& [placeholder, edit] : figures)
+            QVERIFY2(figure(s.text(0, placeholder)) == figure(edit),
+                     qPrintable(placeholder + u": printed "_s + s.text(0, placeholder) + u", shown "_s + edit->text()));
+        QCOMPARE(s.text(0, u"**SASHIHIKI_KIN"_s), u"2,700,000"_s);
+        QCOMPARE(s.number(0, u"**S_GOKEI2"_s), std::optional<double>(figure(f->DBE_G_S_GOKEI)));
+        QCOMPARE(s.text(0, u"**PERCENT"_s), u"上 記 の "_s + f->DBE_DEKIDAKA_PER->text() + u" ％"_s);
     }
 };
 

@@ -42,11 +42,10 @@ int pdfPages(const QString& path)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// The text of a PDF as poppler extracts it. Qt maps a glyph that several code points share in the CJK
-// fonts to the first of them (a Kangxi radical instead of the ideograph): compatibility forms are folded.
+// The text of a PDF as poppler extracts it, as a user searching or copying it gets it: never folded.
 QString pdfText(const QString& path)
 {
-    return run(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s}).normalized(QString::NormalizationForm_KC);
+    return run(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
 }
 
 // Each needle found after the one before it; the first one missing or out of order, else empty. Spaces
@@ -160,6 +159,9 @@ private slots:
     {
         QCOMPARE(xlsx::drawingFontFamily(u"OCRB"_s), u"OCR B"_s);
         QVERIFY2(QFontDatabase::families().contains(u"OCR B"_s), "OCR-B is missing: scripts/install-deps.sh installs fonts-ocr-b");
+        for (const QString& family : {u"BIZ UDPGothic"_s, u"BIZ UDGothic"_s, u"BIZ UDPMincho"_s, u"BIZ UDMincho"_s})
+            QVERIFY2(QFontDatabase::families().contains(family),
+                     qPrintable(family + u" is missing: scripts/install-deps.sh installs fonts-morisawa-bizud-*"_s));
         QVERIFY2(QFontDatabase::families().contains(u"Noto Sans CJK JP"_s), "Noto Sans CJK JP is missing (fonts-noto-cjk)");
         QVERIFY(QFontDatabase::families().contains(u"Noto Serif CJK JP"_s));
     }
@@ -259,7 +261,7 @@ private slots:
                 red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
             }
         QVERIFY2(red > 10, "the negative section's [Red] is not drawn");
-        // The picture (the stamp's red centre) and the text box (its dark left edge, white inside).
+        // The picture (the stamp's red centre) and the text box: its lines only, no frame round them.
         const xlsx::Page& page = r.page(0);
         QCOMPARE(int(page.drawings.size()), 3);
         const auto drawingAt = [&](const xlsx::Drawing& d, double fx, double fy) {
@@ -269,7 +271,7 @@ private slots:
         };
         const QColor stamp = colour(drawingAt(page.drawings[0], 0.5, 0.5));
         QVERIFY2(stamp.red() > 150 && stamp.green() < 80, qPrintable(stamp.name()));
-        QVERIFY(darkAcross(drawingAt(page.drawings[1], 0, 0.9), 2));
+        QVERIFY(!darkAcross(drawingAt(page.drawings[1], 0, 0.9), 2));
         QVERIFY(near(colour(drawingAt(page.drawings[1], 0.95, 0.9)), Qt::white));
     }
 
@@ -342,14 +344,110 @@ private slots:
         const QString text = pdfText(path);
         QVERIFY2(!text.isEmpty(), "pdftotext gave nothing: scripts/install-deps.sh installs poppler-utils");
         const QString missing = outOfOrder(
-            text, {u"工事台帳"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s), u"工事台帳"_s, u"(原価明細)"_s, u"工事名"_s, u"港北倉庫新築工事"_s, u"作成日"_s,
-                   u"2026/12/15"_s, u"期間:2026/11/01"_s, u"2026/11/30"_s, u"日付"_s, u"摘要"_s, u"数量"_s, u"単価"_s, u"金額"_s,
+            text, {u"工事台帳"_s, QDate::currentDate().toString(u"yyyy/MM/dd"_s), u"工事台帳"_s, u"（原価明細）"_s, u"工事名"_s, u"港北倉庫新築工事"_s, u"作成日"_s,
+                   u"2026/12/15"_s, u"期間：2026/11/01～2026/11/30"_s, u"日付"_s, u"摘要"_s, u"数量"_s, u"単価"_s, u"金額"_s,
                    u"率"_s, u"備考"_s, u"11/2"_s, u"生コンクリート打設"_s, u"12.50"_s, u"18,000"_s, u"225,000"_s, u"10.0%"_s,
                    u"基礎"_s, u"11/9"_s, u"鉄筋加工"_s, u"組立"_s, u"3.25"_s, u"96,000"_s, u"312,000"_s, u"8.0%"_s, u"11/16"_s,
                    u"型枠工事"_s, u"40.00"_s, u"4,200"_s, u"168,000"_s, u"外注"_s, u"11/30"_s, u"値引き"_s, u"-15,000"_s,
-                   u"-15,000"_s, u"0.0%"_s, u"調整"_s, u"合"_s, u"計"_s, u"690,000"_s, u"1234567890"_s, u"備考:検収済み"_s, u"担当 山田"_s,
+                   u"-15,000"_s, u"0.0%"_s, u"調整"_s, u"合"_s, u"計"_s, u"690,000"_s, u"備考：検収済み"_s, u"1234567890"_s, u"担当 山田"_s,
                    u"1 / 1"_s});
         QVERIFY2(missing.isEmpty(), qPrintable(u"\"%1\" missing or out of order in:\n%2"_s.arg(missing, text)));
+    }
+
+    // Issue 86: Noto CJK's character map gives the Kangxi radicals the glyphs of the ideographs and draws
+    // proportional digits through glyphs of no code point; Qt's PDF text map then gave ⼯ for 工 and
+    // dropped the digits of "AB12345". The text a user searches or copies is exactly what was printed.
+    void pdfTextAsPrinted()
+    {
+        TXlsReport r;
+        r.setFileName(samples::probePath());
+        r.beginReport();
+        r.openPage(u"明細"_s);
+        r.cell(u"**TITLE"_s).setValue(u"工事台帳"_s);
+        const QStringList names{u"工事"_s, u"金額"_s, u"日付"_s, u"AB12345"_s, u"港北倉庫新築工事"_s, u"かなカナ"_s};
+        for (int i = 0; i < names.size(); ++i) {
+            r.cell(u"**NAME"_s, 0, i).setValue(names[i]);
+            r.cell(u"**KIN"_s, 0, i).setValue(1234567 + i);
+        }
+        r.closePage();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"exact.pdf"_s);
+        exportPdf(r, path, 1, 1);
+        const QString text = pdfText(path);
+        for (const QString& needle : names + QStringList{u"工事台帳"_s, u"1,234,567"_s, u"1234572"_s})
+            QVERIFY2(text.contains(needle), qPrintable(u"「%1」 not in:\n%2"_s.arg(needle, text)));
+        for (const QChar c : text)
+            QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(u"a radical U+%1 in:\n%2"_s.arg(c.unicode(), 4, 16, QChar(u'0')).arg(text)));
+    }
+
+    // Text too wide for its cell: run on over empty neighbours at its own size; else drawn smaller down
+    // to the legible minimum; else wrapped where the row is tall enough for two lines; else at the
+    // minimum, cut. Numbers shrink as far as they must. The page model says which cell draws what at
+    // which size.
+    void textFitted_data()
+    {
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fit");  // "as is", "runs on", "smaller", "wrapped", "minimum"
+        const QString twelve = u"駅前マンション鉄筋工事天城"_s;
+        const QString thirty = u"市立第三小学校体育館耐震補強工事及び外構整備工事一式（第二期）"_s;
+        QTest::newRow("fits") << u"**TAKEN"_s << u"港北倉庫新築"_s << u"as is"_s;
+        QTest::newRow("neighbour taken: smaller") << u"**TAKEN"_s << twelve << u"smaller"_s;
+        QTest::newRow("empty neighbours: runs on") << u"**RUN"_s << twelve << u"runs on"_s;
+        QTest::newRow("short row: the minimum") << u"**SHORTROW"_s << thirty << u"minimum"_s;
+        QTest::newRow("tall row: wrapped") << u"**TALL"_s << thirty << u"wrapped"_s;
+        QTest::newRow("number: smaller") << u"**NUM"_s << QString() << u"number"_s;
+        QTest::newRow("three-line heading: off the borders") << u"**HEAD"_s << u"月別工事原価\n港北倉庫新築工事\n（株式会社天城総合建設）"_s
+                                                             << u"lines"_s;
+    }
+    void textFitted()
+    {
+        QFETCH(QString, placeholder);
+        QFETCH(QString, text);
+        QFETCH(QString, fit);
+        TXlsReport r;
+        r.setFileName(samples::fitPath());
+        r.beginReport();
+        r.openPage(u"収まり"_s);
+        for (const QString& next : {u"**NEXT"_s, u"**NEXT3"_s, u"**NEXT4"_s, u"**NEXT5"_s, u"**NEXT6"_s})
+            r.cell(next).setValue(u"隣"_s);
+        XlsCell cell = r.cell(placeholder);
+        if (fit == u"number")
+            cell.setValue(12345678901234.0);
+        else
+            cell.setValue(text);
+        const int row = cell.row(), col = cell.column();
+        r.closePage();
+        const PageModel model = PageRenderer(r).model(0);
+        const PageModel::Text* t = model.at(row, col);
+        QVERIFY(t);
+        const auto near = [](double a, double b) { return std::abs(a - b) < 0.05; };
+        QVERIFY(near(t->templatePoints, 11));
+        const double min = PageRenderer::MinTextPoints - 0.05;
+        if (fit == u"as is") {
+            QVERIFY(near(t->points, 11));
+            QVERIFY(!t->wrapped);
+        } else if (fit == u"runs on") {
+            QVERIFY(near(t->points, 11));
+            QVERIFY2(t->box.width() > t->cell.width(), "drawn over the empty cells beside it");
+        } else if (fit == u"smaller") {
+            QVERIFY2(t->points < 11 && t->points >= min, qPrintable(QString::number(t->points)));
+            QVERIFY(!t->wrapped);
+            QVERIFY(t->box.right() <= t->cell.right());
+        } else if (fit == u"minimum") {
+            QVERIFY2(near(t->points, PageRenderer::MinTextPoints), qPrintable(QString::number(t->points)));
+            QVERIFY(!t->wrapped);
+        } else if (fit == u"wrapped") {
+            QVERIFY2(t->wrapped, "the tall row takes the text in lines");
+            QVERIFY2(t->points >= min && t->points <= 11, qPrintable(QString::number(t->points)));
+        } else if (fit == u"number") {
+            QVERIFY2(t->points < 11, qPrintable(QString::number(t->points)));
+            QCOMPARE(t->text, u"12,345,678,901,234"_s);
+        } else {
+            // Three lines in a row of two: smaller, and kept off the top and bottom borders.
+            QVERIFY2(t->points < 11 && t->points >= min, qPrintable(QString::number(t->points)));
+            QVERIFY(t->box.top() > t->cell.top() && t->box.bottom() < t->cell.bottom());
+        }
     }
 };
 

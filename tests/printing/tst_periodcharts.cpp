@@ -13,7 +13,12 @@
 #include <controls/ScreenContext.h>
 #include <platform/Settings.h>
 
+#include <QChart>
 #include <QImage>
+#include <QLineSeries>
+#include <QProcess>
+#include <QScatterSeries>
+#include <QValueAxis>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -149,6 +154,15 @@ QByteArray pdfStreams(const QByteArray& pdf)
         at = end + 9;
     }
     return out;
+}
+
+// The text poppler reads from a PDF file.
+QString pdfWords(const QString& path)
+{
+    QProcess text;
+    text.start(u"pdftotext"_s, {path, u"-"_s});
+    text.waitForFinished(60000);
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 QByteArray zipEntry(const QString& path, const char* name)
@@ -425,6 +439,80 @@ private slots:
         const QString out = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         if (!out.isEmpty())
             exportPdf(pies.shot->report, QDir(out).filePath(u"kosei_pie.pdf"_s), 2, 2);
+    }
+
+    // Issue 86: the printed charts draw the axes their screens declare. The completed-work chart's
+    // profit rate stands on its own axis (titled 利益率　（%）, from 0), not on the amounts; the
+    // customer chart's count axis is titled 工事数　（件） alone; the work-in-progress chart keeps its
+    // titled rate axis; the rate line of a later page starts at its own first row, drawn in from none
+    // above it; the points are small squares; the pies are titled 構成比.
+    void printedAxes_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("onIt");  // the line series standing on that axis
+        QTest::newRow("完成工事") << int(Report::Kansei) << u"利益率　（%）"_s << QStringList{u"利益率"_s};
+        QTest::newRow("顧客別") << int(Report::CustKosei) << u"工事数　（件）"_s << QStringList{u"工事数"_s, u"利益率"_s};
+        QTest::newRow("未成工事") << int(Report::Misei) << u"利益率　（%）"_s << QStringList{};
+    }
+    void printedAxes()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, title);
+        QFETCH(QStringList, onIt);
+        // Nine rows: two pages of eight.
+        const PrintRequest request = chartRequest(which, 9, {12e6, 8.5e6, 30e6, 4.2e6, 15e6, 6e6, 9.9e6, 21e6, 3e6});
+        const Printed printed = printCharts(request);
+        QVERIFY(printed.shot);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"chart.pdf"_s);
+        exportPdf(printed.shot->report, pdf, 1, 2);
+        // poppler gives the titles' ideographic spaces as plain ones.
+        const auto plain = [](QString t) { return t.replace(QChar(0x3000), u' '); };
+        const QString words = pdfWords(pdf);
+        QVERIFY2(words.contains(plain(title)), qPrintable(words));
+        if (which == int(Report::CustKosei))
+            QVERIFY2(!words.contains(plain(u"工事数　（件）　/"_s)), qPrintable(words));
+
+        // The chart as the host declares it for print, page 2: where each line stands.
+        ReportChart chart(nullptr, Qt::Horizontal);
+        periodchart::declareBars(chart, Report(which), periodchart::Target::Print);
+        for (const periodchart::SeriesShape& s : periodchart::barSeriesOf(Report(which)))
+            chart.loadSeries(s.screen, request.series.value(s.host));
+        chart.setFixedWindow(std::pair{9 - 16 - 0.5, 9 - 8 - 0.5});
+        chart.resize(810, 540);
+        chart.picture(QSize(810, 540));
+        chart.refresh();
+        QValueAxis* second = nullptr;
+        for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
+            if (a->titleText() == title)
+                second = qobject_cast<QValueAxis*>(a);
+        QVERIFY2(second, "no axis of that title");
+        QCOMPARE(second->alignment(), Qt::AlignBottom);
+        QCOMPARE(second->min(), 0.0);
+        QStringList standing;
+        for (QAbstractSeries* s : chart.chart()->series())
+            if (auto* line = qobject_cast<QLineSeries*>(s)) {
+                QVERIFY2(line->attachedAxes().contains(second), qPrintable(line->name() + u" stands on the amounts"_s));
+                if (!standing.contains(line->name()))
+                    standing << line->name();
+                // Page 2 shows row 9 alone: no line comes in from row 8 of page 1.
+                QCOMPARE(line->count(), 1);
+            } else if (auto* points = qobject_cast<QScatterSeries*>(s)) {
+                QCOMPARE(points->markerShape(), QScatterSeries::MarkerShapeRectangle);
+                QCOMPARE(points->markerSize(), 5.0);
+            }
+        QCOMPARE(standing, onIt);
+    }
+
+    void piesTitled()
+    {
+        const Printed pies = printCharts(chartRequest(int(Report::CustKosei), 3, {420e6, 260e6, 150e6}));
+        QVERIFY(pies.shot);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"pies.pdf"_s);
+        exportPdf(pies.shot->report, pdf, 2, 3);
+        QCOMPARE(pdfWords(pdf).count(u"構成比"_s), 2);
     }
 };
 

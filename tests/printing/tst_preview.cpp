@@ -1,6 +1,7 @@
 // The print preview on generated reports, as a user works it: paging by its tool buttons and keys, the
-// zoom box and 拡大/縮小, the remembered zoom and bounds, Excel保存 read back through the engine, and
-// printing a range in copies to a PDF printer chosen in the printer dialog, also cancelled midway.
+// zoom box and 拡大/縮小, the remembered zoom and bounds, Excel保存 read back through the engine, PDF保存
+// of a range read back with poppler, and printing a range in copies to a PDF printer chosen in the
+// printer dialog (also when no printer is set up), also cancelled midway.
 #include "ReportSamples.h"
 
 #include <printing/Fpreview_vb.h>
@@ -14,11 +15,14 @@
 #include <platform/Settings.h>
 
 #include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QProgressBar>
@@ -88,8 +92,7 @@ QString pdfText(const QString& path)
     QProcess p;
     p.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     p.waitForFinished(60000);
-    // Folded: Qt's PDF maps CJK glyphs shared with Kangxi radicals to the radicals.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 QList<int> titlesInOrder(const QString& text)
@@ -385,6 +388,111 @@ private slots:
         QCOMPARE(printed, barAtCancel);  // stopped after the page in hand
         QCOMPARE(recorder.boxes().size(), 0);
         QVERIFY(!F_print_progress);
+    }
+
+    // Issue 86: PDF in one step. PDF(&E) beside the Excel save asks for the range (no copies), proposes
+    // the report's name and today's date as the file name, and writes the range through the page
+    // renderer; the file reads back with its pages and its text exactly as printed.
+    void pdfSave()
+    {
+        Msg::Recorder recorder;
+        auto p = openPreview(5);
+        const QString path = dir_.filePath(u"range"_s);  // no suffix typed: ".pdf" is added
+        SharedDialogs::FileRequest asked;
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest& r) {
+            asked = r;
+            return path;
+        };
+        bool copiesAsked = true;
+        testutil::whenModal<TF_printout>([&](TF_printout* d) {
+            copiesAsked = d->GB_COPIES->isVisible();
+            click(d->RB_SHITEI);
+            fill(d->E_START, u"2"_s);
+            fill(d->E_END, u"4"_s);
+            gesture::press(Qt::Key_Return);
+        });
+        gesture::press(Qt::Key_E, Qt::AltModifier);  // PDF(&E)
+        gesture::settle(150);
+        SharedDialogs::answers().saveFile = {};
+        QVERIFY(!copiesAsked);
+        QCOMPARE(asked.filter, u"PDFファイル (*.pdf)"_s);
+        QCOMPARE(asked.fileName, Title + u"_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".pdf"_s);
+        QCOMPARE(recorder.boxes().size(), 0);
+        const QString pdf = path + u".pdf"_s;
+        QCOMPARE(pdfPages(pdf), 3);
+        const QString text = pdfText(pdf);
+        QCOMPARE(titlesInOrder(text), (QList<int>{2, 3, 4}));
+        QVERIFY2(text.contains(u"品目13"_s) && text.contains(u"13,234"_s), qPrintable(text));
+        // The print dialog asks for copies again afterwards.
+        QVERIFY(!p->F_printout->GB_COPIES->isHidden());
+    }
+
+    void pdfSaveFails()
+    {
+        Msg::Recorder recorder;
+        auto p = openPreview(2);
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest&) {
+            return dir_.filePath(u"no/such/folder/x.pdf"_s);
+        };
+        testutil::whenModal<TF_printout>([](TF_printout*) { gesture::press(Qt::Key_Return); });
+        click(p->toolButton(p->A_PDF));
+        SharedDialogs::answers().saveFile = {};
+        QCOMPARE(recorder.boxes().size(), 1);
+        QVERIFY(recorder.last().text.startsWith(u"PDFファイルを保存できませんでした。"_s));
+    }
+
+    // Issue 86: 印刷 is never a dead button. Without a default printer (none is set up here) F11 opens
+    // the printer dialog on the printers there are, the PDF file printer among them, then the range.
+    // The PDF keeps the paper of the report's sheets: a B4 page stays B4.
+    void printWithoutPrinterKeepsPaper()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is set up on this machine");
+        Msg::Recorder recorder;
+        auto p = std::make_unique<TF_preview_vb>(ScreenContext::mainWindow());
+        p->XlsReport1.setFileName(samples::probePath());
+        p->XlsReport1.beginReport();
+        p->XlsReport1.openPage(u"明細(B4)"_s);
+        p->XlsReport1.cell(u"**NAME"_s).setValue(u"工事 AB12345"_s);
+        p->XlsReport1.closePage();
+        p->XlsReport1.openPage(u"明細"_s);  // an A4 page after it keeps its own paper
+        p->XlsReport1.closePage();
+        p->REPORT_TITLE = Title;
+        p->PAPER_NAME = u"B4 257 x 364 mm"_s;
+        p->PAGE_COUNT = 2;
+        p->ShowModal();
+        QVERIFY(p->toolButton(p->A_PRINT)->isEnabled());
+        const QString pdf = dir_.filePath(u"b4.pdf"_s);
+        bool dialogShown = false;
+        p->printer().setOutputFileName(pdf);  // the file printer, as the user would pick it
+        testutil::whenModal<QPrintDialog>([&](QPrintDialog* d) {
+            dialogShown = true;
+            QTest::keyClick(d, Qt::Key_Return);
+            gesture::settle();
+            if (d->isVisible())
+                if (auto* box = d->findChild<QDialogButtonBox*>())
+                    click(box->button(QDialogButtonBox::Ok));
+        });
+        testutil::whenModal<TF_printout>([](TF_printout*) { gesture::press(Qt::Key_Return); });
+        gesture::press(Qt::Key_F11);
+        QVERIFY(dialogShown);
+        QCOMPARE(pdfPages(pdf), 2);
+        QProcess info;
+        info.start(u"pdfinfo"_s, {u"-f"_s, u"1"_s, u"-l"_s, u"2"_s, pdf});
+        info.waitForFinished(60000);
+        QList<QSizeF> sizes;
+        const QRegularExpression re(u"Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"_s);
+        for (auto it = re.globalMatch(QString::fromUtf8(info.readAllStandardOutput())); it.hasNext();) {
+            const auto m = it.next();
+            sizes << QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72);
+        }
+        QCOMPARE(sizes.size(), 2);
+        // JIS B4 across (364 x 257 mm), then A4 upright.
+        const auto near = [](QSizeF a, QSizeF b) { return std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5; };
+        QVERIFY2(near(sizes[0], QSizeF(364, 257)), qPrintable(QString::number(sizes[0].width())));
+        QVERIFY2(near(sizes[1], QSizeF(210, 297)), qPrintable(QString::number(sizes[1].width())));
+        QVERIFY(pdfText(pdf).contains(u"工事 AB12345"_s));
+        QCOMPARE(recorder.boxes().size(), 0);
     }
 };
 

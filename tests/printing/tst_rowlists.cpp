@@ -3,8 +3,10 @@
 // which cells a row writes, the amount gate of the daily reports and the names the hosts refuse.
 #include "HostSamples.h"
 
+#include <printing/CellText.h>
 #include <printing/Fap_nippo.h>
 #include <printing/Fap_shiire.h>
+#include <printing/PageRenderer.h>
 #include <printing/PrintHost.h>
 #include <printing/RowReport.h>
 
@@ -346,6 +348,19 @@ private slots:
         QCOMPARE(s.text(0, u"**SU"_s, 0), u"2.5"_s);
         QCOMPARE(s.text(0, u"**TANKA"_s, 0), u"1,234.57"_s);
         QCOMPARE(s.number(0, u"**TAX_RITSU"_s, 0), std::optional<double>(10));
+        {
+            // Issue 86: the rate prints as the screen shows it, "10", not "10." after the template's
+            // format; the page model draws it in its cell.
+            const xlsx::Page& page = s.report.page(0);
+            const auto at = page.sheet->placeholders.value(u"**TAX_RITSU"_s);
+            const PageModel model = PageRenderer(s.report).model(0);
+            const PageModel::Text* rate = model.at(xlsx::keyRow(at), xlsx::keyCol(at));
+            QVERIFY(rate);
+            QCOMPARE(rate->text, u"10"_s);
+            xlsx::CellStyle style = s.style(0, u"**TAX_RITSU"_s, 0, 0);
+            QCOMPARE(xlsx::formatCell(xlsx::CellValue::ofNumber(8), style).text, u"8"_s);
+            QCOMPARE(xlsx::formatCell(xlsx::CellValue::ofNumber(8.5), style).text, u"8.5"_s);
+        }
         QCOMPARE(s.text(0, u"**CUST_NAME"_s, 0), u"山田建設"_s);
         QCOMPARE(s.text(0, u"**BIKOU"_s, 0), u"備考"_s);
         QCOMPARE(s.text(0, u"**SU"_s, 2), u"10,000"_s);

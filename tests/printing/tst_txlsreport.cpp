@@ -405,11 +405,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("family");
-        QTest::newRow("proportional gothic") << u"ＭＳ Ｐゴシック"_s << u"Noto Sans CJK JP"_s;
-        QTest::newRow("gothic") << u"ＭＳ ゴシック"_s << u"Noto Sans CJK JP"_s;
-        QTest::newRow("mincho") << u"ＭＳ 明朝"_s << u"Noto Serif CJK JP"_s;
-        QTest::newRow("proportional mincho") << u"ＭＳ Ｐ明朝"_s << u"Noto Serif CJK JP"_s;
-        QTest::newRow("latin name") << u"MS PGothic"_s << u"Noto Sans CJK JP"_s;
+        QTest::newRow("proportional gothic") << u"ＭＳ Ｐゴシック"_s << u"BIZ UDPGothic"_s;
+        QTest::newRow("gothic") << u"ＭＳ ゴシック"_s << u"BIZ UDGothic"_s;
+        QTest::newRow("mincho") << u"ＭＳ 明朝"_s << u"BIZ UDMincho"_s;
+        QTest::newRow("proportional mincho") << u"ＭＳ Ｐ明朝"_s << u"BIZ UDPMincho"_s;
+        QTest::newRow("latin name") << u"MS PGothic"_s << u"BIZ UDPGothic"_s;
+        QTest::newRow("modern gothic") << u"メイリオ"_s << u"BIZ UDPGothic"_s;
+        QTest::newRow("template default") << QString() << u"BIZ UDPGothic"_s;
         QTest::newRow("other font kept") << u"Calibri"_s << u"Calibri"_s;
     }
     void fontsMappedForDrawing()
