@@ -308,23 +308,58 @@ const QList<RowDecl>& kojiRows()
     return rows;
 }
 
+namespace {
+
+// Whether a row narrows the rows to few: a period, or "である" on an id or number.
+bool narrows(const Conditions& c, int row)
+{
+    const auto it = c.constFind(row);
+    if (it == c.cend() || !it->on)
+        return false;
+    return row == KojiDate || it->relation == u"である"_s;
+}
+
+}  // namespace
+
 ListStatement kojiStatement(const Conditions& c)
 {
+    // The allocation rows with their receipt headers, joined to the four masters. Outer joins fix the
+    // order, whatever the index statistics say, and the tests that the masters were found keep exactly
+    // the rows the inner joins kept: the allocation rows lead when a project or contract is asked for
+    // (their indexes find a few rows), or a number or kind without a period or customer; else the
+    // headers lead, through the date or customer index. The masters are looked up by key, never
+    // read first.
+    const bool linesLead = narrows(c, KojiProject) || narrows(c, KojiContract) ||
+                           ((narrows(c, KojiNo) || narrows(c, KojiKubun)) && !narrows(c, KojiDate) && !narrows(c, KojiCust));
+    const QString from = linesLead
+                             ? u"FROM T_NYUKIN N LEFT JOIN T_N_MIDASHI NM ON NM.N_GROUP_ID = N.N_GROUP_ID "_s
+                             : u"FROM T_N_MIDASHI NM LEFT JOIN T_NYUKIN N ON N.N_GROUP_ID = NM.N_GROUP_ID "_s;
+    const QString found = linesLead ? u"NM.N_GROUP_ID IS NOT NULL"_s : u"N.N_GROUP_ID IS NOT NULL"_s;
     return withWhere(
         u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
         "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
-        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "
-        "FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
-        "JOIN T_KOJI KJ ON N.KOJI_ID = KJ.KOJI_ID JOIN T_KEIYAKU K ON N.K_ID = K.K_ID "
-        "JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
-        "WHERE 1 = 1"_s,
-        SlipSearch::build(kojiRows(), c), u" ORDER BY NM.NYUKIN_DATE, N.N_GROUP_ID, N.NYUKIN_ID"_s);
+        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "_s +
+            from +
+            u"LEFT JOIN T_KOJI KJ ON KJ.KOJI_ID = N.KOJI_ID LEFT JOIN T_KEIYAKU K ON K.K_ID = N.K_ID "
+            "LEFT JOIN T_CUSTMOR C ON C.CUST_ID = NM.CUST_ID LEFT JOIN T_NYUKIN_KUBUN NK ON NK.N_KUBUN_ID = N.N_KUBUN_ID "
+            "WHERE "_s +
+            found + u" AND KJ.KOJI_ID IS NOT NULL AND K.K_ID IS NOT NULL AND C.CUST_ID IS NOT NULL AND NK.N_KUBUN_ID IS NOT NULL"_s,
+        SlipSearch::build(kojiRows(), c), QString());
+}
+
+const QString& kojiOrder()
+{
+    static const QString s = u"NYUKIN_DATE;N_GROUP_ID;NYUKIN_ID"_s;
+    return s;
 }
 
 ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
 {
     return resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
                          [](ClientDataSet& d) {
+                             // The rows' order is made here: the database would sort the wide rows
+                             // whole, which costs more than reading them.
+                             d.setIndexFieldNames(kojiOrder());
                              plainNumbers(d, u"N_GROUP_ID"_s);
                              amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
                              days(d, {u"NYUKIN_DATE"_s});
