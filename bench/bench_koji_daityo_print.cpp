@@ -13,9 +13,9 @@
 #include <data/DMdb_syukei.h>
 #include <platform/Settings.h>
 #include <printing/Fpreview_vb.h>
-#include <printing/PageOutput.h>
 #include <printing/PrintHost.h>
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
