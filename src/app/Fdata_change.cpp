@@ -22,7 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows.
+// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows and
+// each step from the choice to an open database.
 Q_LOGGING_CATEGORY(lcDataSelectionShown, "velna.start", QtWarningMsg)
 
 namespace {
@@ -143,6 +144,7 @@ void TF_data_change::keyPressEvent(QKeyEvent* event)
 
 void TF_data_change::Button1Click()
 {
+    qCInfo(lcDataSelectionShown) << "data selection chosen";
     Screen::BusyCursor wait;
     const bool show = !CB_NOT->isChecked();
     {
@@ -154,6 +156,7 @@ void TF_data_change::Button1Click()
     sql::Connection& db = DM_db_m->SQLC_DB;
     try {
         TF_main::connectDatabase(db, main_->SampleFlg ? SAMPLE_PATH : main_->DBPath, main_->server);
+        qCInfo(lcDataSelectionShown) << "database attached";
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.
@@ -185,7 +188,9 @@ void TF_data_change::Button1Click()
         Msg::error(QStringLiteral("データベースのアップデートに失敗しました。"), this);
         main_->DbErrorFlg = true;
     } else {
+        qCInfo(lcDataSelectionShown) << "schema level checked";
         main_->DbErrorFlg = !DM_db_lookup->Master_Open();
+        qCInfo(lcDataSelectionShown) << "company and accounts read";
     }
     main_->DataSelectFlg = show;
     accept();
