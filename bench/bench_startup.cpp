@@ -13,10 +13,12 @@
 #include <sql/Query.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -38,6 +41,15 @@ QTextStream out(stdout);
 
 // --- the floor, run as a child process of this program
 
+// A line on the error output as the program's log writes its marks (QT_MESSAGE_PATTERN below): the
+// monotonic clock in seconds, then the text.
+void mark(const char* text)
+{
+    const qint64 ms = QDeadlineTimer::current().deadline();
+    std::fprintf(stderr, "%6d.%03d %s\n", int(ms / 1000), int(ms % 1000), text);
+    std::fflush(stderr);
+}
+
 class FloorWindow : public QLabel {
 public:
     using QLabel::QLabel;
@@ -48,8 +60,7 @@ protected:
         QLabel::showEvent(event);
         if (!told_) {
             told_ = true;
-            std::fputs("floor ready\n", stderr);
-            std::fflush(stderr);
+            mark("floor ready");
         }
     }
 
@@ -60,8 +71,7 @@ private:
 int runFloor(int argc, char** argv, const QString& database)
 {
     QApplication app(argc, argv);
-    std::fputs("floor attaching\n", stderr);
-    std::fflush(stderr);
+    mark("floor attaching");
     sql::Connection conn(TDM_db_m::connectionParams(database));
     conn.connect();
     {
@@ -70,8 +80,7 @@ int runFloor(int argc, char** argv, const QString& database)
         while (q.next()) {
         }
     }
-    std::fputs("floor attached\n", stderr);
-    std::fflush(stderr);
+    mark("floor attached");
     FloorWindow window(QStringLiteral("VELNA"));
     window.show();
     return app.exec();
@@ -104,6 +113,9 @@ QProcessEnvironment processEnvironment(const Environment& e, const QString& home
     }
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velna.start.info=true"));
+    // Each mark carries the time the program wrote it, so that a loaded machine's late reading of the
+    // pipe does not shift it.
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time boot} %{category}: %{message}"));
     return env;
 }
 
@@ -174,51 +186,84 @@ xcb_window_t windowTitled(xcb_connection_t* c, xcb_window_t root, const QString&
     return found;
 }
 
-// Gives the window titled `title` the keyboard focus and presses Enter there, as a user would; waits up
-// to five seconds for the window to be mapped. False when it never was.
-bool pressEnter(const QString& display, const QString& title)
-{
-    xcb_connection_t* c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
+// Enter pressed on a window of the program through the X server, as a keyboard would: one connection
+// and the key's code looked up once, so that a press costs no more than finding the window.
+class EnterKey {
+public:
+    explicit EnterKey(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        enter_ = keycodeOf(c_, 0xff0d);  // XK_Return
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_window_t w = XCB_WINDOW_NONE;
-    QElapsedTimer waited;
-    waited.start();
-    while ((w = windowTitled(c, root, title)) == XCB_WINDOW_NONE && waited.elapsed() < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const xcb_keycode_t enter = keycodeOf(c, 0xff0d);  // XK_Return
-    if (w != XCB_WINDOW_NONE && enter) {
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+    ~EnterKey() { xcb_disconnect(c_); }
+    EnterKey(const EnterKey&) = delete;
+    EnterKey& operator=(const EnterKey&) = delete;
+
+    bool usable() const { return !xcb_connection_has_error(c_) && enter_ != 0; }
+
+    // Waits up to five seconds for the window titled `title` to be shown with the keyboard focus (the
+    // program gives it the focus itself; after that wait it is given here), then presses Enter there.
+    // False when there is no such window.
+    bool press(const QString& title)
+    {
+        if (!usable())
+            return false;
+        xcb_window_t w = XCB_WINDOW_NONE;
+        QElapsedTimer waited;
+        waited.start();
+        bool focused = false;
+        while (waited.elapsed() < 5000) {
+            if (w == XCB_WINDOW_NONE)
+                w = windowTitled(c_, root_, title);
+            if (w != XCB_WINDOW_NONE) {
+                xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+                focused = f && f->focus == w;
+                std::free(f);
+                if (focused)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (w == XCB_WINDOW_NONE)
+            return false;
+        if (!focused)
+            xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
         for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
             xcb_key_press_event_t e;
             std::memset(&e, 0, sizeof e);
             e.response_type = type;
-            e.detail = enter;
+            e.detail = enter_;
             e.time = XCB_CURRENT_TIME;
-            e.root = root;
+            e.root = root_;
             e.event = w;
             e.child = XCB_WINDOW_NONE;
             e.same_screen = 1;
-            xcb_send_event(c, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+            xcb_send_event(c_, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
                            reinterpret_cast<const char*>(&e));
         }
-        xcb_flush(c);
+        xcb_flush(c_);
+        return true;
     }
-    xcb_disconnect(c);
-    return w != XCB_WINDOW_NONE && enter;
-}
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_keycode_t enter_ = 0;
+};
 
 // --- a measured run
 
 // Milliseconds from starting the process to each line of `markers` on its error output, in order (-1 for
-// a line not seen: the process ended, or a minute passed); `onMarker` runs as a line is seen. The
-// process is stopped as a user's session would (SIGTERM).
+// a line not seen: the process ended, or a minute passed), by the clock the line states when it starts
+// with one, else by when it was read; `onMarker` runs as a line is seen and is given the clock of the
+// run. The process is stopped as a user's session would (SIGTERM).
 std::vector<qint64> timeMarks(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-                              const QStringList& markers, const std::function<void(const QString&)>& onMarker = {})
+                              const QStringList& markers,
+                              const std::function<void(const QString&, const QElapsedTimer&)>& onMarker = {})
 {
+    static const QRegularExpression stamped(QStringLiteral("^\\s*(\\d+)\\.(\\d{3}) "));
     QProcess p;
     p.setProcessEnvironment(env);
     QString log;
@@ -231,10 +276,17 @@ std::vector<qint64> timeMarks(const QString& program, const QStringList& args, c
         if (!p.waitForReadyRead(100) && p.state() == QProcess::NotRunning)
             break;
         log += QString::fromUtf8(p.readAllStandardError());
-        while (next < markers.size() && log.contains(markers.at(next))) {
-            ms[size_t(next)] = clock.elapsed();
+        while (next < markers.size()) {
+            const qsizetype at = log.indexOf(markers.at(next));
+            if (at < 0)
+                break;
+            const qsizetype lineStart = log.lastIndexOf(u'\n', at) + 1;
+            const QRegularExpressionMatch m = stamped.match(QStringView(log).mid(lineStart, at - lineStart));
+            ms[size_t(next)] = m.hasMatch() ? m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong() -
+                                                  clock.msecsSinceReference()
+                                            : clock.elapsed();
             if (onMarker)
-                onMarker(markers.at(next));
+                onMarker(markers.at(next), clock);
             ++next;
         }
     }
@@ -313,6 +365,9 @@ int main(int argc, char** argv)
                                     QStringLiteral("database attached"),     QStringLiteral("schema level checked"),
                                     QStringLiteral("company and accounts read"), QStringLiteral("log-on shown")};
     const bool logon = !e.display.isEmpty();
+    std::optional<EnterKey> enter;
+    if (logon)
+        enter.emplace(e.display);
     std::vector<qint64> floor, floorAttach, selection, menu;
     std::vector<std::vector<qint64>> logons;
     for (int i = 0; i < runs; ++i) {
@@ -335,11 +390,18 @@ int main(int argc, char** argv)
             QTemporaryDir home;
             const QProcessEnvironment env = processEnvironment(e, home.path());
             writeSettings(e, home.path(), true);
-            logons.push_back(timeMarks(program, {}, env, logonMarks, [&](const QString& mark) {
-                // Enter on the data selection as soon as it shows: the sample company, chosen by default.
-                if (mark == logonMarks.front() && !pressEnter(e.display, QStringLiteral("データの選択")))
+            qint64 pressed = -1;
+            std::vector<qint64> marks = timeMarks(program, {}, env, logonMarks, [&](const QString& mark, const QElapsedTimer& clock) {
+                // Enter on the data selection as soon as it takes keys: the sample company, chosen by default.
+                if (mark != logonMarks.front())
+                    return;
+                if (enter->press(QStringLiteral("データの選択")))
+                    pressed = clock.elapsed();
+                else
                     out << "  the data selection window was not found on " << e.display << Qt::endl;
-            }));
+            });
+            marks.insert(marks.begin() + 1, pressed);
+            logons.push_back(std::move(marks));
         }
         {
             QTemporaryDir home;
@@ -361,15 +423,19 @@ int main(int argc, char** argv)
     qint64 l = -1;
     if (logon) {
         // Each step's median over the runs, from the mark before it.
-        static const char* const steps[] = {"", "  Enter reaching the program:            ", "  attach of the sample company:          ",
-                                            "  schema level:                          ", "  company record and accounts:           ",
+        static const char* const steps[] = {"",
+                                            "  data selection taking keys, Enter:     ",
+                                            "  Enter reaching the program:            ",
+                                            "  attach of the sample company:          ",
+                                            "  schema level:                          ",
+                                            "  company record and accounts:           ",
                                             "  log-on with its user list shown:       "};
         std::vector<qint64> totals;
         for (const auto& marks : logons)
             totals.push_back(marks.back());
         l = median(totals);
         out << "start -> log-on (Enter on the data selection): " << l << "  (" << ratio(l, f) << " x floor)" << Qt::endl;
-        for (size_t k = 1; k < size_t(logonMarks.size()); ++k) {
+        for (size_t k = 1; k < std::size(steps); ++k) {
             std::vector<qint64> step;
             for (const auto& marks : logons)
                 step.push_back(between(marks, k - 1, k));

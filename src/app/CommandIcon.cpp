@@ -1,15 +1,20 @@
 #include "CommandIcon.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <map>
+#include <tuple>
 
 namespace CommandIcon {
-
-namespace {
 
 QPixmap tile(const QString& glyph, const QColor& colour, int size)
 {
@@ -39,17 +44,92 @@ QPixmap tile(const QString& glyph, const QColor& colour, int size)
     return pm;
 }
 
+namespace {
+
+// The tiles of one command, each drawn the first time it is shown: the program has a hundred commands
+// and shows a few of their images at start, and drawing every image of every one cost a fifth of the
+// start-up. Drawn at 16, 24 and 32 pixels and chosen and scaled as an icon of those images would be.
+class TileEngine : public QIconEngine {
+public:
+    TileEngine(const QString& glyph, const QColor& colour) : glyph_(glyph), colour_(colour) {}
+
+    QIconEngine* clone() const override { return new TileEngine(glyph_, colour_); }
+    QString key() const override { return QStringLiteral("CommandIcon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {24, 24}, {32, 32}}; }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return shownSize(size); }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        if (size.isEmpty())
+            return {};
+        const QPixmap pm = drawn(drawnSide(size), mode);
+        const QSize shown = shownSize(size);
+        return shown == pm.size() ? pm : pm.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * dpr, mode, state));
+    }
+
+private:
+    // The drawn size an icon of 16, 24 and 32 pixel images picks: the smallest not smaller than asked,
+    // else the largest.
+    static int drawnSide(const QSize& size)
+    {
+        const int want = std::max(size.width(), size.height());
+        for (int side : {16, 24, 32})
+            if (side >= want)
+                return side;
+        return 32;
+    }
+
+    // An image larger than asked is scaled down to fit; a smaller one is shown at its size.
+    static QSize shownSize(const QSize& size)
+    {
+        const int side = drawnSide(size);
+        const QSize drawnSize(side, side);
+        return side > size.width() || side > size.height() ? drawnSize.scaled(size, Qt::KeepAspectRatio) : drawnSize;
+    }
+
+    QPixmap drawn(int side, QIcon::Mode mode)
+    {
+        const auto key = std::pair(side, int(mode));
+        if (const auto it = cache_.find(key); it != cache_.end())
+            return it->second;
+        QPixmap pm;
+        switch (mode) {
+        case QIcon::Normal: pm = tile(glyph_, colour_, side); break;
+        case QIcon::Active: pm = tile(glyph_, colour_.lighter(125), side); break;
+        case QIcon::Disabled: pm = tile(glyph_, QColor(0xB8, 0xB8, 0xB8), side); break;
+        case QIcon::Selected: {
+            // Made from the normal image by the style, as for an icon without an image of its own.
+            pm = drawn(side, QIcon::Normal);
+            if (const QStyle* style = QApplication::style()) {
+                QStyleOption opt;
+                opt.palette = QApplication::palette();
+                pm = style->generatedIconPixmap(QIcon::Selected, pm, &opt);
+            }
+            break;
+        }
+        }
+        cache_.emplace(key, pm);
+        return pm;
+    }
+
+    QString glyph_;
+    QColor colour_;
+    std::map<std::pair<int, int>, QPixmap> cache_;
+};
+
 }  // namespace
 
 QIcon make(const QString& glyph, const QColor& colour)
 {
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        icon.addPixmap(tile(glyph, colour, size), QIcon::Normal);
-        icon.addPixmap(tile(glyph, colour.lighter(125), size), QIcon::Active);
-        icon.addPixmap(tile(glyph, QColor(0xB8, 0xB8, 0xB8), size), QIcon::Disabled);
-    }
-    return icon;
+    return QIcon(new TileEngine(glyph, colour));
 }
 
 QColor tabColour(const QString& tab)

@@ -45,17 +45,23 @@ TF_data_change::TF_data_change(TF_main* owner) : QDialog(owner), main_(owner)
     createControls();
     layoutControls();
 
-    const auto s = Settings::open();
-    SAMPLE_PATH = s->value(QStringLiteral("Path/SAMPLEPath")).toString();
-    if (SAMPLE_PATH.isEmpty()) {
-        SAMPLE_PATH = ProgramSettings::defaultSAMPLEPath();
-        s->setValue(QStringLiteral("Path/SAMPLEPath"), SAMPLE_PATH);
-    }
+    SAMPLE_PATH = samplePath();
     main_->SAMPLEPath = SAMPLE_PATH;
     SampleConnectString = connectionString(SAMPLE_PATH, main_->server);
 }
 
 TF_data_change::~TF_data_change() = default;
+
+QString TF_data_change::samplePath()
+{
+    const auto s = Settings::open();
+    QString path = s->value(QStringLiteral("Path/SAMPLEPath")).toString();
+    if (path.isEmpty()) {
+        path = ProgramSettings::defaultSAMPLEPath();
+        s->setValue(QStringLiteral("Path/SAMPLEPath"), path);
+    }
+    return path;
+}
 
 void TF_data_change::createControls()
 {
@@ -155,7 +161,10 @@ void TF_data_change::Button1Click()
 
     sql::Connection& db = DM_db_m->SQLC_DB;
     try {
-        TF_main::connectDatabase(db, main_->SampleFlg ? SAMPLE_PATH : main_->DBPath, main_->server);
+        // The sample, offered first, was attached while this window was being shown.
+        const QString path = main_->SampleFlg ? SAMPLE_PATH : main_->DBPath;
+        if (!main_->attachAhead().takeInto(db, path))
+            TF_main::connectDatabase(db, path, main_->server);
         qCInfo(lcDataSelectionShown) << "database attached";
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection
