@@ -243,7 +243,7 @@ PrintRequest longLedger()
                                             {u"K_RIEKI_RITSU_KOMI"_s, 12.345}, {u"MEISAI_KINGAKU"_s, 123456.5}}));
     r.grids.insert(u"CDS_KOJI_SEIKYU"_s, contracts(13, 2));
     r.grids.insert(u"CDS_KOSYU_GENKA"_s, workTypes(19, 1));
-    Sheet lines = costLines(20);
+    Sheet lines = costLines(80);
     const QList<QVariantList> odd = {
         {u"SU"_s, 1.125}, {u"SU"_s, 12345.6789}, {u"SU"_s, QVariant()}, {u"TANKA"_s, 0.005}, {u"TANKA"_s, -1500.5},
         {u"KINGAKU"_s, -0.5}, {u"TAX"_s, QVariant()}, {u"NOHIN_DATE"_s, QVariant()}, {u"DENPYO_BIKOU"_s, u"備考\n改行"_s},
@@ -896,7 +896,7 @@ private slots:
     void pageModelAndWorkbook()
     {
         const Shot s = mustPrint(longLedger());
-        QVERIFY(s.pages() > 10);
+        QVERIFY2(s.pages() > 10, qPrintable(QString::number(s.pages())));
         QTemporaryDir dir;
         const QString saved = dir.filePath(u"ledger.xlsx"_s);
         s.report.saveAs(saved);
