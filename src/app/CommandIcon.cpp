@@ -1,6 +1,5 @@
 #include "CommandIcon.h"
 
-#include <QApplication>
 #include <QFont>
 #include <QHash>
 #include <QIconEngine>
@@ -8,11 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QStyle>
-#include <QStyleOption>
-
-#include <map>
-#include <tuple>
 
 namespace CommandIcon {
 
@@ -46,9 +40,10 @@ QPixmap tile(const QString& glyph, const QColor& colour, int size)
 
 namespace {
 
-// The tiles of one command, each drawn the first time it is shown: the program has a hundred commands
-// and shows a few of their images at start, and drawing every image of every one cost a fifth of the
-// start-up. Drawn at 16, 24 and 32 pixels and chosen and scaled as an icon of those images would be.
+// The images of one command, drawn the first time one of them is shown: the program has a hundred
+// commands and shows a few of them at start, and drawing every image of every one cost a fifth of the
+// start-up. Once drawn they are an icon of plain images, which chooses, scales and greys them as
+// before; asked at one device pixel a pixel, since the icon that holds this engine has scaled already.
 class TileEngine : public QIconEngine {
 public:
     TileEngine(const QString& glyph, const QColor& colour) : glyph_(glyph), colour_(colour) {}
@@ -56,17 +51,19 @@ public:
     QIconEngine* clone() const override { return new TileEngine(glyph_, colour_); }
     QString key() const override { return QStringLiteral("CommandIcon"); }
 
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {{16, 16}, {24, 24}, {32, 32}}; }
-
-    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return shownSize(size); }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        if (size.isEmpty())
-            return {};
-        const QPixmap pm = drawn(drawnSide(size), mode);
-        const QSize shown = shownSize(size);
-        return shown == pm.size() ? pm : pm.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return icon().availableSizes(mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -76,53 +73,20 @@ public:
     }
 
 private:
-    // The drawn size an icon of 16, 24 and 32 pixel images picks: the smallest not smaller than asked,
-    // else the largest.
-    static int drawnSide(const QSize& size)
+    const QIcon& icon()
     {
-        const int want = std::max(size.width(), size.height());
-        for (int side : {16, 24, 32})
-            if (side >= want)
-                return side;
-        return 32;
-    }
-
-    // An image larger than asked is scaled down to fit; a smaller one is shown at its size.
-    static QSize shownSize(const QSize& size)
-    {
-        const int side = drawnSide(size);
-        const QSize drawnSize(side, side);
-        return side > size.width() || side > size.height() ? drawnSize.scaled(size, Qt::KeepAspectRatio) : drawnSize;
-    }
-
-    QPixmap drawn(int side, QIcon::Mode mode)
-    {
-        const auto key = std::pair(side, int(mode));
-        if (const auto it = cache_.find(key); it != cache_.end())
-            return it->second;
-        QPixmap pm;
-        switch (mode) {
-        case QIcon::Normal: pm = tile(glyph_, colour_, side); break;
-        case QIcon::Active: pm = tile(glyph_, colour_.lighter(125), side); break;
-        case QIcon::Disabled: pm = tile(glyph_, QColor(0xB8, 0xB8, 0xB8), side); break;
-        case QIcon::Selected: {
-            // Made from the normal image by the style, as for an icon without an image of its own.
-            pm = drawn(side, QIcon::Normal);
-            if (const QStyle* style = QApplication::style()) {
-                QStyleOption opt;
-                opt.palette = QApplication::palette();
-                pm = style->generatedIconPixmap(QIcon::Selected, pm, &opt);
+        if (icon_.isNull())
+            for (int size : {16, 24, 32}) {
+                icon_.addPixmap(tile(glyph_, colour_, size), QIcon::Normal);
+                icon_.addPixmap(tile(glyph_, colour_.lighter(125), size), QIcon::Active);
+                icon_.addPixmap(tile(glyph_, QColor(0xB8, 0xB8, 0xB8), size), QIcon::Disabled);
             }
-            break;
-        }
-        }
-        cache_.emplace(key, pm);
-        return pm;
+        return icon_;
     }
 
     QString glyph_;
     QColor colour_;
-    std::map<std::pair<int, int>, QPixmap> cache_;
+    QIcon icon_;
 };
 
 }  // namespace
