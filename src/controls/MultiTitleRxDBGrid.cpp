@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "CodeEntry.h"
+#include "MessageBox.h"
 #include "ScreenSupport.h"
 
 #include <dataset/DataSetError.h>
@@ -325,6 +326,11 @@ public:
         if (!m || property.isEmpty())
             return QStyledItemDelegate::setModelData(editor, model, index);
         const QVariant value = editor->property(property.constData());
+        // A value the field refuses (out of range, not a number) is told, naming the field; the cell
+        // keeps what it held.
+        QString refused;
+        const QMetaObject::Connection told =
+            connect(m, &DataSetModel::editRefused, grid_, [&refused](const QModelIndex&, const QString& text) { refused = text; });
         Screen::guard(grid_, [&] {
             try {
                 m->setData(index, value, Qt::EditRole);
@@ -332,6 +338,9 @@ public:
                 CodeEntry::pick(request);
             }
         });
+        disconnect(told);
+        if (!refused.isEmpty())
+            Msg::warn(refused, nullptr, grid_->window());
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override

@@ -48,6 +48,8 @@ void OptionDialog::A_COMMITExecute()
 {
     if (!commitChecks())
         return;
+    if (commitAction && !commitAction())
+        return;
     COMMIT_FLG = true;
     QDialog::done(QDialog::Accepted);
 }

@@ -39,6 +39,10 @@ public:
 
     bool COMMIT_FLG = false;
     bool& OK_FLG = COMMIT_FLG;
+    // The caller's write, run by the commit command after the checks while the dialog is still open:
+    // it closes committed only when the write answers true. A failure keeps it open with what was
+    // chosen; the write shows its own message, or throws for the boundary (a conflict is said there).
+    std::function<bool()> commitAction;
 
     QAction* A_COMMIT = nullptr;
     QAction* A_CANCEL = nullptr;

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <utility>
+
 namespace dmparts {
 
 inline QString name(const char* s)
@@ -20,6 +23,14 @@ inline QString name(const char* s)
 inline QString textOf(const ClientDataSet& ds, const char* column)
 {
     return ds.fieldByName(name(column)).asString();
+}
+
+// The names the entry screens show for fields of ds (UTF-8): a refused value is told by that name.
+inline void labelFields(ClientDataSet& ds, std::initializer_list<std::pair<const char*, const char*>> labels)
+{
+    for (const auto& [fieldName, label] : labels)
+        if (Field* f = ds.field(name(fieldName)))
+            f->setLabel(QString::fromUtf8(label));
 }
 
 // Codes are typed in any case and kept in upper case, full-width letters included.

@@ -259,6 +259,9 @@ public:
     void CDS_KES_NEBIKINewRecord(ClientDataSet& ds);
     void CDS_KES_NEBIKIKESSAI_KOMIChange(Field& field);
     void CDS_KES_NEBIKITAXChange(Field& field);
+    // Throws std::overflow_error when the payment and discount lines, the one in edit as typed, could
+    // give sums (the header's discount total and its difference) beyond the money range.
+    void checkPaymentTotals();
     void CDS_KESSAI_YOTEICalcFields(ClientDataSet& ds);
     // The schedule's vendors (CDS_KESSAI_YOTEI) opened on its base query.
     void KESSAI_YOTEI_OPEN();

@@ -6,11 +6,13 @@
 
 #include "ProjectLists.h"
 #include "Rounding.h"
+#include "RowSums.h"
 #include "SlipRules.h"
 
 #include <data/CodeEntry.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <data/DMdb_m_parts.h>
 #include <data/UiHooks.h>
 #include <dataset/ApplyBatch.h>
 #include <dataset/DataSetError.h>
@@ -162,6 +164,8 @@ void TDM_db_shiire::createPaymentDataSets()
     CDS_KES_SYU->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         ds.fieldByName(u"KES_KUBUN_ID"_s).onChange = [this](Field& x) { CDS_KES_SYUKES_KUBUN_IDChange(x); };
+        ds.fieldByName(u"KESSAI_KOMI"_s).onChange = [this](Field&) { checkPaymentTotals(); };
+        dmparts::labelFields(ds, {{"KESSAI_KOMI", "金額"}, {"BIKOU", "備考"}, {"TEGATA_NO", "記録番号"}, {"TEGATA_KIJITSU", "期日"}});
         Field& note = ds.fieldByName(u"N_SYU_ID"_s);
         note.onGetText = [this](const Field& x, bool) { return CDS_KES_SYUN_SYU_IDGetText(x); };
         note.onSetText = [this](Field& x, const QString& t) { CDS_KES_SYUN_SYU_IDSetText(x, t); };
@@ -216,6 +220,7 @@ void TDM_db_shiire::createPaymentDataSets()
         ds.fieldByName(u"KESSAI_KOMI"_s).onChange = [this](Field& x) { CDS_KES_NEBIKIKESSAI_KOMIChange(x); };
         ds.fieldByName(u"TAX_RITSU"_s).onChange = [this](Field& x) { CDS_KES_NEBIKIKESSAI_KOMIChange(x); };
         ds.fieldByName(u"TAX"_s).onChange = [this](Field& x) { CDS_KES_NEBIKITAXChange(x); };
+        dmparts::labelFields(ds, {{"KESSAI_KOMI", "値引金額"}, {"TAX", "税抜金額"}, {"TAX_RITSU", "税率"}});
         // The names of the projects and work types the lines were saved with.
         DisplaySuspender quiet(ds);
         auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
@@ -694,6 +699,9 @@ void TDM_db_shiire::CDS_KES_NEBIKIKESSAI_KOMIChange(Field& field)
         const Money r = moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"TAX_RITSU"_s));
         const Money t = rounding::taxInPrice(p, r, rule);
         putMoney(tax, t);
+        checkPaymentTotals();
+    } catch (const std::overflow_error&) {
+        throw;  // beyond the money range: the value is refused, the line stays as it was
     } catch (const std::exception& e) {
         qInfo() << "discount tax failed:" << e.what();
         komi.clear();
@@ -707,11 +715,23 @@ void TDM_db_shiire::CDS_KES_NEBIKITAXChange(Field& field)
     ClientDataSet& ds = field.dataSet();
     try {
         putMoney(ds.fieldByName(u"KESSAI"_s), moneyOf_DMdb_shiire_kessai(ds.fieldByName(u"KESSAI_KOMI"_s)) - moneyOf_DMdb_shiire_kessai(field));
+    } catch (const std::overflow_error&) {
+        throw;  // beyond the money range: the value is refused, the line stays as it was
     } catch (const std::exception& e) {
         qInfo() << "discount amount failed:" << e.what();
         field.clear();
         ds.fieldByName(u"KESSAI"_s).clear();
     }
+}
+
+void TDM_db_shiire::checkPaymentTotals()
+{
+    // The sums of the absolute amounts bound every total the lines feed, whatever their kinds: the
+    // discount kinds' total (NEBIKI_KOMI), the discount lines' and the difference of the two (SAI).
+    const Money lines = CDS_KES_SYU->isActive() ? rowsums::absSumWithCurrent(*CDS_KES_SYU, u"KESSAI_KOMI"_s) : Money::zero();
+    const Money discounts =
+        CDS_KES_NEBIKI->isActive() ? rowsums::absSumWithCurrent(*CDS_KES_NEBIKI, u"KESSAI_KOMI"_s) : Money::zero();
+    [[maybe_unused]] const Money both = lines + discounts;
 }
 
 void TDM_db_shiire::CDS_KESSAI_YOTEICalcFields(ClientDataSet& ds)

@@ -6,6 +6,8 @@
 
 #include <data/DMdb_m.h>
 #include <data/ValidationError.h>
+#include <dataset/ApplyBatch.h>
+#include <dataset/RowMatch.h>
 #include <platform/DateFormat.h>
 
 #include <QDebug>
@@ -64,7 +66,8 @@ void TDM_db_uriage::CHK_STRTODATE(Field& field, const QString& text)
     field.setValue(*d);
 }
 
-bool TDM_db_uriage::inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what)
+bool TDM_db_uriage::inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what,
+                                  Conflicts conflicts)
 {
     lastError_.clear();
     if (conn_->inTransaction())
@@ -78,13 +81,49 @@ bool TDM_db_uriage::inTransaction(int txNo, const std::function<bool(sql::Transa
         if (tx->isActive())
             tx->commit();
         return true;
+    } catch (const ApplyConflict& e) {
+        lastError_ = QString::fromUtf8(e.what());
+        qInfo().noquote() << what << "refused:" << lastError_;
+        throw;
     } catch (const sql::DbError& e) {
         lastError_ = e.message();
+        // Rows another user holds are rows another user is changing: said as a conflict.
+        if (conflicts == Conflicts::Throw && e.kind() == sql::DbError::Kind::LockConflict) {
+            qInfo().noquote() << what << "refused:" << lastError_;
+            throw ApplyConflict(lastError_);
+        }
     } catch (const std::exception& e) {
         lastError_ = QString::fromUtf8(e.what());
     }
     qInfo().noquote() << what << "failed:" << lastError_;
     return false;
+}
+
+void TDM_db_uriage::writeBatch(ApplyBatch& batch)
+{
+    const ApplyResult r = batch.write();
+    if (r.ok())
+        return;
+    lastError_ = r.message;
+    if (r.kind == ApplyResult::Kind::Conflict)
+        throw ApplyConflict(r.message);
+    throw sql::DbError(r.message, u"apply"_s);
+}
+
+void TDM_db_uriage::holdAsSeen(sql::Transaction& tx, const char* table, const char* keyColumn, const QString& id,
+                               const QVariantMap& seen)
+{
+    const QString key = QString::fromLatin1(keyColumn);
+    QList<RowMatch::Column> match{{key, id}};
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        match.append({it.key(), it.value()});
+    RowMatch::Params params;
+    const QString where = RowMatch::asRead(match, u"S"_s, params);
+    sql::Query q(*conn_, u"UPDATE %1 SET %2 = %2 WHERE %3"_s.arg(QLatin1StringView(table), key, where));
+    for (const auto& [name, value] : std::as_const(params))
+        q.setParam(name, value);
+    if (q.exec(&tx) != 1)
+        throw ApplyConflict(u"%1 %2 changed or deleted since it was read"_s.arg(QLatin1StringView(table), id));
 }
 
 QString TDM_db_uriage::reserve(const char* procedure, const char* table, const char* column, int txNo, const char* what)

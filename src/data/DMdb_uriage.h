@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <functional>
 
+class ApplyBatch;
 class ClientDataSet;
 class RunProgress;
 
@@ -99,10 +100,16 @@ public:
     // (the caller then shows seikyuReserveFailure()).
     QString RESERVE_SEIKYU_ID();
     static const QString& seikyuReserveFailure();
-    // Lines, then header, in one transaction (20).
+    // Lines, then header, in one transaction (20), only while every row written, and the header also
+    // when only lines changed, is stored as it was read: otherwise ApplyConflict after the rollback.
     bool SEIKYU_COMMIT();
-    // Lines and header of the invoice in one transaction (25); a linked receipt stays.
-    bool SEIKYU_DELETE(const QString& seikyuId);
+    // Lines and header of the invoice in one transaction (25); a linked receipt stays. With seen (header
+    // columns as a list showed them) only while the stored header still holds them: otherwise
+    // ApplyConflict, and nothing is deleted.
+    bool SEIKYU_DELETE(const QString& seikyuId, const QVariantMap& seen = {});
+    // The header columns a delete may compare, and the values of those a list row holds.
+    static const QStringList& invoiceHeaderColumns();
+    static QVariantMap seenOf(const ClientDataSet& row, const QStringList& columns);
     // Opens the header and, for the general invoice, its lines.
     void SEIKYU_OPEN(const QString& seikyuId, bool withLines);
     // The billing period of a closing day: the purchase module's closing periods.
@@ -133,6 +140,9 @@ public:
     void DEKIDAKA_PER_KINChange(Field& field);  // also KISYU_KIN
     void CDS_S_MIDASHICalcFields(ClientDataSet& ds);
     void SU_TANKAChange(Field& field);
+    // Throws std::overflow_error when the lines of CDS_SEIKYU, the line in edit as typed, would give
+    // subtotals or header amounts beyond the money range.
+    void checkInvoiceTotals();
     void CDS_SEIKYUAfterPost(ClientDataSet& ds);  // also after delete
     void CALC_SEIKYU_SYOKEI();
     // Drop-down items of the header's free texts, one per line ("\r\n" after each).
@@ -151,10 +161,16 @@ public:
     QString INSERT_T_N_MIDASHI();
     QString RESERVE_N_GROUP_ID();
     static const QString& nyukinReserveFailure();
-    // Allocation rows, kind lines, header in one transaction (23).
+    // Allocation rows, kind lines, header in one transaction (23), only while every row written, and
+    // the header always, is stored as it was read: otherwise ApplyConflict after the rollback.
     bool NYUKIN_COMMIT();
-    // Unlinks the invoices and deletes the receipt in one transaction (24).
-    bool NYUKIN_DELETE(const QString& nGroupId);
+    // Unlinks the invoices and deletes the receipt in one transaction (24); with seen only while the
+    // stored header holds those values (ApplyConflict otherwise), as SEIKYU_DELETE.
+    bool NYUKIN_DELETE(const QString& nGroupId, const QVariantMap& seen = {});
+    static const QStringList& receiptHeaderColumns();
+    // The header's NYUKIN, TAX and NYUKIN_KOMI: the sums of the allocation rows (at Register, after
+    // CDS_NYUKIIN_MAKE_DATA).
+    void NYUKIN_SUMS_SET();
     // Opens header, kind lines and allocation rows of the receipt; a new receipt takes the customer's
     // rounding rule when it gets its customer.
     void NYUKIN_OPEN(const QString& nGroupId);
@@ -162,6 +178,9 @@ public:
     // an electronic receivable without due date); a note without due date warns and passes.
     bool CDS_NYUKIN_SYU_ERROR_CHK();
     void CDS_NYUKIN_SYUBeforePost(ClientDataSet& ds);
+    // Amount or kind of a kind line changed: throws std::overflow_error when the totals by kind (and
+    // their difference to the allocation) would leave the money range.
+    void CDS_NYUKIN_SYUNYUKIN_KOMIChange(Field& field);
     QString N_KUBUN_IDGetText(const Field& field) const;
     void N_KUBUN_IDSetText(Field& field, const QString& text);
     // Kind ids of the instruments the system relies on.
@@ -183,6 +202,9 @@ public:
     void CDS_N_TMPKChange(Field& field);
     void CDS_N_TMPTChange(Field& field);
     void CDS_N_TMPMINYUChange(Field& field);
+    // Throws std::overflow_error when the total rows would leave the money range with the current row
+    // of the table as it stands in the edit.
+    void checkAllocationTotals(ClientDataSet& ds);
     // Uncollected amount of a contract at the receipt date, this receipt left out.
     Money CDS_N_TMP_MINYU_CALC(const QString& kId);
     QHash<QString, Money> MINYU_OF(const QStringList& kIds);
@@ -238,10 +260,11 @@ public:
     };
     static SplitCheck checkSplit(const QString& newNo, Money oldAmount, Money newAmount);
     // Writes the outcome ("" = 未決済, stored null) of the row's line, in transaction 27, only while the
-    // stored line is as the row was read (outcome null, '', 満期 or 割引 and unchanged).
+    // stored line is as the row was read (outcome null, '', 満期 or 割引 and unchanged; amount unchanged):
+    // otherwise ApplyConflict, nothing written.
     bool UKETE_COMMIT(const QString& outcome, const ReceivableRow& row);
     // Splits the row's line: the parent keeps oldAmount, a new line takes newAmount, in transaction 20,
-    // only while the stored line is held and its amount unchanged.
+    // only while the stored line is held and its amount unchanged: otherwise ApplyConflict.
     bool DENSAI_BUNKATSU(const ReceivableRow& row, const QString& newNo, Money oldAmount, Money newAmount);
     // The message of the last failed instrument write (for the log; the command shows its own).
     const QString& lastError() const { return lastError_; }
@@ -270,8 +293,18 @@ public:
 private:
     // --- shared
     // Runs body in a read-committed transaction numbered txNo, refused while one is open; any failure
-    // (database, dataset, rule) rolls back and answers false.
-    bool inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what);
+    // (database, dataset, rule) rolls back and answers false. ApplyConflict passes after the rollback,
+    // and with Conflicts::Throw rows another user holds are thrown as one.
+    enum class Conflicts { Fail, Throw };
+    bool inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what,
+                       Conflicts conflicts = Conflicts::Fail);
+    // Writes the batch's logs; a row changed or deleted since it was read throws ApplyConflict, any
+    // other failure a database error (both roll the routine back).
+    void writeBatch(ApplyBatch& batch);
+    // Holds the row of table whose keyColumn is id, only while it still holds the seen values (columns
+    // from code), until tx ends; throws ApplyConflict when it is gone or changed.
+    void holdAsSeen(sql::Transaction& tx, const char* table, const char* keyColumn, const QString& id,
+                    const QVariantMap& seen);
     QString reserve(const char* procedure, const char* table, const char* column, int txNo, const char* what);
     QString reserveWithRetry(const std::function<QString()>& once);
     QString nextSyuId(sql::Transaction* tx = nullptr);
@@ -294,6 +327,15 @@ private:
     QHash<QString, ContractNames> contractNames(const QStringList& kIds);
     QString nTmpField(char letter, const QString& kindId) const;
     void sumRow(ClientDataSet& ds, bool withZandaka);
+    // The by-project sums of the table's project rows (row 00): per kind K and T, the uncollected
+    // amounts but the bucket's, the bucket's K_KEI; with current, its row counted as it stands there.
+    struct TmpTotals {
+        QHash<QString, Money> k, t;
+        Money minyu;
+        Money bucket = Money::zero();
+        bool any = false;
+    };
+    TmpTotals projectTotals(ClientDataSet& walk, ClientDataSet* current = nullptr);
     void recomputeDifference(ClientDataSet& walk);
 
     sql::Connection* conn_;

@@ -99,11 +99,14 @@ bool TDM_db_uriage::N_TMP_OPEN()
     ds.clearFieldDefs();
     // The kinds as the master holds them now, in code order: a kind added meanwhile gets its columns.
     tmpKinds_.clear();
+    QHash<QString, QString> kindNames;
     if (DM_db_lookup) {
         auto kinds = DM_db_lookup->CDS_T_NYUKIN_KUBUN->clone(ClientDataSet::CloneMode::ResetView);
         kinds->setIndexFieldNames(u"N_KUBUN_CD"_s);
-        for (kinds->first(); !kinds->eof(); kinds->next())
+        for (kinds->first(); !kinds->eof(); kinds->next()) {
             tmpKinds_ << kinds->fieldByName(u"N_KUBUN_ID"_s).asString();
+            kindNames.insert(tmpKinds_.last(), kinds->fieldByName(u"N_KUBUN"_s).asString());
+        }
     }
     auto text = [&ds](const char* n) { ds.addField(FieldDef::data(QString::fromLatin1(n), FieldType::Text)); };
     auto money = [&ds](const QString& n) -> Field& {
@@ -125,9 +128,15 @@ bool TDM_db_uriage::N_TMP_OPEN()
     ds.addField(FieldDef::data(u"SORT_ID"_s, FieldType::Int32)).setVisible(false);
     ds.fieldByName(u"MINYU"_s).onChange = [this](Field& f) { CDS_N_TMPMINYUChange(f); };
     for (const QString& id : std::as_const(tmpKinds_)) {
-        money(nTmpField('N', id));
-        money(nTmpField('T', id)).onChange = [this](Field& f) { CDS_N_TMPTChange(f); };
-        money(nTmpField('K', id)).onChange = [this](Field& f) { CDS_N_TMPKChange(f); };
+        // Named as the project tab heads them: the kind, its tax and its amount without tax.
+        const QString kind = kindNames.value(id);
+        money(nTmpField('N', id)).setLabel(kind + u"（税抜）"_s);
+        Field& t = money(nTmpField('T', id));
+        t.setLabel(kind + u"（消費税）"_s);
+        t.onChange = [this](Field& f) { CDS_N_TMPTChange(f); };
+        Field& k = money(nTmpField('K', id));
+        k.setLabel(kind);
+        k.onChange = [this](Field& f) { CDS_N_TMPKChange(f); };
     }
     ds.createDataSet();
     insertLockFlg_ = true;
@@ -292,6 +301,8 @@ void TDM_db_uriage::CDS_N_TMPKChange(Field& field)
     try {
         const Money k = uriage::amount(field);
         t.setValue(uriage::value(k.isNull() ? Money() : taxInKomi(k, ds.fieldByName(u"TAX_RITSU"_s).value())));
+    } catch (const std::overflow_error&) {
+        throw;  // beyond the money range: the amount is refused, the row stays as it was
     } catch (const std::exception&) {
         // An amount that cannot be read empties the kind's three fields of the row.
         field.clear();
@@ -306,6 +317,7 @@ void TDM_db_uriage::CDS_N_TMPKChange(Field& field)
         ds.fieldByName(u"ZANDAKA"_s).clear();
     else
         ds.fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(uriage::amount(ds.fieldByName(u"MINYU"_s)).orZero() - sum));
+    checkAllocationTotals(ds);
 }
 
 void TDM_db_uriage::CDS_N_TMPTChange(Field& field)
@@ -321,6 +333,7 @@ void TDM_db_uriage::CDS_N_TMPTChange(Field& field)
     }
     ds.fieldByName(u"T_KEI"_s).setValue(QVariant::fromValue(t));
     ds.fieldByName(u"N_KEI"_s).setValue(QVariant::fromValue(n));
+    checkAllocationTotals(ds);
 }
 
 void TDM_db_uriage::CDS_N_TMPMINYUChange(Field& field)
@@ -496,44 +509,75 @@ void TDM_db_uriage::recomputeDifference(ClientDataSet& walk)
     walk.post();
 }
 
+TDM_db_uriage::TmpTotals TDM_db_uriage::projectTotals(ClientDataSet& walk, ClientDataSet* current)
+{
+    TmpTotals sums;
+    auto add = [&](ClientDataSet& row) {
+        sums.any = true;
+        const bool isBucket = row.fieldByName(u"KOJI_ID"_s).asString() == deletedId();
+        Money kRow = Money::zero();
+        for (const QString& id : std::as_const(tmpKinds_)) {
+            const Money k = uriage::amount(row.fieldByName(nTmpField('K', id))).orZero();
+            sums.k[id] = sums.k.value(id, Money::zero()) + k;
+            sums.t[id] = sums.t.value(id, Money::zero()) + uriage::amount(row.fieldByName(nTmpField('T', id))).orZero();
+            kRow += k;
+        }
+        if (isBucket)
+            sums.bucket += kRow;
+        // The bucket row of deleted projects has no uncollected amount of its own.
+        else
+            sums.minyu = sums.minyu.orZero() + uriage::amount(row.fieldByName(u"MINYU"_s)).orZero();
+    };
+    const bool editing = current && current->state() == ClientDataSet::State::Edit &&
+                         current->fieldByName(u"SORT_ID"_s).asInt() == int(TmpRow::Project);
+    const ClientDataSet::Bookmark self = editing ? current->bookmark() : 0;
+    if (editing)
+        add(*current);
+    for (walk.first(); !walk.eof(); walk.next())
+        if (walk.fieldByName(u"SORT_ID"_s).asInt() == int(TmpRow::Project) && (!self || walk.bookmark() != self))
+            add(walk);
+    return sums;
+}
+
+void TDM_db_uriage::checkAllocationTotals(ClientDataSet& ds)
+{
+    if (ds.state() != ClientDataSet::State::Edit || ds.fieldByName(u"SORT_ID"_s).asInt() != int(TmpRow::Project))
+        return;
+    auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
+    const TmpTotals sums = projectTotals(*walk, &ds);
+    // Row 00's sums and balance, and row 02's differences to the kind lines (row 01), as they would be.
+    Money kSum = Money::zero(), tSum = Money::zero(), difference = Money::zero();
+    const bool byKind = findTmpRow(*walk, TmpRow::ByKind);
+    for (const QString& id : std::as_const(tmpKinds_)) {
+        kSum += sums.k.value(id, Money::zero());
+        tSum += sums.t.value(id, Money::zero());
+        if (byKind)
+            difference += sums.k.value(id, Money::zero()) - uriage::amount(walk->fieldByName(nTmpField('K', id))).orZero();
+    }
+    [[maybe_unused]] const Money zandaka = sums.minyu.orZero() - kSum + sums.bucket;
+}
+
 void TDM_db_uriage::CDS_N_TMPAfterPost()
 {
     CalcScope calc(*this);
     if (!calc.ok || !CDS_N_TMP->isActive())
         return;
     auto walk = CDS_N_TMP->clone(ClientDataSet::CloneMode::ResetView);
-    QHash<QString, Money> k, t;
-    Money minyu, bucket = Money::zero();
-    bool any = false;
-    for (walk->first(); !walk->eof(); walk->next()) {
-        if (walk->fieldByName(u"SORT_ID"_s).asInt() != int(TmpRow::Project))
-            continue;
-        any = true;
-        const bool isBucket = walk->fieldByName(u"KOJI_ID"_s).asString() == deletedId();
-        if (isBucket)
-            bucket += uriage::amount(walk->fieldByName(u"K_KEI"_s)).orZero();
-        for (const QString& id : std::as_const(tmpKinds_)) {
-            k[id] = k.value(id, Money::zero()) + uriage::amount(walk->fieldByName(nTmpField('K', id))).orZero();
-            t[id] = t.value(id, Money::zero()) + uriage::amount(walk->fieldByName(nTmpField('T', id))).orZero();
-        }
-        // The bucket row of deleted projects has no uncollected amount of its own.
-        if (!isBucket)
-            minyu = minyu.orZero() + uriage::amount(walk->fieldByName(u"MINYU"_s)).orZero();
-    }
+    const TmpTotals sums = projectTotals(*walk);
     if (!findTmpRow(*walk, TmpRow::ByProject))
         return;
     walk->edit();
     Money kSum = Money::zero(), tSum = Money::zero();
     for (const QString& id : std::as_const(tmpKinds_)) {
-        walk->fieldByName(nTmpField('K', id)).setValue(any ? uriage::value(k.value(id)) : QVariant());
-        walk->fieldByName(nTmpField('T', id)).setValue(any ? uriage::value(t.value(id)) : QVariant());
-        kSum += k.value(id, Money::zero());
-        tSum += t.value(id, Money::zero());
+        walk->fieldByName(nTmpField('K', id)).setValue(sums.any ? uriage::value(sums.k.value(id)) : QVariant());
+        walk->fieldByName(nTmpField('T', id)).setValue(sums.any ? uriage::value(sums.t.value(id)) : QVariant());
+        kSum += sums.k.value(id, Money::zero());
+        tSum += sums.t.value(id, Money::zero());
     }
-    walk->fieldByName(u"MINYU"_s).setValue(uriage::value(minyu));
+    walk->fieldByName(u"MINYU"_s).setValue(uriage::value(sums.minyu));
     walk->fieldByName(u"K_KEI"_s).setValue(QVariant::fromValue(kSum));
     walk->fieldByName(u"T_KEI"_s).setValue(QVariant::fromValue(tSum));
-    walk->fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(minyu.orZero() - kSum + bucket));
+    walk->fieldByName(u"ZANDAKA"_s).setValue(QVariant::fromValue(sums.minyu.orZero() - kSum + sums.bucket));
     walk->post();
     recomputeDifference(*walk);
 }
@@ -628,29 +672,55 @@ bool TDM_db_uriage::CDS_NYUKIIN_MAKE_DATA()
                 UiHooks::warn(u"工事が不正です。入力しなおしてください。"_s);
                 return false;
             }
-        ClientDataSet& rows = *CDS_NYUKIN;
-        DisplaySuspender quiet(rows);
-        for (rows.first(); !rows.isEmpty(); rows.first())
-            rows.deleteRecord();
-        const QString group = CDS_N_MIDASHI->fieldByName(u"N_GROUP_ID"_s).asString();
-        int n = 0;
+        // The rows the table stands for, numbered in its order from "0000000000"; written as changes
+        // against the rows as they were read (kept where equal, updated, deleted, appended), so that a
+        // save over rows another user changed meanwhile fails instead of writing them back.
+        struct Wanted {
+            QString kindId;
+            QVariant kojiId, kId, nyukin, tax, komi;
+        };
+        std::vector<Wanted> wanted;
         for (walk->first(); !walk->eof(); walk->next()) {
             if (walk->fieldByName(u"SORT_ID"_s).asInt() != int(TmpRow::Project))
                 continue;
-            for (const QString& id : std::as_const(tmpKinds_)) {
-                if (!allocated(id))
-                    continue;
+            for (const QString& id : std::as_const(tmpKinds_))
+                if (allocated(id))
+                    wanted.push_back({id, walk->fieldByName(u"KOJI_ID"_s).value(), walk->fieldByName(u"K_ID"_s).value(),
+                                      walk->fieldByName(nTmpField('N', id)).value(), walk->fieldByName(nTmpField('T', id)).value(),
+                                      walk->fieldByName(nTmpField('K', id)).value()});
+        }
+        ClientDataSet& rows = *CDS_NYUKIN;
+        DisplaySuspender quiet(rows);
+        if (rows.state() != ClientDataSet::State::Browse)
+            rows.cancel();
+        rows.cancelUpdates();
+        const QString group = CDS_N_MIDASHI->fieldByName(u"N_GROUP_ID"_s).asString();
+        QSet<QString> kept;
+        for (size_t n = 0; n < wanted.size(); ++n) {
+            const Wanted& w = wanted[n];
+            const QString nyukinId = TDM_db_m::formatId(qint64(n));
+            kept.insert(nyukinId);
+            if (rows.locate(u"NYUKIN_ID"_s, {nyukinId})) {
+                rows.edit();
+            } else {
                 rows.append();
                 rows.fieldByName(u"N_GROUP_ID"_s).setValue(group);
-                rows.fieldByName(u"NYUKIN_ID"_s).setValue(TDM_db_m::formatId(n++));
-                rows.fieldByName(u"N_KUBUN_ID"_s).setValue(id);
-                rows.fieldByName(u"KOJI_ID"_s).setValue(walk->fieldByName(u"KOJI_ID"_s).value());
-                rows.fieldByName(u"K_ID"_s).setValue(walk->fieldByName(u"K_ID"_s).value());
-                rows.fieldByName(u"NYUKIN"_s).setValue(walk->fieldByName(nTmpField('N', id)).value());
-                rows.fieldByName(u"TAX"_s).setValue(walk->fieldByName(nTmpField('T', id)).value());
-                rows.fieldByName(u"NYUKIN_KOMI"_s).setValue(walk->fieldByName(nTmpField('K', id)).value());
-                rows.post();
+                rows.fieldByName(u"NYUKIN_ID"_s).setValue(nyukinId);
             }
+            // Equal values leave the row as read: no statement is written for it.
+            rows.fieldByName(u"N_KUBUN_ID"_s).setValue(w.kindId);
+            rows.fieldByName(u"KOJI_ID"_s).setValue(w.kojiId);
+            rows.fieldByName(u"K_ID"_s).setValue(w.kId);
+            rows.fieldByName(u"NYUKIN"_s).setValue(w.nyukin);
+            rows.fieldByName(u"TAX"_s).setValue(w.tax);
+            rows.fieldByName(u"NYUKIN_KOMI"_s).setValue(w.komi);
+            rows.post();
+        }
+        for (rows.first(); !rows.eof();) {
+            if (kept.contains(rows.fieldByName(u"NYUKIN_ID"_s).asString()))
+                rows.next();
+            else
+                rows.deleteRecord();  // the cursor is on the following row
         }
         return true;
     } catch (const std::exception& e) {

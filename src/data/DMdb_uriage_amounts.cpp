@@ -5,6 +5,7 @@
 #include "DMdb_uriage_p.h"
 
 #include "Rounding.h"
+#include "RowSums.h"
 #include "SlipLines.h"
 
 #include <data/DMdb_m.h>
@@ -198,6 +199,21 @@ void TDM_db_uriage::SU_TANKAChange(Field& field)
         return;
     }
     kei.setValue(uriage::value(roundBySeikyuRule(su.asMoney().toLongDouble() * tanka.asMoney().toLongDouble())));
+    if (&field.dataSet() == CDS_SEIKYU)
+        checkInvoiceTotals();
+}
+
+void TDM_db_uriage::checkInvoiceTotals()
+{
+    // A subtotal is a partial sum of the lines, bounded by the sum of their absolute amounts; the
+    // header's amount is their sum, its tax and total follow by the invoice's rate and rule.
+    rowsums::absSumWithCurrent(*CDS_SEIKYU, u"KEI"_s);
+    const Money total = rowsums::sumWithCurrent(*CDS_SEIKYU, u"KEI"_s);
+    if (!CDS_S_MIDASHI->isActive() || CDS_S_MIDASHI->isEmpty())
+        return;
+    const Money rate = uriage::amount(CDS_S_MIDASHI->fieldByName(u"TAX_RITSU"_s)).orZero();
+    const Money tax = roundBySeikyuRule(total.toLongDouble() * rate.toLongDouble() / 100.0L);
+    [[maybe_unused]] const Money withTax = total + tax;
 }
 
 void TDM_db_uriage::CDS_SEIKYUAfterPost(ClientDataSet&)

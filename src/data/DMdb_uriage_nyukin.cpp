@@ -3,9 +3,12 @@
 #include "DMdb_uriage.h"
 
 #include "CodeEntry.h"
+#include "DMdb_uriage_p.h"
+#include "RowSums.h"
 
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <data/DMdb_m_parts.h>
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
 #include <dataset/ApplyBatch.h>
@@ -58,7 +61,8 @@ void TDM_db_uriage::createReceiptDataSets()
         ds->setCommandText(sqlText);
         ds->setUpdateTable(table);
         ds->setKeyFields(keys);
-        ds->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
+        // Saved only while the rows are as they were read: another user's save is never overwritten.
+        ds->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
         return ds;
     };
     CDS_N_MIDASHI = make("CDS_N_MIDASHI", u"SELECT * FROM T_N_MIDASHI WHERE N_GROUP_ID = :N_GROUP_ID"_s, u"T_N_MIDASHI"_s,
@@ -93,6 +97,7 @@ void TDM_db_uriage::createReceiptDataSets()
         Field& date = ds.fieldByName(u"NYUKIN_DATE"_s);
         date.onSetText = [this](Field& f, const QString& t) { CHK_STRTODATE(f, t); };
         date.onChange = [this](Field& f) { CDS_N_MIDASHINYUKIN_DATEChange(f); };
+        dmparts::labelFields(ds, {{"NYUKIN_DATE", "入金日"}, {"CUST_ID", "顧客名"}, {"BIKOU2", "備考"}});
     };
     CDS_NYUKIN_SYU->afterOpen = [this](ClientDataSet& ds) {
         receiptAmountFormats(ds);
@@ -100,6 +105,10 @@ void TDM_db_uriage::createReceiptDataSets()
         kind.onGetText = [this](const Field& f, bool) { return N_KUBUN_IDGetText(f); };
         kind.onSetText = [this](Field& f, const QString& t) { N_KUBUN_IDSetText(f, t); };
         ds.fieldByName(u"TEGATA_KIJITSU"_s).onSetText = [this](Field& f, const QString& t) { CHK_STRTODATE(f, t); };
+        kind.onChange = [this](Field& f) { CDS_NYUKIN_SYUNYUKIN_KOMIChange(f); };
+        dmparts::labelFields(ds, {{"N_KUBUN_ID", "入金区分"}, {"TEGATA_NO", "記録番号"}, {"TEGATA_KIJITSU", "期日"},
+                                  {"NYUKIN_KOMI", "金額"}, {"BIKOU2", "備考"}});
+        ds.fieldByName(u"NYUKIN_KOMI"_s).onChange = [this](Field& f) { CDS_NYUKIN_SYUNYUKIN_KOMIChange(f); };
         // The kind chosen by its name in the slip's list; a name that is no kind empties it.
         if (Field* name = ds.field(u"N_KUBUN"_s))
             name->onSetText = [](Field& f, const QString& t) {
@@ -150,23 +159,39 @@ bool TDM_db_uriage::NYUKIN_COMMIT()
             ApplyBatch batch(tx);
             batch.add(*CDS_NYUKIN);
             batch.add(*CDS_NYUKIN_SYU);
-            batch.add(*CDS_N_MIDASHI);
-            const ApplyResult r = batch.write();
-            if (!r.ok()) {
-                lastError_ = r.message;
-                return false;
-            }
+            // The header holds the receipt's totals: checked also when they did not change, and no line
+            // is written into a receipt deleted meanwhile.
+            batch.add(*CDS_N_MIDASHI, true);
+            writeBatch(batch);
             batch.commit();
             return true;
         },
-        "receipt save");
+        "receipt save", Conflicts::Throw);
 }
 
-bool TDM_db_uriage::NYUKIN_DELETE(const QString& nGroupId)
+void TDM_db_uriage::NYUKIN_SUMS_SET()
 {
+    rowsums::putSums(*CDS_N_MIDASHI, *CDS_NYUKIN, {{"SUM_NYUKIN", "NYUKIN"}, {"SUM_TAX", "TAX"}, {"SUM_NYUKIN_KOMI", "NYUKIN_KOMI"}});
+}
+
+const QStringList& TDM_db_uriage::receiptHeaderColumns()
+{
+    static const QStringList c = {u"CUST_ID"_s, u"NYUKIN_DATE"_s, u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s, u"BIKOU2"_s,
+                                  u"TAX_KUBUN"_s, u"DENPYO_GROUP_ID"_s};
+    return c;
+}
+
+bool TDM_db_uriage::NYUKIN_DELETE(const QString& nGroupId, const QVariantMap& seen)
+{
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (!receiptHeaderColumns().contains(it.key()))
+            throw std::logic_error("NYUKIN_DELETE: not a header column");
     return inTransaction(
         24,
         [&](sql::Transaction& tx) {
+            // Another user's change since the list showed the receipt is not deleted unseen.
+            if (!seen.isEmpty())
+                holdAsSeen(tx, "T_N_MIDASHI", "N_GROUP_ID", nGroupId, seen);
             // The invoices this receipt was entered from lose their link; the purchase slip entered
             // with it stays.
             for (const QString& text : {u"UPDATE T_S_MIDASHI SET N_GROUP_ID = NULL WHERE N_GROUP_ID = :N_GROUP_ID"_s,
@@ -179,7 +204,7 @@ bool TDM_db_uriage::NYUKIN_DELETE(const QString& nGroupId)
             }
             return true;
         },
-        "receipt delete");
+        "receipt delete", Conflicts::Throw);
 }
 
 void TDM_db_uriage::NYUKIN_OPEN(const QString& nGroupId)
@@ -218,6 +243,25 @@ void TDM_db_uriage::CDS_NYUKIN_SYUBeforePost(ClientDataSet& ds)
     if (ds.fieldByName(u"N_SYU_ID"_s).asString().isEmpty())
         ds.fieldByName(u"N_SYU_ID"_s).setValue(nextSyuId());
     ds.fieldByName(u"N_GROUP_ID"_s).setValue(CDS_N_MIDASHI->fieldByName(u"N_GROUP_ID"_s).value());
+}
+
+void TDM_db_uriage::CDS_NYUKIN_SYUNYUKIN_KOMIChange(Field& field)
+{
+    ClientDataSet& ds = field.dataSet();
+    const QString kind = ds.fieldByName(u"N_KUBUN_ID"_s).asString();
+    // Row 01 of the allocation table: the lines' sum per kind and in all; row 02: the allocation less it.
+    const Money all = rowsums::sumWithCurrent(ds, u"NYUKIN_KOMI"_s);
+    const Money ofKind = rowsums::sumWithCurrent(
+        ds, u"NYUKIN_KOMI"_s, [&kind](const ClientDataSet& row) { return row.fieldByName(u"N_KUBUN_ID"_s).asString() == kind; });
+    if (!CDS_N_TMP->isActive())
+        return;
+    auto walk = CDS_N_TMP->clone(ClientDataSet::CloneMode::ResetView);
+    if (!walk->locate(u"SORT_ID"_s, {int(TmpRow::ByProject)}))
+        return;
+    if (const Field* k = walk->field(nTmpField('K', kind))) {
+        [[maybe_unused]] const Money difference = uriage::amount(*k).orZero() - ofKind;
+    }
+    [[maybe_unused]] const Money total = uriage::amount(walk->fieldByName(u"K_KEI"_s)).orZero() - all;
 }
 
 QString TDM_db_uriage::N_KUBUN_IDGetText(const Field& field) const

@@ -29,7 +29,8 @@ void TDM_db_uriage::createInvoiceDataSets()
     CDS_S_MIDASHI->setCommandText(u"SELECT * FROM T_S_MIDASHI WHERE SEIKYU_ID = :SEIKYU_ID"_s);
     CDS_S_MIDASHI->setUpdateTable(u"T_S_MIDASHI"_s);
     CDS_S_MIDASHI->setKeyFields(u"SEIKYU_ID"_s);
-    CDS_S_MIDASHI->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
+    // Saved only while the rows are as they were read: another user's save is never overwritten.
+    CDS_S_MIDASHI->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
     CDS_S_MIDASHI->addField(FieldDef::inMemory(u"K_CD"_s, FieldType::Text));
     CDS_S_MIDASHI->addField(FieldDef::inMemory(u"K_NAME"_s, FieldType::Text));
     CDS_S_MIDASHI->addField(FieldDef::calculated(u"DEKIDAKA_RITSU"_s, FieldType::Money));
@@ -68,7 +69,7 @@ void TDM_db_uriage::createInvoiceDataSets()
     CDS_SEIKYU->setCommandText(u"SELECT * FROM T_SEIKYU WHERE SEIKYU_ID = :SEIKYU_ID ORDER BY MEISAI_ID"_s);
     CDS_SEIKYU->setUpdateTable(u"T_SEIKYU"_s);
     CDS_SEIKYU->setKeyFields(u"SEIKYU_ID;MEISAI_ID"_s);
-    CDS_SEIKYU->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
+    CDS_SEIKYU->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
     // The line commands of the entry grid mark new and checked lines; never written.
     CDS_SEIKYU->addField(FieldDef::inMemory(u"INS_FLG"_s, FieldType::Text, 4));
     CDS_SEIKYU->addField(FieldDef::inMemory(u"CHK_FLG"_s, FieldType::Text, 2));
@@ -86,6 +87,8 @@ void TDM_db_uriage::createInvoiceDataSets()
             ds.fieldByName(QString::fromLatin1(n)).setEditFormat(u"0"_s);
         }
         ds.fieldByName(u"MEISAI_DATE"_s).onSetText = [this](Field& f, const QString& t) { CHK_STRTODATE(f, t); };
+        dmparts::labelFields(ds, {{"MEISAI_DATE", "日付"}, {"HINMEI", "品目"}, {"SU", "数量"}, {"TANI", "単位"},
+                                  {"TANKA", "単価"}, {"KEI", "金額"}, {"TEKIYO", "摘要"}, {"SYOKEI", "小計"}});
         syokeiCalcFlg_ = true;
     };
     CDS_SEIKYU->beforePost = [this](ClientDataSet& ds) { CDS_SEIKYUBeforePost(ds); };
@@ -130,6 +133,17 @@ void TDM_db_uriage::attachHeaderHandlers(ClientDataSet& ds)
             f->setDisplayFormat(u",0"_s);
             f->setEditFormat(u"0"_s);
         }
+    dmparts::labelFields(ds, {{"SEIKYU_DATE", "請求日"},     {"CUST_ID", "顧客名"},        {"KOJI_ID", "工事名"},
+                              {"K_ID", "請負名"},            {"S_SYOKEI", "実質請求額"},   {"S_TAX", "消費税"},
+                              {"S_GOKEI", "税込合計"},       {"G_S_SYOKEI", "請求金額"},   {"G_S_TAX", "消費税"},
+                              {"G_S_GOKEI", "税込合計"},     {"TAX_RITSU", "消費税率"},    {"TAX_KUBUN", "端数処理"},
+                              {"BIKOU1", "備考（印刷）"},    {"BIKOU2", "備考"},           {"S_SAKI1", "請求先"},
+                              {"S_SAKI2", "請求先"},         {"KEISYO", "敬称"},           {"KOJIMEI", "工事名"},
+                              {"KAISYA_NAME", "自社情報"},   {"JISYA_DATA", "自社情報"},   {"LINE1", "内訳"},
+                              {"LINE2", "内訳"},             {"TORIKIME_KIN", "請負金額"}, {"DEKIDAKA", "出来高累計"},
+                              {"DEKIDAKA_PER", "出来高率"},  {"DEKIDAKA_PER_KIN", "出来高金額"},
+                              {"KISYU_KIN", "既収金"},       {"SASHIHIKI_KIN", "金額差引"}, {"SEIKYU_NO", "請求No"},
+                              {"TYUMON_NO", "注文No"}});
 }
 
 QString TDM_db_uriage::INSERT_T_S_MIDASHI()
@@ -155,23 +169,44 @@ bool TDM_db_uriage::SEIKYU_COMMIT()
         [this](sql::Transaction& tx) {
             ApplyBatch batch(tx);
             batch.add(*CDS_SEIKYU);  // lines first, the header second
-            batch.add(*CDS_S_MIDASHI);
-            const ApplyResult r = batch.write();
-            if (!r.ok()) {
-                lastError_ = r.message;
-                return false;
-            }
+            // The header is checked also when only lines changed: its totals stand for every line, and
+            // a line must not be written into an invoice deleted meanwhile.
+            batch.add(*CDS_S_MIDASHI, true);
+            writeBatch(batch);
             batch.commit();
             return true;
         },
-        "invoice save");
+        "invoice save", Conflicts::Throw);
 }
 
-bool TDM_db_uriage::SEIKYU_DELETE(const QString& seikyuId)
+const QStringList& TDM_db_uriage::invoiceHeaderColumns()
 {
+    static const QStringList c = {u"CUST_ID"_s, u"SEIKYU_DATE"_s, u"S_SYOKEI"_s, u"S_TAX"_s, u"S_GOKEI"_s, u"BIKOU2"_s,
+                                  u"KOJI_ID"_s, u"K_ID"_s, u"S_KUBUN"_s, u"G_S_SYOKEI"_s, u"G_S_TAX"_s, u"G_S_GOKEI"_s,
+                                  u"N_GROUP_ID"_s};
+    return c;
+}
+
+QVariantMap TDM_db_uriage::seenOf(const ClientDataSet& row, const QStringList& columns)
+{
+    QVariantMap seen;
+    for (const QString& c : columns)
+        if (const Field* f = row.field(c))
+            seen.insert(c, f->value());
+    return seen;
+}
+
+bool TDM_db_uriage::SEIKYU_DELETE(const QString& seikyuId, const QVariantMap& seen)
+{
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        if (!invoiceHeaderColumns().contains(it.key()))
+            throw std::logic_error("SEIKYU_DELETE: not a header column");
     return inTransaction(
         25,
         [&](sql::Transaction& tx) {
+            // Another user's change since the list showed the invoice is not deleted unseen.
+            if (!seen.isEmpty())
+                holdAsSeen(tx, "T_S_MIDASHI", "SEIKYU_ID", seikyuId, seen);
             for (const QString& text : {u"DELETE FROM T_SEIKYU WHERE SEIKYU_ID = :SEIKYU_ID"_s,
                                         u"DELETE FROM T_S_MIDASHI WHERE SEIKYU_ID = :SEIKYU_ID"_s}) {
                 sql::Query q(*conn_, text);
@@ -180,7 +215,7 @@ bool TDM_db_uriage::SEIKYU_DELETE(const QString& seikyuId)
             }
             return true;
         },
-        "invoice delete");
+        "invoice delete", Conflicts::Throw);
 }
 
 void TDM_db_uriage::SEIKYU_OPEN(const QString& seikyuId, bool withLines)

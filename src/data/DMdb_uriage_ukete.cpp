@@ -3,6 +3,7 @@
 #include "DMdb_uriage.h"
 
 #include <data/DMdb_m.h>
+#include <dataset/ApplyResult.h>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +122,16 @@ TDM_db_uriage::SplitCheck TDM_db_uriage::checkSplit(const QString& newNo, Money 
     return {};
 }
 
+namespace {
+
+// The line's amount as the receivables table read it (a currency value): null, or within its rounding.
+QString amountAsRead(const Money& read)
+{
+    return read.isNull() ? u"NYUKIN_KOMI IS NULL"_s : u"ABS(NYUKIN_KOMI - :LOADED) < 0.00005"_s;
+}
+
+}  // namespace
+
 bool TDM_db_uriage::UKETE_COMMIT(const QString& outcome, const ReceivableRow& row)
 {
     if (!outcome.isEmpty() && outcome != outcomeManki() && outcome != outcomeWaribiki() && outcome != outcomeMawashi() && outcome != outcomeJouto())
@@ -128,9 +139,11 @@ bool TDM_db_uriage::UKETE_COMMIT(const QString& outcome, const ReceivableRow& ro
     return inTransaction(
         27,
         [&](sql::Transaction& tx) {
-            // Only while the stored line is as it was read, and never over an outcome the payment side
+            // Only while the stored line is as it was read (its outcome and its amount: a split
+            // meanwhile moved part of it to another line), and never over an outcome the payment side
             // owns: keyed by the id alone, a note passed on meanwhile would be overwritten.
-            QString sqlText = u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = :FLG WHERE N_SYU_ID = :N_SYU_ID AND "_s;
+            QString sqlText = u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = :FLG WHERE N_SYU_ID = :N_SYU_ID AND "_s +
+                              amountAsRead(row.nyukinKomi) + u" AND "_s;
             if (isHeld(row.tegataSumiFlg))
                 sqlText += heldCondition(u"TEGATA_SUMI_FLG"_s);
             else
@@ -138,18 +151,18 @@ bool TDM_db_uriage::UKETE_COMMIT(const QString& outcome, const ReceivableRow& ro
             sql::Query q(*conn_, sqlText);
             q.setParam(u"FLG"_s, outcome.isEmpty() ? QVariant() : QVariant(outcome));
             q.setParam(u"N_SYU_ID"_s, row.nSyuId);
+            if (!row.nyukinKomi.isNull())
+                q.setParam(u"LOADED"_s, row.nyukinKomi.toDouble());
             if (!isHeld(row.tegataSumiFlg)) {
                 q.setParam(u"OLD_FLG"_s, row.tegataSumiFlg.toString());
                 q.setParam(u"MANKI"_s, outcomeManki());
                 q.setParam(u"WARIBIKI"_s, outcomeWaribiki());
             }
-            if (q.exec(&tx) != 1) {
-                lastError_ = u"the line changed since it was read"_s;
-                return false;
-            }
+            if (q.exec(&tx) != 1)
+                throw ApplyConflict(u"receivable line %1 changed since it was read"_s.arg(row.nSyuId));
             return true;
         },
-        "instrument outcome");
+        "instrument outcome", Conflicts::Throw);
 }
 
 bool TDM_db_uriage::DENSAI_BUNKATSU(const ReceivableRow& row, const QString& newNo, Money oldAmount, Money newAmount)
@@ -159,15 +172,15 @@ bool TDM_db_uriage::DENSAI_BUNKATSU(const ReceivableRow& row, const QString& new
     return inTransaction(
         20,
         [&](sql::Transaction& tx) {
+            // Only while the line is still held with the amount it was read with: an outcome or a split
+            // of another user meanwhile is not undone.
             sql::Query parent(*conn_, u"UPDATE T_NYUKIN_SYU SET NYUKIN_KOMI = :NYUKIN_KOMI WHERE N_SYU_ID = :N_SYU_ID AND "_s +
-                                          heldCondition(u"TEGATA_SUMI_FLG"_s) + u" AND ABS(NYUKIN_KOMI - :LOADED) < 0.00005"_s);
+                                          heldCondition(u"TEGATA_SUMI_FLG"_s) + u" AND "_s + amountAsRead(row.nyukinKomi));
             parent.setParam(u"NYUKIN_KOMI"_s, oldAmount.toDouble());
             parent.setParam(u"N_SYU_ID"_s, row.nSyuId);
             parent.setParam(u"LOADED"_s, row.nyukinKomi.toDouble());
-            if (parent.exec(&tx) != 1) {
-                lastError_ = u"the line changed since it was read"_s;
-                return false;
-            }
+            if (parent.exec(&tx) != 1)
+                throw ApplyConflict(u"receivable line %1 changed since it was read"_s.arg(row.nSyuId));
             // The new line takes receipt, kind, due date and remark of the stored parent.
             sql::Query child(*conn_, u"INSERT INTO T_NYUKIN_SYU (N_GROUP_ID, N_SYU_ID, N_KUBUN_ID, TEGATA_KIJITSU, TEGATA_NO, "
                                      "TEGATA_SUMI_FLG, NYUKIN, TAX, NYUKIN_KOMI, BIKOU2) "
@@ -181,5 +194,5 @@ bool TDM_db_uriage::DENSAI_BUNKATSU(const ReceivableRow& row, const QString& new
                 return false;
             return true;
         },
-        "electronic receivable split");
+        "electronic receivable split", Conflicts::Throw);
 }

@@ -21,17 +21,19 @@ ApplyBatch::~ApplyBatch()
     }
 }
 
-void ApplyBatch::add(ClientDataSet& ds)
+void ApplyBatch::add(ClientDataSet& ds, bool verifyUnchanged)
 {
-    sets_ << &ds;
+    sets_.append({&ds, verifyUnchanged});
 }
 
 ApplyResult ApplyBatch::write()
 {
-    for (const QPointer<ClientDataSet>& ds : std::as_const(sets_)) {
+    for (const auto& [ds, verify] : std::as_const(sets_)) {
         if (!ds)
             continue;
         ApplyResult r = ds->applyUpdates(&tx_);
+        if (r.ok() && verify)
+            r = ds->verifyUnchanged(tx_);
         if (!r.ok())
             return r;
     }

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <utility>
+
 namespace sql {
 class Transaction;
 }
@@ -20,13 +22,15 @@ public:
     ApplyBatch(const ApplyBatch&) = delete;
     ApplyBatch& operator=(const ApplyBatch&) = delete;
 
-    void add(ClientDataSet& ds);
+    // With verifyUnchanged the rows of ds that hold no change are checked and held as read too (the
+    // header of a slip whose lines alone were edited): one changed or deleted meanwhile fails the batch.
+    void add(ClientDataSet& ds, bool verifyUnchanged = false);
     ApplyResult write();
     void commit();
     sql::Transaction& transaction() const { return tx_; }
 
 private:
     sql::Transaction& tx_;
-    QList<QPointer<ClientDataSet>> sets_;
+    QList<std::pair<QPointer<ClientDataSet>, bool>> sets_;
     bool committed_ = false;
 };

@@ -155,6 +155,9 @@ public:
     // transaction of its own (all rows or none). The log merges only when the transaction commits;
     // after a rollback it stays as it was. Stops at the first failed row. Connection errors throw.
     ApplyResult applyUpdates(sql::Transaction* tx = nullptr);
+    // Checks in tx that every row holding no change is stored as it was read, and holds those rows
+    // until tx ends: a row another user changed or deleted meanwhile fails as a Conflict.
+    ApplyResult verifyUnchanged(sql::Transaction& tx);
 
     // --- view
     void setIndexFieldNames(const QString& fieldNames);
@@ -298,6 +301,13 @@ private:
     QString columnOf(const FieldInfo& fi) const;
     QStringList resolveKeys();
     bool writeChanges(sql::Transaction& tx, ApplyResult& result);
+    struct WritePlan {
+        QString tableId;
+        std::vector<const FieldInfo*> cols, keyCols, whereCols;
+    };
+    WritePlan writePlan(bool keyOnly);
+    bool execRow(sql::Query& q, sql::Transaction& tx, Row r, const QString& text, ApplyResult& result);
+    void runChangeHook(Field& f, const QVariantList& before, bool modifiedBefore);
     static void settle(const std::weak_ptr<DataTable>& table, bool committed);
 
     sql::Connection* conn_ = nullptr;
@@ -326,6 +336,7 @@ private:
     bool modified_ = false;
     bool inNewRecord_ = false;
     bool inBeforeOpen_ = false;
+    int changeHookDepth_ = 0;  // field change hooks running on this dataset
     RowRef override_;
     bool overrideWritable_ = false;
 

@@ -1,6 +1,7 @@
 #include "ClientDataSet_p.h"
 
 #include "DataTable.h"
+#include "RowMatch.h"
 #include "ValueText.h"
 
 #include <sql/Connection.h>
@@ -145,6 +146,114 @@ ApplyResult ClientDataSet::applyUpdates(sql::Transaction* tx)
     return result;
 }
 
+ClientDataSet::WritePlan ClientDataSet::writePlan(bool keyOnly)
+{
+    WritePlan plan;
+    const QString table = updateTable();
+    if (table.isEmpty())
+        throw DataSetLogicError(QStringLiteral("dataset %1 has changes but no update table").arg(objectName()));
+    plan.tableId = table.startsWith(QLatin1Char('"')) ? table : identifier(table.toUpper());
+    for (const FieldInfo& fi : std::as_const(table_->fields))
+        if (fieldWritable(fi))
+            plan.cols.push_back(&fi);
+    for (const QString& k : resolveKeys()) {
+        const Field* f = field(k);
+        const FieldInfo& fi = table_->fields.at(f->index_);
+        if (!fieldWritable(fi))
+            throw DataSetLogicError(QStringLiteral("key field %1 of %2 is not a column of %3").arg(k, objectName(), table));
+        plan.keyCols.push_back(&fi);
+    }
+    if (keyOnly && plan.keyCols.empty())
+        throw DataSetLogicError(QStringLiteral("dataset %1 writes by key but has no key fields").arg(objectName()));
+    // Where-all matches every value as read; blobs cannot be compared and are left out.
+    if (keyOnly) {
+        plan.whereCols = plan.keyCols;
+    } else {
+        for (const FieldInfo* fi : plan.cols)
+            if (!fi->blob)
+                plan.whereCols.push_back(fi);
+    }
+    return plan;
+}
+
+bool ClientDataSet::execRow(sql::Query& q, sql::Transaction& tx, Row r, const QString& text, ApplyResult& result)
+{
+    auto fail = [&](ApplyResult::Kind kind, const QString& message) {
+        result.errorCount = 1;
+        result.dataSet = this;
+        result.row = table_->idOf(r);
+        result.recNo = viewIndexOf(r) + 1;
+        result.kind = kind;
+        result.message = message;
+    };
+    qint64 affected = 0;
+    try {
+        affected = q.exec(&tx);
+    } catch (const sql::DbError& e) {
+        if (e.kind() == sql::DbError::Kind::Connection)
+            throw;
+        fail(e.kind() == sql::DbError::Kind::LockConflict   ? ApplyResult::Kind::Conflict
+             : e.kind() == sql::DbError::Kind::KeyViolation ? ApplyResult::Kind::KeyViolation
+                                                            : ApplyResult::Kind::Other,
+             e.message());
+        return false;
+    }
+    if (affected != 1) {
+        fail(ApplyResult::Kind::Conflict, QStringLiteral("%1 行が対象になりました（1 行のはず）: %2").arg(affected).arg(text));
+        return false;
+    }
+    return true;
+}
+
+ApplyResult ClientDataSet::verifyUnchanged(sql::Transaction& tx)
+{
+    ApplyResult result;
+    if (!live() || !table_)
+        return result;
+    checkBrowseMode();
+    const WritePlan plan = writePlan(false);
+    if (plan.keyCols.empty())
+        throw DataSetLogicError(QStringLiteral("dataset %1 verifies rows but has no key fields").arg(objectName()));
+    // An update that changes nothing finds the row only as read and holds it until tx ends, so that a
+    // save of another user running at the same time waits for this one and then fails.
+    const QString key = identifier(columnOf(*plan.keyCols.front()));
+    std::unique_ptr<sql::Query> q;
+    QString lastText;
+    const RowStore& store = table_->store;
+    // A row changed and changed back writes nothing: it is checked as an unchanged one.
+    auto asRead = [&](Row r) {
+        const RowStatus st = table_->status(r);
+        if (st == RowStatus::Unchanged)
+            return true;
+        if (st != RowStatus::Modified)
+            return false;
+        const QVariantList& original = table_->changes.value(r).original;
+        for (const FieldInfo* fi : plan.cols)
+            if (!ValueText::same(store.get(r, fi->slot), original.value(fi->slot)))
+                return false;
+        return true;
+    };
+    for (Row r = 0; r < store.size(); ++r) {
+        if (!table_->inTable(r) || !asRead(r))
+            continue;
+        QList<RowMatch::Column> match;
+        for (const FieldInfo* fi : plan.whereCols)
+            match.append({identifier(columnOf(*fi)), store.get(r, fi->slot)});
+        RowMatch::Params params;
+        const QString text = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %3").arg(plan.tableId, key, RowMatch::asRead(match, QStringLiteral("O"), params));
+        if (!q || text != lastText) {
+            q = std::make_unique<sql::Query>(*conn_, text);
+            lastText = text;
+        }
+        q->clearParams();
+        for (const auto& [name, value] : std::as_const(params))
+            q->setParam(name, value);
+        if (!execRow(*q, tx, r, text, result))
+            return result;
+    }
+    return result;
+}
+
 bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
 {
     if (!table_)
@@ -160,33 +269,10 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
         return true;
     std::sort(rows.begin(), rows.end());
 
-    const QString table = updateTable();
-    if (table.isEmpty())
-        throw DataSetLogicError(QStringLiteral("dataset %1 has changes but no update table").arg(objectName()));
-    const QString tableId = table.startsWith(QLatin1Char('"')) ? table : identifier(table.toUpper());
-    std::vector<const FieldInfo*> cols;
-    for (const FieldInfo& fi : std::as_const(table_->fields))
-        if (fieldWritable(fi))
-            cols.push_back(&fi);
-    std::vector<const FieldInfo*> keyCols;
-    for (const QString& k : resolveKeys()) {
-        const Field* f = field(k);
-        const FieldInfo& fi = table_->fields.at(f->index_);
-        if (!fieldWritable(fi))
-            throw DataSetLogicError(QStringLiteral("key field %1 of %2 is not a column of %3").arg(k, objectName(), table));
-        keyCols.push_back(&fi);
-    }
-    if (updateMode_ == UpdateMode::KeyOnly && keyCols.empty())
-        throw DataSetLogicError(QStringLiteral("dataset %1 writes by key but has no key fields").arg(objectName()));
-    // Where-all matches every value as read; blobs cannot be compared and are left out.
-    std::vector<const FieldInfo*> whereCols;
-    if (updateMode_ == UpdateMode::KeyOnly) {
-        whereCols = keyCols;
-    } else {
-        for (const FieldInfo* fi : cols)
-            if (!fi->blob)
-                whereCols.push_back(fi);
-    }
+    const WritePlan plan = writePlan(updateMode_ == UpdateMode::KeyOnly);
+    const QString& tableId = plan.tableId;
+    const std::vector<const FieldInfo*>& cols = plan.cols;
+    const std::vector<const FieldInfo*>& whereCols = plan.whereCols;
 
     if (table_->writtenTx != &tx) {
         table_->writtenTx = &tx;
@@ -202,27 +288,10 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
         QString text;
         QList<std::pair<QString, QVariant>> params;
         auto where = [&](const QVariantList& orig) {
-            QStringList parts;
-            for (size_t i = 0; i < whereCols.size(); ++i) {
-                const FieldInfo* fi = whereCols[i];
-                const QVariant v = orig.at(fi->slot);
-                const QString col = identifier(columnOf(*fi));
-                if (ValueText::isNull(v)) {
-                    parts << col + QStringLiteral(" IS NULL");
-                } else if (fi->def.type == FieldType::Timestamp && v.metaType().id() == QMetaType::QDateTime) {
-                    // The server keeps tenths of a millisecond, a read value whole milliseconds: the
-                    // row matches within the millisecond it was read as.
-                    const QString p = QStringLiteral("O%1").arg(i);
-                    parts << QStringLiteral("%1 >= :%2 AND %1 < :%2E").arg(col, p);
-                    params.append({p, v});
-                    params.append({p + QLatin1Char('E'), v.toDateTime().addMSecs(1)});
-                } else {
-                    const QString p = QStringLiteral("O%1").arg(i);
-                    parts << col + QStringLiteral(" = :") + p;
-                    params.append({p, v});  // as read, bit for bit
-                }
-            }
-            return parts.join(QStringLiteral(" AND "));
+            QList<RowMatch::Column> match;
+            for (const FieldInfo* fi : whereCols)
+                match.append({identifier(columnOf(*fi)), orig.at(fi->slot)});
+            return RowMatch::asRead(match, QStringLiteral("O"), params);
         };
         switch (table_->status(r)) {
         case RowStatus::Inserted: {
@@ -272,31 +341,8 @@ bool ClientDataSet::writeChanges(sql::Transaction& tx, ApplyResult& result)
         q->clearParams();
         for (const auto& [name, value] : std::as_const(params))
             q->setParam(name, value);
-        qint64 affected = 0;
-        auto fail = [&](ApplyResult::Kind kind, const QString& message) {
-            result.errorCount = 1;
-            result.dataSet = this;
-            result.row = id;
-            result.recNo = viewIndexOf(r) + 1;
-            result.kind = kind;
-            result.message = message;
-        };
-        try {
-            affected = q->exec(&tx);
-        } catch (const sql::DbError& e) {
-            if (e.kind() == sql::DbError::Kind::Connection)
-                throw;
-            fail(e.kind() == sql::DbError::Kind::LockConflict   ? ApplyResult::Kind::Conflict
-                 : e.kind() == sql::DbError::Kind::KeyViolation ? ApplyResult::Kind::KeyViolation
-                                                                : ApplyResult::Kind::Other,
-                 e.message());
+        if (!execRow(*q, tx, r, text, result))
             return false;
-        }
-        if (affected != 1) {
-            fail(ApplyResult::Kind::Conflict,
-                 QStringLiteral("%1 行が対象になりました（1 行のはず）: %2").arg(affected).arg(text));
-            return false;
-        }
         table_->written.insert(id, change.version);
     }
     return true;

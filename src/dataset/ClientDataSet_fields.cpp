@@ -4,6 +4,10 @@
 #include "RowView.h"
 #include "ValueText.h"
 
+#include <QScopeGuard>
+
+#include <stdexcept>
+
 using namespace clientdataset;
 
 // Field values: the active row, lookups, calculated fields and writes.
@@ -192,7 +196,7 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
         throw DataSetLogicError(QStringLiteral("field %1 is read from another dataset and cannot be written").arg(f.name_));
     if (f.slot_ < 0)
         throw DataSetLogicError(QStringLiteral("field %1 written while dataset %2 is closed").arg(f.name_, objectName()));
-    const QVariant v = ValueText::convert(value, f.type_, f.size_, f.label());
+    const QVariant v = ValueText::convert(value, f.type_, f.size_, f.name_, f.label());
     if (override_.valid()) {
         if (!overrideWritable_ || f.kind_ == FieldKind::Data)
             throw DataSetLogicError(
@@ -204,6 +208,11 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
         return;
     }
     requireActive("write");
+    // A value typed into an edited row is refused whole when its hooks find it out of range: the row as
+    // it was before this write is kept.
+    const bool guarded = f.onChange && changeHookDepth_ == 0 && (state_ == State::Edit || state_ == State::Insert);
+    const QVariantList before = guarded ? valuesOf(activeRow()) : QVariantList();
+    const bool modifiedBefore = modified_;
     if (state_ == State::Browse) {
         if (f.kind_ == FieldKind::Data)
             throw DataSetLogicError(QStringLiteral("field %1 written outside edit or insert").arg(f.name_));
@@ -220,8 +229,11 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
                 o->tableRowChanged(r, slotList);
         reconcileRow(r, indexUsesSlots(slotList));
         notifyCurrent();
-        if (f.onChange)
+        if (f.onChange) {
+            ++changeHookDepth_;
+            const auto done = qScopeGuard([this] { --changeHookDepth_; });
             f.onChange(f);
+        }
         return;
     }
     if (state_ == State::Insert)
@@ -233,6 +245,53 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
     emitCellsForSlots(cur_, {f.slot_});
     if (f.kind_ == FieldKind::Data)
         calcCurrentInEdit();
-    if (f.onChange)
+    if (guarded) {
+        runChangeHook(f, before, modifiedBefore);
+    } else if (f.onChange) {
+        ++changeHookDepth_;
+        const auto done = qScopeGuard([this] { --changeHookDepth_; });
         f.onChange(f);
+    }
+}
+
+void ClientDataSet::runChangeHook(Field& f, const QVariantList& before, bool modifiedBefore)
+{
+    const State state = state_;
+    const Row pending = pendingRow_;
+    auto putBack = [&] {
+        if (state_ != state || pendingRow_ != pending)
+            return;  // the hook ended the edit itself: nothing of this row to put back
+        const RowRef ref = activeRow();
+        const QVariantList now = valuesOf(ref);
+        QList<int> changed;
+        for (int s = 0; s < before.size() && s < now.size(); ++s) {
+            if (ValueText::same(before.at(s), now.at(s)))
+                continue;
+            if (ref.list)
+                (*ref.list)[s] = before.at(s);
+            else
+                table_->store.set(ref.row, s, before.at(s));
+            changed << s;
+        }
+        modified_ = modifiedBefore;
+        if (!changed.isEmpty())
+            emitCellsForSlots(cur_, changed);
+    };
+    ++changeHookDepth_;
+    try {
+        f.onChange(f);
+    } catch (const std::overflow_error&) {
+        --changeHookDepth_;
+        putBack();
+        throw DataSetRangeError(ValueText::rangeRefusal(f.label()), f.name_);
+    } catch (const DataSetRangeError&) {
+        // refused in another dataset the hook wrote to: refused here too, as the value typed here
+        --changeHookDepth_;
+        putBack();
+        throw DataSetRangeError(ValueText::rangeRefusal(f.label()), f.name_);
+    } catch (...) {
+        --changeHookDepth_;
+        throw;
+    }
+    --changeHookDepth_;
 }

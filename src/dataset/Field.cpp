@@ -178,7 +178,7 @@ void Field::setText(const QString& s)
         return;
     }
     const FieldType t = kind_ == FieldKind::Lookup ? FieldType::Text : type_;
-    setValue(ValueText::parse(s, t, label()));
+    setValue(ValueText::parse(s, t, name_, label()));
 }
 
 QVariant Field::oldValue() const

@@ -330,8 +330,14 @@ QString format(const QVariant& v, FieldType t, const QString& fmt)
     }
 }
 
-QVariant parse(const QString& text, FieldType t, const QString& fieldName)
+QString rangeRefusal(const QString& label)
 {
+    return QStringLiteral("%1の値が範囲を超えています。").arg(fieldLabel(label));
+}
+
+QVariant parse(const QString& text, FieldType t, const QString& fieldName, const QString& label)
+{
+    const QString shown = label.isEmpty() ? fieldName : label;
     if (t == FieldType::Text || t == FieldType::Unknown)
         return text;
     QString s = text.trimmed();
@@ -343,12 +349,12 @@ QVariant parse(const QString& text, FieldType t, const QString& fieldName)
         if (isInteger(t)) {
             const qint64 x = s.toLongLong(&ok);
             if (!ok)
-                throw DataSetError(QStringLiteral("%1に整数ではない「%2」が入力されました。").arg(fieldLabel(fieldName), text), fieldName);
-            return convert(x, t, 0, fieldName);
+                throw DataSetError(QStringLiteral("%1に整数ではない「%2」が入力されました。").arg(fieldLabel(shown), text), fieldName);
+            return convert(x, t, 0, fieldName, label);
         }
         const double x = s.toDouble(&ok);
         if (!ok || std::isnan(x) || std::isinf(x))
-            throw DataSetError(QStringLiteral("%1に数値ではない「%2」が入力されました。").arg(fieldLabel(fieldName), text), fieldName);
+            throw DataSetError(QStringLiteral("%1に数値ではない「%2」が入力されました。").arg(fieldLabel(shown), text), fieldName);
         return x;
     }
     if (t == FieldType::Timestamp) {
@@ -359,13 +365,14 @@ QVariant parse(const QString& text, FieldType t, const QString& fieldName)
             if (dt.isValid())
                 return dt;
         }
-        throw DataSetError(QStringLiteral("%1に日付ではない「%2」が入力されました。").arg(fieldLabel(fieldName), text), fieldName);
+        throw DataSetError(QStringLiteral("%1に日付ではない「%2」が入力されました。").arg(fieldLabel(shown), text), fieldName);
     }
     return text;
 }
 
-QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldName)
+QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldName, const QString& label)
 {
+    const QString shown = label.isEmpty() ? fieldName : label;
     if (isNull(v))
         return {};
     const int id = v.metaType().id();
@@ -381,7 +388,7 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
                 throw DataSetError(QStringLiteral("「%1」はデータベースに保存できない文字です。").arg(enc.badChar), fieldName);
             if (size > 0 && enc.bytes.size() > size)
                 throw DataSetError(QStringLiteral("%1は %2 バイトまでです（%3 バイト）。")
-                                       .arg(fieldLabel(fieldName))
+                                       .arg(fieldLabel(shown))
                                        .arg(size)
                                        .arg(enc.bytes.size()),
                                    fieldName);
@@ -399,7 +406,7 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
         } else if (id == QMetaType::Double || id == QMetaType::Float) {
             const double d = v.toDouble();
             if (std::isnan(d) || std::isinf(d) || std::fabs(d) > 9.2e18)
-                throw DataSetError(QStringLiteral("%1の値が範囲を超えています。").arg(fieldLabel(fieldName)), fieldName);
+                throw DataSetError(rangeRefusal(shown), fieldName);
             x = std::llround(d);
         } else if (id == QMetaType::Bool) {
             x = v.toBool() ? 1 : 0;
@@ -407,14 +414,14 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
             bool ok = false;
             x = v.toLongLong(&ok);
             if (!ok)
-                throw DataSetError(QStringLiteral("%1に数値ではない値が渡されました。").arg(fieldLabel(fieldName)), fieldName);
+                throw DataSetError(QStringLiteral("%1に数値ではない値が渡されました。").arg(fieldLabel(shown)), fieldName);
         }
         const qint64 lo = t == FieldType::Int16 ? -32768 : t == FieldType::Int32 ? std::numeric_limits<qint32>::min()
                                                                               : std::numeric_limits<qint64>::min();
         const qint64 hi = t == FieldType::Int16 ? 32767 : t == FieldType::Int32 ? std::numeric_limits<qint32>::max()
                                                                              : std::numeric_limits<qint64>::max();
         if (x < lo || x > hi)
-            throw DataSetError(QStringLiteral("%1の値が範囲を超えています。").arg(fieldLabel(fieldName)), fieldName);
+            throw DataSetError(rangeRefusal(shown), fieldName);
         if (t == FieldType::Int64)
             return QVariant(x);
         return QVariant(int(x));
@@ -428,7 +435,7 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            throw DataSetError(QStringLiteral("%1に数値ではない値が渡されました。").arg(fieldLabel(fieldName)), fieldName);
+            throw DataSetError(QStringLiteral("%1に数値ではない値が渡されました。").arg(fieldLabel(shown)), fieldName);
         return d;
     }
     case FieldType::Timestamp: {
@@ -438,7 +445,7 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
             return QDateTime(v.toDate(), QTime(0, 0));
         if (id == QMetaType::QDateTime)
             return v.toDateTime();
-        throw DataSetError(QStringLiteral("%1に日付ではない値が渡されました。").arg(fieldLabel(fieldName)), fieldName);
+        throw DataSetError(QStringLiteral("%1に日付ではない値が渡されました。").arg(fieldLabel(shown)), fieldName);
     }
     }
     return v;

@@ -14,6 +14,7 @@
 #include <data/DMdb_shiire.h>
 #include <data/KessaiChecks.h>
 #include <data/ProjectLists.h>
+#include <data/RowSums.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Colors.h>
 #include <platform/Money.h>
@@ -1114,16 +1115,7 @@ void TF_kessai_sub::A_COMMITExecute()
         return;
     if (!KESSAI_ERROR_CHK())
         return;
-    auto sum = [this](const char* name) {
-        const QVariant v = lines().aggregate(QString::fromLatin1(name));
-        return v.isValid() && !v.isNull() ? QVariant(v.toDouble()) : QVariant();
-    };
-    if (h.state() == ClientDataSet::State::Browse)
-        h.edit();
-    h.fieldByName(u"KESSAI"_s).setValue(sum("SUM_KESSAI"));
-    h.fieldByName(u"TAX"_s).setValue(sum("SUM_TAX"));
-    h.fieldByName(u"KESSAI_KOMI"_s).setValue(sum("SUM_KESSAI_KOMI"));
-    h.post();
+    rowsums::putSums(h, lines(), {{"SUM_KESSAI", "KESSAI"}, {"SUM_TAX", "TAX"}, {"SUM_KESSAI_KOMI", "KESSAI_KOMI"}});
     const QDate day = h.fieldByName(u"KESSAI_DATE"_s).asDate();
     const QDate monthEnd(day.year(), day.month(), day.daysInMonth());
     ClientDataSet& n = discounts();

@@ -120,24 +120,23 @@ Result split(const TDM_db_uriage::ReceivableRow& row, QWidget* parent)
         Msg::warn(refusal, nullptr, parent);
         return Result::Refused;
     }
-    QString number;
-    Money oldAmount, newAmount;
-    {
-        TF_densai_bunkatsu dialog(parent);
-        dialog.Row = row;
-        dialog.exec();
-        if (!dialog.COMMIT_FLG)
-            return Result::Cancelled;
-        number = dialog.newNumber();
-        oldAmount = dialog.oldAmount();
-        newAmount = dialog.newAmount();
-    }
-    Screen::BusyCursor busy;
-    if (!DM_db_uriage->DENSAI_BUNKATSU(row, number, oldAmount, newAmount)) {
+    TF_densai_bunkatsu dialog(parent);
+    dialog.Row = row;
+    // Split while the dialog is open: a refusal (another user changed the line, said as a conflict)
+    // keeps it open with the number and amount typed.
+    bool tried = false;
+    dialog.commitAction = [&dialog, &row, &tried] {
+        tried = true;
+        Screen::BusyCursor busy;
+        if (DM_db_uriage->DENSAI_BUNKATSU(row, dialog.newNumber(), dialog.oldAmount(), dialog.newAmount()))
+            return true;
         busy.restore();
-        Msg::error(u"登録エラーが発生しました。"_s, parent);
-        return Result::Failed;
-    }
+        Msg::error(Screen::registerErrorText(), &dialog);
+        return false;
+    };
+    dialog.exec();
+    if (!dialog.COMMIT_FLG)
+        return tried ? Result::Failed : Result::Cancelled;
     return Result::Written;
 }
 

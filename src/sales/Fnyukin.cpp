@@ -12,6 +12,7 @@
 #include <data/DMdb_uriage.h>
 #include <data/ReceiptLists.h>
 #include <data/ValidationError.h>
+#include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QCheckBox>
@@ -75,12 +76,24 @@ bool edit(QWidget* parent, const QString& nGroupId)
     return SalesSlips::open(parent, r);
 }
 
-Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question)
+Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question, const QVariantMap& seen)
 {
     if (nGroupId.isEmpty() || !Msg::ask(question, QMessageBox::Yes, parent))
         return Deleted::No;
     Screen::BusyCursor busy;
-    return SalesSlips::remove()(true, nGroupId) ? Deleted::Yes : Deleted::Failed;
+    try {
+        return SalesSlips::remove()(true, nGroupId, seen) ? Deleted::Yes : Deleted::Failed;
+    } catch (const ApplyConflict&) {
+        return Deleted::Conflict;
+    }
+}
+
+void tellFailure(QWidget* parent, Deleted done)
+{
+    if (done == Deleted::Failed)
+        Msg::error(deleteFailure(), parent);
+    else if (done == Deleted::Conflict)
+        Msg::error(Screen::conflictText(), parent);
 }
 
 }  // namespace ReceiptCommands
@@ -257,13 +270,15 @@ void TF_nyukin::A_DELETEExecute()
         return;
     const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    const ReceiptCommands::Deleted done = ReceiptCommands::remove(this, id, ReceiptCommands::deleteQuestion());
+    // The receipt as the list shows it: another user's change since is not deleted unseen.
+    const QVariantMap seen =
+        TDM_db_uriage::seenOf(ds, {u"CUST_ID"_s, u"NYUKIN_DATE"_s, u"NYUKIN_KOMI"_s});
+    const ReceiptCommands::Deleted done = ReceiptCommands::remove(this, id, ReceiptCommands::deleteQuestion(), seen);
     if (done == ReceiptCommands::Deleted::No)
         return;
     // What is left is shown before the failure is told.
     rerun({});
-    if (done == ReceiptCommands::Deleted::Failed)
-        Msg::error(ReceiptCommands::deleteFailure(), this);
+    ReceiptCommands::tellFailure(this, done);
 }
 
 void TF_nyukin::A_KANKYOExecute()
@@ -388,11 +403,12 @@ void ReceiptLinesWindow::A_DELETEExecute()
     const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     // The whole receipt goes, with its rows of other projects and kinds.
+    // The header columns these rows show (date and customer; their amounts are the rows' own).
     const ReceiptCommands::Deleted done = ReceiptCommands::remove(
-        this, id, ReceiptCommands::deleteQuestion() + u"\n\n※入金Noが同一のすべての行が削除されます。"_s);
+        this, id, ReceiptCommands::deleteQuestion() + u"\n\n※入金Noが同一のすべての行が削除されます。"_s,
+        TDM_db_uriage::seenOf(ds, {u"CUST_ID"_s, u"NYUKIN_DATE"_s}));
     if (done == ReceiptCommands::Deleted::No)
         return;
     rerun({});
-    if (done == ReceiptCommands::Deleted::Failed)
-        Msg::error(ReceiptCommands::deleteFailure(), this);
+    ReceiptCommands::tellFailure(this, done);
 }

@@ -20,9 +20,12 @@ namespace ReceiptCommands {
 std::optional<QString> create(QWidget* parent, const QString& custId);
 // The receipt shown in its slip; true when it was registered.
 bool edit(QWidget* parent, const QString& nGroupId);
-// The question and the deletion of a whole receipt. Nothing when the user said no.
-enum class Deleted { No, Yes, Failed };
-Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question);
+// The question and the deletion of a whole receipt. Nothing when the user said no; Conflict when the
+// receipt is no longer as seen (header columns as the list showed them) or another user holds it.
+enum class Deleted { No, Yes, Failed, Conflict };
+Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question, const QVariantMap& seen = {});
+// What the caller says after the list was read again: the failure, or the conflict as every save says it.
+void tellFailure(QWidget* parent, Deleted done);
 const QString& deleteQuestion();  // "選択している入金伝票を削除してよろしいですか？"
 const QString& deleteFailure();   // "入金伝票削除に失敗しました。"
 

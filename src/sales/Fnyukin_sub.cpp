@@ -997,22 +997,13 @@ void TF_nyukin_sub::A_COMMITExecute()
         Msg::error(u"入金データのセットに失敗しました。"_s, this);
         return;
     }
-    auto sum = [&m](const char* name) {
-        const QVariant v = m.CDS_NYUKIN->aggregate(QString::fromLatin1(name));
-        return v.isValid() && !v.isNull() ? QVariant(v.toDouble()) : QVariant();
-    };
-    if (h.state() == ClientDataSet::State::Browse)
-        h.edit();
-    h.fieldByName(u"NYUKIN"_s).setValue(sum("SUM_NYUKIN"));
-    h.fieldByName(u"TAX"_s).setValue(sum("SUM_TAX"));
-    h.fieldByName(u"NYUKIN_KOMI"_s).setValue(sum("SUM_NYUKIN_KOMI"));
-    h.post();
+    m.NYUKIN_SUMS_SET();
     if (!Error_Chk())
         return;
     bool ok = false;
     {
         Screen::BusyCursor busy;
-        ok = m.NYUKIN_COMMIT();
+        ok = m.NYUKIN_COMMIT();  // rows changed meanwhile throw ApplyConflict: the slip stays open as typed
     }
     if (!ok) {
         Msg::error(declaration().registerError, this);

@@ -12,6 +12,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_uriage.h>
 #include <data/InvoiceList.h>
+#include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QCheckBox>
@@ -224,13 +225,22 @@ void TF_seikyu::A_DELETEExecute()
         return;
     update();
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
+    // The invoice as the list shows it: another user's change since is not deleted unseen.
+    const QVariantMap seen = TDM_db_uriage::seenOf(ds, TDM_db_uriage::invoiceHeaderColumns());
     bool ok = false;
+    bool conflict = false;
     {
         Screen::BusyCursor busy;
-        ok = SalesSlips::remove()(false, id);
+        try {
+            ok = SalesSlips::remove()(false, id, seen);
+        } catch (const ApplyConflict&) {
+            conflict = true;
+        }
     }
-    refreshAt(QString());
-    if (!ok)
+    refreshAt(conflict ? id : QString());
+    if (conflict)
+        Msg::error(Screen::conflictText(), this);
+    else if (!ok)
         Msg::error(u"請求書削除に失敗しました。"_s, this);
 }
 

@@ -132,6 +132,9 @@ void TF_seikyu_sub::afterOpen()
     ClientDataSet& h = dataSet();
     if (!h.isActive() || h.isEmpty())
         return;
+    // The booked amounts are the slip's only amounts, named as its rows name them.
+    h.fieldByName(u"S_SYOKEI"_s).setLabel(u"請求金額"_s);
+    h.fieldByName(u"S_GOKEI"_s).setLabel(u"税込金額"_s);
     if (isNewRecord()) {
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, QString());
     } else {
@@ -161,6 +164,13 @@ void TF_seikyu_sub::A_COMMITExecute()
     if (!kisyuOk(d.asDate()))
         return;
     EditDialog::A_COMMITExecute();
+}
+
+bool TF_seikyu_sub::save()
+{
+    // The invoice's save: only while the header is as it was read (a conflict is thrown for the
+    // boundary to say, the slip staying open with what was typed).
+    return DM_db_uriage->SEIKYU_COMMIT();
 }
 
 bool TF_seikyu_sub::Error_Chk()

@@ -47,6 +47,7 @@ public:
 
 protected:
     void afterOpen() override;
+    bool save() override;
 
 private:
     void showAll();

@@ -439,6 +439,7 @@ void TF_seikyu_sub1::afterOpen()
                 ds.fieldByName(u"TAX_RITSU"_s).setValue(k.fieldByName(u"TAX_RITSU"_s).value());
         }
     }
+    ds.fieldByName(u"G_S_SYOKEI"_s).setLabel(u"今回請求金額"_s);
     L_KESSAI->setVisible(!text("N_GROUP_ID").isEmpty());
     fillItems();
 }
@@ -470,6 +471,12 @@ void TF_seikyu_sub1::beforeSave()
 {
     // Whatever it was entered as, an invoice saved here is a progress invoice.
     header().fieldByName(u"S_KUBUN"_s).setValue(kSub1Dekidaka);
+}
+
+bool TF_seikyu_sub1::save()
+{
+    // Only while the header is as it was read: a conflict is thrown for the boundary to say.
+    return DM_db_uriage->SEIKYU_COMMIT();
 }
 
 void TF_seikyu_sub1::reject()

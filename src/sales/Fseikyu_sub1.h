@@ -97,6 +97,7 @@ public:
 protected:
     void afterOpen() override;
     void beforeSave() override;
+    bool save() override;
     void reject() override;
 
 private:

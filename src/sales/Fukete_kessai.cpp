@@ -133,27 +133,29 @@ Result outcome(const TDM_db_uriage::ReceivableRow& row, QWidget* parent)
         Msg::warn(refusal, nullptr, parent);
         return Result::Refused;
     }
-    QString chosen;
-    {
-        std::unique_ptr<OutcomeDialog> dialog;
-        if (kind == TDM_db_uriage::Instrument::Note)
-            dialog = std::make_unique<TF_ukete_kessai>(parent);
-        else if (kind == TDM_db_uriage::Instrument::Densai)
-            dialog = std::make_unique<TF_densai_kessai>(parent);
-        else
-            dialog = std::make_unique<TF_fa_kessai>(parent);
-        dialog->Row = row;
-        dialog->exec();
-        if (!dialog->COMMIT_FLG)
-            return Result::Cancelled;
-        chosen = dialog->outcome();
-    }
-    Screen::BusyCursor busy;
-    if (!DM_db_uriage->UKETE_COMMIT(chosen, row)) {
+    std::unique_ptr<OutcomeDialog> dialog;
+    if (kind == TDM_db_uriage::Instrument::Note)
+        dialog = std::make_unique<TF_ukete_kessai>(parent);
+    else if (kind == TDM_db_uriage::Instrument::Densai)
+        dialog = std::make_unique<TF_densai_kessai>(parent);
+    else
+        dialog = std::make_unique<TF_fa_kessai>(parent);
+    dialog->Row = row;
+    // Written while the dialog is open: a refusal (another user's change, said as a conflict) keeps it
+    // open with the choice made.
+    bool tried = false;
+    dialog->commitAction = [&dialog, &row, &tried] {
+        tried = true;
+        Screen::BusyCursor busy;
+        if (DM_db_uriage->UKETE_COMMIT(dialog->outcome(), row))
+            return true;
         busy.restore();
-        Msg::error(u"登録エラーが発生しました。"_s, parent);
-        return Result::Failed;
-    }
+        Msg::error(Screen::registerErrorText(), dialog.get());
+        return false;
+    };
+    dialog->exec();
+    if (!dialog->COMMIT_FLG)
+        return tried ? Result::Failed : Result::Cancelled;
     return Result::Written;
 }
 

@@ -66,8 +66,10 @@ namespace SalesInstruments {
 enum class Result { Nothing, Refused, Cancelled, Written, Failed };
 
 // The outcome command on a receivables row: the dialog of its kind (none for other kinds), the
-// refusal of a note passed on or an electronic receivable transferred, the write, and
-// "登録エラーが発生しました。" when the line was not written. The caller refreshes its table.
+// refusal of a note passed on or an electronic receivable transferred, and the write while the dialog
+// is open: a line another user changed meanwhile is said as a conflict, any other failure as
+// "登録エラーが発生しました。", and the dialog stays open. Failed: a write failed and the dialog was
+// then cancelled. The caller refreshes its table after Written and Failed.
 Result outcome(const TDM_db_uriage::ReceivableRow& row, QWidget* parent = nullptr);
 // The split command (分割) on a receivables row (Fdensai_bunkatsu.cpp).
 Result split(const TDM_db_uriage::ReceivableRow& row, QWidget* parent = nullptr);

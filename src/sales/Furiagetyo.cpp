@@ -9,6 +9,7 @@
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_uriage.h>
 #include <data/SalesLedger.h>
+#include <dataset/ApplyResult.h>
 #include <platform/Settings.h>
 #include <purchases/PurchaseReports.h>
 
@@ -398,13 +399,21 @@ void TF_uriagetyo::A_DELETEExecute()
     REPAINT_FLG = false;
     const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     if (!SalesSlips::remove().ready()) {
-        SalesSlips::remove()(receipt, id);
+        SalesSlips::remove()(receipt, id, {});
         return;
     }
     bool ok = false;
     {
         Screen::BusyCursor busy;
-        ok = SalesSlips::remove()(receipt, id);
+        try {
+            ok = SalesSlips::remove()(receipt, id, {});
+        } catch (const ApplyConflict&) {
+            // Another user is saving it right now: what is stored is shown, then the conflict told.
+            busy.restore();
+            rerun();
+            Msg::error(Screen::conflictText(), this);
+            return;
+        }
     }
     if (!ok) {
         Msg::error(u"削除エラーが発生しました。"_s, this);

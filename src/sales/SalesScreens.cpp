@@ -112,7 +112,7 @@ void installProjectSlips()
                     slip.id = r.savedId;
                 return committed;
             },
-        .remove = [](const QString& kind, const QString& id) { return SalesSlips::remove()(kind == u"入金伝票", id); },
+        .remove = [](const QString& kind, const QString& id) { return SalesSlips::remove()(kind == u"入金伝票", id, {}); },
         .formatSelect = [](QWidget* parent) { return SalesSlips::formatSelect()(parent); },
         .chooseLayout =
             [](QWidget* parent) {

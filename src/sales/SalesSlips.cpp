@@ -102,9 +102,9 @@ Opener<QString(bool)>& reserve()
     return opener;
 }
 
-Opener<bool(bool, const QString&)>& remove()
+Opener<bool(bool, const QString&, const QVariantMap&)>& remove()
 {
-    static Opener<bool(bool, const QString&)> opener{u"SalesSlips::remove"_s};
+    static Opener<bool(bool, const QString&, const QVariantMap&)> opener{u"SalesSlips::remove"_s};
     return opener;
 }
 
@@ -165,8 +165,8 @@ void installPlaceholders()
             return receipt ? DM_db_uriage->INSERT_T_N_MIDASHI() : DM_db_uriage->INSERT_T_S_MIDASHI();
         });
     if (!remove().installed())
-        remove().install([](bool receipt, const QString& id) {
-            return receipt ? DM_db_uriage->NYUKIN_DELETE(id) : DM_db_uriage->SEIKYU_DELETE(id);
+        remove().install([](bool receipt, const QString& id, const QVariantMap& seen) {
+            return receipt ? DM_db_uriage->NYUKIN_DELETE(id, seen) : DM_db_uriage->SEIKYU_DELETE(id, seen);
         });
 }
 

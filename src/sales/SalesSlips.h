@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 class QWidget;
@@ -52,8 +53,10 @@ Opener<QString(bool receipt)>& reserve();
 // reserve() with one retry a second later; empty after telling the user "請求No取得に失敗しました。…"
 // or "入金No取得に失敗しました。…".
 QString reserveWithRetry(QWidget* parent, bool receipt);
-// SEIKYU_DELETE (receipt false) or NYUKIN_DELETE (the whole slip) in their own transaction.
-Opener<bool(bool receipt, const QString& id)>& remove();
+// SEIKYU_DELETE (receipt false) or NYUKIN_DELETE (the whole slip) in their own transaction; with seen
+// (header columns as the caller's list showed them) only while the stored header still holds them,
+// ApplyConflict otherwise.
+Opener<bool(bool receipt, const QString& id, const QVariantMap& seen)>& remove();
 
 // The form an existing invoice opens in: its layout decides with the detailed forms (UseSeikyusyo),
 // "一般" the general invoice, "出来高" the progress invoice; one entered on the simple slip (layout

@@ -7,6 +7,7 @@
 #include <SalesFixture.h>
 #include <data/DMdb_list_notes.h>
 #include <dataset/ApplyResult.h>
+#include <dataset/DataSetError.h>
 #include <sql/Query.h>
 
 #include <QtTest>
@@ -196,6 +197,70 @@ private slots:
         QVERIFY(s().KESSAI_COMMIT());
         QCOMPARE(noteFlag(noteId), QString());
         QCOMPARE(listed(false, QDate(2024, 4, 30), {}), QStringList{u"A-1"_s});
+    }
+
+    // Amounts at and beyond the money range (issue 84: they threw out of the handlers naming nothing,
+    // or emptied the line): refused naming the column as the slip heads it, the line as it was.
+    void amountsBeyondTheRange_data()
+    {
+        QTest::addColumn<bool>("discount");
+        QTest::addColumn<QString>("before");  // a payment line of this amount posted first
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("支払 at the range") << false << QString() << u"KESSAI_KOMI"_s << u"922337203685477"_s << QString();
+        QTest::newRow("支払 beyond") << false << QString() << u"KESSAI_KOMI"_s << u"922337203685478"_s
+                                   << u"「金額」の値が範囲を超えています。"_s;
+        QTest::newRow("支払 1e20") << false << QString() << u"KESSAI_KOMI"_s << u"1e20"_s << u"「金額」の値が範囲を超えています。"_s;
+        QTest::newRow("two 支払 lines beyond their sum") << false << u"900000000000000"_s << u"KESSAI_KOMI"_s
+                                                     << u"100000000000000"_s << u"「金額」の値が範囲を超えています。"_s;
+        QTest::newRow("値引 at the range") << true << QString() << u"KESSAI_KOMI"_s << u"922337203685477"_s << QString();
+        QTest::newRow("値引 beyond") << true << QString() << u"KESSAI_KOMI"_s << u"922337203685478"_s
+                                   << u"「値引金額」の値が範囲を超えています。"_s;
+        QTest::newRow("値引 beside a 支払 line, beyond") << true << u"900000000000000"_s << u"KESSAI_KOMI"_s
+                                                    << u"100000000000000"_s << u"「値引金額」の値が範囲を超えています。"_s;
+        QTest::newRow("値引の税抜 beyond") << true << QString() << u"TAX"_s << u"1e20"_s << u"「税抜金額」の値が範囲を超えています。"_s;
+    }
+    void amountsBeyondTheRange()
+    {
+        QFETCH(bool, discount);
+        QFETCH(QString, before);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refused);
+        const QString id = s().INSERT_T_KES_MIDASHI();
+        s().KESSAI_OPEN(id);
+        ClientDataSet& lines = *s().CDS_KES_SYU;
+        if (!before.isEmpty()) {
+            lines.append();
+            lines.fieldByName(u"KES_KUBUN_ID"_s).setValue(u"0000000001"_s);
+            lines.fieldByName(u"KESSAI_KOMI"_s).setText(before);
+            lines.post();
+        }
+        ClientDataSet& ds = discount ? *s().CDS_KES_NEBIKI : lines;
+        ds.append();
+        if (!discount) {
+            ds.fieldByName(u"KES_KUBUN_ID"_s).setValue(u"0000000001"_s);
+        } else if (field != u"KESSAI_KOMI") {
+            ds.fieldByName(u"KESSAI_KOMI"_s).setValue(1100);
+        }
+        QVariantList row;
+        for (const Field* f : ds.fields())
+            row << f->value();
+        QString told;
+        try {
+            ds.fieldByName(field).setText(text);
+        } catch (const DataSetError& e) {
+            told = e.message();
+        }
+        QCOMPARE(told, refused);
+        QVariantList now;
+        for (const Field* f : ds.fields())
+            now << f->value();
+        if (refused.isEmpty())
+            QCOMPARE(ds.fieldByName(field).asString(), text);
+        else
+            QCOMPARE(now, row);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
+#include <controls/ScreenSupport.h>
 #include <sales/Fdensai_bunkatsu.h>
 #include <sales/Fukete_kessai.h>
 
@@ -104,19 +105,62 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{u"回し手形の顛末は変更できません。"_s});
     }
 
-    // A line passed on by another user while the dialog was open: the error, the outcome kept.
-    void staleLineShowsTheRegisterError()
+    // A line changed by another user while the dialog was open (passed on; split, so its amount
+    // changed): said as a conflict, the dialog open with the choice made, the stored line kept.
+    void staleLineIsAConflict_data()
     {
-        const TDM_db_uriage::ReceivableRow row = line(kNote, 100000);
-        testutil::whenModal<TF_ukete_kessai>([&](TF_ukete_kessai* d) {
-            m.exec(u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = '回し手形' WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, row.nSyuId}});
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("elsewhere");
+        QTest::addColumn<QVariant>("kept");
+        QTest::newRow("note passed on") << kNote << u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = '回し手形' WHERE N_SYU_ID = :ID"_s
+                                        << QVariant(u"回し手形"_s);
+        QTest::newRow("でんさい split") << kDensai << u"UPDATE T_NYUKIN_SYU SET NYUKIN_KOMI = 60000 WHERE N_SYU_ID = :ID"_s
+                                        << QVariant();
+    }
+    void staleLineIsAConflict()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, elsewhere);
+        QFETCH(QVariant, kept);
+        const TDM_db_uriage::ReceivableRow row = line(kind, 100000);
+        Msg::Recorder boxes;
+        bool stayed = false;
+        testutil::whenModal<OutcomeDialog>([&](OutcomeDialog* d) {
+            m.exec(elsewhere, {{u"ID"_s, row.nSyuId}});
             gesture::click(d->RB_MANKI);
             gesture::press(Qt::Key_F11);
+            stayed = d->isVisible() && d->RB_MANKI->isChecked();
+            gesture::press(Qt::Key_F12);
         });
-        Msg::Recorder boxes;
         QCOMPARE(SalesInstruments::outcome(row), Result::Failed);
-        QCOMPARE(boxes.texts(), QStringList{u"登録エラーが発生しました。"_s});
-        QCOMPARE(storedFlag(row.nSyuId).toString(), u"回し手形"_s);
+        QVERIFY(stayed);
+        QCOMPARE(boxes.texts(), QStringList{Screen::conflictText()});
+        QCOMPARE(storedFlag(row.nSyuId), kept);
+    }
+
+    // The split of a line another user gave an outcome meanwhile: the conflict, not only the register
+    // error; the dialog keeps the number and amount typed; nothing split.
+    void staleSplitIsAConflict()
+    {
+        const TDM_db_uriage::ReceivableRow row = line(kDensai, 9000);
+        Msg::Recorder boxes;
+        bool stayed = false;
+        testutil::whenModal<TF_densai_bunkatsu>([&](TF_densai_bunkatsu* d) {
+            gesture::settle();
+            gesture::type(u"R2"_s);
+            gesture::press(Qt::Key_Return);
+            d->E_NEW_KINGAKU->selectAll();
+            gesture::type(u"3000"_s);
+            m.exec(u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = '満期' WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, row.nSyuId}});
+            gesture::press(Qt::Key_F11);  // the question keeps its default, Yes
+            stayed = d->isVisible() && d->newNumber() == u"R2" && d->newAmount() == Money(3000);
+            gesture::press(Qt::Key_F12);
+        });
+        QCOMPARE(SalesInstruments::split(row), Result::Failed);
+        QVERIFY(stayed);
+        QCOMPARE(boxes.texts().last(), Screen::conflictText());
+        QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_NYUKIN_SYU"_s).toInt(), 1);
+        QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_NYUKIN_SYU"_s).toDouble(), 9000.0);
     }
 
     void splitByKeys()

@@ -3,6 +3,8 @@
 // meanwhile keeps it), the split's amounts and checks, the dialog chosen by kind id, the one "held" test.
 #include "SalesEngineModules.h"
 
+#include <dataset/ApplyResult.h>
+
 #include <QtTest>
 #include <TestMain.h>
 
@@ -88,11 +90,11 @@ private slots:
         QFETCH(QString, kept);
         const TDM_db_uriage::ReceivableRow row = line(kind, 200000, 0);
         setElsewhere(u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = '%1' WHERE N_SYU_ID = :ID"_s.arg(elsewhere), row.nSyuId);
-        QVERIFY(!u().UKETE_COMMIT(u"満期"_s, row));
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, u().UKETE_COMMIT(u"満期"_s, row));
         QVERIFY(!m.conn().inTransaction());
         QCOMPARE(storedFlag(row.nSyuId).toString(), kept);
         if (kind == kDensai) {
-            QVERIFY(!u().DENSAI_BUNKATSU(row, u"R2"_s, Money(150000), Money(50000)));
+            QVERIFY_THROWS_EXCEPTION(ApplyConflict, u().DENSAI_BUNKATSU(row, u"R2"_s, Money(150000), Money(50000)));
             QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_NYUKIN_SYU"_s).toInt(), 1);
         }
     }
@@ -124,7 +126,7 @@ private slots:
         QVERIFY(!q.next());
         q.close();
         // The row as read before the split no longer matches the parent's amount.
-        QVERIFY(!u().DENSAI_BUNKATSU(row, u"R3"_s, Money(900000), Money(100000)));
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, u().DENSAI_BUNKATSU(row, u"R3"_s, Money(900000), Money(100000)));
         QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_NYUKIN_SYU"_s).toInt(), 2);
     }
 

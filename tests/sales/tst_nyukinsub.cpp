@@ -371,6 +371,58 @@ private slots:
         close(again.get());
     }
 
+    // Another user saved the receipt while it was open here (issue 84: the later save wrote its stale
+    // kind lines and allocation over it): Register says the conflict as every save does, writes
+    // nothing and keeps the slip open with what was typed.
+    void registerOverAnotherUsersSaveIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");  // what is typed into the kind line here
+        QTest::addColumn<QString>("text");
+        QTest::newRow("remark") << u"BIKOU2"_s << u"FEE 2024-04"_s;
+        QTest::newRow("amount, allotted too") << u"NYUKIN_KOMI"_s << u"22000"_s;
+    }
+    void registerOverAnotherUsersSaveIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        openContracts();
+        const QString id = fixture::addReceipt(m.conn(), m.world.custRound, QDate(2024, 4, 10), {{kCash, 11000}},
+                                               {{m.world.projectA, m.world.contractA, kCash, 10000, 1000}});
+        auto d = openExisting(id);
+        showActive(d.get());
+        // Typed, and the cell left by a click on another (Enter on the last column would start a line).
+        closeList();
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, field));
+        closeList();
+        gesture::type(text);
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, field == u"BIKOU2" ? u"NYUKIN_KOMI"_s : u"BIKOU2"_s));
+        if (field == u"NYUKIN_KOMI") {
+            projectTab();
+            allot(d.get(), m.world.contractA, kCash, text);
+            kindTab();
+        }
+        {
+            // The other user's save: the remark of the kind line.
+            auto other = m.db->connect();
+            auto tx = other->startTransaction(9);
+            sql::Query q(*other, u"UPDATE T_NYUKIN_SYU SET BIKOU2 = '先方負担' WHERE N_GROUP_ID = :G"_s);
+            q.setParam(u"G"_s, id);
+            q.exec(tx.get());
+            tx->commit();
+        }
+        boxes->clear();
+        closeList();
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList{Screen::conflictText()});
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->COMMIT_FLG);
+        QCOMPARE(d->lines().cellValue(0, d->lines().fieldByName(field).index()).toString(), text);
+        QCOMPARE(m.scalar(u"SELECT BIKOU2 FROM T_NYUKIN_SYU WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}}).toString(), u"先方負担"_s);
+        QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_N_MIDASHI WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}}).toDouble(), 11000.0);
+        QCOMPARE(m.scalar(u"SELECT SUM(NYUKIN_KOMI) FROM T_NYUKIN WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}}).toDouble(), 11000.0);
+        close(d.get());
+    }
+
     // The first showing of the project page of a new receipt offers the bulk read: three contracts with
     // unreceived invoices come in, the uninvoiced and the settled ones do not; a contract picked from
     // the balance list that is listed already is only moved to; a note line added later gets its column

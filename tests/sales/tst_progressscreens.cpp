@@ -466,7 +466,8 @@ private slots:
             SalesSlips::formOpen(f).install([] { return false; });
         SalesSlips::formatSelect().install([](QWidget*) { return true; });
         SalesSlips::reserve().install([](bool) { return DM_db_uriage->INSERT_T_S_MIDASHI(); });
-        SalesSlips::remove().install([](bool, const QString& id) { return DM_db_uriage->SEIKYU_DELETE(id); });
+        SalesSlips::remove().install(
+            [](bool, const QString& id, const QVariantMap& seen) { return DM_db_uriage->SEIKYU_DELETE(id, seen); });
 
         auto* w = new TF_seikyu;
         showActive(w);

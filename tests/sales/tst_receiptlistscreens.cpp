@@ -168,7 +168,8 @@ private slots:
         });
         SalesSlips::formOpen(SalesSlips::Form::Nyukin).install([] { return false; });
         SalesSlips::reserve().install([](bool) { return u"0000000777"_s; });
-        SalesSlips::remove().install([this](bool, const QString& id) { return m.uriage->NYUKIN_DELETE(id); });
+        SalesSlips::remove().install(
+            [this](bool, const QString& id, const QVariantMap& seen) { return m.uriage->NYUKIN_DELETE(id, seen); });
         printer.requests.clear();
         PrintHostOpener::install(&printer);
     }

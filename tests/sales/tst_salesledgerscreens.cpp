@@ -142,7 +142,7 @@ private slots:
         }
         SalesSlips::formatSelect().install([](QWidget*) { return true; });
         SalesSlips::reserve().install([](bool receipt) { return receipt ? u"0000000777"_s : u"0000000555"_s; });
-        SalesSlips::remove().install([this](bool receipt, const QString& id) {
+        SalesSlips::remove().install([this](bool receipt, const QString& id, const QVariantMap&) {
             if (receipt) {
                 m.exec(u"DELETE FROM T_NYUKIN_SYU WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}});
                 m.exec(u"DELETE FROM T_N_MIDASHI WHERE N_GROUP_ID = :G"_s, {{u"G"_s, id}});

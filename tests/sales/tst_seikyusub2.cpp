@@ -4,6 +4,7 @@
 #include "InvoiceTestUtil.h"
 
 #include <controls/PrintRequest.h>
+#include <controls/ScreenSupport.h>
 #include <sales/Fseikyu_sub2.h>
 
 #include <QComboBox>
@@ -306,6 +307,59 @@ private slots:
         QCOMPARE(env->value(u"SELECT S_TAX FROM T_S_MIDASHI WHERE SEIKYU_ID = :I"_s, k).toInt(), 300);
         QCOMPARE(env->value(u"SELECT S_KUBUN FROM T_S_MIDASHI WHERE SEIKYU_ID = :I"_s, k).toString(), u"一般"_s);
         QCOMPARE(env->value(u"SELECT TAX_RITSU FROM T_S_MIDASHI WHERE SEIKYU_ID = :I"_s, k).toInt(), 10);
+    }
+
+    // Another user saved the invoice while it was open here (issue 84: the later save overwrote it):
+    // Register says the conflict as every save does, writes nothing and keeps the dialog open with
+    // what was typed.
+    void registerOverAnotherUsersSaveIsRefused()
+    {
+        env->header(id(900), id(502), id(101), id(1), QDate(2024, 6, 30));
+        env->line(id(900), 11, u"A"_s, 100);
+        env->line(id(900), 12, u"B"_s, 200);
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 300, S_SYOKEI = 300 WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}});
+        TF_seikyu_sub2* s = openExisting(id(900));
+        clickCell(0, u"HINMEI"_s);
+        gesture::type(u"X"_s);
+        gesture::press(Qt::Key_Return);
+        {
+            auto other = env->db->connect();
+            auto tx = other->startTransaction(9);
+            sql::Query q(*other, u"UPDATE T_SEIKYU SET HINMEI = 'B2', KEI = 250 WHERE SEIKYU_ID = :I AND MEISAI_ID = 12"_s);
+            q.setParam(u"I"_s, id(900));
+            q.exec(tx.get());
+            sql::Query h(*other, u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 350, S_SYOKEI = 350 WHERE SEIKYU_ID = :I"_s);
+            h.setParam(u"I"_s, id(900));
+            h.exec(tx.get());
+            tx->commit();
+        }
+        Msg::Recorder boxes;
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes.texts(), QStringList{Screen::conflictText()});
+        QVERIFY(s->isVisible());
+        QVERIFY(!s->COMMIT_FLG);
+        QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"X"_s, u"B"_s}));
+        QCOMPARE(env->lineValues(id(900), u"HINMEI"_s), (QStringList{u"A"_s, u"B2"_s}));
+        QCOMPARE(env->value(u"SELECT G_S_SYOKEI FROM T_S_MIDASHI WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}}).toInt(), 350);
+    }
+
+    // A unit price beyond the money range (issue 84: it threw out of the line's handler and the grid
+    // refused it without a word) is told by the column's name; the line and the totals stay.
+    void priceBeyondTheRangeIsToldByName()
+    {
+        env->header(id(900), id(502), id(101), id(1), QDate(2024, 6, 30));
+        env->line(id(900), 11, u"A"_s, 100);
+        env->exec(u"UPDATE T_SEIKYU SET SU = 1, TANKA = 100 WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}});
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 100, S_SYOKEI = 100 WHERE SEIKYU_ID = :I"_s, {{u"I"_s, id(900)}});
+        TF_seikyu_sub2* s = openExisting(id(900));
+        clickCell(0, u"TANKA"_s);
+        Msg::Recorder boxes;
+        gesture::type(u"922337203685478"_s);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(boxes.texts(), QStringList{u"「単価」の値が範囲を超えています。"_s});
+        QCOMPARE(s->cellValue(0, u"KEI"_s).toInt(), 100);
+        QCOMPARE(s->cellValue(0, u"TANKA"_s).toInt(), 100);
+        QCOMPARE(s->DBE_G_S_SYOKEI->text(), u"100"_s);
     }
 
     // The receipt entered with the invoice is linked when the invoice is registered.
