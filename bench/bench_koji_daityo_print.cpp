@@ -1,8 +1,9 @@
 // The construction ledger printed whole: the ledger of bench_ledger's large project (20,000 lines) on
 // its screen, offscreen, every page loaded, and its six sheets built by the totals host through the
 // report control and saved, beside libxlsxwriter writing the same data cells into as many sheets;
-// then all pages drawn to PDF. Run by hand: build/bin/bench_koji_daityo_print [project lines] [other
-// lines] [projects]   (20000 100000 200)
+// the request, the build and the save are timed three times, interleaved with libxlsxwriter, and their
+// medians compared; then all pages drawn to PDF (left out with --no-pdf). Run by hand:
+// build/bin/bench_koji_daityo_print [project lines] [other lines] [projects] [--no-pdf]   (20000 100000 200)
 #include "BenchFigures.h"
 #include "LedgerBenchData.h"
 
@@ -13,9 +14,9 @@
 #include <data/DMdb_syukei.h>
 #include <platform/Settings.h>
 #include <printing/Fpreview_vb.h>
-#include <printing/PageOutput.h>
 #include <printing/PrintHost.h>
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +28,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 #include <xlsxwriter.h>
 
@@ -60,6 +63,18 @@ qint64 plainWorkbook(const TXlsReport& report, const QString& path)
     return t.elapsed();
 }
 
+qint64 median(std::vector<qint64> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One line a measure: the figure, its goal and whether it holds.
+void goal(QTextStream& out, const QString& what, const QString& figure, bool holds, const QString& most)
+{
+    out << "goal: " << what << " " << figure << ", at most " << most << ": " << (holds ? "holds" : "missed") << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -68,9 +83,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const int ledgerLines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-    const int otherLines = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
-    const int projects = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 200;
+    QStringList args = app.arguments().mid(1);
+    const bool pdf = !args.removeAll(QStringLiteral("--no-pdf"));
+    const int ledgerLines = args.size() > 0 ? args.at(0).toInt() : 20000;
+    const int otherLines = args.size() > 1 ? args.at(1).toInt() : 100000;
+    const int projects = args.size() > 2 ? args.at(2).toInt() : 200;
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
@@ -109,59 +126,78 @@ int main(int argc, char** argv)
         out << "ledger totalled and every page loaded: " << t.elapsed() << " ms, " << w->data().CDS_GENKA_MEISAI->recordCount()
             << " cost lines\n";
 
-        // The request, the six sheets filled, and the workbook saved.
-        t.restart();
-        const PrintRequest request = w->ledgerPrintRequest(QString());
-        const qint64 handed = t.elapsed();
+        // The request, the six sheets filled, and the workbook saved; libxlsxwriter after each round.
+        constexpr int Rounds = 3;
+        std::vector<qint64> handed, filled, saved, built, withRequest, plain;
         TXlsReport report;
-        int shown = 0;
-        TF_preview_vb::setModalSink([&](TF_preview_vb& p) {
-            report = p.XlsReport1;
-            ++shown;
-            return 0;
-        });
-        t.restart();
-        hosts.print(nullptr, request);
-        const qint64 filled = t.elapsed();
-        TF_preview_vb::setModalSink({});
-        if (shown != 1) {
-            out << "no preview\n";
-            return 1;
+        const QString savedPath = dir.filePath(QStringLiteral("koji_daityo.xlsx"));
+        const QString plainPath = dir.filePath(QStringLiteral("plain.xlsx"));
+        for (int round = 0; round < Rounds; ++round) {
+            t.restart();
+            const PrintRequest request = w->ledgerPrintRequest(QString());
+            handed.push_back(t.elapsed());
+            int shown = 0;
+            // The pages are taken over from the preview as it closes, not copied.
+            TF_preview_vb::setModalSink([&](TF_preview_vb& p) {
+                report = std::move(p.XlsReport1);
+                ++shown;
+                return 0;
+            });
+            t.restart();
+            hosts.print(nullptr, request);
+            filled.push_back(t.elapsed());
+            TF_preview_vb::setModalSink({});
+            if (shown != 1) {
+                out << "no preview\n";
+                return 1;
+            }
+            t.restart();
+            report.saveAs(savedPath);
+            saved.push_back(t.elapsed());
+            built.push_back(filled.back() + saved.back());
+            withRequest.push_back(handed.back() + built.back());
+            plain.push_back(plainWorkbook(report, plainPath));
+            out << "  round " << round + 1 << ": request " << handed.back() << " ms, filled " << filled.back() << " ms, saved "
+                << saved.back() << " ms; libxlsxwriter " << plain.back() << " ms\n";
         }
-        t.restart();
-        const QString saved = dir.filePath(QStringLiteral("koji_daityo.xlsx"));
-        report.saveAs(saved);
-        const qint64 save = t.elapsed();
         QMap<QString, int> perSheet;
         for (const xlsx::Page& page : report.pages())
             perSheet[page.sheet->name] += 1;
-        out << "request handed over: " << handed << " ms\n";
         for (auto it = perSheet.begin(); it != perSheet.end(); ++it)
             out << "  " << it.key() << ": " << it.value() << " pages\n";
-        const qint64 control = filled + save;
-        out << "six sheets, " << report.pageCount() << " pages: filled " << filled << " ms, saved " << save << " ms ("
-            << QFileInfo(saved).size() / 1024 << " KB), built and saved " << control << " ms, with the request "
-            << handed + control << " ms\n";
-
-        const QString plain = dir.filePath(QStringLiteral("plain.xlsx"));
-        const qint64 lxw = plainWorkbook(report, plain);
+        const qint64 control = median(built), lxw = median(plain);
+        const qint64 requested = median(withRequest);
+        out << "medians of " << Rounds << " rounds:\n";
+        out << "request handed over: " << median(handed) << " ms\n";
+        out << "six sheets, " << report.pageCount() << " pages: filled " << median(filled) << " ms, saved " << median(saved)
+            << " ms (" << QFileInfo(savedPath).size() / 1024 << " KB), built and saved " << control << " ms, with the request "
+            << requested << " ms\n";
         out << "libxlsxwriter, the same cells in " << report.pageCount() << " sheets: " << lxw << " ms ("
-            << QFileInfo(plain).size() / 1024 << " KB)\n";
-        out << "ratio built and saved / libxlsxwriter " << bench::ratio(control, lxw) << ", with the request "
-            << bench::ratio(handed + control, lxw) << " (target at most 2.00x)\n";
+            << QFileInfo(plainPath).size() / 1024 << " KB)\n";
 
-        t.restart();
-        const std::clock_t cpu = std::clock();
-        exportPdf(report, dir.filePath(QStringLiteral("koji_daityo.pdf")), 1, report.pageCount());
-        const qint64 pdf = t.elapsed();
-        // The processor time beside the wall clock: on a loaded machine the wall clock waits for others.
-        const qint64 pdfCpu = qint64(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
-        out << "all " << report.pageCount() << " pages to PDF: " << pdf << " ms, processor " << pdfCpu << " ms ("
-            << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB, VELNA_PRINT_THREADS "
-            << (qEnvironmentVariableIsSet("VELNA_PRINT_THREADS") ? qEnvironmentVariable("VELNA_PRINT_THREADS") : QStringLiteral("unset"))
-            << ")\n";
-        out << "measure: " << report.pageCount() << " pages to PDF " << pdf << " ms (goal at most 8000 ms) "
-            << (pdf <= 8000 ? "holds" : "misses") << '\n';
+        qint64 pdfMs = -1;
+        if (pdf) {
+            t.restart();
+            const std::clock_t cpu = std::clock();
+            exportPdf(report, dir.filePath(QStringLiteral("koji_daityo.pdf")), 1, report.pageCount());
+            pdfMs = t.elapsed();
+            // The processor time beside the wall clock: on a loaded machine the wall clock waits for others.
+            const qint64 pdfCpu = qint64(double(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC);
+            out << "all " << report.pageCount() << " pages to PDF: " << pdfMs << " ms, processor " << pdfCpu << " ms ("
+                << QFileInfo(dir.filePath(QStringLiteral("koji_daityo.pdf"))).size() / 1024 << " KB, VELNA_PRINT_THREADS "
+                << (qEnvironmentVariableIsSet("VELNA_PRINT_THREADS") ? qEnvironmentVariable("VELNA_PRINT_THREADS")
+                                                                     : QStringLiteral("unset"))
+                << ")\n";
+        }
+        goal(out, QStringLiteral("built and saved / libxlsxwriter"), bench::ratio(control, lxw), control * 2 <= lxw * 3,
+             QStringLiteral("1.50x"));
+        goal(out, QStringLiteral("with the request / libxlsxwriter"), bench::ratio(requested, lxw), requested * 2 <= lxw * 3,
+             QStringLiteral("1.50x"));
+        if (pdf)
+            goal(out, QStringLiteral("all pages to PDF"), QString::number(pdfMs) + QStringLiteral(" ms"), pdfMs <= 8000,
+                 QStringLiteral("8000 ms"));
+        else
+            out << "goal: all pages to PDF at most 8000 ms: not measured (--no-pdf)\n";
         delete w;
         PrintHostOpener::install(nullptr);
         DM_db_syukei = nullptr;

@@ -4,9 +4,9 @@
 // every page drawn to PDF. Each side runs in a process of its own. Needs the shipped templates beside
 // the program (bin/print). Run by hand: build/bin/bench_ledger_print [rows]
 #include <printing/Fpreview_vb.h>
-#include <printing/PageOutput.h>
 #include <printing/PrintHost.h>
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <controls/PrintRequest.h>
 #include <platform/Money.h>

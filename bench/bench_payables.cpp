@@ -16,7 +16,7 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <climits>
+#include <tuple>
 
 namespace {
 
@@ -76,7 +76,6 @@ QString paymentBlock(int from, int to)
 
 }  // namespace
 
-using bench::bare;
 using bench::ratio;
 
 int main(int argc, char** argv)
@@ -90,9 +89,10 @@ int main(int argc, char** argv)
         out << "no test database\n";
         return 1;
     }
-    auto conn = db.connect();
     QElapsedTimer t;
     t.start();
+    if (!bench::reuseCopy(db.path(), out)) {
+    auto conn = db.connect();
     conn->executeImmediate(vendorBlock());
     for (int from = 1; from <= lines; from += 50000)
         conn->executeImmediate(lineBlock(from, std::min(lines, from + 49999)));
@@ -101,7 +101,8 @@ int main(int argc, char** argv)
     out << lines << " purchase lines and " << slips << " payment slips of " << kVendors << " vendors written in "
         << t.elapsed() << " ms\n";
     out.flush();
-    conn.reset();
+    }
+    bench::keepCopy(db.path(), out);
 
     TDM_db_m dm;
     DM_db_m = &dm;
@@ -145,8 +146,8 @@ int main(int argc, char** argv)
     const QString kindsSql = QStringLiteral(
         "SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M JOIN T_KES_SYU S ON "
         "S.KES_GROUP_ID = M.KES_GROUP_ID WHERE M.KESSAI_DATE >= :S AND M.KESSAI_DATE < :E GROUP BY 1, 2");
-    bare(*bareConn, toDateSql, period);  // pages into the cache
-    bare(*bareConn, paidToDateSql, period);
+    bench::bare(*bareConn, toDateSql, period);  // pages into the cache
+    bench::bare(*bareConn, paidToDateSql, period);
 
     payables::ScheduleConditions sc;
     sc.from = from;
@@ -160,29 +161,47 @@ int main(int argc, char** argv)
     uc.hideEmpty = false;
     const auto kinds = shiire.KESSAI_KUBUN_LIST();
 
-    qint64 bareSchedule = LLONG_MAX, schedule = LLONG_MAX, bareUnpaid = LLONG_MAX, unpaid = LLONG_MAX;
-    int scheduleRows = 0, unpaidRows = 0, notes = 0;
-    for (int i = 0; i < 3; ++i) {
-        bareSchedule = std::min(bareSchedule, bare(*bareConn, vendorSql, {}) + bare(*bareConn, monthsSql, {}) +
-                                                  bare(*bareConn, toDateSql, period) + bare(*bareConn, paidToDateSql, period) +
-                                                  bare(*bareConn, notesSql, period, &notes));
-        t.restart();
-        shiire.KESSAI_YOTEI_EXECSQL(sc);
-        schedule = std::min(schedule, t.elapsed());
-        scheduleRows = shiire.CDS_KESSAI_YOTEI->recordCount();
+    // The best plans found for the schedule's bare reads: the history through the vendor index in order
+    // (no sort), the months through their two indexes.
+    std::vector<bench::Goal> goals;
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
+        int scheduleRows = 0, unpaidRows = 0;
+        const bench::Profile schedule = bench::bestProfile(dm.SQLC_DB, 3, [&] {
+            shiire.KESSAI_YOTEI_EXECSQL(sc);
+            scheduleRows = shiire.CDS_KESSAI_YOTEI->recordCount();
+        });
+        out << "payment schedule 2024/06: " << schedule.totalMs << " ms, " << scheduleRows << " rows\n";
+        bench::printProfile(out, schedule);
+        qint64 bareSchedule = 0;
+        for (const auto& [label, text, params] :
+             {std::tuple{QStringLiteral("vendors"), vendorSql, QVariantMap()}, std::tuple{QStringLiteral("months"), monthsSql, QVariantMap()},
+              std::tuple{QStringLiteral("purchases to date"), toDateSql, period},
+              std::tuple{QStringLiteral("payments to date"), paidToDateSql, period},
+              std::tuple{QStringLiteral("notes"), notesSql, period}}) {
+            const bench::Bare b = bench::bestBare(*bareConn, text, params);
+            bench::printBare(out, QStringLiteral("today's bare ") + label, b);
+            bareSchedule += b.ms;
+        }
+        out << "  today's bare reads in all: " << bareSchedule << " ms; schedule / bare: " << ratio(schedule.totalMs, bareSchedule)
+            << "\n";
 
-        bareUnpaid = std::min(bareUnpaid, bare(*bareConn, vendorSql, {}) + bare(*bareConn, beforeSql, period) +
-                                              bare(*bareConn, paidBeforeSql, period) + bare(*bareConn, inPeriodSql, period) +
-                                              bare(*bareConn, kindsSql, period));
-        t.restart();
-        shiire.MIHARAI_ICHIRAN_EXECSQL(uc, kinds);
-        unpaid = std::min(unpaid, t.elapsed());
-        unpaidRows = shiire.CDS_MIHARAI_ICHIRAN->recordCount();
-    }
-    out << QStringLiteral("payment schedule 2024/06, %1 rows (%2 note sums):   %3 ms   bare grouped sums %4 ms   (%5)\n")
-               .arg(scheduleRows).arg(notes).arg(schedule, 6).arg(bareSchedule, 6).arg(ratio(schedule, bareSchedule));
-    out << QStringLiteral("unpaid list 2024/06, %1 rows, %2 kinds:   %3 ms   bare grouped sums %4 ms   (%5)\n")
-               .arg(unpaidRows).arg(kinds.size()).arg(unpaid, 6).arg(bareUnpaid, 6).arg(ratio(unpaid, bareUnpaid));
+        const bench::Profile unpaid = bench::bestProfile(dm.SQLC_DB, 3, [&] {
+            shiire.MIHARAI_ICHIRAN_EXECSQL(uc, kinds);
+            unpaidRows = shiire.CDS_MIHARAI_ICHIRAN->recordCount();
+        });
+        out << "unpaid list 2024/06, " << kinds.size() << " kinds: " << unpaid.totalMs << " ms, " << unpaidRows << " rows\n";
+        bench::printProfile(out, unpaid);
+        qint64 bareUnpaid = 0;
+        for (const QString& text : {vendorSql, beforeSql, paidBeforeSql, inPeriodSql, kindsSql})
+            bareUnpaid += bench::bestBare(*bareConn, text, period).ms;
+        out << "  today's bare reads in all: " << bareUnpaid << " ms; list / bare: " << ratio(unpaid.totalMs, bareUnpaid) << "\n";
+        out.flush();
+        goals.push_back({QStringLiteral("支払予定表 2024/06, %1").arg(state),
+                         QStringLiteral("%1 ms, %2 the bare reads").arg(schedule.totalMs).arg(ratio(schedule.totalMs, bareSchedule)),
+                         QStringLiteral("<= 1.2x and <= 1000 ms"),
+                         bench::ratioOf(schedule.totalMs, bareSchedule) <= 1.2 && schedule.totalMs <= 1000});
+    });
+    bench::printGoals(out, goals);
     DM_db_shiire = nullptr;
     DM_db_lookup = nullptr;
     DM_db_m = nullptr;

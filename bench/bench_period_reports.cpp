@@ -3,6 +3,7 @@
 // run with allocation beside the bare GROUP BY KOJI_ID, KAMOKU_ID over the same lines, then the
 // completed-work, customer and fiscal-year runs. Run by hand:
 // build/bench/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
+#include "BenchFigures.h"
 #include "CostBenchData.h"
 
 #include <TestDb.h>
@@ -135,8 +136,18 @@ int main(int argc, char** argv)
         for (int round = 0; round < 2; ++round)
             bare = std::min(bare, bareGroupBy(*conn, &groups));
         out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms (" << groups << " groups)\n";
+        out << "  "
+            << bench::plan(*conn, QStringLiteral("SELECT KOJI_ID, KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO "
+                                                 "WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE GROUP BY KOJI_ID, KAMOKU_ID"),
+                           {{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)}})
+            << "\n";
         auto ratio = [&](qint64 ms) {
             return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
+        };
+        std::vector<bench::Goal> goals;
+        auto goal = [&](const QString& measure, qint64 ms) {
+            goals.push_back({measure, QStringLiteral("%1 ms, %2x the bare query").arg(ms).arg(ratio(ms)),
+                             QStringLiteral("<= 1.2x"), bench::ratioOf(ms, bare) <= 1.2});
         };
 
         periodrun::MiseiConditions misei;
@@ -146,6 +157,7 @@ int main(int argc, char** argv)
         qint64 ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
             << " x the bare query; " << rows << " rows)\n";
+        goal(QStringLiteral("未成工事 cumulative to 2024/12, allocated"), ms);
         {
             // Where the time goes: the engine's one read and share-out of the months, then all the
             // projects' figures (selection, grouped sums, the engine), the rest being the rows.
@@ -173,9 +185,11 @@ int main(int argc, char** argv)
         ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
             << " rows)\n";
+        goal(QStringLiteral("未成工事 cumulative, not allocated"), ms);
         misei.cumulative = false;
         ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, 2024/12 alone: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
+        goal(QStringLiteral("未成工事 2024/12 alone"), ms);
 
         periodrun::KanseiConditions kansei;
         kansei.fromYear = 2023;
@@ -185,14 +199,18 @@ int main(int argc, char** argv)
         ms = timed([&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows);
         out << "completed work 2023/1-2024/12, cumulative, allocated: " << ms << " ms (" << ratio(ms) << " x; "
             << rows << " rows)\n";
+        goal(QStringLiteral("完成工事 2023/1-2024/12"), ms);
         ms = timed([&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows);
         out << "customer totals, the same projects: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
+        goal(QStringLiteral("顧客別 2023/1-2024/12"), ms);
 
         periodrun::NendoConditions nendo;
         nendo.fromYear = 2022;
         nendo.toYear = 2024;
         ms = timed([&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows);
         out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
+        goal(QStringLiteral("年度別 2022-2024"), ms);
+        bench::printGoals(out, goals);
     } catch (const sql::DbError& e) {
         out << "database error: " << e.message() << "\n" << e.sqlText() << "\n";
         return 1;

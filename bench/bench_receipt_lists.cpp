@@ -19,7 +19,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -42,7 +41,6 @@ QString allocationBlock(int from, int to, const salesbench::Sizes& s, int perRec
 
 }  // namespace
 
-using bench::bare;
 using bench::ratio;
 
 int main(int argc, char** argv)
@@ -64,7 +62,7 @@ int main(int argc, char** argv)
         out << "no test database\n";
         return 1;
     }
-    {
+    if (!bench::reuseCopy(db.path(), out)) {
         auto conn = db.connect();
         QElapsedTimer t;
         t.start();
@@ -77,6 +75,7 @@ int main(int argc, char** argv)
             << t.elapsed() << " ms\n";
         out.flush();
     }
+    bench::keepCopy(db.path(), out);
 
     TDM_db_m dm;
     DM_db_m = &dm;
@@ -108,29 +107,40 @@ int main(int argc, char** argv)
     const SlipSearch::Conditions nyukinYear{{ReceiptLists::NyukinDate, year}};
     const SlipSearch::Conditions kojiYear{{ReceiptLists::KojiDate, year}};
     const QVariantMap yp{{QStringLiteral("S"), from.startOfDay()}, {QStringLiteral("E"), to.addDays(1).startOfDay()}};
+    // Today's bare read of the receipt list: the year's receipts joined with their kind lines.
     const QString bareNyukin = QStringLiteral(
         "SELECT N.N_GROUP_ID, N.CUST_ID, N.NYUKIN_DATE, N.NYUKIN_KOMI, C.CUST_CD, C.CUST_NAME_S, NS.N_KUBUN_ID, "
         "NS.NYUKIN_KOMI FROM T_N_MIDASHI N LEFT OUTER JOIN T_CUSTMOR C ON N.CUST_ID = C.CUST_ID "
         "JOIN T_NYUKIN_SYU NS ON NS.N_GROUP_ID = N.N_GROUP_ID WHERE N.NYUKIN_DATE >= :S AND N.NYUKIN_DATE < :E "
         "ORDER BY N.NYUKIN_DATE, N.N_GROUP_ID");
+    // The list's own statement with the plan written out: the best found for its rows.
+    const ListStatement nyukinRows = ReceiptLists::nyukinRowsStatement(nyukinYear);
+    QString bestNyukin = nyukinRows.text;
+    bestNyukin.insert(bestNyukin.indexOf(QStringLiteral(" ORDER BY")),
+                      QStringLiteral(" PLAN SORT (JOIN (JOIN (N INDEX (N_MIDASHI_NYUKIN_DATE), C INDEX (PK_T_CUSTMOR)), "
+                                     "NS INDEX (PK_T_NYUKIN_SYU)))"));
+    // Today's 工事別入金表 statement: six tables joined inner, the order left to the optimizer.
+    const QString bareKoji = QStringLiteral(
+        "SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
+        "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
+        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "
+        "FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
+        "JOIN T_KOJI KJ ON N.KOJI_ID = KJ.KOJI_ID JOIN T_KEIYAKU K ON N.K_ID = K.K_ID "
+        "JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+        "WHERE NM.NYUKIN_DATE >= :S_S_DATE AND NM.NYUKIN_DATE < :S_E_DATE "
+        "ORDER BY NM.NYUKIN_DATE, N.N_GROUP_ID, N.NYUKIN_ID");
     const ListStatement koji = ReceiptLists::kojiStatement(kojiYear);
-    bare(*bareConn, bareNyukin, yp);  // pages into the cache
-    bare(*bareConn, koji.text, koji.params);
+    QString bestKoji = bareKoji;
+    bestKoji.insert(bestKoji.indexOf(QStringLiteral(" ORDER BY")),
+                    QStringLiteral(" PLAN SORT (JOIN (NM INDEX (N_MIDASHI_NYUKIN_DATE), N INDEX (PK_T_NYUKIN), "
+                                   "KJ INDEX (PK_T_KOJI), K INDEX (PK_T_KEIYAKU), C INDEX (PK_T_CUSTMOR), "
+                                   "NK INDEX (PK_T_NYUKIN_KUBUN)))"));
+    bench::bare(*bareConn, bestNyukin, nyukinRows.params);  // pages into the cache
+    bench::bare(*bareConn, bestKoji, koji.params);
 
-    qint64 bareList = LLONG_MAX, list = LLONG_MAX, bareKoji = LLONG_MAX, kojiList = LLONG_MAX;
-    int bareListRows = 0, listRows = 0, bareKojiRows = 0, kojiRows = 0;
     ClientDataSet& nyukin = *ReceiptLists::nyukinDataSet(uriage);
     ClientDataSet& kojiDs = *ReceiptLists::kojiDataSet(uriage);
-    for (int round = 0; round < 3; ++round) {
-        bareList = std::min(bareList, bare(*bareConn, bareNyukin, yp, &bareListRows));
-        QElapsedTimer t;
-        t.start();
-        ReceiptLists::loadNyukin(uriage, nyukinYear, kinds);
-        list = std::min(list, t.elapsed());
-        listRows = nyukin.recordCount();
-
-        bareKoji = std::min(bareKoji, bare(*bareConn, koji.text, koji.params, &bareKojiRows));
-        t.restart();
+    auto openKoji = [&] {
         kojiDs.close();
         kojiDs.clearParams();
         kojiDs.setCommandText(koji.text);
@@ -139,13 +149,35 @@ int main(int argc, char** argv)
         kojiDs.open();
         kojiDs.fetchAll();
         kojiDs.aggregate(QStringLiteral("SUM_NYUKIN_KOMI"));
-        kojiList = std::min(kojiList, t.elapsed());
-        kojiRows = kojiDs.recordCount();
-    }
-    out << "receipt list of 2019 with " << kinds.size() << " kind columns and the total row: " << list << " ms, "
-        << listRows << " rows; bare receipts with their kind lines: " << bareList << " ms, " << bareListRows
-        << " rows; " << ratio(list, bareList) << " (target 2x)\n";
-    out << "工事別入金表 of 2019: " << kojiList << " ms, " << kojiRows << " rows; bare: " << bareKoji << " ms, "
-        << bareKojiRows << " rows; " << ratio(kojiList, bareKoji) << " (target 2x)\n";
+    };
+    std::vector<bench::Goal> goals;
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
+        const bench::Profile list = bench::bestProfile(dm.SQLC_DB, 3, [&] { ReceiptLists::loadNyukin(uriage, nyukinYear, kinds); });
+        out << "receipt list of 2019 with " << kinds.size() << " kind columns and the total row: " << list.totalMs
+            << " ms, " << nyukin.recordCount() << " rows\n";
+        bench::printProfile(out, list);
+        const bench::Bare bareList = bench::bestBare(*bareConn, bareNyukin, yp);
+        const bench::Bare bestList = bench::bestBare(*bareConn, bestNyukin, nyukinRows.params);
+        bench::printBare(out, QStringLiteral("today's bare statement (receipts with their kind lines)"), bareList);
+        bench::printBare(out, QStringLiteral("the list's statement with the best plan"), bestList);
+        out << "  list / best plan: " << ratio(list.totalMs, bestList.ms) << "\n";
+
+        const bench::Profile kojiRun = bench::bestProfile(dm.SQLC_DB, 3, openKoji);
+        out << "工事別入金表 of 2019: " << kojiRun.totalMs << " ms, " << kojiDs.recordCount() << " rows\n";
+        bench::printProfile(out, kojiRun);
+        const bench::Bare bareK = bench::bestBare(*bareConn, bareKoji, koji.params);
+        const bench::Bare bestK = bench::bestBare(*bareConn, bestKoji, koji.params);
+        bench::printBare(out, QStringLiteral("today's bare statement"), bareK);
+        bench::printBare(out, QStringLiteral("today's statement with the best plan"), bestK);
+        out << "  list / best plan: " << ratio(kojiRun.totalMs, bestK.ms) << "\n";
+        out.flush();
+
+        goals.push_back({QStringLiteral("receipt list 2019, 10 kinds, %1").arg(state),
+                         QStringLiteral("%1 ms, %2 the best plan").arg(list.totalMs).arg(ratio(list.totalMs, bestList.ms)),
+                         QStringLiteral("<= 1.2x"), bench::ratioOf(list.totalMs, bestList.ms) <= 1.2});
+        goals.push_back({QStringLiteral("工事別入金表 2019, %1 rows, %2").arg(kojiDs.recordCount()).arg(state),
+                         QStringLiteral("%1 ms").arg(kojiRun.totalMs), QStringLiteral("<= 1000 ms"), kojiRun.totalMs <= 1000});
+    });
+    bench::printGoals(out, goals);
     return 0;
 }

@@ -3,9 +3,9 @@
 // saved workbook. Targets: page 1 within 1 s of opening, 最後 within 0.2 s.
 // Run by hand: QT_QPA_PLATFORM=offscreen build/bin/bench_report_render [pages]
 #include <printing/Fpreview_vb.h>
-#include <printing/PageOutput.h>
-#include <printing/TXlsReport.h>
-#include <printing/TemplateSource.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/TemplateSource.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QAction>
 #include <QApplication>

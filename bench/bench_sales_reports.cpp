@@ -17,7 +17,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <climits>
 
 namespace {
 
@@ -53,6 +52,7 @@ int main(int argc, char** argv)
             << sizes.customers << " customers written in " << t.elapsed() << " ms\n";
         out.flush();
     }
+    bench::keepCopy(db.path(), out);
 
     TDM_db_m dm;
     DM_db_m = &dm;
@@ -106,28 +106,41 @@ int main(int argc, char** argv)
     for (const QString& s : listSql)
         bare(*bareConn, s, lp, nullptr);  // pages into the cache
 
-    qint64 bareList = LLONG_MAX, list = LLONG_MAX, bareLedger = LLONG_MAX, ledger = LLONG_MAX;
-    int listRows = 0, ledgerRows = 0, bareLedgerRows = 0;
-    for (int i = 0; i < 3; ++i) {
-        qint64 b = 0;
-        for (const QString& s : listSql)
-            b += bare(*bareConn, s, lp, nullptr);
-        bareList = std::min(bareList, b);
-        t.restart();
-        uriage.URIKAKE_ICHIRAN_CALC(from, to, kinds, false);
-        list = std::min(list, t.elapsed());
-        listRows = uriage.CDS_URIKAKE_ICHIRAN->recordCount();
+    std::vector<bench::Goal> goals;
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
+        int listRows = 0, ledgerRows = 0;
+        const bench::Profile list = bench::bestProfile(dm.SQLC_DB, 3, [&] {
+            uriage.URIKAKE_ICHIRAN_CALC(from, to, kinds, false);
+            listRows = uriage.CDS_URIKAKE_ICHIRAN->recordCount();
+        });
+        out << "receivables list of one month, " << sizes.customers << " customers x " << kinds.size() << " kinds: "
+            << list.totalMs << " ms, " << listRows << " rows\n";
+        bench::printProfile(out, list);
+        qint64 bareList = 0;
+        for (const QString& s : listSql) {
+            const bench::Bare b = bench::bestBare(*bareConn, s, lp);
+            bench::printBare(out, QStringLiteral("today's bare read"), b);
+            bareList += b.ms;
+        }
+        out << "  today's bare reads in all: " << bareList << " ms; list / bare: " << ratio(list.totalMs, bareList) << "\n";
 
-        bareLedger = std::min(bareLedger, bare(*bareConn, ledgerSql, gp, &bareLedgerRows));
-        t.restart();
-        uriage.URIAGETYO_CALC(w.busiestCustomer, false, w.first.startOfDay(), w.last.startOfDay());
-        ledger = std::min(ledger, t.elapsed());
-        ledgerRows = uriage.CDS_URIAGETYO->recordCount();
-    }
-    out << QStringLiteral("receivables list of one month, %1 customers x %2 kinds (%3 rows):   %4 ms   bare queries %5 ms   (%6)\n")
-               .arg(sizes.customers).arg(kinds.size()).arg(listRows).arg(list, 6).arg(bareList, 6).arg(ratio(list, bareList));
-    out << QStringLiteral("ten-year ledger of the busiest customer, %1 rows (%2 with the opening row):   %3 ms   bare union %4 ms   (%5)\n")
-               .arg(bareLedgerRows).arg(ledgerRows).arg(ledger, 6).arg(bareLedger, 6).arg(ratio(ledger, bareLedger));
+        const bench::Profile ledger = bench::bestProfile(dm.SQLC_DB, 3, [&] {
+            uriage.URIAGETYO_CALC(w.busiestCustomer, false, w.first.startOfDay(), w.last.startOfDay());
+            ledgerRows = uriage.CDS_URIAGETYO->recordCount();
+        });
+        out << "ten-year ledger of the busiest customer: " << ledger.totalMs << " ms, " << ledgerRows
+            << " rows with the opening row\n";
+        bench::printProfile(out, ledger);
+        const bench::Bare bareLedger = bench::bestBare(*bareConn, ledgerSql, gp);
+        bench::printBare(out, QStringLiteral("today's bare union"), bareLedger);
+        out << "  ledger / bare: " << ratio(ledger.totalMs, bareLedger.ms) << "\n";
+        out.flush();
+        goals.push_back({QStringLiteral("売掛金一覧表 2020/06, %1 customers x %2 kinds, %3").arg(sizes.customers).arg(kinds.size()).arg(state),
+                         QStringLiteral("%1 ms").arg(list.totalMs), QStringLiteral("<= 1000 ms"), list.totalMs <= 1000});
+        goals.push_back({QStringLiteral("売上帳, ten years of the busiest customer (%1 rows), %2").arg(ledgerRows).arg(state),
+                         QStringLiteral("%1 ms").arg(ledger.totalMs), QStringLiteral("<= 1000 ms"), ledger.totalMs <= 1000});
+    });
+    bench::printGoals(out, goals);
     DM_db_uriage = nullptr;
     DM_db_lookup = nullptr;
     DM_db_m = nullptr;

@@ -89,12 +89,13 @@ int main(int argc, char** argv)
     }
     QElapsedTimer t;
     t.start();
-    {
+    if (!bench::reuseCopy(db.path(), out)) {
         auto conn = db.connect();
         writeScheduleData(*conn);
     }
     out << kCustomers << " customers, " << kContracts << " contracts written in " << t.elapsed() << " ms\n";
     out.flush();
+    bench::keepCopy(db.path(), out);
 
     TDM_db_m dm;
     DM_db_m = &dm;
@@ -165,31 +166,74 @@ int main(int argc, char** argv)
     const QString receiptSql = QStringLiteral(
         "SELECT N.K_ID, SUM(N.NYUKIN_KOMI) FROM T_NYUKIN N JOIN T_N_MIDASHI M ON N.N_GROUP_ID = M.N_GROUP_ID "
         "WHERE M.NYUKIN_DATE < :NEXT GROUP BY N.K_ID");
+    // The best plans found for the schedule's rows: the history before the earliest closing start by
+    // customer, the days from there to the latest date by customer and day, once per table.
+    QDate lo = e, hi = e;
+    for (const auto& [period, n] : periods) {
+        lo = std::min(lo, period.first);
+        hi = std::max(hi, period.second);
+    }
+    const QVariantMap window{{QStringLiteral("LO"), lo.startOfDay()}, {QStringLiteral("HI"), hi.addDays(1).startOfDay()}};
+    const QStringList bestScheduleSql{
+        QStringLiteral("SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :LO GROUP BY CUST_ID"),
+        QStringLiteral("SELECT CUST_ID, SEIKYU_DATE, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :LO AND "
+                       "SEIKYU_DATE < :HI GROUP BY CUST_ID, SEIKYU_DATE"),
+        QStringLiteral("SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :LO GROUP BY CUST_ID"),
+        QStringLiteral("SELECT CUST_ID, NYUKIN_DATE, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE >= :LO AND "
+                       "NYUKIN_DATE < :HI GROUP BY CUST_ID, NYUKIN_DATE")};
+    auto bestSchedule = [&] {
+        qint64 ms = bench::bestBare(*bareConn, customerSql, {}).ms;
+        for (const QString& text : bestScheduleSql)
+            ms += bench::bestBare(*bareConn, text, window).ms;
+        return ms + bench::bestBare(*bareConn, noteSql,
+                                    {{QStringLiteral("S_DATE"), s.startOfDay()}, {QStringLiteral("E_NEXT"), e.addDays(1).startOfDay()}})
+                        .ms;
+    };
+    // The uncollected list's rows with the best plan found: the contracts unsorted (the rows are sorted
+    // in memory), the two sums as the engine reads them.
+    QString bestContractSql = contractSql;
+    bestContractSql.truncate(bestContractSql.indexOf(QStringLiteral(" ORDER BY")));
     bareSchedule();  // pages into the cache
 
-    qint64 bareS = LLONG_MAX, sched = LLONG_MAX, bareM = LLONG_MAX, misyu = LLONG_MAX;
-    int schedRows = 0, misyuRows = 0, contracts = 0;
-    for (int i = 0; i < 3; ++i) {
-        bareS = std::min(bareS, bareSchedule());
-        t.restart();
-        uriage.NYUKIN_YOTEI_CALC(s, e, true);
-        sched = std::min(sched, t.elapsed());
-        schedRows = uriage.CDS_NYUKIN_YOTEI->recordCount();
+    std::vector<bench::Goal> goals;
+    bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
+        int schedRows = 0, misyuRows = 0;
+        const bench::Profile sched = bench::bestProfile(dm.SQLC_DB, 3, [&] {
+            uriage.NYUKIN_YOTEI_CALC(s, e, true);
+            schedRows = uriage.CDS_NYUKIN_YOTEI->recordCount();
+        });
+        out << "receipt schedule, 31 days over " << kCustomers << " customers (" << periods.size() << " closing periods): "
+            << sched.totalMs << " ms, " << schedRows << " rows\n";
+        bench::printProfile(out, sched);
+        qint64 bareS = LLONG_MAX;
+        for (int i = 0; i < 3; ++i)
+            bareS = std::min(bareS, bareSchedule());
+        const qint64 bestS = bestSchedule();
+        out << "  today's bare reads (one grouped statement per closing period): " << bareS << " ms\n"
+            << "  the best plans found for the same rows: " << bestS << " ms\n"
+            << "  schedule / best: " << ratio(sched.totalMs, bestS) << "\n";
 
-        bareM = std::min(bareM, bare(*bareConn, contractSql, np, &contracts) + bare(*bareConn, invoiceSql, np) +
-                                    bare(*bareConn, receiptSql, np));
         yotei::BalanceConditions c;
         c.asOf = asOf;
-        t.restart();
-        uriage.MISYU_CALC(c);
-        misyu = std::min(misyu, t.elapsed());
-        misyuRows = uriage.CDS_MISYU->recordCount();
-    }
-    out << QStringLiteral("receipt schedule, 31 days over %1 customers (%2 closing periods, %3 rows):   %4 ms   "
-                          "bare queries %5 ms   (%6)\n")
-               .arg(kCustomers).arg(periods.size()).arg(schedRows).arg(sched, 6).arg(bareS, 6).arg(ratio(sched, bareS));
-    out << QStringLiteral("uncollected list, %1 contracts (%2 rows):   %3 ms   bare queries %4 ms   (%5)\n")
-               .arg(contracts).arg(misyuRows).arg(misyu, 6).arg(bareM, 6).arg(ratio(misyu, bareM));
+        const bench::Profile misyu = bench::bestProfile(dm.SQLC_DB, 3, [&] {
+            uriage.MISYU_CALC(c);
+            misyuRows = uriage.CDS_MISYU->recordCount();
+        });
+        out << "uncollected list: " << misyu.totalMs << " ms, " << misyuRows << " rows\n";
+        bench::printProfile(out, misyu);
+        const bench::Bare contracts = bench::bestBare(*bareConn, contractSql, np);
+        const bench::Bare bestContracts = bench::bestBare(*bareConn, bestContractSql, np);
+        const qint64 sums = bench::bestBare(*bareConn, invoiceSql, np).ms + bench::bestBare(*bareConn, receiptSql, np).ms;
+        bench::printBare(out, QStringLiteral("today's bare contracts (sorted by the database)"), contracts);
+        bench::printBare(out, QStringLiteral("the contracts unsorted"), bestContracts);
+        out << "  the two sums: " << sums << " ms; list / best: " << ratio(misyu.totalMs, bestContracts.ms + sums) << "\n";
+        out.flush();
+        goals.push_back({QStringLiteral("入金予定表, 31 days, %1 customers, %2").arg(kCustomers).arg(state),
+                         QStringLiteral("%1 ms").arg(sched.totalMs), QStringLiteral("<= 1000 ms"), sched.totalMs <= 1000});
+        goals.push_back({QStringLiteral("工事別未収入金一覧表, %1 contracts, %2").arg(contracts.rows).arg(state),
+                         QStringLiteral("%1 ms").arg(misyu.totalMs), QStringLiteral("<= 1000 ms"), misyu.totalMs <= 1000});
+    });
+    bench::printGoals(out, goals);
     DM_db_uriage = nullptr;
     DM_db_m = nullptr;
     return 0;

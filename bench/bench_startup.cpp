@@ -1,8 +1,11 @@
 // Start-up of the program: the time from starting the process to the data selection (the first window
-// a user can act on) and, with the data selection switched off and a company without a start-up
-// password, to the main menu; beside the floor, a bare Qt window showing one label plus one attach
-// with a SELECT on the same database, started the same way. Each run has a fresh settings folder;
-// medians of N runs. On the offscreen platform, or on an X display given with --display (Xvfb).
+// a user can act on); on an X display, on to the sample company's log-on with Enter pressed on the data
+// selection as soon as it shows, step by step (the key reaching the program, the attach, the schema
+// level, the company record and accounts, the log-on with its user list); and, with the data selection
+// switched off and a company without a start-up password, to the main menu. Beside them the floor: a
+// bare Qt window showing one label after one attach with a SELECT on the same database, started the
+// same way. Each run has a fresh settings folder; medians of N runs. On the offscreen platform, or on
+// an X display given with --display (Xvfb; the log-on needs one, since the key is sent through X).
 // Run by hand: build/bin/bench_startup [runs] [--display :N] [--program path-of-another-build's-VELNA]
 #include <TestDb.h>
 #include <data/DMdb_m.h>
@@ -10,24 +13,42 @@
 #include <sql/Query.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
 #include <vector>
+
+#include <xcb/xcb.h>
 
 namespace {
 
 QTextStream out(stdout);
 
 // --- the floor, run as a child process of this program
+
+// A line on the error output as the program's log writes its marks (QT_MESSAGE_PATTERN below): the
+// monotonic clock in seconds, then the text.
+void mark(const char* text)
+{
+    const qint64 ms = QDeadlineTimer::current().deadline();
+    std::fprintf(stderr, "%6d.%03d %s\n", int(ms / 1000), int(ms % 1000), text);
+    std::fflush(stderr);
+}
 
 class FloorWindow : public QLabel {
 public:
@@ -39,8 +60,7 @@ protected:
         QLabel::showEvent(event);
         if (!told_) {
             told_ = true;
-            std::fputs("floor ready\n", stderr);
-            std::fflush(stderr);
+            mark("floor ready");
         }
     }
 
@@ -51,6 +71,7 @@ private:
 int runFloor(int argc, char** argv, const QString& database)
 {
     QApplication app(argc, argv);
+    mark("floor attaching");
     sql::Connection conn(TDM_db_m::connectionParams(database));
     conn.connect();
     {
@@ -59,6 +80,7 @@ int runFloor(int argc, char** argv, const QString& database)
         while (q.next()) {
         }
     }
+    mark("floor attached");
     FloorWindow window(QStringLiteral("VELNA"));
     window.show();
     return app.exec();
@@ -91,6 +113,9 @@ QProcessEnvironment processEnvironment(const Environment& e, const QString& home
     }
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("velna.start.info=true"));
+    // Each mark carries the time the program wrote it, so that a loaded machine's late reading of the
+    // pipe does not shift it.
+    env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time boot} %{category}: %{message}"));
     return env;
 }
 
@@ -105,34 +130,179 @@ void writeSettings(const Environment& e, const QString& home, bool dataSelection
     s.setValue(QStringLiteral("Kankyo/AutoBackUp"), QStringLiteral("False"));
 }
 
-// Milliseconds from starting the process to the line `marker` on its error output; -1 when it ended
-// or took longer than a minute. The process is stopped as a user's session would (SIGTERM).
-qint64 timeTo(const QString& program, const QStringList& args, const QProcessEnvironment& env, const QString& marker)
+// --- Enter on a window of the program, through the X server
+
+// The keycode of a keysym in the display's keyboard map; 0 when no key has it.
+xcb_keycode_t keycodeOf(xcb_connection_t* c, xcb_keysym_t sym)
 {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map =
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr);
+    if (!map)
+        return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t found = 0;
+    for (int i = 0; i < count * map->keysyms_per_keycode && !found; ++i)
+        if (syms[i] == sym)
+            found = xcb_keycode_t(setup->min_keycode + i / map->keysyms_per_keycode);
+    std::free(map);
+    return found;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+// The mapped top-level window whose title starts with `title`; XCB_WINDOW_NONE when there is none.
+xcb_window_t windowTitled(xcb_connection_t* c, xcb_window_t root, const QString& title)
+{
+    const xcb_atom_t netName = atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree)
+        return XCB_WINDOW_NONE;
+    xcb_window_t found = XCB_WINDOW_NONE;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, children[i], netName, utf8, 0, 256), nullptr);
+        if (p && xcb_get_property_value_length(p) > 0) {
+            const QString name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(p)),
+                                                   xcb_get_property_value_length(p));
+            xcb_get_window_attributes_reply_t* a =
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+            if (name.startsWith(title) && a && a->map_state == XCB_MAP_STATE_VIEWABLE)
+                found = children[i];
+            std::free(a);
+        }
+        std::free(p);
+    }
+    std::free(tree);
+    return found;
+}
+
+// Enter pressed on a window of the program through the X server, as a keyboard would: one connection
+// and the key's code looked up once, so that a press costs no more than finding the window.
+class EnterKey {
+public:
+    explicit EnterKey(const QString& display) : c_(xcb_connect(display.toLocal8Bit().constData(), nullptr))
+    {
+        if (xcb_connection_has_error(c_))
+            return;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+        enter_ = keycodeOf(c_, 0xff0d);  // XK_Return
+    }
+    ~EnterKey() { xcb_disconnect(c_); }
+    EnterKey(const EnterKey&) = delete;
+    EnterKey& operator=(const EnterKey&) = delete;
+
+    bool usable() const { return !xcb_connection_has_error(c_) && enter_ != 0; }
+
+    // Waits up to five seconds for the window titled `title` to be shown with the keyboard focus (the
+    // program gives it the focus itself; after that wait it is given here), then presses Enter there.
+    // False when there is no such window.
+    bool press(const QString& title)
+    {
+        if (!usable())
+            return false;
+        xcb_window_t w = XCB_WINDOW_NONE;
+        QElapsedTimer waited;
+        waited.start();
+        bool focused = false;
+        while (waited.elapsed() < 5000) {
+            if (w == XCB_WINDOW_NONE)
+                w = windowTitled(c_, root_, title);
+            if (w != XCB_WINDOW_NONE) {
+                xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+                focused = f && f->focus == w;
+                std::free(f);
+                if (focused)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (w == XCB_WINDOW_NONE)
+            return false;
+        if (!focused)
+            xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME);
+        for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+            xcb_key_press_event_t e;
+            std::memset(&e, 0, sizeof e);
+            e.response_type = type;
+            e.detail = enter_;
+            e.time = XCB_CURRENT_TIME;
+            e.root = root_;
+            e.event = w;
+            e.child = XCB_WINDOW_NONE;
+            e.same_screen = 1;
+            xcb_send_event(c_, 0, w, type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&e));
+        }
+        xcb_flush(c_);
+        return true;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_keycode_t enter_ = 0;
+};
+
+// --- a measured run
+
+// Milliseconds from starting the process to each line of `markers` on its error output, in order (-1 for
+// a line not seen: the process ended, or a minute passed), by the clock the line states when it starts
+// with one, else by when it was read; `onMarker` runs as a line is seen and is given the clock of the
+// run. The process is stopped as a user's session would (SIGTERM).
+std::vector<qint64> timeMarks(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                              const QStringList& markers,
+                              const std::function<void(const QString&, const QElapsedTimer&)>& onMarker = {})
+{
+    static const QRegularExpression stamped(QStringLiteral("^\\s*(\\d+)\\.(\\d{3}) "));
     QProcess p;
     p.setProcessEnvironment(env);
     QString log;
     QElapsedTimer clock;
     clock.start();
     p.start(program, args);
-    qint64 ms = -1;
-    while (clock.elapsed() < 60000) {
+    std::vector<qint64> ms(size_t(markers.size()), -1);
+    qsizetype next = 0;
+    while (next < markers.size() && clock.elapsed() < 60000) {
         if (!p.waitForReadyRead(100) && p.state() == QProcess::NotRunning)
             break;
         log += QString::fromUtf8(p.readAllStandardError());
-        if (log.contains(marker)) {
-            ms = clock.elapsed();
-            break;
+        while (next < markers.size()) {
+            const qsizetype at = log.indexOf(markers.at(next));
+            if (at < 0)
+                break;
+            const qsizetype lineStart = log.lastIndexOf(u'\n', at) + 1;
+            const QRegularExpressionMatch m = stamped.match(QStringView(log).mid(lineStart, at - lineStart));
+            ms[size_t(next)] = m.hasMatch() ? m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong() -
+                                                  clock.msecsSinceReference()
+                                            : clock.elapsed();
+            if (onMarker)
+                onMarker(markers.at(next), clock);
+            ++next;
         }
     }
-    if (ms < 0)
-        out << "  no \"" << marker << "\" seen; the log:\n" << log << Qt::endl;
+    if (next < markers.size())
+        out << "  no \"" << markers.at(next) << "\" seen; the log:\n" << log << Qt::endl;
     ::kill(pid_t(p.processId()), SIGTERM);
     if (!p.waitForFinished(15000)) {
         p.kill();
         p.waitForFinished();
     }
     return ms;
+}
+
+qint64 timeTo(const QString& program, const QStringList& args, const QProcessEnvironment& env, const QString& marker)
+{
+    return timeMarks(program, args, env, {marker}).front();
 }
 
 qint64 median(std::vector<qint64> v)
@@ -146,6 +316,12 @@ qint64 median(std::vector<qint64> v)
 QString ratio(qint64 ours, qint64 floor)
 {
     return floor > 0 && ours >= 0 ? QString::number(double(ours) / double(floor), 'f', 2) : QStringLiteral("-");
+}
+
+// The time between two marks of one run; -1 when either is missing.
+qint64 between(const std::vector<qint64>& marks, size_t from, size_t to)
+{
+    return marks[from] >= 0 && marks[to] >= 0 ? marks[to] - marks[from] : -1;
 }
 
 }  // namespace
@@ -184,13 +360,25 @@ int main(int argc, char** argv)
     out << program << Qt::endl;
     out << "start-up, " << runs << " runs each, " << (e.display.isEmpty() ? QStringLiteral("offscreen") : e.display)
         << ", medians in ms" << Qt::endl;
-    std::vector<qint64> floor, selection, menu;
+    // The marks of a run to the log-on, in the order the program writes them.
+    const QStringList logonMarks = {QStringLiteral("data selection shown"),  QStringLiteral("data selection chosen"),
+                                    QStringLiteral("database attached"),     QStringLiteral("schema level checked"),
+                                    QStringLiteral("company and accounts read"), QStringLiteral("log-on shown")};
+    const bool logon = !e.display.isEmpty();
+    std::optional<EnterKey> enter;
+    if (logon)
+        enter.emplace(e.display);
+    std::vector<qint64> floor, floorAttach, selection, menu;
+    std::vector<std::vector<qint64>> logons;
     for (int i = 0; i < runs; ++i) {
         // Interleaved, so that a slower moment of the machine weighs on every figure alike.
         {
             QTemporaryDir home;
-            floor.push_back(timeTo(self, {QStringLiteral("--floor"), data.path()}, processEnvironment(e, home.path()),
-                                   QStringLiteral("floor ready")));
+            const std::vector<qint64> marks = timeMarks(self, {QStringLiteral("--floor"), data.path()}, processEnvironment(e, home.path()),
+                                                        {QStringLiteral("floor attaching"), QStringLiteral("floor attached"),
+                                                         QStringLiteral("floor ready")});
+            floor.push_back(marks[2]);
+            floorAttach.push_back(between(marks, 0, 1));
         }
         {
             QTemporaryDir home;
@@ -198,20 +386,72 @@ int main(int argc, char** argv)
             writeSettings(e, home.path(), true);
             selection.push_back(timeTo(program, {}, env, QStringLiteral("data selection shown")));
         }
+        if (logon) {
+            QTemporaryDir home;
+            const QProcessEnvironment env = processEnvironment(e, home.path());
+            writeSettings(e, home.path(), true);
+            qint64 pressed = -1;
+            std::vector<qint64> marks = timeMarks(program, {}, env, logonMarks, [&](const QString& mark, const QElapsedTimer& clock) {
+                // Enter on the data selection as soon as it takes keys: the sample company, chosen by default.
+                if (mark != logonMarks.front())
+                    return;
+                if (enter->press(QStringLiteral("データの選択")))
+                    pressed = clock.elapsed();
+                else
+                    out << "  the data selection window was not found on " << e.display << Qt::endl;
+            });
+            marks.insert(marks.begin() + 1, pressed);
+            logons.push_back(std::move(marks));
+        }
         {
             QTemporaryDir home;
             const QProcessEnvironment env = processEnvironment(e, home.path());
             writeSettings(e, home.path(), false);
             menu.push_back(timeTo(program, {}, env, QStringLiteral("main menu shown")));
         }
-        out << "  run " << i + 1 << ": floor " << floor.back() << ", data selection " << selection.back() << ", main menu "
-            << menu.back() << Qt::endl;
+        out << "  run " << i + 1 << ": floor " << floor.back() << " (attach " << floorAttach.back() << "), data selection "
+            << selection.back();
+        if (logon)
+            out << ", log-on " << logons.back().back();
+        out << ", main menu " << menu.back() << Qt::endl;
     }
     const qint64 f = median(floor);
     const qint64 s = median(selection);
     const qint64 m = median(menu);
-    out << "floor (bare window + attach and SELECT): " << f << Qt::endl;
+    out << "floor (bare window + attach and SELECT): " << f << "  (attach and SELECT " << median(floorAttach) << ")" << Qt::endl;
     out << "start -> data selection:                 " << s << "  (" << ratio(s, f) << " x floor)" << Qt::endl;
+    qint64 l = -1;
+    if (logon) {
+        // Each step's median over the runs, from the mark before it.
+        static const char* const steps[] = {"",
+                                            "  data selection taking keys, Enter:     ",
+                                            "  Enter reaching the program:            ",
+                                            "  attach of the sample company:          ",
+                                            "  schema level:                          ",
+                                            "  company record and accounts:           ",
+                                            "  log-on with its user list shown:       "};
+        std::vector<qint64> totals;
+        for (const auto& marks : logons)
+            totals.push_back(marks.back());
+        l = median(totals);
+        out << "start -> log-on (Enter on the data selection): " << l << "  (" << ratio(l, f) << " x floor)" << Qt::endl;
+        for (size_t k = 1; k < std::size(steps); ++k) {
+            std::vector<qint64> step;
+            for (const auto& marks : logons)
+                step.push_back(between(marks, k - 1, k));
+            out << steps[k] << median(step) << Qt::endl;
+        }
+    }
     out << "start -> main menu (no data selection):  " << m << "  (" << ratio(m, f) << " x floor)" << Qt::endl;
+    // What holds, one line a measure.
+    const auto goal = [&](const char* what, qint64 ours, double most) {
+        const bool holds = ours >= 0 && f > 0 && double(ours) <= most * double(f);
+        out << "goal: " << what << " " << ratio(ours, f) << " x floor, at most " << QString::number(most, 'f', 2) << " x: "
+            << (ours < 0 ? "not measured" : holds ? "holds" : "missed") << Qt::endl;
+    };
+    if (logon)
+        goal("start -> log-on", l, 1.3);
+    else
+        out << "goal: start -> log-on at most 1.30 x floor: not measured (needs --display)" << Qt::endl;
     return 0;
 }

@@ -2,8 +2,8 @@
 // total row coloured over 108 cells), filled and saved, beside libxlsxwriter writing the same data cells,
 // one format each, into as many sheets. Each side runs in a process of its own so that its peak memory
 // is its own. Run by hand: build/bin/bench_xlsx_report [lines]
-#include <printing/TXlsReport.h>
-#include <printing/TemplateSource.h>
+#include <printing/xlsx/TemplateSource.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 # Precompiled headers, shared: libraries reuse one of two precompiled sets, test programs one per folder,
 # so the Qt headers are parsed a dozen times per build instead of once per source file.
-#   core - Qt Core and the standard library: platform, sql, dataset, data, db, printing (headless), the test fixture
+#   core - Qt Core and the standard library: platform, sql, dataset, data, db, printing and its xlsx engine
+#          (headless), the test fixture
 #   ui   - core + Qt Widgets and widely included headers of the layers below controls: controls and above
 #   tests of a folder - its layer's set + Qt Test and the test fixture, carried by the folder's first test
 #     (Qt Test's per-folder definitions must match, so the folders cannot share one)
@@ -49,7 +50,7 @@ function(velna_apply_pch dir)
     endif()
     set(set "")
     if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
-      if(rel MATCHES "^src/(platform|sql|dataset|data|printing)$" OR rel STREQUAL "db")
+      if(rel MATCHES "^src/(platform|sql|dataset|data|printing|printing/xlsx)$" OR rel STREQUAL "db")
         set(set core)
       elseif(rel MATCHES "^src/")
         set(set ui)

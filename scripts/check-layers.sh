@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when a file includes or links from a higher layer.
-#   platform <- sql <- dataset <- data <- db (database builder) <- controls <- masters <- projects
-#   <- purchases <- daily <- costing <- sales <- payments <- reports <- printing <- app
+#   platform <- printing/xlsx (the xlsx engine) <- sql <- dataset <- data <- db (database builder)
+#   <- controls <- masters <- projects <- purchases <- daily <- costing <- sales <- payments <- reports
+#   <- printing <- app
 # tests/<folder> may use its folder, the layers below it, tests/fixture and the database builder (db).
 # Nothing below controls includes a Qt Widgets header (the data layer shows no UI), and the screen
 # folders above controls include nothing of src/sql (screens hold no SQL; app opens the connection).
@@ -13,21 +14,23 @@ if [ -z "$widgets" ]; then
   for d in /usr/include/*/qt6/QtWidgets /usr/include/qt6/QtWidgets; do [ -d "$d" ] && widgets="$d" && break; done
 fi
 
-layers=(platform sql dataset data db controls masters projects purchases daily costing sales payments reports printing app)
+layers=(platform printing/xlsx sql dataset data db controls masters projects purchases daily costing sales payments reports printing app)
 declare -A rank
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 rank[fixture]=${rank[db]}
 lowest_ui=${rank[controls]}
 # Library target names that differ from their folder.
-declare -A libLayer=([dbbuild]=db [testfixture]=fixture)
+declare -A libLayer=([dbbuild]=db [testfixture]=fixture [printing_xlsx]=printing/xlsx)
 
 errors=0
 fail() { echo "$1" >&2; errors=$((errors + 1)); }
 
-# Sets layer to the layer of a path relative to the root ("src/data/X.h" -> data), empty outside every layer.
+# Sets layer to the layer of a path relative to the root ("src/data/X.h" -> data, "src/printing/xlsx/X.h"
+# -> printing/xlsx), empty outside every layer.
 # (Results go through variables: a subshell per include is slow on a loaded machine.)
 layerOf() {
   case "$1" in
+    src/printing/xlsx/*) layer=printing/xlsx ;;
     src/*) layer="${1#src/}"; layer="${layer%%/*}" ;;
     db/*) layer=db ;;
     tests/*/*) layer="${1#tests/}"; layer="${layer%%/*}" ;;
@@ -50,10 +53,13 @@ normPath() {
 
 # Checks include lines "file:line:text" from grep -n; own = the files' layer, test = 1 under tests/.
 checkIncludes() {
-  local own="$1" test="$2" file dir line inc target layer lineNo rest
+  local own own0="$1" test="$2" file dir line inc target layer lineNo rest
   while IFS= read -r rest; do
     file="${rest%%:*}"; rest="${rest#*:}"
     lineNo="${rest%%:*}"; line="${rest#*:}"
+    own="$own0"
+    # A library inside a folder's library (the xlsx engine in printing) is a layer of its own.
+    [[ "$file" == src/printing/xlsx/* ]] && own=printing/xlsx
     dir="${file%/*}"
     [[ "$line" =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*[\<\"]([^\>\"]+)[\>\"] ]] || continue
     inc="${BASH_REMATCH[1]}"
@@ -124,6 +130,7 @@ for d in src/*/; do
   checkIncludes "$layer" 0 "src/$layer"
   [ -f "src/$layer/CMakeLists.txt" ] && checkLinks "src/$layer/CMakeLists.txt" "$layer"
 done
+checkLinks src/printing/xlsx/CMakeLists.txt printing/xlsx
 checkIncludes db 0 db
 checkLinks db/CMakeLists.txt db
 for d in tests/*/; do

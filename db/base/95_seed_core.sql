@@ -2,18 +2,17 @@
  * Rows every new company database starts with.
  */
 
-/* The company record, with a placeholder name and a first fiscal year. */
+/* The company record, with a placeholder name and today's standard tax rate. The fiscal start is
+   left empty: the program gives the company the fiscal year that contains the day it is first opened. */
 INSERT INTO T_KAISYA (
     KAISYA_NAME, HOJIN_KUBUN, EIGYO_NENDO,
-    KISYU, KISYU_YEAR, KISYU_MONTH, KISYU_DAY, KIMATSU,
     TAX_RITSU,
     SHIMEBI, KESSAI_TSUKI, KESSAIBI,
     K_SHIMEBI, K_KESSAI_TSUKI, K_KESSAIBI,
     NINKU_JIKAN)
 VALUES (
     '（会社名未登録）', '法人', 1,
-    '2015-04-01', 2015, 4, 1, '2016-03-31',
-    8,
+    10,
     '末日', '翌月', '末日',
     '末日', '翌月', '25',
     8);

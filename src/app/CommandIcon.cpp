@@ -2,14 +2,13 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
 namespace CommandIcon {
-
-namespace {
 
 QPixmap tile(const QString& glyph, const QColor& colour, int size)
 {
@@ -39,17 +38,62 @@ QPixmap tile(const QString& glyph, const QColor& colour, int size)
     return pm;
 }
 
+namespace {
+
+// The images of one command, drawn the first time one of them is shown: the program has a hundred
+// commands and shows a few of them at start, and drawing every image of every one cost a fifth of the
+// start-up. Once drawn they are an icon of plain images, which chooses, scales and greys them as
+// before; asked at one device pixel a pixel, since the icon that holds this engine has scaled already.
+class TileEngine : public QIconEngine {
+public:
+    TileEngine(const QString& glyph, const QColor& colour) : glyph_(glyph), colour_(colour) {}
+
+    QIconEngine* clone() const override { return new TileEngine(glyph_, colour_); }
+    QString key() const override { return QStringLiteral("CommandIcon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return pixmap(size, mode, state).size();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        painter->drawPixmap(rect, pixmap(rect.size() * dpr, mode, state));
+    }
+
+private:
+    const QIcon& icon()
+    {
+        if (icon_.isNull())
+            for (int size : {16, 24, 32}) {
+                icon_.addPixmap(tile(glyph_, colour_, size), QIcon::Normal);
+                icon_.addPixmap(tile(glyph_, colour_.lighter(125), size), QIcon::Active);
+                icon_.addPixmap(tile(glyph_, QColor(0xB8, 0xB8, 0xB8), size), QIcon::Disabled);
+            }
+        return icon_;
+    }
+
+    QString glyph_;
+    QColor colour_;
+    QIcon icon_;
+};
+
 }  // namespace
 
 QIcon make(const QString& glyph, const QColor& colour)
 {
-    QIcon icon;
-    for (int size : {16, 24, 32}) {
-        icon.addPixmap(tile(glyph, colour, size), QIcon::Normal);
-        icon.addPixmap(tile(glyph, colour.lighter(125), size), QIcon::Active);
-        icon.addPixmap(tile(glyph, QColor(0xB8, 0xB8, 0xB8), size), QIcon::Disabled);
-    }
-    return icon;
+    return QIcon(new TileEngine(glyph, colour));
 }
 
 QColor tabColour(const QString& tab)

@@ -22,7 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows.
+// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows and
+// each step from the choice to an open database.
 Q_LOGGING_CATEGORY(lcDataSelectionShown, "velna.start", QtWarningMsg)
 
 namespace {
@@ -44,17 +45,23 @@ TF_data_change::TF_data_change(TF_main* owner) : QDialog(owner), main_(owner)
     createControls();
     layoutControls();
 
-    const auto s = Settings::open();
-    SAMPLE_PATH = s->value(QStringLiteral("Path/SAMPLEPath")).toString();
-    if (SAMPLE_PATH.isEmpty()) {
-        SAMPLE_PATH = ProgramSettings::defaultSAMPLEPath();
-        s->setValue(QStringLiteral("Path/SAMPLEPath"), SAMPLE_PATH);
-    }
+    SAMPLE_PATH = samplePath();
     main_->SAMPLEPath = SAMPLE_PATH;
     SampleConnectString = connectionString(SAMPLE_PATH, main_->server);
 }
 
 TF_data_change::~TF_data_change() = default;
+
+QString TF_data_change::samplePath()
+{
+    const auto s = Settings::open();
+    QString path = s->value(QStringLiteral("Path/SAMPLEPath")).toString();
+    if (path.isEmpty()) {
+        path = ProgramSettings::defaultSAMPLEPath();
+        s->setValue(QStringLiteral("Path/SAMPLEPath"), path);
+    }
+    return path;
+}
 
 void TF_data_change::createControls()
 {
@@ -143,6 +150,7 @@ void TF_data_change::keyPressEvent(QKeyEvent* event)
 
 void TF_data_change::Button1Click()
 {
+    qCInfo(lcDataSelectionShown) << "data selection chosen";
     Screen::BusyCursor wait;
     const bool show = !CB_NOT->isChecked();
     {
@@ -153,7 +161,11 @@ void TF_data_change::Button1Click()
 
     sql::Connection& db = DM_db_m->SQLC_DB;
     try {
-        TF_main::connectDatabase(db, main_->SampleFlg ? SAMPLE_PATH : main_->DBPath, main_->server);
+        // The sample, offered first, was attached while this window was being shown.
+        const QString path = main_->SampleFlg ? SAMPLE_PATH : main_->DBPath;
+        if (!main_->attachAhead().takeInto(db, path))
+            TF_main::connectDatabase(db, path, main_->server);
+        qCInfo(lcDataSelectionShown) << "database attached";
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.
@@ -185,7 +197,9 @@ void TF_data_change::Button1Click()
         Msg::error(QStringLiteral("データベースのアップデートに失敗しました。"), this);
         main_->DbErrorFlg = true;
     } else {
+        qCInfo(lcDataSelectionShown) << "schema level checked";
         main_->DbErrorFlg = !DM_db_lookup->Master_Open();
+        qCInfo(lcDataSelectionShown) << "company and accounts read";
     }
     main_->DataSelectFlg = show;
     accept();

@@ -22,6 +22,9 @@ public:
     explicit TF_data_change(TF_main* owner);
     ~TF_data_change() override;
 
+    // The sample database file of the settings (SAMPLEPath), its default written when it is empty.
+    static QString samplePath();
+
     QString SAMPLE_PATH;           // the sample database file
     QString SampleConnectString;   // its Database parameter by the connection rule
 

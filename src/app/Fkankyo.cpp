@@ -6,7 +6,7 @@
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
 #include <controls/ShellServices.h>
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QAbstractItemView>
 #include <QButtonGroup>

@@ -12,12 +12,16 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+// The start-up log (and the start-up benchmark) notes when the log-on shows with its users.
+Q_LOGGING_CATEGORY(lcLogonShown, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -112,6 +116,7 @@ void TF_logon::showEvent(QShowEvent* event)
     // starts on the names.
     const bool remembered = fillAccounts();
     (remembered ? static_cast<QWidget*>(E_password) : CB_ACCOUNT)->setFocus(Qt::OtherFocusReason);
+    qCInfo(lcLogonShown) << "log-on shown";
 }
 
 bool TF_logon::fillAccounts()

@@ -608,7 +608,9 @@ void TF_main::FormCreate()
         DM_db_m->attachZip = [this](sql::Connection& zip) { connectDatabase(zip, ZIPPath, server); };
     }
     // With the data selection at the first activation, the database the user picks there is the
-    // first one opened.
+    // first one opened; the sample, which it offers first, is attached meanwhile.
+    if (DataSelectFlg && DM_db_m)
+        attachAhead_.start(TF_data_change::samplePath(), server);
     if (!DataSelectFlg && connectDatabases())
         openDatabase();
 
@@ -749,6 +751,9 @@ void TF_main::openDatabase()
         DbErrorFlg = true;
         return;
     }
+    // A new company's first opening fixes its first fiscal year.
+    if (!DM_db_m->FIRST_FISCAL_YEAR(QDate::currentDate()))
+        qWarning() << "the first fiscal year could not be written";
     DbErrorFlg = !DM_db_lookup->Master_Open();
 }
 
@@ -1115,7 +1120,9 @@ void TF_main::A_DATE_SELECT_UTILExecute()
         }
     }
     TF_data_change dialog(this);
-    if (dialog.exec() != QDialog::Accepted) {
+    const int chosen = dialog.exec();
+    attachAhead_.discard();
+    if (chosen != QDialog::Accepted) {
         // Closed without a choice: no database is open now, so say so instead of looking connected.
         DbErrorFlg = true;
     }

@@ -42,7 +42,8 @@ namespace {
 void useJapaneseFont(QApplication& app)
 {
     const QString jp = QStringLiteral("Noto Sans CJK JP");
-    if (!QFontDatabase::families().contains(jp))
+    // Asked of the one family: listing every family reads every installed font's styles first.
+    if (!QFontDatabase::hasFamily(jp))
         return;
     QFont f = app.font();
     f.setFamilies({f.family(), jp});

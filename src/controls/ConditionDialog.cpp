@@ -161,8 +161,7 @@ QWidget* ConditionDialog::focusFallback() const
     return firstControl;
 }
 
-void ConditionDialog::row(int n, const QString& label, std::function<QString(const QString&)> nameOf,
-                          std::function<QString()> picker, const QStringList& relations)
+ConditionDialog::Row ConditionDialog::newRow(int n, const QString& label, const QStringList& relations)
 {
     Row r;
     r.check = new QCheckBox(label, this);
@@ -170,6 +169,26 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     r.relation = new QComboBox(this);
     r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
     r.relation->addItems(relations);
+    if (relations.isEmpty())
+        r.relation->hide();
+    return r;
+}
+
+void ConditionDialog::addRow(int n, const Row& r)
+{
+    rows_.insert(n, r);
+    setRowOn(rows_[n], false, false);
+    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
+        setRowOn(rows_[n], on, on);
+        changed();
+    });
+    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
+}
+
+void ConditionDialog::row(int n, const QString& label, std::function<QString(const QString&)> nameOf,
+                          std::function<QString()> picker, const QStringList& relations)
+{
+    Row r = newRow(n, label, relations);
     r.code = new QLineEdit(this);
     r.code->setObjectName(QStringLiteral("E_CD%1").arg(n));
     r.code->setMaximumWidth(120);
@@ -185,18 +204,11 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     grid_->addWidget(r.code, line, 1);
     grid_->addWidget(r.name, line, 2);
     grid_->addWidget(r.relation, line, 3);
-    rows_.insert(n, r);
-    Row& stored = rows_[n];
-    setRowOn(stored, false, false);
-    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
-        setRowOn(rows_[n], on, on);
-        changed();
-    });
+    addRow(n, r);
     connect(r.code, &QLineEdit::textChanged, this, [this, n] {
         guard([&] { lookUp(rows_[n]); });
         changed();
     });
-    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
     if (rows_[n].picker) {
         // Enter on a code whose name was not found runs the picker instead of moving on.
         enterOpens(
@@ -239,15 +251,24 @@ QWidget* ConditionDialog::monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& 
 
 void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
 {
-    row(n, label, lookup.name, [this, n, kind = lookup.picker, column = lookup.pickerColumn, mode = lookup.pickerMode] {
-        return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column, mode);
-    });
+    // Codes are kept upper case, whatever put them into the field.
+    auto upper = [](std::function<QString(const QString&)> f) {
+        return [f = std::move(f)](const QString& code) { return f ? f(code.toUpper()) : QString(); };
+    };
+    const int project = lookup.projectRow;
+    row(n, label, upper(std::move(lookup.name)),
+        [this, n, project, kind = lookup.picker, column = lookup.pickerColumn, mode = lookup.pickerMode] {
+            const QString kojiId = project && rowCheck(project)->isChecked() ? rowId(project) : QString();
+            return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column, mode, kojiId);
+        });
     Row& r = rows_[n];
-    r.id = std::move(lookup.id);
+    r.id = upper(std::move(lookup.id));
     if (!lookup.toolTip.isEmpty())
         r.code->setToolTip(lookup.toolTip);
     r.code->setMaxLength(10);
     upperCaseCode(r.code);
+    if (project)
+        connect(rowCode(project), &QLineEdit::textChanged, this, [this, n] { guard([&] { lookUp(rows_[n]); }); });
 }
 
 void ConditionDialog::upperCaseCode(QLineEdit* e)
@@ -294,26 +315,27 @@ ConditionDialog::Lookup ConditionDialog::lookupIn(ClientDataSet* TDM_db_lookup::
             .pickerColumn = codeColumn};
 }
 
+ConditionDialog::Lookup ConditionDialog::customers()
+{
+    Lookup l = lookupIn(&TDM_db_lookup::CDS_T_CUSTMOR, QStringLiteral("CUST_CD"), QStringLiteral("CUST_NAME_S"),
+                        QStringLiteral("CUST_ID"), PickerKind::CustList);
+    l.toolTip = QStringLiteral("顧客のコード番号を入力します。");
+    return l;
+}
+
+ConditionDialog::Lookup ConditionDialog::projects()
+{
+    Lookup l = lookupIn(&TDM_db_lookup::CDS_T_KOJI, QStringLiteral("KOJI_CD"), QStringLiteral("KOJI_NAME_S"),
+                        QStringLiteral("KOJI_ID"), PickerKind::KojiList);
+    l.toolTip = QStringLiteral("工事のコード番号を入力します。");
+    return l;
+}
+
 QString ConditionDialog::pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const QString& mode,
                                   const QString& kojiId)
 {
-    PickerRegistry& registry = PickerRegistry::instance();
-    if (!registry.has(kind))
-        return {};
-    std::unique_ptr<Picker> picker = registry.create(kind);
-    if (!mode.isEmpty())
-        picker->setListMode(mode);
-    if (!kojiId.isEmpty())
-        picker->setKojiId(kojiId);
-    if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
-        adapter->dialog().openAt(code);
-    } else {
-        picker->open(code);
-        picker->setSearchText(code);
-    }
-    if (!picker->exec())
-        return {};
-    return picker->chosenValue(codeColumn).toString();
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(kind, code, mode, kojiId);
+    return picker ? picker->chosenValue(codeColumn).toString() : QString();
 }
 
 void ConditionDialog::widgetRow(const QString& label, QWidget* content)
@@ -354,12 +376,7 @@ void ConditionDialog::limitBytes(int n, int maxBytes)
 void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                               const QStringList& relations)
 {
-    Row r;
-    r.check = new QCheckBox(label, this);
-    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
-    r.relation = new QComboBox(this);
-    r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
-    r.relation->addItems(relations);
+    Row r = newRow(n, label, relations);
     r.code = new QLineEdit(this);
     r.code->setObjectName(QStringLiteral("E_CD%1").arg(n));
     r.code->setMaxLength(maxLength);
@@ -379,24 +396,13 @@ void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMo
     grid_->addWidget(r.check, line, 0);
     grid_->addWidget(r.code, line, 1, 1, 2);
     grid_->addWidget(r.relation, line, 3);
-    rows_.insert(n, r);
-    setRowOn(rows_[n], false, false);
-    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
-        setRowOn(rows_[n], on, on);
-        changed();
-    });
+    addRow(n, r);
     connect(r.code, &QLineEdit::textChanged, this, [this] { changed(); });
-    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
 }
 
 void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& items, const QStringList& relations)
 {
-    Row r;
-    r.check = new QCheckBox(label, this);
-    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
-    r.relation = new QComboBox(this);
-    r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
-    r.relation->addItems(relations);
+    Row r = newRow(n, label, relations);
     r.choice = new QComboBox(this);
     r.choice->setObjectName(QStringLiteral("CB_VALUE%1").arg(n));
     r.choice->addItems(items);
@@ -404,28 +410,16 @@ void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& 
     const int line = grid_->rowCount();
     grid_->addWidget(r.check, line, 0);
     grid_->addWidget(r.choice, line, 1, Qt::AlignLeft);
-    if (relations.isEmpty())
-        r.relation->hide();
-    else
+    if (!relations.isEmpty())
         grid_->addWidget(r.relation, line, 3);
-    rows_.insert(n, r);
-    setRowOn(rows_[n], false, false);
-    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
-        setRowOn(rows_[n], on, on);
-        changed();
-    });
+    addRow(n, r);
     connect(r.choice, &QComboBox::currentIndexChanged, this, [this] { changed(); });
-    connect(r.relation, &QComboBox::currentIndexChanged, this, [this] { changed(); });
 }
 
 void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& fromName, const QString& toName,
                                     const QString& calendarCaption, bool checkedOnRun)
 {
-    Row r;
-    r.check = new QCheckBox(label, this);
-    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
-    r.relation = new QComboBox(this);  // unused: a range has no relation
-    r.relation->hide();
+    Row r = newRow(n, label, {});  // a range has no relation
     r.fromName = fromName;
     r.toName = toName;
     r.calendarCaption = calendarCaption;
@@ -449,21 +443,12 @@ void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& f
     const int line = grid_->rowCount();
     grid_->addWidget(r.check, line, 0);
     grid_->addLayout(box, line, 1, 1, 3);
-    rows_.insert(n, r);
-    setRowOn(rows_[n], false, false);
-    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
-        setRowOn(rows_[n], on, on);
-        changed();
-    });
+    addRow(n, r);
 }
 
 void ConditionDialog::monthRow(int n, const QString& label, const QString& yearName, const QString& monthName)
 {
-    Row r;
-    r.check = new QCheckBox(label, this);
-    r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
-    r.relation = new QComboBox(this);  // unused: a month has no relation
-    r.relation->hide();
+    Row r = newRow(n, label, {});  // a month has no relation
     r.yearName = yearName;
     r.monthName = monthName;
     r.year = new QSpinBox(this);
@@ -489,12 +474,7 @@ void ConditionDialog::monthRow(int n, const QString& label, const QString& yearN
     const int line = grid_->rowCount();
     grid_->addWidget(r.check, line, 0);
     grid_->addLayout(box, line, 1, 1, 3);
-    rows_.insert(n, r);
-    setRowOn(rows_[n], false, false);
-    connect(r.check, &QCheckBox::toggled, this, [this, n](bool on) {
-        setRowOn(rows_[n], on, on);
-        changed();
-    });
+    addRow(n, r);
 }
 
 void ConditionDialog::period(const QString& label)
@@ -899,14 +879,27 @@ void ConditionDialog::presetMonth(const QDate& date)
 
 void ConditionDialog::presetPeriod()
 {
-    if (!from_)
-        return;
+    if (from_)
+        presetDates(from_, to_);
+}
+
+void ConditionDialog::presetRange(int n)
+{
+    const Row r = rows_.value(n);
+    if (r.from)
+        presetDates(r.from, r.to);
+}
+
+void ConditionDialog::presetDates(QLineEdit* from, QLineEdit* to) const
+{
+    QDate first = decl_.sampleFrom, last = decl_.sampleTo;
     if (!ScreenContext::sampleData()) {
-        presetMonth();
-        return;
+        const QDate today = QDate::currentDate();
+        first = QDate(today.year(), today.month(), 1);
+        last = first.addMonths(1).addDays(-1);
     }
-    from_->setText(decl_.sampleFrom.toString(QStringLiteral("yyyy/MM/dd")));
-    to_->setText(decl_.sampleTo.toString(QStringLiteral("yyyy/MM/dd")));
+    from->setText(first.toString(QStringLiteral("yyyy/MM/dd")));
+    to->setText(last.toString(QStringLiteral("yyyy/MM/dd")));
 }
 
 void ConditionDialog::showEvent(QShowEvent* event)

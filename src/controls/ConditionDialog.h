@@ -71,6 +71,8 @@ public:
     // The period a new dialog starts with: the declared sample dates while the program runs on the
     // sample database, else this month.
     void presetPeriod();
+    // The dates of the date range row n preset likewise.
+    void presetRange(int n);
 
     // The row's widgets, for tests and for screens that preset them.
     QCheckBox* rowCheck(int n) const;
@@ -126,10 +128,17 @@ public:
         QString pickerColumn;
         QString toolTip = {};
         QString pickerMode = {};  // the picker's list mode ("社員": employees only)
+        // A code that counts within the project of another row (a contract's): that row's number. A
+        // change of its code looks this row's name up again, and the picker lists that project's
+        // codes while its row is ticked.
+        int projectRow = 0;
     };
     // The lookup over a dataset of DM_db_lookup.
     static Lookup lookupIn(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeColumn, const QString& nameColumn,
                            const QString& idColumn, PickerKind picker);
+    // The customers and the projects of DM_db_lookup by code, with their pickers.
+    static Lookup customers();
+    static Lookup projects();
     // The id the code typed on a lookup row comes to (empty when none).
     QString rowId(int n) const;
 
@@ -242,11 +251,16 @@ private:
         QString message;
         QPointer<QWidget> focus;
     };
+    // A row's check box and relation list (hidden without relations); the row kept, its check box
+    // switching it and any change of it counted.
+    Row newRow(int n, const QString& label, const QStringList& relations);
+    void addRow(int n, const Row& r);
     void setRowOn(Row& r, bool on, bool focus);
     void runPicker(Row& r);
     // The caption of a date field's calendar; empty when w is no date field.
     QString dateCaption(const QWidget* w) const;
     void lookUp(Row& r);
+    void presetDates(QLineEdit* from, QLineEdit* to) const;
     bool checkValues();
     void changed() { JOKEN_CHANGE_FLG = true; }
 

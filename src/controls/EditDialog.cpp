@@ -25,6 +25,7 @@
 #include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
@@ -500,10 +501,15 @@ void EditDialog::A_DATASET_OPENExecute()
     }
     afterOpen();
     loadBindings();
+    markOpened();
+}
+
+void EditDialog::markOpened()
+{
     openedChanges_.clear();
-    for (ClientDataSet* ds : all)
-        openedChanges_.insert(ds, ds->changeCount());
-    for (ClientDataSet* ds : std::as_const(counted_))
+    QList<ClientDataSet*> all{decl_.dataset};
+    all << decl_.alsoOpened << counted_;
+    for (ClientDataSet* ds : std::as_const(all))
         openedChanges_.insert(ds, ds->isActive() ? ds->changeCount() : 0);
     dirty_ = false;
 }
@@ -715,14 +721,44 @@ DBEdit* EditDialog::readOnlyEdit(const QString& objectName, const QString& field
     auto* e = new DBEdit;
     e->setObjectName(objectName);
     e->setDataField(decl_.dataset, field);
+    e->setFixedWidth(width);
+    readOnlyLook(e);
+    return e;
+}
+
+void EditDialog::readOnlyLook(QLineEdit* e)
+{
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setFixedWidth(width);
     e->setProperty("noEnterColor", true);
     QPalette p = e->palette();
     p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
     e->setPalette(p);
-    return e;
+}
+
+DBEdit* EditDialog::addRateRow(const QString& label, const Entry& amount, const Entry& rateEntry, DBEdit*& rate)
+{
+    auto make = [](const Entry& e, QWidget* parent) {
+        auto* d = new DBEdit(parent);
+        d->setObjectName(e.objectName);
+        d->setFixedWidth(e.width);
+        d->setToolTip(e.hint);
+        d->setAlignment(Qt::AlignRight);
+        ShellServices::setImeMode(d, imClose);
+        return d;
+    };
+    DBEdit* a = make(amount, this);
+    auto* box = new QWidget(this);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    rate = make(rateEntry, box);
+    line->addWidget(rate);
+    line->addWidget(new QLabel(QStringLiteral("％"), box));
+    addRow(label, a, box);
+    bind(amount.objectName, amount.field);
+    bind(rateEntry.objectName, rateEntry.field);
+    return a;
 }
 
 DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
@@ -743,11 +779,17 @@ DBEdit* EditDialog::addCodeRow(const QString& label, const QString& objectName, 
 void EditDialog::storePicked(DBEdit* edit, const QString& field, const QVariant& value,
                              std::initializer_list<DBEdit*> alsoShowing)
 {
-    ClientDataSet& ds = dataSet();
+    // The edit's own dataset: a slip's header is not the dialog's lines.
+    ClientDataSet& ds = edit->dataSet() ? *edit->dataSet() : dataSet();
     edit->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(value);
+    picked(edit, alsoShowing);
+}
+
+void EditDialog::picked(DBEdit* edit, std::initializer_list<DBEdit*> alsoShowing)
+{
     edit->reload();
     for (DBEdit* e : alsoShowing)
         e->reload();

@@ -171,15 +171,33 @@ protected:
     // the end of the opening, or from now when the record is already open: a cancel asks only when it
     // holds more changes than it did then.
     void countChangesFrom(ClientDataSet* dataset);
+    // The record is open: what was written so far (presets, what the opening loaded) is no change
+    // a cancel would lose; run at the end of the opening.
+    void markOpened();
     // A value chosen in a picker, calendar or helper dialog: written to the field of the dialog's record
     // (put in edit first), the edit and those also showing it read again, counted as the user's change,
     // the focus back on the edit with the cursor at its end.
     void storePicked(DBEdit* edit, const QString& field, const QVariant& value,
                      std::initializer_list<DBEdit*> alsoShowing = {});
+    // The same after a picker wrote its choice itself (into a dataset of the dialog's own).
+    void picked(DBEdit* edit, std::initializer_list<DBEdit*> alsoShowing = {});
     // The columns a copy takes from its source, in this order (the code field gets "コピー" after it).
     void copies(const QStringList& columns) { copied_ = columns; }
     // A read-only edit of a name beside its code, on the read-only colour and outside the tab order.
     DBEdit* readOnlyEdit(const QString& objectName, const QString& field, int width);
+public:
+    // A field shown, not typed into: read-only, on the read-only colour, outside the tab order.
+    static void readOnlyLook(QLineEdit* edit);
+protected:
+    // An amount and the rate it is taken at on one row, "％" after the rate (消費税 [ 10,000 ] [ 10 ] ％):
+    // both bound, right-aligned, the input method closed. The amount's edit; rate gets the rate's.
+    struct Entry {
+        QString objectName;
+        QString field;
+        QString hint;
+        int width = 0;
+    };
+    DBEdit* addRateRow(const QString& label, const Entry& amount, const Entry& rateEntry, DBEdit*& rate);
     // A row of a code typed (upper case, input method closed) or picked with F4 through pick, with the
     // read-only name beside it.
     DBEdit* addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,

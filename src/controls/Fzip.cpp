@@ -35,7 +35,7 @@ const QString kFormName = QStringLiteral("F_zip");
 const QString kEmptyDictionary = QStringLiteral("郵便番号辞書にデータがありません。\r\n"
                                                 "「保守・環境」の「郵便番号辞書更新」で郵便番号データを読み込んでください。");
 
-bool isEnter(const QKeyEvent* k)
+bool isPlainEnter(const QKeyEvent* k)
 {
     return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
 }
@@ -51,7 +51,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != field_ || event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+        if (watched != field_ || event->type() != QEvent::KeyPress || !isPlainEnter(static_cast<QKeyEvent*>(event)))
             return false;
         const QString code = ZipUpdate::normaliseCode(field_->text());
         if (code.isEmpty() || ZipUpdate::isFullCode(code) || field_->isReadOnly())

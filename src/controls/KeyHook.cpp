@@ -36,17 +36,20 @@ bool TDM_keyhook::isClipboardKey(const QKeyEvent& key)
 
 TMultiTitleRxDBGrid* TDM_keyhook::focusedGrid() const
 {
+    const QWidget* active = nullptr;
     for (const Watched& w : watched_) {
         QWidget* dialog = w.dialog ? w.dialog() : nullptr;
         if (!dialog || !dialog->isActiveWindow())
             continue;
-        // Only the first active dialog is looked at.
+        // Only the first active dialog is looked at, with every grid it registered.
+        if (active && dialog != active)
+            break;
+        active = dialog;
         for (const QString& name : w.grids) {
             auto* grid = dialog->findChild<TMultiTitleRxDBGrid*>(name);
             if (grid && grid->hasFocus())
                 return grid;
         }
-        return nullptr;
     }
     return nullptr;
 }

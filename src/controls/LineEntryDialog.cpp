@@ -1,94 +1,47 @@
 #include "LineEntryDialog.h"
 
 #include "FrozenGridPair.h"
-
-#include "KeyHook.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
 
-#include <data/SlipLines.h>
 #include <dataset/ApplyResult.h>
-#include <dataset/DisplaySuspender.h>
-#include <dataset/ValueText.h>
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
-#include <QCheckBox>
-#include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QScrollBar>
-#include <QTabWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
 
 using namespace Qt::StringLiterals;
 
-bool isEnter(const QKeyEvent* k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
-
-// The first column a line is typed in (display order): the first one that is not read-only, so a
-// check column or a read-only account before the date is passed over.
-// The first column from `from` on that takes typing (a read-only 科目 is passed).
-int firstEntryColumn(const TMultiTitleRxDBGrid* grid, int from)
-{
-    for (int i = std::max(0, from); i < grid->columnCount(); ++i)
-        if (!grid->column(i).readOnly)
-            return i;
-    return 0;
-}
-
-}  // namespace
-
-// Switches the data module's calculations off for a scope (line moves must not recompute amounts).
-struct LineEntryDialog::CalcStop {
-    const Lines& l;
-    explicit CalcStop(const Lines& lines) : l(lines)
-    {
-        if (l.calcStop)
-            l.calcStop(true);
-    }
-    ~CalcStop()
-    {
-        if (l.calcStop)
-            l.calcStop(false);
-    }
-};
-
 LineEntryDialog::LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines)
-    : EditDialog(parent, std::move(declaration)), lines_(std::move(lines))
+    : EditDialog(parent, std::move(declaration)), lines_(std::move(lines)),
+      main_(new LineGrid(this, &dataSet(), lines_, this)), COPY_COUNT(main_->COPY_COUNT), COPY_RECNO(main_->COPY_RECNO),
+      KEY_MOVE_FLG(main_->KEY_MOVE_FLG), BEFORE_FIELD(main_->BEFORE_FIELD)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    grids_ << main_;
+    DBGrid1 = main_->grid();
+    DBGrid2 = main_->scrollGrid();
+    GridPair = main_->pair();
     createLineControls();
     setMinimumSize(lines_.minimum);
     const auto s = settings();
     resize(s->value(u"Width"_s, lines_.size.width()).toInt(), s->value(u"Height"_s, lines_.size.height()).toInt());
-    ClientDataSet* ds = &dataSet();
-    connect(ds, &ClientDataSet::reset, this, &LineEntryDialog::showSums);
-    connect(ds, &ClientDataSet::cellChanged, this, &LineEntryDialog::showSums);
-    connect(ds, &ClientDataSet::rowsRemoved, this, &LineEntryDialog::showSums);
-    connect(ds, &ClientDataSet::rowsInserted, this, &LineEntryDialog::showSums);
+    // After the grid's own filter: a slip's filter sees the keys first, as it always did.
     qApp->installEventFilter(this);
-    if (DM_keyhook)
-        DM_keyhook->watch([p = QPointer<LineEntryDialog>(this)] { return static_cast<QWidget*>(p.data()); }, {u"DBGrid1"_s});
 }
 
 LineEntryDialog::~LineEntryDialog()
 {
-    // The base closes the lines after this part is gone: no sums for it then.
-    disconnect(&dataSet(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
     const auto s = settings();
     s->setValue(u"Width"_s, width());
@@ -132,12 +85,15 @@ void LineEntryDialog::createLineControls()
         A_IME_KANKYO = line("A_IME_KANKYO", u"IME設定"_s, QKeySequence(), QString(), [this] { A_IME_KANKYOExecute(); }, true);
         A_UP = addAction(u"A_UP"_s, u"行を上に移動"_s, QKeySequence(u"Ctrl+Shift+Up"_s), [this] { A_UPExecute(); });
         A_DOWN = addAction(u"A_DOWN"_s, u"行を下に移動"_s, QKeySequence(u"Ctrl+Shift+Down"_s), [this] { A_DOWNExecute(); });
-        A_ON_1 = addAction(u"A_ON_1"_s, u"行"_s, QKeySequence(), [this] { setChecks(CheckScope::Line, true); });
-        A_OFF_1 = addAction(u"A_OFF_1"_s, u"行"_s, QKeySequence(), [this] { setChecks(CheckScope::Line, false); });
-        A_ON_SUM = addAction(u"A_ON_SUM"_s, u"小計内"_s, QKeySequence(), [this] { setChecks(CheckScope::Group, true); });
-        A_OFF_SUM = addAction(u"A_OFF_SUM"_s, u"小計内"_s, QKeySequence(), [this] { setChecks(CheckScope::Group, false); });
-        A_ON_ALL = addAction(u"A_ON_ALL"_s, u"すべて"_s, QKeySequence(), [this] { setChecks(CheckScope::All, true); });
-        A_OFF_ALL = addAction(u"A_OFF_ALL"_s, u"すべて"_s, QKeySequence(), [this] { setChecks(CheckScope::All, false); });
+        auto checks = [this](CheckScope scope, bool value) {
+            return [this, scope, value] { onCommandGrid(GridCommand::Checks, [&](LineGrid& g) { g.setChecks(scope, value); }); };
+        };
+        A_ON_1 = addAction(u"A_ON_1"_s, u"行"_s, QKeySequence(), checks(CheckScope::Line, true));
+        A_OFF_1 = addAction(u"A_OFF_1"_s, u"行"_s, QKeySequence(), checks(CheckScope::Line, false));
+        A_ON_SUM = addAction(u"A_ON_SUM"_s, u"小計内"_s, QKeySequence(), checks(CheckScope::Group, true));
+        A_OFF_SUM = addAction(u"A_OFF_SUM"_s, u"小計内"_s, QKeySequence(), checks(CheckScope::Group, false));
+        A_ON_ALL = addAction(u"A_ON_ALL"_s, u"すべて"_s, QKeySequence(), checks(CheckScope::All, true));
+        A_OFF_ALL = addAction(u"A_OFF_ALL"_s, u"すべて"_s, QKeySequence(), checks(CheckScope::All, false));
         PM_CHK = new QMenu(this);
         PM_CHK->addActions({A_ON_1, A_OFF_1});
         PM_CHK->addSeparator();
@@ -151,60 +107,12 @@ void LineEntryDialog::createLineControls()
         PM_GRID->addActions({A_UP, A_DOWN});
         PM_GRID->addSeparator();
         PM_GRID->addAction(A_BUF_WRITE);
+        main_->setPopup(PM_GRID);
+        showCommands();
     }
-    // F4 in the grid runs the picker of the cell (the header's fields have their own aids).
-    connect(A_LIST, &QAction::triggered, this, [this] {
-        QWidget* f = QApplication::focusWidget();
-        if (!f || (f != DBGrid1 && !DBGrid1->isAncestorOf(f)) || isSubtotal())
-            return;
-        const QString field = currentField();
-        for (const LineColumn& c : columns_)
-            if (c.field == field && c.picker) {
-                const QPersistentModelIndex before = DBGrid1->currentIndex();
-                guard(c.picker);
-                endCopy();
-                // A value was picked: the cursor stands on the next cell, the grid has the focus and
-                // Enter there goes on as from an editor.
-                if (DBGrid1->currentIndex() != QModelIndex(before)) {
-                    pickedAt_ = DBGrid1->currentIndex();
-                    DBGrid1->setFocus(Qt::OtherFocusReason);
-                }
-                return;
-            }
-    });
 
     P_MIDASHI = new QWidget(this);
     P_MIDASHI->setObjectName(u"P_MIDASHI"_s);
-
-    if (lines_.frozenPair) {
-        GridPair = new FrozenGridPair(this);
-        GridPair->setObjectName(u"GridPair"_s);
-        DBGrid1 = GridPair->fixedGrid();
-        DBGrid2 = GridPair->scrollGrid();
-        DBGrid2->setObjectName(u"DBGrid2"_s);
-    } else {
-        DBGrid1 = new TMultiTitleRxDBGrid(this);
-    }
-    DBGrid1->setObjectName(u"DBGrid1"_s);
-    DBGrid1->setRowSelect(false);
-    DBGrid1->setToolTip(u"入力時「↑」キーで項目をコピーできます。"_s);
-    DBGrid1->setTitleHeight(32);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(30);
-    DBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) { paintCell(row, col, st); };
-    // A click on the check column toggles the mark as Enter does there.
-    connect(DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
-        if (!lines().isActive() || DBGrid1->fieldNameOfLogical(at.column()) != lines_.checkColumn || at.row() != lines().currentRow())
-            return;
-        guard([this] { setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked()); });
-    });
-
-    if (PM_GRID) {
-        DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-            if (!DBGrid1->isEditing() && !PM_GRID->isEmpty())
-                PM_GRID->popup(DBGrid1->viewport()->mapToGlobal(at));
-        });
-    }
 
     P_BOTTOM = new QWidget(this);
     P_BOTTOM->setObjectName(u"P_BOTTOM"_s);
@@ -214,7 +122,7 @@ void LineEntryDialog::createLineControls()
     root->insertWidget(1, ToolBar1);
     root->insertWidget(2, P_MIDASHI);
     // After the header rows of the dialog (EditDialog's fields), the grid takes the free height.
-    QWidget* const lineGrid = GridPair ? static_cast<QWidget*>(GridPair) : DBGrid1;
+    QWidget* const lineGrid = main_->widget();
     root->insertWidget(root->count() - 1, lineGrid, 1);
     // Only the grid grows: the header rows keep their height.
     for (int i = 0; i < root->count(); ++i)
@@ -223,87 +131,85 @@ void LineEntryDialog::createLineControls()
         buttons->insertWidget(0, P_BOTTOM);
 }
 
-void LineEntryDialog::column(LineColumn c)
+LineGrid* LineEntryDialog::addLineGrid(ClientDataSet* lines, LineGrid::Declaration declaration, QWidget* parent)
 {
-    columns_ << std::move(c);
-    buildColumns();
+    auto* g = new LineGrid(this, lines, std::move(declaration), parent ? parent : this);
+    grids_ << g;
+    showCommands();
+    return g;
 }
 
-void LineEntryDialog::buildColumns()
+// A command is shown, and on its key, while one of the slip's grids takes it.
+void LineEntryDialog::showCommands()
 {
-    if (lines_.frozenPair && columns_.isEmpty())
+    if (!A_INSERT)
         return;
-    QList<GridColumn> cols;
-    for (const LineColumn& c : columns_) {
-        GridColumn g;
-        g.fieldName = c.field;
-        g.caption = c.caption;
-        g.titleAlignment = Qt::AlignHCenter;
-        g.width = c.width;
-        g.alignment = c.alignment;
-        g.readOnly = c.readOnly || c.field == lines_.checkColumn;
-        g.buttonStyle = c.picker ? cbsEllipsis : cbsAuto;
-        g.imeMode = imClose;
-        g.pickList = c.pickList;
-        g.dropDownRows = c.dropDownRows;
-        cols << g;
+    LineGrid::Commands taken;
+    for (LineGrid* g : std::as_const(grids_))
+        if (!g->declaration().ownCommands)
+            taken |= g->declaration().commands;
+    const QList<QPair<QAction*, GridCommand>> commands{
+        {A_INSERT, GridCommand::Insert}, {A_DEL_LINE, GridCommand::Delete}, {A_SYOKEI, GridCommand::Subtotal}, {A_CHK_POPUP, GridCommand::Checks},
+        {A_BUF_WRITE, GridCommand::Copy}, {A_UP, GridCommand::Move}, {A_DOWN, GridCommand::Move}, {A_IME_KANKYO, GridCommand::Ime},
+        {A_ON_1, GridCommand::Checks}, {A_OFF_1, GridCommand::Checks}, {A_ON_SUM, GridCommand::Checks}, {A_OFF_SUM, GridCommand::Checks},
+        {A_ON_ALL, GridCommand::Checks}, {A_OFF_ALL, GridCommand::Checks}};
+    const bool first = keys_.isEmpty();
+    for (const auto& [a, c] : commands) {
+        if (first)
+            keys_.insert(a, a->shortcut());
+        const bool on = taken.testFlag(c);
+        if (on == a->isVisible() && !first)
+            continue;
+        a->setShortcut(on ? keys_.value(a) : QKeySequence());
+        a->setEnabled(on);
+        a->setVisible(on);
     }
-    DBGrid1->setColumns(cols);
+    // A slip with a part of the commands lays its tool bar out itself.
+    if (first && taken != LineGrid::allCommands())
+        for (QAction* a : ToolBar1->actions())
+            if (a->isSeparator())
+                ToolBar1->removeAction(a);
 }
 
-bool LineEntryDialog::imeOpen(const QString& field) const
+LineGrid* LineEntryDialog::commandGrid() const
 {
-    return settings()->value(field).toString() == u"ON";
+    for (LineGrid* g : grids_)
+        if (g->hasFocus())
+            return g;
+    if (pages_)
+        for (LineGrid* g : grids_)
+            if (QWidget* page = pages_->currentWidget(); page && page->isAncestorOf(g->widget()))
+                return g;
+    return main_;
 }
 
-void LineEntryDialog::applyIme()
+void LineEntryDialog::reapplyIme()
 {
-    for (int i = 0; i < columns_.size(); ++i) {
-        const LineColumn& c = columns_.at(i);
-        const bool open = c.ime == Ime::Open || (c.ime == Ime::Configurable && imeOpen(c.field));
-        ShellServices::setColumnImeMode(DBGrid1, DBGrid1->logicalColumn(DBGrid1->columnOfField(c.field)), open ? imOpen : imClose);
-    }
+    for (LineGrid* g : std::as_const(grids_))
+        g->applyIme();
 }
 
 // ---- loading and showing -----------------------------------------------------------------------
 
 void LineEntryDialog::A_DATASET_OPENExecute()
 {
-    COPY_COUNT = 0;
-    COPY_RECNO = 0;
-    KEY_MOVE_FLG = true;
-    ClientDataSet& ds = lines();
+    for (LineGrid* g : std::as_const(grids_))
+        g->prepare();
     openLines();
-    DBGrid1->setDataSet(&ds);
-    buildColumns();
-    DBGrid1->restoreLayout(ScreenContext::settings(), declaration().form, lines_.layoutNumber);
-    applyIme();
-    for (const auto& [caption, field] : lines_.sums) {
-        if (P_BOTTOM->findChild<QLineEdit*>(field))
-            continue;
-        // A cell of caption and value; arrangeSums lays it out for the width.
-        auto* cell = new QWidget(P_BOTTOM);
-        cell->setObjectName(u"P_SUM_"_s + field);
-        auto* label = new QLabel(caption, cell);
-        label->setObjectName(u"L_"_s + field);
-        auto* box = new QLineEdit(cell);
-        box->setObjectName(field);
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::NoFocus);
-        box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(kSumWidth);
-        auto* l = new QBoxLayout(QBoxLayout::LeftToRight, cell);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(4);
-        l->addWidget(label);
-        l->addWidget(box);
-        static_cast<QBoxLayout*>(P_BOTTOM->layout())->insertWidget(sumCells_.size(), cell);
-        sumCells_ << cell;
+    for (LineGrid* g : std::as_const(grids_))
+        g->open();
+    if (!P_BOTTOM->findChild<QLineEdit*>()) {
+        auto* footer = static_cast<QBoxLayout*>(P_BOTTOM->layout());
+        for (QWidget* cell : main_->sumCells())
+            footer->addWidget(cell);
+        footer->setSpacing(12);
     }
-    static_cast<QBoxLayout*>(P_BOTTOM->layout())->setSpacing(12);
     arrangeSums();
-    showSums();
-    DBGrid1->verticalScrollBar()->setVisible(ds.recordCount() > 1);
+    // What the opening wrote (presets, a loaded allocation) is nothing a cancel would lose.
+    for (LineGrid* g : std::as_const(grids_))
+        if (g != main_)
+            countChangesFrom(&g->lines());
+    markOpened();
 }
 
 // The footer of sums: caption beside value in the button row while that fits; captions above values
@@ -313,7 +219,8 @@ void LineEntryDialog::arrangeSums()
 {
     auto* root = qobject_cast<QVBoxLayout*>(layout());
     auto* buttons = root ? qobject_cast<QBoxLayout*>(root->itemAt(root->count() - 1)->layout()) : nullptr;
-    if (sumCells_.isEmpty() || !buttons)
+    const QList<QWidget*> cells = main_->sumCells();
+    if (cells.isEmpty() || !buttons)
         return;
     const int spacing = 12;
     // Everything in the button row but the footer, and the footer's own widgets besides the sums.
@@ -327,11 +234,11 @@ void LineEntryDialog::arrangeSums()
     int others = 0;
     for (int i = 0; i < P_BOTTOM->layout()->count(); ++i) {
         QWidget* w = P_BOTTOM->layout()->itemAt(i)->widget();
-        if (w && !sumCells_.contains(w) && !w->isHidden())
+        if (w && !cells.contains(w) && !w->isHidden())
             others += w->sizeHint().width() + spacing;
     }
     int sideBySide = others, stacked = others;
-    for (QWidget* cell : std::as_const(sumCells_)) {
+    for (QWidget* cell : cells) {
         const int caption = cell->findChild<QLabel*>()->sizeHint().width();
         sideBySide += caption + 4 + kSumWidth + spacing;
         stacked += std::max(caption, kSumWidth) + spacing;
@@ -343,10 +250,10 @@ void LineEntryDialog::arrangeSums()
                                                         : SumsLayout::OwnRow;
     int valueWidth = kSumWidth;
     if (mode == SumsLayout::OwnRow) {
-        const int n = int(sumCells_.size());
+        const int n = int(cells.size());
         valueWidth = std::clamp((room - others - spacing * (n - 1)) / n, 60, kSumWidth);
     }
-    for (QWidget* cell : std::as_const(sumCells_)) {
+    for (QWidget* cell : cells) {
         auto* l = static_cast<QBoxLayout*>(cell->layout());
         auto* label = cell->findChild<QLabel*>();
         const bool above = mode != SumsLayout::Beside;
@@ -376,21 +283,6 @@ void LineEntryDialog::resizeEvent(QResizeEvent* event)
     arrangeSums();
 }
 
-void LineEntryDialog::showSums()
-{
-    for (const auto& [caption, field] : lines_.sums) {
-        QLineEdit* box = P_BOTTOM->findChild<QLineEdit*>(field);
-        if (!box)
-            continue;
-        const QVariant v = lines().isActive() ? lines().aggregate(field) : QVariant();
-        // The sum's own format where it has one (hours ",0.00##", man-days ",0.0"), else whole numbers.
-        const QString format = lines_.sumFormats.value(field);
-        box->setText(!v.isValid()        ? QString()
-                     : format.isEmpty() ? QLocale(QLocale::English).toString(v.toDouble(), 'f', 0)
-                                        : ValueText::formatNumber(v.toDouble(), format));
-    }
-}
-
 void LineEntryDialog::showEvent(QShowEvent* event)
 {
     const bool first = !property("linesShown").toBool();
@@ -405,12 +297,17 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     if (!first || !lines().isActive())
         return;
     setProperty("linesShown", true);
-    const int dateColumn = firstEntryColumn(DBGrid1, lines_.firstColumn);
+    const int firstColumn = [this] {
+        for (int i = std::max(0, lines_.firstColumn); i < DBGrid1->columnCount(); ++i)
+            if (!DBGrid1->column(i).readOnly)
+                return i;
+        return 0;
+    }();
     if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.keyField, {FocusDenpyoId})) {
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(firstColumn)));
         DBGrid1->setFocus(Qt::OtherFocusReason);
     } else if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0) {
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(dateColumn)));
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(firstColumn)));
     }
     chainFocus();
     // Without a header field to start in, the slip opens in its lines, ready for the first one.
@@ -424,8 +321,8 @@ void LineEntryDialog::showEvent(QShowEvent* event)
 void LineEntryDialog::chainFocus()
 {
     // Enter and Tab run through the header's fields into the lines and from there to the buttons,
-    // never through the read-only sums or the tool bar.
-    QWidget* const lineGrid = GridPair ? static_cast<QWidget*>(GridPair) : DBGrid1;
+    // never through the read-only sums, the tool bar or the further pages.
+    QWidget* const lineGrid = main_->widget();
     auto below = [](const QWidget* parent, const QWidget* w) { return parent && (parent == w || parent->isAncestorOf(w)); };
     QWidget* lastHeader = nullptr;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
@@ -445,34 +342,55 @@ void LineEntryDialog::chainFocus()
     setTabOrder(BB_COMMIT, BB_CANCEL);
 }
 
-void LineEntryDialog::startFirstLine()
+DBEdit* LineEntryDialog::headerEdit(const QString& name, ClientDataSet* header, const QString& field, int width, bool readOnly,
+                                    Qt::Alignment alignment)
 {
-    ClientDataSet& ds = lines();
-    if (lines_.ownCommands || !ds.isActive() || !DBGrid1->model())
-        return;
-    const bool started = ds.isEmpty() && ds.state() == ClientDataSet::State::Browse;
-    if (started)
-        ds.append();
-    const int column = DBGrid1->logicalColumn(firstEntryColumn(DBGrid1, lines_.firstColumn));
-    if (DBGrid1->model()->rowCount() > 0 && (started || !DBGrid1->currentIndex().isValid()))
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(std::max(ds.currentRow(), 0), column));
+    auto* e = new DBEdit(P_MIDASHI);
+    e->setObjectName(name);
+    e->setDataField(header, field);
+    e->setAlignment(alignment);
+    if (width > 0)
+        e->setFixedWidth(width);
+    if (readOnly)
+        readOnlyLook(e);
+    return e;
 }
 
-void LineEntryDialog::dropEditor()
+QLineEdit* LineEntryDialog::figureBox(const QString& name, int width)
 {
-    if (!DBGrid1->isEditing())
-        return;
-    if (QWidget* e = DBGrid1->indexWidget(DBGrid1->currentIndex()))
-        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, e),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    auto* e = new QLineEdit(P_MIDASHI);
+    e->setObjectName(name);
+    e->setAlignment(Qt::AlignRight);
+    e->setFixedWidth(width);
+    readOnlyLook(e);
+    return e;
 }
+
+QGridLayout* LineEntryDialog::headerGrid()
+{
+    if (auto* g = qobject_cast<QGridLayout*>(P_MIDASHI->layout()))
+        return g;
+    auto* g = new QGridLayout(P_MIDASHI);
+    g->setContentsMargins(4, 2, 4, 2);
+    g->setHorizontalSpacing(6);
+    return g;
+}
+
+QLabel* LineEntryDialog::headerLabel(const QString& text)
+{
+    auto* l = new QLabel(text, P_MIDASHI);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// ---- pages -----------------------------------------------------------------------------------------
 
 QTabWidget* LineEntryDialog::linePages(const QString& caption)
 {
     if (pages_)
         return pages_;
     auto* root = qobject_cast<QVBoxLayout*>(layout());
-    QWidget* const lineGrid = GridPair ? static_cast<QWidget*>(GridPair) : DBGrid1;
+    QWidget* const lineGrid = main_->widget();
     const int at = root->indexOf(lineGrid);
     root->removeWidget(lineGrid);
     pages_ = new QTabWidget(this);
@@ -485,557 +403,91 @@ QTabWidget* LineEntryDialog::linePages(const QString& caption)
     l->addWidget(lineGrid, 1);
     pages_->addTab(page, caption);
     root->insertWidget(at, pages_, 1);
+    // A page is left only when the line being typed on it passes its check; the page shown then
+    // enables what belongs to it. Both inside the dialog's guard.
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int now) {
+        if (now == page_)
+            return;
+        const int left = page_;
+        bool ok = false;
+        guard([&] { ok = changePage(left, now); });
+        if (!ok) {
+            const QSignalBlocker quiet(pages_);
+            pages_->setCurrentIndex(left);
+            return;
+        }
+        page_ = now;
+        guard([&] { pageShown(now); });
+    });
     return pages_;
 }
 
-void LineEntryDialog::done(int result)
+QWidget* LineEntryDialog::addLinePage(const QString& caption, LineGrid* grid)
 {
-    if (ScreenContext::settings().GridSave)
-        DBGrid1->storeLayout(ScreenContext::settings(), declaration().form, lines_.layoutNumber);
-    EditDialog::done(result);
-}
-
-// ---- rows ----------------------------------------------------------------------------------------
-
-QVariant LineEntryDialog::cellValue(int row, const QString& field) const
-{
-    const Field* f = lines().field(field);
-    if (!f || row < 0 || row >= lines().viewRowCount())
-        return {};
-    return lines().cellValue(row, f->index());
-}
-
-QString LineEntryDialog::cellText(int row, const QString& field) const
-{
-    const Field* f = lines().field(field);
-    if (!f || row < 0 || row >= lines().viewRowCount())
-        return {};
-    return lines().cellText(row, f->index(), true);
-}
-
-bool LineEntryDialog::isSubtotal(int row) const
-{
-    return cellValue(row < 0 ? lines().currentRow() : row, lines_.subtotalFlag).toString() == u"1";
-}
-
-bool LineEntryDialog::isChecked(int row) const
-{
-    return cellValue(row < 0 ? lines().currentRow() : row, lines_.checkFlag).toString() == u"1";
-}
-
-bool LineEntryDialog::isNewLine(int row) const
-{
-    return cellValue(row < 0 ? lines().currentRow() : row, lines_.newFlag).toString() == u"新";
-}
-
-QList<int> LineEntryDialog::lineFieldIndexes() const
-{
-    return slip::lineFieldIndexes(lines(), {lines_.keyField, lines_.headerFields, lines_.subtotalFlag});
-}
-
-QVariantList LineEntryDialog::readLine() const
-{
-    QVariantList v;
-    for (int i : lineFieldIndexes())
-        v << lines().field(i)->value();
-    return v;
-}
-
-void LineEntryDialog::writeLine(const QVariantList& values)
-{
-    const QList<int> idx = lineFieldIndexes();
-    for (int k = 0; k < idx.size() && k < values.size(); ++k)
-        lines().field(idx[k])->setValue(values[k]);
-}
-
-void LineEntryDialog::postIfEditing()
-{
-    if (!lines().isActive() || lines().state() == ClientDataSet::State::Browse)
-        return;
-    // A new line nobody typed into (only its defaults set) is dropped, not checked.
-    if (lines().state() == ClientDataSet::State::Insert && !lines().isModified()) {
-        lines().cancel();
-        return;
+    linePages(QString());
+    auto* page = new QWidget(pages_);
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 2, 0, 0);
+    if (grid) {
+        grid->widget()->setParent(page);
+        l->addWidget(grid->widget(), 1);
     }
-    lines().post();
+    pages_->addTab(page, caption);
+    return page;
 }
 
-QString LineEntryDialog::currentField() const
+bool LineEntryDialog::changePage(int from, int to)
 {
-    const int c = DBGrid1->currentIndex().column();
-    return c < 0 ? QString() : DBGrid1->fieldNameOfLogical(c);
-}
-
-QLineEdit* LineEntryDialog::openEditor() const
-{
-    if (!DBGrid1->isEditing())
-        return nullptr;
-    return qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex()));
+    (void)to;
+    QWidget* page = pages_->widget(from);
+    pages_->setFocus(Qt::OtherFocusReason);
+    for (LineGrid* g : std::as_const(grids_))
+        if (page && page->isAncestorOf(g->widget()) && !g->postLine())
+            return false;
+    return true;
 }
 
 // ---- line commands -------------------------------------------------------------------------------
 
-void LineEntryDialog::INSERT_SUB()
+void LineEntryDialog::onCommandGrid(GridCommand c, const std::function<void(LineGrid&)>& run)
 {
-    if (lines().isEmpty()) {
-        lines().append();
-        return;
-    }
-    CalcStop stop(lines_);
-    slip::openLineAt(lines(), {lines_.keyField, lines_.headerFields, lines_.subtotalFlag});
+    if (LineGrid* g = commandGrid(); g && g->takes(c))
+        run(*g);
 }
 
 void LineEntryDialog::A_INSERTExecute()
 {
-    if (!DBGrid1->hasFocus() && !DBGrid1->isAncestorOf(QApplication::focusWidget()))
-        return;
-    postIfEditing();
-    Screen::BusyCursor busy;
-    const int column = DBGrid1->currentIndex().column();
-    {
-        DisplaySuspender quiet(lines());
-        INSERT_SUB();
-        lines().edit();
-        lines().fieldByName(lines_.subtotalFlag).clear();
-        lines().fieldByName(lines_.newFlag).setValue(u"新"_s);
-    }
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), std::max(column, 0)));
+    onCommandGrid(GridCommand::Insert, &LineGrid::insertLine);
 }
 
 void LineEntryDialog::A_DEL_LINEExecute()
 {
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    if (lines_.deleteGuard) {
-        const QString refusal = lines_.deleteGuard(ds);
-        if (!refusal.isEmpty()) {
-            Msg::warn(refusal, nullptr, this);
-            return;
-        }
-    }
-    if (!Msg::ask(lines_.deleteQuestion, QMessageBox::Yes, this))
-        return;
-    if (ds.state() == ClientDataSet::State::Insert) {
-        ds.cancel();
-        return;
-    }
-    if (ds.state() == ClientDataSet::State::Edit)
-        ds.cancel();
-    ds.deleteRecord();
+    onCommandGrid(GridCommand::Delete, &LineGrid::deleteLine);
 }
 
 void LineEntryDialog::A_SYOKEIExecute()
 {
-    ClientDataSet& ds = lines();
-    if (!ds.isActive())
-        return;
-    DBGrid1->setFocus();
-    postIfEditing();
-    Screen::BusyCursor busy;
-    {
-        DisplaySuspender quiet(ds);
-        if (!ds.isEmpty() && ds.recNo() < ds.recordCount()) {
-            ds.next();
-            INSERT_SUB();
-            ds.edit();
-        } else {
-            ds.append();
-        }
-        ds.fieldByName(lines_.newFlag).clear();
-        ds.fieldByName(lines_.subtotalFlag).setValue(u"1"_s);
-        {
-            CalcStop stop(lines_);  // a subtotal row is not checked
-            ds.post();
-        }
-        if (lines_.subtotals)
-            lines_.subtotals();
-    }
+    onCommandGrid(GridCommand::Subtotal, &LineGrid::addSubtotal);
 }
 
 void LineEntryDialog::A_BUF_WRITEExecute()
 {
-    ClientDataSet& ds = lines();
-    const QString field = currentField();
-    const Field* f = ds.isActive() ? ds.field(field) : nullptr;
-    if (!f || ds.isEmpty() || f->kind() == FieldKind::Lookup || isSubtotal())
-        return;
-    const int c = DBGrid1->columnOfField(field);
-    if (c < 0 || DBGrid1->column(c).readOnly)
-        return;
-    const int source = slip::copySourceRow(ds.currentRow(), [this](int r) { return isSubtotal(r); });
-    const QVariant v = cellValue(source, field);
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(v);
-    if (lines_.afterCopy)
-        lines_.afterCopy(ds, field);
-    if (QLineEdit* e = openEditor())
-        e->setText(ds.fieldByName(field).text());
-    if (!ScreenContext::settings().EnterKeyCopyFlg)
-        moveToNextColumn();
-}
-
-void LineEntryDialog::COPY_SUB()
-{
-    ClientDataSet& ds = lines();
-    const QString field = currentField();
-    const int here = ds.currentRow();
-    int target = here - COPY_COUNT;
-    if (target < 0) {
-        COPY_COUNT = lines_.copyStopsAtFirst ? here : here + 1;  // the failing step counts, unless declared otherwise
-        target = 0;
-    }
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(cellValue(target, field));
-    for (const QString& also : lines_.copyAlso.value(field))
-        ds.fieldByName(also).setValue(cellValue(target, also));
-    COPY_RECNO = target + 1;
-    if (QLineEdit* e = openEditor()) {
-        e->setText(ds.fieldByName(field).text());
-        e->selectAll();
-    }
-    DBGrid1->viewport()->update();
-}
-
-void LineEntryDialog::endCopy()
-{
-    if (COPY_COUNT == 0)
-        return;
-    COPY_COUNT = 0;
-    DBGrid1->viewport()->update();
-}
-
-void LineEntryDialog::swapWith(int step)
-{
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty() || !isActiveWindow())
-        return;
-    DBGrid1->setFocus();
-    postIfEditing();
-    if ((step < 0 && ds.recNo() <= 1) || (step > 0 && ds.recNo() >= ds.recordCount()))
-        return;
-    Screen::BusyCursor busy;
-    const int column = DBGrid1->currentIndex().column();
-    {
-        CalcStop stop(lines_);
-        DisplaySuspender quiet(ds);
-        const QVariantList mine = readLine();
-        ds.moveBy(step);
-        const QVariantList theirs = readLine();
-        ds.moveBy(-step);
-        ds.edit();
-        writeLine(theirs);
-        ds.post();
-        ds.moveBy(step);
-        ds.edit();
-        writeLine(mine);
-        ds.post();
-    }
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), std::max(column, 0)));
+    onCommandGrid(GridCommand::Copy, &LineGrid::copyFromAbove);
 }
 
 void LineEntryDialog::A_UPExecute()
 {
-    swapWith(-1);
+    onCommandGrid(GridCommand::Move, [](LineGrid& g) { g.moveLine(-1); });
 }
 
 void LineEntryDialog::A_DOWNExecute()
 {
-    swapWith(1);
-}
-
-void LineEntryDialog::setChecks(CheckScope scope, bool on)
-{
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    const QVariant value = on ? QVariant(u"1"_s) : QVariant();
-    if (scope == CheckScope::Line) {
-        if (ds.state() == ClientDataSet::State::Browse)
-            ds.edit();
-        ds.fieldByName(lines_.checkFlag).setValue(value);
-        DBGrid1->viewport()->update();
-        return;
-    }
-    DBGrid1->setFocus();
-    postIfEditing();
-    if (scope == CheckScope::All &&
-        !Msg::ask(on ? u"すべての行をチェック済みにします。よろしいですか？"_s : u"すべての行のチェックをクリアします。よろしいですか？"_s,
-                  QMessageBox::Yes, this))
-        return;
-    Screen::BusyCursor busy;
-    const int here = ds.currentRow();
-    int from = 0;
-    if (scope == CheckScope::Group) {
-        from = here - 1;
-        while (from >= 0 && !isSubtotal(from))
-            --from;
-        ++from;
-    }
-    {
-        CalcStop stop(lines_);
-        DisplaySuspender quiet(ds);
-        for (int r = from; r < ds.viewRowCount(); ++r) {
-            const bool subtotal = isSubtotal(r);
-            ds.setCurrentRow(r);
-            ds.edit();
-            ds.fieldByName(lines_.checkFlag).setValue(value);
-            ds.post();
-            if (scope == CheckScope::Group && subtotal)
-                break;
-        }
-        ds.setCurrentRow(here);
-    }
-    DBGrid1->viewport()->update();
+    onCommandGrid(GridCommand::Move, [](LineGrid& g) { g.moveLine(1); });
 }
 
 void LineEntryDialog::A_IME_KANKYOExecute()
 {
-    QDialog box(this);
-    box.setObjectName(u"F_sub_ime"_s);
-    box.setWindowTitle(u"IME設定"_s);
-    auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(new QLabel(u"IMEをオンにする列にチェックを入れてください。"_s, &box));
-    QList<QPair<QString, QCheckBox*>> checks;
-    for (const LineColumn& c : columns_) {
-        if (c.ime != Ime::Configurable)
-            continue;
-        auto* cb = new QCheckBox(c.imeLabel.isEmpty() ? c.caption : c.imeLabel, &box);
-        cb->setObjectName(u"CB_"_s + c.field);
-        cb->setChecked(imeOpen(c.field));
-        layout->addWidget(cb);
-        checks << qMakePair(c.field, cb);
-    }
-    auto* buttons = new QDialogButtonBox(&box);
-    QPushButton* yes = buttons->addButton(u"はい(&Y)"_s, QDialogButtonBox::AcceptRole);
-    buttons->addButton(u"いいえ(&N)"_s, QDialogButtonBox::RejectRole);
-    yes->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (box.exec() != QDialog::Accepted)
-        return;
-    const auto s = settings();
-    for (const auto& [field, cb] : checks)
-        s->setValue(field, cb->isChecked() ? u"ON"_s : u"OFF"_s);
-    applyIme();
-}
-
-// ---- Enter path ----------------------------------------------------------------------------------
-
-int LineEntryDialog::enterTarget(const QStringList& fields, const QList<bool>& readOnly, int from,
-                                 const QList<EnterSkip>& skips, bool subtotalRow,
-                                 const std::function<bool(const EnterSkip&)>& holds)
-{
-    int left = from;
-    for (int c = from + 1; c < fields.size(); left = c, ++c) {
-        bool pass = readOnly.value(c) && !subtotalRow;
-        for (const EnterSkip& s : skips)
-            if (!pass && s.column == fields.at(c) && s.after == fields.value(left) && (!holds || holds(s)))
-                pass = true;
-        if (!pass)
-            return c;
-    }
-    return -1;
-}
-
-void LineEntryDialog::moveToNextColumn()
-{
-    ClientDataSet& ds = lines();
-    QStringList fields;
-    QList<bool> readOnly;
-    for (int i = 0; i < DBGrid1->columnCount(); ++i) {
-        fields << DBGrid1->column(i).fieldName;
-        readOnly << DBGrid1->column(i).readOnly;
-    }
-    const int from = DBGrid1->columnOfField(currentField());
-    const int row = ds.currentRow();
-    const int to = enterTarget(fields, readOnly, from, skips_, isSubtotal(), [this](const EnterSkip& s) {
-        return !s.holds || s.holds(lines());
-    });
-    if (to >= 0) {
-        BEFORE_FIELD = fields.value(from);
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, DBGrid1->logicalColumn(to)));
-        return;
-    }
-    // Past the last column: the next line, or a new one after the last. The cell being typed goes to
-    // the line before it is posted (staying in its column would leave the editor open).
-    if (QLineEdit* e = openEditor()) {
-        QMetaObject::invokeMethod(DBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, e));
-        QMetaObject::invokeMethod(DBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, e),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    }
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(row, DBGrid1->currentIndex().column()));
-    postIfEditing();
-    if (ds.currentRow() >= ds.viewRowCount() - 1)
-        ds.append();
-    else
-        ds.setCurrentRow(ds.currentRow() + 1);
-    DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(firstEntryColumn(DBGrid1, lines_.firstColumn))));
-}
-
-// ---- keys ----------------------------------------------------------------------------------------
-
-void LineEntryDialog::keyPressEvent(QKeyEvent* event)
-{
-    EditDialog::keyPressEvent(event);
-}
-
-bool LineEntryDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    // An empty grid offers its first line as soon as it is entered or clicked.
-    if ((type == QEvent::FocusIn && (watched == DBGrid1 || (DBGrid2 && watched == DBGrid2))) ||
-        (type == QEvent::MouseButtonPress && (watched == DBGrid1->viewport() || (DBGrid2 && watched == DBGrid2->viewport())))) {
-        if (!lines_.ownCommands && lines().isActive() && lines().isEmpty())
-            guard([this] { startFirstLine(); });
-    }
-    if (type != QEvent::KeyPress || !isActiveWindow())
-        return EditDialog::eventFilter(watched, event);
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || (w != DBGrid1 && !DBGrid1->isAncestorOf(w)))
-        return EditDialog::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (lines_.ownCommands) {
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        return (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) ||
-               (key->key() == Qt::Key_Insert && mods == Qt::NoModifier);
-    }
-    bool handled = false;
-    guard([&] { handled = gridKey(key, DBGrid1->isEditing()); });
-    return handled;
-}
-
-bool LineEntryDialog::gridKey(QKeyEvent* key, bool editing)
-{
-    ClientDataSet& ds = lines();
-    if (!ds.isActive())
-        return false;
-    const int k = key->key();
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    // Typing into an empty grid starts its first line (the key then goes to it).
-    if (ds.isEmpty() && ds.state() == ClientDataSet::State::Browse &&
-        (!key->text().isEmpty() || isEnter(key) || k == Qt::Key_Down || k == Qt::Key_Insert || k == Qt::Key_F2))
-        startFirstLine();
-    if ((k == Qt::Key_Delete && mods == Qt::ControlModifier) || (k == Qt::Key_Insert && mods == Qt::NoModifier))
-        return true;  // the grid adds or removes no line by its own keys
-    if (!isEnter(key) && k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt)
-        pickedAt_ = QPersistentModelIndex();
-    const Field* f = ds.field(currentField());
-    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !isSubtotal();
-    if (copyable && mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down)) {
-        COPY_COUNT = k == Qt::Key_Up ? COPY_COUNT + 1 : std::max(COPY_COUNT - 1, 1);
-        COPY_SUB();
-        return true;
-    }
-    if (COPY_COUNT > 0 && k != Qt::Key_Shift && k != Qt::Key_Control)
-        endCopy();
-    KEY_MOVE_FLG = !(k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right);
-
-    if (isEnter(key) && mods == Qt::NoModifier) {
-        if (currentField() == lines_.checkColumn && !editing) {
-            // A subtotal row's box marks its whole group with it.
-            setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked());
-            return true;
-        }
-        if (isSubtotal() && !editing) {
-            if (ds.currentRow() < ds.viewRowCount() - 1) {
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow() + 1, DBGrid1->currentIndex().column()));
-            } else {
-                ds.append();
-                DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), DBGrid1->logicalColumn(firstEntryColumn(DBGrid1, lines_.firstColumn))));
-            }
-            return true;
-        }
-        const bool picked = !editing && pickedAt_.isValid() && QModelIndex(pickedAt_) == DBGrid1->currentIndex();
-        pickedAt_ = QPersistentModelIndex();
-        if (editing || picked || enterMovesOn(key)) {
-            QLineEdit* e = openEditor();
-            const bool emptyText = editing ? (e && e->text().isEmpty()) : picked;
-            if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull())
-                A_BUF_WRITEExecute();
-            KEY_MOVE_FLG = true;
-            moveToNextColumn();
-            return true;
-        }
-        return false;  // an empty cell: the grid opens the editor
-    }
-    // The data grid's own line keys: Down on the last line adds a line (one nobody typed in stays
-    // the last), Esc drops a new line nobody typed in.
-    if (k == Qt::Key_Down && mods == Qt::NoModifier && !editing && ds.currentRow() == ds.viewRowCount() - 1) {
-        if (ds.state() == ClientDataSet::State::Insert && !ds.isModified())
-            return true;
-        const int column = DBGrid1->currentIndex().column();
-        postIfEditing();
-        ds.append();
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(ds.currentRow(), std::max(column, 0)));
-        return true;
-    }
-    if (k == Qt::Key_Escape && mods == Qt::NoModifier && !editing && ds.state() == ClientDataSet::State::Insert &&
-        !ds.isModified()) {
-        const int column = DBGrid1->currentIndex().column();
-        ds.cancel();
-        if (DBGrid1->model()->rowCount() > 0)
-            DBGrid1->setCurrentIndex(DBGrid1->model()->index(std::max(ds.currentRow(), 0), std::max(column, 0)));
-        return true;
-    }
-    // A subtotal row takes no typing.
-    if (!editing && isSubtotal() && !key->text().isEmpty() && k != Qt::Key_Tab && mods == Qt::NoModifier)
-        return true;
-    return false;
-}
-
-bool LineEntryDialog::enterMovesOn(QKeyEvent* key) const
-{
-    // Only the user's own Enter: the clipboard hook opens a cell's editor with a synthetic one.
-    if (!key->spontaneous() || !lines().isActive() || lines().isEmpty())
-        return false;
-    const int c = DBGrid1->columnOfField(currentField());
-    if (c < 0)
-        return false;
-    // A cell that holds a value, or one that takes no typing, is passed like a typed one.
-    return DBGrid1->column(c).readOnly || !cellText(lines().currentRow(), currentField()).isEmpty();
-}
-
-// ---- painting ------------------------------------------------------------------------------------
-
-void LineEntryDialog::paintCell(int row, const GridColumn& col, GridCellStyle& st)
-{
-    if (!lines().isActive())
-        return;
-    const ProgramSettings& s = ScreenContext::settings();
-    const QPalette& pal = DBGrid1->palette();
-    const bool subtotal = isSubtotal(row);
-    const bool checked = isChecked(row);
-    const bool isNew = isNewLine(row);
-    const bool current = row == lines().currentRow() && col.fieldName == currentField();
-    QColor bg;
-    if (subtotal)
-        bg = Colors::toQColor(checked ? s.RecSumChkColor : s.RecSumColor, pal);
-    else if (checked)
-        bg = Colors::toQColor(isNew ? s.InsRecChkColor : s.RecChkColor, pal);
-    else
-        bg = isNew ? Colors::toQColor(s.InsRecColor, pal) : pal.color(QPalette::Base);
-    if (COPY_COUNT >= 1 && row == COPY_RECNO - 1 && col.fieldName == currentField()) {
-        bg = Colors::toQColor(DBGrid1->SelectGridColor, pal);
-        st.frame = Colors::toQColor(DBGrid1->SelectGridBorderColor, pal);
-    } else if (current && DBGrid1->hasFocus() && col.fieldName != lines_.checkColumn) {
-        bg = Colors::toQColor(DBGrid1->EnterColor, pal);
-    }
-    st.background = bg;
-    st.text = pal.color(QPalette::Text);
-    const QVariant v = cellValue(row, col.fieldName);
-    if (v.typeId() == QMetaType::Double && v.toDouble() < 0)
-        st.text = Qt::red;
-    if (col.fieldName == lines_.checkColumn) {
-        st.content = checked ? u"✔"_s : QString();
-        st.alignment = Qt::AlignHCenter;
-    }
-    for (const LineColumn& c : columns_)
-        if (c.field == col.fieldName && c.draw)
-            c.draw(row, st);
+    main_->chooseIme();
 }
 
 // ---- register, cancel, close ---------------------------------------------------------------------
@@ -1043,12 +495,23 @@ void LineEntryDialog::paintCell(int row, const GridColumn& col, GridCellStyle& s
 void LineEntryDialog::A_COMMITExecute()
 {
     ClientDataSet& ds = lines();
-    BB_COMMIT->setFocus();  // ends the cell being edited
-    if (!ds.isActive())
+    if (!A_COMMIT->isEnabled() || !ds.isActive())
         return;
-    if (lines_.fiscalDate && !kisyuOk(lines_.fiscalDate()))
+    // The cells being typed hand their text over (a refused one is said), then the header field.
+    QWidget* typing = QApplication::focusWidget();
+    for (LineGrid* g : std::as_const(grids_))
+        if (!g->commitEditors())
+            return;
+    if (auto* e = qobject_cast<DBEdit*>(typing); e && isAncestorOf(e) && !e->updateRecord())
         return;
-    postIfEditing();
+    BB_COMMIT->setFocus();
+    // An empty date is left to the slip's check that names it.
+    if (lines_.fiscalDate)
+        if (const QDate d = lines_.fiscalDate(); d.isValid() && !kisyuOk(d))
+            return;
+    for (LineGrid* g : std::as_const(grids_))
+        if (!g->postLine())
+            return;
     if (lines_.beforeSaveLines)
         lines_.beforeSaveLines(ds);
     if (!Error_Chk())
@@ -1078,12 +541,25 @@ void LineEntryDialog::A_COMMITExecute()
 
 bool LineEntryDialog::Cancel_Chk()
 {
-    ClientDataSet& ds = lines();
-    // A new line nobody typed in (the one an empty grid offers) loses nothing.
-    const bool unposted = ds.isActive() && ds.state() != ClientDataSet::State::Browse &&
-                          !(ds.state() == ClientDataSet::State::Insert && !ds.isModified());
-    const bool untouched = !ds.isActive() || (!unposted && ds.changeCount() == 0 && !isDirty());
-    return untouched || Msg::askCancel(this);
+    // A new invoice asks all the same; otherwise only what was typed or changed since the slip was
+    // opened counts, not what the opening wrote (presets, a loaded allocation, the header's figures)
+    // and not the new line an empty grid offers.
+    if (declaration().askCancelWhenNew && isNewRecord())
+        return Msg::askCancel(this);
+    bool changed = isDirty();
+    for (LineGrid* g : std::as_const(grids_))
+        changed = changed || g->pendingEdit();
+    return !changed || Msg::askCancel(this);
+}
+
+void LineEntryDialog::CANCEL_SUB()
+{
+    for (LineGrid* g : std::as_const(grids_)) {
+        g->dropEditor();
+        if (g->lines().isActive() && g->lines().state() != ClientDataSet::State::Browse)
+            g->lines().cancel();
+    }
+    EditDialog::CANCEL_SUB();
 }
 
 void LineEntryDialog::reject()
@@ -1094,4 +570,11 @@ void LineEntryDialog::reject()
         return;
     }
     EditDialog::reject();
+}
+
+void LineEntryDialog::done(int result)
+{
+    for (LineGrid* g : std::as_const(grids_))
+        g->storeLayout();
+    EditDialog::done(result);
 }

@@ -9,9 +9,11 @@
 #include "KanaTabs.h"
 #include "MdiPlacement.h"
 #include "MessageBox.h"
+#include "Rights.h"
 #include "ScreenSupport.h"
 #include "SideTree.h"
 
+#include <data/DMdb_lookup.h>
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -32,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QSplitter>
 #include <QStyle>
@@ -954,4 +957,38 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+std::optional<bool> ListWindow::editRowProject()
+{
+    const ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return std::nullopt;
+    const QString kojiId = ds.fieldByName(QStringLiteral("KOJI_ID")).asString();
+    if (kojiId == QStringLiteral("-000000001"))
+        return std::nullopt;
+    const Field* cust = ds.field(QStringLiteral("CUST_ID"));
+    return editProject({.kojiId = kojiId,
+                        .kojiCd = ds.fieldByName(QStringLiteral("KOJI_CD")).asString(),
+                        .custId = cust ? cust->asString() : QString()});
+}
+
+std::optional<bool> ListWindow::editProject(const ScreenContext::ProjectEditRequest& request)
+{
+    if (!hasRight(QStringLiteral("A_M_KOJI"), Rights::kKoji))
+        return std::nullopt;
+    if (ScreenContext::projectEditOpen()) {
+        Msg::warn(QStringLiteral("すでに工事登録画面が開かれています。"), nullptr, this);
+        return std::nullopt;
+    }
+    bool saved = false;
+    {
+        Screen::BusyCursor cursor;
+        QScopedValueRollback<bool> repaint(REPAINT_FLG, false);
+        saved = ScreenContext::projectEdit(this, request);
+    }
+    update();
+    if (saved && DM_db_lookup)
+        DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KOJI"));
+    return saved;
 }

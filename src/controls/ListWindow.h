@@ -21,6 +21,7 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class ConditionDialog;
 struct PrintRequest;
@@ -254,6 +255,13 @@ protected:
     QAction* rowCommand() const { return rowCommand_ ? rowCommand_.data() : A_LOAD; }
     // Runs the row command; the gesture is taken either way.
     void rowGesture();
+    // The project form over the project of a row (修正): the project command's right asked and a
+    // form already open refused first (nothing then); the project lookup read again after a save.
+    // Whether it was saved.
+    std::optional<bool> editProject(const ScreenContext::ProjectEditRequest& request);
+    // The same over the project of the current row (KOJI_ID, KOJI_CD and CUST_ID where the list has
+    // it); an empty list and the bucket of deleted projects open nothing.
+    std::optional<bool> editRowProject();
 
     // The first load; A_ALL unless the window loads through its own statement (kana tabs, conditions).
     virtual void firstLoad();

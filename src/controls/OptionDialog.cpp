@@ -1,6 +1,14 @@
 #include "OptionDialog.h"
 
+#include "ColourSwatch.h"
+#include "ScreenContext.h"
+
+#include <platform/Settings.h>
+
 #include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -50,6 +58,12 @@ void OptionDialog::A_COMMITExecute()
         return;
     if (commitAction && !commitAction())
         return;
+    // Bound values are written only once the caller's write has taken.
+    for (const Binding& b : bindings_)
+        if (b.widget)
+            b.store();
+    if (!resets_.isEmpty())
+        ColourSwatch::storeCustomColours();
     COMMIT_FLG = true;
     QDialog::done(QDialog::Accepted);
 }
@@ -81,6 +95,124 @@ void OptionDialog::fixSize()
     setFixedSize(sizeHint());
 }
 
+QGroupBox* OptionDialog::addGroup(const QString& title, const QString& objectName)
+{
+    auto* group = new QGroupBox(title, this);
+    group->setObjectName(objectName);
+    new QVBoxLayout(group);
+    body_->addWidget(group);
+    return group;
+}
+
+QCheckBox* OptionDialog::addCheck(QGroupBox* group, const QString& name, const QString& caption)
+{
+    auto* box = new QCheckBox(caption, group);
+    box->setObjectName(name);
+    group->layout()->addWidget(box);
+    return box;
+}
+
+QCheckBox* OptionDialog::bindFlag(QCheckBox* box, const QString& key, bool byDefault)
+{
+    return bindFlag<QCheckBox>(
+        box, [this, key, byDefault] { return Settings::readFlag(*settings(), key, byDefault); },
+        [this, key](bool on) { Settings::writeFlag(*settings(), key, on); });
+}
+
+QCheckBox* OptionDialog::bindFlag(QCheckBox* box, bool ProgramSettings::*member, const QString& name)
+{
+    return bindFlag<QCheckBox>(
+        box, [member] { return ScreenContext::settings().*member; },
+        [member, name](bool on) {
+            ProgramSettings& s = ScreenContext::settings();
+            s.*member = on;
+            s.saveValue(name);
+        });
+}
+
+void OptionDialog::bindButton(QAbstractButton* button, std::function<bool()> read, std::function<void(bool)> write)
+{
+    bindings_.append({button, [button, read] { button->setChecked(read()); },
+                      [button, write] {
+                          if (write)
+                              write(button->isChecked());
+                      }});
+}
+
+void OptionDialog::bindChoice(const QString& key, const QList<std::pair<QAbstractButton*, QString>>& choices)
+{
+    QStringList texts;
+    for (const auto& choice : choices)
+        texts << choice.second;
+    for (const auto& [button, text] : choices) {
+        const bool first = text == texts.first();
+        bindButton(
+            button,
+            [this, key, text, first, texts] {
+                const QString stored = settings()->value(key).toString();
+                return stored == text || (first && !texts.contains(stored));
+            },
+            [this, key, text](bool on) {
+                if (on)
+                    settings()->setValue(key, text);
+            });
+    }
+}
+
+ColourSwatch* OptionDialog::bindColour(ColourSwatch* swatch, TColor ProgramSettings::*member, const QString& name,
+                                       TColor reset)
+{
+    bindings_.append({swatch, [swatch, member] { swatch->setColour(ScreenContext::settings().*member); },
+                      [swatch, member, name] {
+                          ProgramSettings& s = ScreenContext::settings();
+                          s.*member = swatch->colour();
+                          s.saveValue(name);
+                      }});
+    resets_.append({swatch, reset});
+    return swatch;
+}
+
+QList<ColourSwatch*> OptionDialog::amountColours(const QString& title, bool cost)
+{
+    struct Colour {
+        const char16_t* label;
+        const char* panel;
+        TColor ProgramSettings::*member;
+        const char* setting;
+    };
+    static const Colour colours[] = {{u"請負金額", "P_KCOLOR", &ProgramSettings::ColKColor, "ColKColor"},
+                                     {u"請求金額", "P_SCOLOR", &ProgramSettings::ColSColor, "ColSColor"},
+                                     {u"入金額", "P_NCOLOR", &ProgramSettings::ColNColor, "ColNColor"},
+                                     {u"原価", "P_GCOLOR", &ProgramSettings::ColGColor, "ColGColor"}};
+    auto* box = new QGroupBox(title, this);
+    auto* grid = new QGridLayout(box);
+    QList<ColourSwatch*> swatches;
+    for (const Colour& c : colours) {
+        if (!cost && c.member == &ProgramSettings::ColGColor)
+            break;
+        const int row = int(swatches.size());
+        swatches << bindColour(ColourSwatch::inGrid(grid, row, QString::fromUtf16(c.label), QString::fromLatin1(c.panel)),
+                               c.member, QString::fromLatin1(c.setting));
+    }
+    grid->addWidget(colourReset(box), int(swatches.size()), 1);
+    body_->addWidget(box);
+    return swatches;
+}
+
+QPushButton* OptionDialog::colourReset(QWidget* parent)
+{
+    auto* b = new QPushButton(QStringLiteral("初期化(&I)"), parent);
+    b->setObjectName(QStringLiteral("Button3"));
+    b->setToolTip(QStringLiteral("設定した色を初期化します。"));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this] {
+        for (const auto& [swatch, colour] : resets_)
+            if (swatch)
+                swatch->setColour(colour);
+    });
+    return b;
+}
+
 QPushButton* OptionDialog::addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
                                      std::function<bool()> chosen)
 {
@@ -103,6 +235,9 @@ void OptionDialog::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         COMMIT_FLG = false;
+        for (const Binding& b : bindings_)
+            if (b.widget)
+                b.show();
         readValues();
         if (parentWidget()) {
             const QRect p = parentWidget()->window()->frameGeometry();

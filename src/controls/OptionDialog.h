@@ -6,12 +6,21 @@
 // False. Fixed size, centred on its parent.
 #include "ScreenBase.h"
 
+#include <platform/Colors.h>
+
 #include <QDialog>
 #include <QKeySequence>
+#include <QList>
+#include <QPointer>
 #include <functional>
 
+class ColourSwatch;
+class ProgramSettings;
+class QAbstractButton;
 class QAction;
 class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
 class QPushButton;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -64,6 +73,37 @@ protected:
     QPushButton* addButton(const QString& objectName, const QString& caption, std::function<void()> run);
     // Fixes the size to what the body asks, once the body is filled.
     void fixSize();
+    // A titled box on the body with its controls one below the other; a check box named name on it.
+    QGroupBox* addGroup(const QString& title, const QString& objectName = {});
+    QCheckBox* addCheck(QGroupBox* group, const QString& name, const QString& caption);
+
+    // --- bindings: a value is shown from its source on every show and written back by OK once the
+    // dialog's own checks passed (キャンセル, Esc and the close box write nothing).
+    // A flag of the dialog's settings group ("True" / "False"; missing or empty: byDefault).
+    QCheckBox* bindFlag(QCheckBox* box, const QString& key, bool byDefault = true);
+    // A flag of the program's settings, saved under its name.
+    QCheckBox* bindFlag(QCheckBox* box, bool ProgramSettings::*member, const QString& name);
+    // A flag of the caller's own (a screen's property); a radio button too (bind each of its group,
+    // the one read true is checked).
+    template <class Button>
+    Button* bindFlag(Button* button, std::function<bool()> read, std::function<void(bool)> write)
+    {
+        bindButton(button, std::move(read), std::move(write));
+        return button;
+    }
+    // Radio buttons standing for the texts of one setting of the dialog's group: the one of the stored
+    // text is checked (another text or none: the first), OK writes the checked one's text.
+    void bindChoice(const QString& key, const QList<std::pair<QAbstractButton*, QString>>& choices);
+    // A colour of the program's settings, saved under its name together with the colour dialog's
+    // custom colours; reset is what 初期化 puts back.
+    ColourSwatch* bindColour(ColourSwatch* swatch, TColor ProgramSettings::*member, const QString& name,
+                             TColor reset = Colors::clWindow);
+    // The button 初期化(&I): every bound colour back to its reset value, nothing stored.
+    QPushButton* colourReset(QWidget* parent);
+    // The program's colours of the amount columns, bound, in a box titled title on the body: 請負金額
+    // (P_KCOLOR), 請求金額 (P_SCOLOR), 入金額 (P_NCOLOR) and, with cost, 原価 (P_GCOLOR), 初期化
+    // (Button3) below them.
+    QList<ColourSwatch*> amountColours(const QString& title, bool cost);
     // A chooser's large button with the slip glyph: a click runs chosen, and when it answers true the
     // dialog closes committed (a choice that asks further and is cancelled keeps it open).
     QPushButton* addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
@@ -74,6 +114,14 @@ protected:
     void reject() override;
 
 private:
+    void bindButton(QAbstractButton* button, std::function<bool()> read, std::function<void(bool)> write);
+    struct Binding {
+        QPointer<QWidget> widget;
+        std::function<void()> show;
+        std::function<void()> store;
+    };
     QHBoxLayout* buttons_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    QList<Binding> bindings_;
+    QList<std::pair<QPointer<ColourSwatch>, TColor>> resets_;
 };

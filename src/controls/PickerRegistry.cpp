@@ -1,5 +1,7 @@
 #include "PickerRegistry.h"
 
+#include "ScreenSupport.h"
+
 #include <data/Openers.h>
 
 #include <QApplication>
@@ -66,6 +68,30 @@ std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
     if (it == entries_.cend())
         throw std::logic_error("no picker registered for this kind");
     return it->create();
+}
+
+std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& code, const QString& mode, const QString& kojiId)
+{
+    if (!has(kind))
+        return nullptr;
+    std::unique_ptr<Picker> picker;
+    {
+        Screen::BusyCursor busy;
+        picker = create(kind);
+        if (!mode.isEmpty())
+            picker->setListMode(mode);
+        if (!kojiId.isEmpty())
+            picker->setKojiId(kojiId);
+        if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
+            adapter->dialog().openAt(code);
+        } else {
+            picker->open(code);
+            picker->setSearchText(code);
+        }
+    }
+    if (!picker->exec())
+        return nullptr;
+    return picker;
 }
 
 bool PickerRegistry::exists(PickerKind kind) const

@@ -51,6 +51,10 @@ public:
 
     // A new picker of that kind; it counts as existing until it is destroyed.
     std::unique_ptr<Picker> create(PickerKind kind);
+    // A picker of that kind (in mode, on a project) opened at code and shown: a list dialog on all its
+    // rows with the cursor on the code, else on the rows containing it. The picker after a choice (its
+    // chosen row readable); nullptr when nothing was chosen or no picker of the kind is registered.
+    std::unique_ptr<Picker> pick(PickerKind kind, const QString& code, const QString& mode = {}, const QString& kojiId = {});
     // True while a picker of that kind exists (one entry already in progress, or opened elsewhere).
     bool exists(PickerKind kind) const;
 

@@ -16,6 +16,22 @@ QVariant orNull(const QVariant& x)
     return ValueText::isNull(x) || x.isNull() ? QVariant() : x;
 }
 
+// The shown rows' values of the fields at `indexes`, in that order (null stays invalid).
+QList<QVariantList> shownValues(const ClientDataSet& ds, const QList<int>& indexes)
+{
+    QList<QVariantList> rows;
+    const int n = ds.viewRowCount();
+    rows.reserve(n);
+    for (int row = 0; row < n; ++row) {
+        QVariantList v;
+        v.reserve(indexes.size());
+        for (int i : indexes)
+            v << orNull(ds.cellValue(row, i));
+        rows << std::move(v);
+    }
+    return rows;
+}
+
 PrintHostOpener*& slot()
 {
     static PrintHostOpener* opener = nullptr;
@@ -62,17 +78,12 @@ void PrintRequest::takeValues(ClientDataSet& ds)
     if (!ds.isActive())
         return;
     const int n = ds.fieldCount();
-    for (int i = 0; i < n; ++i)
+    QList<int> indexes;
+    for (int i = 0; i < n; ++i) {
         fieldNames << ds.field(i)->name();
-    values.reserve(ds.viewRowCount());
-    for (int row = 0; row < ds.viewRowCount(); ++row) {
-        QVariantList v;
-        v.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            v << orNull(ds.cellValue(row, i));
-        }
-        values << v;
+        indexes << i;
     }
+    values = shownValues(ds, indexes);
     // The dataset's sums, which its aggregates name SUM_ and the field.
     for (int i = 0; i < n; ++i) {
         const Field* f = ds.field(i);
@@ -87,13 +98,25 @@ void PrintRequest::takeValues(ClientDataSet& ds)
     }
 }
 
-PrintRequest::Sheet PrintRequest::Sheet::ofDataSet(ClientDataSet& ds)
+PrintRequest::Sheet PrintRequest::Sheet::ofDataSet(ClientDataSet& ds, const QStringList& fields)
 {
     Sheet s;
-    PrintRequest r;
-    r.takeValues(ds);
-    s.fieldNames = std::move(r.fieldNames);
-    s.values = std::move(r.values);
+    if (!ds.isActive())
+        return s;
+    QList<int> indexes;
+    if (fields.isEmpty()) {
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            s.fieldNames << ds.field(i)->name();
+            indexes << i;
+        }
+    } else {
+        for (const QString& name : fields)
+            if (const Field* f = ds.field(name)) {
+                s.fieldNames << f->name();
+                indexes << f->index();
+            }
+    }
+    s.values = shownValues(ds, indexes);
     return s;
 }
 

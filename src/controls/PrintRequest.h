@@ -53,8 +53,9 @@ struct PrintRequest {
         QVariant value(int row, const QString& field) const;
         // Every column of the grid, hidden ones too, with the rows in view of its dataset.
         static Sheet ofGrid(const TMultiTitleRxDBGrid& grid);
-        // A dataset's rows in view without columns.
-        static Sheet ofDataSet(ClientDataSet& dataSet);
+        // A dataset's rows in view without columns: every field, or the named ones that the dataset has
+        // (a long list then carries only what its host prints).
+        static Sheet ofDataSet(ClientDataSet& dataSet, const QStringList& fields = {});
     };
     QMap<QString, Sheet> grids;
     // A form print of one record (an invoice): its fields by name, as stored.

@@ -821,7 +821,12 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
     r.grids.insert(QStringLiteral("CDS_DAITYO"), PrintRequest::Sheet::ofDataSet(*data_->CDS_DAITYO));
     r.grids.insert(QStringLiteral("CDS_KOJI_SEIKYU"), PrintRequest::Sheet::ofDataSet(*data_->CDS_KOJI_SEIKYU));
     r.grids.insert(QStringLiteral("CDS_KOSYU_GENKA"), PrintRequest::Sheet::ofDataSet(*data_->CDS_KOSYU_GENKA));
-    r.grids.insert(QStringLiteral("CDS_GENKA_MEISAI"), PrintRequest::Sheet::ofDataSet(*data_->CDS_GENKA_MEISAI));
+    // The cost lines carry the detail grid's fields, which are what their sheet prints: the lines' other
+    // fields (ids, codes) would triple the copy of a long ledger for nothing.
+    QStringList detailFields;
+    for (const GridColumn& c : detailColumns())
+        detailFields << c.fieldName;
+    r.grids.insert(QStringLiteral("CDS_GENKA_MEISAI"), PrintRequest::Sheet::ofDataSet(*data_->CDS_GENKA_MEISAI, detailFields));
     return r;
 }
 
@@ -835,7 +840,7 @@ void TF_koji_daityo::A_PRINTExecute()
     bool all = false, thisPage = false;
     std::array<bool, 6> ticked{};
     {
-        TF_koji_daityo_print dialog(this, [this] { return settings(); });
+        TF_koji_daityo_print dialog(this);
         dialog.exec();
         repaint();
         if (!dialog.COMMIT_FLG)

@@ -3,6 +3,7 @@
 #include <controls/Fcalender.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
@@ -51,11 +52,6 @@ TF_nippo_sub::TF_nippo_sub(QWidget* parent)
 {
     F_nippo_sub = this;
     kin_ = DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1";
-    // A daily report has no inserted, subtotal or checked lines.
-    for (QAction* a : {A_INSERT, A_SYOKEI, A_CHK_POPUP}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
     A_PRINT = addAction(u"A_PRINT"_s, u"印刷 ［F9］"_s, Qt::Key_F9, [this] { A_PRINTExecute(); });
     A_PRINT->setToolTip(u"日報チェックリストを印刷します。"_s);
     A_EXCEL = addAction(u"A_EXCEL"_s, u"Excel出力(&E)"_s, QKeySequence(), [this] { A_EXCELExecute(); });
@@ -81,11 +77,13 @@ TF_nippo_sub::~TF_nippo_sub()
 LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
 {
     Lines l;
+    // A daily report has no inserted, subtotal or checked lines.
+    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy | LineGrid::Command::Move | LineGrid::Command::Ime;
     l.size = QSize(985, 714);
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
     l.copyStopsAtFirst = true;
-    l.fiscalDate = [self] { return slip::monthEnd(QDate(self->VNE_Y->value(), self->VNE_M->value(), 1)); };
+    l.fiscalDate = [self] { return slip::monthEnd(MonthSpins::first(self->VNE_Y, self->VNE_M)); };
     // Every line's work type must belong to its project, not only the current line's.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
     l.save = [self] {
@@ -95,8 +93,8 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
     l.sums = {{u"時間"_s, u"SUM_SU"_s}, {u"人工"_s, u"SUM_NINKU"_s}};
     l.sumFormats = {{u"SUM_SU"_s, u",0.00##"_s}, {u"SUM_NINKU"_s, u",0.0"_s}};
     if (DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1")
-        l.sums << qMakePair(u"税抜金額"_s, u"SUM_KINGAKU"_s) << qMakePair(u"消費税"_s, u"SUM_TAX"_s)
-               << qMakePair(u"合計"_s, u"SUM_KINGAKU_KOMI"_s);
+        l.sums << LineGrid::Sum{u"税抜金額"_s, u"SUM_KINGAKU"_s} << LineGrid::Sum{u"消費税"_s, u"SUM_TAX"_s}
+               << LineGrid::Sum{u"合計"_s, u"SUM_KINGAKU_KOMI"_s};
     l.afterCopy = [](ClientDataSet& ds, const QString& field) {
         if (field == u"KOSYU_ID" && !DM_db_shiire->KOSYU_ID_CHK(ds))
             ds.fieldByName(u"KOSYU_ID"_s).clear();
@@ -154,13 +152,12 @@ void TF_nippo_sub::buildHeader()
     ml->setContentsMargins(0, 0, 0, 0);
     VNE_Y = new QSpinBox(month);
     VNE_Y->setObjectName(u"VNE_Y"_s);
-    VNE_Y->setRange(2000, 2100);
     VNE_Y->setToolTip(u"作業年を入力します。"_s);
     VNE_Y->setMinimumWidth(80);
     VNE_M = new QSpinBox(month);
     VNE_M->setObjectName(u"VNE_M"_s);
-    VNE_M->setRange(1, 12);
     VNE_M->setToolTip(u"作業月を入力します。"_s);
+    MonthSpins::setUp(VNE_Y, VNE_M);
     VNE_M->setMinimumWidth(60);
     VNE_S_DATE = new QLineEdit(month);
     VNE_S_DATE->setObjectName(u"VNE_S_DATE"_s);
@@ -312,8 +309,8 @@ void TF_nippo_sub::openLines()
         QString code;
         if (!ds.isEmpty()) {
             ds.first();
-            VNE_Y->setValue(ds.fieldByName(u"DENPYO_Y"_s).asInt());
-            VNE_M->setValue(ds.fieldByName(u"DENPYO_M"_s).asInt());
+            // A report stored without its work month opens empty there; registering asks for it.
+            MonthSpins::show(VNE_Y, VNE_M, ds.fieldByName(u"DENPYO_Y"_s).value(), ds.fieldByName(u"DENPYO_M"_s).value());
             const QString gyosya = ds.fieldByName(u"GYOSYA_ID"_s).asString();
             if (DM_db_lookup)
                 code = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {gyosya}, u"GYOSYA_CD"_s).toString();
@@ -336,8 +333,8 @@ void TF_nippo_sub::openLines()
         }
         ds.last();
         const QDate kisyu = ScreenContext::fiscalStart();
-        const QDate end = slip::monthEnd(QDate(VNE_Y->value(), VNE_M->value(), 1));
-        if (kisyu.isValid() && end < kisyu)
+        const QDate end = slip::monthEnd(MonthSpins::first(VNE_Y, VNE_M));
+        if (kisyu.isValid() && end.isValid() && end < kisyu)
             A_COMMIT->setEnabled(false);  // viewed, printed and exported, never saved
     }
     VNE_D_GROUP_ID->setText(TDM_db_shiire::GROUP_IDGetText(DM_db_shiire->DENPYO_GROUP_ID()));
@@ -376,8 +373,11 @@ void TF_nippo_sub::VNE_GYOSYA_IDChange()
 
 void TF_nippo_sub::A_CHK_DATEExecute()
 {
-    const int y = VNE_Y->value();
-    const int m = VNE_M->value();
+    const QDate month = MonthSpins::first(VNE_Y, VNE_M);
+    if (!month.isValid())
+        return;
+    const int y = month.year();
+    const int m = month.month();
     const QString day = VNE_SHIMEBI.isEmpty() ? u"末日"_s : VNE_SHIMEBI;
     QDate s, e;
     if (CB_SHIMEGO->isChecked()) {
@@ -406,8 +406,7 @@ void TF_nippo_sub::A_CHK_DATEExecute()
 
 bool TF_nippo_sub::Error_Chk()
 {
-    const QDate first(VNE_Y->value(), VNE_M->value(), 1);
-    if (!first.isValid()) {
+    if (!MonthSpins::first(VNE_Y, VNE_M).isValid()) {
         Msg::warn(u"作業年月が不正です。"_s, VNE_Y, this);
         return false;
     }
@@ -547,26 +546,6 @@ void TF_nippo_sub::A_EXCELExecute()
 
 // ---- pickers -------------------------------------------------------------------------------------
 
-QString TF_nippo_sub::startText(const QString& field) const
-{
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
-            return e->text().trimmed();
-    const Field* f = lines().field(field);
-    return f ? f->displayText().trimmed() : QString();
-}
-
-void TF_nippo_sub::writePicked(const QString& field, const QVariant& value)
-{
-    ClientDataSet& ds = lines();
-    dropEditor();  // the text typed before the picker is not the line's value
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(value);
-    COPY_COUNT = 0;
-    moveToNextColumn();
-}
-
 void TF_nippo_sub::A_GYOSYA_LISTExecute()
 {
     TF_gyosya_list list(this);
@@ -590,17 +569,17 @@ void TF_nippo_sub::A_MEISAI_DATEExecute()
         preset = today >= DM_db_shiire->INPUT_S_DATE() && today <= DM_db_shiire->INPUT_E_DATE() ? today : DM_db_shiire->INPUT_E_DATE();
     }
     if (const auto picked = TF_calendar::pick(u"作業日"_s, preset, this))
-        writePicked(u"NOHIN_DATE"_s, *picked);
+        lineGrid()->setPicked(u"NOHIN_DATE"_s, *picked);
 }
 
 void TF_nippo_sub::A_SAIMOKU_LISTExecute()
 {
     // Only the accounts a worker of this kind can book.
     TF_saimoku_list list(this, u"日報"_s, SYAIN_FLG);
-    list.openAt(startText(u"SAIMOKU_CD"_s));
+    list.openAt(pickStart(u"SAIMOKU_CD"_s));
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"SAIMOKU_CD"_s, list.SEL_SAIMOKU_CD);
+        lineGrid()->setPicked(u"SAIMOKU_CD"_s, list.SEL_SAIMOKU_CD);
 }
 
 void TF_nippo_sub::A_BIKOU_LISTExecute()
@@ -610,7 +589,7 @@ void TF_nippo_sub::A_BIKOU_LISTExecute()
     list.A_DATASET_OPENExecute();
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"DENPYO_BIKOU"_s, list.SEL_KEY);
+        lineGrid()->setPicked(u"DENPYO_BIKOU"_s, list.SEL_KEY);
 }
 
 void TF_nippo_sub::A_KOJI_LISTExecute()
@@ -619,23 +598,23 @@ void TF_nippo_sub::A_KOJI_LISTExecute()
     list.KYOTSU_FLG = true;
     list.GENKA_IGAI_FLG = true;
     list.ZAIKO_FLG = false;
-    const QString start = startText(u"KOJI_ID"_s);
+    const QString start = pickStart(u"KOJI_ID"_s);
     if (start.isEmpty())
         list.CB_KANSEI->setCurrentText(u"未成"_s);
     list.openAt(start);
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"KOJI_ID"_s, list.SEL_KOJI_ID);
+        lineGrid()->setPicked(u"KOJI_ID"_s, list.SEL_KOJI_ID);
 }
 
 void TF_nippo_sub::A_KOSYU_LISTExecute()
 {
     TF_kosyu_list list(this);
     list.KOJI_ID = lines().fieldByName(u"KOJI_ID"_s).asString();
-    list.openAt(startText(u"KOSYU_ID"_s));
+    list.openAt(pickStart(u"KOSYU_ID"_s));
     list.exec();
     if (list.SEL_FLG)
-        writePicked(u"KOSYU_ID"_s, list.SEL_KOSYU_ID);
+        lineGrid()->setPicked(u"KOSYU_ID"_s, list.SEL_KOSYU_ID);
 }
 
 // ---- opener --------------------------------------------------------------------------------------

@@ -61,8 +61,6 @@ private:
     static Lines declare(TF_nippo_sub* self);
     void buildHeader();
     void buildColumns();
-    void writePicked(const QString& field, const QVariant& value);
-    QString startText(const QString& field) const;
     bool kin_ = false;
 };
 

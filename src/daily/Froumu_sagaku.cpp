@@ -24,12 +24,6 @@ TF_roumu_sagaku::TF_roumu_sagaku(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     P_KUBUN->setText(u"編集"_s);
     P_KUBUN->setStyleSheet(u"background: white;"_s);
-    // Twelve fixed months: no line commands, no copies.
-    for (QAction* a : {A_INSERT, A_DEL_LINE, A_SYOKEI, A_CHK_POPUP, A_BUF_WRITE, A_UP, A_DOWN, A_IME_KANKYO}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-        a->setShortcut({});
-    }
     A_EXCEL = addAction(u"A_EXCEL"_s, u"Excel [F8]"_s, Qt::Key_F8, [this] { A_EXCELExecute(); });
     A_EXCEL->setToolTip(u"表示している一覧をExcelに書き出します。"_s);
     A_PRINT = addAction(u"A_PRINT"_s, u" 印刷 ［F9］ "_s, Qt::Key_F9, [this] { A_PRINTExecute(); });
@@ -84,6 +78,8 @@ TF_roumu_sagaku::TF_roumu_sagaku(QWidget* parent)
 LineEntryDialog::Lines TF_roumu_sagaku::declare()
 {
     Lines l;
+    // Twelve fixed months: no line commands, no copies.
+    l.commands = {};
     l.keyField = u"TSUKI"_s;
     l.headerFields = 2;
     l.size = QSize(446, 560);

@@ -1,6 +1,7 @@
 #include "BackupRestore.h"
 
 #include "DMdb_lookup.h"
+#include "IndexStatistics.h"
 
 #include <sql/Query.h>
 
@@ -132,6 +133,8 @@ BackupRestore::Result BackupRestore::autoBackup(const QString& folder, qint32 co
     if (!ProgramSettings::backupFolderReady(folder))
         return result(Status::Failed, kNoBackupFolder);
     const int n = nextAutoBackupNumber(ProgramSettings::readBackUpCount(), countMax);
+    // The day's rows leave the indexes' selectivity behind; the optimizer plans with it tomorrow.
+    IndexStatistics::recompute(conn_);
     Result r = backup(autoBackupFilePath(folder, n), progress);
     if (r.ok())
         ProgramSettings::writeBackUpCount(n);
@@ -251,6 +254,7 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
             r.upgradeFailed = true;
             r.upgradeError = lookup_->upgradeError();
         } else {
+            IndexStatistics::recompute(conn_);
             lookup_->Master_Open();
         }
     }

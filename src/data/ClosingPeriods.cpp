@@ -23,6 +23,9 @@ QDate TDM_db_shiire::CALC_KESSAI_DATE(const QString& gyosyaId, int year, int mon
     if (gyosyaId.isEmpty())
         return today;
     bool failed = false;
+    // A vendor id without a vendor record has no payment terms: today, as for no vendor.
+    if (partnerValue(gyosyaId, QStringLiteral("GYOSYA_ID"), &failed).toString().isEmpty() || failed)
+        return today;
     const QString tsuki = partnerValue(gyosyaId, QStringLiteral("KESSAI_TSUKI"), &failed).toString();
     if (failed)
         return today;

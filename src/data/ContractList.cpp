@@ -1,23 +1,12 @@
 #include "ContractList.h"
 
+#include "WhereClause.h"
+
 #include <dataset/ClientDataSet.h>
 
 using namespace Qt::StringLiterals;
 
 namespace ukeoi {
-
-namespace {
-
-// One switched-on relation: a bound value, or whether the column is empty when there is none.
-QString relation(const QString& column, const QString& param, const QString& value, bool negated, QVariantMap& params)
-{
-    if (value.isEmpty())
-        return column + (negated ? u" IS NOT NULL "_s : u" IS NULL "_s);
-    params.insert(param, value);
-    return column + (negated ? u" <> :"_s : u" = :"_s) + param + u" "_s;
-}
-
-}  // namespace
 
 ListStatement UKEOI_STATEMENT(const Conditions& c)
 {
@@ -29,27 +18,12 @@ ListStatement UKEOI_STATEMENT(const Conditions& c)
              "LEFT OUTER JOIN T_CUSTMOR C ON KJ.CUST_ID = C.CUST_ID "
              "WHERE K.KOJI_ID <> '-000000001' AND K.KOJI_ID <> '0000000000' AND K.KOJI_ID <> '0000000001' "
              "AND K.KOJI_ID <> '0000000002' "_s;
-    if (c.codeOn)
-        s.text += u"AND "_s + relation(u"KJ.KOJI_CD"_s, u"KOJI_CD"_s, c.kojiCd, c.codeNot, s.params);
-    if (c.custOn)
-        s.text += u"AND "_s + relation(u"KJ.CUST_ID"_s, u"CUST_ID"_s, c.custId, c.custNot, s.params);
-    if (c.kojiOn)
-        s.text += u"AND "_s + relation(u"KJ.KOJI_ID"_s, u"KOJI_ID"_s, c.kojiId, c.kojiNot, s.params);
-    if (c.dateOn) {
-        s.text += u"AND K.K_DATE >= :S_S_DATE AND K.K_DATE < :S_E_NEXT "_s;
-        s.params.insert(u"S_S_DATE"_s, c.from.startOfDay());
-        s.params.insert(u"S_E_NEXT"_s, c.to.addDays(1).startOfDay());
-    }
-    if (c.moneyOn) {
-        if (c.lower) {
-            s.text += u"AND K.K_MONEY >= :S_KIN "_s;
-            s.params.insert(u"S_KIN"_s, *c.lower);
-        }
-        if (c.upper) {
-            s.text += u"AND K.K_MONEY <= :E_KIN "_s;
-            s.params.insert(u"E_KIN"_s, *c.upper);
-        }
-    }
+    WhereClause(s)
+        .id(u"KJ.KOJI_CD"_s, u"KOJI_CD"_s, c.code)
+        .id(u"KJ.CUST_ID"_s, u"CUST_ID"_s, c.cust)
+        .id(u"KJ.KOJI_ID"_s, u"KOJI_ID"_s, c.koji)
+        .days(u"K.K_DATE"_s, u"S_S_DATE"_s, u"S_E_NEXT"_s, c.date)
+        .bounds(u"K.K_MONEY"_s, u"S_KIN"_s, u"E_KIN"_s, c.money);
     s.text += u"ORDER BY K.K_DATE, K.KOJI_ID, K.K_CD"_s;
     return s;
 }

@@ -3,6 +3,7 @@
 // kind, narrowed by the conditions of its dialog. Every value is bound; the relations and switches only
 // choose fixed fragments.
 #include "MasterTable.h"
+#include "WhereClause.h"
 
 #include <QDate>
 #include <QString>
@@ -14,23 +15,13 @@ namespace ukeoi {
 
 struct Conditions {
     // CodeNo: the project code (empty: the project has none).
-    bool codeOn = false;
-    bool codeNot = false;
-    QString kojiCd;
-    // 顧客名: the project's customer id (empty: no customer with the code typed).
-    bool custOn = false;
-    bool custNot = false;
-    QString custId;
-    // 工事名: the project id (empty: no project with the code typed).
-    bool kojiOn = false;
-    bool kojiNot = false;
-    QString kojiId;
+    WhereClause::Relation code;
+    // 顧客名: the project's customer id, 工事名: the project id (empty: no record with the code typed).
+    WhereClause::Relation cust, koji;
     // 請負日, both ends included.
-    bool dateOn = false;
-    QDate from, to;
+    WhereClause::Days date;
     // 税抜請負金額; a missing side is open.
-    bool moneyOn = false;
-    std::optional<double> lower, upper;
+    WhereClause::Bounds money;
 };
 
 ListStatement UKEOI_STATEMENT(const Conditions& c);

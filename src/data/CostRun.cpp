@@ -110,13 +110,14 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
 
     const bool oneProject = !options.onlyProject.isEmpty();
     const bool withCommon = options.withCommon;
-    auto noteMonth = [&](const QString& koji, int m) {
-        auto it = run->firstMonth_.find(koji);
-        if (it == run->firstMonth_.end())
-            run->firstMonth_.insert(koji, m);
+    auto noteIn = [](QHash<QString, int>& first, const QString& koji, int m) {
+        auto it = first.find(koji);
+        if (it == first.end())
+            first.insert(koji, m);
         else if (m < *it)
             *it = m;
     };
+    auto noteMonth = [&](const QString& koji, int m) { noteIn(run->firstMonth_, koji, m); };
     auto wanted = [&](const QString& koji) { return !oneProject || koji == options.onlyProject; };
 
     // Proration accounts by sub-account. A common line on a sub-account missing here is kept all
@@ -281,7 +282,7 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
                 r.saimokuCd = q.value(5).toString();
                 run->basis_.addHandSet(*m, q.value(1).toString(), r);
                 if (!r.kojiId.isEmpty())
-                    noteMonth(r.kojiId, *m);
+                    noteIn(run->firstRatioMonth_, r.kojiId, *m);
             }
         }
         // Lines by line item and month, then discounts by sub-account and month: each row's share
@@ -482,10 +483,11 @@ Amounts CostRun::unallocatable(MonthRange r) const
 
 std::optional<int> CostRun::firstMonth(const QString& kojiId) const
 {
-    const auto it = firstMonth_.constFind(kojiId);
-    if (it == firstMonth_.cend())
-        return std::nullopt;
-    return *it;
+    auto of = [&kojiId](const QHash<QString, int>& first) -> std::optional<int> {
+        const auto it = first.constFind(kojiId);
+        return it == first.cend() ? std::nullopt : std::optional<int>(*it);
+    };
+    return costStart(of(firstMonth_), of(firstRatioMonth_));
 }
 
 QStringList CostRun::projects() const
@@ -493,8 +495,9 @@ QStringList CostRun::projects() const
     QSet<QString> all(own_.keyBegin(), own_.keyEnd());
     for (auto it = shares_.keyBegin(); it != shares_.keyEnd(); ++it)
         all.insert(*it);
-    for (auto it = firstMonth_.keyBegin(); it != firstMonth_.keyEnd(); ++it)
-        all.insert(*it);
+    for (const QHash<QString, int>* first : {&firstMonth_, &firstRatioMonth_})
+        for (auto it = first->keyBegin(); it != first->keyEnd(); ++it)
+            all.insert(*it);
     QStringList out(all.begin(), all.end());
     out.sort();
     return out;

@@ -22,6 +22,18 @@ class Connection;
 
 namespace costing {
 
+// The first month a project's cost is totalled from: its first month with cost lines or payment
+// discounts, moved earlier by a hand-set ratio of an earlier month. A project with neither lines nor
+// discounts has none: hand-set ratios alone never give it cost (in the period reports and the ledger
+// alike).
+template <class T>
+std::optional<T> costStart(const std::optional<T>& own, const std::optional<T>& ratios)
+{
+    if (!own)
+        return std::nullopt;
+    return ratios && *ratios < *own ? ratios : own;
+}
+
 struct RunOptions {
     // HaifuTaxFlg: "税込" bases automatic ratios on the amounts with tax, anything else on those without.
     bool taxIncludedBasis = true;
@@ -90,8 +102,14 @@ public:
     // What no allocation project takes (per-share rounding aside): common cost = shares + this.
     Amounts unallocatable(MonthRange r) const;
 
-    // The project's first month with a slip line, a payment discount or a hand-set ratio, in the range.
+    // The project's first month in the range by costStart: with a slip line or a payment discount, or an
+    // earlier hand-set ratio; none for a project tied to the range by hand-set ratios alone.
     std::optional<int> firstMonth(const QString& kojiId) const;
+    // A hand-set ratio in the range but no line or discount of its own there.
+    bool onlyRatiosInRange(const QString& kojiId) const
+    {
+        return firstRatioMonth_.contains(kojiId) && !firstMonth_.contains(kojiId);
+    }
     // Projects with own cost, shares or hand-set ratios in the range.
     QStringList projects() const;
 
@@ -114,7 +132,7 @@ private:
     QHash<QString, std::map<int, Amounts>> shares_;
     std::map<int, Amounts> commonByMonth_;
     std::map<int, Amounts> unallocatable_;
-    QHash<QString, int> firstMonth_;
+    QHash<QString, int> firstMonth_, firstRatioMonth_;
 };
 
 }  // namespace costing

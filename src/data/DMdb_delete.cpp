@@ -1,6 +1,7 @@
 #include "DMdb_delete.h"
 
 #include "RunProgress.h"
+#include "SlipRules.h"
 
 #include <dataset/ValueText.h>
 #include <platform/Money.h>
@@ -57,13 +58,13 @@ QHash<QString, Money> sumsById(sql::Query& q, sql::Transaction& tx, const QDate&
 
 TDM_db_delete::TDM_db_delete(sql::Connection* connection, QObject* parent)
     : QObject(parent),
-      // Lines count into the balance exactly when they leave the vendor: deleted, or handed to the company
-      // as stock. That is every line but the stock issues, by slip date, as the purchase ledger sums them.
+      // The balance carried into the opening balance is the one the vendor's lists show on that day: the
+      // lines on the vendor's account by slip date, as the purchase ledger sums them.
       SQLQ_G_OLD_ZANDAKA(*connection,
                          QStringLiteral("SELECT G.GYOSYA_ID, G.KAISHI_ZANDAKA, D.KINGAKU_KOMI FROM T_GYOSYA G "
                                         "LEFT OUTER JOIN (SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) AS KINGAKU_KOMI FROM T_DENPYO "
-                                        "WHERE DENPYO_DATE <= :E_DATE AND (NIPPO_FLG <> '2' OR NIPPO_FLG IS NULL) "
-                                        "GROUP BY GYOSYA_ID) D ON D.GYOSYA_ID = G.GYOSYA_ID ORDER BY G.GYOSYA_ID")),
+                                        "WHERE DENPYO_DATE <= :E_DATE AND") + slip::vendorLineCondition() +
+                             QStringLiteral("GROUP BY GYOSYA_ID) D ON D.GYOSYA_ID = G.GYOSYA_ID ORDER BY G.GYOSYA_ID")),
       SQLQ_G_OLD_KESSAI(*connection, QStringLiteral("SELECT GYOSYA_ID, SUM(KESSAI_KOMI) AS KESSAI_KOMI FROM T_KES_MIDASHI "
                                                     "WHERE KESSAI_DATE <= :E_DATE GROUP BY GYOSYA_ID")),
       SQLQ_G_ZANDAKA(*connection, QStringLiteral("UPDATE T_GYOSYA SET KAISHI_ZANDAKA = :ZAN WHERE GYOSYA_ID = :GYOSYA_ID")),
@@ -127,7 +128,7 @@ const QStringList& TDM_db_delete::projectIndexes()
 QStringList TDM_db_delete::purchaseStatements()
 {
     return {
-        // A line without NIPPO_FLG is an ordinary purchase line: its amount is in the balance, so it goes too.
+        // A line without NIPPO_FLG (older data) goes with the rest: no list counted it, nor does the balance above.
         QStringLiteral("DELETE FROM T_DENPYO WHERE DENPYO_DATE <= :E_DATE AND (KOJI_ID <> '0000000002' OR KOJI_ID IS NULL) "
                        "AND (NIPPO_FLG <> '2' OR NIPPO_FLG IS NULL)"),
         QStringLiteral("DELETE FROM T_KES_NEBIKI WHERE KES_GROUP_ID IN (SELECT KES_GROUP_ID FROM T_KES_MIDASHI WHERE KESSAI_DATE <= :E_DATE)"),

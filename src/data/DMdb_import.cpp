@@ -1,6 +1,7 @@
 #include "DMdb_import.h"
 
 #include "DMdb_m.h"
+#include "IndexStatistics.h"
 #include "RunProgress.h"
 
 #include <platform/CsvReader.h>
@@ -752,6 +753,9 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         }
         tx->commit();
         result.rows = records;
+        // An import fills a table at once: the optimizer should know its indexes' new selectivity.
+        tx.reset();
+        IndexStatistics::recompute(*conn_, {table});
     } catch (const sql::DbError& e) {
         qWarning() << "import:" << e.operation() << e.message();
         failed(line, e.message(), lineFailedMessage(std::max(line, 1)));

@@ -119,6 +119,10 @@ public:
     // the record is saved.
     bool KAISYA_COMMIT(bool applyVendors = false, bool applyEmployees = false);
     bool SHIME_UPDATE(const QString& kind);
+    // A company opened for the first time has no fiscal year: it gets the one from April that contains
+    // today (the company screen changes it where the business differs). False when the record could
+    // not be written; a company with a fiscal start or end is left as it is.
+    bool FIRST_FISCAL_YEAR(const QDate& today);
     void CDS_KAISYAKISYUChange(Field& field);
     // Entry of a date text into a date field: empty clears, "yyyy/mm/dd" stores; anything else shows
     // the date message and leaves the field as it was.

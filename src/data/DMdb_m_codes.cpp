@@ -133,6 +133,7 @@ CodeResolution firstRow(sql::Query& q, CodeResolution r, const QString& codeColu
 CodeResolution TDM_db_m::resolveProjectCode(CodeResolution r, const QString& scope)
 {
     ProjectLists::PickerFilter filter = ProjectLists::filterOfScope(scope);
+    filter.kansei = 0;
     filter.text = r.code;
     const ListStatement s = ProjectLists::pickerList(filter);
     sql::Query q(SQLC_DB, s.text);

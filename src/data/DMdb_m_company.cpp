@@ -151,6 +151,18 @@ bool TDM_db_m::SHIME_UPDATE(const QString& kind)
     return true;
 }
 
+bool TDM_db_m::FIRST_FISCAL_YEAR(const QDate& today)
+{
+    const QDate start(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    return execRoutine(1, QStringLiteral("UPDATE T_KAISYA SET KISYU = :KISYU, KISYU_YEAR = :Y, KISYU_MONTH = :M, "
+                                         "KISYU_DAY = :D, KIMATSU = :KIMATSU WHERE KISYU IS NULL AND KIMATSU IS NULL"),
+                       {{QStringLiteral("KISYU"), QDateTime(start, QTime(0, 0))},
+                        {QStringLiteral("Y"), start.year()},
+                        {QStringLiteral("M"), start.month()},
+                        {QStringLiteral("D"), start.day()},
+                        {QStringLiteral("KIMATSU"), QDateTime(start.addYears(1).addDays(-1), QTime(0, 0))}});
+}
+
 // ------------------------------------------------------------------------------------------------
 // Accounts
 

@@ -239,7 +239,8 @@ public:
     // The text of a discount line id, and the order discount lines load in: plain numbers in numeric order.
     static QString KES_NEBIKI_ID_TEXT(qint64 newId);
     static QString kesNebikiOrder();
-    // Line checks: a warning through UiHooks and false when the line cannot be posted.
+    // Line checks: a line that cannot be posted throws ValidationError (its message and field); a due-dated
+    // kind without its date is a warning through UiHooks and the line posts.
     bool CDS_KES_SYU_ERROR_CHK();
     bool CDS_KES_NEBIKI_ERROR_CHK();
     QString GYOSYA_IDGetText(const Field& field) const;

@@ -3,6 +3,7 @@
 #include "DMdb_shiire.h"
 
 #include "SlipRules.h"
+#include "WhereClause.h"
 
 #include <data/DMdb_lookup.h>
 #include <data/UiHooks.h>
@@ -198,75 +199,72 @@ QStringList TDM_db_shiire::kanaOfTab(const QString& tab)
 
 void TDM_db_shiire::NIPPO_LIST_OPEN(const NippoListConditions& c)
 {
-    QVariantMap params;
     const QStringList kana = kanaOfTab(c.kanaTab);
     auto kanaCondition = [&](const QString& column) {
         QStringList parts;
+        QVariantMap values;
         for (int i = 0; i < kana.size(); ++i) {
             parts << u"%1 LIKE :KANA%2"_s.arg(column).arg(i);
-            params.insert(u"KANA%1"_s.arg(i), kana.at(i) + u"%"_s);
+            values.insert(u"KANA%1"_s.arg(i), kana.at(i) + u"%"_s);
         }
-        return u"("_s + parts.join(u" OR "_s) + u") "_s;
-    };
-    // Worker and category conditions: an unknown code selects the rows without one (or with any one).
-    auto idCondition = [&](const QString& column, bool negate, const QString& id, const QString& param) {
-        if (id.isEmpty())
-            return column + (negate ? u" IS NOT NULL "_s : u" IS NULL "_s);
-        params.insert(param, id);
-        return column + (negate ? u" <> :"_s : u" = :"_s) + param + u" "_s;
+        return std::pair{u"("_s + parts.join(u" OR "_s) + u")"_s, values};
     };
 
-    QString s = u"SELECT D.DENPYO_GROUP_ID, MAX(D.SHIMEGO_FLG) AS SHIMEGO_FLG, MAX(D.GYOSYA_ID) AS GYOSYA_ID, "
-                "MAX(G.GYOSYA_CD) AS GYOSYA_CD, MAX(G.GYOSYA_NAME_S) AS GYOSYA_NAME_S, MAX(D.DENPYO_DATE) AS DENPYO_DATE, "
-                "MAX(D.DENPYO_Y) AS DENPYO_Y, MAX(D.DENPYO_M) AS DENPYO_M, CAST(COUNT(D.DENPYO_ID) AS INTEGER) AS REC_COUNT, "
-                "SUM(D.SU) AS SU, SUM(D.KINGAKU) AS KINGAKU, SUM(D.TAX) AS TAX, SUM(D.KINGAKU_KOMI) AS KINGAKU_KOMI "
-                "FROM T_DENPYO D JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID WHERE D.NIPPO_FLG = '1' "_s;
+    ListStatement s;
+    s.text = u"SELECT D.DENPYO_GROUP_ID, MAX(D.SHIMEGO_FLG) AS SHIMEGO_FLG, MAX(D.GYOSYA_ID) AS GYOSYA_ID, "
+             "MAX(G.GYOSYA_CD) AS GYOSYA_CD, MAX(G.GYOSYA_NAME_S) AS GYOSYA_NAME_S, MAX(D.DENPYO_DATE) AS DENPYO_DATE, "
+             "MAX(D.DENPYO_Y) AS DENPYO_Y, MAX(D.DENPYO_M) AS DENPYO_M, CAST(COUNT(D.DENPYO_ID) AS INTEGER) AS REC_COUNT, "
+             "SUM(D.SU) AS SU, SUM(D.KINGAKU) AS KINGAKU, SUM(D.TAX) AS TAX, SUM(D.KINGAKU_KOMI) AS KINGAKU_KOMI "
+             "FROM T_DENPYO D JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID WHERE D.NIPPO_FLG = '1' "_s;
+    // Worker and category conditions: an unknown code selects the rows without one (or with any one).
+    WhereClause where(s);
     if (c.workerOn)
-        s += u"AND "_s + idCondition(u"D.GYOSYA_ID"_s, c.workerNot, c.gyosyaId, u"GYOSYA_ID"_s);
+        where.id(u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s, c.gyosyaId, c.workerNot);
     if (c.groupOn)
-        s += u"AND "_s + idCondition(u"G.SYOZOKU_ID"_s, c.groupNot, c.syozokuId, u"SYOZOKU_ID"_s);
-    if (c.monthOn) {
-        s += u"AND D.DENPYO_Y = :DENPYO_Y AND D.DENPYO_M = :DENPYO_M "_s;
-        params.insert(u"DENPYO_Y"_s, c.year);
-        params.insert(u"DENPYO_M"_s, c.month);
+        where.id(u"G.SYOZOKU_ID"_s, u"SYOZOKU_ID"_s, c.syozokuId, c.groupNot);
+    if (c.monthOn)
+        where.add(u"D.DENPYO_Y = :DENPYO_Y AND D.DENPYO_M = :DENPYO_M"_s, {{u"DENPYO_Y"_s, c.year}, {u"DENPYO_M"_s, c.month}});
+    if (!kana.isEmpty()) {
+        const auto [test, values] = kanaCondition(u"G.GYOSYA_NAME_KANA"_s);
+        where.add(test, values);
     }
-    if (!kana.isEmpty())
-        s += u"AND "_s + kanaCondition(u"G.GYOSYA_NAME_KANA"_s);
-    s += u"GROUP BY D.DENPYO_GROUP_ID "_s;
+    s.text += u"GROUP BY D.DENPYO_GROUP_ID "_s;
     if (c.withoutReport) {
         // Active daily-report workers with no daily-report line (of the month); a purchase line of the
         // same person as a vendor does not count as a report.
-        s += u"UNION ALL SELECT CAST('なし' AS VARCHAR(5)) AS DENPYO_GROUP_ID, CAST(NULL AS VARCHAR(1)) AS SHIMEGO_FLG, "
-             "W.GYOSYA_ID, W.GYOSYA_CD, W.GYOSYA_NAME_S, CAST(NULL AS TIMESTAMP) AS DENPYO_DATE, "
-             "CAST(:NASHI_Y AS SMALLINT) AS DENPYO_Y, CAST(:NASHI_M AS SMALLINT) AS DENPYO_M, "
-             "CAST(0 AS INTEGER) AS REC_COUNT, CAST(0 AS DOUBLE PRECISION) AS SU, CAST(0 AS DOUBLE PRECISION) AS KINGAKU, "
-             "CAST(0 AS DOUBLE PRECISION) AS TAX, CAST(0 AS DOUBLE PRECISION) AS KINGAKU_KOMI "
-             "FROM T_GYOSYA W WHERE W.NIPPO_FLG = '●' AND W.TAISYOKU IS NULL "
-             "AND NOT EXISTS (SELECT 1 FROM T_DENPYO N WHERE N.GYOSYA_ID = W.GYOSYA_ID AND N.NIPPO_FLG = '1' "_s;
-        params.insert(u"NASHI_Y"_s, c.year);
-        params.insert(u"NASHI_M"_s, c.month);
+        s.text += u"UNION ALL SELECT CAST('なし' AS VARCHAR(5)) AS DENPYO_GROUP_ID, CAST(NULL AS VARCHAR(1)) AS SHIMEGO_FLG, "
+                  "W.GYOSYA_ID, W.GYOSYA_CD, W.GYOSYA_NAME_S, CAST(NULL AS TIMESTAMP) AS DENPYO_DATE, "
+                  "CAST(:NASHI_Y AS SMALLINT) AS DENPYO_Y, CAST(:NASHI_M AS SMALLINT) AS DENPYO_M, "
+                  "CAST(0 AS INTEGER) AS REC_COUNT, CAST(0 AS DOUBLE PRECISION) AS SU, CAST(0 AS DOUBLE PRECISION) AS KINGAKU, "
+                  "CAST(0 AS DOUBLE PRECISION) AS TAX, CAST(0 AS DOUBLE PRECISION) AS KINGAKU_KOMI "
+                  "FROM T_GYOSYA W WHERE W.NIPPO_FLG = '●' AND W.TAISYOKU IS NULL "
+                  "AND NOT EXISTS (SELECT 1 FROM T_DENPYO N WHERE N.GYOSYA_ID = W.GYOSYA_ID AND N.NIPPO_FLG = '1' "_s;
+        s.params.insert(u"NASHI_Y"_s, c.year);
+        s.params.insert(u"NASHI_M"_s, c.month);
         if (c.monthOn) {
-            s += u"AND N.DENPYO_Y = :NOT_Y AND N.DENPYO_M = :NOT_M"_s;
-            params.insert(u"NOT_Y"_s, c.year);
-            params.insert(u"NOT_M"_s, c.month);
+            s.text += u"AND N.DENPYO_Y = :NOT_Y AND N.DENPYO_M = :NOT_M"_s;
+            s.params.insert(u"NOT_Y"_s, c.year);
+            s.params.insert(u"NOT_M"_s, c.month);
         }
-        s += u") "_s;
+        s.text += u") "_s;
         if (c.workerOn)
-            s += u"AND "_s + idCondition(u"W.GYOSYA_ID"_s, c.workerNot, c.gyosyaId, u"GYOSYA_ID"_s);
+            where.id(u"W.GYOSYA_ID"_s, u"GYOSYA_ID"_s, c.gyosyaId, c.workerNot);
         if (c.groupOn)
-            s += u"AND "_s + idCondition(u"W.SYOZOKU_ID"_s, c.groupNot, c.syozokuId, u"SYOZOKU_ID"_s);
-        if (!kana.isEmpty())
-            s += u"AND "_s + kanaCondition(u"W.GYOSYA_NAME_KANA"_s);
+            where.id(u"W.SYOZOKU_ID"_s, u"SYOZOKU_ID"_s, c.syozokuId, c.groupNot);
+        if (!kana.isEmpty()) {
+            const auto [test, values] = kanaCondition(u"W.GYOSYA_NAME_KANA"_s);
+            where.add(test, values);
+        }
     }
     // Report numbers first ("なし" sorts after every number), then the worker code.
-    s += u"ORDER BY 1, 4"_s;
+    s.text += u"ORDER BY 1, 4"_s;
 
     ClientDataSet* ds = CDS_Q_NIPPO;
     ds->close();
     ds->setIndexFieldNames({});
-    ds->setCommandText(s);
+    ds->setCommandText(s.text);
     ds->clearParams();
-    for (auto it = params.begin(); it != params.end(); ++it)
+    for (auto it = s.params.begin(); it != s.params.end(); ++it)
         ds->setParam(it.key(), it.value());
     ds->open();
 }

@@ -2,6 +2,7 @@
 // number reservation, save and delete, the figures the payment screen shows in its header, the
 // discount tax split and the payment schedule's computed columns.
 #include "DMdb_shiire.h"
+#include "ValidationError.h"
 #include "KessaiChecks.h"
 
 #include "ProjectLists.h"
@@ -287,7 +288,7 @@ void TDM_db_shiire::createPaymentDataSets()
 
     // ---- the schedule's sums per vendor
     SQLQ_YOTEI_SEIKYU.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KINGAKU FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                             "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M"_s);
+                             "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition());
     SQLQ_YOTEI_KESSAI.setSql(u"SELECT SUM(KESSAI_KOMI) AS KINGAKU FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
                              "AND KESSAI_DATE > :S_DATE AND KESSAI_DATE <= :E_DATE"_s);
     SQLQ_YOTEI_TEGATA.setSql(u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) AS KINGAKU "
@@ -296,7 +297,7 @@ void TDM_db_shiire::createPaymentDataSets()
                              "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU <= :E_TEGATA_KIJITSU "
                              "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
     SQLQ_YOTEI_ZAN_S.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KURIKOSHI_S FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                            "AND DENPYO_DATE <= :S_DATE"_s);
+                            "AND DENPYO_DATE <= :S_DATE AND"_s + slip::vendorLineCondition());
     SQLQ_YOTEI_ZAN_N.setSql(u"SELECT SUM(KESSAI_KOMI) AS KURIKOSHI_N FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
                             "AND KESSAI_DATE <= :S_DATE"_s);
 }
@@ -388,11 +389,13 @@ bool TDM_db_shiire::KESSAI_COMMIT()
                 if (id.isEmpty())
                     continue;
                 const QString kind = walk->fieldByName(u"KES_KUBUN_ID"_s).asString();
+                // A kind with both flags marks the line as transferred: the transfer is the last mark
+                // the line takes.
                 QString flag;
-                if (kindValue(kind, "MAWASHI_FLG") == u"1")
-                    flag = u"回し手形"_s;
-                else if (kindValue(kind, "J_DENSAI_FLG") == u"1")
+                if (kindValue(kind, "J_DENSAI_FLG") == u"1")
                     flag = u"譲渡"_s;
+                else if (kindValue(kind, "MAWASHI_FLG") == u"1")
+                    flag = u"回し手形"_s;
                 if (flag.isEmpty())
                     continue;
                 mark.setParam(u"FLG"_s, flag);
@@ -482,14 +485,14 @@ QString KESSAI_TAX_KUBUN(const TDM_db_shiire& module, const QString& gyosyaId)
 
 // ---- line checks and posting ------------------------------------------------------------------
 
+// A refused line is thrown as a validation error, for the screen's guard to say; a due-dated kind
+// without its date is only noted, the line is posted.
 bool TDM_db_shiire::CDS_KES_SYU_ERROR_CHK()
 {
     ClientDataSet& ds = *CDS_KES_SYU;
     const QString kind = ds.fieldByName(u"KES_KUBUN_ID"_s).asString();
-    if (kind.isEmpty()) {
-        UiHooks::warn(u"支払区分を選択してください。"_s);
-        return false;
-    }
+    if (kind.isEmpty())
+        throw ValidationError(u"支払区分を選択してください。"_s, u"KES_KUBUN_ID"_s);
     if (kindValue(kind, "SHITE_FLG") == u"1" && ds.fieldByName(u"TEGATA_KIJITSU"_s).isNull())
         UiHooks::warn(u"期日を入力してください。\r\n※ 期日を入力しないと支払予定表に表示されません。"_s);
     return true;
@@ -498,21 +501,16 @@ bool TDM_db_shiire::CDS_KES_SYU_ERROR_CHK()
 bool TDM_db_shiire::CDS_KES_NEBIKI_ERROR_CHK()
 {
     ClientDataSet& ds = *CDS_KES_NEBIKI;
-    if (ds.fieldByName(u"KOJI_NAME_S"_s).asString().isEmpty()) {
-        UiHooks::warn(u"工事を指定してください。"_s);
-        return false;
-    }
-    if (ds.fieldByName(u"KAMOKU_ID"_s).asString().isEmpty() || ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).asString().isEmpty()) {
-        UiHooks::warn(u"値引科目を指定してください。"_s);
-        return false;
-    }
+    if (ds.fieldByName(u"KOJI_NAME_S"_s).asString().isEmpty())
+        throw ValidationError(u"工事を指定してください。"_s, u"KOJI_ID"_s);
+    if (ds.fieldByName(u"KAMOKU_ID"_s).asString().isEmpty() || ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).asString().isEmpty())
+        throw ValidationError(u"値引科目を指定してください。"_s, u"HOJO_KAMOKU_ID"_s);
     return true;
 }
 
 void TDM_db_shiire::CDS_KES_SYUBeforePost(ClientDataSet& ds)
 {
-    if (!CDS_KES_SYU_ERROR_CHK())
-        Abort();
+    CDS_KES_SYU_ERROR_CHK();
     if (ds.fieldByName(u"KES_SYU_ID"_s).asString().isEmpty())
         ds.fieldByName(u"KES_SYU_ID"_s).setValue(nextId(u"STR_GET_KES_SYU_ID"_s));
     ds.fieldByName(u"KES_GROUP_ID"_s).setValue(CDS_KES_MIDASHI->fieldByName(u"KES_GROUP_ID"_s).value());
@@ -520,8 +518,7 @@ void TDM_db_shiire::CDS_KES_SYUBeforePost(ClientDataSet& ds)
 
 void TDM_db_shiire::CDS_KES_NEBIKIBeforePost(ClientDataSet& ds)
 {
-    if (!CDS_KES_NEBIKI_ERROR_CHK())
-        Abort();
+    CDS_KES_NEBIKI_ERROR_CHK();
     if (ds.fieldByName(u"KES_NEBIKI_ID"_s).asString().isEmpty())
         ds.fieldByName(u"KES_NEBIKI_ID"_s).setValue(KES_NEBIKI_ID_TEXT(nextId(u"STR_GET_KES_NEBIKI_ID"_s).toLongLong()));
     ds.fieldByName(u"KES_GROUP_ID"_s).setValue(CDS_KES_MIDASHI->fieldByName(u"KES_GROUP_ID"_s).value());
@@ -618,7 +615,7 @@ void TDM_db_shiire::CALC_SHIIRE_KOMI()
     const QString vendor = h.fieldByName(u"GYOSYA_ID"_s).asString();
     sql::Transaction* tx = conn_->transaction();
     sql::Query q(*conn_, u"SELECT SUM(KINGAKU_KOMI) AS SHIIRE_KOMI FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                         "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M"_s);
+                         "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition());
     q.setParam(u"GYOSYA_ID"_s, vendor);
     q.setParam(u"DENPYO_Y"_s, y.asInt());
     q.setParam(u"DENPYO_M"_s, m.asInt());

@@ -2,6 +2,7 @@
 // narrow grouped queries with bound values, the rows built in memory by the pure functions below.
 #include "DMdb_shiire.h"
 #include "PurchaseLedger.h"
+#include "SlipRules.h"
 
 #include <dataset/DisplaySuspender.h>
 #include <sql/Query.h>
@@ -48,9 +49,9 @@ int compareDate(const QDateTime& a, const QDateTime& b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-// Lines of purchases and daily reports. Every posting writes the kind; a line without one is no
-// purchase of the vendor's and stays out of the listing and the carried-forward balance alike.
-const QString kNotIssue = u" D.NIPPO_FLG <> '2' "_s;
+// Lines of purchases and daily reports on the vendor's account; one without kind or month stays out of
+// the listing and the carried-forward balance alike.
+const QString kNotIssue = slip::vendorLineCondition(u"D"_s);
 const QString kNotSubtotal = u" (D.SYOKEI_FLG IS NULL OR D.SYOKEI_FLG <> '1') "_s;
 
 }  // namespace
@@ -341,12 +342,15 @@ void TDM_db_shiire::calcLedger(ClientDataSet& ds, bool byDate, const QString& gy
         ds.setParam(u"E_NEXT"_s, toNext);
         ds.open();
 
+        // The payment lines; a payment without kind lines (older or imported data) is one row of its
+        // header's total, as the carried-forward balance counts it.
         std::vector<ledger::Payment> payments;
         {
             sql::Query q(*conn_,
-                         u"SELECT KS.KES_GROUP_ID, KS.KES_SYU_ID, KM.KESSAI_DATE, KM.DENPYO_Y, KM.DENPYO_M, KS.KES_KUBUN_ID, "
-                         "KK.KES_KUBUN, KS.KESSAI_KOMI, KS.BIKOU, KS.TEGATA_KIJITSU, KS.TEGATA_NO, KS.N_SYU_ID "
-                         "FROM T_KES_MIDASHI KM JOIN T_KES_SYU KS ON KM.KES_GROUP_ID = KS.KES_GROUP_ID "
+                         u"SELECT KM.KES_GROUP_ID, KS.KES_SYU_ID, KM.KESSAI_DATE, KM.DENPYO_Y, KM.DENPYO_M, KS.KES_KUBUN_ID, "
+                         "KK.KES_KUBUN, CASE WHEN KS.KES_SYU_ID IS NULL THEN KM.KESSAI_KOMI ELSE KS.KESSAI_KOMI END, "
+                         "KS.BIKOU, KS.TEGATA_KIJITSU, KS.TEGATA_NO, KS.N_SYU_ID "
+                         "FROM T_KES_MIDASHI KM LEFT JOIN T_KES_SYU KS ON KM.KES_GROUP_ID = KS.KES_GROUP_ID "
                          "LEFT OUTER JOIN T_KESSAI_KUBUN KK ON KS.KES_KUBUN_ID = KK.KES_KUBUN_ID "
                          "WHERE KM.GYOSYA_ID = :GYOSYA_ID AND KM.KESSAI_DATE >= :S_DATE AND KM.KESSAI_DATE < :E_NEXT "
                          "ORDER BY 4, 5, 1, 2"_s);
@@ -481,7 +485,7 @@ void TDM_db_shiire::TSUKI_SHIIRE_EXECSQL(const monthly::Conditions& c, const QLi
     std::vector<monthly::Amount> purchases, payments;
     {
         sql::Query q(*conn_, u"SELECT D.DENPYO_Y, D.DENPYO_M, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D "
-                             "WHERE D.GYOSYA_ID = :GYOSYA_ID AND "_s +
+                             "WHERE D.GYOSYA_ID = :GYOSYA_ID AND"_s + slip::vendorLineCondition(u"D"_s) + u"AND "_s +
                                  (c.dateMode ? u"D.DENPYO_DATE >= :S_DATE AND D.DENPYO_DATE < :E_NEXT "_s
                                              : u"D.DENPYO_Y * 12 + D.DENPYO_M BETWEEN :S_YM AND :E_YM "_s) +
                                  u"GROUP BY 1, 2"_s);
@@ -595,7 +599,7 @@ void TDM_db_shiire::SHIIRE_SUII_EXECSQL(const trend::Conditions& c)
                              "JOIN T_GYOSYA G ON G.GYOSYA_ID = D.GYOSYA_ID WHERE"_s +
                                  where +
                                  u"AND D.DENPYO_Y BETWEEN :YS AND :YE AND D.DENPYO_Y * 12 + D.DENPYO_M BETWEEN :S_YM AND :E_YM "
-                                 "GROUP BY 1, 2, 3"_s);
+                                 "AND"_s + slip::vendorLineCondition(u"D"_s) + u"GROUP BY 1, 2, 3"_s);
         bind(q);
         q.setParam(u"YS"_s, c.ys);
         q.setParam(u"YE"_s, c.ye);

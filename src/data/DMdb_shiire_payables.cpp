@@ -126,7 +126,7 @@ void addSums(sql::Query& q, QHash<QString, Money>& sums)
 // day, added up in date order in memory. The table is read once however many closing dates there are.
 std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, const QString& table, const QString& dateColumn,
                                                       const QString& amountColumn, const std::set<QDate>& breakpoints,
-                                                      const std::function<bool()>& step)
+                                                      const std::function<bool()>& step, const QString& rows = u" 1 = 1 "_s)
 {
     std::map<QDate, QHash<QString, Money>> out;
     if (breakpoints.empty() || (step && !step()))
@@ -135,8 +135,8 @@ std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, con
     const QDateTime last = breakpoints.rbegin()->addDays(1).startOfDay();
     QHash<QString, Money> running;
     {
-        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO GROUP BY GYOSYA_ID"_s.arg(
-                               amountColumn, table, dateColumn));
+        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO AND%4GROUP BY GYOSYA_ID"_s.arg(
+                               amountColumn, table, dateColumn, rows));
         q.setParam(u"D_TO"_s, first);
         addSums(q, running);
     }
@@ -147,8 +147,8 @@ std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, con
     };
     std::vector<Day> days;
     if (breakpoints.size() > 1) {
-        sql::Query q(conn, u"SELECT GYOSYA_ID, %1, SUM(%2) FROM %3 WHERE %1 >= :D_FROM AND %1 < :D_TO "
-                           "GROUP BY GYOSYA_ID, %1 ORDER BY %1"_s.arg(dateColumn, amountColumn, table));
+        sql::Query q(conn, u"SELECT GYOSYA_ID, %1, SUM(%2) FROM %3 WHERE %1 >= :D_FROM AND %1 < :D_TO AND%4"
+                           "GROUP BY GYOSYA_ID, %1 ORDER BY %1"_s.arg(dateColumn, amountColumn, table, rows));
         q.setParam(u"D_FROM"_s, first);
         q.setParam(u"D_TO"_s, last);
         q.open();
@@ -231,220 +231,259 @@ VendorRow vendorOf(const sql::Query& q)
 // ------------------------------------------------------------------------------------------------
 // Payment schedule
 
+namespace {
+
+// A check for a cancel between statements: once cancelled, it stays so and asks no more.
+struct Step {
+    RunProgress* progress = nullptr;
+    bool cancelled = false;
+    bool operator()()
+    {
+        if (progress && !cancelled && !progress->advance(0))
+            cancelled = true;
+        return !cancelled;
+    }
+};
+
+// The schedule's rows in the making: the vendors read (the rows point into them) and a row per vendor
+// and due date.
+struct Schedule {
+    std::vector<VendorRow> vendors;
+    std::vector<ScheduleRow> rows;
+};
+
+// Vendors of the class whose payment day falls in the period, each with its due date, purchase month
+// and closing date.
+Schedule dueVendors(sql::Connection& conn, const payables::ScheduleConditions& c)
+{
+    Schedule s;
+    sql::Query q(conn, u"SELECT "_s + kScheduleVendorColumns + kScheduleFrom +
+                           u"WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s + classWhere(c.kubun) +
+                           u"ORDER BY G.KUBUN, S.SYOZOKU_CD, G.GYOSYA_CD"_s);
+    bindClass(q, c.kubun);
+    q.open();
+    while (q.next()) {
+        VendorRow v = vendorOf(q);
+        const QDate due = payables::dueDate(v.kessaibi, c.from, c.to);
+        if (!due.isValid())
+            continue;
+        ScheduleRow r;
+        r.vendor = int(s.vendors.size());
+        r.due = due;
+        r.month = payables::purchaseMonth(due, v.kessaiTsuki);
+        r.closing = slip::CALC_END_DATE(r.month.year(), r.month.month(), v.shimebi);
+        s.rows.push_back(r);
+        s.vendors.push_back(std::move(v));
+    }
+    q.close();
+    return s;
+}
+
+// ① and ② per vendor: purchases by purchase month, purchases and payments up to each closing date and
+// payments up to the period's end, one statement per distinct date. False when step() cancelled.
+bool addBalances(sql::Connection& conn, const payables::ScheduleConditions& c, Schedule& s, Step& step)
+{
+    std::set<std::pair<int, int>> months;
+    std::set<QDate> closings;
+    for (const ScheduleRow& r : s.rows) {
+        months.insert({r.month.year(), r.month.month()});
+        closings.insert(r.closing);
+    }
+    QMap<std::pair<int, int>, QHash<QString, Money>> seikyu;
+    for (const auto& [y, m] : months) {
+        if (!step())
+            return false;
+        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_Y = :DENPYO_Y "
+                           "AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s);
+        q.setParam(u"DENPYO_Y"_s, y);
+        q.setParam(u"DENPYO_M"_s, m);
+        addSums(q, seikyu[{y, m}]);
+    }
+    const std::function<bool()> check = [&step] { return step(); };
+    std::map<QDate, QHash<QString, Money>> zanS = cumulativeSums(conn, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s,
+                                                                 closings, check, slip::vendorLineCondition());
+    if (step.cancelled)
+        return false;
+    std::set<QDate> paymentDates = closings;
+    paymentDates.insert(c.to);
+    std::map<QDate, QHash<QString, Money>> paid = cumulativeSums(conn, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s,
+                                                                 u"KESSAI_KOMI"_s, paymentDates, check);
+    if (step.cancelled)
+        return false;
+    const QHash<QString, Money>& paidToEnd = paid[c.to];
+    for (ScheduleRow& r : s.rows) {
+        const QString& id = s.vendors[size_t(r.vendor)].id;
+        r.seikyu = seikyu.value({r.month.year(), r.month.month()}).value(id).orZero();
+        r.zanS = zanS[r.closing].value(id).orZero();
+        r.zanN = paid[r.closing].value(id).orZero();
+        // Paid after the closing date up to the period's end, whatever the row's due date.
+        r.kessai = r.closing < c.to ? paidToEnd.value(id).orZero() - r.zanN : Money::zero();
+    }
+    return true;
+}
+
+// ③: notes and other due-dated payments falling due in the period, on the vendor's row of that date or
+// on a row of their own (any vendor, whatever the class or payment day). False when step() cancelled.
+bool addNotes(sql::Connection& conn, const payables::ScheduleConditions& c, Schedule& s, Step& step)
+{
+    QHash<QString, int> rowOf;  // vendor id + due date -> row
+    QHash<QString, int> vendorIndex;
+    for (size_t i = 0; i < s.rows.size(); ++i)
+        rowOf.insert(s.vendors[size_t(s.rows[i].vendor)].id + s.rows[i].due.toString(Qt::ISODate), int(i));
+    for (size_t i = 0; i < s.vendors.size(); ++i)
+        vendorIndex.insert(s.vendors[i].id, int(i));
+    std::vector<std::tuple<QString, QDate, Money>> notes;
+    if (!step())
+        return false;
+    {
+        sql::Query q(conn, u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
+                           "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+                           "JOIN T_KESSAI_KUBUN K ON K.KES_KUBUN_ID = S.KES_KUBUN_ID "
+                           "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU < :E_TEGATA_KIJITSU "
+                           "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
+        q.setParam(u"S_TEGATA_KIJITSU"_s, c.from.startOfDay());
+        q.setParam(u"E_TEGATA_KIJITSU"_s, c.to.addDays(1).startOfDay());
+        q.open();
+        while (q.next())
+            notes.emplace_back(q.value(0).toString(), q.value(1).toDateTime().date(), moneyAt_payables(q, 2).orZero());
+        q.close();
+    }
+    bool strangers = false;
+    for (const auto& n : notes)
+        strangers = strangers || !vendorIndex.contains(std::get<0>(n));
+    if (strangers) {
+        if (!step())
+            return false;
+        sql::Query q(conn, u"SELECT "_s + kScheduleVendorColumns + kScheduleFrom +
+                               u"WHERE G.GYOSYA_ID IN (SELECT M.GYOSYA_ID FROM T_KES_MIDASHI M "
+                               "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+                               "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU < :E_TEGATA_KIJITSU)"_s);
+        q.setParam(u"S_TEGATA_KIJITSU"_s, c.from.startOfDay());
+        q.setParam(u"E_TEGATA_KIJITSU"_s, c.to.addDays(1).startOfDay());
+        q.open();
+        while (q.next()) {
+            VendorRow v = vendorOf(q);
+            if (vendorIndex.contains(v.id))
+                continue;
+            vendorIndex.insert(v.id, int(s.vendors.size()));
+            s.vendors.push_back(std::move(v));
+        }
+        q.close();
+    }
+    for (const auto& [id, day, amount] : notes) {
+        const QString key = id + day.toString(Qt::ISODate);
+        if (const auto it = rowOf.constFind(key); it != rowOf.cend()) {
+            Money& t = s.rows[size_t(*it)].tegata;
+            t = t.orZero() + amount;
+            continue;
+        }
+        if (!vendorIndex.contains(id)) {
+            // A slip whose vendor record is gone: the id alone identifies the row.
+            VendorRow v;
+            v.id = id;
+            v.columns = QVariantList(12);
+            v.columns[0] = id;
+            vendorIndex.insert(id, int(s.vendors.size()));
+            s.vendors.push_back(std::move(v));
+        }
+        ScheduleRow r;
+        r.vendor = vendorIndex.value(id);
+        r.due = day;
+        r.tegata = amount;
+        rowOf.insert(key, int(s.rows.size()));
+        s.rows.push_back(r);
+    }
+    return true;
+}
+
+// The rows into ds with the total row, in date order: a query without rows declares the columns, the
+// rows are appended in memory. False when the progress cancelled (ds is closed then).
+bool fillSchedule(ClientDataSet& ds, const Schedule& s, RunProgress* progress)
+{
+    ds.setCommandText(u"SELECT "_s + kScheduleVendorColumns +
+                      u", CAST(0 AS INTEGER) AS SORT_ID, CAST(NULL AS TIMESTAMP) AS KESSAI_DATE "_s + kScheduleFrom +
+                      u"WHERE G.GYOSYA_ID IS NULL"_s);
+    ds.clearParams();
+    ds.open();
+    ds.fieldByName(u"KESSAI_DATE"_s).setDisplayFormat(u"yyyy/mm/dd"_s);
+    static const char* const names[] = {"GYOSYA_ID", "GYOSYA_CD", "GYOSYA_NAME_S", "GYOSYA_NAME_KANA", "KUBUN", "SYOZOKU_ID",
+                                        "SYOZOKU_CD", "SYOZOKU_NAME", "SHIMEBI", "KESSAI_TSUKI", "KESSAIBI", "KAISHI_ZANDAKA"};
+    std::vector<Field*> cols;
+    for (const char* n : names)
+        cols.push_back(&ds.fieldByName(QString::fromLatin1(n)));
+    Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+    Field& fDate = ds.fieldByName(u"KESSAI_DATE"_s);
+    Field& fY = ds.fieldByName(u"DENPYO_Y"_s);
+    Field& fM = ds.fieldByName(u"DENPYO_M"_s);
+    Field& fSeikyu = ds.fieldByName(u"SEIKYU"_s);
+    Field& fZanS = ds.fieldByName(u"KURIKOSHI_S"_s);
+    Field& fZanN = ds.fieldByName(u"KURIKOSHI_N"_s);
+    Field& fKessai = ds.fieldByName(u"KESSAI"_s);
+    Field& fTegata = ds.fieldByName(u"TEGATA"_s);
+    Money total[6] = {Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero()};
+    int written = 0;
+    for (const ScheduleRow& r : s.rows) {
+        if (progress && !progress->advance(++written)) {
+            ds.close();
+            return false;
+        }
+        const VendorRow& v = s.vendors[size_t(r.vendor)];
+        ds.append();
+        fSort.setValue(0);
+        // A note row has no purchase month and so no opening balance of its own.
+        const size_t shown = r.month.isValid() ? cols.size() : cols.size() - 1;
+        for (size_t i = 0; i < shown; ++i)
+            cols[i]->setValue(v.columns.value(int(i)));
+        fDate.setValue(r.due.startOfDay());
+        if (r.month.isValid()) {
+            fY.setValue(r.month.year());
+            fM.setValue(r.month.month());
+            fSeikyu.setValue(moneyValue_payables(r.seikyu));
+            fZanS.setValue(moneyValue_payables(r.zanS));
+            fZanN.setValue(moneyValue_payables(r.zanN));
+            fKessai.setValue(moneyValue_payables(r.kessai));
+        }
+        fTegata.setValue(moneyValue_payables(r.tegata));
+        ds.post();
+        const Money parts[6] = {r.seikyu, r.kurikoshi, r.kessai, r.syokei, r.tegata, r.gokei};
+        for (int i = 0; i < 6; ++i)
+            total[i] = total[i] + parts[i].orZero();
+    }
+    ds.append();
+    fSort.setValue(1);
+    ds.fieldByName(u"GYOSYA_ID"_s).setValue(u"9999999999"_s);
+    ds.fieldByName(u"GYOSYA_CD"_s).setValue(trend::totalCode());
+    ds.fieldByName(u"GYOSYA_NAME_S"_s).setValue(u"税　込　合　計"_s);
+    const char* const totals[6] = {"SEIKYU", "KURIKOSHI", "KESSAI", "SYOKEI", "TEGATA", "GOKEI"};
+    for (int i = 0; i < 6; ++i)
+        ds.fieldByName(QString::fromLatin1(totals[i])).setValue(QVariant::fromValue(total[i]));
+    ds.post();
+    ds.setIndexFieldNames(u"SORT_ID;KESSAI_DATE;GYOSYA_ID"_s);
+    ds.first();
+    return true;
+}
+
+}  // namespace
+
 bool TDM_db_shiire::KESSAI_YOTEI_EXECSQL(const payables::ScheduleConditions& c, RunProgress* progress)
 {
     ClientDataSet& ds = *CDS_KESSAI_YOTEI;
     DisplaySuspender quiet(ds);
     ds.close();
     ds.setIndexFieldNames(QString());
-    bool cancelled = false;
-    auto step = [&] {
-        if (progress && !cancelled && !progress->advance(0))
-            cancelled = true;
-        return !cancelled;
-    };
+    Step step{progress};
     try {
-        // Vendors of the class whose payment day falls in the period, each with its due date.
-        std::vector<VendorRow> vendors;
-        std::vector<ScheduleRow> rows;
-        {
-            sql::Query q(*conn_, u"SELECT "_s + kScheduleVendorColumns + kScheduleFrom +
-                                     u"WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s + classWhere(c.kubun) +
-                                     u"ORDER BY G.KUBUN, S.SYOZOKU_CD, G.GYOSYA_CD"_s);
-            bindClass(q, c.kubun);
-            q.open();
-            while (q.next()) {
-                VendorRow v = vendorOf(q);
-                const QDate due = payables::dueDate(v.kessaibi, c.from, c.to);
-                if (!due.isValid())
-                    continue;
-                ScheduleRow r;
-                r.vendor = int(vendors.size());
-                r.due = due;
-                r.month = payables::purchaseMonth(due, v.kessaiTsuki);
-                r.closing = slip::CALC_END_DATE(r.month.year(), r.month.month(), v.shimebi);
-                rows.push_back(r);
-                vendors.push_back(std::move(v));
-            }
-            q.close();
-        }
+        Schedule s = dueVendors(*conn_, c);
         if (progress)
-            progress->begin(int(rows.size()));
-
-        // ① and ② per vendor: purchases by purchase month, purchases and payments up to each
-        // closing date and payments up to the period's end, one statement per distinct date.
-        std::set<std::pair<int, int>> months;
-        std::set<QDate> closings;
-        for (const ScheduleRow& r : rows) {
-            months.insert({r.month.year(), r.month.month()});
-            closings.insert(r.closing);
-        }
-        QMap<std::pair<int, int>, QHash<QString, Money>> seikyu;
-        for (const auto& [y, m] : months) {
-            if (!step())
-                break;
-            sql::Query q(*conn_, u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_Y = :DENPYO_Y "
-                                 "AND DENPYO_M = :DENPYO_M GROUP BY GYOSYA_ID"_s);
-            q.setParam(u"DENPYO_Y"_s, y);
-            q.setParam(u"DENPYO_M"_s, m);
-            addSums(q, seikyu[{y, m}]);
-        }
-        std::map<QDate, QHash<QString, Money>> zanS, paid;
-        if (!cancelled)
-            zanS = cumulativeSums(*conn_, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings, step);
-        std::set<QDate> paymentDates = closings;
-        paymentDates.insert(c.to);
-        if (!cancelled)
-            paid = cumulativeSums(*conn_, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s, u"KESSAI_KOMI"_s, paymentDates, step);
-        if (cancelled)
+            progress->begin(int(s.rows.size()));
+        if (!addBalances(*conn_, c, s, step) || !addNotes(*conn_, c, s, step))
             return false;
-        const QHash<QString, Money>& paidToEnd = paid[c.to];
-        for (ScheduleRow& r : rows) {
-            const QString& id = vendors[size_t(r.vendor)].id;
-            r.seikyu = seikyu.value({r.month.year(), r.month.month()}).value(id).orZero();
-            r.zanS = zanS[r.closing].value(id).orZero();
-            r.zanN = paid[r.closing].value(id).orZero();
-            // Paid after the closing date up to the period's end, whatever the row's due date.
-            r.kessai = r.closing < c.to ? paidToEnd.value(id).orZero() - r.zanN : Money::zero();
-        }
-
-        // ③: notes and other due-dated payments falling due in the period, on the vendor's row of
-        // that date or on a row of their own (any vendor, whatever the class or payment day).
-        QHash<QString, int> rowOf;  // vendor id + due date -> row
-        QHash<QString, int> vendorIndex;
-        for (size_t i = 0; i < rows.size(); ++i)
-            rowOf.insert(vendors[size_t(rows[i].vendor)].id + rows[i].due.toString(Qt::ISODate), int(i));
-        for (size_t i = 0; i < vendors.size(); ++i)
-            vendorIndex.insert(vendors[i].id, int(i));
-        std::vector<std::tuple<QString, QDate, Money>> notes;
-        if (!step())
-            return false;
-        {
-            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
-                                 "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
-                                 "JOIN T_KESSAI_KUBUN K ON K.KES_KUBUN_ID = S.KES_KUBUN_ID "
-                                 "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU < :E_TEGATA_KIJITSU "
-                                 "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
-            q.setParam(u"S_TEGATA_KIJITSU"_s, c.from.startOfDay());
-            q.setParam(u"E_TEGATA_KIJITSU"_s, c.to.addDays(1).startOfDay());
-            q.open();
-            while (q.next())
-                notes.emplace_back(q.value(0).toString(), q.value(1).toDateTime().date(), moneyAt_payables(q, 2).orZero());
-            q.close();
-        }
-        bool strangers = false;
-        for (const auto& n : notes)
-            strangers = strangers || !vendorIndex.contains(std::get<0>(n));
-        if (strangers) {
-            if (!step())
-                return false;
-            sql::Query q(*conn_, u"SELECT "_s + kScheduleVendorColumns + kScheduleFrom +
-                                     u"WHERE G.GYOSYA_ID IN (SELECT M.GYOSYA_ID FROM T_KES_MIDASHI M "
-                                     "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
-                                     "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU < :E_TEGATA_KIJITSU)"_s);
-            q.setParam(u"S_TEGATA_KIJITSU"_s, c.from.startOfDay());
-            q.setParam(u"E_TEGATA_KIJITSU"_s, c.to.addDays(1).startOfDay());
-            q.open();
-            while (q.next()) {
-                VendorRow v = vendorOf(q);
-                if (vendorIndex.contains(v.id))
-                    continue;
-                vendorIndex.insert(v.id, int(vendors.size()));
-                vendors.push_back(std::move(v));
-            }
-            q.close();
-        }
-        for (const auto& [id, day, amount] : notes) {
-            const QString key = id + day.toString(Qt::ISODate);
-            if (const auto it = rowOf.constFind(key); it != rowOf.cend()) {
-                Money& t = rows[size_t(*it)].tegata;
-                t = t.orZero() + amount;
-                continue;
-            }
-            if (!vendorIndex.contains(id)) {
-                // A slip whose vendor record is gone: the id alone identifies the row.
-                VendorRow v;
-                v.id = id;
-                v.columns = QVariantList(12);
-                v.columns[0] = id;
-                vendorIndex.insert(id, int(vendors.size()));
-                vendors.push_back(std::move(v));
-            }
-            ScheduleRow r;
-            r.vendor = vendorIndex.value(id);
-            r.due = day;
-            r.tegata = amount;
-            rowOf.insert(key, int(rows.size()));
-            rows.push_back(r);
-        }
-
-        for (ScheduleRow& r : rows)
-            r.derive(vendors[size_t(r.vendor)].kaishi);
+        for (ScheduleRow& r : s.rows)
+            r.derive(s.vendors[size_t(r.vendor)].kaishi);
         if (c.hideEmpty)
-            rows.erase(std::remove_if(rows.begin(), rows.end(), [](const ScheduleRow& r) { return r.empty(); }), rows.end());
-
-        // The rows: a query without rows declares the columns, the rows are appended in memory.
-        ds.setCommandText(u"SELECT "_s + kScheduleVendorColumns +
-                          u", CAST(0 AS INTEGER) AS SORT_ID, CAST(NULL AS TIMESTAMP) AS KESSAI_DATE "_s + kScheduleFrom +
-                          u"WHERE G.GYOSYA_ID IS NULL"_s);
-        ds.clearParams();
-        ds.open();
-        ds.fieldByName(u"KESSAI_DATE"_s).setDisplayFormat(u"yyyy/mm/dd"_s);
-        static const char* const names[] = {"GYOSYA_ID", "GYOSYA_CD", "GYOSYA_NAME_S", "GYOSYA_NAME_KANA", "KUBUN", "SYOZOKU_ID",
-                                            "SYOZOKU_CD", "SYOZOKU_NAME", "SHIMEBI", "KESSAI_TSUKI", "KESSAIBI", "KAISHI_ZANDAKA"};
-        std::vector<Field*> cols;
-        for (const char* n : names)
-            cols.push_back(&ds.fieldByName(QString::fromLatin1(n)));
-        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
-        Field& fDate = ds.fieldByName(u"KESSAI_DATE"_s);
-        Field& fY = ds.fieldByName(u"DENPYO_Y"_s);
-        Field& fM = ds.fieldByName(u"DENPYO_M"_s);
-        Field& fSeikyu = ds.fieldByName(u"SEIKYU"_s);
-        Field& fZanS = ds.fieldByName(u"KURIKOSHI_S"_s);
-        Field& fZanN = ds.fieldByName(u"KURIKOSHI_N"_s);
-        Field& fKessai = ds.fieldByName(u"KESSAI"_s);
-        Field& fTegata = ds.fieldByName(u"TEGATA"_s);
-        Money total[6] = {Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero(), Money::zero()};
-        int written = 0;
-        for (const ScheduleRow& r : rows) {
-            if (progress && !progress->advance(++written)) {
-                ds.close();
-                return false;
-            }
-            const VendorRow& v = vendors[size_t(r.vendor)];
-            ds.append();
-            fSort.setValue(0);
-            // A note row has no purchase month and so no opening balance of its own.
-            const size_t shown = r.month.isValid() ? cols.size() : cols.size() - 1;
-            for (size_t i = 0; i < shown; ++i)
-                cols[i]->setValue(v.columns.value(int(i)));
-            fDate.setValue(r.due.startOfDay());
-            if (r.month.isValid()) {
-                fY.setValue(r.month.year());
-                fM.setValue(r.month.month());
-                fSeikyu.setValue(moneyValue_payables(r.seikyu));
-                fZanS.setValue(moneyValue_payables(r.zanS));
-                fZanN.setValue(moneyValue_payables(r.zanN));
-                fKessai.setValue(moneyValue_payables(r.kessai));
-            }
-            fTegata.setValue(moneyValue_payables(r.tegata));
-            ds.post();
-            const Money parts[6] = {r.seikyu, r.kurikoshi, r.kessai, r.syokei, r.tegata, r.gokei};
-            for (int i = 0; i < 6; ++i)
-                total[i] = total[i] + parts[i].orZero();
-        }
-        ds.append();
-        fSort.setValue(1);
-        ds.fieldByName(u"GYOSYA_ID"_s).setValue(u"9999999999"_s);
-        ds.fieldByName(u"GYOSYA_CD"_s).setValue(trend::totalCode());
-        ds.fieldByName(u"GYOSYA_NAME_S"_s).setValue(u"税　込　合　計"_s);
-        const char* const totals[6] = {"SEIKYU", "KURIKOSHI", "KESSAI", "SYOKEI", "TEGATA", "GOKEI"};
-        for (int i = 0; i < 6; ++i)
-            ds.fieldByName(QString::fromLatin1(totals[i])).setValue(QVariant::fromValue(total[i]));
-        ds.post();
-        ds.setIndexFieldNames(u"SORT_ID;KESSAI_DATE;GYOSYA_ID"_s);
-        ds.first();
-        return true;
+            s.rows.erase(std::remove_if(s.rows.begin(), s.rows.end(), [](const ScheduleRow& r) { return r.empty(); }),
+                         s.rows.end());
+        return fillSchedule(ds, s, progress);
     } catch (...) {
         // Nothing half-computed stays on the screen.
         ds.close();
@@ -492,21 +531,26 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             addSums(q, out);
             return out;
         };
-        const QHash<QString, Money> zanS = grouped(
-            u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
+        const QHash<QString, Money> zanS = grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE "
+                                                   "AND"_s + slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s,
+                                                   false);
         const QHash<QString, Money> zanN = grouped(
             u"SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
         const QHash<QString, Money> seikyu =
             grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO "
-                    "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT GROUP BY GYOSYA_ID"_s,
+                    "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT AND"_s + slip::vendorLineCondition() +
+                        u"GROUP BY GYOSYA_ID"_s,
                     true);
         QHash<QString, int> kindPos;
         for (int k = 0; k < kinds.size(); ++k)
             kindPos.insert(kinds[k].first, k);
+        // Per kind, and last what falls in no kind column: a line of a kind missing from the list, or a
+        // payment without kind lines (older or imported data) by its header, as the balances count it.
         QHash<QString, std::vector<Money>> paid;
         {
-            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, SUM(S.KESSAI_KOMI) FROM T_KES_MIDASHI M "
-                                 "JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, "
+                                 "SUM(CASE WHEN S.KES_SYU_ID IS NULL THEN M.KESSAI_KOMI ELSE S.KESSAI_KOMI END) "
+                                 "FROM T_KES_MIDASHI M LEFT JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
                                  "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT "
                                  "GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
             q.setParam(u"S_DATE"_s, start);
@@ -515,11 +559,12 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             while (q.next()) {
                 const auto k = kindPos.constFind(q.value(1).toString());
                 const Money m = moneyAt_payables(q, 2);
-                if (k == kindPos.cend() || m.isNull())
+                if (m.isNull())
                     continue;
                 std::vector<Money>& v = paid[q.value(0).toString()];
-                v.resize(size_t(kinds.size()));
-                v[size_t(*k)] = v[size_t(*k)].orZero() + m;
+                v.resize(size_t(kinds.size()) + 1);
+                const size_t at = k == kindPos.cend() ? size_t(kinds.size()) : size_t(*k);
+                v[at] = v[at].orZero() + m;
             }
             q.close();
         }
@@ -557,11 +602,13 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
             m[3] = v.kaishi.orZero() + m[1].orZero() - m[2].orZero();
             m[4] = seikyu.value(id);
             Money kessai = Money::zero();
-            if (const auto p = paid.constFind(id); p != paid.cend())
+            if (const auto p = paid.constFind(id); p != paid.cend()) {
                 for (int k = 0; k < nk; ++k) {
                     m[size_t(5 + k)] = (*p)[size_t(k)];
                     kessai = kessai + (*p)[size_t(k)].orZero();
                 }
+                kessai = kessai + (*p)[size_t(nk)].orZero();
+            }
             m[size_t(5 + nk)] = kessai;
             m[size_t(6 + nk)] = m[3] + m[4].orZero() - kessai;
             for (size_t i = 0; i < m.size(); ++i)

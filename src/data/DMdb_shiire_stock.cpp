@@ -44,12 +44,12 @@ QString kisyuRefusal(const QDate& kisyu)
 }
 
 // Receipts: lines of the stock project that are not daily-report lines (purchase lines and issues
-// into stock); lines written before the kind flag existed count as purchase lines.
-const QString kReceipt = u" (D.NIPPO_FLG IS NULL OR D.NIPPO_FLG <> '1') AND D.KOJI_ID = '0000000002' "_s;
+// into stock). Every posting writes the kind; a line without one (older or imported data) is no
+// receipt, as the purchase ledger leaves it out too.
+const QString kReceipt = u" D.NIPPO_FLG <> '1' AND D.KOJI_ID = '0000000002' "_s;
 // Purchase receipts alone: the receipts less the issues into stock, which the history's opening
 // balance counts as issues only.
-const QString kPurchaseReceipt =
-    u" (D.NIPPO_FLG IS NULL OR D.NIPPO_FLG NOT IN ('1', '2')) AND D.KOJI_ID = '0000000002' "_s;
+const QString kPurchaseReceipt = u" D.NIPPO_FLG = '0' AND D.KOJI_ID = '0000000002' "_s;
 
 const QString kListOrder =
     u"SORT_ID;KAMOKU_ID;HOJO_KAMOKU_CD;SAIMOKU_CD;HIN_CD;ZAI_CD;TANI;SORT_ID2;NOHIN_DATE;DENPYO_GROUP_ID;DENPYO_ID"_s;

@@ -231,6 +231,6 @@ std::optional<QDate> TDM_db_syukei::earliestStart(std::initializer_list<sql::Que
 
 std::optional<QDate> TDM_db_syukei::COST_START(const QString& KOJI_ID)
 {
-    // A month linked to the project only by a hand-set ratio still gives it a share.
-    return earliestStart({&SQLQ_GENKA_KIKAN, &SQLQ_K_NEBIKI_KIKAN, &SQLQ_HAIFU_KIKAN}, KOJI_ID);
+    return costing::costStart(earliestStart({&SQLQ_GENKA_KIKAN, &SQLQ_K_NEBIKI_KIKAN}, KOJI_ID),
+                              earliestStart({&SQLQ_HAIFU_KIKAN}, KOJI_ID));
 }

@@ -91,8 +91,9 @@ public:
     void closeRun();
     const costing::CostRun* run() const { return run_.get(); }
 
-    // A project's first month with cost lines or payment discounts, or else with a hand-set ratio
-    // (SQLQ_GENKA_KIKAN, SQLQ_K_NEBIKI_KIKAN, SQLQ_HAIFU_KIKAN); none when it has none of them.
+    // A project's first month with cost lines or payment discounts, moved earlier by an earlier
+    // hand-set ratio (SQLQ_GENKA_KIKAN, SQLQ_K_NEBIKI_KIKAN, SQLQ_HAIFU_KIKAN; costing::costStart);
+    // none without lines and discounts.
     std::optional<QDate> COST_START(const QString& KOJI_ID);
     // The earliest first month the period queries (periodSql) give for the project; none when none has one.
     static std::optional<QDate> earliestStart(std::initializer_list<sql::Query*> periods, const QString& KOJI_ID);

@@ -3,6 +3,7 @@
 // into an in-memory dataset whose fields are made for the run's project columns.
 #include "DMdb_syukei.h"
 #include "SummaryGroupKeys.h"
+#include "WhereClause.h"
 
 #include <dataset/DataSetError.h>
 
@@ -544,19 +545,9 @@ QString TDM_db_syukei::JOKEN_WHERE_MAKE(const DistributionConditions& c, const Q
     auto term = [&](const IdCondition& k, const QString& column, bool keepMissing) {
         if (!k.on)
             return;
-        const QString col = a + column;
-        const QString param = QStringLiteral("J_") + column;
-        if (!k.id.isEmpty()) {
-            params.insert(param, k.id);
-            if (!k.notEqual)
-                out += QStringLiteral("AND %1 = :%2 ").arg(col, param);
-            else if (keepMissing)
-                out += QStringLiteral("AND (%1 <> :%2 OR %1 IS NULL) ").arg(col, param);
-            else
-                out += QStringLiteral("AND %1 <> :%2 ").arg(col, param);
-        } else {
-            out += QStringLiteral("AND %1 %2 ").arg(col, k.notEqual ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
-        }
+        out += QStringLiteral("AND ")
+             + WhereClause::idTest(a + column, QStringLiteral("J_") + column, k.id, k.notEqual, params, keepMissing)
+             + QLatin1Char(' ');
     };
     term(c.account, QStringLiteral("KAMOKU_ID"), false);
     term(c.subAccount, QStringLiteral("HOJO_KAMOKU_ID"), false);

@@ -378,16 +378,6 @@ public:
     // The phrase printed for an undetermined contract amount (T_KAISYA.SEIKYU_SYUTYU), in its own
     // transaction; false when it was not stored.
     bool SEIKYU_SYUTYU_SAVE(const QString& text);
-    // What the entry check of an invoice header needs of its references, read with bound values: which
-    // of customer, project and contract still exist, the contract's project and the project's customer.
-    struct InvoiceRefs {
-        bool custExists = false;
-        bool kojiExists = false;
-        bool kExists = false;
-        QString kKojiId;
-        QString kojiCustId;
-    };
-    InvoiceRefs INVOICE_REFS(const QString& custId, const QString& kojiId, const QString& kId);
 };
 
 extern TDM_db_uriage* DM_db_uriage;

@@ -140,34 +140,3 @@ bool TDM_db_uriage::SEIKYU_SYUTYU_SAVE(const QString& text)
         "invoice print phrase save");
 }
 
-TDM_db_uriage::InvoiceRefs TDM_db_uriage::INVOICE_REFS(const QString& custId, const QString& kojiId, const QString& kId)
-{
-    InvoiceRefs r;
-    if (!custId.isEmpty())
-        r.custExists = readValue(u"SELECT COUNT(*) FROM T_CUSTMOR WHERE CUST_ID = :ID"_s, {{u"ID"_s, custId}}).toInt() > 0;
-    if (!kojiId.isEmpty()) {
-        SQLQ_TMP.close();
-        SQLQ_TMP.setSql(u"SELECT CUST_ID FROM T_KOJI WHERE KOJI_ID = :ID"_s);
-        SQLQ_TMP.clearParams();
-        SQLQ_TMP.setParam(u"ID"_s, kojiId);
-        SQLQ_TMP.open();
-        if (SQLQ_TMP.next()) {
-            r.kojiExists = true;
-            r.kojiCustId = SQLQ_TMP.value(0).toString();
-        }
-        SQLQ_TMP.close();
-    }
-    if (!kId.isEmpty()) {
-        SQLQ_TMP.close();
-        SQLQ_TMP.setSql(u"SELECT KOJI_ID FROM T_KEIYAKU WHERE K_ID = :ID"_s);
-        SQLQ_TMP.clearParams();
-        SQLQ_TMP.setParam(u"ID"_s, kId);
-        SQLQ_TMP.open();
-        if (SQLQ_TMP.next()) {
-            r.kExists = true;
-            r.kKojiId = SQLQ_TMP.value(0).toString();
-        }
-        SQLQ_TMP.close();
-    }
-    return r;
-}

@@ -5,6 +5,7 @@
 
 #include "RunProgress.h"
 #include "SlipRules.h"
+#include "TextOrder.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -13,7 +14,7 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -192,6 +193,60 @@ QVariant dateValue(const QDate& d)
     return d.isValid() ? QVariant(d.startOfDay()) : QVariant();
 }
 
+// A customer's invoices and receipts: before a day, or of one day (the stored time of day kept).
+struct DaySums {
+    QDateTime at;
+    Money invoiced = Money::zero(), received = Money::zero();
+};
+struct History {
+    QHash<QString, DaySums> before;               // by customer; `at` unused
+    QHash<QString, std::vector<DaySums>> days;    // by customer, in no order
+};
+
+// Invoices (S_GOKEI) and receipts (NYUKIN_KOMI, the header's) by customer before lo, and by customer
+// and day from lo to before hi: two reads of each table however many closing periods the rows have.
+History readHistory(sql::Connection& conn, const QDateTime& lo, const QDateTime& hi)
+{
+    History h;
+    const struct {
+        const char* before;
+        const char* days;
+        bool invoices;
+    } reads[] = {
+        {"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :LO GROUP BY CUST_ID",
+         "SELECT CUST_ID, SEIKYU_DATE, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :LO AND SEIKYU_DATE < :HI "
+         "GROUP BY CUST_ID, SEIKYU_DATE",
+         true},
+        {"SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :LO GROUP BY CUST_ID",
+         "SELECT CUST_ID, NYUKIN_DATE, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE >= :LO AND NYUKIN_DATE < :HI "
+         "GROUP BY CUST_ID, NYUKIN_DATE",
+         false},
+    };
+    for (const auto& r : reads) {
+        Money DaySums::*into = r.invoices ? &DaySums::invoiced : &DaySums::received;
+        {
+            sql::Query q(conn, QString::fromLatin1(r.before));
+            q.setParam(u"LO"_s, lo);
+            q.open();
+            while (q.next())
+                h.before[text(q, 0)].*into += money(q, 1).orZero();
+            q.close();
+        }
+        sql::Query q(conn, QString::fromLatin1(r.days));
+        q.setParam(u"LO"_s, lo);
+        q.setParam(u"HI"_s, hi);
+        q.open();
+        while (q.next()) {
+            DaySums d;
+            d.at = q.value(1).toDateTime();
+            d.*into = money(q, 2).orZero();
+            h.days[text(q, 0)].push_back(std::move(d));
+        }
+        q.close();
+    }
+    return h;
+}
+
 }  // namespace
 
 void TDM_db_uriage::createScheduleDataSets()
@@ -238,47 +293,51 @@ std::vector<yotei::Row> TDM_db_uriage::NYUKIN_YOTEI_ROWS(const QDate& s, const Q
         q.close();
     }
 
-    // Customers sharing terms share a closing period: one grouped read per period.
-    std::map<std::pair<QDate, QDate>, QHash<QString, size_t>> periods;
-    for (size_t i = 0; i < rows.size(); ++i)
-        periods[{rows[i].cs, rows[i].ce}].insert(rows[i].customer.custId, i);
+    // Every due customer's figures from two reads of each table: what lies before the earliest
+    // closing start, by customer, and the days from there to the latest date any row asks for, by
+    // customer and day; each row then adds up its own days in memory.
     if (progress)
         progress->begin(int(rows.size()));
-    sql::Query sums(*conn_,
-                    u"SELECT CUST_ID, SUM(SEIKYU), SUM(ZAN_S), SUM(ZAN_N), SUM(KESSAI) FROM ("
-                    "SELECT CUST_ID, CASE WHEN SEIKYU_DATE >= :CS THEN S_GOKEI END AS SEIKYU, S_GOKEI AS ZAN_S, "
-                    "CAST(NULL AS DOUBLE PRECISION) AS ZAN_N, CAST(NULL AS DOUBLE PRECISION) AS KESSAI "
-                    "FROM T_S_MIDASHI WHERE SEIKYU_DATE < :CE_NEXT1 "
-                    "UNION ALL "
-                    "SELECT CUST_ID, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
-                    "CASE WHEN NYUKIN_DATE < :CE_NEXT2 THEN NYUKIN_KOMI END, "
-                    "CASE WHEN NYUKIN_DATE >= :CE_NEXT3 AND NYUKIN_DATE < :E_NEXT1 THEN NYUKIN_KOMI END "
-                    "FROM T_N_MIDASHI WHERE NYUKIN_DATE < :UPTO) "
-                    "GROUP BY CUST_ID"_s);
-    int done = 0;
-    for (const auto& [period, members] : periods) {
-        const auto& [cs, ce] = period;
-        sums.clearParams();
-        sums.setParam(u"CS"_s, cs.startOfDay());
-        sums.setParam(u"CE_NEXT1"_s, dayAfter(ce));
-        sums.setParam(u"CE_NEXT2"_s, dayAfter(ce));
-        sums.setParam(u"CE_NEXT3"_s, dayAfter(ce));
-        sums.setParam(u"E_NEXT1"_s, dayAfter(e));
-        sums.setParam(u"UPTO"_s, dayAfter(std::max(ce, e)));
-        sums.open();
-        while (sums.next()) {
-            const auto it = members.constFind(text(sums, 0));
-            if (it == members.constEnd())
-                continue;
-            Row& r = rows[*it];
-            r.seikyu = money(sums, 1);
-            r.kurikoshiS = money(sums, 2);
-            r.kurikoshiN = money(sums, 3);
-            r.nyukin = money(sums, 4);
+    if (!rows.empty()) {
+        QHash<QString, std::vector<size_t>> rowsOf;
+        QDate lo = rows.front().cs, hi = e;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rowsOf[rows[i].customer.custId].push_back(i);
+            lo = std::min(lo, rows[i].cs);
+            hi = std::max(hi, rows[i].ce);
         }
-        sums.close();
-        done += int(members.size());
-        if (progress && !progress->advance(done)) {
+        const History h = readHistory(*conn_, lo.startOfDay(), dayAfter(hi));
+        if (progress && !progress->advance(int(rows.size()) / 2)) {
+            if (cancelled)
+                *cancelled = true;
+            return {};
+        }
+        for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it) {
+            const auto before = h.before.constFind(it.key());
+            const auto days = h.days.constFind(it.key());
+            for (const size_t i : it.value()) {
+                Row& r = rows[i];
+                r.seikyu = r.kurikoshiS = r.kurikoshiN = r.nyukin = Money::zero();
+                if (before != h.before.cend()) {
+                    r.kurikoshiS = before->invoiced;
+                    r.kurikoshiN = before->received;
+                }
+                if (days == h.days.cend())
+                    continue;
+                const QDateTime cs = r.cs.startOfDay(), ceNext = dayAfter(r.ce), eNext = dayAfter(e);
+                for (const DaySums& d : *days) {
+                    if (d.at < ceNext) {
+                        r.kurikoshiS += d.invoiced;
+                        r.kurikoshiN += d.received;
+                        if (d.at >= cs)
+                            r.seikyu += d.invoiced;
+                    } else if (d.at < eNext) {
+                        r.nyukin += d.received;
+                    }
+                }
+            }
+        }
+        if (progress && !progress->advance(int(rows.size()))) {
             if (cancelled)
                 *cancelled = true;
             return {};
@@ -428,6 +487,7 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
     QHash<QString, size_t> byContract;
     const QDateTime next = dayAfter(c.asOf);
     {
+        std::vector<std::pair<TextOrder::Key, TextOrder::Key>> keys;
         QString sqlText =
             u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, KJ.KOKI_S, KJ.KOKI_E, "
             "KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
@@ -444,7 +504,6 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
             sqlText += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
         if (!c.kansei.isEmpty())
             sqlText += u"AND KJ.KANSEI = :KANSEI "_s;
-        sqlText += u"ORDER BY KJ.KOJI_CD, K.K_CD"_s;
         sql::Query q(*conn_, sqlText);
         q.setParam(u"NEXT"_s, next);
         if (!c.custId.isEmpty())
@@ -476,10 +535,26 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
             b.kMoney = q.value(17);
             b.tax = q.value(18);
             b.kMoneyKomi = q.value(19);
-            byContract.insert(b.kId, out.size());
+            keys.push_back({TextOrder::key(q.value(1)), TextOrder::key(q.value(11))});
             out.push_back(std::move(b));
         }
         q.close();
+        // By project code and contract code, sorted here: the database would sort the wide rows whole.
+        std::vector<size_t> order(out.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            if (const int c = TextOrder::compare(keys[a].first, keys[b].first); c != 0)
+                return c < 0;
+            return TextOrder::compare(keys[a].second, keys[b].second) < 0;
+        });
+        std::vector<yotei::Balance> sorted;
+        sorted.reserve(out.size());
+        for (const size_t i : order) {
+            byContract.insert(out[i].kId, sorted.size());
+            sorted.push_back(std::move(out[i]));
+        }
+        out = std::move(sorted);
     }
     auto merge = [&](const QString& statement, Money yotei::Balance::*into) {
         sql::Query q(*conn_, statement);
@@ -547,7 +622,14 @@ void TDM_db_uriage::fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::
     add(u"SORT_ID"_s, FieldType::Int32);
     add(u"SORT_COLUMN"_s, FieldType::Int32);
     ds.createDataSet();
-    auto set = [&](const char* name, const QVariant& v) { ds.fieldByName(QString::fromLatin1(name)).setValue(v); };
+    // Each field looked up once by its name's literal, not once per row.
+    std::unordered_map<const char*, Field*> fields;
+    auto set = [&](const char* name, const QVariant& v) {
+        Field*& f = fields[name];
+        if (!f)
+            f = &ds.fieldByName(QString::fromLatin1(name));
+        f->setValue(v);
+    };
     auto number = [](const Money& m) { return m.isNull() ? QVariant() : QVariant(m.toDouble()); };
     Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
           minyu = Money::zero();

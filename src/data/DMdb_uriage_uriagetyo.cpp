@@ -284,11 +284,13 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
         std::vector<uriagetyo::ReceiptLine> receipts;
         {
             // Every line counts, also one whose kind is missing from the kind list: the opening balance
-            // of the next period counts it through its header.
+            // of the next period counts it through its header. A receipt without kind lines (older or
+            // imported data) is one row of its header's total, as the opening balance counts it.
             sql::Query q(*conn_,
-                         u"SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, N.NYUKIN_KOMI, N.TEGATA_KIJITSU, "
+                         u"SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, "
+                         "CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END, N.TEGATA_KIJITSU, "
                          "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
-                         "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                         "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
                          "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
                          "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
@@ -445,8 +447,10 @@ void TDM_db_uriage::URIKAKE_ICHIRAN_CALC(const QDate& S_DATE, const QDate& E_DAT
                                  "GROUP BY CUST_ID"_s, false, false);
         sums.seikyu = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :S_DATE "
                              "AND SEIKYU_DATE < :E_NEXT GROUP BY CUST_ID"_s, true, false);
-        sums.nyukin = sumsOf(u"SELECT NM.CUST_ID, N.N_KUBUN_ID, SUM(N.NYUKIN_KOMI) FROM T_N_MIDASHI NM "
-                             "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+        // A receipt without kind lines (older or imported data) counts by its header, in no kind column.
+        sums.nyukin = sumsOf(u"SELECT NM.CUST_ID, N.N_KUBUN_ID, "
+                             "SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END) FROM T_N_MIDASHI NM "
+                             "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
                              "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s, true, true);
         std::vector<QString> kindIds;
         for (const auto& k : kinds)

@@ -232,9 +232,10 @@ void TDaityoData::DAITYO_OPEN(const Conditions& c)
 
 Period TDaityoData::CALC_DENPYO_KIKAN(const Conditions& c)
 {
-    std::optional<QDate> s, e;
-    // A month linked to the project only by a hand-set ratio still gives it a share, so it counts.
+    // Lines and discounts give the months; hand-set ratios only widen months that exist (costStart).
+    std::optional<QDate> s, e, ratioS, ratioE;
     for (const char* table : {"T_DENPYO", "T_KES_NEBIKI", "T_HAIFU"}) {
+        const bool ratios = qstrcmp(table, "T_HAIFU") == 0;
         sql::Query q(*conn_, QStringLiteral("SELECT MIN(SYUKEI_DATE) AS S_DATE, MAX(SYUKEI_DATE) AS E_DATE FROM %1"
                                             " WHERE KOJI_ID = :KOJI_ID")
                                  .arg(QString::fromLatin1(table)));
@@ -244,20 +245,25 @@ Period TDaityoData::CALC_DENPYO_KIKAN(const Conditions& c)
         if (!q.next())
             continue;
         const QVariant sv = q.value(0), ev = q.value(1);
+        std::optional<QDate>& first = ratios ? ratioS : s;
+        std::optional<QDate>& last = ratios ? ratioE : e;
         if (sv.isValid() && !sv.isNull()) {
             const QDate d = sv.toDateTime().date();
-            if (!s || d < *s)
-                s = d;
+            if (!first || d < *first)
+                first = d;
         }
         if (ev.isValid() && !ev.isNull()) {
             const QDate d = ev.toDateTime().date();
-            if (!e || d > *e)
-                e = d;
+            if (!last || d > *last)
+                last = d;
         }
     }
     Period p;
+    s = costing::costStart(s, ratioS);
     if (!s)
         return p;  // nothing posted: 1899, no months
+    if (ratioE && (!e || *ratioE > *e))
+        e = ratioE;
     p.sY = s->year();
     p.sM = s->month();
     if (c.cumulative) {

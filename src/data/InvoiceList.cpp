@@ -1,6 +1,7 @@
 #include "InvoiceList.h"
 
 #include "DMdb_uriage.h"
+#include "WhereClause.h"
 
 #include <dataset/ClientDataSet.h>
 
@@ -9,19 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace invoicelist {
-
-namespace {
-
-// One switched-on relation: a bound value, or whether the column is empty when there is none.
-QString relation(const QString& column, const QString& param, const QString& value, bool negated, QVariantMap& params)
-{
-    if (value.isEmpty())
-        return column + (negated ? u" IS NOT NULL "_s : u" IS NULL "_s);
-    params.insert(param, value);
-    return column + (negated ? u" <> :"_s : u" = :"_s) + param + u" "_s;
-}
-
-}  // namespace
 
 QString paddedNo(const QString& typed)
 {
@@ -40,35 +28,14 @@ ListStatement SEIKYU_STATEMENT(const Conditions& c)
              "FROM T_S_MIDASHI S LEFT OUTER JOIN T_CUSTMOR C ON S.CUST_ID = C.CUST_ID "
              "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
              "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID WHERE S.SEIKYU_ID IS NOT NULL "_s;
-    if (c.noOn) {
-        // A number typed is compared as stored; what cannot be read as one matches no number.
-        const QString no = c.no.trimmed().isEmpty() ? QString() : paddedNo(c.no);
-        if (!c.no.trimmed().isEmpty() && no.isEmpty())
-            s.text += c.noNot ? u"AND S.SEIKYU_ID IS NOT NULL "_s : u"AND S.SEIKYU_ID IS NULL "_s;
-        else
-            s.text += u"AND "_s + relation(u"S.SEIKYU_ID"_s, u"SEIKYU_ID"_s, no, c.noNot, s.params);
-    }
-    if (c.custOn)
-        s.text += u"AND "_s + relation(u"S.CUST_ID"_s, u"CUST_ID"_s, c.custId, c.custNot, s.params);
-    if (c.kojiOn)
-        s.text += u"AND "_s + relation(u"S.KOJI_ID"_s, u"KOJI_ID"_s, c.kojiId, c.kojiNot, s.params);
-    if (c.kOn)
-        s.text += u"AND "_s + relation(u"S.K_ID"_s, u"K_ID"_s, c.kId, c.kNot, s.params);
-    if (c.dateOn) {
-        s.text += u"AND S.SEIKYU_DATE >= :S_S_DATE AND S.SEIKYU_DATE < :S_E_NEXT "_s;
-        s.params.insert(u"S_S_DATE"_s, c.from.startOfDay());
-        s.params.insert(u"S_E_NEXT"_s, c.to.addDays(1).startOfDay());
-    }
-    if (c.moneyOn) {
-        if (c.lower) {
-            s.text += u"AND S.S_GOKEI >= :S_KIN "_s;
-            s.params.insert(u"S_KIN"_s, *c.lower);
-        }
-        if (c.upper) {
-            s.text += u"AND S.S_GOKEI <= :E_KIN "_s;
-            s.params.insert(u"E_KIN"_s, *c.upper);
-        }
-    }
+    // A number typed is compared as stored; what cannot be read as one matches no number.
+    WhereClause(s)
+        .id(u"S.SEIKYU_ID"_s, u"SEIKYU_ID"_s, {c.no.on, c.no.negated, paddedNo(c.no.value)})
+        .id(u"S.CUST_ID"_s, u"CUST_ID"_s, c.cust)
+        .id(u"S.KOJI_ID"_s, u"KOJI_ID"_s, c.koji)
+        .id(u"S.K_ID"_s, u"K_ID"_s, c.k)
+        .days(u"S.SEIKYU_DATE"_s, u"S_S_DATE"_s, u"S_E_NEXT"_s, c.date)
+        .bounds(u"S.S_GOKEI"_s, u"S_KIN"_s, u"E_KIN"_s, c.money);
     s.text += u"ORDER BY 2, 1"_s;
     return s;
 }
@@ -124,7 +91,8 @@ namespace invoicelist {
 ContractOfCode contractOfCode(const QString& kojiId, const QString& kCd)
 {
     ContractOfCode r;
-    if (!DM_db_uriage || kojiId.isEmpty() || kCd.isEmpty())
+    // A code longer than the column names no contract (and would only make the database refuse it).
+    if (!DM_db_uriage || kojiId.isEmpty() || kCd.isEmpty() || kCd.size() > 10)
         return r;
     sql::Query q(DM_db_uriage->connection(), u"SELECT K_ID, K_NAME FROM T_KEIYAKU WHERE K_CD = :K_CD AND KOJI_ID = :KOJI_ID"_s);
     q.setParam(u"K_CD"_s, kCd);

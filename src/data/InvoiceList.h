@@ -3,6 +3,7 @@
 // narrowed by the conditions of its dialog. Every value is bound, the invoice number, the ids and the
 // amount bounds too; the relations and switches only choose fixed fragments.
 #include "MasterTable.h"
+#include "WhereClause.h"
 
 #include <QDate>
 #include <QString>
@@ -14,25 +15,13 @@ namespace invoicelist {
 
 struct Conditions {
     // 請求No as typed (digits; padded to ten places), empty: invoices without a number.
-    bool noOn = false;
-    bool noNot = false;
-    QString no;
+    WhereClause::Relation no;
     // 顧客名, 工事名, 請負名: the ids the codes typed came to (empty: no record with that code).
-    bool custOn = false;
-    bool custNot = false;
-    QString custId;
-    bool kojiOn = false;
-    bool kojiNot = false;
-    QString kojiId;
-    bool kOn = false;
-    bool kNot = false;
-    QString kId;
+    WhereClause::Relation cust, koji, k;
     // 請求日, both days included.
-    bool dateOn = false;
-    QDate from, to;
+    WhereClause::Days date;
     // 税込請求金額 (S_GOKEI); a missing side is open.
-    bool moneyOn = false;
-    std::optional<double> lower, upper;
+    WhereClause::Bounds money;
 };
 
 // The number typed as the stored ten digits ("12" -> "0000000012"); empty when it is no number.

@@ -38,8 +38,9 @@ void bind(sql::Query& q, const QVariantMap& params)
         q.setParam(it.key(), it.value());
 }
 
-// The headers of the list with their vendor, the lines joined where a query sums them.
-const QString kSlips = u"FROM T_KES_MIDASHI K JOIN T_GYOSYA G ON K.GYOSYA_ID = G.GYOSYA_ID "_s;
+// The headers of the list with their vendor (a slip whose vendor record is gone is listed without a
+// name), the lines joined where a query sums them.
+const QString kSlips = u"FROM T_KES_MIDASHI K LEFT JOIN T_GYOSYA G ON K.GYOSYA_ID = G.GYOSYA_ID "_s;
 const QString kSlipLines = kSlips + u"JOIN T_KES_SYU KS ON KS.KES_GROUP_ID = K.KES_GROUP_ID "_s;
 
 }  // namespace
@@ -102,24 +103,17 @@ void slipList(TDM_db_shiire& dm, const SlipSearch::Conditions& conditions, const
                 perSlip[q.value(0).toString()].insert(q.value(1).toString(), moneyAt(q, 2));
             q.close();
         }
+        // The total row adds up the rows: each kind's column, and the slips' totals as their headers store
+        // them (a slip without kind lines, from older or imported data, counts in the total like its row).
         QHash<QString, Money> perKind;
-        {
-            sql::Query q(conn, u"SELECT KS.KES_KUBUN_ID, SUM(KS.KESSAI_KOMI) "_s + kSlipLines + u"WHERE 1 = 1"_s + w.text +
-                                   u" GROUP BY KS.KES_KUBUN_ID"_s);
-            bind(q, w.params);
-            q.open();
-            while (q.next())
-                perKind.insert(q.value(0).toString(), moneyAt(q, 1));
-            q.close();
-        }
         Money grand;
-        {
-            sql::Query q(conn, u"SELECT SUM(KS.KESSAI_KOMI) "_s + kSlipLines + u"WHERE 1 = 1"_s + w.text);
-            bind(q, w.params);
-            q.open();
-            if (q.next())
-                grand = moneyAt(q, 0);
-            q.close();
+        for (const Slip& s : slips) {
+            const QHash<QString, Money> sums = perSlip.value(s.id.toString());
+            for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+                if (!it.value().isNull())
+                    perKind[it.key()] = perKind.value(it.key()).orZero() + it.value();
+            if (!s.komi.isNull())
+                grand = grand.orZero() + s.komi;
         }
 
         ds.clearFieldDefs();
@@ -201,12 +195,14 @@ ListStatement byKind(const SlipSearch::Conditions& conditions)
 {
     const SlipSearch::Where w = SlipSearch::build(kindRows(), conditions);
     ListStatement s;
+    // A slip without kind lines (older or imported data) is one line of its header's total and no kind,
+    // and a slip whose vendor record is gone is listed without a name, as in the slip list.
     s.text = u"SELECT KM.KES_GROUP_ID, KS.KES_SYU_ID, KM.KESSAI_DATE, KM.DENPYO_Y, KM.DENPYO_M, KM.GYOSYA_ID, G.GYOSYA_CD, "
              "G.GYOSYA_NAME_S, KS.KES_KUBUN_ID, KK.KES_KUBUN_CD, KK.KES_KUBUN, KS.TEGATA_KIJITSU, KS.TEGATA_NO, KS.KESSAI, "
-             "KS.TAX, KS.KESSAI_KOMI, KS.BIKOU "
-             "FROM T_KES_MIDASHI KM JOIN T_GYOSYA G ON KM.GYOSYA_ID = G.GYOSYA_ID "
-             "JOIN T_KES_SYU KS ON KM.KES_GROUP_ID = KS.KES_GROUP_ID "
-             "JOIN T_KESSAI_KUBUN KK ON KS.KES_KUBUN_ID = KK.KES_KUBUN_ID WHERE 1 = 1"_s +
+             "KS.TAX, CASE WHEN KS.KES_SYU_ID IS NULL THEN KM.KESSAI_KOMI ELSE KS.KESSAI_KOMI END AS KESSAI_KOMI, KS.BIKOU "
+             "FROM T_KES_MIDASHI KM LEFT JOIN T_GYOSYA G ON KM.GYOSYA_ID = G.GYOSYA_ID "
+             "LEFT JOIN T_KES_SYU KS ON KM.KES_GROUP_ID = KS.KES_GROUP_ID "
+             "LEFT JOIN T_KESSAI_KUBUN KK ON KS.KES_KUBUN_ID = KK.KES_KUBUN_ID WHERE 1 = 1"_s +
              w.text + u" ORDER BY 1, 2"_s;
     s.params = w.params;
     return s;

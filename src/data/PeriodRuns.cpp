@@ -203,10 +203,11 @@ KanseiConditions kanseiForCustomer(const KanseiConditions& source, const QString
     return c;
 }
 
-KanseiConditions kanseiForFiscalYear(const NendoConditions& source, int n, const QDate& kisyu, const QDate& kimatsu)
+KanseiConditions kanseiForFiscalYear(const KanseiConditions& target, const NendoConditions& source, int n, const QDate& kisyu,
+                                     const QDate& kimatsu)
 {
     const Period p = fiscalYears(n, n, kisyu, kimatsu);
-    KanseiConditions c;
+    KanseiConditions c = target;
     c.taxIncluded = source.taxIncluded;
     c.monthRange = true;
     c.fromYear = p.from.year();
@@ -214,8 +215,6 @@ KanseiConditions kanseiForFiscalYear(const NendoConditions& source, int n, const
     c.toYear = p.to.year();
     c.toMonth = p.to.month();
     c.totalCumulative = true;
-    // The fiscal-year report allocates common cost; the drilled report repeats its figures.
-    c.allocate = true;
     c.conditions = source.conditions;
     return c;
 }
@@ -380,7 +379,11 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
         for (PeriodProject& p : set.projects) {
             int from = args.costEnd;
             if (!args.singleMonth) {
-                const auto m = run.firstMonth(p.kojiId);
+                auto m = run.firstMonth(p.kojiId);
+                // Own cost that begins after the report still lets an earlier ratio start the project.
+                if (!m && run.onlyRatiosInRange(p.kojiId))
+                    if (const auto s = dm.COST_START(p.kojiId))
+                        m = costing::monthKey(*s);
                 if (!m || *m > args.costEnd)
                     continue;
                 from = *m;

@@ -92,9 +92,11 @@ Period fiscalYears(int fromYear, int toYear, const QDate& kisyu, const QDate& ki
 // A customer row of the customer report → the completed-work report of that customer, the other
 // conditions as they were (the customer's operator "である").
 KanseiConditions kanseiForCustomer(const KanseiConditions& source, const QString& custId, const QString& custCd);
-// Fiscal year n of the fiscal-year report → its completion months, totalled cumulatively, common cost
-// allocated as the fiscal-year report does.
-KanseiConditions kanseiForFiscalYear(const NendoConditions& source, int n, const QDate& kisyu, const QDate& kimatsu);
+// Fiscal year n of the fiscal-year report → the completed-work report's conditions target with that
+// year's completion months, totalled cumulatively, and the fiscal-year report's tax mode and five
+// conditions; the rest of target (its allocation choice, its single month and totalling end) stays.
+KanseiConditions kanseiForFiscalYear(const KanseiConditions& target, const NendoConditions& source, int n, const QDate& kisyu,
+                                     const QDate& kimatsu);
 
 // --- the per-project builder
 struct Kind {

@@ -317,7 +317,7 @@ ListStatement pickerList(const PickerFilter& filter)
     return r;
 }
 
-QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& custId)
+QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& custId, bool inProgress)
 {
     QStringList parts;
     if (genkaIgai)
@@ -328,6 +328,8 @@ QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& cust
         parts << u"全工事共通"_s;
     if (!custId.isEmpty())
         parts << u"CUST_ID="_s + custId;
+    if (inProgress)
+        parts << u"未成"_s;
     return parts.join(u',');
 }
 
@@ -343,6 +345,8 @@ PickerFilter filterOfScope(const QString& scope)
             f.kyotsu = true;
         else if (part.startsWith(u"CUST_ID="_s))
             f.custId = part.mid(8);
+        else if (part == u"未成"_s)
+            f.kansei = 1;
     }
     return f;
 }

@@ -77,8 +77,9 @@ struct PickerFilter {
 // text matches it) and then the ordinary projects by code; never "-000000001".
 ListStatement pickerList(const PickerFilter& filter);
 
-// What a caller's flags and customer come to as the code-entry scope of the project kind, and back.
-QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& custId = {});
+// What a caller's flags and customer come to as the code-entry scope of the project kind, and back;
+// inProgress: the picker starts on the projects in progress (未成), a typed code is not narrowed by it.
+QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& custId = {}, bool inProgress = false);
 PickerFilter filterOfScope(const QString& scope);
 
 }  // namespace ProjectLists

@@ -137,8 +137,9 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
     const ListStatement rowsSql = nyukinRowsStatement(c);
     try {
         // One pass over the receipts joined with their kind lines, in list order: a receipt's lines come
-        // together, and are summed per kind as they pass. The totals are the sums of the same lines, so
-        // they cover exactly the listed lines.
+        // together, and are summed per kind as they pass. The total row adds up the rows: each kind's
+        // column, and the receipts' totals as their headers store them (a receipt without kind lines, from
+        // older or imported data, counts in the total like its row).
         struct Receipt {
             QString id, custId, custCd, custName;
             QVariant date, komi;
@@ -165,7 +166,6 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
                 if (v.isNull())
                     continue;
                 const Money m(v.toDouble());
-                grandTotal = grandTotal.isNull() ? m : grandTotal + m;
                 const auto k = kindIndex.constFind(q.value(6).toString());
                 if (k == kindIndex.constEnd())
                     continue;
@@ -212,8 +212,11 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
             for (size_t k = 0; k < fKinds.size(); ++k)
                 if (!r.kinds[k].isNull())
                     fKinds[k]->setValue(QVariant::fromValue(r.kinds[k]));
-            if (!r.komi.isNull())
-                fKomi.setValue(QVariant::fromValue(Money(r.komi.toDouble())));
+            if (!r.komi.isNull()) {
+                const Money komi(r.komi.toDouble());
+                fKomi.setValue(QVariant::fromValue(komi));
+                grandTotal = grandTotal.isNull() ? komi : grandTotal + komi;
+            }
             fCd.setValue(text(r.custCd));
             fName.setValue(text(r.custName));
             ds.post();
@@ -305,55 +308,62 @@ const QList<RowDecl>& kojiRows()
     return rows;
 }
 
+namespace {
+
+// Whether a row narrows the rows to few: a period, or "である" on an id or number.
+bool narrows(const Conditions& c, int row)
+{
+    const auto it = c.constFind(row);
+    if (it == c.cend() || !it->on)
+        return false;
+    return row == KojiDate || it->relation == u"である"_s;
+}
+
+}  // namespace
+
 ListStatement kojiStatement(const Conditions& c)
 {
+    // The allocation rows with their receipt headers, joined to the four masters. Outer joins fix the
+    // order, whatever the index statistics say, and the tests that the masters were found keep exactly
+    // the rows the inner joins kept: the allocation rows lead when a project or contract is asked for
+    // (their indexes find a few rows), or a number or kind without a period or customer; else the
+    // headers lead, through the date or customer index. The masters are looked up by key, never
+    // read first.
+    const bool linesLead = narrows(c, KojiProject) || narrows(c, KojiContract) ||
+                           ((narrows(c, KojiNo) || narrows(c, KojiKubun)) && !narrows(c, KojiDate) && !narrows(c, KojiCust));
+    const QString from = linesLead
+                             ? u"FROM T_NYUKIN N LEFT JOIN T_N_MIDASHI NM ON NM.N_GROUP_ID = N.N_GROUP_ID "_s
+                             : u"FROM T_N_MIDASHI NM LEFT JOIN T_NYUKIN N ON N.N_GROUP_ID = NM.N_GROUP_ID "_s;
+    const QString found = linesLead ? u"NM.N_GROUP_ID IS NOT NULL"_s : u"N.N_GROUP_ID IS NOT NULL"_s;
     return withWhere(
         u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
         "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
-        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "
-        "FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
-        "JOIN T_KOJI KJ ON N.KOJI_ID = KJ.KOJI_ID JOIN T_KEIYAKU K ON N.K_ID = K.K_ID "
-        "JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
-        "WHERE 1 = 1"_s,
-        SlipSearch::build(kojiRows(), c), u" ORDER BY NM.NYUKIN_DATE, N.N_GROUP_ID, N.NYUKIN_ID"_s);
+        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "_s +
+            from +
+            u"LEFT JOIN T_KOJI KJ ON KJ.KOJI_ID = N.KOJI_ID LEFT JOIN T_KEIYAKU K ON K.K_ID = N.K_ID "
+            "LEFT JOIN T_CUSTMOR C ON C.CUST_ID = NM.CUST_ID LEFT JOIN T_NYUKIN_KUBUN NK ON NK.N_KUBUN_ID = N.N_KUBUN_ID "
+            "WHERE "_s +
+            found + u" AND KJ.KOJI_ID IS NOT NULL AND K.K_ID IS NOT NULL AND C.CUST_ID IS NOT NULL AND NK.N_KUBUN_ID IS NOT NULL"_s,
+        SlipSearch::build(kojiRows(), c), QString());
+}
+
+const QString& kojiOrder()
+{
+    static const QString s = u"NYUKIN_DATE;N_GROUP_ID;NYUKIN_ID"_s;
+    return s;
 }
 
 ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
 {
     return resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
                          [](ClientDataSet& d) {
+                             // The rows' order is made here: the database would sort the wide rows
+                             // whole, which costs more than reading them.
+                             d.setIndexFieldNames(kojiOrder());
                              plainNumbers(d, u"N_GROUP_ID"_s);
                              amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
                              days(d, {u"NYUKIN_DATE"_s});
                          });
-}
-
-Contract contractByCode(TDM_db_uriage& dm, const QString& kojiId, const QString& kCd)
-{
-    // A code longer than the column names no contract (and would only make the database refuse it).
-    if (kojiId.isEmpty() || kCd.isEmpty() || kCd.size() > 10)
-        return {};
-    sql::Query q(dm.connection(), u"SELECT K_ID, K_NAME FROM T_KEIYAKU WHERE K_CD = :K_CD AND KOJI_ID = :KOJI_ID"_s);
-    q.setParam(u"K_CD"_s, kCd);
-    q.setParam(u"KOJI_ID"_s, kojiId);
-    q.open();
-    Contract c;
-    if (q.next())
-        c = {q.value(0).toString(), q.value(1).toString()};
-    q.close();
-    return c;
-}
-
-QString contractCode(TDM_db_uriage& dm, const QString& kId)
-{
-    if (kId.isEmpty())
-        return {};
-    sql::Query q(dm.connection(), u"SELECT K_CD FROM T_KEIYAKU WHERE K_ID = :K_ID"_s);
-    q.setParam(u"K_ID"_s, kId);
-    q.open();
-    const QString cd = q.next() ? q.value(0).toString() : QString();
-    q.close();
-    return cd;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -362,7 +372,7 @@ QString contractCode(TDM_db_uriage& dm, const QString& kId)
 const QList<RowDecl>& syuRows()
 {
     static const QList<RowDecl> rows{
-        slipNo(SyuNo, u"NS.N_GROUP_ID"_s), id(SyuCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
+        slipNo(SyuNo, u"NM.N_GROUP_ID"_s), id(SyuCust, u"NM.CUST_ID"_s, u"CUST_ID"_s),
         id(SyuKubun, u"NS.N_KUBUN_ID"_s, u"N_KUBUN_ID"_s),
         dates(SyuDate, u"NM.NYUKIN_DATE"_s, u"S_S_DATE"_s, u"S_E_DATE"_s),
         // The remark as typed: "を含む" matches its "%" and "_" literally.
@@ -373,14 +383,16 @@ const QList<RowDecl>& syuRows()
 
 ListStatement syuStatement(const Conditions& c)
 {
+    // A receipt without kind lines (older or imported data) is one line of its header's total and no
+    // kind, as the other receipt lists count it.
     return withWhere(
-        u"SELECT NS.N_GROUP_ID, NS.N_SYU_ID, NS.N_KUBUN_ID, NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.TEGATA_SUMI_FLG, "
-        "NS.NYUKIN, NS.TAX, NS.NYUKIN_KOMI, NS.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, NK.N_KUBUN_CD, NK.N_KUBUN, "
-        "NK.NEBIKI_FLG, C.CUST_CD, C.CUST_NAME_S "
-        "FROM T_NYUKIN_SYU NS JOIN T_N_MIDASHI NM ON NS.N_GROUP_ID = NM.N_GROUP_ID "
-        "JOIN T_NYUKIN_KUBUN NK ON NS.N_KUBUN_ID = NK.N_KUBUN_ID JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID "
+        u"SELECT NM.N_GROUP_ID, NS.N_SYU_ID, NS.N_KUBUN_ID, NS.TEGATA_KIJITSU, NS.TEGATA_NO, NS.TEGATA_SUMI_FLG, "
+        "NS.NYUKIN, NS.TAX, CASE WHEN NS.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE NS.NYUKIN_KOMI END AS NYUKIN_KOMI, "
+        "NS.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, NK.N_KUBUN_CD, NK.N_KUBUN, NK.NEBIKI_FLG, C.CUST_CD, C.CUST_NAME_S "
+        "FROM T_N_MIDASHI NM LEFT JOIN T_NYUKIN_SYU NS ON NS.N_GROUP_ID = NM.N_GROUP_ID "
+        "LEFT JOIN T_NYUKIN_KUBUN NK ON NS.N_KUBUN_ID = NK.N_KUBUN_ID JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID "
         "WHERE 1 = 1"_s,
-        SlipSearch::build(syuRows(), c), u" ORDER BY NM.NYUKIN_DATE, NS.N_GROUP_ID, NS.N_KUBUN_ID, NS.N_SYU_ID"_s);
+        SlipSearch::build(syuRows(), c), u" ORDER BY NM.NYUKIN_DATE, NM.N_GROUP_ID, NS.N_KUBUN_ID, NS.N_SYU_ID"_s);
 }
 
 ClientDataSet* syuDataSet(TDM_db_uriage& dm)

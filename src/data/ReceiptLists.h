@@ -56,8 +56,11 @@ ClientDataSet* uketeDataSet(TDM_db_uriage& dm);  // CDS_UKETE
 // --- 工事別入金表 (allocation rows by project)
 enum KojiRow { KojiNo = 1, KojiCust = 2, KojiKubun = 3, KojiDate = 4, KojiContract = 5, KojiProject = 6 };
 const QList<SlipSearch::RowDecl>& kojiRows();
+// The rows in no order: the dataset orders them by kojiOrder() when it opens.
 ListStatement kojiStatement(const Conditions& c);
-ClientDataSet* kojiDataSet(TDM_db_uriage& dm);  // CDS_Q_NYUKIN_KOJI
+// Receipt date, receipt number and line, as index field names.
+const QString& kojiOrder();
+ClientDataSet* kojiDataSet(TDM_db_uriage& dm);  // CDS_Q_NYUKIN_KOJI, ordered by kojiOrder() at every open
 // A contract of a project by its code (both bound); empty id and name when there is none.
 struct Contract {
     QString id, name;

@@ -1,5 +1,7 @@
 #include "SlipRules.h"
 
+#include <platform/DateFormat.h>
+
 #include <data/UnitWeight.h>
 
 #include <cfenv>
@@ -9,15 +11,10 @@ namespace slip {
 
 using namespace Qt::StringLiterals;
 
-bool isPurchaseLine(const QString& nippoFlg)
+QString vendorLineCondition(const QString& alias)
 {
-    return nippoFlg.isEmpty() || nippoFlg == u"0";
-}
-
-QString purchaseLineCondition(const QString& alias)
-{
-    const QString c = alias.isEmpty() ? u"NIPPO_FLG"_s : alias + u".NIPPO_FLG"_s;
-    return u"(%1 = '0' OR %1 = '' OR %1 IS NULL)"_s.arg(c);
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return u" (%1NIPPO_FLG IN ('0', '1') AND %1DENPYO_Y IS NOT NULL AND %1DENPYO_M IS NOT NULL) "_s.arg(a);
 }
 
 namespace {
@@ -78,9 +75,9 @@ QDate deliveryDate(const QString& text, const QDate& start, const QDate& end, bo
     const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
-    const QDate full = QDate::fromString(t, u"yyyy/M/d"_s);
-    if (full.isValid())
-        return full;
+    // The forms every date field of the program reads ("2015/3/10", "15/3/10", "3/10" of this year).
+    if (const std::optional<QDate> d = DateFormat::scan(t, QDate::currentDate()))
+        return *d;
     bool ok = false;
     const int n = t.toInt(&ok);
     QDate d;

@@ -10,11 +10,12 @@
 
 namespace slip {
 
-// Line kinds of T_DENPYO by NIPPO_FLG. An empty flag (rows written by older versions) is a purchase
-// line; every query and test of "is this a purchase line" goes through these two.
-bool isPurchaseLine(const QString& nippoFlg);
-// The same as SQL over the alias's NIPPO_FLG ("D" gives "(D.NIPPO_FLG = '0' OR …)"); text literals only.
-QString purchaseLineCondition(const QString& alias = {});
+// The lines on a partner's account, as SQL over the alias's columns: purchase and daily-report lines
+// with their purchase month. Every save writes both, so a line without kind or month comes from older
+// or imported data: it belongs to no month of the partner and so counts in none of the partner's lists
+// (slips, ledger, unpaid list, payment schedule, payment figures), only in its project's cost by its
+// posting date. Every statement that sums a partner's lines goes through this one condition.
+QString vendorLineCondition(const QString& alias = {});
 
 inline constexpr QStringView MonthEnd = u"末日";
 
@@ -28,9 +29,10 @@ int kessaiMonths(const QString& kessaiTsuki);
 // The last day of the month of date (the posting date SYUKEI_DATE of a line).
 QDate monthEnd(const QDate& date);
 
-// A delivery date typed into a line: a full "yyyy/mm/dd" date, or a day number placed in the input
-// period start..end (days up to end's day fall in end's month, later ones in start's month). Null
-// for text that is neither or a day the month lacks; valid is then false.
+// A delivery date typed into a line: a date as every date field reads it (DateFormat::scan: "2015/3/10",
+// "15/3/10", "3/10" of this year), or a day number placed in the input period start..end (days up to
+// end's day fall in end's month, later ones in start's month). Null for text that is neither or a day
+// the month lacks; valid is then false.
 QDate deliveryDate(const QString& text, const QDate& start, const QDate& end, bool* valid);
 
 // Weight of one piece by the unit of its unit weight ("kg/m", "kg/m2", "kg/pcs"; 0 for any other).

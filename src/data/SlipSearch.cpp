@@ -4,6 +4,7 @@
 #include "SearchText.h"
 #include "SlipRules.h"
 #include "ValidationError.h"
+#include "WhereClause.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -124,10 +125,7 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
         params.insert(r.param, slipNumber(r, text));
         return compare(r, c.relation);
     case Kind::Id:
-        if (c.id.isEmpty())
-            return emptyClause(r, c.relation);
-        params.insert(r.param, c.id);
-        return compare(r, c.relation);
+        return WhereClause::idTest(r.column, r.param, c.id, c.relation == kIsNot, params, r.notKeepsEmpty);
     case Kind::Number:
         if (text.isEmpty())
             return emptyClause(r, c.relation);

@@ -176,6 +176,13 @@ void ClientDataSet::calcCurrentInEdit()
         ref.row = pendingRow_;
     else
         ref.list = &editBuf_;
+    if (disableCount_ != 0) {
+        // No view is told of cells while controls are disabled: nothing to compare (a bulk fill writes
+        // many rows field by field).
+        ActiveRowScope scope(this, ref, true);
+        onCalcFields(*this);
+        return;
+    }
     const QVariantList before = valuesOf(ref);
     {
         ActiveRowScope scope(this, ref, true);

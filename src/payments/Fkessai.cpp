@@ -3,12 +3,14 @@
 #include "Fkessai_kankyo.h"
 #include "Fkessai_sql.h"
 
+#include <controls/ConditionRows.h>
 #include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
 #include <data/PaymentLists.h>
+#include <platform/Settings.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,8 +53,8 @@ ScreenContext::SlipOpenRequest newSlip(const ConditionDialog& d, int vendorRow, 
     // Only conditions the list was made with, and a vendor only when the list is that vendor's.
     if (!d.COMMIT_FLG && d.JOKEN_CHANGE_FLG)
         return r;
-    const SlipSearch::Condition vendor = PaymentConditions::vendor(d, vendorRow);
-    const SlipSearch::Condition month = PaymentConditions::month(d, monthRow);
+    const SlipSearch::Condition vendor = ConditionRows::condition(d, vendorRow);
+    const SlipSearch::Condition month = ConditionRows::condition(d, monthRow);
     const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == u"である"_s;
     const QDate today = QDate::currentDate();
     if (withVendor) {
@@ -157,7 +159,7 @@ TF_kessai::TF_kessai(QWidget* parent) : ReportWindow(parent, declareFkessai(this
         A_EXECSQL->setToolTip(u"表示する支払伝票を絞り込みます。"_s);
     if (A_KANKYO)
         A_KANKYO->setToolTip(u"表示設定を行います。"_s);
-    UchiwakeVisible = settings()->value(u"UchiwakeVisible"_s).toString() == u"False"_s ? u"False"_s : u"True"_s;
+    UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
     paintTotals({.tinted = {}});
     // The slip number centred, the total row's name centred.
@@ -285,11 +287,10 @@ void TF_kessai::A_DELETEExecute()
 void TF_kessai::A_KANKYOExecute()
 {
     TF_kessai_kankyo dialog(this);
-    dialog.UchiwakeVisible = UchiwakeVisible;
     dialog.exec();
     if (!dialog.COMMIT_FLG)
         return;
-    UchiwakeVisible = dialog.UchiwakeVisible;
+    UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     A_GRID_INIExecute();
 }
 

@@ -3,9 +3,10 @@
 // shows the vendor's carry-over, purchases and unpaid total for the month; the page 支払内訳 holds the
 // payment lines per payment kind (endorsed received notes and transferred electronic receivables taken
 // from their pickers), the page 値引内訳 the discount lines booked to a project, work type and
-// sub-account. It edits DM_db_shiire's CDS_KES_MIDASHI, CDS_KES_SYU and CDS_KES_NEBIKI and saves
-// through KESSAI_COMMIT. The caller reserves or chooses the number (KEY_ID), presets a new slip, sets
-// P_KUBUN, shows it modally and reads COMMIT_FLG. F_kessai_sub points at it while it exists.
+// sub-account, each page a line grid of the base. It edits DM_db_shiire's CDS_KES_MIDASHI, CDS_KES_SYU
+// and CDS_KES_NEBIKI and saves through KESSAI_COMMIT. The caller reserves or chooses the number
+// (KEY_ID), presets a new slip, sets P_KUBUN, shows it modally and reads COMMIT_FLG. F_kessai_sub
+// points at it while it exists.
 #include <controls/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 
@@ -51,14 +52,15 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TS_SHIHARAI = nullptr;
     QWidget* TS_NEBIKI = nullptr;
-    TMultiTitleRxDBGrid* RxDBGrid3 = nullptr;  // payment lines (the base's DBGrid1)
+    TMultiTitleRxDBGrid* RxDBGrid3 = nullptr;  // payment lines (the first line grid)
     TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;  // discount lines
-    QLineEdit* E_NEBIKI_KOMI = nullptr;           // ①
+    LineGrid* Discounts = nullptr;             // the discount lines' grid
+    QLineEdit* E_NEBIKI_KOMI = nullptr;        // ①
     QLineEdit* E_NEBIKI_SUM = nullptr;         // ②
-    QLineEdit* E_SAI = nullptr;                   // ① − ②
+    QLineEdit* E_SAI = nullptr;                // ① − ②
     QTimer* Timer1 = nullptr;
-    QAction* A_DELETE = nullptr;
-    QAction* A_COPY = nullptr;
+    QAction* A_DELETE = nullptr;  // the base's line delete, on the focused grid
+    QAction* A_COPY = nullptr;    // the base's copy from above
     QAction* A_SETTEI = nullptr;
     QAction* A_IME_KANKYO2 = nullptr;
 
@@ -75,14 +77,12 @@ public:
     void A_HOJO_KAMOKU_LISTExecute();
     void A_KOJI_LISTExecute();
     void A_KOSYU_LISTExecute();
-    void A_DELETEExecute();
-    void A_COPYExecute();
     void A_IME_KANKYOExecute();
     // The checks of registration in their order; false after the first failure's message.
     bool KESSAI_ERROR_CHK();
-    void A_COMMITExecute() override;
-    bool Cancel_Chk() override;
-    void CANCEL_SUB() override;
+    bool Error_Chk() override { return KESSAI_ERROR_CHK(); }
+    // The save of F11: the header's sums and the discounts' posting date, then KESSAI_COMMIT.
+    bool saveSlip();
 
     // The input method of a discount column ("ON" under "\Fkessai_sub").
     bool discountImeOpen(const QString& field) const;
@@ -93,29 +93,17 @@ public:
 protected:
     void openLines() override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
     void createHeader();
     void createDiscountPage();
     void headerChanged(int fieldIndex);
-    void paymentCellEntered();
     void followKind();
-    // The read-only figures of the header and under the discount grid, as displayed.
+    // The read-only figures of the header, as displayed.
     void showFigures();
-    void applyDiscountIme();
     void pickNote(bool densai);
-    bool discountKey(QKeyEvent* key);
-    void discountNextColumn();
-    void startDiscountLine();
-    bool leavePage(int page);
-    bool postLines(ClientDataSet& ds);
-    QString discountStart(const QString& codeField) const;
-    void storeDiscount(const QString& field, const QString& id);
-    void paintDiscount(int row, const GridColumn& col, GridCellStyle& st);
 
     bool loading_ = false;
-    int page_ = 0;
     GlobalInstance<TF_kessai_sub> global_{F_kessai_sub, this};
 };

@@ -2,20 +2,12 @@
 // TF_kessai_yotei_sql (支払予定表集計条件): the period of due dates (at most a month, preset from the
 // company's payment day), the payable class and whether vendors with nothing to show are left out.
 // Lives as long as the schedule screen and keeps its values; hands it plain values.
-#include <controls/ConditionDialog.h>
-#include <data/Payables.h>
+#include "PayableConditionDialog.h"
 
-class TF_kessai_yotei_sql : public ConditionDialog {
+class TF_kessai_yotei_sql : public PayableConditionDialog {
     Q_OBJECT
 public:
     explicit TF_kessai_yotei_sql(QWidget* parent = nullptr);
-
-    QLineEdit* E_S_DATE = nullptr;
-    QLineEdit* E_E_DATE = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QComboBox* CB_KUBUN = nullptr;
-    QComboBox* CB3 = nullptr;  // である / でない
-    QCheckBox* CB_ZAN = nullptr;
 
     payables::ScheduleConditions conditions() const;
 };

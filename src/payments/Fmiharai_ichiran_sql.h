@@ -2,20 +2,12 @@
 // TF_miharai_ichiran_sql (未払金一覧表集計条件): the period, the payable class and whether vendors with
 // nothing carried, bought, paid or owed are left out. Its dates are also the period of the batch
 // ledger print. Lives as long as the unpaid list and keeps its values; hands it plain values.
-#include <controls/ConditionDialog.h>
-#include <data/Payables.h>
+#include "PayableConditionDialog.h"
 
-class TF_miharai_ichiran_sql : public ConditionDialog {
+class TF_miharai_ichiran_sql : public PayableConditionDialog {
     Q_OBJECT
 public:
     explicit TF_miharai_ichiran_sql(QWidget* parent = nullptr);
-
-    QLineEdit* E_S_DATE = nullptr;
-    QLineEdit* E_E_DATE = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QComboBox* CB_KUBUN = nullptr;
-    QComboBox* CB3 = nullptr;  // である / でない
-    QCheckBox* CB_ZAN = nullptr;
 
     payables::UnpaidConditions conditions() const;
 };

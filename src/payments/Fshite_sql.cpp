@@ -3,8 +3,8 @@
 #include "Fkessai_sql.h"
 #include "ui_Fshite_sql.h"
 
+#include <controls/ConditionRows.h>
 #include <data/PaymentLists.h>
-#include <purchases/PurchaseScreens.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,10 +26,11 @@ TF_shite_sql::TF_shite_sql(QWidget* parent)
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, prompt);
 
     textRow(No, u"記録番号"_s, 100, imClose, false);
-    row(DueVendor, u"仕入先"_s, &PurchaseLookup::vendorName,
-        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), u"GYOSYA_CD"_s, u"仕入"_s); });
+    lookupRow(DueVendor, u"仕入先"_s, PaymentConditions::vendors());
     dateRangeRow(DueDate, u"期日"_s, u"S_KIJITSU"_s, u"E_KIJITSU"_s, u"期日"_s);
+    presetRange(DueDate);
     dateRangeRow(IssueDate, u"振出日"_s, u"S_DATE"_s, u"E_DATE"_s, u"振出日"_s);
+    presetRange(IssueDate);
     textRow(DueRemark, u"備考"_s, 10, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
     addBox(designerPanels(*ui));
     CB_TEGATA = ui->CB_TEGATA;
@@ -38,44 +39,9 @@ TF_shite_sql::TF_shite_sql(QWidget* parent)
     CB_DENSAI = ui->CB_DENSAI;
     CB_J_DENSAI = ui->CB_J_DENSAI;
 
-    CheckBox1 = rowCheck(No);
-    CheckBox2 = rowCheck(DueVendor);
-    CheckBox3 = rowCheck(DueDate);
-    CheckBox4 = rowCheck(IssueDate);
-    CheckBox5 = rowCheck(DueRemark);
-    const QList<std::pair<QCheckBox*, const char*>> boxes{{CheckBox1, "CheckBox1"}, {CheckBox2, "CheckBox2"},
-                                                         {CheckBox3, "CheckBox3"}, {CheckBox4, "CheckBox4"},
-                                                         {CheckBox5, "CheckBox5"}};
-    for (const auto& [box, name] : boxes) {
-        box->setObjectName(QString::fromLatin1(name));
-        connect(box, &QCheckBox::toggled, this, [this] { switched_ = true; });
-    }
-    E_NO = rowCode(No);
-    E_NO->setObjectName(u"E_NO"_s);
-    CB1 = rowRelation(No);
-    CB1->setObjectName(u"CB1"_s);
-    E_GYOSYA_CD = rowCode(DueVendor);
-    E_GYOSYA_CD->setObjectName(u"E_GYOSYA_CD"_s);
-    E_GYOSYA_CD->setMaxLength(10);
-    upperCaseCode(E_GYOSYA_CD);
-    connect(E_GYOSYA_CD, &QLineEdit::textChanged, this, [this] { switched_ = true; });
-    rowName(DueVendor)->setObjectName(u"E_GYOSYA_NAME"_s);
-    CB2 = rowRelation(DueVendor);
-    CB2->setObjectName(u"CB2"_s);
-    E_S_KIJITSU = rowFrom(DueDate);
-    E_E_KIJITSU = rowTo(DueDate);
-    E_S_DATE = rowFrom(IssueDate);
-    E_E_DATE = rowTo(IssueDate);
-    E_BIKOU = rowCode(DueRemark);
-    E_BIKOU->setObjectName(u"E_BIKOU"_s);
-    CB5 = rowRelation(DueRemark);
-    CB5->setObjectName(u"CB5"_s);
-
-    const auto [from, to] = PaymentConditions::presetMonth();
-    for (QLineEdit* e : {E_S_DATE, E_S_KIJITSU})
-        e->setText(from.toString(u"yyyy/MM/dd"_s));
-    for (QLineEdit* e : {E_E_DATE, E_E_KIJITSU})
-        e->setText(to.toString(u"yyyy/MM/dd"_s));
+    for (const int n : {No, DueVendor, DueDate, IssueDate, DueRemark})
+        connect(rowCheck(n), &QCheckBox::toggled, this, [this] { switched_ = true; });
+    connect(rowCode(DueVendor), &QLineEdit::textChanged, this, [this] { switched_ = true; });
     BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
     BB_EXEC->setDefault(true);
     JOKEN_CHANGE_FLG = false;
@@ -98,19 +64,10 @@ void TF_shite_sql::reject()
     JOKEN_CHANGE_FLG = switched;
 }
 
-QString TF_shite_sql::GYOSYA_ID() const
-{
-    return PurchaseLookup::vendorId(E_GYOSYA_CD->text().trimmed());
-}
-
 SlipSearch::Conditions TF_shite_sql::conditions() const
 {
     using namespace PaymentLists;
-    return {{No, PaymentConditions::text(*this, No)},
-            {DueVendor, PaymentConditions::vendor(*this, DueVendor)},
-            {DueDate, PaymentConditions::range(*this, DueDate)},
-            {IssueDate, PaymentConditions::range(*this, IssueDate)},
-            {DueRemark, PaymentConditions::text(*this, DueRemark)}};
+    return ConditionRows::conditions(*this, {No, DueVendor, DueDate, IssueDate, DueRemark});
 }
 
 QStringList TF_shite_sql::kinds() const

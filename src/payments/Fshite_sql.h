@@ -22,28 +22,14 @@ public:
     explicit TF_shite_sql(QWidget* parent = nullptr);
     ~TF_shite_sql() override;
 
-    QCheckBox* CheckBox1 = nullptr;  // 記録番号
-    QCheckBox* CheckBox2 = nullptr;  // 仕入先
-    QCheckBox* CheckBox3 = nullptr;  // 期日
-    QCheckBox* CheckBox4 = nullptr;  // 振出日
-    QCheckBox* CheckBox5 = nullptr;  // 備考
-    QLineEdit* E_NO = nullptr;
-    QComboBox* CB1 = nullptr;
-    QLineEdit* E_GYOSYA_CD = nullptr;
-    QComboBox* CB2 = nullptr;
-    QLineEdit* E_S_KIJITSU = nullptr;
-    QLineEdit* E_E_KIJITSU = nullptr;
-    QLineEdit* E_S_DATE = nullptr;
-    QLineEdit* E_E_DATE = nullptr;
-    QLineEdit* E_BIKOU = nullptr;
-    QComboBox* CB5 = nullptr;
+    // The kind boxes.
     QCheckBox* CB_TEGATA = nullptr;
     QCheckBox* CB_FA = nullptr;
     QCheckBox* CB_UKETE = nullptr;
     QCheckBox* CB_DENSAI = nullptr;
     QCheckBox* CB_J_DENSAI = nullptr;
 
-    QString GYOSYA_ID() const;
+    // The rows by PaymentLists' due-dated rows.
     SlipSearch::Conditions conditions() const;
     // The ids of the ticked kind boxes.
     QStringList kinds() const;

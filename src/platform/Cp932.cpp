@@ -12,6 +12,18 @@ constexpr const char* kCodec = "windows-31j";
 EncodeResult encode(const QString& text)
 {
     EncodeResult r;
+    // Ids, codes and numbers are plain ASCII, the same bytes in CP932.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        r.bytes = text.toLatin1();
+        return r;
+    }
     QStringEncoder enc(kCodec);
     r.bytes = enc.encode(text);
     if (!enc.hasError())

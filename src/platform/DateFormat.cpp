@@ -99,10 +99,9 @@ void install()
 
 QString refusal(bool dayOfPeriod)
 {
-    const QString head = QStringLiteral("入力した値は日付として正しくありません。\r\n\r\n次のいずれかの形で入力してください。\r\n");
-    if (dayOfPeriod)
-        return head + QStringLiteral("　2015/06/30　（年/月/日）\r\n　30　（日だけ：入力対象期間のその日）");
-    return head + QStringLiteral("　2015/06/30　（年/月/日）\r\n　15/6/30　（年は下２桁でも可）\r\n　6/30　（今年の月/日）");
+    const QString forms = QStringLiteral("入力した値は日付として正しくありません。\r\n\r\n次のいずれかの形で入力してください。\r\n"
+                                         "　2015/06/30　（年/月/日）\r\n　15/6/30　（年は下２桁でも可）\r\n　6/30　（今年の月/日）");
+    return dayOfPeriod ? forms + QStringLiteral("\r\n　30　（日だけ：入力対象期間のその日）") : forms;
 }
 
 }  // namespace DateFormat

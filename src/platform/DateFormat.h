@@ -24,9 +24,9 @@ QDate fromText(const QString& text);
 // of today's year; blanks may surround numbers and separators. Nothing for any other text.
 std::optional<QDate> scan(const QString& text, const QDate& today);
 
-// The refusal of a typed text that is no date, with the forms scan() reads; with dayOfPeriod the
-// forms of a slip line's date instead (a full date or the day of the slip's period). Every date
-// field says it in these words.
+// The refusal of a typed text that is no date, with the forms scan() reads; with dayOfPeriod also the
+// day alone that a slip line's date takes (that day of the slip's period). Every date field says it in
+// these words.
 QString refusal(bool dayOfPeriod = false);
 
 // The locale every widget uses by default: Japanese conventions, so date edits show "yyyy/MM/dd".

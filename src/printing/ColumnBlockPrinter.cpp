@@ -2,8 +2,8 @@
 
 #include "Fpreview_vb.h"
 #include "PrintHost.h"
-#include "TXlsReport.h"
 #include "ValueFormat.h"
+#include "xlsx/TXlsReport.h"
 
 #include <controls/MessageBox.h>
 #include <data/Rounding.h>

@@ -1,7 +1,7 @@
 // The column-wise lists: their value columns are the screen's grid columns from a first one on.
 #include "ColumnBlockPrinter.h"
 
-#include "TXlsReport.h"
+#include "xlsx/TXlsReport.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,8 +5,8 @@
 
 #include "ColumnBlockPrinter.h"
 #include "Fpreview_vb.h"
-#include "TXlsReport.h"
 #include "ValueFormat.h"
+#include "xlsx/TXlsReport.h"
 
 #include <platform/Money.h>
 

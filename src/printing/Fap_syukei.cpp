@@ -1,7 +1,7 @@
 #include "Fap_syukei.h"
 
 #include "Fpreview_vb.h"
-#include "TXlsReport.h"
+#include "xlsx/TXlsReport.h"
 
 #include <controls/ScreenContext.h>
 #include <platform/Settings.h>

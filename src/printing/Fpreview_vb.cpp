@@ -2,8 +2,8 @@
 
 #include "Fprint_progress.h"
 #include "Fprintout.h"
-#include "PageOutput.h"
-#include "PageRenderer.h"
+#include "xlsx/PageOutput.h"
+#include "xlsx/PageRenderer.h"
 
 #include <controls/Command.h>
 #include <controls/MessageBox.h>

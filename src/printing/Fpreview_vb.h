@@ -5,7 +5,7 @@
 // copies, saves the workbook as .xlsx and saves a range as PDF through the same page renderer. Zoom and bounds are kept under "F_preview_vb". Only the page
 // on show is ever drawn, so a report of a thousand pages opens at once. ShowModal goes through a sink
 // that tests replace (they show the window and drive it themselves).
-#include "TXlsReport.h"
+#include "xlsx/TXlsReport.h"
 
 #include <QAbstractScrollArea>
 #include <QDialog>

@@ -2,8 +2,8 @@
 
 #include "Fap_uriage.h"
 #include "Fpreview_vb.h"
-#include "TXlsReport.h"
 #include "ValueFormat.h"
+#include "xlsx/TXlsReport.h"
 
 #include <QDate>
 #include <QDateTime>

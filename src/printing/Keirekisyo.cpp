@@ -3,8 +3,8 @@
 #include "Fap_m.h"
 #include "Fpreview_vb.h"
 #include "PrintHost.h"
-#include "TXlsReport.h"
 #include "ValueFormat.h"
+#include "xlsx/TXlsReport.h"
 
 #include <controls/PrintRequest.h>
 #include <platform/Money.h>

@@ -3,7 +3,7 @@
 #include "Fap_m.h"
 #include "Fpreview_vb.h"
 #include "PrintHost.h"
-#include "TXlsReport.h"
+#include "xlsx/TXlsReport.h"
 
 #include <controls/PrintRequest.h>
 

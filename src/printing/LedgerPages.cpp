@@ -2,8 +2,8 @@
 
 #include "Fpreview_vb.h"
 #include "PrintHost.h"
-#include "TXlsReport.h"
 #include "ValueFormat.h"
+#include "xlsx/TXlsReport.h"
 
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>

@@ -4,8 +4,8 @@
 
 #include "Fap_syukei.h"
 #include "Fpreview_vb.h"
-#include "TXlsReport.h"
-#include "XlsxModel.h"
+#include "xlsx/TXlsReport.h"
+#include "xlsx/XlsxModel.h"
 
 #include <controls/ReportChart.h>
 #include <controls/ScreenContext.h>

@@ -3,8 +3,8 @@
 
 #include "ColumnBlockPrinter.h"
 #include "Fap_syukei.h"
-#include "TXlsReport.h"
 #include "ValueFormat.h"
+#include "xlsx/TXlsReport.h"
 
 #include <platform/Money.h>
 

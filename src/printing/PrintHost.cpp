@@ -2,7 +2,7 @@
 
 #include "Fpreview_vb.h"
 #include "RowReport.h"
-#include "TXlsReport.h"
+#include "xlsx/TXlsReport.h"
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>

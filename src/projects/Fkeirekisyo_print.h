@@ -3,19 +3,16 @@
 // without works, and amounts without or with tax. They live in the settings subkey "Fkoji" (the
 // project list keeps its own under "F_koji"); OK writes them, キャンセル changes nothing. Owned by the
 // track-record screen's command.
-#include <controls/ScreenBase.h>
-
-#include <QDialog>
+#include <controls/OptionDialog.h>
 
 class QCheckBox;
 class QComboBox;
-class QPushButton;
 
-class TF_keirekisyo_print : public QDialog, public ScreenBase {
+class TF_keirekisyo_print : public OptionDialog {
     Q_OBJECT
 public:
-    // The stored options; a flag is on unless it is stored as "False", a tax choice that cannot be
-    // read is 0 (税抜).
+    // The stored options; a flag is on unless it is stored as another text than "True", a tax choice
+    // that cannot be read is 0 (税抜).
     struct Options {
         bool GIJYUTSUSYA_FLG = true;
         bool ACCOUNT_FLG = true;
@@ -28,18 +25,12 @@ public:
 
     explicit TF_keirekisyo_print(QWidget* parent = nullptr);
 
-    bool OK_FLG = false;
     QCheckBox* CB_GIJYUTSUSYA = nullptr;
     QCheckBox* CB_ACCOUNT = nullptr;
     QCheckBox* CB_JISSEKI = nullptr;
     QComboBox* CB_TAX = nullptr;
-    QPushButton* BB_OK = nullptr;
-    QPushButton* BB_CANCEL = nullptr;
-
-    void BB_OKClick();
-    void BB_CANCELClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void readValues() override;
+    bool commitChecks() override;
 };

@@ -3,39 +3,22 @@
 // contracts and receipts by kind, and the colours of the contract, invoice and receipt amount columns.
 // OK writes them to the open project dialog, its settings ("Fkoji_sub") and the program's colour
 // settings; Cancel changes nothing. Owned by the project dialog's command.
-#include <controls/ScreenBase.h>
-
-#include <QDialog>
+#include <controls/OptionDialog.h>
 
 class ColourSwatch;
 class QCheckBox;
-class QPushButton;
 class QRadioButton;
 class TF_koji_sub;
 
-class TF_koji_sub_kankyo : public QDialog, public ScreenBase {
+class TF_koji_sub_kankyo : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_koji_sub_kankyo(TF_koji_sub* project, QWidget* parent = nullptr);
 
-    bool OK_FLG = false;
     QRadioButton* RB_NUKI = nullptr;
     QRadioButton* RB_KOMI = nullptr;
     QCheckBox* CB_MEISAI = nullptr;
     ColourSwatch* P_KCOLOR = nullptr;
     ColourSwatch* P_SCOLOR = nullptr;
     ColourSwatch* P_NCOLOR = nullptr;
-    QPushButton* Button1 = nullptr;  // OK
-    QPushButton* Button2 = nullptr;  // キャンセル
-    QPushButton* Button3 = nullptr;  // 初期化
-
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    TF_koji_sub* project_;
 };

@@ -2,6 +2,8 @@
 
 #include "ProjectScreens.h"
 
+#include <controls/ConditionDialog.h>
+#include <controls/LineGrid.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_list.h>
@@ -95,11 +97,19 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     A_DELETE->setToolTip(u"選択している発注先を削除します。"_s);
     bar->addAction(A_DELETE);
     topRow()->insertWidget(1, bar);
-    RxDBGrid1 = new TMultiTitleRxDBGrid(body);
-    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
-    RxDBGrid1->setToolTip(u"発注先と実行予算を入力します。"_s);
+    LineGrid::Declaration d;
+    d.name = u"RxDBGrid1"_s;
+    d.hint = u"発注先と実行予算を入力します。"_s;
+    d.keyField = u"KOSYU_YOSAN_ID"_s;
+    d.headerFields = 0;
+    d.commands = LineGrid::Command::Delete;
+    d.deleteQuestion = u"選択している発注先を削除してよろしいですか？"_s;
+    d.layoutNumber = -1;  // the dialog keeps no layout file
+    Budget = new LineGrid(this, &lines(), d, body);
+    RxDBGrid1 = Budget->grid();
     RxDBGrid1->setTitleHeight(22);
     RxDBGrid1->applySettings(ScreenContext::settings());
+    declareColumns();
     v->addWidget(RxDBGrid1, 1);
     auto* totals = new QGridLayout;
     auto total = [&](int col, const QString& label, const char* name) {
@@ -131,10 +141,6 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
                     [] { return 0; });
     aid(DBE_KOSYU_NAME, [this] { A_KOSYU_NAME_LISTExecute(); });
     aid(DBE_K_ID, [this] { A_UKEOI_LISTExecute(); });
-    aid(RxDBGrid1, [this] {
-        if (RxDBGrid1->column(RxDBGrid1->currentIndex().column()).fieldName == u"GYOSYA_ID"_s)
-            A_GYOSYA_LISTExecute();
-    });
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     releaseKey([](const QString& key) { return DM_db_m->KOSYU_DELETE(key); });
     saveRoutine([] { return DM_db_m->KOSYU_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
@@ -170,8 +176,6 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
         },
         [this] { return dataSet().fieldByName(u"KOSYU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s; });
 
-    // Keys reach the grid's cell editor before the grid: the dialog sees both.
-    qApp->installEventFilter(this);
     auto recount = [this] { showTotals(); };
     connect(&lines(), &ClientDataSet::reset, this, recount);
     connect(&lines(), &ClientDataSet::rowsRemoved, this, recount);
@@ -185,7 +189,6 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
 
 TF_kosyu_sub::~TF_kosyu_sub()
 {
-    qApp->removeEventFilter(this);
     disconnect(&lines(), nullptr, this, nullptr);
     auto s = settings();
     s->setValue(u"Width"_s, width());
@@ -224,6 +227,13 @@ void TF_kosyu_sub::afterOpen()
         else
             f.setValue(id);
     };
+    Budget->open();
+    RxDBGrid1->fitColumnWithoutLayout(u"GYOSYA_ID"_s);
+    showTotals();
+}
+
+void TF_kosyu_sub::declareColumns()
+{
     QStringList accounts;
     if (DM_db_lookup) {
         auto all = DM_db_lookup->CDS_T_KAMOKU->clone(ClientDataSet::CloneMode::ResetView);
@@ -233,42 +243,23 @@ void TF_kosyu_sub::afterOpen()
                 accounts << name;
         }
     }
-    RxDBGrid1->setDataSet(&lines());
-    RxDBGrid1->setRowSelect(false);
-    RxDBGrid1->setColumns({
-        {.fieldName = u"KAMOKU_ID"_s, .caption = u"科目"_s, .titleAlignment = Qt::AlignHCenter, .width = 90, .pickList = accounts},
-        {.fieldName = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .titleAlignment = Qt::AlignHCenter, .width = 120,
-         .imeMode = imClose, .buttonStyle = cbsEllipsis},
-        {.fieldName = u"YOSAN"_s, .caption = u"実行予算"_s, .titleAlignment = Qt::AlignHCenter, .width = 100,
-         .alignment = Qt::AlignRight, .imeMode = imClose},
-        {.fieldName = u"TAX"_s, .caption = u"消費税"_s, .titleAlignment = Qt::AlignHCenter, .width = 90,
-         .alignment = Qt::AlignRight, .imeMode = imClose},
-        {.fieldName = u"YOSAN_KOMI"_s, .caption = u"税込金額"_s, .titleAlignment = Qt::AlignHCenter, .width = 100,
-         .alignment = Qt::AlignRight, .readOnly = true},
-        {.fieldName = u"TAX_RITSU"_s, .caption = u"税率"_s, .titleAlignment = Qt::AlignHCenter, .width = 50,
-         .alignment = Qt::AlignRight, .imeMode = imClose},
-    });
+    const Qt::Alignment right = Qt::AlignRight;
+    Budget->column({.field = u"KAMOKU_ID"_s, .caption = u"科目"_s, .width = 90, .pickList = accounts});
     // The vendor of a budget line: its code, its short name below it in blue.
-    RxDBGrid1->verticalHeader()->setDefaultSectionSize(30);
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
-        if (col.fieldName == u"GYOSYA_ID"_s) {
-            if (const Field* name = lines().field(u"GYOSYA_NAME_S"_s)) {
-                st.secondLine = lines().cellText(row, name->index(), true);
-                st.secondLineColor = Qt::blue;
-                st.firstLineColor = st.text;
-            }
-            return;
-        }
-        const Field* f = lines().field(col.fieldName);
-        if (!f || (f->type() != FieldType::Double && f->type() != FieldType::Money))
-            return;
-        if (lines().cellValue(row, f->index()).toDouble() < 0)
-            st.text = Qt::red;
-        if (col.fieldName == u"YOSAN_KOMI"_s && !st.selected)
-            st.text = Qt::blue;
-    };
-    RxDBGrid1->fitColumnWithoutLayout(u"GYOSYA_ID"_s);
-    showTotals();
+    Budget->column({.field = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .width = 120, .picker = [this] { A_GYOSYA_LISTExecute(); },
+                    .draw = [this](int row, GridCellStyle& st) {
+                        st.secondLine = Budget->cellText(row, u"GYOSYA_NAME_S"_s);
+                        st.secondLineColor = Qt::blue;
+                        st.firstLineColor = st.text;
+                    }});
+    Budget->column({.field = u"YOSAN"_s, .caption = u"実行予算"_s, .width = 100, .alignment = right});
+    Budget->column({.field = u"TAX"_s, .caption = u"消費税"_s, .width = 90, .alignment = right});
+    Budget->column({.field = u"YOSAN_KOMI"_s, .caption = u"税込金額"_s, .width = 100, .alignment = right, .readOnly = true,
+                    .draw = [](int, GridCellStyle& st) {
+                        if (!st.selected && st.text != QColor(Qt::red))
+                            st.text = Qt::blue;
+                    }});
+    Budget->column({.field = u"TAX_RITSU"_s, .caption = u"税率"_s, .width = 50, .alignment = right});
 }
 
 void TF_kosyu_sub::showTotals()
@@ -321,99 +312,17 @@ void TF_kosyu_sub::beforeSave()
 
 void TF_kosyu_sub::A_DELETEExecute()
 {
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!lines().isActive() || lines().isEmpty())
         return;
     RxDBGrid1->setFocus();
-    if (!Msg::ask(u"選択している発注先を削除してよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    if (ds.state() != ClientDataSet::State::Browse)
-        ds.cancel();
-    if (!ds.isEmpty())
-        ds.deleteRecord();
-    markDirty();
+    Budget->deleteLine();
 }
 
 void TF_kosyu_sub::A_GYOSYA_LISTExecute()
 {
-    ClientDataSet& ds = lines();
-    QString code;
-    if (RxDBGrid1->isEditing()) {
-        if (auto* editor = qobject_cast<QLineEdit*>(RxDBGrid1->indexWidget(RxDBGrid1->currentIndex())))
-            code = editor->text();
-    } else if (ds.isActive() && !ds.isEmpty()) {
-        code = ds.fieldByName(u"GYOSYA_ID"_s).text();
-    }
-    code = code.toUpper();
-    auto picker = PickerRegistry::instance().create(PickerKind::GyosyaList);
-    picker->setListMode(u"発注先"_s);
-    picker->open(QString());
-    ClientDataSet& list = *DM_db_list->CDS_GYOSYA_LIST;
-    if (!code.isEmpty() && !list.locate(u"GYOSYA_CD"_s, {code})) {
-        picker->setSearchText(code);
-        picker->open(code);
-    }
-    if (!picker->exec())
-        return;
-    const QString id = picker->chosenId();
-    // The code typed before the picker is not the line's vendor: the pick is.
-    closeCellEditor(false);
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.isEmpty() ? ds.append() : ds.edit();
-    ds.fieldByName(u"GYOSYA_ID"_s).setValue(id);
-    markDirty();
-    moveToNextColumn();
-    RxDBGrid1->setFocus(Qt::OtherFocusReason);
-}
-
-void TF_kosyu_sub::closeCellEditor(bool kept)
-{
-    if (!RxDBGrid1->isEditing())
-        return;
-    QWidget* editor = RxDBGrid1->indexWidget(RxDBGrid1->currentIndex());
-    if (!editor)
-        return;
-    if (kept)
-        QMetaObject::invokeMethod(RxDBGrid1, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
-    QMetaObject::invokeMethod(RxDBGrid1, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
-                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-}
-
-void TF_kosyu_sub::moveToNextColumn()
-{
-    const QModelIndex at = RxDBGrid1->currentIndex();
-    if (!at.isValid() || !lines().isActive())
-        return;
-    closeCellEditor(true);
-    auto takesTyping = [this](int display) {
-        const GridColumn c = RxDBGrid1->column(display);
-        return c.visible && !c.readOnly;
-    };
-    const int from = RxDBGrid1->horizontalHeader()->visualIndex(at.column());
-    for (int v = from + 1; v < RxDBGrid1->columnCount(); ++v) {
-        if (takesTyping(v)) {
-            RxDBGrid1->setCurrentIndex(at.sibling(at.row(), RxDBGrid1->logicalColumn(v)));
-            return;
-        }
-    }
-    int first = 0;
-    while (first < RxDBGrid1->columnCount() - 1 && !takesTyping(first))
-        ++first;
-    if (at.row() < RxDBGrid1->model()->rowCount() - 1)
-        RxDBGrid1->setCurrentIndex(at.sibling(at.row() + 1, RxDBGrid1->logicalColumn(first)));
-    else
-        appendLine(RxDBGrid1->logicalColumn(first));
-}
-
-void TF_kosyu_sub::appendLine(int column)
-{
-    ClientDataSet& ds = lines();
-    if (ds.state() == ClientDataSet::State::Insert && !ds.isModified())
-        return;
-    if (ds.state() != ClientDataSet::State::Browse)
-        ds.post();
-    ds.append();
-    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(ds.currentRow(), std::max(column, 0)));
+    const QString id = ConditionDialog::pickCode(PickerKind::GyosyaList, Budget->pickStart(u"GYOSYA_ID"_s).toUpper(),
+                                                 u"GYOSYA_ID"_s, u"発注先"_s);
+    Budget->setPicked(u"GYOSYA_ID"_s, id);
 }
 
 void TF_kosyu_sub::A_UKEOI_LISTExecute()
@@ -452,40 +361,4 @@ void TF_kosyu_sub::A_KOSYU_NAME_LISTExecute()
     DBE_KOSYU_NAME->reload();
     markDirty();
     DBE_KOSYU_NAME->setCursorPosition(int(DBE_KOSYU_NAME->text().size()));
-}
-
-bool TF_kosyu_sub::eventFilter(QObject* watched, QEvent* event)
-{
-    ClientDataSet& ds = lines();
-    // An empty budget offers its first line as soon as the grid is entered.
-    if (watched == RxDBGrid1 && event->type() == QEvent::FocusIn && ds.isActive() && ds.isEmpty() &&
-        ds.state() == ClientDataSet::State::Browse) {
-        Screen::guard(this, [&ds] { ds.append(); });
-    }
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::KeyPress || !w || (w != RxDBGrid1 && !RxDBGrid1->isAncestorOf(w)) ||
-        !isActiveWindow() || !ds.isActive())
-        return EditDialog::eventFilter(watched, event);
-    auto* k = static_cast<QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
-    // Lines are added below the last one and removed with F3, never by the grid's own keys.
-    if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && mods & Qt::ControlModifier))
-        return true;
-    // Enter goes on to the next column (from the cell editor too), as in the slips' grids.
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
-        Screen::guard(this, [this] { moveToNextColumn(); });
-        return true;
-    }
-    // Down on the last line adds one, also while that line is not yet posted (not in the account list).
-    const bool inList = RxDBGrid1->isEditing() && qobject_cast<QComboBox*>(RxDBGrid1->indexWidget(RxDBGrid1->currentIndex()));
-    if (k->key() == Qt::Key_Down && mods == Qt::NoModifier && !inList && !ds.isEmpty() &&
-        ds.currentRow() == ds.viewRowCount() - 1) {
-        Screen::guard(this, [this] {
-            const int column = RxDBGrid1->currentIndex().column();
-            closeCellEditor(true);
-            appendLine(column);
-        });
-        return true;
-    }
-    return EditDialog::eventFilter(watched, event);
 }

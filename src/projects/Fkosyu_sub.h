@@ -7,6 +7,8 @@
 #include <controls/EditDialog.h>
 #include <controls/MultiTitleRxDBGrid.h>
 
+class LineGrid;
+
 class QLineEdit;
 class TF_kosyu_sub;
 extern TF_kosyu_sub* F_kosyu_sub;
@@ -22,6 +24,7 @@ public:
     DBEdit* DBE_K_ID = nullptr;
     DBEdit* DBE_K_NAME = nullptr;
     DBEdit* DBE_KOSYU_BIKOU = nullptr;
+    LineGrid* Budget = nullptr;  // the budget lines' grid (RxDBGrid1)
     TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;
     QLineEdit* E_SUM_YOSAN = nullptr;
     QLineEdit* E_SUM_TAX = nullptr;
@@ -38,16 +41,9 @@ public:
 protected:
     void afterOpen() override;
     void beforeSave() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString kojiId() const;
-    // The cell editor's text handed to the line and the editor closed (kept: false drops the text).
-    void closeCellEditor(bool kept);
-    // Enter: the next column that takes typing; after the last one the next line, or a new one.
-    void moveToNextColumn();
-    // A new line below the last, in the given column; the line being typed is posted first, and a new
-    // line nobody typed in stays the last.
-    void appendLine(int column);
+    void declareColumns();
     GlobalInstance<TF_kosyu_sub> global_{F_kosyu_sub, this};
 };

@@ -17,6 +17,7 @@
 #include <data/Openers.h>
 
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <data/DMdb_m.h>
 #include <data/ProjectLists.h>
 #include <dataset/ClientDataSet.h>
@@ -53,6 +54,11 @@ public:
         d.ZAIKO_FLG = f.zaiko;
         d.KYOTSU_FLG = f.kyotsu;
         d.CUST_ID = f.custId;
+        // Set as a caller sets it: no requery, the completion dates stay off.
+        if (f.kansei == 1 && d.CB_KANSEI->count() > 1) {
+            const QSignalBlocker quiet(d.CB_KANSEI);
+            d.CB_KANSEI->setCurrentIndex(1);
+        }
     }
     QString chosenId() const override { return static_cast<TF_koji_list&>(dialog()).SEL_KOJI_ID; }
 };

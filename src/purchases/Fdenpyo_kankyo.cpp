@@ -1,83 +1,37 @@
 #include "Fdenpyo_kankyo.h"
 
-#include "ui_Fdenpyo_kankyo.h"
-
 #include <controls/ColourSwatch.h>
-#include <controls/ScreenContext.h>
 #include <platform/Settings.h>
 
-#include <QColorDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Setting name, member and default of each swatch, in the order they are stored.
-struct RowColour {
-    const char* name;
-    TColor ProgramSettings::*member;
-    TColor fallback;
-};
-constexpr RowColour kRows[] = {
-    {"RecChkColor", &ProgramSettings::RecChkColor, 0xDDFFEC},
-    {"InsRecColor", &ProgramSettings::InsRecColor, 0xEEEFFF},
-    {"InsRecChkColor", &ProgramSettings::InsRecChkColor, 0xD3F4FE},
-    {"RecSumColor", &ProgramSettings::RecSumColor, 0xFFE8F2},
-    {"RecSumChkColor", &ProgramSettings::RecSumChkColor, 0xFFE8F2},
-};
-
-}  // namespace
-
-TF_denpyo_kankyo::TF_denpyo_kankyo(QWidget* parent)
-    : QDialog(parent), ScreenBase(this, u"Fdenpyo_kankyo"_s), ui(std::make_unique<Ui::Fdenpyo_kankyoForm>())
+TF_denpyo_kankyo::TF_denpyo_kankyo(QWidget* parent) : OptionDialog(parent, u"Fdenpyo_kankyo"_s, u"設定"_s)
 {
-    ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    P_INSRECCOLOR = ui->P_INSRECCOLOR;
-    P_INSRECCHKCOLOR = ui->P_INSRECCHKCOLOR;
-    P_RECCHKCOLOR = ui->P_RECCHKCOLOR;
-    P_RECSUMCOLOR = ui->P_RECSUMCOLOR;
-    P_RECSUMCHKCOLOR = ui->P_RECSUMCHKCOLOR;
-    connect(ui->BB_INI, &QPushButton::clicked, this, [this] { BB_INIClick(); });
-    connect(ui->BB_OK, &QPushButton::clicked, this, [this] { guard([this] { BB_OKClick(); }); });
-    connect(ui->BB_CANCEL, &QPushButton::clicked, this, [this] { BB_CANCELClick(); });
-}
-
-TF_denpyo_kankyo::~TF_denpyo_kankyo() = default;
-
-void TF_denpyo_kankyo::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    COMMIT_FLG = false;
-    const ProgramSettings& s = ScreenContext::settings();
-    ColourSwatch* swatches[] = {P_RECCHKCOLOR, P_INSRECCOLOR, P_INSRECCHKCOLOR, P_RECSUMCOLOR, P_RECSUMCHKCOLOR};
-    for (int i = 0; i < 5; ++i)
-        swatches[i]->setColour(s.*(kRows[i].member));
-}
-
-void TF_denpyo_kankyo::BB_INIClick()
-{
-    ColourSwatch* swatches[] = {P_RECCHKCOLOR, P_INSRECCOLOR, P_INSRECCHKCOLOR, P_RECSUMCOLOR, P_RECSUMCHKCOLOR};
-    for (int i = 0; i < 5; ++i)
-        swatches[i]->setColour(kRows[i].fallback);
-}
-
-void TF_denpyo_kankyo::BB_OKClick()
-{
-    ProgramSettings& s = ScreenContext::settings();
-    ColourSwatch* swatches[] = {P_RECCHKCOLOR, P_INSRECCOLOR, P_INSRECCHKCOLOR, P_RECSUMCOLOR, P_RECSUMCHKCOLOR};
-    for (int i = 0; i < 5; ++i) {
-        s.*(kRows[i].member) = swatches[i]->colour();
-        s.saveValue(QString::fromLatin1(kRows[i].name));
-    }
-    ColourSwatch::storeCustomColours();
-    COMMIT_FLG = true;
-    accept();
-}
-
-void TF_denpyo_kankyo::BB_CANCELClick()
-{
-    COMMIT_FLG = false;
-    reject();
+    setObjectName(u"F_denpyo_kankyo"_s);
+    auto* box = new QGroupBox(u" 色 "_s, this);
+    box->setObjectName(u"GB_COLOR"_s);
+    auto* grid = new QGridLayout(box);
+    // Label, panel, setting and the colour 初期化 puts back, top to bottom.
+    auto row = [&](int at, const QString& label, const QString& name, TColor ProgramSettings::*member,
+                   const QString& setting, TColor reset) {
+        return bindColour(ColourSwatch::inGrid(grid, at, label, name), member, setting, reset);
+    };
+    P_INSRECCOLOR = row(0, u"新規レコード"_s, u"P_INSRECCOLOR"_s, &ProgramSettings::InsRecColor, u"InsRecColor"_s, 0xEEEFFF);
+    P_INSRECCHKCOLOR = row(1, u"新規レコード（チェック済）"_s, u"P_INSRECCHKCOLOR"_s, &ProgramSettings::InsRecChkColor,
+                           u"InsRecChkColor"_s, 0xD3F4FE);
+    P_RECCHKCOLOR = row(2, u"既存レコード（チェック済）"_s, u"P_RECCHKCOLOR"_s, &ProgramSettings::RecChkColor, u"RecChkColor"_s,
+                        0xDDFFEC);
+    P_RECSUMCOLOR = row(3, u"小計レコード"_s, u"P_RECSUMCOLOR"_s, &ProgramSettings::RecSumColor, u"RecSumColor"_s, 0xFFE8F2);
+    P_RECSUMCHKCOLOR = row(4, u"小計レコード（チェック済）"_s, u"P_RECSUMCHKCOLOR"_s, &ProgramSettings::RecSumChkColor,
+                           u"RecSumChkColor"_s, 0xFFE8F2);
+    QPushButton* reset = colourReset(box);
+    reset->setObjectName(u"BB_INI"_s);
+    grid->addWidget(reset, 0, 2);
+    body()->addWidget(box);
+    BB_COMMIT->setDefault(true);
+    fixSize();
 }

@@ -7,6 +7,7 @@
 
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/GridExport.h>
 #include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
@@ -98,6 +99,7 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     L_KESSAI->hide();
     VNE_SHIMEBI->setText(slip::MonthEnd.toString());
     E_TANKA_TAX_KUBUN->setText(u"外税"_s);
+    MonthSpins::setUp(VNE_Y, VNE_M);
     VNE_Y->setValue(QDate::currentDate().year());
     VNE_M->setValue(QDate::currentDate().month());
     for (QLineEdit* e : {VNE_D_GROUP_ID, E_GYOSYA_NAME, VNE_S_DATE, VNE_E_DATE, VNE_SHIMEBI, E_TANKA_TAX_KUBUN}) {
@@ -321,7 +323,7 @@ void TF_denpyo_sub::createCommands()
 
 QDate TF_denpyo_sub::purchaseMonthEnd() const
 {
-    const QDate first(VNE_Y->value(), VNE_M->value(), 1);
+    const QDate first = MonthSpins::first(VNE_Y, VNE_M);
     return first.isValid() ? slip::monthEnd(first) : QDate();
 }
 
@@ -393,9 +395,9 @@ void TF_denpyo_sub::A_DATA_OPENExecute()
         L_KESSAI->setVisible(!kes.isEmpty());
         if (!ds.isEmpty()) {
             {
+                // A slip stored without its purchase month opens empty there; registering asks for it.
                 const QSignalBlocker y(VNE_Y), mo(VNE_M);
-                VNE_Y->setValue(ds.fieldByName(u"DENPYO_Y"_s).asInt());
-                VNE_M->setValue(ds.fieldByName(u"DENPYO_M"_s).asInt());
+                MonthSpins::show(VNE_Y, VNE_M, ds.fieldByName(u"DENPYO_Y"_s).value(), ds.fieldByName(u"DENPYO_M"_s).value());
             }
             CB_SHIMEGO->setChecked(ds.fieldByName(u"SHIMEGO_FLG"_s).asString() == u"1");
             const QString gyosyaId = ds.fieldByName(u"GYOSYA_ID"_s).asString();
@@ -460,10 +462,11 @@ void TF_denpyo_sub::GYOSYA_IDChange()
 void TF_denpyo_sub::A_CHK_DATEExecute()
 {
     TDM_db_shiire& m = *DM_db_shiire;
-    const int y = VNE_Y->value();
-    const int mo = VNE_M->value();
-    if (!QDate(y, mo, 1).isValid())
+    const QDate month = MonthSpins::first(VNE_Y, VNE_M);
+    if (!month.isValid())
         return;
+    const int y = month.year();
+    const int mo = month.month();
     const QString day = VNE_SHIMEBI->text().isEmpty() ? slip::MonthEnd.toString() : VNE_SHIMEBI->text();
     bool after = CB_SHIMEGO->isChecked();
     if (after) {
@@ -498,7 +501,7 @@ bool TF_denpyo_sub::Error_Chk()
 {
     TDM_db_shiire& m = *DM_db_shiire;
     ClientDataSet& ds = lines();
-    if (!QDate(VNE_Y->value(), VNE_M->value(), 1).isValid()) {
+    if (!MonthSpins::first(VNE_Y, VNE_M).isValid()) {
         Msg::warn(u"仕入年月が不正です。"_s, VNE_Y, this);
         return false;
     }
@@ -587,33 +590,12 @@ bool TF_denpyo_sub::eventFilter(QObject* watched, QEvent* event)
 
 // ---- pickers -------------------------------------------------------------------------------------
 
-QString TF_denpyo_sub::searchText(const QString& field) const
-{
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())); e && !e->text().isEmpty())
-            return e->text().toUpper();
-    return lines().fieldByName(field).asString().toUpper();
-}
-
 void TF_denpyo_sub::showInEditor(const QString& field)
 {
     // An open cell editor would write its old text back when it closes.
     if (DBGrid1->isEditing())
         if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
             e->setText(lines().fieldByName(field).text());
-}
-
-void TF_denpyo_sub::setPicked(const QString& field, const QVariant& value)
-{
-    ClientDataSet& ds = lines();
-    // The text typed before the picker is not the line's value: the pick is.
-    dropEditor();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(value);
-    COPY_COUNT = 0;
-    DBGrid1->viewport()->update();
-    moveToNextColumn();
 }
 
 namespace {
@@ -645,17 +627,17 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::SaimokuList, searchText(u"SAIMOKU_CD"_s)))
-        setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
+    if (auto p = runPicker(PickerKind::SaimokuList, pickStart(u"SAIMOKU_CD"_s).toUpper()))
+        lineGrid()->setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
 void TF_denpyo_sub::A_KOJI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    const QString text = isSubtotal() ? QString() : searchText(u"KOJI_CD"_s);
+    const QString text = isSubtotal() ? QString() : pickStart(u"KOJI_CD"_s).toUpper();
     if (auto p = runPicker(PickerKind::KojiList, text, ProjectLists::pickerScope(true, true, true)))
-        setPicked(u"KOJI_ID"_s, p->chosenId());
+        lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_KOSYU_LISTExecute()
@@ -663,24 +645,24 @@ void TF_denpyo_sub::A_KOSYU_LISTExecute()
     if (isSubtotal())
         return;
     const QString koji = lines().fieldByName(u"KOJI_ID"_s).asString();
-    if (auto p = runPicker(PickerKind::KosyuList, searchText(u"KOSYU_CD"_s), {}, koji))
-        setPicked(u"KOSYU_ID"_s, p->chosenId());
+    if (auto p = runPicker(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {}, koji))
+        lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_NOHINSAKI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::NohinsakiList, searchText(u"NOHINSAKI_CD"_s)))
-        setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
+    if (auto p = runPicker(PickerKind::NohinsakiList, pickStart(u"NOHINSAKI_CD"_s).toUpper()))
+        lineGrid()->setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_ZAISHITSU_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::ZaishitsuList, searchText(u"ZAI_CD"_s)))
-        setPicked(u"ZAI_ID"_s, p->chosenId());
+    if (auto p = runPicker(PickerKind::ZaishitsuList, pickStart(u"ZAI_CD"_s).toUpper()))
+        lineGrid()->setPicked(u"ZAI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_HINMEI_LISTExecute()
@@ -690,8 +672,8 @@ void TF_denpyo_sub::A_HINMEI_LISTExecute()
     // A materials line offers the parts of its line item.
     const ClientDataSet& ds = lines();
     const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
-    if (auto p = runPicker(PickerKind::HinmeiList1, searchText(u"HIN_CD"_s), lineItem))
-        setPicked(u"HIN_CD"_s, p->chosenId());
+    if (auto p = runPicker(PickerKind::HinmeiList1, pickStart(u"HIN_CD"_s).toUpper(), lineItem))
+        lineGrid()->setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_TANI_LISTExecute()
@@ -701,7 +683,7 @@ void TF_denpyo_sub::A_TANI_LISTExecute()
     TF_tani_list picker(this);
     picker.exec();
     if (picker.SEL_FLG)
-        setPicked(u"TANI"_s, picker.SEL_TANI);
+        lineGrid()->setPicked(u"TANI"_s, picker.SEL_TANI);
 }
 
 void TF_denpyo_sub::A_BIKOU_LISTExecute()
@@ -713,7 +695,7 @@ void TF_denpyo_sub::A_BIKOU_LISTExecute()
     picker.A_DATASET_OPENExecute();
     picker.exec();
     if (picker.SEL_FLG)
-        setPicked(u"DENPYO_BIKOU"_s, picker.SEL_KEY);
+        lineGrid()->setPicked(u"DENPYO_BIKOU"_s, picker.SEL_KEY);
 }
 
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
@@ -739,7 +721,7 @@ void TF_denpyo_sub::A_MEISAI_DATEExecute()
             preset = today;
     }
     if (const auto picked = TF_calendar::pick(u"納品日"_s, preset, this))
-        setPicked(u"NOHIN_DATE"_s, *picked);
+        lineGrid()->setPicked(u"NOHIN_DATE"_s, *picked);
 }
 
 void TF_denpyo_sub::A_TANKA_NUKIExecute()
@@ -852,7 +834,7 @@ void TF_denpyo_sub::A_KESSAI_INSERTExecute()
     r.kubun = ModePanel::newText();
     r.presetId = m.GYOSYA_ID();
     r.presetCode = VNE_GYOSYA_ID->text();
-    r.presetDate = QDate(VNE_Y->value(), VNE_M->value(), 1);
+    r.presetDate = MonthSpins::first(VNE_Y, VNE_M);
     ClientDataSet& ds = lines();
     if (ds.isActive() && !ds.isEmpty())
         r.paymentDate = ds.fieldByName(u"NOHIN_DATE"_s).asDate();

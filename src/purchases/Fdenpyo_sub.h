@@ -111,8 +111,6 @@ private:
     void createCommands();
     void columnEntered(int column);
     // The text a line picker searches for: the open cell's text, else the field's, upper case.
-    QString searchText(const QString& field) const;
-    void setPicked(const QString& field, const QVariant& value);
     void showInEditor(const QString& field);
     QDate purchaseMonthEnd() const;
     void showKessai();

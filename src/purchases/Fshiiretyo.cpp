@@ -11,7 +11,6 @@
 #include <platform/Settings.h>
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHBoxLayout>
@@ -52,6 +51,12 @@ int sortIdOf(const ClientDataSet& ds)
 }
 
 }  // namespace
+
+QString TF_shiiretyo::storedGridRows(const QSettings& s)
+{
+    const QString g = s.value(u"GridRows"_s).toString();
+    return g.size() == 3 ? g : u"111"_s;
+}
 
 // The filter of the rows shown: the opening row, slip totals and payments always; lines, subtotal
 // lines and tax rows by the three characters of GridRows.
@@ -114,10 +119,8 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
     L_GYOSYA_CD = headerLabel(u"L_GYOSYA_CD"_s);
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     const auto s = settings();
-    GridRows = s->value(u"GridRows"_s).toString();
-    if (GridRows.size() != 3)
-        GridRows = u"111"_s;
-    CodeNoVisible = s->value(u"CodeNoVisible"_s, u"False"_s).toString() == u"True";
+    GridRows = storedGridRows(*s);
+    CodeNoVisible = Settings::readFlag(*s, u"CodeNoVisible"_s, false);
     // The grid never deletes a row by itself; the list's own rule about the last row does not apply.
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
     A_GRID_INIExecute();
@@ -344,24 +347,12 @@ void TF_shiiretyo::A_DELETEExecute()
 void TF_shiiretyo::A_KANKYOExecute()
 {
     TF_shiiretyo_kankyo dialog(this);
-    dialog.CB_KAI_P->setChecked(ScreenContext::settings().ShiiretyoKaiPage);
-    dialog.CB_MEISAI->setChecked(GridRows.mid(0, 1) == u"1");
-    dialog.CB_SUMMARY->setChecked(GridRows.mid(1, 1) == u"1");
-    dialog.CB_TAX->setChecked(GridRows.mid(2, 1) == u"1");
-    dialog.CB_CODENO->setChecked(CodeNoVisible);
-    if (dialog.exec() != QDialog::Accepted)
+    dialog.exec();
+    if (!dialog.COMMIT_FLG)
         return;
-    auto bit = [](QCheckBox* b) { return b->isChecked() ? u"1"_s : u"0"_s; };
-    GridRows = bit(dialog.CB_MEISAI) + bit(dialog.CB_SUMMARY) + bit(dialog.CB_TAX);
-    CodeNoVisible = dialog.CB_CODENO->isChecked();
-    ScreenContext::settings().ShiiretyoKaiPage = dialog.CB_KAI_P->isChecked();
-    auto s = settings();
-    s->setValue(u"GridRows"_s, GridRows);
-    s->setValue(u"CodeNoVisible"_s, CodeNoVisible ? u"True"_s : u"False"_s);
-    const QString group = s->group();
-    s->endGroup();
-    s->setValue(u"Kankyo/ShiiretyoKaiPage"_s, dialog.CB_KAI_P->isChecked() ? u"True"_s : u"False"_s);
-    s->beginGroup(group);
+    const auto s = settings();
+    GridRows = storedGridRows(*s);
+    CodeNoVisible = Settings::readFlag(*s, u"CodeNoVisible"_s, false);
     if (list().isActive()) {
         A_FILTERExecute();
         Record_Count();
@@ -415,27 +406,30 @@ void TF_shiiretyo::paint(int row, const GridColumn& column, GridCellStyle& st)
 
 using PurchaseReports::named;
 
-TF_shiiretyo_kankyo::TF_shiiretyo_kankyo(QWidget* parent) : QDialog(parent)
+TF_shiiretyo_kankyo::TF_shiiretyo_kankyo(QWidget* parent) : OptionDialog(parent, u"Fshiiretyo"_s, u"仕入帳設定"_s)
 {
     setObjectName(u"F_shiiretyo_kankyo"_s);
-    setWindowTitle(u"仕入帳設定"_s);
-    auto* root = new QVBoxLayout(this);
-    auto* print = new QGroupBox(u" 印刷 "_s, this);
-    auto* pl = new QVBoxLayout(print);
-    CB_KAI_P = named<QCheckBox>(print, u"CB_KAI_P"_s, u"月ごとに改ページして印刷する(&K)"_s);
-    pl->addWidget(CB_KAI_P);
-    root->addWidget(print);
-    auto* rows = new QGroupBox(u" 表示行 "_s, this);
-    auto* rl = new QVBoxLayout(rows);
-    CB_MEISAI = named<QCheckBox>(rows, u"CB_MEISAI"_s, u"明細行(&M)"_s);
-    CB_SUMMARY = named<QCheckBox>(rows, u"CB_SUMMARY"_s, u"小計行(&S)"_s);
-    CB_TAX = named<QCheckBox>(rows, u"CB_TAX"_s, u"消費税行(&T)"_s);
-    for (QCheckBox* b : {CB_MEISAI, CB_SUMMARY, CB_TAX})
-        rl->addWidget(b);
-    root->addWidget(rows);
+    CB_KAI_P = addCheck(addGroup(u" 印刷 "_s), u"CB_KAI_P"_s, u"月ごとに改ページして印刷する(&K)"_s);
+    bindFlag(CB_KAI_P, &ProgramSettings::ShiiretyoKaiPage, u"ShiiretyoKaiPage"_s);
+    // The rows shown: one character of GridRows each.
+    QGroupBox* rows = addGroup(u" 表示行 "_s);
+    auto row = [this, rows](const QString& name, const QString& caption, int at) {
+        return bindFlag(
+            addCheck(rows, name, caption), [this, at] { return TF_shiiretyo::storedGridRows(*settings()).at(at) == u'1'; },
+            [this, at](bool on) {
+                QString g = TF_shiiretyo::storedGridRows(*settings());
+                g[at] = on ? u'1' : u'0';
+                settings()->setValue(u"GridRows"_s, g);
+            });
+    };
+    CB_MEISAI = row(u"CB_MEISAI"_s, u"明細行(&M)"_s, 0);
+    CB_SUMMARY = row(u"CB_SUMMARY"_s, u"小計行(&S)"_s, 1);
+    CB_TAX = row(u"CB_TAX"_s, u"消費税行(&T)"_s, 2);
     CB_CODENO = named<QCheckBox>(this, u"CB_CODENO"_s, u"CodeNoを表示する(&C)"_s);
     CB_CODENO->hide();
-    PurchaseReports::okCancel(this, root, OK_FLG);
+    bindFlag(CB_CODENO, u"CodeNoVisible"_s, false);
+    BB_COMMIT->setDefault(true);
+    fixSize();
 }
 
 TF_shiiretyo_insert::TF_shiiretyo_insert(QWidget* parent) : QDialog(parent)
@@ -464,21 +458,14 @@ void TF_shiiretyo_insert::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-TF_shiiretyo_print::TF_shiiretyo_print(QWidget* parent) : QDialog(parent)
+TF_shiiretyo_print::TF_shiiretyo_print(QWidget* parent) : OptionDialog(parent, u"Fshiiretyo"_s, u"仕入帳一括印刷条件"_s)
 {
     setObjectName(u"F_shiiretyo_print"_s);
-    setWindowTitle(u"仕入帳一括印刷条件"_s);
-    auto* root = new QVBoxLayout(this);
     CB_NO_PRINT = named<QCheckBox>(this, u"CB_NO_PRINT"_s, u"期間中に仕入、支払のない仕入先は印刷しない(&A)"_s);
     CB_NO_PRINT->setChecked(true);
-    root->addWidget(CB_NO_PRINT);
-    root->addWidget(PurchaseReports::choice(this, u" 出力順 "_s, RB_D_DATE, u"RB_D_DATE"_s, u"伝票日付順(&D)"_s, RB_S_TSUKI,
-                                            u"RB_S_TSUKI"_s, u"仕入月順(&M)"_s));
-    PurchaseReports::okCancel(this, root, COMMIT_FLG);
-}
-
-void TF_shiiretyo_print::showEvent(QShowEvent* event)
-{
-    COMMIT_FLG = false;
-    QDialog::showEvent(event);
+    body()->addWidget(CB_NO_PRINT);
+    body()->addWidget(PurchaseReports::choice(this, u" 出力順 "_s, RB_D_DATE, u"RB_D_DATE"_s, u"伝票日付順(&D)"_s, RB_S_TSUKI,
+                                              u"RB_S_TSUKI"_s, u"仕入月順(&M)"_s));
+    BB_COMMIT->setDefault(true);
+    fixSize();
 }

@@ -4,6 +4,7 @@
 // behind a row, enters a new purchase or payment slip, deletes a whole slip or payment, prints and
 // exports. Conditions in TF_shiiretyo_sql; GridRows and CodeNoVisible under "Fshiiretyo". Other
 // screens open it for a vendor and period through OPEN_FLG(). Owned by the MDI area.
+#include <controls/OptionDialog.h>
 #include <controls/ReportWindow.h>
 
 #include <QDate>
@@ -15,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSettings;
 class TF_shiiretyo_sql;
 
 class TF_shiiretyo : public ReportWindow {
@@ -39,6 +41,8 @@ public:
     static std::function<bool(const QString&)>& KESSAI_DELETE();
     // The filter of the rows shown for GridRows (three characters: lines, subtotal lines, tax rows).
     static QString filterOf(const QString& gridRows);
+    // GridRows as stored in the screen's settings; "111" when it is missing or not three characters.
+    static QString storedGridRows(const QSettings& s);
 
     QString GridRows = QStringLiteral("111");
     bool CodeNoVisible = false;
@@ -71,8 +75,9 @@ private:
 
 extern TF_shiiretyo* F_shiiretyo;
 
-// 仕入帳設定: the ledger's page break per month, the rows shown and the code display.
-class TF_shiiretyo_kankyo : public QDialog {
+// 仕入帳設定: the ledger's page break per month (a program setting), the rows shown ("GridRows") and
+// the code display ("CodeNoVisible", kept, not shown) under "Fshiiretyo"; OK writes them.
+class TF_shiiretyo_kankyo : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_shiiretyo_kankyo(QWidget* parent = nullptr);
@@ -81,10 +86,8 @@ public:
     QCheckBox* CB_SUMMARY = nullptr;
     QCheckBox* CB_TAX = nullptr;
     QCheckBox* CB_CODENO = nullptr;
-    bool OK_FLG = false;
 };
 
-// 入力伝票の選択: a new purchase slip or payment slip; SEL_DENPYO is "仕入伝票", "支払伝票" or empty.
 class TF_shiiretyo_insert : public QDialog {
     Q_OBJECT
 public:
@@ -98,16 +101,12 @@ protected:
 };
 
 // 仕入帳一括印刷条件: the batch ledger's options, read by the print host.
-class TF_shiiretyo_print : public QDialog {
+class TF_shiiretyo_print : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_shiiretyo_print(QWidget* parent = nullptr);
     QCheckBox* CB_NO_PRINT = nullptr;
     QRadioButton* RB_D_DATE = nullptr;
     QRadioButton* RB_S_TSUKI = nullptr;
-    bool COMMIT_FLG = false;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 extern TF_shiiretyo_print* F_shiiretyo_print;

@@ -43,6 +43,8 @@ LineEntryDialog::Lines issueLines()
 {
     LineEntryDialog::Lines l;
     l.headerFields = 0;
+    // An issue slip has no inserted lines, subtotals, check marks or line moves.
+    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy | LineGrid::Command::Ime;
     // Wide enough for the receipt's header row (quantity to amount) and every issue column.
     l.size = QSize(760, 660);
     l.minimum = QSize(760, 444);
@@ -86,11 +88,6 @@ TF_syukko_sub::TF_syukko_sub(QWidget* parent)
                       issueLines())
 {
     setObjectName(u"F_syukko_sub"_s);
-    // An issue slip has no inserted lines, subtotals, check marks or line moves.
-    for (QAction* a : {A_INSERT, A_SYOKEI, A_CHK_POPUP, A_UP, A_DOWN}) {
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
     A_DEL_LINE->setText(u"行削除 ［F3］"_s);
 
     auto twoLine = [this](const char* code, const char* name) {
@@ -293,24 +290,15 @@ void TF_syukko_sub::pickCalendar()
     ClientDataSet& ds = lines();
     const QDate preset = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
     const std::optional<QDate> d = TF_calendar::pick(u"出庫日"_s, preset.isValid() ? preset : QDate::currentDate(), this);
-    if (!d)
-        return;
-    dropEditor();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"NOHIN_DATE"_s).setValue(*d);
-    moveToNextColumn();
+    if (d)
+        lineGrid()->setPicked(u"NOHIN_DATE"_s, *d);
 }
 
 void TF_syukko_sub::pickCode(const QString& field, int kind)
 {
     ClientDataSet& ds = lines();
     const QString codeField = field == u"KOJI_ID" ? u"KOJI_CD"_s : field == u"KOSYU_ID" ? u"KOSYU_CD"_s : u"NOHINSAKI_CD"_s;
-    QString code = ds.fieldByName(codeField).asString();
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
-            code = e->text();
-    code = code.toUpper();
+    const QString code = pickStart(codeField).toUpper();
     QString chosen;
     {
         Screen::BusyCursor busy;
@@ -325,12 +313,7 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
             return;
         chosen = picker->chosenId();
     }
-    // The code typed before the picker is not the line's value: the pick is.
-    dropEditor();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(chosen);
-    moveToNextColumn();
+    lineGrid()->setPicked(field, chosen);
 }
 
 void TF_syukko_sub::A_DATASET_OPENExecute()

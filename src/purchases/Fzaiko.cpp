@@ -65,8 +65,7 @@ TF_zaiko::TF_zaiko(QWidget* parent)
                                 [this] { A_ZAIKO_RIREKIExecute(); });
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_DENPYO, A_ZAIKO_RIREKI});
-    const QString kei = settings()->value(u"KeiVisible"_s).toString();
-    KeiVisible = kei.isEmpty() || kei == u"True";
+    KeiVisible = Settings::readFlag(*settings(), u"KeiVisible"_s, true);
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
     connect(&list(), &ClientDataSet::currentChanged, this, [this] { CommandCheck(); });
     CommandCheck();
@@ -188,11 +187,11 @@ void TF_zaiko::A_ZAIKO_RIREKIExecute()
 
 void TF_zaiko::A_KANKYOExecute()
 {
-    TF_zaiko_kankyo dialog(KeiVisible, this);
-    if (dialog.exec() != QDialog::Accepted)
+    TF_zaiko_kankyo dialog(this);
+    dialog.exec();
+    if (!dialog.COMMIT_FLG)
         return;
-    KeiVisible = dialog.CB_KEI->isChecked();
-    settings()->setValue(u"KeiVisible"_s, KeiVisible ? u"True"_s : u"False"_s);
+    KeiVisible = Settings::readFlag(*settings(), u"KeiVisible"_s, true);
     A_FILTER();
 }
 

@@ -5,7 +5,6 @@
 #include <data/DMdb_lookup.h>
 #include <masters/Fgyosya_sub.h>
 
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -52,22 +51,6 @@ QWidget* choice(QWidget* parent, const QString& title, QRadioButton*& a, const Q
     l->addWidget(b);
     a->setChecked(true);
     return box;
-}
-
-void okCancel(QDialog* dialog, QVBoxLayout* root, bool& flag)
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(u"OK"_s, QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(u"キャンセル"_s, QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, &flag] {
-        flag = true;
-        dialog->accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog, &flag] {
-        flag = false;
-        dialog->reject();
-    });
-    root->addWidget(buttons);
 }
 
 }  // namespace PurchaseReports

@@ -7,10 +7,8 @@
 #include <QWidget>
 #include <functional>
 
-class QDialog;
 class QLineEdit;
 class QRadioButton;
-class QVBoxLayout;
 class ReportWindow;
 
 namespace PurchaseReports {
@@ -30,7 +28,5 @@ Button* named(QWidget* parent, const QString& name, const QString& caption)
     b->setObjectName(name);
     return b;
 }
-// OK and キャンセル at the foot of a small settings dialog: flag tells which closed it.
-void okCancel(QDialog* dialog, QVBoxLayout* root, bool& flag);
 
 }  // namespace PurchaseReports

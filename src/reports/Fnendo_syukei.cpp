@@ -471,7 +471,7 @@ void TF_nendo_syukei::GRAPH_DRAW(ChartFill& kankodaka, ChartFill& arari, ChartFi
 
 // --- row commands
 
-std::optional<periodrun::KanseiConditions> TF_nendo_syukei::drillConditions() const
+std::optional<periodrun::KanseiConditions> TF_nendo_syukei::drillConditions(const periodrun::KanseiConditions& target) const
 {
     ClientDataSet& ds = list();
     if (!result_ || !DM_db_syukei || !ds.isActive() || ds.isEmpty())
@@ -481,7 +481,7 @@ std::optional<periodrun::KanseiConditions> TF_nendo_syukei::drillConditions() co
     if (!ok)
         return std::nullopt;  // a summary row
     const periodrun::Period fy = DM_db_syukei->FISCAL_YEAR();
-    return periodrun::kanseiForFiscalYear(*result_, year, fy.from, fy.to);
+    return periodrun::kanseiForFiscalYear(target, *result_, year, fy.from, fy.to);
 }
 
 void TF_nendo_syukei::A_KANKYOExecute()

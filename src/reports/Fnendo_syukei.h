@@ -69,7 +69,7 @@ public:
     const std::optional<periodrun::NendoConditions>& result() const { return result_; }
     // The completed-work report's conditions for the year of the current row: its completion months,
     // totalled cumulatively, the same tax mode and conditions; none on a summary row or without a result.
-    std::optional<periodrun::KanseiConditions> drillConditions() const;
+    std::optional<periodrun::KanseiConditions> drillConditions(const periodrun::KanseiConditions& target) const;
 
 protected:
     void runConditions() override;

@@ -24,15 +24,5 @@ public:
     ColourSwatch* P_GCOLOR = nullptr;
     QPushButton* Button1 = nullptr;  // OK
     QPushButton* Button2 = nullptr;  // キャンセル
-    QPushButton* Button3 = nullptr;  // 初期化
-
-    // 初期化: the four panels back to the window colour; nothing is stored until OK.
-    void Button3Click();
-
-protected:
-    void readValues() override;
-    bool commitChecks() override;
-
-private:
-    TF_nendo_syukei* screen_;
+    QPushButton* Button3 = nullptr;  // 初期化: the four panels back to the window colour
 };

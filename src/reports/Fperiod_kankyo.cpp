@@ -7,10 +7,7 @@
 #include <platform/Settings.h>
 
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -62,24 +59,6 @@ QString groupOf(Kind k)
     return k == Kind::Misei ? u"Fmisei"_s : k == Kind::Kansei ? u"Fkansei"_s : u"Fcust_kosei"_s;
 }
 
-// The four colour settings, top to bottom.
-struct Colour {
-    const char* panel;
-    QString label;
-    const char* setting;
-    TColor ProgramSettings::*member;
-};
-const QList<Colour>& colours()
-{
-    static const QList<Colour> c{
-        {"P_KCOLOR", u"請負金額"_s, "ColKColor", &ProgramSettings::ColKColor},
-        {"P_SCOLOR", u"請求金額"_s, "ColSColor", &ProgramSettings::ColSColor},
-        {"P_NCOLOR", u"入金額"_s, "ColNColor", &ProgramSettings::ColNColor},
-        {"P_GCOLOR", u"原価"_s, "ColGColor", &ProgramSettings::ColGColor},
-    };
-    return c;
-}
-
 }  // namespace
 
 TF_period_kankyo::TF_period_kankyo(TF_period_report* report)
@@ -88,87 +67,39 @@ TF_period_kankyo::TF_period_kankyo(TF_period_report* report)
     const Kind kind = report->kind();
     setObjectName(kind == Kind::Misei ? u"F_misei_kankyo"_s : kind == Kind::Kansei ? u"F_kansei_kankyo"_s
                                                                                 : u"F_cust_kosei_kankyo"_s);
-    auto* grid = new QGroupBox(u" グリッドの表示 "_s, this);
-    grid->setObjectName(u"GroupBox1"_s);
-    auto* column = new QVBoxLayout(grid);
+    // The columns: as the window shows them, stored under the report's group and handed to the window.
+    QGroupBox* grid = addGroup(u" グリッドの表示 "_s, u"GroupBox1"_s);
     for (const Box& b : allBoxes()) {
         if (!has(b, kind))
             continue;
-        auto* box = new QCheckBox(b.caption, grid);
-        box->setObjectName(QString::fromLatin1(b.name));
-        column->addWidget(box);
+        const QString property = QString::fromLatin1(b.property);
+        QCheckBox* box = bindFlag(
+            addCheck(grid, QString::fromLatin1(b.name), b.caption), [this, property] { return report_->visible(property) == u"True"; },
+            [this, property](bool on) {
+                settings()->setValue(property, Settings::flagText(on));
+                report_->setVisible(property, Settings::flagText(on));
+            });
         boxes.insert(box->objectName(), box);
     }
-    body()->addWidget(grid);
 
-    auto* colourBox = new QGroupBox(u" グリッド色 "_s, this);
-    colourBox->setObjectName(u"GroupBox3"_s);
-    auto* rows = new QGridLayout(colourBox);
-    int r = 0;
-    for (const Colour& c : colours()) {
-        auto* swatch = new ColourSwatch(colourBox);
-        swatch->setObjectName(QString::fromLatin1(c.panel));
-        swatch->setColour(Colors::clWindow);
+    const QList<ColourSwatch*> colours = amountColours(u" グリッド色 "_s, true);
+    colours.first()->parentWidget()->setObjectName(u"GroupBox3"_s);
+    for (ColourSwatch* swatch : colours) {
         // The dialog opens on the panel's own colour.
         swatch->setPickFromOwnColour(true);
-        swatch->setMinimumWidth(90);
-        auto* label = new QLabel(c.label, colourBox);
-        label->setBuddy(swatch);
-        rows->addWidget(label, r, 0);
-        rows->addWidget(swatch, r, 1);
-        ++r;
+        swatch->setFixedWidth(90);
     }
-    P_KCOLOR = colourBox->findChild<ColourSwatch*>(u"P_KCOLOR"_s);
-    P_SCOLOR = colourBox->findChild<ColourSwatch*>(u"P_SCOLOR"_s);
-    P_NCOLOR = colourBox->findChild<ColourSwatch*>(u"P_NCOLOR"_s);
-    P_GCOLOR = colourBox->findChild<ColourSwatch*>(u"P_GCOLOR"_s);
-    Button3 = new QPushButton(u"初期化(&I)"_s, colourBox);
-    Button3->setObjectName(u"Button3"_s);
-    Button3->setToolTip(u"設定した色を初期化します。"_s);
-    Button3->setAutoDefault(false);
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    rows->addWidget(Button3, r, 1, Qt::AlignRight);
-    body()->addWidget(colourBox);
+    P_KCOLOR = colours.at(0);
+    P_SCOLOR = colours.at(1);
+    P_NCOLOR = colours.at(2);
+    P_GCOLOR = colours.at(3);
+    Button3 = findChild<QPushButton*>(u"Button3"_s);
     setMinimumWidth(254);
     fixSize();
 }
 
 void TF_period_kankyo::readValues()
 {
-    for (const Box& b : allBoxes())
-        if (QCheckBox* box = boxes.value(QString::fromLatin1(b.name)))
-            box->setChecked(report_->visible(QString::fromLatin1(b.property)) == u"True");
-    const ProgramSettings& s = ScreenContext::settings();
-    for (const Colour& c : colours())
-        findChild<ColourSwatch*>(QString::fromLatin1(c.panel))->setColour(s.*(c.member));
     if (BB_COMMIT)
         BB_COMMIT->setFocus();
-}
-
-void TF_period_kankyo::Button3Click()
-{
-    for (ColourSwatch* p : {P_KCOLOR, P_SCOLOR, P_NCOLOR, P_GCOLOR})
-        p->setColour(Colors::clWindow);
-}
-
-bool TF_period_kankyo::commitChecks()
-{
-    // The columns under the report's group and on the window.
-    {
-        auto store = settings();
-        for (const Box& b : allBoxes())
-            if (QCheckBox* box = boxes.value(QString::fromLatin1(b.name))) {
-                const QString v = box->isChecked() ? u"True"_s : u"False"_s;
-                store->setValue(QString::fromLatin1(b.property), v);
-                report_->setVisible(QString::fromLatin1(b.property), v);
-            }
-    }
-    // The colours for the whole program, and the colour dialog's custom colours.
-    ProgramSettings& s = ScreenContext::settings();
-    for (const Colour& c : colours()) {
-        s.*(c.member) = findChild<ColourSwatch*>(QString::fromLatin1(c.panel))->colour();
-        s.saveValue(QString::fromLatin1(c.setting));
-    }
-    ColourSwatch::storeCustomColours();
-    return true;
 }

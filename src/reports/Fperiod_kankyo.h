@@ -25,13 +25,10 @@ public:
     ColourSwatch* P_SCOLOR = nullptr;
     ColourSwatch* P_NCOLOR = nullptr;
     ColourSwatch* P_GCOLOR = nullptr;
-    QPushButton* Button3 = nullptr;  // 初期化
-
-    void Button3Click();
+    QPushButton* Button3 = nullptr;  // 初期化: the four panels back to the window colour
 
 protected:
     void readValues() override;
-    bool commitChecks() override;
 
 private:
     TF_period_report* report_;

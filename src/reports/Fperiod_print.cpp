@@ -29,7 +29,7 @@ TF_period_print::TF_period_print(QWidget* parent, const QString& group) : Option
     RB_SHEET->setObjectName(u"RB_SHEET"_s);
     RB_GRAPH = new QRadioButton(u"グラフ(&G)"_s, box);
     RB_GRAPH->setObjectName(u"RB_GRAPH"_s);
-    RB_ALL->setChecked(true);
+    bindChoice(u"PRINT_KUBUN"_s, {{RB_ALL, u"ALL"_s}, {RB_SHEET, u"SHEET"_s}, {RB_GRAPH, u"GRAPH"_s}});
     column->addWidget(RB_ALL);
     column->addWidget(RB_SHEET);
     column->addWidget(RB_GRAPH);
@@ -54,22 +54,8 @@ QString TF_period_print::stored(const QString& group)
 
 void TF_period_print::readValues()
 {
-    const QString kubun = stored(settingsGroup());
-    if (kubun == u"SHEET"_s)
-        RB_SHEET->setChecked(true);
-    else if (kubun == u"GRAPH"_s)
-        RB_GRAPH->setChecked(true);
-    else
-        RB_ALL->setChecked(true);
     if (BB_COMMIT)
         BB_COMMIT->setFocus();
-}
-
-bool TF_period_print::commitChecks()
-{
-    // A store that cannot be written still prints: the host then reads the earlier value.
-    settings()->setValue(u"PRINT_KUBUN"_s, choice());
-    return true;
 }
 
 QString TF_period_print::ask(QWidget* parent, const QString& group)

@@ -26,5 +26,4 @@ public:
 
 protected:
     void readValues() override;
-    bool commitChecks() override;
 };

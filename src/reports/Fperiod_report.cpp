@@ -442,9 +442,10 @@ void TF_period_report::runConditions()
 
 void TF_period_report::takeDrill(ReportWindow& source)
 {
-    // From the fiscal-year report: that year's completion months, totalled cumulatively.
+    // From the fiscal-year report: that year's completion months, totalled cumulatively; this report's
+    // own choices that the fiscal-year report does not name stay as they are.
     if (auto* years = qobject_cast<TF_nendo_syukei*>(&source); years && kind_ == Kind::Kansei) {
-        if (const std::optional<periodrun::KanseiConditions> c = years->drillConditions()) {
+        if (const std::optional<periodrun::KanseiConditions> c = years->drillConditions(dialog_->kansei())) {
             dialog_->setKansei(*c);
             LOCATE_ID.clear();
             result_.reset();
@@ -607,26 +608,13 @@ void TF_period_report::A_KOJI_LOADExecute()
     if (ds.fieldByName(u"CUST_ID"_s).asString() == TDM_db_syukei::LastCode ||
         ds.fieldByName(u"KOJI_ID"_s).asString() == u"0000000000")
         return;
-    if (!hasRight(u"A_M_KOJI"_s, Rights::kKoji))
+    const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
+    if (!editRowProject().value_or(false))
         return;
-    ScreenContext::ProjectEditRequest r;
-    r.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    r.kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString();
-    r.custId = ds.fieldByName(u"CUST_ID"_s).asString();
-    bool saved = false;
-    {
-        Screen::BusyCursor cursor;
-        saved = ScreenContext::projectEdit(this, r);
-    }
-    update();
-    if (!saved)
-        return;
-    if (DM_db_lookup)
-        DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
     Screen::BusyCursor cursor;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     QScopedValueRollback<bool> rerun(rerun_, true);
-    LOCATE_ID = r.kojiId;
+    LOCATE_ID = kojiId;
     runConditions();
     Record_Count();
     CommandCheck();

@@ -62,6 +62,11 @@ void TF_calc_net_seikyu::setAmounts(const TDM_db_uriage::NetSeikyu& n)
     E_KURIKOSHI->setText(netAmountText(n.kurikoshi));
     E_KONKAI->setText(netAmountText(n.konkai));
     E_KEIJO->setText(netAmountText(n.net));
-    L_KEIJO->setText(u"自動計算した実質請求額：　"_s + netAmountText(n.net) + u"円　を転記します。よろしいですか？"_s);
+    // A negative net amount (receipts beyond the previous invoice) is proposed only with a word about it.
+    const bool negative = n.net.orZero() < Money::zero();
+    L_KEIJO->setText(negative ? u"自動計算した実質請求額：　"_s + netAmountText(n.net) +
+                                    u"円　はマイナスです。前回請求額と入金額を確認してください。転記しますか？"_s
+                              : u"自動計算した実質請求額：　"_s + netAmountText(n.net) + u"円　を転記します。よろしいですか？"_s);
+    L_KEIJO->setStyleSheet(negative ? u"color: red;"_s : QString());
     fixSize();
 }

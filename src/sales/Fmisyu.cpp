@@ -113,27 +113,9 @@ void TF_misyu::A_LOADExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty() || ds.fieldByName(u"SORT_ID"_s).asInt() == 1)
         return;
-    if (!hasRight(u"A_M_KOJI"_s, Rights::kKoji))
-        return;
-    if (ScreenContext::projectEditOpen()) {
-        Msg::warn(u"すでに工事登録画面が開かれています。"_s, nullptr, this);
-        return;
-    }
     const QString kId = ds.fieldByName(u"K_ID"_s).asString();
-    ScreenContext::ProjectEditRequest r;
-    r.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    r.kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString();
-    r.custId = ds.fieldByName(u"CUST_ID"_s).asString();
-    bool saved = false;
-    {
-        Screen::BusyCursor cursor;
-        REPAINT_FLG = false;
-        saved = ScreenContext::projectEdit(this, r);
-        REPAINT_FLG = true;
-    }
-    update();
-    if (saved && DM_db_lookup)
-        DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
+    if (!editRowProject())
+        return;
     // Saved or not, the list is run again and stands on the same contract.
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     Screen::BusyCursor cursor;

@@ -14,6 +14,7 @@
 #include <data/ValidationError.h>
 #include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
+#include <platform/Settings.h>
 
 #include <QCheckBox>
 #include <QMenu>
@@ -131,8 +132,7 @@ TF_nyukin::TF_nyukin(QWidget* parent) : ReportWindow(parent, nyukinDeclaration(t
     A_KANKYO->setToolTip(u"表示設定を行います。"_s);
     RxDBGrid1->setToolTip(u"ダブルクリックで選択している入金伝票を編集します。"_s);
     PM_EDIT->addAction(A_SERCH);
-    const QString stored = settings()->value(u"UchiwakeVisible"_s).toString();
-    UchiwakeVisible = stored.isEmpty() ? u"True"_s : stored;
+    UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     paintTotals({});
     auto totals = RxDBGrid1->OnDrawColumnCell;
     RxDBGrid1->OnDrawColumnCell = [this, totals](int row, const GridColumn& column, GridCellStyle& st) {
@@ -284,12 +284,11 @@ void TF_nyukin::A_DELETEExecute()
 void TF_nyukin::A_KANKYOExecute()
 {
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    TF_nyukin_kankyo dialog(this, UchiwakeVisible == u"True");
+    TF_nyukin_kankyo dialog(this);
     dialog.exec();
     if (!dialog.COMMIT_FLG)
         return;
-    UchiwakeVisible = dialog.CB_KEI->isChecked() ? u"True"_s : u"False"_s;
-    settings()->setValue(u"UchiwakeVisible"_s, UchiwakeVisible);
+    UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     // The dataset holds every kind already: only the columns change.
     A_GRID_INIExecute();
 }

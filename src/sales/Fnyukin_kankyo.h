@@ -1,19 +1,14 @@
 #pragma once
-// TF_nyukin_kankyo (入金設定): whether the receipt list shows a column per receipt kind. The screen
-// stores the choice (UchiwakeVisible) when OK closed it.
-#include <QDialog>
+// TF_nyukin_kankyo (入金設定): whether the receipt list shows a column per receipt kind
+// ("UchiwakeVisible" under "Fnyukin", written by OK).
+#include <controls/OptionDialog.h>
 
 class QCheckBox;
-class QPushButton;
 
-class TF_nyukin_kankyo : public QDialog {
+class TF_nyukin_kankyo : public OptionDialog {
     Q_OBJECT
 public:
-    // visible: the screen's setting, checked when the dialog shows.
-    TF_nyukin_kankyo(QWidget* parent, bool visible);
+    explicit TF_nyukin_kankyo(QWidget* parent = nullptr);
 
     QCheckBox* CB_KEI = nullptr;
-    QPushButton* Button1 = nullptr;  // OK
-    QPushButton* Button2 = nullptr;  // キャンセル
-    bool COMMIT_FLG = false;
 };

@@ -78,33 +78,10 @@ void TF_nyukin_koji::afterCommandCheck()
 void TF_nyukin_koji::A_KOJI_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    // The bucket of deleted projects opens nothing.
-    const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (kojiId == TDM_db_uriage::deletedId())
-        return;
-    if (!hasRight(u"A_M_KOJI"_s, Rights::kKoji))
-        return;
-    if (ScreenContext::projectEditOpen()) {
-        Msg::warn(u"すでに工事登録画面が開かれています。"_s, nullptr, this);
-        return;
-    }
-    ScreenContext::ProjectEditRequest r;
-    r.kojiId = kojiId;
-    r.kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString();
-    const QString here = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"N_GROUP_ID"_s).asString() : QString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    bool saved = false;
-    {
-        REPAINT_FLG = false;
-        const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
-        saved = ScreenContext::projectEdit(this, r);
-    }
-    update();
-    if (saved && DM_db_lookup)
-        DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
-    rerun(here);
+    if (editRowProject())
+        rerun(here);
 }
 
 PrintRequest TF_nyukin_koji::printRequest()

@@ -53,20 +53,13 @@ namespace {
 
 const QString kTotalKoji = yotei::kTotalCode;  // KOJI_ID of the allocation table's total rows
 
-bool isEnter(const QKeyEvent* k)
-{
-    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-}
+QString kindName(const QString& id);
 
-bool below(const QWidget* parent, const QObject* o)
-{
-    const auto* w = qobject_cast<const QWidget*>(o);
-    return parent && w && (parent == w || parent->isAncestorOf(w));
-}
-
-LineEntryDialog::Lines kindLines()
+LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
 {
     LineEntryDialog::Lines l;
+    l.name = u"RxDBGrid3"_s;
+    l.hint = u"入金区分別の金額を入力します。"_s;
     l.keyField = u"N_SYU_ID"_s;
     l.headerFields = 0;
     l.size = QSize(820, 604);
@@ -74,6 +67,20 @@ LineEntryDialog::Lines kindLines()
     l.sums = {{u"合計"_s, u"SUM_NYUKIN_KOMI"_s}};
     l.sumFormats = {{u"SUM_NYUKIN_KOMI"_s, u",0"_s}};
     l.layoutNumber = 3;
+    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy;
+    // A kind still allocated to projects keeps its line.
+    l.deleteGuard = [](const ClientDataSet& ds) {
+        return DM_db_uriage->CDS_NYUKIN_SYU_DELETE_CHK()
+                   ? QString()
+                   : u"削除する前に工事別内訳の"_s + kindName(ds.fieldByName(u"N_KUBUN_ID"_s).asString()) + u"の金額をクリアしてください。"_s;
+    };
+    l.deleteQuestion = u"選択している入金を削除してよろしいですか？"_s;
+    l.copyAs = {{u"N_KUBUN"_s, u"N_KUBUN_ID"_s}};  // the kind list copies the kind itself
+    l.listOpens = u"N_KUBUN"_s;
+    l.listValueField = u"N_KUBUN_ID"_s;
+    l.fiscalDate = [] { return DM_db_uriage->CDS_N_MIDASHI->fieldByName(u"NYUKIN_DATE"_s).asDate(); };
+    l.beforeSaveLines = [self](ClientDataSet&) { self->makeReceiptRows(); };
+    l.save = [] { return DM_db_uriage->NYUKIN_COMMIT(); };
     return l;
 }
 
@@ -88,35 +95,10 @@ QString kindName(const QString& id)
     return k ? k->lookup(u"N_KUBUN_ID"_s, {id}, u"N_KUBUN"_s).toString() : QString();
 }
 
+// The kind column's drop-down list, in code order.
 QStringList kindNames()
 {
-    QStringList names;
-    ClientDataSet* k = kinds();
-    if (!k || !k->isActive())
-        return names;
-    auto walk = k->clone(ClientDataSet::CloneMode::ResetView);
-    walk->setIndexFieldNames(u"N_KUBUN_CD"_s);
-    for (walk->first(); !walk->eof(); walk->next())
-        names << walk->fieldByName(u"N_KUBUN"_s).asString();
-    return names;
-}
-
-DBEdit* headerEdit(QWidget* parent, const QString& name, ClientDataSet* ds, const QString& field, int width, bool readOnly)
-{
-    auto* e = new DBEdit(parent);
-    e->setObjectName(name);
-    e->setDataField(ds, field);
-    if (width > 0)
-        e->setFixedWidth(width);
-    if (readOnly) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setProperty("noEnterColor", true);
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-        e->setPalette(p);
-    }
-    return e;
+    return LineGrid::listOf(kinds(), u"N_KUBUN_CD"_s, u"N_KUBUN"_s);
 }
 
 QString amountText(const QVariant& v)
@@ -149,29 +131,17 @@ double amountOf(const QVariant& v)
 TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     : LineEntryDialog(parent,
                       {.form = u"F_nyukin_sub"_s, .caption = u"入金伝票"_s, .dataset = DM_db_uriage->CDS_NYUKIN_SYU,
-                       .keyField = u"N_GROUP_ID"_s, .key = Key::Reserved, .settingsGroup = u"Fnyukin_sub"_s},
-                      kindLines())
+                       .keyField = u"N_GROUP_ID"_s, .key = Key::Reserved,
+                       .alsoOpened = {DM_db_uriage->CDS_N_MIDASHI, DM_db_uriage->CDS_NYUKIN}, .settingsGroup = u"Fnyukin_sub"_s},
+                      kindLines(this))
 {
     setObjectName(u"F_nyukin_sub"_s);
     RxDBGrid3 = DBGrid1;
-    RxDBGrid3->setObjectName(u"RxDBGrid3"_s);
-    RxDBGrid3->setToolTip(u"入金区分別の金額を入力します。"_s);
-    // The slip's own line commands: no insert, subtotal, check marks or moves.
-    for (QAction* a : {A_INSERT, A_DEL_LINE, A_SYOKEI, A_CHK_POPUP, A_BUF_WRITE, A_UP, A_DOWN, A_IME_KANKYO, A_ON_1, A_OFF_1,
-                       A_ON_SUM, A_OFF_SUM, A_ON_ALL, A_OFF_ALL}) {
-        a->setShortcut(QKeySequence());
-        a->setEnabled(false);
-        a->setVisible(false);
-    }
-    for (QAction* a : ToolBar1->actions())
-        if (a->isSeparator())
-            ToolBar1->removeAction(a);
-    A_DELETE = addCommand({.name = u"A_DELETE"_s, .caption = u"行削除 ［F3］"_s, .key = Qt::Key_F3,
-                           .hint = u"選択している行を削除します。"_s, .place = Command::Tool},
-                          &TF_nyukin_sub::A_DELETEExecute);
-    A_COPY = addCommand({.name = u"A_COPY"_s, .caption = u"複写 ［F8］"_s, .key = Qt::Key_F8, .hint = u"直前の行の項目を複写します。"_s,
-                         .place = Command::Tool},
-                        &TF_nyukin_sub::A_COPYExecute);
+    // The base's delete and copy, on the focused grid (or the page shown), under the slip's names.
+    A_DELETE = A_DEL_LINE;
+    A_DELETE->setObjectName(u"A_DELETE"_s);
+    A_COPY = A_BUF_WRITE;
+    A_COPY->setObjectName(u"A_COPY"_s);
     A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している工事の登録画面を呼び出します。"_s,
                               .place = Command::Tool, .separatorBefore = true},
                              &TF_nyukin_sub::A_KOJI_LOADExecute);
@@ -193,6 +163,7 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     BB_CANCEL->setText(u"中止 ［F12］"_s);
     BB_CANCEL->setToolTip(u"編集を中止して画面を閉じます。"_s);
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
+    releaseKey([](const QString& key) { return DM_db_uriage->NYUKIN_DELETE(key); });
 
     // Kind lines.
     column({.field = u"N_KUBUN"_s, .caption = u"入金区分"_s, .width = 95, .alignment = Qt::AlignHCenter,
@@ -204,31 +175,12 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     column({.field = u"BIKOU2"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
 
     PageControl1 = linePages(u"区分別内訳(&S)"_s);
-    PageControl1->setObjectName(u"PageControl1"_s);
     TS_SYU = PageControl1->widget(0);
     TS_SYU->setObjectName(u"TS_SYU"_s);
     createHeader();
     createProjectPage();
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int now) {
-        if (now == page_)
-            return;
-        const int left = page_;
-        bool ok = false;
-        guard([&] { ok = leavePage(left); });
-        if (!ok) {
-            const QSignalBlocker quiet(PageControl1);
-            PageControl1->setCurrentIndex(left);
-            return;
-        }
-        page_ = now;
-        guard([&] { pageShown(now); });
-    });
 
     connect(&header(), &ClientDataSet::cellChanged, this, [this](int, int fieldIndex) { headerChanged(fieldIndex); });
-    connect(RxDBGrid3, &TMultiTitleRxDBGrid::currentCellChanged, this, [this] { kindCellEntered(); });
-    if (DM_keyhook)
-        DM_keyhook->watch([p = QPointer<TF_nyukin_sub>(this)] { return static_cast<QWidget*>(p.data()); },
-                          {u"RxDBGrid1"_s, u"RxDBGrid2"_s, u"RxDBGrid3"_s});
     startFocus(DBE_CUST_ID);
 }
 
@@ -236,8 +188,7 @@ TF_nyukin_sub::~TF_nyukin_sub()
 {
     disconnect(&header(), nullptr, this, nullptr);
     P_GRID->setDataSet(nullptr);
-    for (ClientDataSet* ds : {DM_db_uriage->CDS_NYUKIN, DM_db_uriage->CDS_N_TMP, &header()})
-        ds->close();
+    DM_db_uriage->CDS_N_TMP->close();
 }
 
 ClientDataSet& TF_nyukin_sub::header() const
@@ -254,31 +205,16 @@ ClientDataSet& TF_nyukin_sub::allocation() const
 
 void TF_nyukin_sub::createHeader()
 {
-    auto* g = new QGridLayout(P_MIDASHI);
-    g->setContentsMargins(4, 2, 4, 2);
-    g->setHorizontalSpacing(6);
-    auto label = [this](const QString& t) {
-        auto* l = new QLabel(t, P_MIDASHI);
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return l;
-    };
+    QGridLayout* g = headerGrid();
+    auto label = [this](const QString& t) { return headerLabel(t); };
     ClientDataSet* h = &header();
-    DBE_N_GROUP_ID = new QLineEdit(P_MIDASHI);
-    DBE_N_GROUP_ID->setObjectName(u"DBE_N_GROUP_ID"_s);
-    DBE_N_GROUP_ID->setReadOnly(true);
-    DBE_N_GROUP_ID->setFocusPolicy(Qt::NoFocus);
-    DBE_N_GROUP_ID->setFixedWidth(90);
-    DBE_N_GROUP_ID->setProperty("noEnterColor", true);
-    {
-        QPalette p = DBE_N_GROUP_ID->palette();
-        p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-        DBE_N_GROUP_ID->setPalette(p);
-    }
-    DBE_CUST_ID = headerEdit(P_MIDASHI, u"DBE_CUST_ID"_s, h, u"CUST_ID"_s, 90, false);
+    DBE_N_GROUP_ID = figureBox(u"DBE_N_GROUP_ID"_s, 90);
+    DBE_N_GROUP_ID->setAlignment(Qt::AlignLeft);
+    DBE_CUST_ID = headerEdit(u"DBE_CUST_ID"_s, h, u"CUST_ID"_s, 90, false);
     DBE_CUST_ID->setUpperCase(true);
     DBE_CUST_ID->setToolTip(u"顧客のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
-    DBE_CUST_NAME_S = headerEdit(P_MIDASHI, u"DBE_CUST_NAME_S"_s, h, u"CUST_NAME_S"_s, 240, true);
-    DBE_NYUKIN_DATE = headerEdit(P_MIDASHI, u"DBE_NYUKIN_DATE"_s, h, u"NYUKIN_DATE"_s, 110, false);
+    DBE_CUST_NAME_S = headerEdit(u"DBE_CUST_NAME_S"_s, h, u"CUST_NAME_S"_s, 240, true);
+    DBE_NYUKIN_DATE = headerEdit(u"DBE_NYUKIN_DATE"_s, h, u"NYUKIN_DATE"_s, 110, false);
     DBE_NYUKIN_DATE->setMaxLength(10);
     DBE_NYUKIN_DATE->setToolTip(u"入金日を入力します。　[F4]キーでカレンダーを表示します。"_s);
     ShellServices::setImeMode(DBE_CUST_ID, imClose);
@@ -305,37 +241,40 @@ void TF_nyukin_sub::createHeader()
 
 void TF_nyukin_sub::createProjectPage()
 {
-    TS_KOJI = new QWidget(PageControl1);
+    TS_KOJI = addLinePage(u"工事別内訳(&U)"_s, nullptr);
     TS_KOJI->setObjectName(u"TS_KOJI"_s);
-    auto* v = new QVBoxLayout(TS_KOJI);
-    v->setContentsMargins(2, 2, 2, 2);
-    P_GRID = new FrozenGridPair(TS_KOJI);
-    P_GRID->setObjectName(u"P_GRID"_s);
+    LineGrid::Declaration d;
+    d.name = u"RxDBGrid1"_s;
+    d.hint = u"工事ごとの入金額を入力します。"_s;
+    d.rowHeight = 34;  // a code over a name
+    d.keyField = u"K_ID"_s;
+    d.headerFields = 0;
+    d.frozenPair = true;
+    d.scrollName = u"RxDBGrid2"_s;
+    d.pairName = u"P_GRID"_s;
+    // Rows come from the commands; each amount posts its row, so that the total rows follow at once.
+    d.addsLines = false;
+    d.postsEachCell = true;
+    d.commands = LineGrid::Command::Delete;
+    d.deleteQuestion = u"選択している工事を削除してよろしいですか？"_s;
+    d.deletable = [](const ClientDataSet& t) { return t.recordCount() > 3; };
+    d.fixedRow = [this](int row) { return onTotalRow(row); };
+    d.drawCell = [this](TMultiTitleRxDBGrid* g, int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); };
+    Allocation = addLineGrid(&allocation(), d, TS_KOJI);
+    P_GRID = Allocation->pair();
     P_GRID->setScrollingEditable();
     RxDBGrid1 = P_GRID->fixedGrid();
     RxDBGrid2 = P_GRID->scrollGrid();
-    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
-    RxDBGrid2->setObjectName(u"RxDBGrid2"_s);
     PM_GRID2 = new QMenu(this);
     PM_GRID2->setObjectName(u"PM_GRID2"_s);
     PM_GRID2->addAction(A_DELETE);
     PM_GRID2->addSeparator();
     PM_GRID2->addActions({A_KOJI_LOAD, A_UKEOI_LIST, A_ZANDAKA_LIST});
-    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2}) {
-        g->setToolTip(u"工事ごとの入金額を入力します。"_s);
-        g->setTitleHeight(32);
-        // Rows tall enough for a code over a name.
-        g->verticalHeader()->setDefaultSectionSize(34);
+    Allocation->setPopup(PM_GRID2);
+    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
         g->applySettings(ScreenContext::settings());
-        g->OnDrawColumnCell = [this, g](int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); };
-        g->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &QWidget::customContextMenuRequested, this, [this, g](const QPoint& at) {
-            if (!g->isEditing())
-                PM_GRID2->popup(g->viewport()->mapToGlobal(at));
-        });
-    }
     const Qt::Alignment centre = Qt::AlignHCenter;
-    P_GRID->setColumns({
+    Allocation->setPairColumns({
         {.fieldName = u"KOJI_ID"_s, .caption = u"工事名"_s, .titleAlignment = centre, .width = 125, .readOnly = true},
         {.fieldName = u"K_ID"_s, .caption = u"請負名"_s, .titleAlignment = centre, .width = 95, .readOnly = true},
         {.fieldName = u"K_KUBUN"_s, .caption = u"請負区分"_s, .titleAlignment = centre, .width = 60, .alignment = centre,
@@ -343,13 +282,13 @@ void TF_nyukin_sub::createProjectPage()
         {.fieldName = u"MINYU"_s, .caption = u"未入金額"_s, .titleAlignment = centre, .width = 80, .alignment = Qt::AlignRight,
          .readOnly = true},
     }, {});
-    RxDBGrid1->restoreLayout(ScreenContext::settings(), u"F_nyukin_sub"_s, 1);
+    auto* v = static_cast<QVBoxLayout*>(TS_KOJI->layout());
+    v->setContentsMargins(2, 2, 2, 2);
     v->addWidget(P_GRID, 1);
     CB_TAX = new QCheckBox(u"消費税額を編集する(&T)"_s, TS_KOJI);
     CB_TAX->setObjectName(u"CB_TAX"_s);
     connect(CB_TAX, &QCheckBox::clicked, this, [this] { guard([this] { A_GRID_CHANGEExecute(); }); });
     v->addWidget(CB_TAX);
-    PageControl1->addTab(TS_KOJI, u"工事別内訳(&U)"_s);
 }
 
 // ---- loading --------------------------------------------------------------------------------------
@@ -374,7 +313,7 @@ void TF_nyukin_sub::A_DATA_OPEN()
         A_COMMIT->setEnabled(false);
         BB_COMMIT->setEnabled(false);
     }
-    P_GRID->setDataSet(&allocation());
+    Allocation->open();
     if (isNewRecord()) {
         h.edit();
         if (!CUST_ID.isEmpty())
@@ -402,9 +341,6 @@ void TF_nyukin_sub::A_DATA_OPEN()
     for (DBEdit* e : P_MIDASHI->findChildren<DBEdit*>())
         e->reload();
     A_GRID_INIExecute();
-    headerChanges_ = h.changeCount();
-    lineChanges_ = lines().changeCount();
-    N_TMP_CHANGE_CNT = allocation().changeCount();
 }
 
 void TF_nyukin_sub::showEvent(QShowEvent* event)
@@ -419,10 +355,8 @@ void TF_nyukin_sub::showEvent(QShowEvent* event)
     {
         const QSignalBlocker quiet(PageControl1);
         PageControl1->setCurrentIndex(0);
-        page_ = 0;
     }
     DBE_CUST_ID->setFocus(Qt::OtherFocusReason);
-    N_TMP_CHANGE_CNT = allocation().changeCount();
 }
 
 // ---- header ---------------------------------------------------------------------------------------
@@ -459,26 +393,6 @@ void TF_nyukin_sub::A_NYUKIN_DATEExecute()
 
 // ---- kind lines -----------------------------------------------------------------------------------
 
-void TF_nyukin_sub::kindCellEntered()
-{
-    ClientDataSet& ds = lines();
-    if (loading_ || !ds.isActive() || !RxDBGrid3->hasFocus())
-        return;
-    const QModelIndex at = RxDBGrid3->currentIndex();
-    if (!at.isValid() || RxDBGrid3->fieldNameOfLogical(at.column()) != u"N_KUBUN" || RxDBGrid3->isEditing())
-        return;
-    if (!ds.isEmpty() && !ds.fieldByName(u"N_KUBUN_ID"_s).asString().isEmpty())
-        return;
-    // A line without kind opens the list of kinds at once.
-    QTimer::singleShot(0, this, [this, at = QPersistentModelIndex(at)] {
-        if (!at.isValid() || RxDBGrid3->currentIndex() != QModelIndex(at) || RxDBGrid3->isEditing() || !RxDBGrid3->hasFocus())
-            return;
-        RxDBGrid3->edit(at);
-        if (auto* box = qobject_cast<QComboBox*>(RxDBGrid3->indexWidget(at)))
-            box->showPopup();
-    });
-}
-
 void TF_nyukin_sub::A_NYUKIN_KUBUN_LISTExecute()
 {
     // The kinds' own list, where kinds are added and renamed too: its choice is the line's kind.
@@ -509,58 +423,8 @@ void TF_nyukin_sub::A_TEGATA_KIJITSUExecute()
         return;
     startFirstLine();
     const QDate preset = ds.isEmpty() ? QDate() : ds.fieldByName(u"TEGATA_KIJITSU"_s).asDate();
-    const std::optional<QDate> d = TF_calendar::pick(u"手形期日"_s, preset.isValid() ? preset : QDate::currentDate(), this);
-    if (!d)
-        return;
-    dropEditor();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"TEGATA_KIJITSU"_s).setValue(QDateTime(*d, QTime()));
-    RxDBGrid3->setFocus(Qt::OtherFocusReason);
-    moveToNextColumn();
-}
-
-// Posts the line being edited; a new line nobody typed into is dropped. False, after the line check's
-// message, when the check refused it.
-bool TF_nyukin_sub::postLines(ClientDataSet& ds)
-{
-    if (!ds.isActive() || ds.state() == ClientDataSet::State::Browse)
-        return true;
-    if (&ds == &lines() && ds.state() == ClientDataSet::State::Insert && !ds.isModified()) {
-        ds.cancel();
-        return true;
-    }
-    try {
-        ds.post();
-    } catch (const ValidationError& e) {
-        Msg::warn(e.message(), nullptr, this);
-        return false;
-    }
-    return ds.state() == ClientDataSet::State::Browse;
-}
-
-void TF_nyukin_sub::closeEditor(TMultiTitleRxDBGrid* grid, bool commit)
-{
-    if (!grid->isEditing())
-        return;
-    if (QWidget* e = grid->indexWidget(grid->currentIndex())) {
-        if (commit)
-            QMetaObject::invokeMethod(grid, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, e));
-        QMetaObject::invokeMethod(grid, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, e),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    }
-}
-
-bool TF_nyukin_sub::leavePage(int page)
-{
-    PageControl1->setFocus(Qt::OtherFocusReason);
-    if (page == 0) {
-        // A kind line being typed must pass its check before the kinds are left.
-        closeEditor(RxDBGrid3, true);
-        return postLines(lines());
-    }
-    closeEditor(RxDBGrid2, true);
-    return postLines(allocation());
+    if (const auto d = TF_calendar::pick(u"手形期日"_s, preset.isValid() ? preset : QDate::currentDate(), this))
+        lineGrid()->setPicked(u"TEGATA_KIJITSU"_s, QDateTime(*d, QTime()));
 }
 
 void TF_nyukin_sub::pageShown(int page)
@@ -604,7 +468,7 @@ QStringList TF_nyukin_sub::kindColumns() const
 
 void TF_nyukin_sub::A_GRID_INIExecute()
 {
-    postLines(lines());
+    lineGrid()->postLine();
     ClientDataSet& t = allocation();
     if (!t.isActive())
         return;
@@ -643,7 +507,7 @@ void TF_nyukin_sub::A_GRID_INIExecute()
 
 void TF_nyukin_sub::A_GRID_CHANGEExecute()
 {
-    closeEditor(RxDBGrid2, true);
+    Allocation->commitEditors();
     QList<GridColumn> cols = RxDBGrid2->columns();
     const QString letter = CB_TAX->isChecked() ? u"T"_s : u"K"_s;
     for (int i = 0; i + 2 < cols.size(); ++i)
@@ -656,18 +520,21 @@ void TF_nyukin_sub::A_GRID_CHANGEExecute()
     RxDBGrid1->viewport()->update();
 }
 
-bool TF_nyukin_sub::onTotalRow() const
+bool TF_nyukin_sub::onTotalRow(int row) const
 {
     const ClientDataSet& t = allocation();
-    return t.isActive() && !t.isEmpty() && t.fieldByName(u"KOJI_ID"_s).asString() == kTotalKoji;
+    if (!t.isActive() || t.isEmpty())
+        return false;
+    if (row < 0)
+        return t.fieldByName(u"KOJI_ID"_s).asString() == kTotalKoji;
+    return t.cellValue(row, t.fieldByName(u"KOJI_ID"_s).index()).toString() == kTotalKoji;
 }
 
 void TF_nyukin_sub::addContract(const QString& kojiId, const QString& kId)
 {
     ClientDataSet& t = allocation();
-    if (!t.isActive() || kId.isEmpty())
+    if (!t.isActive() || kId.isEmpty() || !Allocation->postLine())
         return;
-    postLines(t);
     // A contract already listed is only moved to.
     if (t.locate(u"KOJI_ID;K_ID"_s, {kojiId, kId}))
         return;
@@ -859,103 +726,6 @@ void TF_nyukin_sub::paintAllocation(TMultiTitleRxDBGrid* grid, int row, const Gr
     }
 }
 
-bool TF_nyukin_sub::projectKey(QKeyEvent* key)
-{
-    const int k = key->key();
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if ((k == Qt::Key_Delete && mods == Qt::ControlModifier) || (k == Qt::Key_Insert && mods == Qt::NoModifier))
-        return true;
-    // A total row takes no typing; the arrows and Tab still move.
-    if (onTotalRow() && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab && !isEnter(key))
-        return true;
-    if (isEnter(key) && mods == Qt::NoModifier && RxDBGrid2->isEditing()) {
-        closeEditor(RxDBGrid2, true);
-        const QModelIndex at = RxDBGrid2->currentIndex();
-        int next = at.column() + 1;
-        while (next < RxDBGrid2->columnCount() && RxDBGrid2->column(RxDBGrid2->columnOfField(RxDBGrid2->fieldNameOfLogical(next))).readOnly)
-            ++next;
-        if (next < RxDBGrid2->columnCount())
-            RxDBGrid2->setCurrentIndex(RxDBGrid2->model()->index(at.row(), next));
-        return true;
-    }
-    if (isEnter(key) && onTotalRow())
-        return true;
-    return false;
-}
-
-// ---- commands -------------------------------------------------------------------------------------
-
-void TF_nyukin_sub::A_DELETEExecute()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (below(P_GRID, focus) || PageControl1->currentIndex() == 1) {
-        ClientDataSet& t = allocation();
-        if (!t.isActive() || t.recordCount() <= 3 || onTotalRow())
-            return;
-        if (!Msg::ask(u"選択している工事を削除してよろしいですか？"_s, QMessageBox::Yes, this))
-            return;
-        closeEditor(RxDBGrid2, false);
-        if (t.state() != ClientDataSet::State::Browse)
-            t.cancel();
-        t.deleteRecord();
-        return;
-    }
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    if (ds.state() == ClientDataSet::State::Insert && !ds.isModified()) {
-        ds.cancel();
-        return;
-    }
-    if (!DM_db_uriage->CDS_NYUKIN_SYU_DELETE_CHK()) {
-        Msg::warn(u"削除する前に工事別内訳の"_s + kindName(ds.fieldByName(u"N_KUBUN_ID"_s).asString()) +
-                      u"の金額をクリアしてください。"_s,
-                  nullptr, this);
-        return;
-    }
-    if (!Msg::ask(u"選択している入金を削除してよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    closeEditor(RxDBGrid3, false);
-    if (ds.state() == ClientDataSet::State::Insert) {
-        ds.cancel();
-        return;
-    }
-    if (ds.state() == ClientDataSet::State::Edit)
-        ds.cancel();
-    ds.deleteRecord();
-}
-
-void TF_nyukin_sub::A_COPYExecute()
-{
-    if (PageControl1->currentIndex() != 0 || !below(RxDBGrid3, QApplication::focusWidget()))
-        return;
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    const QModelIndex at = RxDBGrid3->currentIndex();
-    if (!at.isValid())
-        return;
-    QString field = RxDBGrid3->fieldNameOfLogical(at.column());
-    if (field == u"N_KUBUN")
-        field = u"N_KUBUN_ID"_s;  // the kind list copies the kind itself
-    if (!ds.field(field))
-        return;
-    // The line above; the last posted one while a line is appended.
-    const int source = ds.state() == ClientDataSet::State::Insert && ds.currentRow() >= ds.viewRowCount() - 1
-                           ? ds.viewRowCount() - 2
-                           : ds.currentRow() - 1;
-    if (source < 0)
-        return;
-    const QVariant v = ds.cellValue(source, ds.fieldByName(field).index());
-    closeEditor(RxDBGrid3, false);
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(field).setValue(v);
-    RxDBGrid3->viewport()->update();
-    if (!ScreenContext::settings().EnterKeyCopyFlg)
-        moveToNextColumn();
-}
-
 bool TF_nyukin_sub::Error_Chk()
 {
     ClientDataSet& h = header();
@@ -997,90 +767,12 @@ bool TF_nyukin_sub::Error_Chk()
     return true;
 }
 
-void TF_nyukin_sub::A_COMMITExecute()
+void TF_nyukin_sub::makeReceiptRows()
 {
-    if (!A_COMMIT->isEnabled() || !lines().isActive())
-        return;
-    ClientDataSet& h = header();
-    for (DBEdit* e : {DBE_CUST_ID, DBE_NYUKIN_DATE})
-        if (e->hasFocus() && !e->updateRecord())
-            return;
-    const QDate day = h.fieldByName(u"NYUKIN_DATE"_s).asDate();
-    if (day.isValid() && !kisyuOk(day))
-        return;
-    BB_COMMIT->setFocus();
-    closeEditor(RxDBGrid3, true);
-    closeEditor(RxDBGrid2, true);
-    if (!postLines(lines()) || !postLines(allocation()))
-        return;
     TDM_db_uriage& m = *DM_db_uriage;
-    if (!m.CDS_NYUKIIN_MAKE_DATA()) {
-        Msg::error(u"入金データのセットに失敗しました。"_s, this);
-        return;
-    }
+    if (!m.CDS_NYUKIIN_MAKE_DATA())
+        throw ValidationError(u"入金データのセットに失敗しました。"_s, {}, ValidationError::Severity::Error);
     m.NYUKIN_SUMS_SET();
-    if (!Error_Chk())
-        return;
-    bool ok = false;
-    {
-        Screen::BusyCursor busy;
-        ok = m.NYUKIN_COMMIT();  // rows changed meanwhile throw ApplyConflict: the slip stays open as typed
-    }
-    if (!ok) {
-        Msg::error(declaration().registerError, this);
-        return;
-    }
-    COMMIT_FLG = true;
-    EDIT_FLG = false;
-    done(Accepted);
-}
-
-bool TF_nyukin_sub::Cancel_Chk()
-{
-    auto pending = [](const ClientDataSet& ds) {
-        return ds.isActive() && ds.state() != ClientDataSet::State::Browse &&
-               !(ds.state() == ClientDataSet::State::Insert && !ds.isModified());
-    };
-    const ClientDataSet& h = header();
-    const ClientDataSet& l = lines();
-    const ClientDataSet& t = allocation();
-    const bool changed = pending(h) || pending(l) || pending(t) || (h.isActive() && h.changeCount() > headerChanges_) ||
-                         (l.isActive() && l.changeCount() > lineChanges_) ||
-                         (t.isActive() && t.changeCount() > N_TMP_CHANGE_CNT);
-    return !changed || Msg::askCancel(this);
-}
-
-void TF_nyukin_sub::CANCEL_SUB()
-{
-    closeEditor(RxDBGrid3, false);
-    closeEditor(RxDBGrid2, false);
-    for (ClientDataSet* ds : {DM_db_uriage->CDS_NYUKIN, &lines(), &allocation()}) {
-        if (!ds->isActive())
-            continue;
-        if (ds->state() != ClientDataSet::State::Browse)
-            ds->cancel();
-        if (ds != &allocation())
-            ds->cancelUpdates();
-    }
-    ClientDataSet& h = header();
-    if (h.isActive()) {
-        if (h.state() != ClientDataSet::State::Browse)
-            h.cancel();
-        h.cancelUpdates();
-    }
-    // A cancelled new receipt gives its reserved number back; a failed delete is told, the dialog closes.
-    if (isNewRecord() && !KEY_ID.isEmpty() && !DM_db_uriage->NYUKIN_DELETE(KEY_ID))
-        Msg::error(u"削除エラーが発生しました。"_s, this);
-    EDIT_FLG = false;
-    COMMIT_FLG = false;
-    done(Rejected);
-}
-
-void TF_nyukin_sub::done(int result)
-{
-    if (ScreenContext::settings().GridSave)
-        RxDBGrid1->storeLayout(ScreenContext::settings(), u"F_nyukin_sub"_s, 1);
-    LineEntryDialog::done(result);
 }
 
 // ---- purchase slip with the receipt ---------------------------------------------------------------
@@ -1130,10 +822,5 @@ bool TF_nyukin_sub::eventFilter(QObject* watched, QEvent* event)
     // A fixed column resized by the mouse moves the amounts along once the button is released.
     if (event->type() == QEvent::MouseButtonRelease && RxDBGrid1 && watched == RxDBGrid1->horizontalHeader()->viewport())
         QTimer::singleShot(0, this, [this] { P_GRID->setColumns(RxDBGrid1->columns(), RxDBGrid2->columns()); });
-    if (event->type() == QEvent::KeyPress && isActiveWindow() && (below(RxDBGrid2, watched) || below(RxDBGrid1, watched))) {
-        bool handled = false;
-        guard([&] { handled = projectKey(static_cast<QKeyEvent*>(event)); });
-        return handled;
-    }
     return LineEntryDialog::eventFilter(watched, event);
 }

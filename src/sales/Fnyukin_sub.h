@@ -28,7 +28,6 @@ public:
     // --- the caller's protocol (KEY_ID, P_KUBUN of the base)
     QString CUST_ID;                           // customer of a new receipt
     QDate NyukinDate = QDate::currentDate();   // receipt date of a new receipt
-    int N_TMP_CHANGE_CNT = 0;                  // changes of the allocation table once it was opened
     static constexpr int FIX_COL_CNT = 4;
 
     // --- controls
@@ -40,13 +39,14 @@ public:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TS_SYU = nullptr;
     QWidget* TS_KOJI = nullptr;
-    TMultiTitleRxDBGrid* RxDBGrid3 = nullptr;  // kind lines (the base's line grid)
+    TMultiTitleRxDBGrid* RxDBGrid3 = nullptr;  // kind lines (the first line grid)
+    LineGrid* Allocation = nullptr;            // the allocation's line grid: the pair below
     FrozenGridPair* P_GRID = nullptr;
     TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;  // allocation, fixed columns
     TMultiTitleRxDBGrid* RxDBGrid2 = nullptr;  // allocation, amounts per kind
     QCheckBox* CB_TAX = nullptr;
-    QAction* A_DELETE = nullptr;
-    QAction* A_COPY = nullptr;
+    QAction* A_DELETE = nullptr;  // the base's line delete, on the focused grid
+    QAction* A_COPY = nullptr;    // the base's copy from above
     QAction* A_KOJI_LOAD = nullptr;
     QAction* A_UKEOI_LIST = nullptr;
     QAction* A_ZANDAKA_LIST = nullptr;
@@ -59,8 +59,6 @@ public:
     void A_NYUKIN_DATEExecute();
     void A_NYUKIN_KUBUN_LISTExecute();
     void A_TEGATA_KIJITSUExecute();
-    void A_DELETEExecute();
-    void A_COPYExecute();
     void A_GRID_INIExecute();
     void A_GRID_CHANGEExecute();
     void A_KOJI_READExecute();
@@ -69,9 +67,8 @@ public:
     void A_KOJI_LOADExecute();
     void A_DENPYOExecute();
     bool Error_Chk() override;
-    void A_COMMITExecute() override;
-    bool Cancel_Chk() override;
-    void CANCEL_SUB() override;
+    // Before the checks of F11: the rows by project rebuilt from the allocation, the header's sums.
+    void makeReceiptRows();
 
     ClientDataSet& header() const;
     ClientDataSet& allocation() const;
@@ -82,25 +79,16 @@ protected:
     void openLines() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void done(int result) override;
+    void pageShown(int page) override;
 
 private:
     void createHeader();
     void createProjectPage();
     void headerChanged(int fieldIndex);
-    void kindCellEntered();
-    bool postLines(ClientDataSet& ds);
-    bool leavePage(int page);
-    void pageShown(int page);
     void addContract(const QString& kojiId, const QString& kId);
-    bool onTotalRow() const;
-    bool projectKey(QKeyEvent* key);
+    bool onTotalRow(int row = -1) const;
     void paintAllocation(TMultiTitleRxDBGrid* grid, int row, const GridColumn& col, GridCellStyle& st);
-    void closeEditor(TMultiTitleRxDBGrid* grid, bool commit);
 
     bool loading_ = false;
-    int page_ = 0;
-    int headerChanges_ = 0;
-    int lineChanges_ = 0;
     GlobalInstance<TF_nyukin_sub> global_{F_nyukin_sub, this};
 };

@@ -105,7 +105,7 @@ void TF_seikyu::afterCommandCheck()
 void TF_seikyu::runConditions()
 {
     const invoicelist::Conditions c = F_seikyu_sql->conditions();
-    if (c.dateOn && (!c.from.isValid() || !c.to.isValid())) {
+    if (c.date.on && (!c.date.from.isValid() || !c.date.to.isValid())) {
         clearList();
         Msg::error(u"集計する期間が不正です。"_s, this);
         return;
@@ -142,14 +142,14 @@ void TF_seikyu::A_INSERTExecute()
     // The conditions give their values only when they were run or left as they were.
     SalesSlips::Request r;
     r.isNew = true;
-    TF_seikyu_sql* q = F_seikyu_sql;
-    if (q->COMMIT_FLG || !q->JOKEN_CHANGE_FLG) {
-        if (q->CheckBox2->isChecked())
-            r.CUST_ID = q->CUST_ID();
-        if (q->CheckBox3->isChecked())
-            r.KOJI_ID = q->KOJI_ID();
-        if (q->CheckBox4->isChecked())
-            r.K_ID = q->K_ID();
+    if (F_seikyu_sql->COMMIT_FLG || !F_seikyu_sql->JOKEN_CHANGE_FLG) {
+        const invoicelist::Conditions c = F_seikyu_sql->conditions();
+        if (c.cust.on)
+            r.CUST_ID = c.cust.value;
+        if (c.koji.on)
+            r.KOJI_ID = c.koji.value;
+        if (c.k.on)
+            r.K_ID = c.k.value;
     }
     // Before the very first invoice the user chooses how invoices are entered.
     if (!SalesSlips::formatSelect()(this))
@@ -247,33 +247,9 @@ void TF_seikyu::A_DELETEExecute()
 void TF_seikyu::A_KOJI_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (kojiId == TDM_db_uriage::deletedId())
-        return;
-    if (!hasRight(u"A_M_KOJI"_s, Rights::kKoji))
-        return;
-    if (ScreenContext::projectEditOpen()) {
-        Msg::warn(u"すでに工事登録画面が開かれています。"_s, nullptr, this);
-        return;
-    }
-    const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
-    ScreenContext::ProjectEditRequest r;
-    r.kojiId = kojiId;
-    r.kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString();
-    r.custId = ds.fieldByName(u"CUST_ID"_s).asString();
-    bool saved = false;
-    {
-        Screen::BusyCursor cursor;
-        REPAINT_FLG = false;
-        saved = ScreenContext::projectEdit(this, r);
-        REPAINT_FLG = true;
-    }
-    update();
-    if (saved && DM_db_lookup)
-        DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
-    refreshAt(id);
+    const QString id = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"SEIKYU_ID"_s).asString() : QString();
+    if (editRowProject())
+        refreshAt(id);
 }
 
 void TF_seikyu::A_PRINTExecute()

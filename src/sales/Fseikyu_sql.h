@@ -11,34 +11,11 @@ class TF_seikyu_sql : public ConditionDialog {
 public:
     explicit TF_seikyu_sql(QWidget* parent = nullptr);
 
-    QCheckBox* CheckBox1 = nullptr;  // 請求No
-    QComboBox* CB1 = nullptr;
-    QLineEdit* E_NO = nullptr;
-    QCheckBox* CheckBox2 = nullptr;  // 顧客名
-    QComboBox* CB2 = nullptr;
-    QLineEdit* E_CUST_CD = nullptr;
-    QLabel* E_CUST_NAME = nullptr;
-    QCheckBox* CheckBox3 = nullptr;  // 工事名
-    QComboBox* CB3 = nullptr;
-    QLineEdit* E_KOJI_CD = nullptr;
-    QLabel* E_KOJI_NAME = nullptr;
-    QCheckBox* CheckBox4 = nullptr;  // 請負名
-    QComboBox* CB4 = nullptr;
-    QLineEdit* E_K_CD = nullptr;
-    QLabel* E_K_NAME = nullptr;
-    QCheckBox* CheckBox5 = nullptr;  // 請求日
-    QLineEdit* E_S_DATE = nullptr;
-    QLineEdit* E_E_DATE = nullptr;
-    QCheckBox* CheckBox6 = nullptr;  // 税込請求金額
-    QLineEdit* E_S_KIN = nullptr;
-    QLineEdit* E_E_KIN = nullptr;
+    // The rows (their check boxes' tags); the amount range (CheckBox6, E_S_KIN, E_E_KIN) follows them.
+    enum ConditionRow { No = 1, Customer = 2, Project = 3, Contract = 4, Date = 5 };
 
-    // The ids the codes typed come to (empty when no record has the code; the contract only within
-    // the project typed in group 3).
-    QString CUST_ID() const;
-    QString KOJI_ID() const;
-    QString K_ID() const;
     invoicelist::Conditions conditions() const;
 
 private:
+    AmountRange amounts_;
 };

@@ -1,6 +1,5 @@
 #include "Fseikyu_sub.h"
 
-#include "Fukeoi_list.h"
 #include "InvoiceForms.h"
 
 #include <controls/Fcalender.h>
@@ -10,8 +9,6 @@
 #include <data/DMdb_uriage.h>
 #include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
-#include <masters/Fcust_list.h>
-#include <projects/Fkoji_list.h>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -64,26 +61,8 @@ TF_seikyu_sub::TF_seikyu_sub(QWidget* parent) : EditDialog(parent, declareFseiky
     DBE_K_ID = addCodeRow(u"請負名"_s, u"DBE_K_ID"_s, u"K_ID"_s, u"請負伝票のコード番号を入力します。　[F4]キーでリストを表示します。"_s,
                           70, DBE_K_NAME, [this] { A_UKEOI_LISTExecute(); });
     DBE_S_SYOKEI = addEdit(u"DBE_S_SYOKEI"_s, u"請求金額"_s, u"S_SYOKEI"_s, u"工事台帳に計上する請求金額です。"_s, imClose, 120);
-    // The tax with its rate beside it: 消費税 [ 10,000 ] [ 10 ] ％
-    DBE_S_TAX = new DBEdit(this);
-    DBE_S_TAX->setObjectName(u"DBE_S_TAX"_s);
-    DBE_S_TAX->setFixedWidth(120);
-    DBE_S_TAX->setToolTip(u"工事台帳に計上する請求金額の消費税です。"_s);
-    ShellServices::setImeMode(DBE_S_TAX, imClose);
-    auto* rate = new QWidget(this);
-    auto* rateRow = new QHBoxLayout(rate);
-    rateRow->setContentsMargins(0, 0, 0, 0);
-    rateRow->setSpacing(4);
-    DBE_TAX_RITSU = new DBEdit(rate);
-    DBE_TAX_RITSU->setObjectName(u"DBE_TAX_RITSU"_s);
-    DBE_TAX_RITSU->setFixedWidth(40);
-    DBE_TAX_RITSU->setToolTip(u"消費税率を入力します。"_s);
-    ShellServices::setImeMode(DBE_TAX_RITSU, imClose);
-    rateRow->addWidget(DBE_TAX_RITSU);
-    rateRow->addWidget(new QLabel(u"％"_s, rate));
-    addRow(u"消費税"_s, DBE_S_TAX, rate);
-    bind(u"DBE_S_TAX"_s, u"S_TAX"_s);
-    bind(u"DBE_TAX_RITSU"_s, u"TAX_RITSU"_s);
+    DBE_S_TAX = addRateRow(u"消費税"_s, {u"DBE_S_TAX"_s, u"S_TAX"_s, u"工事台帳に計上する請求金額の消費税です。"_s, 120},
+                           {u"DBE_TAX_RITSU"_s, u"TAX_RITSU"_s, u"消費税率を入力します。"_s, 40}, DBE_TAX_RITSU);
     DBE_S_GOKEI = readOnlyEdit(u"DBE_S_GOKEI"_s, u"S_GOKEI"_s, 120);
     DBE_S_GOKEI->setToolTip(u"工事台帳に計上する税込請求金額です。"_s);
     addRow(u"税込金額"_s, DBE_S_GOKEI);
@@ -187,81 +166,25 @@ void TF_seikyu_sub::A_SEIKYU_DATEExecute()
 
 void TF_seikyu_sub::A_CUST_LISTExecute()
 {
-    const QString code = dataSet().fieldByName(u"CUST_CD"_s).asString();
-    std::unique_ptr<TF_cust_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_cust_list>(this);
-        picker->LIST_OPEN({});
-        if (!code.isEmpty() && !picker->list().locate(u"CUST_CD"_s, {code})) {
-            picker->E_ID->setText(code);
-            picker->LIST_OPEN(code);
-        }
-    }
-    picker->exec();
-    if (!picker->SEL_FLG)
-        return;
-    DBE_CUST_ID->reload();
-    storePicked(DBE_CUST_ID, u"CUST_ID"_s, picker->SEL_KEY, {DBE_CUST_NAME, DBE_KOJI_ID, DBE_KOJI_NAME, DBE_K_ID, DBE_K_NAME});
+    pick(InvoiceForms::Party::Customer, DBE_CUST_ID);
 }
 
 void TF_seikyu_sub::A_KOJI_LISTExecute()
 {
-    ClientDataSet& h = dataSet();
-    const QString kojiId = h.fieldByName(u"KOJI_ID"_s).asString();
-    const QString code = h.fieldByName(u"KOJI_CD"_s).asString();
-    std::unique_ptr<TF_koji_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_koji_list>(this);
-        picker->CUST_ID = h.fieldByName(u"CUST_ID"_s).asString();
-        // A slip without a project starts on the projects not completed yet.
-        if (kojiId.isEmpty() && picker->CB_KANSEI->count() > 1)
-            picker->CB_KANSEI->setCurrentIndex(1);
-        picker->KOJI_LIST_OPEN({});
-        if (!code.isEmpty() && !picker->list().locate(u"KOJI_CD"_s, {code})) {
-            picker->E_ID->setText(code);
-            picker->KOJI_LIST_OPEN(code);
-        }
-    }
-    picker->exec();
-    if (!picker->SEL_FLG || picker->SEL_KOJI_ID.isEmpty())
-        return;
-    DBE_KOJI_ID->reload();
-    if (h.state() == ClientDataSet::State::Browse)
-        h.edit();
-    h.fieldByName(u"CUST_ID"_s).setValue(picker->SEL_CUST_ID.isEmpty() ? QVariant() : QVariant(picker->SEL_CUST_ID));
-    storePicked(DBE_KOJI_ID, u"KOJI_ID"_s, picker->SEL_KOJI_ID, {DBE_CUST_ID, DBE_CUST_NAME, DBE_KOJI_NAME, DBE_K_ID, DBE_K_NAME});
+    pick(InvoiceForms::Party::Project, DBE_KOJI_ID);
 }
 
 void TF_seikyu_sub::A_UKEOI_LISTExecute()
 {
-    ClientDataSet& h = dataSet();
-    const QString kojiId = h.fieldByName(u"KOJI_ID"_s).asString();
-    const QString code = h.fieldByName(u"K_CD"_s).asString();
-    std::unique_ptr<TF_ukeoi_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_ukeoi_list>(this);
-        picker->KOJI_ID = kojiId;
-        picker->UKEOI_LIST_OPEN({});
-        if (!code.isEmpty() && !picker->list().locate(u"K_CD;KOJI_ID"_s, {code, kojiId})) {
-            picker->E_ID->setText(code);
-            picker->UKEOI_LIST_OPEN(code);
-        }
-    }
-    picker->exec();
-    if (!picker->SEL_FLG || picker->SEL_K_ID.isEmpty())
-        return;
-    DBE_K_ID->reload();
-    // The user's choice: the contract brings its rate.
-    TDM_db_uriage::UserChange user(*DM_db_uriage);
-    if (h.state() == ClientDataSet::State::Browse)
-        h.edit();
-    h.fieldByName(u"CUST_ID"_s).setValue(picker->SEL_CUST_ID.isEmpty() ? QVariant() : QVariant(picker->SEL_CUST_ID));
-    h.fieldByName(u"KOJI_ID"_s).setValue(picker->KOJI_ID.isEmpty() ? QVariant() : QVariant(picker->KOJI_ID));
-    storePicked(DBE_K_ID, u"K_ID"_s, picker->SEL_K_ID,
-                {DBE_CUST_ID, DBE_CUST_NAME, DBE_KOJI_ID, DBE_KOJI_NAME, DBE_K_NAME, DBE_TAX_RITSU, DBE_S_TAX});
+    pick(InvoiceForms::Party::Contract, DBE_K_ID);
+}
+
+void TF_seikyu_sub::pick(InvoiceForms::Party party, DBEdit* target)
+{
+    // The choice replaces whatever code was typed.
+    target->reload();
+    if (InvoiceForms::pickParty(dataSet(), party))
+        picked(target, {DBE_CUST_ID, DBE_CUST_NAME, DBE_KOJI_ID, DBE_KOJI_NAME, DBE_K_ID, DBE_K_NAME, DBE_TAX_RITSU, DBE_S_TAX});
 }
 
 void TF_seikyu_sub::A_NYUKINExecute()

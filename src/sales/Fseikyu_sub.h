@@ -3,6 +3,8 @@
 // header with the booked amount, its tax and rate, without lines and without printed amounts
 // (S_KUBUN stays empty). The opener reserves a new slip's number, sets KEY_ID, the presets and
 // P_KUBUN, shows it modally, reads COMMIT_FLG and frees it; F_seikyu_sub points at it while it exists.
+#include "InvoiceForms.h"
+
 #include <controls/EditDialog.h>
 #include <controls/GlobalInstance.h>
 
@@ -11,27 +13,15 @@ class QLabel;
 class TF_seikyu_sub;
 extern TF_seikyu_sub* F_seikyu_sub;
 
-class TF_seikyu_sub : public EditDialog {
+class TF_seikyu_sub : public EditDialog, public InvoiceForms::Header {
     Q_OBJECT
 public:
     explicit TF_seikyu_sub(QWidget* parent = nullptr);
 
-    // Presets of a new slip, written in this order.
-    QString CUST_ID;
-    QString KOJI_ID;
-    QString K_ID;
-
-    DBEdit* DBE_SEIKYU_ID = nullptr;
-    DBEdit* DBE_SEIKYU_DATE = nullptr;
-    DBEdit* DBE_CUST_ID = nullptr;
     DBEdit* DBE_CUST_NAME = nullptr;
-    DBEdit* DBE_KOJI_ID = nullptr;
     DBEdit* DBE_KOJI_NAME = nullptr;
-    DBEdit* DBE_K_ID = nullptr;
-    DBEdit* DBE_K_NAME = nullptr;
     DBEdit* DBE_S_SYOKEI = nullptr;
     DBEdit* DBE_S_TAX = nullptr;
-    DBEdit* DBE_TAX_RITSU = nullptr;
     DBEdit* DBE_S_GOKEI = nullptr;
     DBEdit* DBE_BIKOU2 = nullptr;
     QLabel* L_NYUKIN = nullptr;  // "【同時入金】"
@@ -51,5 +41,6 @@ protected:
 
 private:
     void showAll();
+    void pick(InvoiceForms::Party party, DBEdit* target);
     GlobalInstance<TF_seikyu_sub> global_{F_seikyu_sub, this};
 };

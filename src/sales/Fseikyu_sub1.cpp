@@ -5,20 +5,16 @@
 #include "Fminyukin_list.h"
 #include "Fseikyu_rireki.h"
 #include "Fseikyu_sub1_print.h"
+#include "InvoiceForms.h"
 #include "SalesSlips.h"
 
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
-#include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
-#include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <platform/Settings.h>
 #include <controls/ScreenSupport.h>
-#include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
-#include <data/DMdb_m_parts.h>
-#include <data/ProjectLists.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QAction>
@@ -26,7 +22,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -78,105 +73,54 @@ void sub1SetItems(QComboBox* c, const QString& lines)
 
 TF_seikyu_sub1::TF_seikyu_sub1(QWidget* parent) : EditDialog(parent, declareFseikyu_sub1())
 {
-    auto* body = new QWidget;
-    useForm(body, QSize(900, 600));
-    auto* columns = new QHBoxLayout(body);
-    columns->setContentsMargins(0, 0, 0, 0);
-    columns->setSpacing(16);
-    QGridLayout* grid = nullptr;
-    int row = 0;
-    int panel = 0;
-    auto startColumn = [&] {
-        grid = new QGridLayout;
-        grid->setHorizontalSpacing(4);
-        grid->setVerticalSpacing(4);
-        columns->addLayout(grid);
-        row = 0;
-    };
-    auto place = [&](const QString& label, QList<QWidget*> widgets) {
-        auto* p = new GradientPanel(label, body);
-        p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panel));
-        p->setFixedWidth(110);
-        p->setMinimumHeight(24);
-        grid->addWidget(p, row, 0, Qt::AlignTop);
-        auto* line = new QHBoxLayout;
-        line->setSpacing(4);
-        for (QWidget* w : widgets)
-            line->addWidget(w);
-        line->addStretch();
-        grid->addLayout(line, row, 1);
-        ++row;
-    };
-    auto edit = [&](const char* name, const char* field, int width, TImeMode ime, bool right = false) {
-        auto* e = new DBEdit(body);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setFixedWidth(width);
-        ShellServices::setImeMode(e, ime);
-        if (right) {
-            e->setAlignment(Qt::AlignRight);
-            e->setDisplayWhenIdle(true);
-        }
-        bind(e->objectName(), QString::fromLatin1(field));
-        return e;
-    };
-    auto readOnly = [&](const char* name, const char* field, int width, bool right = false) {
-        DBEdit* e = readOnlyEdit(QString::fromLatin1(name), QString::fromLatin1(field), width);
-        e->setParent(body);
-        if (right) {
-            e->setAlignment(Qt::AlignRight);
-            e->setDisplayWhenIdle(true);
-        }
-        return e;
-    };
-    auto combo = [&](const char* name, const char* field, int width, bool editable) {
-        auto* c = new QComboBox(body);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setFixedWidth(width);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        bind(c->objectName(), QString::fromLatin1(field));
-        return c;
-    };
-    auto memo = [&](const char* name, const char* field, int width, int height) {
-        auto* m = new QPlainTextEdit(body);
-        m->setObjectName(QString::fromLatin1(name));
-        m->setFixedSize(width, height);
-        m->setTabChangesFocus(true);
-        ShellServices::setImeMode(m, imOpen);
-        bind(m->objectName(), QString::fromLatin1(field));
-        return m;
-    };
+    createForm();
+    createCommands();
+    declareRules();
+    declareChecks();
+    // A cancelled new invoice gives its reserved row back.
+    releaseKey([](const QString& id) { return DM_db_uriage->SEIKYU_DELETE(id); });
+}
 
-    // Left: the invoice, its parties and its printed texts.
+// ---- the form ------------------------------------------------------------------------------------
+
+void TF_seikyu_sub1::createForm()
+{
+    body_ = new QWidget;
+    useForm(body_, QSize(900, 600));
+    columns_ = new QHBoxLayout(body_);
+    columns_->setContentsMargins(0, 0, 0, 0);
+    columns_->setSpacing(16);
+    createPartiesColumn();
+    createAmountsColumn();
+    startFocus(DBE_CUST_ID);
+}
+
+// Left: the invoice, its parties and its printed texts.
+void TF_seikyu_sub1::createPartiesColumn()
+{
     startColumn();
-    DBE_SEIKYU_ID = readOnly("DBE_SEIKYU_ID", "SEIKYU_ID", 100);
+    DBE_SEIKYU_ID = shown("DBE_SEIKYU_ID", "SEIKYU_ID", 100);
     place(u"No"_s, {DBE_SEIKYU_ID});
-    DBE_SEIKYU_DATE = edit("DBE_SEIKYU_DATE", "SEIKYU_DATE", 110, imClose);
+    DBE_SEIKYU_DATE = entry("DBE_SEIKYU_DATE", "SEIKYU_DATE", 110, imClose);
     DBE_SEIKYU_DATE->setToolTip(u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s);
     place(u"請求日"_s, {DBE_SEIKYU_DATE});
-    DBE_KAISYA_NAME = edit("DBE_KAISYA_NAME", "KAISYA_NAME", 300, imOpen);
+    DBE_KAISYA_NAME = entry("DBE_KAISYA_NAME", "KAISYA_NAME", 300, imOpen);
     place(u"自社情報"_s, {DBE_KAISYA_NAME});
     DBM_JISYA_DATA = memo("DBM_JISYA_DATA", "JISYA_DATA", 300, 64);
     place(QString(), {DBM_JISYA_DATA});
     DBCB_HASU = combo("DBCB_HASU", "TAX_KUBUN", 110, false);
     DBCB_HASU->addItems({u"四捨五入"_s, u"切捨て"_s, u"切上げ"_s});
     place(u"端数処理"_s, {DBCB_HASU});
-    DBE_TAX_RITSU = edit("DBE_TAX_RITSU", "TAX_RITSU", 60, imClose, true);
-    place(u"消費税率"_s, {DBE_TAX_RITSU, new QLabel(u"％"_s, body)});
-    DBE_CUST_ID = edit("DBE_CUST_ID", "CUST_ID", 90, imClose);
-    DBE_CUST_ID->setUpperCase(true);
-    DBE_CUST_ID->setToolTip(u"顧客のコードを入力します。　[F4]キーで顧客リストを表示します。"_s);
-    DBE_CUST_NAME_S = readOnly("DBE_CUST_NAME_S", "CUST_NAME_S", 206);
+    DBE_TAX_RITSU = entry("DBE_TAX_RITSU", "TAX_RITSU", 60, imClose, true);
+    place(u"消費税率"_s, {DBE_TAX_RITSU, new QLabel(u"％"_s, body_)});
+    DBE_CUST_ID = codeEntry("DBE_CUST_ID", "CUST_ID", u"顧客のコードを入力します。　[F4]キーで顧客リストを表示します。"_s);
+    DBE_CUST_NAME_S = shown("DBE_CUST_NAME_S", "CUST_NAME_S", 206);
     place(u"顧客名"_s, {DBE_CUST_ID, DBE_CUST_NAME_S});
-    DBE_KOJI_ID = edit("DBE_KOJI_ID", "KOJI_ID", 90, imClose);
-    DBE_KOJI_ID->setUpperCase(true);
-    DBE_KOJI_ID->setToolTip(u"工事のコードを入力します。　[F4]キーで工事リストを表示します。"_s);
-    DBE_KOJI_NAME_S = readOnly("DBE_KOJI_NAME_S", "KOJI_NAME_S", 206);
+    DBE_KOJI_ID = codeEntry("DBE_KOJI_ID", "KOJI_ID", u"工事のコードを入力します。　[F4]キーで工事リストを表示します。"_s);
+    DBE_KOJI_NAME_S = shown("DBE_KOJI_NAME_S", "KOJI_NAME_S", 206);
     place(u"工事名"_s, {DBE_KOJI_ID, DBE_KOJI_NAME_S});
-    DBE_K_ID = edit("DBE_K_ID", "K_ID", 90, imClose);
-    DBE_K_ID->setUpperCase(true);
-    DBE_K_ID->setToolTip(u"請負のコードを入力します。　[F4]キーで請負リストを表示します。"_s);
-    DBE_K_NAME = readOnly("DBE_K_NAME", "K_NAME", 206);
+    DBE_K_ID = codeEntry("DBE_K_ID", "K_ID", u"請負のコードを入力します。　[F4]キーで請負リストを表示します。"_s);
+    DBE_K_NAME = shown("DBE_K_NAME", "K_NAME", 206);
     place(u"請負名"_s, {DBE_K_ID, DBE_K_NAME});
     DBCB_S_SAKI1 = combo("DBCB_S_SAKI1", "S_SAKI1", 230, true);
     DBCB_KEISYO = combo("DBCB_KEISYO", "KEISYO", 66, true);
@@ -190,44 +134,131 @@ TF_seikyu_sub1::TF_seikyu_sub1(QWidget* parent) : EditDialog(parent, declareFsei
     place(u"内訳"_s, {DBCB_LINE1});
     DBCB_LINE2 = combo("DBCB_LINE2", "LINE2", 300, true);
     place(QString(), {DBCB_LINE2});
-    grid->setRowStretch(row, 1);
+    grid_->setRowStretch(row_, 1);
+}
 
-    // Right: the progress, what was received, and the printed and booked amounts.
+// Right: the progress, what was received, and the printed and booked amounts.
+void TF_seikyu_sub1::createAmountsColumn()
+{
     startColumn();
-    DBE_TORIKIME_KIN = readOnly("DBE_TORIKIME_KIN", "TORIKIME_KIN", 130, true);
+    DBE_TORIKIME_KIN = shown("DBE_TORIKIME_KIN", "TORIKIME_KIN", 130, true);
     place(u"請負金額"_s, {DBE_TORIKIME_KIN});
-    DBE_DEKIDAKA = edit("DBE_DEKIDAKA", "DEKIDAKA", 130, imClose, true);
-    DBE_DEKIDAKA_RITSU = readOnly("DBE_DEKIDAKA_RITSU", "DEKIDAKA_RITSU", 60, true);
-    place(u"出来高累計"_s, {DBE_DEKIDAKA, new QLabel(u"（"_s, body), DBE_DEKIDAKA_RITSU, new QLabel(u"％）"_s, body)});
-    DBE_DEKIDAKA_PER = edit("DBE_DEKIDAKA_PER", "DEKIDAKA_PER", 50, imClose, true);
-    DBE_DEKIDAKA_PER_KIN = edit("DBE_DEKIDAKA_PER_KIN", "DEKIDAKA_PER_KIN", 130, imClose, true);
-    place(u"上記の"_s, {DBE_DEKIDAKA_PER, new QLabel(u"％"_s, body), DBE_DEKIDAKA_PER_KIN});
-    DBE_KISYU_KIN = edit("DBE_KISYU_KIN", "KISYU_KIN", 130, imClose, true);
+    DBE_DEKIDAKA = entry("DBE_DEKIDAKA", "DEKIDAKA", 130, imClose, true);
+    DBE_DEKIDAKA_RITSU = shown("DBE_DEKIDAKA_RITSU", "DEKIDAKA_RITSU", 60, true);
+    place(u"出来高累計"_s, {DBE_DEKIDAKA, new QLabel(u"（"_s, body_), DBE_DEKIDAKA_RITSU, new QLabel(u"％）"_s, body_)});
+    DBE_DEKIDAKA_PER = entry("DBE_DEKIDAKA_PER", "DEKIDAKA_PER", 50, imClose, true);
+    DBE_DEKIDAKA_PER_KIN = entry("DBE_DEKIDAKA_PER_KIN", "DEKIDAKA_PER_KIN", 130, imClose, true);
+    place(u"上記の"_s, {DBE_DEKIDAKA_PER, new QLabel(u"％"_s, body_), DBE_DEKIDAKA_PER_KIN});
+    DBE_KISYU_KIN = entry("DBE_KISYU_KIN", "KISYU_KIN", 130, imClose, true);
     DBE_KISYU_KIN->setToolTip(u"既収金を入力します。　[F6]キーで入金伝票から集計します。"_s);
     place(u"既収金"_s, {DBE_KISYU_KIN});
-    DBE_SASHIHIKI_KIN = readOnly("DBE_SASHIHIKI_KIN", "SASHIHIKI_KIN", 130, true);
+    DBE_SASHIHIKI_KIN = shown("DBE_SASHIHIKI_KIN", "SASHIHIKI_KIN", 130, true);
     place(u"金額差引"_s, {DBE_SASHIHIKI_KIN});
-    DBE_G_S_SYOKEI = edit("DBE_G_S_SYOKEI", "G_S_SYOKEI", 130, imClose, true);
+    DBE_G_S_SYOKEI = entry("DBE_G_S_SYOKEI", "G_S_SYOKEI", 130, imClose, true);
     place(u"今回請求金額"_s, {DBE_G_S_SYOKEI});
-    DBE_G_S_TAX = edit("DBE_G_S_TAX", "G_S_TAX", 130, imClose, true);
+    DBE_G_S_TAX = entry("DBE_G_S_TAX", "G_S_TAX", 130, imClose, true);
     place(u"消費税"_s, {DBE_G_S_TAX});
-    DBE_G_S_GOKEI = readOnly("DBE_G_S_GOKEI", "G_S_GOKEI", 130, true);
+    DBE_G_S_GOKEI = shown("DBE_G_S_GOKEI", "G_S_GOKEI", 130, true);
     place(u"税込合計"_s, {DBE_G_S_GOKEI});
     DBM_BIKOU1 = memo("DBM_BIKOU1", "BIKOU1", 300, 48);
     place(u"備考（印刷）"_s, {DBM_BIKOU1});
-    DBE_BIKOU2 = edit("DBE_BIKOU2", "BIKOU2", 300, imOpen);
+    DBE_BIKOU2 = entry("DBE_BIKOU2", "BIKOU2", 300, imOpen);
     place(u"備考"_s, {DBE_BIKOU2});
-    DBE_S_SYOKEI = edit("DBE_S_SYOKEI", "S_SYOKEI", 130, imClose, true);
+    DBE_S_SYOKEI = entry("DBE_S_SYOKEI", "S_SYOKEI", 130, imClose, true);
     DBE_S_SYOKEI->setToolTip(u"工事台帳に計上する実質請求額です。　[F7]キーで自動計算します。"_s);
     place(u"実質請求額"_s, {DBE_S_SYOKEI});
-    DBE_S_TAX = edit("DBE_S_TAX", "S_TAX", 130, imClose, true);
+    DBE_S_TAX = entry("DBE_S_TAX", "S_TAX", 130, imClose, true);
     place(u"消費税"_s, {DBE_S_TAX});
-    DBE_S_GOKEI = readOnly("DBE_S_GOKEI", "S_GOKEI", 130, true);
+    DBE_S_GOKEI = shown("DBE_S_GOKEI", "S_GOKEI", 130, true);
     place(u"税込合計"_s, {DBE_S_GOKEI});
-    grid->setRowStretch(row, 1);
-    startFocus(DBE_CUST_ID);
+    grid_->setRowStretch(row_, 1);
+}
 
-    // The commands beside the mode panel.
+void TF_seikyu_sub1::startColumn()
+{
+    grid_ = new QGridLayout;
+    grid_->setHorizontalSpacing(4);
+    grid_->setVerticalSpacing(4);
+    columns_->addLayout(grid_);
+    row_ = 0;
+}
+
+void TF_seikyu_sub1::place(const QString& label, const QList<QWidget*>& widgets)
+{
+    auto* p = new GradientPanel(label, body_);
+    p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panel_));
+    p->setFixedWidth(110);
+    p->setMinimumHeight(24);
+    grid_->addWidget(p, row_, 0, Qt::AlignTop);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    for (QWidget* w : widgets)
+        line->addWidget(w);
+    line->addStretch();
+    grid_->addLayout(line, row_, 1);
+    ++row_;
+}
+
+DBEdit* TF_seikyu_sub1::entry(const char* name, const char* field, int width, TImeMode ime, bool right)
+{
+    auto* e = new DBEdit(body_);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setFixedWidth(width);
+    ShellServices::setImeMode(e, ime);
+    if (right) {
+        e->setAlignment(Qt::AlignRight);
+        e->setDisplayWhenIdle(true);
+    }
+    bind(e->objectName(), QString::fromLatin1(field));
+    return e;
+}
+
+DBEdit* TF_seikyu_sub1::codeEntry(const char* name, const char* field, const QString& hint)
+{
+    DBEdit* e = entry(name, field, 90, imClose);
+    e->setUpperCase(true);
+    e->setToolTip(hint);
+    return e;
+}
+
+DBEdit* TF_seikyu_sub1::shown(const char* name, const char* field, int width, bool right)
+{
+    DBEdit* e = readOnlyEdit(QString::fromLatin1(name), QString::fromLatin1(field), width);
+    e->setParent(body_);
+    if (right) {
+        e->setAlignment(Qt::AlignRight);
+        e->setDisplayWhenIdle(true);
+    }
+    return e;
+}
+
+QComboBox* TF_seikyu_sub1::combo(const char* name, const char* field, int width, bool editable)
+{
+    auto* c = new QComboBox(body_);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(editable);
+    c->setFixedWidth(width);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    bind(c->objectName(), QString::fromLatin1(field));
+    return c;
+}
+
+QPlainTextEdit* TF_seikyu_sub1::memo(const char* name, const char* field, int width, int height)
+{
+    auto* m = new QPlainTextEdit(body_);
+    m->setObjectName(QString::fromLatin1(name));
+    m->setFixedSize(width, height);
+    m->setTabChangesFocus(true);
+    ShellServices::setImeMode(m, imOpen);
+    bind(m->objectName(), QString::fromLatin1(field));
+    return m;
+}
+
+// ---- commands, rules and checks ------------------------------------------------------------------
+
+// The commands beside the mode panel, each with its button; F4 runs the picker or calendar of the field.
+void TF_seikyu_sub1::createCommands()
+{
     L_KESSAI = new QLabel(u"【同時入金】"_s, this);
     L_KESSAI->setObjectName(u"L_KESSAI"_s);
     L_KESSAI->setStyleSheet(u"color: red; font-weight: bold;"_s);
@@ -255,15 +286,17 @@ TF_seikyu_sub1::TF_seikyu_sub1(QWidget* parent) : EditDialog(parent, declareFsei
     aid(DBE_KOJI_ID, [this] { A_KOJI_LISTExecute(); });
     aid(DBE_K_ID, [this] { A_UKEOI_LISTExecute(); });
     aid(DBE_SEIKYU_DATE, [this] { A_SEIKYU_DATEExecute(); });
+}
 
-    // The rounding rule applies as soon as it is chosen.
+// What the data module's field rules write shows at once; the rounding rule applies when chosen.
+void TF_seikyu_sub1::declareRules()
+{
     connect(DBCB_HASU, &QComboBox::activated, this, [this] {
         guard([this] {
             editRow();
             header().fieldByName(u"TAX_KUBUN"_s).setValue(DBCB_HASU->currentText());
         });
     });
-    // Names, the read-only amounts and the combos follow what the rules write.
     connect(&header(), &ClientDataSet::cellChanged, this, [this](int, int fieldIndex) {
         const auto& fields = header().fields();
         if (fieldIndex < 0 || size_t(fieldIndex) >= fields.size())
@@ -274,63 +307,15 @@ TF_seikyu_sub1::TF_seikyu_sub1(QWidget* parent) : EditDialog(parent, declareFsei
         syncBound(name);
     });
     DM_db_uriage->listsChanged = [this](const QString& which) { fillItems(which); };
+}
 
-    // The checks of Register, in their order; codes no longer in their masters are cleared first.
-    check(DBE_SEIKYU_DATE, [this] { return !header().fieldByName(u"SEIKYU_DATE"_s).isNull(); }, u"請求日を入力してください。"_s);
-    check(DBE_CUST_ID,
-          [this] {
-              refs_ = DM_db_uriage->INVOICE_REFS(text("CUST_ID"), text("KOJI_ID"), text("K_ID"));
-              if (!text("CUST_ID").isEmpty() && !refs_.custExists) {
-                  editRow();
-                  header().fieldByName(u"CUST_ID"_s).clear();
-                  header().post();
-              }
-              reloadNames();
-              return !header().fieldByName(u"CUST_NAME_S"_s).asString().isEmpty() && !text("CUST_ID").isEmpty();
-          },
-          u"顧客を選択してください。"_s);
-    check(DBE_KOJI_ID,
-          [this] {
-              if (!text("KOJI_ID").isEmpty() && !refs_.kojiExists) {
-                  editRow();
-                  header().fieldByName(u"KOJI_ID"_s).clear();
-                  header().post();
-              }
-              reloadNames();
-              return !header().fieldByName(u"KOJI_NAME_S"_s).asString().isEmpty() && !text("KOJI_ID").isEmpty();
-          },
-          u"工事名を選択してください。"_s);
-    check(DBE_K_ID,
-          [this] {
-              if (!text("K_ID").isEmpty() && !refs_.kExists) {
-                  editRow();
-                  header().fieldByName(u"K_ID"_s).clear();
-                  header().post();
-              }
-              reloadNames();
-              return !header().fieldByName(u"K_NAME"_s).asString().isEmpty() && !text("K_ID").isEmpty();
-          },
-          u"請負名を選択してください。"_s);
-    const struct {
-        const char* id;
-        const char* message;
-    } reserved[] = {{"0000000000", "「全工事共通」は選択できません。"},
-                    {"0000000001", "「原価以外」は選択できません。"},
-                    {"0000000002", "「在庫」は選択できません。"}};
-    for (const auto& r : reserved) {
-        const QString id = QString::fromLatin1(r.id);
-        check(DBE_KOJI_ID, [this, id] { return text("KOJI_ID") != id; }, QString::fromUtf8(r.message));
-    }
-    check(DBE_K_ID, [this] { return text("K_ID").isEmpty() || refs_.kKojiId == text("KOJI_ID"); }, u"請負名が正しくありません。"_s);
-    check(DBE_KOJI_ID,
-          [this] {
-              const QString koji = text("KOJI_ID");
-              return koji.isEmpty() || koji == TDM_db_uriage::deletedId() || refs_.kojiCustId == text("CUST_ID");
-          },
-          u"工事名が正しくありません。"_s);
-
-    // A cancelled new invoice gives its reserved row back.
-    releaseKey([](const QString& id) { return DM_db_uriage->SEIKYU_DELETE(id); });
+// The header check of every invoice form, in its order, within the checks of Register.
+void TF_seikyu_sub1::declareChecks()
+{
+    check([this] {
+        return InvoiceForms::headerCheck(this, header(), {DBE_SEIKYU_DATE, DBE_CUST_ID, DBE_KOJI_ID, DBE_K_ID},
+                                         [this] { reloadNames(); });
+    });
 }
 
 TF_seikyu_sub1::~TF_seikyu_sub1()
@@ -413,27 +398,7 @@ void TF_seikyu_sub1::afterOpen()
             BB_COMMIT->setEnabled(false);
         }
     } else {
-        editRow();
-        ds.fieldByName(u"S_KUBUN"_s).setValue(kSub1Dekidaka);
-        if (!CUST_ID.isEmpty())
-            ds.fieldByName(u"CUST_ID"_s).setValue(CUST_ID);
-        if (!KOJI_ID.isEmpty())
-            ds.fieldByName(u"KOJI_ID"_s).setValue(KOJI_ID);
-        if (!K_ID.isEmpty()) {
-            // A contract handed over is the user's choice: its rate comes with it.
-            TDM_db_uriage::UserChange user(*DM_db_uriage);
-            ds.fieldByName(u"K_ID"_s).setValue(K_ID);
-        }
-        ds.fieldByName(u"SEIKYU_DATE"_s).setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        if (DM_db_lookup && DM_db_lookup->CDS_T_KAISYA->isActive() && !DM_db_lookup->CDS_T_KAISYA->isEmpty()) {
-            ClientDataSet& k = *DM_db_lookup->CDS_T_KAISYA;
-            k.first();
-            ds.fieldByName(u"KAISYA_NAME"_s).setValue(k.fieldByName(u"KAISYA_NAME"_s).value());
-            ds.fieldByName(u"JISYA_DATA"_s).setValue(k.fieldByName(u"SEIKYU_JISYA_DATA"_s).value());
-            ds.fieldByName(u"BIKOU1"_s).setValue(k.fieldByName(u"SEIKYU_BIKOU"_s).value());
-            if (ds.fieldByName(u"TAX_RITSU"_s).isNull())
-                ds.fieldByName(u"TAX_RITSU"_s).setValue(k.fieldByName(u"TAX_RITSU"_s).value());
-        }
+        InvoiceForms::startNew(ds, CUST_ID, KOJI_ID, K_ID, kSub1Dekidaka);
     }
     ds.fieldByName(u"G_S_SYOKEI"_s).setLabel(u"今回請求金額"_s);
     L_KESSAI->setVisible(!text("N_GROUP_ID").isEmpty());
@@ -532,6 +497,13 @@ bool TF_seikyu_sub1::CALC_NET_SEIKYU_SUB(bool manual)
         return false;
     if (header().state() != ClientDataSet::State::Browse)
         header().post();
+    // Without this invoice's amount the net amount would be the carried-over amount negated: nothing to
+    // propose until it is typed.
+    if (header().fieldByName(u"G_S_SYOKEI"_s).isNull()) {
+        if (manual)
+            Msg::warn(u"今回請求金額を入力してください。"_s, DBE_G_S_SYOKEI, this);
+        return true;
+    }
     const TDM_db_uriage::NetSeikyu n = DM_db_uriage->CALC_NET_SEIKYU();
     const Field& syokei = header().fieldByName(u"S_SYOKEI"_s);
     if (!manual && !syokei.isNull() && syokei.asMoney() == n.net)
@@ -628,127 +600,40 @@ void TF_seikyu_sub1::A_PRINTExecute()
 
 void TF_seikyu_sub1::A_NYUKINExecute()
 {
-    using SalesSlips::Form;
-    if (SalesSlips::formOpen(Form::Nyukin)()) {
-        Msg::warn(u"すでに入金伝票画面が開かれています。"_s, nullptr, this);
-        return;
-    }
-    if (!Rights::allowed(u"A_NYUKIN"_s)) {
-        Msg::warn(Rights::kNoRight, nullptr, this);
-        return;
-    }
     if (!updateRecords())
         return;
-    SalesSlips::Request r;
-    r.form = Form::Nyukin;
-    const QString linked = text("N_GROUP_ID");
-    if (!linked.isEmpty()) {
-        r.KEY_ID = linked;
-        SalesSlips::open(this, r);
-        update();
-        return;
-    }
-    // Without the receipt slip its stand-in says so before a number is reserved for nothing.
-    if (!SalesSlips::entry(Form::Nyukin).ready()) {
-        SalesSlips::open(this, r);
-        return;
-    }
-    r.KEY_ID = SalesSlips::reserveWithRetry(this, true);
-    if (r.KEY_ID.isEmpty())
-        return;
-    r.isNew = true;
-    r.CUST_ID = text("CUST_ID");
-    r.NyukinDate = header().fieldByName(u"SEIKYU_DATE"_s).asDate();
-    const bool saved = SalesSlips::open(this, r);
+    const bool saved = InvoiceForms::receipt(this, header());
     update();
     if (!saved)
         return;
-    editRow();
-    header().fieldByName(u"N_GROUP_ID"_s).setValue(r.savedId.isEmpty() ? r.KEY_ID : r.savedId);
     markDirty();
     L_KESSAI->show();
 }
 
 void TF_seikyu_sub1::A_CUST_LISTExecute()
 {
-    ClientDataSet& ds = header();
-    const QString code = DBE_CUST_ID->text().trimmed().toUpper();
-    std::unique_ptr<Picker> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = PickerRegistry::instance().create(PickerKind::CustList);
-        picker->open(QString());
-        if (!code.isEmpty() && !DM_db_list->CDS_CUST_LIST->locate(u"CUST_CD"_s, {code})) {
-            picker->setSearchText(code);
-            picker->open(code);
-        }
-    }
-    const bool chosen = picker->exec();
-    update();
-    if (!chosen)
-        return;
-    DBE_CUST_ID->reload();
-    storePicked(DBE_CUST_ID, u"CUST_ID"_s, picker->chosenId());
-    Q_UNUSED(ds);
-    reloadNames();
+    pick(InvoiceForms::Party::Customer, DBE_CUST_ID);
 }
 
 void TF_seikyu_sub1::A_KOJI_LISTExecute()
 {
-    const QString code = DBE_KOJI_ID->text().trimmed().toUpper();
-    std::unique_ptr<Picker> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = PickerRegistry::instance().create(PickerKind::KojiList);
-        picker->setListMode(ProjectLists::pickerScope(false, false, false, text("CUST_ID")));
-        picker->open(QString());
-        if (!code.isEmpty())
-            picker->setSearchText(code);
-    }
-    const bool chosen = picker->exec();
-    update();
-    if (!chosen)
-        return;
-    const QString kojiId = picker->chosenId();
-    const QString custId =
-        dmparts::lookupValue(&TDM_db_lookup::CDS_T_KOJI, "KOJI_ID", kojiId, "CUST_ID").toString();
-    DBE_KOJI_ID->reload();
-    editRow();
-    if (custId != text("CUST_ID"))
-        header().fieldByName(u"CUST_ID"_s).setValue(custId.isEmpty() ? QVariant() : QVariant(custId));
-    storePicked(DBE_KOJI_ID, u"KOJI_ID"_s, kojiId);
-    reloadNames();
+    pick(InvoiceForms::Party::Project, DBE_KOJI_ID);
 }
 
 void TF_seikyu_sub1::A_UKEOI_LISTExecute()
 {
-    const QString code = DBE_K_ID->text().trimmed().toUpper();
-    std::unique_ptr<Picker> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = PickerRegistry::instance().create(PickerKind::UkeoiList);
-        picker->setKojiId(text("KOJI_ID"));
-        picker->open(QString());
-        if (!code.isEmpty() && !DM_db_list->CDS_UKEOI_LIST->locate(u"K_CD;KOJI_ID"_s, {code, text("KOJI_ID")})) {
-            picker->setSearchText(code);
-            picker->open(code);
-        }
-    }
-    const bool chosen = picker->exec();
+    pick(InvoiceForms::Party::Contract, DBE_K_ID);
+}
+
+void TF_seikyu_sub1::pick(InvoiceForms::Party party, DBEdit* target)
+{
+    // The choice replaces whatever code was typed.
+    target->reload();
+    const bool chosen = InvoiceForms::pickParty(header(), party);
     update();
     if (!chosen)
         return;
-    const QString kId = picker->chosenValue(u"K_ID"_s).toString();
-    const QString kojiId = picker->chosenValue(u"KOJI_ID"_s).toString();
-    const QString custId =
-        dmparts::lookupValue(&TDM_db_lookup::CDS_T_KOJI, "KOJI_ID", kojiId, "CUST_ID").toString();
-    DBE_K_ID->reload();
-    editRow();
-    TDM_db_uriage::UserChange user(*DM_db_uriage);
-    ClientDataSet& ds = header();
-    ds.fieldByName(u"CUST_ID"_s).setValue(custId.isEmpty() ? QVariant() : QVariant(custId));
-    ds.fieldByName(u"KOJI_ID"_s).setValue(kojiId.isEmpty() ? QVariant() : QVariant(kojiId));
-    storePicked(DBE_K_ID, u"K_ID"_s, kId);
+    picked(target);
     reloadNames();
 }
 

@@ -6,11 +6,15 @@
 // print host, 請求履歴 shows the contract's invoices side by side, 入金伝票 enters or opens the receipt
 // slip of the invoice. The number of a new invoice is reserved by the caller and given back when it is
 // cancelled. Only one is open at a time: F_seikyu_sub1 points at it while it exists.
+#include "InvoiceForms.h"
+
 #include <controls/EditDialog.h>
 #include <controls/GlobalInstance.h>
 #include <data/DMdb_uriage.h>
 
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class TF_seikyu_sub1;
@@ -20,29 +24,17 @@ namespace SalesSlips {
 struct Request;
 }
 
-class TF_seikyu_sub1 : public EditDialog {
+class TF_seikyu_sub1 : public EditDialog, public InvoiceForms::Header {
     Q_OBJECT
 public:
     explicit TF_seikyu_sub1(QWidget* parent = nullptr);
     ~TF_seikyu_sub1() override;
 
-    // Presets of a new invoice (empty: none).
-    QString CUST_ID;
-    QString KOJI_ID;
-    QString K_ID;
-
-    DBEdit* DBE_SEIKYU_ID = nullptr;
-    DBEdit* DBE_SEIKYU_DATE = nullptr;
     DBEdit* DBE_KAISYA_NAME = nullptr;
     QPlainTextEdit* DBM_JISYA_DATA = nullptr;
     QComboBox* DBCB_HASU = nullptr;
-    DBEdit* DBE_TAX_RITSU = nullptr;
-    DBEdit* DBE_CUST_ID = nullptr;
     DBEdit* DBE_CUST_NAME_S = nullptr;
-    DBEdit* DBE_KOJI_ID = nullptr;
     DBEdit* DBE_KOJI_NAME_S = nullptr;
-    DBEdit* DBE_K_ID = nullptr;
-    DBEdit* DBE_K_NAME = nullptr;
     QComboBox* DBCB_S_SAKI1 = nullptr;
     QComboBox* DBCB_KEISYO = nullptr;
     QComboBox* DBCB_S_SAKI2 = nullptr;
@@ -101,14 +93,35 @@ protected:
     void reject() override;
 
 private:
+    // The form: two columns of captioned rows.
+    void createForm();
+    void createPartiesColumn();
+    void createAmountsColumn();
+    void startColumn();
+    void place(const QString& label, const QList<QWidget*>& widgets);
+    DBEdit* entry(const char* name, const char* field, int width, TImeMode ime, bool right = false);
+    DBEdit* codeEntry(const char* name, const char* field, const QString& hint);
+    DBEdit* shown(const char* name, const char* field, int width, bool right = false);
+    QComboBox* combo(const char* name, const char* field, int width, bool editable);
+    QPlainTextEdit* memo(const char* name, const char* field, int width, int height);
+    // The commands and their keys, the field rules shown at once, the checks of Register.
+    void createCommands();
+    void declareRules();
+    void declareChecks();
+
     ClientDataSet& header() const { return dataSet(); }
     QString text(const char* field) const;
     void editRow();
+    void pick(InvoiceForms::Party party, DBEdit* target);
     void fillItems(const QString& which = {});
     void syncBound(const QString& field);
     void reloadNames();
     bool net() const;
-    TDM_db_uriage::InvoiceRefs refs_;
+    QWidget* body_ = nullptr;
+    QHBoxLayout* columns_ = nullptr;
+    QGridLayout* grid_ = nullptr;
+    int row_ = 0;
+    int panel_ = 0;
     bool checked_ = false;  // Error_Chk has just passed: the base's Register does not ask again
     GlobalInstance<TF_seikyu_sub1> global_{F_seikyu_sub1, this};
 };

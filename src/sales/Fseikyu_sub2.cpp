@@ -1,7 +1,6 @@
 #include "Fseikyu_sub2.h"
 
 #include "Fseikyu_sub2_print.h"
-#include "Fukeoi_list.h"
 #include "InvoiceForms.h"
 #include "SalesSlips.h"
 
@@ -14,12 +13,10 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_uriage.h>
 #include <dataset/ApplyResult.h>
-#include <masters/Fcust_list.h>
 #include <masters/Fs_hinmei_list.h>
 #include <masters/Ftani_list.h>
 #include <platform/Colors.h>
 #include <platform/Money.h>
-#include <projects/Fkoji_list.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -212,25 +209,25 @@ void TF_seikyu_sub2::createHeader()
     DBE_SEIKYU_DATE = edit("DBE_SEIKYU_DATE", u"SEIKYU_DATE"_s, 110, u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s, imClose);
     aid(DBE_SEIKYU_DATE, [this] { A_SEIKYU_DATEExecute(); });
     grid->addLayout(pair(DBE_SEIKYU_DATE, nullptr), 1, 1);
-    label(u"顧客名"_s, 2, 0);
-    DBE_CUST_ID = edit("DBE_CUST_ID", u"CUST_ID"_s, 70, u"顧客のコード番号を入力します。　[F4]キーでリストを表示します。"_s, imClose);
-    DBE_CUST_ID->setUpperCase(true);
+    // A party's code (upper case, F4 its picker) with its name beside it.
+    auto party = [&](int row, const QString& caption, const char* name, const QString& field, const QString& hint,
+                     std::function<void()> pick) {
+        label(caption, row, 0);
+        DBEdit* e = edit(name, field, 70, hint + u"　[F4]キーでリストを表示します。"_s, imClose);
+        e->setUpperCase(true);
+        aid(e, std::move(pick));
+        return e;
+    };
+    DBE_CUST_ID = party(2, u"顧客名"_s, "DBE_CUST_ID", u"CUST_ID"_s, u"顧客のコード番号を入力します。"_s, [this] { A_CUST_LISTExecute(); });
     DBE_CUST_NAME = shown("DBE_CUST_NAME", u"CUST_NAME_S"_s, 240);
-    aid(DBE_CUST_ID, [this] { A_CUST_LISTExecute(); });
     grid->addLayout(pair(DBE_CUST_ID, DBE_CUST_NAME), 2, 1);
-    label(u"工事名"_s, 3, 0);
-    DBE_KOJI_ID = edit("DBE_KOJI_ID", u"KOJI_ID"_s, 70, u"工事のコード番号を入力します。　[F4]キーでリストを表示します。"_s, imClose);
-    DBE_KOJI_ID->setUpperCase(true);
+    DBE_KOJI_ID = party(3, u"工事名"_s, "DBE_KOJI_ID", u"KOJI_ID"_s, u"工事のコード番号を入力します。"_s, [this] { A_KOJI_LISTExecute(); });
     DBE_KOJI_NAME = shown("DBE_KOJI_NAME", u"KOJI_NAME_S"_s, 240);
-    aid(DBE_KOJI_ID, [this] { A_KOJI_LISTExecute(); });
     grid->addLayout(pair(DBE_KOJI_ID, DBE_KOJI_NAME), 3, 1);
-    label(u"請負名"_s, 4, 0);
-    DBE_K_ID = edit("DBE_K_ID", u"K_ID"_s, 70, u"請負伝票のコード番号を入力します。　[F4]キーでリストを表示します。"_s, imClose);
-    DBE_K_ID->setUpperCase(true);
+    DBE_K_ID = party(4, u"請負名"_s, "DBE_K_ID", u"K_ID"_s, u"請負伝票のコード番号を入力します。"_s, [this] { A_UKEOI_LISTExecute(); });
     DBE_K_NAME = shown("DBE_K_NAME", u"K_NAME"_s, 150);
     DBE_TORIKIME_KIN = shown("DBE_TORIKIME_KIN", u"TORIKIME_KIN"_s, 87);
     DBE_TORIKIME_KIN->setAlignment(Qt::AlignRight);
-    aid(DBE_K_ID, [this] { A_UKEOI_LISTExecute(); });
     grid->addLayout(pair(DBE_K_ID, DBE_K_NAME, DBE_TORIKIME_KIN), 4, 1);
     label(u"請求先"_s, 5, 0, 2);
     DBCB_S_SAKI1 = combo("DBCB_S_SAKI1", true, 250, u"請求先（顧客名）を入力します。"_s, imOpen);
@@ -285,13 +282,13 @@ void TF_seikyu_sub2::createFooter()
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(3);
     int panelNo = 30;
-    auto label = [&](const QString& text, int row, int column) {
-        auto* p = new GradientPanel(text, footer);
+    // An amount with its caption left of it, at row and column of the footer's grid.
+    auto amount = [&](int row, int column, const QString& caption, const char* name, const QString& field, bool readOnly,
+                      const QString& hint) {
+        auto* p = new GradientPanel(caption, footer);
         p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panelNo));
         p->setFixedSize(70, 24);
         grid->addWidget(p, row, column);
-    };
-    auto amount = [&](const char* name, const QString& field, bool readOnly, const QString& hint) {
         auto* e = new DBEdit(footer);
         e->setObjectName(QString::fromLatin1(name));
         e->setDataField(header_, field);
@@ -306,6 +303,7 @@ void TF_seikyu_sub2::createFooter()
             e->setProperty("noEnterColor", true);
             readOnlyColour(e);
         }
+        grid->addWidget(e, row, column + 1);
         return e;
     };
     DBM_BIKOU1 = new QPlainTextEdit(footer);
@@ -334,24 +332,12 @@ void TF_seikyu_sub2::createFooter()
     remarks->addWidget(DBE_BIKOU2, 1, 1);
     grid->addLayout(remarks, 0, 0, 2, 1);
     grid->setColumnStretch(0, 1);
-    label(u"請求金額"_s, 0, 1);
-    DBE_G_S_SYOKEI = amount("DBE_G_S_SYOKEI", u"G_S_SYOKEI"_s, true, u"請求金額です。"_s);
-    grid->addWidget(DBE_G_S_SYOKEI, 0, 2);
-    label(u"消費税"_s, 0, 3);
-    DBE_G_S_TAX = amount("DBE_G_S_TAX", u"G_S_TAX"_s, false, u"請求金額の消費税です。"_s);
-    grid->addWidget(DBE_G_S_TAX, 0, 4);
-    label(u"税込合計"_s, 0, 5);
-    DBE_G_S_GOKEI = amount("DBE_G_S_GOKEI", u"G_S_GOKEI"_s, true, u"税込請求金額です。"_s);
-    grid->addWidget(DBE_G_S_GOKEI, 0, 6);
-    label(u"実質請求額"_s, 1, 1);
-    DBE_S_SYOKEI = amount("DBE_S_SYOKEI", u"S_SYOKEI"_s, false, u"工事台帳に計上する請求金額です。"_s);
-    grid->addWidget(DBE_S_SYOKEI, 1, 2);
-    label(u"消費税"_s, 1, 3);
-    DBE_S_TAX = amount("DBE_S_TAX", u"S_TAX"_s, false, u"工事台帳に計上する請求金額の消費税です。"_s);
-    grid->addWidget(DBE_S_TAX, 1, 4);
-    label(u"税込合計"_s, 1, 5);
-    DBE_S_GOKEI = amount("DBE_S_GOKEI", u"S_GOKEI"_s, true, u"工事台帳に計上する税込請求金額です。"_s);
-    grid->addWidget(DBE_S_GOKEI, 1, 6);
+    DBE_G_S_SYOKEI = amount(0, 1, u"請求金額"_s, "DBE_G_S_SYOKEI", u"G_S_SYOKEI"_s, true, u"請求金額です。"_s);
+    DBE_G_S_TAX = amount(0, 3, u"消費税"_s, "DBE_G_S_TAX", u"G_S_TAX"_s, false, u"請求金額の消費税です。"_s);
+    DBE_G_S_GOKEI = amount(0, 5, u"税込合計"_s, "DBE_G_S_GOKEI", u"G_S_GOKEI"_s, true, u"税込請求金額です。"_s);
+    DBE_S_SYOKEI = amount(1, 1, u"実質請求額"_s, "DBE_S_SYOKEI", u"S_SYOKEI"_s, false, u"工事台帳に計上する請求金額です。"_s);
+    DBE_S_TAX = amount(1, 3, u"消費税"_s, "DBE_S_TAX", u"S_TAX"_s, false, u"工事台帳に計上する請求金額の消費税です。"_s);
+    DBE_S_GOKEI = amount(1, 5, u"税込合計"_s, "DBE_S_GOKEI", u"S_GOKEI"_s, true, u"工事台帳に計上する税込請求金額です。"_s);
     bindMemo(DBM_BIKOU1, u"BIKOU1"_s);
 
     auto* root = qobject_cast<QVBoxLayout*>(layout());
@@ -604,21 +590,13 @@ void TF_seikyu_sub2::pickMeisaiDate()
 {
     const QDate current = cellValue(lines().currentRow(), u"MEISAI_DATE"_s).toDate();
     const auto d = TF_calendar::pick(u"明細　日付"_s, current.isValid() ? current : QDate::currentDate(), this);
-    if (!d)
-        return;
-    dropEditor();
-    if (lines().state() == ClientDataSet::State::Browse)
-        lines().edit();
-    lines().fieldByName(u"MEISAI_DATE"_s).setValue(QDateTime(*d, QTime(0, 0)));
-    moveToNextColumn();
+    if (d)
+        lineGrid()->setPicked(u"MEISAI_DATE"_s, QDateTime(*d, QTime(0, 0)));
 }
 
 void TF_seikyu_sub2::pickHinmei()
 {
-    QString text = lines().fieldByName(u"HINMEI"_s).asString();
-    if (DBGrid1->isEditing())
-        if (auto* e = qobject_cast<QLineEdit*>(DBGrid1->indexWidget(DBGrid1->currentIndex())))
-            text = e->text();
+    const QString text = pickStart(u"HINMEI"_s);
     TF_s_hinmei_list list(this);
     list.E_ID->setText(text);
     list.S_HINMEI_LIST_OPEN(text);
@@ -649,89 +627,25 @@ void TF_seikyu_sub2::pickTani()
 
 void TF_seikyu_sub2::A_CUST_LISTExecute()
 {
-    const QString code = header_->fieldByName(u"CUST_CD"_s).asString();
-    std::unique_ptr<TF_cust_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_cust_list>(this);
-        picker->LIST_OPEN({});
-        if (!code.isEmpty() && !picker->list().locate(u"CUST_CD"_s, {code})) {
-            picker->E_ID->setText(code);
-            picker->LIST_OPEN(code);
-        }
-    }
-    picker->exec();
-    if (!picker->SEL_FLG)
-        return;
-    DBE_CUST_ID->reload();
-    setHeader(u"CUST_ID"_s, picker->SEL_KEY);
-    DBE_CUST_ID->reload();
-    DBE_CUST_ID->setFocus();
-    DBE_CUST_ID->setCursorPosition(int(DBE_CUST_ID->text().size()));
+    pick(InvoiceForms::Party::Customer, DBE_CUST_ID);
 }
 
 void TF_seikyu_sub2::A_KOJI_LISTExecute()
 {
-    const QString kojiId = header_->fieldByName(u"KOJI_ID"_s).asString();
-    const QString code = header_->fieldByName(u"KOJI_CD"_s).asString();
-    std::unique_ptr<TF_koji_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_koji_list>(this);
-        picker->CUST_ID = header_->fieldByName(u"CUST_ID"_s).asString();
-        // An invoice without a project starts on the projects not completed yet.
-        if (kojiId.isEmpty() && picker->CB_KANSEI->count() > 1)
-            picker->CB_KANSEI->setCurrentIndex(1);
-        picker->KOJI_LIST_OPEN({});
-        if (!code.isEmpty() && !picker->list().locate(u"KOJI_CD"_s, {code})) {
-            picker->E_ID->setText(code);
-            picker->KOJI_LIST_OPEN(code);
-        }
-    }
-    picker->exec();
-    if (!picker->SEL_FLG || picker->SEL_KOJI_ID.isEmpty())
-        return;
-    DBE_KOJI_ID->reload();
-    DM_db_uriage->SetSYOKEI_CALC_FLG(true);
-    setHeader(u"CUST_ID"_s, picker->SEL_CUST_ID.isEmpty() ? QVariant() : QVariant(picker->SEL_CUST_ID));
-    setHeader(u"KOJI_ID"_s, picker->SEL_KOJI_ID);
-    DBE_CUST_ID->reload();
-    DBE_KOJI_ID->reload();
-    DBE_K_ID->reload();
-    DBE_KOJI_ID->setFocus();
-    DBE_KOJI_ID->setCursorPosition(int(DBE_KOJI_ID->text().size()));
+    pick(InvoiceForms::Party::Project, DBE_KOJI_ID);
 }
 
 void TF_seikyu_sub2::A_UKEOI_LISTExecute()
 {
-    const QString kojiId = header_->fieldByName(u"KOJI_ID"_s).asString();
-    const QString code = header_->fieldByName(u"K_CD"_s).asString();
-    std::unique_ptr<TF_ukeoi_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_ukeoi_list>(this);
-        picker->KOJI_ID = kojiId;
-        picker->UKEOI_LIST_OPEN({});
-        if (!code.isEmpty() && !picker->list().locate(u"K_CD;KOJI_ID"_s, {code, kojiId})) {
-            picker->E_ID->setText(code);
-            picker->UKEOI_LIST_OPEN(code);
-        }
-    }
-    picker->exec();
-    if (!picker->SEL_FLG || picker->SEL_K_ID.isEmpty())
-        return;
-    DBE_K_ID->reload();
-    {
-        // The user's choice: the contract brings its rate.
-        TDM_db_uriage::UserChange user(*DM_db_uriage);
-        setHeader(u"CUST_ID"_s, picker->SEL_CUST_ID.isEmpty() ? QVariant() : QVariant(picker->SEL_CUST_ID));
-        setHeader(u"KOJI_ID"_s, picker->KOJI_ID.isEmpty() ? QVariant() : QVariant(picker->KOJI_ID));
-        setHeader(u"K_ID"_s, picker->SEL_K_ID);
-    }
-    for (DBEdit* e : {DBE_CUST_ID, DBE_KOJI_ID, DBE_K_ID, DBE_TAX_RITSU})
-        e->reload();
-    DBE_K_ID->setFocus();
-    DBE_K_ID->setCursorPosition(int(DBE_K_ID->text().size()));
+    pick(InvoiceForms::Party::Contract, DBE_K_ID);
+}
+
+void TF_seikyu_sub2::pick(InvoiceForms::Party party, DBEdit* target)
+{
+    // The choice replaces whatever code was typed.
+    target->reload();
+    if (InvoiceForms::pickParty(*header_, party))
+        picked(target, {DBE_CUST_ID, DBE_KOJI_ID, DBE_K_ID, DBE_TAX_RITSU});
 }
 
 void TF_seikyu_sub2::A_SEIKYU_DATEExecute()

@@ -6,6 +6,8 @@
 // entered with it is linked when the invoice is registered. The opener reserves a new invoice's
 // number, sets KEY_ID, the presets and P_KUBUN, shows it modally, reads COMMIT_FLG and frees it;
 // F_seikyu_sub2 points at it while it exists.
+#include "InvoiceForms.h"
+
 #include <controls/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 #include <controls/PrintRequest.h>
@@ -19,30 +21,18 @@ class QPlainTextEdit;
 class TF_seikyu_sub2;
 extern TF_seikyu_sub2* F_seikyu_sub2;
 
-class TF_seikyu_sub2 : public LineEntryDialog {
+class TF_seikyu_sub2 : public LineEntryDialog, public InvoiceForms::Header {
     Q_OBJECT
 public:
     explicit TF_seikyu_sub2(QWidget* parent = nullptr);
     ~TF_seikyu_sub2() override;
 
-    // Presets of a new invoice, written in this order.
-    QString CUST_ID;
-    QString KOJI_ID;
-    QString K_ID;
-
     // --- header
-    DBEdit* DBE_SEIKYU_ID = nullptr;
-    DBEdit* DBE_SEIKYU_DATE = nullptr;
     DBEdit* DBE_KAISYA_NAME = nullptr;
     QPlainTextEdit* DBM_JISYA_DATA = nullptr;
     QComboBox* DBCB_TAX_KUBUN = nullptr;
-    DBEdit* DBE_TAX_RITSU = nullptr;
-    DBEdit* DBE_CUST_ID = nullptr;
     DBEdit* DBE_CUST_NAME = nullptr;
-    DBEdit* DBE_KOJI_ID = nullptr;
     DBEdit* DBE_KOJI_NAME = nullptr;
-    DBEdit* DBE_K_ID = nullptr;
-    DBEdit* DBE_K_NAME = nullptr;
     DBEdit* DBE_TORIKIME_KIN = nullptr;
     QComboBox* DBCB_S_SAKI1 = nullptr;
     QComboBox* DBCB_KEISYO = nullptr;
@@ -98,6 +88,7 @@ private:
     void headerEdit();
     void paintLine(int row, const QString& field, GridCellStyle& st);
     void setHeader(const QString& field, const QVariant& value);
+    void pick(InvoiceForms::Party party, DBEdit* target);
     void pickMeisaiDate();
     void pickHinmei();
     void pickTani();

@@ -70,7 +70,7 @@ TF_ukeoi::~TF_ukeoi()
 void TF_ukeoi::runConditions()
 {
     const ukeoi::Conditions c = F_ukeoi_sql->conditions();
-    if (c.dateOn && (!c.from.isValid() || !c.to.isValid())) {
+    if (c.date.on && (!c.date.from.isValid() || !c.date.to.isValid())) {
         clearList();
         Msg::error(u"集計する期間が不正です。"_s, this);
         return;
@@ -84,32 +84,12 @@ void TF_ukeoi::A_LOADExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())
         return;
-    // The project form asks for the project command's right as every other screen does.
-    if (!hasRight(u"A_M_KOJI"_s, Rights::kKoji))
+    const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
+    if (!editRowProject().value_or(false))
         return;
-    if (ScreenContext::projectEditOpen()) {
-        Msg::warn(u"すでに工事登録画面が開かれています。"_s, nullptr, this);
-        return;
-    }
-    ScreenContext::ProjectEditRequest r;
-    r.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    r.kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString();
-    r.custId = ds.fieldByName(u"CUST_ID"_s).asString();
-    bool saved = false;
-    {
-        Screen::BusyCursor cursor;
-        REPAINT_FLG = false;
-        saved = ScreenContext::projectEdit(this, r);
-        REPAINT_FLG = true;
-    }
-    update();
-    if (!saved)
-        return;
-    if (DM_db_lookup)
-        DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
     ds.refresh();
     ds.first();
-    ds.locate(u"KOJI_ID"_s, {r.kojiId});
+    ds.locate(u"KOJI_ID"_s, {kojiId});
     Record_Count();
     CommandCheck();
 }

@@ -10,28 +10,11 @@ class TF_ukeoi_sql : public ConditionDialog {
 public:
     explicit TF_ukeoi_sql(QWidget* parent = nullptr);
 
-    QCheckBox* CheckBox1 = nullptr;  // CodeNo
-    QComboBox* CB1 = nullptr;
-    QLineEdit* E_NO = nullptr;
-    QCheckBox* CheckBox2 = nullptr;  // 顧客名
-    QComboBox* CB2 = nullptr;
-    QLineEdit* E_CUST_CD = nullptr;
-    QLabel* E_CUST_NAME = nullptr;
-    QCheckBox* CheckBox3 = nullptr;  // 工事名
-    QComboBox* CB3 = nullptr;
-    QLineEdit* E_KOJI_CD = nullptr;
-    QLabel* E_KOJI_NAME = nullptr;
-    QCheckBox* CheckBox5 = nullptr;  // 請負日
-    QLineEdit* E_S_DATE = nullptr;
-    QLineEdit* E_E_DATE = nullptr;
-    QCheckBox* CheckBox6 = nullptr;  // 税抜請負金額
-    QLineEdit* E_S_KIN = nullptr;
-    QLineEdit* E_E_KIN = nullptr;
+    // The rows (their check boxes' tags); the amount range (CheckBox6, E_S_KIN, E_E_KIN) follows them.
+    enum ConditionRow { Code = 1, Customer = 2, Project = 3, Date = 5 };
 
-    // The customer and project of the codes typed (empty when no record has the code).
-    QString CUST_ID() const;
-    QString KOJI_ID() const;
     ukeoi::Conditions conditions() const;
 
 private:
+    AmountRange amounts_;
 };

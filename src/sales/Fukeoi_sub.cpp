@@ -67,34 +67,15 @@ TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_s
                                 [this] { A_K_KUBUN_LISTExecute(); });
 
     DBE_K_MONEY = addEdit(u"DBE_K_MONEY"_s, u"請負金額"_s, u"K_MONEY"_s, u"税抜きの請負金額を入力します。"_s, imClose, 140);
-    // The tax with its rate beside it: 消費税 [ 100,000 ] [ 10 ] ％
-    DBE_TAX = new DBEdit(this);
-    DBE_TAX->setObjectName(u"DBE_TAX"_s);
-    DBE_TAX->setFixedWidth(140);
-    DBE_TAX->setToolTip(u"消費税を入力します。"_s);
-    ShellServices::setImeMode(DBE_TAX, imClose);
-    auto* rate = new QWidget(this);
-    auto* rateRow = new QHBoxLayout(rate);
-    rateRow->setContentsMargins(0, 0, 0, 0);
-    rateRow->setSpacing(4);
-    DBE_TAX_RITSU = new DBEdit(rate);
-    DBE_TAX_RITSU->setObjectName(u"DBE_TAX_RITSU"_s);
-    DBE_TAX_RITSU->setFixedWidth(50);
-    DBE_TAX_RITSU->setToolTip(u"消費税率を入力します。"_s);
-    ShellServices::setImeMode(DBE_TAX_RITSU, imClose);
-    rateRow->addWidget(DBE_TAX_RITSU);
-    rateRow->addWidget(new QLabel(u"％"_s, rate));
-    addRow(u"消費税"_s, DBE_TAX, rate);
-    bind(u"DBE_TAX"_s, u"TAX"_s);
-    bind(u"DBE_TAX_RITSU"_s, u"TAX_RITSU"_s);
-
+    DBE_TAX = addRateRow(u"消費税"_s, {u"DBE_TAX"_s, u"TAX"_s, u"消費税を入力します。"_s, 140},
+                         {u"DBE_TAX_RITSU"_s, u"TAX_RITSU"_s, u"消費税率を入力します。"_s, 50}, DBE_TAX_RITSU);
     DBE_K_MONEY_KOMI = readOnlyEdit(u"DBE_K_MONEY_KOMI"_s, u"K_MONEY_KOMI"_s, 140);
     addRow(u"税込合計"_s, DBE_K_MONEY_KOMI);
     DBE_BIKOU = addEdit(u"DBE_BIKOU"_s, u"備考"_s, u"K_BIKOU"_s, u"備考を入力します。"_s, imOpen);
     DBE_K_ID = readOnlyEdit(u"DBE_K_ID"_s, u"K_ID"_s, 100);
     DBE_K_ID->setParent(this);
     DBE_K_ID->hide();
-    for (DBEdit* e : {DBE_K_MONEY, DBE_TAX, DBE_TAX_RITSU, DBE_K_MONEY_KOMI})
+    for (DBEdit* e : {DBE_K_MONEY, DBE_K_MONEY_KOMI})
         e->setAlignment(Qt::AlignRight);
     setTabOrder(DBE_CD, DBE_K_DATE);
     setTabOrder(DBE_K_DATE, DBE_K_NAME);

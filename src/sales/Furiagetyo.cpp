@@ -11,7 +11,6 @@
 #include <data/SalesLedger.h>
 #include <dataset/ApplyResult.h>
 #include <platform/Settings.h>
-#include <purchases/PurchaseReports.h>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -30,7 +29,6 @@ TF_uriagetyo* F_uriagetyo = nullptr;
 namespace {
 
 using namespace Qt::StringLiterals;
-using PurchaseReports::named;
 
 QList<GridColumn> ledgerColumns()
 {
@@ -51,11 +49,6 @@ int sortIdOf(const ClientDataSet& ds)
 bool isOpeningRow(const ClientDataSet& ds)
 {
     return ds.recNo() <= 1 || sortIdOf(ds) == uriagetyo::kOpening;
-}
-
-QString flag(bool on)
-{
-    return on ? u"True"_s : u"False"_s;
 }
 
 }  // namespace
@@ -103,7 +96,7 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
     disconnect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, nullptr);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
-    CodeNoVisible = settings()->value(u"CodeNoVisible"_s, u"False"_s).toString() == u"True";
+    CodeNoVisible = Settings::readFlag(*settings(), u"CodeNoVisible"_s, false);
     // A ledger of an earlier customer is not shown again.
     list().close();
     A_GRID_INIExecute();
@@ -390,22 +383,11 @@ void TF_uriagetyo::A_KANKYOExecute()
 {
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     TF_uriagetyo_kankyo dialog(this);
-    dialog.CB_CODENO->setChecked(CodeNoVisible);
     dialog.exec();
     update();
     if (!dialog.COMMIT_FLG)
         return;
-    ProgramSettings& ps = ScreenContext::settings();
-    ps.UriagetyoKaiPage = dialog.CB_KAI_P->isChecked();
-    ps.UriagetyoZeinukiFlg = dialog.CB_NUKI_FLG->isChecked();
-    CodeNoVisible = dialog.CB_CODENO->isChecked();
-    auto s = settings();
-    s->setValue(u"CodeNoVisible"_s, flag(CodeNoVisible));
-    const QString group = s->group();
-    s->endGroup();
-    s->setValue(u"Kankyo/UriagetyoKaiPage"_s, flag(ps.UriagetyoKaiPage));
-    s->setValue(u"Kankyo/UriagetyoZeinukiFlg"_s, flag(ps.UriagetyoZeinukiFlg));
-    s->beginGroup(group);
+    CodeNoVisible = Settings::readFlag(*settings(), u"CodeNoVisible"_s, false);
     A_GRID_INIExecute();
     // The ledger shown is built again at once with or without its tax rows.
     ClientDataSet& ds = list();
@@ -419,54 +401,34 @@ PrintRequest TF_uriagetyo::printRequest()
     r.REPORT_NAME = u"売上帳"_s;
     r.COMMAND = u"A_URIAGETYO"_s;
     r.PARAM_1 = L_CUST_NAME->text();
-    r.flags.insert(u"UriagetyoKaiPage"_s, flag(ScreenContext::settings().UriagetyoKaiPage));
+    r.flags.insert(u"UriagetyoKaiPage"_s, Settings::flagText(ScreenContext::settings().UriagetyoKaiPage));
     return r;
 }
 
 // ------------------------------------------------------------------------------------------------
 
-TF_uriagetyo_kankyo::TF_uriagetyo_kankyo(QWidget* parent) : QDialog(parent)
+TF_uriagetyo_kankyo::TF_uriagetyo_kankyo(QWidget* parent) : OptionDialog(parent, u"Furiagetyo"_s, u"売上帳設定"_s)
 {
     setObjectName(u"F_uriagetyo_kankyo"_s);
-    setWindowTitle(u"売上帳設定"_s);
-    auto* root = new QVBoxLayout(this);
-    auto* print = new QGroupBox(u" 印刷 "_s, this);
-    auto* pl = new QVBoxLayout(print);
-    CB_KAI_P = named<QCheckBox>(print, u"CB_KAI_P"_s, u"月ごとに改ページして印刷する(&K)"_s);
-    pl->addWidget(CB_KAI_P);
-    root->addWidget(print);
-    auto* view = new QGroupBox(u" 表示 "_s, this);
-    auto* vl = new QVBoxLayout(view);
-    CB_NUKI_FLG = named<QCheckBox>(view, u"CB_NUKI_FLG"_s, u"消費税を表示する(&T)"_s);
-    vl->addWidget(CB_NUKI_FLG);
-    root->addWidget(view);
-    CB_CODENO = named<QCheckBox>(this, u"CB_CODENO"_s, u"CodeNoを表示する(&C)"_s);
+    CB_KAI_P = addCheck(addGroup(u" 印刷 "_s), u"CB_KAI_P"_s, u"月ごとに改ページして印刷する(&K)"_s);
+    bindFlag(CB_KAI_P, &ProgramSettings::UriagetyoKaiPage, u"UriagetyoKaiPage"_s);
+    CB_NUKI_FLG = addCheck(addGroup(u" 表示 "_s), u"CB_NUKI_FLG"_s, u"消費税を表示する(&T)"_s);
+    bindFlag(CB_NUKI_FLG, &ProgramSettings::UriagetyoZeinukiFlg, u"UriagetyoZeinukiFlg"_s);
+    CB_CODENO = new QCheckBox(u"CodeNoを表示する(&C)"_s, this);
+    CB_CODENO->setObjectName(u"CB_CODENO"_s);
     CB_CODENO->hide();
-    PurchaseReports::okCancel(this, root, COMMIT_FLG);
+    bindFlag(CB_CODENO, u"CodeNoVisible"_s, false);
+    BB_COMMIT->setDefault(true);
+    fixSize();
 }
 
-void TF_uriagetyo_kankyo::showEvent(QShowEvent* event)
-{
-    COMMIT_FLG = false;
-    const ProgramSettings& ps = ScreenContext::settings();
-    CB_KAI_P->setChecked(ps.UriagetyoKaiPage);
-    CB_NUKI_FLG->setChecked(ps.UriagetyoZeinukiFlg);
-    QDialog::showEvent(event);
-}
-
-TF_uriagetyo_print::TF_uriagetyo_print(QWidget* parent) : QDialog(parent)
+TF_uriagetyo_print::TF_uriagetyo_print(QWidget* parent) : OptionDialog(parent, u"Furiagetyo"_s, u"売上帳一括印刷条件"_s)
 {
     setObjectName(u"F_uriagetyo_print"_s);
-    setWindowTitle(u"売上帳一括印刷条件"_s);
-    auto* root = new QVBoxLayout(this);
-    CB_NO_PRINT = named<QCheckBox>(this, u"CB_NO_PRINT"_s, u"期間中に請求、入金のない顧客は印刷しない(&A)"_s);
+    CB_NO_PRINT = new QCheckBox(u"期間中に請求、入金のない顧客は印刷しない(&A)"_s, this);
+    CB_NO_PRINT->setObjectName(u"CB_NO_PRINT"_s);
     CB_NO_PRINT->setChecked(true);
-    root->addWidget(CB_NO_PRINT);
-    PurchaseReports::okCancel(this, root, COMMIT_FLG);
-}
-
-void TF_uriagetyo_print::showEvent(QShowEvent* event)
-{
-    COMMIT_FLG = false;
-    QDialog::showEvent(event);
+    body()->addWidget(CB_NO_PRINT);
+    BB_COMMIT->setDefault(true);
+    fixSize();
 }

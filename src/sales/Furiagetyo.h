@@ -5,10 +5,10 @@
 // and contract codes optionally above their names (CodeNoVisible under "Furiagetyo"); tax rows follow
 // the setting UriagetyoZeinukiFlg. Conditions in TF_uriagetyo_sql; the receivables list and the receipt
 // schedule open it on a customer and period through openFor(). Owned by the MDI area.
+#include <controls/OptionDialog.h>
 #include <controls/ReportWindow.h>
 
 #include <QDate>
-#include <QDialog>
 #include <optional>
 
 class QCheckBox;
@@ -61,28 +61,21 @@ private:
 
 extern TF_uriagetyo* F_uriagetyo;
 
-// 売上帳設定: page break per month in print, tax rows, and the codes above the names.
-class TF_uriagetyo_kankyo : public QDialog {
+// 売上帳設定: page break per month in print and the tax rows (program settings), and the codes above
+// the names ("CodeNoVisible" under "Furiagetyo", kept, not shown); OK writes them.
+class TF_uriagetyo_kankyo : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_uriagetyo_kankyo(QWidget* parent = nullptr);
     QCheckBox* CB_KAI_P = nullptr;
     QCheckBox* CB_NUKI_FLG = nullptr;
-    QCheckBox* CB_CODENO = nullptr;  // kept, not shown
-    bool COMMIT_FLG = false;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    QCheckBox* CB_CODENO = nullptr;
 };
 
 // 売上帳一括印刷条件: the batch print of the ledgers of the receivables list.
-class TF_uriagetyo_print : public QDialog {
+class TF_uriagetyo_print : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_uriagetyo_print(QWidget* parent = nullptr);
     QCheckBox* CB_NO_PRINT = nullptr;
-    bool COMMIT_FLG = false;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };

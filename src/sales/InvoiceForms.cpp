@@ -3,10 +3,12 @@
 #include "SalesSlips.h"
 
 #include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
 #include <controls/Rights.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_uriage.h>
 #include <data/InvoiceEntry.h>
+#include <data/ProjectLists.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QDateTime>
@@ -47,6 +49,45 @@ void startNew(ClientDataSet& h, const QString& custId, const QString& kojiId, co
     h.fieldByName(u"KAISYA_NAME"_s).setValue(companyValue("KAISYA_NAME"));
     h.fieldByName(u"JISYA_DATA"_s).setValue(companyValue("SEIKYU_JISYA_DATA"));
     h.fieldByName(u"BIKOU1"_s).setValue(companyValue("SEIKYU_BIKOU"));
+}
+
+bool pickParty(ClientDataSet& h, Party party)
+{
+    auto text = [&h](const QString& field) { return h.fieldByName(field).asString(); };
+    std::unique_ptr<Picker> picker;
+    PickerRegistry& pickers = PickerRegistry::instance();
+    switch (party) {
+    case Party::Customer:
+        picker = pickers.pick(PickerKind::CustList, text(u"CUST_CD"_s));
+        break;
+    case Party::Project:
+        picker = pickers.pick(PickerKind::KojiList, text(u"KOJI_CD"_s),
+                              ProjectLists::pickerScope(false, false, false, text(u"CUST_ID"_s), text(u"KOJI_ID"_s).isEmpty()));
+        break;
+    case Party::Contract:
+        picker = pickers.pick(PickerKind::UkeoiList, text(u"K_CD"_s), {}, text(u"KOJI_ID"_s));
+        break;
+    }
+    if (!picker)
+        return false;
+    auto chosen = [&picker](const QString& column) {
+        const QString v = picker->chosenValue(column).toString();
+        return v.isEmpty() ? QVariant() : QVariant(v);
+    };
+    QList<std::pair<QString, QVariant>> values{{u"CUST_ID"_s, chosen(u"CUST_ID"_s)}};
+    if (party != Party::Customer)
+        values.append({u"KOJI_ID"_s, chosen(u"KOJI_ID"_s)});
+    if (party == Party::Contract)
+        values.append({u"K_ID"_s, chosen(u"K_ID"_s)});
+    // A choice on an empty list chooses nothing.
+    if (values.last().second.isNull())
+        return false;
+    // The user's choice: a contract brings its rate.
+    TDM_db_uriage::UserChange user(*DM_db_uriage);
+    edit(h);
+    for (const auto& [field, value] : values)
+        h.fieldByName(field).setValue(value);
+    return true;
 }
 
 bool headerCheck(QWidget* dialog, ClientDataSet& h, const HeaderFields& w, const std::function<void()>& refresh)

@@ -13,6 +13,7 @@
 #include <ibase.h>
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 using namespace Firebird;
 
@@ -322,6 +323,16 @@ void Connection::connect()
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("connect"));
     }
+}
+
+void Connection::takeAttachment(Connection& from)
+{
+    if (d_->att)
+        throw SqlLogicError(QStringLiteral("takeAttachment: this connection is open"));
+    if (from.d_->explicitTx || !from.d_->queries.isEmpty())
+        throw SqlLogicError(QStringLiteral("takeAttachment: the other connection is in use"));
+    d_->params = from.d_->params;
+    d_->att = std::exchange(from.d_->att, nullptr);
 }
 
 void Connection::disconnect()

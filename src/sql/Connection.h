@@ -90,6 +90,9 @@ public:
     void connect();
     void disconnect();
     bool isConnected() const;
+    // Takes over the attachment `from` made (on another thread, say) with its parameters: this
+    // connection must be closed, `from` without a transaction or open queries; `from` is closed after.
+    void takeAttachment(Connection& from);
 
     // Refused (SqlLogicError) while another explicit transaction is open.
     std::unique_ptr<Transaction> startTransaction(int id, const TransactionOptions& options = {});

@@ -1,6 +1,7 @@
 #pragma once
 // Firebird API details shared by the sql layer's own sources; never included outside src/sql.
 #include "Connection.h"
+#include "StatementTiming.h"
 
 #include <firebird/Interface.h>
 
@@ -40,6 +41,8 @@ struct ConnectionPrivate {
     Firebird::IAttachment* att = nullptr;
     Transaction* explicitTx = nullptr;
     QSet<Query*> queries;   // live queries, so a disconnect can release their handles first
+    bool timing = false;                    // setStatementTiming
+    std::vector<StatementTiming> timings;
 
     std::unique_ptr<TxHandle> startTx(const TransactionOptions& o);
     Firebird::IAttachment* attachment(const QString& operation) const;

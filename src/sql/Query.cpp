@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 
 #include <cmath>
@@ -170,6 +171,9 @@ struct QueryPrivate {
     bool open = false;
     bool rowPending = false;
     QVariantList current;
+    // While the connection times its statements: the engine's time of the open cursor and its rows.
+    qint64 spent = 0;
+    int fetched = 0;
 
     void releaseCursor(bool commitOwn);
     void releaseStatement();
@@ -183,6 +187,20 @@ struct QueryPrivate {
 
 void QueryPrivate::releaseCursor(bool commitOwn)
 {
+    if (open && conn.d()->timing) {
+        StatementTiming t{sqlText, {}, spent, fetched};
+        if (stmt) {
+            FbStatus st;
+            try {
+                const char* p = stmt->getPlan(&st, false);
+                t.plan = p ? QString::fromUtf8(p).trimmed() : QString();
+            } catch (const FbException&) {
+            }
+        }
+        conn.d()->timings.push_back(std::move(t));
+    }
+    spent = 0;
+    fetched = 0;
     if (rs) {
         FbStatus st;
         try {
@@ -638,6 +656,10 @@ QStringList Query::paramNames() const
 void Query::open(Transaction* tx)
 {
     close();
+    QElapsedTimer timer;
+    const bool timing = d->conn.d()->timing;
+    if (timing)
+        timer.start();
     IAttachment* a = d->conn.d()->attachment(QStringLiteral("open"));
     TxHandle* h = d->pickTx(tx, d->readOnly);
     try {
@@ -661,6 +683,8 @@ void Query::open(Transaction* tx)
             d->current = d->cols.isEmpty() ? QVariantList() : d->decodeRow();
             d->rowPending = !d->current.isEmpty();
         }
+        if (timing)
+            d->spent = timer.nsecsElapsed();
     } catch (...) {
         d->releaseCursor(false);
         throw;
@@ -679,11 +703,21 @@ bool Query::next()
             d->current.clear();
         return had;
     }
+    QElapsedTimer timer;
+    const bool timing = d->conn.d()->timing;
+    if (timing)
+        timer.start();
     try {
         if (d->rs->fetchNext(&d->fetchStatus, d->outBuf.data()) == IStatus::RESULT_OK) {
             d->current = d->decodeRow();
+            if (timing) {
+                d->spent += timer.nsecsElapsed();
+                ++d->fetched;
+            }
             return true;
         }
+        if (timing)
+            d->spent += timer.nsecsElapsed();
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("fetch"), d->sqlText);
     }

@@ -4,6 +4,7 @@
 // and the rights check other screens call.
 #include "ShellTestUtil.h"
 
+#include <app/CommandIcon.h>
 #include <app/Flogon.h>
 #include <app/Fmenu.h>
 #include <app/Fpassword.h>
@@ -129,6 +130,8 @@ private slots:
     void launcherReopensWithShiftF12();
     void rightsCheckOfOtherScreens();
     void refreshCommand();
+    void iconImagesDrawnWhenShown_data();
+    void iconImagesDrawnWhenShown();
 };
 
 void tst_Commands::everyGovernedCommandHasOneAction()
@@ -608,6 +611,34 @@ void tst_Commands::refreshCommand()
     QCOMPARE(boxes->last().text, QStringLiteral("最新のデータに更新しました。"));
     QCOMPARE(boxes->last().icon, Msg::Icon::Information);
     QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(), QStringLiteral("更新後の社名"));
+}
+
+void tst_Commands::iconImagesDrawnWhenShown_data()
+{
+    QTest::addColumn<int>("side");
+    for (int side : {12, 16, 20, 24, 30, 32, 48})
+        QTest::addRow("%d px", side) << side;
+}
+
+void tst_Commands::iconImagesDrawnWhenShown()
+{
+    // A command's images, drawn only when shown, are those of an icon holding every image drawn at
+    // once: at each size and in each state (the selected one made by the style).
+    QFETCH(int, side);
+    const QString glyph = QStringLiteral("売");
+    const QColor colour = CommandIcon::tabColour(QStringLiteral("売上"));
+    QIcon eager;
+    for (int size : {16, 24, 32}) {
+        eager.addPixmap(CommandIcon::tile(glyph, colour, size), QIcon::Normal);
+        eager.addPixmap(CommandIcon::tile(glyph, colour.lighter(125), size), QIcon::Active);
+        eager.addPixmap(CommandIcon::tile(glyph, QColor(0xB8, 0xB8, 0xB8), size), QIcon::Disabled);
+    }
+    const QIcon lazy = CommandIcon::make(glyph, colour);
+    const QSize size(side, side);
+    for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled, QIcon::Selected}) {
+        QCOMPARE(lazy.actualSize(size, mode), eager.actualSize(size, mode));
+        QCOMPARE(lazy.pixmap(size, mode).toImage(), eager.pixmap(size, mode).toImage());
+    }
 }
 
 VELNA_TEST_MAIN(tst_Commands)

@@ -54,6 +54,8 @@ private slots:
     void emptySamplePathGetsItsDefault();
     void sampleConnectionString_data();
     void sampleConnectionString();
+    void startUpChoiceByKey_data();
+    void startUpChoiceByKey();
 };
 
 void tst_Fdata_change::initTestCase()
@@ -234,3 +236,93 @@ void tst_Fdata_change::sampleConnectionString()
 
 VELNA_TEST_MAIN(tst_Fdata_change)
 #include "tst_fdata_change.moc"
+
+void tst_Fdata_change::startUpChoiceByKey_data()
+{
+    // A file name in an empty folder makes that database fail: missing, or a file that is no database.
+    QTest::addColumn<bool>("ownData");
+    QTest::addColumn<QString>("sampleFile");
+    QTest::addColumn<QString>("dataFile");
+    QTest::newRow("sample") << false << QString() << QString();
+    QTest::newRow("own data, the sample attached meanwhile") << true << QString() << QString();
+    QTest::newRow("sample missing") << false << QStringLiteral("NOSAMPLE.FDB") << QString();
+    QTest::newRow("sample not a database") << false << QStringLiteral("NOTADB.FDB") << QString();
+    QTest::newRow("own data missing") << true << QString() << QStringLiteral("MISSING.FDB");
+    QTest::newRow("own data chosen, the sample missing") << true << QStringLiteral("NOSAMPLE.FDB") << QString();
+}
+
+void tst_Fdata_change::startUpChoiceByKey()
+{
+    // The data selection of a start, answered by keys while the sample it offers first is attached
+    // meanwhile: the choice opens what it names, and a failing database says what an attach of it
+    // alone says, once.
+    QFETCH(bool, ownData);
+    QFETCH(QString, sampleFile);
+    QFETCH(QString, dataFile);
+    QTemporaryDir dir;
+    const auto pathOf = [&](const QString& file, const TestDb& db) {
+        if (file.isEmpty())
+            return db.path();
+        const QString path = dir.filePath(file);
+        if (file.startsWith(QStringLiteral("NOTADB"))) {
+            QFile f(path);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QByteArray(8192, 'x'));
+        }
+        return path;
+    };
+    useFiles(*data, *zip, true);
+    const QString samplePath = pathOf(sampleFile, *sample);
+    const QString dataPath = pathOf(dataFile, *data);
+    store(QStringLiteral("Path/SAMPLEPath"), samplePath);
+    store(QStringLiteral("Path/DBPath"), dataPath);
+    boxes->answer(QMessageBox::Ok);
+    boxes->answer(QMessageBox::No);
+    TF_main* m = start();
+    const QString chosen = ownData ? dataPath : samplePath;
+    QString failure;
+    if (!(ownData ? dataFile : sampleFile).isEmpty()) {
+        sql::Connection alone;
+        try {
+            TF_main::connectDatabase(alone, chosen, m->server);
+        } catch (const sql::DbError& e) {
+            failure = e.message();
+        }
+        QVERIFY(!failure.isEmpty());
+    }
+
+    bool shown = false;
+    whenModal<TF_data_change>([&](TF_data_change* d) {
+        shown = true;
+        QVERIFY(d->RB_SAMPLE->isChecked());
+        if (ownData) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QVERIFY(d->RB_DATA->isChecked());
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QVERIFY(shown);
+    QCOMPARE(m->SampleFlg, !ownData);
+
+    if (failure.isEmpty()) {
+        QVERIFY2(boxes->boxes().isEmpty(), qPrintable(boxes->texts().join(QLatin1Char('\n'))));
+        QVERIFY(!m->DbErrorFlg);
+        QVERIFY(DM_db_m->SQLC_DB.isConnected());
+        QCOMPARE(DM_db_m->SQLC_DB.params().database, chosen);
+        QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(),
+                 ownData ? QStringLiteral("（会社名未登録）") : QStringLiteral("サンプル建設"));
+        return;
+    }
+    QVERIFY(m->DbErrorFlg);
+    QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QVERIFY(!boxes->boxes().isEmpty());
+    QCOMPARE(boxes->boxes().at(0).icon, Msg::Icon::None);
+    QCOMPARE(boxes->boxes().at(0).text, failure);
+    // The sample's failure is its one message; the own data's goes on to the checks of a failed start.
+    if (!ownData)
+        QCOMPARE(boxes->boxes().size(), 1);
+    else
+        QVERIFY(boxes->boxes().size() > 1);
+}

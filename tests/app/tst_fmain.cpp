@@ -110,6 +110,7 @@ private slots:
     void toolBarSetting();
     void hintsFollowTheSetting_data();
     void hintsFollowTheSetting();
+    void firstOpeningFixesTheFiscalYear();
     void fiscalStartCheck_data();
     void fiscalStartCheck();
     void memberRange_data();
@@ -461,6 +462,15 @@ void tst_Fmain::hintsFollowTheSetting()
     QApplication::sendEvent(button, &help);
     QCOMPARE(QToolTip::isVisible(), shown);
     QToolTip::hideText();
+}
+
+// An empty company opened for the first time takes the fiscal year from April that contains today.
+void tst_Fmain::firstOpeningFixesTheFiscalYear()
+{
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    const QDate today = QDate::currentDate();
+    QCOMPARE(m->KISYU(), QDate(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1));
 }
 
 void tst_Fmain::fiscalStartCheck_data()

@@ -267,13 +267,16 @@ void tst_Maintenance::deletionOfOldData()
 {
     exec(u"INSERT INTO T_GYOSYA (GYOSYA_ID, GYOSYA_CD, SYAIN_FLG, KAISHI_ZANDAKA) VALUES ('0000000101', 'V1', '0', 100)"_s);
     for (const auto& [id, date] : {std::pair{"0000000001", QDate(2010, 3, 1)}, std::pair{"0000000002", QDate(2012, 3, 1)}})
-        exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, DENPYO_DATE, KOJI_ID, NIPPO_FLG, KINGAKU_KOMI) "
-             "VALUES (:ID, :ID, '0000000101', :D, '0000000000', '0', 50)"_s,
-             {{u"ID"_s, QString::fromLatin1(id)}, {u"D"_s, date}});
+        exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, DENPYO_DATE, DENPYO_Y, DENPYO_M, KOJI_ID, NIPPO_FLG, "
+             "KINGAKU_KOMI) VALUES (:ID, :ID, '0000000101', :D, :Y, :M, '0000000000', '0', 50)"_s,
+             {{u"ID"_s, QString::fromLatin1(id)}, {u"D"_s, date}, {u"Y"_s, date.year()}, {u"M"_s, date.month()}});
+
+    exec(u"UPDATE T_KAISYA SET KISYU = '2015-04-01', KIMATSU = '2016-03-31'"_s);
+    lookup->refreshLookup(u"CDS_T_KAISYA"_s);
 
     TF_data_del d;
     QVERIFY(showActive(&d));
-    // The company's fiscal end (2016/03/31 in a new database) five years back.
+    // The company's fiscal end five years back.
     QCOMPARE(d.E_E_DATE->text(), u"2011/03/31"_s);
     QCOMPARE(d.windowTitle(), u"データ削除"_s);
     shoot(&d, u"data_del"_s);

@@ -495,9 +495,11 @@ private slots:
         QCOMPARE(storedRemarks(), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
     }
 
-    // Enter on a cell that holds a value goes on to the next column, on an empty one it opens the
-    // editor; after a picker the grid has the focus on the next cell and Enter goes on from there, so
-    // the quantity typed next lands in 数量, not in the remark the picker moved to.
+    // Enter on a cell that holds a value goes on to the next column, and so does one Enter on an empty
+    // one, so that the price typed next lands in 単価 (regression, issue 83 item 8: it opened the empty
+    // cell's editor and the price went into 単位); after a picker the grid has the focus on the next
+    // cell and Enter goes on from there, so the quantity typed next lands in 数量, not in the remark the
+    // picker moved to.
     void enterOnFilledCellAndAfterPicker()
     {
         settings.EnterKeyCopyFlg = false;  // Enter on an empty cell copies nothing from above
@@ -506,18 +508,20 @@ private slots:
         d.P_KUBUN->setChange();
         d.FocusDenpyoId = ids.at(0);
         QStringList path;
-        bool editorOnEmpty = false;
         bool gridFocused = false;
+        QVariant price;
         testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
             auto field = [p] { return p->DBGrid1->fieldNameOfLogical(gesture::currentCell(p->DBGrid1).second); };
+            auto mark = [p] { return p->DBGrid1->isEditing() ? u"*"_s : QString(); };
             gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s)));
             gesture::press(Qt::Key_Return);
-            path << field() + (p->DBGrid1->isEditing() ? u"*"_s : QString());
+            path << field() + mark();
             gesture::press(Qt::Key_Return);  // 数量 holds 1
-            path << field() + (p->DBGrid1->isEditing() ? u"*"_s : QString());
+            path << field() + mark();
             gesture::press(Qt::Key_Return);  // 単位 is empty
-            editorOnEmpty = p->DBGrid1->isEditing();
-            gesture::press(Qt::Key_Escape);
+            path << field() + mark();
+            gesture::enter(u"1000"_s);
+            price = p->lines().fieldByName(u"TANKA"_s).value();
             gesture::press(Qt::Key_Down);
             gesture::clickCell(p->DBGrid1, 1, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"NOHIN_DATE"_s)));
             gesture::type(u"4"_s);
@@ -530,8 +534,8 @@ private slots:
             gesture::press(Qt::Key_F11);
         });
         d.exec();
-        QCOMPARE(path, (QStringList{u"SU"_s, u"TANI"_s, u"DENPYO_BIKOU"_s, u"SU"_s}));
-        QVERIFY(editorOnEmpty);
+        QCOMPARE(path, (QStringList{u"SU"_s, u"TANI"_s, u"TANKA"_s, u"DENPYO_BIKOU"_s, u"SU"_s}));
+        QCOMPARE(price.toDouble(), 1000.0);
         QVERIFY(gridFocused);
         QVERIFY(d.COMMIT_FLG);
         auto c = db->connect();

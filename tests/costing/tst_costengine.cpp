@@ -294,13 +294,15 @@ private slots:
         QCOMPARE(f.cant->amounts(), Amounts());
     }
 
-    void commonCostNeverVanishes_data()
+    // Shares and the unallocatable figure make up the common cost, less the hand-set share of a project
+    // that has no cost of its own.
+    void commonCostAddsUp_data()
     {
         QTest::addColumn<QString>("taxFlg");
         QTest::newRow("with tax") << "税込";
         QTest::newRow("without tax") << "税抜";
     }
-    void commonCostNeverVanishes()
+    void commonCostAddsUp()
     {
         QFETCH(QString, taxFlg);
         everyKindOfRow();
@@ -311,12 +313,18 @@ private slots:
         for (const QString& koji : {A, B, D}) {
             std::optional<QDate> start;
             QVERIFY_DB(start = f.syukei->COST_START(koji));
-            QVERIFY(start);
-            QVERIFY_DB(f.syukei->KAMOKU_GENKA_SUMMARY(start->year(), start->month(), 2024, 5, koji, Haifu));
+            // D has ratios but no cost of its own: no start, so it takes no share anywhere.
+            QCOMPARE(bool(start), koji != D);
+            if (start)
+                QVERIFY_DB(f.syukei->KAMOKU_GENKA_SUMMARY(start->year(), start->month(), 2024, 5, koji, Haifu));
         }
         QVERIFY_DB(f.cant->CANT_HAIFU(2024, 5, false));
         QCOMPARE(f.cant->S_DATE, QDate(2024, 4, 30));
-        const Amounts total = f.syukei->KYOTSU() + f.cant->amounts();
+        Amounts total = f.syukei->KYOTSU() + f.cant->amounts();
+        // D's hand-set quarter of the 600 in account 450 (net 150, with tax 165).
+        const int g450 = costing::accountIndex(u"450");
+        total.net[g450] += yen(150);
+        total.gross[g450] += yen(165);
         for (int a = 0; a < costing::AccountCount; ++a) {
             QCOMPARE(total.net[a], common.net[a]);
             QCOMPARE(total.gross[a], common.gross[a]);
@@ -333,7 +341,8 @@ private slots:
         everyKindOfRow();
         std::optional<QDate> start;
         QVERIFY_DB(start = f.syukei->COST_START(D));
-        QCOMPARE(start, std::optional<QDate>(QDate(2024, 4, 30)));
+        QCOMPARE(start, std::optional<QDate>());
+        // Asked for its months all the same, the engine gives it the hand-set share.
         f.syukei->HAIFU_EXEC_FLG = true;
         QVERIFY_DB(f.syukei->KAMOKU_GENKA_SUMMARY(2024, 4, 2024, 5, D, Haifu));
         QCOMPARE(f.syukei->G450, yen(150));
@@ -365,7 +374,7 @@ private slots:
         auto runAll = [&]() {
             QList<Figures> out;
             for (const auto& [koji, flag] : projects) {
-                const QDate start = f.syukei->COST_START(koji).value();
+                const QDate start = f.syukei->COST_START(koji).value_or(QDate(2024, 4, 1));
                 f.syukei->setKYOTSU(Amounts());
                 f.syukei->KAMOKU_GENKA_SUMMARY(start.year(), start.month(), 2024, 5, koji, flag);
                 out.append({f.syukei->G(), f.syukei->KYOTSU()});

@@ -158,8 +158,9 @@ private slots:
         QCOMPARE(daityo::monthCount(sY, sM, eY, eM), count);
     }
 
-    // Nothing posted: 1899, no months, no cost; a month linked only by a hand-set ratio counts and
-    // its share shows.
+    // Nothing posted: 1899, no months, no cost. Regression (issue 85): a project tied to the common cost
+    // only by a hand-set ratio got months and a share here while the period reports kept it at zero
+    // cost; ratios alone never give cost, they only move the first month of a project that has lines.
     void periodOfTheProject()
     {
         f.project(P, Haifu);
@@ -174,12 +175,18 @@ private slots:
         f.line(Common, QStringLiteral("450"), H450, S1, 2024, 6, 1000);
         f.ratio(2024, 6, S1, P, QStringLiteral("40"));
         QVERIFY_DB(r = d->run(cond(P)));
+        QCOMPARE(r.period.sY, 1899);
+        QCOMPARE(r.period.count, 0);
+        QVERIFY(d->CDS_DAITYO->fieldByName(QStringLiteral("GENKA")).isNull());
+        QCOMPARE(d->CDS_GENKA_MEISAI->recordCount(), 0);
+
+        // A line of its own in July: the June ratio moves the first month back and its share shows.
+        f.line(P, QStringLiteral("420"), QString(), S1, 2024, 7, 500);
+        QVERIFY_DB(r = d->run(cond(P)));
         QCOMPARE(r.period.sY, 2024);
         QCOMPARE(r.period.sM, 6);
-        QCOMPARE(r.period.count, 1);
-        QCOMPARE(d->CDS_GENKA_MEISAI->recordCount(), 1);
-        QCOMPARE(num(*d->CDS_GENKA_MEISAI, QStringLiteral("KINGAKU")), 400.0);
-        QCOMPARE(num(*d->CDS_DAITYO, QStringLiteral("GENKA")), 400.0);
+        QCOMPARE(r.period.count, 2);
+        QCOMPARE(num(*d->CDS_DAITYO, QStringLiteral("GENKA")), 900.0);
 
         // Up to a month before the first: no months.
         QVERIFY_DB(r = d->run(cond(P, false, 2024, 3)));

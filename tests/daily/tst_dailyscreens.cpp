@@ -489,8 +489,8 @@ private slots:
         testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
             exec(u"UPDATE T_ROUMU_SAGAKU SET SHIHARAI = 1 WHERE NEN = 2024 AND TSUKI = 4"_s);
             go(p, 0, u"SHIHARAI"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
-            QTest::keyClicks(QApplication::focusWidget(), u"500"_s);
+            QTest::keyClick(p->DBGrid1, Qt::Key_5);  // the first key opens the cell's editor
+            QTest::keyClicks(QApplication::focusWidget(), u"00"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             // April has no labour lines: the difference is −(給与 + 賞与), drawn red.
             QVERIFY(p->lines().fieldByName(u"NYURYOKU"_s).isNull());

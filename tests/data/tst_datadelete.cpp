@@ -66,12 +66,12 @@ class tst_DataDelete : public QObject, DataModulesFixture {
     {
         return scalar(u"SELECT KAISHI_ZANDAKA FROM %1 WHERE %2 = :ID"_s.arg(table, key), {{u"ID"_s, id}}).toDouble();
     }
-    // The purchase ledger's balance of a vendor at a date: opening balance, lines other than stock
-    // issues by slip date, less payments.
+    // The purchase ledger's balance of a vendor at a date: opening balance, the purchase and daily-report
+    // lines with their month by slip date, less payments.
     double ledger(const QString& vendor, const QDate& at)
     {
         const double lines = scalar(u"SELECT SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE GYOSYA_ID = :G AND DENPYO_DATE <= :D "
-                                    "AND (NIPPO_FLG <> '2' OR NIPPO_FLG IS NULL)"_s,
+                                    "AND NIPPO_FLG IN ('0', '1') AND DENPYO_Y IS NOT NULL AND DENPYO_M IS NOT NULL"_s,
                                     {{u"G"_s, vendor}, {u"D"_s, at}})
                                  .toDouble();
         const double paid = scalar(u"SELECT SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE GYOSYA_ID = :G AND KESSAI_DATE <= :D"_s,
@@ -86,9 +86,12 @@ class tst_DataDelete : public QObject, DataModulesFixture {
     void line(const char* id, const char* vendor, QDate slip, QDate delivery, const char* project, const QVariant& nippo,
               double amount, const char* kosyu = nullptr, const char* place = nullptr)
     {
-        exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, DENPYO_DATE, NOHIN_DATE, KOJI_ID, KOSYU_ID, "
-             "NOHINSAKI_ID, NIPPO_FLG, KINGAKU, KINGAKU_KOMI) VALUES (:ID, :ID, :G, :D, :N, :K, :KS, :NS, :F, :A, :A)"_s,
+        exec(u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, GYOSYA_ID, DENPYO_DATE, DENPYO_Y, DENPYO_M, NOHIN_DATE, "
+             "KOJI_ID, KOSYU_ID, NOHINSAKI_ID, NIPPO_FLG, KINGAKU, KINGAKU_KOMI) VALUES (:ID, :ID, :G, :D, :Y, :M, :N, :K, :KS, "
+             ":NS, :F, :A, :A)"_s,
              {{u"ID"_s, QString::fromLatin1(id)},
+              {u"Y"_s, slip.year()},
+              {u"M"_s, slip.month()},
               {u"G"_s, QString::fromLatin1(vendor)},
               {u"D"_s, slip},
               {u"N"_s, delivery},
@@ -218,9 +221,10 @@ void tst_DataDelete::allThreeGroups()
     const TDM_db_delete::Result r = del->DATA_DELETE({kCut, true, true, true});
     QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Done));
 
-    // 1000 + 110 + 220 (no NIPPO_FLG) + 440 (stock, handed on) + 5 (empty NIPPO_FLG) − 300 paid; the April
-    // slip delivered in March stays out, as it stays in the table.
-    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000101"_s), 1475.0);
+    // 1000 + 110 + 440 (stock, handed on) − 300 paid: the balance the vendor's lists showed. The lines
+    // without kind (no or an empty NIPPO_FLG, older data) count in no list and so not here (issue 85);
+    // the April slip delivered in March stays out, as it stays in the table.
+    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000101"_s), 1250.0);
     QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000102"_s), 77.7);
     QCOMPARE(ledger(u"0000000101"_s, QDate(2020, 6, 30)), ledgerBefore);
     QCOMPARE(balance(u"T_CUSTMOR"_s, u"CUST_ID"_s, u"0000000201"_s), 900.0);  // 500 + 1000 − 600
@@ -265,7 +269,7 @@ void tst_DataDelete::allThreeGroups()
 void tst_DataDelete::purchasesOnlyLeaveCustomersAlone()
 {
     QCOMPARE(int(del->DATA_DELETE({kCut, true, false, false}).status), int(TDM_db_delete::Result::Status::Done));
-    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000101"_s), 1475.0);
+    QCOMPARE(balance(u"T_GYOSYA"_s, u"GYOSYA_ID"_s, u"0000000101"_s), 1250.0);
     QCOMPARE(balance(u"T_CUSTMOR"_s, u"CUST_ID"_s, u"0000000201"_s), 500.0);
     QCOMPARE(count(u"T_S_MIDASHI"_s), 2);
     QCOMPARE(count(u"T_KOJI"_s), 7);

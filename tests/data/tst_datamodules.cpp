@@ -197,6 +197,39 @@ private slots:
         QCOMPARE(lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KIMATSU")).asDate(), kimatsu);
     }
 
+    // Regression (issue 85): a new company started in 2015 at 8 %. It starts at today's standard rate
+    // and takes, when first opened, the fiscal year from April that contains that day; a company that
+    // has its fiscal start keeps it.
+    void newCompanyStartsInTheYearItIsOpened_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QDate>("kisyu");
+        QTest::newRow("before April") << QDate(2026, 2, 10) << QDate(2025, 4, 1);
+        QTest::newRow("on the 1st of April") << QDate(2026, 4, 1) << QDate(2026, 4, 1);
+        QTest::newRow("December") << QDate(2026, 12, 16) << QDate(2026, 4, 1);
+    }
+    void newCompanyStartsInTheYearItIsOpened()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QDate, kisyu);
+        auto company = [this] {
+            sql::Query q(dm->SQLC_DB, QStringLiteral("SELECT TAX_RITSU, KISYU, KISYU_YEAR, KISYU_MONTH, KISYU_DAY, KIMATSU FROM T_KAISYA"));
+            q.open();
+            q.next();
+            return QVariantList{q.value(0), q.value(1).toDate(), q.value(2), q.value(3), q.value(4), q.value(5).toDate()};
+        };
+        QCOMPARE(company().at(0).toDouble(), 10.0);
+        QVERIFY(company().at(1).isNull() || !company().at(1).toDate().isValid());
+        QVERIFY(dm->FIRST_FISCAL_YEAR(today));
+        const QVariantList opened = company();
+        QCOMPARE(opened.at(1).toDate(), kisyu);
+        QCOMPARE((QList<int>{opened.at(2).toInt(), opened.at(3).toInt(), opened.at(4).toInt()}),
+                 (QList<int>{kisyu.year(), 4, 1}));
+        QCOMPARE(opened.at(5).toDate(), kisyu.addYears(1).addDays(-1));
+        QVERIFY(dm->FIRST_FISCAL_YEAR(today.addYears(3)));
+        QCOMPARE(company().at(1).toDate(), kisyu);
+    }
+
     void wrongDateKeepsTheValue()
     {
         dm->CDS_KAISYA->open();

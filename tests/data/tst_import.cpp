@@ -254,6 +254,12 @@ void tst_Import::customersWithTitleLine()
     QCOMPARE(row(u"SELECT CUST_NAME, CUST_NAME_S, SHIMEBI, NYUKIN_TSUKI, NYUKINBI, KAISHI_ZANDAKA FROM T_CUSTMOR "
                   "WHERE CUST_ID = '0000000008'"_s),
              (QVariantList{QVariant(), QVariant(), QVariant(), u"翌々月"_s, u"31"_s, 1234.5}));
+    // The optimizer is left the table's new selectivity: four keys.
+    QCOMPARE(row(u"SELECT CASE WHEN RDB$STATISTICS > 0 THEN CAST(1 / RDB$STATISTICS AS INTEGER) END FROM RDB$INDICES "
+                  "WHERE RDB$INDEX_NAME = 'PK_T_CUSTMOR'"_s)
+                 .value(0)
+                 .toInt(),
+             4);
 }
 
 void tst_Import::firstLineAsData()

@@ -778,6 +778,7 @@ private slots:
 
     void newContractAndClearedAmount()
     {
+        run(QStringLiteral("UPDATE T_KAISYA SET TAX_RITSU = 8"));  // a company still at the rate of its year
         addCustomer(QStringLiteral("0000000001"), QStringLiteral("青葉建設"), kRoundoff);
         addProject(QStringLiteral("0000000010"), QStringLiteral("A"), QStringLiteral("0000000001"));
         addContractKind();

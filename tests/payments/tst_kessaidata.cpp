@@ -174,6 +174,32 @@ private slots:
         QVERIFY(other.CDS_KES_SYU->changeCount() > 0);
     }
 
+    // Regression (issue 85): the mark a passed-on line takes follows its kind's flags; a kind with both
+    // the endorsed-note and the transfer flag ends with the transfer, as its save marks it last.
+    void passedOnLineMark_data()
+    {
+        QTest::addColumn<QString>("mawashi");
+        QTest::addColumn<QString>("densai");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("endorsed note") << u"1"_s << QString() << u"回し手形"_s;
+        QTest::newRow("transferred receivable") << QString() << u"1"_s << u"譲渡"_s;
+        QTest::newRow("both flags") << u"1"_s << u"1"_s << u"譲渡"_s;
+    }
+    void passedOnLineMark()
+    {
+        QFETCH(QString, mawashi);
+        QFETCH(QString, densai);
+        QFETCH(QString, mark);
+        exec(u"UPDATE T_KESSAI_KUBUN SET MAWASHI_FLG = :M, J_DENSAI_FLG = :J WHERE KES_KUBUN_ID = '0000000006'"_s,
+             {{u"M"_s, mawashi.isEmpty() ? QVariant() : QVariant(mawashi)}, {u"J"_s, densai.isEmpty() ? QVariant() : QVariant(densai)}});
+        m.lookup->refreshLookup(u"CDS_T_KESSAI_KUBUN"_s);
+        const QString cust = fixture::addCustomer(db(), {.code = u"C1"_s, .name = u"東雲建設"_s});
+        const QString noteId = note(cust, QDate(2024, 4, 1), u"A-1"_s);
+        slipWith(s(), noteId);
+        QVERIFY(s().KESSAI_COMMIT());
+        QCOMPARE(noteFlag(noteId), mark);
+    }
+
     // A slip keeps its own note when saved again; removing the line releases the note, which is then
     // offered again.
     void releasedNoteIsOfferedAgain()

@@ -9,6 +9,7 @@
 #include <ModalDialogs.h>
 #include <SalesFixture.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
@@ -306,6 +307,36 @@ private slots:
         close(d.get());
     }
 
+    // Regression (issue 85): a slip stored without its purchase month (older or imported data) opened
+    // showing the current year and month and would have stored them. It opens empty there, registering
+    // asks for the month, and the month typed is what is stored.
+    void aSlipWithoutPurchaseMonthOpensEmpty()
+    {
+        const QString id = discountedSlip(10000, 10000);
+        exec(u"UPDATE T_KES_MIDASHI SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE KES_GROUP_ID = :G"_s, {{u"G"_s, id}});
+        auto d = openExisting(id);
+        showActive(d.get());
+        QVERIFY(MonthSpins::isEmpty(d->SE_Y) && MonthSpins::isEmpty(d->SE_M));
+        QCOMPARE(d->SE_Y->text().trimmed(), QString());
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->last().text, u"仕入年月が不正です。"_s);
+        QVERIFY(d->isVisible());
+        QVERIFY(scalar(u"SELECT DENPYO_Y FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :G"_s, {{u"G"_s, id}}).isNull());
+
+        QCOMPARE(QApplication::focusWidget(), d->SE_Y);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"2024"_s);
+        gesture::press(Qt::Key_Tab);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"4"_s);
+        gesture::settle(300);
+        boxes->answer(QMessageBox::Yes);
+        gesture::press(Qt::Key_F11);
+        QVERIFY(d->COMMIT_FLG);
+        QCOMPARE(scalar(u"SELECT DENPYO_Y * 100 + DENPYO_M FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :G"_s, {{u"G"_s, id}}).toInt(),
+                 202404);
+    }
+
     // A payment line without kind keeps the payment tab; F8 on the first line changes nothing.
     void linesOnTheirTab()
     {
@@ -316,7 +347,7 @@ private slots:
         d->RxDBGrid3->setFocus();
         discountTab(d.get());
         QCOMPARE(d->PageControl1->currentIndex(), 0);
-        QVERIFY(m.warnings.contains(u"支払区分を選択してください。"_s));
+        QVERIFY(boxes->texts().contains(u"支払区分を選択してください。"_s));
 
         ClientDataSet& l = d->lines();
         const QVariant before = l.fieldByName(u"KESSAI_KOMI"_s).value();

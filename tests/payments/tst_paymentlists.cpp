@@ -274,7 +274,8 @@ private slots:
     // ---- 支払 --------------------------------------------------------------------------------------
 
     // Every slip by number with its kind columns (empty where it has none) and the header's total; the
-    // total row last with the sums per kind and the sum of all lines, even where a header disagrees.
+    // total row last adds up the rows: the sums per kind, and the headers' totals as the rows show them
+    // (issue 85: a header without kind lines from older data counted in its row and not in the total).
     void slipListKindsAndTotals()
     {
         {
@@ -306,6 +307,26 @@ private slots:
         QCOMPARE(money(ds.fieldByName(cash)), 30000.0);
         QCOMPARE(money(ds.fieldByName(note)), 28000.0);
         QCOMPARE(money(ds.fieldByName(PaymentLists::kindField(kDiscount))), 5000.0);
+        QCOMPARE(money(ds.fieldByName(u"KESSAI_KOMI"_s)), 50000.0 + 25000.0 + 99999.0);
+    }
+
+    // Regression (issue 85): a slip whose vendor record is gone was left out of the list, while the
+    // payments of its vendor still count everywhere else. It is listed without a name, and the total row
+    // counts it.
+    void slipListKeepsASlipWhoseVendorIsGone()
+    {
+        {
+            sql::Query q(m.dm->SQLC_DB, u"DELETE FROM T_GYOSYA WHERE GYOSYA_ID = :ID"_s);
+            q.setParam(u"ID"_s, vendorB);
+            q.exec();
+        }
+        PaymentLists::slipList(*m.shiire, {}, m.shiire->KESSAI_KUBUN_LIST());
+        ClientDataSet& ds = *m.shiire->CDS_Q_KESSAI;
+        QCOMPARE(ds.recordCount(), 4);
+        QVERIFY(ds.locate(u"GYOSYA_ID"_s, {vendorB}));
+        QVERIFY(ds.fieldByName(u"GYOSYA_NAME_S"_s).isNull());
+        QCOMPARE(money(ds.fieldByName(u"KESSAI_KOMI"_s)), 25000.0);
+        ds.last();
         QCOMPARE(money(ds.fieldByName(u"KESSAI_KOMI"_s)), 88000.0);
     }
 

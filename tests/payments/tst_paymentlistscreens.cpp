@@ -248,8 +248,8 @@ private slots:
     {
         pay(vendorX, QDate(2015, 3, 10), {{kCash, 30000}});
         TF_kessai* w = openKessai([](TF_kessai_sql* d) {
-            toggle(d->CheckBox1);
-            QTest::keyClicks(d->E_GYOSYA_CD, u"ZZ"_s);
+            toggle(d->rowCheck(PaymentLists::SlipVendor));
+            QTest::keyClicks(d->rowCode(PaymentLists::SlipVendor), u"ZZ"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         ClientDataSet& ds = list(w);
@@ -271,7 +271,7 @@ private slots:
         testutil::whenModal<TF_kessai_kankyo>([&](TF_kessai_kankyo* d) {
             wasTicked = d->CB_KEI->isChecked();
             toggle(d->CB_KEI);
-            QTest::mouseClick(d->BB_OK, Qt::LeftButton);
+            QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
         });
         key(w, Qt::Key_F6);
         QVERIFY(!wasTicked);
@@ -299,17 +299,18 @@ private slots:
         QFETCH(bool, monthPreset);
         pay(vendorX, QDate(2015, 3, 25), {{kCash, 1000}});
         TF_kessai* w = openKessai([relation](TF_kessai_sql* d) {
-            toggle(d->CheckBox1);
-            QTest::keyClicks(d->E_GYOSYA_CD, u"X1"_s);
-            d->CB1->setCurrentText(relation);
-            toggle(d->CheckBox2);
-            d->VNE_Y->setValue(2015);
-            d->VNE_M->setValue(3);
+            using namespace PaymentLists;
+            toggle(d->rowCheck(SlipVendor));
+            QTest::keyClicks(d->rowCode(SlipVendor), u"X1"_s);
+            d->rowRelation(SlipVendor)->setCurrentText(relation);
+            toggle(d->rowCheck(SlipMonth));
+            d->rowYear(SlipMonth)->setValue(2015);
+            d->rowMonth(SlipMonth)->setValue(3);
             QTest::keyClick(d, Qt::Key_F8);
         });
         if (changedAndCancelled) {
             testutil::whenModal<TF_kessai_sql>([](TF_kessai_sql* d) {
-                d->VNE_M->setValue(4);
+                d->rowMonth(PaymentLists::SlipMonth)->setValue(4);
                 QTest::keyClick(d, Qt::Key_Escape);
             });
             key(w, Qt::Key_F5);
@@ -416,8 +417,8 @@ private slots:
         pay(vendorX, QDate(2015, 3, 10), {{kNote, 2000, {}, QDate(2015, 5, 1)}});
         bool committed = false;
         TF_kessai_syu* w = openSyu([&committed](TF_kessai_syu_sql* d) {
-            toggle(d->CheckBox6);
-            retype(d->E_S_KIJITSU, u"2015/02/30"_s);
+            toggle(d->rowCheck(PaymentLists::Due));
+            retype(d->rowFrom(PaymentLists::Due), u"2015/02/30"_s);
             QTest::keyClick(d, Qt::Key_F8);
             committed = d->COMMIT_FLG;
         });
@@ -505,19 +506,19 @@ private slots:
         pay(vendorX, QDate(2015, 3, 10), {{kNote, 1000, {}, QDate(2015, 6, 1)}});
         // The vendor condition on with no vendor, "でない": every line.
         TF_shite* w = openShite([](TF_shite_sql* d) {
-            toggle(d->CheckBox2);
-            d->CB2->setCurrentIndex(1);
+            toggle(d->rowCheck(PaymentLists::DueVendor));
+            d->rowRelation(PaymentLists::DueVendor)->setCurrentIndex(1);
             QTest::keyClick(d, Qt::Key_F8);
         });
         QCOMPARE(list(w).recordCount(), 1);
         QVERIFY(w->A_PRINT->isEnabled());
         testutil::whenModal<TF_shite_sql>([change](TF_shite_sql* d) {
             if (change == u"tick"_s)
-                toggle(d->CheckBox5);
+                toggle(d->rowCheck(PaymentLists::DueRemark));
             else if (change == u"code"_s)
-                QTest::keyClicks(d->E_GYOSYA_CD, u"X1"_s);
+                QTest::keyClicks(d->rowCode(PaymentLists::DueVendor), u"X1"_s);
             else if (change == u"date"_s)
-                retype(d->E_S_DATE, u"2015/01/01"_s);
+                retype(d->rowFrom(PaymentLists::IssueDate), u"2015/01/01"_s);
             else
                 toggle(d->CB_FA);
             QTest::keyClick(d, Qt::Key_Escape);

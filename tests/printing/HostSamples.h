@@ -5,9 +5,9 @@
 #include <controls/PrintRequest.h>
 #include <dataset/ClientDataSet.h>
 #include <printing/Fpreview_vb.h>
-#include <printing/PageOutput.h>
 #include <printing/PrintHost.h>
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QDate>
 #include <QDateTime>

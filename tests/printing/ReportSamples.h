@@ -2,7 +2,7 @@
 // Reports made on the probe templates the build makes from tests/printing/*.json: pages of the list
 // probe ("明細", each page titled with its number) and the ledger-like page (borders, a grey total row,
 // a two-line title, a picture, a text box and OCR-B digits).
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QDate>
 #include <QImage>

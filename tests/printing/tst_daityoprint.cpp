@@ -2,11 +2,13 @@
 // from the pages of the preview it shows: which sheets a print choice selects and in which order, the
 // paper, the basic-information sheet's two lists paged apart under the header, the column blocks of
 // the monthly and billing sheets with their page texts, totals and rounding, and the cost detail with
-// its total row; a failing sheet and an empty print.
+// its total row; a failing sheet and an empty print; and the whole page model and saved workbook of
+// a ledger with a few pages of every sheet, against what they were when the filling was last changed.
 #include "HostSamples.h"
 
 #include <printing/Fap_syukei.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/XlsxZip.h>
 
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
@@ -15,6 +17,8 @@
 #include <platform/Settings.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <TestMain.h>
@@ -227,6 +231,114 @@ QStringList sheetsOf(const Shot& s)
 bool bold(const Shot& s, int p, const QString& ph, int x, int y)
 {
     return s.style(p, ph, x, y).font.bold;
+}
+
+// A ledger of a few pages on every sheet, with the values that take each way of writing a cell: line
+// breaks, fractions, nulls, summary rows, a remark column among the amounts, two column blocks.
+PrintRequest longLedger()
+{
+    PrintRequest r = ledger();
+    r.grids.insert(u"CDS_DAITYO"_s, header({{u"KOJI_BIKOU"_s, u"一行目\r\n二行目\r三行目"_s}, {u"JV"_s, u"JV"_s},
+                                            {u"KOKI_E"_s, day(2027, 3, 31)}, {u"NEBIKI"_s, 0.0},
+                                            {u"K_RIEKI_RITSU_KOMI"_s, 12.345}, {u"MEISAI_KINGAKU"_s, 123456.5}}));
+    r.grids.insert(u"CDS_KOJI_SEIKYU"_s, contracts(13, 2));
+    r.grids.insert(u"CDS_KOSYU_GENKA"_s, workTypes(19, 1));
+    Sheet lines = costLines(80);
+    const QList<QVariantList> odd = {
+        {u"SU"_s, 1.125}, {u"SU"_s, 12345.6789}, {u"SU"_s, QVariant()}, {u"TANKA"_s, 0.005}, {u"TANKA"_s, -1500.5},
+        {u"KINGAKU"_s, -0.5}, {u"TAX"_s, QVariant()}, {u"NOHIN_DATE"_s, QVariant()}, {u"DENPYO_BIKOU"_s, u"備考\n改行"_s},
+        {u"HAIFU_FLG"_s, u"配賦"_s}, {u"SAIMOKU_NAME"_s, Summary}};
+    for (int i = 0; i < odd.size(); ++i)
+        lines.values[i * 2][lines.fieldIndex(odd[i][0].toString())] = odd[i][1];
+    r.grids.insert(u"CDS_GENKA_MEISAI"_s, lines);
+    QList<Row> rows = plainRows(30);
+    rows[5].value = 1234.5678;
+    rows[6].value = QVariant();
+    rows[7].value = -0.4;
+    rows[29].sort = 3;
+    rows[28].sort = 2;
+    rows[27].taniSort = 1;
+    r.grids.insert(u"DAITYO_GRID_K"_s, monthly(u"SAIMOKU_NAME"_s, 10, rows));
+    r.grids.insert(u"DAITYO_GRID_G"_s, monthly(u"GYOSYA_NAME_S"_s, 9, rows));
+    r.grids.insert(u"DAITYO_GRID_Z"_s, monthly(u"SAIMOKU_NAME"_s, 8, rows));
+    r.grids.insert(u"DAITYO_GRID_N"_s, billing(8, rows, true));
+    return r;
+}
+
+// What a report holds, one line a page, merge and written cell (value and the look of its style).
+QStringList pageModel(const TXlsReport& report)
+{
+    QStringList out;
+    const auto colour = [](const xlsx::Color& c) {
+        return u"%1/%2/%3/%4"_s.arg(int(c.kind)).arg(c.argb, 0, 16).arg(c.index).arg(c.tint);
+    };
+    for (int p = 0; p < report.pageCount(); ++p) {
+        const xlsx::Page& page = report.page(p);
+        const xlsx::PageSetup& s = page.pageSetup();
+        out << u"page %1 %2 paper %3 orientation %4 scale %5 fit %6 %7x%8 margins %9 %10 %11 %12 %13 %14"_s.arg(p + 1)
+                   .arg(page.sheet->name)
+                   .arg(s.paperSize)
+                   .arg(int(s.orientation))
+                   .arg(s.scale)
+                   .arg(s.fitToPage)
+                   .arg(s.fitToWidth)
+                   .arg(s.fitToHeight)
+                   .arg(s.margins.left)
+                   .arg(s.margins.right)
+                   .arg(s.margins.top)
+                   .arg(s.margins.bottom)
+                   .arg(s.margins.header)
+                   .arg(s.margins.footer)
+            << u"  header [%1] footer [%2] drawings %3"_s.arg(s.oddHeader, s.oddFooter).arg(page.drawings.size());
+        for (const xlsx::CellRange& m : page.effectiveMerges())
+            out << u"  merge "_s + m.toString();
+        std::vector<quint64> keys;
+        for (const auto& [key, cell] : page.cells)
+            keys.push_back(key);
+        std::sort(keys.begin(), keys.end());
+        for (quint64 key : keys) {
+            const xlsx::Cell& c = page.cells.at(key);
+            const xlsx::CellStyle& st = report.style(c.style);
+            const QString value = c.value.type == xlsx::CellValue::Type::Number
+                                      ? QString::number(c.value.number, 'g', 17)
+                                      : u"[%1]"_s.arg(c.value.text).replace(u'\n', u"\\n"_s);
+            out << u"  %1 %2 %3 s%4 %5 %6%7 %8 fill %9 %10 align %11 %12 wrap %13 indent %14"_s
+                       .arg(xlsx::cellName(xlsx::keyRow(key), xlsx::keyCol(key)))
+                       .arg(int(c.value.type))
+                       .arg(value)
+                       .arg(c.style)
+                       .arg(st.numFmt)
+                       .arg(st.font.name)
+                       .arg(st.font.bold ? u" bold"_s : QString())
+                       .arg(st.font.size)
+                       .arg(st.fill.pattern, colour(st.fill.fg))
+                       .arg(st.alignment.horizontal, st.alignment.vertical)
+                       .arg(st.alignment.wrap)
+                       .arg(st.alignment.indent);
+        }
+    }
+    return out;
+}
+
+// The parts of a saved workbook by their SHA-256, compressed however the writer chose.
+QStringList workbookParts(const QString& path, int pages)
+{
+    QStringList out;
+    const xlsx::ZipReader zip(path);
+    std::vector<std::string> names = {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                                      "xl/styles.xml", "xl/theme/theme1.xml", "xl/sharedStrings.xml"};
+    for (int n = 1; n <= pages; ++n)
+        names.push_back("xl/worksheets/sheet" + std::to_string(n) + ".xml");
+    for (const std::string& name : names) {
+        if (!zip.contains(name))
+            continue;
+        const std::string data = zip.read(name);
+        out << QString::fromStdString(name) + u' ' +
+                   QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(data.data(), qsizetype(data.size())),
+                                                                QCryptographicHash::Sha256)
+                                           .toHex());
+    }
+    return out;
 }
 
 }  // namespace
@@ -775,6 +887,32 @@ private slots:
             QCOMPARE(v.text, expected.toString());
         else
             QCOMPARE(v.number, expected.toDouble());
+    }
+
+    // Every page, cell and style of a ledger of several pages a sheet, and each part of its saved
+    // workbook, as they were before the filling and the writer were made faster. With
+    // VELNA_WRITE_PRINT_MODEL set the file is written anew instead (after a deliberate change of the
+    // ledger's pages).
+    void pageModelAndWorkbook()
+    {
+        const Shot s = mustPrint(longLedger());
+        QVERIFY2(s.pages() > 10, qPrintable(QString::number(s.pages())));
+        QTemporaryDir dir;
+        const QString saved = dir.filePath(u"ledger.xlsx"_s);
+        s.report.saveAs(saved);
+        const QStringList got = pageModel(s.report) + QStringList{u"workbook"_s} + workbookParts(saved, s.pages());
+        QFile file(QStringLiteral(VELNA_TEST_SOURCE_DIR "/printing/daityo-model.txt"));
+        if (qEnvironmentVariableIsSet("VELNA_WRITE_PRINT_MODEL")) {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write((got.join(u'\n') + u'\n').toUtf8());
+            QSKIP("the page model was written");
+        }
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QStringList want = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < std::min(got.size(), want.size()); ++i)
+            if (got[i] != want[i])
+                QFAIL(qPrintable(u"line %1:\n  now:    %2\n  before: %3"_s.arg(i + 1).arg(got[i], want[i])));
+        QCOMPARE(got.size(), want.size());
     }
 };
 

@@ -6,9 +6,9 @@
 
 #include <printing/Keirekisyo.h>
 #include <printing/LabelPrint.h>
-#include <printing/PageOutput.h>
-#include <printing/PageRenderer.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/PageRenderer.h>
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>

@@ -24,8 +24,8 @@
 #include <masters/Fcustmor_sub.h>
 #include <masters/Flabel.h>
 #include <platform/Settings.h>
-#include <printing/PageOutput.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageOutput.h>
 #include <projects/Fkeirekisyo.h>
 #include <sql/Connection.h>
 

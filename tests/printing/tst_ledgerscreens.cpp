@@ -32,7 +32,6 @@
 #include <sales/Furikake_ichiran.h>
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -293,9 +292,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         ClientDataSet& list = *uriage->CDS_URIKAKE_ICHIRAN;
         QTRY_VERIFY_WITH_TIMEOUT(list.isActive() && list.recordCount() > 1, 10000);
-        testutil::whenModal<TF_uriagetyo_print>([](TF_uriagetyo_print* d) {
-            d->findChild<QDialogButtonBox*>()->buttons().first()->click();
-        });
+        testutil::whenModal<TF_uriagetyo_print>([](TF_uriagetyo_print* d) { d->BB_COMMIT->click(); });
         PreviewCatcher catcher;
         Msg::Recorder boxes;
         press(w, w->RxDBGrid1, Qt::Key_F10);

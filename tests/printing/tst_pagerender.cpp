@@ -4,9 +4,9 @@
 // poppler's pdfinfo and pdftotext.
 #include "ReportSamples.h"
 
-#include <printing/CellText.h>
-#include <printing/PageOutput.h>
-#include <printing/PageRenderer.h>
+#include <printing/xlsx/CellText.h>
+#include <printing/xlsx/PageOutput.h>
+#include <printing/xlsx/PageRenderer.h>
 
 #include <QFontDatabase>
 #include <QFontInfo>

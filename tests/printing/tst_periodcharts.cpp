@@ -5,8 +5,8 @@
 #include "HostSamples.h"
 
 #include <printing/Fap_syukei.h>
-#include <printing/PageOutput.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageOutput.h>
 #include <reports/PeriodChart.h>
 
 #include <controls/MessageBox.h>

@@ -1,7 +1,7 @@
 // The report control on the probe template: addressing by placeholder and address, pages that share
 // their sheet, typed values, the format settings the hosts pass by value, merges, drawings on a blank
 // workbook, and every refusal naming what it refused.
-#include <printing/TXlsReport.h>
+#include <printing/xlsx/TXlsReport.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // sheet names, typed values, formats, merges, page setup, page texts and drawings as written; a failed
 // save leaves no file. With LibreOffice installed the workbook also converts to CSV and PDF, and a
 // template re-saved by it keeps its placeholders.
-#include <printing/TXlsReport.h>
-#include <printing/XlsxPackageWriter.h>
+#include <printing/xlsx/TXlsReport.h>
+#include <printing/xlsx/XlsxPackageWriter.h>
 
 #include <QDir>
 #include <QFile>

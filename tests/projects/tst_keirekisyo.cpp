@@ -268,8 +268,8 @@ void TestKeirekisyo::printOptions()
         d->CB_TAX->setFocus();
         QTest::keyClick(d->CB_TAX, Qt::Key_Down);
         QCOMPARE(d->CB_TAX->currentText(), u"税込"_s);
-        d->BB_OK->setFocus();
-        QTest::keyClick(d->BB_OK, Qt::Key_Return);
+        d->BB_COMMIT->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     s->BB_OPTION->setFocus();
     press(s->BB_OPTION, Qt::Key_Return);

@@ -10,6 +10,7 @@
 #include <projects/Fkoji_sub.h>
 #include <projects/Fkoji_sub_kankyo.h>
 
+#include <QPushButton>
 #include <QRadioButton>
 
 #include <QCheckBox>
@@ -340,7 +341,7 @@ void TestKojiSub::settingsSwitchTaxModeAndBreakdown()
         QTest::keyClick(k->RB_KOMI, Qt::Key_Space);
         k->CB_MEISAI->setFocus();
         QTest::keyClick(k->CB_MEISAI, Qt::Key_Space);
-        QTest::mouseClick(k->Button1, Qt::LeftButton);
+        QTest::mouseClick(k->BB_COMMIT, Qt::LeftButton);
     });
     press(w("DBE_CD"), Qt::Key_F9);
     QCOMPARE(d->TAX_NUKI_FLG, u"False"_s);

@@ -9,6 +9,9 @@
 #include <projects/Fkosyu_list.h>
 #include <projects/Fkosyu_sub.h>
 #include <QDir>
+#include <controls/PickerRegistry.h>
+#include <QTimer>
+#include <QDialog>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -29,6 +32,7 @@ private slots:
     void pickerListsOneProject();
     void pickerRefusesDeletingUsedWorkType();
     void budgetLineShowsTheVendorName();
+    void f4OnTypedVendorOpensOnePicker();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -105,6 +109,59 @@ void TestKosyuSub::budgetLineShowsTheVendorName()
     QVERIFY(g->rowHeight(0) >= 2 * QFontInfo(g->font()).pixelSize() + 4);
     if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
         d->grab().save(QDir(folder).filePath(u"work_type_budget.png"_s));
+}
+
+namespace {
+
+// The vendor list as a modal window of its own: it counts its showings and the text each started
+// from, and is left by Esc after a moment, as a user does.
+class ModalVendorPicker : public ExactCodePicker {
+public:
+    ModalVendorPicker(QStringList* started)
+        : ExactCodePicker(DM_db_list->CDS_GYOSYA_LIST, u"T_GYOSYA"_s, u"GYOSYA_CD"_s, u"GYOSYA_ID"_s), started_(started)
+    {
+    }
+    void open(const QString& text) override
+    {
+        text_ = text;
+        ExactCodePicker::open(text);
+    }
+    bool exec() override
+    {
+        *started_ << text_;
+        QDialog window;
+        window.setWindowTitle(u"発注先リスト"_s);
+        QTimer::singleShot(50, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
+        window.exec();
+        return false;
+    }
+
+private:
+    QStringList* started_;
+    QString text_;
+};
+
+}  // namespace
+
+// Regression (issue 83, item 6): "1" typed into the open 発注先 cell and F4 opened two vendor lists,
+// the cell handing its text to the field's own code entry as the first list took the focus. One F4
+// opens one list, started from the typed text.
+void TestKosyuSub::f4OnTypedVendorOpensOnePicker()
+{
+    QStringList started;
+    PickerRegistry::instance().add(PickerKind::GyosyaList, [&started] { return std::make_unique<ModalVendorPicker>(&started); },
+                                   [] { return false; });
+    TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    gesture::click(g->viewport());  // the empty budget offers its first line
+    gesture::clickCell(g, 0, g->logicalColumn(g->columnOfField(u"GYOSYA_ID"_s)));
+    gesture::type(u"1"_s);
+    QVERIFY(g->isEditing());
+    gesture::press(Qt::Key_F4);
+    gesture::settle(100);
+    QCOMPARE(started, QStringList{u"1"_s});
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
 }
 
 void TestKosyuSub::budgetTaxByVendorRule_data()

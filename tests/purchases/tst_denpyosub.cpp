@@ -7,6 +7,7 @@
 #include <ModalDialogs.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
+#include <controls/MonthSpins.h>
 #include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
@@ -14,6 +15,7 @@
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/SlipRules.h>
+#include <platform/DateFormat.h>
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo_kankyo.h>
 #include <purchases/Fdenpyo_sub.h>
@@ -477,6 +479,37 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // Regression (issue 83, item 7): 納品日 dropped "3/10" and "15/3/10" without a word, though the
+    // header's dates take them. The cell reads them as every date field does; text that is no date is
+    // said at once and stays in the cell.
+    void deliveryDateTypedAsEveryDate()
+    {
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        gesture::enter(u"V1"_s);
+        gesture::pressTimes(Qt::Key_Return, 2);  // year, month
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        ClientDataSet& ds = d->lines();
+        gesture::enter(u"3/10"_s);
+        QCOMPARE(ds.fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(QDate::currentDate().year(), 3, 10));
+        QCOMPARE(field(d.get()), u"SAIMOKU_CD"_s);
+        gesture::clickCell(d->DBGrid1, 0, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(u"NOHIN_DATE"_s)));
+        gesture::enter(u"15/3/10"_s);
+        QCOMPARE(ds.fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2015, 3, 10));
+        QVERIFY(boxes->texts().isEmpty());
+        gesture::clickCell(d->DBGrid1, 0, d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(u"NOHIN_DATE"_s)));
+        gesture::enter(u"3/40"_s);
+        QCOMPARE(boxes->texts(), QStringList{DateFormat::refusal(true)});
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        QVERIFY(d->DBGrid1->isEditing());
+        QCOMPARE(qobject_cast<QLineEdit*>(QApplication::focusWidget())->text(), u"3/40"_s);
+        QCOMPARE(ds.fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2015, 3, 10));
+        close(d.get());
+    }
+
     // Subtotal rows sum their group; F8 below one copies from the line above it; Up three times in line 5
     // copies line 2; checking a subtotal row checks its group; a rate other than the company's is red.
     void subtotalsCopiesChecks()
@@ -555,9 +588,9 @@ private slots:
         ds.append();
         go(d.get(), 1, u"NOHIN_DATE"_s);
         QStringList visited{field(d.get())};
+        // One Enter a cell (regression, issue 83 item 8: the first opened the empty cell's editor).
         for (int i = 1; i < path.size(); ++i) {
-            QTest::keyClick(d->DBGrid1, Qt::Key_Return);  // opens the editor
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            gesture::press(Qt::Key_Return);
             visited << field(d.get());
         }
         QCOMPARE(visited, path);
@@ -626,6 +659,39 @@ private slots:
     }
 
     // A slip of a month before the fiscal start opens with 登録 disabled and closes without a question.
+    // Regression (issue 85): a slip stored without its purchase month (older or imported data) opened
+    // showing 2000年1月 and would have stored it. It opens empty there, registering asks for the month,
+    // and the month typed is what is stored.
+    void slipWithoutPurchaseMonthOpensEmpty()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10)}});
+        exec(u"UPDATE T_DENPYO SET DENPYO_Y = NULL, DENPYO_M = NULL WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}});
+        auto d = open(group);
+        showActive(d.get());
+        QVERIFY(MonthSpins::isEmpty(d->VNE_Y) && MonthSpins::isEmpty(d->VNE_M));
+        QCOMPARE(d->VNE_Y->text().trimmed(), QString());
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList{u"仕入年月が不正です。"_s});
+        QVERIFY(!d->COMMIT_FLG);
+
+        QCOMPARE(QApplication::focusWidget(), d->VNE_Y);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"2024"_s);
+        gesture::press(Qt::Key_Tab);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(gesture::focused(), u"5"_s);
+        gesture::settle();
+        QCOMPARE(d->VNE_S_DATE->text(), u"2024/04/21"_s);
+        gesture::press(Qt::Key_F11);
+        QVERIFY(d->COMMIT_FLG);
+        sql::Query q(db(), u"SELECT DISTINCT DENPYO_Y * 100 + DENPYO_M FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s);
+        q.setParam(u"G"_s, group);
+        q.open();
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 202405);
+        close(d.get());
+    }
+
     void beforeFiscalStartIsReadOnly()
     {
         const QString group = addSlip(m.world.vendorRound, 2024, 3, {{QDate(2024, 3, 10)}});
@@ -692,7 +758,7 @@ private slots:
                 QCOMPARE(k->P_INSRECCOLOR->colour(), TColor(0x123456));
                 QTest::mouseClick(k->findChild<QPushButton*>(u"BB_INI"_s), Qt::LeftButton);
                 QCOMPARE(k->P_INSRECCOLOR->colour(), TColor(0xEEEFFF));
-                QTest::mouseClick(k->findChild<QPushButton*>(ok ? u"BB_OK"_s : u"BB_CANCEL"_s), Qt::LeftButton);
+                QTest::mouseClick(ok ? k->BB_COMMIT : k->BB_CANCEL, Qt::LeftButton);
             });
             d->A_DENPYO_KANKYO->trigger();
             QCOMPARE(settings.InsRecColor, ok ? TColor(0xEEEFFF) : TColor(0x123456));

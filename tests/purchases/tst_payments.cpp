@@ -11,6 +11,7 @@
 #include <sql/Query.h>
 
 #include <QtTest>
+#include <data/ValidationError.h>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -286,8 +287,16 @@ private slots:
         ClientDataSet& l = *s().CDS_KES_SYU;
         l.append();
         l.fieldByName(u"KESSAI_KOMI"_s).setValue(100);
-        QVERIFY_THROWS_EXCEPTION(AbortError, l.post());
-        QCOMPARE(m.warnings, QStringList{u"支払区分を選択してください。"_s});
+        auto refusal = [](ClientDataSet& ds) {
+            try {
+                ds.post();
+            } catch (const ValidationError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(refusal(l), u"支払区分を選択してください。"_s);
+        QVERIFY(m.warnings.isEmpty());
         l.fieldByName(u"KES_KUBUN_ID"_s).setValue(u"0000000004"_s);  // 手形: a due date expected
         l.post();
         QCOMPARE(m.warnings.last(), u"期日を入力してください。\r\n※ 期日を入力しないと支払予定表に表示されません。"_s);
@@ -297,11 +306,9 @@ private slots:
         ClientDataSet& n = *s().CDS_KES_NEBIKI;
         n.append();
         n.fieldByName(u"KESSAI_KOMI"_s).setValue(100);
-        QVERIFY_THROWS_EXCEPTION(AbortError, n.post());
-        QCOMPARE(m.warnings.last(), u"工事を指定してください。"_s);
+        QCOMPARE(refusal(n), u"工事を指定してください。"_s);
         n.fieldByName(u"KOJI_ID"_s).setValue(m.world.project);
-        QVERIFY_THROWS_EXCEPTION(AbortError, n.post());
-        QCOMPARE(m.warnings.last(), u"値引科目を指定してください。"_s);
+        QCOMPARE(refusal(n), u"値引科目を指定してください。"_s);
         n.cancel();
     }
 

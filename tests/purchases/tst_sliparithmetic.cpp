@@ -316,6 +316,9 @@ private slots:
         const QDate today(2030, 1, 1);
         QCOMPARE(m.shiire->CALC_KESSAI_DATE(id, year, month, today), expected);
         QCOMPARE(m.shiire->CALC_KESSAI_DATE(QString(), year, month, today), today);
+        // Regression (issue 85): a vendor id without a vendor record read as empty terms and gave the
+        // month end; it has no terms, so the date is today, as for no vendor.
+        QCOMPARE(m.shiire->CALC_KESSAI_DATE(QStringLiteral("0000009999"), year, month, today), today);
     }
 
     void deliveryDay_data()
@@ -326,6 +329,10 @@ private slots:
         QTest::newRow("25 in the first month") << "25" << QDate(2024, 4, 25) << false;
         QTest::newRow("10 in the closing month") << "10" << QDate(2024, 5, 10) << false;
         QTest::newRow("full date") << "2024/05/01" << QDate(2024, 5, 1) << false;
+        // As every date field reads them: a short year, month and day of this year.
+        QTest::newRow("short year") << "15/3/10" << QDate(2015, 3, 10) << false;
+        QTest::newRow("month and day") << "3/10" << QDate(QDate::currentDate().year(), 3, 10) << false;
+        QTest::newRow("no such day") << "3/40" << QDate() << true;
         QTest::newRow("31 in April") << "31" << QDate() << true;
         QTest::newRow("not a day") << "abc" << QDate() << true;
         QTest::newRow("empty") << "" << QDate() << false;
@@ -352,14 +359,6 @@ private slots:
         QCOMPARE(TDM_db_shiire::GROUP_IDGetText(QStringLiteral("A12")), QString());
     }
 
-    void purchaseLineCondition()
-    {
-        QVERIFY(slip::isPurchaseLine(QString()));
-        QVERIFY(slip::isPurchaseLine(QStringLiteral("0")));
-        QVERIFY(!slip::isPurchaseLine(QStringLiteral("1")));
-        QCOMPARE(slip::purchaseLineCondition(QStringLiteral("D")),
-                 QStringLiteral("(D.NIPPO_FLG = '0' OR D.NIPPO_FLG = '' OR D.NIPPO_FLG IS NULL)"));
-    }
 };
 
 VELNA_TEST_GUILESS_MAIN(tst_SlipArithmetic)

@@ -282,6 +282,17 @@ private slots:
         QCOMPARE(listed().first(), u"||2|2,000|1,000"_s);
     }
 
+    // A line without kind (older or imported data) is no receipt of the stock list either.
+    void stockListLeavesOutLinesWithoutKind()
+    {
+        addReceipt(2, 1000, QDate(2024, 5, 1));
+        addReceipt(1, 900, QDate(2024, 5, 2), {{u"NIPPO_FLG"_s, QVariant()}});
+        stock::ListConditions c;
+        c.cutOff = QDate(2024, 5, 31);
+        m.shiire->ZAIKO_EXECSQL(c);
+        QCOMPARE(listed(), (QStringList{u"||2|2,000|1,000"_s, u"計||2|2,000|1,000"_s, u"合　　 　　　計|||2,000|"_s}));
+    }
+
     // A receipt stays in the list while nothing was issued from it by the cut-off or its issued amount
     // differs from its amount; the quantity does not decide.
     void stockListKeepsByAmount_data()
@@ -319,24 +330,31 @@ private slots:
     {
         QTest::addColumn<bool>("transfer");  // 2 of the February receipt moved within stock in February
         QTest::addColumn<QString>("unit");   // the unit condition, empty: off
+        QTest::addColumn<bool>("kindless");  // a February line of 1 at 900 without NIPPO_FLG (older data)
         QTest::addColumn<QString>("opening");
         QTest::addColumn<int>("rows");
-        QTest::newRow("purchases less issues") << false << QString() << u"7 7,000 1,000"_s << 3;
-        QTest::newRow("a transfer into stock is an issue only") << true << QString() << u"5 5,000 1,000"_s << 3;
-        QTest::newRow("the receipts' unit") << false << u"本"_s << u"7 7,000 1,000"_s << 3;
-        QTest::newRow("another unit: nothing listed, the opening whole") << false << u"kg"_s << u"7 7,000 1,000"_s << 1;
-        QTest::newRow("a transfer, another unit") << true << u"kg"_s << u"5 5,000 1,000"_s << 1;
+        QTest::newRow("purchases less issues") << false << QString() << false << u"7 7,000 1,000"_s << 3;
+        QTest::newRow("a transfer into stock is an issue only") << true << QString() << false << u"5 5,000 1,000"_s << 3;
+        QTest::newRow("the receipts' unit") << false << u"本"_s << false << u"7 7,000 1,000"_s << 3;
+        QTest::newRow("another unit: nothing listed, the opening whole") << false << u"kg"_s << false << u"7 7,000 1,000"_s << 1;
+        QTest::newRow("a transfer, another unit") << true << u"kg"_s << false << u"5 5,000 1,000"_s << 1;
+        // Regression (issue 85): a line without kind counted as a receipt (8 / 7,900); like the purchase
+        // ledger, the stock reports leave it out.
+        QTest::newRow("a line without kind is no receipt") << false << QString() << true << u"7 7,000 1,000"_s << 3;
     }
     void historyOpening()
     {
         QFETCH(bool, transfer);
         QFETCH(QString, unit);
+        QFETCH(bool, kindless);
         QFETCH(QString, opening);
         QFETCH(int, rows);
         const QString feb = addReceipt(10, 1000, QDate(2015, 2, 1));
         addIssue(feb, u"0000000960"_s, 3, 3000, QDate(2015, 2, 20));
         if (transfer)
             addIssue(feb, u"0000000960"_s, 2, 2000, QDate(2015, 2, 25), kStock);
+        if (kindless)
+            addReceipt(1, 900, QDate(2015, 2, 10), {{u"NIPPO_FLG"_s, QVariant()}});
         addReceipt(5, 1200, QDate(2015, 3, 5));
         addIssue(feb, u"0000000960"_s, 4, 4000, QDate(2015, 3, 10));
         stock::HistoryConditions c{m.world.item410, QDate(2015, 3, 1), QDate(2015, 3, 31), !unit.isEmpty(), unit};

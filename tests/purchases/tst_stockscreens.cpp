@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,8 +170,7 @@ private slots:
             path << field();
             gesture::enter(u"01"_s);
             path << field();
-            gesture::press(Qt::Key_Return);  // an empty cell opens its editor
-            gesture::press(Qt::Key_Return);  // and Enter goes on
+            gesture::press(Qt::Key_Return);  // an empty cell: Enter goes on all the same
             path << field();
             gesture::enter(u"3"_s);  // past the last column: the line is posted, a new one offered
             path << QString::number(p->lines().viewRowCount());
@@ -300,7 +300,7 @@ private slots:
             p->DBGrid1->setFocus();
             p->lines().append();
             go(p, 4, u"NOHINSAKI_ID"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // the cell's editor (Enter goes on)
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
@@ -311,7 +311,7 @@ private slots:
             frame = st.frame;
             QTest::keyClick(editor, Qt::Key_Escape);
             go(p, 4, u"KOJI_ID"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_Return);
+            QTest::keyClick(p->DBGrid1, Qt::Key_F2);
             QTest::keyClicks(QApplication::focusWidget(), u"-2"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTest::qWait(50);
@@ -353,7 +353,7 @@ private slots:
 
         testutil::whenModal<TF_zaiko_kankyo>([](TF_zaiko_kankyo* k) {
             k->CB_KEI->setChecked(false);
-            k->accept();
+            k->BB_COMMIT->click();
         });
         list->A_KANKYO->trigger();
         QCOMPARE(ds.recordCount(), 3);
@@ -404,7 +404,7 @@ private slots:
         QTRY_VERIFY(ds.isActive() && list->L_KIKAN->text() == u"【2024/05/31】"_s);
         testutil::whenModal<TF_zaiko_kankyo>([subtotals](TF_zaiko_kankyo* k) {
             k->CB_KEI->setChecked(subtotals);
-            k->accept();
+            k->BB_COMMIT->click();
         });
         list->A_KANKYO->trigger();
         QCOMPARE(ds.recordCount(), shown);

@@ -336,9 +336,11 @@ private slots:
         QVERIFY(!ds.locate(u"KOJI_NAME_S"_s, {u"（未成工事共通原価）"_s}));
         rowOf(ds, u"KOJI_ID"_s, a);
         QCOMPARE(m(ds, u"G450"_s), Money(750));
-        // Tied by the ratio alone: the engine's share, as in the ledger.
+        // Regression (issue 85): tied by the ratio alone, D took a share in the cumulative report. It has
+        // no cost line or discount, so its cost starts nowhere and stays zero, as in the ledger; the
+        // single month is totalled as such and takes the share.
         rowOf(ds, u"KOJI_ID"_s, d);
-        QCOMPARE(m(ds, u"G450"_s), Money(50));
+        QCOMPARE(m(ds, u"G450"_s).orZero(), cumulative ? Money(0) : Money(50));
 
         // What no project takes is the engine's unallocatable figure for the same months.
         rowOf(ds, u"KOJI_NAME_S"_s, u"（配賦不能共通原価）"_s);
@@ -355,7 +357,8 @@ private slots:
             TDM_db_syukei alone(conn.get());
             alone.HAIFU_EXEC_FLG = true;
             const int from = cumulative && p == c ? 2 : 3;
-            QVERIFY_DB(alone.KAMOKU_GENKA_SUMMARY(2024, from, 2024, 3, p, p == c ? QString() : Haifu));
+            if (!(cumulative && p == d))
+                QVERIFY_DB(alone.KAMOKU_GENKA_SUMMARY(2024, from, 2024, 3, p, p == c ? QString() : Haifu));
             rowOf(ds, u"KOJI_ID"_s, p);
             QCOMPARE(m(ds, u"GENKA"_s).orZero(), alone.G().netTotal());
             QCOMPARE(m(ds, u"GENKA_KOMI"_s).orZero(), alone.G().grossTotal());
@@ -374,6 +377,12 @@ private slots:
             QCOMPARE(allocated[f], unallocated[f] + m(ds, f).orZero());
         QCOMPARE(m(ds, u"RIEKI"_s), -m(ds, u"GENKA"_s));
         QVERIFY(ds.locate(u"KOJI_NAME_S"_s, {u"（配賦不能共通原価）"_s}));
+
+        // D's own cost begins after the report: its earlier ratio starts it, so March's share counts.
+        QVERIFY_DB(cost(d, u"420"_s, 2024, 4, 10, 11));
+        QVERIFY_DB(dm->MISEI_EXEC(on));
+        rowOf(ds, u"KOJI_ID"_s, d);
+        QCOMPARE(m(ds, u"G450"_s), Money(50));
     }
 
     void commonCostRowWithoutAllocationProjects()
@@ -804,18 +813,29 @@ private slots:
         NendoConditions n;
         n.taxIncluded = true;
         n.conditions.sales = {true, IsNot, u"S1"_s, u"0000000555"_s, u"営業"_s};
-        const KanseiConditions k = kanseiForFiscalYear(n, 2010, QDate(2008, 4, 1), QDate(2009, 3, 31));
+        // Regression (issue 85): the drill-in built the conditions from nothing, so the completed-work
+        // dialog lost its allocation choice and its single month and totalling end read 2000年1月.
+        KanseiConditions target;
+        target.allocate = false;
+        target.monthRange = false;
+        target.year = 2011;
+        target.month = 2;
+        target.totalCumulative = false;
+        target.untilYear = 2011;
+        target.untilMonth = 6;
+        const KanseiConditions k = kanseiForFiscalYear(target, n, 2010, QDate(2008, 4, 1), QDate(2009, 3, 31));
         QCOMPARE(heading(k), u"完成時期：　2010年4月～2011年3月　集計期間：　累計"_s);
-        QVERIFY(k.allocate);
+        QVERIFY(!k.allocate);
         QVERIFY(k.taxIncluded);
         QCOMPARE(k.conditions, n.conditions);
-        const KanseiConditions leap = kanseiForFiscalYear(n, 2013, QDate(2012, 2, 29), QDate(2013, 2, 28));
+        QCOMPARE((QList<int>{k.year, k.month, k.untilYear, k.untilMonth}), (QList<int>{2011, 2, 2011, 6}));
+        const KanseiConditions leap = kanseiForFiscalYear({}, n, 2013, QDate(2012, 2, 29), QDate(2013, 2, 28));
         QCOMPARE(leap.fromMonth, 2);
         QCOMPARE(leap.toYear, 2014);
         QCOMPARE(leap.toMonth, 2);
     }
 
-    // The drilled completed-work report repeats the year's figures, common cost allocated.
+    // The drilled completed-work report repeats the year's figures.
     void fiscalYearDrillInRepeatsTheYear()
     {
         QString p, q;
@@ -839,7 +859,7 @@ private slots:
         const Money rieki = m(*dm->CDS_NENDO, u"RIEKI"_s);
         QCOMPARE(genka, Money(1400));
         const periodrun::Period fy = dm->FISCAL_YEAR();
-        QVERIFY_DB(dm->KANSEI_EXEC(kanseiForFiscalYear(n, 2024, fy.from, fy.to)));
+        QVERIFY_DB(dm->KANSEI_EXEC(kanseiForFiscalYear({}, n, 2024, fy.from, fy.to)));
         rowOf(*dm->CDS_KANSEI, u"SORT_ID"_s, 2);
         QCOMPARE(m(*dm->CDS_KANSEI, u"GENKA"_s), genka);
         QCOMPARE(m(*dm->CDS_KANSEI, u"RIEKI"_s), rieki);

@@ -142,7 +142,8 @@ private slots:
         QVERIFY(d->isVisible());
         QVERIFY(!d->COMMIT_FLG);
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toInt(), 1);
-        QCOMPARE(env->value(u"SELECT K_MONEY_KOMI FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toDouble(), 1080000.0);
+        // At the standard rate a new company starts with.
+        QCOMPARE(env->value(u"SELECT K_MONEY_KOMI FROM T_KEIYAKU WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toDouble(), 1100000.0);
         QCOMPARE(env->value(u"SELECT KOJI_CD FROM T_KOJI WHERE KOJI_ID = :I"_s, {{u"I"_s, d->KEY_ID}}).toString(), d->KEY_ID);
         ClientDataSet& seikyu = *env->dm->CDS_KOJI_SEIKYU;
         QCOMPARE(seikyu.fieldByName(u"SORT_ID"_s).asInt(), 0);

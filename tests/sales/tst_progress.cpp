@@ -172,28 +172,27 @@ private slots:
         QCOMPARE(all.last(), u"0000000012"_s);
         exec(u"UPDATE T_S_MIDASHI SET CUST_ID = NULL WHERE SEIKYU_ID IN ('0000000001', '0000000002')"_s, {});
 
-        using invoicelist::Conditions;
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.noOn = true, .no = u"12"_s})), QStringList{u"0000000012"_s});
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.noOn = true, .noNot = true, .no = QString()})), all);
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {true, false, u"12"_s}})), QStringList{u"0000000012"_s});
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {true, true, QString()}})), all);
         // Customer でない: the other customers' invoices, none without customer.
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.custOn = true, .custNot = true, .custId = m.world.custRound})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.cust = {true, true, m.world.custRound}})),
                  QStringList{u"0000000012"_s});
         // A contract code that came to nothing (no project): the invoices without contract.
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.kOn = true, .kId = QString()})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.k = {true, false, QString()}})),
                  (QStringList{u"0000000001"_s, u"0000000002"_s, u"0000000003"_s}));
         QCOMPARE(invoicelist::contractOfCode(QString(), u"1"_s).kId, QString());
         QCOMPARE(invoicelist::contractOfCode(m.world.projectA, u"1"_s).kId, m.world.contractA);
         // Amount bounds, bound as values; the period by whole days.
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.moneyOn = true, .lower = 1050000.0, .upper = std::nullopt})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.money = {true, 1050000.0, std::nullopt}})),
                  (QStringList{u"0000000011"_s, u"0000000012"_s}));
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.moneyOn = true, .lower = std::nullopt, .upper = 200000.0})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.money = {true, std::nullopt, 200000.0}})),
                  (QStringList{u"0000000001"_s, u"0000000002"_s}));
         const ListStatement period =
-            invoicelist::SEIKYU_STATEMENT({.dateOn = true, .from = QDate(2024, 6, 3), .to = QDate(2024, 6, 4)});
+            invoicelist::SEIKYU_STATEMENT({.date = {true, QDate(2024, 6, 3), QDate(2024, 6, 4)}});
         QCOMPARE(ids(period), (QStringList{u"0000000003"_s, u"0000000004"_s}));
         QVERIFY(!period.text.contains(u"2024"_s));
         // Text typed into the number field never reaches the statement's text.
-        const ListStatement odd = invoicelist::SEIKYU_STATEMENT({.noOn = true, .no = u"1' OR '1'='1"_s});
+        const ListStatement odd = invoicelist::SEIKYU_STATEMENT({.no = {true, false, u"1' OR '1'='1"_s}});
         QVERIFY(!odd.text.contains(u"'1'='1"_s));
         QVERIFY(ids(odd).isEmpty());
     }

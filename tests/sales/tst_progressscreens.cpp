@@ -4,6 +4,8 @@
 // input-method dialog and the chooser answers are fakes installed through the sales openers.
 #include "ContractTestUtil.h"
 
+#include <Gestures.h>
+
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <sales/Fcalc_kisyu_kin.h>
@@ -192,6 +194,46 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
+    // Regression (issue 85): with this invoice's amount still empty, F7 proposed the carried-over amount
+    // negated (-1,000,000) without a word. Now it asks for the amount and proposes nothing.
+    void f7AsksForThisInvoicesAmount()
+    {
+        const QString s = workedExample();
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = NULL, G_S_TAX = NULL, G_S_GOKEI = NULL WHERE SEIKYU_ID = :S"_s,
+                  {{u"S"_s, s}});
+        TF_seikyu_sub1* d = openInvoice(s);
+        Msg::Recorder boxes;
+        bool proposed = false;
+        whenModal<TF_calc_net_seikyu>([&proposed](TF_calc_net_seikyu* n) {
+            proposed = true;
+            QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
+        });
+        gesture::press(Qt::Key_F7);
+        QTRY_COMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.last().text, u"今回請求金額を入力してください。"_s);
+        QCOMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
+        gesture::settle(100);
+        QVERIFY(!proposed);
+        QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), 4500000.0);
+    }
+
+    // A negative net amount (200,000 this time against 1,000,000 carried over) is proposed only with a
+    // word about it.
+    void f7SaysANegativeNetAmount()
+    {
+        const QString s = workedExample();
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = 200000 WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
+        openInvoice(s);
+        QString sentence;
+        whenModal<TF_calc_net_seikyu>([&sentence](TF_calc_net_seikyu* n) {
+            sentence = n->L_KEIJO->text();
+            QTest::mouseClick(n->BB_CANCEL, Qt::LeftButton);
+        });
+        gesture::press(Qt::Key_F7);
+        QTRY_VERIFY(!sentence.isEmpty());
+        QVERIFY2(sentence.contains(u"-800,000"_s) && sentence.contains(u"マイナス"_s), qPrintable(sentence));
+    }
+
     // Register asks only when the computed amount differs, never for the reserved project; 中止 there
     // stops the registration, はい stores the net amount.
     void registerAsksWhenDiffers_data()
@@ -376,10 +418,10 @@ private slots:
         }
         auto* w = new TF_seikyu;
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
-            QTest::mouseClick(q->CheckBox5, Qt::LeftButton);
-            q->E_S_DATE->setFocus();
-            q->E_S_DATE->selectAll();
-            QTest::keyClicks(q->E_S_DATE, u"2015/01/01"_s);
+            QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
+            q->rowFrom(TF_seikyu_sql::Date)->setFocus();
+            q->rowFrom(TF_seikyu_sql::Date)->selectAll();
+            QTest::keyClicks(q->rowFrom(TF_seikyu_sql::Date), u"2015/01/01"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         w->resize(1200, 600);
@@ -400,9 +442,9 @@ private slots:
         showActive(w);
         // The conditions open by themselves; number 12 is typed.
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
-            QTest::mouseClick(q->CheckBox1, Qt::LeftButton);
-            q->E_NO->setFocus();
-            QTest::keyClicks(q->E_NO, u"12"_s);
+            QTest::mouseClick(q->rowCheck(TF_seikyu_sql::No), Qt::LeftButton);
+            q->rowCode(TF_seikyu_sql::No)->setFocus();
+            QTest::keyClicks(q->rowCode(TF_seikyu_sql::No), u"12"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         QTRY_VERIFY(w->list().isActive());
@@ -414,25 +456,25 @@ private slots:
         // Bounds the wrong way round are swapped; a start that is no date is refused.
         Msg::Recorder boxes;
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
-            QTest::mouseClick(q->CheckBox1, Qt::LeftButton);
-            QTest::mouseClick(q->CheckBox6, Qt::LeftButton);
-            q->E_S_KIN->setFocus();
-            QTest::keyClicks(q->E_S_KIN, u"500000"_s);
-            q->E_E_KIN->setFocus();
-            QTest::keyClicks(q->E_E_KIN, u"100000"_s);
+            QTest::mouseClick(q->rowCheck(TF_seikyu_sql::No), Qt::LeftButton);
+            QTest::mouseClick(q->findChild<QCheckBox*>(u"CheckBox6"_s), Qt::LeftButton);
+            q->findChild<QLineEdit*>(u"E_S_KIN"_s)->setFocus();
+            QTest::keyClicks(q->findChild<QLineEdit*>(u"E_S_KIN"_s), u"500000"_s);
+            q->findChild<QLineEdit*>(u"E_E_KIN"_s)->setFocus();
+            QTest::keyClicks(q->findChild<QLineEdit*>(u"E_E_KIN"_s), u"100000"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         mastertest::press(w, Qt::Key_F5);
         QTRY_COMPARE(w->list().recordCount(), 5);
-        QCOMPARE(w->F_seikyu_sql->E_S_KIN->text(), u"100,000"_s);
-        QCOMPARE(w->F_seikyu_sql->E_E_KIN->text(), u"500,000"_s);
+        QCOMPARE(w->F_seikyu_sql->findChild<QLineEdit*>(u"E_S_KIN"_s)->text(), u"100,000"_s);
+        QCOMPARE(w->F_seikyu_sql->findChild<QLineEdit*>(u"E_E_KIN"_s)->text(), u"500,000"_s);
 
         QString refused;
         whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
-            QTest::mouseClick(q->CheckBox5, Qt::LeftButton);
-            q->E_S_DATE->setFocus();
-            q->E_S_DATE->selectAll();
-            QTest::keyClicks(q->E_S_DATE, u"2024/13/45"_s);
+            QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
+            q->rowFrom(TF_seikyu_sql::Date)->setFocus();
+            q->rowFrom(TF_seikyu_sql::Date)->selectAll();
+            QTest::keyClicks(q->rowFrom(TF_seikyu_sql::Date), u"2024/13/45"_s);
             QTest::keyClick(q, Qt::Key_F8);
             refused = boxes.texts().join(u'|');
             QVERIFY(q->isVisible());
@@ -478,9 +520,9 @@ private slots:
         // Edited but not run: 新規 takes no customer.
         bool cancelled = false;
         whenModal<TF_seikyu_sql>([&cancelled](TF_seikyu_sql* q) {
-            QTest::mouseClick(q->CheckBox2, Qt::LeftButton);
-            q->E_CUST_CD->setFocus();
-            QTest::keyClicks(q->E_CUST_CD, u"C2"_s);
+            QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Customer), Qt::LeftButton);
+            q->rowCode(TF_seikyu_sql::Customer)->setFocus();
+            QTest::keyClicks(q->rowCode(TF_seikyu_sql::Customer), u"C2"_s);
             QTest::keyClick(q, Qt::Key_Escape);
             cancelled = true;
         });

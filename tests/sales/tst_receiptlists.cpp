@@ -4,6 +4,7 @@
 // remark and due date.
 #include "ScheduleModules.h"
 
+#include <data/InvoiceList.h>
 #include <data/ReceiptLists.h>
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
@@ -221,11 +222,10 @@ private slots:
         QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"100"_s, u"200"_s}));
         QCOMPARE(ds.aggregate(u"SUM_NYUKIN_KOMI"_s).toDouble(), 300.0);
 
-        QCOMPARE(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1"_s).id, w.contractB);
-        QVERIFY(ReceiptLists::contractByCode(*m.uriage, QString(), u"1"_s).id.isEmpty());
-        QVERIFY(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1' OR '1' = '1"_s).id.isEmpty());
-        QVERIFY(ReceiptLists::contractByCode(*m.uriage, w.projectB, u"1' OR ''='"_s).id.isEmpty());
-        QCOMPARE(ReceiptLists::contractCode(*m.uriage, w.contractA), u"1"_s);
+        QCOMPARE(invoicelist::contractOfCode(w.projectB, u"1"_s).kId, w.contractB);
+        QVERIFY(invoicelist::contractOfCode(QString(), u"1"_s).kId.isEmpty());
+        QVERIFY(invoicelist::contractOfCode(w.projectB, u"1' OR '1' = '1"_s).kId.isEmpty());
+        QVERIFY(invoicelist::contractOfCode(w.projectB, u"1' OR ''='"_s).kId.isEmpty());
 
         const ListStatement noContract = ReceiptLists::kojiStatement({{ReceiptLists::KojiContract, on(u"である"_s)}});
         QVERIFY(noContract.text.contains(u"N.K_ID IS NULL"_s));
@@ -236,6 +236,89 @@ private slots:
         QCOMPARE(open(ds, ReceiptLists::kojiStatement({{ReceiptLists::KojiKubun, on(u"でない"_s, {}, kTransfer)}}))
                      .recordCount(),
                  0);
+    }
+
+    // The list's statement (outer joins read from the side the conditions narrow, the order made by the
+    // dataset) gives the rows of the inner join ordered by the database, row for row: allocation rows
+    // whose contract, project, customer or kind is missing stay out, rows of one day keep number order.
+    void kojiSameAsInnerJoin_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("which");  // the id: 1 project A, 2 contract B, 3 transfer, 4 customer custRound
+        QTest::newRow("no condition") << 0 << QString() << QString() << 0;
+        QTest::newRow("period") << int(ReceiptLists::KojiDate) << QString() << QString() << 0;
+        QTest::newRow("project") << int(ReceiptLists::KojiProject) << u"である"_s << QString() << 1;
+        QTest::newRow("contract") << int(ReceiptLists::KojiContract) << u"である"_s << QString() << 2;
+        QTest::newRow("kind") << int(ReceiptLists::KojiKubun) << u"である"_s << QString() << 3;
+        QTest::newRow("not the kind") << int(ReceiptLists::KojiKubun) << u"でない"_s << QString() << 3;
+        QTest::newRow("customer") << int(ReceiptLists::KojiCust) << u"である"_s << QString() << 4;
+        QTest::newRow("number from") << int(ReceiptLists::KojiNo) << u"以上"_s << u"2"_s << 0;
+    }
+    void kojiSameAsInnerJoin()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, relation);
+        QFETCH(QString, text);
+        QFETCH(int, which);
+        const fixture::SalesWorld w = fixture::buildSalesWorld(m.conn());
+        const QDate may10(2024, 5, 10);
+        // Written out of date order, so that the database's order and the numbers differ.
+        fixture::addReceipt(m.conn(), w.custTrunc, QDate(2024, 6, 1), {{.kubunId = kCash, .nyukin = 30}},
+                            {{w.projectB, w.contractB, kCash, 30}});
+        fixture::addReceipt(m.conn(), w.custRound, may10, {{.kubunId = kTransfer, .nyukin = 300}},
+                            {{w.projectA, w.contractA, kTransfer, 100, 10}, {w.projectB, w.contractB, kTransfer, 200}});
+        fixture::addReceipt(m.conn(), w.custCeil, may10, {{.kubunId = kCash, .nyukin = 50}},
+                            {{w.projectC, w.contractC, kCash, 50}, {w.projectA, w.contractA, kTransfer, 5}});
+        fixture::addReceipt(m.conn(), w.custRound, QDate(2024, 4, 30), {{.kubunId = kTransfer, .nyukin = 70}},
+                            {{w.projectA, w.contractA, kTransfer, 70}, {w.projectA, u"9999999999"_s, kTransfer, 1},
+                             {u"9999999999"_s, w.contractA, kTransfer, 2}, {w.projectA, w.contractA, u"9999999999"_s, 3}});
+        const QString lost = fixture::addReceipt(m.conn(), w.custNoRule, may10, {{.kubunId = kCash, .nyukin = 9}},
+                                                 {{w.projectB, w.contractB, kCash, 9}});
+        m.exec(u"UPDATE T_N_MIDASHI SET CUST_ID = '9999999999' WHERE N_GROUP_ID = :G"_s, {{u"G"_s, lost}});
+
+        SlipSearch::Conditions c;
+        if (row == ReceiptLists::KojiDate) {
+            c.insert(row, period(QDate(2024, 5, 1), QDate(2024, 5, 31)));
+        } else if (row != 0) {
+            const QString ids[] = {{}, w.projectA, w.contractB, kTransfer, w.custRound};
+            c.insert(row, on(relation, text, ids[which]));
+        }
+        const SlipSearch::Where where = SlipSearch::build(ReceiptLists::kojiRows(), c);
+        sql::Query old(m.conn(),
+                       u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
+                       "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, "
+                       "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "
+                       "FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                       "JOIN T_KOJI KJ ON N.KOJI_ID = KJ.KOJI_ID JOIN T_KEIYAKU K ON N.K_ID = K.K_ID "
+                       "JOIN T_CUSTMOR C ON NM.CUST_ID = C.CUST_ID JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+                       "WHERE 1 = 1"_s + where.text + u" ORDER BY NM.NYUKIN_DATE, N.N_GROUP_ID, N.NYUKIN_ID"_s);
+        for (auto it = where.params.begin(); it != where.params.end(); ++it)
+            old.setParam(it.key(), it.value());
+        QList<QStringList> expected;
+        QVERIFY_DB(old.open());
+        while (old.next()) {
+            QStringList r;
+            for (int i = 0; i < old.columnCount(); ++i)
+                r << old.column(i).name + u'=' + old.value(i).toString();
+            expected << r;
+        }
+        old.close();
+        QVERIFY(!expected.isEmpty());
+
+        ClientDataSet& ds = open(*ReceiptLists::kojiDataSet(*m.uriage), ReceiptLists::kojiStatement(c));
+        QList<QStringList> listed;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList r;
+            for (const QStringList& names = expected.first(); const QString& cell : names) {
+                const QString name = cell.section(u'=', 0, 0);
+                const Field& f = ds.fieldByName(name);
+                r << name + u'=' + (f.isNull() ? QString() : f.value().toString());
+            }
+            listed << r;
+        }
+        QCOMPARE(listed, expected);
     }
 
     // The remark compared as typed: を含む finds it anywhere, its "%" literal; empty を含む or である asks

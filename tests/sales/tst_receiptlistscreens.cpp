@@ -128,12 +128,13 @@ class tst_ReceiptListScreens : public QObject {
     TF_nyukin* openNyukin(const QString& custCd = {})
     {
         testutil::whenModal<TF_nyukin_sql>([custCd](TF_nyukin_sql* d) {
-            tick(d->CheckBox3, true);
-            typeInto(d->E_S_DATE, u"2024/05/01"_s);
-            typeInto(d->E_E_DATE, u"2024/05/31"_s);
+            using namespace ReceiptLists;
+            tick(d->rowCheck(NyukinDate), true);
+            typeInto(d->rowFrom(NyukinDate), u"2024/05/01"_s);
+            typeInto(d->rowTo(NyukinDate), u"2024/05/31"_s);
             if (!custCd.isEmpty()) {
-                tick(d->CheckBox2, true);
-                typeInto(d->E_CUST_CD, custCd);
+                tick(d->rowCheck(NyukinCust), true);
+                typeInto(d->rowCode(NyukinCust), custCd);
             }
             QTest::keyClick(d, Qt::Key_F8);
         });
@@ -217,7 +218,7 @@ private slots:
             d->CB_KEI->setFocus();
             QTest::keyClick(d->CB_KEI, Qt::Key_Space);
             QVERIFY(!d->CB_KEI->isChecked());
-            QTest::mouseClick(d->Button1, Qt::LeftButton);
+            QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
         });
         gesture::press(Qt::Key_F6);
         backTo(w);
@@ -287,8 +288,8 @@ private slots:
             clickTitle(w->RxDBGrid1, total);
             QCOMPARE(column(ds, u"SORT_ID"_s).last(), u"1"_s);
         }
-        // The total row sums the listed lines: the new receipt's header has none yet.
-        QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"3"_s, u"5"_s, u"9"_s, u"14"_s}));
+        // The total row adds up the rows, also the new receipt's header that has no kind line yet.
+        QCOMPARE(column(ds, u"NYUKIN_KOMI"_s), (QStringList{u"3"_s, u"5"_s, u"9"_s, u"17"_s}));
     }
 
     // A receipt dated before the fiscal start is not deleted; one after it goes after the question.
@@ -299,9 +300,10 @@ private slots:
         const QString before = receipt(a, QDate(2024, 3, 20), {{.kubunId = kCash, .nyukin = 5}});
         const QString after = receipt(a, QDate(2024, 4, 2), {{.kubunId = kCash, .nyukin = 6}});
         testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql* d) {
-            tick(d->CheckBox3, true);
-            typeInto(d->E_S_DATE, u"2024/03/01"_s);
-            typeInto(d->E_E_DATE, u"2024/04/30"_s);
+            using namespace ReceiptLists;
+            tick(d->rowCheck(NyukinDate), true);
+            typeInto(d->rowFrom(NyukinDate), u"2024/03/01"_s);
+            typeInto(d->rowTo(NyukinDate), u"2024/04/30"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         auto* w = new TF_nyukin;
@@ -335,8 +337,8 @@ private slots:
         const QString held = fixture::receiptLineIds(m.conn(), g2).value(0);
         Q_UNUSED(g1);
         testutil::whenModal<TF_ukete_sql>([](TF_ukete_sql* d) {
-            d->CB_TENMATSU->setFocus();
-            QTest::keyClick(d->CB_TENMATSU, Qt::Key_Home);  // <すべて>
+            d->rowChoice(TF_ukete_sql::OutcomeRow)->setFocus();
+            QTest::keyClick(d->rowChoice(TF_ukete_sql::OutcomeRow), Qt::Key_Home);  // <すべて>
             QTest::keyClick(d, Qt::Key_F8);
         });
         auto* w = new TF_ukete;
@@ -396,14 +398,15 @@ private slots:
         receipt(world.custRound, QDate(2024, 5, 12), {{.kubunId = kCash, .nyukin = 50}},
                 {{world.projectA, world.contractA, kCash, 50}});
         testutil::whenModal<TF_nyukin_koji_sql>([](TF_nyukin_koji_sql* d) {
-            tick(d->CheckBox4, true);
-            typeInto(d->E_S_DATE, u"2024/05/01"_s);
-            typeInto(d->E_E_DATE, u"2024/05/31"_s);
-            tick(d->CheckBox3, true);
+            using namespace ReceiptLists;
+            tick(d->rowCheck(KojiDate), true);
+            typeInto(d->rowFrom(KojiDate), u"2024/05/01"_s);
+            typeInto(d->rowTo(KojiDate), u"2024/05/31"_s);
+            tick(d->rowCheck(KojiKubun), true);
             // 振込, the second kind, chosen by keyboard without opening the list.
-            d->CB_N_KUBUN->setFocus();
-            QTest::keyClick(d->CB_N_KUBUN, Qt::Key_Down);
-            QCOMPARE(d->CB_N_KUBUN->currentText(), u"振込"_s);
+            d->rowChoice(KojiKubun)->setFocus();
+            QTest::keyClick(d->rowChoice(KojiKubun), Qt::Key_Down);
+            QCOMPARE(d->rowChoice(KojiKubun)->currentText(), u"振込"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         auto* w = new TF_nyukin_koji;

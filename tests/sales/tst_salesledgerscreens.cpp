@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,7 +327,7 @@ private slots:
         for (const int rows : {5, 3}) {
             testutil::whenModal<TF_uriagetyo_kankyo>([](TF_uriagetyo_kankyo* d) {
                 gesture::click(d->CB_NUKI_FLG);
-                d->findChild<QDialogButtonBox*>()->buttons().first()->click();
+                gesture::click(d->BB_COMMIT);
             });
             focusGrid(w);
             gesture::press(Qt::Key_F6);
@@ -473,7 +472,7 @@ private slots:
         testutil::whenModal<TF_uriagetyo_print>([](TF_uriagetyo_print* d) {
             QVERIFY(d->CB_NO_PRINT->isChecked());
             gesture::click(d->CB_NO_PRINT);
-            d->findChild<QDialogButtonBox*>()->buttons().first()->click();
+            gesture::click(d->BB_COMMIT);
         });
         focusGrid(w);
         gesture::press(Qt::Key_F10);

@@ -305,6 +305,126 @@ private slots:
         QCOMPARE(int(m.uriage->BALANCE_FIGURES(one).size()), 2);
     }
 
+    // Each row's figures from two reads per table are those of the grouped sums per closing period the
+    // schedule once ran, over customers of several closing days, history before every period, dates
+    // stored with a time of day on a closing day, and periods over one and two months.
+    void figuresSameAsPerPeriod_data()
+    {
+        QTest::addColumn<QDate>("s");
+        QTest::addColumn<QDate>("e");
+        QTest::newRow("April") << QDate(2024, 4, 1) << QDate(2024, 4, 30);
+        QTest::newRow("May") << QDate(2024, 5, 1) << QDate(2024, 5, 31);
+        QTest::newRow("April 15 to May 20") << QDate(2024, 4, 15) << QDate(2024, 5, 20);
+        QTest::newRow("one day") << QDate(2024, 5, 10) << QDate(2024, 5, 10);
+    }
+    void figuresSameAsPerPeriod()
+    {
+        QFETCH(QDate, s);
+        QFETCH(QDate, e);
+        const struct {
+            const char *code, *shimebi, *tsuki, *nyukinbi;
+        } customers[] = {{"A", "20", "翌月", "末日"}, {"B", "末日", "当月", "10"}, {"C", "10", "翌月", "15"},
+                         {"D", "15", "翌々月", "20"}, {"E", "末日", "翌月", "30"}, {"F", "5", "当月", "1"}};
+        QStringList ids;
+        int n = 0;
+        for (const auto& c : customers) {
+            QString id;
+            QVERIFY_DB(id = m.customer(QString::fromUtf8(c.code), QString::fromUtf8(c.shimebi), QString::fromUtf8(c.tsuki),
+                                       QString::fromUtf8(c.nyukinbi), 1000 * ++n));
+            ids << id;
+        }
+        // Every customer an invoice and a receipt every 9 days from December to June, amounts apart.
+        n = 0;
+        for (QDate d(2023, 12, 1); d < QDate(2024, 7, 1); d = d.addDays(9)) {
+            for (int i = 0; i < ids.size(); ++i) {
+                ++n;
+                if ((n + i) % 3 != 0)
+                    m.invoice(ids[i], d.addDays(i), 100 * n + i);
+                if ((n + i) % 2 == 0)
+                    m.receipt(ids[i], d.addDays(i + 2), 7 * n + i);
+            }
+        }
+        // On closing days, with a time of day.
+        m.invoice(ids[0], QDate(2024, 4, 20), 11);
+        m.receipt(ids[0], QDate(2024, 4, 20), 13);
+        m.exec(u"UPDATE T_S_MIDASHI SET SEIKYU_DATE = SEIKYU_DATE + 0.75 WHERE S_GOKEI = 11"_s);
+        m.exec(u"UPDATE T_N_MIDASHI SET NYUKIN_DATE = NYUKIN_DATE + 0.5 WHERE NYUKIN_KOMI = 13"_s);
+
+        const auto rows = schedule(s, e);
+        sql::Query old(m.conn(),
+                       u"SELECT CUST_ID, SUM(SEIKYU), SUM(ZAN_S), SUM(ZAN_N), SUM(KESSAI) FROM ("
+                       "SELECT CUST_ID, CASE WHEN SEIKYU_DATE >= :CS THEN S_GOKEI END AS SEIKYU, S_GOKEI AS ZAN_S, "
+                       "CAST(NULL AS DOUBLE PRECISION) AS ZAN_N, CAST(NULL AS DOUBLE PRECISION) AS KESSAI "
+                       "FROM T_S_MIDASHI WHERE SEIKYU_DATE < :CE_NEXT1 "
+                       "UNION ALL "
+                       "SELECT CUST_ID, CAST(NULL AS DOUBLE PRECISION), CAST(NULL AS DOUBLE PRECISION), "
+                       "CASE WHEN NYUKIN_DATE < :CE_NEXT2 THEN NYUKIN_KOMI END, "
+                       "CASE WHEN NYUKIN_DATE >= :CE_NEXT3 AND NYUKIN_DATE < :E_NEXT1 THEN NYUKIN_KOMI END "
+                       "FROM T_N_MIDASHI WHERE NYUKIN_DATE < :UPTO) "
+                       "GROUP BY CUST_ID"_s);
+        int billing = 0;
+        for (const yotei::Row& r : rows) {
+            if (!r.billing || r.customer.custId.isEmpty())
+                continue;
+            ++billing;
+            const QDateTime ceNext = r.ce.addDays(1).startOfDay();
+            old.clearParams();
+            old.setParam(u"CS"_s, r.cs.startOfDay());
+            for (const QString& p : {u"CE_NEXT1"_s, u"CE_NEXT2"_s, u"CE_NEXT3"_s})
+                old.setParam(p, ceNext);
+            old.setParam(u"E_NEXT1"_s, e.addDays(1).startOfDay());
+            old.setParam(u"UPTO"_s, std::max(r.ce, e).addDays(1).startOfDay());
+            double expected[4] = {0, 0, 0, 0};
+            QVERIFY_DB(old.open());
+            while (old.next())
+                if (old.value(0).toString() == r.customer.custId)
+                    for (int i = 0; i < 4; ++i)
+                        expected[i] = old.value(i + 1).toDouble();
+            old.close();
+            const QString at = r.customer.custCd + u' ' + r.nyukinDate.toString(Qt::ISODate);
+            QCOMPARE((QStringList{at, QString::number(value(r.seikyu)), QString::number(value(r.kurikoshiS)),
+                                  QString::number(value(r.kurikoshiN)), QString::number(value(r.nyukin))}),
+                     (QStringList{at, QString::number(expected[0]), QString::number(expected[1]),
+                                  QString::number(expected[2]), QString::number(expected[3])}));
+        }
+        QVERIFY(billing > 0);
+    }
+
+    // The contract balances come in the order the database gave them by project and contract code:
+    // CP932 bytes, digits before letters before kana, trailing blanks ignored, a shorter code first.
+    void balanceOrderSameAsDatabase()
+    {
+        QString cust;
+        QVERIFY_DB(cust = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s));
+        const QStringList projectCodes{u"2"_s, u"10"_s, u"B"_s, u"a"_s, u"ア"_s, u"あ"_s, u"工事"_s, u"1 0"_s, u"1"_s};
+        const QStringList contractCodes{u"2"_s, u"10"_s, u"ｱ"_s, u"1"_s};
+        for (const QString& p : projectCodes) {
+            const QString koji = fixture::addProject(m.conn(), p, u"工事"_s + p);
+            fixture::setProjectCustomer(m.conn(), koji, cust);
+            for (const QString& k : contractCodes)
+                fixture::addContract(m.conn(), {.kojiId = koji, .code = k, .name = k, .date = QDate(2024, 4, 1),
+                                                .money = 100, .tax = 0, .komi = 100, .kubunId = {}});
+        }
+        sql::Query old(m.conn(),
+                       u"SELECT KJ.KOJI_CD, K.K_CD FROM T_KEIYAKU K JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "
+                       "LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID WHERE K.K_DATE < :NEXT "
+                       "ORDER BY KJ.KOJI_CD, K.K_CD"_s);
+        old.setParam(u"NEXT"_s, QDate(2024, 5, 1).startOfDay());
+        QStringList expected;
+        QVERIFY_DB(old.open());
+        while (old.next())
+            expected << old.value(0).toString() + u'/' + old.value(1).toString();
+        old.close();
+        yotei::BalanceConditions c;
+        c.asOf = QDate(2024, 4, 30);
+        c.keepSettled = true;
+        QStringList listed;
+        for (const auto& b : m.uriage->BALANCE_FIGURES(c))
+            listed << b.kojiCd + u'/' + b.kCd;
+        QCOMPARE(listed, expected);
+        QVERIFY(expected.size() > 1);
+    }
+
     // The contract list's conditions against the database.
     void contractList_data()
     {
@@ -339,12 +459,12 @@ private slots:
         contract(u"0000000000"_s, u"20"_s, QDate(2024, 4, 1), 600000);
         ukeoi::Conditions c;
         switch (which) {
-        case 1: c.custOn = true; break;
-        case 2: c.custOn = true; c.custNot = true; c.custId = cust; break;
-        case 3: c.moneyOn = true; c.lower = 500000; break;
-        case 4: c.codeOn = true; c.kojiCd = u"20"_s; break;
-        case 5: c.dateOn = true; c.from = QDate(2024, 3, 1); c.to = QDate(2024, 3, 31); break;
-        case 6: c.codeOn = true; c.codeNot = true; c.kojiCd = u"20"_s; break;
+        case 1: c.cust = {true, false, QString()}; break;
+        case 2: c.cust = {true, true, cust}; break;
+        case 3: c.money = {true, 500000, std::nullopt}; break;
+        case 4: c.code = {true, false, u"20"_s}; break;
+        case 5: c.date = {true, QDate(2024, 3, 1), QDate(2024, 3, 31)}; break;
+        case 6: c.code = {true, true, u"20"_s}; break;
         default: break;
         }
         const ListStatement s = ukeoi::UKEOI_STATEMENT(c);

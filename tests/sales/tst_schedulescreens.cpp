@@ -250,16 +250,17 @@ private slots:
 
         TF_ukeoi_sql* sql = w->F_ukeoi_sql;
         testutil::whenModal<TF_ukeoi_sql>([](TF_ukeoi_sql* d) {
-            QTest::mouseClick(d->CheckBox6, Qt::LeftButton, {}, QPoint(4, d->CheckBox6->height() / 2));
-            d->E_S_KIN->setFocus();
-            QTest::keyClicks(d->E_S_KIN, u"500000"_s);
-            d->E_E_KIN->setFocus();
-            QTest::keyClicks(d->E_E_KIN, u"100000"_s);
+            auto* on = d->findChild<QCheckBox*>(u"CheckBox6"_s);
+            QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(4, on->height() / 2));
+            for (const auto& [name, amount] : {std::pair{u"E_S_KIN"_s, u"500000"_s}, std::pair{u"E_E_KIN"_s, u"100000"_s}}) {
+                d->findChild<QLineEdit*>(name)->setFocus();
+                QTest::keyClicks(QApplication::focusWidget(), amount);
+            }
             QTest::keyClick(d, Qt::Key_F8);
         });
         w->A_EXECSQL->trigger();
-        QCOMPARE(sql->E_S_KIN->text(), u"100,000"_s);
-        QCOMPARE(sql->E_E_KIN->text(), u"500,000"_s);
+        QCOMPARE(sql->findChild<QLineEdit*>(u"E_S_KIN"_s)->text(), u"100,000"_s);
+        QCOMPARE(sql->findChild<QLineEdit*>(u"E_E_KIN"_s)->text(), u"500,000"_s);
         QCOMPARE(ds.recordCount(), 2);
         QCOMPARE(w->totalBox(u"SUM_K_MONEY"_s)->text(), u"600,000"_s);
 

@@ -187,6 +187,30 @@ private slots:
         QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"A"_s, QString(), u"B"_s, u"C"_s}));
     }
 
+    // Regression (issue 83, item 12): F1 pressed while an amount above a subtotal line was still being
+    // typed opened the new line with the subtotal line keeping its old 小計 until the next post. The
+    // typed amount is posted first and every post sums the subtotal lines again.
+    void subtotalFollowsTheInsertedLine()
+    {
+        env->header(id(900), id(502), id(101), id(1), QDate(2024, 6, 30));
+        env->line(id(900), 11, u"A"_s, 100);
+        env->line(id(900), 12, u"B"_s, 200);
+        TF_seikyu_sub2* s = openExisting(id(900));
+        clickCell(1, u"HINMEI"_s);
+        gesture::press(Qt::Key_F5);
+        QCOMPARE(s->cellValue(2, u"SYOKEI"_s).toInt(), 300);
+        gesture::clickCell(s->DBGrid1, 1, col(u"KEI"_s));
+        gesture::type(u"250"_s);  // B's amount, still in its cell
+        gesture::press(Qt::Key_F1);
+        QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"A"_s, QString(), u"B"_s, QString()}));
+        QCOMPARE(gridValues(u"KEI"_s), (QStringList{u"100"_s, QString(), u"250"_s, QString()}));
+        QCOMPARE(s->cellValue(3, u"SYOKEI"_s).toInt(), 350);
+        QCOMPARE(s->lines().currentRow(), 1);
+        gesture::clickCell(s->DBGrid1, 1, col(u"KEI"_s));
+        gesture::enter(u"50"_s);  // past the last column: the new line is posted
+        QCOMPARE(s->cellValue(3, u"SYOKEI"_s).toInt(), 400);
+    }
+
     // F5 adds the subtotal line after the current one; its subtotal sums the lines above it.
     void subtotalLine_data()
     {

@@ -15,6 +15,24 @@ namespace {
 
 QString fileLabel(const QString& path) { return QFileInfo(path).fileName(); }
 
+// zlib's default level, as spreadsheet programs write: libzip's own default (the best compression)
+// takes three times as long for a file about 1 % smaller.
+constexpr zip_uint32_t DeflateLevel = 6;
+
+// Adds a part compressed at DeflateLevel; false when libzip refuses it (the source is freed unless the
+// archive took it).
+bool addPart(zip_t* zip, const std::string& name, zip_source_t* src)
+{
+    if (!src)
+        return false;
+    const zip_int64_t index = zip_file_add(zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(src);
+        return false;
+    }
+    return zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, DeflateLevel) == 0;
+}
+
 }  // namespace
 
 ZipReader::ZipReader(const QString& path) : path_(path)
@@ -132,11 +150,8 @@ void ZipWriter::add(const std::string& name, std::string data)
 {
     held_.push_back(std::make_unique<std::string>(std::move(data)));
     zip_source_t* src = zip_source_buffer(zip_, held_.back()->data(), held_.back()->size(), 0);
-    if (!src || zip_file_add(zip_, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        if (src)
-            zip_source_free(src);
+    if (!addPart(zip_, name, src))
         throw XlsReportError(QStringLiteral("ファイル「%1」に %2 を書けません").arg(path_, QString::fromStdString(name)));
-    }
 }
 
 void ZipWriter::addLater(const std::string& name, std::function<std::string()> make)
@@ -146,11 +161,8 @@ void ZipWriter::addLater(const std::string& name, std::function<std::string()> m
     l->make = std::move(make);
     zip_error_init(&l->error);
     zip_source_t* src = zip_source_function(zip_, &Later::callback, l);
-    if (!src || zip_file_add(zip_, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        if (src)
-            zip_source_free(src);
+    if (!addPart(zip_, name, src))
         throw XlsReportError(QStringLiteral("ファイル「%1」に %2 を書けません").arg(path_, QString::fromStdString(name)));
-    }
 }
 
 void ZipWriter::close()

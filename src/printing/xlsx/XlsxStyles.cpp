@@ -352,10 +352,9 @@ void StyleTable::reset(const CellStyle& normal)
 
 int StyleTable::derive(int base, Change change, quint32 argb, const QString& numFmt)
 {
-    std::string key = std::to_string(base) + '/' + char('0' + int(change)) + '/' + std::to_string(argb) + '/' +
-                      numFmt.toStdString();
-    if (const auto it = derived_.find(key); it != derived_.end())
-        return it->second;
+    Derivation key{base, change, argb, numFmt};
+    if (const auto it = derived_.constFind(key); it != derived_.constEnd())
+        return *it;
     CellStyle s = at(base);
     switch (change) {
     case Change::NumberFormat:
@@ -391,7 +390,7 @@ int StyleTable::derive(int base, Change change, quint32 argb, const QString& num
         break;
     }
     const int i = intern(s);
-    derived_.emplace(std::move(key), i);
+    derived_.insert(std::move(key), i);
     return i;
 }
 

@@ -189,8 +189,13 @@ int TXlsReport::baseStyle(const Page& page, int row, int col) const
 {
     if (const auto it = page.cells.find(cellKey(row, col)); it != page.cells.end())
         return it->second.style;
-    if (const Cell* c = page.sheet->cellAt(row, col))
-        return c->style;
+    return templateStyle(page, row, col, page.sheet->cellAt(row, col));
+}
+
+int TXlsReport::templateStyle(const Page& page, int row, int col, const Cell* templateCell)
+{
+    if (templateCell)
+        return templateCell->style;
     // A cell outside the template's cells takes its row's or column's format, as the spreadsheet shows it.
     if (const auto r = page.sheet->rows.find(row); r != page.sheet->rows.end() && r->second.style >= 0)
         return r->second.style;
@@ -203,12 +208,14 @@ int TXlsReport::baseStyle(const Page& page, int row, int col) const
 Cell& TXlsReport::writableCell(Page& page, int row, int col)
 {
     const quint64 key = cellKey(row, col);
-    auto it = page.cells.find(key);
-    if (it == page.cells.end()) {
-        Cell c{CellValue{}, baseStyle(page, row, col)};
-        if (const Cell* t = page.sheet->cellAt(row, col); t && !page.sheet->placeholderAt.contains(key))
-            c.value = t->value;
-        it = page.cells.emplace(key, std::move(c)).first;
+    const auto [it, added] = page.cells.try_emplace(key);
+    if (added) {
+        // A cell's first write starts from the template's cell: its style, and its text unless it is a
+        // placeholder.
+        const Cell* t = page.sheet->cellAt(row, col);
+        it->second.style = templateStyle(page, row, col, t);
+        if (t && !page.sheet->placeholderAt.contains(key))
+            it->second.value = t->value;
     }
     return it->second;
 }
@@ -395,7 +402,8 @@ void XlsCell::setValue(const QString& text)
     if (text.isEmpty())
         return clear();
     QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    if (t.contains(u'\r'))
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     put(CellValue::ofText(t), t.contains(u'\n') ? std::optional(StyleTable::Change::Wrap) : std::nullopt);
 }
 

@@ -4,6 +4,8 @@
 // xl/styles.xml; throws std::runtime_error on XML it cannot read.
 #include "XlsxModel.h"
 
+#include <QHash>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,9 +33,22 @@ public:
     int derive(int base, Change change, quint32 argb = 0, const QString& numFmt = {});
 
 private:
+    // A derivation as cached: asked once a cell for dates and wrapped texts, so kept cheap to look up.
+    struct Derivation {
+        int base = 0;
+        Change change = Change::NumberFormat;
+        quint32 argb = 0;
+        QString numFmt;
+        bool operator==(const Derivation&) const = default;
+        friend size_t qHash(const Derivation& d, size_t seed = 0)
+        {
+            return qHashMulti(seed, d.base, int(d.change), d.argb, d.numFmt);
+        }
+    };
+
     std::vector<CellStyle> styles_;
     std::unordered_map<std::string, int> index_;
-    std::unordered_map<std::string, int> derived_;
+    QHash<Derivation, int> derived_;
     std::string dxfsXml_;  // differential formats of conditional formatting, kept as they are
     Font defaultFont_;
 };

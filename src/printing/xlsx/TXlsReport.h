@@ -176,6 +176,8 @@ private:
     friend class XlsCell;
     xlsx::Page& openedPage(int page, const QString& what);
     int baseStyle(const xlsx::Page& page, int row, int col) const;
+    // The style a cell not yet written takes: the template cell's (templateCell), else its row's or column's.
+    static int templateStyle(const xlsx::Page& page, int row, int col, const xlsx::Cell* templateCell);
     xlsx::Cell& writableCell(xlsx::Page& page, int row, int col);
     QString where() const;
 
