@@ -3,10 +3,10 @@
 // which cells a row writes, the amount gate of the daily reports and the names the hosts refuse.
 #include "HostSamples.h"
 
-#include <printing/CellText.h>
+#include <printing/xlsx/CellText.h>
 #include <printing/Fap_nippo.h>
 #include <printing/Fap_shiire.h>
-#include <printing/PageRenderer.h>
+#include <printing/xlsx/PageRenderer.h>
 #include <printing/PrintHost.h>
 #include <printing/RowReport.h>
 
