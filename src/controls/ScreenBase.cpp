@@ -93,9 +93,20 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // A dialog or message box went away: the focus may have gone with it (offscreen, or a
-        // control disabled meanwhile).
-        if (event->type() == QEvent::Hide && watched != window_ && qobject_cast<QDialog*>(watched) && !pending_) {
+        // A dialog or message box of this window went away: the focus may have gone with it
+        // (offscreen, or a control disabled meanwhile). Another window's dialog is left to that window:
+        // with no window active for a moment, taking the activation here would steal it from its owner.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || dialog == window_)
+            return false;
+        if (event->type() == QEvent::Show) {
+            // A dialog without a parent belongs to the window that was active when it came up (an MDI
+        // child's: the main window).
+            if (!dialog->parentWidget() && QApplication::activeWindow() == window_->window() && !ownDialogs_.contains(dialog))
+                ownDialogs_ << dialog;
+            return false;
+        }
+        if (event->type() == QEvent::Hide && ownsDialog(dialog) && !pending_) {
             pending_ = true;
             QTimer::singleShot(0, this, [this] {
                 pending_ = false;
@@ -107,9 +118,18 @@ protected:
     }
 
 private:
+    bool ownsDialog(QDialog* dialog)
+    {
+        if (QWidget* parent = dialog->parentWidget())
+            return parent->window() == window_->window();
+        ownDialogs_.removeAll(nullptr);
+        return ownDialogs_.removeAll(dialog) > 0;
+    }
+
     ScreenBase* screen_;
     QWidget* window_;
     QPointer<QWidget> last_;
+    QList<QPointer<QDialog>> ownDialogs_;
     bool pending_ = false;
 };
 
