@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 display="${1:-:110}"
 out="${2:-$(mktemp -d /tmp/velna-desktop.XXXXXX)}"
 mkdir -p "$out"
-for tool in Xvfb openbox xdotool xwd; do
+for tool in Xvfb openbox xdotool scrot; do
   command -v "$tool" >/dev/null || { echo "missing: $tool (scripts/install-deps.sh --desktop)" >&2; exit 2; }
 done
 [ -x build/bin/VELNA ] || { echo "build/bin/VELNA is not built" >&2; exit 2; }
@@ -61,7 +61,7 @@ active() { xdotool getactivewindow getwindowname 2>/dev/null || true; }
 say() { printf '%s\n' "$*"; }
 picture() {
   shot=$((shot + 1))
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$out/$(printf '%02d' $shot)-$1.png" 2>/dev/null || true
+  scripts/screenshot.sh "$DISPLAY" "$out/$(printf '%02d' $shot)-$1.png" >/dev/null 2>&1 || true
 }
 # Waits until the active window's title matches the pattern (grep -E); false after the time-out.
 wait_for() {
