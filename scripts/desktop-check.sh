@@ -97,7 +97,8 @@ sales_command() {
 
 say "1. log-on"
 if step "the log-on dialog is shown" 'ログオン' 60; then
-  key Down Return        # a name from the list, on to the password
+  key alt+Down Return    # the list of names opened (Down alone moves on to the next field), the first chosen
+  key Return             # on to the password
   typed velna
   key Return Return      # on to OK, and OK
   step "logged on, the main window in front" '^VELNA' 20 && picture "logged-on"
@@ -135,7 +136,7 @@ fi
 
 say "4. a slip's Alt letter in its customer field"
 key F1
-if step "F1: the choice of the invoice's form" '請求' 10; then
+if step "F1: the choice of the invoice's form" '様式の選択' 10; then
   key b
   if step "b: the 一般 invoice" '一般' 20; then
     typed 0004
