@@ -249,7 +249,9 @@ private slots:
         pay(vendorX, QDate(2015, 3, 10), {{kCash, 30000}});
         TF_kessai* w = openKessai([](TF_kessai_sql* d) {
             toggle(d->rowCheck(PaymentLists::SlipVendor));
-            QTest::keyClicks(d->rowCode(PaymentLists::SlipVendor), u"ZZ"_s);
+            gesture::click(d->rowCode(PaymentLists::SlipVendor));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"ZZ"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         ClientDataSet& ds = list(w);
@@ -301,7 +303,9 @@ private slots:
         TF_kessai* w = openKessai([relation](TF_kessai_sql* d) {
             using namespace PaymentLists;
             toggle(d->rowCheck(SlipVendor));
-            QTest::keyClicks(d->rowCode(SlipVendor), u"X1"_s);
+            gesture::click(d->rowCode(SlipVendor));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"X1"_s);
             d->rowRelation(SlipVendor)->setCurrentText(relation);
             toggle(d->rowCheck(SlipMonth));
             d->rowYear(SlipMonth)->setValue(2015);
@@ -515,8 +519,11 @@ private slots:
         testutil::whenModal<TF_shite_sql>([change](TF_shite_sql* d) {
             if (change == u"tick"_s)
                 toggle(d->rowCheck(PaymentLists::DueRemark));
-            else if (change == u"code"_s)
-                QTest::keyClicks(d->rowCode(PaymentLists::DueVendor), u"X1"_s);
+            else if (change == u"code"_s) {
+                gesture::click(d->rowCode(PaymentLists::DueVendor));
+                gesture::press(Qt::Key_A, Qt::ControlModifier);
+                gesture::type(u"X1"_s);
+            }
             else if (change == u"date"_s)
                 retype(d->rowFrom(PaymentLists::IssueDate), u"2015/01/01"_s);
             else

@@ -419,9 +419,9 @@ private slots:
         auto* w = new TF_seikyu;
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
-            q->rowFrom(TF_seikyu_sql::Date)->setFocus();
-            q->rowFrom(TF_seikyu_sql::Date)->selectAll();
-            QTest::keyClicks(q->rowFrom(TF_seikyu_sql::Date), u"2015/01/01"_s);
+            gesture::click(q->rowFrom(TF_seikyu_sql::Date));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"2015/01/01"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         w->resize(1200, 600);
@@ -443,8 +443,9 @@ private slots:
         // The conditions open by themselves; number 12 is typed.
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::No), Qt::LeftButton);
-            q->rowCode(TF_seikyu_sql::No)->setFocus();
-            QTest::keyClicks(q->rowCode(TF_seikyu_sql::No), u"12"_s);
+            gesture::click(q->rowCode(TF_seikyu_sql::No));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"12"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         QTRY_VERIFY(w->list().isActive());
@@ -458,10 +459,12 @@ private slots:
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::No), Qt::LeftButton);
             QTest::mouseClick(q->findChild<QCheckBox*>(u"CheckBox6"_s), Qt::LeftButton);
-            q->findChild<QLineEdit*>(u"E_S_KIN"_s)->setFocus();
-            QTest::keyClicks(q->findChild<QLineEdit*>(u"E_S_KIN"_s), u"500000"_s);
-            q->findChild<QLineEdit*>(u"E_E_KIN"_s)->setFocus();
-            QTest::keyClicks(q->findChild<QLineEdit*>(u"E_E_KIN"_s), u"100000"_s);
+            gesture::click(q->findChild<QLineEdit*>(u"E_S_KIN"_s));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"500000"_s);
+            gesture::click(q->findChild<QLineEdit*>(u"E_E_KIN"_s));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"100000"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         mastertest::press(w, Qt::Key_F5);
@@ -472,9 +475,9 @@ private slots:
         QString refused;
         whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
-            q->rowFrom(TF_seikyu_sql::Date)->setFocus();
-            q->rowFrom(TF_seikyu_sql::Date)->selectAll();
-            QTest::keyClicks(q->rowFrom(TF_seikyu_sql::Date), u"2024/13/45"_s);
+            gesture::click(q->rowFrom(TF_seikyu_sql::Date));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"2024/13/45"_s);
             QTest::keyClick(q, Qt::Key_F8);
             refused = boxes.texts().join(u'|');
             QVERIFY(q->isVisible());
@@ -521,8 +524,9 @@ private slots:
         bool cancelled = false;
         whenModal<TF_seikyu_sql>([&cancelled](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Customer), Qt::LeftButton);
-            q->rowCode(TF_seikyu_sql::Customer)->setFocus();
-            QTest::keyClicks(q->rowCode(TF_seikyu_sql::Customer), u"C2"_s);
+            gesture::click(q->rowCode(TF_seikyu_sql::Customer));
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"C2"_s);
             QTest::keyClick(q, Qt::Key_Escape);
             cancelled = true;
         });
