@@ -232,7 +232,7 @@ private slots:
         QStringList seen;
         testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
             go(p, 2, u"SU"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // opens the editor (Enter on a filled cell goes on)
+            gesture::press(Qt::Key_F2);  // opens the editor (Enter on a filled cell goes on)
             QVERIFY(p->DBGrid1->isEditing());
             QWidget* editor = QApplication::focusWidget();
             auto text = [editor] { return qobject_cast<QLineEdit*>(editor)->text(); };
@@ -489,7 +489,7 @@ private slots:
         testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
             exec(u"UPDATE T_ROUMU_SAGAKU SET SHIHARAI = 1 WHERE NEN = 2024 AND TSUKI = 4"_s);
             go(p, 0, u"SHIHARAI"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_5);  // the first key opens the cell's editor
+            gesture::press(Qt::Key_5);  // the first key opens the cell's editor
             QTest::keyClicks(QApplication::focusWidget(), u"00"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             // April has no labour lines: the difference is −(給与 + 賞与), drawn red.

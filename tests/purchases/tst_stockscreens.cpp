@@ -81,7 +81,7 @@ class tst_StockScreens : public QObject {
     static void typeCell(LineEntryDialog* p, int row, const QString& field, const QString& text)
     {
         go(p, row, field);
-        QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // opens the cell's editor (Enter on a filled cell goes on)
+        gesture::press(Qt::Key_F2);  // opens the cell's editor (Enter on a filled cell goes on)
         QWidget* editor = QApplication::focusWidget();
         if (auto* e = qobject_cast<QLineEdit*>(editor))
             e->selectAll();
@@ -300,7 +300,7 @@ private slots:
             p->DBGrid1->setFocus();
             p->lines().append();
             go(p, 4, u"NOHINSAKI_ID"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_F2);  // the cell's editor (Enter goes on)
+            gesture::press(Qt::Key_F2);  // the cell's editor (Enter goes on)
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
@@ -311,7 +311,7 @@ private slots:
             frame = st.frame;
             QTest::keyClick(editor, Qt::Key_Escape);
             go(p, 4, u"KOJI_ID"_s);
-            QTest::keyClick(p->DBGrid1, Qt::Key_F2);
+            gesture::press(Qt::Key_F2);
             QTest::keyClicks(QApplication::focusWidget(), u"-2"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTest::qWait(50);
