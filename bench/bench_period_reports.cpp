@@ -140,12 +140,34 @@ int main(int argc, char** argv)
                                                  "WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE GROUP BY KOJI_ID, KAMOKU_ID"),
                            {{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)}})
             << "\n";
+        // The rows the cost engine reads for the cumulative runs, bare: every project's lines by month and
+        // account (the allocation basis), the common project's further by line item and sub-account.
+        const QVariantMap range{{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)},
+                                {QStringLiteral("COMMON"), QStringLiteral("0000000000")}};
+        qint64 byMonth = 0;
+        for (const QString& text :
+             {QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
+                             " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                             " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
+              QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID, SUM(KINGAKU),"
+                             " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE"
+                             " AND KOJI_ID = :COMMON GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID,"
+                             " HOJO_KAMOKU_ID")}) {
+            const bench::Bare b = bench::bestBare(*conn, text, range);
+            bench::printBare(out, QStringLiteral("bare by month"), b);
+            byMonth += b.ms;
+        }
+        out << "the engine's rows by month bare, in all: " << byMonth << " ms\n";
         auto ratio = [&](qint64 ms) {
             return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
         };
         std::vector<bench::Goal> goals;
         auto goal = [&](const QString& measure, qint64 ms) {
-            goals.push_back({measure, QStringLiteral("%1 ms, %2x the bare query").arg(ms).arg(ratio(ms)),
+            goals.push_back({measure,
+                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare)")
+                                 .arg(ms)
+                                 .arg(ratio(ms))
+                                 .arg(bench::ratio(ms, byMonth)),
                              QStringLiteral("<= 1.2x"), bench::ratioOf(ms, bare) <= 1.2});
         };
 
