@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         });
         out << "payment schedule 2024/06: " << schedule.totalMs << " ms, " << scheduleRows << " rows\n";
         bench::printProfile(out, schedule);
-        qint64 bareSchedule = 0;
+        qint64 bareSchedule = 0, bareCpu = 0;
         for (const auto& [label, text, params] :
              {std::tuple{QStringLiteral("vendors"), vendorSql, QVariantMap()}, std::tuple{QStringLiteral("months"), monthsSql, QVariantMap()},
               std::tuple{QStringLiteral("purchases to date"), toDateSql, period},
@@ -181,6 +181,7 @@ int main(int argc, char** argv)
             const bench::Bare b = bench::bestBare(*bareConn, text, params);
             bench::printBare(out, QStringLiteral("today's bare ") + label, b);
             bareSchedule += b.ms;
+            bareCpu += b.cpuMs;
         }
         out << "  today's bare reads in all: " << bareSchedule << " ms; schedule / bare: " << ratio(schedule.totalMs, bareSchedule)
             << "\n";
@@ -197,7 +198,12 @@ int main(int argc, char** argv)
         out << "  today's bare reads in all: " << bareUnpaid << " ms; list / bare: " << ratio(unpaid.totalMs, bareUnpaid) << "\n";
         out.flush();
         goals.push_back({QStringLiteral("支払予定表 2024/06, %1").arg(state),
-                         QStringLiteral("%1 ms, %2 the bare reads").arg(schedule.totalMs).arg(ratio(schedule.totalMs, bareSchedule)),
+                         QStringLiteral("%1 ms, %2 the bare reads (cpu %3 ms, %4 the bare reads' %5 ms)")
+                             .arg(schedule.totalMs)
+                             .arg(ratio(schedule.totalMs, bareSchedule))
+                             .arg(schedule.cpuMs)
+                             .arg(ratio(schedule.cpuMs, bareCpu))
+                             .arg(bareCpu),
                          QStringLiteral("<= 1.2x and <= 1000 ms"),
                          bench::ratioOf(schedule.totalMs, bareSchedule) <= 1.2 && schedule.totalMs <= 1000});
     });

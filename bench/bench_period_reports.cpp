@@ -85,18 +85,17 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
     return t.elapsed();
 }
 
-// The best of three rounds of a run, with the rows it left.
-qint64 timed(const std::function<periodrun::Outcome()>& run, ClientDataSet& ds, int* rows)
+// The best of three rounds of a run, with the rows it left; its statements (engine time, rows, plan)
+// and the time in memory printed.
+qint64 timed(sql::Connection& conn, QTextStream& out, const std::function<periodrun::Outcome()>& run, ClientDataSet& ds,
+             int* rows)
 {
-    qint64 best = LLONG_MAX;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer t;
-        t.start();
+    const bench::Profile p = bench::bestProfile(conn, 3, [&] {
         const periodrun::Outcome o = run();
-        best = std::min(best, t.elapsed());
         *rows = o.completed ? ds.recordCount() : -1;
-    }
-    return best;
+    });
+    bench::printProfile(out, p);
+    return p.totalMs;
 }
 
 }  // namespace
@@ -141,12 +140,34 @@ int main(int argc, char** argv)
                                                  "WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE GROUP BY KOJI_ID, KAMOKU_ID"),
                            {{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)}})
             << "\n";
+        // The rows the cost engine reads for the cumulative runs, bare: every project's lines by month and
+        // account (the allocation basis), the common project's further by line item and sub-account.
+        const QVariantMap range{{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)},
+                                {QStringLiteral("COMMON"), QStringLiteral("0000000000")}};
+        qint64 byMonth = 0;
+        for (const QString& text :
+             {QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
+                             " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                             " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
+              QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID, SUM(KINGAKU),"
+                             " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE"
+                             " AND KOJI_ID = :COMMON GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID,"
+                             " HOJO_KAMOKU_ID")}) {
+            const bench::Bare b = bench::bestBare(*conn, text, range);
+            bench::printBare(out, QStringLiteral("bare by month"), b);
+            byMonth += b.ms;
+        }
+        out << "the engine's rows by month bare, in all: " << byMonth << " ms\n";
         auto ratio = [&](qint64 ms) {
             return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
         };
         std::vector<bench::Goal> goals;
         auto goal = [&](const QString& measure, qint64 ms) {
-            goals.push_back({measure, QStringLiteral("%1 ms, %2x the bare query").arg(ms).arg(ratio(ms)),
+            goals.push_back({measure,
+                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare)")
+                                 .arg(ms)
+                                 .arg(ratio(ms))
+                                 .arg(bench::ratio(ms, byMonth)),
                              QStringLiteral("<= 1.2x"), bench::ratioOf(ms, bare) <= 1.2});
         };
 
@@ -154,7 +175,7 @@ int main(int argc, char** argv)
         misei.year = 2024;
         misei.month = 12;
         int rows = 0;
-        qint64 ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        qint64 ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
             << " x the bare query; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative to 2024/12, allocated"), ms);
@@ -182,12 +203,12 @@ int main(int argc, char** argv)
             out << "  of it the engine's read of the months " << engine << " ms, all figures " << figures << " ms\n";
         }
         misei.allocate = false;
-        ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
             << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative, not allocated"), ms);
         misei.cumulative = false;
-        ms = timed([&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
         out << "work in progress, 2024/12 alone: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 2024/12 alone"), ms);
 
@@ -196,18 +217,18 @@ int main(int argc, char** argv)
         kansei.fromMonth = 1;
         kansei.toYear = 2024;
         kansei.toMonth = 12;
-        ms = timed([&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows);
         out << "completed work 2023/1-2024/12, cumulative, allocated: " << ms << " ms (" << ratio(ms) << " x; "
             << rows << " rows)\n";
         goal(QStringLiteral("完成工事 2023/1-2024/12"), ms);
-        ms = timed([&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows);
         out << "customer totals, the same projects: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("顧客別 2023/1-2024/12"), ms);
 
         periodrun::NendoConditions nendo;
         nendo.fromYear = 2022;
         nendo.toYear = 2024;
-        ms = timed([&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows);
+        ms = timed(*conn, out, [&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows);
         out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("年度別 2022-2024"), ms);
         bench::printGoals(out, goals);

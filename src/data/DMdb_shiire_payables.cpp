@@ -121,53 +121,85 @@ void addSums(sql::Query& q, QHash<QString, Money>& sums)
     q.close();
 }
 
-// Sums per vendor up to each breakpoint date (inclusive) in two statements: everything up to the first
-// breakpoint grouped by vendor, and the few days between the first and the last grouped by vendor and
-// day, added up in date order in memory. The table is read once however many closing dates there are.
-std::map<QDate, QHash<QString, Money>> cumulativeSums(sql::Connection& conn, const QString& table, const QString& dateColumn,
-                                                      const QString& amountColumn, const std::set<QDate>& breakpoints,
-                                                      const std::function<bool()>& step, const QString& rows = u" 1 = 1 "_s)
+// Sums per vendor up to each breakpoint date (inclusive), and optionally per purchase month, in two
+// statements: everything before the first breakpoint grouped by vendor, then the days up to the last
+// breakpoint (and the lines of the months, whatever their date) with one conditional sum per breakpoint
+// and per month, grouped by vendor. Each statement reads its rows once, walking the vendor index.
+struct PeriodSums {
+    std::map<QDate, QHash<QString, Money>> upTo;                // by breakpoint
+    QMap<std::pair<int, int>, QHash<QString, Money>> months;   // by (year, month)
+};
+
+PeriodSums periodSums(sql::Connection& conn, const QString& table, const QString& dateColumn, const QString& amountColumn,
+                      const std::set<QDate>& breakpoints, const std::set<std::pair<int, int>>& months,
+                      const std::function<bool()>& step, const QString& rows = u" 1 = 1 "_s)
 {
-    std::map<QDate, QHash<QString, Money>> out;
+    PeriodSums out;
     if (breakpoints.empty() || (step && !step()))
         return out;
     const QDateTime first = breakpoints.begin()->addDays(1).startOfDay();
     const QDateTime last = breakpoints.rbegin()->addDays(1).startOfDay();
-    QHash<QString, Money> running;
+    QHash<QString, Money> history;
     {
         sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO AND%4GROUP BY GYOSYA_ID"_s.arg(
                                amountColumn, table, dateColumn, rows));
         q.setParam(u"D_TO"_s, first);
-        addSums(q, running);
+        addSums(q, history);
     }
-    struct Day {
-        QDateTime at;
-        QString id;
-        Money amount;
-    };
-    std::vector<Day> days;
-    if (breakpoints.size() > 1) {
-        sql::Query q(conn, u"SELECT GYOSYA_ID, %1, SUM(%2) FROM %3 WHERE %1 >= :D_FROM AND %1 < :D_TO AND%4"
-                           "GROUP BY GYOSYA_ID, %1 ORDER BY %1"_s.arg(dateColumn, amountColumn, table, rows));
-        q.setParam(u"D_FROM"_s, first);
-        q.setParam(u"D_TO"_s, last);
-        q.open();
-        while (q.next()) {
-            const Money m = moneyAt_payables(q, 2);
+    for (const QDate& b : breakpoints)
+        out.upTo[b] = history;
+    const std::vector<QDate> later(std::next(breakpoints.begin()), breakpoints.end());
+    if (later.empty() && months.empty())
+        return out;
+    if (step && !step())
+        return out;
+    QStringList columns;
+    for (size_t i = 0; i < later.size(); ++i)
+        columns << u"SUM(IIF(%1 >= :D_FROM AND %1 < :B%2, %3, NULL))"_s.arg(dateColumn).arg(i).arg(amountColumn);
+    QStringList monthRows;
+    for (size_t i = 0; i < months.size(); ++i) {
+        columns << u"SUM(IIF(DENPYO_Y = :Y%1 AND DENPYO_M = :M%1, %2, NULL))"_s.arg(i).arg(amountColumn);
+        monthRows << u"(DENPYO_Y = :Y%1 AND DENPYO_M = :M%1)"_s.arg(i);
+    }
+    QString where = u"(%1 >= :D_FROM AND %1 < :D_TO)"_s.arg(dateColumn);
+    if (!monthRows.isEmpty())
+        where = u"("_s + where + u" OR "_s + monthRows.join(u" OR "_s) + u")"_s;
+    sql::Query q(conn, u"SELECT GYOSYA_ID, "_s + columns.join(u", "_s) + u" FROM "_s + table + u" WHERE "_s + where +
+                           u" AND"_s + rows + u"GROUP BY GYOSYA_ID"_s);
+    q.setParam(u"D_FROM"_s, first);
+    q.setParam(u"D_TO"_s, last);
+    for (size_t i = 0; i < later.size(); ++i)
+        q.setParam(u"B%1"_s.arg(i), later[i].addDays(1).startOfDay());
+    int i = 0;
+    for (const auto& [y, m] : months) {
+        q.setParam(u"Y%1"_s.arg(i), y);
+        q.setParam(u"M%1"_s.arg(i), m);
+        ++i;
+    }
+    std::vector<QHash<QString, Money>*> upTo;
+    for (const QDate& b : later)
+        upTo.push_back(&out.upTo[b]);
+    std::vector<QHash<QString, Money>*> byMonth;
+    for (const auto& ym : months)
+        byMonth.push_back(&out.months[ym]);
+    q.open();
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        int c = 1;
+        for (QHash<QString, Money>* sums : upTo) {
+            const Money m = moneyAt_payables(q, c++);
+            if (m.isNull())
+                continue;
+            Money& s = (*sums)[id];
+            s = s.orZero() + m;
+        }
+        for (QHash<QString, Money>* sums : byMonth) {
+            const Money m = moneyAt_payables(q, c++);
             if (!m.isNull())
-                days.push_back({q.value(1).toDateTime(), q.value(0).toString(), m});
+                (*sums)[id] = m;
         }
-        q.close();
     }
-    size_t next = 0;
-    for (const QDate& b : breakpoints) {
-        const QDateTime end = b.addDays(1).startOfDay();
-        for (; next < days.size() && days[next].at < end; ++next) {
-            Money& s = running[days[next].id];
-            s = s.orZero() + days[next].amount;
-        }
-        out[b] = running;
-    }
+    q.close();
     return out;
 }
 
@@ -289,27 +321,19 @@ bool addBalances(sql::Connection& conn, const payables::ScheduleConditions& c, S
         months.insert({r.month.year(), r.month.month()});
         closings.insert(r.closing);
     }
-    QMap<std::pair<int, int>, QHash<QString, Money>> seikyu;
-    for (const auto& [y, m] : months) {
-        if (!step())
-            return false;
-        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_Y = :DENPYO_Y "
-                           "AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s);
-        q.setParam(u"DENPYO_Y"_s, y);
-        q.setParam(u"DENPYO_M"_s, m);
-        addSums(q, seikyu[{y, m}]);
-    }
     const std::function<bool()> check = [&step] { return step(); };
-    std::map<QDate, QHash<QString, Money>> zanS = cumulativeSums(conn, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s,
-                                                                 closings, check, slip::vendorLineCondition());
+    PeriodSums purchases = periodSums(conn, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings, months, check,
+                                      slip::vendorLineCondition());
     if (step.cancelled)
         return false;
     std::set<QDate> paymentDates = closings;
     paymentDates.insert(c.to);
-    std::map<QDate, QHash<QString, Money>> paid = cumulativeSums(conn, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s,
-                                                                 u"KESSAI_KOMI"_s, paymentDates, check);
+    std::map<QDate, QHash<QString, Money>> paid =
+        periodSums(conn, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s, u"KESSAI_KOMI"_s, paymentDates, {}, check).upTo;
     if (step.cancelled)
         return false;
+    const auto& seikyu = purchases.months;
+    auto& zanS = purchases.upTo;
     const QHash<QString, Money>& paidToEnd = paid[c.to];
     for (ScheduleRow& r : s.rows) {
         const QString& id = s.vendors[size_t(r.vendor)].id;

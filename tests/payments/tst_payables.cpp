@@ -5,6 +5,7 @@
 
 #include <data/Payables.h>
 #include <data/PurchaseLedger.h>
+#include <data/SlipRules.h>
 #include <sql/Query.h>
 
 #include <QTest>
@@ -321,6 +322,83 @@ private slots:
         got = scheduleVendors().filter(u"K"_s);
         got.sort();
         QCOMPARE(got, (QStringList{u"K1"_s, u"K3"_s}));
+    }
+
+    // Each row's ① ② and payments against the plain per-vendor sums: the purchases of its month and up
+    // to its closing date, the payments up to the closing date and from there to the period's end.
+    // Four closing days give four closing dates in each period; lines with a time of day, booked in
+    // the next month, dated after the period or outside the vendor lines count as those sums count them.
+    void scheduleSameAsPlainSums_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("one month") << QDate(2015, 4, 1) << QDate(2015, 4, 30);
+        QTest::newRow("two months") << QDate(2015, 4, 1) << QDate(2015, 5, 31);
+        QTest::newRow("across the year") << QDate(2014, 12, 16) << QDate(2015, 1, 15);
+    }
+    void scheduleSameAsPlainSums()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        const QStringList vendors{vendor(u"S1"_s, u"20"_s, u"翌月"_s, u"10"_s, u"買掛金"_s, 1000),
+                                  vendor(u"S2"_s, u"末日"_s, u"当月"_s, u"末日"_s),
+                                  vendor(u"S3"_s, u"15"_s, u"翌々月"_s, u"25"_s, u"買掛金"_s, -300),
+                                  vendor(u"S4"_s, u"25"_s, u"翌月"_s, u"5"_s)};
+        int n = 0;
+        for (QDate d(2014, 9, 3); d <= QDate(2015, 7, 10); d = d.addDays(4)) {
+            const QString& v = vendors[n % vendors.size()];
+            const bool late = d.day() > 25;  // booked in the next month
+            const QDate month = late ? d.addMonths(1) : d;
+            fixture::addLine(m.dm->SQLC_DB,
+                             {{u"DENPYO_GROUP_ID"_s, u"0000000100"_s}, {u"GYOSYA_ID"_s, v},
+                              {u"DENPYO_DATE"_s, n % 3 ? QVariant(d) : QVariant(QDateTime(d, QTime(15, 30)))},
+                              {u"DENPYO_Y"_s, month.year()}, {u"DENPYO_M"_s, month.month()}, {u"NOHIN_DATE"_s, d},
+                              {u"SAIMOKU_ID"_s, m.world.item410}, {u"KINGAKU"_s, 1000 + n}, {u"TAX"_s, 0},
+                              {u"KINGAKU_KOMI"_s, 1000.25 + n * 37}, {u"NIPPO_FLG"_s, n % 11 ? u"0"_s : u"2"_s}});
+            if (n % 2)
+                pay(vendors[(n / 2) % vendors.size()], d, 500 + n * 3);
+            ++n;
+        }
+        QVERIFY(runSchedule(period(from, to)));
+        auto sum = [&](const QString& text, const QVariantMap& params) {
+            sql::Query q(m.dm->SQLC_DB, text);
+            for (auto it = params.begin(); it != params.end(); ++it)
+                q.setParam(it.key(), it.value());
+            q.open();
+            const double v = q.next() && !q.value(0).isNull() ? Money(q.value(0).toDouble()).toDouble() : 0.0;
+            q.close();
+            return v;
+        };
+        const QString lines = slip::vendorLineCondition();
+        ClientDataSet& ds = schedule();
+        int rows = 0;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            if (ds.fieldByName(u"SORT_ID"_s).asInt() != 0 || ds.fieldByName(u"DENPYO_M"_s).isNull())
+                continue;
+            const QString v = ds.fieldByName(u"GYOSYA_ID"_s).asString();
+            rows += vendors.contains(v) ? 1 : 0;
+            const int y = ds.fieldByName(u"DENPYO_Y"_s).asInt(), mo = ds.fieldByName(u"DENPYO_M"_s).asInt();
+            const QDateTime after =
+                slip::CALC_END_DATE(y, mo, ds.fieldByName(u"SHIMEBI"_s).asString()).addDays(1).startOfDay();
+            const QDateTime end = to.addDays(1).startOfDay();
+            QCOMPARE(money(ds.fieldByName(u"SEIKYU"_s)),
+                     sum(u"SELECT SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE GYOSYA_ID = :V AND DENPYO_Y = :Y "
+                         "AND DENPYO_M = :M AND"_s + lines,
+                         {{u"V"_s, v}, {u"Y"_s, y}, {u"M"_s, mo}}));
+            QCOMPARE(money(ds.fieldByName(u"KURIKOSHI_S"_s)),
+                     sum(u"SELECT SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE GYOSYA_ID = :V AND DENPYO_DATE < :D AND"_s + lines,
+                         {{u"V"_s, v}, {u"D"_s, after}}));
+            const double paidBefore = sum(u"SELECT SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE GYOSYA_ID = :V AND KESSAI_DATE < :D"_s,
+                                          {{u"V"_s, v}, {u"D"_s, after}});
+            QCOMPARE(money(ds.fieldByName(u"KURIKOSHI_N"_s)), paidBefore);
+            const double paidAfter =
+                after < end ? sum(u"SELECT SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE GYOSYA_ID = :V AND KESSAI_DATE >= :D "
+                                  "AND KESSAI_DATE < :E"_s,
+                                  {{u"V"_s, v}, {u"D"_s, after}, {u"E"_s, end}})
+                            : 0.0;
+            QCOMPARE(money(ds.fieldByName(u"KESSAI"_s)), paidAfter);
+        }
+        QCOMPARE(rows, 4);  // one due date per vendor in the period
     }
 
     // A value the money type cannot hold fails the run: the message reaches the caller and no row of
