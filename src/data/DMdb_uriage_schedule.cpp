@@ -167,6 +167,8 @@ QDate dateOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return *static_cast<const QDate*>(v.constData());
     const QDateTime t = v.toDateTime();
     return t.isValid() ? t.date() : v.toDate();
 }
@@ -188,9 +190,21 @@ QVariant moneyValue(const Money& m)
     return m.isNull() ? QVariant() : QVariant::fromValue(m);
 }
 
+// A date as its midnight: the dataset stores a date that way without a time-zone look-up.
 QVariant dateValue(const QDate& d)
 {
-    return d.isValid() ? QVariant(d.startOfDay()) : QVariant();
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The indexes of a dataset's fields by name, in the order given.
+template <size_t N>
+std::vector<int> fieldIndexes(const ClientDataSet& ds, const char* const (&names)[N])
+{
+    std::vector<int> at;
+    at.reserve(N);
+    for (const char* name : names)
+        at.push_back(ds.fieldByName(QString::fromLatin1(name)).index());
+    return at;
 }
 
 // A customer's invoices and receipts: before a day, or of one day (the stored time of day kept).
@@ -433,38 +447,28 @@ void TDM_db_uriage::fillScheduleRows(ClientDataSet& ds, const std::vector<yotei:
     add(u"SYOKEI"_s, FieldType::Money, 0, money2);
     add(u"SORT_COLUMN"_s, FieldType::Int32);
     ds.createDataSet();
-    auto set = [&](const char* name, const QVariant& v) { ds.fieldByName(QString::fromLatin1(name)).setValue(v); };
-    for (const yotei::Row& r : rows) {
-        ds.append();
+    // Each row's values in this order, its fields looked up once.
+    static const char* const names[] = {"CUST_ID", "CUST_CD", "CUST_NAME_S", "CUST_NAME_KANA", "SYOZOKU_ID",
+                                        "SYOZOKU_CD", "SYOZOKU_NAME", "SHIMEBI", "NYUKIN_TSUKI", "NYUKINBI",
+                                        "KAISHI_ZANDAKA", "SORT_ID", "NYUKIN_DATE", "OUT_NYUKINBI", "SEIKYU_Y",
+                                        "SEIKYU_M", "KURIKOSHI_S", "KURIKOSHI_N", "SEIKYU", "NYUKIN",
+                                        "TEGATA", "KURIKOSHI", "SYOKEI", "GOKEI"};
+    constexpr int kFields = int(std::size(names));
+    const std::vector<int> at = fieldIndexes(ds, names);
+    ds.appendRows(int(rows.size()), [&](int i, ClientDataSet::RowFill& row) {
+        const yotei::Row& r = rows[size_t(i)];
         const yotei::Customer& c = r.customer;
-        set("CUST_ID", c.custId);
-        set("CUST_CD", c.custCd);
-        set("CUST_NAME_S", c.nameS);
-        set("CUST_NAME_KANA", c.kana);
-        set("SYOZOKU_ID", c.syozokuId);
-        set("SYOZOKU_CD", c.syozokuCd);
-        set("SYOZOKU_NAME", c.syozokuName);
-        set("SHIMEBI", c.shimebi);
-        set("NYUKIN_TSUKI", c.nyukinTsuki);
-        set("NYUKINBI", c.nyukinbi);
-        set("KAISHI_ZANDAKA", c.kaishiZandaka);
-        set("SORT_ID", r.sortId);
-        set("NYUKIN_DATE", dateValue(r.nyukinDate));
-        if (r.billing) {
-            set("OUT_NYUKINBI", c.nyukinTsuki + c.nyukinbi);
-            set("SEIKYU_Y", r.seikyuY);
-            set("SEIKYU_M", r.seikyuM);
-            set("KURIKOSHI_S", moneyValue(r.kurikoshiS));
-            set("KURIKOSHI_N", moneyValue(r.kurikoshiN));
-        }
-        set("SEIKYU", moneyValue(r.seikyu));
-        set("NYUKIN", moneyValue(r.nyukin));
-        set("TEGATA", moneyValue(r.tegata));
-        set("KURIKOSHI", moneyValue(r.kurikoshi()));
-        set("SYOKEI", moneyValue(r.syokei()));
-        set("GOKEI", moneyValue(r.gokei()));
-        ds.post();
-    }
+        // Billing month and carried balances only for a customer's own row.
+        const QVariant values[kFields] = {
+            c.custId, c.custCd, c.nameS, c.kana, c.syozokuId, c.syozokuCd, c.syozokuName, c.shimebi,
+            c.nyukinTsuki, c.nyukinbi, c.kaishiZandaka, r.sortId, dateValue(r.nyukinDate),
+            r.billing ? QVariant(c.nyukinTsuki + c.nyukinbi) : QVariant(), r.billing ? QVariant(r.seikyuY) : QVariant(),
+            r.billing ? QVariant(r.seikyuM) : QVariant(), r.billing ? moneyValue(r.kurikoshiS) : QVariant(),
+            r.billing ? moneyValue(r.kurikoshiN) : QVariant(), moneyValue(r.seikyu), moneyValue(r.nyukin),
+            moneyValue(r.tegata), moneyValue(r.kurikoshi()), moneyValue(r.syokei()), moneyValue(r.gokei())};
+        for (int k = 0; k < kFields; ++k)
+            row.set(at[size_t(k)], values[k]);
+    });
     ds.setIndexFieldNames(u"SORT_ID;NYUKIN_DATE;CUST_ID"_s);
     ds.first();
 }
@@ -622,64 +626,44 @@ void TDM_db_uriage::fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::
     add(u"SORT_ID"_s, FieldType::Int32);
     add(u"SORT_COLUMN"_s, FieldType::Int32);
     ds.createDataSet();
-    // Each field looked up once by its name's literal, not once per row.
-    std::unordered_map<const char*, Field*> fields;
-    auto set = [&](const char* name, const QVariant& v) {
-        Field*& f = fields[name];
-        if (!f)
-            f = &ds.fieldByName(QString::fromLatin1(name));
-        f->setValue(v);
-    };
+    // Each row's values in this order, its fields looked up once.
+    static const char* const names[] = {"KOJI_ID", "KOJI_CD", "KOJI_NAME_S", "KOJI_NAME_KANA", "KANSEI", "KOKI_S",
+                                        "KOKI_E", "CUST_ID", "CUST_CD", "CUST_NAME_S", "K_ID", "K_CD", "K_NAME",
+                                        "K_KUBUN_ID", "K_KUBUN_CD", "K_KUBUN", "K_BIKOU", "K_MONEY", "TAX",
+                                        "K_MONEY_KOMI", "S_GOKEI", "NYUKIN_KOMI", "MISEIKYU", "MINYU", "SORT_ID"};
+    constexpr int kFields = int(std::size(names));
+    const std::vector<int> at = fieldIndexes(ds, names);
     auto number = [](const Money& m) { return m.isNull() ? QVariant() : QVariant(m.toDouble()); };
     Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
           minyu = Money::zero();
     for (const yotei::Balance& b : rows) {
-        ds.append();
-        set("KOJI_ID", b.kojiId);
-        set("KOJI_CD", b.kojiCd);
-        set("KOJI_NAME_S", b.kojiNameS);
-        set("KOJI_NAME_KANA", b.kojiNameKana);
-        set("KANSEI", b.kansei);
-        set("KOKI_S", dateValue(b.kokiS));
-        set("KOKI_E", dateValue(b.kokiE));
-        set("CUST_ID", b.custId);
-        set("CUST_CD", b.custCd);
-        set("CUST_NAME_S", b.custNameS);
-        set("K_ID", b.kId);
-        set("K_CD", b.kCd);
-        set("K_NAME", b.kName);
-        set("K_KUBUN_ID", b.kKubunId);
-        set("K_KUBUN_CD", b.kKubunCd);
-        set("K_KUBUN", b.kKubun);
-        set("K_BIKOU", b.kBikou);
-        set("K_MONEY", b.kMoney);
-        set("TAX", b.tax);
-        set("K_MONEY_KOMI", b.kMoneyKomi);
-        set("S_GOKEI", number(b.sGokei));
-        set("NYUKIN_KOMI", number(b.nyukinKomi));
-        set("MISEIKYU", QVariant::fromValue(b.miseikyu()));
-        set("MINYU", QVariant::fromValue(b.minyu()));
-        set("SORT_ID", 0);
-        ds.post();
         komi += Money(b.kMoneyKomi.toDouble());
         invoiced += b.sGokei.orZero();
         received += b.nyukinKomi.orZero();
         miseikyu += b.miseikyu();
         minyu += b.minyu();
     }
-    ds.append();
-    for (const char* f : {"KOJI_ID", "CUST_ID", "K_ID"})
-        set(f, yotei::kTotalId);
-    for (const char* f : {"KOJI_CD", "CUST_CD", "K_CD"})
-        set(f, yotei::kTotalCode);
-    set("CUST_NAME_S", yotei::kTotalName);
-    set("K_MONEY_KOMI", komi.toDouble());
-    set("S_GOKEI", invoiced.toDouble());
-    set("NYUKIN_KOMI", received.toDouble());
-    set("MISEIKYU", QVariant::fromValue(miseikyu));
-    set("MINYU", QVariant::fromValue(minyu));
-    set("SORT_ID", 1);
-    ds.post();
+    ds.appendRows(int(rows.size()) + 1, [&](int i, ClientDataSet::RowFill& row) {
+        if (size_t(i) == rows.size()) {
+            // The total row: its ids and codes mark it, its name and sums show.
+            const QVariant id(yotei::kTotalId), code(yotei::kTotalCode);
+            const QVariant values[kFields] = {id, code, {}, {}, {}, {}, {}, id, code, yotei::kTotalName, id, code,
+                                              {}, {}, {}, {}, {}, {}, {}, komi.toDouble(), invoiced.toDouble(),
+                                              received.toDouble(), QVariant::fromValue(miseikyu),
+                                              QVariant::fromValue(minyu), 1};
+            for (int k = 0; k < kFields; ++k)
+                row.set(at[size_t(k)], values[k]);
+            return;
+        }
+        const yotei::Balance& b = rows[size_t(i)];
+        const QVariant values[kFields] = {
+            b.kojiId, b.kojiCd, b.kojiNameS, b.kojiNameKana, b.kansei, dateValue(b.kokiS), dateValue(b.kokiE),
+            b.custId, b.custCd, b.custNameS, b.kId, b.kCd, b.kName, b.kKubunId, b.kKubunCd, b.kKubun, b.kBikou,
+            b.kMoney, b.tax, b.kMoneyKomi, number(b.sGokei), number(b.nyukinKomi),
+            QVariant::fromValue(b.miseikyu()), QVariant::fromValue(b.minyu()), 0};
+        for (int k = 0; k < kFields; ++k)
+            row.set(at[size_t(k)], values[k]);
+    });
     ds.first();
 }
 
