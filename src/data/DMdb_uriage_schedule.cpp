@@ -552,13 +552,25 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
                 return c < 0;
             return TextOrder::compare(keys[a].second, keys[b].second) < 0;
         });
-        std::vector<yotei::Balance> sorted;
-        sorted.reserve(out.size());
-        for (const size_t i : order) {
-            byContract.insert(out[i].kId, sorted.size());
-            sorted.push_back(std::move(out[i]));
+        // Put in that order where they stand, cycle by cycle: no second copy of the wide rows.
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == i)
+                continue;
+            yotei::Balance held = std::move(out[i]);
+            size_t j = i;
+            for (;;) {
+                const size_t from = order[j];
+                order[j] = j;
+                if (from == i) {
+                    out[j] = std::move(held);
+                    break;
+                }
+                out[j] = std::move(out[from]);
+                j = from;
+            }
         }
-        out = std::move(sorted);
+        for (size_t i = 0; i < out.size(); ++i)
+            byContract.insert(out[i].kId, i);
     }
     auto merge = [&](const QString& statement, Money yotei::Balance::*into) {
         sql::Query q(*conn_, statement);
