@@ -9,6 +9,7 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QTest>
+#include <functional>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,35 @@ const yotei::Row* rowOf(const std::vector<yotei::Row>& rows, const QString& cust
 double value(const Money& m)
 {
     return m.isNull() ? -0.5 : m.toDouble();  // -0.5 stands for "no value"
+}
+
+// A dataset of got's fields, filled row by row through append, setValue and post as the lists were
+// once filled; then compared with got cell for cell: the value's type and both texts.
+void sameAsOneByOne(ClientDataSet& got, int rows, const std::function<void(int, const std::function<void(const char*, const QVariant&)>&)>& fill)
+{
+    ClientDataSet old;
+    for (const Field* f : got.fields()) {
+        FieldDef d = FieldDef::inMemory(f->name(), f->type(), f->size());
+        d.displayFormat = f->displayFormat();
+        old.addField(d);
+    }
+    old.createDataSet();
+    for (int i = 0; i < rows; ++i) {
+        old.append();
+        fill(i, [&](const char* name, const QVariant& v) { old.fieldByName(QString::fromLatin1(name)).setValue(v); });
+        old.post();
+    }
+    old.setIndexFieldNames(got.indexFieldNames());
+    QCOMPARE(got.recordCount(), old.recordCount());
+    for (int r = 0; r < old.recordCount(); ++r)
+        for (int f = 0; f < old.fieldCount(); ++f) {
+            auto cell = [&](const ClientDataSet& ds) {
+                const QVariant v = ds.cellValue(r, f);
+                return QStringList{QString::number(r), ds.field(f)->name(), QString::fromLatin1(v.typeName()),
+                                   ds.cellText(r, f, true), ds.cellText(r, f, false)};
+            };
+            QCOMPARE(cell(got), cell(old));
+        }
 }
 
 }  // namespace
@@ -423,6 +453,135 @@ private slots:
             listed << b.kojiCd + u'/' + b.kCd;
         QCOMPARE(listed, expected);
         QVERIFY(expected.size() > 1);
+    }
+
+    // The schedule and the uncollected list filled in bulk hold what the row-by-row fill stored, cell
+    // for cell: receivable rows without a billing month, settled and unsettled contracts, contracts
+    // without a date or kind, projects without dates, and the total rows.
+    void listsSameAsFilledOneByOne()
+    {
+        QString a, b;
+        QVERIFY_DB(a = m.customer(u"A"_s, u"20"_s, u"翌月"_s, u"末日"_s, 5000));
+        QVERIFY_DB(b = m.customer(u"B"_s, u"末日"_s, u"当月"_s, u"10"_s));
+        const QString k1 = fixture::addProject(m.conn(), u"K1"_s, u"本社"_s, QDate(2024, 1, 1), QDate(2024, 9, 30), u"未成"_s);
+        const QString k2 = fixture::addProject(m.conn(), u"K2"_s, u"倉庫"_s);
+        fixture::setProjectCustomer(m.conn(), k1, a);
+        fixture::setProjectCustomer(m.conn(), k2, b);
+        auto contract = [&](const QString& project, const QString& code, const QDate& d, double komi, const QString& kind) {
+            return fixture::addContract(m.conn(), {.kojiId = project, .code = code, .name = u"請負"_s + code, .date = d,
+                                                   .money = komi, .tax = 0, .komi = komi, .kubunId = kind});
+        };
+        const QString c1 = contract(k1, u"1"_s, QDate(2024, 3, 1), 1100000.5, u"0000000001"_s);
+        const QString c2 = contract(k1, u"2"_s, QDate(2024, 3, 2), 300, QString());
+        const QString c3 = contract(k2, u"1"_s, QDate(2024, 2, 1), 700, QString());
+        contract(k2, u"2"_s, QDate(), 900, QString());
+        m.invoice(a, QDate(2024, 3, 10), 550000.25, k1, c1);
+        m.receipt(a, QDate(2024, 3, 25), 500000, k1, c1);
+        m.invoice(a, QDate(2024, 3, 15), 300, k1, c2);
+        m.receipt(a, QDate(2024, 3, 31), 300, k1, c2);
+        m.invoice(b, QDate(2024, 4, 5), 800, k2, c3);
+
+        yotei::BalanceConditions c;
+        c.asOf = QDate(2024, 4, 30);
+        for (const bool keep : {false, true}) {
+            c.keepSettled = keep;
+            m.uriage->MISYU_CALC(c);
+            yotei::BalanceConditions all = c;
+            all.requireCustomer = true;
+            const auto rows = m.uriage->BALANCE_FIGURES(all);
+            QVERIFY(!rows.empty());
+            Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
+                  minyu = Money::zero();
+            auto number = [](const Money& x) { return x.isNull() ? QVariant() : QVariant(x.toDouble()); };
+            auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.startOfDay()) : QVariant(); };
+            sameAsOneByOne(*m.uriage->CDS_MISYU, int(rows.size()) + 1, [&](int i, const auto& set) {
+                if (size_t(i) == rows.size()) {
+                    for (const char* f : {"KOJI_ID", "CUST_ID", "K_ID"})
+                        set(f, yotei::kTotalId);
+                    for (const char* f : {"KOJI_CD", "CUST_CD", "K_CD"})
+                        set(f, yotei::kTotalCode);
+                    set("CUST_NAME_S", yotei::kTotalName);
+                    set("K_MONEY_KOMI", komi.toDouble());
+                    set("S_GOKEI", invoiced.toDouble());
+                    set("NYUKIN_KOMI", received.toDouble());
+                    set("MISEIKYU", QVariant::fromValue(miseikyu));
+                    set("MINYU", QVariant::fromValue(minyu));
+                    set("SORT_ID", 1);
+                    return;
+                }
+                const yotei::Balance& x = rows[size_t(i)];
+                set("KOJI_ID", x.kojiId);
+                set("KOJI_CD", x.kojiCd);
+                set("KOJI_NAME_S", x.kojiNameS);
+                set("KOJI_NAME_KANA", x.kojiNameKana);
+                set("KANSEI", x.kansei);
+                set("KOKI_S", day(x.kokiS));
+                set("KOKI_E", day(x.kokiE));
+                set("CUST_ID", x.custId);
+                set("CUST_CD", x.custCd);
+                set("CUST_NAME_S", x.custNameS);
+                set("K_ID", x.kId);
+                set("K_CD", x.kCd);
+                set("K_NAME", x.kName);
+                set("K_KUBUN_ID", x.kKubunId);
+                set("K_KUBUN_CD", x.kKubunCd);
+                set("K_KUBUN", x.kKubun);
+                set("K_BIKOU", x.kBikou);
+                set("K_MONEY", x.kMoney);
+                set("TAX", x.tax);
+                set("K_MONEY_KOMI", x.kMoneyKomi);
+                set("S_GOKEI", number(x.sGokei));
+                set("NYUKIN_KOMI", number(x.nyukinKomi));
+                set("MISEIKYU", QVariant::fromValue(x.miseikyu()));
+                set("MINYU", QVariant::fromValue(x.minyu()));
+                set("SORT_ID", 0);
+                komi += Money(x.kMoneyKomi.toDouble());
+                invoiced += x.sGokei.orZero();
+                received += x.nyukinKomi.orZero();
+                miseikyu += x.miseikyu();
+                minyu += x.minyu();
+            });
+        }
+
+        // Notes due in the period: on a day of its own a receivable row, on the scheduled day its row's.
+        m.note(b, QDate(2024, 4, 2), QDate(2024, 4, 17), 250);
+        m.note(a, QDate(2024, 4, 2), QDate(2024, 4, 30), 125.5);
+        for (const bool dropEmpty : {false, true}) {
+            QVERIFY(m.uriage->NYUKIN_YOTEI_CALC(QDate(2024, 4, 1), QDate(2024, 4, 30), dropEmpty));
+            const auto rows = schedule(QDate(2024, 4, 1), QDate(2024, 4, 30), dropEmpty);
+            QVERIFY(rows.size() > 2);
+            auto money = [](const Money& x) { return x.isNull() ? QVariant() : QVariant::fromValue(x); };
+            sameAsOneByOne(*m.uriage->CDS_NYUKIN_YOTEI, int(rows.size()), [&](int i, const auto& set) {
+                const yotei::Row& r = rows[size_t(i)];
+                const yotei::Customer& cu = r.customer;
+                set("CUST_ID", cu.custId);
+                set("CUST_CD", cu.custCd);
+                set("CUST_NAME_S", cu.nameS);
+                set("CUST_NAME_KANA", cu.kana);
+                set("SYOZOKU_ID", cu.syozokuId);
+                set("SYOZOKU_CD", cu.syozokuCd);
+                set("SYOZOKU_NAME", cu.syozokuName);
+                set("SHIMEBI", cu.shimebi);
+                set("NYUKIN_TSUKI", cu.nyukinTsuki);
+                set("NYUKINBI", cu.nyukinbi);
+                set("KAISHI_ZANDAKA", cu.kaishiZandaka);
+                set("SORT_ID", r.sortId);
+                set("NYUKIN_DATE", r.nyukinDate.isValid() ? QVariant(r.nyukinDate.startOfDay()) : QVariant());
+                if (r.billing) {
+                    set("OUT_NYUKINBI", cu.nyukinTsuki + cu.nyukinbi);
+                    set("SEIKYU_Y", r.seikyuY);
+                    set("SEIKYU_M", r.seikyuM);
+                    set("KURIKOSHI_S", money(r.kurikoshiS));
+                    set("KURIKOSHI_N", money(r.kurikoshiN));
+                }
+                set("SEIKYU", money(r.seikyu));
+                set("NYUKIN", money(r.nyukin));
+                set("TEGATA", money(r.tegata));
+                set("KURIKOSHI", money(r.kurikoshi()));
+                set("SYOKEI", money(r.syokei()));
+                set("GOKEI", money(r.gokei()));
+            });
+        }
     }
 
     // The contract list's conditions against the database.
