@@ -491,55 +491,86 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
     QHash<QString, size_t> byContract;
     const QDateTime next = dayAfter(c.asOf);
     {
-        std::vector<std::pair<TextOrder::Key, TextOrder::Key>> keys;
-        QString sqlText =
-            u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, KJ.KOKI_S, KJ.KOKI_E, "
-            "KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
-            "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K "
-            "JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s;
-        sqlText += c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
-                                  : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        // The projects (and their customers) read once each, not once per contract: the same joins
+        // and conditions pick the contracts, which carry only their own columns.
+        struct Project {
+            QString kojiCd, nameS, nameKana, kansei, custId, custCd, custNameS;
+            QDate kokiS, kokiE;
+            TextOrder::Key key;
+        };
+        const QString customerJoin = c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
+                                                       : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        QString projectWhere;
+        if (!c.custId.isEmpty())
+            projectWhere += u"AND KJ.CUST_ID = :CUST_ID "_s;
+        if (c.byJyutyuKubun)
+            projectWhere += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
+        if (!c.kansei.isEmpty())
+            projectWhere += u"AND KJ.KANSEI = :KANSEI "_s;
+        auto bind = [&](sql::Query& q) {
+            if (!c.custId.isEmpty())
+                q.setParam(u"CUST_ID"_s, c.custId);
+            if (c.byJyutyuKubun)
+                q.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
+            if (!c.kansei.isEmpty())
+                q.setParam(u"KANSEI"_s, c.kansei);
+        };
+        QHash<QString, Project> projects;
+        {
+            QString projectSql = u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, "
+                                 "KJ.KOKI_S, KJ.KOKI_E, KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S FROM T_KOJI KJ "_s +
+                                 customerJoin;
+            if (!projectWhere.isEmpty())
+                projectSql += u"WHERE "_s + projectWhere.mid(4);
+            sql::Query q(*conn_, projectSql);
+            bind(q);
+            q.open();
+            while (q.next()) {
+                Project p{text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 7), text(q, 8), text(q, 9),
+                          dateOf(q.value(5)), dateOf(q.value(6)), TextOrder::key(q.value(1))};
+                projects.insert(text(q, 0), std::move(p));
+            }
+            q.close();
+        }
+        std::vector<std::pair<const TextOrder::Key*, TextOrder::Key>> keys;
+        QString sqlText = u"SELECT K.KOJI_ID, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
+                          "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K "
+                          "JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s +
+                          customerJoin;
         sqlText += c.requireKind ? u"JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s
                               : u"LEFT OUTER JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s;
-        sqlText += u"WHERE K.K_DATE < :NEXT "_s;
-        if (!c.custId.isEmpty())
-            sqlText += u"AND KJ.CUST_ID = :CUST_ID "_s;
-        if (c.byJyutyuKubun)
-            sqlText += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
-        if (!c.kansei.isEmpty())
-            sqlText += u"AND KJ.KANSEI = :KANSEI "_s;
+        sqlText += u"WHERE K.K_DATE < :NEXT "_s + projectWhere;
         sql::Query q(*conn_, sqlText);
         q.setParam(u"NEXT"_s, next);
-        if (!c.custId.isEmpty())
-            q.setParam(u"CUST_ID"_s, c.custId);
-        if (c.byJyutyuKubun)
-            q.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
-        if (!c.kansei.isEmpty())
-            q.setParam(u"KANSEI"_s, c.kansei);
+        bind(q);
         q.open();
         while (q.next()) {
+            const QString kojiId = text(q, 0);
+            const auto p = projects.constFind(kojiId);
+            if (p == projects.constEnd())
+                continue;  // a project that came after the project read: the next run lists it
             yotei::Balance b;
-            b.kojiId = text(q, 0);
-            b.kojiCd = text(q, 1);
-            b.kojiNameS = text(q, 2);
-            b.kojiNameKana = text(q, 3);
-            b.kansei = text(q, 4);
-            b.kokiS = dateOf(q.value(5));
-            b.kokiE = dateOf(q.value(6));
-            b.custId = text(q, 7);
-            b.custCd = text(q, 8);
-            b.custNameS = text(q, 9);
-            b.kId = text(q, 10);
-            b.kCd = text(q, 11);
-            b.kName = text(q, 12);
-            b.kKubunId = text(q, 13);
-            b.kKubunCd = text(q, 14);
-            b.kKubun = text(q, 15);
-            b.kBikou = text(q, 16);
-            b.kMoney = q.value(17);
-            b.tax = q.value(18);
-            b.kMoneyKomi = q.value(19);
-            keys.push_back({TextOrder::key(q.value(1)), TextOrder::key(q.value(11))});
+            b.kojiId = kojiId;
+            b.kojiCd = p->kojiCd;
+            b.kojiNameS = p->nameS;
+            b.kojiNameKana = p->nameKana;
+            b.kansei = p->kansei;
+            b.kokiS = p->kokiS;
+            b.kokiE = p->kokiE;
+            b.custId = p->custId;
+            b.custCd = p->custCd;
+            b.custNameS = p->custNameS;
+            b.kId = text(q, 1);
+            b.kCd = text(q, 2);
+            b.kName = text(q, 3);
+            b.kKubunId = text(q, 4);
+            b.kKubunCd = text(q, 5);
+            b.kKubun = text(q, 6);
+            b.kBikou = text(q, 7);
+            b.kMoney = q.value(8);
+            b.tax = q.value(9);
+            b.kMoneyKomi = q.value(10);
+            keys.push_back({&p->key, TextOrder::key(q.value(2))});
             out.push_back(std::move(b));
         }
         q.close();
@@ -548,7 +579,7 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            if (const int c = TextOrder::compare(keys[a].first, keys[b].first); c != 0)
+            if (const int c = TextOrder::compare(*keys[a].first, *keys[b].first); c != 0)
                 return c < 0;
             return TextOrder::compare(keys[a].second, keys[b].second) < 0;
         });

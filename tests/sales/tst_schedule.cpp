@@ -584,6 +584,110 @@ private slots:
         }
     }
 
+    // The contract balances' columns, read as projects plus contracts, are those of the one join the
+    // list once read, row for row, under each condition: a project without a customer, a customer
+    // that does not exist, contracts with and without a kind, projects with and without dates.
+    void balancesSameAsOneJoin_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("all") << 0;
+        QTest::newRow("customer required") << 1;
+        QTest::newRow("kind required") << 2;
+        QTest::newRow("one customer") << 3;
+        QTest::newRow("completed, by order kind") << 4;
+        QTest::newRow("order kind nobody has") << 5;
+    }
+    void balancesSameAsOneJoin()
+    {
+        QFETCH(int, which);
+        QString a, b;
+        QVERIFY_DB(a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s));
+        QVERIFY_DB(b = m.customer(u"B"_s, u"20"_s, u"当月"_s, u"10"_s));
+        const QString kind = fixture::addContractKind(m.conn(), u"7"_s, u"追加"_s);
+        const QString k1 = fixture::addProject(m.conn(), u"K1"_s, u"本社"_s, QDate(2024, 1, 1), QDate(2024, 9, 30), u"未成"_s);
+        const QString k2 = fixture::addProject(m.conn(), u"K2"_s, u"倉庫"_s, {}, {}, u"完成"_s);
+        const QString k3 = fixture::addProject(m.conn(), u"K3"_s, u"顧客なし"_s);
+        const QString k4 = fixture::addProject(m.conn(), u"K4"_s, u"顧客消失"_s, QDate(2023, 5, 1), {}, u"完成"_s);
+        fixture::setProjectCustomer(m.conn(), k1, a);
+        fixture::setProjectCustomer(m.conn(), k2, b);
+        m.exec(u"UPDATE T_KOJI SET CUST_ID = '9999999999' WHERE KOJI_ID = :K"_s, {{u"K"_s, k4}});
+        m.exec(u"UPDATE T_KOJI SET JYUTYU_KUBUN_ID = '0000000001' WHERE KOJI_ID IN (:A, :B)"_s, {{u"A"_s, k2}, {u"B"_s, k4}});
+        int n = 0;
+        for (const QString& koji : {k1, k2, k3, k4})
+            for (const QString& code : {u"2"_s, u"1"_s})
+                fixture::addContract(m.conn(), {.kojiId = koji, .code = code, .name = u"請負"_s + QString::number(++n),
+                                                .date = QDate(2024, 4, n), .money = 100 * n, .tax = n, .komi = 101 * n,
+                                                .kubunId = n % 3 == 0 ? QString() : kind});
+        m.exec(u"UPDATE T_KEIYAKU SET K_BIKOU = '備考' WHERE K_CD = '1'"_s);
+
+        yotei::BalanceConditions c;
+        c.asOf = QDate(2024, 4, 30);
+        c.keepSettled = true;
+        c.requireCustomer = which == 1 || which == 4;
+        c.requireKind = which == 2;
+        if (which == 3)
+            c.custId = a;
+        if (which == 4) {
+            c.kansei = u"完成"_s;
+            c.byJyutyuKubun = true;
+            c.jyutyuKubunId = u"0000000001"_s;
+        }
+        c.byJyutyuKubun = c.byJyutyuKubun || which == 5;
+        QString sqlText =
+            u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, KJ.KOKI_S, KJ.KOKI_E, "
+            "KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
+            "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s;
+        sqlText += c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
+                                     : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        sqlText += c.requireKind ? u"JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s
+                                 : u"LEFT OUTER JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s;
+        sqlText += u"WHERE K.K_DATE < :NEXT "_s;
+        if (!c.custId.isEmpty())
+            sqlText += u"AND KJ.CUST_ID = :CUST_ID "_s;
+        if (c.byJyutyuKubun)
+            sqlText += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
+        if (!c.kansei.isEmpty())
+            sqlText += u"AND KJ.KANSEI = :KANSEI "_s;
+        sql::Query old(m.conn(), sqlText + u"ORDER BY KJ.KOJI_CD, K.K_CD"_s);
+        old.setParam(u"NEXT"_s, QDate(2024, 5, 1).startOfDay());
+        if (!c.custId.isEmpty())
+            old.setParam(u"CUST_ID"_s, c.custId);
+        if (c.byJyutyuKubun)
+            old.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
+        if (!c.kansei.isEmpty())
+            old.setParam(u"KANSEI"_s, c.kansei);
+        auto shown = [](const QVariant& v) {
+            if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isNull()))
+                return u"<null>"_s;
+            if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+                return v.toDate().toString(Qt::ISODate);
+            return v.toString();
+        };
+        QList<QStringList> expected;
+        QVERIFY_DB(old.open());
+        while (old.next()) {
+            QStringList row;
+            for (int i = 0; i < 20; ++i)
+                row << shown(old.value(i));
+            expected << row;
+        }
+        old.close();
+        QList<QStringList> listed;
+        for (const yotei::Balance& x : m.uriage->BALANCE_FIGURES(c)) {
+            QStringList row;
+            for (const QVariant& v : {QVariant(x.kojiId), QVariant(x.kojiCd), QVariant(x.kojiNameS), QVariant(x.kojiNameKana),
+                                      QVariant(x.kansei), x.kokiS.isValid() ? QVariant(x.kokiS) : QVariant(),
+                                      x.kokiE.isValid() ? QVariant(x.kokiE) : QVariant(), QVariant(x.custId),
+                                      QVariant(x.custCd), QVariant(x.custNameS), QVariant(x.kId), QVariant(x.kCd),
+                                      QVariant(x.kName), QVariant(x.kKubunId), QVariant(x.kKubunCd), QVariant(x.kKubun),
+                                      QVariant(x.kBikou), x.kMoney, x.tax, x.kMoneyKomi})
+                row << shown(v);
+            listed << row;
+        }
+        QCOMPARE(listed, expected);
+        QVERIFY(which == 5 ? expected.isEmpty() : expected.size() > 1);
+    }
+
     // The contract list's conditions against the database.
     void contractList_data()
     {
