@@ -517,8 +517,10 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
         };
         QHash<QString, Project> projects;
         {
+            // The dates as dates: the list shows the day, and a date reads without a time-zone look-up.
             QString projectSql = u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, "
-                                 "KJ.KOKI_S, KJ.KOKI_E, KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S FROM T_KOJI KJ "_s +
+                                 "CAST(KJ.KOKI_S AS DATE), CAST(KJ.KOKI_E AS DATE), KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S "
+                                 "FROM T_KOJI KJ "_s +
                                  customerJoin;
             if (!projectWhere.isEmpty())
                 projectSql += u"WHERE "_s + projectWhere.mid(4);
