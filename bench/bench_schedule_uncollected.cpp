@@ -1,8 +1,8 @@
 // The receipt schedule and the uncollected list by project at volume, each beside the bare Firebird reads
 // of the same sums: 5 000 customers with mixed payment terms, 10 000 projects with 30 000 contracts, two
 // invoices and one receipt a contract over 2014–2015 and a note on every tenth receipt. The schedule runs
-// over 31 days (one grouped statement per distinct closing period), the uncollected list over all
-// contracts (the contracts plus two grouped sums).
+// over 31 days (two reads of each table), the uncollected list over all contracts (the projects, the
+// contracts and two grouped sums).
 // Run by hand: build/bin/bench_schedule_uncollected
 #include "BenchFigures.h"
 #include <TestDb.h>
@@ -189,10 +189,18 @@ int main(int argc, char** argv)
                                     {{QStringLiteral("S_DATE"), s.startOfDay()}, {QStringLiteral("E_NEXT"), e.addDays(1).startOfDay()}})
                         .ms;
     };
-    // The uncollected list's rows with the best plan found: the contracts unsorted (the rows are sorted
-    // in memory), the two sums as the engine reads them.
-    QString bestContractSql = contractSql;
-    bestContractSql.truncate(bestContractSql.indexOf(QStringLiteral(" ORDER BY")));
+    // The uncollected list's rows with the best reads found: the projects with their customers once
+    // each, the contracts' own columns unsorted (the rows are sorted in memory), the two sums as the
+    // engine reads them.
+    const QString bestProjectSql = QStringLiteral(
+        "SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, CAST(KJ.KOKI_S AS DATE), "
+        "CAST(KJ.KOKI_E AS DATE), KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S FROM T_KOJI KJ "
+        "JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID");
+    const QString bestContractSql = QStringLiteral(
+        "SELECT K.KOJI_ID, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, K.K_BIKOU, K.K_MONEY, "
+        "K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "
+        "JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID LEFT OUTER JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "
+        "WHERE K.K_DATE < :NEXT");
     bareSchedule();  // pages into the cache
 
     std::vector<bench::Goal> goals;
@@ -209,7 +217,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < 3; ++i)
             bareS = std::min(bareS, bareSchedule());
         const qint64 bestS = bestSchedule();
-        out << "  today's bare reads (one grouped statement per closing period): " << bareS << " ms\n"
+        out << "  the former bare reads (one grouped statement per closing period): " << bareS << " ms\n"
             << "  the best plans found for the same rows: " << bestS << " ms\n"
             << "  schedule / best: " << ratio(sched.totalMs, bestS) << "\n";
 
@@ -222,11 +230,14 @@ int main(int argc, char** argv)
         out << "uncollected list: " << misyu.totalMs << " ms, " << misyuRows << " rows\n";
         bench::printProfile(out, misyu);
         const bench::Bare contracts = bench::bestBare(*bareConn, contractSql, np);
+        const bench::Bare bestProjects = bench::bestBare(*bareConn, bestProjectSql, {});
         const bench::Bare bestContracts = bench::bestBare(*bareConn, bestContractSql, np);
         const qint64 sums = bench::bestBare(*bareConn, invoiceSql, np).ms + bench::bestBare(*bareConn, receiptSql, np).ms;
-        bench::printBare(out, QStringLiteral("today's bare contracts (sorted by the database)"), contracts);
-        bench::printBare(out, QStringLiteral("the contracts unsorted"), bestContracts);
-        out << "  the two sums: " << sums << " ms; list / best: " << ratio(misyu.totalMs, bestContracts.ms + sums) << "\n";
+        bench::printBare(out, QStringLiteral("the former one join, sorted by the database"), contracts);
+        bench::printBare(out, QStringLiteral("the projects once each"), bestProjects);
+        bench::printBare(out, QStringLiteral("the contracts' own columns unsorted"), bestContracts);
+        out << "  the two sums: " << sums << " ms; list / best: "
+            << ratio(misyu.totalMs, bestProjects.ms + bestContracts.ms + sums) << "\n";
         out.flush();
         goals.push_back({QStringLiteral("入金予定表, 31 days, %1 customers, %2").arg(kCustomers).arg(state),
                          QStringLiteral("%1 ms").arg(sched.totalMs), QStringLiteral("<= 1000 ms"), sched.totalMs <= 1000});

@@ -167,6 +167,8 @@ QDate dateOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return *static_cast<const QDate*>(v.constData());
     const QDateTime t = v.toDateTime();
     return t.isValid() ? t.date() : v.toDate();
 }
@@ -188,9 +190,21 @@ QVariant moneyValue(const Money& m)
     return m.isNull() ? QVariant() : QVariant::fromValue(m);
 }
 
+// A date as its midnight: the dataset stores a date that way without a time-zone look-up.
 QVariant dateValue(const QDate& d)
 {
-    return d.isValid() ? QVariant(d.startOfDay()) : QVariant();
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The indexes of a dataset's fields by name, in the order given.
+template <size_t N>
+std::vector<int> fieldIndexes(const ClientDataSet& ds, const char* const (&names)[N])
+{
+    std::vector<int> at;
+    at.reserve(N);
+    for (const char* name : names)
+        at.push_back(ds.fieldByName(QString::fromLatin1(name)).index());
+    return at;
 }
 
 // A customer's invoices and receipts: before a day, or of one day (the stored time of day kept).
@@ -433,38 +447,28 @@ void TDM_db_uriage::fillScheduleRows(ClientDataSet& ds, const std::vector<yotei:
     add(u"SYOKEI"_s, FieldType::Money, 0, money2);
     add(u"SORT_COLUMN"_s, FieldType::Int32);
     ds.createDataSet();
-    auto set = [&](const char* name, const QVariant& v) { ds.fieldByName(QString::fromLatin1(name)).setValue(v); };
-    for (const yotei::Row& r : rows) {
-        ds.append();
+    // Each row's values in this order, its fields looked up once.
+    static const char* const names[] = {"CUST_ID", "CUST_CD", "CUST_NAME_S", "CUST_NAME_KANA", "SYOZOKU_ID",
+                                        "SYOZOKU_CD", "SYOZOKU_NAME", "SHIMEBI", "NYUKIN_TSUKI", "NYUKINBI",
+                                        "KAISHI_ZANDAKA", "SORT_ID", "NYUKIN_DATE", "OUT_NYUKINBI", "SEIKYU_Y",
+                                        "SEIKYU_M", "KURIKOSHI_S", "KURIKOSHI_N", "SEIKYU", "NYUKIN",
+                                        "TEGATA", "KURIKOSHI", "SYOKEI", "GOKEI"};
+    constexpr int kFields = int(std::size(names));
+    const std::vector<int> at = fieldIndexes(ds, names);
+    ds.appendRows(int(rows.size()), [&](int i, ClientDataSet::RowFill& row) {
+        const yotei::Row& r = rows[size_t(i)];
         const yotei::Customer& c = r.customer;
-        set("CUST_ID", c.custId);
-        set("CUST_CD", c.custCd);
-        set("CUST_NAME_S", c.nameS);
-        set("CUST_NAME_KANA", c.kana);
-        set("SYOZOKU_ID", c.syozokuId);
-        set("SYOZOKU_CD", c.syozokuCd);
-        set("SYOZOKU_NAME", c.syozokuName);
-        set("SHIMEBI", c.shimebi);
-        set("NYUKIN_TSUKI", c.nyukinTsuki);
-        set("NYUKINBI", c.nyukinbi);
-        set("KAISHI_ZANDAKA", c.kaishiZandaka);
-        set("SORT_ID", r.sortId);
-        set("NYUKIN_DATE", dateValue(r.nyukinDate));
-        if (r.billing) {
-            set("OUT_NYUKINBI", c.nyukinTsuki + c.nyukinbi);
-            set("SEIKYU_Y", r.seikyuY);
-            set("SEIKYU_M", r.seikyuM);
-            set("KURIKOSHI_S", moneyValue(r.kurikoshiS));
-            set("KURIKOSHI_N", moneyValue(r.kurikoshiN));
-        }
-        set("SEIKYU", moneyValue(r.seikyu));
-        set("NYUKIN", moneyValue(r.nyukin));
-        set("TEGATA", moneyValue(r.tegata));
-        set("KURIKOSHI", moneyValue(r.kurikoshi()));
-        set("SYOKEI", moneyValue(r.syokei()));
-        set("GOKEI", moneyValue(r.gokei()));
-        ds.post();
-    }
+        // Billing month and carried balances only for a customer's own row.
+        const QVariant values[kFields] = {
+            c.custId, c.custCd, c.nameS, c.kana, c.syozokuId, c.syozokuCd, c.syozokuName, c.shimebi,
+            c.nyukinTsuki, c.nyukinbi, c.kaishiZandaka, r.sortId, dateValue(r.nyukinDate),
+            r.billing ? QVariant(c.nyukinTsuki + c.nyukinbi) : QVariant(), r.billing ? QVariant(r.seikyuY) : QVariant(),
+            r.billing ? QVariant(r.seikyuM) : QVariant(), r.billing ? moneyValue(r.kurikoshiS) : QVariant(),
+            r.billing ? moneyValue(r.kurikoshiN) : QVariant(), moneyValue(r.seikyu), moneyValue(r.nyukin),
+            moneyValue(r.tegata), moneyValue(r.kurikoshi()), moneyValue(r.syokei()), moneyValue(r.gokei())};
+        for (int k = 0; k < kFields; ++k)
+            row.set(at[size_t(k)], values[k]);
+    });
     ds.setIndexFieldNames(u"SORT_ID;NYUKIN_DATE;CUST_ID"_s);
     ds.first();
 }
@@ -487,55 +491,88 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
     QHash<QString, size_t> byContract;
     const QDateTime next = dayAfter(c.asOf);
     {
-        std::vector<std::pair<TextOrder::Key, TextOrder::Key>> keys;
-        QString sqlText =
-            u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, KJ.KOKI_S, KJ.KOKI_E, "
-            "KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
-            "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K "
-            "JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s;
-        sqlText += c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
-                                  : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        // The projects (and their customers) read once each, not once per contract: the same joins
+        // and conditions pick the contracts, which carry only their own columns.
+        struct Project {
+            QString kojiCd, nameS, nameKana, kansei, custId, custCd, custNameS;
+            QDate kokiS, kokiE;
+            TextOrder::Key key;
+        };
+        const QString customerJoin = c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
+                                                       : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        QString projectWhere;
+        if (!c.custId.isEmpty())
+            projectWhere += u"AND KJ.CUST_ID = :CUST_ID "_s;
+        if (c.byJyutyuKubun)
+            projectWhere += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
+        if (!c.kansei.isEmpty())
+            projectWhere += u"AND KJ.KANSEI = :KANSEI "_s;
+        auto bind = [&](sql::Query& q) {
+            if (!c.custId.isEmpty())
+                q.setParam(u"CUST_ID"_s, c.custId);
+            if (c.byJyutyuKubun)
+                q.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
+            if (!c.kansei.isEmpty())
+                q.setParam(u"KANSEI"_s, c.kansei);
+        };
+        QHash<QString, Project> projects;
+        {
+            // The dates as dates: the list shows the day, and a date reads without a time-zone look-up.
+            QString projectSql = u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, "
+                                 "CAST(KJ.KOKI_S AS DATE), CAST(KJ.KOKI_E AS DATE), KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S "
+                                 "FROM T_KOJI KJ "_s +
+                                 customerJoin;
+            if (!projectWhere.isEmpty())
+                projectSql += u"WHERE "_s + projectWhere.mid(4);
+            sql::Query q(*conn_, projectSql);
+            bind(q);
+            q.open();
+            while (q.next()) {
+                Project p{text(q, 1), text(q, 2), text(q, 3), text(q, 4), text(q, 7), text(q, 8), text(q, 9),
+                          dateOf(q.value(5)), dateOf(q.value(6)), TextOrder::key(q.value(1))};
+                projects.insert(text(q, 0), std::move(p));
+            }
+            q.close();
+        }
+        std::vector<std::pair<const TextOrder::Key*, TextOrder::Key>> keys;
+        QString sqlText = u"SELECT K.KOJI_ID, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
+                          "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K "
+                          "JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s +
+                          customerJoin;
         sqlText += c.requireKind ? u"JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s
                               : u"LEFT OUTER JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s;
-        sqlText += u"WHERE K.K_DATE < :NEXT "_s;
-        if (!c.custId.isEmpty())
-            sqlText += u"AND KJ.CUST_ID = :CUST_ID "_s;
-        if (c.byJyutyuKubun)
-            sqlText += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
-        if (!c.kansei.isEmpty())
-            sqlText += u"AND KJ.KANSEI = :KANSEI "_s;
+        sqlText += u"WHERE K.K_DATE < :NEXT "_s + projectWhere;
         sql::Query q(*conn_, sqlText);
         q.setParam(u"NEXT"_s, next);
-        if (!c.custId.isEmpty())
-            q.setParam(u"CUST_ID"_s, c.custId);
-        if (c.byJyutyuKubun)
-            q.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
-        if (!c.kansei.isEmpty())
-            q.setParam(u"KANSEI"_s, c.kansei);
+        bind(q);
         q.open();
         while (q.next()) {
+            const QString kojiId = text(q, 0);
+            const auto p = projects.constFind(kojiId);
+            if (p == projects.constEnd())
+                continue;  // a project that came after the project read: the next run lists it
             yotei::Balance b;
-            b.kojiId = text(q, 0);
-            b.kojiCd = text(q, 1);
-            b.kojiNameS = text(q, 2);
-            b.kojiNameKana = text(q, 3);
-            b.kansei = text(q, 4);
-            b.kokiS = dateOf(q.value(5));
-            b.kokiE = dateOf(q.value(6));
-            b.custId = text(q, 7);
-            b.custCd = text(q, 8);
-            b.custNameS = text(q, 9);
-            b.kId = text(q, 10);
-            b.kCd = text(q, 11);
-            b.kName = text(q, 12);
-            b.kKubunId = text(q, 13);
-            b.kKubunCd = text(q, 14);
-            b.kKubun = text(q, 15);
-            b.kBikou = text(q, 16);
-            b.kMoney = q.value(17);
-            b.tax = q.value(18);
-            b.kMoneyKomi = q.value(19);
-            keys.push_back({TextOrder::key(q.value(1)), TextOrder::key(q.value(11))});
+            b.kojiId = kojiId;
+            b.kojiCd = p->kojiCd;
+            b.kojiNameS = p->nameS;
+            b.kojiNameKana = p->nameKana;
+            b.kansei = p->kansei;
+            b.kokiS = p->kokiS;
+            b.kokiE = p->kokiE;
+            b.custId = p->custId;
+            b.custCd = p->custCd;
+            b.custNameS = p->custNameS;
+            b.kId = text(q, 1);
+            b.kCd = text(q, 2);
+            b.kName = text(q, 3);
+            b.kKubunId = text(q, 4);
+            b.kKubunCd = text(q, 5);
+            b.kKubun = text(q, 6);
+            b.kBikou = text(q, 7);
+            b.kMoney = q.value(8);
+            b.tax = q.value(9);
+            b.kMoneyKomi = q.value(10);
+            keys.push_back({&p->key, TextOrder::key(q.value(2))});
             out.push_back(std::move(b));
         }
         q.close();
@@ -544,17 +581,29 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            if (const int c = TextOrder::compare(keys[a].first, keys[b].first); c != 0)
+            if (const int c = TextOrder::compare(*keys[a].first, *keys[b].first); c != 0)
                 return c < 0;
             return TextOrder::compare(keys[a].second, keys[b].second) < 0;
         });
-        std::vector<yotei::Balance> sorted;
-        sorted.reserve(out.size());
-        for (const size_t i : order) {
-            byContract.insert(out[i].kId, sorted.size());
-            sorted.push_back(std::move(out[i]));
+        // Put in that order where they stand, cycle by cycle: no second copy of the wide rows.
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == i)
+                continue;
+            yotei::Balance held = std::move(out[i]);
+            size_t j = i;
+            for (;;) {
+                const size_t from = order[j];
+                order[j] = j;
+                if (from == i) {
+                    out[j] = std::move(held);
+                    break;
+                }
+                out[j] = std::move(out[from]);
+                j = from;
+            }
         }
-        out = std::move(sorted);
+        for (size_t i = 0; i < out.size(); ++i)
+            byContract.insert(out[i].kId, i);
     }
     auto merge = [&](const QString& statement, Money yotei::Balance::*into) {
         sql::Query q(*conn_, statement);
@@ -622,64 +671,44 @@ void TDM_db_uriage::fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::
     add(u"SORT_ID"_s, FieldType::Int32);
     add(u"SORT_COLUMN"_s, FieldType::Int32);
     ds.createDataSet();
-    // Each field looked up once by its name's literal, not once per row.
-    std::unordered_map<const char*, Field*> fields;
-    auto set = [&](const char* name, const QVariant& v) {
-        Field*& f = fields[name];
-        if (!f)
-            f = &ds.fieldByName(QString::fromLatin1(name));
-        f->setValue(v);
-    };
+    // Each row's values in this order, its fields looked up once.
+    static const char* const names[] = {"KOJI_ID", "KOJI_CD", "KOJI_NAME_S", "KOJI_NAME_KANA", "KANSEI", "KOKI_S",
+                                        "KOKI_E", "CUST_ID", "CUST_CD", "CUST_NAME_S", "K_ID", "K_CD", "K_NAME",
+                                        "K_KUBUN_ID", "K_KUBUN_CD", "K_KUBUN", "K_BIKOU", "K_MONEY", "TAX",
+                                        "K_MONEY_KOMI", "S_GOKEI", "NYUKIN_KOMI", "MISEIKYU", "MINYU", "SORT_ID"};
+    constexpr int kFields = int(std::size(names));
+    const std::vector<int> at = fieldIndexes(ds, names);
     auto number = [](const Money& m) { return m.isNull() ? QVariant() : QVariant(m.toDouble()); };
     Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
           minyu = Money::zero();
     for (const yotei::Balance& b : rows) {
-        ds.append();
-        set("KOJI_ID", b.kojiId);
-        set("KOJI_CD", b.kojiCd);
-        set("KOJI_NAME_S", b.kojiNameS);
-        set("KOJI_NAME_KANA", b.kojiNameKana);
-        set("KANSEI", b.kansei);
-        set("KOKI_S", dateValue(b.kokiS));
-        set("KOKI_E", dateValue(b.kokiE));
-        set("CUST_ID", b.custId);
-        set("CUST_CD", b.custCd);
-        set("CUST_NAME_S", b.custNameS);
-        set("K_ID", b.kId);
-        set("K_CD", b.kCd);
-        set("K_NAME", b.kName);
-        set("K_KUBUN_ID", b.kKubunId);
-        set("K_KUBUN_CD", b.kKubunCd);
-        set("K_KUBUN", b.kKubun);
-        set("K_BIKOU", b.kBikou);
-        set("K_MONEY", b.kMoney);
-        set("TAX", b.tax);
-        set("K_MONEY_KOMI", b.kMoneyKomi);
-        set("S_GOKEI", number(b.sGokei));
-        set("NYUKIN_KOMI", number(b.nyukinKomi));
-        set("MISEIKYU", QVariant::fromValue(b.miseikyu()));
-        set("MINYU", QVariant::fromValue(b.minyu()));
-        set("SORT_ID", 0);
-        ds.post();
         komi += Money(b.kMoneyKomi.toDouble());
         invoiced += b.sGokei.orZero();
         received += b.nyukinKomi.orZero();
         miseikyu += b.miseikyu();
         minyu += b.minyu();
     }
-    ds.append();
-    for (const char* f : {"KOJI_ID", "CUST_ID", "K_ID"})
-        set(f, yotei::kTotalId);
-    for (const char* f : {"KOJI_CD", "CUST_CD", "K_CD"})
-        set(f, yotei::kTotalCode);
-    set("CUST_NAME_S", yotei::kTotalName);
-    set("K_MONEY_KOMI", komi.toDouble());
-    set("S_GOKEI", invoiced.toDouble());
-    set("NYUKIN_KOMI", received.toDouble());
-    set("MISEIKYU", QVariant::fromValue(miseikyu));
-    set("MINYU", QVariant::fromValue(minyu));
-    set("SORT_ID", 1);
-    ds.post();
+    ds.appendRows(int(rows.size()) + 1, [&](int i, ClientDataSet::RowFill& row) {
+        if (size_t(i) == rows.size()) {
+            // The total row: its ids and codes mark it, its name and sums show.
+            const QVariant id(yotei::kTotalId), code(yotei::kTotalCode);
+            const QVariant values[kFields] = {id, code, {}, {}, {}, {}, {}, id, code, yotei::kTotalName, id, code,
+                                              {}, {}, {}, {}, {}, {}, {}, komi.toDouble(), invoiced.toDouble(),
+                                              received.toDouble(), QVariant::fromValue(miseikyu),
+                                              QVariant::fromValue(minyu), 1};
+            for (int k = 0; k < kFields; ++k)
+                row.set(at[size_t(k)], values[k]);
+            return;
+        }
+        const yotei::Balance& b = rows[size_t(i)];
+        const QVariant values[kFields] = {
+            b.kojiId, b.kojiCd, b.kojiNameS, b.kojiNameKana, b.kansei, dateValue(b.kokiS), dateValue(b.kokiE),
+            b.custId, b.custCd, b.custNameS, b.kId, b.kCd, b.kName, b.kKubunId, b.kKubunCd, b.kKubun, b.kBikou,
+            b.kMoney, b.tax, b.kMoneyKomi, number(b.sGokei), number(b.nyukinKomi),
+            QVariant::fromValue(b.miseikyu()), QVariant::fromValue(b.minyu()), 0};
+        for (int k = 0; k < kFields; ++k)
+            row.set(at[size_t(k)], values[k]);
+    });
     ds.first();
 }
 

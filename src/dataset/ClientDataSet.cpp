@@ -563,6 +563,45 @@ void ClientDataSet::emptyDataSet()
         v->tableReset();
 }
 
+void ClientDataSet::RowFill::set(int fieldIndex, const QVariant& value)
+{
+    const Field* f = ds_.field(fieldIndex);
+    if (!f || f->slot_ < 0 || (f->kind_ != FieldKind::Data && f->kind_ != FieldKind::InMemory))
+        throw DataSetLogicError(QStringLiteral("appendRows: field %1 cannot be filled").arg(fieldIndex));
+    RowStore& store = ds_.table_->store;
+    const int id = value.metaType().id();
+    if (f->type_ == FieldType::Text && id == QMetaType::QString)
+        store.set(row_, f->slot_, value);
+    else if (f->type_ == FieldType::Timestamp && id == QMetaType::QDate)
+        // a date as its midnight, as a date column loads, without a time-zone look-up
+        store.setLocalDateTime(row_, f->slot_, static_cast<const QDate*>(value.constData())->toJulianDay(), 0);
+    else
+        store.set(row_, f->slot_, ValueText::convert(value, f->type_, f->size_, f->name_, f->label()));
+}
+
+void ClientDataSet::appendRows(int count, const std::function<void(int, RowFill&)>& fill)
+{
+    requireActive("appendRows");
+    checkBrowseMode();
+    fetchAll();
+    if (count <= 0)
+        return;
+    std::shared_ptr<DataTable> t = table_;
+    const Row from = t->store.size();
+    // Should fill throw, the rows made so far stay out of the table, as a cancelled insert's does.
+    for (int i = 0; i < count; ++i) {
+        RowFill row(*this, t->store.addRow());
+        fill(i, row);
+    }
+    for (Row r = from; r < t->store.size(); ++r)
+        t->appendToTable(r);
+    for (Row r = from; r < t->store.size(); ++r)
+        runCalc(r);
+    touch();
+    for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
+        v->tableRowsAppended(from);
+}
+
 void ClientDataSet::carryPendingRow(std::shared_ptr<DataTable> t, const QVariantList& values)
 {
     pendingRow_ = t->newRow();

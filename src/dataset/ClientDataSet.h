@@ -85,6 +85,23 @@ public:
     void createDataSet();
     // Removes every row and every logged change.
     void emptyDataSet();
+    // Writes one row of appendRows by field index.
+    class RowFill {
+    public:
+        // As setValue converts, except that text is kept as given, unchecked against the field's size,
+        // and a date stands for its midnight, as rows read from the database are.
+        void set(int fieldIndex, const QVariant& value);
+
+    private:
+        friend class ClientDataSet;
+        RowFill(ClientDataSet& ds, quint32 row) : ds_(ds), row_(row) {}
+        ClientDataSet& ds_;
+        quint32 row_;
+    };
+    // Adds count rows at the end in one pass, for rows made in memory: fill(i, row) writes the i-th.
+    // They stand as rows read do (no change logged), their calculated fields run once each, and every
+    // view hears of them once. A row being edited is posted first, as append does.
+    void appendRows(int count, const std::function<void(int, RowFill&)>& fill);
 
     const std::vector<Field*>& fields() const
     {

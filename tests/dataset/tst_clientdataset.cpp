@@ -1377,6 +1377,75 @@ private slots:
         QVERIFY(!work.aggregate(QStringLiteral("TOTAL")).isValid());
     }
 
+    // Rows filled in bulk hold what append, setValue and post store, one by one, cell for cell; they
+    // are no change, run their calculation, take the index and filter, and tell a view once. A row
+    // being typed is posted first; a fill that throws leaves no row behind.
+    void appendRowsStoresAsAppendedOneByOne()
+    {
+        auto make = [](ClientDataSet& d) {
+            d.addField(FieldDef::inMemory(QStringLiteral("CODE"), FieldType::Text, 4));
+            d.addField(FieldDef::inMemory(QStringLiteral("N"), FieldType::Int32));
+            d.addField(FieldDef::inMemory(QStringLiteral("X"), FieldType::Double));
+            d.addField(FieldDef::inMemory(QStringLiteral("AMOUNT"), FieldType::Money));
+            d.addField(FieldDef::inMemory(QStringLiteral("D"), FieldType::Timestamp));
+            d.addField(FieldDef::calculated(QStringLiteral("TWICE"), FieldType::Money));
+            d.onCalcFields = [](ClientDataSet& c) {
+                c.fieldByName(QStringLiteral("TWICE")).setValue(QVariant::fromValue(c.fieldByName(QStringLiteral("AMOUNT")).asMoney().orZero() * 2));
+            };
+            d.createDataSet();
+        };
+        const QList<QVariantList> rows{
+            {QStringLiteral("B"), 2, 1.25, QVariant::fromValue(Money(10.5)), QDate(2024, 4, 30)},
+            {QStringLiteral("工事"), QStringLiteral("7"), 3, 0.1, QDateTime(QDate(2024, 5, 1), QTime(13, 30))},
+            {QString(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {QStringLiteral(""), -1, -0.5, QVariant::fromValue(Money(-3)), QDate(1999, 12, 31)},
+        };
+        ClientDataSet one, bulk;
+        make(one);
+        make(bulk);
+        for (const QVariantList& r : rows) {
+            one.append();
+            for (int f = 0; f < r.size(); ++f)
+                one.field(f)->setValue(r[f].metaType().id() == QMetaType::QDate ? QVariant(r[f].toDate().startOfDay()) : r[f]);
+            one.post();
+        }
+        // a row being typed is posted before the fill
+        bulk.append();
+        bulk.fieldByName(QStringLiteral("CODE")).setValue(QStringLiteral("A"));
+        QSignalSpy inserted(&bulk, &ClientDataSet::rowsInserted);
+        bulk.appendRows(int(rows.size()), [&](int i, ClientDataSet::RowFill& row) {
+            for (int f = 0; f < rows[i].size(); ++f)
+                row.set(f, rows[i][f]);
+        });
+        QCOMPARE(bulk.changeCount(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), int(rows.size()));
+        QCOMPARE(bulk.recordCount(), int(rows.size()) + 1);
+        for (int i = 0; i < one.recordCount(); ++i)
+            for (int f = 0; f < one.fieldCount(); ++f) {
+                const QVariant a = one.cellValue(i, f), b = bulk.cellValue(i + 1, f);
+                QCOMPARE((QStringList{QString::number(i), one.field(f)->name(), b.typeName() ? QString::fromLatin1(b.typeName()) : QString(), bulk.cellText(i + 1, f, true)}),
+                         (QStringList{QString::number(i), one.field(f)->name(), a.typeName() ? QString::fromLatin1(a.typeName()) : QString(), one.cellText(i, f, true)}));
+                QVERIFY2(a == b, qPrintable(one.field(f)->name()));
+            }
+        bulk.setIndexFieldNames(QStringLiteral("CODE"));
+        bulk.setFilter(QStringLiteral("N > 0"));
+        bulk.setFiltered(true);
+        bulk.appendRows(1, [](int, ClientDataSet::RowFill& row) {
+            row.set(0, QStringLiteral("AA"));
+            row.set(1, 5);
+        });
+        QCOMPARE(viewColumn(bulk, QStringLiteral("CODE")), (QStringList{"AA", "B", "工事"}));
+        QVERIFY_EXCEPTION_THROWN(bulk.appendRows(2, [](int i, ClientDataSet::RowFill& row) {
+            row.set(1, 9);
+            if (i == 1)
+                row.set(1, QStringLiteral("九"));
+        }), DataSetError);
+        QCOMPARE(bulk.recordCount(), 3);
+        bulk.setFiltered(false);
+        QCOMPARE(bulk.recordCount(), 6);
+    }
+
     // ----- display suspension
 
     void suspendedDisplayGetsOneResetPerEnable()

@@ -9,6 +9,7 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QTest>
+#include <functional>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +27,35 @@ const yotei::Row* rowOf(const std::vector<yotei::Row>& rows, const QString& cust
 double value(const Money& m)
 {
     return m.isNull() ? -0.5 : m.toDouble();  // -0.5 stands for "no value"
+}
+
+// A dataset of got's fields, filled row by row through append, setValue and post as the lists were
+// once filled; then compared with got cell for cell: the value's type and both texts.
+void sameAsOneByOne(ClientDataSet& got, int rows, const std::function<void(int, const std::function<void(const char*, const QVariant&)>&)>& fill)
+{
+    ClientDataSet old;
+    for (const Field* f : got.fields()) {
+        FieldDef d = FieldDef::inMemory(f->name(), f->type(), f->size());
+        d.displayFormat = f->displayFormat();
+        old.addField(d);
+    }
+    old.createDataSet();
+    for (int i = 0; i < rows; ++i) {
+        old.append();
+        fill(i, [&](const char* name, const QVariant& v) { old.fieldByName(QString::fromLatin1(name)).setValue(v); });
+        old.post();
+    }
+    old.setIndexFieldNames(got.indexFieldNames());
+    QCOMPARE(got.recordCount(), old.recordCount());
+    for (int r = 0; r < old.recordCount(); ++r)
+        for (int f = 0; f < old.fieldCount(); ++f) {
+            auto cell = [&](const ClientDataSet& ds) {
+                const QVariant v = ds.cellValue(r, f);
+                return QStringList{QString::number(r), ds.field(f)->name(), QString::fromLatin1(v.typeName()),
+                                   ds.cellText(r, f, true), ds.cellText(r, f, false)};
+            };
+            QCOMPARE(cell(got), cell(old));
+        }
 }
 
 }  // namespace
@@ -423,6 +453,239 @@ private slots:
             listed << b.kojiCd + u'/' + b.kCd;
         QCOMPARE(listed, expected);
         QVERIFY(expected.size() > 1);
+    }
+
+    // The schedule and the uncollected list filled in bulk hold what the row-by-row fill stored, cell
+    // for cell: receivable rows without a billing month, settled and unsettled contracts, contracts
+    // without a date or kind, projects without dates, and the total rows.
+    void listsSameAsFilledOneByOne()
+    {
+        QString a, b;
+        QVERIFY_DB(a = m.customer(u"A"_s, u"20"_s, u"翌月"_s, u"末日"_s, 5000));
+        QVERIFY_DB(b = m.customer(u"B"_s, u"末日"_s, u"当月"_s, u"10"_s));
+        const QString k1 = fixture::addProject(m.conn(), u"K1"_s, u"本社"_s, QDate(2024, 1, 1), QDate(2024, 9, 30), u"未成"_s);
+        const QString k2 = fixture::addProject(m.conn(), u"K2"_s, u"倉庫"_s);
+        fixture::setProjectCustomer(m.conn(), k1, a);
+        fixture::setProjectCustomer(m.conn(), k2, b);
+        auto contract = [&](const QString& project, const QString& code, const QDate& d, double komi, const QString& kind) {
+            return fixture::addContract(m.conn(), {.kojiId = project, .code = code, .name = u"請負"_s + code, .date = d,
+                                                   .money = komi, .tax = 0, .komi = komi, .kubunId = kind});
+        };
+        const QString c1 = contract(k1, u"1"_s, QDate(2024, 3, 1), 1100000.5, u"0000000001"_s);
+        const QString c2 = contract(k1, u"2"_s, QDate(2024, 3, 2), 300, QString());
+        const QString c3 = contract(k2, u"1"_s, QDate(2024, 2, 1), 700, QString());
+        contract(k2, u"2"_s, QDate(), 900, QString());
+        m.invoice(a, QDate(2024, 3, 10), 550000.25, k1, c1);
+        m.receipt(a, QDate(2024, 3, 25), 500000, k1, c1);
+        m.invoice(a, QDate(2024, 3, 15), 300, k1, c2);
+        m.receipt(a, QDate(2024, 3, 31), 300, k1, c2);
+        m.invoice(b, QDate(2024, 4, 5), 800, k2, c3);
+
+        yotei::BalanceConditions c;
+        c.asOf = QDate(2024, 4, 30);
+        for (const bool keep : {false, true}) {
+            c.keepSettled = keep;
+            m.uriage->MISYU_CALC(c);
+            yotei::BalanceConditions all = c;
+            all.requireCustomer = true;
+            const auto rows = m.uriage->BALANCE_FIGURES(all);
+            QVERIFY(!rows.empty());
+            Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
+                  minyu = Money::zero();
+            auto number = [](const Money& x) { return x.isNull() ? QVariant() : QVariant(x.toDouble()); };
+            auto day = [](const QDate& d) { return d.isValid() ? QVariant(d.startOfDay()) : QVariant(); };
+            sameAsOneByOne(*m.uriage->CDS_MISYU, int(rows.size()) + 1, [&](int i, const auto& set) {
+                if (size_t(i) == rows.size()) {
+                    for (const char* f : {"KOJI_ID", "CUST_ID", "K_ID"})
+                        set(f, yotei::kTotalId);
+                    for (const char* f : {"KOJI_CD", "CUST_CD", "K_CD"})
+                        set(f, yotei::kTotalCode);
+                    set("CUST_NAME_S", yotei::kTotalName);
+                    set("K_MONEY_KOMI", komi.toDouble());
+                    set("S_GOKEI", invoiced.toDouble());
+                    set("NYUKIN_KOMI", received.toDouble());
+                    set("MISEIKYU", QVariant::fromValue(miseikyu));
+                    set("MINYU", QVariant::fromValue(minyu));
+                    set("SORT_ID", 1);
+                    return;
+                }
+                const yotei::Balance& x = rows[size_t(i)];
+                set("KOJI_ID", x.kojiId);
+                set("KOJI_CD", x.kojiCd);
+                set("KOJI_NAME_S", x.kojiNameS);
+                set("KOJI_NAME_KANA", x.kojiNameKana);
+                set("KANSEI", x.kansei);
+                set("KOKI_S", day(x.kokiS));
+                set("KOKI_E", day(x.kokiE));
+                set("CUST_ID", x.custId);
+                set("CUST_CD", x.custCd);
+                set("CUST_NAME_S", x.custNameS);
+                set("K_ID", x.kId);
+                set("K_CD", x.kCd);
+                set("K_NAME", x.kName);
+                set("K_KUBUN_ID", x.kKubunId);
+                set("K_KUBUN_CD", x.kKubunCd);
+                set("K_KUBUN", x.kKubun);
+                set("K_BIKOU", x.kBikou);
+                set("K_MONEY", x.kMoney);
+                set("TAX", x.tax);
+                set("K_MONEY_KOMI", x.kMoneyKomi);
+                set("S_GOKEI", number(x.sGokei));
+                set("NYUKIN_KOMI", number(x.nyukinKomi));
+                set("MISEIKYU", QVariant::fromValue(x.miseikyu()));
+                set("MINYU", QVariant::fromValue(x.minyu()));
+                set("SORT_ID", 0);
+                komi += Money(x.kMoneyKomi.toDouble());
+                invoiced += x.sGokei.orZero();
+                received += x.nyukinKomi.orZero();
+                miseikyu += x.miseikyu();
+                minyu += x.minyu();
+            });
+        }
+
+        // Notes due in the period: on a day of its own a receivable row, on the scheduled day its row's.
+        m.note(b, QDate(2024, 4, 2), QDate(2024, 4, 17), 250);
+        m.note(a, QDate(2024, 4, 2), QDate(2024, 4, 30), 125.5);
+        for (const bool dropEmpty : {false, true}) {
+            QVERIFY(m.uriage->NYUKIN_YOTEI_CALC(QDate(2024, 4, 1), QDate(2024, 4, 30), dropEmpty));
+            const auto rows = schedule(QDate(2024, 4, 1), QDate(2024, 4, 30), dropEmpty);
+            QVERIFY(rows.size() > 2);
+            auto money = [](const Money& x) { return x.isNull() ? QVariant() : QVariant::fromValue(x); };
+            sameAsOneByOne(*m.uriage->CDS_NYUKIN_YOTEI, int(rows.size()), [&](int i, const auto& set) {
+                const yotei::Row& r = rows[size_t(i)];
+                const yotei::Customer& cu = r.customer;
+                set("CUST_ID", cu.custId);
+                set("CUST_CD", cu.custCd);
+                set("CUST_NAME_S", cu.nameS);
+                set("CUST_NAME_KANA", cu.kana);
+                set("SYOZOKU_ID", cu.syozokuId);
+                set("SYOZOKU_CD", cu.syozokuCd);
+                set("SYOZOKU_NAME", cu.syozokuName);
+                set("SHIMEBI", cu.shimebi);
+                set("NYUKIN_TSUKI", cu.nyukinTsuki);
+                set("NYUKINBI", cu.nyukinbi);
+                set("KAISHI_ZANDAKA", cu.kaishiZandaka);
+                set("SORT_ID", r.sortId);
+                set("NYUKIN_DATE", r.nyukinDate.isValid() ? QVariant(r.nyukinDate.startOfDay()) : QVariant());
+                if (r.billing) {
+                    set("OUT_NYUKINBI", cu.nyukinTsuki + cu.nyukinbi);
+                    set("SEIKYU_Y", r.seikyuY);
+                    set("SEIKYU_M", r.seikyuM);
+                    set("KURIKOSHI_S", money(r.kurikoshiS));
+                    set("KURIKOSHI_N", money(r.kurikoshiN));
+                }
+                set("SEIKYU", money(r.seikyu));
+                set("NYUKIN", money(r.nyukin));
+                set("TEGATA", money(r.tegata));
+                set("KURIKOSHI", money(r.kurikoshi()));
+                set("SYOKEI", money(r.syokei()));
+                set("GOKEI", money(r.gokei()));
+            });
+        }
+    }
+
+    // The contract balances' columns, read as projects plus contracts, are those of the one join the
+    // list once read, row for row, under each condition: a project without a customer, a customer
+    // that does not exist, contracts with and without a kind, projects with and without dates.
+    void balancesSameAsOneJoin_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("all") << 0;
+        QTest::newRow("customer required") << 1;
+        QTest::newRow("kind required") << 2;
+        QTest::newRow("one customer") << 3;
+        QTest::newRow("completed, by order kind") << 4;
+        QTest::newRow("order kind nobody has") << 5;
+    }
+    void balancesSameAsOneJoin()
+    {
+        QFETCH(int, which);
+        QString a, b;
+        QVERIFY_DB(a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s));
+        QVERIFY_DB(b = m.customer(u"B"_s, u"20"_s, u"当月"_s, u"10"_s));
+        const QString kind = fixture::addContractKind(m.conn(), u"7"_s, u"追加"_s);
+        const QString k1 = fixture::addProject(m.conn(), u"K1"_s, u"本社"_s, QDate(2024, 1, 1), QDate(2024, 9, 30), u"未成"_s);
+        const QString k2 = fixture::addProject(m.conn(), u"K2"_s, u"倉庫"_s, {}, {}, u"完成"_s);
+        const QString k3 = fixture::addProject(m.conn(), u"K3"_s, u"顧客なし"_s);
+        const QString k4 = fixture::addProject(m.conn(), u"K4"_s, u"顧客消失"_s, QDate(2023, 5, 1), {}, u"完成"_s);
+        fixture::setProjectCustomer(m.conn(), k1, a);
+        fixture::setProjectCustomer(m.conn(), k2, b);
+        m.exec(u"UPDATE T_KOJI SET CUST_ID = '9999999999' WHERE KOJI_ID = :K"_s, {{u"K"_s, k4}});
+        m.exec(u"UPDATE T_KOJI SET JYUTYU_KUBUN_ID = '0000000001' WHERE KOJI_ID IN (:A, :B)"_s, {{u"A"_s, k2}, {u"B"_s, k4}});
+        int n = 0;
+        for (const QString& koji : {k1, k2, k3, k4})
+            for (const QString& code : {u"2"_s, u"1"_s})
+                fixture::addContract(m.conn(), {.kojiId = koji, .code = code, .name = u"請負"_s + QString::number(++n),
+                                                .date = QDate(2024, 4, n), .money = 100 * n, .tax = n, .komi = 101 * n,
+                                                .kubunId = n % 3 == 0 ? QString() : kind});
+        m.exec(u"UPDATE T_KEIYAKU SET K_BIKOU = '備考' WHERE K_CD = '1'"_s);
+
+        yotei::BalanceConditions c;
+        c.asOf = QDate(2024, 4, 30);
+        c.keepSettled = true;
+        c.requireCustomer = which == 1 || which == 4;
+        c.requireKind = which == 2;
+        if (which == 3)
+            c.custId = a;
+        if (which == 4) {
+            c.kansei = u"完成"_s;
+            c.byJyutyuKubun = true;
+            c.jyutyuKubunId = u"0000000001"_s;
+        }
+        c.byJyutyuKubun = c.byJyutyuKubun || which == 5;
+        QString sqlText =
+            u"SELECT KJ.KOJI_ID, KJ.KOJI_CD, KJ.KOJI_NAME_S, KJ.KOJI_NAME_KANA, KJ.KANSEI, KJ.KOKI_S, KJ.KOKI_E, "
+            "KJ.CUST_ID, C.CUST_CD, C.CUST_NAME_S, K.K_ID, K.K_CD, K.K_NAME, K.K_KUBUN_ID, KK.K_KUBUN_CD, KK.K_KUBUN, "
+            "K.K_BIKOU, K.K_MONEY, K.TAX, K.K_MONEY_KOMI FROM T_KEIYAKU K JOIN T_KOJI KJ ON KJ.KOJI_ID = K.KOJI_ID "_s;
+        sqlText += c.requireCustomer ? u"JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s
+                                     : u"LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = KJ.CUST_ID "_s;
+        sqlText += c.requireKind ? u"JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s
+                                 : u"LEFT OUTER JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "_s;
+        sqlText += u"WHERE K.K_DATE < :NEXT "_s;
+        if (!c.custId.isEmpty())
+            sqlText += u"AND KJ.CUST_ID = :CUST_ID "_s;
+        if (c.byJyutyuKubun)
+            sqlText += u"AND KJ.JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID "_s;
+        if (!c.kansei.isEmpty())
+            sqlText += u"AND KJ.KANSEI = :KANSEI "_s;
+        sql::Query old(m.conn(), sqlText + u"ORDER BY KJ.KOJI_CD, K.K_CD"_s);
+        old.setParam(u"NEXT"_s, QDate(2024, 5, 1).startOfDay());
+        if (!c.custId.isEmpty())
+            old.setParam(u"CUST_ID"_s, c.custId);
+        if (c.byJyutyuKubun)
+            old.setParam(u"JYUTYU_KUBUN_ID"_s, c.jyutyuKubunId);
+        if (!c.kansei.isEmpty())
+            old.setParam(u"KANSEI"_s, c.kansei);
+        auto shown = [](const QVariant& v) {
+            if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isNull()))
+                return u"<null>"_s;
+            if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+                return v.toDate().toString(Qt::ISODate);
+            return v.toString();
+        };
+        QList<QStringList> expected;
+        QVERIFY_DB(old.open());
+        while (old.next()) {
+            QStringList row;
+            for (int i = 0; i < 20; ++i)
+                row << shown(old.value(i));
+            expected << row;
+        }
+        old.close();
+        QList<QStringList> listed;
+        for (const yotei::Balance& x : m.uriage->BALANCE_FIGURES(c)) {
+            QStringList row;
+            for (const QVariant& v : {QVariant(x.kojiId), QVariant(x.kojiCd), QVariant(x.kojiNameS), QVariant(x.kojiNameKana),
+                                      QVariant(x.kansei), x.kokiS.isValid() ? QVariant(x.kokiS) : QVariant(),
+                                      x.kokiE.isValid() ? QVariant(x.kokiE) : QVariant(), QVariant(x.custId),
+                                      QVariant(x.custCd), QVariant(x.custNameS), QVariant(x.kId), QVariant(x.kCd),
+                                      QVariant(x.kName), QVariant(x.kKubunId), QVariant(x.kKubunCd), QVariant(x.kKubun),
+                                      QVariant(x.kBikou), x.kMoney, x.tax, x.kMoneyKomi})
+                row << shown(v);
+            listed << row;
+        }
+        QCOMPARE(listed, expected);
+        QVERIFY(which == 5 ? expected.isEmpty() : expected.size() > 1);
     }
 
     // The contract list's conditions against the database.
