@@ -18,12 +18,6 @@
 
 #include <algorithm>
 
-namespace {
-
-
-
-}  // namespace
-
 using bench::bare;
 using bench::ratio;
 
@@ -43,11 +37,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QElapsedTimer t;
-    salesbench::Written w;
-    {
+    const salesbench::Written w = salesbench::written(sizes);
+    if (!bench::reuseCopy(db.path(), out)) {
         auto conn = db.connect();
         t.start();
-        w = salesbench::write(*conn, sizes);
+        salesbench::write(*conn, sizes);
         out << sizes.invoices << " invoices, " << sizes.receipts << " receipts (" << sizes.kindLines << " kind lines) of "
             << sizes.customers << " customers written in " << t.elapsed() << " ms\n";
         out.flush();
@@ -89,6 +83,16 @@ int main(int argc, char** argv)
                        "GROUP BY CUST_ID"),
         QStringLiteral("SELECT NM.CUST_ID, N.N_KUBUN_ID, SUM(N.NYUKIN_KOMI) FROM T_N_MIDASHI NM JOIN T_NYUKIN_SYU N "
                        "ON N.N_GROUP_ID = NM.N_GROUP_ID WHERE NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E GROUP BY 1, 2")};
+    // The best form found for the same figures: one statement over the customers, each customer's
+    // history summed by the customer-and-date indexes (no sort of the whole history), and the period's
+    // receipt lines by kind.
+    const QStringList bestListSql{
+        QStringLiteral("SELECT C.CUST_ID, C.CUST_CD, C.CUST_NAME_S, C.CUST_NAME_KANA, C.SYOZOKU_ID, C.KAISHI_ZANDAKA, "
+                       "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE < :S), "
+                       "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = C.CUST_ID AND NM.NYUKIN_DATE < :S), "
+                       "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE >= :S "
+                       "AND S.SEIKYU_DATE < :E) FROM T_CUSTMOR C ORDER BY C.CUST_ID"),
+        listSql.back()};
     // The ledger of ten years: the union of its invoices and receipt lines, as one query.
     const QVariantMap gp{{QStringLiteral("C"), w.busiestCustomer}, {QStringLiteral("S"), w.first.startOfDay()},
                          {QStringLiteral("E"), w.last.addDays(1).startOfDay()}};
@@ -103,6 +107,13 @@ int main(int argc, char** argv)
         "NULL, NULL, NULL, N.NYUKIN_KOMI, N.TEGATA_KIJITSU, N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
         "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
         "WHERE NM.CUST_ID = :C AND NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E ORDER BY 3, 1, 2, 4");
+    // The same union with the dates read as "+ 0": the customer's rows by the customer-and-date index
+    // whatever the statistics say.
+    QString bestLedgerSql = ledgerSql;
+    bestLedgerSql.replace(QStringLiteral("S.SEIKYU_DATE >="), QStringLiteral("S.SEIKYU_DATE + 0 >="))
+        .replace(QStringLiteral("S.SEIKYU_DATE <"), QStringLiteral("S.SEIKYU_DATE + 0 <"))
+        .replace(QStringLiteral("NM.NYUKIN_DATE >="), QStringLiteral("NM.NYUKIN_DATE + 0 >="))
+        .replace(QStringLiteral("NM.NYUKIN_DATE <"), QStringLiteral("NM.NYUKIN_DATE + 0 <"));
     for (const QString& s : listSql)
         bare(*bareConn, s, lp, nullptr);  // pages into the cache
 
@@ -123,6 +134,13 @@ int main(int argc, char** argv)
             bareList += b.ms;
         }
         out << "  today's bare reads in all: " << bareList << " ms; list / bare: " << ratio(list.totalMs, bareList) << "\n";
+        qint64 bestList = 0;
+        for (const QString& s : bestListSql) {
+            const bench::Bare b = bench::bestBare(*bareConn, s, lp);
+            bench::printBare(out, QStringLiteral("best bare read found"), b);
+            bestList += b.ms;
+        }
+        out << "  best bare reads in all: " << bestList << " ms; list / best: " << ratio(list.totalMs, bestList) << "\n";
 
         const bench::Profile ledger = bench::bestProfile(dm.SQLC_DB, 3, [&] {
             uriage.URIAGETYO_CALC(w.busiestCustomer, false, w.first.startOfDay(), w.last.startOfDay());
@@ -134,6 +152,9 @@ int main(int argc, char** argv)
         const bench::Bare bareLedger = bench::bestBare(*bareConn, ledgerSql, gp);
         bench::printBare(out, QStringLiteral("today's bare union"), bareLedger);
         out << "  ledger / bare: " << ratio(ledger.totalMs, bareLedger.ms) << "\n";
+        const bench::Bare bestLedger = bench::bestBare(*bareConn, bestLedgerSql, gp);
+        bench::printBare(out, QStringLiteral("best bare union found"), bestLedger);
+        out << "  ledger / best: " << ratio(ledger.totalMs, bestLedger.ms) << "\n";
         out.flush();
         goals.push_back({QStringLiteral("売掛金一覧表 2020/06, %1 customers x %2 kinds, %3").arg(sizes.customers).arg(kinds.size()).arg(state),
                          QStringLiteral("%1 ms").arg(list.totalMs), QStringLiteral("<= 1000 ms"), list.totalMs <= 1000});

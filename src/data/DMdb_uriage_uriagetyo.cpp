@@ -261,6 +261,9 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
     ds.close();
     ds.setIndexFieldNames(QString());
     try {
+        // The dates are read as "+ 0": with the statistics a growing database keeps (those of its empty
+        // tables) the engine walked the date index, every customer's rows of the whole period; this way
+        // it takes the customer's own rows by the customer-and-date index whatever the statistics say.
         std::vector<uriagetyo::Invoice> invoices;
         {
             sql::Query q(*conn_,
@@ -268,7 +271,7 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
                          "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
                          "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
                          "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
-                         "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE >= :S_DATE AND S.SEIKYU_DATE < :E_NEXT"_s);
+                         "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 >= :S_DATE AND S.SEIKYU_DATE + 0 < :E_NEXT"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
             q.setParam(u"S_DATE"_s, from);
             q.setParam(u"E_NEXT"_s, toNext);
@@ -292,7 +295,7 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
                          "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
                          "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
                          "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
-                         "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT"_s);
+                         "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE + 0 >= :S_DATE AND NM.NYUKIN_DATE + 0 < :E_NEXT"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
             q.setParam(u"S_DATE"_s, from);
             q.setParam(u"E_NEXT"_s, toNext);
@@ -309,9 +312,9 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
         {
             sql::Query q(*conn_,
                          u"SELECT C.KAISHI_ZANDAKA, "
-                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE < :S_DATE), "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 < :S_DATE), "
                          "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
-                         "AND NM.NYUKIN_DATE < :S_DATE) "
+                         "AND NM.NYUKIN_DATE + 0 < :S_DATE) "
                          "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
             q.setParam(u"S_DATE"_s, from);
@@ -417,41 +420,47 @@ void TDM_db_uriage::URIKAKE_ICHIRAN_CALC(const QDate& S_DATE, const QDate& E_DAT
     ds.setIndexFieldNames(QString());
     try {
         std::vector<urikake::Customer> customers;
+        urikake::Sums sums;
         {
-            sql::Query q(*conn_, u"SELECT CUST_ID, CUST_CD, CUST_NAME_S, CUST_NAME_KANA, SYOZOKU_ID, KAISHI_ZANDAKA "
-                                 "FROM T_CUSTMOR ORDER BY CUST_ID"_s);
+            // One statement: each customer's row with its own invoices and receipt headers read by the
+            // customer-and-date indexes. Grouping the whole history by customer sorted every earlier
+            // row of both tables; this reads each of them once and sorts nothing. Ids without their
+            // customer row reach no row either way.
+            sql::Query q(*conn_,
+                         u"SELECT C.CUST_ID, C.CUST_CD, C.CUST_NAME_S, C.CUST_NAME_KANA, C.SYOZOKU_ID, C.KAISHI_ZANDAKA, "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE < :S_DATE), "
+                         "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = C.CUST_ID "
+                         "AND NM.NYUKIN_DATE < :S_DATE), "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE >= :S_DATE "
+                         "AND S.SEIKYU_DATE < :E_NEXT) "
+                         "FROM T_CUSTMOR C ORDER BY C.CUST_ID"_s);
+            q.setParam(u"S_DATE"_s, from);
+            q.setParam(u"E_NEXT"_s, toNext);
             q.open();
-            while (q.next())
-                customers.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                     q.value(3).toString(), q.value(4).toString(), ledgerMoneyOf(q.value(5))});
+            while (q.next()) {
+                const QString id = q.value(0).toString();
+                customers.push_back({id, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                     q.value(4).toString(), ledgerMoneyOf(q.value(5))});
+                sums.kurikoshiS.push_back({id, ledgerMoneyOf(q.value(6))});
+                sums.kurikoshiN.push_back({id, ledgerMoneyOf(q.value(7))});
+                sums.seikyu.push_back({id, ledgerMoneyOf(q.value(8))});
+            }
             q.close();
         }
-        // One grouped query per sum; customers without a row keep an empty cell.
-        auto sumsOf = [&](const QString& sqlText, bool period, bool byKind) {
-            std::vector<urikake::Sum> out;
-            sql::Query q(*conn_, sqlText);
+        {
+            // The period's receipt lines by customer and kind. A receipt without kind lines (older or
+            // imported data) counts by its header, in no kind column.
+            sql::Query q(*conn_, u"SELECT NM.CUST_ID, N.N_KUBUN_ID, "
+                                 "SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END) "
+                                 "FROM T_N_MIDASHI NM LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                                 "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s);
             q.setParam(u"S_DATE"_s, from);
-            if (period)
-                q.setParam(u"E_NEXT"_s, toNext);
+            q.setParam(u"E_NEXT"_s, toNext);
             q.open();
             while (q.next())
-                out.push_back({q.value(0).toString(), ledgerMoneyOf(q.value(byKind ? 2 : 1)),
-                               byKind ? q.value(1).toString() : QString()});
+                sums.nyukin.push_back({q.value(0).toString(), ledgerMoneyOf(q.value(2)), q.value(1).toString()});
             q.close();
-            return out;
-        };
-        urikake::Sums sums;
-        sums.kurikoshiS = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :S_DATE "
-                                 "GROUP BY CUST_ID"_s, false, false);
-        sums.kurikoshiN = sumsOf(u"SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :S_DATE "
-                                 "GROUP BY CUST_ID"_s, false, false);
-        sums.seikyu = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :S_DATE "
-                             "AND SEIKYU_DATE < :E_NEXT GROUP BY CUST_ID"_s, true, false);
-        // A receipt without kind lines (older or imported data) counts by its header, in no kind column.
-        sums.nyukin = sumsOf(u"SELECT NM.CUST_ID, N.N_KUBUN_ID, "
-                             "SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END) FROM T_N_MIDASHI NM "
-                             "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
-                             "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s, true, true);
+        }
         std::vector<QString> kindIds;
         for (const auto& k : kinds)
             kindIds.push_back(k.first);
