@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -32,13 +33,6 @@ QVariant ledgerTextValue(const QString& s)
 QVariant ledgerDateValue(const QDateTime& d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-int ledgerCompareDate(const QDateTime& a, const QDateTime& b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
-    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 // Ids are ten digits; anything else still sorts, by its text.
@@ -107,13 +101,24 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
         r.nKubun = n.kubun;
         rows.push_back(std::move(r));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        int c = ledgerCompareDate(a.date, b.date);
-        if (c != 0)
-            return c < 0;
+    // Each date turned into its instant once: comparing local date-times converts both on every call,
+    // and a sort of years of rows compares them hundreds of thousands of times.
+    std::vector<qint64> instant(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        instant[i] = rows[i].date.isValid() ? rows[i].date.toMSecsSinceEpoch() : 0;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const Row& a = rows[x];
+        const Row& b = rows[y];
+        const bool av = a.date.isValid(), bv = b.date.isValid();
+        if (av != bv)
+            return !av;
+        if (av && instant[x] != instant[y])
+            return instant[x] < instant[y];
         if (a.sortId != b.sortId)
             return a.sortId < b.sortId;
-        if ((c = ledgerCompareId(a.seikyuId, b.seikyuId)) != 0)
+        if (const int c = ledgerCompareId(a.seikyuId, b.seikyuId); c != 0)
             return c < 0;
         if (a.taxRow != b.taxRow)
             return !a.taxRow;
@@ -130,7 +135,8 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
     open.zandaka = opening.orZero();
     out.push_back(open);
     Money balance = opening.orZero();
-    for (Row& r : rows) {
+    for (const size_t i : order) {
+        Row& r = rows[i];
         r.sn = r.sGokei.orZero() - r.nyukinKomi.orZero();
         balance = balance + r.sn;
         r.zandaka = balance;
