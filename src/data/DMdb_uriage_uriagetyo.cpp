@@ -76,16 +76,18 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
         r.kCd = s.kCd;
         r.kName = s.kName;
         r.sGokei = taxRows ? s.syokei : s.gokei;
-        rows.push_back(r);
-        if (taxRows) {
-            // Every invoice has its tax row, a tax of 0 or none included.
-            r.taxRow = true;
-            r.kojiId = u"AAAAA"_s;
-            r.kojiNameS.clear();
-            r.kName = u"消費税"_s;
-            r.sGokei = s.tax;
+        if (!taxRows) {
             rows.push_back(std::move(r));
+            continue;
         }
+        rows.push_back(r);
+        // Every invoice has its tax row, a tax of 0 or none included.
+        r.taxRow = true;
+        r.kojiId = u"AAAAA"_s;
+        r.kojiNameS.clear();
+        r.kName = u"消費税"_s;
+        r.sGokei = s.tax;
+        rows.push_back(std::move(r));
     }
     for (const ReceiptLine& n : receipts) {
         Row r;
@@ -101,11 +103,13 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
         r.nKubun = n.kubun;
         rows.push_back(std::move(r));
     }
-    // Each date turned into its instant once: comparing local date-times converts both on every call,
-    // and a sort of years of rows compares them hundreds of thousands of times.
+    // Dates in the order of their day and time of day, as the database stores them, taken once: turning
+    // a local date-time into its instant asks the C library for the time zone on every call.
     std::vector<qint64> instant(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        instant[i] = rows[i].date.isValid() ? rows[i].date.toMSecsSinceEpoch() : 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QDateTime& d = rows[i].date;
+        instant[i] = d.isValid() ? d.date().toJulianDay() * 86400000 + d.time().msecsSinceStartOfDay() : 0;
+    }
     std::vector<size_t> order(rows.size());
     std::iota(order.begin(), order.end(), size_t(0));
     std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
