@@ -86,6 +86,10 @@ class tst_SalesLedger : public QObject {
         const QString noted = m.receipt(a, QDate(2024, 4, 20), {{kCash, 500}, {kNote, 600}, {u"0000000999"_s, 70}});
         m.exec(u"UPDATE T_NYUKIN_SYU SET TEGATA_NO = 'N-1', TEGATA_KIJITSU = '2024-07-31' WHERE N_GROUP_ID = :G "
                "AND N_KUBUN_ID = :K"_s, {{u"G"_s, noted}, {u"K"_s, kNote}});
+        // Same day: invoices before receipts, then by number; a time of day orders within the day.
+        m.invoice(a, QDate(2024, 4, 20), 50, 5);
+        m.invoice(a, QDate(2024, 4, 20), 60, 6);
+        m.receipt(a, QDate(2024, 4, 30), {{kCash, 9}});
         const QString bare = m.receipt(a, QDate(2024, 4, 21), {{kCash, 80}});
         m.exec(u"DELETE FROM T_NYUKIN_SYU WHERE N_GROUP_ID = :G"_s, {{u"G"_s, bare}});
         const QString evening = m.receipt(b, QDate(2024, 4, 30), {{kCash, 11}});
