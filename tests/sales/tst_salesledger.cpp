@@ -276,6 +276,49 @@ private slots:
         QCOMPARE(rows.back().zandaka, Money(1000 - 10 + 220));
     }
 
+    // The order by day and time of day equals the order the rows had when their date-times were
+    // compared as such (the former sort, kept here as the reference): times within a day, a missing
+    // date first, ties by kind, number and line.
+    void buildOrderSameAsDateTimeCompare()
+    {
+        const QDate d(2024, 4, 30);
+        std::vector<uriagetyo::Invoice> invoices;
+        std::vector<uriagetyo::ReceiptLine> receipts;
+        int n = 0;
+        for (const QDateTime& at : {QDateTime(d, QTime(23, 10)), QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(9, 0, 0, 1)),
+                                    QDateTime(), QDateTime(d.addDays(-1), QTime(23, 59, 59, 999)), QDateTime(d, QTime(0, 0))}) {
+            const QString id = u"%1"_s.arg(10 - n, 10, 10, QLatin1Char('0'));
+            invoices.push_back({.seikyuId = id, .date = at, .gokei = Money(100 + n)});
+            receipts.push_back({.groupId = id, .syuId = u"0000000002"_s, .date = at, .komi = Money(n)});
+            receipts.push_back({.groupId = id, .syuId = u"0000000001"_s, .date = at, .komi = Money(1)});
+            ++n;
+        }
+        std::vector<uriagetyo::Row> old;
+        for (const auto& i : invoices)
+            old.push_back({.sortId = uriagetyo::kInvoice, .seikyuId = i.seikyuId, .date = i.date});
+        for (const auto& r : receipts)
+            old.push_back({.sortId = uriagetyo::kReceipt, .seikyuId = r.groupId, .syuId = r.syuId, .date = r.date});
+        std::stable_sort(old.begin(), old.end(), [](const uriagetyo::Row& a, const uriagetyo::Row& b) {
+            const int c = !a.date.isValid() || !b.date.isValid()
+                              ? (a.date.isValid() == b.date.isValid() ? 0 : (a.date.isValid() ? 1 : -1))
+                              : (a.date < b.date ? -1 : (a.date > b.date ? 1 : 0));
+            if (c != 0)
+                return c < 0;
+            if (a.sortId != b.sortId)
+                return a.sortId < b.sortId;
+            if (const int i = a.seikyuId.compare(b.seikyuId); i != 0)
+                return i < 0;
+            return a.syuId.compare(b.syuId) < 0;
+        });
+        QStringList expected{u"%1:-9999:"_s.arg(uriagetyo::kOpening)};
+        for (const auto& r : old)
+            expected << u"%1:%2:%3"_s.arg(r.sortId).arg(r.seikyuId, r.syuId);
+        QStringList got;
+        for (const auto& r : uriagetyo::buildRows(Money(0), invoices, receipts, false))
+            got << u"%1:%2:%3"_s.arg(r.sortId).arg(r.seikyuId, r.syuId);
+        QCOMPARE(got, expected);
+    }
+
     // The list: the carried-in balance, the period's invoices, the receipts per kind in the kinds'
     // order and the balance per customer, the total row last with every customer counted.
     void listSums()
