@@ -41,6 +41,14 @@ class tst_SalesLedger : public QObject {
 
     // Money and dates as the comparisons below print them: a null shows as "-".
     static Money moneyOf(const QVariant& v) { return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money(); }
+    // Opens a statement with those of the values its text names.
+    static void openWith(sql::Query& q, const QVariantMap& values)
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (q.sql().contains(u':' + it.key()))
+                q.setParam(it.key(), it.value());
+        q.open();
+    }
     static QString moneyText(Money v) { return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 4); }
     static QString fieldText(const Field& f)
     {
@@ -443,10 +451,7 @@ private slots:
         auto sumsOf = [&](const QString& text, bool byKind) {
             std::vector<urikake::Sum> out;
             sql::Query q(m.conn(), text);
-            for (auto it = p.begin(); it != p.end(); ++it)
-                if (text.contains(u':' + it.key()))
-                    q.setParam(it.key(), it.value());
-            q.open();
+            openWith(q, p);
             while (q.next())
                 out.push_back({q.value(0).toString(), moneyOf(q.value(byKind ? 2 : 1)), byKind ? q.value(1).toString() : QString()});
             return out;
@@ -508,12 +513,6 @@ private slots:
         custs << u"0000099999"_s;
         for (const QString& cust : custs) {
             const QVariantMap p{{u"CUST_ID"_s, cust}, {u"S_DATE"_s, from.startOfDay()}, {u"E_NEXT"_s, to.addDays(1).startOfDay()}};
-            auto open = [&](sql::Query& q) {
-                for (auto it = p.begin(); it != p.end(); ++it)
-                    if (q.sql().contains(u':' + it.key()))
-                        q.setParam(it.key(), it.value());
-                q.open();
-            };
             // The statements the ledger read before.
             std::vector<uriagetyo::Invoice> invoices;
             {
@@ -522,7 +521,7 @@ private slots:
                                        "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
                                        "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
                                        "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE >= :S_DATE AND S.SEIKYU_DATE < :E_NEXT"_s);
-                open(q);
+                openWith(q, p);
                 while (q.next())
                     invoices.push_back({q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toString(),
                                         q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
@@ -537,7 +536,7 @@ private slots:
                                        "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
                                        "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
                                        "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT"_s);
-                open(q);
+                openWith(q, p);
                 while (q.next())
                     receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDateTime(),
                                         q.value(3).toString(), moneyOf(q.value(4)), q.value(5).toDateTime(),
@@ -550,7 +549,7 @@ private slots:
                                        "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
                                        "AND NM.NYUKIN_DATE < :S_DATE) "
                                        "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
-                open(q);
+                openWith(q, p);
                 if (q.next())
                     opening = moneyOf(q.value(0)).orZero() + moneyOf(q.value(1)).orZero() - moneyOf(q.value(2)).orZero();
             }
