@@ -116,11 +116,23 @@ inline QString receiptBlock(int from, int to, const Sizes& s, int days)
         .arg(std::max(1, s.customers - 1));
 }
 
+inline int daysOf(const Sizes& s)
+{
+    const QDate first(2015, 1, 1);
+    return std::max(1, int(first.daysTo(first.addYears(std::max(1, s.years)))));
+}
+
+// What write() writes for these sizes, also for a database a run kept.
+inline Written written(const Sizes& s)
+{
+    const QDate first(2015, 1, 1);
+    return {customerId(1), first, first.addDays(daysOf(s) - 1)};
+}
+
 // Writes the company; the connection runs the blocks in transactions of its own.
 inline Written write(sql::Connection& conn, const Sizes& s)
 {
-    const QDate first(2015, 1, 1);
-    const int days = std::max(1, int(first.daysTo(first.addYears(std::max(1, s.years)))));
+    const int days = daysOf(s);
     conn.executeImmediate(kindBlock(s.kinds));
     conn.executeImmediate(customerBlock(s.customers));
     conn.executeImmediate(contractBlock(s));
@@ -129,7 +141,7 @@ inline Written write(sql::Connection& conn, const Sizes& s)
         conn.executeImmediate(invoiceBlock(from, std::min(s.invoices, from + batch - 1), s, days));
     for (int from = 1; from <= s.receipts; from += batch)
         conn.executeImmediate(receiptBlock(from, std::min(s.receipts, from + batch - 1), s, days));
-    return {customerId(1), first, first.addDays(days - 1)};
+    return written(s);
 }
 
 }  // namespace salesbench

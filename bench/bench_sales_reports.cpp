@@ -10,6 +10,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_uriage.h>
+#include <platform/SystemInfo.h>
 #include <sql/Query.h>
 
 #include <QCoreApplication>
@@ -18,17 +19,12 @@
 
 #include <algorithm>
 
-namespace {
-
-
-
-}  // namespace
-
 using bench::bare;
 using bench::ratio;
 
 int main(int argc, char** argv)
 {
+    SystemInfo::holdLocalTimeZone();  // as the program's main does
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     salesbench::Sizes sizes;
@@ -43,11 +39,11 @@ int main(int argc, char** argv)
         return 1;
     }
     QElapsedTimer t;
-    salesbench::Written w;
-    {
+    const salesbench::Written w = salesbench::written(sizes);
+    if (!bench::reuseCopy(db.path(), out)) {
         auto conn = db.connect();
         t.start();
-        w = salesbench::write(*conn, sizes);
+        salesbench::write(*conn, sizes);
         out << sizes.invoices << " invoices, " << sizes.receipts << " receipts (" << sizes.kindLines << " kind lines) of "
             << sizes.customers << " customers written in " << t.elapsed() << " ms\n";
         out.flush();
@@ -89,6 +85,18 @@ int main(int argc, char** argv)
                        "GROUP BY CUST_ID"),
         QStringLiteral("SELECT NM.CUST_ID, N.N_KUBUN_ID, SUM(N.NYUKIN_KOMI) FROM T_N_MIDASHI NM JOIN T_NYUKIN_SYU N "
                        "ON N.N_GROUP_ID = NM.N_GROUP_ID WHERE NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E GROUP BY 1, 2")};
+    // The best form found for the same figures: one statement over the customers, each customer's
+    // history summed by the customer-and-date indexes (no sort of the whole history), and the period's
+    // receipt lines by kind.
+    const QStringList bestListSql{
+        QStringLiteral("SELECT C.CUST_ID, C.CUST_CD, C.CUST_NAME_S, C.CUST_NAME_KANA, C.SYOZOKU_ID, C.KAISHI_ZANDAKA, "
+                       "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE < :S), "
+                       "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = C.CUST_ID AND NM.NYUKIN_DATE < :S), "
+                       "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE >= :S "
+                       "AND S.SEIKYU_DATE < :E) FROM T_CUSTMOR C ORDER BY C.CUST_ID"),
+        QStringLiteral("SELECT NM.CUST_ID, N.N_KUBUN_ID, SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE "
+                       "N.NYUKIN_KOMI END) FROM T_N_MIDASHI NM LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                       "WHERE NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E GROUP BY 1, 2")};
     // The ledger of ten years: the union of its invoices and receipt lines, as one query.
     const QVariantMap gp{{QStringLiteral("C"), w.busiestCustomer}, {QStringLiteral("S"), w.first.startOfDay()},
                          {QStringLiteral("E"), w.last.addDays(1).startOfDay()}};
@@ -103,6 +111,22 @@ int main(int argc, char** argv)
         "NULL, NULL, NULL, N.NYUKIN_KOMI, N.TEGATA_KIJITSU, N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
         "JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
         "WHERE NM.CUST_ID = :C AND NM.NYUKIN_DATE >= :S AND NM.NYUKIN_DATE < :E ORDER BY 3, 1, 2, 4");
+    // The best form found: the customer's invoices, receipt lines and what was carried in, each by the
+    // customer-and-date index whatever the statistics say (the dates read as "+ 0"), the receipt lines
+    // joined from their headers; the order is made in memory.
+    const QStringList bestLedgerSql{
+        QStringLiteral("SELECT S.SEIKYU_ID, S.SEIKYU_DATE, S.KOJI_ID, S.K_ID, S.BIKOU2, S.S_KUBUN, KJ.KOJI_CD, "
+                       "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
+                       "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
+                       "WHERE S.CUST_ID = :C AND S.SEIKYU_DATE + 0 >= :S AND S.SEIKYU_DATE + 0 < :E"),
+        QStringLiteral("SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, CASE WHEN N.N_SYU_ID IS NULL THEN "
+                       "NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END, N.TEGATA_KIJITSU, N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN "
+                       "FROM T_N_MIDASHI NM LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                       "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+                       "WHERE NM.CUST_ID = :C AND NM.NYUKIN_DATE + 0 >= :S AND NM.NYUKIN_DATE + 0 < :E"),
+        QStringLiteral("SELECT C.KAISHI_ZANDAKA, (SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :C "
+                       "AND S.SEIKYU_DATE + 0 < :S), (SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :C "
+                       "AND NM.NYUKIN_DATE + 0 < :S) FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :C")};
     for (const QString& s : listSql)
         bare(*bareConn, s, lp, nullptr);  // pages into the cache
 
@@ -123,6 +147,13 @@ int main(int argc, char** argv)
             bareList += b.ms;
         }
         out << "  today's bare reads in all: " << bareList << " ms; list / bare: " << ratio(list.totalMs, bareList) << "\n";
+        qint64 bestList = 0;
+        for (const QString& s : bestListSql) {
+            const bench::Bare b = bench::bestBare(*bareConn, s, lp);
+            bench::printBare(out, QStringLiteral("best bare read found"), b);
+            bestList += b.ms;
+        }
+        out << "  best bare reads in all: " << bestList << " ms; list / best: " << ratio(list.totalMs, bestList) << "\n";
 
         const bench::Profile ledger = bench::bestProfile(dm.SQLC_DB, 3, [&] {
             uriage.URIAGETYO_CALC(w.busiestCustomer, false, w.first.startOfDay(), w.last.startOfDay());
@@ -134,6 +165,17 @@ int main(int argc, char** argv)
         const bench::Bare bareLedger = bench::bestBare(*bareConn, ledgerSql, gp);
         bench::printBare(out, QStringLiteral("today's bare union"), bareLedger);
         out << "  ledger / bare: " << ratio(ledger.totalMs, bareLedger.ms) << "\n";
+        qint64 bestLedger = 0;
+        for (const QString& s : bestLedgerSql) {
+            QVariantMap p = gp;
+            if (!s.contains(QStringLiteral(":E")))
+                p.remove(QStringLiteral("E"));
+            const bench::Bare b = bench::bestBare(*bareConn, s, p);
+            bench::printBare(out, QStringLiteral("best bare read found"), b);
+            bestLedger += b.ms;
+        }
+        out << "  best bare reads in all: " << bestLedger << " ms; ledger / best: " << ratio(ledger.totalMs, bestLedger)
+            << "\n";
         out.flush();
         goals.push_back({QStringLiteral("売掛金一覧表 2020/06, %1 customers x %2 kinds, %3").arg(sizes.customers).arg(kinds.size()).arg(state),
                          QStringLiteral("%1 ms").arg(list.totalMs), QStringLiteral("<= 1000 ms"), list.totalMs <= 1000});

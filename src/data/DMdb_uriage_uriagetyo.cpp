@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -32,13 +33,6 @@ QVariant ledgerTextValue(const QString& s)
 QVariant ledgerDateValue(const QDateTime& d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-int ledgerCompareDate(const QDateTime& a, const QDateTime& b)
-{
-    if (!a.isValid() || !b.isValid())
-        return a.isValid() == b.isValid() ? 0 : (a.isValid() ? 1 : -1);
-    return a < b ? -1 : (a > b ? 1 : 0);
 }
 
 // Ids are ten digits; anything else still sorts, by its text.
@@ -82,16 +76,18 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
         r.kCd = s.kCd;
         r.kName = s.kName;
         r.sGokei = taxRows ? s.syokei : s.gokei;
-        rows.push_back(r);
-        if (taxRows) {
-            // Every invoice has its tax row, a tax of 0 or none included.
-            r.taxRow = true;
-            r.kojiId = u"AAAAA"_s;
-            r.kojiNameS.clear();
-            r.kName = u"消費税"_s;
-            r.sGokei = s.tax;
+        if (!taxRows) {
             rows.push_back(std::move(r));
+            continue;
         }
+        rows.push_back(r);
+        // Every invoice has its tax row, a tax of 0 or none included.
+        r.taxRow = true;
+        r.kojiId = u"AAAAA"_s;
+        r.kojiNameS.clear();
+        r.kName = u"消費税"_s;
+        r.sGokei = s.tax;
+        rows.push_back(std::move(r));
     }
     for (const ReceiptLine& n : receipts) {
         Row r;
@@ -107,13 +103,26 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
         r.nKubun = n.kubun;
         rows.push_back(std::move(r));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        int c = ledgerCompareDate(a.date, b.date);
-        if (c != 0)
-            return c < 0;
+    // Dates in the order of their day and time of day, as the database stores them, taken once: turning
+    // a local date-time into its instant asks the C library for the time zone on every call.
+    std::vector<qint64> instant(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QDateTime& d = rows[i].date;
+        instant[i] = d.isValid() ? d.date().toJulianDay() * 86400000 + d.time().msecsSinceStartOfDay() : 0;
+    }
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        const Row& a = rows[x];
+        const Row& b = rows[y];
+        const bool av = a.date.isValid(), bv = b.date.isValid();
+        if (av != bv)
+            return !av;
+        if (av && instant[x] != instant[y])
+            return instant[x] < instant[y];
         if (a.sortId != b.sortId)
             return a.sortId < b.sortId;
-        if ((c = ledgerCompareId(a.seikyuId, b.seikyuId)) != 0)
+        if (const int c = ledgerCompareId(a.seikyuId, b.seikyuId); c != 0)
             return c < 0;
         if (a.taxRow != b.taxRow)
             return !a.taxRow;
@@ -130,7 +139,8 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
     open.zandaka = opening.orZero();
     out.push_back(open);
     Money balance = opening.orZero();
-    for (Row& r : rows) {
+    for (const size_t i : order) {
+        Row& r = rows[i];
         r.sn = r.sGokei.orZero() - r.nyukinKomi.orZero();
         balance = balance + r.sn;
         r.zandaka = balance;
@@ -261,6 +271,9 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
     ds.close();
     ds.setIndexFieldNames(QString());
     try {
+        // The dates are read as "+ 0": with the statistics a growing database keeps (those of its empty
+        // tables) the engine walked the date index, every customer's rows of the whole period; this way
+        // it takes the customer's own rows by the customer-and-date index whatever the statistics say.
         std::vector<uriagetyo::Invoice> invoices;
         {
             sql::Query q(*conn_,
@@ -268,7 +281,7 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
                          "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
                          "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
                          "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
-                         "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE >= :S_DATE AND S.SEIKYU_DATE < :E_NEXT"_s);
+                         "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 >= :S_DATE AND S.SEIKYU_DATE + 0 < :E_NEXT"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
             q.setParam(u"S_DATE"_s, from);
             q.setParam(u"E_NEXT"_s, toNext);
@@ -292,7 +305,7 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
                          "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
                          "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
                          "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
-                         "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT"_s);
+                         "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE + 0 >= :S_DATE AND NM.NYUKIN_DATE + 0 < :E_NEXT"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
             q.setParam(u"S_DATE"_s, from);
             q.setParam(u"E_NEXT"_s, toNext);
@@ -309,9 +322,9 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
         {
             sql::Query q(*conn_,
                          u"SELECT C.KAISHI_ZANDAKA, "
-                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE < :S_DATE), "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 < :S_DATE), "
                          "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
-                         "AND NM.NYUKIN_DATE < :S_DATE) "
+                         "AND NM.NYUKIN_DATE + 0 < :S_DATE) "
                          "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
             q.setParam(u"CUST_ID"_s, CUST_ID);
             q.setParam(u"S_DATE"_s, from);
@@ -417,41 +430,47 @@ void TDM_db_uriage::URIKAKE_ICHIRAN_CALC(const QDate& S_DATE, const QDate& E_DAT
     ds.setIndexFieldNames(QString());
     try {
         std::vector<urikake::Customer> customers;
+        urikake::Sums sums;
         {
-            sql::Query q(*conn_, u"SELECT CUST_ID, CUST_CD, CUST_NAME_S, CUST_NAME_KANA, SYOZOKU_ID, KAISHI_ZANDAKA "
-                                 "FROM T_CUSTMOR ORDER BY CUST_ID"_s);
+            // One statement: each customer's row with its own invoices and receipt headers read by the
+            // customer-and-date indexes. Grouping the whole history by customer sorted every earlier
+            // row of both tables; this reads each of them once and sorts nothing. Ids without their
+            // customer row reach no row either way.
+            sql::Query q(*conn_,
+                         u"SELECT C.CUST_ID, C.CUST_CD, C.CUST_NAME_S, C.CUST_NAME_KANA, C.SYOZOKU_ID, C.KAISHI_ZANDAKA, "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE < :S_DATE), "
+                         "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = C.CUST_ID "
+                         "AND NM.NYUKIN_DATE < :S_DATE), "
+                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = C.CUST_ID AND S.SEIKYU_DATE >= :S_DATE "
+                         "AND S.SEIKYU_DATE < :E_NEXT) "
+                         "FROM T_CUSTMOR C ORDER BY C.CUST_ID"_s);
+            q.setParam(u"S_DATE"_s, from);
+            q.setParam(u"E_NEXT"_s, toNext);
             q.open();
-            while (q.next())
-                customers.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                     q.value(3).toString(), q.value(4).toString(), ledgerMoneyOf(q.value(5))});
+            while (q.next()) {
+                const QString id = q.value(0).toString();
+                customers.push_back({id, q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                     q.value(4).toString(), ledgerMoneyOf(q.value(5))});
+                sums.kurikoshiS.push_back({id, ledgerMoneyOf(q.value(6))});
+                sums.kurikoshiN.push_back({id, ledgerMoneyOf(q.value(7))});
+                sums.seikyu.push_back({id, ledgerMoneyOf(q.value(8))});
+            }
             q.close();
         }
-        // One grouped query per sum; customers without a row keep an empty cell.
-        auto sumsOf = [&](const QString& sqlText, bool period, bool byKind) {
-            std::vector<urikake::Sum> out;
-            sql::Query q(*conn_, sqlText);
+        {
+            // The period's receipt lines by customer and kind. A receipt without kind lines (older or
+            // imported data) counts by its header, in no kind column.
+            sql::Query q(*conn_, u"SELECT NM.CUST_ID, N.N_KUBUN_ID, "
+                                 "SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END) "
+                                 "FROM T_N_MIDASHI NM LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                                 "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s);
             q.setParam(u"S_DATE"_s, from);
-            if (period)
-                q.setParam(u"E_NEXT"_s, toNext);
+            q.setParam(u"E_NEXT"_s, toNext);
             q.open();
             while (q.next())
-                out.push_back({q.value(0).toString(), ledgerMoneyOf(q.value(byKind ? 2 : 1)),
-                               byKind ? q.value(1).toString() : QString()});
+                sums.nyukin.push_back({q.value(0).toString(), ledgerMoneyOf(q.value(2)), q.value(1).toString()});
             q.close();
-            return out;
-        };
-        urikake::Sums sums;
-        sums.kurikoshiS = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :S_DATE "
-                                 "GROUP BY CUST_ID"_s, false, false);
-        sums.kurikoshiN = sumsOf(u"SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :S_DATE "
-                                 "GROUP BY CUST_ID"_s, false, false);
-        sums.seikyu = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :S_DATE "
-                             "AND SEIKYU_DATE < :E_NEXT GROUP BY CUST_ID"_s, true, false);
-        // A receipt without kind lines (older or imported data) counts by its header, in no kind column.
-        sums.nyukin = sumsOf(u"SELECT NM.CUST_ID, N.N_KUBUN_ID, "
-                             "SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END) FROM T_N_MIDASHI NM "
-                             "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
-                             "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s, true, true);
+        }
         std::vector<QString> kindIds;
         for (const auto& k : kinds)
             kindIds.push_back(k.first);

@@ -124,4 +124,13 @@ bool isWow64()
         || (build == QLatin1String("arm") && host == QLatin1String("arm64"));
 }
 
+void holdLocalTimeZone()
+{
+#if defined(__GLIBC__)
+    // ":/etc/localtime" is the zone the library reads when TZ is unset; Qt takes it as unset too.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+}
+
 }  // namespace SystemInfo

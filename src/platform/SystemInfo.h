@@ -40,4 +40,9 @@ Version parseVersion(const QString& text);
 // A 32-bit build running on a 64-bit system of the same family.
 bool isWow64();
 
+// With TZ unset, the GNU C library looks at /etc/localtime again on every local-time conversion (a
+// file system call for each date a list reads); naming that same file in TZ lets it read the zone
+// once. Changes nothing where TZ is set or on other C libraries. Called first thing in main().
+void holdLocalTimeZone();
+
 }  // namespace SystemInfo

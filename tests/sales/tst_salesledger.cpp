@@ -39,6 +39,79 @@ class tst_SalesLedger : public QObject {
         return out;
     }
 
+    // Money and dates as the comparisons below print them: a null shows as "-".
+    static Money moneyOf(const QVariant& v) { return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money(); }
+    // Opens a statement with those of the values its text names.
+    static void openWith(sql::Query& q, const QVariantMap& values)
+    {
+        for (auto it = values.begin(); it != values.end(); ++it)
+            if (q.sql().contains(u':' + it.key()))
+                q.setParam(it.key(), it.value());
+        q.open();
+    }
+    static QString moneyText(Money v) { return v.isNull() ? u"-"_s : QString::number(v.toDouble(), 'f', 4); }
+    static QString fieldText(const Field& f)
+    {
+        if (f.isNull())
+            return u"-"_s;
+        if (f.type() == FieldType::Money)
+            return QString::number(f.asDouble(), 'f', 4);
+        if (f.type() == FieldType::Timestamp)
+            return f.asDateTime().toString(Qt::ISODate);
+        return f.asString();
+    }
+    static QString dateText(const QDateTime& d) { return d.isValid() ? d.toString(Qt::ISODate) : u"-"_s; }
+    static QString textOrNull(const QString& s) { return s.isEmpty() ? u"-"_s : s; }
+    static QStringList datasetRows(ClientDataSet& ds, const QStringList& fields)
+    {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            QStringList cells;
+            for (const QString& f : fields)
+                cells << fieldText(ds.fieldByName(f));
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+
+    // Customers with invoices and receipts before, in, on the edges of and after April 2024, with times
+    // of day, a null tax, a receipt without kind lines, a line of an unlisted kind, a note's due date,
+    // and sums of an id without its customer row; the ids of the customers.
+    QStringList comparisonCompany()
+    {
+        const QString a = m.customer(u"A1"_s, 1000);
+        const QString b = m.customer(u"B1"_s);
+        const QString c = m.customer(u"C1"_s, 500);
+        const QString z = m.customer(u"Z1"_s);  // nothing at all
+        m.invoice(a, QDate(2023, 11, 30), 10000, 1000);
+        m.invoice(a, QDate(2024, 3, 31), 2000, QVariant());
+        m.invoice(a, QDate(2024, 4, 1), 3000, 300, u"一般"_s);
+        const QString late = m.invoice(a, QDate(2024, 4, 30), 400, 40);
+        m.exec(u"UPDATE T_S_MIDASHI SET SEIKYU_DATE = :D WHERE SEIKYU_ID = :ID"_s,
+               {{u"D"_s, QDateTime(QDate(2024, 4, 30), QTime(23, 10))}, {u"ID"_s, late}});
+        m.invoice(a, QDate(2024, 5, 1), 9999, 0);
+        m.receipt(a, QDate(2024, 3, 15), {{kCash, 3000}});
+        const QString noted = m.receipt(a, QDate(2024, 4, 20), {{kCash, 500}, {kNote, 600}, {u"0000000999"_s, 70}});
+        m.exec(u"UPDATE T_NYUKIN_SYU SET TEGATA_NO = 'N-1', TEGATA_KIJITSU = '2024-07-31' WHERE N_GROUP_ID = :G "
+               "AND N_KUBUN_ID = :K"_s, {{u"G"_s, noted}, {u"K"_s, kNote}});
+        // Same day: invoices before receipts, then by number; a time of day orders within the day.
+        m.invoice(a, QDate(2024, 4, 20), 50, 5);
+        m.invoice(a, QDate(2024, 4, 20), 60, 6);
+        m.receipt(a, QDate(2024, 4, 30), {{kCash, 9}});
+        const QString bare = m.receipt(a, QDate(2024, 4, 21), {{kCash, 80}});
+        m.exec(u"DELETE FROM T_NYUKIN_SYU WHERE N_GROUP_ID = :G"_s, {{u"G"_s, bare}});
+        const QString evening = m.receipt(b, QDate(2024, 4, 30), {{kCash, 11}});
+        m.exec(u"UPDATE T_N_MIDASHI SET NYUKIN_DATE = :D WHERE N_GROUP_ID = :G"_s,
+               {{u"D"_s, QDateTime(QDate(2024, 4, 30), QTime(18, 0))}, {u"G"_s, evening}});
+        m.invoice(b, QDate(2024, 4, 15), -200, -20);
+        m.invoice(c, QDate(2024, 1, 10), 1000, 100);
+        m.receipt(c, QDate(2024, 2, 10), {{kCash, 1600}});
+        m.invoice(u"0000088888"_s, QDate(2024, 3, 3), 5, 0);
+        m.invoice(u"0000088888"_s, QDate(2024, 4, 3), 5, 0);
+        m.receipt(u"0000088888"_s, QDate(2024, 4, 3), {{kCash, 7}});
+        return {a, b, c, z, u"0000088888"_s};
+    }
+
     const QDate aprilFirst{2024, 4, 1};
     const QDate aprilLast{2024, 4, 30};
 
@@ -211,6 +284,49 @@ private slots:
         QCOMPARE(rows.back().zandaka, Money(1000 - 10 + 220));
     }
 
+    // The order by day and time of day equals the order the rows had when their date-times were
+    // compared as such (the former sort, kept here as the reference): times within a day, a missing
+    // date first, ties by kind, number and line.
+    void buildOrderSameAsDateTimeCompare()
+    {
+        const QDate d(2024, 4, 30);
+        std::vector<uriagetyo::Invoice> invoices;
+        std::vector<uriagetyo::ReceiptLine> receipts;
+        int n = 0;
+        for (const QDateTime& at : {QDateTime(d, QTime(23, 10)), QDateTime(d, QTime(0, 0)), QDateTime(d, QTime(9, 0, 0, 1)),
+                                    QDateTime(), QDateTime(d.addDays(-1), QTime(23, 59, 59, 999)), QDateTime(d, QTime(0, 0))}) {
+            const QString id = u"%1"_s.arg(10 - n, 10, 10, QLatin1Char('0'));
+            invoices.push_back({.seikyuId = id, .date = at, .gokei = Money(100 + n)});
+            receipts.push_back({.groupId = id, .syuId = u"0000000002"_s, .date = at, .komi = Money(n)});
+            receipts.push_back({.groupId = id, .syuId = u"0000000001"_s, .date = at, .komi = Money(1)});
+            ++n;
+        }
+        std::vector<uriagetyo::Row> old;
+        for (const auto& i : invoices)
+            old.push_back({.sortId = uriagetyo::kInvoice, .seikyuId = i.seikyuId, .date = i.date});
+        for (const auto& r : receipts)
+            old.push_back({.sortId = uriagetyo::kReceipt, .seikyuId = r.groupId, .syuId = r.syuId, .date = r.date});
+        std::stable_sort(old.begin(), old.end(), [](const uriagetyo::Row& a, const uriagetyo::Row& b) {
+            const int c = !a.date.isValid() || !b.date.isValid()
+                              ? (a.date.isValid() == b.date.isValid() ? 0 : (a.date.isValid() ? 1 : -1))
+                              : (a.date < b.date ? -1 : (a.date > b.date ? 1 : 0));
+            if (c != 0)
+                return c < 0;
+            if (a.sortId != b.sortId)
+                return a.sortId < b.sortId;
+            if (const int i = a.seikyuId.compare(b.seikyuId); i != 0)
+                return i < 0;
+            return a.syuId.compare(b.syuId) < 0;
+        });
+        QStringList expected{u"%1:-9999:"_s.arg(uriagetyo::kOpening)};
+        for (const auto& r : old)
+            expected << u"%1:%2:%3"_s.arg(r.sortId).arg(r.seikyuId, r.syuId);
+        QStringList got;
+        for (const auto& r : uriagetyo::buildRows(Money(0), invoices, receipts, false))
+            got << u"%1:%2:%3"_s.arg(r.sortId).arg(r.seikyuId, r.syuId);
+        QCOMPARE(got, expected);
+    }
+
     // The list: the carried-in balance, the period's invoices, the receipts per kind in the kinds'
     // order and the balance per customer, the total row last with every customer counted.
     void listSums()
@@ -298,6 +414,162 @@ private slots:
         QCOMPARE(ds.fieldByName(u"ZANDAKA"_s).asDouble(), 40.0);
         ds.last();
         QCOMPARE(ds.fieldByName(u"SEIKYU"_s).asDouble(), 1040.0);
+    }
+
+    // The list read by one statement over the customers equals the grouped sums of the whole history
+    // it replaced, row for row and cell for cell, with and without the empty customers.
+    void listSameAsGroupedSums_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("hide");
+        QTest::newRow("april") << QDate(2024, 4, 1) << QDate(2024, 4, 30) << false;
+        QTest::newRow("april hiding") << QDate(2024, 4, 1) << QDate(2024, 4, 30) << true;
+        QTest::newRow("two months") << QDate(2024, 3, 1) << QDate(2024, 4, 30) << false;
+        QTest::newRow("last day alone") << QDate(2024, 4, 30) << QDate(2024, 4, 30) << true;
+        QTest::newRow("before everything") << QDate(2020, 1, 1) << QDate(2020, 1, 31) << false;
+        QTest::newRow("after everything") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << false;
+    }
+    void listSameAsGroupedSums()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, hide);
+        comparisonCompany();
+        const std::vector<std::pair<QString, QString>> kinds{{kNote, u"手形"_s}, {kCash, u"現金"_s}};
+        const QVariantMap p{{u"S_DATE"_s, from.startOfDay()}, {u"E_NEXT"_s, to.addDays(1).startOfDay()}};
+        // The statements the list read before.
+        std::vector<urikake::Customer> customers;
+        {
+            sql::Query q(m.conn(), u"SELECT CUST_ID, CUST_CD, CUST_NAME_S, CUST_NAME_KANA, SYOZOKU_ID, KAISHI_ZANDAKA "
+                                   "FROM T_CUSTMOR ORDER BY CUST_ID"_s);
+            q.open();
+            while (q.next())
+                customers.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                     q.value(3).toString(), q.value(4).toString(), moneyOf(q.value(5))});
+        }
+        auto sumsOf = [&](const QString& text, bool byKind) {
+            std::vector<urikake::Sum> out;
+            sql::Query q(m.conn(), text);
+            openWith(q, p);
+            while (q.next())
+                out.push_back({q.value(0).toString(), moneyOf(q.value(byKind ? 2 : 1)), byKind ? q.value(1).toString() : QString()});
+            return out;
+        };
+        urikake::Sums sums;
+        sums.kurikoshiS = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE < :S_DATE GROUP BY CUST_ID"_s, false);
+        sums.kurikoshiN = sumsOf(u"SELECT CUST_ID, SUM(NYUKIN_KOMI) FROM T_N_MIDASHI WHERE NYUKIN_DATE < :S_DATE GROUP BY CUST_ID"_s, false);
+        sums.seikyu = sumsOf(u"SELECT CUST_ID, SUM(S_GOKEI) FROM T_S_MIDASHI WHERE SEIKYU_DATE >= :S_DATE "
+                             "AND SEIKYU_DATE < :E_NEXT GROUP BY CUST_ID"_s, false);
+        sums.nyukin = sumsOf(u"SELECT NM.CUST_ID, N.N_KUBUN_ID, "
+                             "SUM(CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END) FROM T_N_MIDASHI NM "
+                             "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                             "WHERE NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT GROUP BY 1, 2"_s, true);
+        std::vector<urikake::Row> old = urikake::buildRows(customers, sums, {kNote, kCash}, hide);
+        // The dataset's order: customers by code, the total last.
+        std::stable_sort(old.begin(), old.end(), [](const urikake::Row& x, const urikake::Row& y) {
+            return x.total != y.total ? y.total : x.customer.cd < y.customer.cd;
+        });
+        QStringList expected;
+        for (const urikake::Row& r : old) {
+            QStringList cells{r.customer.id, r.customer.cd, textOrNull(r.customer.nameS), textOrNull(r.customer.nameKana),
+                              textOrNull(r.customer.syozokuId), moneyText(r.customer.kaishiZandaka), moneyText(r.kurikoshiS),
+                              moneyText(r.kurikoshiN), moneyText(r.kurikoshi), moneyText(r.seikyu)};
+            for (Money k : r.nyukin)
+                cells << moneyText(k);
+            cells << moneyText(r.nyukinSum) << moneyText(r.zandaka);
+            expected << cells.join(u'|');
+        }
+
+        m.uriage->URIKAKE_ICHIRAN_CALC(from, to, kinds, hide);
+        const QStringList got = datasetRows(*m.uriage->CDS_URIKAKE_ICHIRAN,
+                                            {u"CUST_ID"_s, u"CUST_CD"_s, u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s,
+                                             u"SYOZOKU_ID"_s, u"KAISHI_ZANDAKA"_s, u"KURIKOSHI_S"_s, u"KURIKOSHI_N"_s,
+                                             u"KURIKOSHI"_s, u"SEIKYU"_s, u"NYUKIN1"_s, u"NYUKIN2"_s, u"NYUKIN"_s,
+                                             u"ZANDAKA"_s});
+        QCOMPARE(got, expected);
+        QVERIFY(got.size() >= 2);
+    }
+
+    // The ledger read by the customer-and-date index equals what the date-indexed statements gave, for
+    // every customer (the missing one too), period and form.
+    void ledgerSameAsDateIndexed_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("taxRows");
+        QTest::newRow("april") << QDate(2024, 4, 1) << QDate(2024, 4, 30) << false;
+        QTest::newRow("april with tax rows") << QDate(2024, 4, 1) << QDate(2024, 4, 30) << true;
+        QTest::newRow("ten years") << QDate(2015, 1, 1) << QDate(2024, 12, 31) << true;
+        QTest::newRow("last day alone") << QDate(2024, 4, 30) << QDate(2024, 4, 30) << false;
+        QTest::newRow("after everything") << QDate(2025, 1, 1) << QDate(2025, 1, 31) << false;
+    }
+    void ledgerSameAsDateIndexed()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, taxRows);
+        QStringList custs = comparisonCompany();
+        custs << u"0000099999"_s;
+        for (const QString& cust : custs) {
+            const QVariantMap p{{u"CUST_ID"_s, cust}, {u"S_DATE"_s, from.startOfDay()}, {u"E_NEXT"_s, to.addDays(1).startOfDay()}};
+            // The statements the ledger read before.
+            std::vector<uriagetyo::Invoice> invoices;
+            {
+                sql::Query q(m.conn(), u"SELECT S.SEIKYU_ID, S.SEIKYU_DATE, S.KOJI_ID, S.K_ID, S.BIKOU2, S.S_KUBUN, KJ.KOJI_CD, "
+                                       "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
+                                       "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
+                                       "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
+                                       "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE >= :S_DATE AND S.SEIKYU_DATE < :E_NEXT"_s);
+                openWith(q, p);
+                while (q.next())
+                    invoices.push_back({q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toString(),
+                                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+                                        q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
+                                        q.value(9).toString(), moneyOf(q.value(10)), moneyOf(q.value(11)), moneyOf(q.value(12))});
+            }
+            std::vector<uriagetyo::ReceiptLine> receipts;
+            {
+                sql::Query q(m.conn(), u"SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, "
+                                       "CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END, N.TEGATA_KIJITSU, "
+                                       "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
+                                       "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                                       "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+                                       "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE >= :S_DATE AND NM.NYUKIN_DATE < :E_NEXT"_s);
+                openWith(q, p);
+                while (q.next())
+                    receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDateTime(),
+                                        q.value(3).toString(), moneyOf(q.value(4)), q.value(5).toDateTime(),
+                                        q.value(6).toString(), q.value(7).toString(), q.value(8).toString()});
+            }
+            Money opening = Money::zero();
+            {
+                sql::Query q(m.conn(), u"SELECT C.KAISHI_ZANDAKA, "
+                                       "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE < :S_DATE), "
+                                       "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
+                                       "AND NM.NYUKIN_DATE < :S_DATE) "
+                                       "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
+                openWith(q, p);
+                if (q.next())
+                    opening = moneyOf(q.value(0)).orZero() + moneyOf(q.value(1)).orZero() - moneyOf(q.value(2)).orZero();
+            }
+            QStringList expected;
+            for (const uriagetyo::Row& r : uriagetyo::buildRows(opening, invoices, receipts, taxRows))
+                expected << QStringList{QString::number(r.sortId), r.seikyuId, dateText(r.date), textOrNull(r.kojiId),
+                                        textOrNull(r.kId), moneyText(r.sGokei), textOrNull(r.bikou), textOrNull(r.sKubun),
+                                        textOrNull(r.kojiCd), textOrNull(r.kojiNameS), textOrNull(r.kCd), textOrNull(r.kName),
+                                        moneyText(r.nyukinKomi), dateText(r.tegataKijitsu), textOrNull(r.tegataNo),
+                                        textOrNull(r.nKubunId), textOrNull(r.nKubun), moneyText(r.sn), moneyText(r.zandaka)}
+                                .join(u'|');
+
+            m.uriage->URIAGETYO_CALC(cust, taxRows, from.startOfDay(), to.startOfDay());
+            const QStringList got = datasetRows(
+                *m.uriage->CDS_URIAGETYO,
+                {u"SORT_ID"_s, u"SEIKYU_ID"_s, u"SEIKYU_DATE"_s, u"KOJI_ID"_s, u"K_ID"_s, u"S_GOKEI"_s, u"BIKOU"_s,
+                 u"S_KUBUN"_s, u"KOJI_CD"_s, u"KOJI_NAME_S"_s, u"K_CD"_s, u"K_NAME"_s, u"NYUKIN_KOMI"_s,
+                 u"TEGATA_KIJITSU"_s, u"TEGATA_NO"_s, u"N_KUBUN_ID"_s, u"N_KUBUN"_s, u"S-N"_s, u"ZANDAKA"_s});
+            QCOMPARE(got, expected);
+        }
     }
 };
 
