@@ -10,6 +10,7 @@
 #include "LedgerBenchData.h"
 
 #include <TestDb.h>
+#include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
 #include <costing/Fkoji_daityo.h>
@@ -153,11 +154,13 @@ int main(int argc, char** argv)
                 return 0;
             });
             t.restart();
+            // A message instead of the preview ends the run with its text rather than waiting for a key.
+            Msg::Recorder boxes;
             hosts.print(nullptr, request);
             filled.push_back(t.elapsed());
             TF_preview_vb::setModalSink({});
             if (shown != 1) {
-                out << "no preview\n";
+                out << "no preview: " << boxes.texts().join(QStringLiteral(" / ")) << "\n";
                 return 1;
             }
             t.restart();
