@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPageSize>
 #include <QPicture>
@@ -909,6 +910,9 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
 
     drawFills(painter, grid, visible);
     TextLayouts* const layouts = this->layouts();
+    // On a PDF a clip is exact, so a text inside its cell needs none; a raster device snaps a clip to
+    // whole pixels (and with it the edge of a glyph at the cell's border), so there every text keeps it.
+    const bool exactClips = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     painter.save();
     for (const TextRun& run : cellTexts(grid, visible, layouts)) {
         painter.setFont(run.font);
@@ -920,9 +924,9 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
             painter.restore();
             continue;
         }
-        // A text well inside its cell needs no clip of its own: on a PDF each clip is a path and a
-        // fresh graphics state, most of a page's drawing.
-        const auto extent = layouts->extent(painter, run.box, run.flags, run.text);
+        // A text inside its cell needs no clip of its own: on a PDF each clip is a path and a fresh
+        // graphics state, most of a page's drawing.
+        const auto extent = exactClips ? layouts->extent(painter, run.box, run.flags, run.text) : std::nullopt;
         const bool clip = !extent || !run.clip.contains(*extent);
         if (clip) {
             painter.save();
