@@ -4,10 +4,13 @@
 // the request, the build and the save are timed three times, interleaved with libxlsxwriter, and their
 // medians compared; then all pages drawn to PDF (left out with --no-pdf). Run by hand:
 // build/bin/bench_koji_daityo_print [project lines] [other lines] [projects] [--no-pdf]   (20000 100000 200)
+// With VELNA_BENCH_KEEP=<file> the filled database is kept, and VELNA_BENCH_REUSE=<file> starts from it;
+// VELNA_BENCH_PDF=<file> keeps the PDF.
 #include "BenchFigures.h"
 #include "LedgerBenchData.h"
 
 #include <TestDb.h>
+#include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
 #include <costing/Fkoji_daityo.h>
@@ -101,8 +104,14 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
+        // VELNA_BENCH_KEEP keeps the filled database, VELNA_BENCH_REUSE starts from a kept one.
+        if (!bench::reuseCopy(db.path(), out)) {
+            auto filling = db.connect();
+            fill(*filling, ledgerLines, otherLines, projects, out);
+        }
+        bench::keepCopy(db.path(), out);
+        out.flush();
         auto conn = db.connect();
-        fill(*conn, ledgerLines, otherLines, projects, out);
         TDM_db_syukei dm(conn.get());
         DM_db_syukei = &dm;
         {
@@ -125,6 +134,7 @@ int main(int argc, char** argv)
         }
         out << "ledger totalled and every page loaded: " << t.elapsed() << " ms, " << w->data().CDS_GENKA_MEISAI->recordCount()
             << " cost lines\n";
+        out.flush();
 
         // The request, the six sheets filled, and the workbook saved; libxlsxwriter after each round.
         constexpr int Rounds = 3;
@@ -144,11 +154,13 @@ int main(int argc, char** argv)
                 return 0;
             });
             t.restart();
+            // A message instead of the preview ends the run with its text rather than waiting for a key.
+            Msg::Recorder boxes;
             hosts.print(nullptr, request);
             filled.push_back(t.elapsed());
             TF_preview_vb::setModalSink({});
             if (shown != 1) {
-                out << "no preview\n";
+                out << "no preview: " << boxes.texts().join(QStringLiteral(" / ")) << "\n";
                 return 1;
             }
             t.restart();
@@ -188,6 +200,11 @@ int main(int argc, char** argv)
                 << (qEnvironmentVariableIsSet("VELNA_PRINT_THREADS") ? qEnvironmentVariable("VELNA_PRINT_THREADS")
                                                                      : QStringLiteral("unset"))
                 << ")\n";
+            // VELNA_BENCH_PDF=<file> keeps the PDF, to compare pages drawn before and after a change.
+            if (const QString keep = qEnvironmentVariable("VELNA_BENCH_PDF"); !keep.isEmpty()) {
+                QFile::remove(keep);
+                QFile::copy(dir.filePath(QStringLiteral("koji_daityo.pdf")), keep);
+            }
         }
         goal(out, QStringLiteral("built and saved / libxlsxwriter"), bench::ratio(control, lxw), control * 2 <= lxw * 3,
              QStringLiteral("1.50x"));

@@ -7,9 +7,11 @@
 #include <printing/xlsx/CellText.h>
 #include <printing/xlsx/PageOutput.h>
 #include <printing/xlsx/PageRenderer.h>
+#include <printing/xlsx/TextLayouts.h>
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +20,8 @@
 #include <QtTest>
 
 #include <TestMain.h>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -378,6 +382,150 @@ private slots:
             QVERIFY2(text.contains(needle), qPrintable(u"「%1」 not in:\n%2"_s.arg(needle, text)));
         for (const QChar c : text)
             QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(u"a radical U+%1 in:\n%2"_s.arg(c.unicode(), 4, 16, QChar(u'0')).arg(text)));
+    }
+
+    // Texts laid out once and drawn from their glyphs land exactly where drawText puts them: each
+    // alignment, wrapped and unwrapped, overrunning the box (clipped as drawText clips) or not, lines
+    // broken by the text itself, and texts drawText keeps (underlined, tabs). Drawn twice, the second
+    // time from the kept layout, at the renderer's scale (a hundredth of a millimetre a unit).
+    void textLaidOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QSizeF>("box");  // millimetres
+        QTest::addColumn<bool>("underline");
+        const int left = Qt::AlignLeft | Qt::AlignVCenter, right = Qt::AlignRight | Qt::AlignBottom;
+        const int centre = Qt::AlignHCenter | Qt::AlignVCenter, wrap = Qt::TextWordWrap;
+        const QString name = u"港北倉庫新築工事（第二期）"_s;
+        QTest::newRow("left") << name << left << QSizeF(60, 6) << false;
+        QTest::newRow("amount right") << u"-1,234,567"_s << right << QSizeF(25, 5) << false;
+        QTest::newRow("date centred") << u"2026/11/30"_s << centre << QSizeF(20, 5) << false;
+        QTest::newRow("top") << u"摘要 Abc"_s << int(Qt::AlignLeft | Qt::AlignTop) << QSizeF(30, 8) << false;
+        QTest::newRow("overruns: clipped") << name << right << QSizeF(18, 5) << false;
+        QTest::newRow("wrapped") << name + name << (centre | wrap) << QSizeF(35, 20) << false;
+        QTest::newRow("wrapped past the bottom") << name + name + name << (int(Qt::AlignLeft | Qt::AlignBottom) | wrap)
+                                                 << QSizeF(30, 7) << false;
+        QTest::newRow("own lines") << u"月別工事原価\n港北倉庫新築工事\n（株式会社天城総合建設）"_s << centre
+                                   << QSizeF(50, 15) << false;
+        QTest::newRow("trailing spaces, right") << u"備考  "_s << right << QSizeF(20, 5) << false;
+        QTest::newRow("underlined: drawText's") << name << left << QSizeF(60, 6) << true;
+        QTest::newRow("tab: drawText's") << u"a\tb"_s << left << QSizeF(30, 6) << false;
+    }
+    void textLaidOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        QFETCH(QSizeF, box);
+        QFETCH(bool, underline);
+        constexpr double U = 100;
+        QFont font;
+        font.setFamilies(xlsx::drawingFontFamilies(u"ＭＳ Ｐゴシック"_s));
+        font.setPixelSize(388);  // 11 points
+        font.setUnderline(underline);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        // As printed (16 pixels a millimetre) and as the preview shows a page (4).
+        for (const double ppm : {16.0, 4.0}) {
+            const QSize size(int((box.width() + 10) * ppm), int((box.height() * 2 + 15) * ppm));
+            const auto drawn = [&](bool kept) {
+                QImage image(size, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                p.setRenderHint(QPainter::TextAntialiasing, true);
+                p.scale(ppm / U, ppm / U);
+                p.setFont(font);
+                p.setPen(Qt::black);
+                TextLayouts layouts;
+                for (int i = 0; i < 2; ++i) {
+                    const QRectF r(5 * U, (5 + i * (box.height() + 5)) * U, box.width() * U, box.height() * U);
+                    if (kept)
+                        layouts.draw(p, r, flags, text);
+                    else
+                        p.drawText(r, flags, text);
+                }
+                return image;
+            };
+            const QImage expected = drawn(false), actual = drawn(true);
+            int dark = 0, differing = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    dark += qGray(expected.pixel(x, y)) < 128;
+                    differing += std::abs(qGray(expected.pixel(x, y)) - qGray(actual.pixel(x, y))) > 8;
+                }
+            QVERIFY2(dark > 10, "the text is drawn");
+            QVERIFY2(differing == 0, qPrintable(u"%1 of %2 dark pixels differ at %3 pixels a millimetre"_s.arg(differing).arg(dark).arg(ppm)));
+        }
+        QFontMetricsF m(font);
+        TextLayouts layouts;
+        QCOMPARE(layouts.advance(font, text), m.horizontalAdvance(text));
+        QCOMPARE(layouts.advance(font, text), m.horizontalAdvance(text));
+    }
+
+    // A whole page drawn with its texts laid out once (on the renderer's own thread) and as drawText
+    // draws each (any other thread): the same pixels, on an image and on a PDF read back by poppler
+    // (where texts inside their cells go without a clip of their own), on the ledger probe and on a page
+    // whose texts run on, shrink, wrap and are cut at their cell.
+    void pageDrawnAlike()
+    {
+        const QString thirty = u"市立第三小学校体育館耐震補強工事及び外構整備工事一式（第二期）"_s;
+        for (const bool ledger : {true, false}) {
+            TXlsReport r;
+            if (ledger) {
+                samples::fillLedger(r);
+            } else {
+                r.setFileName(samples::fitPath());
+                r.beginReport();
+                r.openPage(u"収まり"_s);
+                r.cell(u"**NEXT"_s).setValue(u"隣"_s);
+                r.cell(u"**TAKEN"_s).setValue(u"駅前マンション鉄筋工事天城"_s);
+                r.cell(u"**RUN"_s).setValue(u"駅前マンション鉄筋工事天城"_s);
+                r.cell(u"**SHORTROW"_s).setValue(thirty);
+                r.cell(u"**TALL"_s).setValue(thirty);
+                r.cell(u"**NUM"_s).setValue(12345678901234.0);
+                r.closePage();
+            }
+            const PageRenderer renderer(r);
+            constexpr double ppm = 8;
+            const auto drawn = [&] {
+                QImage image(int(210 * ppm), int(297 * ppm), QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter p(&image);
+                renderer.render(p, 0, ppm, QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+                return image;
+            };
+            const QImage laidOnce = drawn();
+            QImage each;
+            std::thread([&] { each = drawn(); }).join();
+            int differing = 0;
+            for (int y = 0; y < each.height(); ++y)
+                for (int x = 0; x < each.width(); ++x)
+                    differing += std::abs(qGray(laidOnce.pixel(x, y)) - qGray(each.pixel(x, y))) > 8;
+            QVERIFY2(differing == 0, qPrintable(u"%1 pixels differ (%2)"_s.arg(differing).arg(ledger ? u"ledger" : u"fit")));
+
+            QTemporaryDir dir;
+            const auto pdf = [&](const QString& name) {
+                const QString path = dir.filePath(name);
+                QPdfWriter writer(path);
+                writer.setResolution(600);
+                writer.setPageLayout(renderer.pageLayout(0));
+                QPainter p(&writer);
+                renderer.render(p, 0, writer.logicalDpiX() / 25.4, QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+                return path;
+            };
+            const QString once = pdf(u"once.pdf"_s);
+            QString eachPdf;
+            std::thread([&] { eachPdf = pdf(u"each.pdf"_s); }).join();
+            const auto pixels = [&](const QString& path) {
+                const QString stem = path + u".page"_s;
+                run(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-gray"_s, u"-singlefile"_s, path, stem});
+                QFile f(stem + u".pgm"_s);
+                return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            };
+            const QByteArray a = pixels(once), b = pixels(eachPdf);
+            QVERIFY2(a.size() > 1000, "pdftoppm drew the page: scripts/install-deps.sh installs poppler-utils");
+            QVERIFY2(a == b, ledger ? "the ledger's PDF" : "the fitted texts' PDF");
+            QCOMPARE(pdfText(once), pdfText(eachPdf));
+            QVERIFY(QFileInfo(once).size() < QFileInfo(eachPdf).size());
+        }
     }
 
     // Text too wide for its cell: run on over empty neighbours at its own size; else drawn smaller down

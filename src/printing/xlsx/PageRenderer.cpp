@@ -2,10 +2,12 @@
 
 #include "CellText.h"
 #include "TXlsReport.h"
+#include "TextLayouts.h"
 
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPageSize>
 #include <QPicture>
@@ -252,7 +254,17 @@ struct PageRenderer::Geometry {
     QPointF origin;  // mm on the paper
 };
 
-PageRenderer::PageRenderer(const TXlsReport& report) : report_(report) {}
+PageRenderer::PageRenderer(const TXlsReport& report)
+    : report_(report), owner_(std::this_thread::get_id()), layouts_(std::make_unique<TextLayouts>())
+{
+}
+
+PageRenderer::~PageRenderer() = default;
+
+TextLayouts* PageRenderer::layouts() const
+{
+    return std::this_thread::get_id() == owner_ ? layouts_.get() : nullptr;
+}
 
 int PageRenderer::pageCount() const { return report_.pageCount(); }
 
@@ -608,8 +620,12 @@ void PageRenderer::drawFills(QPainter& painter, const Grid& grid, const QRectF& 
         }
 }
 
-std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, const QRectF& visible) const
+std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, const QRectF& visible,
+                                                         TextLayouts* layouts) const
 {
+    const auto advance = [layouts](const QFont& font, const QString& text) {
+        return layouts ? layouts->advance(font, text) : QFontMetricsF(font).horizontalAdvance(text);
+    };
     const CellRange& a = grid.g.area;
     const bool date1904 = report_.workbook().date1904;
     std::vector<TextRun> runs;
@@ -671,7 +687,7 @@ std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, con
                 runs.push_back(std::move(run));
                 continue;
             }
-            const double width = QFontMetricsF(run.font).horizontalAdvance(run.text);
+            const double width = advance(run.font, run.text);
             if (width <= run.box.width()) {
                 runs.push_back(std::move(run));
                 continue;
@@ -705,7 +721,7 @@ std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, con
             if (need > 0)
                 fitText(run, room, run.box.width());
             if (!run.wrapped && (cl != c || cr != c)) {
-                const double drawn = QFontMetricsF(run.font).horizontalAdvance(run.text);
+                const double drawn = advance(run.font, run.text);
                 run.clip = QRectF(QPointF(grid.x(cl), run.cell.top()), QPointF(grid.x(cr + 1), run.cell.bottom()));
                 if (both) {
                     const double mid = run.box.center().x();
@@ -893,14 +909,34 @@ void PageRenderer::render(QPainter& painter, int index, double pixelsPerMm, cons
                                : painter.clipBoundingRect();
 
     drawFills(painter, grid, visible);
-    for (const TextRun& run : cellTexts(grid, visible)) {
-        painter.save();
-        painter.setClipRect(run.clip, Qt::IntersectClip);
+    TextLayouts* const layouts = this->layouts();
+    // On a PDF a clip is exact, so a text inside its cell needs none; a raster device snaps a clip to
+    // whole pixels (and with it the edge of a glyph at the cell's border), so there every text keeps it.
+    const bool exactClips = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    painter.save();
+    for (const TextRun& run : cellTexts(grid, visible, layouts)) {
         painter.setFont(run.font);
         painter.setPen(run.colour);
-        painter.drawText(run.box, run.flags, run.text);
-        painter.restore();
+        if (!layouts) {
+            painter.save();
+            painter.setClipRect(run.clip, Qt::IntersectClip);
+            painter.drawText(run.box, run.flags, run.text);
+            painter.restore();
+            continue;
+        }
+        // A text inside its cell needs no clip of its own: on a PDF each clip is a path and a fresh
+        // graphics state, most of a page's drawing.
+        const auto extent = exactClips ? layouts->extent(painter, run.box, run.flags, run.text) : std::nullopt;
+        const bool clip = !extent || !run.clip.contains(*extent);
+        if (clip) {
+            painter.save();
+            painter.setClipRect(run.clip, Qt::IntersectClip);
+        }
+        layouts->draw(painter, run.box, run.flags, run.text);
+        if (clip)
+            painter.restore();
     }
+    painter.restore();
     // Borders over fills and values; inside a merged range only its outline.
     drawBorders(painter, grid, visible, minLine);
     // Pictures, text boxes and marks, from their anchor cells.
@@ -935,7 +971,7 @@ PageModel PageRenderer::model(int index) const
         return t;
     };
     const QRectF all(0, 0, grid.x(g.area.col2 + 1), grid.y(g.area.row2 + 1));
-    for (const TextRun& run : cellTexts(grid, all))
+    for (const TextRun& run : cellTexts(grid, all, layouts()))
         out.texts << text(run);
     for (const ShapeRun& run : shapes(page, grid)) {
         if (run.source->kind == Drawing::Kind::Picture)

@@ -20,10 +20,13 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <memory>
+#include <thread>
 #include <vector>
 
 class QPainter;
 class TXlsReport;
+class TextLayouts;
 
 namespace xlsx {
 struct Page;
@@ -59,6 +62,9 @@ public:
     static constexpr double MinTextPoints = 6.0;
 
     explicit PageRenderer(const TXlsReport& report);
+    ~PageRenderer();
+    PageRenderer(const PageRenderer&) = delete;
+    PageRenderer& operator=(const PageRenderer&) = delete;
 
     int pageCount() const;
     // The paper of a page (0-based) in millimetres, its orientation applied.
@@ -87,10 +93,15 @@ private:
     Geometry geometry(const xlsx::Page& page) const;
     void drawHeaderFooter(QPainter& painter, int index, const Geometry& g, const QDateTime& when) const;
     void drawFills(QPainter& painter, const Grid& grid, const QRectF& visible) const;
-    std::vector<TextRun> cellTexts(const Grid& grid, const QRectF& visible) const;
+    std::vector<TextRun> cellTexts(const Grid& grid, const QRectF& visible, TextLayouts* layouts) const;
     void drawBorders(QPainter& painter, const Grid& grid, const QRectF& visible, double minLine) const;
     std::vector<ShapeRun> shapes(const xlsx::Page& page, const Grid& grid) const;
     void drawShapes(QPainter& painter, const std::vector<ShapeRun>& runs, double minLine) const;
 
+    // The texts laid out so far, for pages drawn on the thread that made the renderer.
+    TextLayouts* layouts() const;
+
     const TXlsReport& report_;
+    const std::thread::id owner_;
+    const std::unique_ptr<TextLayouts> layouts_;
 };
