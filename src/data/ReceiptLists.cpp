@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <array>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace ReceiptLists {
@@ -323,28 +326,22 @@ bool narrows(const Conditions& c, int row)
 
 ListStatement kojiStatement(const Conditions& c)
 {
-    // The allocation rows with their receipt headers, joined to the four masters. Outer joins fix the
-    // order, whatever the index statistics say, and the tests that the masters were found keep exactly
-    // the rows the inner joins kept: the allocation rows lead when a project or contract is asked for
-    // (their indexes find a few rows), or a number or kind without a period or customer; else the
-    // headers lead, through the date or customer index. The masters are looked up by key, never
-    // read first.
+    // The allocation rows with their receipt headers; the masters' codes and names are the dataset's
+    // (kojiDataSet), read once per open rather than looked up by key for every row. The outer join fixes
+    // the order, whatever the index statistics say, and the test that the other side was found keeps
+    // exactly the rows the inner join kept: the allocation rows lead when a project or contract is
+    // asked for (their indexes find a few rows), or a number or kind without a period or customer; else
+    // the headers lead, through the date or customer index.
     const bool linesLead = narrows(c, KojiProject) || narrows(c, KojiContract) ||
                            ((narrows(c, KojiNo) || narrows(c, KojiKubun)) && !narrows(c, KojiDate) && !narrows(c, KojiCust));
     const QString from = linesLead
                              ? u"FROM T_NYUKIN N LEFT JOIN T_N_MIDASHI NM ON NM.N_GROUP_ID = N.N_GROUP_ID "_s
                              : u"FROM T_N_MIDASHI NM LEFT JOIN T_NYUKIN N ON N.N_GROUP_ID = NM.N_GROUP_ID "_s;
     const QString found = linesLead ? u"NM.N_GROUP_ID IS NOT NULL"_s : u"N.N_GROUP_ID IS NOT NULL"_s;
-    return withWhere(
-        u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
-        "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
-        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "_s +
-            from +
-            u"LEFT JOIN T_KOJI KJ ON KJ.KOJI_ID = N.KOJI_ID LEFT JOIN T_KEIYAKU K ON K.K_ID = N.K_ID "
-            "LEFT JOIN T_CUSTMOR C ON C.CUST_ID = NM.CUST_ID LEFT JOIN T_NYUKIN_KUBUN NK ON NK.N_KUBUN_ID = N.N_KUBUN_ID "
-            "WHERE "_s +
-            found + u" AND KJ.KOJI_ID IS NOT NULL AND K.K_ID IS NOT NULL AND C.CUST_ID IS NOT NULL AND NK.N_KUBUN_ID IS NOT NULL"_s,
-        SlipSearch::build(kojiRows(), c), QString());
+    return withWhere(u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, "
+                     "N.TAX, N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE "_s +
+                         from + u"WHERE "_s + found,
+                     SlipSearch::build(kojiRows(), c), QString());
 }
 
 const QString& kojiOrder()
@@ -353,17 +350,130 @@ const QString& kojiOrder()
     return s;
 }
 
+namespace {
+
+// The code and name of each row of a master, by its id as the database compares ids (trailing blanks
+// ignored).
+class MasterNames {
+public:
+    struct Names {
+        QVariant cd, name;
+    };
+    MasterNames(QString table, QString id, QString cdField, QString nameField)
+        : table_(std::move(table)), id_(std::move(id)), cdField_(std::move(cdField)), nameField_(std::move(nameField))
+    {
+    }
+    void read(sql::Connection& conn)
+    {
+        rows_.clear();
+        sql::Query q(conn, u"SELECT %1, %2, %3 FROM %4"_s.arg(id_, cdField_, nameField_, table_));
+        q.open();
+        while (q.next())
+            rows_.insert(idKey(q.value(0)), {q.value(1), q.value(2)});
+        q.close();
+    }
+    void clear() { rows_.clear(); }
+    // Nullptr when the row's id is null or names no row of the master.
+    const Names* find(const QVariant& id) const
+    {
+        if (id.isNull())
+            return nullptr;
+        const auto it = rows_.constFind(idKey(id));
+        return it == rows_.cend() ? nullptr : &*it;
+    }
+    const QString& idField() const { return id_; }
+    const QString& cdField() const { return cdField_; }
+    const QString& nameField() const { return nameField_; }
+
+private:
+    static QString idKey(const QVariant& v)
+    {
+        QString s = v.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        s.truncate(n);
+        return s;
+    }
+    QString table_, id_, cdField_, nameField_;
+    QHash<QString, Names> rows_;
+};
+
+// The four masters of 工事別入金表 and the fields their names fill.
+struct KojiMasters {
+    MasterNames koji{u"T_KOJI"_s, u"KOJI_ID"_s, u"KOJI_CD"_s, u"KOJI_NAME_S"_s};
+    MasterNames keiyaku{u"T_KEIYAKU"_s, u"K_ID"_s, u"K_CD"_s, u"K_NAME"_s};
+    MasterNames cust{u"T_CUSTMOR"_s, u"CUST_ID"_s, u"CUST_CD"_s, u"CUST_NAME_S"_s};
+    MasterNames kubun{u"T_NYUKIN_KUBUN"_s, u"N_KUBUN_ID"_s, u"N_KUBUN_CD"_s, u"N_KUBUN"_s};
+    std::array<MasterNames*, 4> all() { return {&cust, &koji, &keiyaku, &kubun}; }
+    // Per master of all(): the row's id field and the code and name fields, found at the first row of
+    // an open (the result's fields live from open to close).
+    struct Slots {
+        Field *id = nullptr, *cd = nullptr, *name = nullptr;
+    };
+    std::array<Slots, 4> fields{};
+    bool resolved = false;
+};
+
+}  // namespace
+
 ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
 {
-    return resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
-                         [](ClientDataSet& d) {
-                             // The rows' order is made here: the database would sort the wide rows
-                             // whole, which costs more than reading them.
-                             d.setIndexFieldNames(kojiOrder());
-                             plainNumbers(d, u"N_GROUP_ID"_s);
-                             amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
-                             days(d, {u"NYUKIN_DATE"_s});
-                         });
+    if (auto* ds = dm.findChild<ClientDataSet*>(u"CDS_Q_NYUKIN_KOJI"_s, Qt::FindDirectChildrenOnly))
+        return ds;
+    ClientDataSet* ds = resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
+                                      [](ClientDataSet& d) {
+                                          // The rows' order is made here: the database would sort the wide
+                                          // rows whole, which costs more than reading them.
+                                          d.setIndexFieldNames(kojiOrder());
+                                          plainNumbers(d, u"N_GROUP_ID"_s);
+                                          amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
+                                          days(d, {u"NYUKIN_DATE"_s});
+                                      });
+    auto masters = std::make_shared<KojiMasters>();
+    for (MasterNames* m : masters->all()) {
+        ds->addField(FieldDef::calculated(m->cdField(), FieldType::Text));
+        ds->addField(FieldDef::calculated(m->nameField(), FieldType::Text));
+    }
+    ds->beforeOpen.add([masters](ClientDataSet& d) {
+        masters->resolved = false;
+        for (MasterNames* m : masters->all())
+            m->read(*d.connection());
+    });
+    ds->afterClose.add([masters](ClientDataSet&) {
+        masters->resolved = false;
+        for (MasterNames* m : masters->all())
+            m->clear();
+    });
+    auto resolve = [masters](ClientDataSet& d) {
+        if (masters->resolved)
+            return;
+        const auto all = masters->all();
+        for (size_t i = 0; i < all.size(); ++i)
+            masters->fields[i] = {&d.fieldByName(all[i]->idField()), &d.fieldByName(all[i]->cdField()),
+                                  &d.fieldByName(all[i]->nameField())};
+        masters->resolved = true;
+    };
+    ds->onCalcFields.add([masters, resolve](ClientDataSet& d) {
+        resolve(d);
+        const auto all = masters->all();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const KojiMasters::Slots& f = masters->fields[i];
+            const MasterNames::Names* n = all[i]->find(f.id->value());
+            f.cd->setValue(n ? n->cd : QVariant());
+            f.name->setValue(n ? n->name : QVariant());
+        }
+    });
+    // As the inner joins kept them: rows whose project, contract, customer and kind are all found.
+    ds->acceptRow = [masters, resolve](ClientDataSet& d) {
+        resolve(d);
+        const auto all = masters->all();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (!all[i]->find(masters->fields[i].id->value()))
+                return false;
+        return true;
+    };
+    return ds;
 }
 
 // ------------------------------------------------------------------------------------------------

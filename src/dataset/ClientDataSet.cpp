@@ -467,9 +467,9 @@ void ClientDataSet::open()
         keysResolved_ = false;
         if (!indexFields_.empty() || (filtered_ && filterExpr_))
             fetchAll();
-        if (onCalcFields)
+        if (onCalcFields || acceptRow)
             for (Row r : table_->baseOrder())
-                runCalc(r);
+                admitLoaded(r);
     } catch (...) {
         deactivate();
         throw;
@@ -607,7 +607,7 @@ bool ClientDataSet::fetchPacket()
         t->appendToTable(r);
     if (t->owner)
         for (Row r = from; r < t->store.size(); ++r)
-            t->owner->runCalc(r);
+            t->owner->admitLoaded(r);
     touch();
     for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
         v->tableRowsAppended(from);
@@ -742,7 +742,7 @@ void ClientDataSet::refresh()
     table_->written.clear();
     for (Row r = 0; r < table_->store.size(); ++r)
         if (table_->inTable(r))
-            runCalc(r);
+            admitLoaded(r);
     touch();
     for (ClientDataSet* v : views) {
         const int fallback = v == this ? oldPos : v->cur_;

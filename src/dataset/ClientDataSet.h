@@ -190,6 +190,9 @@ public:
     // `ds.afterPost.add(f)` another one beside it.
     HookList<ClientDataSet&> beforeOpen, afterOpen, afterClose, beforeInsert, onNewRecord, beforePost, afterPost, afterDelete,
         afterScroll, onCalcFields;
+    // Rows read from the database that it refuses (the row current, after onCalcFields) are left out of
+    // the table, as if the query had not returned them: a condition the statement cannot test cheaply.
+    std::function<bool(ClientDataSet&)> acceptRow;
 
 signals:
     // For views: row changes come as about-to/done pairs before and after the rows change; none come
@@ -254,6 +257,8 @@ private:
     RowRef rowRefAt(int row) const;
     QVariantList valuesOf(const RowRef& ref) const;
     void runCalc(Row r);
+    // A row just read: calculated, then dropped when acceptRow refuses it.
+    void admitLoaded(Row r);
     void calcCurrentInEdit();
     void touch();
 

@@ -167,6 +167,22 @@ void ClientDataSet::runCalc(Row r)
     onCalcFields(*this);
 }
 
+void ClientDataSet::admitLoaded(Row r)
+{
+    runCalc(r);
+    if (!acceptRow || !table_->inTable(r))
+        return;
+    bool keep = true;
+    {
+        RowRef ref;
+        ref.row = r;
+        ActiveRowScope scope(this, ref, false);
+        keep = acceptRow(*this);
+    }
+    if (!keep)
+        table_->dropFromTable(r);
+}
+
 void ClientDataSet::calcCurrentInEdit()
 {
     if (!onCalcFields || (state_ != State::Edit && state_ != State::Insert))
