@@ -194,46 +194,42 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
         ds.createDataSet();
         plainNumbers(ds, u"N_GROUP_ID"_s);
 
-        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
-        Field& fId = ds.fieldByName(u"N_GROUP_ID"_s);
-        Field& fCust = ds.fieldByName(u"CUST_ID"_s);
-        Field& fDate = ds.fieldByName(u"NYUKIN_DATE"_s);
-        Field& fKomi = ds.fieldByName(u"NYUKIN_KOMI"_s);
-        Field& fCd = ds.fieldByName(u"CUST_CD"_s);
-        Field& fName = ds.fieldByName(u"CUST_NAME_S"_s);
-        std::vector<Field*> fKinds;
-        for (const QString& k : kindIds)
-            fKinds.push_back(&ds.fieldByName(kindField(k)));
+        // The rows as the query would have read them: in field order, SORT_ID, N_GROUP_ID, CUST_ID,
+        // NYUKIN_DATE, the kinds, NYUKIN_KOMI, CUST_CD, CUST_NAME_S (SORT_COLUMN stays null).
+        const qsizetype kinds = kindIds.size();
+        const qsizetype komiAt = 4 + kinds;
         auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        for (size_t i = 0; i < receipts.size(); ++i) {
-            const Receipt& r = receipts[i];
-            ds.append();
-            fSort.setValue(0);
-            fId.setValue(r.id);
-            fCust.setValue(text(r.custId));
-            fDate.setValue(r.date);
-            for (size_t k = 0; k < fKinds.size(); ++k)
-                if (!r.kinds[k].isNull())
-                    fKinds[k]->setValue(QVariant::fromValue(r.kinds[k]));
+        std::vector<QVariantList> rows;
+        rows.reserve(receipts.size() + 1);
+        for (const Receipt& r : receipts) {
+            QVariantList v(komiAt + 3);
+            v[0] = 0;
+            v[1] = r.id;
+            v[2] = text(r.custId);
+            v[3] = r.date;
+            for (qsizetype k = 0; k < kinds; ++k)
+                if (!r.kinds[size_t(k)].isNull())
+                    v[4 + k] = QVariant::fromValue(r.kinds[size_t(k)]);
             if (!r.komi.isNull()) {
                 const Money komi(r.komi.toDouble());
-                fKomi.setValue(QVariant::fromValue(komi));
+                v[komiAt] = QVariant::fromValue(komi);
                 grandTotal = grandTotal.isNull() ? komi : grandTotal + komi;
             }
-            fCd.setValue(text(r.custCd));
-            fName.setValue(text(r.custName));
-            ds.post();
+            v[komiAt + 1] = text(r.custCd);
+            v[komiAt + 2] = text(r.custName);
+            rows.push_back(std::move(v));
         }
-        ds.append();
-        fSort.setValue(1);
-        fId.setValue(totalNumber());
-        fName.setValue(totalName());
-        for (size_t k = 0; k < fKinds.size(); ++k)
-            if (!kindTotals[k].isNull())
-                fKinds[k]->setValue(QVariant::fromValue(kindTotals[k]));
+        QVariantList total(komiAt + 3);
+        total[0] = 1;
+        total[1] = totalNumber();
+        total[komiAt + 2] = totalName();
+        for (qsizetype k = 0; k < kinds; ++k)
+            if (!kindTotals[size_t(k)].isNull())
+                total[4 + k] = QVariant::fromValue(kindTotals[size_t(k)]);
         if (!grandTotal.isNull())
-            fKomi.setValue(QVariant::fromValue(grandTotal));
-        ds.post();
+            total[komiAt] = QVariant::fromValue(grandTotal);
+        rows.push_back(std::move(total));
+        ds.appendLoaded(rows);
         ds.first();
     } catch (...) {
         ds.close();

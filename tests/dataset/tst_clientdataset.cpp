@@ -729,6 +729,36 @@ private slots:
         QCOMPARE(ds->changeCount(), 0);
     }
 
+    // Rows appended as loaded: converted as writes are, in the index's order, no change logged, and a
+    // refused value adds none of the rows.
+    void appendLoadedAddsRowsAsRead()
+    {
+        ClientDataSet ds;
+        ds.addField(FieldDef::inMemory(QStringLiteral("CD"), FieldType::Text, 4));
+        ds.addField(FieldDef::inMemory(QStringLiteral("KIN"), FieldType::Money));
+        ds.addField(FieldDef::aggregate(QStringLiteral("SUM_KIN"), QStringLiteral("SUM(KIN)")));
+        ds.addField(FieldDef::calculated(QStringLiteral("TWICE"), FieldType::Double));
+        ds.onCalcFields = [](ClientDataSet& d) {
+            d.fieldByName(QStringLiteral("TWICE")).setValue(d.fieldByName(QStringLiteral("KIN")).asDouble() * 2);
+        };
+        ds.createDataSet();
+        ds.setIndexFieldNames(QStringLiteral("CD"));
+        QSignalSpy inserted(&ds, &ClientDataSet::rowsInserted);
+        ds.appendLoaded({{QStringLiteral("B"), 100}, {QStringLiteral("A"), QStringLiteral("20")}, {QStringLiteral("C")}});
+        QCOMPARE(viewColumn(ds, QStringLiteral("CD")), (QStringList{"A", "B", "C"}));
+        QCOMPARE(viewColumn(ds, QStringLiteral("TWICE")), (QStringList{"40", "200", "0"}));
+        QVERIFY(ds.locate(QStringLiteral("CD"), {QStringLiteral("C")}));
+        QVERIFY(ds.fieldByName(QStringLiteral("KIN")).isNull());  // the missing value
+        QCOMPARE(ds.aggregateMoney(QStringLiteral("SUM_KIN")), Money(120));
+        QCOMPARE(ds.changeCount(), 0);
+        QVERIFY(!inserted.isEmpty());
+
+        QVERIFY_EXCEPTION_THROWN(ds.appendLoaded({{QStringLiteral("D"), 1}, {QStringLiteral("TOOLONG"), 2}}), DataSetError);
+        QCOMPARE(viewColumn(ds, QStringLiteral("CD")), (QStringList{"A", "B", "C"}));
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.aggregateMoney(QStringLiteral("SUM_KIN")), Money(120));
+    }
+
     void lookupFieldsReadAnotherDataSet()
     {
         // CDS_DENPYO.KAMOKU_NAME from CDS_T_KAMOKU by KAMOKU_ID
