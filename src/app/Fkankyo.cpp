@@ -439,22 +439,28 @@ std::array<ColourSwatch*, 6> TF_kankyo::swatches() const
     return {P_C_TITLE_FROM, P_C_TITLE, P_C_READONLY, P_C_TITLE_FONT, P_C_119, P_C_201};
 }
 
+std::array<std::pair<QCheckBox*, bool KankyoValues::*>, 13> TF_kankyo::flags() const
+{
+    return {{{CB_HINT, &KankyoValues::ShowHint},
+             {CB_REFRESH, &KankyoValues::AutoRefresh},
+             {CB_EKDATA, &KankyoValues::DataSelectFlg},
+             {CB_MENU, &KankyoValues::MenuTab},
+             {CB_USESEIKYUSYO, &KankyoValues::UseSeikyusyo},
+             {CB_GRID, &KankyoValues::GridSave},
+             {CB_ENTER_COPY, &KankyoValues::EnterKeyCopyFlg},
+             {CB_GRAPH_FIRST_FLG, &KankyoValues::GRAPH_FIRST_FLG},
+             {CB_NIPPO_TANKA_FLG, &KankyoValues::NIPPO_TANKA_FLG},
+             {CB_TAX_RITSU_FLG, &KankyoValues::SeikyuTaxRitsuOutFlg},
+             {CB_EXCELFORMATCURRFLG, &KankyoValues::ExcelFormatCurrFlg},
+             {CB_CALC_NET_SEIKYU_FLG, &KankyoValues::CalcNetSeikyuFlg},
+             {CB_SUB_FOLDER_UNION_FLG, &KankyoValues::SUB_FOLDER_UNION_FLG}}};
+}
+
 KankyoValues TF_kankyo::values() const
 {
     KankyoValues v;
-    v.ShowHint = CB_HINT->isChecked();
-    v.AutoRefresh = CB_REFRESH->isChecked();
-    v.DataSelectFlg = CB_EKDATA->isChecked();
-    v.MenuTab = CB_MENU->isChecked();
-    v.UseSeikyusyo = CB_USESEIKYUSYO->isChecked();
-    v.GridSave = CB_GRID->isChecked();
-    v.EnterKeyCopyFlg = CB_ENTER_COPY->isChecked();
-    v.GRAPH_FIRST_FLG = CB_GRAPH_FIRST_FLG->isChecked();
-    v.NIPPO_TANKA_FLG = CB_NIPPO_TANKA_FLG->isChecked();
-    v.SeikyuTaxRitsuOutFlg = CB_TAX_RITSU_FLG->isChecked();
-    v.ExcelFormatCurrFlg = CB_EXCELFORMATCURRFLG->isChecked();
-    v.CalcNetSeikyuFlg = CB_CALC_NET_SEIKYU_FLG->isChecked();
-    v.SUB_FOLDER_UNION_FLG = CB_SUB_FOLDER_UNION_FLG->isChecked();
+    for (const auto& [box, member] : flags())
+        v.*member = box->isChecked();
     // A spin box emptied by the user reads as its empty text, which the checks refuse.
     v.GraphPerPage = VNE_GRAPH_SU->cleanText();
     v.GraphHeight = VNE_GRAPH_HEIGHT->cleanText();
@@ -489,19 +495,8 @@ KankyoValues TF_kankyo::values() const
 
 void TF_kankyo::setValues(const KankyoValues& v)
 {
-    CB_HINT->setChecked(v.ShowHint);
-    CB_REFRESH->setChecked(v.AutoRefresh);
-    CB_EKDATA->setChecked(v.DataSelectFlg);
-    CB_MENU->setChecked(v.MenuTab);
-    CB_USESEIKYUSYO->setChecked(v.UseSeikyusyo);
-    CB_GRID->setChecked(v.GridSave);
-    CB_ENTER_COPY->setChecked(v.EnterKeyCopyFlg);
-    CB_GRAPH_FIRST_FLG->setChecked(v.GRAPH_FIRST_FLG);
-    CB_NIPPO_TANKA_FLG->setChecked(v.NIPPO_TANKA_FLG);
-    CB_TAX_RITSU_FLG->setChecked(v.SeikyuTaxRitsuOutFlg);
-    CB_EXCELFORMATCURRFLG->setChecked(v.ExcelFormatCurrFlg);
-    CB_CALC_NET_SEIKYU_FLG->setChecked(v.CalcNetSeikyuFlg);
-    CB_SUB_FOLDER_UNION_FLG->setChecked(v.SUB_FOLDER_UNION_FLG);
+    for (const auto& [box, member] : flags())
+        box->setChecked(v.*member);
     VNE_GRAPH_SU->setValue(v.GraphPerPage.toInt());
     VNE_GRAPH_HEIGHT->setValue(v.GraphHeight.toInt());
     CB_HAIFU->setCurrentIndex(v.haifu);

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QList>
 #include <array>
+#include <utility>
 
 class ColourSwatch;
 class QButtonGroup;
@@ -119,6 +120,8 @@ private:
     QWidget* createServerTab();
     void applyToolBarForm(bool menuTab);
     std::array<ColourSwatch*, 6> swatches() const;
+    // The display tab's check boxes and the value each shows.
+    std::array<std::pair<QCheckBox*, bool KankyoValues::*>, 13> flags() const;
 
     TF_main* main_;
 };

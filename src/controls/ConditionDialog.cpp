@@ -44,26 +44,6 @@ const QString kTaxKubun = QStringLiteral("TaxKubun");
 const QString kNuki = QStringLiteral("税抜き");
 const QString kKomi = QStringLiteral("税込み");
 
-// An amount field shows its value with thousands separators and is edited as plain digits: the
-// separators go when the field is entered and come back when it is left (an unreadable text stays).
-class AmountFocus : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* e = qobject_cast<QLineEdit*>(watched);
-        if (e && event->type() == QEvent::FocusIn) {
-            e->setText(QString(e->text()).remove(QLatin1Char(',')));
-        } else if (e && event->type() == QEvent::FocusOut) {
-            bool ok = false;
-            const qlonglong v = QString(e->text()).remove(QLatin1Char(',')).toLongLong(&ok);
-            if (ok)
-                e->setText(QLocale(QLocale::Japanese, QLocale::Japan).toString(v));
-        }
-        return false;
-    }
-};
-
 QString groupOf(const ConditionDialog::Declaration& d)
 {
     if (!d.settingsGroup.isEmpty())
@@ -524,7 +504,7 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
         // Digits only (Backspace works as ever); an amount is shown with separators when left.
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
         if (kind == FieldKind::Amount)
-            e->installEventFilter(new AmountFocus(e));
+            showAmountSeparators(e);
     }
     ShellServices::setImeMode(e, imClose);
     connect(e, &QLineEdit::textEdited, this, [this] { changed(); });

@@ -482,6 +482,23 @@ void TMultiTitleRxDBGrid::setTitleHeight(int height)
     LayoutChanged();
 }
 
+void TMultiTitleRxDBGrid::enlargeFont(const QFont& base, int extraPoints)
+{
+    QFont f = base;
+    f.setPointSize(std::max(1, base.pointSize()) + extraPoints);
+    setFont(f);
+    // The height taken before the font changed would cut the titles' tops.
+    setTitleHeight(std::max(TitleHeight(), verticalHeader()->defaultSectionSize()));
+    const int columns = model() ? model()->columnCount() : 0;
+    if (declaredWidths_.empty())
+        for (int i = 0; i < columns; ++i)
+            declaredWidths_.push_back(columnWidth(i));
+    const double k = double(f.pointSize()) / double(std::max(1, base.pointSize()));
+    for (int i = 0; i < columns && i < int(declaredWidths_.size()); ++i)
+        setColumnWidth(i, int(declaredWidths_[size_t(i)] * k));
+    viewport()->update();
+}
+
 void TMultiTitleRxDBGrid::LayoutChanged()
 {
     // A grid made without a stored title height takes the row height at its first layout.

@@ -10,6 +10,7 @@
 #include <platform/Colors.h>
 
 #include <QFont>
+#include <vector>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStringList>
@@ -101,6 +102,9 @@ public:
     int TitleHeight() const { return titleHeight_; }
     // A negative value stores 0; a change lays the grid out again.
     void setTitleHeight(int height);
+    // Draws the grid `extraPoints` larger than `base` (the window's font): the title row grows with the
+    // rows and every column with the font from its declared width, or dates and amounts are cut off.
+    void enlargeFont(const QFont& base, int extraPoints);
     bool TitleHighlightFlg = false;
     TColor EnterColor = 0x88FCFF;
     TColor TitleActiveColor = 0x9FEBFD;
@@ -225,6 +229,7 @@ private:
     bool cellPending_ = false;  // a new row's cell waits for the dataset's cursor
     QPersistentModelIndex pendingPrevious_;
     int titleHeight_ = -1;
+    std::vector<int> declaredWidths_;  // the widths before the first enlargeFont
     bool onPopUp_ = false;
     bool listPainting_ = false;
     bool layoutRestored_ = false;

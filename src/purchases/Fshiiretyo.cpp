@@ -179,21 +179,7 @@ void TF_shiiretyo::A_FILTERExecute()
 
 void TF_shiiretyo::A_GRID_INIExecute()
 {
-    QFont f = font();
-    f.setPointSize(std::max(1, font().pointSize()) + (CodeNoVisible ? 11 : 3));
-    RxDBGrid1->setFont(f);
-    // The titles are drawn in the grown font too: their row grows with the rows (the height taken
-    // before the font changed cut their tops).
-    RxDBGrid1->setTitleHeight(std::max(RxDBGrid1->TitleHeight(), RxDBGrid1->verticalHeader()->defaultSectionSize()));
-    // The columns grow with the font, or dates and amounts are cut off.
-    const int columns = RxDBGrid1->model() ? RxDBGrid1->model()->columnCount() : 0;
-    if (baseWidths_.empty())
-        for (int i = 0; i < columns; ++i)
-            baseWidths_.push_back(RxDBGrid1->columnWidth(i));
-    const double k = double(f.pointSize()) / double(std::max(1, font().pointSize()));
-    for (int i = 0; i < columns && i < int(baseWidths_.size()); ++i)
-        RxDBGrid1->setColumnWidth(i, int(baseWidths_[size_t(i)] * k));
-    RxDBGrid1->viewport()->update();
+    RxDBGrid1->enlargeFont(font(), CodeNoVisible ? 11 : 3);
 }
 
 bool TF_shiiretyo::recordRights() const

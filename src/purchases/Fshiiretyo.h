@@ -69,8 +69,6 @@ private:
     void calculate();
     void paint(int row, const GridColumn& column, GridCellStyle& style);
     bool recordRights() const;
-
-    std::vector<int> baseWidths_;  // the declared column widths, for the window's own font
 };
 
 extern TF_shiiretyo* F_shiiretyo;

@@ -164,20 +164,7 @@ void TF_uriagetyo::afterCommandCheck()
 
 void TF_uriagetyo::A_GRID_INIExecute()
 {
-    QFont f = font();
-    f.setPointSize(std::max(1, font().pointSize()) + (CodeNoVisible ? 11 : 3));
-    RxDBGrid1->setFont(f);
-    // The titles grow with the rows, or their tops are cut.
-    RxDBGrid1->setTitleHeight(std::max(RxDBGrid1->TitleHeight(), RxDBGrid1->verticalHeader()->defaultSectionSize()));
-    const int columns = RxDBGrid1->model() ? RxDBGrid1->model()->columnCount() : 0;
-    if (baseWidths_.empty())
-        for (int i = 0; i < columns; ++i)
-            baseWidths_.push_back(RxDBGrid1->columnWidth(i));
-    // The columns grow with the font, or dates and amounts are cut off.
-    const double k = double(f.pointSize()) / double(std::max(1, font().pointSize()));
-    for (int i = 0; i < columns && i < int(baseWidths_.size()); ++i)
-        RxDBGrid1->setColumnWidth(i, int(baseWidths_[size_t(i)] * k));
-    RxDBGrid1->viewport()->update();
+    RxDBGrid1->enlargeFont(font(), CodeNoVisible ? 11 : 3);
 }
 
 void TF_uriagetyo::paint(int row, const GridColumn& column, GridCellStyle& st)

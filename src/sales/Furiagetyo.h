@@ -55,8 +55,6 @@ private:
     bool openEntry(int sortId, const QString& form, const QString& id, bool isNew);
     QString reserved(bool receipt);
     void paint(int row, const GridColumn& column, GridCellStyle& style);
-
-    std::vector<int> baseWidths_;
 };
 
 extern TF_uriagetyo* F_uriagetyo;

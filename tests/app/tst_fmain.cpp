@@ -122,6 +122,8 @@ private slots:
     void closedListWindowLeavesNoFrame();
     void pendingScreenClosesByKey_data();
     void pendingScreenClosesByKey();
+    void failedScreenSaysSoInItsOwnWords_data();
+    void failedScreenSaysSoInItsOwnWords();
 };
 
 void tst_Fmain::initTestCase()
@@ -693,6 +695,32 @@ void tst_Fmain::pendingScreenClosesByKey()
     gesture::press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!pending);
+    QCOMPARE(m->MdiArea->subWindowList(), QList<QMdiSubWindow*>{m->menuWindow()});
+}
+
+void tst_Fmain::failedScreenSaysSoInItsOwnWords_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("list window") << QStringLiteral("A_M_C_SYOZOKU");
+    QTest::newRow("dialog") << QStringLiteral("A_KANKYO");
+}
+
+// A screen that fails to build showed the library's English text; the user reads the program's sentence,
+// and the command can be chosen again.
+void tst_Fmain::failedScreenSaysSoInItsOwnWords()
+{
+    QFETCH(QString, command);
+    useFiles(*data, *zip);
+    TF_main* m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    m->setScreenFactory(command, [](TF_main*) -> QWidget* { throw std::runtime_error("vector::_M_range_check"); });
+    QAction* open = m->action(command);
+    QVERIFY(open && open->isEnabled());
+    boxes->clear();
+    open->trigger();
+    QCOMPARE(boxes->texts(), QStringList{QStringLiteral("処理中にエラーが発生しました。")});
+    QVERIFY(open->isEnabled());
     QCOMPARE(m->MdiArea->subWindowList(), QList<QMdiSubWindow*>{m->menuWindow()});
 }
 

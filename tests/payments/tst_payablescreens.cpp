@@ -94,13 +94,6 @@ class tst_PayableScreens : public QObject {
                           {u"SAIMOKU_ID"_s, m.world.item410}, {u"KINGAKU"_s, komi}, {u"TAX"_s, 0},
                           {u"KINGAKU_KOMI"_s, komi}, {u"NIPPO_FLG"_s, u"0"_s}});
     }
-    static void retype(QLineEdit* e, const QString& text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
     // Denies the one command, grants every other.
     void deny(const QString& command)
     {
@@ -128,8 +121,8 @@ class tst_PayableScreens : public QObject {
     TF_kessai_yotei* openSchedule(const QString& from, const QString& to)
     {
         testutil::whenModal<TF_kessai_yotei_sql>([from, to](TF_kessai_yotei_sql* d) {
-            retype(d->E_S_DATE, from);
-            retype(d->E_E_DATE, to);
+            gesture::retype(d->E_S_DATE, from);
+            gesture::retype(d->E_E_DATE, to);
             QTest::keyClick(d, Qt::Key_F8);
         });
         auto* w = new TF_kessai_yotei;
@@ -140,8 +133,8 @@ class tst_PayableScreens : public QObject {
     TF_miharai_ichiran* openUnpaid(const QString& from, const QString& to)
     {
         testutil::whenModal<TF_miharai_ichiran_sql>([from, to](TF_miharai_ichiran_sql* d) {
-            retype(d->E_S_DATE, from);
-            retype(d->E_E_DATE, to);
+            gesture::retype(d->E_S_DATE, from);
+            gesture::retype(d->E_E_DATE, to);
             QTest::keyClick(d, Qt::Key_F8);
         });
         auto* w = new TF_miharai_ichiran;
@@ -225,12 +218,12 @@ private slots:
         TF_kessai_yotei_sql d;
         bool refused = false;
         testutil::whenModal<TF_kessai_yotei_sql>([&](TF_kessai_yotei_sql* p) {
-            retype(p->E_S_DATE, u"2015/01/01"_s);
-            retype(p->E_E_DATE, u"2015/02/02"_s);
+            gesture::retype(p->E_S_DATE, u"2015/01/01"_s);
+            gesture::retype(p->E_E_DATE, u"2015/02/02"_s);
             QTest::keyClick(p, Qt::Key_F8);
             refused = p->isVisible() && !p->COMMIT_FLG;
             QCOMPARE(QApplication::focusWidget(), p->E_S_DATE);
-            retype(p->E_E_DATE, u"2015/02/01"_s);
+            gesture::retype(p->E_E_DATE, u"2015/02/01"_s);
             QTest::keyClick(p, Qt::Key_F8);
         });
         d.exec();
@@ -418,7 +411,7 @@ private slots:
         QCOMPARE(batch.flags.value(u"CB_NO_PRINT"_s), u"True"_s);
 
         testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) {
-            retype(d->E_E_DATE, u"2015/04/30"_s);
+            gesture::retype(d->E_E_DATE, u"2015/04/30"_s);
             QTest::keyClick(d, Qt::Key_Escape);
         });
         w->A_EXECSQL->trigger();

@@ -62,13 +62,6 @@ class tst_PaymentListScreens : public QObject {
     QAction allowed, denied;
     QString vendorX, vendorY;
 
-    static void retype(QLineEdit* e, const QString& text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-    }
     void deny(const QString& command)
     {
         Rights::setCommandLookup([this, command](const QString& name) { return name == command ? &denied : &allowed; });
@@ -249,9 +242,7 @@ private slots:
         pay(vendorX, QDate(2015, 3, 10), {{kCash, 30000}});
         TF_kessai* w = openKessai([](TF_kessai_sql* d) {
             toggle(d->rowCheck(PaymentLists::SlipVendor));
-            gesture::click(d->rowCode(PaymentLists::SlipVendor));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"ZZ"_s);
+            gesture::retype(d->rowCode(PaymentLists::SlipVendor), u"ZZ"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         ClientDataSet& ds = list(w);
@@ -303,9 +294,7 @@ private slots:
         TF_kessai* w = openKessai([relation](TF_kessai_sql* d) {
             using namespace PaymentLists;
             toggle(d->rowCheck(SlipVendor));
-            gesture::click(d->rowCode(SlipVendor));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"X1"_s);
+            gesture::retype(d->rowCode(SlipVendor), u"X1"_s);
             d->rowRelation(SlipVendor)->setCurrentText(relation);
             toggle(d->rowCheck(SlipMonth));
             d->rowYear(SlipMonth)->setValue(2015);
@@ -422,7 +411,7 @@ private slots:
         bool committed = false;
         TF_kessai_syu* w = openSyu([&committed](TF_kessai_syu_sql* d) {
             toggle(d->rowCheck(PaymentLists::Due));
-            retype(d->rowFrom(PaymentLists::Due), u"2015/02/30"_s);
+            gesture::retype(d->rowFrom(PaymentLists::Due), u"2015/02/30"_s);
             QTest::keyClick(d, Qt::Key_F8);
             committed = d->COMMIT_FLG;
         });
@@ -508,10 +497,13 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, printable);
         pay(vendorX, QDate(2015, 3, 10), {{kNote, 1000, {}, QDate(2015, 6, 1)}});
-        // The vendor condition on with no vendor, "でない": every line.
+        // The vendor condition on with no vendor, "でない": every line; the due dates over 2015.
         TF_shite* w = openShite([](TF_shite_sql* d) {
             toggle(d->rowCheck(PaymentLists::DueVendor));
             d->rowRelation(PaymentLists::DueVendor)->setCurrentIndex(1);
+            toggle(d->rowCheck(PaymentLists::DueDate));
+            gesture::retype(d->rowFrom(PaymentLists::DueDate), u"2015/01/01"_s);
+            gesture::retype(d->rowTo(PaymentLists::DueDate), u"2015/12/31"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         QCOMPARE(list(w).recordCount(), 1);
@@ -520,12 +512,10 @@ private slots:
             if (change == u"tick"_s)
                 toggle(d->rowCheck(PaymentLists::DueRemark));
             else if (change == u"code"_s) {
-                gesture::click(d->rowCode(PaymentLists::DueVendor));
-                gesture::press(Qt::Key_A, Qt::ControlModifier);
-                gesture::type(u"X1"_s);
+                gesture::retype(d->rowCode(PaymentLists::DueVendor), u"X1"_s);
             }
             else if (change == u"date"_s)
-                retype(d->rowFrom(PaymentLists::IssueDate), u"2015/01/01"_s);
+                gesture::retype(d->rowFrom(PaymentLists::DueDate), u"2015/02/01"_s);
             else
                 toggle(d->CB_FA);
             QTest::keyClick(d, Qt::Key_Escape);

@@ -64,13 +64,6 @@ class tst_labelscreens : public QObject, private SampleCompany {
         auto c = db->connect();
         c->executeImmediate(sqlText);
     }
-    static void retype(DBEdit* e, const QString& text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
     // The dialog shown as its callers show it, waited for until it takes keys.
     static void showDialog(TF_label& d)
     {
@@ -115,11 +108,11 @@ private slots:
         QFETCH(QString, focus);
         TF_label d;
         showDialog(d);
-        retype(d.DBE_COL, cols);
-        retype(d.DBE_Width, width);
-        retype(d.DBE_LeftMargin, left);
-        retype(d.DBE_ColumnSpace, gap);
-        retype(d.DBE_writeleft, writeLeft);
+        gesture::retype(d.DBE_COL, cols);
+        gesture::retype(d.DBE_Width, width);
+        gesture::retype(d.DBE_LeftMargin, left);
+        gesture::retype(d.DBE_ColumnSpace, gap);
+        gesture::retype(d.DBE_writeleft, writeLeft);
         Msg::Recorder boxes;
         QTest::mouseClick(d.BB_COMMIT, Qt::LeftButton);
         if (message.isEmpty()) {
@@ -194,9 +187,9 @@ private slots:
     {
         TF_label d;
         showDialog(d);
-        retype(d.DBE_COL, u"3"_s);
-        retype(d.DBE_Width, u"60"_s);
-        retype(d.DBE_TopMargin, u"5"_s);
+        gesture::retype(d.DBE_COL, u"3"_s);
+        gesture::retype(d.DBE_Width, u"60"_s);
+        gesture::retype(d.DBE_TopMargin, u"5"_s);
         QTest::mouseClick(d.BB_CANCEL, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QVERIFY(!d.COMMIT_FLG);
@@ -212,7 +205,7 @@ private slots:
     {
         TF_label d;
         showDialog(d);
-        retype(d.DBE_Width, u"80"_s);
+        gesture::retype(d.DBE_Width, u"80"_s);
         execute(u"DELETE FROM T_LABEL"_s);
         Msg::Recorder boxes;
         QTest::mouseClick(d.BB_COMMIT, Qt::LeftButton);

@@ -49,12 +49,6 @@ using namespace hostsample;
 
 namespace {
 
-void retype(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
 
 // With VELNA_SCREENSHOT_DIR set, the preview as the user sees it, saved under name.
 // A figure as printed or shown ("2,700,000", "¥1,944,000"); NaN when there is none.
@@ -202,8 +196,8 @@ private slots:
         const QString order = shiire->SORT_KUBUN;
 
         testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) {
-            retype(d->E_S_DATE, u"2015/01/01"_s);
-            retype(d->E_E_DATE, u"2015/03/31"_s);
+            gesture::retype(d->E_S_DATE, u"2015/01/01"_s);
+            gesture::retype(d->E_E_DATE, u"2015/03/31"_s);
             QTest::keyClick(d, Qt::Key_F8);
         });
         auto* w = keep(new TF_miharai_ichiran);

@@ -15,7 +15,10 @@
 #include <data/DMdb_shiire.h>
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo_sub.h>
+#include <controls/PickerRegistry.h>
+#include <sales/ContractScreens.h>
 #include <sales/Fminyukin_list.h>
+#include <sales/Fnyukin_kubun_list.h>
 #include <sales/Fnyukin_sub.h>
 
 #include <QAction>
@@ -548,6 +551,40 @@ private slots:
         gesture::press(Qt::Key_F2);  // the cell's editor, empty
         gesture::press(Qt::Key_Return);
         QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 4321.0);
+        close(d.get());
+    }
+
+    // F4 on a line's 入金区分 opens the kinds' own list; the kind chosen there is the line's.
+    void kindColumnF4OpensTheKinds()
+    {
+        registerContractScreens(PickerRegistry::instance());
+        const QString noteCd = m.scalar(u"SELECT N_KUBUN_CD FROM T_NYUKIN_KUBUN WHERE N_KUBUN = '手形'"_s).toString();
+        QVERIFY(!noteCd.isEmpty());
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"4321"_s);
+        closeList();
+        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"N_KUBUN"_s));
+        closeList();
+        bool shown = false;
+        testutil::whenModal<TF_nyukin_kubun_list>([&](TF_nyukin_kubun_list* p) {
+            shown = true;
+            QAbstractItemModel* rows = p->RxDBGrid1->model();
+            int at = -1;
+            for (int r = 0; r < rows->rowCount() && at < 0; ++r)
+                for (int c = 0; c < rows->columnCount(); ++c)
+                    if (rows->index(r, c).data().toString() == noteCd)
+                        at = r;
+            QVERIFY(at >= 0);
+            gesture::clickCell(p->RxDBGrid1, at, 0);
+            gesture::press(Qt::Key_Return);
+        });
+        gesture::press(Qt::Key_F4);
+        QTRY_VERIFY(shown);
+        QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == d.get());
+        QCOMPARE(d->lines().fieldByName(u"N_KUBUN"_s).asString(), u"手形"_s);
+        QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 4321.0);
+        QTRY_VERIFY(gesture::hasFocusWithin(d->RxDBGrid3));  // the keys go on in the line
         close(d.get());
     }
 

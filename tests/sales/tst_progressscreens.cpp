@@ -419,9 +419,7 @@ private slots:
         auto* w = new TF_seikyu;
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
-            gesture::click(q->rowFrom(TF_seikyu_sql::Date));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"2015/01/01"_s);
+            gesture::retype(q->rowFrom(TF_seikyu_sql::Date), u"2015/01/01"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         w->resize(1200, 600);
@@ -443,9 +441,7 @@ private slots:
         // The conditions open by themselves; number 12 is typed.
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::No), Qt::LeftButton);
-            gesture::click(q->rowCode(TF_seikyu_sql::No));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"12"_s);
+            gesture::retype(q->rowCode(TF_seikyu_sql::No), u"12"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         QTRY_VERIFY(w->list().isActive());
@@ -459,12 +455,8 @@ private slots:
         whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::No), Qt::LeftButton);
             QTest::mouseClick(q->findChild<QCheckBox*>(u"CheckBox6"_s), Qt::LeftButton);
-            gesture::click(q->findChild<QLineEdit*>(u"E_S_KIN"_s));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"500000"_s);
-            gesture::click(q->findChild<QLineEdit*>(u"E_E_KIN"_s));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"100000"_s);
+            gesture::retype(q->findChild<QLineEdit*>(u"E_S_KIN"_s), u"500000"_s);
+            gesture::retype(q->findChild<QLineEdit*>(u"E_E_KIN"_s), u"100000"_s);
             QTest::keyClick(q, Qt::Key_F8);
         });
         mastertest::press(w, Qt::Key_F5);
@@ -475,9 +467,7 @@ private slots:
         QString refused;
         whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Date), Qt::LeftButton);
-            gesture::click(q->rowFrom(TF_seikyu_sql::Date));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"2024/13/45"_s);
+            gesture::retype(q->rowFrom(TF_seikyu_sql::Date), u"2024/13/45"_s);
             QTest::keyClick(q, Qt::Key_F8);
             refused = boxes.texts().join(u'|');
             QVERIFY(q->isVisible());
@@ -524,9 +514,7 @@ private slots:
         bool cancelled = false;
         whenModal<TF_seikyu_sql>([&cancelled](TF_seikyu_sql* q) {
             QTest::mouseClick(q->rowCheck(TF_seikyu_sql::Customer), Qt::LeftButton);
-            gesture::click(q->rowCode(TF_seikyu_sql::Customer));
-            gesture::press(Qt::Key_A, Qt::ControlModifier);
-            gesture::type(u"C2"_s);
+            gesture::retype(q->rowCode(TF_seikyu_sql::Customer), u"C2"_s);
             QTest::keyClick(q, Qt::Key_Escape);
             cancelled = true;
         });

@@ -42,13 +42,6 @@ namespace {
 
 const QString kCash = u"0000000001"_s, kTransfer = u"0000000002"_s, kNote = u"0000000004"_s;
 
-void typeInto(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
-}
 
 void tick(QCheckBox* c, bool on)
 {
@@ -117,12 +110,11 @@ class tst_ReceiptListScreens : public QObject {
                           QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2));
         gesture::settle();
     }
-    // Back in the window after its condition dialog, as a click on it would.
+    // Back in the window after its condition dialog: the list has the keys again.
     static void backTo(ListWindow* w)
     {
-        w->activateWindow();
         QTRY_VERIFY(w->isActiveWindow());
-        w->RxDBGrid1->setFocus();
+        QTRY_VERIFY(gesture::hasFocusWithin(w->RxDBGrid1));
     }
     // The receipt list run over May 2024, with the customer's code when given.
     TF_nyukin* openNyukin(const QString& custCd = {})
@@ -130,13 +122,13 @@ class tst_ReceiptListScreens : public QObject {
         testutil::whenModal<TF_nyukin_sql>([custCd](TF_nyukin_sql* d) {
             using namespace ReceiptLists;
             tick(d->rowCheck(NyukinDate), true);
-            typeInto(d->rowFrom(NyukinDate), u"2024/05/01"_s);
-            typeInto(d->rowTo(NyukinDate), u"2024/05/31"_s);
+            gesture::retype(d->rowFrom(NyukinDate), u"2024/05/01"_s);
+            gesture::retype(d->rowTo(NyukinDate), u"2024/05/31"_s);
             if (!custCd.isEmpty()) {
                 tick(d->rowCheck(NyukinCust), true);
-                typeInto(d->rowCode(NyukinCust), custCd);
+                gesture::retype(d->rowCode(NyukinCust), custCd);
             }
-            QTest::keyClick(d, Qt::Key_F8);
+            gesture::press(Qt::Key_F8);
         });
         auto* w = new TF_nyukin;
         w->showInMdi();
@@ -215,8 +207,7 @@ private slots:
         receipt(a, QDate(2024, 5, 11), {{.kubunId = kCash, .nyukin = 1}});
         testutil::whenModal<TF_nyukin_kankyo>([](TF_nyukin_kankyo* d) {
             QVERIFY(d->CB_KEI->isChecked());
-            d->CB_KEI->setFocus();
-            QTest::keyClick(d->CB_KEI, Qt::Key_Space);
+            tick(d->CB_KEI, false);
             QVERIFY(!d->CB_KEI->isChecked());
             QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
         });
@@ -277,7 +268,7 @@ private slots:
         QCOMPARE(ds.fieldByName(u"N_GROUP_ID"_s).asString(), u"0000000777"_s);
         QCOMPARE(ds.recordCount(), 4);
 
-        testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql*) { gesture::press(Qt::Key_F8); });
         gesture::press(Qt::Key_F5);
         QTRY_COMPARE(ds.recNo(), 4);
         backTo(w);
@@ -302,9 +293,9 @@ private slots:
         testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql* d) {
             using namespace ReceiptLists;
             tick(d->rowCheck(NyukinDate), true);
-            typeInto(d->rowFrom(NyukinDate), u"2024/03/01"_s);
-            typeInto(d->rowTo(NyukinDate), u"2024/04/30"_s);
-            QTest::keyClick(d, Qt::Key_F8);
+            gesture::retype(d->rowFrom(NyukinDate), u"2024/03/01"_s);
+            gesture::retype(d->rowTo(NyukinDate), u"2024/04/30"_s);
+            gesture::press(Qt::Key_F8);
         });
         auto* w = new TF_nyukin;
         w->showInMdi();
@@ -337,9 +328,12 @@ private slots:
         const QString held = fixture::receiptLineIds(m.conn(), g2).value(0);
         Q_UNUSED(g1);
         testutil::whenModal<TF_ukete_sql>([](TF_ukete_sql* d) {
-            d->rowChoice(TF_ukete_sql::OutcomeRow)->setFocus();
-            QTest::keyClick(d->rowChoice(TF_ukete_sql::OutcomeRow), Qt::Key_Home);  // <すべて>
-            QTest::keyClick(d, Qt::Key_F8);
+            // <すべて>, the list's first entry, chosen from the opened list.
+            gesture::click(d->rowChoice(TF_ukete_sql::OutcomeRow));
+            gesture::press(Qt::Key_Home);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(d->rowChoice(TF_ukete_sql::OutcomeRow)->currentIndex(), 0);
+            gesture::press(Qt::Key_F8);
         });
         auto* w = new TF_ukete;
         w->showInMdi();
@@ -356,7 +350,7 @@ private slots:
         testutil::whenModal<TF_ukete_kessai>([](TF_ukete_kessai* d) {
             QVERIFY(d->RB_MI->isChecked());
             QTest::mouseClick(d->RB_MANKI, Qt::LeftButton, {}, QPoint(6, d->RB_MANKI->height() / 2));
-            QTest::keyClick(d, Qt::Key_F11);
+            gesture::press(Qt::Key_F11);
         });
         gesture::press(Qt::Key_F2);
         backTo(w);
@@ -366,7 +360,7 @@ private slots:
         testutil::whenModal<TF_ukete_kessai>([](TF_ukete_kessai* d) {
             QVERIFY(d->RB_MANKI->isChecked());
             QTest::mouseClick(d->RB_MI, Qt::LeftButton, {}, QPoint(6, d->RB_MI->height() / 2));
-            QTest::keyClick(d, Qt::Key_F11);
+            gesture::press(Qt::Key_F11);
         });
         gesture::press(Qt::Key_F2);
         backTo(w);
@@ -378,7 +372,7 @@ private slots:
         testutil::whenModal<TF_ukete_sql>([](TF_ukete_sql* d) {
             for (QCheckBox* c : {d->CB_TEGATA, d->CB_DENSAI, d->CB_FA})
                 tick(c, false);
-            QTest::keyClick(d, Qt::Key_F8);
+            gesture::press(Qt::Key_F8);
         });
         gesture::press(Qt::Key_F5);
         QTRY_COMPARE(ds.recordCount(), 0);
@@ -400,14 +394,15 @@ private slots:
         testutil::whenModal<TF_nyukin_koji_sql>([](TF_nyukin_koji_sql* d) {
             using namespace ReceiptLists;
             tick(d->rowCheck(KojiDate), true);
-            typeInto(d->rowFrom(KojiDate), u"2024/05/01"_s);
-            typeInto(d->rowTo(KojiDate), u"2024/05/31"_s);
+            gesture::retype(d->rowFrom(KojiDate), u"2024/05/01"_s);
+            gesture::retype(d->rowTo(KojiDate), u"2024/05/31"_s);
             tick(d->rowCheck(KojiKubun), true);
-            // 振込, the second kind, chosen by keyboard without opening the list.
-            d->rowChoice(KojiKubun)->setFocus();
-            QTest::keyClick(d->rowChoice(KojiKubun), Qt::Key_Down);
+            // Ticking the row puts the focus in its list; 振込, the second kind, chosen by keyboard
+            // without opening it.
+            QCOMPARE(QApplication::focusWidget(), d->rowChoice(KojiKubun));
+            gesture::press(Qt::Key_Down);
             QCOMPARE(d->rowChoice(KojiKubun)->currentText(), u"振込"_s);
-            QTest::keyClick(d, Qt::Key_F8);
+            gesture::press(Qt::Key_F8);
         });
         auto* w = new TF_nyukin_koji;
         w->showInMdi();
