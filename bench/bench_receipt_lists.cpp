@@ -2,7 +2,8 @@
 // same rows: ten years, 200 000 receipts with 400 000 kind lines over 10 kinds and 500 000 allocation
 // rows on 30 000 contracts. The receipt list of one year is built with its kind columns and total row
 // (the receipts and the grouped kind sums); the bare read is the year's receipts joined with their kind
-// lines. 工事別入金表 of one year is opened as the screen opens it; the bare read is its statement.
+// lines. 工事別入金表 of one year is opened as the screen opens it (its rows, then the masters' codes and
+// names from the masters read once); the bare read is the six-table statement it had before.
 // Run by hand: build/bin/bench_receipt_lists [receipts kind-lines allocation-rows]
 #include "BenchFigures.h"
 #include "SalesBenchData.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv)
     bestNyukin.insert(bestNyukin.indexOf(QStringLiteral(" ORDER BY")),
                       QStringLiteral(" PLAN SORT (JOIN (JOIN (N INDEX (N_MIDASHI_NYUKIN_DATE), C INDEX (PK_T_CUSTMOR)), "
                                      "NS INDEX (PK_T_NYUKIN_SYU)))"));
-    // Today's 工事別入金表 statement: six tables joined inner, the order left to the optimizer.
+    // 工事別入金表's earlier statement: six tables joined inner, the order left to the optimizer.
     const QString bareKoji = QStringLiteral(
         "SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
         "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
@@ -157,26 +158,35 @@ int main(int argc, char** argv)
             << " ms, " << nyukin.recordCount() << " rows\n";
         bench::printProfile(out, list);
         const bench::Bare bareList = bench::bestBare(*bareConn, bareNyukin, yp);
-        const bench::Bare bestList = bench::bestBare(*bareConn, bestNyukin, nyukinRows.params);
+        const bench::Bare ownList = bench::bestBare(*bareConn, nyukinRows.text, nyukinRows.params);
+        const bench::Bare forcedList = bench::bestBare(*bareConn, bestNyukin, nyukinRows.params);
         bench::printBare(out, QStringLiteral("today's bare statement (receipts with their kind lines)"), bareList);
-        bench::printBare(out, QStringLiteral("the list's statement with the best plan"), bestList);
-        out << "  list / best plan: " << ratio(list.totalMs, bestList.ms) << "\n";
+        bench::printBare(out, QStringLiteral("the list's statement with the optimizer's plan"), ownList);
+        bench::printBare(out, QStringLiteral("the list's statement with the plan written out"), forcedList);
+        // The faster of the two is the best plan found for the list's rows.
+        const bench::Bare& bestList = ownList.ms <= forcedList.ms ? ownList : forcedList;
+        out << "  list / best plan: " << ratio(list.totalMs, bestList.ms) << " (cpu " << ratio(list.cpuMs, bestList.cpuMs)
+            << ")\n";
 
         const bench::Profile kojiRun = bench::bestProfile(dm.SQLC_DB, 3, openKoji);
         out << "工事別入金表 of 2019: " << kojiRun.totalMs << " ms, " << kojiDs.recordCount() << " rows\n";
         bench::printProfile(out, kojiRun);
         const bench::Bare bareK = bench::bestBare(*bareConn, bareKoji, koji.params);
         const bench::Bare bestK = bench::bestBare(*bareConn, bestKoji, koji.params);
-        bench::printBare(out, QStringLiteral("today's bare statement"), bareK);
-        bench::printBare(out, QStringLiteral("today's statement with the best plan"), bestK);
+        bench::printBare(out, QStringLiteral("the six-table statement it had before"), bareK);
+        bench::printBare(out, QStringLiteral("that statement with its best plan"), bestK);
         out << "  list / best plan: " << ratio(kojiRun.totalMs, bestK.ms) << "\n";
         out.flush();
 
         goals.push_back({QStringLiteral("receipt list 2019, 10 kinds, %1").arg(state),
-                         QStringLiteral("%1 ms, %2 the best plan").arg(list.totalMs).arg(ratio(list.totalMs, bestList.ms)),
+                         QStringLiteral("%1 ms (cpu %2 ms), %3 the best plan (cpu %4)")
+                             .arg(list.totalMs)
+                             .arg(list.cpuMs)
+                             .arg(ratio(list.totalMs, bestList.ms), ratio(list.cpuMs, bestList.cpuMs)),
                          QStringLiteral("<= 1.2x"), bench::ratioOf(list.totalMs, bestList.ms) <= 1.2});
         goals.push_back({QStringLiteral("工事別入金表 2019, %1 rows, %2").arg(kojiDs.recordCount()).arg(state),
-                         QStringLiteral("%1 ms").arg(kojiRun.totalMs), QStringLiteral("<= 1000 ms"), kojiRun.totalMs <= 1000});
+                         QStringLiteral("%1 ms (cpu %2 ms)").arg(kojiRun.totalMs).arg(kojiRun.cpuMs),
+                         QStringLiteral("<= 1000 ms"), kojiRun.totalMs <= 1000});
     });
     bench::printGoals(out, goals);
     return 0;

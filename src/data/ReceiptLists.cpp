@@ -8,6 +8,9 @@
 
 #include <QHash>
 
+#include <array>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace ReceiptLists {
@@ -191,46 +194,42 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
         ds.createDataSet();
         plainNumbers(ds, u"N_GROUP_ID"_s);
 
-        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
-        Field& fId = ds.fieldByName(u"N_GROUP_ID"_s);
-        Field& fCust = ds.fieldByName(u"CUST_ID"_s);
-        Field& fDate = ds.fieldByName(u"NYUKIN_DATE"_s);
-        Field& fKomi = ds.fieldByName(u"NYUKIN_KOMI"_s);
-        Field& fCd = ds.fieldByName(u"CUST_CD"_s);
-        Field& fName = ds.fieldByName(u"CUST_NAME_S"_s);
-        std::vector<Field*> fKinds;
-        for (const QString& k : kindIds)
-            fKinds.push_back(&ds.fieldByName(kindField(k)));
+        // The rows as the query would have read them: in field order, SORT_ID, N_GROUP_ID, CUST_ID,
+        // NYUKIN_DATE, the kinds, NYUKIN_KOMI, CUST_CD, CUST_NAME_S (SORT_COLUMN stays null).
+        const qsizetype kinds = kindIds.size();
+        const qsizetype komiAt = 4 + kinds;
         auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        for (size_t i = 0; i < receipts.size(); ++i) {
-            const Receipt& r = receipts[i];
-            ds.append();
-            fSort.setValue(0);
-            fId.setValue(r.id);
-            fCust.setValue(text(r.custId));
-            fDate.setValue(r.date);
-            for (size_t k = 0; k < fKinds.size(); ++k)
-                if (!r.kinds[k].isNull())
-                    fKinds[k]->setValue(QVariant::fromValue(r.kinds[k]));
+        std::vector<QVariantList> rows;
+        rows.reserve(receipts.size() + 1);
+        for (const Receipt& r : receipts) {
+            QVariantList v(komiAt + 3);
+            v[0] = 0;
+            v[1] = r.id;
+            v[2] = text(r.custId);
+            v[3] = r.date;
+            for (qsizetype k = 0; k < kinds; ++k)
+                if (!r.kinds[size_t(k)].isNull())
+                    v[4 + k] = QVariant::fromValue(r.kinds[size_t(k)]);
             if (!r.komi.isNull()) {
                 const Money komi(r.komi.toDouble());
-                fKomi.setValue(QVariant::fromValue(komi));
+                v[komiAt] = QVariant::fromValue(komi);
                 grandTotal = grandTotal.isNull() ? komi : grandTotal + komi;
             }
-            fCd.setValue(text(r.custCd));
-            fName.setValue(text(r.custName));
-            ds.post();
+            v[komiAt + 1] = text(r.custCd);
+            v[komiAt + 2] = text(r.custName);
+            rows.push_back(std::move(v));
         }
-        ds.append();
-        fSort.setValue(1);
-        fId.setValue(totalNumber());
-        fName.setValue(totalName());
-        for (size_t k = 0; k < fKinds.size(); ++k)
-            if (!kindTotals[k].isNull())
-                fKinds[k]->setValue(QVariant::fromValue(kindTotals[k]));
+        QVariantList total(komiAt + 3);
+        total[0] = 1;
+        total[1] = totalNumber();
+        total[komiAt + 2] = totalName();
+        for (qsizetype k = 0; k < kinds; ++k)
+            if (!kindTotals[size_t(k)].isNull())
+                total[4 + k] = QVariant::fromValue(kindTotals[size_t(k)]);
         if (!grandTotal.isNull())
-            fKomi.setValue(QVariant::fromValue(grandTotal));
-        ds.post();
+            total[komiAt] = QVariant::fromValue(grandTotal);
+        rows.push_back(std::move(total));
+        ds.appendLoaded(rows);
         ds.first();
     } catch (...) {
         ds.close();
@@ -323,28 +322,22 @@ bool narrows(const Conditions& c, int row)
 
 ListStatement kojiStatement(const Conditions& c)
 {
-    // The allocation rows with their receipt headers, joined to the four masters. Outer joins fix the
-    // order, whatever the index statistics say, and the tests that the masters were found keep exactly
-    // the rows the inner joins kept: the allocation rows lead when a project or contract is asked for
-    // (their indexes find a few rows), or a number or kind without a period or customer; else the
-    // headers lead, through the date or customer index. The masters are looked up by key, never
-    // read first.
+    // The allocation rows with their receipt headers; the masters' codes and names are the dataset's
+    // (kojiDataSet), read once per open rather than looked up by key for every row. The outer join fixes
+    // the order, whatever the index statistics say, and the test that the other side was found keeps
+    // exactly the rows the inner join kept: the allocation rows lead when a project or contract is
+    // asked for (their indexes find a few rows), or a number or kind without a period or customer; else
+    // the headers lead, through the date or customer index.
     const bool linesLead = narrows(c, KojiProject) || narrows(c, KojiContract) ||
                            ((narrows(c, KojiNo) || narrows(c, KojiKubun)) && !narrows(c, KojiDate) && !narrows(c, KojiCust));
     const QString from = linesLead
                              ? u"FROM T_NYUKIN N LEFT JOIN T_N_MIDASHI NM ON NM.N_GROUP_ID = N.N_GROUP_ID "_s
                              : u"FROM T_N_MIDASHI NM LEFT JOIN T_NYUKIN N ON N.N_GROUP_ID = NM.N_GROUP_ID "_s;
     const QString found = linesLead ? u"NM.N_GROUP_ID IS NOT NULL"_s : u"N.N_GROUP_ID IS NOT NULL"_s;
-    return withWhere(
-        u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, N.TAX, "
-        "N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE, C.CUST_CD, C.CUST_NAME_S, KJ.KOJI_CD, KJ.KOJI_NAME_S, "
-        "K.K_CD, K.K_NAME, NK.N_KUBUN_CD, NK.N_KUBUN "_s +
-            from +
-            u"LEFT JOIN T_KOJI KJ ON KJ.KOJI_ID = N.KOJI_ID LEFT JOIN T_KEIYAKU K ON K.K_ID = N.K_ID "
-            "LEFT JOIN T_CUSTMOR C ON C.CUST_ID = NM.CUST_ID LEFT JOIN T_NYUKIN_KUBUN NK ON NK.N_KUBUN_ID = N.N_KUBUN_ID "
-            "WHERE "_s +
-            found + u" AND KJ.KOJI_ID IS NOT NULL AND K.K_ID IS NOT NULL AND C.CUST_ID IS NOT NULL AND NK.N_KUBUN_ID IS NOT NULL"_s,
-        SlipSearch::build(kojiRows(), c), QString());
+    return withWhere(u"SELECT N.N_GROUP_ID, N.NYUKIN_ID, N.KOJI_ID, N.K_ID, N.NEBIKI_FLG, N.N_KUBUN_ID, N.NYUKIN, "
+                     "N.TAX, N.NYUKIN_KOMI, N.BIKOU2, NM.CUST_ID, NM.NYUKIN_DATE "_s +
+                         from + u"WHERE "_s + found,
+                     SlipSearch::build(kojiRows(), c), QString());
 }
 
 const QString& kojiOrder()
@@ -353,17 +346,130 @@ const QString& kojiOrder()
     return s;
 }
 
+namespace {
+
+// The code and name of each row of a master, by its id as the database compares ids (trailing blanks
+// ignored).
+class MasterNames {
+public:
+    struct Names {
+        QVariant cd, name;
+    };
+    MasterNames(QString table, QString id, QString cdField, QString nameField)
+        : table_(std::move(table)), id_(std::move(id)), cdField_(std::move(cdField)), nameField_(std::move(nameField))
+    {
+    }
+    void read(sql::Connection& conn)
+    {
+        rows_.clear();
+        sql::Query q(conn, u"SELECT %1, %2, %3 FROM %4"_s.arg(id_, cdField_, nameField_, table_));
+        q.open();
+        while (q.next())
+            rows_.insert(idKey(q.value(0)), {q.value(1), q.value(2)});
+        q.close();
+    }
+    void clear() { rows_.clear(); }
+    // Nullptr when the row's id is null or names no row of the master.
+    const Names* find(const QVariant& id) const
+    {
+        if (id.isNull())
+            return nullptr;
+        const auto it = rows_.constFind(idKey(id));
+        return it == rows_.cend() ? nullptr : &*it;
+    }
+    const QString& idField() const { return id_; }
+    const QString& cdField() const { return cdField_; }
+    const QString& nameField() const { return nameField_; }
+
+private:
+    static QString idKey(const QVariant& v)
+    {
+        QString s = v.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        s.truncate(n);
+        return s;
+    }
+    QString table_, id_, cdField_, nameField_;
+    QHash<QString, Names> rows_;
+};
+
+// The four masters of 工事別入金表 and the fields their names fill.
+struct KojiMasters {
+    MasterNames koji{u"T_KOJI"_s, u"KOJI_ID"_s, u"KOJI_CD"_s, u"KOJI_NAME_S"_s};
+    MasterNames keiyaku{u"T_KEIYAKU"_s, u"K_ID"_s, u"K_CD"_s, u"K_NAME"_s};
+    MasterNames cust{u"T_CUSTMOR"_s, u"CUST_ID"_s, u"CUST_CD"_s, u"CUST_NAME_S"_s};
+    MasterNames kubun{u"T_NYUKIN_KUBUN"_s, u"N_KUBUN_ID"_s, u"N_KUBUN_CD"_s, u"N_KUBUN"_s};
+    std::array<MasterNames*, 4> all() { return {&cust, &koji, &keiyaku, &kubun}; }
+    // Per master of all(): the row's id field and the code and name fields, found at the first row of
+    // an open (the result's fields live from open to close).
+    struct Slots {
+        Field *id = nullptr, *cd = nullptr, *name = nullptr;
+    };
+    std::array<Slots, 4> fields{};
+    bool resolved = false;
+};
+
+}  // namespace
+
 ClientDataSet* kojiDataSet(TDM_db_uriage& dm)
 {
-    return resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
-                         [](ClientDataSet& d) {
-                             // The rows' order is made here: the database would sort the wide rows
-                             // whole, which costs more than reading them.
-                             d.setIndexFieldNames(kojiOrder());
-                             plainNumbers(d, u"N_GROUP_ID"_s);
-                             amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
-                             days(d, {u"NYUKIN_DATE"_s});
-                         });
+    if (auto* ds = dm.findChild<ClientDataSet*>(u"CDS_Q_NYUKIN_KOJI"_s, Qt::FindDirectChildrenOnly))
+        return ds;
+    ClientDataSet* ds = resultDataSet(dm, u"CDS_Q_NYUKIN_KOJI"_s, {u"SUM_NYUKIN"_s, u"SUM_TAX"_s, u"SUM_NYUKIN_KOMI"_s},
+                                      [](ClientDataSet& d) {
+                                          // The rows' order is made here: the database would sort the wide
+                                          // rows whole, which costs more than reading them.
+                                          d.setIndexFieldNames(kojiOrder());
+                                          plainNumbers(d, u"N_GROUP_ID"_s);
+                                          amounts(d, {u"NYUKIN"_s, u"TAX"_s, u"NYUKIN_KOMI"_s});
+                                          days(d, {u"NYUKIN_DATE"_s});
+                                      });
+    auto masters = std::make_shared<KojiMasters>();
+    for (MasterNames* m : masters->all()) {
+        ds->addField(FieldDef::calculated(m->cdField(), FieldType::Text));
+        ds->addField(FieldDef::calculated(m->nameField(), FieldType::Text));
+    }
+    ds->beforeOpen.add([masters](ClientDataSet& d) {
+        masters->resolved = false;
+        for (MasterNames* m : masters->all())
+            m->read(*d.connection());
+    });
+    ds->afterClose.add([masters](ClientDataSet&) {
+        masters->resolved = false;
+        for (MasterNames* m : masters->all())
+            m->clear();
+    });
+    auto resolve = [masters](ClientDataSet& d) {
+        if (masters->resolved)
+            return;
+        const auto all = masters->all();
+        for (size_t i = 0; i < all.size(); ++i)
+            masters->fields[i] = {&d.fieldByName(all[i]->idField()), &d.fieldByName(all[i]->cdField()),
+                                  &d.fieldByName(all[i]->nameField())};
+        masters->resolved = true;
+    };
+    ds->onCalcFields.add([masters, resolve](ClientDataSet& d) {
+        resolve(d);
+        const auto all = masters->all();
+        for (size_t i = 0; i < all.size(); ++i) {
+            const KojiMasters::Slots& f = masters->fields[i];
+            const MasterNames::Names* n = all[i]->find(f.id->value());
+            f.cd->setValue(n ? n->cd : QVariant());
+            f.name->setValue(n ? n->name : QVariant());
+        }
+    });
+    // As the inner joins kept them: rows whose project, contract, customer and kind are all found.
+    ds->acceptRow = [masters, resolve](ClientDataSet& d) {
+        resolve(d);
+        const auto all = masters->all();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (!all[i]->find(masters->fields[i].id->value()))
+                return false;
+        return true;
+    };
+    return ds;
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -467,9 +467,9 @@ void ClientDataSet::open()
         keysResolved_ = false;
         if (!indexFields_.empty() || (filtered_ && filterExpr_))
             fetchAll();
-        if (onCalcFields)
+        if (onCalcFields || acceptRow)
             for (Row r : table_->baseOrder())
-                runCalc(r);
+                admitLoaded(r);
     } catch (...) {
         deactivate();
         throw;
@@ -500,6 +500,42 @@ void ClientDataSet::createDataSet()
         throw;
     }
     showOpened(false);
+}
+
+void ClientDataSet::appendLoaded(const std::vector<QVariantList>& rows)
+{
+    requireActive("appendLoaded");
+    checkBrowseMode();
+    if (rows.empty())
+        return;
+    fetchAll();
+    std::shared_ptr<DataTable> t = table_;
+    const Row from = t->store.size();
+    try {
+        for (const QVariantList& values : rows) {
+            const Row r = t->newRow();
+            for (const Field* f : fieldList_) {
+                if (f->slot_ < 0 || f->index_ >= values.size())
+                    continue;
+                const QVariant& v = values.at(f->index_);
+                if (!v.isValid())
+                    continue;
+                t->store.set(r, f->slot_, ValueText::convert(v, f->type_, f->size_, f->name_, f->label()));
+            }
+        }
+    } catch (...) {
+        // a value refused: none of the rows is added
+        for (Row r = from; r < t->store.size(); ++r)
+            t->dropFromTable(r);
+        throw;
+    }
+    for (Row r = from; r < t->store.size(); ++r)
+        t->appendToTable(r);
+    for (Row r = from; r < t->store.size(); ++r)
+        runCalc(r);
+    touch();
+    for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
+        v->tableRowsAppended(from);
 }
 
 // The first view of an opened or created dataset, to the views and the hooks. An opened one stands
@@ -646,7 +682,7 @@ bool ClientDataSet::fetchPacket()
         t->appendToTable(r);
     if (t->owner)
         for (Row r = from; r < t->store.size(); ++r)
-            t->owner->runCalc(r);
+            t->owner->admitLoaded(r);
     touch();
     for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
         v->tableRowsAppended(from);
@@ -781,7 +817,7 @@ void ClientDataSet::refresh()
     table_->written.clear();
     for (Row r = 0; r < table_->store.size(); ++r)
         if (table_->inTable(r))
-            runCalc(r);
+            admitLoaded(r);
     touch();
     for (ClientDataSet* v : views) {
         const int fallback = v == this ? oldPos : v->cur_;

@@ -83,6 +83,11 @@ public:
     void fetchMore();
     // An empty in-memory table from the declared fields (no SQL).
     void createDataSet();
+    // Rows added at the end as if the query had read them: each a value per field in field order
+    // (lookup and aggregate fields skipped, missing values null), converted as a write converts, no
+    // change logged and no insert or post hook run: a result built in memory. A row being edited is
+    // posted first; a value refused adds none of the rows.
+    void appendLoaded(const std::vector<QVariantList>& rows);
     // Removes every row and every logged change.
     void emptyDataSet();
     // Writes one row of appendRows by field index.
@@ -207,6 +212,9 @@ public:
     // `ds.afterPost.add(f)` another one beside it.
     HookList<ClientDataSet&> beforeOpen, afterOpen, afterClose, beforeInsert, onNewRecord, beforePost, afterPost, afterDelete,
         afterScroll, onCalcFields;
+    // Rows read from the database that it refuses (the row current, after onCalcFields) are left out of
+    // the table, as if the query had not returned them: a condition the statement cannot test cheaply.
+    std::function<bool(ClientDataSet&)> acceptRow;
 
 signals:
     // For views: row changes come as about-to/done pairs before and after the rows change; none come
@@ -271,6 +279,8 @@ private:
     RowRef rowRefAt(int row) const;
     QVariantList valuesOf(const RowRef& ref) const;
     void runCalc(Row r);
+    // A row just read: calculated, then dropped when acceptRow refuses it.
+    void admitLoaded(Row r);
     void calcCurrentInEdit();
     void touch();
 

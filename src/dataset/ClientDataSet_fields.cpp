@@ -167,6 +167,22 @@ void ClientDataSet::runCalc(Row r)
     onCalcFields(*this);
 }
 
+void ClientDataSet::admitLoaded(Row r)
+{
+    runCalc(r);
+    if (!acceptRow || !table_->inTable(r))
+        return;
+    bool keep = true;
+    {
+        RowRef ref;
+        ref.row = r;
+        ActiveRowScope scope(this, ref, false);
+        keep = acceptRow(*this);
+    }
+    if (!keep)
+        table_->dropFromTable(r);
+}
+
 void ClientDataSet::calcCurrentInEdit()
 {
     if (!onCalcFields || (state_ != State::Edit && state_ != State::Insert))
@@ -203,6 +219,16 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
         throw DataSetLogicError(QStringLiteral("field %1 is read from another dataset and cannot be written").arg(f.name_));
     if (f.slot_ < 0)
         throw DataSetLogicError(QStringLiteral("field %1 written while dataset %2 is closed").arg(f.name_, objectName()));
+    if (override_.valid() && overrideWritable_ && f.kind_ == FieldKind::Calculated && f.type_ == FieldType::Text &&
+        f.size_ == 0 && (!value.isValid() || value.metaType().id() == QMetaType::QString)) {
+        // A calculated text without a size limit is never sent to the database: checking that each
+        // character has a CP932 code would only cost time, row after row.
+        if (override_.list)
+            (*override_.list)[f.slot_] = value;
+        else
+            table_->store.set(override_.row, f.slot_, value);
+        return;
+    }
     const QVariant v = ValueText::convert(value, f.type_, f.size_, f.name_, f.label());
     if (override_.valid()) {
         if (!overrideWritable_ || f.kind_ == FieldKind::Data)

@@ -8,6 +8,7 @@
 #include <platform/Cp932.h>
 
 #include <QDebug>
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <ibase.h>
@@ -18,6 +19,21 @@
 using namespace Firebird;
 
 Q_LOGGING_CATEGORY(lcSql, "velna.sql", QtWarningMsg)
+
+namespace {
+
+#ifdef Q_OS_UNIX
+// Every timestamp read becomes a local QDateTime. With TZ unset the C library looks at /etc/localtime
+// again at each conversion (a file status per value, most of the time of reading dates); naming that
+// same file lets it read the zone once. Done before main, while no other thread reads the environment.
+const bool timeZoneRead = [] {
+    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+    return true;
+}();
+#endif
+
+}  // namespace
 
 namespace sql {
 

@@ -679,6 +679,86 @@ private slots:
             DataSetLogicError);
     }
 
+    // Rows acceptRow refuses are left out as if never read: at open (whole or in packets, with an index),
+    // by fetchMore and by refresh; the view, the count and the sums see only the others, and the
+    // calculated values are there when it decides.
+    void acceptRowLeavesRowsOut_data()
+    {
+        QTest::addColumn<int>("packet");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("whole") << 0 << QString();
+        QTest::newRow("packets of 2") << 2 << QString();
+        QTest::newRow("indexed, packets of 2") << 2 << QStringLiteral("CD");
+    }
+    void acceptRowLeavesRowsOut()
+    {
+        QFETCH(int, packet);
+        QFETCH(QString, index);
+        auto ds = dataSet(QStringLiteral("SELECT * FROM T_DS ORDER BY CD DESC"));
+        ds->setPacketRecords(packet);
+        ds->setIndexFieldNames(index);
+        ds->addField(FieldDef::calculated(QStringLiteral("DOUBLED"), FieldType::Double));
+        ds->addField(FieldDef::aggregate(QStringLiteral("SUM_KINGAKU"), QStringLiteral("SUM(KINGAKU)")));
+        ds->onCalcFields = [](ClientDataSet& d) {
+            d.fieldByName(QStringLiteral("DOUBLED")).setValue(d.fieldByName(QStringLiteral("KINGAKU")).asDouble() * 2);
+        };
+        QStringList asked;
+        ds->acceptRow = [&](ClientDataSet& d) {
+            asked << d.fieldByName(QStringLiteral("CD")).asString();
+            // calculated before it is asked: drops the rows without an amount and 材料 (300)
+            return d.fieldByName(QStringLiteral("DOUBLED")).asDouble() != 0 && d.fieldByName(QStringLiteral("DOUBLED")).asDouble() != 600;
+        };
+        QVERIFY_DB(ds->open());
+        ds->fetchAll();
+        const QStringList kept = index.isEmpty() ? QStringList{"C01", "A02", "A01"} : QStringList{"A01", "A02", "C01"};
+        QCOMPARE(viewColumn(*ds, QStringLiteral("CD")), kept);
+        QCOMPARE(ds->recordCount(), 3);
+        QCOMPARE(ds->aggregate(QStringLiteral("SUM_KINGAKU")).toDouble(), 350.0);
+        for (const QString& cd : QStringList{"C01", "B02", "B01", "A02", "A01"})
+            QVERIFY2(asked.contains(cd), qPrintable(cd));
+        QVERIFY(!ds->locate(QStringLiteral("CD"), {QStringLiteral("B01")}));
+
+        // The database changes under the list: refresh asks again.
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("UPDATE T_DS SET KINGAKU = 0 WHERE CD = 'A01'")));
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("UPDATE T_DS SET KINGAKU = 7 WHERE CD = 'B01'")));
+        QVERIFY_DB(ds->refresh());
+        ds->fetchAll();
+        const QStringList now = index.isEmpty() ? QStringList{"C01", "B01", "A02"} : QStringList{"A02", "B01", "C01"};
+        QCOMPARE(viewColumn(*ds, QStringLiteral("CD")), now);
+        QCOMPARE(ds->aggregate(QStringLiteral("SUM_KINGAKU")).toDouble(), 257.0);
+        QCOMPARE(ds->changeCount(), 0);
+    }
+
+    // Rows appended as loaded: converted as writes are, in the index's order, no change logged, and a
+    // refused value adds none of the rows.
+    void appendLoadedAddsRowsAsRead()
+    {
+        ClientDataSet ds;
+        ds.addField(FieldDef::inMemory(QStringLiteral("CD"), FieldType::Text, 4));
+        ds.addField(FieldDef::inMemory(QStringLiteral("KIN"), FieldType::Money));
+        ds.addField(FieldDef::aggregate(QStringLiteral("SUM_KIN"), QStringLiteral("SUM(KIN)")));
+        ds.addField(FieldDef::calculated(QStringLiteral("TWICE"), FieldType::Double));
+        ds.onCalcFields = [](ClientDataSet& d) {
+            d.fieldByName(QStringLiteral("TWICE")).setValue(d.fieldByName(QStringLiteral("KIN")).asDouble() * 2);
+        };
+        ds.createDataSet();
+        ds.setIndexFieldNames(QStringLiteral("CD"));
+        QSignalSpy inserted(&ds, &ClientDataSet::rowsInserted);
+        ds.appendLoaded({{QStringLiteral("B"), 100}, {QStringLiteral("A"), QStringLiteral("20")}, {QStringLiteral("C")}});
+        QCOMPARE(viewColumn(ds, QStringLiteral("CD")), (QStringList{"A", "B", "C"}));
+        QCOMPARE(viewColumn(ds, QStringLiteral("TWICE")), (QStringList{"40", "200", "0"}));
+        QVERIFY(ds.locate(QStringLiteral("CD"), {QStringLiteral("C")}));
+        QVERIFY(ds.fieldByName(QStringLiteral("KIN")).isNull());  // the missing value
+        QCOMPARE(ds.aggregateMoney(QStringLiteral("SUM_KIN")), Money(120));
+        QCOMPARE(ds.changeCount(), 0);
+        QVERIFY(!inserted.isEmpty());
+
+        QVERIFY_EXCEPTION_THROWN(ds.appendLoaded({{QStringLiteral("D"), 1}, {QStringLiteral("TOOLONG"), 2}}), DataSetError);
+        QCOMPARE(viewColumn(ds, QStringLiteral("CD")), (QStringList{"A", "B", "C"}));
+        QCOMPARE(ds.recordCount(), 3);
+        QCOMPARE(ds.aggregateMoney(QStringLiteral("SUM_KIN")), Money(120));
+    }
+
     void lookupFieldsReadAnotherDataSet()
     {
         // CDS_DENPYO.KAMOKU_NAME from CDS_T_KAMOKU by KAMOKU_ID

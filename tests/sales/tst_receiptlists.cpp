@@ -277,6 +277,8 @@ private slots:
         const QString lost = fixture::addReceipt(m.conn(), w.custNoRule, may10, {{.kubunId = kCash, .nyukin = 9}},
                                                  {{w.projectB, w.contractB, kCash, 9}});
         m.exec(u"UPDATE T_N_MIDASHI SET CUST_ID = '9999999999' WHERE N_GROUP_ID = :G"_s, {{u"G"_s, lost}});
+        // A master without a name still finds its rows; its name stays empty.
+        m.exec(u"UPDATE T_KEIYAKU SET K_NAME = NULL WHERE K_ID = :K"_s, {{u"K"_s, w.contractC}});
 
         SlipSearch::Conditions c;
         if (row == ReceiptLists::KojiDate) {
