@@ -10,7 +10,6 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_uriage.h>
-#include <platform/SystemInfo.h>
 #include <sql/Query.h>
 
 #include <QCoreApplication>
@@ -24,7 +23,6 @@ using bench::ratio;
 
 int main(int argc, char** argv)
 {
-    SystemInfo::holdLocalTimeZone();  // as the program's main does
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     salesbench::Sizes sizes;

@@ -124,7 +124,6 @@ void endAfterLibraryExit()
 
 int main(int argc, char** argv)
 {
-    SystemInfo::holdLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HOLVEX"));
     QApplication::setApplicationName(QStringLiteral("VELNA"));

@@ -229,7 +229,12 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
         if (!grandTotal.isNull())
             total[komiAt] = QVariant::fromValue(grandTotal);
         rows.push_back(std::move(total));
-        ds.appendLoaded(rows);
+        ds.appendRows(int(rows.size()), [&rows](int i, ClientDataSet::RowFill& row) {
+            const QVariantList& values = rows[size_t(i)];
+            for (int field = 0; field < int(values.size()); ++field)
+                if (values.at(field).isValid())
+                    row.set(field, values.at(field));
+        });
         ds.first();
     } catch (...) {
         ds.close();

@@ -502,42 +502,6 @@ void ClientDataSet::createDataSet()
     showOpened(false);
 }
 
-void ClientDataSet::appendLoaded(const std::vector<QVariantList>& rows)
-{
-    requireActive("appendLoaded");
-    checkBrowseMode();
-    if (rows.empty())
-        return;
-    fetchAll();
-    std::shared_ptr<DataTable> t = table_;
-    const Row from = t->store.size();
-    try {
-        for (const QVariantList& values : rows) {
-            const Row r = t->newRow();
-            for (const Field* f : fieldList_) {
-                if (f->slot_ < 0 || f->index_ >= values.size())
-                    continue;
-                const QVariant& v = values.at(f->index_);
-                if (!v.isValid())
-                    continue;
-                t->store.set(r, f->slot_, ValueText::convert(v, f->type_, f->size_, f->name_, f->label()));
-            }
-        }
-    } catch (...) {
-        // a value refused: none of the rows is added
-        for (Row r = from; r < t->store.size(); ++r)
-            t->dropFromTable(r);
-        throw;
-    }
-    for (Row r = from; r < t->store.size(); ++r)
-        t->appendToTable(r);
-    for (Row r = from; r < t->store.size(); ++r)
-        runCalc(r);
-    touch();
-    for (ClientDataSet* v : std::vector<ClientDataSet*>(t->views))
-        v->tableRowsAppended(from);
-}
-
 // The first view of an opened or created dataset, to the views and the hooks. An opened one stands
 // at its start and tells afterScroll too.
 void ClientDataSet::showOpened(bool fromQuery)

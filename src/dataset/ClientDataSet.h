@@ -83,11 +83,6 @@ public:
     void fetchMore();
     // An empty in-memory table from the declared fields (no SQL).
     void createDataSet();
-    // Rows added at the end as if the query had read them: each a value per field in field order
-    // (lookup and aggregate fields skipped, missing values null), converted as a write converts, no
-    // change logged and no insert or post hook run: a result built in memory. A row being edited is
-    // posted first; a value refused adds none of the rows.
-    void appendLoaded(const std::vector<QVariantList>& rows);
     // Removes every row and every logged change.
     void emptyDataSet();
     // Writes one row of appendRows by field index.

@@ -42,7 +42,7 @@ bool isWow64();
 
 // With TZ unset, the GNU C library looks at /etc/localtime again on every local-time conversion (a
 // file system call for each date a list reads); naming that same file in TZ lets it read the zone
-// once. Changes nothing where TZ is set or on other C libraries. Called first thing in main().
+// once. Changes nothing where TZ is set or on other C libraries. The sql library calls it as it loads.
 void holdLocalTimeZone();
 
 }  // namespace SystemInfo

@@ -6,9 +6,9 @@
 #include "SqlLog.h"
 
 #include <platform/Cp932.h>
+#include <platform/SystemInfo.h>
 
 #include <QDebug>
-#include <QFile>
 #include <QLoggingCategory>
 
 #include <ibase.h>
@@ -22,16 +22,10 @@ Q_LOGGING_CATEGORY(lcSql, "velna.sql", QtWarningMsg)
 
 namespace {
 
-#ifdef Q_OS_UNIX
-// Every timestamp read becomes a local QDateTime. With TZ unset the C library looks at /etc/localtime
-// again at each conversion (a file status per value, most of the time of reading dates); naming that
-// same file lets it read the zone once. Done before main, while no other thread reads the environment.
-const bool timeZoneRead = [] {
-    if (!qEnvironmentVariableIsSet("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
-        qputenv("TZ", ":/etc/localtime");
-    return true;
-}();
-#endif
+// Every timestamp read becomes a local QDateTime: the zone is read once, not per value. Done as the
+// library loads, before main, so every program that reads the database (and its tests and benchmarks)
+// converts alike.
+const bool timeZoneHeld = (SystemInfo::holdLocalTimeZone(), true);
 
 }  // namespace
 

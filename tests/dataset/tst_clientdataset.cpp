@@ -729,9 +729,9 @@ private slots:
         QCOMPARE(ds->changeCount(), 0);
     }
 
-    // Rows appended as loaded: converted as writes are, in the index's order, no change logged, and a
-    // refused value adds none of the rows.
-    void appendLoadedAddsRowsAsRead()
+    // Rows appended in bulk: in the index's order, calculated, summed, no change logged; a fill that
+    // throws adds none of its rows.
+    void appendRowsKeepsIndexSumsAndCalculation()
     {
         ClientDataSet ds;
         ds.addField(FieldDef::inMemory(QStringLiteral("CD"), FieldType::Text, 4));
@@ -743,17 +743,25 @@ private slots:
         };
         ds.createDataSet();
         ds.setIndexFieldNames(QStringLiteral("CD"));
+        auto fillFrom = [](const std::vector<QVariantList>& rows) {
+            return [rows](int i, ClientDataSet::RowFill& row) {
+                const QVariantList& values = rows[size_t(i)];
+                for (int f = 0; f < int(values.size()); ++f)
+                    row.set(f, values.at(f));
+            };
+        };
         QSignalSpy inserted(&ds, &ClientDataSet::rowsInserted);
-        ds.appendLoaded({{QStringLiteral("B"), 100}, {QStringLiteral("A"), QStringLiteral("20")}, {QStringLiteral("C")}});
+        ds.appendRows(3, fillFrom({{QStringLiteral("B"), 100}, {QStringLiteral("A"), QStringLiteral("20")}, {QStringLiteral("C")}}));
         QCOMPARE(viewColumn(ds, QStringLiteral("CD")), (QStringList{"A", "B", "C"}));
         QCOMPARE(viewColumn(ds, QStringLiteral("TWICE")), (QStringList{"40", "200", "0"}));
         QVERIFY(ds.locate(QStringLiteral("CD"), {QStringLiteral("C")}));
         QVERIFY(ds.fieldByName(QStringLiteral("KIN")).isNull());  // the missing value
         QCOMPARE(ds.aggregateMoney(QStringLiteral("SUM_KIN")), Money(120));
         QCOMPARE(ds.changeCount(), 0);
-        QVERIFY(!inserted.isEmpty());
+        QCOMPARE(inserted.size(), 1);
 
-        QVERIFY_EXCEPTION_THROWN(ds.appendLoaded({{QStringLiteral("D"), 1}, {QStringLiteral("TOOLONG"), 2}}), DataSetError);
+        QVERIFY_EXCEPTION_THROWN(ds.appendRows(2, fillFrom({{QStringLiteral("D"), 1}, {QStringLiteral("E"), QStringLiteral("x")}})),
+                                 DataSetError);
         QCOMPARE(viewColumn(ds, QStringLiteral("CD")), (QStringList{"A", "B", "C"}));
         QCOMPARE(ds.recordCount(), 3);
         QCOMPARE(ds.aggregateMoney(QStringLiteral("SUM_KIN")), Money(120));
