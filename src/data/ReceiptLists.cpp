@@ -194,46 +194,37 @@ void loadNyukin(TDM_db_uriage& dm, const Conditions& c, const QStringList& kindI
         ds.createDataSet();
         plainNumbers(ds, u"N_GROUP_ID"_s);
 
-        // The rows as the query would have read them: in field order, SORT_ID, N_GROUP_ID, CUST_ID,
-        // NYUKIN_DATE, the kinds, NYUKIN_KOMI, CUST_CD, CUST_NAME_S (SORT_COLUMN stays null).
-        const qsizetype kinds = kindIds.size();
-        const qsizetype komiAt = 4 + kinds;
-        auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-        std::vector<QVariantList> rows;
-        rows.reserve(receipts.size() + 1);
-        for (const Receipt& r : receipts) {
-            QVariantList v(komiAt + 3);
-            v[0] = 0;
-            v[1] = r.id;
-            v[2] = text(r.custId);
-            v[3] = r.date;
-            for (qsizetype k = 0; k < kinds; ++k)
-                if (!r.kinds[size_t(k)].isNull())
-                    v[4 + k] = QVariant::fromValue(r.kinds[size_t(k)]);
+        // By field index: SORT_ID, N_GROUP_ID, CUST_ID, NYUKIN_DATE, the kinds, NYUKIN_KOMI, CUST_CD,
+        // CUST_NAME_S (SORT_COLUMN stays null); the total row last.
+        const int kinds = int(kindIds.size());
+        const int komiAt = 4 + kinds;
+        for (const Receipt& r : receipts)
             if (!r.komi.isNull()) {
                 const Money komi(r.komi.toDouble());
-                v[komiAt] = QVariant::fromValue(komi);
                 grandTotal = grandTotal.isNull() ? komi : grandTotal + komi;
             }
-            v[komiAt + 1] = text(r.custCd);
-            v[komiAt + 2] = text(r.custName);
-            rows.push_back(std::move(v));
-        }
-        QVariantList total(komiAt + 3);
-        total[0] = 1;
-        total[1] = totalNumber();
-        total[komiAt + 2] = totalName();
-        for (qsizetype k = 0; k < kinds; ++k)
-            if (!kindTotals[size_t(k)].isNull())
-                total[4 + k] = QVariant::fromValue(kindTotals[size_t(k)]);
-        if (!grandTotal.isNull())
-            total[komiAt] = QVariant::fromValue(grandTotal);
-        rows.push_back(std::move(total));
-        ds.appendRows(int(rows.size()), [&rows](int i, ClientDataSet::RowFill& row) {
-            const QVariantList& values = rows[size_t(i)];
-            for (int field = 0; field < int(values.size()); ++field)
-                if (values.at(field).isValid())
-                    row.set(field, values.at(field));
+        auto text = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        auto money = [](const Money& m) { return m.isNull() ? QVariant() : QVariant::fromValue(m); };
+        ds.appendRows(int(receipts.size()) + 1, [&](int i, ClientDataSet::RowFill& row) {
+            if (size_t(i) == receipts.size()) {
+                row.set(0, 1);
+                row.set(1, totalNumber());
+                row.set(komiAt + 2, totalName());
+                for (int k = 0; k < kinds; ++k)
+                    row.set(4 + k, money(kindTotals[size_t(k)]));
+                row.set(komiAt, money(grandTotal));
+                return;
+            }
+            const Receipt& r = receipts[size_t(i)];
+            row.set(0, 0);
+            row.set(1, r.id);
+            row.set(2, text(r.custId));
+            row.set(3, r.date);
+            for (int k = 0; k < kinds; ++k)
+                row.set(4 + k, money(r.kinds[size_t(k)]));
+            row.set(komiAt, r.komi.isNull() ? QVariant() : QVariant::fromValue(Money(r.komi.toDouble())));
+            row.set(komiAt + 1, text(r.custCd));
+            row.set(komiAt + 2, text(r.custName));
         });
         ds.first();
     } catch (...) {
