@@ -91,6 +91,8 @@ inline void fill(sql::Connection& conn, int lines, int projects, QTextStream& ou
                               .arg(Months)
                               .arg(projects));
     conn.executeImmediate(QStringLiteral("SET STATISTICS INDEX DENPYO_KOJI_ID"));
+    // As the schema step leaves it when it creates the index on a filled database.
+    conn.executeImmediate(QStringLiteral("SET STATISTICS INDEX DENPYO_KOJI_SYUKEI_KAMOKU"));
     out << "filled " << lines << " lines, " << discounts << " discounts, " << projects << " projects in "
         << t.elapsed() << " ms\n";
 }

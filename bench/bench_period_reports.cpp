@@ -3,10 +3,12 @@
 // run with allocation beside the bare GROUP BY KOJI_ID, KAMOKU_ID over the same lines, then the
 // completed-work, customer and fiscal-year runs. Run by hand:
 // build/bench/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
+// VELNA_BENCH_KEEP / VELNA_BENCH_REUSE keep and reuse the filled database (BenchFigures.h).
 #include "BenchFigures.h"
 #include "CostBenchData.h"
 
 #include <TestDb.h>
+#include <data/CostRun.h>
 #include <data/DMdb_syukei.h>
 #include <data/PeriodRuns.h>
 #include <dataset/ClientDataSet.h>
@@ -116,10 +118,15 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
+        if (!bench::reuseCopy(db.path(), out)) {
+            auto conn = db.connect();
+            fill(*conn, lines, projects, out);
+            fillSales(*conn, out);
+            conn->executeImmediate(
+                QStringLiteral("UPDATE T_KAISYA SET KISYU = DATE '2023-04-01', KIMATSU = DATE '2024-03-31'"));
+        }
+        bench::keepCopy(db.path(), out);
         auto conn = db.connect();
-        fill(*conn, lines, projects, out);
-        fillSales(*conn, out);
-        conn->executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KISYU = DATE '2023-04-01', KIMATSU = DATE '2024-03-31'"));
         TDM_db_syukei dm(conn.get());
 
         // One untimed run first: the engine reads the lines through other indexes than the bare query,
@@ -141,14 +148,14 @@ int main(int argc, char** argv)
                            {{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)}})
             << "\n";
         // The rows the cost engine reads for the cumulative runs, bare: every project's lines by month and
-        // account (the allocation basis), the common project's further by line item and sub-account.
+        // account (the allocation basis), the common project's further by line item and sub-account. The
+        // first as the engine reads it (along the project, date and account index, no sort), then as it
+        // was read before that index (sorted), for comparison only.
         const QVariantMap range{{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)},
                                 {QStringLiteral("COMMON"), QStringLiteral("0000000000")}};
         qint64 byMonth = 0;
         for (const QString& text :
-             {QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
-                             " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
-                             " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
+             {costing::MonthlySlipSumsSql,
               QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID, SUM(KINGAKU),"
                              " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE"
                              " AND KOJI_ID = :COMMON GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID,"
@@ -157,6 +164,13 @@ int main(int argc, char** argv)
             bench::printBare(out, QStringLiteral("bare by month"), b);
             byMonth += b.ms;
         }
+        bench::printBare(out, QStringLiteral("bare by month, sorted as before the index (not counted)"),
+                         bench::bestBare(*conn,
+                                         QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU),"
+                                                        " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND"
+                                                        " SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                                                        " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
+                                         range));
         out << "the engine's rows by month bare, in all: " << byMonth << " ms\n";
         auto ratio = [&](qint64 ms) {
             return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
@@ -201,6 +215,14 @@ int main(int argc, char** argv)
                 figures = std::min(figures, t.elapsed());
             }
             out << "  of it the engine's read of the months " << engine << " ms, all figures " << figures << " ms\n";
+            // The engine's read alone: its statements and what it does in memory (grouping, the basis, the
+            // share-out).
+            const bench::Profile p = bench::bestProfile(*conn, 3, [&] {
+                dm.openRun(2023, 1, 2024, 12);
+                dm.closeRun();
+            });
+            out << "  the engine's read: statements " << p.engineMs() << " ms, in memory " << p.memoryMs()
+                << " ms (cpu " << p.cpuMs << " ms)\n";
         }
         misei.allocate = false;
         ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);

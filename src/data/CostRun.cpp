@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace costing {
@@ -75,16 +76,84 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
         .arg(list, net, gross, table, where);
 }
 
-// Every project's slip sums by month and account (the allocation basis); the common project's
-// further by line item and sub-account (the common rows), through the project index.
-QString basisSql(bool common)
+// The common project's slip sums by month, account, line item and sub-account (the common rows).
+QString commonBasisSql()
 {
-    const QString keys = common ? QStringLiteral("KOJI_ID, %1, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey)
-                                : QStringLiteral("KOJI_ID, %1, KAMOKU_ID").arg(MonthKey);
+    const QString keys = QStringLiteral("KOJI_ID, %1, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey);
     return QStringLiteral("SELECT %1, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
-                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID %2 :COMMON GROUP BY %1")
-        .arg(keys, common ? QStringLiteral("=") : QStringLiteral("<>"));
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID = :COMMON GROUP BY %1")
+        .arg(keys);
 }
+
+Money sumOf(double v, bool any)
+{
+    return any ? Money(v) : Money::zero();
+}
+
+}  // namespace
+
+// Grouped by the plain columns, the database walks the project, date and account index and sums as it
+// goes, with no sort of the range's lines (a sort that cost as much again as reading them). A month
+// whose lines carry different dates or times of day comes in several rows; they are summed here, per
+// project, before anything is taken from them.
+const QString MonthlySlipSumsSql = QStringLiteral(
+    "SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
+    " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+    " GROUP BY KOJI_ID, SYUKEI_DATE, KAMOKU_ID");
+
+void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::function<void(const SlipSum&)>& take)
+{
+    if (range.isEmpty())
+        return;
+    struct Open {
+        SlipSum row;
+        double net = 0, gross = 0;
+        bool anyNet = false, anyGross = false;
+    };
+    std::vector<Open> project;  // the current project's months and accounts, in the order first met
+    auto flush = [&] {
+        for (Open& o : project) {
+            o.row.net = sumOf(o.net, o.anyNet);
+            o.row.gross = sumOf(o.gross, o.anyGross);
+            take(o.row);
+        }
+        project.clear();
+    };
+    sql::Query q(conn, MonthlySlipSumsSql);
+    q.setReadOnly(true);
+    bindRange(q, range);
+    q.setParam(QStringLiteral("COMMON"), CommonProject);
+    q.open();
+    while (q.next()) {
+        const QString koji = q.value(0).toString();
+        const auto m = monthOf(q.value(1));
+        if (koji.isEmpty() || !m)
+            continue;
+        if (!project.empty() && project.front().row.kojiId != koji)
+            flush();
+        const QString kamoku = q.value(2).toString();
+        // Rows of one project come by date: the month's earlier rows are the last ones kept.
+        auto it = project.rbegin();
+        while (it != project.rend() && it->row.month == *m && it->row.kamokuId != kamoku)
+            ++it;
+        if (it == project.rend() || it->row.month != *m) {
+            project.push_back(Open{SlipSum{koji, *m, kamoku, Money::zero(), Money::zero()}});
+            it = project.rbegin();
+        }
+        const QVariant net = q.value(3), gross = q.value(4);
+        if (!net.isNull()) {
+            it->net += net.toDouble();
+            it->anyNet = true;
+        }
+        if (!gross.isNull()) {
+            it->gross += gross.toDouble();
+            it->anyGross = true;
+        }
+    }
+    flush();
+}
+
+namespace {
 
 // The narrow basis: every project's monthly sums of one proration account, in the amount the basis
 // counts (grouped as the full basis groups them, so that the totals come out the same). With the
@@ -160,34 +229,34 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             run->basis_.addAllocationProject(q.value(0).toString());
     }
     const bool ownFromBasis = withCommon && !options.byWorkType && !narrow;
+    auto addBasis = [&](const QString& koji, int m, int acc, Money net, Money gross) {
+        noteMonth(koji, m);
+        if (acc < 0)
+            return;
+        run->basis_.addSlipSum(koji, m, acc, net, gross);
+        if (ownFromBasis && wanted(koji))
+            run->own_[koji].push_back(Cell{m, acc, QString(), net, gross});
+    };
+    if (withCommon && !narrow)
+        monthlySlipSums(conn, range, [&](const SlipSum& row) {
+            addBasis(row.kojiId, row.month, accountIndex(row.kamokuId), row.net, row.gross);
+        });
     // The common project's lines are read apart, by line item and sub-account: grouping every line
     // by expressions that only the common project needs made the whole pass markedly slower.
-    for (const bool common : {false, true}) {
-        if (!withCommon)
-            break;
-        if (narrow && !common)
-            continue;
-        sql::Query q(conn, basisSql(common));
+    if (withCommon) {
+        sql::Query q(conn, commonBasisSql());
         q.setReadOnly(true);
         bindRange(q, range);
         q.setParam(QStringLiteral("COMMON"), CommonProject);
         q.open();
-        const int amounts = common ? 5 : 3;
         while (q.next()) {
             const QString koji = q.value(0).toString();
             const auto m = monthOf(q.value(1));
             if (koji.isEmpty() || !m)
                 continue;
-            const int acc = accountIndex(q.value(2).toString());
-            const Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
-            noteMonth(koji, *m);
-            if (common)
-                commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
-            if (acc < 0)
-                continue;
-            run->basis_.addSlipSum(koji, *m, acc, net, gross);
-            if (ownFromBasis && wanted(koji))
-                run->own_[koji].push_back(Cell{*m, acc, QString(), net, gross});
+            const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
+            commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
+            addBasis(koji, *m, accountIndex(q.value(2).toString()), net, gross);
         }
     }
     // The narrow basis: only the proration accounts that a common row names need sums; the totals count
