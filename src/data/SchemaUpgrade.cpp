@@ -722,7 +722,7 @@ bool SchemaUpgrade::customerDateIndexes()
 
 // ver.1.17.0: the cost engine reads every project's cost lines by project, month and account; walking
 // this index gives them in that order, so the database groups them without sorting the whole range.
-// Not among the indexes the old-data deletion switches off.
+// The old-data deletion switches it off and rebuilds it with the table's other indexes.
 bool SchemaUpgrade::costLineIndex()
 {
     return indexes("ver.1.17.0",
