@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -90,13 +91,14 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
 // The best of three rounds of a run, with the rows it left; its statements (engine time, rows, plan)
 // and the time in memory printed.
 qint64 timed(sql::Connection& conn, QTextStream& out, const std::function<periodrun::Outcome()>& run, ClientDataSet& ds,
-             int* rows)
+             int* rows, qint64* cpuMs)
 {
     const bench::Profile p = bench::bestProfile(conn, 3, [&] {
         const periodrun::Outcome o = run();
         *rows = o.completed ? ds.recordCount() : -1;
     });
     bench::printProfile(out, p);
+    *cpuMs = p.cpuMs;
     return p.totalMs;
 }
 
@@ -137,11 +139,20 @@ int main(int argc, char** argv)
             warm.month = 12;
             dm.MISEI_EXEC(warm);
         }
+        // Best of three rounds, as every report is timed; with the processor time of that round.
         int groups = 0;
-        qint64 bare = LLONG_MAX;
-        for (int round = 0; round < 2; ++round)
-            bare = std::min(bare, bareGroupBy(*conn, &groups));
-        out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms (" << groups << " groups)\n";
+        qint64 bare = LLONG_MAX, bareCpu = 0;
+        for (int round = 0; round < 3; ++round) {
+            const std::clock_t c0 = std::clock();
+            const qint64 ms = bareGroupBy(*conn, &groups);
+            const qint64 cpu = qint64(std::clock() - c0) * 1000 / CLOCKS_PER_SEC;
+            if (ms < bare) {
+                bare = ms;
+                bareCpu = cpu;
+            }
+        }
+        out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms, cpu " << bareCpu << " ms (" << groups
+            << " groups)\n";
         out << "  "
             << bench::plan(*conn, QStringLiteral("SELECT KOJI_ID, KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO "
                                                  "WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE GROUP BY KOJI_ID, KAMOKU_ID"),
@@ -155,7 +166,7 @@ int main(int argc, char** argv)
                                 {QStringLiteral("COMMON"), QStringLiteral("0000000000")}};
         qint64 byMonth = 0;
         for (const QString& text :
-             {costing::MonthlySlipSumsSql,
+             {costing::monthlySlipSumsSql(),
               QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID, SUM(KINGAKU),"
                              " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE"
                              " AND KOJI_ID = :COMMON GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID,"
@@ -176,12 +187,17 @@ int main(int argc, char** argv)
             return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
         };
         std::vector<bench::Goal> goals;
+        qint64 cpu = 0;
+        // Wall time decides; the processor times beside it move less with the machine's load.
         auto goal = [&](const QString& measure, qint64 ms) {
             goals.push_back({measure,
-                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare)")
+                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare); cpu %4 ms, %5 the "
+                                            "bare query's")
                                  .arg(ms)
                                  .arg(ratio(ms))
-                                 .arg(bench::ratio(ms, byMonth)),
+                                 .arg(bench::ratio(ms, byMonth))
+                                 .arg(cpu)
+                                 .arg(bench::ratio(cpu, bareCpu)),
                              QStringLiteral("<= 1.2x"), bench::ratioOf(ms, bare) <= 1.2});
         };
 
@@ -189,7 +205,7 @@ int main(int argc, char** argv)
         misei.year = 2024;
         misei.month = 12;
         int rows = 0;
-        qint64 ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        qint64 ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
         out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
             << " x the bare query; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative to 2024/12, allocated"), ms);
@@ -225,12 +241,12 @@ int main(int argc, char** argv)
                 << " ms (cpu " << p.cpuMs << " ms)\n";
         }
         misei.allocate = false;
-        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
         out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
             << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative, not allocated"), ms);
         misei.cumulative = false;
-        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
         out << "work in progress, 2024/12 alone: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 2024/12 alone"), ms);
 
@@ -239,18 +255,18 @@ int main(int argc, char** argv)
         kansei.fromMonth = 1;
         kansei.toYear = 2024;
         kansei.toMonth = 12;
-        ms = timed(*conn, out, [&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows, &cpu);
         out << "completed work 2023/1-2024/12, cumulative, allocated: " << ms << " ms (" << ratio(ms) << " x; "
             << rows << " rows)\n";
         goal(QStringLiteral("完成工事 2023/1-2024/12"), ms);
-        ms = timed(*conn, out, [&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows, &cpu);
         out << "customer totals, the same projects: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("顧客別 2023/1-2024/12"), ms);
 
         periodrun::NendoConditions nendo;
         nendo.fromYear = 2022;
         nendo.toYear = 2024;
-        ms = timed(*conn, out, [&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows);
+        ms = timed(*conn, out, [&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows, &cpu);
         out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("年度別 2022-2024"), ms);
         bench::printGoals(out, goals);

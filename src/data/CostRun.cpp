@@ -85,6 +85,15 @@ QString commonBasisSql()
         .arg(keys);
 }
 
+// The common project's payment discounts by month, account and sub-account (the common rows).
+QString commonDiscountSql()
+{
+    const QString keys = QStringLiteral("KOJI_ID, %1, KAMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey);
+    return QStringLiteral("SELECT %1, SUM(KESSAI), SUM(KESSAI_KOMI) FROM T_KES_NEBIKI"
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID = :COMMON GROUP BY %1")
+        .arg(keys);
+}
+
 Money sumOf(double v, bool any)
 {
     return any ? Money(v) : Money::zero();
@@ -96,12 +105,18 @@ Money sumOf(double v, bool any)
 // goes, with no sort of the range's lines (a sort that cost as much again as reading them). A month
 // whose lines carry different dates or times of day comes in several rows; they are summed here, per
 // project, before anything is taken from them.
-const QString MonthlySlipSumsSql = QStringLiteral(
-    "SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
-    " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
-    " GROUP BY KOJI_ID, SYUKEI_DATE, KAMOKU_ID");
+QString monthlySlipSumsSql(bool discounts)
+{
+    return QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(%1), SUM(%2) FROM %3"
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                          " GROUP BY KOJI_ID, SYUKEI_DATE, KAMOKU_ID")
+        .arg(discounts ? QStringLiteral("KESSAI") : QStringLiteral("KINGAKU"),
+             discounts ? QStringLiteral("KESSAI_KOMI") : QStringLiteral("KINGAKU_KOMI"),
+             discounts ? QStringLiteral("T_KES_NEBIKI") : QStringLiteral("T_DENPYO"));
+}
 
-void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::function<void(const SlipSum&)>& take)
+void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::function<void(const SlipSum&)>& take,
+                     bool discounts)
 {
     if (range.isEmpty())
         return;
@@ -119,7 +134,7 @@ void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::functio
         }
         project.clear();
     };
-    sql::Query q(conn, MonthlySlipSumsSql);
+    sql::Query q(conn, monthlySlipSumsSql(discounts));
     q.setReadOnly(true);
     bindRange(q, range);
     q.setParam(QStringLiteral("COMMON"), CommonProject);
@@ -286,6 +301,13 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         }
         run->basis_.useAllocationTotals();
     };
+    // A project's discounts of a month and account, as every project's are read (its own cost less them).
+    auto addDiscount = [&](const QString& koji, int m, const QString& kamoku, Money net, Money gross) {
+        noteMonth(koji, m);
+        const int acc = accountIndex(kamoku);
+        if (acc >= 0)
+            run->own_[koji].push_back(Cell{m, acc, QString(), -net, -gross});
+    };
     // Discounts first: their common rows name proration accounts too. The narrow basis, which reads
     // lines of every project, comes before the project's own lines, so that these stay in the
     // database's page cache for the cost detail that reads them next.
@@ -295,6 +317,28 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         if (!discounts && ownFromBasis)
             continue;
         const bool commonKeys = discounts && withCommon;
+        if (commonKeys && !oneProject && !options.byWorkType) {
+            // Every project's discounts walked along their index as the lines are; the common project's
+            // by sub-account apart (an expression among the keys would make the database sort them all).
+            monthlySlipSums(
+                conn, range,
+                [&](const SlipSum& row) { addDiscount(row.kojiId, row.month, row.kamokuId, row.net, row.gross); }, true);
+            sql::Query q(conn, commonDiscountSql());
+            q.setReadOnly(true);
+            bindRange(q, range);
+            q.setParam(QStringLiteral("COMMON"), CommonProject);
+            q.open();
+            while (q.next()) {
+                const auto m = monthOf(q.value(1));
+                if (!m)
+                    continue;
+                const QString kamoku = q.value(2).toString();
+                const Money net = moneyOf(q.value(4)), gross = moneyOf(q.value(5));
+                commonRow(*m, kamoku, QString(), q.value(3).toString(), true, net, gross);
+                addDiscount(CommonProject, *m, kamoku, net, gross);
+            }
+            continue;
+        }
         sql::Query q(conn, ownSql(discounts, options.byWorkType, commonKeys, oneProject));
         q.setReadOnly(true);
         bindRange(q, range);

@@ -720,14 +720,17 @@ bool SchemaUpgrade::customerDateIndexes()
                                   {"N_MIDASHI_CUST_DATE", "CREATE INDEX N_MIDASHI_CUST_DATE ON T_N_MIDASHI (CUST_ID, NYUKIN_DATE);"}});
 }
 
-// ver.1.17.0: the cost engine reads every project's cost lines by project, month and account; walking
-// this index gives them in that order, so the database groups them without sorting the whole range.
-// The old-data deletion switches it off and rebuilds it with the table's other indexes.
+// ver.1.17.0: the cost engine reads every project's cost lines and payment discounts by project, month
+// and account; walking these indexes gives them in that order, so the database groups them without
+// sorting the whole range. The old-data deletion switches them off and rebuilds them with their
+// tables' other indexes.
 bool SchemaUpgrade::costLineIndex()
 {
     return indexes("ver.1.17.0",
                    {{"DENPYO_KOJI_SYUKEI_KAMOKU",
-                     "CREATE INDEX DENPYO_KOJI_SYUKEI_KAMOKU ON T_DENPYO (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"}});
+                     "CREATE INDEX DENPYO_KOJI_SYUKEI_KAMOKU ON T_DENPYO (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"},
+                    {"KES_NEBIKI_KOJI_SYUKEI_KAMOKU",
+                     "CREATE INDEX KES_NEBIKI_KOJI_SYUKEI_KAMOKU ON T_KES_NEBIKI (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"}});
 }
 
 bool SchemaUpgrade::indexes(const char* version, std::initializer_list<NamedIndex> list)
