@@ -467,10 +467,9 @@ void CostRun::shareOut()
         auto b = bases.find(key);
         if (b == bases.end()) {
             RowBasis rb;
-            for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount)) {
-                const Ratio r = basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji);
+            auto take = [&](const QString& koji, const Ratio& r) {
                 if (!r.givesShare())
-                    continue;
+                    return;
                 auto at = index.constFind(koji);
                 if (at == index.cend()) {
                     at = index.insert(koji, int(ids.size()));
@@ -478,7 +477,13 @@ void CostRun::shareOut()
                     flat.emplace_back();
                 }
                 rb.takers.emplace_back(*at, r);
-            }
+            };
+            // Without hand-set ratios every candidate's ratio is its slip sum over the month's: read in one go.
+            if (basis_.hasHandSet(row.month, row.saimokuId))
+                for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount))
+                    take(koji, basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji));
+            else
+                basis_.forEachAutomatic(row.month, row.anbunAccount, take);
             rb.rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
             b = bases.insert(key, std::move(rb));
         }

@@ -519,6 +519,34 @@ private slots:
         }
     }
 
+    // The share-out reads a month and account's automatic ratios in one pass: the same projects, in the
+    // same order, with the same ratios as asking for each candidate.
+    void automaticRatiosInOnePassSameAsPerCandidate()
+    {
+        everyKindOfRow();
+        f.project(C, Haifu);
+        f.line(C, QStringLiteral("420"), H420, S2, 2024, 5, 77, 8);
+        QVERIFY_DB(f.syukei->openRun(2024, 1, 2024, 6));
+        const costing::AllocationBasis& basis = f.syukei->run()->basis();
+        int compared = 0;
+        for (int m = costing::monthKey(2024, 1); m <= costing::monthKey(2024, 6); ++m) {
+            for (int account = -1; account < costing::AccountCount; ++account) {
+                QList<std::tuple<QString, double, double, int>> onePass, perCandidate;
+                basis.forEachAutomatic(m, account, [&](const QString& koji, const costing::Ratio& r) {
+                    onePass.append({koji, r.n, r.d, int(r.source)});
+                });
+                for (const QString& koji : basis.automaticCandidates(m, account)) {
+                    const costing::Ratio r = basis.automaticRatio(m, account, koji);
+                    perCandidate.append({koji, r.n, r.d, int(r.source)});
+                }
+                QCOMPARE(onePass, perCandidate);
+                compared += int(onePass.size());
+            }
+        }
+        f.syukei->closeRun();
+        QVERIFY(compared > 0);
+    }
+
     void ratioThatIsNoNumber()
     {
         base();
