@@ -36,6 +36,15 @@ void bindRange(sql::Query& q, MonthRange r)
     q.setParam(QStringLiteral("E_DATE"), r.lastDay());
 }
 
+// A read over the months that names the common project (to take or to leave it).
+void openWithCommon(sql::Query& q, MonthRange r)
+{
+    q.setReadOnly(true);
+    bindRange(q, r);
+    q.setParam(QStringLiteral("COMMON"), CommonProject);
+    q.open();
+}
+
 // Slip lines or payment discounts grouped by project, month and account (and work type). With
 // common keys, lines of the common project are further grouped by line item and sub-account
 // (discounts by sub-account), so that one pass over the table also gives the common rows; a common
@@ -135,10 +144,7 @@ void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::functio
         project.clear();
     };
     sql::Query q(conn, monthlySlipSumsSql(discounts));
-    q.setReadOnly(true);
-    bindRange(q, range);
-    q.setParam(QStringLiteral("COMMON"), CommonProject);
-    q.open();
+    openWithCommon(q, range);
     while (q.next()) {
         const QString koji = q.value(0).toString();
         const auto m = monthOf(q.value(1));
@@ -260,10 +266,7 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
     // by expressions that only the common project needs made the whole pass markedly slower.
     if (withCommon) {
         sql::Query q(conn, commonBasisSql());
-        q.setReadOnly(true);
-        bindRange(q, range);
-        q.setParam(QStringLiteral("COMMON"), CommonProject);
-        q.open();
+        openWithCommon(q, range);
         while (q.next()) {
             const QString koji = q.value(0).toString();
             const auto m = monthOf(q.value(1));
@@ -324,10 +327,7 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
                 conn, range,
                 [&](const SlipSum& row) { addDiscount(row.kojiId, row.month, row.kamokuId, row.net, row.gross); }, true);
             sql::Query q(conn, commonDiscountSql());
-            q.setReadOnly(true);
-            bindRange(q, range);
-            q.setParam(QStringLiteral("COMMON"), CommonProject);
-            q.open();
+            openWithCommon(q, range);
             while (q.next()) {
                 const auto m = monthOf(q.value(1));
                 if (!m)
