@@ -27,13 +27,16 @@ class tst_ProjectSlips : public QObject {
     QStringList shownBoxes;  // the texts of the message boxes, each answered by key
     QString invoiceId, receiptId;
 
-    // The view row of the tab's slip id; -1 when it is not listed.
-    int rowOf(const QString& id) const
+    // The view row of the tab's invoice (receipt false) or receipt of that id; -1 when it is not
+    // listed. Contracts, invoices and receipts are numbered apart.
+    int rowOf(bool receipt, const QString& id) const
     {
         ClientDataSet& ds = *env->dm->CDS_KOJI_SEIKYU;
-        const int column = ds.fieldByName(u"SEIKYU_ID"_s).index();
+        const int idColumn = ds.fieldByName(u"SEIKYU_ID"_s).index();
+        const int sortColumn = ds.fieldByName(u"SORT_ID"_s).index();
+        const int sortId = receipt ? 2 : 1;
         for (int row = 0; row < ds.viewRowCount(); ++row)
-            if (ds.cellValue(row, column).toString() == id)
+            if (ds.cellValue(row, sortColumn).toInt() == sortId && ds.cellValue(row, idColumn).toString() == id)
                 return row;
         return -1;
     }
@@ -100,7 +103,7 @@ private slots:
         QVERIFY(showActive(dialog.get()));
         auto* grid = dialog->findChild<QTableView*>(u"RxDBGrid1"_s);
         QVERIFY(grid);
-        const int row = rowOf(slip);
+        const int row = rowOf(receipt, slip);
         QVERIFY(row > 0);
         grid->setFocus();
         gesture::clickCell(grid, row, 0);
@@ -118,14 +121,14 @@ private slots:
         if (change.isEmpty()) {
             QCOMPARE(shownBoxes, QStringList{question});
             QCOMPARE(env->value(count, {{u"ID"_s, slip}}).toInt(), 0);
-            QCOMPARE(rowOf(slip), -1);
+            QCOMPARE(rowOf(receipt, slip), -1);
             return;
         }
-        QCOMPARE(shownBoxes, (QStringList{question, Screen::conflictText()}));
+        QCOMPARE(shownBoxes, (QStringList{question, QString(Screen::conflictText()).replace(u"\r\n"_s, u"\n"_s)}));
         QCOMPARE(env->value(count, {{u"ID"_s, slip}}).toInt(), 1);
         // Read again: the row shows what is stored now.
         ClientDataSet& ds = *env->dm->CDS_KOJI_SEIKYU;
-        const int now = rowOf(slip);
+        const int now = rowOf(receipt, slip);
         QVERIFY(now > 0);
         QCOMPARE(ds.cellValue(now, ds.fieldByName(field).index()), shown);
         QVERIFY(gesture::hasFocusWithin(grid));

@@ -269,20 +269,20 @@ private slots:
             QCOMPARE(m.scalar(count, {{u"ID"_s, id}}).toInt(), 0);
             return;
         }
-        QCOMPARE(shownBoxes, (QStringList{question, Screen::conflictText()}));
+        QCOMPARE(shownBoxes, (QStringList{question, QString(Screen::conflictText()).replace(u"\r\n"_s, u"\n"_s)}));
         QCOMPARE(m.scalar(count, {{u"ID"_s, id}}).toInt(), 1);
-        // Read again: the row shows what is stored now.
-        ClientDataSet& ds = ledgerRows();
-        const QVariant now = ds.cellValue(row, ds.fieldByName(field).index());
-        QCOMPARE(ds.cellValue(row, ds.fieldByName(u"SEIKYU_ID"_s).index()).toString(), id);
-        if (shown.typeId() == QMetaType::Double)
-            QCOMPARE(now.value<Money>().toDouble(), shown.toDouble());
-        else
-            QCOMPARE(now, shown);
         QVERIFY(gesture::hasFocusWithin(w->RxDBGrid1));
-        // The grid still takes keys: Home goes to the opening row.
+        // The grid still takes keys: Ctrl+Home goes to the opening row.
+        ClientDataSet& ds = ledgerRows();
         gesture::press(Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(ds.recNo(), 1);
+        // Read again: the row shows what is stored now.
+        ds.setRecNo(row + 1);
+        QCOMPARE(ds.fieldByName(u"SEIKYU_ID"_s).asString(), id);
+        if (shown.typeId() == QMetaType::Double)
+            QCOMPARE(ds.fieldByName(field).asDouble(), shown.toDouble());
+        else
+            QCOMPARE(ds.fieldByName(field).value(), shown);
     }
 
     // A double click on an invoice's tax row opens that invoice in the form of its layout.
