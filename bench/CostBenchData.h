@@ -91,6 +91,9 @@ inline void fill(sql::Connection& conn, int lines, int projects, QTextStream& ou
                               .arg(Months)
                               .arg(projects));
     conn.executeImmediate(QStringLiteral("SET STATISTICS INDEX DENPYO_KOJI_ID"));
+    // As the schema step leaves them when it creates the indexes on a filled database.
+    conn.executeImmediate(QStringLiteral("SET STATISTICS INDEX DENPYO_KOJI_SYUKEI_KAMOKU"));
+    conn.executeImmediate(QStringLiteral("SET STATISTICS INDEX KES_NEBIKI_KOJI_SYUKEI_KAMOKU"));
     out << "filled " << lines << " lines, " << discounts << " discounts, " << projects << " projects in "
         << t.elapsed() << " ms\n";
 }

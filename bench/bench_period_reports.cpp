@@ -3,10 +3,12 @@
 // run with allocation beside the bare GROUP BY KOJI_ID, KAMOKU_ID over the same lines, then the
 // completed-work, customer and fiscal-year runs. Run by hand:
 // build/bench/bench_period_reports [lines] [projects]   (1000000 2000 for the full volume)
+// VELNA_BENCH_KEEP / VELNA_BENCH_REUSE keep and reuse the filled database (BenchFigures.h).
 #include "BenchFigures.h"
 #include "CostBenchData.h"
 
 #include <TestDb.h>
+#include <data/CostRun.h>
 #include <data/DMdb_syukei.h>
 #include <data/PeriodRuns.h>
 #include <dataset/ClientDataSet.h>
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -88,13 +91,14 @@ qint64 bareGroupBy(sql::Connection& conn, int* rows)
 // The best of three rounds of a run, with the rows it left; its statements (engine time, rows, plan)
 // and the time in memory printed.
 qint64 timed(sql::Connection& conn, QTextStream& out, const std::function<periodrun::Outcome()>& run, ClientDataSet& ds,
-             int* rows)
+             int* rows, qint64* cpuMs)
 {
     const bench::Profile p = bench::bestProfile(conn, 3, [&] {
         const periodrun::Outcome o = run();
         *rows = o.completed ? ds.recordCount() : -1;
     });
     bench::printProfile(out, p);
+    *cpuMs = p.cpuMs;
     return p.totalMs;
 }
 
@@ -116,10 +120,15 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
+        if (!bench::reuseCopy(db.path(), out)) {
+            auto conn = db.connect();
+            fill(*conn, lines, projects, out);
+            fillSales(*conn, out);
+            conn->executeImmediate(
+                QStringLiteral("UPDATE T_KAISYA SET KISYU = DATE '2023-04-01', KIMATSU = DATE '2024-03-31'"));
+        }
+        bench::keepCopy(db.path(), out);
         auto conn = db.connect();
-        fill(*conn, lines, projects, out);
-        fillSales(*conn, out);
-        conn->executeImmediate(QStringLiteral("UPDATE T_KAISYA SET KISYU = DATE '2023-04-01', KIMATSU = DATE '2024-03-31'"));
         TDM_db_syukei dm(conn.get());
 
         // One untimed run first: the engine reads the lines through other indexes than the bare query,
@@ -130,25 +139,34 @@ int main(int argc, char** argv)
             warm.month = 12;
             dm.MISEI_EXEC(warm);
         }
+        // Best of three rounds, as every report is timed; with the processor time of that round.
         int groups = 0;
-        qint64 bare = LLONG_MAX;
-        for (int round = 0; round < 2; ++round)
-            bare = std::min(bare, bareGroupBy(*conn, &groups));
-        out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms (" << groups << " groups)\n";
+        qint64 bare = LLONG_MAX, bareCpu = 0;
+        for (int round = 0; round < 3; ++round) {
+            const std::clock_t c0 = std::clock();
+            const qint64 ms = bareGroupBy(*conn, &groups);
+            const qint64 cpu = qint64(std::clock() - c0) * 1000 / CLOCKS_PER_SEC;
+            if (ms < bare) {
+                bare = ms;
+                bareCpu = cpu;
+            }
+        }
+        out << "bare GROUP BY KOJI_ID, KAMOKU_ID: " << bare << " ms, cpu " << bareCpu << " ms (" << groups
+            << " groups)\n";
         out << "  "
             << bench::plan(*conn, QStringLiteral("SELECT KOJI_ID, KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO "
                                                  "WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE GROUP BY KOJI_ID, KAMOKU_ID"),
                            {{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)}})
             << "\n";
         // The rows the cost engine reads for the cumulative runs, bare: every project's lines by month and
-        // account (the allocation basis), the common project's further by line item and sub-account.
+        // account (the allocation basis), the common project's further by line item and sub-account. The
+        // first as the engine reads it (along the project, date and account index, no sort), then as it
+        // was read before that index (sorted), for comparison only.
         const QVariantMap range{{QStringLiteral("S_DATE"), QDate(2023, 1, 1)}, {QStringLiteral("E_DATE"), QDate(2024, 12, 31)},
                                 {QStringLiteral("COMMON"), QStringLiteral("0000000000")}};
         qint64 byMonth = 0;
         for (const QString& text :
-             {QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
-                             " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
-                             " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
+             {costing::monthlySlipSumsSql(),
               QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID, SUM(KINGAKU),"
                              " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE"
                              " AND KOJI_ID = :COMMON GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SAIMOKU_ID,"
@@ -157,17 +175,29 @@ int main(int argc, char** argv)
             bench::printBare(out, QStringLiteral("bare by month"), b);
             byMonth += b.ms;
         }
+        bench::printBare(out, QStringLiteral("bare by month, sorted as before the index (not counted)"),
+                         bench::bestBare(*conn,
+                                         QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU),"
+                                                        " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE AND"
+                                                        " SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                                                        " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"),
+                                         range));
         out << "the engine's rows by month bare, in all: " << byMonth << " ms\n";
         auto ratio = [&](qint64 ms) {
             return QString::number(double(ms) / double(std::max<qint64>(bare, 1)), 'f', 2);
         };
         std::vector<bench::Goal> goals;
+        qint64 cpu = 0;
+        // Wall time decides; the processor times beside it move less with the machine's load.
         auto goal = [&](const QString& measure, qint64 ms) {
             goals.push_back({measure,
-                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare)")
+                             QStringLiteral("%1 ms, %2x the bare query (%3 the rows by month bare); cpu %4 ms, %5 the "
+                                            "bare query's")
                                  .arg(ms)
                                  .arg(ratio(ms))
-                                 .arg(bench::ratio(ms, byMonth)),
+                                 .arg(bench::ratio(ms, byMonth))
+                                 .arg(cpu)
+                                 .arg(bench::ratio(cpu, bareCpu)),
                              QStringLiteral("<= 1.2x"), bench::ratioOf(ms, bare) <= 1.2});
         };
 
@@ -175,7 +205,7 @@ int main(int argc, char** argv)
         misei.year = 2024;
         misei.month = 12;
         int rows = 0;
-        qint64 ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        qint64 ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
         out << "work in progress, cumulative to 2024/12, allocated: " << ms << " ms (" << ratio(ms)
             << " x the bare query; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative to 2024/12, allocated"), ms);
@@ -201,14 +231,22 @@ int main(int argc, char** argv)
                 figures = std::min(figures, t.elapsed());
             }
             out << "  of it the engine's read of the months " << engine << " ms, all figures " << figures << " ms\n";
+            // The engine's read alone: its statements and what it does in memory (grouping, the basis, the
+            // share-out).
+            const bench::Profile p = bench::bestProfile(*conn, 3, [&] {
+                dm.openRun(2023, 1, 2024, 12);
+                dm.closeRun();
+            });
+            out << "  the engine's read: statements " << p.engineMs() << " ms, in memory " << p.memoryMs()
+                << " ms (cpu " << p.cpuMs << " ms)\n";
         }
         misei.allocate = false;
-        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
         out << "work in progress, cumulative, not allocated: " << ms << " ms (" << ratio(ms) << " x; " << rows
             << " rows)\n";
         goal(QStringLiteral("未成工事 cumulative, not allocated"), ms);
         misei.cumulative = false;
-        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.MISEI_EXEC(misei); }, *dm.CDS_MISEI, &rows, &cpu);
         out << "work in progress, 2024/12 alone: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("未成工事 2024/12 alone"), ms);
 
@@ -217,18 +255,18 @@ int main(int argc, char** argv)
         kansei.fromMonth = 1;
         kansei.toYear = 2024;
         kansei.toMonth = 12;
-        ms = timed(*conn, out, [&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.KANSEI_EXEC(kansei); }, *dm.CDS_KANSEI, &rows, &cpu);
         out << "completed work 2023/1-2024/12, cumulative, allocated: " << ms << " ms (" << ratio(ms) << " x; "
             << rows << " rows)\n";
         goal(QStringLiteral("完成工事 2023/1-2024/12"), ms);
-        ms = timed(*conn, out, [&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows);
+        ms = timed(*conn, out, [&] { return dm.CUST_KOSEI_EXEC(kansei); }, *dm.CDS_CUST_KOSEI, &rows, &cpu);
         out << "customer totals, the same projects: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("顧客別 2023/1-2024/12"), ms);
 
         periodrun::NendoConditions nendo;
         nendo.fromYear = 2022;
         nendo.toYear = 2024;
-        ms = timed(*conn, out, [&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows);
+        ms = timed(*conn, out, [&] { return dm.NENDO_EXEC(nendo); }, *dm.CDS_NENDO, &rows, &cpu);
         out << "fiscal years 2022-2024: " << ms << " ms (" << ratio(ms) << " x; " << rows << " rows)\n";
         goal(QStringLiteral("年度別 2022-2024"), ms);
         bench::printGoals(out, goals);

@@ -87,6 +87,29 @@ public:
     // are dropped (the allocation screen shows it on its automatic rows).
     Ratio automaticRatio(int month, int anbunAccount, const QString& kojiId) const;
     QList<QString> automaticCandidates(int month, int anbunAccount) const;
+    // Each automatic candidate with its ratio, in candidates() order, with one lookup of the month and
+    // account (what ratio() gives every candidate of a row without hand-set ratios).
+    template <class F>
+    void forEachAutomatic(int month, int anbunAccount, F&& take) const
+    {
+        if (anbunAccount < 0)
+            return;
+        const int key = basisKey(month, anbunAccount);
+        const auto nums = numerators_.constFind(key);
+        if (nums == numerators_.cend())
+            return;
+        const auto d = denominators_.constFind(key);
+        Ratio r;
+        if (d != denominators_.cend()) {
+            r.source = Ratio::Source::Automatic;
+            r.d = d.value().toDouble();
+        }
+        for (auto it = nums.value().cbegin(); it != nums.value().cend(); ++it) {
+            if (r.source == Ratio::Source::Automatic)
+                r.n = it.value().toDouble();
+            take(it.key(), r);
+        }
+    }
 
 private:
     struct ItemKey {

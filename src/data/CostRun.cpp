@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace costing {
@@ -33,6 +34,15 @@ void bindRange(sql::Query& q, MonthRange r)
 {
     q.setParam(QStringLiteral("S_DATE"), r.firstDay());
     q.setParam(QStringLiteral("E_DATE"), r.lastDay());
+}
+
+// A read over the months that names the common project (to take or to leave it).
+void openWithCommon(sql::Query& q, MonthRange r)
+{
+    q.setReadOnly(true);
+    bindRange(q, r);
+    q.setParam(QStringLiteral("COMMON"), CommonProject);
+    q.open();
 }
 
 // Slip lines or payment discounts grouped by project, month and account (and work type). With
@@ -75,16 +85,96 @@ QString ownSql(bool discounts, bool byWorkType, bool commonKeys, bool oneProject
         .arg(list, net, gross, table, where);
 }
 
-// Every project's slip sums by month and account (the allocation basis); the common project's
-// further by line item and sub-account (the common rows), through the project index.
-QString basisSql(bool common)
+// The common project's slip sums by month, account, line item and sub-account (the common rows).
+QString commonBasisSql()
 {
-    const QString keys = common ? QStringLiteral("KOJI_ID, %1, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey)
-                                : QStringLiteral("KOJI_ID, %1, KAMOKU_ID").arg(MonthKey);
+    const QString keys = QStringLiteral("KOJI_ID, %1, KAMOKU_ID, SAIMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey);
     return QStringLiteral("SELECT %1, SUM(KINGAKU), SUM(KINGAKU_KOMI) FROM T_DENPYO"
-                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID %2 :COMMON GROUP BY %1")
-        .arg(keys, common ? QStringLiteral("=") : QStringLiteral("<>"));
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID = :COMMON GROUP BY %1")
+        .arg(keys);
 }
+
+// The common project's payment discounts by month, account and sub-account (the common rows).
+QString commonDiscountSql()
+{
+    const QString keys = QStringLiteral("KOJI_ID, %1, KAMOKU_ID, HOJO_KAMOKU_ID").arg(MonthKey);
+    return QStringLiteral("SELECT %1, SUM(KESSAI), SUM(KESSAI_KOMI) FROM T_KES_NEBIKI"
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID = :COMMON GROUP BY %1")
+        .arg(keys);
+}
+
+Money sumOf(double v, bool any)
+{
+    return any ? Money(v) : Money::zero();
+}
+
+}  // namespace
+
+// Grouped by the plain columns, the database walks the project, date and account index and sums as it
+// goes, with no sort of the range's lines (a sort that cost as much again as reading them). A month
+// whose lines carry different dates or times of day comes in several rows; they are summed here, per
+// project, before anything is taken from them.
+QString monthlySlipSumsSql(bool discounts)
+{
+    return QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(%1), SUM(%2) FROM %3"
+                          " WHERE SYUKEI_DATE >= :S_DATE AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                          " GROUP BY KOJI_ID, SYUKEI_DATE, KAMOKU_ID")
+        .arg(discounts ? QStringLiteral("KESSAI") : QStringLiteral("KINGAKU"),
+             discounts ? QStringLiteral("KESSAI_KOMI") : QStringLiteral("KINGAKU_KOMI"),
+             discounts ? QStringLiteral("T_KES_NEBIKI") : QStringLiteral("T_DENPYO"));
+}
+
+void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::function<void(const SlipSum&)>& take,
+                     bool discounts)
+{
+    if (range.isEmpty())
+        return;
+    struct Open {
+        SlipSum row;
+        double net = 0, gross = 0;
+        bool anyNet = false, anyGross = false;
+    };
+    std::vector<Open> project;  // the current project's months and accounts, in the order first met
+    auto flush = [&] {
+        for (Open& o : project) {
+            o.row.net = sumOf(o.net, o.anyNet);
+            o.row.gross = sumOf(o.gross, o.anyGross);
+            take(o.row);
+        }
+        project.clear();
+    };
+    sql::Query q(conn, monthlySlipSumsSql(discounts));
+    openWithCommon(q, range);
+    while (q.next()) {
+        const QString koji = q.value(0).toString();
+        const auto m = monthOf(q.value(1));
+        if (koji.isEmpty() || !m)
+            continue;
+        if (!project.empty() && project.front().row.kojiId != koji)
+            flush();
+        const QString kamoku = q.value(2).toString();
+        // Rows of one project come by date: the month's earlier rows are the last ones kept.
+        auto it = project.rbegin();
+        while (it != project.rend() && it->row.month == *m && it->row.kamokuId != kamoku)
+            ++it;
+        if (it == project.rend() || it->row.month != *m) {
+            project.push_back(Open{SlipSum{koji, *m, kamoku, Money::zero(), Money::zero()}});
+            it = project.rbegin();
+        }
+        const QVariant net = q.value(3), gross = q.value(4);
+        if (!net.isNull()) {
+            it->net += net.toDouble();
+            it->anyNet = true;
+        }
+        if (!gross.isNull()) {
+            it->gross += gross.toDouble();
+            it->anyGross = true;
+        }
+    }
+    flush();
+}
+
+namespace {
 
 // The narrow basis: every project's monthly sums of one proration account, in the amount the basis
 // counts (grouped as the full basis groups them, so that the totals come out the same). With the
@@ -160,34 +250,31 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             run->basis_.addAllocationProject(q.value(0).toString());
     }
     const bool ownFromBasis = withCommon && !options.byWorkType && !narrow;
+    auto addBasis = [&](const QString& koji, int m, int acc, Money net, Money gross) {
+        noteMonth(koji, m);
+        if (acc < 0)
+            return;
+        run->basis_.addSlipSum(koji, m, acc, net, gross);
+        if (ownFromBasis && wanted(koji))
+            run->own_[koji].push_back(Cell{m, acc, QString(), net, gross});
+    };
+    if (withCommon && !narrow)
+        monthlySlipSums(conn, range, [&](const SlipSum& row) {
+            addBasis(row.kojiId, row.month, accountIndex(row.kamokuId), row.net, row.gross);
+        });
     // The common project's lines are read apart, by line item and sub-account: grouping every line
     // by expressions that only the common project needs made the whole pass markedly slower.
-    for (const bool common : {false, true}) {
-        if (!withCommon)
-            break;
-        if (narrow && !common)
-            continue;
-        sql::Query q(conn, basisSql(common));
-        q.setReadOnly(true);
-        bindRange(q, range);
-        q.setParam(QStringLiteral("COMMON"), CommonProject);
-        q.open();
-        const int amounts = common ? 5 : 3;
+    if (withCommon) {
+        sql::Query q(conn, commonBasisSql());
+        openWithCommon(q, range);
         while (q.next()) {
             const QString koji = q.value(0).toString();
             const auto m = monthOf(q.value(1));
             if (koji.isEmpty() || !m)
                 continue;
-            const int acc = accountIndex(q.value(2).toString());
-            const Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
-            noteMonth(koji, *m);
-            if (common)
-                commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
-            if (acc < 0)
-                continue;
-            run->basis_.addSlipSum(koji, *m, acc, net, gross);
-            if (ownFromBasis && wanted(koji))
-                run->own_[koji].push_back(Cell{*m, acc, QString(), net, gross});
+            const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
+            commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
+            addBasis(koji, *m, accountIndex(q.value(2).toString()), net, gross);
         }
     }
     // The narrow basis: only the proration accounts that a common row names need sums; the totals count
@@ -217,6 +304,13 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         }
         run->basis_.useAllocationTotals();
     };
+    // A project's discounts of a month and account, as every project's are read (its own cost less them).
+    auto addDiscount = [&](const QString& koji, int m, const QString& kamoku, Money net, Money gross) {
+        noteMonth(koji, m);
+        const int acc = accountIndex(kamoku);
+        if (acc >= 0)
+            run->own_[koji].push_back(Cell{m, acc, QString(), -net, -gross});
+    };
     // Discounts first: their common rows name proration accounts too. The narrow basis, which reads
     // lines of every project, comes before the project's own lines, so that these stay in the
     // database's page cache for the cost detail that reads them next.
@@ -226,6 +320,25 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
         if (!discounts && ownFromBasis)
             continue;
         const bool commonKeys = discounts && withCommon;
+        if (commonKeys && !oneProject && !options.byWorkType) {
+            // Every project's discounts walked along their index as the lines are; the common project's
+            // by sub-account apart (an expression among the keys would make the database sort them all).
+            monthlySlipSums(
+                conn, range,
+                [&](const SlipSum& row) { addDiscount(row.kojiId, row.month, row.kamokuId, row.net, row.gross); }, true);
+            sql::Query q(conn, commonDiscountSql());
+            openWithCommon(q, range);
+            while (q.next()) {
+                const auto m = monthOf(q.value(1));
+                if (!m)
+                    continue;
+                const QString kamoku = q.value(2).toString();
+                const Money net = moneyOf(q.value(4)), gross = moneyOf(q.value(5));
+                commonRow(*m, kamoku, QString(), q.value(3).toString(), true, net, gross);
+                addDiscount(CommonProject, *m, kamoku, net, gross);
+            }
+            continue;
+        }
         sql::Query q(conn, ownSql(discounts, options.byWorkType, commonKeys, oneProject));
         q.setReadOnly(true);
         bindRange(q, range);
@@ -354,10 +467,9 @@ void CostRun::shareOut()
         auto b = bases.find(key);
         if (b == bases.end()) {
             RowBasis rb;
-            for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount)) {
-                const Ratio r = basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji);
+            auto take = [&](const QString& koji, const Ratio& r) {
                 if (!r.givesShare())
-                    continue;
+                    return;
                 auto at = index.constFind(koji);
                 if (at == index.cend()) {
                     at = index.insert(koji, int(ids.size()));
@@ -365,7 +477,13 @@ void CostRun::shareOut()
                     flat.emplace_back();
                 }
                 rb.takers.emplace_back(*at, r);
-            }
+            };
+            // Without hand-set ratios every candidate's ratio is its slip sum over the month's: read in one go.
+            if (basis_.hasHandSet(row.month, row.saimokuId))
+                for (const QString& koji : basis_.candidates(row.month, row.saimokuId, row.anbunAccount))
+                    take(koji, basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji));
+            else
+                basis_.forEachAutomatic(row.month, row.anbunAccount, take);
             rb.rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
             b = bases.insert(key, std::move(rb));
         }

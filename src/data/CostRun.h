@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,6 +72,22 @@ struct CommonRow {
     bool discount = false;
     Money net, gross;        // as booked (positive for a discount)
 };
+
+// A project's slip lines (or payment discounts) of one month and account summed, as booked (discounts
+// positive); the common project's are not among them.
+struct SlipSum {
+    QString kojiId;
+    int month = 0;
+    QString kamokuId;
+    Money net, gross;  // 0 where every line's amount is empty
+};
+
+// Every project's slip sums (or payment discounts) by month and account over the range, handed over
+// project by project (the allocation basis and, for the period reports, the projects' own cost).
+// Throws sql::DbError.
+QString monthlySlipSumsSql(bool discounts = false);
+void monthlySlipSums(sql::Connection& conn, MonthRange range, const std::function<void(const SlipSum&)>& take,
+                     bool discounts = false);
 
 class CostRun {
 public:

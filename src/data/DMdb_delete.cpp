@@ -99,10 +99,11 @@ const QStringList& TDM_db_delete::purchaseIndexes()
         QStringLiteral("DENPYO_KOJI_ID"),            QStringLiteral("DENPYO_KOSYU_ID"),
         QStringLiteral("DENPYO_NOHINSAKI_ID"),       QStringLiteral("DENPYO_SAIMOKU_ID"),
         QStringLiteral("DENPYO_SYUKEI_DATE"),        QStringLiteral("DENPYO_ZAI_ID"),
-        QStringLiteral("DENPYO_SYUKKO_DENPYO_GROUP_ID"),
+        QStringLiteral("DENPYO_SYUKKO_DENPYO_GROUP_ID"), QStringLiteral("DENPYO_KOJI_SYUKEI_KAMOKU"),
         QStringLiteral("KES_NEBIKI_HOJO_KAMOKU_ID"), QStringLiteral("KES_NEBIKI_KAMOKU_ID"),
         QStringLiteral("KES_NEBIKI_KES_GROUP_ID"),   QStringLiteral("KES_NEBIKI_KOJI_ID"),
         QStringLiteral("KES_NEBIKI_KOSYU_ID"),       QStringLiteral("KES_NEBIKI_SYUKEI_DATE"),
+        QStringLiteral("KES_NEBIKI_KOJI_SYUKEI_KAMOKU"),
         QStringLiteral("KES_SYU_KES_GROUP_ID"),      QStringLiteral("KES_SYU_KES_KUBUN_ID")};
     return names;
 }

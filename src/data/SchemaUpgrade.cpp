@@ -148,6 +148,7 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
         {"ver.1.14.0", &SchemaUpgrade::issueReceiptIndex},
         {"ver.1.15.0", &SchemaUpgrade::memberRangeBounds},
         {"ver.1.16.0", &SchemaUpgrade::customerDateIndexes},
+        {"ver.1.17.0", &SchemaUpgrade::costLineIndex},
     };
     return kSteps;
 }
@@ -715,15 +716,27 @@ bool SchemaUpgrade::memberRangeBounds()
 // rows of all customers. Not among the indexes the old-data deletion switches off.
 bool SchemaUpgrade::customerDateIndexes()
 {
-    const struct {
-        const char* name;
-        const char* create;
-    } indexes[] = {
-        {"S_MIDASHI_CUST_DATE", "CREATE INDEX S_MIDASHI_CUST_DATE ON T_S_MIDASHI (CUST_ID, SEIKYU_DATE);"},
-        {"N_MIDASHI_CUST_DATE", "CREATE INDEX N_MIDASHI_CUST_DATE ON T_N_MIDASHI (CUST_ID, NYUKIN_DATE);"},
-    };
-    for (const auto& i : indexes) {
-        const QString msg = QStringLiteral("ver.1.16.0 %1 更新エラー").arg(QString::fromLatin1(i.name));
+    return indexes("ver.1.16.0", {{"S_MIDASHI_CUST_DATE", "CREATE INDEX S_MIDASHI_CUST_DATE ON T_S_MIDASHI (CUST_ID, SEIKYU_DATE);"},
+                                  {"N_MIDASHI_CUST_DATE", "CREATE INDEX N_MIDASHI_CUST_DATE ON T_N_MIDASHI (CUST_ID, NYUKIN_DATE);"}});
+}
+
+// ver.1.17.0: the cost engine reads every project's cost lines and payment discounts by project, month
+// and account; walking these indexes gives them in that order, so the database groups them without
+// sorting the whole range. The old-data deletion switches them off and rebuilds them with their
+// tables' other indexes.
+bool SchemaUpgrade::costLineIndex()
+{
+    return indexes("ver.1.17.0",
+                   {{"DENPYO_KOJI_SYUKEI_KAMOKU",
+                     "CREATE INDEX DENPYO_KOJI_SYUKEI_KAMOKU ON T_DENPYO (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"},
+                    {"KES_NEBIKI_KOJI_SYUKEI_KAMOKU",
+                     "CREATE INDEX KES_NEBIKI_KOJI_SYUKEI_KAMOKU ON T_KES_NEBIKI (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"}});
+}
+
+bool SchemaUpgrade::indexes(const char* version, std::initializer_list<NamedIndex> list)
+{
+    for (const NamedIndex& i : list) {
+        const QString msg = QStringLiteral("%1 %2 更新エラー").arg(QString::fromLatin1(version), QString::fromLatin1(i.name));
         const int found = probeExists(
             QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(QString::fromLatin1(i.name)), msg);
         if (found < 0)

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <span>
 
 class SchemaUpgrade {
@@ -57,6 +58,14 @@ private:
     bool issueReceiptIndex();
     bool memberRangeBounds();
     bool customerDateIndexes();
+    bool costLineIndex();
+
+    // Indexes created where missing, each probed by name; version names the step in its message.
+    struct NamedIndex {
+        const char* name;
+        const char* create;
+    };
+    bool indexes(const char* version, std::initializer_list<NamedIndex> list);
 
     TDM_db_lookup& db_;
 };

@@ -2,7 +2,12 @@
 // hand-set ratios, the work-type totals, and the unallocatable remainder.
 #include "CostFixture.h"
 
+#include <data/CostRun.h>
 #include <dataset/DataSetError.h>
+
+#include <QMap>
+#include <algorithm>
+#include <tuple>
 
 #include <QtTest>
 #include <TestMain.h>
@@ -64,6 +69,19 @@ class tst_CostEngine : public QObject {
         commonLine(QStringLiteral("450"), H450, S1, 2024, 4, 1000);
         f.line(A, QStringLiteral("420"), H420, S2, 2024, 4, 250, 20);
         f.line(B, QStringLiteral("420"), H420, S2, 2024, 4, 100, 0);
+    }
+
+    // A line (or payment discount) at a moment (imported lines carry days and times of day), amounts as
+    // given (null: empty).
+    void lineAt(const QString& koji, const QString& kamoku, const QDateTime& when, const QVariant& net, const QVariant& gross,
+                bool discount = false)
+    {
+        f.exec(discount ? QStringLiteral("INSERT INTO T_KES_NEBIKI (KES_GROUP_ID, KES_NEBIKI_ID, KOJI_ID, KAMOKU_ID,"
+                                         " SYUKEI_DATE, KESSAI, KESSAI_KOMI) VALUES (:ID, :ID, :KOJI, :K, :D, :KIN, :KOMI)")
+                        : QStringLiteral("INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, KOJI_ID, KAMOKU_ID, SYUKEI_DATE,"
+                                         " KINGAKU, KINGAKU_KOMI) VALUES (:ID, :ID, :KOJI, :K, :D, :KIN, :KOMI)"),
+               {{"ID", f.id()}, {"KOJI", koji.isNull() ? QVariant() : QVariant(koji)}, {"K", kamoku}, {"D", when},
+                {"KIN", net}, {"KOMI", gross}});
     }
 
     void summary(const QString& koji, const QString& flag = QStringLiteral("配賦"))
@@ -366,6 +384,11 @@ private slots:
         f.project(C, Haifu);
         f.line(C, QStringLiteral("420"), H420, S2, 2024, 5, 77, 8);
         f.discount(C, QStringLiteral("410"), H410, 2024, 5, 12);
+        // Imported lines and a discount of A on other days and at times of day: the run adds them into
+        // their months.
+        lineAt(A, QStringLiteral("420"), QDateTime(QDate(2024, 4, 12), QTime(0, 0)), 40.0, 44.0);
+        lineAt(A, QStringLiteral("420"), QDateTime(monthEnd(2024, 4), QTime(9, 15)), 10.5, 11.5);
+        lineAt(A, QStringLiteral("410"), QDateTime(QDate(2024, 5, 20), QTime(14, 0)), 3.0, 3.3, true);
         f.syukei->HAIFU_EXEC_FLG = allocate;
         const QList<std::pair<QString, QString>> projects{{A, Haifu}, {B, Haifu}, {C, Haifu}, {D, Haifu}, {X, {}}};
         struct Figures {
@@ -393,6 +416,135 @@ private slots:
             QCOMPARE(fromRun[i].kyotsu, alone[i].kyotsu);
         }
         QVERIFY(!alone[0].g.isZero());
+    }
+
+    // Every project's monthly sums of lines or discounts, read along the project, date and account
+    // index, against the grouping they replace (sorted by project, day and account), row for row:
+    // lines of one month on other days and at times of day, empty amounts, an account outside the
+    // four, the common project, lines without a project and outside the range.
+    void monthlySumsSameAsSortedGrouping_data()
+    {
+        QTest::addColumn<bool>("discounts");
+        QTest::addColumn<int>("fromMonth");
+        QTest::addColumn<int>("toMonth");
+        for (const bool discounts : {false, true}) {
+            const char* what = discounts ? "discounts" : "lines";
+            QTest::addRow("%s, every month", what) << discounts << 1 << 12;
+            QTest::addRow("%s, one month", what) << discounts << 4 << 4;
+            QTest::addRow("%s, from the second month", what) << discounts << 5 << 12;
+        }
+    }
+    void monthlySumsSameAsSortedGrouping()
+    {
+        QFETCH(bool, discounts);
+        QFETCH(int, fromMonth);
+        QFETCH(int, toMonth);
+        auto lineAt = [&](const QString& koji, const QString& kamoku, const QDateTime& when, const QVariant& net,
+                          const QVariant& gross) { this->lineAt(koji, kamoku, when, net, gross, discounts); };
+        const QDateTime aprilEnd(monthEnd(2024, 4), QTime(0, 0));
+        auto booked = [&](const QString& koji, const QString& kamoku, int y, int m, double amount) {
+            if (discounts)
+                f.discount(koji, kamoku, H410, y, m, amount);
+            else
+                f.line(koji, kamoku, H410, S1, y, m, amount);
+        };
+        for (const QString& koji : {A, B, C}) {
+            for (int m = 3; m <= 6; ++m)
+                for (const char* kamoku : {"410", "420", "430", "450"})
+                    booked(koji, QString::fromLatin1(kamoku), 2024, m, 100 * m + koji.right(1).toInt());
+        }
+        // April of A: a time of day, another day, amounts of a quarter yen, one empty amount.
+        lineAt(A, QStringLiteral("420"), aprilEnd.addSecs(10 * 3600 + 30 * 60), 0.25, 0.5);
+        lineAt(A, QStringLiteral("420"), aprilEnd.addDays(-10), 1.25, QVariant());
+        lineAt(A, QStringLiteral("410"), aprilEnd.addSecs(23 * 3600), QVariant(), QVariant());
+        // B: an account outside the four, and one whose amounts are all empty.
+        lineAt(B, QStringLiteral("460"), aprilEnd, 70.0, 77.0);
+        lineAt(B, QStringLiteral("460"), aprilEnd.addSecs(60), 5.0, 5.0);
+        lineAt(B, QStringLiteral("440"), aprilEnd, QVariant(), QVariant());
+        // Neither the common project, nor a line without a project, nor one outside the months counts.
+        booked(Common, QStringLiteral("450"), 2024, 4, 1000);
+        lineAt(QString(), QStringLiteral("410"), aprilEnd, 9.0, 9.0);
+        lineAt(QStringLiteral(""), QStringLiteral("410"), aprilEnd, 8.0, 8.0);
+        booked(C, QStringLiteral("410"), 2023, 12, 555);
+        booked(C, QStringLiteral("410"), 2025, 1, 666);
+
+        const costing::MonthRange range = costing::MonthRange::of(2024, fromMonth, 2024, toMonth);
+        using Row = std::tuple<QString, int, QString, Money, Money>;
+        QList<Row> sorted;
+        auto readSorted = [&] {
+            sql::Query q(*f.conn, discounts ? QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KESSAI),"
+                                                             " SUM(KESSAI_KOMI) FROM T_KES_NEBIKI WHERE SYUKEI_DATE >= :S_DATE"
+                                                             " AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                                                             " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID")
+                                            : QStringLiteral("SELECT KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID, SUM(KINGAKU),"
+                                                             " SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE SYUKEI_DATE >= :S_DATE"
+                                                             " AND SYUKEI_DATE <= :E_DATE AND KOJI_ID <> :COMMON"
+                                                             " GROUP BY KOJI_ID, CAST(SYUKEI_DATE AS DATE), KAMOKU_ID"));
+            q.setParam(QStringLiteral("S_DATE"), range.firstDay());
+            q.setParam(QStringLiteral("E_DATE"), range.lastDay());
+            q.setParam(QStringLiteral("COMMON"), Common);
+            q.open();
+            auto money = [](const QVariant& v) { return v.isNull() ? Money::zero() : Money(v.toDouble()); };
+            // Several days of one month were several rows: the engine adds them up.
+            QMap<std::tuple<QString, int, QString>, std::pair<Money, Money>> sums;
+            while (q.next()) {
+                const QString koji = q.value(0).toString();
+                if (koji.isEmpty())
+                    continue;
+                auto& s = sums[{koji, costing::monthKey(q.value(1).toDate()), q.value(2).toString()}];
+                s.first = s.first.orZero() + money(q.value(3));
+                s.second = s.second.orZero() + money(q.value(4));
+            }
+            for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+                sorted.append({std::get<0>(it.key()), std::get<1>(it.key()), std::get<2>(it.key()), it->first, it->second});
+        };
+        QVERIFY_DB(readSorted());
+        QList<Row> walked;
+        auto walk = [&] {
+            costing::monthlySlipSums(
+                *f.conn, range, [&](const costing::SlipSum& s) { walked.append({s.kojiId, s.month, s.kamokuId, s.net, s.gross}); },
+                discounts);
+        };
+        QVERIFY_DB(walk());
+        std::sort(walked.begin(), walked.end());
+        QCOMPARE(walked.size(), sorted.size());
+        for (qsizetype i = 0; i < sorted.size(); ++i)
+            QCOMPARE(walked[i], sorted[i]);
+        QVERIFY(!sorted.isEmpty());
+        if (fromMonth == 1) {
+            // The month's rows of other days and times of day are in.
+            const Row aprilA420{A, costing::monthKey(2024, 4), QStringLiteral("420"), yen(401 + 0.25 + 1.25),
+                                yen(401) + rounding::taxWithoutPartner(yen(401), yen(10)) + yen(0.5)};
+            QVERIFY(sorted.contains(aprilA420));
+        }
+    }
+
+    // The share-out reads a month and account's automatic ratios in one pass: the same projects, in the
+    // same order, with the same ratios as asking for each candidate.
+    void automaticRatiosInOnePassSameAsPerCandidate()
+    {
+        everyKindOfRow();
+        f.project(C, Haifu);
+        f.line(C, QStringLiteral("420"), H420, S2, 2024, 5, 77, 8);
+        QVERIFY_DB(f.syukei->openRun(2024, 1, 2024, 6));
+        const costing::AllocationBasis& basis = f.syukei->run()->basis();
+        int compared = 0;
+        for (int m = costing::monthKey(2024, 1); m <= costing::monthKey(2024, 6); ++m) {
+            for (int account = -1; account < costing::AccountCount; ++account) {
+                QList<std::tuple<QString, double, double, int>> onePass, perCandidate;
+                basis.forEachAutomatic(m, account, [&](const QString& koji, const costing::Ratio& r) {
+                    onePass.append({koji, r.n, r.d, int(r.source)});
+                });
+                for (const QString& koji : basis.automaticCandidates(m, account)) {
+                    const costing::Ratio r = basis.automaticRatio(m, account, koji);
+                    perCandidate.append({koji, r.n, r.d, int(r.source)});
+                }
+                QCOMPARE(onePass, perCandidate);
+                compared += int(onePass.size());
+            }
+        }
+        f.syukei->closeRun();
+        QVERIFY(compared > 0);
     }
 
     void ratioThatIsNoNumber()

@@ -317,8 +317,8 @@ void tst_DataDelete::nothingToDeleteStillCommits()
     CancelAt progress(-1);
     const TDM_db_delete::Result r = del->DATA_DELETE({QDate(1990, 1, 1), true, true, true}, &progress);
     QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Done));
-    // Balances, 39 indexes off, the statements, 39 on with their statistics, the allocation step, the commit.
-    QCOMPARE(progress.steps, 2 + 39 + 6 + 5 + 4 + 5 + 1 + 2 * 39 + 1);
+    // Balances, 41 indexes off, the statements, 41 on with their statistics, the allocation step, the commit.
+    QCOMPARE(progress.steps, 2 + 41 + 6 + 5 + 4 + 5 + 1 + 2 * 41 + 1);
     QCOMPARE(progress.last, progress.steps);
     QCOMPARE(inactiveIndexes(), QStringList());
     QCOMPARE(count(u"T_DENPYO"_s), 9);

@@ -161,6 +161,14 @@ private slots:
         QVERIFY(!scalar(*conn, kind.arg("0000000013")).isValid());
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT KOJI_NAME1 FROM T_KOJI WHERE KOJI_ID = '-000000001'")).toString(), QStringLiteral("削除"));
 
+        // The cost engine's indexes: project, date and account, in that order.
+        for (const char* index : {"DENPYO_KOJI_SYUKEI_KAMOKU", "KES_NEBIKI_KOJI_SYUKEI_KAMOKU"})
+            QCOMPARE(scalar(*conn, QStringLiteral("SELECT LIST(TRIM(RDB$FIELD_NAME), ',') FROM (SELECT RDB$FIELD_NAME FROM"
+                                                  " RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = '%1' ORDER BY RDB$FIELD_POSITION)")
+                                       .arg(QString::fromLatin1(index)))
+                         .toString(),
+                     QStringLiteral("KOJI_ID,SYUKEI_DATE,KAMOKU_ID"));
+
         // The procedures the upgrade creates answer.
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT MAXID FROM STR_GET_JYUTYU_KUBUN_ID")).toInt(), 3);
         QCOMPARE(scalar(*conn, QStringLiteral("SELECT NEW_ID FROM STR_GET_K_FOLDER_ID")).toInt(), 1);
