@@ -738,12 +738,14 @@ bool SchemaUpgrade::customerDateIndexes()
 
 // ver.1.17.0: the payment schedule sums each vendor's purchases and payments up to its closing dates
 // and its purchases of a month, vendor by vendor; these indexes let each vendor read only its own rows
-// of the stretch. Not among the indexes the old-data deletion switches off.
+// of the stretch, and the notes falling due in the period be found without reading every payment
+// line. Not among the indexes the old-data deletion switches off.
 bool SchemaUpgrade::vendorDateIndexes()
 {
     return newIndexes("ver.1.17.0",
                       {{"DENPYO_GYOSYA_DATE", "CREATE INDEX DENPYO_GYOSYA_DATE ON T_DENPYO (GYOSYA_ID, DENPYO_DATE);"},
                        {"DENPYO_GYOSYA_Y_M", "CREATE INDEX DENPYO_GYOSYA_Y_M ON T_DENPYO (GYOSYA_ID, DENPYO_Y, DENPYO_M);"},
                        {"KES_MIDASHI_GYOSYA_DATE",
-                        "CREATE INDEX KES_MIDASHI_GYOSYA_DATE ON T_KES_MIDASHI (GYOSYA_ID, KESSAI_DATE);"}});
+                        "CREATE INDEX KES_MIDASHI_GYOSYA_DATE ON T_KES_MIDASHI (GYOSYA_ID, KESSAI_DATE);"},
+                       {"KES_SYU_TEGATA_KIJITSU", "CREATE INDEX KES_SYU_TEGATA_KIJITSU ON T_KES_SYU (TEGATA_KIJITSU);"}});
 }
