@@ -41,6 +41,12 @@ public:
     // The ledger of CUST_ID from the day of S_DATE to the day of E_DATE, both included (times cut off);
     // with taxRows each invoice shows its subtotal and a tax row. Ends on the last row.
     void URIAGETYO_CALC(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE, const QDateTime& E_DATE);
+    // The header of the slip on CDS_URIAGETYO's current row as that row shows it, under the header's
+    // column names (SEIKYU_DELETE, NYUKIN_DELETE): the ledger's customer, the date and, of an invoice,
+    // its project, contract, layout, remark and the amount the row shows (subtotal, tax or total). A
+    // text the row shows empty is left out (stored as null or as ''), and so is a receipt line's amount
+    // (the header holds the sum of all lines). Empty on the opening row.
+    QVariantMap URIAGETYO_SEEN() const;
     // The same ledger in a dataset of its own (the batch print): CDS_URIAGETYO stays as it is.
     std::unique_ptr<ClientDataSet> URIAGETYO_COPY(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,
                                                   const QDateTime& E_DATE);
@@ -110,6 +116,9 @@ public:
     // The header columns a delete may compare, and the values of those a list row holds.
     static const QStringList& invoiceHeaderColumns();
     static QVariantMap seenOf(const ClientDataSet& row, const QStringList& columns);
+    // The same where the row names them its own way: {row column, header column}.
+    using SeenNames = QList<std::pair<QString, QString>>;
+    static QVariantMap seenOf(const ClientDataSet& row, const SeenNames& columns);
     // Opens the header and, for the general invoice, its lines.
     void SEIKYU_OPEN(const QString& seikyuId, bool withLines);
     // The billing period of a closing day: the purchase module's closing periods.
@@ -345,6 +354,9 @@ private:
     bool userChange_ = false;
     QStringList tmpKinds_;
     QString lastError_;
+    // What CDS_URIAGETYO was last built for (URIAGETYO_SEEN).
+    QString uriagetyoCustId_;
+    bool uriagetyoTaxRows_ = false;
 
 public:
     // --- progress invoice calculations (DMdb_uriage_progress.cpp)

@@ -189,10 +189,19 @@ const QStringList& TDM_db_uriage::invoiceHeaderColumns()
 
 QVariantMap TDM_db_uriage::seenOf(const ClientDataSet& row, const QStringList& columns)
 {
-    QVariantMap seen;
+    SeenNames names;
+    names.reserve(columns.size());
     for (const QString& c : columns)
-        if (const Field* f = row.field(c))
-            seen.insert(c, f->value());
+        names.append({c, c});
+    return seenOf(row, names);
+}
+
+QVariantMap TDM_db_uriage::seenOf(const ClientDataSet& row, const SeenNames& columns)
+{
+    QVariantMap seen;
+    for (const auto& [shown, header] : columns)
+        if (const Field* f = row.field(shown))
+            seen.insert(header, f->value());
     return seen;
 }
 

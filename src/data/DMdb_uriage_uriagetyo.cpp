@@ -57,6 +57,11 @@ QString ledgerIdText(const Field& f, bool)
 
 namespace uriagetyo {
 
+QString taxRowKojiId()
+{
+    return u"AAAAA"_s;
+}
+
 std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, const std::vector<ReceiptLine>& receipts,
                            bool taxRows)
 {
@@ -83,7 +88,7 @@ std::vector<Row> buildRows(Money opening, const std::vector<Invoice>& invoices, 
         rows.push_back(r);
         // Every invoice has its tax row, a tax of 0 or none included.
         r.taxRow = true;
-        r.kojiId = u"AAAAA"_s;
+        r.kojiId = taxRowKojiId();
         r.kojiNameS.clear();
         r.kName = u"消費税"_s;
         r.sGokei = s.tax;
@@ -250,6 +255,33 @@ ClientDataSet* TDM_db_uriage::salesLedgerDataSet(QObject* owner, const char* nam
 void TDM_db_uriage::URIAGETYO_CALC(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE, const QDateTime& E_DATE)
 {
     calcSalesLedger(*CDS_URIAGETYO, CUST_ID, taxRows, S_DATE, E_DATE);
+    uriagetyoCustId_ = CUST_ID;
+    uriagetyoTaxRows_ = taxRows;
+}
+
+QVariantMap TDM_db_uriage::URIAGETYO_SEEN() const
+{
+    const ClientDataSet& row = *CDS_URIAGETYO;
+    if (!row.isActive() || row.isEmpty())
+        return {};
+    const int sortId = row.fieldByName(u"SORT_ID"_s).asInt();
+    if (sortId == uriagetyo::kOpening)
+        return {};
+    const bool receipt = sortId != uriagetyo::kInvoice;
+    const bool taxRow = !receipt && row.fieldByName(u"KOJI_ID"_s).asString() == uriagetyo::taxRowKojiId();
+    SeenNames names{{u"SEIKYU_DATE"_s, receipt ? u"NYUKIN_DATE"_s : u"SEIKYU_DATE"_s}};
+    if (!receipt) {
+        names.append({u"S_GOKEI"_s, taxRow ? u"S_TAX"_s : uriagetyoTaxRows_ ? u"S_SYOKEI"_s : u"S_GOKEI"_s});
+        // The ledger reads a null text and '' alike: only what it shows is compared.
+        static const SeenNames texts{
+            {u"KOJI_ID"_s, u"KOJI_ID"_s}, {u"K_ID"_s, u"K_ID"_s}, {u"S_KUBUN"_s, u"S_KUBUN"_s}, {u"BIKOU"_s, u"BIKOU2"_s}};
+        for (const auto& [shown, header] : texts)
+            if (!row.fieldByName(shown).asString().isEmpty() && !(taxRow && shown == u"KOJI_ID"))
+                names.append({shown, header});
+    }
+    QVariantMap seen = seenOf(row, names);
+    seen.insert(u"CUST_ID"_s, uriagetyoCustId_);
+    return seen;
 }
 
 std::unique_ptr<ClientDataSet> TDM_db_uriage::URIAGETYO_COPY(const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,

@@ -2,6 +2,7 @@
 
 #include "DMdb_lookup.h"
 #include "DMdb_m.h"
+#include "DMdb_uriage.h"
 #include "SearchText.h"
 
 #include <dataset/DisplaySuspender.h>
@@ -243,6 +244,26 @@ void KOJI_SEIKYU_OPEN(const QString& kojiId, bool taxExcluded)
         ds.post();
     }
     dm().CALC_UKEOI_KANRI(taxExcluded);
+}
+
+QVariantMap KOJI_SEIKYU_SEEN(const QString& kojiId)
+{
+    const ClientDataSet& row = *dm().CDS_KOJI_SEIKYU;
+    if (!row.isActive() || row.isEmpty() || row.fieldByName(u"SYOKEI_ID"_s).asInt() != 0)
+        return {};
+    const int sortId = row.fieldByName(u"SORT_ID"_s).asInt();
+    if (sortId == 2)
+        return TDM_db_uriage::seenOf(row, TDM_db_uriage::SeenNames{{u"SEIKYU_DATE"_s, u"NYUKIN_DATE"_s}});
+    if (sortId != 1)
+        return {};
+    QVariantMap seen = TDM_db_uriage::seenOf(row, TDM_db_uriage::SeenNames{{u"SEIKYU_DATE"_s, u"SEIKYU_DATE"_s},
+                                                                           {u"K_ID"_s, u"K_ID"_s},
+                                                                           {u"S_KUBUN"_s, u"S_KUBUN"_s},
+                                                                           {u"K_BIKOU"_s, u"BIKOU2"_s},
+                                                                           {u"SEIKYU"_s, u"S_SYOKEI"_s},
+                                                                           {u"SEIKYU_KOMI"_s, u"S_GOKEI"_s}});
+    seen.insert(u"KOJI_ID"_s, kojiId);
+    return seen;
 }
 
 QStringList PLACES(const QString& column)

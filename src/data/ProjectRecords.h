@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 namespace ProjectRecords {
@@ -21,6 +22,11 @@ void KOSYU_OPEN(const QString& kojiId, bool taxExcluded);
 // receipt kind in their own in-memory columns ("KEIYAKU" / "NYUKIN" + the kind's id, and "_KOMI"),
 // then the summary rows (CALC_UKEOI_KANRI). The kinds are those of DM_db_lookup's kind lookups.
 void KOJI_SEIKYU_OPEN(const QString& kojiId, bool taxExcluded);
+// The header of the slip on CDS_KOJI_SEIKYU's current row as that row shows it, under the header's
+// column names (the sales module's SEIKYU_DELETE, NYUKIN_DELETE): an invoice's project, date, contract,
+// layout, remark, subtotal and total; a receipt's date alone (its row's amounts are those of the
+// project's contract, not the header's). Empty on a contract or summary row.
+QVariantMap KOJI_SEIKYU_SEEN(const QString& kojiId);
 
 // The distinct places of the projects for one of the two place boxes (KOJI_BASYO1 or KOJI_BASYO2),
 // trimmed, empty ones left out, in the database's order.

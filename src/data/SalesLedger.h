@@ -17,6 +17,8 @@ namespace uriagetyo {
 constexpr int kOpening = -9999;
 constexpr int kInvoice = 0;
 constexpr int kReceipt = 1;
+// KOJI_ID of an invoice's tax row: no project's id.
+QString taxRowKojiId();
 
 // An invoice header of the customer dated in the period.
 struct Invoice {

@@ -13,6 +13,7 @@
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
@@ -20,6 +21,7 @@
 #include <data/MasterTable.h>
 #include <controls/PickerRegistry.h>
 #include <data/ProjectRecords.h>
+#include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 #include <dataset/ValueText.h>
@@ -929,7 +931,16 @@ void TF_koji_sub::A_DELETE_SEIKYUExecute()
             ProjectScreens::notAvailable(this);
             return;
         }
-        ok = slips.remove(sortId == 1 ? u"請求書"_s : u"入金伝票"_s, id);
+        // The slip as the row shows it: another user's change since is not deleted unseen.
+        try {
+            ok = slips.remove(sortId == 1 ? u"請求書"_s : u"入金伝票"_s, id, ProjectRecords::KOJI_SEIKYU_SEEN(KEY_ID));
+        } catch (const ApplyConflict&) {
+            // What is stored is shown, then the conflict told.
+            busy.restore();
+            A_KOJI_SEIKYU_OPENExecute();
+            Msg::error(Screen::conflictText(), this);
+            return;
+        }
     }
     if (!ok) {
         Msg::error(u"削除エラーが発生しました。"_s, this);

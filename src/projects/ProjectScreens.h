@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -71,8 +72,10 @@ struct SalesSlips {
     // Shows the dialog modally; true when the slip was registered. The new slip's id is written to
     // request.id when the dialog reserved one.
     std::function<bool(QWidget* parent, SlipRequest& request)> open;
-    // Deletes an invoice (kind "請求書") or a whole receipt slip ("入金伝票") in its own transaction.
-    std::function<bool(const QString& kind, const QString& id)> remove;
+    // Deletes an invoice (kind "請求書") or a whole receipt slip ("入金伝票") in its own transaction; with
+    // seen (header columns as the dialog's row showed them) only while the stored header still holds
+    // them, ApplyConflict otherwise.
+    std::function<bool(const QString& kind, const QString& id, const QVariantMap& seen)> remove;
     // The slip chooser's invoice: the input-method dialog before the very first invoice (false when
     // it was cancelled there), and the layout chooser of the detailed invoices ("請求書・一般",
     // "請求書・出来高", empty when closed without a choice).

@@ -342,15 +342,17 @@ void TF_uriagetyo::A_DELETEExecute()
         return;
     REPAINT_FLG = false;
     const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    // The slip as the row shows it: another user's change since is not deleted unseen.
+    const QVariantMap seen = DM_db_uriage->URIAGETYO_SEEN();
     if (!SalesSlips::remove().ready()) {
-        SalesSlips::remove()(receipt, id, {});
+        SalesSlips::remove()(receipt, id, seen);
         return;
     }
     bool ok = false;
     {
         Screen::BusyCursor busy;
         try {
-            ok = SalesSlips::remove()(receipt, id, {});
+            ok = SalesSlips::remove()(receipt, id, seen);
         } catch (const ApplyConflict&) {
             // Another user is saving it right now: what is stored is shown, then the conflict told.
             busy.restore();

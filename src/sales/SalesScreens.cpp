@@ -112,7 +112,9 @@ void installProjectSlips()
                     slip.id = r.savedId;
                 return committed;
             },
-        .remove = [](const QString& kind, const QString& id) { return SalesSlips::remove()(kind == u"入金伝票", id, {}); },
+        .remove = [](const QString& kind, const QString& id, const QVariantMap& seen) {
+            return SalesSlips::remove()(kind == u"入金伝票", id, seen);
+        },
         .formatSelect = [](QWidget* parent) { return SalesSlips::formatSelect()(parent); },
         .chooseLayout =
             [](QWidget* parent) {

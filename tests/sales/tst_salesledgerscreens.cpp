@@ -1,9 +1,10 @@
 // The sales ledger and the receivables list offscreen on a real database, driven by keys and clicks:
 // the ledger's opening row that opens and deletes nothing, the slip behind a tax row, a receipt of
-// three lines deleted at once, the rights refusals, the chooser of a user with receipts only, the tax
-// rows switched in the settings, the row found again after an edit; the list's kind columns, its title
-// sort with the total row last, the drill into the ledger and the batch print request. The invoice
-// and receipt forms are fakes behind the sales openers.
+// three lines deleted at once, a slip another connection changed since the ledger was read that the
+// delete leaves (real message boxes answered by key), the rights refusals, the chooser of a user with
+// receipts only, the tax rows switched in the settings, the row found again after an edit; the list's
+// kind columns, its title sort with the total row last, the drill into the ledger and the batch print
+// request. The invoice and receipt forms are fakes behind the sales openers.
 #include "LedgerModules.h"
 
 #include <Gestures.h>
@@ -12,6 +13,7 @@
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
 #include <data/SalesLedger.h>
 #include <platform/Settings.h>
 #include <sales/Fseikyu_insert.h>
@@ -44,6 +46,7 @@ class tst_SalesLedgerScreens : public QObject {
     QList<SalesSlips::Request> opened;  // what the fake entry forms were asked to open
     std::function<bool(SalesSlips::Request&)> onEntry;
     QAction seikyuRight, nyukinRight;
+    QStringList shownBoxes;  // the texts of real message boxes, answered by key
 
     ClientDataSet& ledgerRows() { return *m.uriage->CDS_URIAGETYO; }
     ClientDataSet& listRows() { return *m.uriage->CDS_URIKAKE_ICHIRAN; }
@@ -196,6 +199,90 @@ private slots:
         QCOMPARE(ledgerRows().recordCount(), 2);
         QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
         QCOMPARE(m.scalar(u"SELECT COUNT(*) FROM T_NYUKIN_SYU"_s).toInt(), 0);
+    }
+
+    // The delete compares the slip's header with what its row showed: a header another connection
+    // changed and committed since the ledger was read is left, the ledger read again and the conflict
+    // told, the focus still in the grid; an unchanged one goes.
+    void deleteAsRead_data()
+    {
+        QTest::addColumn<bool>("taxRows");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("change");  // run on the other connection; empty: none
+        QTest::addColumn<QString>("field");   // what the row shows after the conflict
+        QTest::addColumn<QVariant>("shown");
+        const QString total = u"UPDATE T_S_MIDASHI SET S_TAX = 2000, S_GOKEI = 12000 WHERE SEIKYU_ID = :ID"_s;
+        QTest::newRow("invoice unchanged") << false << 1 << QString() << QString() << QVariant();
+        QTest::newRow("invoice total") << false << 1 << total << u"S_GOKEI"_s << QVariant(12000.0);
+        QTest::newRow("invoice date") << false << 1
+                                      << u"UPDATE T_S_MIDASHI SET SEIKYU_DATE = '2024-04-05' WHERE SEIKYU_ID = :ID"_s
+                                      << u"SEIKYU_DATE"_s << QVariant(QDateTime(QDate(2024, 4, 5), QTime(0, 0)));
+        QTest::newRow("tax row unchanged") << true << 2 << QString() << QString() << QVariant();
+        QTest::newRow("tax row, tax") << true << 2 << total << u"S_GOKEI"_s << QVariant(2000.0);
+        QTest::newRow("subtotal row, subtotal") << true << 1
+                                                << u"UPDATE T_S_MIDASHI SET S_SYOKEI = 9000 WHERE SEIKYU_ID = :ID"_s
+                                                << u"S_GOKEI"_s << QVariant(9000.0);
+        QTest::newRow("receipt unchanged") << false << 2 << QString() << QString() << QVariant();
+        QTest::newRow("receipt date") << false << 2
+                                      << u"UPDATE T_N_MIDASHI SET NYUKIN_DATE = '2024-04-11' WHERE N_GROUP_ID = :ID"_s
+                                      << u"SEIKYU_DATE"_s << QVariant(QDateTime(QDate(2024, 4, 11), QTime(0, 0)));
+    }
+    void deleteAsRead()
+    {
+        QFETCH(bool, taxRows);
+        QFETCH(int, row);
+        QFETCH(QString, change);
+        QFETCH(QString, field);
+        QFETCH(QVariant, shown);
+        settings.UriagetyoZeinukiFlg = taxRows;
+        // The data module's own delete, and real boxes.
+        Openers::clear(u"SalesSlips::remove"_s);
+        SalesSlips::installPlaceholders();
+        boxes.reset();
+        shownBoxes.clear();
+        const QString c = m.customer(u"C01"_s);
+        const QString inv = m.invoice(c, QDate(2024, 4, 3), 10000, 1000);
+        const QString rec = m.receipt(c, QDate(2024, 4, 10), {{kCash, 3000}});
+        TF_uriagetyo* w = openLedger(u"C01"_s);
+        QTRY_VERIFY(ledgerRows().isActive());
+        clickRow(w, row);
+        const bool receipt = ledgerRows().fieldByName(u"SORT_ID"_s).asInt() == uriagetyo::kReceipt;
+        const QString id = ledgerRows().fieldByName(u"SEIKYU_ID"_s).asString();
+        QCOMPARE(id, receipt ? rec : inv);
+        if (!change.isEmpty()) {
+            auto other = m.db->connect();
+            auto tx = other->startTransaction(0);
+            sql::Query q(*other, change);
+            q.setParam(u"ID"_s, id);
+            q.exec(tx.get());
+            tx->commit();
+        }
+        const QString question = receipt ? u"選択している入金伝票を削除してよろしいですか？\n\n"
+                                           "※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s
+                                         : u"選択している請求書を削除してよろしいですか？"_s;
+        testutil::answerBoxesByKey(shownBoxes, change.isEmpty() ? 1 : 2);
+        gesture::press(Qt::Key_F3);
+        const QString count = receipt ? u"SELECT COUNT(*) FROM T_N_MIDASHI WHERE N_GROUP_ID = :ID"_s
+                                      : u"SELECT COUNT(*) FROM T_S_MIDASHI WHERE SEIKYU_ID = :ID"_s;
+        if (change.isEmpty()) {
+            QCOMPARE(shownBoxes, QStringList{question});
+            QCOMPARE(m.scalar(count, {{u"ID"_s, id}}).toInt(), 0);
+            return;
+        }
+        QCOMPARE(shownBoxes, (QStringList{question, QString(Screen::conflictText()).replace(u"\r\n"_s, u"\n"_s)}));
+        QCOMPARE(m.scalar(count, {{u"ID"_s, id}}).toInt(), 1);
+        QVERIFY(gesture::hasFocusWithin(w->RxDBGrid1));
+        // The grid still takes keys: Ctrl+Home goes to the opening row.
+        ClientDataSet& ds = ledgerRows();
+        gesture::press(Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(ds.recNo(), 1);
+        // Read again: the row shows what is stored now.
+        ds.setRecNo(row + 1);
+        QCOMPARE(ds.fieldByName(u"SEIKYU_ID"_s).asString(), id);
+        if (shown.typeId() == QMetaType::Double)
+            QCOMPARE(ds.fieldByName(field).asDouble(), shown.toDouble());
+        else
+            QCOMPARE(ds.fieldByName(field).value(), shown);
     }
 
     // A double click on an invoice's tax row opens that invoice in the form of its layout.
