@@ -9,6 +9,7 @@
 #include <data/DMdb_m.h>
 #include <data/DMdb_shiire.h>
 #include <data/Payables.h>
+#include <data/SlipRules.h>
 #include <sql/Query.h>
 
 #include <QCoreApplication>
@@ -111,6 +112,17 @@ int main(int argc, char** argv)
     TDM_db_lookup lookup;
     DM_db_lookup = &lookup;
     lookup.setConnection(&dm.SQLC_DB);
+    {
+        // A kept database from an older build gets the program's schema steps, as on attach.
+        QElapsedTimer u;
+        u.start();
+        if (!lookup.DB_UPDATE()) {
+            out << "schema upgrade failed\n";
+            return 1;
+        }
+        out << "schema brought to the current level in " << u.elapsed() << " ms\n";
+        out.flush();
+    }
     if (!lookup.Master_Open()) {
         out << "lookups did not open\n";
         return 1;
@@ -161,8 +173,81 @@ int main(int argc, char** argv)
     uc.hideEmpty = false;
     const auto kinds = shiire.KESSAI_KUBUN_LIST();
 
-    // The best plans found for the schedule's bare reads: the history through the vendor index in order
-    // (no sort), the months through their two indexes.
+    // The forms tried for what costs most, each vendor's purchases before the first closing date
+    // (2024/04/10; June's due dates close from April on): any form must read those rows. Vendor by
+    // vendor with the optimizer's own plan is left out: with the statistics as grown it ANDs the date
+    // index's whole stretch into every vendor's read and takes minutes.
+    const QVariantMap history{{QStringLiteral("F"), QDate(2024, 4, 11).startOfDay()}};
+    const QString lineRows = slip::vendorLineCondition(QStringLiteral("D"));
+    const QString grouped = QStringLiteral("SELECT D.GYOSYA_ID, SUM(D.KINGAKU_KOMI) FROM T_DENPYO D WHERE D.DENPYO_DATE < :F AND") +
+                            lineRows + QStringLiteral("GROUP BY D.GYOSYA_ID");
+    const std::vector<std::pair<QString, QString>> historyForms{
+        {QStringLiteral("the rows alone, not grouped (what any form reads)"),
+         QStringLiteral("SELECT COUNT(*), SUM(D.KINGAKU_KOMI) FROM T_DENPYO D WHERE D.DENPYO_DATE < :F AND") + lineRows},
+        {QStringLiteral("grouped, the optimizer's plan (the vendor index in order)"), grouped},
+        {QStringLiteral("grouped, the vendor index in order"), grouped + QStringLiteral(" PLAN (D ORDER DENPYO_GYOSYA_ID)")},
+        {QStringLiteral("grouped, natural and sorted"), grouped + QStringLiteral(" PLAN SORT (D NATURAL)")},
+        {QStringLiteral("grouped, the date index and sorted"), grouped + QStringLiteral(" PLAN SORT (D INDEX (DENPYO_DENPYO_DATE))")},
+        {QStringLiteral("grouped, the vendor+date index in order"),
+         grouped + QStringLiteral(" PLAN (D ORDER DENPYO_GYOSYA_DATE INDEX (DENPYO_DENPYO_DATE))")},
+        {QStringLiteral("purchases and payments in one statement (UNION ALL), grouped"),
+         QStringLiteral("SELECT GYOSYA_ID, SUM(P), SUM(K) FROM (SELECT D.GYOSYA_ID, D.KINGAKU_KOMI AS P, "
+                        "CAST(NULL AS DOUBLE PRECISION) AS K FROM T_DENPYO D WHERE D.DENPYO_DATE < :F AND") +
+             lineRows +
+             QStringLiteral("UNION ALL SELECT GYOSYA_ID, NULL, KESSAI_KOMI FROM T_KES_MIDASHI WHERE KESSAI_DATE < :F) "
+                            "GROUP BY GYOSYA_ID")},
+        {QStringLiteral("vendor by vendor through the vendor+date index (the form the schedule uses)"),
+         QStringLiteral("SELECT G.GYOSYA_ID, (SELECT SUM(D.KINGAKU_KOMI) FROM T_DENPYO D WHERE D.GYOSYA_ID = G.GYOSYA_ID "
+                        "AND D.DENPYO_DATE < :F AND") +
+             lineRows + QStringLiteral("PLAN (D INDEX (DENPYO_GYOSYA_DATE))) FROM T_GYOSYA G")},
+
+    };
+
+    // The best form found for all the schedule's sums: one statement over the vendors per table, each
+    // column one vendor's rows of one stretch between closing dates (the closings of April to June for
+    // closing days 10, 15, 20, 25 and the month's end; payments also up to the period's end) or of
+    // one purchase month, through the vendor+date and vendor+month indexes.
+    std::vector<QDate> closings;
+    for (int m = 4; m <= 6; ++m)
+        for (int d : {10, 15, 20, 25, QDate(2024, m, 1).daysInMonth()})
+            closings.push_back(QDate(2024, m, d));
+    auto stretches = [&](const QString& table, const QString& date, const QString& amount, const QString& rows,
+                         const QString& dateIndex, std::vector<QDate> dates, bool months) {
+        QStringList cols;
+        QVariantMap p;
+        for (size_t i = 0; i < dates.size(); ++i) {
+            p.insert(QStringLiteral("B%1").arg(i), dates[i].addDays(1).startOfDay());
+            cols << QStringLiteral("(SELECT SUM(X.%1) FROM %2 X WHERE X.GYOSYA_ID = G.GYOSYA_ID AND %3X.%4 < :B%5%6 PLAN (X INDEX (%7)))")
+                        .arg(amount, table, i ? QStringLiteral("X.%1 >= :B%2 AND ").arg(date).arg(i - 1) : QString(), date)
+                        .arg(i)
+                        .arg(rows, dateIndex);
+        }
+        for (int m = 4; months && m <= 6; ++m)
+            cols << QStringLiteral("(SELECT SUM(X.%1) FROM %2 X WHERE X.GYOSYA_ID = G.GYOSYA_ID AND X.DENPYO_Y = 2024 "
+                                   "AND X.DENPYO_M = %3%4 PLAN (X INDEX (DENPYO_GYOSYA_Y_M)))")
+                        .arg(amount, table)
+                        .arg(m)
+                        .arg(rows);
+        return std::pair{QStringLiteral("SELECT G.GYOSYA_ID, ") + cols.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM T_GYOSYA G WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0'"),
+                         p};
+    };
+    std::vector<QDate> paymentDates = closings;
+    paymentDates.push_back(to);
+    std::sort(paymentDates.begin(), paymentDates.end());
+    paymentDates.erase(std::unique(paymentDates.begin(), paymentDates.end()), paymentDates.end());
+    const auto purchases = stretches(QStringLiteral("T_DENPYO"), QStringLiteral("DENPYO_DATE"), QStringLiteral("KINGAKU_KOMI"),
+                                     QStringLiteral(" AND") + slip::vendorLineCondition(QStringLiteral("X")),
+                                     QStringLiteral("DENPYO_GYOSYA_DATE"), closings, true);
+    const auto payments =
+        stretches(QStringLiteral("T_KES_MIDASHI"), QStringLiteral("KESSAI_DATE"), QStringLiteral("KESSAI_KOMI"), {},
+                  QStringLiteral("KES_MIDASHI_GYOSYA_DATE"), paymentDates, false);
+    const std::vector<std::tuple<QString, QString, QVariantMap>> bestForm{
+        {QStringLiteral("vendors"), vendorSql, {}},
+        {QStringLiteral("purchases by stretch and month, vendor by vendor"), purchases.first, purchases.second},
+        {QStringLiteral("payments by stretch, vendor by vendor"), payments.first, payments.second},
+        {QStringLiteral("notes"), notesSql, period}};
+
     std::vector<bench::Goal> goals;
     bench::asGrownAndRecomputed(*bareConn, out, [&](const QString& state) {
         int scheduleRows = 0, unpaidRows = 0;
@@ -183,8 +268,20 @@ int main(int argc, char** argv)
             bareSchedule += b.ms;
             bareCpu += b.cpuMs;
         }
-        out << "  today's bare reads in all: " << bareSchedule << " ms; schedule / bare: " << ratio(schedule.totalMs, bareSchedule)
+        out << "  today's bare reads in all: " << bareSchedule << " ms (cpu " << bareCpu << " ms); schedule / bare: " << ratio(schedule.totalMs, bareSchedule)
             << "\n";
+        out << "  forms tried for the purchases before the first closing date:\n";
+        for (const auto& [label, text] : historyForms)
+            bench::printBare(out, label, bench::bestBare(*bareConn, text, history), QStringLiteral("    "));
+        qint64 best = 0, bestCpu = 0;
+        for (const auto& [label, text, params] : bestForm) {
+            const bench::Bare b = bench::bestBare(*bareConn, text, params);
+            bench::printBare(out, QStringLiteral("best form found: ") + label, b);
+            best += b.ms;
+            bestCpu += b.cpuMs;
+        }
+        out << "  the best form's reads in all: " << best << " ms (cpu " << bestCpu << " ms); schedule / best: "
+            << ratio(schedule.totalMs, best) << "\n";
 
         const bench::Profile unpaid = bench::bestProfile(dm.SQLC_DB, 3, [&] {
             shiire.MIHARAI_ICHIRAN_EXECSQL(uc, kinds);
@@ -198,14 +295,18 @@ int main(int argc, char** argv)
         out << "  today's bare reads in all: " << bareUnpaid << " ms; list / bare: " << ratio(unpaid.totalMs, bareUnpaid) << "\n";
         out.flush();
         goals.push_back({QStringLiteral("支払予定表 2024/06, %1").arg(state),
-                         QStringLiteral("%1 ms, %2 the bare reads (cpu %3 ms, %4 the bare reads' %5 ms)")
+                         QStringLiteral("%1 ms, %2 the best form's reads %3 ms (cpu %4 ms, %5 the best form's %6 ms); "
+                                        "%7 today's bare reads %8 ms")
                              .arg(schedule.totalMs)
-                             .arg(ratio(schedule.totalMs, bareSchedule))
+                             .arg(ratio(schedule.totalMs, best))
+                             .arg(best)
                              .arg(schedule.cpuMs)
-                             .arg(ratio(schedule.cpuMs, bareCpu))
-                             .arg(bareCpu),
-                         QStringLiteral("<= 1.2x and <= 1000 ms"),
-                         bench::ratioOf(schedule.totalMs, bareSchedule) <= 1.2 && schedule.totalMs <= 1000});
+                             .arg(ratio(schedule.cpuMs, bestCpu))
+                             .arg(bestCpu)
+                             .arg(ratio(schedule.totalMs, bareSchedule))
+                             .arg(bareSchedule),
+                         QStringLiteral("<= 1.2x the best form and <= 1000 ms"),
+                         bench::ratioOf(schedule.totalMs, best) <= 1.2 && schedule.totalMs <= 1000});
     });
     bench::printGoals(out, goals);
     DM_db_shiire = nullptr;

@@ -121,85 +121,109 @@ void addSums(sql::Query& q, QHash<QString, Money>& sums)
     q.close();
 }
 
-// Sums per vendor up to each breakpoint date (inclusive), and optionally per purchase month, in two
-// statements: everything before the first breakpoint grouped by vendor, then the days up to the last
-// breakpoint (and the lines of the months, whatever their date) with one conditional sum per breakpoint
-// and per month, grouped by vendor. Each statement reads its rows once, walking the vendor index.
+// Sums per vendor up to each breakpoint date (inclusive), and optionally per purchase month (DENPYO_Y,
+// DENPYO_M), for the vendors of a condition on T_GYOSYA G. One statement over those vendors: each
+// column sums one vendor's rows of one stretch (before the first breakpoint, then from one breakpoint
+// to the next) or of one month, read through the vendor+date or vendor+month index, so that every row
+// up to the last breakpoint is read once, in place, and nothing is sorted. The stretches add up to the
+// sums to each breakpoint here. A grouped read of the rows instead walks the vendor index over the whole
+// table or sorts them, which at volume costs more than the reading.
 struct PeriodSums {
     std::map<QDate, QHash<QString, Money>> upTo;                // by breakpoint
     QMap<std::pair<int, int>, QHash<QString, Money>> months;   // by (year, month)
 };
 
-PeriodSums periodSums(sql::Connection& conn, const QString& table, const QString& dateColumn, const QString& amountColumn,
+struct SumTable {
+    QString table, alias, dateColumn, amountColumn;
+    QString rows;  // a condition on the table's rows (under alias), or empty
+    // The vendor+date and vendor+month indexes, named: a database that grew from empty keeps the
+    // statistics of its empty tables, and with those the optimizer would join the date index's whole
+    // stretch to every vendor's read.
+    QString dateIndex, monthIndex;
+};
+
+struct VendorCondition {
+    QString where;  // on T_GYOSYA G
+    std::function<void(sql::Query&)> bind;
+};
+
+PeriodSums periodSums(sql::Connection& conn, const SumTable& t, const VendorCondition& vendors,
                       const std::set<QDate>& breakpoints, const std::set<std::pair<int, int>>& months,
-                      const std::function<bool()>& step, const QString& rows = u" 1 = 1 "_s)
+                      const std::function<bool()>& step)
 {
     PeriodSums out;
-    if (breakpoints.empty() || (step && !step()))
+    if (breakpoints.empty() && months.empty())
         return out;
-    const QDateTime first = breakpoints.begin()->addDays(1).startOfDay();
-    const QDateTime last = breakpoints.rbegin()->addDays(1).startOfDay();
-    QHash<QString, Money> history;
-    {
-        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO AND%4GROUP BY GYOSYA_ID"_s.arg(
-                               amountColumn, table, dateColumn, rows));
-        q.setParam(u"D_TO"_s, first);
-        addSums(q, history);
-    }
-    for (const QDate& b : breakpoints)
-        out.upTo[b] = history;
-    const std::vector<QDate> later(std::next(breakpoints.begin()), breakpoints.end());
-    if (later.empty() && months.empty())
-        return out;
-    if (step && !step())
-        return out;
-    QStringList columns;
-    for (size_t i = 0; i < later.size(); ++i)
-        columns << u"SUM(IIF(%1 >= :D_FROM AND %1 < :B%2, %3, NULL))"_s.arg(dateColumn).arg(i).arg(amountColumn);
-    QStringList monthRows;
-    for (size_t i = 0; i < months.size(); ++i) {
-        columns << u"SUM(IIF(DENPYO_Y = :Y%1 AND DENPYO_M = :M%1, %2, NULL))"_s.arg(i).arg(amountColumn);
-        monthRows << u"(DENPYO_Y = :Y%1 AND DENPYO_M = :M%1)"_s.arg(i);
-    }
-    QString where = u"(%1 >= :D_FROM AND %1 < :D_TO)"_s.arg(dateColumn);
-    if (!monthRows.isEmpty())
-        where = u"("_s + where + u" OR "_s + monthRows.join(u" OR "_s) + u")"_s;
-    sql::Query q(conn, u"SELECT GYOSYA_ID, "_s + columns.join(u", "_s) + u" FROM "_s + table + u" WHERE "_s + where +
-                           u" AND"_s + rows + u"GROUP BY GYOSYA_ID"_s);
-    q.setParam(u"D_FROM"_s, first);
-    q.setParam(u"D_TO"_s, last);
-    for (size_t i = 0; i < later.size(); ++i)
-        q.setParam(u"B%1"_s.arg(i), later[i].addDays(1).startOfDay());
-    int i = 0;
-    for (const auto& [y, m] : months) {
-        q.setParam(u"Y%1"_s.arg(i), y);
-        q.setParam(u"M%1"_s.arg(i), m);
-        ++i;
-    }
+    const std::vector<QDate> dates(breakpoints.begin(), breakpoints.end());
+    const std::vector<std::pair<int, int>> yms(months.begin(), months.end());
+    // One column per stretch and per month; a statement takes a bounded number of them (each a context
+    // of its own) and further columns go into further statements over the same vendors.
+    constexpr size_t kColumnsPerStatement = 40;
+    const size_t columnCount = dates.size() + yms.size();
+    const QString a = t.alias + u'.';
+    const QString rows = t.rows.isEmpty() ? QString() : u" AND "_s + t.rows;
+    auto column = [&](size_t i) {
+        QString where, index;
+        if (i < dates.size()) {
+            where = (i == 0 ? QString() : u"%1%2 >= :B%3 AND "_s.arg(a, t.dateColumn).arg(i - 1)) +
+                    u"%1%2 < :B%3"_s.arg(a, t.dateColumn).arg(i);
+            index = t.dateIndex;
+        } else {
+            where = u"%1DENPYO_Y = :Y%2 AND %1DENPYO_M = :M%2"_s.arg(a).arg(i - dates.size());
+            index = t.monthIndex;
+        }
+        return u"(SELECT SUM(%1%2) FROM %3 %4 WHERE %1GYOSYA_ID = G.GYOSYA_ID AND %5%6 PLAN (%4 INDEX (%7)))"_s.arg(
+            a, t.amountColumn, t.table, t.alias, where, rows, index);
+    };
     std::vector<QHash<QString, Money>*> upTo;
-    for (const QDate& b : later)
+    for (const QDate& b : dates)
         upTo.push_back(&out.upTo[b]);
     std::vector<QHash<QString, Money>*> byMonth;
-    for (const auto& ym : months)
+    for (const auto& ym : yms)
         byMonth.push_back(&out.months[ym]);
-    q.open();
-    while (q.next()) {
-        const QString id = q.value(0).toString();
-        int c = 1;
-        for (QHash<QString, Money>* sums : upTo) {
-            const Money m = moneyAt_payables(q, c++);
-            if (m.isNull())
-                continue;
-            Money& s = (*sums)[id];
-            s = s.orZero() + m;
+    // The stretches' sums so far per vendor, carried from one statement to the next.
+    QHash<QString, Money> carried;
+    for (size_t from = 0; from < columnCount; from += kColumnsPerStatement) {
+        if (step && !step())
+            return out;
+        const size_t to = std::min(columnCount, from + kColumnsPerStatement);
+        QStringList columns;
+        for (size_t i = from; i < to; ++i)
+            columns << column(i);
+        sql::Query q(conn, u"SELECT G.GYOSYA_ID, "_s + columns.join(u", "_s) + u" FROM T_GYOSYA G WHERE "_s + vendors.where);
+        if (vendors.bind)
+            vendors.bind(q);
+        for (size_t i = from; i < to; ++i) {
+            if (i < dates.size()) {
+                q.setParam(u"B%1"_s.arg(i), dates[i].addDays(1).startOfDay());
+                if (i > 0)
+                    q.setParam(u"B%1"_s.arg(i - 1), dates[i - 1].addDays(1).startOfDay());
+            } else {
+                const size_t m = i - dates.size();
+                q.setParam(u"Y%1"_s.arg(m), yms[m].first);
+                q.setParam(u"M%1"_s.arg(m), yms[m].second);
+            }
         }
-        for (QHash<QString, Money>* sums : byMonth) {
-            const Money m = moneyAt_payables(q, c++);
-            if (!m.isNull())
-                (*sums)[id] = m;
+        q.open();
+        while (q.next()) {
+            const QString id = q.value(0).toString();
+            Money running = carried.value(id);
+            for (size_t i = from; i < to; ++i) {
+                const Money m = moneyAt_payables(q, int(i - from) + 1);
+                if (i < dates.size()) {
+                    if (!m.isNull())
+                        running = running.orZero() + m;
+                    if (!running.isNull())
+                        upTo[i]->insert(id, running);
+                } else if (!m.isNull()) {
+                    byMonth[i - dates.size()]->insert(id, m);
+                }
+            }
+            if (!running.isNull())
+                carried.insert(id, running);
         }
+        q.close();
     }
-    q.close();
     return out;
 }
 
@@ -312,7 +336,8 @@ Schedule dueVendors(sql::Connection& conn, const payables::ScheduleConditions& c
 }
 
 // ① and ② per vendor: purchases by purchase month, purchases and payments up to each closing date and
-// payments up to the period's end, one statement per distinct date. False when step() cancelled.
+// payments up to the period's end, one statement for the purchases and one for the payments over the
+// vendors listed. False when step() cancelled.
 bool addBalances(sql::Connection& conn, const payables::ScheduleConditions& c, Schedule& s, Step& step)
 {
     std::set<std::pair<int, int>> months;
@@ -321,15 +346,38 @@ bool addBalances(sql::Connection& conn, const payables::ScheduleConditions& c, S
         months.insert({r.month.year(), r.month.month()});
         closings.insert(r.closing);
     }
+    // The vendors read, as read: whether a vendor is due depends only on its payment day.
+    std::set<QString> paydays;
+    for (const VendorRow& v : s.vendors)
+        paydays.insert(v.kessaibi);
+    QStringList dayParams;
+    for (size_t i = 0; i < paydays.size(); ++i)
+        dayParams << u":DAY%1"_s.arg(i);
+    const VendorCondition vendors{
+        u"G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s + classWhere(c.kubun) + u" AND G.KESSAIBI IN ("_s +
+            dayParams.join(u", "_s) + u")"_s,
+        [&](sql::Query& q) {
+            bindClass(q, c.kubun);
+            int i = 0;
+            for (const QString& d : paydays)
+                q.setParam(u"DAY%1"_s.arg(i++), d);
+        }};
+    if (paydays.empty())
+        return true;
     const std::function<bool()> check = [&step] { return step(); };
-    PeriodSums purchases = periodSums(conn, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings, months, check,
-                                      slip::vendorLineCondition());
+    PeriodSums purchases =
+        periodSums(conn,
+                   {u"T_DENPYO"_s, u"D"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, slip::vendorLineCondition(u"D"_s),
+                    u"DENPYO_GYOSYA_DATE"_s, u"DENPYO_GYOSYA_Y_M"_s},
+                   vendors, closings, months, check);
     if (step.cancelled)
         return false;
     std::set<QDate> paymentDates = closings;
     paymentDates.insert(c.to);
     std::map<QDate, QHash<QString, Money>> paid =
-        periodSums(conn, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s, u"KESSAI_KOMI"_s, paymentDates, {}, check).upTo;
+        periodSums(conn, {u"T_KES_MIDASHI"_s, u"K"_s, u"KESSAI_DATE"_s, u"KESSAI_KOMI"_s, {}, u"KES_MIDASHI_GYOSYA_DATE"_s, {}},
+                   vendors, paymentDates, {}, check)
+            .upTo;
     if (step.cancelled)
         return false;
     const auto& seikyu = purchases.months;

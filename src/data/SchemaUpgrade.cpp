@@ -149,6 +149,7 @@ std::span<const SchemaUpgrade::Step> SchemaUpgrade::steps()
         {"ver.1.15.0", &SchemaUpgrade::memberRangeBounds},
         {"ver.1.16.0", &SchemaUpgrade::customerDateIndexes},
         {"ver.1.17.0", &SchemaUpgrade::costLineIndex},
+        {"ver.1.18.0", &SchemaUpgrade::vendorDateIndexes},
     };
     return kSteps;
 }
@@ -711,13 +712,29 @@ bool SchemaUpgrade::memberRangeBounds()
     return true;
 }
 
+// Creates each index that is missing; msg names the version.
+bool SchemaUpgrade::newIndexes(const char* version, std::initializer_list<std::pair<const char*, const char*>> indexes)
+{
+    for (const auto& [name, create] : indexes) {
+        const QString msg = QStringLiteral("%1 %2 更新エラー").arg(QString::fromLatin1(version), QString::fromLatin1(name));
+        const int found = probeExists(
+            QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(QString::fromLatin1(name)), msg);
+        if (found < 0)
+            return fail(msg);
+        if (!found && !exec(QString::fromLatin1(create), msg))
+            return false;
+    }
+    return true;
+}
+
 // ver.1.16.0: a customer's invoices and receipts of a period (the sales ledger, the balances carried
 // in) are read by customer and date; without these indexes every ledger walked the whole period's
 // rows of all customers. Not among the indexes the old-data deletion switches off.
 bool SchemaUpgrade::customerDateIndexes()
 {
-    return indexes("ver.1.16.0", {{"S_MIDASHI_CUST_DATE", "CREATE INDEX S_MIDASHI_CUST_DATE ON T_S_MIDASHI (CUST_ID, SEIKYU_DATE);"},
-                                  {"N_MIDASHI_CUST_DATE", "CREATE INDEX N_MIDASHI_CUST_DATE ON T_N_MIDASHI (CUST_ID, NYUKIN_DATE);"}});
+    return newIndexes("ver.1.16.0",
+                      {{"S_MIDASHI_CUST_DATE", "CREATE INDEX S_MIDASHI_CUST_DATE ON T_S_MIDASHI (CUST_ID, SEIKYU_DATE);"},
+                       {"N_MIDASHI_CUST_DATE", "CREATE INDEX N_MIDASHI_CUST_DATE ON T_N_MIDASHI (CUST_ID, NYUKIN_DATE);"}});
 }
 
 // ver.1.17.0: the cost engine reads every project's cost lines and payment discounts by project, month
@@ -726,23 +743,23 @@ bool SchemaUpgrade::customerDateIndexes()
 // tables' other indexes.
 bool SchemaUpgrade::costLineIndex()
 {
-    return indexes("ver.1.17.0",
-                   {{"DENPYO_KOJI_SYUKEI_KAMOKU",
-                     "CREATE INDEX DENPYO_KOJI_SYUKEI_KAMOKU ON T_DENPYO (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"},
-                    {"KES_NEBIKI_KOJI_SYUKEI_KAMOKU",
-                     "CREATE INDEX KES_NEBIKI_KOJI_SYUKEI_KAMOKU ON T_KES_NEBIKI (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"}});
+    return newIndexes("ver.1.17.0",
+                      {{"DENPYO_KOJI_SYUKEI_KAMOKU",
+                        "CREATE INDEX DENPYO_KOJI_SYUKEI_KAMOKU ON T_DENPYO (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"},
+                       {"KES_NEBIKI_KOJI_SYUKEI_KAMOKU",
+                        "CREATE INDEX KES_NEBIKI_KOJI_SYUKEI_KAMOKU ON T_KES_NEBIKI (KOJI_ID, SYUKEI_DATE, KAMOKU_ID);"}});
 }
 
-bool SchemaUpgrade::indexes(const char* version, std::initializer_list<NamedIndex> list)
+// ver.1.18.0: the payment schedule sums each vendor's purchases and payments up to its closing dates
+// and its purchases of a month, vendor by vendor; these indexes let each vendor read only its own rows
+// of the stretch, and the notes falling due in the period be found without reading every payment
+// line. Not among the indexes the old-data deletion switches off.
+bool SchemaUpgrade::vendorDateIndexes()
 {
-    for (const NamedIndex& i : list) {
-        const QString msg = QStringLiteral("%1 %2 更新エラー").arg(QString::fromLatin1(version), QString::fromLatin1(i.name));
-        const int found = probeExists(
-            QStringLiteral("SELECT * FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(QString::fromLatin1(i.name)), msg);
-        if (found < 0)
-            return fail(msg);
-        if (!found && !exec(QString::fromLatin1(i.create), msg))
-            return false;
-    }
-    return true;
+    return newIndexes("ver.1.18.0",
+                      {{"DENPYO_GYOSYA_DATE", "CREATE INDEX DENPYO_GYOSYA_DATE ON T_DENPYO (GYOSYA_ID, DENPYO_DATE);"},
+                       {"DENPYO_GYOSYA_Y_M", "CREATE INDEX DENPYO_GYOSYA_Y_M ON T_DENPYO (GYOSYA_ID, DENPYO_Y, DENPYO_M);"},
+                       {"KES_MIDASHI_GYOSYA_DATE",
+                        "CREATE INDEX KES_MIDASHI_GYOSYA_DATE ON T_KES_MIDASHI (GYOSYA_ID, KESSAI_DATE);"},
+                       {"KES_SYU_TEGATA_KIJITSU", "CREATE INDEX KES_SYU_TEGATA_KIJITSU ON T_KES_SYU (TEGATA_KIJITSU);"}});
 }

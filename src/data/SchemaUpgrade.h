@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <span>
 
 class SchemaUpgrade {
@@ -38,6 +39,7 @@ private:
     bool script(const QStringList& lines, const QString& message);
     bool batch(const QList<TDM_db_lookup::BatchStatement>& statements, const QString& message);
     bool fail(const QString& message);
+    bool newIndexes(const char* version, std::initializer_list<std::pair<const char*, const char*>> indexes);
     bool recordLevel(int to);
     // A new command: "not allowed" for every account, all allowed for the hidden one, then andThen.
     bool newAction(const QString& id, const QString& name, int sortId, const QString& kubun, const QString& kinou,
@@ -59,13 +61,7 @@ private:
     bool memberRangeBounds();
     bool customerDateIndexes();
     bool costLineIndex();
-
-    // Indexes created where missing, each probed by name; version names the step in its message.
-    struct NamedIndex {
-        const char* name;
-        const char* create;
-    };
-    bool indexes(const char* version, std::initializer_list<NamedIndex> list);
+    bool vendorDateIndexes();
 
     TDM_db_lookup& db_;
 };

@@ -9,6 +9,8 @@
 #include <sql/Query.h>
 
 #include <QTest>
+#include <map>
+#include <set>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +20,78 @@ namespace {
 double money(const Field& f)
 {
     return f.isNull() ? 0.0 : f.asMoney().toDouble();
+}
+
+// The schedule's former sums, kept as the reference: per vendor, everything before the first
+// breakpoint grouped by vendor, then the days up to the last breakpoint and the months by conditional
+// sums grouped by vendor.
+struct GroupedSums {
+    std::map<QDate, QHash<QString, Money>> upTo;
+    QMap<std::pair<int, int>, QHash<QString, Money>> months;
+};
+
+GroupedSums groupedSums(sql::Connection& conn, const QString& table, const QString& dateColumn, const QString& amountColumn,
+                        const std::set<QDate>& breakpoints, const std::set<std::pair<int, int>>& months,
+                        const QString& rows = u" 1 = 1 "_s)
+{
+    GroupedSums out;
+    auto moneyAt = [](const sql::Query& q, int i) {
+        const QVariant v = q.value(i);
+        return v.isValid() && !v.isNull() ? Money(v.toDouble()) : Money();
+    };
+    const QDateTime first = breakpoints.begin()->addDays(1).startOfDay();
+    const QDateTime last = breakpoints.rbegin()->addDays(1).startOfDay();
+    QHash<QString, Money> history;
+    {
+        sql::Query q(conn, u"SELECT GYOSYA_ID, SUM(%1) FROM %2 WHERE %3 < :D_TO AND%4GROUP BY GYOSYA_ID"_s.arg(
+                               amountColumn, table, dateColumn, rows));
+        q.setParam(u"D_TO"_s, first);
+        q.open();
+        while (q.next())
+            if (const Money m = moneyAt(q, 1); !m.isNull())
+                history[q.value(0).toString()] = m;
+        q.close();
+    }
+    for (const QDate& b : breakpoints)
+        out.upTo[b] = history;
+    const std::vector<QDate> later(std::next(breakpoints.begin()), breakpoints.end());
+    QStringList columns, monthRows;
+    for (size_t i = 0; i < later.size(); ++i)
+        columns << u"SUM(IIF(%1 >= :D_FROM AND %1 < :B%2, %3, NULL))"_s.arg(dateColumn).arg(i).arg(amountColumn);
+    for (size_t i = 0; i < months.size(); ++i) {
+        columns << u"SUM(IIF(DENPYO_Y = :Y%1 AND DENPYO_M = :M%1, %2, NULL))"_s.arg(i).arg(amountColumn);
+        monthRows << u"(DENPYO_Y = :Y%1 AND DENPYO_M = :M%1)"_s.arg(i);
+    }
+    if (columns.isEmpty())
+        return out;
+    QString where = u"(%1 >= :D_FROM AND %1 < :D_TO)"_s.arg(dateColumn);
+    if (!monthRows.isEmpty())
+        where = u"("_s + where + u" OR "_s + monthRows.join(u" OR "_s) + u")"_s;
+    sql::Query q(conn, u"SELECT GYOSYA_ID, "_s + columns.join(u", "_s) + u" FROM "_s + table + u" WHERE "_s + where +
+                           u" AND"_s + rows + u"GROUP BY GYOSYA_ID"_s);
+    q.setParam(u"D_FROM"_s, first);
+    q.setParam(u"D_TO"_s, last);
+    for (size_t i = 0; i < later.size(); ++i)
+        q.setParam(u"B%1"_s.arg(i), later[i].addDays(1).startOfDay());
+    int i = 0;
+    for (const auto& [y, m] : months) {
+        q.setParam(u"Y%1"_s.arg(i), y);
+        q.setParam(u"M%1"_s.arg(i), m);
+        ++i;
+    }
+    q.open();
+    while (q.next()) {
+        const QString id = q.value(0).toString();
+        int c = 1;
+        for (const QDate& b : later)
+            if (const Money m = moneyAt(q, c++); !m.isNull())
+                out.upTo[b][id] = out.upTo[b][id].orZero() + m;
+        for (const auto& ym : months)
+            if (const Money m = moneyAt(q, c++); !m.isNull())
+                out.months[ym][id] = m;
+    }
+    q.close();
+    return out;
 }
 
 }  // namespace
@@ -399,6 +473,86 @@ private slots:
             QCOMPARE(money(ds.fieldByName(u"KESSAI"_s)), paidAfter);
         }
         QCOMPARE(rows, 4);  // one due date per vendor in the period
+    }
+
+    // The sums read vendor by vendor, stretch by stretch, equal the former grouped reads row for row:
+    // more closing dates than one statement takes (so the stretches carry over), times of day on the
+    // closing dates' edges, months booked apart from their dates, stock issues left out, a class
+    // condition, vendors not due.
+    void scheduleSameAsGroupedReads_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("classOn");
+        QTest::newRow("over 40 closing dates, all classes") << QDate(2015, 4, 16) << QDate(2015, 5, 15) << false;
+        QTest::newRow("one month, not 買掛金") << QDate(2015, 5, 1) << QDate(2015, 5, 31) << true;
+    }
+    void scheduleSameAsGroupedReads()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, classOn);
+        QStringList ids;
+        int n = 0;
+        for (int day = 1; day <= 24; ++day)
+            for (const QString& tsuki : {u"当月"_s, u"翌月"_s}) {
+                const QString id = vendor(u"V%1%2"_s.arg(day).arg(tsuki.size()), QString::number(day), tsuki,
+                                          n % 5 == 4 ? u"末日"_s : QString::number(10 + n % 15),
+                                          n % 3 ? u"買掛金"_s : u"未払金"_s, n % 4 ? QVariant(100 * n) : QVariant());
+                ids << id;
+                for (int k = 0; k < 6; ++k) {
+                    const QDate d = QDate(2015, 1, 1).addDays(n * 3 + k * 23);
+                    const bool edge = k == 2;  // late on a closing day of the vendor
+                    const QDate on = edge ? QDate(d.year(), d.month(), std::min(day, d.daysInMonth())) : d;
+                    const QDate month = k == 4 ? on.addMonths(1) : on;
+                    fixture::addLine(m.dm->SQLC_DB,
+                                     {{u"DENPYO_GROUP_ID"_s, u"0000000100"_s}, {u"GYOSYA_ID"_s, id},
+                                      {u"DENPYO_DATE"_s, edge ? QVariant(QDateTime(on, QTime(23, 59))) : QVariant(on)},
+                                      {u"DENPYO_Y"_s, month.year()}, {u"DENPYO_M"_s, month.month()}, {u"NOHIN_DATE"_s, on},
+                                      {u"SAIMOKU_ID"_s, m.world.item410}, {u"KINGAKU"_s, 1000 + n}, {u"TAX"_s, 0},
+                                      {u"KINGAKU_KOMI"_s, 1000.25 + n * 37 + k}, {u"NIPPO_FLG"_s, k == 5 ? u"2"_s : u"0"_s}});
+                    if (k % 2)
+                        pay(id, on.addDays(k), 300.5 + n + k);
+                }
+                ++n;
+            }
+        payables::ScheduleConditions c = period(from, to);
+        c.kubun = {classOn, true, u"買掛金"_s};
+        QVERIFY(runSchedule(c));
+
+        std::set<QDate> closings;
+        std::set<std::pair<int, int>> months;
+        ClientDataSet& ds = schedule();
+        for (ds.first(); !ds.eof(); ds.next()) {
+            if (ds.fieldByName(u"SORT_ID"_s).asInt() != 0 || ds.fieldByName(u"DENPYO_M"_s).isNull())
+                continue;
+            const int y = ds.fieldByName(u"DENPYO_Y"_s).asInt(), mo = ds.fieldByName(u"DENPYO_M"_s).asInt();
+            months.insert({y, mo});
+            closings.insert(slip::CALC_END_DATE(y, mo, ds.fieldByName(u"SHIMEBI"_s).asString()));
+        }
+        if (!classOn)
+            QVERIFY(closings.size() > 40);  // more stretches than one statement takes
+        std::set<QDate> paymentDates = closings;
+        paymentDates.insert(to);
+        const GroupedSums purchases = groupedSums(m.dm->SQLC_DB, u"T_DENPYO"_s, u"DENPYO_DATE"_s, u"KINGAKU_KOMI"_s, closings,
+                                                  months, slip::vendorLineCondition());
+        const GroupedSums paid = groupedSums(m.dm->SQLC_DB, u"T_KES_MIDASHI"_s, u"KESSAI_DATE"_s, u"KESSAI_KOMI"_s, paymentDates, {});
+        int rows = 0;
+        for (ds.first(); !ds.eof(); ds.next()) {
+            if (ds.fieldByName(u"SORT_ID"_s).asInt() != 0 || ds.fieldByName(u"DENPYO_M"_s).isNull())
+                continue;
+            ++rows;
+            const QString v = ds.fieldByName(u"GYOSYA_ID"_s).asString();
+            const int y = ds.fieldByName(u"DENPYO_Y"_s).asInt(), mo = ds.fieldByName(u"DENPYO_M"_s).asInt();
+            const QDate closing = slip::CALC_END_DATE(y, mo, ds.fieldByName(u"SHIMEBI"_s).asString());
+            const Money zanN = paid.upTo.at(closing).value(v).orZero();
+            QCOMPARE(ds.fieldByName(u"SEIKYU"_s).asMoney().orZero(), purchases.months.value({y, mo}).value(v).orZero());
+            QCOMPARE(ds.fieldByName(u"KURIKOSHI_S"_s).asMoney().orZero(), purchases.upTo.at(closing).value(v).orZero());
+            QCOMPARE(ds.fieldByName(u"KURIKOSHI_N"_s).asMoney().orZero(), zanN);
+            QCOMPARE(ds.fieldByName(u"KESSAI"_s).asMoney().orZero(),
+                     closing < to ? paid.upTo.at(to).value(v).orZero() - zanN : Money::zero());
+        }
+        QVERIFY(rows >= (classOn ? 5 : 30));
     }
 
     // A value the money type cannot hold fails the run: the message reaches the caller and no row of
