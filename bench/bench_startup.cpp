@@ -16,7 +16,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDialog>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -29,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -84,6 +95,90 @@ int runFloor(int argc, char** argv, const QString& database)
     FloorWindow window(QStringLiteral("VELNA"));
     window.show();
     return app.exec();
+}
+
+// The same steps as the program's start to its log-on, done bare: a main window of the size the program
+// takes on a first start (the screen's work area) with an empty MDI area, a modal data selection over it
+// as soon as it shows, Enter there, one attach with a SELECT, then a modal log-on window. The attach is
+// begun on a thread as the window is built (as the program begins its own) unless `ahead` is false,
+// when it follows Enter; the benchmark takes the faster of the two as the floor.
+class ShownMark : public QObject {
+public:
+    ShownMark(QWidget* w, const char* text) : QObject(w), text_(text) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && !told_) {
+            told_ = true;
+            mark(text_);
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    const char* text_;
+    bool told_ = false;
+};
+
+int runStepsFloor(int argc, char** argv, const QString& database, bool ahead)
+{
+    QApplication app(argc, argv);
+    // Japanese text in the font the program names, rather than found by fontconfig's fallback search.
+    const QString jp = QStringLiteral("Noto Sans CJK JP");
+    if (QFontDatabase::hasFamily(jp)) {
+        QFont f = app.font();
+        f.setFamilies({f.family(), jp});
+        app.setFont(f);
+    }
+    const auto attach = [database] {
+        auto conn = std::make_unique<sql::Connection>(TDM_db_m::connectionParams(database));
+        conn->connect();
+        sql::Query q(*conn, QStringLiteral("SELECT * FROM T_KAISYA"));
+        q.open();
+        while (q.next()) {
+        }
+        return conn;
+    };
+    std::unique_ptr<sql::Connection> conn;
+    std::thread worker;
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("VELNA"));
+    window.setCentralWidget(new QMdiArea);
+    window.setGeometry(window.screen()->availableGeometry());
+    if (ahead)
+        worker = std::thread([&] { conn = attach(); });
+    QTimer::singleShot(0, &window, [&] {
+        QDialog selection(&window);
+        selection.setWindowTitle(QStringLiteral("データの選択"));
+        auto* layout = new QVBoxLayout(&selection);
+        auto* sample = new QRadioButton(QStringLiteral("サンプルデータ(&A)"), &selection);
+        sample->setChecked(true);
+        layout->addWidget(new QLabel(QStringLiteral("起動するデータを選択してください"), &selection));
+        layout->addWidget(sample);
+        auto* ok = new QPushButton(QStringLiteral("OK"), &selection);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &selection, &QDialog::accept);
+        layout->addWidget(ok);
+        new ShownMark(&selection, "floor selection shown");
+        selection.exec();
+        mark("floor selection chosen");
+        if (ahead)
+            worker.join();
+        else
+            conn = attach();
+        mark("floor attached");
+        QDialog logon(&window);
+        logon.setWindowTitle(QStringLiteral("ログオン"));
+        (new QVBoxLayout(&logon))->addWidget(new QLabel(QStringLiteral("ユーザー名とパスワードを入力してください"), &logon));
+        new ShownMark(&logon, "floor log-on shown");
+        logon.exec();
+    });
+    window.show();
+    const int rc = app.exec();
+    if (worker.joinable())
+        worker.join();
+    return rc;
 }
 
 // --- measured runs
@@ -330,6 +425,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && qstrcmp(argv[1], "--floor") == 0)
         return runFloor(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc >= 3 && (qstrcmp(argv[1], "--steps-floor") == 0 || qstrcmp(argv[1], "--steps-floor-after") == 0))
+        return runStepsFloor(argc, argv, QString::fromLocal8Bit(argv[2]), qstrcmp(argv[1], "--steps-floor") == 0);
 
     QCoreApplication app(argc, argv);
     int runs = 7;
@@ -370,6 +467,25 @@ int main(int argc, char** argv)
         enter.emplace(e.display);
     std::vector<qint64> floor, floorAttach, selection, menu;
     std::vector<std::vector<qint64>> logons;
+    // The same steps bare, with the attach begun ahead and after Enter.
+    std::vector<qint64> stepsAhead, stepsAfter;
+    const QStringList stepsMarks = {QStringLiteral("floor selection shown"), QStringLiteral("floor log-on shown")};
+    // A run to a log-on: Enter on the data selection as soon as it shows (the sample company, chosen by
+    // default); the marks with the moment of the key inserted after the first.
+    const auto toLogon = [&](const QString& path, const QStringList& args, const QProcessEnvironment& env,
+                             const QStringList& marksOfRun) {
+        qint64 pressed = -1;
+        std::vector<qint64> marks = timeMarks(path, args, env, marksOfRun, [&](const QString& mark, const QElapsedTimer& clock) {
+            if (mark != marksOfRun.front())
+                return;
+            if (enter->press(QStringLiteral("データの選択")))
+                pressed = clock.elapsed();
+            else
+                out << "  the data selection window was not found on " << e.display << Qt::endl;
+        });
+        marks.insert(marks.begin() + 1, pressed);
+        return marks;
+    };
     for (int i = 0; i < runs; ++i) {
         // Interleaved, so that a slower moment of the machine weighs on every figure alike.
         {
@@ -387,21 +503,16 @@ int main(int argc, char** argv)
             selection.push_back(timeTo(program, {}, env, QStringLiteral("data selection shown")));
         }
         if (logon) {
+            for (const bool ahead : {true, false}) {
+                QTemporaryDir home;
+                const char* mode = ahead ? "--steps-floor" : "--steps-floor-after";
+                (ahead ? stepsAhead : stepsAfter)
+                    .push_back(toLogon(self, {QLatin1String(mode), data.path()}, processEnvironment(e, home.path()), stepsMarks).back());
+            }
             QTemporaryDir home;
             const QProcessEnvironment env = processEnvironment(e, home.path());
             writeSettings(e, home.path(), true);
-            qint64 pressed = -1;
-            std::vector<qint64> marks = timeMarks(program, {}, env, logonMarks, [&](const QString& mark, const QElapsedTimer& clock) {
-                // Enter on the data selection as soon as it takes keys: the sample company, chosen by default.
-                if (mark != logonMarks.front())
-                    return;
-                if (enter->press(QStringLiteral("データの選択")))
-                    pressed = clock.elapsed();
-                else
-                    out << "  the data selection window was not found on " << e.display << Qt::endl;
-            });
-            marks.insert(marks.begin() + 1, pressed);
-            logons.push_back(std::move(marks));
+            logons.push_back(toLogon(program, {}, env, logonMarks));
         }
         {
             QTemporaryDir home;
@@ -412,7 +523,7 @@ int main(int argc, char** argv)
         out << "  run " << i + 1 << ": floor " << floor.back() << " (attach " << floorAttach.back() << "), data selection "
             << selection.back();
         if (logon)
-            out << ", log-on " << logons.back().back();
+            out << ", same steps bare " << stepsAhead.back() << " / " << stepsAfter.back() << ", log-on " << logons.back().back();
         out << ", main menu " << menu.back() << Qt::endl;
     }
     const qint64 f = median(floor);
@@ -421,6 +532,7 @@ int main(int argc, char** argv)
     out << "floor (bare window + attach and SELECT): " << f << "  (attach and SELECT " << median(floorAttach) << ")" << Qt::endl;
     out << "start -> data selection:                 " << s << "  (" << ratio(s, f) << " x floor)" << Qt::endl;
     qint64 l = -1;
+    qint64 sf = -1;
     if (logon) {
         // Each step's median over the runs, from the mark before it.
         static const char* const steps[] = {"",
@@ -434,7 +546,11 @@ int main(int argc, char** argv)
         for (const auto& marks : logons)
             totals.push_back(marks.back());
         l = median(totals);
-        out << "start -> log-on (Enter on the data selection): " << l << "  (" << ratio(l, f) << " x floor)" << Qt::endl;
+        sf = std::min(median(stepsAhead), median(stepsAfter));
+        out << "same steps bare (main-window-sized window, data selection, Enter, attach and SELECT, log-on): " << sf
+            << "  (attach ahead " << median(stepsAhead) << ", after Enter " << median(stepsAfter) << ")" << Qt::endl;
+        out << "start -> log-on (Enter on the data selection): " << l << "  (" << ratio(l, f) << " x floor, " << ratio(l, sf)
+            << " x the same steps bare)" << Qt::endl;
         for (size_t k = 1; k < std::size(steps); ++k) {
             std::vector<qint64> step;
             for (const auto& marks : logons)
@@ -444,14 +560,17 @@ int main(int argc, char** argv)
     }
     out << "start -> main menu (no data selection):  " << m << "  (" << ratio(m, f) << " x floor)" << Qt::endl;
     // What holds, one line a measure.
-    const auto goal = [&](const char* what, qint64 ours, double most) {
-        const bool holds = ours >= 0 && f > 0 && double(ours) <= most * double(f);
-        out << "goal: " << what << " " << ratio(ours, f) << " x floor, at most " << QString::number(most, 'f', 2) << " x: "
-            << (ours < 0 ? "not measured" : holds ? "holds" : "missed") << Qt::endl;
+    const auto goal = [&](const char* what, qint64 ours, qint64 base, const char* against, double most) {
+        const bool holds = ours >= 0 && base > 0 && double(ours) <= most * double(base);
+        out << "goal: " << what << " " << ratio(ours, base) << " x " << against << ", at most " << QString::number(most, 'f', 2)
+            << " x: " << (ours < 0 ? "not measured" : holds ? "holds" : "missed") << Qt::endl;
     };
-    if (logon)
-        goal("start -> log-on", l, 1.3);
-    else
+    if (logon) {
+        // The floor the goal was first set against leaves out the second window, the key and the main
+        // window's size; the same steps done bare do not.
+        goal("start -> log-on", l, f, "floor (bare window + attach)", 1.3);
+        goal("start -> log-on", l, sf, "the same steps bare", 1.3);
+    } else
         out << "goal: start -> log-on at most 1.30 x floor: not measured (needs --display)" << Qt::endl;
     return 0;
 }

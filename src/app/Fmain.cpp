@@ -808,7 +808,8 @@ void TF_main::FormActivate()
             A_LOGON->setEnabled(count > 1);
             if (count > 1) {
                 // Without a log-on the commands stay off: say so and offer it again (later ユーザー切替).
-                while (!LOGON() && !closed_ && Msg::ask(notLoggedOnText(), QMessageBox::Yes, this)) {
+                // A stop asked for meanwhile (a signal) ends the offers: its boxes answer by themselves.
+                while (!LOGON() && !stopping() && Msg::ask(notLoggedOnText(), QMessageBox::Yes, this)) {
                 }
             } else if (TF_password::startPassword().isEmpty()) {
                 A_ENABLED->trigger();
@@ -822,7 +823,7 @@ void TF_main::FormActivate()
                         A_ENABLED->trigger();
                         break;
                     }
-                    if (closed_ || !Msg::ask(noStartPasswordText(), QMessageBox::Yes, this))
+                    if (stopping() || !Msg::ask(noStartPasswordText(), QMessageBox::Yes, this))
                         break;
                 }
             }
@@ -835,6 +836,11 @@ void TF_main::FormActivate()
 }
 
 // ---- commands -----------------------------------------------------------------------------------
+
+bool TF_main::stopping() const
+{
+    return closed_ || StopSignals::requested();
+}
 
 void TF_main::setGovernedEnabled(bool on)
 {

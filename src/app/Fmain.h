@@ -319,6 +319,8 @@ private:
     QHash<QString, ScreenFactory> factories_;
     QHash<QString, QPointer<QWidget>> screens_;
     QPointer<QMdiSubWindow> menuWindow_;
+    // Closed, or asked to stop by a signal: start-up questions are no longer offered again.
+    bool stopping() const;
     bool placedOnWorkArea_ = false;
     bool shown_ = false;
     bool closed_ = false;

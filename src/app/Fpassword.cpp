@@ -12,8 +12,13 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+// The start-up log notes when the password is asked (a stop signal must end the asking).
+Q_LOGGING_CATEGORY(lcPasswordShown, "velna.start", QtWarningMsg)
 
 TF_password::TF_password(TF_main* owner) : QDialog(owner), main_(owner)
 {
@@ -27,6 +32,13 @@ TF_password::TF_password(TF_main* owner) : QDialog(owner), main_(owner)
 }
 
 TF_password::~TF_password() = default;
+
+void TF_password::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        qCInfo(lcPasswordShown) << "start password shown";
+}
 
 QString TF_password::startPassword()
 {

@@ -25,6 +25,9 @@ public:
 
     bool OK_FLG = false;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 public slots:
     void BB_OKClick();
     void BB_CANCELClick();

@@ -4,6 +4,7 @@
 // whatever the locale; Qt's own texts are Japanese.
 #include "ProgramProcess.h"
 #include <TestDb.h>
+#include <sql/Connection.h>
 #include <platform/DateFormat.h>
 #include <platform/QtJapanese.h>
 #include <platform/SingleInstance.h>
@@ -35,6 +36,8 @@ private slots:
     void secondCopyRaisesTheFirstAndEnds();
     void stopSignalEndsAsQuitDoes_data();
     void stopSignalEndsAsQuitDoes();
+    void stopSignalEndsTheStartUpQuestions_data();
+    void stopSignalEndsTheStartUpQuestions();
     void copyInAnotherSessionSaysTheDataIsInUse();
     void standardButtonsAreJapanese();
     void datesKeepTheProgramForm_data();
@@ -111,6 +114,46 @@ void tst_Entry::stopSignalEndsAsQuitDoes()
     // The embedded engine lets go of the file only when the program is done with it.
     std::unique_ptr<sql::Connection> conn;
     QVERIFY_DB(conn = data.connect());
+}
+
+void tst_Entry::stopSignalEndsTheStartUpQuestions_data()
+{
+    QTest::addColumn<bool>("logon");
+    QTest::addColumn<QString>("shown");
+    // The sample company has several users: the log-on is asked; a single user with a start password
+    // is asked that.
+    QTest::newRow("log-on") << true << QStringLiteral("log-on shown");
+    QTest::newRow("start password") << false << QStringLiteral("start password shown");
+}
+
+void tst_Entry::stopSignalEndsTheStartUpQuestions()
+{
+    // Closing the question without an answer offers it again; a stop signal closes it too, and must
+    // end the program rather than have it offered again and again.
+    QFETCH(bool, logon);
+    QFETCH(QString, shown);
+    TestDb data(logon ? TestDb::Kind::Sample : TestDb::Kind::Company);
+    TestDb zip(TestDb::Kind::Zip);
+    QTemporaryDir runtime;
+    QTemporaryDir config;
+    QVERIFY(data.isValid() && zip.isValid() && runtime.isValid() && config.isValid());
+    if (!logon) {
+        std::unique_ptr<sql::Connection> conn;
+        QVERIFY_DB(conn = data.connect());
+        QVERIFY_DB(conn->executeImmediate(QStringLiteral("UPDATE T_KAISYA SET L_PASSWORD = 'start'")));
+    }
+    writeSettings(config.path(), data, zip);
+
+    Program velna(config.path(), runtime.path());
+    velna.start();
+    QVERIFY(velna.process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(velna.log.contains(shown), 120000);
+
+    velna.signal(SIGTERM);
+    QVERIFY2(velna.process.waitForFinished(60000), qPrintable(velna.log.right(2000)));
+    QCOMPARE(velna.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velna.process.exitCode(), 0);
+    QCOMPARE(velna.log.count(shown), 1);
 }
 
 void tst_Entry::copyInAnotherSessionSaysTheDataIsInUse()
