@@ -42,8 +42,10 @@ namespace {
 
 // The images of one command, drawn the first time one of them is shown: the program has a hundred
 // commands and shows a few of them at start, and drawing every image of every one cost a fifth of the
-// start-up. Once drawn they are an icon of plain images, which chooses, scales and greys them as
-// before; asked at one device pixel a pixel, since the icon that holds this engine has scaled already.
+// start-up. A size drawn exactly (16, 24 or 32: the tool bars' and menus') is drawn alone, in the state
+// asked, since an icon holding every image would return that image as it is; any other size or the
+// selected state comes from an icon of all the images, which chooses, scales and greys them as before,
+// asked at one device pixel a pixel, since the icon that holds this engine has scaled already.
 class TileEngine : public QIconEngine {
 public:
     TileEngine(const QString& glyph, const QColor& colour) : glyph_(glyph), colour_(colour) {}
@@ -51,18 +53,28 @@ public:
     QIconEngine* clone() const override { return new TileEngine(glyph_, colour_); }
     QString key() const override { return QStringLiteral("CommandIcon"); }
 
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State) override
     {
-        return icon().availableSizes(mode, state);
+        if (mode == QIcon::Selected)
+            return {};
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32)};
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (drawnExactly(size, mode))
+            return size;
         return pixmap(size, mode, state).size();
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        if (drawnExactly(size, mode)) {
+            QPixmap& pm = exact_[{int(mode), size.width()}];
+            if (pm.isNull())
+                pm = tile(glyph_, colourOf(mode), size.width());
+            return pm;
+        }
         return icon().pixmap(size, 1.0, mode, state);
     }
 
@@ -73,20 +85,37 @@ public:
     }
 
 private:
+    static bool drawnExactly(const QSize& size, QIcon::Mode mode)
+    {
+        return mode != QIcon::Selected && size.width() == size.height() &&
+               (size.width() == 16 || size.width() == 24 || size.width() == 32);
+    }
+
+    QColor colourOf(QIcon::Mode mode) const
+    {
+        switch (mode) {
+        case QIcon::Active:
+            return colour_.lighter(125);
+        case QIcon::Disabled:
+            return QColor(0xB8, 0xB8, 0xB8);
+        default:
+            return colour_;
+        }
+    }
+
     const QIcon& icon()
     {
         if (icon_.isNull())
-            for (int size : {16, 24, 32}) {
-                icon_.addPixmap(tile(glyph_, colour_, size), QIcon::Normal);
-                icon_.addPixmap(tile(glyph_, colour_.lighter(125), size), QIcon::Active);
-                icon_.addPixmap(tile(glyph_, QColor(0xB8, 0xB8, 0xB8), size), QIcon::Disabled);
-            }
+            for (int size : {16, 24, 32})
+                for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Disabled})
+                    icon_.addPixmap(tile(glyph_, colourOf(mode), size), mode);
         return icon_;
     }
 
     QString glyph_;
     QColor colour_;
     QIcon icon_;
+    QHash<std::pair<int, int>, QPixmap> exact_;  // by mode and side
 };
 
 }  // namespace
