@@ -61,47 +61,7 @@ void mark(const char* text)
     std::fflush(stderr);
 }
 
-class FloorWindow : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QLabel::showEvent(event);
-        if (!told_) {
-            told_ = true;
-            mark("floor ready");
-        }
-    }
-
-private:
-    bool told_ = false;
-};
-
-int runFloor(int argc, char** argv, const QString& database)
-{
-    QApplication app(argc, argv);
-    mark("floor attaching");
-    sql::Connection conn(TDM_db_m::connectionParams(database));
-    conn.connect();
-    {
-        sql::Query q(conn, QStringLiteral("SELECT * FROM T_KAISYA"));
-        q.open();
-        while (q.next()) {
-        }
-    }
-    mark("floor attached");
-    FloorWindow window(QStringLiteral("VELNA"));
-    window.show();
-    return app.exec();
-}
-
-// The same steps as the program's start to its log-on, done bare: a main window of the size the program
-// takes on a first start (the screen's work area) with an empty MDI area, a modal data selection over it
-// as soon as it shows, Enter there, one attach with a SELECT, then a modal log-on window. The attach is
-// begun on a thread as the window is built (as the program begins its own) unless `ahead` is false,
-// when it follows Enter; the benchmark takes the faster of the two as the floor.
+// Writes `text` once, when the widget it watches is first shown.
 class ShownMark : public QObject {
 public:
     ShownMark(QWidget* w, const char* text) : QObject(w), text_(text) { w->installEventFilter(this); }
@@ -121,6 +81,35 @@ private:
     bool told_ = false;
 };
 
+// One attach with a SELECT on the company table: the floors' database work.
+std::unique_ptr<sql::Connection> attachAndRead(const QString& database)
+{
+    auto conn = std::make_unique<sql::Connection>(TDM_db_m::connectionParams(database));
+    conn->connect();
+    sql::Query q(*conn, QStringLiteral("SELECT * FROM T_KAISYA"));
+    q.open();
+    while (q.next()) {
+    }
+    return conn;
+}
+
+int runFloor(int argc, char** argv, const QString& database)
+{
+    QApplication app(argc, argv);
+    mark("floor attaching");
+    const auto conn = attachAndRead(database);
+    mark("floor attached");
+    QLabel window(QStringLiteral("VELNA"));
+    new ShownMark(&window, "floor ready");
+    window.show();
+    return app.exec();
+}
+
+// The same steps as the program's start to its log-on, done bare: a main window of the size the program
+// takes on a first start (the screen's work area) with an empty MDI area, a modal data selection over it
+// as soon as it shows, Enter there, one attach with a SELECT, then a modal log-on window. The attach is
+// begun on a thread as the window is built (as the program begins its own) unless `ahead` is false,
+// when it follows Enter; the benchmark takes the faster of the two as the floor.
 int runStepsFloor(int argc, char** argv, const QString& database, bool ahead)
 {
     QApplication app(argc, argv);
@@ -131,15 +120,6 @@ int runStepsFloor(int argc, char** argv, const QString& database, bool ahead)
         f.setFamilies({f.family(), jp});
         app.setFont(f);
     }
-    const auto attach = [database] {
-        auto conn = std::make_unique<sql::Connection>(TDM_db_m::connectionParams(database));
-        conn->connect();
-        sql::Query q(*conn, QStringLiteral("SELECT * FROM T_KAISYA"));
-        q.open();
-        while (q.next()) {
-        }
-        return conn;
-    };
     std::unique_ptr<sql::Connection> conn;
     std::thread worker;
     QMainWindow window;
@@ -147,7 +127,7 @@ int runStepsFloor(int argc, char** argv, const QString& database, bool ahead)
     window.setCentralWidget(new QMdiArea);
     window.setGeometry(window.screen()->availableGeometry());
     if (ahead)
-        worker = std::thread([&] { conn = attach(); });
+        worker = std::thread([&] { conn = attachAndRead(database); });
     QTimer::singleShot(0, &window, [&] {
         QDialog selection(&window);
         selection.setWindowTitle(QStringLiteral("データの選択"));
@@ -166,7 +146,7 @@ int runStepsFloor(int argc, char** argv, const QString& database, bool ahead)
         if (ahead)
             worker.join();
         else
-            conn = attach();
+            conn = attachAndRead(database);
         mark("floor attached");
         QDialog logon(&window);
         logon.setWindowTitle(QStringLiteral("ログオン"));

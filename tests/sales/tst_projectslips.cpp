@@ -105,7 +105,6 @@ private slots:
         QVERIFY(grid);
         const int row = rowOf(receipt, slip);
         QVERIFY(row > 0);
-        grid->setFocus();
         gesture::clickCell(grid, row, 0);
         QCOMPARE(env->dm->CDS_KOJI_SEIKYU->fieldByName(u"SEIKYU_ID"_s).asString(), slip);
         if (!change.isEmpty())
