@@ -889,6 +889,9 @@ void ConditionDialog::showEvent(QShowEvent* event)
     // lands there.
     if (QWidget* first = focusFallback())
         first->setFocus(Qt::OtherFocusReason);
+    // The dialog is worked by keys: its focused control shows the focus mark, a check box too (the
+    // style draws it only after a focus change by the keyboard).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     COMMIT_FLG = false;
     if (decl_.restoreOnCancel)
         shown_ = values();

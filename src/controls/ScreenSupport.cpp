@@ -29,8 +29,11 @@
 #include <QPlainTextEdit>
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTextEdit>
+
+#include <stdexcept>
 
 GradientPanel::GradientPanel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -182,6 +185,10 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
     } catch (const DataSetError& e) {
         // The dataset's own sentence: a value that does not fit its field.
         Msg::error(e.message(), screen);
+    } catch (const std::overflow_error& e) {
+        // A value beyond what an amount holds that no field refused by name.
+        qWarning() << "value out of range:" << e.what();
+        Msg::error(QStringLiteral("値が範囲を超えています。"), screen);
     } catch (const std::exception& e) {
         qWarning() << "command failed:" << e.what();
         Msg::error(QStringLiteral("処理中にエラーが発生しました。"), screen);
@@ -318,8 +325,12 @@ int navigationStep(const QKeyEvent* e, const QWidget* focus)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter && key != Qt::Key_Down && key != Qt::Key_Up)
         return 0;
-    if (qobject_cast<const QAbstractItemView*>(focus) || qobject_cast<const QAbstractButton*>(focus))
+    if (qobject_cast<const QAbstractItemView*>(focus))
         return 0;
+    // A push button takes Enter itself; a check box or radio button moves on as a field does (Space
+    // ticks it, the arrows move inside its group).
+    if (qobject_cast<const QAbstractButton*>(focus))
+        return enter && !qobject_cast<const QPushButton*>(focus) && !qobject_cast<const QToolButton*>(focus) ? 1 : 0;
     for (const QWidget* w = focus; w; w = w->parentWidget()) {
         if (qobject_cast<const QAbstractItemView*>(w))
             return 0;  // a cell editor or a combo's list

@@ -116,7 +116,8 @@ void giveFocusBack(QWidget* control);
 bool pressButtonByLetter(QWidget* dialog, const QKeyEvent* event);
 
 // Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the
-// key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, buttons).
+// key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, push buttons, the arrows on
+// a check box or radio button).
 int navigationStep(const QKeyEvent* event, const QWidget* focus);
 
 // Window memory under a subkey of the settings ("Fjyutyu_kubun_list"): position and size; Top and
