@@ -116,6 +116,8 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     useFocusColour();
     useEnterNavigation();
     keepFocus();
+    // Opened again and again over its list: where the user left it, not moved by the frame each time.
+    Screen::keepPlaceAcrossShows(this);
 }
 
 ConditionDialog::~ConditionDialog() = default;
