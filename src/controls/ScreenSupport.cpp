@@ -33,6 +33,7 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <stdexcept>
 
 GradientPanel::GradientPanel(const QString& text, QWidget* parent) : QLabel(text, parent)
@@ -389,18 +390,13 @@ void placeWindow(QWidget* window, QRect place, bool withSize)
         screen = QGuiApplication::primaryScreen();
     QRect r(place.topLeft(), size);
     if (screen) {
-        // The frame's title bar above the window's area stays on the screen too, where it is known.
+        // The top left corner (and the frame's title bar above it, where it is known) on the screen,
+        // with enough of the window beside and below it to be taken and moved.
         const int titleBar = window->isVisible() ? std::max(0, window->geometry().top() - window->frameGeometry().top()) : 0;
-        const QRect area = screen->availableGeometry().adjusted(0, titleBar, 0, 0);
-        r.setSize(r.size().boundedTo(area.size()).expandedTo(window->minimumSize()));
-        if (r.right() > area.right())
-            r.moveRight(area.right());
-        if (r.bottom() > area.bottom())
-            r.moveBottom(area.bottom());
-        if (r.left() < area.left())
-            r.moveLeft(area.left());
-        if (r.top() < area.top())
-            r.moveTop(area.top());
+        const QRect area = screen->availableGeometry();
+        const int grip = std::min(100, size.width());
+        r.moveTop(std::clamp(r.top(), area.top() + titleBar, std::max(area.top() + titleBar, area.bottom() - 50)));
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - grip)));
     }
     window->setGeometry(r);
 }

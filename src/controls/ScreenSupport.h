@@ -134,7 +134,7 @@ void storeWindow(const QWidget* window, const QString& settingsKey);
 // (stored as the frame's corner and put back as the window's, it would move by the title bar's height
 // at each opening). readPlace answers what is stored (a size of 0 where none is); placeWindow puts the
 // window there, resized when withSize, moved into the visible area of the screen it is on (of the
-// first screen when on none), smaller when larger than that area.
+// first screen when on none): its top left corner inside it, and enough of it to take hold of.
 std::optional<QRect> readPlace(const QSettings& settings, const QString& group);
 void writePlace(QSettings& settings, const QString& group, const QWidget* window, bool withSize = true);
 void placeWindow(QWidget* window, QRect place, bool withSize = true);

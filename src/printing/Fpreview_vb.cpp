@@ -339,7 +339,11 @@ void TF_preview_vb::readSettings()
     CB_HI->setCurrentIndex(index ? *index : 0);
     // Where it was last (the window's own area), else over the main window; always on the screen.
     std::optional<QRect> place = Screen::readPlace(*s, QString());
-    if (!place || place->isEmpty()) {
+    // A place on no screen (a monitor since removed) is forgotten.
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || (place && screen->geometry().intersects(*place));
+    if (!onScreen || place->isEmpty()) {
         if (const QWidget* main = ScreenContext::mainWindow())
             place = main->geometry();
     }

@@ -269,6 +269,10 @@ private slots:
         QTest::newRow("stored bounds and 100%") << true << QRect(30, 20, 1000, 760) << 4 << QRect(30, 20, 1000, 760) << 100.0;
         QTest::newRow("too small: the minimum") << true << QRect(30, 20, 300, 200) << 2 << QRect(30, 20, 800, 640) << 50.0;
         QTest::newRow("off every screen: main window") << true << QRect(9000, 9000, 1000, 760) << 3 << QRect() << 75.0;
+        // Issue 94: a preview that had walked up by its title bar at each opening came back above the
+        // screen, its tool bar out of reach.
+        QTest::newRow("above the screen's top: brought down to it") << true << QRect(30, -300, 1000, 760) << 4
+                                                                     << QRect(30, 0, 1000, 760) << 100.0;
     }
     void boundsRestored()
     {
@@ -290,6 +294,22 @@ private slots:
         QCOMPARE(QRect(p->pos(), p->size()), expected.isNull() ? QRect(main_.pos(), main_.size()) : expected);
         QCOMPARE(p->CB_HI->currentIndex(), index);
         QCOMPARE(p->View->zoom(), zoom);
+    }
+
+    // Opened, moved, closed and opened again, the preview comes back where it was, each time (issue 94:
+    // stored as the frame's corner and put back as the window's, it walked by the title bar's height).
+    void placeKeptOverOpenings()
+    {
+        const QRect where(60, 40, 900, 700);
+        for (int i = 0; i < 3; ++i) {
+            auto p = openPreview(1);
+            if (i == 0)
+                p->setGeometry(where);
+            gesture::settle();
+            QCOMPARE(p->geometry(), where);
+            gesture::press(Qt::Key_F12);
+            QVERIFY(!p->isVisible());
+        }
     }
 
     void excelSave()
