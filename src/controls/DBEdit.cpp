@@ -154,6 +154,7 @@ bool DBEdit::updateRecord()
         typed_ = false;
         return true;
     }
+    const QVariant before = f->value();
     try {
         Writing w(writing_);
         if (ds_->state() == ClientDataSet::State::Browse)
@@ -169,7 +170,13 @@ bool DBEdit::updateRecord()
         Msg::warn(e.message(), this);
         return false;
     } catch (const std::overflow_error&) {
-        // An amount the field took whose results leave the money range: refused by the field's name.
+        // An amount the field took whose results leave the money range: refused by the field's name,
+        // the field given back what it held (the typed text stays here to be corrected).
+        try {
+            Writing w(writing_);
+            f->setValue(before);
+        } catch (...) {
+        }
         Msg::warn(ValueText::rangeRefusal(f->label()), this);
         return false;
     } catch (...) {
