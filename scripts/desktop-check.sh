@@ -204,37 +204,26 @@ if step "工事台帳 closed, F5: 支払予定表's conditions (not the main men
 fi
 
 say "11. window places: the preview and a condition dialog open where they were"
-places=()
-for i in 1 2 3; do
-  key F9
-  if ! step "F9 ($i): the preview" 'プレビュー' 30; then break; fi
-  places+=("$(place)")
-  key Escape
-  step "Esc: back to the list" '^VELNA' 10 || break
-done
-if [ "${#places[@]}" -eq 3 ]; then
-  y="${places[0]#*,}"
+# Opens a window three times by a key (closing it by Esc) and says whether it came where it was each
+# time, its top on the screen.
+opens_in_place() {
+  local what="$1" open="$2" pattern="$3" seconds="$4" places=() i
+  for i in 1 2 3; do
+    key "$open"
+    step "$open ($i): $what" "$pattern" "$seconds" || return 0
+    places+=("$(place)")
+    key Escape
+    step "Esc: back to the list" '^VELNA' 10 || return 0
+  done
+  local y="${places[0]#*,}"
   if [ "${places[0]}" = "${places[1]}" ] && [ "${places[1]}" = "${places[2]}" ] && [ "${y:-0}" -ge 0 ]; then
-    say "  ok: the preview opened at ${places[0]} each time"
+    say "  ok: $what opened at ${places[0]} each time"
   else
-    say "  FAILED: the preview moved: ${places[*]}"; failed=1
+    say "  FAILED: $what moved: ${places[*]}"; failed=1
   fi
-fi
-places=()
-for i in 1 2 3; do
-  key F5
-  if ! step "F5 ($i): the conditions" '支払予定表.*条件' 10; then break; fi
-  places+=("$(place)")
-  key Escape
-  step "Esc: back to the list" '^VELNA' 10 || break
-done
-if [ "${#places[@]}" -eq 3 ]; then
-  if [ "${places[0]}" = "${places[1]}" ] && [ "${places[1]}" = "${places[2]}" ]; then
-    say "  ok: the conditions opened at ${places[0]} each time"
-  else
-    say "  FAILED: the conditions moved: ${places[*]}"; failed=1
-  fi
-fi
+}
+opens_in_place "the preview" F9 'プレビュー' 30
+opens_in_place "the conditions" F5 '支払予定表.*条件' 10
 
 if [ "$failed" -eq 0 ]; then
   say "All paths worked. Pictures: $out"
