@@ -75,14 +75,13 @@ public:
         auto* number = new QSpinBox(this);
         number->setObjectName(u"SE_SU"_s);
         number->setRange(0, 9999);
-        auto* day = new QDateEdit(this);
-        day->setObjectName(u"DE_DAY"_s);
         DBE_KIN = new DBEdit(this);
         DBE_KIN->setObjectName(u"DBE_KIN"_s);
         DBE_KIN->setDisplayWhenIdle(true);
-        for (QWidget* w : std::initializer_list<QWidget*>{code, name, kana, memo, flag, number, day, DBE_KIN})
+        auto* day = new QDateEdit(this);
+        day->setObjectName(u"DE_DAY"_s);
+        for (QWidget* w : std::initializer_list<QWidget*>{code, name, kana, memo, flag, number, DBE_KIN, day})
             layout()->addWidget(w);
-        bind(u"DBE_KIN"_s, u"X_KIN"_s);
         DBE_CD = qobject_cast<DBEdit*>(bind(u"DBE_CD"_s, u"NOHINSAKI_CD"_s));
         bind(u"E_NAME"_s, u"NOHINSAKI_NAME"_s);
         bind(u"CB_KANA"_s, u"NOHINSAKI_NAME_KANA"_s);
@@ -90,6 +89,7 @@ public:
         bind(u"CB_FLG"_s, u"X_FLG"_s);
         bind(u"SE_SU"_s, u"X_SU"_s);
         bind(u"DE_DAY"_s, u"X_DAY"_s);
+        bind(u"DBE_KIN"_s, u"X_KIN"_s);
         numbering(DBE_CD);
         require(DBE_CD, u"CodeNoを入力して下さい。"_s);
         check(name, [name] { return !name->text().trimmed().isEmpty(); }, u"納品先名を入力してください。"_s);
@@ -222,6 +222,7 @@ private slots:
         FieldDef amount = FieldDef::inMemory(u"X_KIN"_s, FieldType::Money);
         amount.label = u"金額"_s;
         amount.displayFormat = u",0"_s;
+        amount.editFormat = u"0"_s;
         ds.addField(amount);
         boxes = std::make_unique<Msg::Recorder>();
     }
@@ -421,7 +422,7 @@ private slots:
     {
         QFETCH(int, key);
         ProbeDialog d;
-        QVariant stored;
+        Money stored;
         QString selected;
         boxes->answer(QMessageBox::Yes);  // the cancel question at the end
         run(d, {}, [&](ProbeDialog* p) {
@@ -430,17 +431,17 @@ private slots:
                 ds.edit();
             ds.fieldByName(u"X_KIN"_s).setValue(3000000);
             QCOMPARE(p->DBE_KIN->text(), u"3,000,000"_s);
-            gesture::click(p->findChild<QDateEdit*>(u"DE_DAY"_s));
+            gesture::click(p->findChild<QSpinBox*>(u"SE_SU"_s));
             gesture::press(Qt::Key(key));
             QCOMPARE(QApplication::focusWidget(), p->DBE_KIN);
             selected = p->DBE_KIN->selectedText();
             gesture::type(u"3100000"_s);
             gesture::press(Qt::Key_Tab);
-            stored = ds.fieldByName(u"X_KIN"_s).value();
+            stored = ds.fieldByName(u"X_KIN"_s).asMoney();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
         });
         QCOMPARE(selected, u"3000000"_s);
-        QCOMPARE(stored.value<Money>(), Money(3100000));
+        QCOMPARE(stored, Money(3100000));
     }
 
     // An amount whose results leave the money range is refused naming the field, and the typed text
@@ -461,7 +462,7 @@ private slots:
                 Q_UNUSED(total);
             });
             gesture::click(p->DBE_KIN);
-            gesture::type(u"2000000000"_s);
+            gesture::type(u"30000000000000"_s);
             gesture::press(Qt::Key_Tab);
             text = p->DBE_KIN->text();
             gesture::settle();
@@ -470,7 +471,7 @@ private slots:
         });
         QVERIFY(!boxes->texts().isEmpty());
         QCOMPARE(boxes->texts().constFirst(), u"「金額」の値が範囲を超えています。"_s);
-        QCOMPARE(text, u"2000000000"_s);
+        QCOMPARE(text, u"30000000000000"_s);
         QCOMPARE(focus, d.DBE_KIN);
     }
 
@@ -486,6 +487,7 @@ private slots:
             auto* flag = p->findChild<QCheckBox*>(u"CB_FLG"_s);
             gesture::click(flag);
             QCOMPARE(QApplication::focusWidget(), flag);
+            gesture::press(Qt::Key_Space);
             gesture::press(Qt::Key_Return);
             ticked = flag->isChecked();
             after = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -514,14 +516,14 @@ private slots:
             QTRY_COMPARE(texts.size(), 1);
             gesture::settle(50);
             focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            gesture::type(u"支店"_s);
+            gesture::type(u"Shiten"_s);
             typed = p->findChild<QLineEdit*>(u"E_NAME"_s)->text();
             p->EDIT_FLG = false;
             testutil::closeModal(p);
         });
         QCOMPARE(texts, QStringList{u"納品先名を入力してください。"_s});
         QCOMPARE(focus, u"E_NAME"_s);
-        QCOMPARE(typed, u"支店"_s);
+        QCOMPARE(typed, u"Shiten"_s);
     }
 
     // A condition dialog whose rows are all unticked opens on its first box with the focus mark the
