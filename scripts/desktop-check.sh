@@ -34,6 +34,10 @@ trap finish EXIT
 # The sample company copied, and the program's settings in a home of its own.
 cp build/bin/data/SAMPLE.FDB "$work/SAMPLE.FDB"
 export HOME="$work/home"
+# A runtime folder of its own: a copy of the program running elsewhere for this user (another
+# checkout's check or tests) would otherwise take this one as its second copy and end it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME/.config/HOLVEX"
 cat > "$HOME/.config/HOLVEX/VELNA.conf" <<EOF
 [Kankyo]
