@@ -6,9 +6,12 @@
 #   2. 売上帳's conditions: a customer code typed at once, F8 runs without a warning,
 #   3. 請求 list → F9 preview → Esc → F5 opens the conditions again,
 #   4. a slip's Alt letter: 請求 F1 → "b" chooses 一般 → Alt+M runs 残高リスト in the customer field.
+#   5. the keys after a run: 支払予定表 F8, then F5 → F8, and 工事台帳's first run, each answer F5,
+#   8. closing a list hands the keys to the list before it (工事台帳 closed: 支払予定表's F5),
+#  11. window places: the preview and a condition dialog open where they were, on the screen.
 # Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
 # Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop).
-# Exit status 0 when the four paths worked. Not part of the tests: it needs a window manager.
+# Exit status 0 when every path worked. Not part of the tests: it needs a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 display="${1:-:110}"
@@ -31,6 +34,10 @@ trap finish EXIT
 # The sample company copied, and the program's settings in a home of its own.
 cp build/bin/data/SAMPLE.FDB "$work/SAMPLE.FDB"
 export HOME="$work/home"
+# A runtime folder of its own: a copy of the program running elsewhere for this user (another
+# checkout's check or tests) would otherwise take this one as its second copy and end it.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 mkdir -p "$HOME/.config/HOLVEX"
 cat > "$HOME/.config/HOLVEX/VELNA.conf" <<EOF
 [Kankyo]
@@ -94,6 +101,17 @@ sales_command() {
   for _ in $(seq "$1"); do key Down; done
   key Return
 }
+# The main menu's 処理 > the tab-th menu (0 = 売上, 1 = 仕入, 4 = 集計) > its nth command.
+menu_command() {
+  key alt+s
+  key Down
+  for _ in $(seq "$1"); do key Down; done
+  key Right
+  for _ in $(seq "$2"); do key Down; done
+  key Return
+}
+# The active window's place on the screen: "X,Y".
+place() { xdotool getactivewindow getwindowgeometry 2>/dev/null | sed -n 's/^ *Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
 
 say "1. log-on"
 if step "the log-on dialog is shown" 'ログオン' 60; then
@@ -156,8 +174,63 @@ if step "F1: the choice of the invoice's form" '様式の選択' 10; then
   fi
 fi
 
+say "5. the keys after a run: 支払予定表 F8, F5 → F8; 工事台帳's first run"
+menu_command 1 5
+if step "支払予定表's conditions are shown" '支払予定表.*条件'; then
+  key F8
+  step "F8 ran the schedule" '^VELNA'
+  key F5
+  if step "F5 after the first run: the conditions (the list has the keys)" '支払予定表.*条件' 10; then
+    key F8
+    step "F8 ran it again" '^VELNA'
+    key F5
+    step "F5 after F5 → F8: the conditions" '支払予定表.*条件' 10 && key Escape
+    step "Esc: back to the schedule" '^VELNA' 10 || true
+  fi
+fi
+menu_command 4 4
+if step "工事台帳's conditions are shown" '工事台帳.*条件'; then
+  typed 26001
+  key F8
+  step "F8 ran the ledger" '^VELNA'
+  key F5
+  step "F5 after the ledger's first run: the conditions" '工事台帳.*条件' 10 && key Escape
+  step "Esc: back to the ledger" '^VELNA' 10 || true
+fi
+
+say "8. closing a list: the keys go to the list the user came from"
+key F12
+sleep 1
+key F5
+if step "工事台帳 closed, F5: 支払予定表's conditions (not the main menu)" '支払予定表.*条件' 10; then
+  key Escape
+  step "Esc: back to the schedule" '^VELNA' 10 || true
+fi
+
+say "11. window places: the preview and a condition dialog open where they were"
+# Opens a window three times by a key (closing it by Esc) and says whether it came where it was each
+# time, its top on the screen.
+opens_in_place() {
+  local what="$1" open="$2" pattern="$3" seconds="$4" places=() i
+  for i in 1 2 3; do
+    key "$open"
+    step "$open ($i): $what" "$pattern" "$seconds" || return 0
+    places+=("$(place)")
+    key Escape
+    step "Esc: back to the list" '^VELNA' 10 || return 0
+  done
+  local y="${places[0]#*,}"
+  if [ "${places[0]}" = "${places[1]}" ] && [ "${places[1]}" = "${places[2]}" ] && [ "${y:-0}" -ge 0 ]; then
+    say "  ok: $what opened at ${places[0]} each time"
+  else
+    say "  FAILED: $what moved: ${places[*]}"; failed=1
+  fi
+}
+opens_in_place "the preview" F9 'プレビュー' 30
+opens_in_place "the conditions" F5 '支払予定表.*条件' 10
+
 if [ "$failed" -eq 0 ]; then
-  say "All four paths worked. Pictures: $out"
+  say "All paths worked. Pictures: $out"
 else
   say "Some paths failed. Pictures: $out; the program's output: see below."
   cat "$work/velna.log" >&2 || true

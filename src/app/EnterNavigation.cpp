@@ -1,10 +1,10 @@
 #include "EnterNavigation.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace {
@@ -39,7 +39,8 @@ bool EnterNavigation::eventFilter(QObject* watched, QEvent* event)
     case Qt::Key_Enter:
         if (mods != Qt::NoModifier)
             return false;
-        if (auto* button = qobject_cast<QAbstractButton*>(field)) {
+        // A push button is pressed; a check box or radio button moves on as a field does.
+        if (auto* button = qobject_cast<QPushButton*>(field)) {
             button->click();
             return true;
         }

@@ -1,5 +1,5 @@
 #pragma once
-// The keys of the shell's small dialogs: Enter moves to the next field and presses a focused button;
+// The keys of the shell's small dialogs: Enter moves to the next field and presses a focused push button;
 // Down and Up move to the next and previous field, except while a drop-down list is open (and Alt+Down
 // still opens one). Installed as an event filter on the fields of a dialog.
 #include <QObject>

@@ -78,10 +78,7 @@ TF_import::TF_import(QWidget* parent) : QDialog(parent), ScreenBase(this, kGroup
 TF_import::~TF_import()
 {
     const auto s = settings();
-    s->setValue(u"Top"_s, y());
-    s->setValue(u"Left"_s, x());
-    s->setValue(u"Width"_s, width());
-    s->setValue(u"Height"_s, height());
+    Screen::writePlace(*s, QString(), this);
     RxDBGrid1->setDataSet(nullptr);
     DM_db_import->FILE_CLOSE();
 }

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -99,6 +100,10 @@ TF_kankyo::TF_kankyo(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringL
     setWindowTitle(QStringLiteral("環境設定"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     createControls();
+    // No button is pressed by an Enter that is not on it: the options take Enter to move on, and the
+    // first button of the dialog would otherwise be its default (グリッドの初期化, which resets layouts).
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     useFocusColour();
     useEnterNavigation();
     addAction(QStringLiteral("A_CONNECTION_FIELDS"), QStringLiteral("接続の設定"), Qt::Key_F1, &TF_kankyo::showConnectionFields);
@@ -115,6 +120,13 @@ TF_kankyo::TF_kankyo(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringL
 }
 
 TF_kankyo::~TF_kankyo() = default;
+
+void TF_kankyo::keyPressEvent(QKeyEvent* event)
+{
+    if (enterOnButton(event))
+        return;
+    QDialog::keyPressEvent(event);
+}
 
 void TF_kankyo::createControls()
 {

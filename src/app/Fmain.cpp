@@ -279,6 +279,9 @@ void TF_main::createControls()
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A child that closes hands the keys to the one the user came from (a list drilled into returns
+    // to its list), not to the first one opened.
+    MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     // A screen with a FormActivate slot runs it each time it becomes the active child.
     connect(MdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
         QWidget* w = sub ? sub->widget() : nullptr;

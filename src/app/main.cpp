@@ -8,6 +8,7 @@
 #include "Fmain.h"
 #include "Fsplash.h"
 
+#include <controls/GuardedApplication.h>
 #include <controls/MessageBox.h>
 #include <platform/DateFormat.h>
 #include <platform/QtJapanese.h>
@@ -124,7 +125,7 @@ void endAfterLibraryExit()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HOLVEX"));
     QApplication::setApplicationName(QStringLiteral("VELNA"));
 

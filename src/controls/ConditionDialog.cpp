@@ -116,6 +116,8 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     useFocusColour();
     useEnterNavigation();
     keepFocus();
+    // Opened again and again over its list: where the user left it, not moved by the frame each time.
+    Screen::keepPlaceAcrossShows(this);
 }
 
 ConditionDialog::~ConditionDialog() = default;
@@ -889,6 +891,9 @@ void ConditionDialog::showEvent(QShowEvent* event)
     // lands there.
     if (QWidget* first = focusFallback())
         first->setFocus(Qt::OtherFocusReason);
+    // The dialog is worked by keys: its focused control shows the focus mark, a check box too (the
+    // style draws it only after a focus change by the keyboard).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     COMMIT_FLG = false;
     if (decl_.restoreOnCancel)
         shown_ = values();

@@ -7,6 +7,7 @@
 
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
+#include <dataset/ValueText.h>
 #include <platform/Cp932.h>
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QValidator>
+
+#include <stdexcept>
 
 namespace {
 
@@ -151,6 +154,7 @@ bool DBEdit::updateRecord()
         typed_ = false;
         return true;
     }
+    const QVariant before = f->value();
     try {
         Writing w(writing_);
         if (ds_->state() == ClientDataSet::State::Browse)
@@ -164,6 +168,20 @@ bool DBEdit::updateRecord()
         return false;
     } catch (const DataSetError& e) {
         Msg::warn(e.message(), this);
+        return false;
+    } catch (const std::overflow_error&) {
+        // An amount the field took whose results leave the money range: refused by the field's name,
+        // the field given back what it held (the typed text stays here to be corrected).
+        try {
+            Writing w(writing_);
+            f->setValue(before);
+        } catch (...) {
+        }
+        Msg::warn(ValueText::rangeRefusal(f->label()), this);
+        return false;
+    } catch (...) {
+        // Whatever else the field's handling threw is said, and the typed text stays.
+        Screen::showError(window(), std::current_exception());
         return false;
     }
     typed_ = false;
@@ -242,9 +260,15 @@ void DBEdit::onCellChanged(int pos, int fieldIndex)
 
 void DBEdit::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
+    // The edit text is shown before the line edit's own focus handling, which selects it when the
+    // field is reached by Tab; shown after, it would drop that selection.
     if (displayIdle_ && !typed_)
         reload();
+    QLineEdit::focusInEvent(event);
+    // Reached by the keyboard (Tab, Enter, a screen's own move on), what the field holds is selected
+    // so that typing replaces it.
+    if (event->reason() == Qt::OtherFocusReason && !isReadOnly())
+        selectAll();
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event)

@@ -1,5 +1,6 @@
 #include "Fcalender.h"
 
+#include "ScreenSupport.h"
 #include "ShellServices.h"
 
 #include <QApplication>
@@ -31,10 +32,9 @@ TF_calendar::TF_calendar(QWidget* owner)
 
     adjustSize();
     const auto s = Settings::open();
-    const std::optional<qint32> top = Settings::readInteger(*s, kKey + QLatin1String("/Top"));
-    const std::optional<qint32> left = Settings::readInteger(*s, kKey + QLatin1String("/Left"));
-    QPoint p;
-    if (!top || !left) {
+    if (const std::optional<QRect> place = Screen::readPlace(*s, kKey)) {
+        Screen::placeWindow(this, *place, false);
+    } else {
         // Without a stored place: centred on the window it serves.
         QWidget* anchor = owner ? owner->window() : QApplication::activeWindow();
         QRect area = anchor && anchor->isVisible() ? anchor->frameGeometry() : QRect();
@@ -42,16 +42,15 @@ TF_calendar::TF_calendar(QWidget* owner)
             area = QGuiApplication::primaryScreen()->availableGeometry();
         QRect r(QPoint(), frameGeometry().size());
         r.moveCenter(area.center());
-        p = r.topLeft();
+        move(r.topLeft());
     }
-    move(left ? *left : p.x(), top ? *top : p.y());
     F_calendar = this;
 }
 
 TF_calendar::~TF_calendar()
 {
     const auto s = Settings::open();
-    Settings::writePosition(*s, kKey, pos());
+    Screen::writePlace(*s, kKey, this, false);
     if (F_calendar == this)
         F_calendar = nullptr;
 }

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QLocale>
 #include <QHBoxLayout>
@@ -124,7 +125,22 @@ ListWindow::~ListWindow() = default;
 
 QWidget* ListWindow::focusFallback() const
 {
+    if (RxDBGrid1->isVisibleTo(this) && RxDBGrid1->isEnabled())
+        return RxDBGrid1;
+    // A page without the list's grid in front (a ledger's first page): the first control that takes keys.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
     return RxDBGrid1;
+}
+
+void ListWindow::keysBackAfterRun()
+{
+    // A run disables the window (and the main window) while it reads and shows its progress: the
+    // control that had the keys lost them, and with a window manager the activation comes back late
+    // or not at all. The window takes them back itself, as after any dialog.
+    if (isVisible() && inFront())
+        restoreFocus();
 }
 
 bool ListWindow::inFront() const
@@ -473,6 +489,7 @@ void ListWindow::FormActivate()
         });
         setEnabled(true);
         RxDBGrid1->setFocus();
+        keysBackAfterRun();
         return;
     }
     restoreFocus();
@@ -564,6 +581,7 @@ void ListWindow::rerun()
     keepRow([this] { refreshRows(); });
     Record_Count();
     CommandCheck();
+    keysBackAfterRun();
 }
 
 void ListWindow::load(const QString& statement, const QVariantMap& params)
@@ -821,6 +839,8 @@ void ListWindow::A_EXECSQLExecute()
     conditions_->exec();
     if (conditions_->COMMIT_FLG) {
         printEnabled_ = true;
+        // The keys come back also when the run fails (its message said).
+        const auto keys = qScopeGuard([this] { keysBackAfterRun(); });
         Screen::BusyCursor busy;
         runConditions();
         Record_Count();

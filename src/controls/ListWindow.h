@@ -304,6 +304,9 @@ protected:
     // window's command raises it again and when a dialog it opened closes.
     QWidget* focusFallback() const override;
     bool inFront() const override;
+    // After a run (the conditions, a refresh, the first load): the keys back to the grid or the control
+    // that had them, while the window is the one in front.
+    void keysBackAfterRun();
 
 private:
     void createControls();

@@ -178,7 +178,12 @@ bool ScreenBase::restoreFocus()
     auto usable = [this, &inside](QWidget* w) {
         return inside(w) && w->isVisibleTo(self_) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
     };
-    QWidget* target = focusKeeper_ && usable(focusKeeper_->last()) ? focusKeeper_->last() : focusFallback();
+    // The control the window's code sent the focus to last, also while the window was not active (a
+    // warning's field, set as its box closed): the window gives it the keys when it is activated
+    // again, and so does this. Then the control that had the focus, then the window's own choice.
+    QWidget* target = self_->focusWidget();
+    if (!usable(target))
+        target = focusKeeper_ && usable(focusKeeper_->last()) ? focusKeeper_->last() : focusFallback();
     if (!usable(target))
         return false;
     if (QApplication::activeWindow() != self_->window())

@@ -29,8 +29,12 @@
 #include <QPlainTextEdit>
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <stdexcept>
 
 GradientPanel::GradientPanel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -182,6 +186,10 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
     } catch (const DataSetError& e) {
         // The dataset's own sentence: a value that does not fit its field.
         Msg::error(e.message(), screen);
+    } catch (const std::overflow_error& e) {
+        // A value beyond what an amount holds that no field refused by name.
+        qWarning() << "value out of range:" << e.what();
+        Msg::error(QStringLiteral("値が範囲を超えています。"), screen);
     } catch (const std::exception& e) {
         qWarning() << "command failed:" << e.what();
         Msg::error(QStringLiteral("処理中にエラーが発生しました。"), screen);
@@ -263,6 +271,10 @@ void BusyCursor::restore()
 DisabledWhile::DisabledWhile(std::initializer_list<QWidget*> windows)
     : focus_(QApplication::focusWidget())
 {
+    // Between a dialog's close and the window's activation nothing has the focus: the control the
+    // first window gave it to last gets it back.
+    if (!focus_ && windows.size() > 0 && *windows.begin())
+        focus_ = (*windows.begin())->focusWidget();
     for (QWidget* w : windows) {
         if (w && w->isEnabled()) {
             windows_.append(w);
@@ -318,8 +330,12 @@ int navigationStep(const QKeyEvent* e, const QWidget* focus)
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter && key != Qt::Key_Down && key != Qt::Key_Up)
         return 0;
-    if (qobject_cast<const QAbstractItemView*>(focus) || qobject_cast<const QAbstractButton*>(focus))
+    if (qobject_cast<const QAbstractItemView*>(focus))
         return 0;
+    // A push button takes Enter itself; a check box or radio button moves on as a field does (Space
+    // ticks it, the arrows move inside its group).
+    if (qobject_cast<const QAbstractButton*>(focus))
+        return enter && !qobject_cast<const QPushButton*>(focus) && !qobject_cast<const QToolButton*>(focus) ? 1 : 0;
     for (const QWidget* w = focus; w; w = w->parentWidget()) {
         if (qobject_cast<const QAbstractItemView*>(w))
             return 0;  // a cell editor or a combo's list
@@ -333,32 +349,99 @@ int navigationStep(const QKeyEvent* e, const QWidget* focus)
     return key == Qt::Key_Up ? -1 : 1;
 }
 
+std::optional<QRect> readPlace(const QSettings& s, const QString& group)
+{
+    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
+    const auto top = Settings::readInteger(s, prefix + QLatin1String("Top"));
+    const auto left = Settings::readInteger(s, prefix + QLatin1String("Left"));
+    if (!top || !left)
+        return std::nullopt;
+    const auto width = Settings::readInteger(s, prefix + QLatin1String("Width"));
+    const auto height = Settings::readInteger(s, prefix + QLatin1String("Height"));
+    const bool sized = width && height && *width > 0 && *height > 0;
+    return QRect(*left, *top, sized ? *width : 0, sized ? *height : 0);
+}
+
+void writePlace(QSettings& s, const QString& group, const QWidget* window, bool withSize)
+{
+    const QString prefix = group.isEmpty() ? QString() : group + QLatin1Char('/');
+    // The normal place of a maximised window, the window's own area in either case.
+    const QRect r = window->isMaximized() ? window->normalGeometry() : window->geometry();
+    s.setValue(prefix + QLatin1String("Top"), r.top());
+    s.setValue(prefix + QLatin1String("Left"), r.left());
+    if (!withSize)
+        return;
+    s.setValue(prefix + QLatin1String("Width"), r.width());
+    s.setValue(prefix + QLatin1String("Height"), r.height());
+}
+
+void placeWindow(QWidget* window, QRect place, bool withSize)
+{
+    QSize size = withSize && place.width() > 0 && place.height() > 0 ? place.size().expandedTo(window->minimumSize())
+                                                                     : window->size();
+    const QPoint centre(place.left() + size.width() / 2, place.top() + size.height() / 2);
+    QScreen* screen = QGuiApplication::screenAt(centre);
+    if (!screen) {
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().intersects(QRect(place.topLeft(), size)))
+                screen = s;
+    }
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    QRect r(place.topLeft(), size);
+    if (screen) {
+        // The top left corner (and the frame's title bar above it, where it is known) on the screen,
+        // with enough of the window beside and below it to be taken and moved.
+        const int titleBar = window->isVisible() ? std::max(0, window->geometry().top() - window->frameGeometry().top()) : 0;
+        const QRect area = screen->availableGeometry();
+        const int grip = std::min(100, size.width());
+        r.moveTop(std::clamp(r.top(), area.top() + titleBar, std::max(area.top() + titleBar, area.bottom() - 50)));
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - grip)));
+    }
+    window->setGeometry(r);
+}
+
+namespace {
+
+class PlaceKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide && !event->spontaneous() && w->isWindow()) {
+            place_ = w->geometry();
+        } else if (event->type() == QEvent::Show && !event->spontaneous() && place_.isValid()) {
+            // Before the window is mapped: it opens there, the frame added around it.
+            placeWindow(w, place_);
+        }
+        return false;
+    }
+
+private:
+    QRect place_;
+};
+
+}  // namespace
+
+void keepPlaceAcrossShows(QWidget* window)
+{
+    window->installEventFilter(new PlaceKeeper(window));
+}
+
 void restoreWindow(QWidget* window, const QString& settingsKey)
 {
     const auto s = Settings::open();
-    const auto top = Settings::readInteger(*s, settingsKey + QLatin1String("/Top"));
-    const auto left = Settings::readInteger(*s, settingsKey + QLatin1String("/Left"));
-    const auto width = Settings::readInteger(*s, settingsKey + QLatin1String("/Width"));
-    const auto height = Settings::readInteger(*s, settingsKey + QLatin1String("/Height"));
-    QSize size = window->size();
-    if (width && height && *width > 0 && *height > 0)
-        size = QSize(*width, *height).expandedTo(window->minimumSize());
-    window->resize(size);
-    if (top && left)
-        window->move(*left, *top);
-    else
-        window->move(120, 120);
-    ShellServices::FORM_POSITION_CHK(window);
+    const std::optional<QRect> place = readPlace(*s, settingsKey);
+    placeWindow(window, place ? *place : QRect(QPoint(120, 120), window->size()));
 }
 
 void storeWindow(const QWidget* window, const QString& settingsKey)
 {
     const auto s = Settings::open();
-    const QRect frame = window->frameGeometry();
-    s->setValue(settingsKey + QLatin1String("/Top"), frame.top());
-    s->setValue(settingsKey + QLatin1String("/Left"), frame.left());
-    s->setValue(settingsKey + QLatin1String("/Width"), window->width());
-    s->setValue(settingsKey + QLatin1String("/Height"), window->height());
+    writePlace(*s, settingsKey, window);
 }
 
 void centreOnMainWindow(QWidget* dialog)

@@ -12,9 +12,11 @@
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QAction;
 class QKeyEvent;
+class QRect;
 class QSettings;
 class QWidget;
 
@@ -116,7 +118,8 @@ void giveFocusBack(QWidget* control);
 bool pressButtonByLetter(QWidget* dialog, const QKeyEvent* event);
 
 // Focus moves of the entry screens: +1 for Enter and Down, -1 for Up, 0 when the control keeps the
-// key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, buttons).
+// key (grids, spin boxes, an open or Alt+Down combo list, Enter in a memo, push buttons, the arrows on
+// a check box or radio button).
 int navigationStep(const QKeyEvent* event, const QWidget* focus);
 
 // Window memory under a subkey of the settings ("Fjyutyu_kubun_list"): position and size; Top and
@@ -124,6 +127,20 @@ int navigationStep(const QKeyEvent* event, const QWidget* focus);
 // back on the screen when it lies outside it.
 void restoreWindow(QWidget* window, const QString& settingsKey);
 void storeWindow(const QWidget* window, const QString& settingsKey);
+
+// The place of a window as "Top", "Left", "Width" and "Height" under group ("" for the settings'
+// current group): the window's own area, without the frame a window manager adds around it. The frame
+// is added on the screen and never read back, so a window put where it was stored opens exactly there
+// (stored as the frame's corner and put back as the window's, it would move by the title bar's height
+// at each opening). readPlace answers what is stored (a size of 0 where none is); placeWindow puts the
+// window there, resized when withSize, moved into the visible area of the screen it is on (of the
+// first screen when on none): its top left corner inside it, and enough of it to take hold of.
+std::optional<QRect> readPlace(const QSettings& settings, const QString& group);
+void writePlace(QSettings& settings, const QString& group, const QWidget* window, bool withSize = true);
+void placeWindow(QWidget* window, QRect place, bool withSize = true);
+// Keeps a dialog that is shown again and again (a condition dialog) where the user left it: its place
+// at each hide is put back at the next show, as above.
+void keepPlaceAcrossShows(QWidget* window);
 
 // Centres a dialog on the main window (or on the screen without one).
 void centreOnMainWindow(QWidget* dialog);

@@ -12,6 +12,7 @@ TF_haifu_sql::TF_haifu_sql(QWidget* parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("F_haifu_sql"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("設定年月の選択"));
     VNE_Y = ui->VNE_Y;
     VNE_M = ui->VNE_M;
     Button1 = ui->Button1;
@@ -60,6 +61,11 @@ bool TF_haifu_sql::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool onButton = watched == Button1 || watched == Button2;
+        // The month is the last field: Enter there is OK, as the dialog's answer.
+        if (enter && watched == VNE_M && key->modifiers() == Qt::NoModifier) {
+            Button1->click();
+            return true;
+        }
         if ((enter && !onButton) || key->key() == Qt::Key_Down) {
             focusNextChild();
             return true;

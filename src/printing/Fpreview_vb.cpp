@@ -8,6 +8,7 @@
 #include <controls/Command.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
 #include <controls/SharedDialogs.h>
 
 #include <platform/Settings.h>
@@ -336,26 +337,18 @@ void TF_preview_vb::readSettings()
     s->beginGroup(SettingsGroup);
     const auto index = Settings::readInteger(*s, QStringLiteral("PreviewSize"));
     CB_HI->setCurrentIndex(index ? *index : 0);
-    const auto top = Settings::readInteger(*s, QStringLiteral("Top"));
-    const auto left = Settings::readInteger(*s, QStringLiteral("Left"));
-    const auto width = Settings::readInteger(*s, QStringLiteral("Width"));
-    const auto height = Settings::readInteger(*s, QStringLiteral("Height"));
-    QRect bounds;
-    if (top && left && width && height)
-        bounds = QRect(*left, *top, *width, *height);
-    // Bounds that lie outside every screen (a monitor since removed) would hide the window.
+    // Where it was last (the window's own area), else over the main window; always on the screen.
+    std::optional<QRect> place = Screen::readPlace(*s, QString());
+    // A place on no screen (a monitor since removed) is forgotten.
     bool onScreen = false;
     for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || (bounds.isValid() && screen->geometry().intersects(bounds));
-    if (!onScreen) {
-        bounds = {};
+        onScreen = onScreen || (place && screen->geometry().intersects(*place));
+    if (!onScreen || place->isEmpty()) {
         if (const QWidget* main = ScreenContext::mainWindow())
-            bounds = QRect(main->pos(), main->size());
+            place = main->geometry();
     }
-    if (bounds.isValid()) {
-        resize(bounds.size().expandedTo(minimumSize()));
-        move(bounds.topLeft());
-    }
+    if (place && !place->isEmpty())
+        Screen::placeWindow(this, *place);
 }
 
 void TF_preview_vb::writeSettings()
@@ -363,10 +356,7 @@ void TF_preview_vb::writeSettings()
     const auto s = Settings::open();
     s->beginGroup(SettingsGroup);
     s->setValue(QStringLiteral("PreviewSize"), CB_HI->currentIndex());
-    s->setValue(QStringLiteral("Top"), pos().y());
-    s->setValue(QStringLiteral("Left"), pos().x());
-    s->setValue(QStringLiteral("Width"), width());
-    s->setValue(QStringLiteral("Height"), height());
+    Screen::writePlace(*s, QString(), this);
 }
 
 void TF_preview_vb::done(int result)

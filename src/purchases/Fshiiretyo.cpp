@@ -418,30 +418,24 @@ TF_shiiretyo_kankyo::TF_shiiretyo_kankyo(QWidget* parent) : OptionDialog(parent,
     fixSize();
 }
 
-TF_shiiretyo_insert::TF_shiiretyo_insert(QWidget* parent) : QDialog(parent)
+TF_shiiretyo_insert::TF_shiiretyo_insert(QWidget* parent)
+    : OptionDialog(parent, u"Fshiiretyo_insert"_s, u"入力伝票の選択"_s, Buttons{.none = true})
 {
     setObjectName(u"F_shiiretyo_insert"_s);
-    setWindowTitle(u"入力伝票の選択"_s);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(new QLabel(u"入力伝票を選択してください。"_s, this));
+    body()->addWidget(new QLabel(u"入力伝票を選択してください。"_s, this));
     auto* row = new QHBoxLayout;
-    BitBtn1 = named<QPushButton>(this, u"BitBtn1"_s, u"仕入伝票(&A)"_s);
-    BitBtn2 = named<QPushButton>(this, u"BitBtn2"_s, u"支払伝票(&B)"_s);
-    for (const auto& [b, slip] : {std::pair{BitBtn1, u"仕入伝票"_s}, std::pair{BitBtn2, u"支払伝票"_s}}) {
-        b->setMinimumSize(140, 60);
-        row->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, slip] {
+    auto choice = [this, row](const QString& name, const QString& caption, const QString& slip) {
+        QPushButton* b = addChoice(row, name, caption, QString(), [this, slip] {
             SEL_DENPYO = slip;
-            accept();
+            return true;
         });
-    }
-    root->addLayout(row);
-}
-
-void TF_shiiretyo_insert::showEvent(QShowEvent* event)
-{
-    SEL_DENPYO.clear();
-    QDialog::showEvent(event);
+        b->setMinimumSize(140, 60);
+        return b;
+    };
+    BitBtn1 = choice(u"BitBtn1"_s, u"仕入伝票(&A)"_s, u"仕入伝票"_s);
+    BitBtn2 = choice(u"BitBtn2"_s, u"支払伝票(&B)"_s, u"支払伝票"_s);
+    body()->addLayout(row);
+    fixSize();
 }
 
 TF_shiiretyo_print::TF_shiiretyo_print(QWidget* parent) : OptionDialog(parent, u"Fshiiretyo"_s, u"仕入帳一括印刷条件"_s)

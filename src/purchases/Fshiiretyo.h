@@ -86,7 +86,8 @@ public:
     QCheckBox* CB_CODENO = nullptr;
 };
 
-class TF_shiiretyo_insert : public QDialog {
+// 入力伝票の選択: a chooser (its letters chosen with or without Alt).
+class TF_shiiretyo_insert : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_shiiretyo_insert(QWidget* parent = nullptr);
@@ -95,7 +96,7 @@ public:
     QString SEL_DENPYO;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void readValues() override { SEL_DENPYO.clear(); }
 };
 
 // 仕入帳一括印刷条件: the batch ledger's options, read by the print host.

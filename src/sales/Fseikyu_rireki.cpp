@@ -119,29 +119,14 @@ TF_seikyu_rireki::TF_seikyu_rireki(QWidget* parent) : QDialog(parent), ScreenBas
     layout->addWidget(StatusBar1);
 
     // The place of the last use; the first use keeps the design size at 120, 120.
-    auto st = settings();
-    bool ok = false;
-    const int top = st->value(u"Top"_s).toInt(&ok);
-    if (!ok) {
-        move(120, 120);
-        resize(436, 327);
-        return;
-    }
-    const int left = st->value(u"Left"_s).toInt(&ok);
-    const int width = ok ? st->value(u"Width"_s).toInt(&ok) : 0;
-    const bool haveWidth = ok;
-    const int height = ok ? st->value(u"Height"_s).toInt(&ok) : 0;
-    move(left, top);
-    resize(haveWidth ? width : 436, ok ? height : 327);
+    resize(436, 327);
+    const std::optional<QRect> place = Screen::readPlace(*settings(), QString());
+    Screen::placeWindow(this, place ? *place : QRect(QPoint(120, 120), size()));
 }
 
 TF_seikyu_rireki::~TF_seikyu_rireki()
 {
-    auto st = settings();
-    st->setValue(u"Top"_s, y());
-    st->setValue(u"Left"_s, x());
-    st->setValue(u"Width"_s, width());
-    st->setValue(u"Height"_s, height());
+    Screen::writePlace(*settings(), QString(), this);
 }
 
 void TF_seikyu_rireki::showEvent(QShowEvent* event)

@@ -4,6 +4,8 @@
 // backup at exit uses.
 #include "ShellTestUtil.h"
 
+#include <Gestures.h>
+
 #include <app/Fkankyo.h>
 #include <controls/ColourSwatch.h>
 #include <controls/MessageBox.h>
@@ -21,6 +23,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <TestMain.h>
+
+using namespace Qt::StringLiterals;
 
 using namespace shelltest;
 
@@ -280,6 +284,32 @@ private slots:
             press(d->Button2);
         }));
         QVERIFY(boxes->texts().isEmpty());
+    }
+
+    // Enter on an option moves on to the next and never presses a button the focus is not on
+    // (issue 94: 「グリッドの初期化」 was the dialog's default button, so Enter on any option asked to
+    // reset every grid layout). Enter through the options of the display page lands on that button
+    // only by the tab order, and changes no option on the way.
+    void enterMovesThroughTheOptions()
+    {
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QStringList visited;
+        bool changed = false;
+        QVERIFY(inDialog(m, [&](TF_kankyo* d) {
+            QCOMPARE(QApplication::focusWidget(), d->CB_HINT);
+            const bool hint = d->CB_HINT->isChecked();
+            for (int i = 0; i < 13; ++i) {
+                gesture::press(Qt::Key_Return);
+                visited << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            }
+            changed = d->CB_HINT->isChecked() != hint;
+            press(d->Button2);
+        }));
+        QVERIFY(!changed);
+        QCOMPARE(visited.first(), u"CB_REFRESH"_s);
+        QCOMPARE(visited.last(), u"VNE_GRAPH_SU"_s);
+        QVERIFY2(boxes->texts().isEmpty(), qPrintable(boxes->texts().join(u'\n')));
     }
 
     void colourResetAndF1()

@@ -14,6 +14,7 @@
 #include <controls/Command.h>
 #include <controls/ConditionDialog.h>
 #include <controls/EditDialog.h>
+#include <controls/GuardedApplication.h>
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -21,6 +22,8 @@
 #include <dataset/ClientDataSet.h>
 
 #include <QAbstractSpinBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -595,6 +598,81 @@ private slots:
         QTRY_VERIFY(w->A_EXCEL->isEnabled());
     }
 
+    // After a run the list has the keys: the first run of its conditions, and a run from F5 (issue 94:
+    // the list and the main window were disabled during the run and nothing gave the keys back).
+    void keysAfterARun_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("支払予定表") << u"A_SHIHARAI_YOTEI"_s;
+        QTest::newRow("請求") << u"A_SEIKYU"_s;
+    }
+    void keysAfterARun()
+    {
+        QFETCH(QString, command);
+        startLoggedOn();
+        ListWindow* w = openList(m->action(command));
+        QVERIFY(w);
+        QTRY_VERIFY2(focusIn(w), "the first run");
+        Script s({answer(u"ConditionDialog"_s, Qt::Key_F8)});
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY2(s.done(), qPrintable(s.unexpected().join(u'\n')));
+        QVERIFY(s.unexpected().isEmpty());
+        QTRY_VERIFY2(focusIn(w), "a run from F5");
+        // The keys act: F5 opens the conditions again.
+        Script again({answer(u"ConditionDialog"_s, Qt::Key_Escape)});
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY2(again.done(), qPrintable(again.unexpected().join(u'\n')));
+    }
+
+    // A list closed hands the keys to the list the user came from, not to the first window of the area
+    // (issue 94: the main menu came forward).
+    void closingAListActivatesTheOneBefore()
+    {
+        startLoggedOn();
+        ListWindow* first = openList(m->A_SEIKYU);
+        QVERIFY(first);
+        ListWindow* second = openList(m->A_M_UKEOI);
+        QVERIFY(second);
+        QTRY_VERIFY(focusIn(second));
+        gesture::press(Qt::Key_F12);
+        QTRY_VERIFY(!m->screenOf(u"A_M_UKEOI"_s));
+        QTRY_VERIFY(m->MdiArea->activeSubWindow());
+        QCOMPARE(m->MdiArea->activeSubWindow()->widget(), first);
+        QTRY_VERIFY(focusIn(first));
+    }
+
+    // A chooser takes the plain letter its button shows, as the invoice's form chooser does (issue 94:
+    // 仕入帳's 入力伝票の選択 took only Alt+B).
+    void chooserTakesThePlainLetter()
+    {
+        startLoggedOn();
+        {
+            // The ledger of one vendor: its code typed where the conditions open.
+            Script conditions({{u"ConditionDialog"_s, [](QWidget*) {
+                                    gesture::type(u"1001"_s);
+                                    gesture::press(Qt::Key_F8);
+                                }}});
+            clickCommand(m, m->A_SHIIRETYO);
+            QTRY_VERIFY2(conditions.done(), qPrintable(conditions.unexpected().join(u'\n')));
+            QVERIFY2(conditions.unexpected().isEmpty(), qPrintable(conditions.unexpected().join(u'\n')));
+            auto* w = qobject_cast<ListWindow*>(m->screenOf(u"A_SHIIRETYO"_s));
+            QVERIFY(w);
+            QTRY_VERIFY(focusIn(w));
+        }
+        bool reached = false;
+        Script s({answer(u"TF_shiiretyo_insert"_s, Qt::Key_B),
+                  {u"TF_kessai_sub"_s,
+                   [&reached](QWidget*) {
+                       reached = true;
+                       later(Qt::Key_Escape);
+                   }},
+                  {u"QMessageBox"_s, [](QWidget*) { gesture::press(Qt::Key_Y); }, true}});
+        gesture::press(Qt::Key_F1);
+        QTRY_VERIFY2(reached, qPrintable(u"waiting for "_s + s.pending() + u"; "_s + s.unexpected().join(u'\n')));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(s.unexpected().isEmpty(), qPrintable(s.unexpected().join(u'\n')));
+    }
+
     // The receipt kinds' list opens from the command where the other kinds are and from the receipt
     // slip's kind column (F4); the purchase slip's 材質 and 部材 columns open their pickers by F4.
     void kindsGradesAndPartsHaveAWayIn()
@@ -637,5 +715,6 @@ private slots:
     }
 };
 
-VELNA_TEST_MAIN(tst_Keyboard)
+// The program's own application object: its boundary at the event loop is part of what is tested.
+VELNA_TEST_RUNNER(tst_Keyboard, VELNA_TEST_APP(GuardedApplication))
 #include "tst_keyboard.moc"

@@ -75,9 +75,12 @@ public:
         auto* number = new QSpinBox(this);
         number->setObjectName(u"SE_SU"_s);
         number->setRange(0, 9999);
+        DBE_KIN = new DBEdit(this);
+        DBE_KIN->setObjectName(u"DBE_KIN"_s);
+        DBE_KIN->setDisplayWhenIdle(true);
         auto* day = new QDateEdit(this);
         day->setObjectName(u"DE_DAY"_s);
-        for (QWidget* w : std::initializer_list<QWidget*>{code, name, kana, memo, flag, number, day})
+        for (QWidget* w : std::initializer_list<QWidget*>{code, name, kana, memo, flag, number, DBE_KIN, day})
             layout()->addWidget(w);
         DBE_CD = qobject_cast<DBEdit*>(bind(u"DBE_CD"_s, u"NOHINSAKI_CD"_s));
         bind(u"E_NAME"_s, u"NOHINSAKI_NAME"_s);
@@ -86,6 +89,7 @@ public:
         bind(u"CB_FLG"_s, u"X_FLG"_s);
         bind(u"SE_SU"_s, u"X_SU"_s);
         bind(u"DE_DAY"_s, u"X_DAY"_s);
+        bind(u"DBE_KIN"_s, u"X_KIN"_s);
         numbering(DBE_CD);
         require(DBE_CD, u"CodeNoを入力して下さい。"_s);
         check(name, [name] { return !name->text().trimmed().isEmpty(); }, u"納品先名を入力してください。"_s);
@@ -93,6 +97,7 @@ public:
                [this] { return KEY_CD; });
     }
     DBEdit* DBE_CD = nullptr;
+    DBEdit* DBE_KIN = nullptr;  // an amount shown with its separators out of the focus
     std::function<bool()> failSave;
 
 protected:
@@ -107,6 +112,17 @@ public:
         row(1, u"納品先"_s, [](const QString& code) { return code == u"01"_s ? u"本社"_s : QString(); });
         period(u"期間"_s);
         field(u"KINGAKU"_s, u"金額"_s, FieldKind::Amount);
+    }
+};
+
+// Conditions of rows alone (a check box, a relation and a code each), every row unticked.
+class ProbeRows : public ConditionDialog {
+    Q_OBJECT
+public:
+    ProbeRows() : ConditionDialog(nullptr, {.form = u"F_probe_rows_sql"_s, .caption = u"抽出条件"_s})
+    {
+        row(1, u"納品先"_s, [](const QString& code) { return code == u"01"_s ? u"本社"_s : QString(); });
+        row(2, u"発注先"_s, [](const QString&) { return QString(); });
     }
 };
 
@@ -203,6 +219,11 @@ private slots:
         ds.addField(FieldDef::inMemory(u"X_FLG"_s, FieldType::Text, 1));
         ds.addField(FieldDef::inMemory(u"X_SU"_s, FieldType::Int32));
         ds.addField(FieldDef::inMemory(u"X_DAY"_s, FieldType::Timestamp));
+        FieldDef amount = FieldDef::inMemory(u"X_KIN"_s, FieldType::Money);
+        amount.label = u"金額"_s;
+        amount.displayFormat = u",0"_s;
+        amount.editFormat = u"0"_s;
+        ds.addField(amount);
         boxes = std::make_unique<Msg::Recorder>();
     }
     void cleanup()
@@ -386,6 +407,140 @@ private slots:
         QVERIFY(!done);
         QCOMPARE(boxes->texts(), QStringList{text});
         QCOMPARE(int(boxes->last().icon), icon);
+    }
+
+    // An amount field reached by Enter or Tab selects what it holds, so that the typed amount replaces
+    // it (issue 94: the field showed its edit text after the line edit had selected it, which dropped
+    // the selection, and 3100000 typed over 3,000,000 became 30,000,003,100,000).
+    void amountReachedByKeysIsReplaced_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void amountReachedByKeysIsReplaced()
+    {
+        QFETCH(int, key);
+        ProbeDialog d;
+        Money stored;
+        QString selected;
+        boxes->answer(QMessageBox::Yes);  // the cancel question at the end
+        run(d, {}, [&](ProbeDialog* p) {
+            ClientDataSet& ds = p->dataSet();
+            if (ds.state() == ClientDataSet::State::Browse)
+                ds.edit();
+            ds.fieldByName(u"X_KIN"_s).setValue(3000000);
+            QCOMPARE(p->DBE_KIN->text(), u"3,000,000"_s);
+            gesture::click(p->findChild<QSpinBox*>(u"SE_SU"_s));
+            gesture::press(Qt::Key(key));
+            QCOMPARE(QApplication::focusWidget(), p->DBE_KIN);
+            selected = p->DBE_KIN->selectedText();
+            gesture::type(u"3100000"_s);
+            gesture::press(Qt::Key_Tab);
+            stored = ds.fieldByName(u"X_KIN"_s).asMoney();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        QCOMPARE(selected, u"3000000"_s);
+        QCOMPARE(stored, Money(3100000));
+    }
+
+    // An amount whose results leave the money range is refused naming the field, and the typed text
+    // and the focus stay in it (issue 94: an overflow thrown by a handler of the typed value escaped the
+    // field, and Qt ended the program with the open record).
+    void amountOutOfRangeIsRefusedByName()
+    {
+        ProbeDialog d;
+        QString text;
+        QWidget* focus = nullptr;
+        boxes->answer(QMessageBox::Ok);
+        boxes->answer(QMessageBox::Yes);  // the cancel question at the end
+        run(d, {}, [&](ProbeDialog* p) {
+            ClientDataSet& ds = p->dataSet();
+            // A screen's figure over the amount, as a footer sums it with the others.
+            connect(&ds, &ClientDataSet::cellChanged, p, [&ds] {
+                const Money total = ds.fieldByName(u"X_KIN"_s).asMoney().orZero() + Money(900000000000000LL);
+                Q_UNUSED(total);
+            });
+            gesture::click(p->DBE_KIN);
+            gesture::type(u"30000000000000"_s);
+            gesture::press(Qt::Key_Tab);
+            text = p->DBE_KIN->text();
+            gesture::settle();
+            focus = QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        QVERIFY(!boxes->texts().isEmpty());
+        QCOMPARE(boxes->texts().constFirst(), u"「金額」の値が範囲を超えています。"_s);
+        QCOMPARE(text, u"30000000000000"_s);
+        QCOMPARE(focus, d.DBE_KIN);
+    }
+
+    // Enter on a check box moves on as on every other field, and leaves the box as it was (issue 94:
+    // the focus stayed on it and the next typing was lost).
+    void enterOnACheckBoxMovesOn()
+    {
+        ProbeDialog d;
+        bool ticked = false;
+        QString after;
+        boxes->answer(QMessageBox::Yes);
+        run(d, {}, [&](ProbeDialog* p) {
+            auto* flag = p->findChild<QCheckBox*>(u"CB_FLG"_s);
+            gesture::click(flag);
+            QCOMPARE(QApplication::focusWidget(), flag);
+            gesture::press(Qt::Key_Space);
+            gesture::press(Qt::Key_Return);
+            ticked = flag->isChecked();
+            after = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        });
+        QVERIFY(ticked);
+        QCOMPARE(after, u"SE_SU"_s);
+    }
+
+    // F11 with a required field empty: the warning names it and the keys go to that field once its box
+    // is answered by key (issue 94: the window's focus keeper put them back on the register button
+    // the command had focused).
+    void requiredFieldTakesTheKeysAfterItsWarning()
+    {
+        boxes.reset();
+        place(1, u"01"_s, u"本社"_s);
+        ProbeDialog d;
+        QStringList texts;
+        QString focus;
+        QString typed;
+        run(d, {}, [&](ProbeDialog* p) {
+            gesture::click(p->DBE_CD);
+            gesture::type(u"02"_s);
+            testutil::answerBoxesByKey(texts, 1);
+            gesture::press(Qt::Key_F11);
+            QTRY_COMPARE(texts.size(), 1);
+            gesture::settle(50);
+            focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            gesture::type(u"Shiten"_s);
+            typed = p->findChild<QLineEdit*>(u"E_NAME"_s)->text();
+            p->EDIT_FLG = false;
+            testutil::closeModal(p);
+        });
+        QCOMPARE(texts, QStringList{u"納品先名を入力してください。"_s});
+        QCOMPARE(focus, u"E_NAME"_s);
+        QCOMPARE(typed, u"Shiten"_s);
+    }
+
+    // A condition dialog whose rows are all unticked opens on its first box with the focus mark the
+    // keyboard shows (issue 94: the box had the focus but drew no mark).
+    void conditionFirstBoxShowsTheFocusMark()
+    {
+        ProbeRows c;
+        bool marked = false;
+        QString first;
+        testutil::whenModal<ProbeRows>([&](ProbeRows* q) {
+            first = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            marked = q->testAttribute(Qt::WA_KeyboardFocusChange);
+            gesture::press(Qt::Key_Escape);
+        });
+        c.exec();
+        QCOMPARE(first, c.rowCheck(1)->objectName());
+        QVERIFY(marked);
     }
 
     void listWindowCountsAndKeepsTheLastRow()

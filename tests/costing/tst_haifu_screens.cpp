@@ -198,9 +198,8 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), d->VNE_M);
             QTest::keyClick(d->VNE_M, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(d->VNE_M, QStringLiteral("1"));
-            QTest::keyClick(d->VNE_M, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), d->Button1);
-            QTest::keyClick(d->Button1, Qt::Key_Space);
+            // Enter in the month, the last field, is OK (issue 94: it only moved to the OK button).
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         testutil::whenModal<TF_haifu_sub>([&](TF_haifu_sub* s) {
             label = s->L_NENGETSU->text();

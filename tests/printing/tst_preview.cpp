@@ -223,7 +223,8 @@ private slots:
         p->resize(1010, 720);
         p->move(40, 30);
         gesture::settle();
-        const QRect bounds(p->pos(), p->size());
+        // The window's own area, inside the frame.
+        const QRect bounds = p->geometry();
         gesture::press(Qt::Key_F12);
         QVERIFY(!p->isVisible());
         const auto s = Settings::open();
@@ -269,6 +270,7 @@ private slots:
         QTest::newRow("stored bounds and 100%") << true << QRect(30, 20, 1000, 760) << 4 << QRect(30, 20, 1000, 760) << 100.0;
         QTest::newRow("too small: the minimum") << true << QRect(30, 20, 300, 200) << 2 << QRect(30, 20, 800, 640) << 50.0;
         QTest::newRow("off every screen: main window") << true << QRect(9000, 9000, 1000, 760) << 3 << QRect() << 75.0;
+
     }
     void boundsRestored()
     {
@@ -287,9 +289,44 @@ private slots:
             s->setValue(u"Height"_s, saved.height());
         }
         auto p = openPreview(2);
-        QCOMPARE(QRect(p->pos(), p->size()), expected.isNull() ? QRect(main_.pos(), main_.size()) : expected);
+        QCOMPARE(p->geometry(), expected.isNull() ? main_.geometry() : expected);
         QCOMPARE(p->CB_HI->currentIndex(), index);
         QCOMPARE(p->View->zoom(), zoom);
+    }
+
+    // Stored above the screen's top, the preview comes down to it, frame and all (issue 94: a preview
+    // that had walked up by its title bar at each opening came back above the screen, its tool bar out
+    // of reach).
+    void placeAboveTheScreenComesDown()
+    {
+        {
+            const auto s = Settings::open();
+            s->beginGroup(u"F_preview_vb"_s);
+            s->setValue(u"Top"_s, -300);
+            s->setValue(u"Left"_s, 30);
+            s->setValue(u"Width"_s, 1000);
+            s->setValue(u"Height"_s, 760);
+        }
+        auto p = openPreview(1);
+        QCOMPARE(p->frameGeometry().top(), p->screen()->availableGeometry().top());
+        QCOMPARE(p->geometry().left(), 30);
+        QCOMPARE(p->size(), QSize(1000, 760));
+    }
+
+    // Opened, moved, closed and opened again, the preview comes back where it was, each time (issue 94:
+    // stored as the frame's corner and put back as the window's, it walked by the title bar's height).
+    void placeKeptOverOpenings()
+    {
+        const QRect where(60, 40, 900, 700);
+        for (int i = 0; i < 3; ++i) {
+            auto p = openPreview(1);
+            if (i == 0)
+                p->setGeometry(where);
+            gesture::settle();
+            QCOMPARE(p->geometry(), where);
+            gesture::press(Qt::Key_F12);
+            QVERIFY(!p->isVisible());
+        }
     }
 
     void excelSave()

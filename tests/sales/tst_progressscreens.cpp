@@ -430,6 +430,38 @@ private slots:
         delete w;
     }
 
+    // 出来高累計 typed beyond what an amount holds is refused naming the field, and the invoice stays
+    // open with the typed text (issue 94: the overflow left the field and Qt ended the program).
+    void sampleProgressAmountBeyondTheRange()
+    {
+        dialog.reset();
+        env.reset();
+        projecttest::ProjectEnv sample;
+        QVERIFY_DB(QVERIFY(sample.start(TestDb::Kind::Sample)));
+        TDM_db_uriage uriage(&sample.dm->SQLC_DB);
+        DM_db_uriage = &uriage;
+        const auto restore = qScopeGuard([] { DM_db_uriage = nullptr; });
+        sample.lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+        Msg::Recorder boxes;
+        TF_seikyu_sub1 d;
+        d.KEY_ID = u"0000000302"_s;
+        d.P_KUBUN->setChange();
+        showActive(&d);
+        const QString held = d.DBE_DEKIDAKA->text();
+        gesture::click(d.DBE_DEKIDAKA);
+        gesture::press(Qt::Key_End);
+        gesture::type(u"000000000"_s);
+        const QString typed = d.DBE_DEKIDAKA->text();
+        QVERIFY(typed.size() > held.size());
+        gesture::press(Qt::Key_Return);
+        gesture::settle(20);
+        QVERIFY(d.isVisible());
+        QCOMPARE(boxes.texts(), QStringList{u"「出来高累計」の値が範囲を超えています。"_s});
+        QCOMPARE(QApplication::focusWidget(), d.DBE_DEKIDAKA);
+        QCOMPARE(d.DBE_DEKIDAKA->text(), typed);
+        d.EDIT_FLG = false;
+    }
+
     // --- the list
 
     void listConditionsByKeys()
