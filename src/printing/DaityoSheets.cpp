@@ -285,10 +285,10 @@ Printer::Source sourceOf(const Sheet& g, const char* dataSet)
 }
 
 // The paper of each sheet, the pages' block text, titles on two lines at ";".
-Printer blockPrinter(const QString& printSize, const QString& sheet, int slotsA4, int slotsB4, int firstColumn)
+Printer blockPrinter(PaperSize size, const QString& sheet, int slotsA4, int slotsB4, int firstColumn)
 {
     Printer p;
-    p.choose(printSize, sheet, Printer::Layout{41, slotsA4, 8}, Printer::Layout{34, slotsB4, 8});
+    p.choose(size, sheet, Printer::Layout{41, slotsA4, 8}, Printer::Layout{34, slotsB4, 8});
     p.firstColumn = firstColumn;
     p.titleLines = true;
     p.pageStart = [](PrintHost& host, const Printer::Block& b) {
@@ -307,7 +307,7 @@ Printer::TotalTest sortIdAtLeast(int id)
 void TF_ap_syukei::printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const Sheet& grid,
                                 const char* dataSet, int totalFrom)
 {
-    Printer p = blockPrinter(SETTINGS.value(sizeKey), sheet, slotsA4, 15, 1);
+    Printer p = blockPrinter(PAPERS.value(sizeKey, PaperSize::B4), sheet, slotsA4, 15, 1);
     const QString tax = text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s));
     p.headings = {{u"**KOJI_NAME_STR"_s, param}, {u"**TAX_KUBUN"_s, 0, -1, tax}, {u"**HIN_TITLE"_s, 0, 0}};
     // The row name: the field of the grid's first column.
@@ -331,7 +331,7 @@ void TF_ap_syukei::A_DAITYO_GExecute()
 
 void TF_ap_syukei::A_DAITYO_ZExecute()
 {
-    Printer p = blockPrinter(SETTINGS.value(u"PrintSize_daityo_z"_s), u"材料集計"_s, 7, 15, 1);
+    Printer p = blockPrinter(PAPERS.value(u"PrintSize_daityo_z"_s, PaperSize::B4), u"材料集計"_s, 7, 15, 1);
     const QString tax = text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s));
     p.headings = {{u"**KOJI_NAME_STR"_s, 3}, {u"**TAX_KUBUN"_s, 0, -1, tax}};
     p.fixed = {{u"**SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, RowReport::Put::Text}};
@@ -354,7 +354,7 @@ void TF_ap_syukei::A_DAITYO_ZExecute()
 
 void TF_ap_syukei::A_DAITYO_NExecute()
 {
-    Printer p = blockPrinter(SETTINGS.value(u"PrintSize_daityo_n"_s), u"請求・入金明細"_s, 6, 14, 3);
+    Printer p = blockPrinter(PAPERS.value(u"PrintSize_daityo_n"_s, PaperSize::B4), u"請求・入金明細"_s, 6, 14, 3);
     auto head = [this](const QString& name) { return text(field(CDS_DAITYO, "CDS_DAITYO", 0, name)); };
     p.headings = {{u"**KOJI_NAME_STR"_s, 0, -1, head(u"KOJI_CD"_s) + u"　"_s + head(u"KOJI_NAME_STR"_s)},
                   {u"**TAX_KUBUN"_s, 0, -1, head(u"TAX_FLG"_s)}};

@@ -187,7 +187,7 @@ PrintRequest ledger()
     r.PARAM_4 = u"26003　港北倉庫新築工事　　"_s;
     r.flags = {{u"DAITYO_ALL_FLG"_s, u"True"_s}};
     for (const char* k : {"PrintSize_daityo_k", "PrintSize_daityo_g", "PrintSize_daityo_z", "PrintSize_daityo_n"})
-        r.flags.insert(QString::fromLatin1(k), u"A4"_s);
+        r.papers.insert(QString::fromLatin1(k), PaperSize::A4);
     r.grids.insert(u"CDS_DAITYO"_s, header());
     r.grids.insert(u"CDS_KOJI_SEIKYU"_s, contracts(2, 1));
     r.grids.insert(u"CDS_KOSYU_GENKA"_s, workTypes(2, 1));
@@ -576,30 +576,30 @@ private slots:
     void blocks_data()
     {
         QTest::addColumn<QString>("flag");
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<PaperSize>("size");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QList<int>>("filled");
         QTest::addColumn<int>("slotCount");
-        QTest::newRow("科目別 A4 14") << u"K"_s << u"A4"_s << 14 << QList<int>{7, 6} << 7;
-        QTest::newRow("科目別 B4 14") << u"K"_s << u"B4"_s << 14 << QList<int>{13} << 15;
-        QTest::newRow("科目別 1") << u"K"_s << u"A4"_s << 1 << QList<int>{} << 7;
-        QTest::newRow("仕入先別 A4 16") << u"G"_s << u"A4"_s << 16 << QList<int>{8, 7} << 8;
-        QTest::newRow("仕入先別 B4 16") << u"G"_s << u"B4"_s << 16 << QList<int>{15} << 15;
-        QTest::newRow("材料 A4 17") << u"Z"_s << u"A4"_s << 17 << QList<int>{7, 7, 2} << 7;
-        QTest::newRow("材料 B4 17") << u"Z"_s << u"B4"_s << 17 << QList<int>{15, 1} << 15;
-        QTest::newRow("請求 A4 3") << u"N"_s << u"A4"_s << 3 << QList<int>{} << 6;
-        QTest::newRow("請求 A4 10") << u"N"_s << u"A4"_s << 10 << QList<int>{6, 1} << 6;
-        QTest::newRow("請求 B4 10") << u"N"_s << u"B4"_s << 10 << QList<int>{7} << 14;
+        QTest::newRow("科目別 A4 14") << u"K"_s << PaperSize::A4 << 14 << QList<int>{7, 6} << 7;
+        QTest::newRow("科目別 B4 14") << u"K"_s << PaperSize::B4 << 14 << QList<int>{13} << 15;
+        QTest::newRow("科目別 1") << u"K"_s << PaperSize::A4 << 1 << QList<int>{} << 7;
+        QTest::newRow("仕入先別 A4 16") << u"G"_s << PaperSize::A4 << 16 << QList<int>{8, 7} << 8;
+        QTest::newRow("仕入先別 B4 16") << u"G"_s << PaperSize::B4 << 16 << QList<int>{15} << 15;
+        QTest::newRow("材料 A4 17") << u"Z"_s << PaperSize::A4 << 17 << QList<int>{7, 7, 2} << 7;
+        QTest::newRow("材料 B4 17") << u"Z"_s << PaperSize::B4 << 17 << QList<int>{15, 1} << 15;
+        QTest::newRow("請求 A4 3") << u"N"_s << PaperSize::A4 << 3 << QList<int>{} << 6;
+        QTest::newRow("請求 A4 10") << u"N"_s << PaperSize::A4 << 10 << QList<int>{6, 1} << 6;
+        QTest::newRow("請求 B4 10") << u"N"_s << PaperSize::B4 << 10 << QList<int>{7} << 14;
     }
     void blocks()
     {
         QFETCH(QString, flag);
-        QFETCH(QString, size);
+        QFETCH(PaperSize, size);
         QFETCH(int, columns);
         QFETCH(QList<int>, filled);
         QFETCH(int, slotCount);
         PrintRequest r = only(u"DAITYO_%1_FLG"_s.arg(flag));
-        r.flags.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
+        r.papers.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
         Sheet g = flag == u"N" ? billing(columns - 3, plainRows(3))
                                : monthly(flag == u"G" ? u"GYOSYA_NAME_S"_s : u"SAIMOKU_NAME"_s, columns, plainRows(3));
         r.grids.insert(u"DAITYO_GRID_"_s + flag, g);
@@ -610,7 +610,7 @@ private slots:
         }
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), filled.size());
-        QCOMPARE(s.paper, size == u"A4" ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
+        QCOMPARE(s.paper, size == PaperSize::A4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
         const int first = flag == u"N" ? 3 : 1;
         int column = first;
         for (int b = 0; b < filled.size(); ++b) {
@@ -684,28 +684,28 @@ private slots:
     // a block carries the block's text and the headings again.
     void blockPaging_data()
     {
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<PaperSize>("size");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("pagesPerBlock");
-        QTest::newRow("A4 42") << u"A4"_s << 42 << 1;
-        QTest::newRow("A4 43") << u"A4"_s << 43 << 2;
-        QTest::newRow("B4 35") << u"B4"_s << 35 << 1;
-        QTest::newRow("B4 36") << u"B4"_s << 36 << 2;
-        QTest::newRow("A4 0") << u"A4"_s << 0 << 1;
+        QTest::newRow("A4 42") << PaperSize::A4 << 42 << 1;
+        QTest::newRow("A4 43") << PaperSize::A4 << 43 << 2;
+        QTest::newRow("B4 35") << PaperSize::B4 << 35 << 1;
+        QTest::newRow("B4 36") << PaperSize::B4 << 36 << 2;
+        QTest::newRow("A4 0") << PaperSize::A4 << 0 << 1;
     }
     void blockPaging()
     {
-        QFETCH(QString, size);
+        QFETCH(PaperSize, size);
         QFETCH(int, rows);
         QFETCH(int, pagesPerBlock);
         PrintRequest r = only(u"DAITYO_K_FLG"_s);
-        r.flags.insert(u"PrintSize_daityo_k"_s, size);
+        r.papers.insert(u"PrintSize_daityo_k"_s, size);
         // Two blocks on either paper.
-        const int columns = size == u"A4" ? 14 : 17;
+        const int columns = size == PaperSize::A4 ? 14 : 17;
         r.grids.insert(u"DAITYO_GRID_K"_s, monthly(u"SAIMOKU_NAME"_s, columns, plainRows(rows)));
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), 2 * pagesPerBlock);
-        const int perPage = size == u"A4" ? 42 : 35;
+        const int perPage = size == PaperSize::A4 ? 42 : 35;
         for (int p = 0; p < s.pages(); ++p) {
             const int block = p / pagesPerBlock + 1;
             QCOMPARE(footer(s, p), blockText(block, 2));

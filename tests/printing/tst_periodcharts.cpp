@@ -217,7 +217,7 @@ private slots:
         ScreenContext::settings().GRAPH_FIRST_FLG = chartsFirst;
         PrintRequest r = chartRequest(int(Report::CustKosei), 3);
         r.PRINT_KUBUN = kind;
-        r.PrintSize = u"A4"_s;
+        r.PrintSize = PaperSize::A4;
         r.PRINT_GRID = {GridColumn{u"KOJI_NAME_S"_s, u"顧客名"_s}, GridColumn{u"SORT_ID"_s, u"区分"_s}};
         for (const QVariantList& v : r.values)
             r.rows << QStringList{v.value(2).toString(), v.value(0).toString()};
@@ -291,20 +291,20 @@ private slots:
     // thicker (truncated) on B4, and the paper's text in the preview.
     void paper_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("graphHeight");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QSize>("mm");
         QTest::addColumn<int>("bars");
         QTest::addColumn<QString>("paperText");
-        QTest::newRow("A4") << QString() << 18 << u"グラフ"_s << QSize(270, 180) << 18 << PrintHost::A4Paper();
-        QTest::newRow("A4, 19") << QString() << 19 << u"グラフ"_s << QSize(270, 180) << 19 << PrintHost::A4Paper();
-        QTest::newRow("B4") << u"(B4)"_s << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22 << PrintHost::B4Paper();
-        QTest::newRow("B4, 19") << u"(B4)"_s << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23 << PrintHost::B4Paper();
+        QTest::newRow("A4") << PaperSize::A4 << 18 << u"グラフ"_s << QSize(270, 180) << 18 << PrintHost::A4Paper();
+        QTest::newRow("A4, 19") << PaperSize::A4 << 19 << u"グラフ"_s << QSize(270, 180) << 19 << PrintHost::A4Paper();
+        QTest::newRow("B4") << PaperSize::B4 << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22 << PrintHost::B4Paper();
+        QTest::newRow("B4, 19") << PaperSize::B4 << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23 << PrintHost::B4Paper();
     }
     void paper()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, graphHeight);
         QFETCH(QString, sheet);
         QFETCH(QSize, mm);

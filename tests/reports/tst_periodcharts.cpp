@@ -720,7 +720,7 @@ private slots:
         QCOMPARE(r.PARAM_2, u"【税込み】"_s);
         QCOMPARE(r.PRINT_KUBUN, u"SHEET"_s);
         QCOMPARE(r.flags.value(u"GRAPH_FIRST_FLG"_s), u"False"_s);
-        QCOMPARE(r.PrintSize, u"(B4)"_s);
+        QCOMPARE(r.PrintSize, PaperSize::B4);
         QStringList printed, shown;
         for (const GridColumn& c : r.PRINT_GRID)
             printed << c.fieldName;
@@ -786,7 +786,7 @@ private slots:
         QCOMPARE(TF_period_print::stored(u"Fcust_kosei"_s), u"ALL"_s);
         const PrintRequest r = host.requests.constLast();
         QCOMPARE(r.REPORT_NAME, u"顧客別集計表"_s);
-        QCOMPARE(r.PrintSize, QString());
+        QCOMPARE(r.PrintSize, PaperSize::A4);
         QCOMPARE(r.flags.value(u"GRAPH_FIRST_FLG"_s), u"True"_s);
         QCOMPARE(r.series.value(u"PS_KANKODAKA"_s).points.size(), 2);
         QVERIFY(r.series.value(u"PS_ARARI"_s).marks);
