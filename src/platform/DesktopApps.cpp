@@ -201,7 +201,7 @@ std::optional<Launch> launchOf(const QString& id, const Entry& e, const QString&
     const std::optional<QStringList> words = execWords(unescapeValue(g.value(QStringLiteral("Exec"))));
     if (!words || words->isEmpty())
         return std::nullopt;
-    const QString url = QUrl::fromLocalFile(path).toString();
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     QStringList args;
     bool placed = false;
     for (const QString& w : *words) {

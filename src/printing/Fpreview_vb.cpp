@@ -16,7 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -538,6 +538,7 @@ void TF_preview_vb::A_SAVEExecute()
     request.defaultSuffix = QStringLiteral("xlsx");
     request.fileName = REPORT_TITLE.isEmpty() ? QString() : REPORT_TITLE + QStringLiteral(".xlsx");
     request.folder = ShellServices::exportFolder();
+    QDir().mkpath(request.folder);
     QString path = SharedDialogs::saveFile(this, request);
     if (path.isEmpty())
         return;
@@ -570,6 +571,7 @@ void TF_preview_vb::A_PDFExecute()
     request.defaultSuffix = QStringLiteral("pdf");
     request.fileName = ShellServices::exportFileName(REPORT_TITLE, {}, QStringLiteral("pdf"));
     request.folder = ShellServices::exportFolder();
+    QDir().mkpath(request.folder);
     QString path = SharedDialogs::saveFile(this, request);
     if (path.isEmpty())
         return;

@@ -8,6 +8,7 @@
 
 #include <printing/Fap_syukei.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageRenderer.h>
 #include <printing/xlsx/XlsxZip.h>
 
 #include <controls/ListWindow.h>
@@ -441,26 +442,25 @@ private slots:
         QVERIFY(!F_preview_vb);
     }
 
-    // The paper shown is that of the last sheet: 基本情報 is A4, 科目別原価推移 on B4 after it.
+    // 基本情報 is A4, 科目別原価推移 on B4 after it: each page keeps its sheet's paper, and the
+    // preview's caption says the paper of the page on show (issue 95: B4 over the A4 first page).
     void paperOfTheLastSheet()
     {
         PrintRequest r = only(u"DAITYO_B_FLG"_s);
         r.flags.insert(u"DAITYO_K_FLG"_s, u"True"_s);
-        r.flags.insert(u"PrintSize_daityo_k"_s, u"B4"_s);
+        r.papers.insert(u"PrintSize_daityo_k"_s, PaperSize::B4);
         const Shot s = mustPrint(r);
         QCOMPARE(sheetsOf(s), (QStringList{u"基本情報"_s, u"科目別原価推移(B4)"_s}));
         QCOMPARE(s.paper, u"B4 257 x 364 mm"_s);
-        // Anything but exactly "A4" is B4, a missing value too.
-        for (const QString& v : {u"a4"_s, u"A4 "_s, QString()}) {
-            PrintRequest k = only(u"DAITYO_K_FLG"_s);
-            if (v.isEmpty())
-                k.flags.remove(u"PrintSize_daityo_k"_s);
-            else
-                k.flags.insert(u"PrintSize_daityo_k"_s, v);
-            const Shot b4 = mustPrint(k);
-            QCOMPARE(sheetsOf(b4), QStringList{u"科目別原価推移(B4)"_s});
-            QCOMPARE(b4.paper, u"B4 257 x 364 mm"_s);
-        }
+        const PageRenderer pages(s.report);
+        QCOMPARE(pages.paperName(0), u"A4 210 x 297 mm"_s);
+        QCOMPARE(pages.paperName(s.pages() - 1), u"B4 257 x 364 mm"_s);
+        // A sheet whose paper the screen did not name prints on B4.
+        PrintRequest k = only(u"DAITYO_K_FLG"_s);
+        k.papers.remove(u"PrintSize_daityo_k"_s);
+        const Shot b4 = mustPrint(k);
+        QCOMPARE(sheetsOf(b4), QStringList{u"科目別原価推移(B4)"_s});
+        QCOMPARE(b4.paper, u"B4 257 x 364 mm"_s);
     }
 
     // A sheet that fails (a field its dataset lacks) shows one error box; no later sheet, no preview.

@@ -593,7 +593,7 @@ void fitText(PageRenderer::TextRun& run, double roomWidth, double lineWidth)
 // Where a reader accepts a line break in a heading: before the index. After a space or a closing or
 // separating mark, before an opening one, and where a word of kana gives way to one of kanji (でんさい|譲渡,
 // 支払い|金額) or kanji to katakana; never inside a word of one script, a number or a number and its unit
-// (2015年01月).
+// (2015年01月), nor between a label and the number after it (FAX 049-000-1201).
 enum class Script { Other, Hiragana, Katakana, Kanji };
 Script scriptOf(QChar c)
 {
@@ -609,11 +609,11 @@ Script scriptOf(QChar c)
 
 bool breakBefore(const QString& text, qsizetype i)
 {
-    static const QString after = QStringLiteral("、。，．・：；）］】」』〉》,.;:)]");
+    static const QString after = QStringLiteral("、。，．・；）］】」』〉》,;)]");
     static const QString before = QStringLiteral("（［【「『〈《([");
     const QChar p = text.at(i - 1), c = text.at(i);
     if (p.isSpace() || after.contains(p) || before.contains(c))
-        return !c.isSpace() && !after.contains(c);
+        return !c.isSpace() && !c.isDigit() && !after.contains(c);
     const Script a = scriptOf(p), b = scriptOf(c);
     return (b == Script::Kanji && (a == Script::Hiragana || a == Script::Katakana)) ||
            (a == Script::Kanji && b == Script::Katakana);
