@@ -534,7 +534,8 @@ private slots:
                                                        u"G420_KOMI"_s, u"G430_KOMI"_s, u"G450_KOMI"_s, u"GENKA_KOMI"_s, u"YOSAN_HI_KOMI"_s},
                                                       {{0, u"契約1"_s, u"躯体"_s, 100.0, 1.0, 2.0, 3.0, 4.0, 10.0, 12.3456},
                                                        {1, QString(), u"（工種なし）"_s, QVariant(), 1.0, 2.0, 3.0, 4.0, 10.0, QVariant()},
-                                                       {2, QString(), u"小　　　　 計"_s, 100.0, 2.0, 4.0, 6.0, 8.0, 20.0, 20.0}}));
+                                                       {2, QString(), u"小　　　　 計"_s, 100.0, 2.0, 4.0, 6.0, 8.0, 20.0, 20.0},
+                                                       {0, u"契約1"_s, u"土工"_s, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}));
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), 1);
         QCOMPARE(s.number(0, u"**KEIYAKU"_s), 5500.0);
@@ -546,10 +547,12 @@ private slots:
         QCOMPARE(s.text(0, u"**KOJI_FLG"_s), u"受注"_s);
         QVERIFY(s.cell(0, u"**KOKI_S"_s).value.type == xlsx::CellValue::Type::Number);
         QVERIFY(s.empty(0, u"**KOKI_E"_s));
-        // Lists: amounts as held, 0 written, null not.
+        // Lists: amounts as held; null and (issue 95: 0 and 0.0 % where the screen is blank) 0 not.
         QCOMPARE(s.number(0, u"**KEIYAKU_K"_s), 1234.5);
-        QCOMPARE(s.number(0, u"**SEIKYU_K"_s), 0.0);
+        QVERIFY(s.empty(0, u"**SEIKYU_K"_s));
         QVERIFY(s.empty(0, u"**NYUKIN_K"_s));
+        for (const QString& f : {u"**YOSAN_S"_s, u"**G410_S"_s, u"**GENKA_S"_s, u"**YOSAN_HI_S"_s})
+            QVERIFY2(s.empty(0, f, 3), qPrintable(f));
         QCOMPARE(s.text(0, u"**K_BIKOU"_s), u"備考"_s);
         QCOMPARE(s.number(0, u"**YOSAN_HI_S"_s), 0.1235);
         QVERIFY(s.empty(0, u"**YOSAN_HI_S"_s, 1));

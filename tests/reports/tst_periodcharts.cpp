@@ -428,6 +428,11 @@ private slots:
             common = common || c->categoryLabel(i).contains(u"共通原価"_s);
         QCOMPARE(common, rows.size() > 2);
         QCOMPARE(w->list().fieldByName(u"KOJI_ID"_s).asString(), a);
+        // Issue 95: no line, so no 利益率 axis (it showed 0.0–1.5 with nothing on it): the amounts on
+        // top and the rows on the left only.
+        c->refresh();
+        for (QAbstractAxis* axis : c->chart()->axes())
+            QVERIFY2(axis->alignment() == Qt::AlignTop || axis->alignment() == Qt::AlignLeft, qPrintable(axis->titleText()));
     }
 
     // 税込み reads the _KOMI columns, the count always SU; 完成 and 顧客 chart no common-cost row.
