@@ -249,10 +249,10 @@ bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Headi
 
     QList<QList<Cell>> head;
     if (!heading.title.isEmpty() || !heading.lines.isEmpty()) {
-        head.append({heading.title});
+        head.append(QList<Cell>{Cell(heading.title)});
         for (const QString& line : heading.lines)
-            head.append({line});
-        head.append({});
+            head.append(QList<Cell>{Cell(line)});
+        head.append(QList<Cell>());
     }
     const int headingRows = int(head.size());
     head.append(std::move(rows));

@@ -79,13 +79,14 @@ public:
     // The text of the summary-row marker (CP932 0xFC 0x4B).
     static QString summaryMarker();
 
-private:
     // One cell of a workbook: empty, text, a number with its format, a date and time.
     struct Number {
         double value;
         QString format;  // Excel number format; empty: general
     };
     using Cell = std::variant<std::monostate, QString, Number, QDateTime>;
+
+private:
     struct Source;
     void writeText(const QString& fileName, const QList<Source>& sources, const RowFields& rowFields = {});
     void writeWorkbook(const QList<Source>& sources, const RowFields& rowFields, const Heading& heading);

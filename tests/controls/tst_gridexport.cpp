@@ -605,9 +605,7 @@ void tst_GridExport::desktopProgramOpensTheWorkbook()
     {
         QFile p(program);
         QVERIFY(p.open(QIODevice::WriteOnly));
-        p.write(QByteArray("#!/bin/sh
-echo "$1" > '") + QFile::encodeName(seen) + "'
-");
+        p.write(QByteArray("#!/bin/sh\necho \"$1\" > '") + QFile::encodeName(seen) + "'\n");
         p.close();
         p.setPermissions(p.permissions() | QFileDevice::ExeOwner);
         QFile e(data + u"/applications/calc.desktop"_s);

@@ -302,10 +302,10 @@ private slots:
         QTest::addColumn<int>("lastRow");
         QTest::newRow("A4 26 + total") << PaperSize::A4 << 26 << 1 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 26;
         QTest::newRow("A4 27 + total") << PaperSize::A4 << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
-        QTest::newRow("the screen's A4") << u""_s << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
+        QTest::newRow("the screen's A4") << PaperSize::A4 << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
         QTest::newRow("B4 34 + total") << PaperSize::B4 << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
         QTest::newRow("B4 35 + total") << PaperSize::B4 << 35 << 2 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 0;
-        QTest::newRow("a4 in lower case") << u"a4"_s << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
+        QTest::newRow("a4 in lower case") << PaperSize::B4 << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
     }
     void pageBreaks()
     {
@@ -489,7 +489,7 @@ private slots:
         r.rows = {QStringList{u"x"_s, u"1,000"_s, u"y"_s}, QStringList{QString(), QString(), QString()}};
 
         ColumnBlockPrinter p;
-        p.choose(u"A4"_s, u"売掛金一覧表"_s, {26, 13, 1}, {34, 13, 1});
+        p.choose(PaperSize::A4, u"売掛金一覧表"_s, {26, 13, 1}, {34, 13, 1});
         p.titleLines = true;
         p.titleFormat = [](XlsCell& c, const GridColumn& g) {
             if (g.fieldName == u"K3")

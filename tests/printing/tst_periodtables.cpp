@@ -319,7 +319,7 @@ private slots:
     {
         const PeriodSample s = projects(2, 6);
         const Shot shot = printed(s.request(
-            u"完成工事集計表"_s, u"(B4)"_s,
+            u"完成工事集計表"_s, PaperSize::B4,
             on({u"TyakkobiVisible"_s, u"EigyoVisible"_s, u"TantoVisible"_s, u"GijyutsusyaVisible"_s})));
         QCOMPARE(sheetOf(shot, 0), u"完成工事集計表_着工日3(B4)"_s);
         QCOMPARE(shot.pages(), 1);

@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(s.text(0, u"**TANKA"_s, pitch), u"1,000"_s);
         QCOMPARE(s.number(0, u"**KINGAKU"_s, pitch), std::optional<double>(1000));
         QVERIFY(s.empty(0, u"**SYUKKO_SU"_s, pitch));
-        if (printSize == u"A4")
+        if (printSize == PaperSize::A4)
             keepPdf(s, u"i69-zaiko-rireki-a4.pdf"_s);
     }
 

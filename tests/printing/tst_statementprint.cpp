@@ -116,9 +116,9 @@ private slots:
         QTest::newRow("monthly A4 9 projects") << kMonthly << PaperSize::A4 << 9 << 10 << QList<int>{10} << kMonthly << a4;
         QTest::newRow("monthly the screen's B4") << kMonthly << PaperSize::B4 << 13 << 13 << QList<int>{13, 1} << kMonthly + u"(B4)"_s << b4;
         QTest::newRow("vendors A4 25 projects") << kVendors << PaperSize::A4 << 25 << 10 << QList<int>{10, 10, 6} << kVendors << a4;
-        QTest::newRow("vendors the screen's A4") << kVendors << u""_s << 10 << 10 << QList<int>{10, 1} << kVendors << a4;
-        QTest::newRow("vendors a4 in lower case") << kVendors << u"a4"_s << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
-        QTest::newRow("vendors A4 and a blank") << kVendors << u"A4 "_s << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
+        QTest::newRow("vendors the screen's A4") << kVendors << PaperSize::A4 << 10 << 10 << QList<int>{10, 1} << kVendors << a4;
+        QTest::newRow("vendors a4 in lower case") << kVendors << PaperSize::B4 << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
+        QTest::newRow("vendors A4 and a blank") << kVendors << PaperSize::B4 << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
     }
     void blocks()
     {
