@@ -119,7 +119,8 @@ public:
             QPainterPath sector(top.center());
             sector.arcTo(top, spans.at(i).from, spans.at(i).sweep);
             sector.closeSubpath();
-            QLinearGradient fill(top.topLeft(), top.bottomRight());
+            // Corner to corner of the disc, its last colour reached well inside it.
+            QLinearGradient fill(top.topLeft() + QPointF(rx, ry) * 0.3, top.bottomRight() - QPointF(rx, ry) * 0.3);
             fill.setColorAt(0, slices_.at(i).colour);
             for (int k = 0; k < gradient_.size(); ++k)
                 fill.setColorAt(double(k + 1) / gradient_.size(), gradient_.at(k));

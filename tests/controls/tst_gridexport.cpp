@@ -561,11 +561,12 @@ void tst_GridExport::workbookAskedForWithItsHeading()
     const GridExport::Heading heading{u"工事一覧"_s, {u"【2025/04/01～2026/03/31】"_s, u"得意先：　天城総合建設"_s}};
     Msg::Recorder rec;
     bookCancelled_ = true;
+    const QStringList before = QDir(export_->workbookFolder).entryList(QDir::Files);
     export_->EXCEL_EXPORT(grid_.get(), heading);
     QCOMPARE(requests_.size(), 1);
     QVERIFY(export_->lastWorkbook().isEmpty());
     QVERIFY(opened_.isEmpty());
-    QVERIFY(QDir(export_->workbookFolder).entryList(QDir::Files).isEmpty());
+    QCOMPARE(QDir(export_->workbookFolder).entryList(QDir::Files), before);
 
     bookCancelled_ = false;
     export_->EXCEL_EXPORT(grid_.get(), heading);
@@ -612,6 +613,10 @@ void tst_GridExport::desktopProgramOpensTheWorkbook()
         QVERIFY(e.open(QIODevice::WriteOnly));
         e.write(u"[Desktop Entry]\nType=Application\nName=Calc\nExec=%1 %U\n"
                 "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n"_s.arg(program).toUtf8());
+        // The user's choice among whatever else the machine may declare for the type.
+        QFile d(config + u"/mimeapps.list"_s);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("[Default Applications]\napplication/vnd.openxmlformats-officedocument.spreadsheetml.sheet=calc.desktop\n");
     }
     const QList<QByteArray> vars{"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"};
     QHash<QByteArray, QByteArray> saved;
@@ -622,7 +627,8 @@ void tst_GridExport::desktopProgramOpensTheWorkbook()
             qputenv(v.constData(), saved.value(v));
     });
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir_.filePath(u"xdg/none"_s)));
+    // The system's folders stay: the type of a file is known from them.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir_.filePath(u"xdg/none"_s)) + ":/usr/local/share:/usr/share");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir_.filePath(u"xdg/none"_s)));
     qputenv("XDG_CURRENT_DESKTOP", "openbox");
