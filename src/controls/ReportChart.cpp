@@ -56,11 +56,12 @@ public:
     {
         setAcceptedMouseButtons(Qt::NoButton);
         setZValue(10);
-        QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] {
+        follow_ = QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] {
             prepareGeometryChange();
             update();
         });
     }
+    ~TiltedPie() override { QObject::disconnect(follow_); }
     QRectF boundingRect() const override { return chart_->rect(); }
     void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
     {
@@ -150,6 +151,7 @@ public:
 
 private:
     QChart* chart_;
+    QMetaObject::Connection follow_;
     QList<Slice> slices_;
     QList<QColor> gradient_;
     double start_, size_;
