@@ -372,6 +372,10 @@ void EditDialog::storeBindings()
         Field& f = b.dataset->fieldByName(b.field);
         if (f.value() == v)
             continue;
+        // A memo gives its lines back joined by LF: stored CR LF lines it shows unchanged are no edit.
+        if (qobject_cast<QPlainTextEdit*>(w) && !f.isNull() &&
+            QString(f.asString()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) == v.toString())
+            continue;
         // An empty field left empty stays null rather than becoming an empty text.
         if (f.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty())
             continue;

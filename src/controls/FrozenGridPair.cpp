@@ -102,9 +102,9 @@ void FrozenGridPair::fitLeft()
     left_->setFixedWidth(w);
 }
 
-void FrozenGridPair::EXCEL_EXPORT_FIX()
+void FrozenGridPair::EXCEL_EXPORT_FIX(const GridExport::Heading& heading)
 {
-    ScreenContext::exporter().EXCEL_EXPORT_FIX(left_, right_);
+    ScreenContext::exporter().EXCEL_EXPORT_FIX(left_, right_, heading);
 }
 
 void FrozenGridPair::CSV_EXPORT_FIX(const QString& fileName)

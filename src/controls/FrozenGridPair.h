@@ -3,6 +3,7 @@
 // right one scrolls through the rest; both show the same rows at the same height and follow the
 // dataset's cursor. Reports with many run-time columns use it; Excel export writes both as one table.
 // Owned by its screen.
+#include "GridExport.h"
 #include "MultiTitleRxDBGrid.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ public:
     TMultiTitleRxDBGrid* scrollGrid() const { return right_; }
 
     // EXCEL_EXPORT_FIX of the main window's exporter over both grids.
-    void EXCEL_EXPORT_FIX();
+    void EXCEL_EXPORT_FIX(const GridExport::Heading& heading = {});
     void CSV_EXPORT_FIX(const QString& fileName);
     // The fixed grid keeps its rows level with the scrolling one: its own bar stays hidden.
     void keepLevel();

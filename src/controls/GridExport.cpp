@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "MultiTitleRxDBGrid.h"
 #include "ScreenSupport.h"
+#include "SharedDialogs.h"
 #include "ShellServices.h"
 
 #include <dataset/DataSetError.h>
@@ -18,7 +19,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -95,28 +95,14 @@ struct Column {
 
 QString defaultChooser(const GridExport::SaveRequest& req, QWidget* parent)
 {
-    QFileDialog dlg(parent, req.title);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setNameFilter(req.filter);
-    dlg.setDefaultSuffix(req.defaultSuffix);
-    if (!req.folder.isEmpty())
-        dlg.setDirectory(req.folder);
-    dlg.selectFile(req.fileName);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return {};
-    return dlg.selectedFiles().constFirst();
+    return SharedDialogs::saveFile(parent, {.title = req.title, .filter = req.filter, .defaultSuffix = req.defaultSuffix,
+                                            .folder = req.folder, .fileName = req.fileName});
 }
 
 // ---- workbook cells ---------------------------------------------------------------------------
 
-struct Number {
-    double value;
-    QString format;  // Excel number format; empty: general
-};
-struct DateTime {
-    QDateTime value;
-};
-using Cell = std::variant<std::monostate, QString, Number, DateTime>;
+using Number = GridExport::Number;
+using Cell = GridExport::Cell;
 
 // Number text as a spreadsheet reads it when typed: digits with optional grouping and decimals,
 // which then show in the format they were typed in. nullopt for anything else (kept as text).
@@ -152,21 +138,10 @@ double textWidth(const QString& s)
     return w;
 }
 
-// Writes the rows (the first the titles) as a workbook in folder (made when missing), columns fitted
-// to their content; false when it could not be written.
-bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, const QString& folder, QString* written)
+// Writes the rows (the first headingRows the heading, then the titles) as a workbook at path, the
+// columns fitted to the table's content; false when it could not be written.
+bool writeSheet(const QList<QList<Cell>>& rows, int headingRows, int columnCount, const QString& path)
 {
-    if (!QDir().mkpath(folder)) {
-        qWarning() << "Excel export: cannot make" << folder;
-        return false;
-    }
-    // A fresh name: an earlier workbook may still be open.
-    const QDir dir(folder);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
-    QString path = dir.filePath(QStringLiteral("VELNA_%1.xlsx").arg(stamp));
-    for (int i = 2; QFileInfo::exists(path); ++i)
-        path = dir.filePath(QStringLiteral("VELNA_%1_%2.xlsx").arg(stamp).arg(i));
-
     const QByteArray nativePath = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(nativePath.constData());
     lxw_worksheet* ws = wb ? workbook_add_worksheet(wb, nullptr) : nullptr;
@@ -175,6 +150,8 @@ bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, const QString& 
             workbook_close(wb);
         return false;
     }
+    lxw_format* headingFormat = workbook_add_format(wb);
+    format_set_bold(headingFormat);
     lxw_format* titleFormat = workbook_add_format(wb);
     format_set_text_wrap(titleFormat);
     format_set_align(titleFormat, LXW_ALIGN_VERTICAL_TOP);
@@ -192,23 +169,29 @@ bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, const QString& 
 
     std::vector<double> widths(size_t(columnCount), 0.0);
     int titleLines = 1;
-    for (int r = 0; r < rows.size(); ++r) {
+    // The heading's texts run over the empty cells beside them: they leave the widths alone.
+    for (int r = 0; r < headingRows && r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size(); ++c)
+            if (const QString* s = std::get_if<QString>(&rows.at(r).at(c)))
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), s->toUtf8().constData(), r == 0 ? headingFormat : nullptr);
+    for (int r = headingRows; r < rows.size(); ++r) {
         const QList<Cell>& row = rows.at(r);
+        const bool titles = r == headingRows;
         for (int c = 0; c < row.size(); ++c) {
             const Cell& cell = row.at(c);
             double w = 0;
             if (const QString* s = std::get_if<QString>(&cell)) {
                 const QByteArray utf8 = s->toUtf8();
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), r == 0 ? titleFormat : nullptr);
+                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), utf8.constData(), titles ? titleFormat : nullptr);
                 w = textWidth(*s);
-                if (r == 0)
+                if (titles)
                     titleLines = std::max(titleLines, int(s->count(QLatin1Char('\n'))) + 1);
             } else if (const Number* n = std::get_if<Number>(&cell)) {
                 worksheet_write_number(ws, lxw_row_t(r), lxw_col_t(c), n->value, numberFormat(n->format));
                 w = textWidth(n->format.isEmpty() ? QString::number(n->value, 'g', 15)
                                                   : QLocale::c().toString(n->value, 'f', 4)) + 1;
-            } else if (const DateTime* d = std::get_if<DateTime>(&cell)) {
-                const QDateTime& dt = d->value;
+            } else if (const QDateTime* d = std::get_if<QDateTime>(&cell)) {
+                const QDateTime& dt = *d;
                 lxw_datetime x{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
                                dt.time().minute(), double(dt.time().second()) + dt.time().msec() / 1000.0};
                 const bool midnight = dt.time() == QTime(0, 0);
@@ -224,13 +207,12 @@ bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, const QString& 
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(255.0, std::max(2.0, widths[size_t(c)] * 1.1 + 1.5)),
                              nullptr);
     if (titleLines > 1)
-        worksheet_set_row(ws, 0, 15.0 * titleLines, nullptr);
+        worksheet_set_row(ws, lxw_row_t(headingRows), 15.0 * titleLines, nullptr);
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         qWarning() << "Excel export:" << lxw_strerror(err) << path;
         return false;
     }
-    *written = path;
     return true;
 }
 
@@ -246,12 +228,43 @@ GridExport::GridExport(const ProgramSettings& settings) : settings_(settings)
     chooseFile = [this](const SaveRequest& req) { return defaultChooser(req, parentWindow); };
     openFile = [](const QUrl& url) { return ShellServices::openDocument(url.toLocalFile()); };
     openFolder = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-    workbookFolder = defaultWorkbookFolder();
+    workbookFolder = ShellServices::exportFolder();
 }
 
-QString GridExport::defaultWorkbookFolder()
+bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Heading& heading)
 {
-    return QDir(ShellServices::GetMyDocFolderPath()).filePath(QStringLiteral("VELNA"));
+    SaveRequest req;
+    req.filter = QStringLiteral("Excelファイル (*.xlsx)");
+    req.defaultSuffix = QStringLiteral("xlsx");
+    req.fileName = ShellServices::exportFileName(heading.title, heading.lines, QStringLiteral("xlsx"));
+    req.title = kTitle;
+    if (!QDir().mkpath(workbookFolder))
+        qWarning() << "Excel export: cannot make" << workbookFolder;
+    req.folder = workbookFolder;
+    QString path = chooseFile ? chooseFile(req) : QString();
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+
+    QList<QList<Cell>> head;
+    if (!heading.title.isEmpty() || !heading.lines.isEmpty()) {
+        head.append(QList<Cell>{Cell(heading.title)});
+        for (const QString& line : heading.lines)
+            head.append(QList<Cell>{Cell(line)});
+        head.append(QList<Cell>());
+    }
+    const int headingRows = int(head.size());
+    head.append(std::move(rows));
+    Screen::BusyCursor wait;
+    const bool written = writeSheet(head, headingRows, columnCount, path);
+    wait.restore();
+    if (!written) {
+        Msg::error(kFailed, parentWindow);
+        return false;
+    }
+    handOver(path);
+    return true;
 }
 
 void GridExport::handOver(const QString& path)
@@ -434,28 +447,28 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
 
 // ---- Excel ------------------------------------------------------------------------------------
 
-void GridExport::EXCEL_EXPORT(TMultiTitleRxDBGrid* grid)
+void GridExport::EXCEL_EXPORT(TMultiTitleRxDBGrid* grid, const Heading& heading)
 {
     if (!grid || !grid->dataSet() || !grid->dataSet()->isActive())
         return;
-    writeWorkbook({Source{grid, grid->columns()}});
+    writeWorkbook({Source{grid, grid->columns()}}, {}, heading);
 }
 
-void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2)
+void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const Heading& heading)
+{
+    EXCEL_EXPORT_FIX(grid1, grid2, {}, heading);
+}
+
+void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields,
+                                  const Heading& heading)
 {
     if (!grid1 || !grid2 || !grid1->dataSet() || !grid1->dataSet()->isActive())
         return;
-    writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}});
+    writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}}, rowFields, heading);
 }
 
-void GridExport::EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields)
-{
-    if (!grid1 || !grid2 || !grid1->dataSet() || !grid1->dataSet()->isActive())
-        return;
-    writeWorkbook({Source{grid1, grid1->columns()}, Source{grid2, grid2->columns()}}, rowFields);
-}
-
-void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns)
+void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns,
+                                   const Heading& heading)
 {
     lastWorkbook_.clear();
     if (rows.size() <= 1)
@@ -481,17 +494,11 @@ void GridExport::EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<i
         }
         cells.append(out);
     }
-    QString path;
-    const bool written = writeSheet(cells, columnCount, workbookFolder, &path);
     wait.restore();
-    if (!written) {
-        Msg::error(kFailed, parentWindow);
-        return;
-    }
-    handOver(path);
+    saveSheet(std::move(cells), columnCount, heading);
 }
 
-void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& rowFields)
+void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& rowFields, const Heading& heading)
 {
     lastWorkbook_.clear();
     TMultiTitleRxDBGrid* grid = sources.constFirst().grid;
@@ -573,7 +580,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
                         row.append(Number{double(f->asInt64()), {}});
                         break;
                     case FieldType::Timestamp:
-                        row.append(DateTime{f->asDateTime()});
+                        row.append(f->asDateTime());
                         break;
                     default: {
                         // Codes stay text, so leading zeros survive; the code of a summary row
@@ -599,12 +606,6 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
         return;
     }
 
-    QString path;
-    const bool written = writeSheet(rows, int(cols.size()), workbookFolder, &path);
     wait.restore();
-    if (!written) {
-        Msg::error(kFailed, parentWindow);
-        return;
-    }
-    handOver(path);
+    saveSheet(std::move(rows), int(cols.size()), heading);
 }

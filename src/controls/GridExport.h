@@ -1,15 +1,18 @@
 #pragma once
 // The grid exports every list, search and report screen offers: a text file of quoted values in
 // CP932 with CR LF (CSV_EXPORT, CSV_EXPORT_FIX), a file for the master import made of the dataset's
-// marked fields (CSV_EXPORT3), and an .xlsx workbook written into the user's documents (a VELNA
-// folder) and handed to the desktop's spreadsheet program (EXCEL_EXPORT, EXCEL_EXPORT_FIX); without
-// one the user learns where the file is and may open its folder. The main window owns one
-// instance and exposes the routines under their names. Nothing throws; failures end in the boxes.
+// marked fields (CSV_EXPORT3), and an .xlsx workbook saved where the user says (the dialog starts in
+// the documents' VELNA folder) and handed to the desktop's spreadsheet program (EXCEL_EXPORT,
+// EXCEL_EXPORT_FIX); without one the user learns where the file is and may open its folder. The main
+// window owns one instance and exposes the routines under their names. Nothing throws; failures end
+// in the boxes.
 #include <QString>
 #include <QStringList>
+#include <QDateTime>
 #include <QUrl>
 #include <functional>
 #include <optional>
+#include <variant>
 
 class ClientDataSet;
 class Field;
@@ -30,13 +33,22 @@ public:
     using RowFields = std::function<std::optional<const Field*>(const GridColumn& column)>;
     void CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2,
                         const RowFields& rowFields);
-    void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields);
+    // What the screen shows above its table: the report's title and its heading texts (customer,
+    // period …). The workbook has them above the table, the title in the first row and each text in a
+    // row of its own, then an empty row; the proposed file name is made of them
+    // (ShellServices::exportFileName). Without a heading the table starts in the first row.
+    struct Heading {
+        QString title;
+        QStringList lines;
+    };
+    void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields,
+                          const Heading& heading = {});
     void CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet);
-    void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid);
-    void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2);
+    void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid, const Heading& heading = {});
+    void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const Heading& heading = {});
     // A sheet a screen composes itself: rows of texts, the first the titles; in the numeric columns a
-    // number text ("1,234", "1234.5") becomes a number shown as written. Written and opened as above.
-    void EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns);
+    // number text ("1,234", "1234.5") becomes a number shown as written. Saved and opened as above.
+    void EXCEL_EXPORT_ROWS(const QList<QStringList>& rows, const QList<int>& numericColumns, const Heading& heading = {});
 
     // What the save dialog is asked; the chooser answers with the chosen path, empty when cancelled.
     struct SaveRequest {
@@ -46,15 +58,14 @@ public:
         QString title;
         QString folder;  // empty: the folder used last
     };
-    // The shared save dialog; tests answer in its place.
+    // The save dialog (SharedDialogs::saveFile); tests answer in its place.
     std::function<QString(const SaveRequest&)> chooseFile;
     // Hands a written workbook to the desktop; false when nothing could open it.
     std::function<bool(const QUrl&)> openFile;
     // Shows a folder in the desktop's file manager; false when nothing could show it.
     std::function<bool(const QUrl&)> openFolder;
-    // Where workbooks are written: the documents folder's "VELNA" (made when missing).
+    // Where the workbook's save dialog starts (made when missing): ShellServices::exportFolder.
     QString workbookFolder;
-    static QString defaultWorkbookFolder();
     // The window the boxes and the dialog belong to.
     QWidget* parentWindow = nullptr;
 
@@ -68,10 +79,19 @@ public:
     // The text of the summary-row marker (CP932 0xFC 0x4B).
     static QString summaryMarker();
 
+    // One cell of a workbook: empty, text, a number with its format, a date and time.
+    struct Number {
+        double value;
+        QString format;  // Excel number format; empty: general
+    };
+    using Cell = std::variant<std::monostate, QString, Number, QDateTime>;
+
 private:
     struct Source;
     void writeText(const QString& fileName, const QList<Source>& sources, const RowFields& rowFields = {});
-    void writeWorkbook(const QList<Source>& sources, const RowFields& rowFields = {});
+    void writeWorkbook(const QList<Source>& sources, const RowFields& rowFields, const Heading& heading);
+    // Asks where the workbook goes and writes it there; false when cancelled or it failed (said).
+    bool saveSheet(QList<QList<Cell>> rows, int columnCount, const Heading& heading);
     // Opens a written workbook, or says where it was saved and offers its folder.
     void handOver(const QString& path);
 

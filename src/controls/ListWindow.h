@@ -8,6 +8,7 @@
 // while the window is the active MDI child. A concrete window declares what it needs in its
 // constructor (a master window is a declaration: loadOnce, the one-row delete rule, code width, kana
 // tabs). Owned by the MDI area; closing it removes its sub-window.
+#include "GridExport.h"
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
 #include "RecordList.h"
@@ -207,6 +208,9 @@ public:
     // fails, and the row found again.
     void printList(const QString& reportName, const std::function<void(PrintRequest&)>& complete = {});
     virtual void A_EXCELExecute();
+    // What the workbook of A_EXCEL carries above the table: the caption and the texts shown above
+    // the grid (its labels and chosen list entries, a caption ending in "：" joined with its choice).
+    GridExport::Heading exportHeading() const;
     virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
     // The import dialog for the declared kind; after an import the list and its lookup are read again.

@@ -4,6 +4,7 @@
 // live above every business folder, so screens reach them through the opener the main window installs
 // at start-up; until the hosts exist it is a placeholder that says so, and tests install a recorder.
 #include "MultiTitleRxDBGrid.h"
+#include "PrintSize.h"
 
 #include <QDate>
 #include <QList>
@@ -31,17 +32,19 @@ struct PrintRequest {
     QList<QVariantList> values;
     QMap<QString, QVariant> aggregates;
     QString PRINT_KUBUN;
-    QString PrintSize;             // "" A4, "(B4)"
+    PaperSize PrintSize = PaperSize::A4;// the paper of a report that offers B4 (ReportWindow::paper)
 
     // A report of several sheets (the construction ledger): the host command to run, the sheet on
     // screen, the further heading, the suffix of the amounts shown, the sheets' choice flags
-    // (DAITYO_ALL_FLG …) and the grids handed over by name (DAITYO_GRID_K …), each as its columns
-    // and shown rows.
+    // (DAITYO_ALL_FLG …), the paper of the sheets that offer B4 by their setting's name
+    // (PrintSize_daityo_k …; a sheet not named prints on B4) and the grids handed over by name
+    // (DAITYO_GRID_K …), each as its columns and shown rows.
     QString COMMAND;
     QString PARAM_4;
     QString DAITYO_SHEET;
     QString KOMI_SUFFIX;
     QMap<QString, QString> flags;
+    QMap<QString, PaperSize> papers;
     struct Sheet {
         QList<GridColumn> columns;
         QList<QStringList> rows;

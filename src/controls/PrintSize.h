@@ -1,11 +1,5 @@
 #pragma once
-// A screen's paper setting "PrintSize" as the lists that offer B4 read it: exactly "A4" prints on A4
-// (PrintRequest::PrintSize ""), anything else, nothing included, on B4 ("(B4)").
-#include <QSettings>
-#include <QString>
-
-inline QString storedPrintSize(const QSettings& screenSettings)
-{
-    return screenSettings.value(QStringLiteral("PrintSize")).toString() == QLatin1String("A4") ? QString()
-                                                                                                : QStringLiteral("(B4)");
-}
+// The paper a report that offers B4 prints on. Screens keep the choice in their "PrintSize" setting,
+// which ReportWindow::paper reads (Settings::isA4: exactly "A4" is A4, anything else B4); the print
+// hosts take it from the request.
+enum class PaperSize { A4, B4 };

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
+#include <QGraphicsItem>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
@@ -14,6 +16,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
 #include <QPieLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -33,6 +37,127 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kOther = u"その他"_s;
+
+// The pie as it is drawn: tilted back with a rim below (the look of a three-dimensional pie), each
+// slice in a diagonal gradient from its colour on; its marks beside it. Qt's flat pie under it stays
+// for the legend and the clicks, filled with nothing; the tilted one lies within the flat one's circle,
+// so a click on a drawn slice reaches the series.
+class TiltedPie : public QGraphicsItem {
+public:
+    struct Slice {
+        double value = 0;
+        QColor colour;
+        QString mark;
+    };
+    TiltedPie(QChart* chart, QList<Slice> slices, QList<QColor> gradient, double startDegrees, double pieSize,
+              std::optional<QFont> markFont, bool marks)
+        : QGraphicsItem(chart), chart_(chart), slices_(std::move(slices)), gradient_(std::move(gradient)),
+          start_(startDegrees), size_(pieSize), font_(std::move(markFont)), marks_(marks)
+    {
+        setAcceptedMouseButtons(Qt::NoButton);
+        setZValue(10);
+        follow_ = QObject::connect(chart, &QChart::plotAreaChanged, chart, [this] {
+            prepareGeometryChange();
+            update();
+        });
+    }
+    ~TiltedPie() override { QObject::disconnect(follow_); }
+    QRectF boundingRect() const override { return chart_->rect(); }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF area = chart_->plotArea();
+        const double r = std::min(area.width(), area.height()) * size_ / 2;
+        if (r <= 0)
+            return;
+        double total = 0;
+        for (const Slice& s : slices_)
+            total += std::max(0.0, s.value);
+        if (total <= 0)
+            return;
+        // Elevation 45°: the disc is seen at a slant, its rim a fifth of the radius deep.
+        const double rx = r, ry = r * 0.62, depth = r * 0.2;
+        const QRectF top(area.center().x() - rx, area.center().y() - ry - depth / 2, 2 * rx, 2 * ry);
+        const QRectF low = top.translated(0, depth);
+        const auto at = [](const QRectF& e, double deg) {
+            const double t = qDegreesToRadians(deg);
+            return QPointF(e.center().x() + e.width() / 2 * std::cos(t), e.center().y() - e.height() / 2 * std::sin(t));
+        };
+        struct Span {
+            double from, sweep;  // degrees counterclockwise from three o'clock
+        };
+        QList<Span> spans;
+        double angle = start_;
+        for (const Slice& s : slices_) {
+            const double sweep = std::max(0.0, s.value) * 360.0 / total;
+            // Clockwise from the start, as the flat pie runs.
+            spans << Span{angle - sweep, sweep};
+            angle -= sweep;
+        }
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        // The rim: the part of each slice's edge on the near half (180° to 360°).
+        for (int i = 0; i < slices_.size(); ++i) {
+            const QColor side = slices_.at(i).colour.darker(150);
+            double from = std::fmod(spans.at(i).from, 360.0);
+            if (from < 0)
+                from += 360;
+            for (const double base : {180.0, 540.0, -180.0}) {
+                const double a = std::max(from, base), b = std::min(from + spans.at(i).sweep, base + 180);
+                if (b - a <= 0.01)
+                    continue;
+                QPainterPath rim;
+                rim.arcMoveTo(top, a);
+                rim.arcTo(top, a, b - a);
+                rim.lineTo(at(low, b));
+                rim.arcTo(low, b, a - b);
+                rim.closeSubpath();
+                p->setPen(QPen(side.darker(130), 0.5));
+                p->setBrush(side);
+                p->drawPath(rim);
+            }
+        }
+        for (int i = 0; i < slices_.size(); ++i) {
+            QPainterPath sector(top.center());
+            sector.arcTo(top, spans.at(i).from, spans.at(i).sweep);
+            sector.closeSubpath();
+            // Corner to corner of the disc, its last colour reached well inside it.
+            QLinearGradient fill(top.topLeft() + QPointF(rx, ry) * 0.3, top.bottomRight() - QPointF(rx, ry) * 0.3);
+            fill.setColorAt(0, slices_.at(i).colour);
+            for (int k = 0; k < gradient_.size(); ++k)
+                fill.setColorAt(double(k + 1) / gradient_.size(), gradient_.at(k));
+            p->setPen(QPen(slices_.at(i).colour.darker(160), 0.5));
+            p->setBrush(fill);
+            p->drawPath(sector);
+        }
+        if (marks_) {
+            if (font_)
+                p->setFont(*font_);
+            const QFontMetricsF m(p->font());
+            p->setPen(Qt::black);
+            for (int i = 0; i < slices_.size(); ++i) {
+                const double mid = spans.at(i).from + spans.at(i).sweep / 2;
+                const QPointF edge = at(top, mid);
+                const double c = std::cos(qDegreesToRadians(mid));
+                const QPointF out = at(top.adjusted(-14, -14, 14, 14), mid) + QPointF(0, std::sin(qDegreesToRadians(mid)) < 0 ? depth : 0);
+                p->drawLine(edge, out);
+                const QString& text = slices_.at(i).mark;
+                const double w = m.horizontalAdvance(text);
+                const QRectF box(c >= 0 ? out.x() + 2 : out.x() - 2 - w, out.y() - m.height() / 2, w, m.height());
+                p->drawText(box, Qt::AlignCenter, text);
+            }
+        }
+        p->restore();
+    }
+
+private:
+    QChart* chart_;
+    QMetaObject::Connection follow_;
+    QList<Slice> slices_;
+    QList<QColor> gradient_;
+    double start_, size_;
+    std::optional<QFont> font_;
+    bool marks_;
+};
 
 // A slice's colour by its place; "その他" grey.
 QColor sliceColour(int index, bool other)
@@ -572,6 +697,8 @@ void ReportChart::build()
     categories_ = nullptr;
     values_ = nullptr;
     second_ = nullptr;
+    delete tiltedPie_;
+    tiltedPie_ = nullptr;
     for (Data& d : series_)
         d.drawn.clear();
     c->setTitle(title_);
@@ -711,29 +838,40 @@ void ReportChart::buildBars()
     if (valueMin_)
         values_->setMin(*valueMin_);
 
-    // Lines: broken where a value is missing.
-    bool lines = false;
-    double lineLow = 0, lineHigh = 0;
-    for (const Data& d : series_)
-        if (d.decl.kind == Kind::Line && d.decl.secondAxis)
-            lines = true;
-    if (lines || !secondTitle_.isEmpty()) {
-        second_ = new QValueAxis;
-        second_->setGridLineVisible(false);
-        second_->setMinorTickCount(0);
-        second_->setTitleText(secondTitle_);
-        second_->setTitleVisible(!secondTitle_.isEmpty());
-        second_->setLabelFormat(u"%.1f"_s);
+    // Lines: broken where a value is missing, on the second axis or one of their own; an axis no line
+    // stands on is not drawn.
+    const auto lineAxis = [&](const QString& title) {
+        auto* axis = new QValueAxis;
+        axis->setGridLineVisible(false);
+        axis->setMinorTickCount(0);
+        axis->setTitleText(title);
+        axis->setTitleVisible(!title.isEmpty());
+        axis->setLabelFormat(u"%.1f"_s);
         if (textFont_) {
-            second_->setLabelsFont(*textFont_);
-            second_->setTitleFont(*textFont_);
+            axis->setLabelsFont(*textFont_);
+            axis->setTitleFont(*textFont_);
         }
-        c->addAxis(second_, horizontal ? Qt::AlignBottom : Qt::AlignRight);
+        c->addAxis(axis, horizontal ? Qt::AlignBottom : Qt::AlignRight);
+        return axis;
+    };
+    QHash<QString, QValueAxis*> own;
+    QHash<QValueAxis*, std::pair<double, double>> lineRange;
+    for (const Data& d : series_) {
+        if (d.decl.kind != Kind::Line)
+            continue;
+        if (!d.decl.ownAxis.isEmpty() && !own.contains(d.decl.ownAxis))
+            own.insert(d.decl.ownAxis, nullptr);
+        else if (d.decl.ownAxis.isEmpty() && d.decl.secondAxis && !second_)
+            second_ = lineAxis(secondTitle_);
     }
+    for (auto it = own.begin(); it != own.end(); ++it)
+        it.value() = lineAxis(it.key());
     for (Data& d : series_) {
         if (d.decl.kind != Kind::Line)
             continue;
-        QValueAxis* axis = d.decl.secondAxis && second_ ? second_ : values_;
+        QValueAxis* axis = !d.decl.ownAxis.isEmpty() ? own.value(d.decl.ownAxis)
+                           : d.decl.secondAxis && second_ ? second_
+                                                          : values_;
         QLineSeries* part = nullptr;
         QScatterSeries* points = nullptr;
         const QString name = d.decl.name;
@@ -747,9 +885,10 @@ void ReportChart::buildBars()
                 continue;
             }
             const double v = p.value.toDouble();
-            if (axis == second_) {
-                lineLow = std::min(lineLow, v);
-                lineHigh = std::max(lineHigh, v);
+            if (axis != values_) {
+                auto& [low, high] = lineRange[axis];
+                low = std::min(low, v);
+                high = std::max(high, v);
             }
             if (!part) {
                 const QColor colour = d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue);
@@ -787,15 +926,19 @@ void ReportChart::buildBars()
                 points->append(horizontal ? QPointF(v, y) : QPointF(y, v));
         }
     }
-    if (second_) {
+    QList<QValueAxis*> lineAxes = own.values();
+    if (second_)
+        lineAxes << second_;
+    for (QValueAxis* axis : std::as_const(lineAxes)) {
+        const auto [lineLow, lineHigh] = lineRange.value(axis);
         const double lo = secondMin_ ? *secondMin_ : lineLow;
         double hi = lineHigh;
         if (hi <= lo)
             hi = lo + 1;
-        second_->setRange(lo, hi + (hi - lo) * 0.1);
-        second_->applyNiceNumbers();
+        axis->setRange(lo, hi + (hi - lo) * 0.1);
+        axis->applyNiceNumbers();
         if (secondMin_)
-            second_->setMin(*secondMin_);
+            axis->setMin(*secondMin_);
     }
     placeWindow();
 }
@@ -823,23 +966,21 @@ void ReportChart::buildPie()
     double total = 0;
     for (const Point& p : parts)
         total += p.value.toDouble();
-    const QColor base = pie->decl.colour.isValid() ? pie->decl.colour : QColor(0, 0, 128);
+    QList<TiltedPie::Slice> drawn;
     int i = 0;
     for (const Point& p : parts) {
         const double share = total > 0 ? p.value.toDouble() * 100.0 / total : 0;
         auto* slice = series->append(p.label + u"  "_s + formatValue(share, pie->decl.format), p.value.toDouble());
         const QColor colour = sliceColour(i, p.label == kOther && &p == &parts.last());
-        QLinearGradient fill(QPointF(0, 0), QPointF(1, 1));
-        fill.setCoordinateMode(QGradient::ObjectBoundingMode);
-        fill.setColorAt(0, colour);
-        fill.setColorAt(1, colour.darker(130));
-        slice->setBrush(fill);
-        slice->setPen(QPen(base, 0.5));
-        slice->setLabelVisible(pie->marks);
-        if (textFont_)
-            slice->setLabelFont(*textFont_);
+        // Drawn by the tilted pie; the flat one keeps the label texts and the legend's colours.
+        slice->setBrush(Qt::transparent);
+        slice->setPen(Qt::NoPen);
+        slice->setLabelVisible(false);
+        drawn << TiltedPie::Slice{p.value.toDouble(), colour, slice->label()};
         ++i;
     }
+    tiltedPie_ = new TiltedPie(c, drawn, pie->decl.gradient.isEmpty() ? QList<QColor>{pie->decl.colour} : pie->decl.gradient,
+                               rotation_, series->pieSize(), textFont_, pie->marks);
     const QString name = pie->decl.name;
     connect(series, &QPieSeries::clicked, this, [this, name](QPieSlice*) {
         if (lastButton_ != Qt::RightButton)
@@ -855,9 +996,11 @@ void ReportChart::buildPie()
         c->legend()->setFont(*textFont_);
     c->legend()->setReverseMarkers(true);
     const QList<QLegendMarker*> markers = c->legend()->markers(series);
-    for (int m = 0; m < markers.size() && m < parts.size(); ++m)
+    for (int m = 0; m < markers.size() && m < parts.size(); ++m) {
+        markers.at(m)->setBrush(drawn.at(m).colour);
         if (parts.at(m).label == kOther && m == parts.size() - 1)
             markers.at(m)->setVisible(false);
+    }
 }
 
 void ReportChart::fitBars()

@@ -26,6 +26,7 @@ class QChartView;
 class QAbstractSeries;
 class QCategoryAxis;
 class QValueAxis;
+class QGraphicsItem;
 class QGraphicsSimpleTextItem;
 
 class ReportChart : public QWidget {
@@ -46,6 +47,11 @@ public:
         QString format = QStringLiteral("#,##0");
         int lineWidth = 2;
         int pointSize = 5;  // lines: the points' size, 0 none
+        // Lines: on a value axis of their own with this title, beside the second axis (a rate apart
+        // from a count); empty: as secondAxis says.
+        QString ownAxis = {};
+        // Pies: the colours each slice's diagonal gradient runs to after its own (teal; white, navy).
+        QList<QColor> gradient = {};
     };
     using Point = PrintRequest::ChartPoint;
 
@@ -62,7 +68,8 @@ public:
     const Series* series(const QString& name) const;
     // The chart's title above the plot (an empty title shows none).
     void setTitle(const QString& title);
-    // The amount axis' and the second axis' titles (an empty title shows none).
+    // The amount axis' and the second axis' titles (an empty title shows none). The second axis is
+    // drawn only when a line stands on it.
     void setAxisTitles(const QString& values, const QString& second);
     // Fixed lower ends of the axes; unset: from the data, never above 0.
     void setValueAxisMinimum(std::optional<double> minimum);
@@ -191,6 +198,7 @@ private:
     QValueAxis* values_ = nullptr;
     QValueAxis* second_ = nullptr;
     QList<QGraphicsSimpleTextItem*> marks_;
+    QGraphicsItem* tiltedPie_ = nullptr;  // the pie as drawn, over Qt's flat one
     QString title_, valuesTitle_, secondTitle_;
     std::optional<double> valueMin_, secondMin_;
     std::optional<std::pair<double, double>> fixedWindow_;

@@ -256,6 +256,12 @@ void ReportWindow::A_EXECSQLExecute()
     ListWindow::A_EXECSQLExecute();
 }
 
+PaperSize ReportWindow::paper(const QString& key) const
+{
+    const auto s = settings();
+    return s && Settings::isA4(*s, key) ? PaperSize::A4 : PaperSize::B4;
+}
+
 PrintRequest ReportWindow::printRequest()
 {
     return PrintRequest::fromGrid(declaration().caption, *RxDBGrid1);
@@ -275,7 +281,7 @@ void ReportWindow::A_PRINTExecute()
         Screen::DisabledWhile off({this});
         PrintRequest request = printRequest();
         request.PRINT_KUBUN = PRINT_KUBUN;
-        request.PrintSize = PrintSize;
+        request.PrintSize = paper();
         PrintHostOpener::instance().print(this, request);
     }
     // The host walked the rows; the user's row comes back.
@@ -319,7 +325,7 @@ void ReportWindow::setFrozenColumns(const QList<GridColumn>& fixed, const QList<
 void ReportWindow::A_EXCELExecute()
 {
     if (GridPair)
-        GridPair->EXCEL_EXPORT_FIX();
+        GridPair->EXCEL_EXPORT_FIX(exportHeading());
     else
         ListWindow::A_EXCELExecute();
 }

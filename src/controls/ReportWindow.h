@@ -20,7 +20,8 @@ public:
     // True while this report creates or raises the target of a drill-down.
     bool LOAD_FLG = false;
     QString PRINT_KUBUN;
-    QString PrintSize;  // "" A4, "(B4)"
+    // The paper the screen's setting names (key "PrintSize" unless another is given), read at each print.
+    PaperSize paper(const QString& key = QStringLiteral("PrintSize")) const;
 
     // One column of a report whose columns are built at run time.
     struct ReportColumn {

@@ -6,6 +6,7 @@
 
 #include "MessageBox.h"
 
+#include <platform/DesktopApps.h>
 #include <platform/InputMethod.h>
 
 #include <QAbstractItemView>
@@ -13,23 +14,20 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QDir>
+#include <QRegularExpression>
 #include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QInputMethod>
 #include <QLineEdit>
-#include <QMimeDatabase>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUrl>
 #include <stdexcept>
 
 namespace {
@@ -467,15 +465,32 @@ void ShellServices::storeCustomColors()
 
 bool ShellServices::openDocument(const QString& path)
 {
-    // The desktop's opener starts even when no program takes the type, and then fails unseen: ask the
-    // desktop's own table first.
-    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (!query.isEmpty()) {
-        QProcess p;
-        p.start(query, {QStringLiteral("query"), QStringLiteral("default"), QMimeDatabase().mimeTypeForFile(path).name()});
-        if (p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit &&
-            p.readAllStandardOutput().trimmed().isEmpty())
-            return false;
+    return DesktopApps::open(path);
+}
+
+QString ShellServices::exportFolder()
+{
+    return QDir(GetMyDocFolderPath()).filePath(QStringLiteral("VELNA"));
+}
+
+QString ShellServices::exportFileName(const QString& title, const QStringList& conditions, const QString& suffix)
+{
+    // The condition as it reads on the screen, without its brackets and runs of spaces.
+    static const QRegularExpression brackets(QStringLiteral("[【】\\[\\]]"));
+    static const QRegularExpression spaces(QStringLiteral("[\\s\u3000]+"));
+    QStringList parts{title.trimmed().isEmpty() ? QStringLiteral("帳票") : title.trimmed()};
+    for (QString c : conditions) {
+        c = c.remove(brackets).replace(spaces, QStringLiteral(" ")).trimmed();
+        if (!c.isEmpty())
+            parts << c;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (parts.size() == 1)
+        parts << QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    QString name = parts.join(u'_');
+    // Characters a file name cannot hold on either system become "_".
+    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
+    for (QChar& c : name)
+        if (forbidden.contains(c) || c.unicode() < 0x20)
+            c = u'_';
+    return name.left(120) + u'.' + suffix;
 }

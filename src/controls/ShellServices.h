@@ -86,8 +86,15 @@ public:
     static QString GetMyDocFolderPath() { return SystemInfo::myDocFolderPath(); }
     static QString GetTmpFolderPath() { return SystemInfo::tmpFolderPath(); }
     // Hands a file to the desktop's program for its type; false when the desktop names none for the
-    // type (xdg-mime) or nothing could be started.
+    // type (DesktopApps) or it could not be started.
     static bool openDocument(const QString& path);
+    // Where the save dialogs of exports start: the documents folder's "VELNA" (made by the dialog's
+    // caller when missing).
+    static QString exportFolder();
+    // The name an export proposes: the report's title and the conditions it was run under (its
+    // heading texts, brackets left out), or today's date without any; characters a file name cannot
+    // hold become "_". suffix without its dot.
+    static QString exportFileName(const QString& title, const QStringList& conditions, const QString& suffix);
     static QString GetProductVersion() { return SystemInfo::productVersion(); }
     static SystemInfo::Version GetWinVer() { return SystemInfo::winVer(); }
     static bool IsWOW64() { return SystemInfo::isWow64(); }

@@ -775,8 +775,9 @@ std::pair<TMultiTitleRxDBGrid*, QString> TF_koji_daityo::exportGrid() const
 
 void TF_koji_daityo::A_EXCELExecute()
 {
+    // The sheet's name and the project above the table.
     if (auto [grid, title] = exportGrid(); grid)
-        ScreenContext::exporter().EXCEL_EXPORT(grid);
+        ScreenContext::exporter().EXCEL_EXPORT(grid, {title, {L_KOJI_NAME->text()}});
 }
 
 void TF_koji_daityo::A_CSV_OUTExecute()
@@ -809,8 +810,7 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
             r.flags.insert(QString::fromLatin1(f), s->value(QString::fromLatin1(f)).toString());
         // The paper of the four sheets that offer B4, as the settings dialog keeps it.
         for (const char* f : {"PrintSize_daityo_k", "PrintSize_daityo_g", "PrintSize_daityo_z", "PrintSize_daityo_n"})
-            if (const QVariant v = s->value(QString::fromLatin1(f)); v.isValid())
-                r.flags.insert(QString::fromLatin1(f), v.toString());
+            r.papers.insert(QString::fromLatin1(f), paper(QString::fromLatin1(f)));
     }
     // The grids with every column and their datasets' rows in view; the header, contract, work-type
     // and cost-detail datasets (under the drill-down filter) as the ledger holds them.
@@ -883,7 +883,6 @@ void TF_koji_daityo::A_PRINTExecute()
         A_GENKA_MEISAI_FILTER_ON();
     PrintRequest request = ledgerPrintRequest(thisPage && current ? current->objectName() : QString());
     request.PRINT_KUBUN = PRINT_KUBUN;
-    request.PrintSize = PrintSize;
     PrintHostOpener::instance().print(this, request);
 }
 

@@ -1,7 +1,6 @@
 #include "StatementWindow.h"
 
 #include <controls/ConditionDialog.h>
-#include <controls/PrintSize.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
 #include <data/Rounding.h>
@@ -84,7 +83,6 @@ void StatementWindow::afterCommandCheck()
 PrintRequest StatementWindow::printRequest()
 {
     // The paper is read at each print: the settings dialog may have changed it meanwhile.
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(statement_.caption, *RxDBGrid1);
     r.PARAM_1 = L_KIKAN->text();
     r.PARAM_2 = L_TAX->text();

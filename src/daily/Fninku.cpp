@@ -1,6 +1,5 @@
 #include "Fninku.h"
 
-#include <controls/PrintSize.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
 
@@ -125,7 +124,6 @@ void TF_ninku::A_GRID_INI()
 
 PrintRequest TF_ninku::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(u"人工表"_s, *RxDBGrid1);
     r.PARAM_1 = kojiName_ + u"　　工種：　"_s + CB_KOSYU_NAME->currentText();
     r.PARAM_2 = u"【"_s + level() + u"】"_s;

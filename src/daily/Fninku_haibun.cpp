@@ -1,6 +1,5 @@
 #include "Fninku_haibun.h"
 
-#include <controls/PrintSize.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_syukei.h>
@@ -205,7 +204,6 @@ void TF_ninku_haibun::A_GRID_INI()
 
 PrintRequest TF_ninku_haibun::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(u"人工配分表"_s, *RxDBGrid1);
     r.PARAM_1 = L_KIKAN->text();
     r.PARAM_2 = u"【"_s + level() + u"】"_s;

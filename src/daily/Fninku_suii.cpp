@@ -1,6 +1,5 @@
 #include "Fninku_suii.h"
 
-#include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <data/DMdb_syukei.h>
 
@@ -93,7 +92,6 @@ void TF_ninku_suii::A_GRID_INI()
 
 PrintRequest TF_ninku_suii::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(manDays() ? u"人工推移表"_s : u"人工推移表（金額）"_s, *RxDBGrid1);
     r.PARAM_1 = kojiName_ + u"　　工種：　"_s + CB_KOSYU_NAME->currentText();
     r.PARAM_2 = u"【"_s + level() + u"】"_s;

@@ -1,6 +1,5 @@
 #include "ManDayWindow.h"
 
-#include <controls/PrintSize.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
@@ -99,7 +98,6 @@ ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(par
     const int lv = Settings::readInteger(*s, u"LEVEL"_s, 1);
     CB_LEVEL->setCurrentIndex(lv == 0 ? 0 : 1);
     CB_HOJO_KAMOKU_KEI->setChecked(Settings::readBoolean(*s, u"CB_HOJO_KAMOKU_KEI"_s, false));
-    PrintSize = storedPrintSize(*settings());
 
     connect(CB_LEVEL, &QComboBox::currentIndexChanged, this, [this] {
         if (committed())

@@ -211,8 +211,9 @@ TF_label::TF_label(QWidget* parent) : OptionDialog(parent, u"Flabel"_s, u"ラベ
         if (result != QDialog::Accepted && DM_db_m)
             revert();
     });
-    resize(626, 496);
-    setFixedSize(626, 496);
+    // At least the size the captions and fields need side by side: a smaller fixed size lays the
+    // font-size box over its caption.
+    setFixedSize(sizeHint().expandedTo(QSize(626, 496)));
 }
 
 TF_label::~TF_label()

@@ -4,7 +4,6 @@
 #include "Fkessai_sql.h"
 
 #include <controls/ConditionRows.h>
-#include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
@@ -160,7 +159,6 @@ TF_kessai::TF_kessai(QWidget* parent) : ReportWindow(parent, declareFkessai(this
     if (A_KANKYO)
         A_KANKYO->setToolTip(u"表示設定を行います。"_s);
     UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
-    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
     paintTotals({.tinted = {}});
     // The slip number centred, the total row's name centred.
     RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
@@ -296,7 +294,6 @@ void TF_kessai::A_KANKYOExecute()
 
 PrintRequest TF_kessai::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(u"支払一覧表"_s, *RxDBGrid1);
     r.COMMAND = u"A_KESSAI"_s;
     return r;

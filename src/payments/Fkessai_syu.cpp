@@ -68,7 +68,6 @@ TF_kessai_syu::TF_kessai_syu(QWidget* parent) : ReportWindow(parent, declareFkes
 {
     if (A_EXECSQL)
         A_EXECSQL->setToolTip(u"区分別支払表を集計します。"_s);
-    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
     PaymentListSlips::paintNegatives(*this);
     CommandCheck();
 }

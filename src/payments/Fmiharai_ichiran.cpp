@@ -3,7 +3,6 @@
 #include "Fkessai_yotei.h"
 #include "Fmiharai_ichiran_sql.h"
 
-#include <controls/PrintSize.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -86,7 +85,6 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
     }
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
-    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
     kinds_ = DM_db_shiire->KESSAI_KUBUN_LIST();
     A_GRID_INIExecute();
     CommandCheck();
@@ -256,7 +254,6 @@ PrintRequest TF_miharai_ichiran::printRequest()
     for (const GridColumn& c : RxDBGrid2->columns())
         if (c.visible)
             columns << c;
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = payablesPrintRequest(u"未払金一覧表"_s, ds, columns);
     r.takeValues(ds);
     r.COMMAND = u"A_MIHARAI_ICHIRAN"_s;

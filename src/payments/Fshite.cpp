@@ -56,7 +56,6 @@ TF_shite::TF_shite(QWidget* parent) : ReportWindow(parent, declareFshite(this))
     A_EXCEL->setToolTip(u"表示している一覧をExcelに書き出します。"_s);
     A_PRINT->setToolTip(u"印刷します。"_s);
     A_CLOSE->setToolTip(u"この画面を閉じます。"_s);
-    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"B4"_s ? u"(B4)"_s : QString();
     PaymentListSlips::paintNegatives(*this);
     CommandCheck();
 }

@@ -58,21 +58,12 @@ ColumnBlockPrinter::Source ColumnBlockPrinter::Source::of(const PrintRequest::Sh
     return s;
 }
 
-void ColumnBlockPrinter::choose(const QString& printSize, const QString& a4Sheet, Layout a4, Layout b4)
+void ColumnBlockPrinter::choose(PaperSize size, const QString& a4Sheet, Layout a4, Layout b4)
 {
-    const PrintHost::Paper p = PrintHost::paper(printSize, a4Sheet);
+    const PrintHost::Paper p = PrintHost::paper(size, a4Sheet);
     sheet = p.sheet;
     paper = p.name;
-    layout = printSize == u"A4" ? a4 : b4;
-}
-
-QString ColumnBlockPrinter::printSizeOf(const PrintRequest& request)
-{
-    if (request.PrintSize == u"(B4)")
-        return u"B4"_s;
-    if (request.PrintSize.isEmpty())
-        return u"A4"_s;
-    return request.PrintSize;
+    layout = size == PaperSize::A4 ? a4 : b4;
 }
 
 int ColumnBlockPrinter::blockCount(int columnCount) const

@@ -127,11 +127,9 @@ struct ColumnBlockPrinter {
     std::function<bool(XlsCell&, const Source&, int row, int column)> slotWriter;
     QString numberFormat;           // set on a value cell before its value is written
 
-    // The sheet, paper text and layout for a paper setting: exactly "A4" takes the sheet and a4,
-    // anything else the sheet followed by "(B4)" and b4 (PrintHost::paper).
-    void choose(const QString& printSize, const QString& a4Sheet, Layout a4, Layout b4);
-    // The request's paper as the paper rule wants it: "(B4)" → "B4", "" → "A4", others unchanged.
-    static QString printSizeOf(const PrintRequest& request);
+    // The sheet, paper text and layout for a paper: A4 takes the sheet and a4, B4 the sheet followed
+    // by "(B4)" and b4 (PrintHost::paper).
+    void choose(PaperSize size, const QString& a4Sheet, Layout a4, Layout b4);
 
     int blockCount(int columnCount) const;
     Block block(int index, int columnCount) const;

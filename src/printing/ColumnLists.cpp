@@ -35,7 +35,7 @@ CBP::Heading param(const QString& placeholder, int n)
 CBP amounts(const PrintRequest& r, const QString& sheet, int first, int width, int b4Pitch = 1)
 {
     CBP p;
-    p.choose(CBP::printSizeOf(r), sheet, {26, width, 1}, {34, width, b4Pitch});
+    p.choose(r.PrintSize, sheet, {26, width, 1}, {34, width, b4Pitch});
     p.firstColumn = first;
     return p;
 }
@@ -107,7 +107,7 @@ CBP manDays(const PrintRequest& r, const QString& sheet, CBP::Layout a4, CBP::La
             const QStringList& totalColumns, bool amountFormat)
 {
     CBP p;
-    p.choose(CBP::printSizeOf(r), sheet, a4, b4);
+    p.choose(r.PrintSize, sheet, a4, b4);
     p.firstColumn = 1;
     CBP::Heading rowTitle;
     rowTitle.placeholder = u"**HIN_TITLE"_s;

@@ -39,7 +39,7 @@ const CostStatementKind& costStatementVendors()
 CostStatementPrinter costStatementPrinter(const PrintRequest& r, const CostStatementKind& kind)
 {
     CostStatementPrinter p;
-    p.choose(CostStatementPrinter::printSizeOf(r), kind.sheet, {25, 10, 9}, {33, 13, 9});
+    p.choose(r.PrintSize, kind.sheet, {25, 10, 9}, {33, 13, 9});
     p.firstColumn = 1;
     p.titleLines = true;
     CostStatementPrinter::Heading kikan;

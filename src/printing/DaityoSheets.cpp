@@ -126,8 +126,9 @@ void TF_ap_syukei::A_DAITYO_BExecute()
             if (const Money m = ratio(money(head(f + k))); !m.isNull() && m.raw() != 0)
                 report().cell(u"**"_s + f).setValue(m);
     };
+    // The lists' figures of 0 stay empty too, as the ledger's grids show them.
     auto amountCell = [&](const Sheet& s, const char* ds, int row, const QString& ph, const QString& f, int r) {
-        if (const Money m = money(field(s, ds, row, f + k)); !m.isNull())
+        if (const Money m = money(field(s, ds, row, f + k)); !m.isNull() && m.raw() != 0)
             report().cell(ph, 0, r * RowPitch).setValue(m);
     };
     int contract = 0, workType = 0;
@@ -163,7 +164,7 @@ void TF_ap_syukei::A_DAITYO_BExecute()
             amountCell(s, ds, workType, u"**G430_S"_s, u"G430"_s, r);
             amountCell(s, ds, workType, u"**G450_S"_s, u"G450"_s, r);
             amountCell(s, ds, workType, u"**GENKA_S"_s, u"GENKA"_s, r);
-            if (const Money m = ratio(money(field(s, ds, workType, u"YOSAN_HI"_s + k))); !m.isNull())
+            if (const Money m = ratio(money(field(s, ds, workType, u"YOSAN_HI"_s + k))); !m.isNull() && m.raw() != 0)
                 report().cell(u"**YOSAN_HI_S"_s, 0, r * RowPitch).setValue(m);
         }
         report().closePage();
@@ -285,10 +286,10 @@ Printer::Source sourceOf(const Sheet& g, const char* dataSet)
 }
 
 // The paper of each sheet, the pages' block text, titles on two lines at ";".
-Printer blockPrinter(const QString& printSize, const QString& sheet, int slotsA4, int slotsB4, int firstColumn)
+Printer blockPrinter(PaperSize size, const QString& sheet, int slotsA4, int slotsB4, int firstColumn)
 {
     Printer p;
-    p.choose(printSize, sheet, Printer::Layout{41, slotsA4, 8}, Printer::Layout{34, slotsB4, 8});
+    p.choose(size, sheet, Printer::Layout{41, slotsA4, 8}, Printer::Layout{34, slotsB4, 8});
     p.firstColumn = firstColumn;
     p.titleLines = true;
     p.pageStart = [](PrintHost& host, const Printer::Block& b) {
@@ -307,7 +308,7 @@ Printer::TotalTest sortIdAtLeast(int id)
 void TF_ap_syukei::printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const Sheet& grid,
                                 const char* dataSet, int totalFrom)
 {
-    Printer p = blockPrinter(SETTINGS.value(sizeKey), sheet, slotsA4, 15, 1);
+    Printer p = blockPrinter(PAPERS.value(sizeKey, PaperSize::B4), sheet, slotsA4, 15, 1);
     const QString tax = text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s));
     p.headings = {{u"**KOJI_NAME_STR"_s, param}, {u"**TAX_KUBUN"_s, 0, -1, tax}, {u"**HIN_TITLE"_s, 0, 0}};
     // The row name: the field of the grid's first column.
@@ -331,7 +332,7 @@ void TF_ap_syukei::A_DAITYO_GExecute()
 
 void TF_ap_syukei::A_DAITYO_ZExecute()
 {
-    Printer p = blockPrinter(SETTINGS.value(u"PrintSize_daityo_z"_s), u"材料集計"_s, 7, 15, 1);
+    Printer p = blockPrinter(PAPERS.value(u"PrintSize_daityo_z"_s, PaperSize::B4), u"材料集計"_s, 7, 15, 1);
     const QString tax = text(field(CDS_DAITYO, "CDS_DAITYO", 0, u"TAX_FLG"_s));
     p.headings = {{u"**KOJI_NAME_STR"_s, 3}, {u"**TAX_KUBUN"_s, 0, -1, tax}};
     p.fixed = {{u"**SAIMOKU_NAME"_s, u"SAIMOKU_NAME"_s, RowReport::Put::Text}};
@@ -354,7 +355,7 @@ void TF_ap_syukei::A_DAITYO_ZExecute()
 
 void TF_ap_syukei::A_DAITYO_NExecute()
 {
-    Printer p = blockPrinter(SETTINGS.value(u"PrintSize_daityo_n"_s), u"請求・入金明細"_s, 6, 14, 3);
+    Printer p = blockPrinter(PAPERS.value(u"PrintSize_daityo_n"_s, PaperSize::B4), u"請求・入金明細"_s, 6, 14, 3);
     auto head = [this](const QString& name) { return text(field(CDS_DAITYO, "CDS_DAITYO", 0, name)); };
     p.headings = {{u"**KOJI_NAME_STR"_s, 0, -1, head(u"KOJI_CD"_s) + u"　"_s + head(u"KOJI_NAME_STR"_s)},
                   {u"**TAX_KUBUN"_s, 0, -1, head(u"TAX_FLG"_s)}};

@@ -58,6 +58,7 @@ void TF_ap_syukei::setRequest(const PrintRequest& request)
     CDS_KOSYU_GENKA = request.grids.value(u"CDS_KOSYU_GENKA"_s);
     CDS_GENKA_MEISAI = request.grids.value(u"CDS_GENKA_MEISAI"_s);
     SETTINGS = request.flags;
+    PAPERS = request.papers;
 }
 
 // --- the construction ledger

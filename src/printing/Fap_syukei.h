@@ -32,8 +32,10 @@ public:
     PrintRequest::Sheet DAITYO_GRID_K, DAITYO_GRID_G, DAITYO_GRID_Z, DAITYO_GRID_N;
     // The ledger's datasets as the screen left them (rows in view, in its order).
     PrintRequest::Sheet CDS_DAITYO, CDS_KOJI_SEIKYU, CDS_KOSYU_GENKA, CDS_GENKA_MEISAI;
-    // The print choice and the sheets' paper (DAITYO_ALL_FLG, DAITYO_B_FLG…, PrintSize_daityo_k…).
+    // The print choice (DAITYO_ALL_FLG, DAITYO_B_FLG…) and the paper of the sheets that offer B4
+    // (PrintSize_daityo_k…; B4 when not named).
     QMap<QString, QString> SETTINGS;
+    QMap<QString, PaperSize> PAPERS;
 
     void setRequest(const PrintRequest& request);
 

@@ -10,13 +10,14 @@
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <controls/SharedDialogs.h>
+#include <controls/ShellServices.h>
 
 #include <platform/Settings.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -98,6 +99,11 @@ double PreviewView::effectiveZoom() const
     if (zoom_ == WholePage)
         z = std::min(fitWidth, (viewport()->height() - 2.0 * PageMargin) / (mm.height() * pxPerMm) * 100);
     return std::max(1.0, z);
+}
+
+QString PreviewView::paperName() const
+{
+    return page_ < 1 ? QString() : renderer_->paperName(page_ - 1);
 }
 
 QSizeF PreviewView::pagePixels() const
@@ -323,7 +329,6 @@ void TF_preview_vb::FormShow()
         View->setPage(0);
     showPagePanel();
     SB_TITLE->setText(REPORT_TITLE);
-    SB_PAPER->setText(PAPER_NAME);
     A_SAVE->setEnabled(pages);
     A_PDF->setEnabled(pages);
     // Without a default printer 印刷 asks for one first (the PDF file printer among them): never dead.
@@ -369,6 +374,9 @@ void TF_preview_vb::done(int result)
 void TF_preview_vb::showPagePanel()
 {
     SB_PAGE->setText(QStringLiteral("%1 / %2").arg(PAGE_COUNT > 0 ? View->page() : 0).arg(PAGE_COUNT));
+    // Sheets of one report may lie on different papers (the ledger's A4 and B4 sheets).
+    const QString paper = PAGE_COUNT > 0 ? View->paperName() : QString();
+    SB_PAPER->setText(paper.isEmpty() ? PAPER_NAME : paper);
 }
 
 void TF_preview_vb::A_FIRSTExecute()
@@ -519,6 +527,8 @@ void TF_preview_vb::A_SAVEExecute()
     request.filter = QStringLiteral("Excelファイル (*.xlsx)");
     request.defaultSuffix = QStringLiteral("xlsx");
     request.fileName = REPORT_TITLE.isEmpty() ? QString() : REPORT_TITLE + QStringLiteral(".xlsx");
+    request.folder = ShellServices::exportFolder();
+    QDir().mkpath(request.folder);
     QString path = SharedDialogs::saveFile(this, request);
     if (path.isEmpty())
         return;
@@ -534,16 +544,6 @@ void TF_preview_vb::A_SAVEExecute()
     }
 }
 
-QString TF_preview_vb::pdfFileName() const
-{
-    // The report's name and today's date; characters a file name cannot hold become "_".
-    QString name = REPORT_TITLE.isEmpty() ? QStringLiteral("帳票") : REPORT_TITLE;
-    static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
-    for (QChar& c : name)
-        if (forbidden.contains(c) || c.unicode() < 0x20)
-            c = u'_';
-    return name + u'_' + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".pdf");
-}
 
 void TF_preview_vb::A_PDFExecute()
 {
@@ -559,7 +559,9 @@ void TF_preview_vb::A_PDFExecute()
     request.title = QStringLiteral("名前を付けて保存");
     request.filter = QStringLiteral("PDFファイル (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
-    request.fileName = pdfFileName();
+    request.fileName = ShellServices::exportFileName(REPORT_TITLE, {}, QStringLiteral("pdf"));
+    request.folder = ShellServices::exportFolder();
+    QDir().mkpath(request.folder);
     QString path = SharedDialogs::saveFile(this, request);
     if (path.isEmpty())
         return;

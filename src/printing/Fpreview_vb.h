@@ -39,6 +39,8 @@ public:
     void setZoom(double zoom);
     // The zoom in effect in percent, also under the fit codes.
     double effectiveZoom() const;
+    // The paper of the page on show ("A4 210 x 297 mm"); empty without a page.
+    QString paperName() const;
     // Times a page has been drawn (benchmarks and tests wait for it).
     int paintCount() const { return paints_; }
 
@@ -65,7 +67,7 @@ public:
     ~TF_preview_vb() override;
 
     QString REPORT_TITLE;
-    QString PAPER_NAME;
+    QString PAPER_NAME;  // the paper the host chose; the caption shows that of the page on show
     int PAGE_COUNT = 0;
 
     TXlsReport XlsReport1;
@@ -133,8 +135,6 @@ private:
     auto withProgress(Work work);
     // The printer dialog on the system's printers; true when one was chosen.
     bool choosePrinter();
-    // The file name a PDF save proposes: the report's name and today's date.
-    QString pdfFileName() const;
 
     std::unique_ptr<QPrinter> printer_;
     bool shown_ = false;

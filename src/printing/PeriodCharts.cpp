@@ -45,11 +45,10 @@ struct PeriodChartLayout {
     QSize pixels() const { return millimetres * 3; }
 };
 
-PeriodChartLayout periodChartLayout(const QString& printSize)
+PeriodChartLayout periodChartLayout(PaperSize size)
 {
     const PeriodChartSettings s = periodChartSettings();
-    // The request carries the report's paper as its table pages take it: "" A4, "(B4)" B4.
-    if (printSize.isEmpty())
+    if (size == PaperSize::A4)
         return {u"グラフ"_s, PrintHost::A4Paper(), QSize(s.a4Width, s.a4Height), s.barHeight};
     return {u"グラフ(B4)"_s, PrintHost::B4Paper(), QSize(s.b4Width, s.b4Height), int(s.barHeight * 1.25)};
 }

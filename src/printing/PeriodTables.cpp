@@ -98,7 +98,7 @@ PeriodCbp periodProjectTable(const PrintRequest& r, const PeriodProjectReport& r
 
     PeriodCbp p;
     const QString sheet = report.sheet + (date ? report.dateSuffix : QString()) + QString::number(m);
-    p.choose(PeriodCbp::printSizeOf(r), sheet, {25, 9 - e, periodProjectPitch}, {33, 12 - e, periodProjectPitch});
+    p.choose(r.PrintSize, sheet, {25, 9 - e, periodProjectPitch}, {33, 12 - e, periodProjectPitch});
     p.firstColumn = 0;
     p.titleLines = true;
     p.value = PeriodCbp::Value::DisplayText;
@@ -157,7 +157,7 @@ PeriodCbp periodTotalsTable(const PrintRequest& r, const QString& sheet, const Q
                       const QString& keyField)
 {
     PeriodCbp p;
-    p.choose(PeriodCbp::printSizeOf(r), sheet, {25, 10, 9}, {33, 13, 9});
+    p.choose(r.PrintSize, sheet, {25, 10, 9}, {33, 13, 9});
     p.firstColumn = 1;
     p.titleLines = true;
     p.value = PeriodCbp::Value::DisplayText;

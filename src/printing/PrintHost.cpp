@@ -109,9 +109,9 @@ const QString& PrintHost::B4Paper()
     return t;
 }
 
-PrintHost::Paper PrintHost::paper(const QString& printSize, const QString& sheet)
+PrintHost::Paper PrintHost::paper(PaperSize size, const QString& sheet)
 {
-    if (printSize == u"A4")
+    if (size == PaperSize::A4)
         return {sheet, A4Paper()};
     return {sheet + u"(B4)"_s, B4Paper()};
 }

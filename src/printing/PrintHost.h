@@ -48,13 +48,13 @@ public:
 
     static const QString& A4Paper();  // "A4 210 x 297 mm"
     static const QString& B4Paper();  // "B4 257 x 364 mm"
-    // The paper rule of the reports that offer B4: exactly "A4" keeps the sheet and A4, anything else
-    // (nothing included) the sheet followed by "(B4)" and B4.
+    // The sheet and paper text of a report that offers B4: A4 keeps the sheet, B4 takes the sheet
+    // followed by "(B4)".
     struct Paper {
         QString sheet;
         QString name;
     };
-    static Paper paper(const QString& printSize, const QString& sheet);
+    static Paper paper(PaperSize size, const QString& sheet);
 
     // The caption a report shows in the preview ("工事経歴書・2008" is shown as "工事経歴書",
     // "人工推移表（金額）" as "人工推移表").

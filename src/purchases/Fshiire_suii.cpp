@@ -5,7 +5,6 @@
 
 #include "PurchaseReports.h"
 
-#include <controls/PrintSize.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_shiire.h>
@@ -121,7 +120,6 @@ void TF_shiire_suii::A_GYOSYA_LOADExecute()
 
 PrintRequest TF_shiire_suii::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = GridPair ? PrintRequest::fromGrid(declaration().caption, *RxDBGrid2) : ReportWindow::printRequest();
     r.REPORT_NAME = u"仕入推移表"_s;
     r.PARAM_1 = L_KIKAN->text();

@@ -6,7 +6,6 @@
 #include "PurchaseReports.h"
 #include "PurchaseScreens.h"
 
-#include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_shiire.h>
@@ -176,7 +175,6 @@ void TF_tsukibetsu_shiire::A_PRINTExecute()
 
 PrintRequest TF_tsukibetsu_shiire::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = ReportWindow::printRequest();
     r.REPORT_NAME = u"月別仕入集計表"_s;
     r.PARAM_1 = L_GYOSYA_NAME->text();

@@ -66,7 +66,6 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
     PM_EDIT->addAction(A_LOAD);
     const auto s = settings();
     CodeNoVisible = s->value(u"CodeNoVisible"_s).toString() == u"True";
-    PrintSize = s->value(u"PrintSize"_s).toString();
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
     CommandCheck();
 }
@@ -148,7 +147,6 @@ PrintRequest TF_zaiko_rireki::printRequest()
     r.REPORT_NAME = u"入出庫履歴"_s;
     r.PARAM_1 = L_HIN_NAME->text();
     r.PARAM_2 = L_KIKAN->text();
-    PrintSize = settings()->value(u"PrintSize"_s).toString();
     return r;
 }
 

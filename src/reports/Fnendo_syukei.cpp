@@ -512,8 +512,6 @@ void TF_nendo_syukei::A_PRINTExecute()
     if (choice.isEmpty())
         return;
     PRINT_KUBUN = choice;
-    // The paper the table and chart pages print on, read at each print.
-    PrintSize = settings()->value(u"PrintSize"_s).toString() == u"A4" ? QString() : u"(B4)"_s;
     ReportWindow::A_PRINTExecute();
 }
 

@@ -828,7 +828,7 @@ void TF_period_report::A_PRINTExecute()
         request.PARAM_2 = L_TAX->text();
         request.PRINT_KUBUN = choice;
         request.flags.insert(u"GRAPH_FIRST_FLG"_s, ScreenContext::settings().GRAPH_FIRST_FLG ? u"True"_s : u"False"_s);
-        request.PrintSize = settings()->value(u"PrintSize"_s).toString() == u"A4" ? QString() : u"(B4)"_s;
+        request.PrintSize = paper();
         // The table pages take the optional date and staff columns the screen shows.
         for (const char* f : {"TyakkobiVisible", "KanseibiVisible", "EigyoVisible", "TantoVisible", "GijyutsusyaVisible"}) {
             const QString name = QString::fromLatin1(f);
@@ -869,8 +869,8 @@ void TF_period_report::A_EXCELExecute()
         ReportWindow::A_EXCELExecute();
         return;
     }
-    ScreenContext::exporter().EXCEL_EXPORT_FIX(RxDBGrid1, RxDBGrid2,
-                                               [this](const GridColumn& c) { return workTypeField(c); });
+    ScreenContext::exporter().EXCEL_EXPORT_FIX(
+        RxDBGrid1, RxDBGrid2, [this](const GridColumn& c) { return workTypeField(c); }, exportHeading());
     update();
 }
 

@@ -28,6 +28,8 @@ const QColor kLabour(255, 255, 128);
 const QColor kExpenses(255, 128, 192);
 const QColor kProfit(0, 128, 0);
 const QColor kNavy(0, 0, 160);
+const QColor kTeal(0, 128, 128);
+const QColor kNavyPie(0, 0, 128);
 
 }  // namespace
 
@@ -84,13 +86,15 @@ void declareBars(ReportChart& chart, Report report, Target target)
         chart.addSeries({.name = u"S_ARARI"_s, .title = u"粗利益"_s, .colour = kProfit, .stackGroup = cust ? -1 : 1});
     if (cust)
         chart.addSeries({.name = u"S_SU"_s, .title = u"工事数"_s, .kind = K::Line, .colour = kNavy});
+    // Printed, the customer chart's rate stands on an axis of its own, apart from the count.
     if (report != Report::Misei)
         chart.addSeries({.name = u"S_RIEKI_RITSU"_s,
                          .title = u"利益率"_s,
                          .kind = K::Line,
                          .colour = cust ? kNavy.lighter(170) : QColor(200, 0, 0),
-                         .format = u"0.0 %"_s});
-    // The count and rate axis starts at 0; the work-in-progress chart keeps it, titled, with no line on it.
+                         .format = u"0.0 %"_s,
+                         .ownAxis = cust && target == Target::Print ? u"利益率　（％）"_s : QString()});
+    // The count and rate axes start at 0; the work-in-progress chart has no line, so no such axis.
     switch (report) {
     case Report::Misei:
         chart.setAxisTitles(QString(), u"利益率　（%）"_s);
@@ -99,7 +103,7 @@ void declareBars(ReportChart& chart, Report report, Target target)
         chart.setAxisTitles(u"金額　（円）"_s, u"利益率　（%）"_s);
         break;
     case Report::CustKosei:
-        // Printed, the axis is titled by the count alone.
+        // Printed, the count's axis is titled by the count alone.
         chart.setAxisTitles(u"請負金額・粗利益　（円）"_s,
                             target == Target::Print ? u"工事数　（件）"_s : u"工事数　（件）　/　利益率　（％）"_s);
         break;
@@ -126,7 +130,14 @@ void declareYears(ReportChart& chart)
 
 void declarePie(ReportChart& chart, const QString& series, const QString& title, Target target)
 {
-    chart.addSeries({.name = series, .title = title, .kind = K::Pie, .colour = QColor(0, 0, 128), .format = u"##0.# %"_s});
+    // The contract's slices run to teal, the profit's through white to navy.
+    const bool contract = series == u"PS_KANKODAKA";
+    chart.addSeries({.name = series,
+                     .title = title,
+                     .kind = K::Pie,
+                     .colour = contract ? kTeal : kNavyPie,
+                     .format = u"##0.# %"_s,
+                     .gradient = contract ? QList<QColor>{kTeal} : QList<QColor>{Qt::white, kNavyPie}});
     chart.setPieThreshold(3.0);
     // On screen each pie stands under its own caption; a printed page is titled with what it shows.
     if (target == Target::Print)

@@ -4,7 +4,6 @@
 #include "Fnyukin_sql.h"
 #include "SalesSlips.h"
 
-#include <controls/PrintSize.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
@@ -295,7 +294,6 @@ void TF_nyukin::A_KANKYOExecute()
 
 PrintRequest TF_nyukin::printRequest()
 {
-    PrintSize = storedPrintSize(*settings());
     PrintRequest r = PrintRequest::fromGrid(u"入金一覧表"_s, *RxDBGrid1);
     r.COMMAND = u"A_NYUKIN"_s;
     return r;

@@ -3,7 +3,6 @@
 #include "Furiagetyo.h"
 #include "Furiagetyo_sql.h"
 
-#include <controls/PrintSize.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -220,8 +219,6 @@ PrintRequest TF_urikake_ichiran::printRequest()
     // The code and name of each row beside the amounts.
     const PrintRequest fixed = PrintRequest::fromGrid(declaration().caption, *RxDBGrid1);
     r.grids.insert(u"RxDBGrid1"_s, {fixed.PRINT_GRID, fixed.rows});
-    PrintSize = storedPrintSize(*settings());
-    r.PrintSize = PrintSize;
     return r;
 }
 

@@ -9,10 +9,12 @@
 #include <dataset/DisplaySuspender.h>
 #include <platform/Settings.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -151,6 +153,7 @@ class tst_GridExport : public QObject {
     std::unique_ptr<GridExport> export_;
     QList<GridExport::SaveRequest> requests_;
     QString answer_;
+    bool bookCancelled_ = false;  // the workbook's dialog: else its proposal is taken
     QList<QUrl> opened_;
     bool openResult_ = true;
     QList<QUrl> folders_;
@@ -189,6 +192,8 @@ private slots:
     void withoutSpreadsheetTheFileIsShownWhereItIs_data();
     void withoutSpreadsheetTheFileIsShownWhereItIs();
     void workbooksGoToTheDocuments();
+    void workbookAskedForWithItsHeading();
+    void desktopProgramOpensTheWorkbook();
     void composedSheet();
 };
 
@@ -233,8 +238,11 @@ void tst_GridExport::init()
     openResult_ = true;
     answer_ = dir_.filePath(u"out.txt"_s);
     QFile::remove(answer_);
+    bookCancelled_ = false;
     export_->chooseFile = [this](const GridExport::SaveRequest& r) {
         requests_ << r;
+        if (r.defaultSuffix == u"xlsx")
+            return bookCancelled_ ? QString() : QDir(r.folder).filePath(r.fileName);
         return answer_;
     };
     export_->openFile = [this](const QUrl& url) {
@@ -531,17 +539,111 @@ void tst_GridExport::withoutSpreadsheetTheFileIsShownWhereItIs()
 
 void tst_GridExport::workbooksGoToTheDocuments()
 {
-    // Not the temporary folder: the documents' VELNA folder, made when missing.
+    // Not the temporary folder: the dialog starts in the documents' VELNA folder, made when missing.
     QCOMPARE(GridExport(settings_).workbookFolder, QDir(ShellServices::GetMyDocFolderPath()).filePath(u"VELNA"_s));
+    QCOMPARE(GridExport(settings_).workbookFolder, ShellServices::exportFolder());
     export_->workbookFolder = dir_.filePath(u"fresh/documents/VELNA"_s);
     QVERIFY(!QFileInfo::exists(export_->workbookFolder));
     Msg::Recorder rec;
     export_->EXCEL_EXPORT(grid_.get());
-    export_->EXCEL_EXPORT(grid_.get());
     QVERIFY(rec.boxes().isEmpty());
-    QCOMPARE(opened_.size(), 2);
-    // Two exports within the same second keep both files.
-    QCOMPARE(QDir(export_->workbookFolder).entryList({u"VELNA_*.xlsx"_s}, QDir::Files).size(), 2);
+    QCOMPARE(requests_.size(), 1);
+    QCOMPARE(requests_.first().folder, export_->workbookFolder);
+    QVERIFY(QFileInfo(export_->workbookFolder).isDir());
+    QCOMPARE(opened_.size(), 1);
+}
+
+// Issue 95: F8 wrote VELNA_<date>.xlsx without asking and left the screen's heading out. The dialog
+// proposes the report's name and condition; the sheet starts with the title and the heading texts;
+// a cancel writes nothing.
+void tst_GridExport::workbookAskedForWithItsHeading()
+{
+    const GridExport::Heading heading{u"工事一覧"_s, {u"【2025/04/01～2026/03/31】"_s, u"得意先：　天城総合建設"_s}};
+    Msg::Recorder rec;
+    bookCancelled_ = true;
+    const QStringList before = QDir(export_->workbookFolder).entryList(QDir::Files);
+    export_->EXCEL_EXPORT(grid_.get(), heading);
+    QCOMPARE(requests_.size(), 1);
+    QVERIFY(export_->lastWorkbook().isEmpty());
+    QVERIFY(opened_.isEmpty());
+    QCOMPARE(QDir(export_->workbookFolder).entryList(QDir::Files), before);
+
+    bookCancelled_ = false;
+    export_->EXCEL_EXPORT(grid_.get(), heading);
+    QVERIFY(rec.boxes().isEmpty());
+    QCOMPARE(requests_.size(), 2);
+    const GridExport::SaveRequest& asked = requests_.last();
+    QCOMPARE(asked.fileName, u"工事一覧_2025_04_01～2026_03_31_得意先： 天城総合建設.xlsx"_s);
+    QCOMPARE(asked.defaultSuffix, u"xlsx"_s);
+    QVERIFY(asked.filter.contains(u"*.xlsx"_s));
+    QCOMPARE(asked.title, u"ファイルの保存"_s);
+    const QString path = export_->lastWorkbook();
+    QCOMPARE(path, QDir(export_->workbookFolder).filePath(asked.fileName));
+    QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(path)});
+    int rows = 0;
+    const QHash<QString, SheetCell> cells = readSheet(path, &rows);
+    QCOMPARE(cells.value(u"A1"_s).value, u"工事一覧"_s);
+    QCOMPARE(cells.value(u"A2"_s).value, u"【2025/04/01～2026/03/31】"_s);
+    QCOMPARE(cells.value(u"A3"_s).value, u"得意先：　天城総合建設"_s);
+    QVERIFY(!cells.contains(u"A4"_s));
+    QCOMPARE(cells.value(u"A5"_s).value, u"コード"_s);
+    QCOMPARE(cells.value(u"C5"_s).value, u"金額\n税込"_s);
+    QCOMPARE(cells.value(u"A6"_s).value, u"0012"_s);
+    QCOMPARE(rows, 3 + 6);  // the empty fourth row holds no cell
+    // Without a report's name: its kind and today's date, as a PDF is named.
+    export_->EXCEL_EXPORT(grid_.get());
+    QCOMPARE(requests_.last().fileName, u"帳票_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xlsx"_s);
+}
+
+// Issue 95: 「このファイルを開く表計算ソフトが見つかりません。」 with a spreadsheet program installed: the
+// export asked xdg-mime, which names nothing without a default or a built cache (or is missing). The
+// desktop's own tables are read: the program whose entry declares the type gets the workbook.
+void tst_GridExport::desktopProgramOpensTheWorkbook()
+{
+    const QString data = dir_.filePath(u"xdg/data"_s), config = dir_.filePath(u"xdg/config"_s);
+    const QString program = dir_.filePath(u"xdg/calc"_s), seen = dir_.filePath(u"xdg/seen.txt"_s);
+    QVERIFY(QDir().mkpath(data + u"/applications"_s) && QDir().mkpath(config));
+    {
+        QFile p(program);
+        QVERIFY(p.open(QIODevice::WriteOnly));
+        p.write(QByteArray("#!/bin/sh\necho \"$1\" > '") + QFile::encodeName(seen) + "'\n");
+        p.close();
+        p.setPermissions(p.permissions() | QFileDevice::ExeOwner);
+        QFile e(data + u"/applications/calc.desktop"_s);
+        QVERIFY(e.open(QIODevice::WriteOnly));
+        e.write(u"[Desktop Entry]\nType=Application\nName=Calc\nExec=%1 %U\n"
+                "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n"_s.arg(program).toUtf8());
+        // The user's choice among whatever else the machine may declare for the type.
+        QFile d(config + u"/mimeapps.list"_s);
+        QVERIFY(d.open(QIODevice::WriteOnly));
+        d.write("[Default Applications]\napplication/vnd.openxmlformats-officedocument.spreadsheetml.sheet=calc.desktop\n");
+    }
+    const QList<QByteArray> vars{"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"};
+    QHash<QByteArray, QByteArray> saved;
+    for (const QByteArray& v : vars)
+        saved.insert(v, qgetenv(v.constData()));
+    const auto restore = qScopeGuard([&] {
+        for (const QByteArray& v : vars)
+            qputenv(v.constData(), saved.value(v));
+    });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    // The system's folders stay: the type of a file is known from them.
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(dir_.filePath(u"xdg/none"_s)) + ":/usr/local/share:/usr/share");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir_.filePath(u"xdg/none"_s)));
+    qputenv("XDG_CURRENT_DESKTOP", "openbox");
+
+    GridExport desktop(settings_);
+    desktop.workbookFolder = export_->workbookFolder;
+    desktop.chooseFile = export_->chooseFile;
+    Msg::Recorder rec;
+    desktop.EXCEL_EXPORT(grid_.get(), {u"工事一覧"_s, {}});
+    QVERIFY2(rec.boxes().isEmpty(), qPrintable(rec.texts().join(u'|')));
+    QVERIFY(!desktop.lastWorkbook().isEmpty());
+    QTRY_VERIFY(QFileInfo(seen).size() > 0);
+    QFile f(seen);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).trimmed(), QUrl::fromLocalFile(desktop.lastWorkbook()).toString(QUrl::FullyEncoded));
 }
 
 VELNA_TEST_MAIN(tst_GridExport)

@@ -13,6 +13,8 @@
 #include <masters/Fnohinsaki_sub.h>
 #include <masters/MasterScreens.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -247,6 +249,13 @@ private slots:
     {
         categories(u"T_C_SYOZOKU"_s, {{u"01"_s, u"一般"_s}});
         GridExport exporter(env->settings);
+        QTemporaryDir books;
+        exporter.workbookFolder = books.path();
+        QString proposed;
+        exporter.chooseFile = [&](const GridExport::SaveRequest& r) {
+            proposed = r.fileName;
+            return QDir(r.folder).filePath(r.fileName);
+        };
         QUrl opened;
         exporter.openFile = [&](const QUrl& url) {
             opened = url;
@@ -256,6 +265,7 @@ private slots:
         auto w = open<TF_c_syozoku>();
         QVERIFY(w);
         press(w->RxDBGrid1, Qt::Key_F8);
+        QVERIFY(proposed.startsWith(w->windowTitle() + u"_"_s));
         QVERIFY(!exporter.lastWorkbook().isEmpty());
         QCOMPARE(opened, QUrl::fromLocalFile(exporter.lastWorkbook()));
         QFile::remove(exporter.lastWorkbook());

@@ -35,7 +35,7 @@ struct Sample {
     std::unique_ptr<ClientDataSet> ds;
     QList<GridColumn> grid;
 
-    PrintRequest request(const QString& name, const QString& printSize = u"A4"_s, const QString& param1 = {},
+    PrintRequest request(const QString& name, PaperSize printSize = PaperSize::A4, const QString& param1 = {},
                          const QString& param2 = {}) const
     {
         PrintRequest r;
@@ -294,22 +294,22 @@ private slots:
     // A page holds rows 0..RowsPerPage: 27 on A4, 35 on B4; titles on every page.
     void pageBreaks_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("receipts");
         QTest::addColumn<int>("pages");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("paper");
         QTest::addColumn<int>("lastRow");
-        QTest::newRow("A4 26 + total") << u"A4"_s << 26 << 1 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 26;
-        QTest::newRow("A4 27 + total") << u"A4"_s << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
-        QTest::newRow("the screen's A4") << u""_s << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
-        QTest::newRow("B4 34 + total") << u"(B4)"_s << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
-        QTest::newRow("B4 35 + total") << u"B4"_s << 35 << 2 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 0;
-        QTest::newRow("a4 in lower case") << u"a4"_s << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
+        QTest::newRow("A4 26 + total") << PaperSize::A4 << 26 << 1 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 26;
+        QTest::newRow("A4 27 + total") << PaperSize::A4 << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
+        QTest::newRow("the screen's A4") << PaperSize::A4 << 27 << 2 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s << 0;
+        QTest::newRow("B4 34 + total") << PaperSize::B4 << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
+        QTest::newRow("B4 35 + total") << PaperSize::B4 << 35 << 2 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 0;
+        QTest::newRow("a4 in lower case") << PaperSize::B4 << 34 << 1 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s << 34;
     }
     void pageBreaks()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, receipts);
         QFETCH(int, pages);
         QFETCH(QString, sheet);
@@ -337,7 +337,7 @@ private slots:
         s.ds->edit();
         s.ds->fieldByName(u"CUST_ID"_s).setValue(printvalue::summaryMarker());
         s.ds->post();
-        const Shot shot = printed(s.request(u"売掛金一覧表"_s, u"A4"_s, u"【2026/04/01～2026/04/30】"_s));
+        const Shot shot = printed(s.request(u"売掛金一覧表"_s, PaperSize::A4, u"【2026/04/01～2026/04/30】"_s));
         // 2 blocks × 2 pages (30 rows: 27 + 3).
         QCOMPARE(shot.pages(), 4);
         for (int p = 0; p < 4; ++p)
@@ -357,14 +357,14 @@ private slots:
     // and writes empty year and month.
     void payments_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("pitch");
-        QTest::newRow("A4") << u"A4"_s << 1;
-        QTest::newRow("B4") << u"(B4)"_s << 8;
+        QTest::newRow("A4") << PaperSize::A4 << 1;
+        QTest::newRow("B4") << PaperSize::B4 << 8;
     }
     void payments()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, pitch);
         const Sample s = ::payments(2, 13);
         const Shot shot = printed(s.request(u"支払一覧表"_s, printSize));
@@ -395,7 +395,7 @@ private slots:
     void monthly()
     {
         const Sample s = months(3, 4);
-        const Shot shot = printed(s.request(u"月別仕入集計表"_s, u"A4"_s, u"仕入先A"_s, u"【2026/01～2026/03】"_s));
+        const Shot shot = printed(s.request(u"月別仕入集計表"_s, PaperSize::A4, u"仕入先A"_s, u"【2026/01～2026/03】"_s));
         QCOMPARE(shot.text(0, u"**GYOSYA_NAME"_s), u"仕入先A"_s);
         QCOMPARE(shot.text(0, u"**KIKAN"_s), u"【2026/01～2026/03】"_s);
         QCOMPARE(shot.text(0, u"**S_Y"_s, 0), u"2026"_s);
@@ -423,7 +423,7 @@ private slots:
         QFETCH(QString, report);
         QFETCH(int, width);
         const Sample s = partners(u"GYOSYA_ID"_s, u"GYOSYA_NAME_S"_s, 4, 3, 1);
-        const Shot shot = printed(s.request(report, u"A4"_s, u"【期間】"_s));
+        const Shot shot = printed(s.request(report, PaperSize::A4, u"【期間】"_s));
         QCOMPARE(shot.text(0, u"**KIKAN"_s), u"【期間】"_s);
         for (int k = 0; k < width; ++k)
             QVERIFY(shot.coloured(0, u"**KIN"_s, k, 1));
@@ -440,7 +440,7 @@ private slots:
     void twentyEight()
     {
         const Sample s = partners(u"GYOSYA_ID"_s, u"GYOSYA_NAME_S"_s, 28, 2, -1);
-        const Shot shot = printed(s.request(u"未払金一覧表"_s, u"A4"_s, u"【期間】"_s));
+        const Shot shot = printed(s.request(u"未払金一覧表"_s, PaperSize::A4, u"【期間】"_s));
         QCOMPARE(shot.pages(), 2);
         QCOMPARE(shot.text(0, u"**GYOSYA_NAME"_s, 26), u"取引先27"_s);
         QCOMPARE(shot.text(1, u"**GYOSYA_NAME"_s, 0), u"取引先28"_s);
@@ -489,7 +489,7 @@ private slots:
         r.rows = {QStringList{u"x"_s, u"1,000"_s, u"y"_s}, QStringList{QString(), QString(), QString()}};
 
         ColumnBlockPrinter p;
-        p.choose(u"A4"_s, u"売掛金一覧表"_s, {26, 13, 1}, {34, 13, 1});
+        p.choose(PaperSize::A4, u"売掛金一覧表"_s, {26, 13, 1}, {34, 13, 1});
         p.titleLines = true;
         p.titleFormat = [](XlsCell& c, const GridColumn& g) {
             if (g.fieldName == u"K3")
@@ -550,24 +550,24 @@ private slots:
     void manDayBlocks_data()
     {
         QTest::addColumn<QString>("report");
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("values");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("pitch");
-        QTest::newRow("人工表 A4 30") << u"人工表"_s << u"A4"_s << 30 << u"人工表"_s << 10 << 9;
-        QTest::newRow("人工表 B4 23") << u"人工表"_s << u"(B4)"_s << 23 << u"人工表(B4)"_s << 13 << 9;
-        QTest::newRow("人工配分表 A4 11") << u"人工配分表"_s << u"A4"_s << 11 << u"人工配分表"_s << 10 << 9;
-        QTest::newRow("人工配分表 B4 13") << u"人工配分表"_s << u"(B4)"_s << 13 << u"人工配分表(B4)"_s << 13 << 9;
-        QTest::newRow("人工推移表 A4 19") << u"人工推移表"_s << u"A4"_s << 19 << u"人工推移表"_s << 18 << 5;
-        QTest::newRow("人工推移表 B4 23") << u"人工推移表"_s << u"(B4)"_s << 23 << u"人工推移表(B4)"_s << 23 << 5;
-        QTest::newRow("金額 A4 11") << u"人工推移表（金額）"_s << u"A4"_s << 11 << u"人工推移表（金額）"_s << 10 << 9;
-        QTest::newRow("金額 B4 14") << u"人工推移表（金額）"_s << u"(B4)"_s << 14 << u"人工推移表（金額）(B4)"_s << 13 << 9;
+        QTest::newRow("人工表 A4 30") << u"人工表"_s << PaperSize::A4 << 30 << u"人工表"_s << 10 << 9;
+        QTest::newRow("人工表 B4 23") << u"人工表"_s << PaperSize::B4 << 23 << u"人工表(B4)"_s << 13 << 9;
+        QTest::newRow("人工配分表 A4 11") << u"人工配分表"_s << PaperSize::A4 << 11 << u"人工配分表"_s << 10 << 9;
+        QTest::newRow("人工配分表 B4 13") << u"人工配分表"_s << PaperSize::B4 << 13 << u"人工配分表(B4)"_s << 13 << 9;
+        QTest::newRow("人工推移表 A4 19") << u"人工推移表"_s << PaperSize::A4 << 19 << u"人工推移表"_s << 18 << 5;
+        QTest::newRow("人工推移表 B4 23") << u"人工推移表"_s << PaperSize::B4 << 23 << u"人工推移表(B4)"_s << 23 << 5;
+        QTest::newRow("金額 A4 11") << u"人工推移表（金額）"_s << PaperSize::A4 << 11 << u"人工推移表（金額）"_s << 10 << 9;
+        QTest::newRow("金額 B4 14") << u"人工推移表（金額）"_s << PaperSize::B4 << 14 << u"人工推移表（金額）(B4)"_s << 13 << 9;
     }
     void manDayBlocks()
     {
         QFETCH(QString, report);
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, values);
         QFETCH(QString, sheet);
         QFETCH(int, width);
@@ -603,7 +603,7 @@ private slots:
     {
         QList<int> sorts(60, 0);
         const Sample s = manDayRows(u"摘要"_s, 12, sorts);
-        const Shot shot = printed(s.request(u"人工表"_s, u"A4"_s, u"工事A"_s, u"【摘要】"_s));
+        const Shot shot = printed(s.request(u"人工表"_s, PaperSize::A4, u"工事A"_s, u"【摘要】"_s));
         QCOMPARE(shot.pages(), 6);
         for (int b = 0; b < 2; ++b) {
             QCOMPARE(shot.text(b * 3, u"**HIN_NAME"_s, 0), u"行1"_s);
@@ -630,7 +630,7 @@ private slots:
         QFETCH(QString, level);
         QFETCH(QList<bool>, painted);
         const Sample s = manDayRows(level, 2, {0, 1, 3, 4, 5});
-        const Shot shot = printed(s.request(u"人工表"_s, u"A4"_s, u"工事A"_s, u"【%1】"_s.arg(level)));
+        const Shot shot = printed(s.request(u"人工表"_s, PaperSize::A4, u"工事A"_s, u"【%1】"_s.arg(level)));
         for (int y = 0; y < 5; ++y) {
             QCOMPARE(shot.coloured(0, u"**HIN_NAME"_s, 0, y), painted[y]);
             QCOMPARE(shot.coloured(0, u"**KIN"_s, 9, y), painted[y]);
@@ -667,7 +667,7 @@ private slots:
         s.ds->fieldByName(u"V2"_s).clear();
         s.ds->fieldByName(u"V1"_s).setValue(1234.5);
         s.ds->post();
-        PrintRequest r = s.request(report, u"A4"_s, u"工事A"_s, u"【摘要】"_s);
+        PrintRequest r = s.request(report, PaperSize::A4, u"工事A"_s, u"【摘要】"_s);
         r.PARAM_3 = kind;
         const Shot shot = printed(r);
         const int pitch = report == u"人工推移表" ? 5 : 9;
@@ -702,7 +702,7 @@ private slots:
         s.grid[2].fieldName = u"GYOSYA_KEI"_s;
         s.grid[3].fieldName = u"SYAIN_KEI"_s;
         s.grid[4].fieldName = u"KEI"_s;
-        const Shot shot = printed(s.request(report, u"A4"_s, u"工事A"_s, u"【摘要】"_s));
+        const Shot shot = printed(s.request(report, PaperSize::A4, u"工事A"_s, u"【摘要】"_s));
         const int pitch = report == u"人工推移表" ? 5 : 9;
         QCOMPARE(shot.text(0, u"**TITLE"_s), u"a\nb\nc"_s);
         QCOMPARE(shot.text(0, u"**HIN_TITLE"_s), u"a;b"_s);
@@ -717,7 +717,7 @@ private slots:
     {
         Sample s = manDayRows(u"摘要"_s, 2, {0});
         s.grid = s.grid.mid(0, 1);
-        const Run r = run(s.request(u"人工表"_s, u"A4"_s));
+        const Run r = run(s.request(u"人工表"_s, PaperSize::A4));
         QCOMPARE(r.shots.size(), size_t(0));
         QCOMPARE(r.messages, QStringList{u"印刷データがありません。"_s});
     }

@@ -102,6 +102,8 @@ private slots:
         for (int i = 0; i < screens().size(); ++i) {
             QTest::newRow(qPrintable(screens()[i].report + u" A4"_s)) << i << u"A4"_s;
             QTest::newRow(qPrintable(screens()[i].report + u" unset"_s)) << i << QString();
+            // Only "A4" as written is A4 (ReportWindow::paper reads every screen's setting alike).
+            QTest::newRow(qPrintable(screens()[i].report + u" a4"_s)) << i << u"a4"_s;
         }
     }
     void printsThePreview()

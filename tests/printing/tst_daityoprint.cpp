@@ -8,6 +8,7 @@
 
 #include <printing/Fap_syukei.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageRenderer.h>
 #include <printing/xlsx/XlsxZip.h>
 
 #include <controls/ListWindow.h>
@@ -187,7 +188,7 @@ PrintRequest ledger()
     r.PARAM_4 = u"26003　港北倉庫新築工事　　"_s;
     r.flags = {{u"DAITYO_ALL_FLG"_s, u"True"_s}};
     for (const char* k : {"PrintSize_daityo_k", "PrintSize_daityo_g", "PrintSize_daityo_z", "PrintSize_daityo_n"})
-        r.flags.insert(QString::fromLatin1(k), u"A4"_s);
+        r.papers.insert(QString::fromLatin1(k), PaperSize::A4);
     r.grids.insert(u"CDS_DAITYO"_s, header());
     r.grids.insert(u"CDS_KOJI_SEIKYU"_s, contracts(2, 1));
     r.grids.insert(u"CDS_KOSYU_GENKA"_s, workTypes(2, 1));
@@ -441,26 +442,25 @@ private slots:
         QVERIFY(!F_preview_vb);
     }
 
-    // The paper shown is that of the last sheet: 基本情報 is A4, 科目別原価推移 on B4 after it.
+    // 基本情報 is A4, 科目別原価推移 on B4 after it: each page keeps its sheet's paper, and the
+    // preview's caption says the paper of the page on show (issue 95: B4 over the A4 first page).
     void paperOfTheLastSheet()
     {
         PrintRequest r = only(u"DAITYO_B_FLG"_s);
         r.flags.insert(u"DAITYO_K_FLG"_s, u"True"_s);
-        r.flags.insert(u"PrintSize_daityo_k"_s, u"B4"_s);
+        r.papers.insert(u"PrintSize_daityo_k"_s, PaperSize::B4);
         const Shot s = mustPrint(r);
         QCOMPARE(sheetsOf(s), (QStringList{u"基本情報"_s, u"科目別原価推移(B4)"_s}));
         QCOMPARE(s.paper, u"B4 257 x 364 mm"_s);
-        // Anything but exactly "A4" is B4, a missing value too.
-        for (const QString& v : {u"a4"_s, u"A4 "_s, QString()}) {
-            PrintRequest k = only(u"DAITYO_K_FLG"_s);
-            if (v.isEmpty())
-                k.flags.remove(u"PrintSize_daityo_k"_s);
-            else
-                k.flags.insert(u"PrintSize_daityo_k"_s, v);
-            const Shot b4 = mustPrint(k);
-            QCOMPARE(sheetsOf(b4), QStringList{u"科目別原価推移(B4)"_s});
-            QCOMPARE(b4.paper, u"B4 257 x 364 mm"_s);
-        }
+        const PageRenderer pages(s.report);
+        QCOMPARE(pages.paperName(0), u"A4 210 x 297 mm"_s);
+        QCOMPARE(pages.paperName(s.pages() - 1), u"B4 257 x 364 mm"_s);
+        // A sheet whose paper the screen did not name prints on B4.
+        PrintRequest k = only(u"DAITYO_K_FLG"_s);
+        k.papers.remove(u"PrintSize_daityo_k"_s);
+        const Shot b4 = mustPrint(k);
+        QCOMPARE(sheetsOf(b4), QStringList{u"科目別原価推移(B4)"_s});
+        QCOMPARE(b4.paper, u"B4 257 x 364 mm"_s);
     }
 
     // A sheet that fails (a field its dataset lacks) shows one error box; no later sheet, no preview.
@@ -534,7 +534,8 @@ private slots:
                                                        u"G420_KOMI"_s, u"G430_KOMI"_s, u"G450_KOMI"_s, u"GENKA_KOMI"_s, u"YOSAN_HI_KOMI"_s},
                                                       {{0, u"契約1"_s, u"躯体"_s, 100.0, 1.0, 2.0, 3.0, 4.0, 10.0, 12.3456},
                                                        {1, QString(), u"（工種なし）"_s, QVariant(), 1.0, 2.0, 3.0, 4.0, 10.0, QVariant()},
-                                                       {2, QString(), u"小　　　　 計"_s, 100.0, 2.0, 4.0, 6.0, 8.0, 20.0, 20.0}}));
+                                                       {2, QString(), u"小　　　　 計"_s, 100.0, 2.0, 4.0, 6.0, 8.0, 20.0, 20.0},
+                                                       {0, u"契約1"_s, u"土工"_s, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}}));
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), 1);
         QCOMPARE(s.number(0, u"**KEIYAKU"_s), 5500.0);
@@ -546,10 +547,12 @@ private slots:
         QCOMPARE(s.text(0, u"**KOJI_FLG"_s), u"受注"_s);
         QVERIFY(s.cell(0, u"**KOKI_S"_s).value.type == xlsx::CellValue::Type::Number);
         QVERIFY(s.empty(0, u"**KOKI_E"_s));
-        // Lists: amounts as held, 0 written, null not.
+        // Lists: amounts as held; null and (issue 95: 0 and 0.0 % where the screen is blank) 0 not.
         QCOMPARE(s.number(0, u"**KEIYAKU_K"_s), 1234.5);
-        QCOMPARE(s.number(0, u"**SEIKYU_K"_s), 0.0);
+        QVERIFY(s.empty(0, u"**SEIKYU_K"_s));
         QVERIFY(s.empty(0, u"**NYUKIN_K"_s));
+        for (const QString& f : {u"**YOSAN_S"_s, u"**G410_S"_s, u"**GENKA_S"_s, u"**YOSAN_HI_S"_s})
+            QVERIFY2(s.empty(0, f, 3), qPrintable(f));
         QCOMPARE(s.text(0, u"**K_BIKOU"_s), u"備考"_s);
         QCOMPARE(s.number(0, u"**YOSAN_HI_S"_s), 0.1235);
         QVERIFY(s.empty(0, u"**YOSAN_HI_S"_s, 1));
@@ -576,30 +579,30 @@ private slots:
     void blocks_data()
     {
         QTest::addColumn<QString>("flag");
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<PaperSize>("size");
         QTest::addColumn<int>("columns");
         QTest::addColumn<QList<int>>("filled");
         QTest::addColumn<int>("slotCount");
-        QTest::newRow("科目別 A4 14") << u"K"_s << u"A4"_s << 14 << QList<int>{7, 6} << 7;
-        QTest::newRow("科目別 B4 14") << u"K"_s << u"B4"_s << 14 << QList<int>{13} << 15;
-        QTest::newRow("科目別 1") << u"K"_s << u"A4"_s << 1 << QList<int>{} << 7;
-        QTest::newRow("仕入先別 A4 16") << u"G"_s << u"A4"_s << 16 << QList<int>{8, 7} << 8;
-        QTest::newRow("仕入先別 B4 16") << u"G"_s << u"B4"_s << 16 << QList<int>{15} << 15;
-        QTest::newRow("材料 A4 17") << u"Z"_s << u"A4"_s << 17 << QList<int>{7, 7, 2} << 7;
-        QTest::newRow("材料 B4 17") << u"Z"_s << u"B4"_s << 17 << QList<int>{15, 1} << 15;
-        QTest::newRow("請求 A4 3") << u"N"_s << u"A4"_s << 3 << QList<int>{} << 6;
-        QTest::newRow("請求 A4 10") << u"N"_s << u"A4"_s << 10 << QList<int>{6, 1} << 6;
-        QTest::newRow("請求 B4 10") << u"N"_s << u"B4"_s << 10 << QList<int>{7} << 14;
+        QTest::newRow("科目別 A4 14") << u"K"_s << PaperSize::A4 << 14 << QList<int>{7, 6} << 7;
+        QTest::newRow("科目別 B4 14") << u"K"_s << PaperSize::B4 << 14 << QList<int>{13} << 15;
+        QTest::newRow("科目別 1") << u"K"_s << PaperSize::A4 << 1 << QList<int>{} << 7;
+        QTest::newRow("仕入先別 A4 16") << u"G"_s << PaperSize::A4 << 16 << QList<int>{8, 7} << 8;
+        QTest::newRow("仕入先別 B4 16") << u"G"_s << PaperSize::B4 << 16 << QList<int>{15} << 15;
+        QTest::newRow("材料 A4 17") << u"Z"_s << PaperSize::A4 << 17 << QList<int>{7, 7, 2} << 7;
+        QTest::newRow("材料 B4 17") << u"Z"_s << PaperSize::B4 << 17 << QList<int>{15, 1} << 15;
+        QTest::newRow("請求 A4 3") << u"N"_s << PaperSize::A4 << 3 << QList<int>{} << 6;
+        QTest::newRow("請求 A4 10") << u"N"_s << PaperSize::A4 << 10 << QList<int>{6, 1} << 6;
+        QTest::newRow("請求 B4 10") << u"N"_s << PaperSize::B4 << 10 << QList<int>{7} << 14;
     }
     void blocks()
     {
         QFETCH(QString, flag);
-        QFETCH(QString, size);
+        QFETCH(PaperSize, size);
         QFETCH(int, columns);
         QFETCH(QList<int>, filled);
         QFETCH(int, slotCount);
         PrintRequest r = only(u"DAITYO_%1_FLG"_s.arg(flag));
-        r.flags.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
+        r.papers.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
         Sheet g = flag == u"N" ? billing(columns - 3, plainRows(3))
                                : monthly(flag == u"G" ? u"GYOSYA_NAME_S"_s : u"SAIMOKU_NAME"_s, columns, plainRows(3));
         r.grids.insert(u"DAITYO_GRID_"_s + flag, g);
@@ -610,7 +613,7 @@ private slots:
         }
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), filled.size());
-        QCOMPARE(s.paper, size == u"A4" ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
+        QCOMPARE(s.paper, size == PaperSize::A4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
         const int first = flag == u"N" ? 3 : 1;
         int column = first;
         for (int b = 0; b < filled.size(); ++b) {
@@ -684,28 +687,28 @@ private slots:
     // a block carries the block's text and the headings again.
     void blockPaging_data()
     {
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<PaperSize>("size");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("pagesPerBlock");
-        QTest::newRow("A4 42") << u"A4"_s << 42 << 1;
-        QTest::newRow("A4 43") << u"A4"_s << 43 << 2;
-        QTest::newRow("B4 35") << u"B4"_s << 35 << 1;
-        QTest::newRow("B4 36") << u"B4"_s << 36 << 2;
-        QTest::newRow("A4 0") << u"A4"_s << 0 << 1;
+        QTest::newRow("A4 42") << PaperSize::A4 << 42 << 1;
+        QTest::newRow("A4 43") << PaperSize::A4 << 43 << 2;
+        QTest::newRow("B4 35") << PaperSize::B4 << 35 << 1;
+        QTest::newRow("B4 36") << PaperSize::B4 << 36 << 2;
+        QTest::newRow("A4 0") << PaperSize::A4 << 0 << 1;
     }
     void blockPaging()
     {
-        QFETCH(QString, size);
+        QFETCH(PaperSize, size);
         QFETCH(int, rows);
         QFETCH(int, pagesPerBlock);
         PrintRequest r = only(u"DAITYO_K_FLG"_s);
-        r.flags.insert(u"PrintSize_daityo_k"_s, size);
+        r.papers.insert(u"PrintSize_daityo_k"_s, size);
         // Two blocks on either paper.
-        const int columns = size == u"A4" ? 14 : 17;
+        const int columns = size == PaperSize::A4 ? 14 : 17;
         r.grids.insert(u"DAITYO_GRID_K"_s, monthly(u"SAIMOKU_NAME"_s, columns, plainRows(rows)));
         const Shot s = mustPrint(r);
         QCOMPARE(s.pages(), 2 * pagesPerBlock);
-        const int perPage = size == u"A4" ? 42 : 35;
+        const int perPage = size == PaperSize::A4 ? 42 : 35;
         for (int p = 0; p < s.pages(); ++p) {
             const int block = p / pagesPerBlock + 1;
             QCOMPARE(footer(s, p), blockText(block, 2));

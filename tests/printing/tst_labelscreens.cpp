@@ -174,11 +174,25 @@ private slots:
         QCOMPARE(ShellServices::GetImeMode(d.DBE_COL), imClose);
         QVERIFY(d.RB_ONE->isChecked());
         QVERIFY(!d.RB_ALL->isChecked());
-        QCOMPARE(d.size(), QSize(626, 496));
+        // Fixed, at least 626 × 496: wider where the captions and fields need it (issue 95).
+        QVERIFY2(d.width() >= 626 && d.height() >= 496, qPrintable(u"%1 x %2"_s.arg(d.width()).arg(d.height())));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
         // Issue 86: no caption is squeezed short by the fixed size ("フォントサイ").
         for (const QLabel* caption : d.findChildren<QLabel*>())
             if (caption->buddy())
                 QVERIFY2(caption->width() >= caption->sizeHint().width(), qPrintable(caption->text()));
+        // Issue 95: nor covered by its field (the font-size box lay over 「フォントサイズ」), and every
+        // field inside the dialog.
+        for (const QLabel* caption : d.findChildren<QLabel*>()) {
+            const QWidget* field = caption->buddy();
+            if (!field)
+                continue;
+            const QRect text(caption->mapTo(&d, QPoint(0, 0)), caption->size());
+            const QRect box(field->mapTo(&d, QPoint(0, 0)), field->size());
+            const int drawn = caption->fontMetrics().horizontalAdvance(caption->text());
+            QVERIFY2(text.left() + drawn <= box.left(), qPrintable(caption->text()));
+            QVERIFY2(d.rect().contains(box), qPrintable(caption->text()));
+        }
         if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
             d.grab().save(QDir(folder).filePath(u"label_sheet.png"_s));
     }

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <TestMain.h>
@@ -847,6 +849,29 @@ private slots:
         QCOMPARE(s.text(0, u"**BIKOU"_s), u"\nABC"_s);
         QCOMPARE(s.text(0, u"**TAX_RITSU1"_s), u"10% 対象"_s);
         keepPdf(s, u"i70-seikyusyo-dekidaka.pdf"_s);
+    }
+
+    // Issue 95: the own company's text as the sample company keeps it printed 「…FAX」 and its number
+    // on separate lines, broken at the space before the number. Each line stays whole, shrunk to fit.
+    void progressOwnCompanyLines()
+    {
+        PrintRequest r = progressInvoice();
+        r.record.insert(u"JISYA_DATA"_s, u"株式会社 東雲ヶ丘建設\r\n〒350-0901 埼玉県東雲ヶ丘市本町2-5-8\r\n"
+                                         "TEL 049-000-1200　FAX 049-000-1201"_s);
+        const Shot s = printed(r);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"dekidaka.pdf"_s);
+        exportPdf(s.report, pdf, 1, 1);
+        QProcess text;
+        text.start(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QVERIFY(text.waitForFinished(60000));
+        int seen = 0;
+        for (const QString& line : QString::fromUtf8(text.readAllStandardOutput()).split(u'\n'))
+            if (line.contains(u"FAX"_s) || line.contains(u"049-000-1201"_s)) {
+                ++seen;
+                QVERIFY2(line.contains(u"TEL 049-000-1200"_s) && line.contains(u"FAX 049-000-1201"_s), qPrintable(line));
+            }
+        QCOMPARE(seen, 1);
     }
 
     void progressValues_data()

@@ -528,10 +528,11 @@ private slots:
         }
     }
 
-    // Text too wide for its cell: run on over empty neighbours at its own size; else drawn smaller down
-    // to the legible minimum; else wrapped where the row is tall enough for two lines; else at the
-    // minimum, cut. Numbers shrink as far as they must. The page model says which cell draws what at
-    // which size.
+    // Text too wide for its cell: run on over empty neighbours at its own size, but never across a
+    // ruled line between cells (issue 95: the border crossed 事 of the 売上帳's project name); else drawn
+    // smaller down to the legible minimum; else wrapped where the row is tall enough for two lines;
+    // else at the minimum, cut. Numbers shrink as far as they must. The page model says which cell
+    // draws what at which size.
     void textFitted_data()
     {
         QTest::addColumn<QString>("placeholder");
@@ -541,7 +542,10 @@ private slots:
         const QString thirty = u"市立第三小学校体育館耐震補強工事及び外構整備工事一式（第二期）"_s;
         QTest::newRow("fits") << u"**TAKEN"_s << u"港北倉庫新築"_s << u"as is"_s;
         QTest::newRow("neighbour taken: smaller") << u"**TAKEN"_s << twelve << u"smaller"_s;
-        QTest::newRow("empty neighbours: runs on") << u"**RUN"_s << twelve << u"runs on"_s;
+        QTest::newRow("empty neighbours: runs on") << u"**OPEN"_s << twelve << u"runs on"_s;
+        QTest::newRow("empty ruled neighbours: smaller") << u"**RUN"_s << twelve << u"smaller"_s;
+        QTest::newRow("project name of the sales ledger") << u"**RUN"_s << u"駅前マンション 鉄筋工事（天城総合建設） （本体工事）"_s
+                                                          << u"within"_s;
         QTest::newRow("short row: the minimum") << u"**SHORTROW"_s << thirty << u"minimum"_s;
         QTest::newRow("tall row: wrapped") << u"**TALL"_s << thirty << u"wrapped"_s;
         QTest::newRow("number: smaller") << u"**NUM"_s << QString() << u"number"_s;
@@ -582,6 +586,11 @@ private slots:
             QVERIFY2(t->points < 11 && t->points >= min, qPrintable(QString::number(t->points)));
             QVERIFY(!t->wrapped);
             QVERIFY(t->box.right() <= t->cell.right());
+            QVERIFY2(t->box.width() <= t->cell.width(), "kept to its cell");
+        } else if (fit == u"within") {
+            // Smaller, in lines where it must: inside its cell either way.
+            QVERIFY2(t->points < 11 && t->points >= min, qPrintable(QString::number(t->points)));
+            QVERIFY(t->box.left() >= t->cell.left() && t->box.right() <= t->cell.right());
         } else if (fit == u"minimum") {
             QVERIFY2(near(t->points, PageRenderer::MinTextPoints), qPrintable(QString::number(t->points)));
             QVERIFY(!t->wrapped);
@@ -596,6 +605,53 @@ private slots:
             QVERIFY2(t->points < 11 && t->points >= min, qPrintable(QString::number(t->points)));
             QVERIFY(t->box.top() > t->cell.top() && t->box.bottom() < t->cell.bottom());
         }
+    }
+
+    // Issue 95: headings that wrap left one character alone (ファクタリン/グ, でんさい・譲/渡, 2015年01/月),
+    // so searching the PDF for ファクタリング or 2015年01月 found nothing. A heading is drawn smaller on
+    // its line first; it is broken only where a reader accepts it (after 「・」, between words of kana
+    // and kanji), never inside a word or a number.
+    void headingsBreakWhereAReaderAccepts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");  // the lines it may be drawn in, joined by "|"
+        QTest::newRow("katakana word") << u"ファクタリング"_s << QStringList{u"ファクタリング"_s};
+        QTest::newRow("year and month") << u"2015年01月"_s << QStringList{u"2015年01月"_s};
+        QTest::newRow("two words") << u"でんさい・譲渡"_s << QStringList{u"でんさい・譲渡"_s, u"でんさい・|譲渡"_s};
+        QTest::newRow("label and number") << u"TEL 03-1234"_s << QStringList{u"TEL 03-1234"_s};
+    }
+    void headingsBreakWhereAReaderAccepts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        TXlsReport r;
+        r.setFileName(samples::fitPath());
+        r.beginReport();
+        r.openPage(u"収まり"_s);
+        XlsCell cell = r.cell(u"**NARROW"_s);
+        cell.setValue(text);
+        const int row = cell.row(), col = cell.column();
+        r.closePage();
+        const PageRenderer renderer(r);
+        const PageModel model = renderer.model(0);
+        const PageModel::Text* t = model.at(row, col);
+        QVERIFY(t);
+        QVERIFY2(lines.contains(QString(t->text).replace(u'\n', u'|')), qPrintable(t->text));
+        QVERIFY2(t->points >= PageRenderer::MinTextPoints - 0.05 && t->points < 11, qPrintable(QString::number(t->points)));
+        // Found whole in the PDF's text.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"heading.pdf"_s);
+        QPdfWriter writer(path);
+        writer.setResolution(600);
+        writer.setPageLayout(renderer.pageLayout(0));
+        {
+            QPainter p(&writer);
+            renderer.render(p, 0, writer.logicalDpiX() / 25.4, QDateTime(QDate(2026, 12, 15), QTime(9, 30)));
+        }
+        const QStringList shown = pdfText(path).remove(u' ').split(u'\n');
+        const QString first = QString(t->text).section(u'\n', 0, 0).remove(u' ');
+        QVERIFY2(std::any_of(shown.begin(), shown.end(), [&](const QString& l) { return l.contains(first); }),
+                 qPrintable(pdfText(path)));
     }
 };
 

@@ -15,6 +15,8 @@
 
 #include <QChart>
 #include <QImage>
+#include <QPainter>
+#include <QPicture>
 #include <QLineSeries>
 #include <QProcess>
 #include <QScatterSeries>
@@ -217,7 +219,7 @@ private slots:
         ScreenContext::settings().GRAPH_FIRST_FLG = chartsFirst;
         PrintRequest r = chartRequest(int(Report::CustKosei), 3);
         r.PRINT_KUBUN = kind;
-        r.PrintSize = u"A4"_s;
+        r.PrintSize = PaperSize::A4;
         r.PRINT_GRID = {GridColumn{u"KOJI_NAME_S"_s, u"顧客名"_s}, GridColumn{u"SORT_ID"_s, u"区分"_s}};
         for (const QVariantList& v : r.values)
             r.rows << QStringList{v.value(2).toString(), v.value(0).toString()};
@@ -291,20 +293,20 @@ private slots:
     // thicker (truncated) on B4, and the paper's text in the preview.
     void paper_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("graphHeight");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QSize>("mm");
         QTest::addColumn<int>("bars");
         QTest::addColumn<QString>("paperText");
-        QTest::newRow("A4") << QString() << 18 << u"グラフ"_s << QSize(270, 180) << 18 << PrintHost::A4Paper();
-        QTest::newRow("A4, 19") << QString() << 19 << u"グラフ"_s << QSize(270, 180) << 19 << PrintHost::A4Paper();
-        QTest::newRow("B4") << u"(B4)"_s << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22 << PrintHost::B4Paper();
-        QTest::newRow("B4, 19") << u"(B4)"_s << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23 << PrintHost::B4Paper();
+        QTest::newRow("A4") << PaperSize::A4 << 18 << u"グラフ"_s << QSize(270, 180) << 18 << PrintHost::A4Paper();
+        QTest::newRow("A4, 19") << PaperSize::A4 << 19 << u"グラフ"_s << QSize(270, 180) << 19 << PrintHost::A4Paper();
+        QTest::newRow("B4") << PaperSize::B4 << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22 << PrintHost::B4Paper();
+        QTest::newRow("B4, 19") << PaperSize::B4 << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23 << PrintHost::B4Paper();
     }
     void paper()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, graphHeight);
         QFETCH(QString, sheet);
         QFETCH(QSize, mm);
@@ -443,17 +445,19 @@ private slots:
 
     // Issue 86: the printed charts draw the axes their screens declare. The completed-work chart's
     // profit rate stands on its own axis (titled 利益率　（%）, from 0), not on the amounts; the
-    // customer chart's count axis is titled 工事数　（件） alone; the work-in-progress chart keeps its
-    // titled rate axis; the rate line of a later page starts at its own first row, drawn in from none
-    // above it; the points are small squares; the pies are titled 構成比.
+    // customer chart's count axis is titled 工事数　（件） alone and (issue 95) its rate stands on an
+    // axis of its own, not on the count's; the work-in-progress chart, without a line, has no such axis
+    // (issue 95: a 利益率 axis with no series); the rate line of a later page starts at its own first
+    // row, drawn in from none above it; the points are small squares; the pies are titled 構成比.
     void printedAxes_data()
     {
         QTest::addColumn<int>("which");
-        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("title");      // empty: no axis for lines at all
         QTest::addColumn<QStringList>("onIt");  // the line series standing on that axis
         QTest::newRow("完成工事") << int(Report::Kansei) << u"利益率　（%）"_s << QStringList{u"利益率"_s};
-        QTest::newRow("顧客別") << int(Report::CustKosei) << u"工事数　（件）"_s << QStringList{u"工事数"_s, u"利益率"_s};
-        QTest::newRow("未成工事") << int(Report::Misei) << u"利益率　（%）"_s << QStringList{};
+        QTest::newRow("顧客別: count") << int(Report::CustKosei) << u"工事数　（件）"_s << QStringList{u"工事数"_s};
+        QTest::newRow("顧客別: rate") << int(Report::CustKosei) << u"利益率　（％）"_s << QStringList{u"利益率"_s};
+        QTest::newRow("未成工事") << int(Report::Misei) << QString() << QStringList{};
     }
     void printedAxes()
     {
@@ -470,7 +474,7 @@ private slots:
         // poppler gives the titles' ideographic spaces as plain ones.
         const auto plain = [](QString t) { return t.replace(QChar(0x3000), u' '); };
         const QString words = pdfWords(pdf);
-        QVERIFY2(words.contains(plain(title)), qPrintable(words));
+        QVERIFY2(title.isEmpty() ? !words.contains(u"利益率"_s) : words.contains(plain(title)), qPrintable(words));
         if (which == int(Report::CustKosei))
             QVERIFY2(!words.contains(plain(u"工事数　（件）　/"_s)), qPrintable(words));
 
@@ -483,6 +487,11 @@ private slots:
         chart.resize(810, 540);
         chart.picture(QSize(810, 540));
         chart.refresh();
+        if (title.isEmpty()) {
+            for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
+                QVERIFY2(a->alignment() != Qt::AlignBottom, qPrintable(a->titleText()));
+            return;
+        }
         QValueAxis* second = nullptr;
         for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
             if (a->titleText() == title)
@@ -493,8 +502,11 @@ private slots:
         QStringList standing;
         for (QAbstractSeries* s : chart.chart()->series())
             if (auto* line = qobject_cast<QLineSeries*>(s)) {
-                QVERIFY2(line->attachedAxes().contains(second), qPrintable(line->name() + u" stands on the amounts"_s));
-                if (!standing.contains(line->name()))
+                QVERIFY2(line->attachedAxes().size() == 2 && line->attachedAxes().last() != nullptr,
+                         qPrintable(line->name()));
+                for (QAbstractAxis* a : line->attachedAxes())
+                    QVERIFY2(a->alignment() != Qt::AlignTop, qPrintable(line->name() + u" stands on the amounts"_s));
+                if (line->attachedAxes().contains(second) && !standing.contains(line->name()))
                     standing << line->name();
                 // Page 2 shows row 9 alone: no line comes in from row 8 of page 1.
                 QCOMPARE(line->count(), 1);
@@ -503,6 +515,47 @@ private slots:
                 QCOMPARE(points->markerSize(), 5.0);
             }
         QCOMPARE(standing, onIt);
+    }
+
+    // Issue 95: the pies were flat and filled plainly. They are drawn tilted with a rim (wider than
+    // tall), each slice in a diagonal gradient running to teal (contract) or through white to navy
+    // (profit).
+    void piesTiltedInTheirGradients_data()
+    {
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<QColor>("towards");
+        QTest::newRow("請負金額") << u"PS_KANKODAKA"_s << QColor(0, 128, 128);
+        QTest::newRow("粗利益") << u"PS_ARARI"_s << QColor(0, 0, 128);
+    }
+    void piesTiltedInTheirGradients()
+    {
+        QFETCH(QString, series);
+        QFETCH(QColor, towards);
+        ReportChart pie(nullptr, Qt::Horizontal);
+        periodchart::declarePie(pie, series, u"構成比"_s, periodchart::Target::Print);
+        pie.setPoints(series, {{420e6, u"港北物流"_s}, {260e6, u"青葉建設"_s}, {150e6, u"横浜市"_s}});
+        pie.resize(810, 540);
+        const QPicture picture = pie.picture(QSize(810, 540));
+        QImage image(810, 540, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            p.drawPicture(0, 0, picture);
+        }
+        // The pie left of its legend: coloured pixels (not the black and grey of texts and lines).
+        QRect drawn;
+        int near = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < 600; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.hsvSaturation() > 60 && c.value() > 40)
+                    drawn |= QRect(x, y, 1, 1);
+                const int d = std::abs(c.red() - towards.red()) + std::abs(c.green() - towards.green()) +
+                              std::abs(c.blue() - towards.blue());
+                near += d < 60;
+            }
+        QVERIFY2(drawn.width() > 1.3 * drawn.height(), qPrintable(u"%1 x %2"_s.arg(drawn.width()).arg(drawn.height())));
+        QVERIFY2(near > 200, qPrintable(QString::number(near)));
     }
 
     void piesTitled()

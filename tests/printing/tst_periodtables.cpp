@@ -41,7 +41,7 @@ struct PeriodSample {
     std::unique_ptr<ClientDataSet> ds;
     QList<GridColumn> grid;
 
-    PrintRequest request(const QString& report, const QString& printSize, const QMap<QString, QString>& flags = {}) const
+    PrintRequest request(const QString& report, PaperSize printSize, const QMap<QString, QString>& flags = {}) const
     {
         PrintRequest r;
         r.REPORT_NAME = report;
@@ -221,30 +221,30 @@ private slots:
     {
         QTest::addColumn<QString>("report");
         QTest::addColumn<QStringList>("flags");
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<int>("width");
         const QStringList all{u"TyakkobiVisible"_s, u"EigyoVisible"_s, u"TantoVisible"_s, u"GijyutsusyaVisible"_s};
-        QTest::newRow("none A4") << u"完成工事集計表"_s << QStringList{} << u"A4"_s << u"完成工事集計表0"_s << 9;
-        QTest::newRow("none B4") << u"完成工事集計表"_s << QStringList{} << u"(B4)"_s << u"完成工事集計表0(B4)"_s << 12;
-        QTest::newRow("screen's A4") << u"完成工事集計表"_s << QStringList{} << QString() << u"完成工事集計表0"_s << 9;
-        QTest::newRow("all A4") << u"完成工事集計表"_s << all << u"A4"_s << u"完成工事集計表_着工日3"_s << 5;
-        QTest::newRow("all B4") << u"完成工事集計表"_s << all << u"(B4)"_s << u"完成工事集計表_着工日3(B4)"_s << 8;
-        QTest::newRow("staff only") << u"完成工事集計表"_s << QStringList{u"EigyoVisible"_s, u"TantoVisible"_s} << u"A4"_s
+        QTest::newRow("none A4") << u"完成工事集計表"_s << QStringList{} << PaperSize::A4 << u"完成工事集計表0"_s << 9;
+        QTest::newRow("none B4") << u"完成工事集計表"_s << QStringList{} << PaperSize::B4 << u"完成工事集計表0(B4)"_s << 12;
+        QTest::newRow("screen's A4") << u"完成工事集計表"_s << QStringList{} << PaperSize::A4 << u"完成工事集計表0"_s << 9;
+        QTest::newRow("all A4") << u"完成工事集計表"_s << all << PaperSize::A4 << u"完成工事集計表_着工日3"_s << 5;
+        QTest::newRow("all B4") << u"完成工事集計表"_s << all << PaperSize::B4 << u"完成工事集計表_着工日3(B4)"_s << 8;
+        QTest::newRow("staff only") << u"完成工事集計表"_s << QStringList{u"EigyoVisible"_s, u"TantoVisible"_s} << PaperSize::A4
                                     << u"完成工事集計表2"_s << 7;
-        QTest::newRow("other report's date") << u"完成工事集計表"_s << QStringList{u"KanseibiVisible"_s} << u"A4"_s
+        QTest::newRow("other report's date") << u"完成工事集計表"_s << QStringList{u"KanseibiVisible"_s} << PaperSize::A4
                                              << u"完成工事集計表0"_s << 9;
         QTest::newRow("in progress, date and one") << u"未成工事集計表"_s
                                                    << QStringList{u"KanseibiVisible"_s, u"GijyutsusyaVisible"_s}
-                                                   << u"(B4)"_s << u"未成工事集計表_完成日1(B4)"_s << 10;
+                                                   << PaperSize::B4 << u"未成工事集計表_完成日1(B4)"_s << 10;
         QTest::newRow("in progress, start date flag") << u"未成工事集計表"_s << QStringList{u"TyakkobiVisible"_s}
-                                                      << u"A4"_s << u"未成工事集計表0"_s << 9;
+                                                      << PaperSize::A4 << u"未成工事集計表0"_s << 9;
     }
     void slotsBySettings()
     {
         QFETCH(QString, report);
         QFETCH(QStringList, flags);
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(QString, sheet);
         QFETCH(int, width);
         const PeriodSample s = projects(2, 20);
@@ -252,7 +252,7 @@ private slots:
         const int blocks = (20 + width - 1) / width;
         QCOMPARE(shot.pages(), blocks);
         QCOMPARE(shot.title, report);
-        QCOMPARE(shot.paper, printSize.contains(u"B4") ? u"B4 257 x 364 mm"_s : u"A4 210 x 297 mm"_s);
+        QCOMPARE(shot.paper, printSize == PaperSize::B4 ? u"B4 257 x 364 mm"_s : u"A4 210 x 297 mm"_s);
         for (int p = 0; p < blocks; ++p) {
             QCOMPARE(sheetOf(shot, p), sheet);
             QCOMPARE(shot.text(p, u"**TITLE"_s), u"%1\n列%1"_s.arg(p * width + 1));
@@ -271,7 +271,7 @@ private slots:
         for (const QString& f : {u"TyakkobiVisible"_s, u"EigyoVisible"_s, u"TantoVisible"_s, u"GijyutsusyaVisible"_s})
             flags.insert(f, u"true"_s);
         flags.insert(u"EigyoVisible"_s, u"True "_s);
-        const Shot shot = printed(s.request(u"完成工事集計表"_s, u"A4"_s, flags));
+        const Shot shot = printed(s.request(u"完成工事集計表"_s, PaperSize::A4, flags));
         QCOMPARE(sheetOf(shot, 0), u"完成工事集計表0"_s);
         QVERIFY(!hasPlaceholder(shot, 0, u"**SYAIN_NAME"_s));
         QVERIFY(!hasPlaceholder(shot, 0, u"**KOKI_S"_s));
@@ -283,7 +283,7 @@ private slots:
     void blocksAndSummary()
     {
         const PeriodSample s = projects(2, 20);
-        const Shot shot = printed(s.request(u"完成工事集計表"_s, u"A4"_s));
+        const Shot shot = printed(s.request(u"完成工事集計表"_s, PaperSize::A4));
         keepPdf(shot, u"period-kansei-blocks.pdf"_s);
         QCOMPARE(shot.pages(), 3);
         QCOMPARE(shot.pageCount, 3);
@@ -319,7 +319,7 @@ private slots:
     {
         const PeriodSample s = projects(2, 6);
         const Shot shot = printed(s.request(
-            u"完成工事集計表"_s, u"(B4)"_s,
+            u"完成工事集計表"_s, PaperSize::B4,
             on({u"TyakkobiVisible"_s, u"EigyoVisible"_s, u"TantoVisible"_s, u"GijyutsusyaVisible"_s})));
         QCOMPARE(sheetOf(shot, 0), u"完成工事集計表_着工日3(B4)"_s);
         QCOMPARE(shot.pages(), 1);
@@ -355,7 +355,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, name);
         const PeriodSample s = projects(1, 2);
-        const Shot shot = printed(s.request(u"完成工事集計表"_s, u"A4"_s, on({flag})));
+        const Shot shot = printed(s.request(u"完成工事集計表"_s, PaperSize::A4, on({flag})));
         QCOMPARE(sheetOf(shot, 0), u"完成工事集計表1"_s);
         QCOMPARE(shot.text(0, u"**SYAIN_TITLE"_s), title);
         QCOMPARE(shot.text(0, u"**SYAIN_NAME"_s, 0), name);
@@ -386,7 +386,7 @@ private slots:
         noKind.remove(u"KOJI_KOSYU_ID"_s);
         noKind.insert(u"KOJI_NAME_S"_s, u"種別なし"_s);
         s.ds = periodList(projectFields(amounts), {project, workType, noKind});
-        const Shot shot = printed(s.request(u"完成工事集計表"_s, u"A4"_s, on({u"TantoVisible"_s})));
+        const Shot shot = printed(s.request(u"完成工事集計表"_s, PaperSize::A4, on({u"TantoVisible"_s})));
         const auto kin = [&](int k, int y) { return shot.cell(0, u"**KIN"_s, k * 8, y).value; };
         // The project row.
         QCOMPARE(kin(0, 0).text, u"1,234,567"_s);
@@ -418,13 +418,13 @@ private slots:
     void inProgressDates()
     {
         const PeriodSample s = projects(1, 2);
-        const Shot plain = printed(s.request(u"未成工事集計表"_s, u"A4"_s));
+        const Shot plain = printed(s.request(u"未成工事集計表"_s, PaperSize::A4));
         QCOMPARE(sheetOf(plain, 0), u"未成工事集計表0"_s);
         QVERIFY(!hasPlaceholder(plain, 0, u"**KOKI_E"_s));
         QCOMPARE(plain.cell(0, u"**KOKI_S"_s, 0, 0).value.type, xlsx::CellValue::Type::Number);
         QVERIFY(plain.coloured(0, u"**KOKI_S"_s, 0, 1));
 
-        const Shot dated = printed(s.request(u"未成工事集計表"_s, u"A4"_s, on({u"KanseibiVisible"_s})));
+        const Shot dated = printed(s.request(u"未成工事集計表"_s, PaperSize::A4, on({u"KanseibiVisible"_s})));
         QCOMPARE(sheetOf(dated, 0), u"未成工事集計表_完成日0"_s);
         QCOMPARE(dated.cell(0, u"**KOKI_S"_s, 0, 0).value.number, plain.cell(0, u"**KOKI_S"_s, 0, 0).value.number);
         QCOMPARE(dated.cell(0, u"**KOKI_E"_s, 0, 0).value.type, xlsx::CellValue::Type::Number);
@@ -437,7 +437,7 @@ private slots:
     {
         PeriodSample s = projects(2, 1);
         s.grid.clear();
-        const Run r = run(s.request(u"完成工事集計表"_s, u"A4"_s));
+        const Run r = run(s.request(u"完成工事集計表"_s, PaperSize::A4));
         for (const Shot& shot : r.shots)
             QCOMPARE(shot.pages(), 0);
     }
@@ -446,16 +446,16 @@ private slots:
     // of 26 and 4 rows in every block; the count column is never printed as a slot.
     void customerBlocks_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QList<int>>("blocks");
         QTest::addColumn<QList<int>>("rowsPerPage");
-        QTest::newRow("A4") << u"A4"_s << u"顧客別集計表"_s << QList<int>{10, 10, 5} << QList<int>{26, 4};
-        QTest::newRow("B4") << u"(B4)"_s << u"顧客別集計表(B4)"_s << QList<int>{13, 12} << QList<int>{30};
+        QTest::newRow("A4") << PaperSize::A4 << u"顧客別集計表"_s << QList<int>{10, 10, 5} << QList<int>{26, 4};
+        QTest::newRow("B4") << PaperSize::B4 << u"顧客別集計表(B4)"_s << QList<int>{13, 12} << QList<int>{30};
     }
     void customerBlocks()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(QString, sheet);
         QFETCH(QList<int>, blocks);
         QFETCH(QList<int>, rowsPerPage);
@@ -490,7 +490,7 @@ private slots:
     void customerRows()
     {
         const PeriodSample s = customers(2, 12);
-        const Shot shot = printed(s.request(u"顧客別集計表"_s, u"A4"_s));
+        const Shot shot = printed(s.request(u"顧客別集計表"_s, PaperSize::A4));
         QCOMPARE(shot.pages(), 2);
         QCOMPARE(shot.text(0, u"**JOKEN"_s), u"期間：2025年04月～2026年03月"_s);
         QCOMPARE(shot.text(0, u"**CUST_NAME"_s, 1), u"名2"_s);
@@ -522,7 +522,7 @@ private slots:
     {
         PeriodSample s = customers(0, 12);
         s.ds = periodList({{u"CUST_CD"_s}, {u"CUST_NAME_S"_s}, {u"SU"_s, FieldType::Int32}}, {});
-        const Shot shot = printed(s.request(u"顧客別集計表"_s, u"A4"_s));
+        const Shot shot = printed(s.request(u"顧客別集計表"_s, PaperSize::A4));
         QCOMPARE(shot.pages(), 2);
         QCOMPARE(shot.text(1, u"**TITLE"_s), u"列11"_s);
         QCOMPARE(shot.text(1, u"**TAX"_s), u"【税抜き】"_s);
@@ -534,7 +534,7 @@ private slots:
     {
         PeriodSample s = customers(2, 0);
         s.grid.clear();
-        PrintRequest r = s.request(u"顧客別集計表"_s, u"A4"_s);
+        PrintRequest r = s.request(u"顧客別集計表"_s, PaperSize::A4);
         r.PRINT_KUBUN = u"SHEET"_s;
         const Run run1 = run(r);
         QCOMPARE(run1.shots.size(), size_t(0));
@@ -545,7 +545,7 @@ private slots:
     void fiscalYears()
     {
         PeriodSample s = customers(2, 3, u"NENDO"_s, u"NENDO_STR"_s);
-        const Shot shot = printed(s.request(u"年度別集計表"_s, u"(B4)"_s));
+        const Shot shot = printed(s.request(u"年度別集計表"_s, PaperSize::B4));
         QCOMPARE(shot.title, u"年度別集計表"_s);
         QCOMPARE(shot.paper, u"B4 257 x 364 mm"_s);
         QCOMPARE(sheetOf(shot, 0), u"年度別集計表(B4)"_s);

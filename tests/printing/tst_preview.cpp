@@ -10,13 +10,16 @@
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
+#include <controls/GridExport.h>
 #include <controls/SharedDialogs.h>
+#include <controls/ShellServices.h>
 
 #include <platform/Settings.h>
 
 #include <QComboBox>
 #include <QDate>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -175,6 +178,33 @@ private slots:
         QCOMPARE(p->SB_PAPER->text(), Paper);
         QVERIFY(p->toolButton(p->A_SAVE)->isEnabled());
         QVERIFY(p->minimumSize() == QSize(800, 640));
+    }
+
+    // Issue 95: the caption says the paper of the page on show, not the paper the host named last
+    // (the ledger's A4 sheet before its B4 ones said B4).
+    void paperOfThePageShown()
+    {
+        auto p = std::make_unique<TF_preview_vb>(ScreenContext::mainWindow());
+        p->XlsReport1.setFileName(samples::probePath());
+        p->XlsReport1.beginReport();
+        for (const QString& sheet : {u"明細"_s, u"明細(B4)"_s, u"明細"_s}) {
+            p->XlsReport1.openPage(sheet);
+            p->XlsReport1.closePage();
+        }
+        p->REPORT_TITLE = Title;
+        p->PAPER_NAME = u"B4 257 x 364 mm"_s;
+        p->PAGE_COUNT = 3;
+        p->View->setZoom(PreviewView::FitWidth);
+        p->View->setPage(1);
+        p->ShowModal();
+        QCOMPARE(p->SB_PAPER->text(), u"A4 210 x 297 mm"_s);
+        click(p->toolButton(p->A_NEXT));
+        QCOMPARE(p->SB_PAPER->text(), u"B4 257 x 364 mm"_s);
+        click(p->toolButton(p->A_LAST));
+        QCOMPARE(p->SB_PAPER->text(), u"A4 210 x 297 mm"_s);
+        gesture::press(Qt::Key_P, Qt::AltModifier);
+        gesture::settle(150);
+        QCOMPARE(p->SB_PAPER->text(), u"B4 257 x 364 mm"_s);
     }
 
     void fivePages()
@@ -453,6 +483,10 @@ private slots:
         SharedDialogs::answers().saveFile = {};
         QVERIFY(!copiesAsked);
         QCOMPARE(asked.filter, u"PDFファイル (*.pdf)"_s);
+        // Issue 95: in the documents folder the Excel export uses, not the program's working folder.
+        QCOMPARE(asked.folder, ShellServices::exportFolder());
+        QCOMPARE(asked.folder, GridExport(ScreenContext::settings()).workbookFolder);
+        QVERIFY(QFileInfo(asked.folder).isDir());
         QCOMPARE(asked.fileName, Title + u"_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".pdf"_s);
         QCOMPARE(recorder.boxes().size(), 0);
         const QString pdf = path + u".pdf"_s;

@@ -159,19 +159,19 @@ private slots:
         QVERIFY(printvalue::isSummaryMarker(u"黑黑黑黑黑"_s));
     }
 
+    // The paper's sheet and text; which paper a setting's text names is Settings::isA4's rule (exactly
+    // "A4"; nothing, "a4" and the rest are B4), read by ReportWindow::paper.
     void paperRule_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("paper");
-        QTest::newRow("A4") << u"A4"_s << u"入金一覧表"_s << u"A4 210 x 297 mm"_s;
-        QTest::newRow("B4") << u"B4"_s << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s;
-        QTest::newRow("nothing") << QString() << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s;
-        QTest::newRow("lower case") << u"a4"_s << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s;
+        QTest::newRow("A4") << PaperSize::A4 << u"入金一覧表"_s << u"A4 210 x 297 mm"_s;
+        QTest::newRow("B4") << PaperSize::B4 << u"入金一覧表(B4)"_s << u"B4 257 x 364 mm"_s;
     }
     void paperRule()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(QString, sheet);
         QFETCH(QString, paper);
         const PrintHost::Paper p = PrintHost::paper(printSize, u"入金一覧表"_s);

@@ -442,19 +442,19 @@ private slots:
     // The stock history: A4 at two template rows an entry, anything else the B4 sheet at one.
     void stockHistory_data()
     {
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("paper");
         QTest::addColumn<int>("perPage");
         QTest::addColumn<int>("pitch");
-        QTest::newRow("A4 18") << u"A4"_s << 18 << u"入出庫履歴"_s << PrintHost::A4Paper() << 17 << 2;
-        QTest::newRow("none 35") << QString() << 35 << u"入出庫履歴(B4)"_s << PrintHost::B4Paper() << 34 << 1;
-        QTest::newRow("B4 35") << u"B4"_s << 35 << u"入出庫履歴(B4)"_s << PrintHost::B4Paper() << 34 << 1;
+        QTest::newRow("A4 18") << PaperSize::A4 << 18 << u"入出庫履歴"_s << PrintHost::A4Paper() << 17 << 2;
+        QTest::newRow("none 35") << PaperSize::B4 << 35 << u"入出庫履歴(B4)"_s << PrintHost::B4Paper() << 34 << 1;
+        QTest::newRow("B4 35") << PaperSize::B4 << 35 << u"入出庫履歴(B4)"_s << PrintHost::B4Paper() << 34 << 1;
     }
     void stockHistory()
     {
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, rows);
         QFETCH(QString, sheet);
         QFETCH(QString, paper);
@@ -494,7 +494,7 @@ private slots:
         QCOMPARE(s.text(0, u"**TANKA"_s, pitch), u"1,000"_s);
         QCOMPARE(s.number(0, u"**KINGAKU"_s, pitch), std::optional<double>(1000));
         QVERIFY(s.empty(0, u"**SYUKKO_SU"_s, pitch));
-        if (printSize == u"A4")
+        if (printSize == PaperSize::A4)
             keepPdf(s, u"i69-zaiko-rireki-a4.pdf"_s);
     }
 

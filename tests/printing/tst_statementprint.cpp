@@ -40,7 +40,7 @@ struct Statement {
     std::unique_ptr<ClientDataSet> ds;
     QList<GridColumn> grid;
 
-    PrintRequest request(const QString& name, const QString& printSize = u"A4"_s) const
+    PrintRequest request(const QString& name, PaperSize printSize = PaperSize::A4) const
     {
         PrintRequest r;
         r.REPORT_NAME = name;
@@ -104,26 +104,26 @@ private slots:
     void blocks_data()
     {
         QTest::addColumn<QString>("report");
-        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<PaperSize>("printSize");
         QTest::addColumn<int>("projects");
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<int>>("filled");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("paper");
         const QString a4 = u"A4 210 x 297 mm"_s, b4 = u"B4 257 x 364 mm"_s;
-        QTest::newRow("monthly A4 25 projects") << kMonthly << u"A4"_s << 25 << 10 << QList<int>{10, 10, 6} << kMonthly << a4;
-        QTest::newRow("monthly B4 12 projects") << kMonthly << u"B4"_s << 12 << 13 << QList<int>{13} << kMonthly + u"(B4)"_s << b4;
-        QTest::newRow("monthly A4 9 projects") << kMonthly << u"A4"_s << 9 << 10 << QList<int>{10} << kMonthly << a4;
-        QTest::newRow("monthly the screen's B4") << kMonthly << u"(B4)"_s << 13 << 13 << QList<int>{13, 1} << kMonthly + u"(B4)"_s << b4;
-        QTest::newRow("vendors A4 25 projects") << kVendors << u"A4"_s << 25 << 10 << QList<int>{10, 10, 6} << kVendors << a4;
-        QTest::newRow("vendors the screen's A4") << kVendors << u""_s << 10 << 10 << QList<int>{10, 1} << kVendors << a4;
-        QTest::newRow("vendors a4 in lower case") << kVendors << u"a4"_s << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
-        QTest::newRow("vendors A4 and a blank") << kVendors << u"A4 "_s << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
+        QTest::newRow("monthly A4 25 projects") << kMonthly << PaperSize::A4 << 25 << 10 << QList<int>{10, 10, 6} << kMonthly << a4;
+        QTest::newRow("monthly B4 12 projects") << kMonthly << PaperSize::B4 << 12 << 13 << QList<int>{13} << kMonthly + u"(B4)"_s << b4;
+        QTest::newRow("monthly A4 9 projects") << kMonthly << PaperSize::A4 << 9 << 10 << QList<int>{10} << kMonthly << a4;
+        QTest::newRow("monthly the screen's B4") << kMonthly << PaperSize::B4 << 13 << 13 << QList<int>{13, 1} << kMonthly + u"(B4)"_s << b4;
+        QTest::newRow("vendors A4 25 projects") << kVendors << PaperSize::A4 << 25 << 10 << QList<int>{10, 10, 6} << kVendors << a4;
+        QTest::newRow("vendors the screen's A4") << kVendors << PaperSize::A4 << 10 << 10 << QList<int>{10, 1} << kVendors << a4;
+        QTest::newRow("vendors a4 in lower case") << kVendors << PaperSize::B4 << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
+        QTest::newRow("vendors A4 and a blank") << kVendors << PaperSize::B4 << 12 << 13 << QList<int>{13} << kVendors + u"(B4)"_s << b4;
     }
     void blocks()
     {
         QFETCH(QString, report);
-        QFETCH(QString, printSize);
+        QFETCH(PaperSize, printSize);
         QFETCH(int, projects);
         QFETCH(int, width);
         QFETCH(QList<int>, filled);

@@ -998,6 +998,9 @@ private slots:
         const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 2), 1, 1234}});
         QStringList opened;
         GridExport& out = ScreenContext::exporter();
+        QTemporaryDir books;
+        out.workbookFolder = books.path();
+        out.chooseFile = [](const GridExport::SaveRequest& r) { return QDir(r.folder).filePath(r.fileName); };
         out.openFile = [&opened](const QUrl& u) {
             opened << u.toLocalFile();
             return true;

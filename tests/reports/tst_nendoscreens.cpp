@@ -608,7 +608,7 @@ private slots:
         QVERIFY(!r.PARAM_1.isEmpty());
         QCOMPARE(r.PARAM_2, u"【税抜き】"_s);
         QCOMPARE(r.PRINT_KUBUN, u"GRAPH"_s);
-        QCOMPARE(r.PrintSize, u"(B4)"_s);
+        QCOMPARE(r.PrintSize, PaperSize::B4);
         QCOMPARE(TF_period_print::stored(u"Fnendo_syukei"_s), u"GRAPH"_s);
         QStringList printed;
         for (const GridColumn& c : r.PRINT_GRID)

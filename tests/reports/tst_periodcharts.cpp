@@ -18,6 +18,7 @@
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <controls/SharedDialogs.h>
+#include <controls/ShellServices.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_syukei.h>
@@ -427,6 +428,11 @@ private slots:
             common = common || c->categoryLabel(i).contains(u"共通原価"_s);
         QCOMPARE(common, rows.size() > 2);
         QCOMPARE(w->list().fieldByName(u"KOJI_ID"_s).asString(), a);
+        // Issue 95: no line, so no 利益率 axis (it showed 0.0–1.5 with nothing on it): the amounts on
+        // top and the rows on the left only.
+        c->refresh();
+        for (QAbstractAxis* axis : c->chart()->axes())
+            QVERIFY2(axis->alignment() == Qt::AlignTop || axis->alignment() == Qt::AlignLeft, qPrintable(axis->titleText()));
     }
 
     // 税込み reads the _KOMI columns, the count always SU; 完成 and 顧客 chart no common-cost row.
@@ -720,7 +726,7 @@ private slots:
         QCOMPARE(r.PARAM_2, u"【税込み】"_s);
         QCOMPARE(r.PRINT_KUBUN, u"SHEET"_s);
         QCOMPARE(r.flags.value(u"GRAPH_FIRST_FLG"_s), u"False"_s);
-        QCOMPARE(r.PrintSize, u"(B4)"_s);
+        QCOMPARE(r.PrintSize, PaperSize::B4);
         QStringList printed, shown;
         for (const GridColumn& c : r.PRINT_GRID)
             printed << c.fieldName;
@@ -786,7 +792,7 @@ private slots:
         QCOMPARE(TF_period_print::stored(u"Fcust_kosei"_s), u"ALL"_s);
         const PrintRequest r = host.requests.constLast();
         QCOMPARE(r.REPORT_NAME, u"顧客別集計表"_s);
-        QCOMPARE(r.PrintSize, QString());
+        QCOMPARE(r.PrintSize, PaperSize::A4);
         QCOMPARE(r.flags.value(u"GRAPH_FIRST_FLG"_s), u"True"_s);
         QCOMPARE(r.series.value(u"PS_KANKODAKA"_s).points.size(), 2);
         QVERIFY(r.series.value(u"PS_ARARI"_s).marks);
@@ -952,23 +958,44 @@ private slots:
         ds.post();
         toRow(w, u"KOJI_ID"_s, a);
         gesture::press(Qt::Key_Return);
+        // Issue 95: F8 asks where the workbook goes, in the documents' folder, under the report's name
+        // and its condition; the sheet opens with the heading the screen shows.
+        QList<GridExport::SaveRequest> asked;
+        exporter->chooseFile = [&](const GridExport::SaveRequest& r) {
+            asked << r;
+            return QDir(r.folder).filePath(r.fileName);
+        };
         gesture::press(Qt::Key_F8);
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().folder, exporter->workbookFolder);
+        const QString kikan = w->headerLabel(u"L_KIKAN"_s)->text(), tax = w->headerLabel(u"L_TAX"_s)->text();
+        QVERIFY(!kikan.isEmpty() && !tax.isEmpty());
+        QCOMPARE(asked.first().fileName, ShellServices::exportFileName(u"未成工事集計表"_s, {kikan, tax}, u"xlsx"_s));
+        QVERIFY2(asked.first().fileName.startsWith(u"未成工事集計表_"_s) && !asked.first().fileName.contains(u'/'),
+                 qPrintable(asked.first().fileName));
         QVERIFY2(!exporter->lastWorkbook().isEmpty(), qPrintable(boxes->texts().join(u'|')));
+        QCOMPARE(exporter->lastWorkbook(), QDir(asked.first().folder).filePath(asked.first().fileName));
         const Sheet sheet = readSheet(exporter->lastWorkbook());
+        QCOMPARE(sheet.values.value(u"A1"_s), u"未成工事集計表"_s);
+        QCOMPARE(sheet.values.value(u"A2"_s), kikan);
+        QCOMPARE(sheet.values.value(u"A3"_s), tax);
+        QVERIFY(!sheet.values.contains(u"A4"_s));
+        // The table under it: titles in row 5.
+        const auto at = [](int column, int row) { return ::column(column) + QString::number(row + 4); };
         QHash<QString, int> col;
         int c = 0;
         for (const GridColumn& g : w->RxDBGrid1->columns() + w->RxDBGrid2->columns())
             col.insert(g.fieldName, c++);
-        QCOMPARE(sheet.values.value(column(col.value(u"KEIYAKU"_s)) + u"1"_s), u"①\n請負金額"_s);
-        QCOMPARE(sheet.values.value(column(col.value(u"KEIYAKU"_s)) + u"2"_s), amount);
-        QCOMPARE(sheet.formats.value(column(col.value(u"KEIYAKU"_s)) + u"2"_s), amountFormat);
-        QCOMPARE(sheet.values.value(column(col.value(u"RIEKI_RITSU"_s)) + u"2"_s), ratio);
+        QCOMPARE(sheet.values.value(at(col.value(u"KEIYAKU"_s), 1)), u"①\n請負金額"_s);
+        QCOMPARE(sheet.values.value(at(col.value(u"KEIYAKU"_s), 2)), amount);
+        QCOMPARE(sheet.formats.value(at(col.value(u"KEIYAKU"_s), 2)), amountFormat);
+        QCOMPARE(sheet.values.value(at(col.value(u"RIEKI_RITSU"_s), 2)), ratio);
         // The work-type row: its name, its cost, an empty cost as 0, nothing else.
-        QCOMPARE(sheet.values.value(column(col.value(u"KOJI_NAME_S"_s)) + u"3"_s), u"基礎工事"_s);
-        QCOMPARE(sheet.values.value(column(col.value(u"G410"_s)) + u"3"_s), u"300"_s);
-        QCOMPARE(sheet.values.value(column(col.value(u"G420"_s)) + u"3"_s), u"0"_s);
-        QVERIFY(!sheet.values.contains(column(col.value(u"KEIYAKU"_s)) + u"3"_s));
-        QVERIFY(!sheet.values.contains(column(col.value(u"KOJI_CD"_s)) + u"3"_s));
+        QCOMPARE(sheet.values.value(at(col.value(u"KOJI_NAME_S"_s), 3)), u"基礎工事"_s);
+        QCOMPARE(sheet.values.value(at(col.value(u"G410"_s), 3)), u"300"_s);
+        QCOMPARE(sheet.values.value(at(col.value(u"G420"_s), 3)), u"0"_s);
+        QVERIFY(!sheet.values.contains(at(col.value(u"KEIYAKU"_s), 3)));
+        QVERIFY(!sheet.values.contains(at(col.value(u"KOJI_CD"_s), 3)));
     }
 
     // --- settings

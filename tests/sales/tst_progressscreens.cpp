@@ -356,6 +356,32 @@ private slots:
         QVERIFY(host->requests[0].grids.contains(u"CDS_S_MIDASHI"_s));
     }
 
+    // Issue 95: the sample's invoice opened and printed, nothing else: closing asked 「中止してよろしい
+    // ですか？」 as the general invoice does not. The own-company memo's CR LF lines came back from its box
+    // joined by LF and counted as an edit.
+    void closingAfterPrintAsksNothing()
+    {
+        dialog.reset();
+        env.reset();
+        projecttest::ProjectEnv sample;
+        QVERIFY_DB(QVERIFY(sample.start(TestDb::Kind::Sample)));
+        TDM_db_uriage uriage(&sample.dm->SQLC_DB);
+        DM_db_uriage = &uriage;
+        const auto restore = qScopeGuard([] { DM_db_uriage = nullptr; });
+        sample.lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+        TF_seikyu_sub1 d;
+        d.KEY_ID = u"0000000302"_s;
+        d.P_KUBUN->setChange();
+        showActive(&d);
+        QVERIFY(d.dataSet().fieldByName(u"JISYA_DATA"_s).asString().contains(u"\r\n"_s));
+        Msg::Recorder boxes;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        QCOMPARE(host->requests.size(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+        QTRY_VERIFY(!d.isVisible());
+    }
+
     // A new invoice from the project form's presets shows the contract amount, asks before a cancel
     // even untouched and gives its reserved number back.
     void newInvoiceCancelled()

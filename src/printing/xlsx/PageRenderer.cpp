@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace xlsx;
 
@@ -122,17 +123,27 @@ double rowHeightMm(const SheetTemplate& sheet, int row)
     return (it->second.height >= 0 ? it->second.height : sheet.defaultRowHeight) * MmPerPoint;
 }
 
-QSizeF paperMm(int paperSize)
+// The papers a sheet's page setup names by code, portrait; any other code prints on A4.
+struct PaperKind {
+    const char* name;
+    QSizeF mm;
+};
+PaperKind paperKind(int paperSize)
 {
     switch (paperSize) {
-    case 1: return {215.9, 279.4};   // Letter
-    case 5: return {215.9, 355.6};   // Legal
-    case 8: return {297, 420};       // A3
-    case 11: return {148, 210};      // A5
-    case 12: return {257, 364};      // B4 (JIS)
-    case 13: return {182, 257};      // B5 (JIS)
-    default: return {210, 297};      // A4
+    case 1: return {"Letter", {215.9, 279.4}};
+    case 5: return {"Legal", {215.9, 355.6}};
+    case 8: return {"A3", {297, 420}};
+    case 11: return {"A5", {148, 210}};
+    case 12: return {"B4", {257, 364}};  // JIS
+    case 13: return {"B5", {182, 257}};  // JIS
+    default: return {"A4", {210, 297}};
     }
+}
+
+QSizeF paperMm(int paperSize)
+{
+    return paperKind(paperSize).mm;
 }
 
 QFont drawingFont(const QString& name, double sizePt, bool bold, bool italic, bool underline, bool strike)
@@ -275,6 +286,12 @@ QSizeF PageRenderer::paperSize(int page) const
     const PageSetup& s = report_.page(page).pageSetup();
     const QSizeF p = paperMm(s.paperSize);
     return s.orientation == Orientation::Landscape ? p.transposed() : p;
+}
+
+QString PageRenderer::paperName(int page) const
+{
+    const PaperKind k = paperKind(page >= 0 && page < report_.pageCount() ? report_.page(page).pageSetup().paperSize : 9);
+    return QStringLiteral("%1 %2 x %3 mm").arg(QLatin1String(k.name)).arg(k.mm.width()).arg(k.mm.height());
 }
 
 QPageLayout PageRenderer::pageLayout(int page) const
@@ -573,6 +590,119 @@ void fitText(PageRenderer::TextRun& run, double roomWidth, double lineWidth)
     run.font = withPixels(run.font, floor);
 }
 
+// Where a reader accepts a line break in a heading: before the index. After a space or a closing or
+// separating mark, before an opening one, and where a word of kana gives way to one of kanji (でんさい|譲渡,
+// 支払い|金額) or kanji to katakana; never inside a word of one script, a number or a number and its unit
+// (2015年01月), nor between a label and the number after it (FAX 049-000-1201).
+enum class Script { Other, Hiragana, Katakana, Kanji };
+Script scriptOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x3041 && u <= 0x309F)
+        return Script::Hiragana;
+    if ((u >= 0x30A0 && u <= 0x30FF && u != 0x30FB) || (u >= 0xFF66 && u <= 0xFF9F))
+        return Script::Katakana;
+    if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || u == 0x3005)
+        return Script::Kanji;
+    return Script::Other;
+}
+
+bool breakBefore(const QString& text, qsizetype i)
+{
+    static const QString after = QStringLiteral("、。，．・；）］】」』〉》,;)]");
+    static const QString before = QStringLiteral("（［【「『〈《([");
+    const QChar p = text.at(i - 1), c = text.at(i);
+    if (p.isSpace() || after.contains(p) || before.contains(c))
+        return !c.isSpace() && !c.isDigit() && !after.contains(c);
+    const Script a = scriptOf(p), b = scriptOf(c);
+    return (b == Script::Kanji && (a == Script::Hiragana || a == Script::Katakana)) ||
+           (a == Script::Kanji && b == Script::Katakana);
+}
+
+// The text's lines at the font when broken only where a reader accepts it, each within width; nullopt
+// when a word is wider or a line would hold a single character.
+std::optional<QStringList> readerLines(const QFont& font, const QString& text, double width)
+{
+    const QFontMetricsF m(font);
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QStringList words;
+        qsizetype from = 0;
+        for (qsizetype i = 1; i < paragraph.size(); ++i)
+            if (breakBefore(paragraph, i)) {
+                words << paragraph.mid(from, i - from);
+                from = i;
+            }
+        words << paragraph.mid(from);
+        QString line;
+        for (const QString& w : std::as_const(words)) {
+            const QString joined = line + w;
+            if (line.isEmpty() || m.horizontalAdvance(joined.trimmed()) <= width) {
+                line = joined;
+                continue;
+            }
+            lines << line.trimmed();
+            line = w;
+        }
+        lines << line.trimmed();
+    }
+    for (const QString& l : std::as_const(lines))
+        if (m.horizontalAdvance(l) > width || (lines.size() > 1 && l.size() == 1))
+            return std::nullopt;
+    return lines;
+}
+
+// A heading in a cell that wraps: at its own size when its lines fit; else drawn smaller on the lines
+// it has, down to the legible minimum, unless that takes it below four fifths of its size and breaking
+// it where a reader accepts it keeps it larger; else broken where a reader accepts it; else in lines
+// wherever they break, at the largest size that fits or the minimum.
+void fitLines(PageRenderer::TextRun& run, const QSizeF& room)
+{
+    const double px = run.font.pixelSize();
+    const double floor = std::min<double>(px, MinTextPixels);
+    const int given = int(run.text.count(u'\n')) + 1;
+    const auto asGiven = [&](double size) {
+        const QFont f = withPixels(run.font, size);
+        const QFontMetricsF m(f);
+        for (const QString& l : run.text.split(u'\n'))
+            if (m.horizontalAdvance(l) > room.width() + 0.5)
+                return false;
+        return m.height() * given <= (given > 1 ? room.height() : room.height() + 2 * LinePadMm * U) + 0.5;
+    };
+    if (asGiven(px))
+        return;
+    double smaller = 0;
+    if (asGiven(floor)) {
+        double lo = floor, hi = px;
+        while (hi - lo > 1) {
+            const double mid = std::floor((lo + hi) / 2);
+            (asGiven(mid) ? lo : hi) = mid;
+        }
+        smaller = lo;
+        if (smaller >= 0.8 * px) {
+            run.font = withPixels(run.font, smaller);
+            return;
+        }
+    }
+    for (double size = px; size >= floor && size > smaller; size -= 1) {
+        const QFont f = withPixels(run.font, size);
+        const std::optional<QStringList> lines = readerLines(f, run.text, room.width());
+        if (lines && QFontMetricsF(f).height() * lines->size() <= room.height() + 0.5) {
+            run.font = f;
+            run.text = lines->join(u'\n');
+            run.wrapped = lines->size() > given;
+            return;
+        }
+    }
+    if (smaller > 0) {
+        run.font = withPixels(run.font, smaller);
+        return;
+    }
+    const double fits = largestFitting(run.font, run.text, room, true, floor, px);
+    run.font = withPixels(run.font, fits > 0 ? fits : floor);
+    run.wrapped = true;
+}
+
 }  // namespace
 
 void PageRenderer::drawHeaderFooter(QPainter& painter, int index, const Geometry& g, const QDateTime& when) const
@@ -670,19 +800,10 @@ std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, con
                                         -CellPadMm * U - ((align & Qt::AlignRight) ? indent : 0), 0);
             run.clip = run.cell;
             if (multiLine) {
-                // Lines that overrun the cell's height are drawn smaller, down to the legible minimum.
-                // A block of two or more lines also keeps off the borders.
-                const QSizeF room(run.box.width(), run.box.height() - 2 * LinePadMm * U);
-                const QSizeF need = textSize(run.font, run.text, room.width(), true);
-                const bool lines = need.height() > 1.5 * QFontMetricsF(run.font).height();
-                if (need.height() > run.box.height() + 0.5 || need.width() > run.box.width() + 0.5 ||
-                    (lines && need.height() > room.height())) {
-                    const double px = run.font.pixelSize();
-                    const double floor = std::min<double>(px, MinTextPixels);
-                    const double fits = largestFitting(run.font, run.text, room, true, floor, px);
-                    run.font = withPixels(run.font, fits > 0 ? fits : floor);
-                }
-                if (lines)
+                // A block of two or more lines keeps off the borders.
+                fitLines(run, QSizeF(run.box.width(), run.box.height() - 2 * LinePadMm * U));
+                const QSizeF need = textSize(run.font, run.text, run.box.width(), true);
+                if (need.height() > 1.5 * QFontMetricsF(run.font).height())
                     run.box.adjust(0, LinePadMm * U, 0, -LinePadMm * U);
                 runs.push_back(std::move(run));
                 continue;
@@ -698,18 +819,30 @@ std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, con
                 runs.push_back(std::move(run));
                 continue;
             }
-            // Text runs on over empty neighbours, as the spreadsheet prints it.
+            // Text runs on over empty neighbours, as the spreadsheet prints it, but never across a ruled
+            // line between cells: there it keeps to its cell.
             const bool right = align & Qt::AlignLeft, left = align & Qt::AlignRight, both = align & Qt::AlignHCenter;
+            const auto ruled = [&](int leftCol) {
+                const auto side = [&](int col, bool rightSide) {
+                    const Grid::Slot& n = grid.slot(r, col);
+                    if (!n.cell)
+                        return false;
+                    const Border& b = report_.style(n.cell->style).border;
+                    const QString& line = rightSide ? b.right.style : b.left.style;
+                    return !line.isEmpty() && line != u"none";
+                };
+                return side(leftCol, true) || side(leftCol + 1, false);
+            };
             double need = width - run.box.width();
             int cl = c, cr = c;
             while (s.merge < 0 && need > 0) {
                 bool grown = false;
-                if ((right || both) && cr + 1 <= a.col2 && grid.emptyAt(r, cr + 1)) {
+                if ((right || both) && cr + 1 <= a.col2 && grid.emptyAt(r, cr + 1) && !ruled(cr)) {
                     ++cr;
                     need -= grid.x(cr + 1) - grid.x(cr);
                     grown = true;
                 }
-                if ((left || both) && cl - 1 >= a.col1 && grid.emptyAt(r, cl - 1)) {
+                if ((left || both) && cl - 1 >= a.col1 && grid.emptyAt(r, cl - 1) && !ruled(cl - 1)) {
                     --cl;
                     need -= grid.x(cl + 1) - grid.x(cl);
                     grown = true;

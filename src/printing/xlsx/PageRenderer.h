@@ -69,6 +69,8 @@ public:
     int pageCount() const;
     // The paper of a page (0-based) in millimetres, its orientation applied.
     QSizeF paperSize(int page) const;
+    // The paper's name as the preview shows it: "A4 210 x 297 mm", "B4 257 x 364 mm".
+    QString paperName(int page) const;
     // The paper as a layout without margins (the renderer places the content itself).
     QPageLayout pageLayout(int page) const;
 
