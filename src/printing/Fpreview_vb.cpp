@@ -4,6 +4,7 @@
 #include "Fprintout.h"
 #include "xlsx/PageOutput.h"
 #include "xlsx/PageRenderer.h"
+#include "xlsx/XlsxModel.h"
 
 #include <controls/Command.h>
 #include <controls/MessageBox.h>
@@ -32,9 +33,12 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TF_preview_vb* F_preview_vb = nullptr;
 
@@ -328,6 +332,27 @@ void TF_preview_vb::FormShow()
     // Without a default printer 印刷 asks for one first (the PDF file printer among them): never dead.
     A_PRINT->setEnabled(pages);
     CB_HIChange(CB_HI->currentIndex());
+    tellMissingFonts();
+}
+
+void TF_preview_vb::tellMissingFonts()
+{
+    // Once a run, over the window just shown: the fonts do not come while the program runs.
+    static bool asked = false;
+    if (std::exchange(asked, true))
+        return;
+    const QStringList packages = xlsx::missingFontPackages();
+    if (packages.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, packages] {
+        Msg::warn(QStringLiteral("印刷用の日本語フォント（BIZ UD）がインストールされていません。\r\n"
+                                 "日本語は代わりのフォントで印刷され、PDFの文字を検索・コピーすると"
+                                 "別の文字になることがあります。\r\n"
+                                 "次のパッケージをインストールしてください。\r\n\r\n"
+                                 "sudo apt-get install ") +
+                      packages.join(u' '),
+                  nullptr, this);
+    });
 }
 
 void TF_preview_vb::readSettings()

@@ -124,6 +124,8 @@ private:
     QAction* action(const char* name, const QString& caption, const QString& hint, const QString& tool,
                     const QKeySequence& key, void (TF_preview_vb::*slot)());
     void FormShow();
+    // Says which packages to install when the faces the pages are drawn in are missing.
+    void tellMissingFonts();
     void readSettings();
     void writeSettings();
     void showPagePanel();
