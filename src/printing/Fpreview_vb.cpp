@@ -337,22 +337,35 @@ void TF_preview_vb::FormShow()
 
 void TF_preview_vb::tellMissingFonts()
 {
-    // Once a run, over the window just shown: the fonts do not come while the program runs.
+    // Once a run (the fonts do not come while the program runs), over the window once it is active, so
+    // that the keyboard comes back to it.
     static bool asked = false;
     if (std::exchange(asked, true))
         return;
-    const QStringList packages = xlsx::missingFontPackages();
-    if (packages.isEmpty())
+    missingFonts_ = xlsx::missingFontPackages();
+    if (isActiveWindow())
+        QTimer::singleShot(0, this, &TF_preview_vb::sayMissingFonts);
+}
+
+void TF_preview_vb::sayMissingFonts()
+{
+    if (missingFonts_.isEmpty() || !isVisible())
         return;
-    QTimer::singleShot(0, this, [this, packages] {
-        Msg::warn(QStringLiteral("印刷用の日本語フォント（BIZ UD）がインストールされていません。\r\n"
-                                 "日本語は代わりのフォントで印刷され、PDFの文字を検索・コピーすると"
-                                 "別の文字になることがあります。\r\n"
-                                 "次のパッケージをインストールしてください。\r\n\r\n"
-                                 "sudo apt-get install ") +
-                      packages.join(u' '),
-                  nullptr, this);
-    });
+    const QString packages = std::exchange(missingFonts_, {}).join(u' ');
+    Msg::warn(QStringLiteral("印刷用の日本語フォント（BIZ UD）がインストールされていません。\r\n"
+                             "日本語は代わりのフォントで印刷され、PDFの文字を検索・コピーすると"
+                             "別の文字になることがあります。\r\n"
+                             "次のパッケージをインストールしてください。\r\n\r\n"
+                             "sudo apt-get install ") +
+                  packages,
+              nullptr, this);
+}
+
+void TF_preview_vb::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !missingFonts_.isEmpty())
+        QTimer::singleShot(0, this, &TF_preview_vb::sayMissingFonts);
 }
 
 void TF_preview_vb::readSettings()
