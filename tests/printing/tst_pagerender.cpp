@@ -168,6 +168,8 @@ private slots:
                      qPrintable(family + u" is missing: scripts/install-deps.sh installs fonts-morisawa-bizud-*"_s));
         QVERIFY2(QFontDatabase::families().contains(u"Noto Sans CJK JP"_s), "Noto Sans CJK JP is missing (fonts-noto-cjk)");
         QVERIFY(QFontDatabase::families().contains(u"Noto Serif CJK JP"_s));
+        QVERIFY2(QFontDatabase::families().contains(u"DejaVu Sans"_s), "DejaVu Sans is missing (fonts-dejavu-core)");
+        QCOMPARE(xlsx::missingFontPackages(), QStringList());
     }
 
     void paperAndScale_data()
