@@ -13,10 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QtTest>
+
+#include "PrintGestures.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
@@ -64,23 +65,9 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
-        ScreenContext::setMainWindow(&main_);
-        TF_preview_vb::setModalSink([](TF_preview_vb& p) {
-            p.show();
-            p.activateWindow();
-            if (!QTest::qWaitForWindowActive(&p))
-                qWarning("the preview did not become active");
-            gesture::settle();
-            return 0;
-        });
+        printgesture::showPreviewsInPlace(dir_.path(), main_);
     }
-    void cleanupTestCase()
-    {
-        TF_preview_vb::setModalSink({});
-        ScreenContext::setMainWindow(nullptr);
-    }
+    void cleanupTestCase() { printgesture::endPreviewsInPlace(); }
 
     void missingFacesNamedOnce()
     {
