@@ -8,7 +8,7 @@ PKGS=(cmake ninja-build g++ pkg-config ccache lld
       firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
       libxlsxwriter-dev libzip-dev libpugixml-dev
       libxlsxwriter4 libzip4 libpugixml1v5
-      fonts-noto-cjk fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho fonts-ocr-b poppler-utils xvfb xauth x11-apps netpbm scrot dbus-daemon libxcb1-dev)
+      fonts-dejavu-core fonts-noto-cjk fonts-morisawa-bizud-gothic fonts-morisawa-bizud-mincho fonts-ocr-b poppler-utils xvfb xauth x11-apps netpbm scrot dbus-daemon libxcb1-dev)
 for opt in "$@"; do
   case "$opt" in
     --server) PKGS+=(firebird3.0-server) ;;

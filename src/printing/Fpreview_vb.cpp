@@ -4,6 +4,7 @@
 #include "Fprintout.h"
 #include "xlsx/PageOutput.h"
 #include "xlsx/PageRenderer.h"
+#include "xlsx/XlsxModel.h"
 
 #include <controls/Command.h>
 #include <controls/MessageBox.h>
@@ -34,9 +35,12 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TF_preview_vb* F_preview_vb = nullptr;
 
@@ -334,6 +338,40 @@ void TF_preview_vb::FormShow()
     // Without a default printer 印刷 asks for one first (the PDF file printer among them): never dead.
     A_PRINT->setEnabled(pages);
     CB_HIChange(CB_HI->currentIndex());
+    tellMissingFonts();
+}
+
+void TF_preview_vb::tellMissingFonts()
+{
+    // Once a run (the fonts do not come while the program runs), over the window once it is active, so
+    // that the keyboard comes back to it.
+    static bool asked = false;
+    if (std::exchange(asked, true))
+        return;
+    missingFonts_ = xlsx::missingFontPackages();
+    if (isActiveWindow())
+        QTimer::singleShot(0, this, &TF_preview_vb::sayMissingFonts);
+}
+
+void TF_preview_vb::sayMissingFonts()
+{
+    if (missingFonts_.isEmpty() || !isVisible())
+        return;
+    const QString packages = std::exchange(missingFonts_, {}).join(u' ');
+    Msg::warn(QStringLiteral("印刷用の日本語フォント（BIZ UD）がインストールされていません。\r\n"
+                             "日本語は代わりのフォントで印刷され、PDFの文字を検索・コピーすると"
+                             "別の文字になることがあります。\r\n"
+                             "次のパッケージをインストールしてください。\r\n\r\n"
+                             "sudo apt-get install ") +
+                  packages,
+              nullptr, this);
+}
+
+void TF_preview_vb::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !missingFonts_.isEmpty())
+        QTimer::singleShot(0, this, &TF_preview_vb::sayMissingFonts);
 }
 
 void TF_preview_vb::readSettings()

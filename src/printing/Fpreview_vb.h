@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -120,12 +121,16 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void done(int result) override;
 
 private:
     QAction* action(const char* name, const QString& caption, const QString& hint, const QString& tool,
                     const QKeySequence& key, void (TF_preview_vb::*slot)());
     void FormShow();
+    // Says which packages to install when the faces the pages are drawn in are missing.
+    void tellMissingFonts();
+    void sayMissingFonts();
     void readSettings();
     void writeSettings();
     void showPagePanel();
@@ -138,6 +143,7 @@ private:
 
     std::unique_ptr<QPrinter> printer_;
     bool shown_ = false;
+    QStringList missingFonts_;  // packages to name once the window is active
     bool printerChosen_ = false;
 };
 

@@ -1,6 +1,11 @@
 #pragma once
-// Clicks and typing of the preview and range-dialog tests.
+// Clicks and typing of the preview and range-dialog tests, and the previews shown for them to drive.
+#include <printing/Fpreview_vb.h>
+
+#include <controls/ScreenContext.h>
+
 #include <QLineEdit>
+#include <QSettings>
 #include <QWidget>
 #include <QtTest>
 
@@ -27,6 +32,29 @@ inline void fill(QLineEdit* field, const QString& text)
     else
         gesture::type(text);
     QCOMPARE(field->text(), text);
+}
+
+// Settings kept under settingsDir, main as the program's main window, and each preview shown and
+// active in place of its modal run, for the test to drive; until endPreviewsInPlace.
+inline void showPreviewsInPlace(const QString& settingsDir, QWidget& main)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
+    ScreenContext::setMainWindow(&main);
+    TF_preview_vb::setModalSink([](TF_preview_vb& p) {
+        p.show();
+        p.activateWindow();
+        if (!QTest::qWaitForWindowActive(&p))
+            qWarning("the preview did not become active");
+        gesture::settle();
+        return 0;
+    });
+}
+
+inline void endPreviewsInPlace()
+{
+    TF_preview_vb::setModalSink({});
+    ScreenContext::setMainWindow(nullptr);
 }
 
 }  // namespace printgesture

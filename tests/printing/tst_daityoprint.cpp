@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -629,6 +630,45 @@ private slots:
             }
         }
         QCOMPARE(column, columns);
+    }
+
+    // Issue 93: the page headers name the sheet in the workbook's default font (Calibri), whose Japanese
+    // fell to Noto CJK: a PDF of the ledger gave 科⽬別原価推移(B4), 仕⼊先別…, 請求‧⼊⾦明細 when searched
+    // or copied. Each sheet's header and footer read back as printed.
+    void pageTextsAsPrinted_data()
+    {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("科目別 B4") << u"K"_s << u"B4"_s << u"科目別原価推移(B4)"_s;
+        QTest::newRow("仕入先別 B4") << u"G"_s << u"B4"_s << u"仕入先別原価推移(B4)"_s;
+        QTest::newRow("請求・入金 B4") << u"N"_s << u"B4"_s << u"請求・入金明細(B4)"_s;
+        QTest::newRow("材料 A4") << u"Z"_s << u"A4"_s << u"材料集計"_s;
+    }
+    void pageTextsAsPrinted()
+    {
+        QFETCH(QString, flag);
+        QFETCH(QString, size);
+        QFETCH(QString, sheet);
+        PrintRequest r = only(u"DAITYO_%1_FLG"_s.arg(flag));
+        r.flags.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
+        const Shot s = mustPrint(r);
+        QCOMPARE(sheetsOf(s), QStringList{sheet});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"ledger.pdf"_s);
+        exportPdf(s.report, path, 1, 1);
+        QProcess poppler;
+        poppler.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+        QVERIFY2(poppler.waitForFinished(60000) && poppler.exitCode() == 0, "scripts/install-deps.sh installs poppler-utils");
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(poppler.readAllStandardOutput()).split(u'\n'))
+            if (!line.simplified().isEmpty())
+                lines << line.simplified();
+        QVERIFY(lines.size() > 2);
+        // The header: the sheet left, the date of printing right; the footer: the page of the block
+        // (poppler gives ideographic spaces as plain ones).
+        QCOMPARE(lines.first(), u"%1 %2 作成"_s.arg(sheet, QDate::currentDate().toString(u"yyyy/MM/dd"_s)));
+        QCOMPARE(lines.last(), u"1 / 1"_s);
     }
 
     // Total rows by each sheet's rule: the label set apart and coloured, the colour across every slot

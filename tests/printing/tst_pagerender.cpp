@@ -168,6 +168,8 @@ private slots:
                      qPrintable(family + u" is missing: scripts/install-deps.sh installs fonts-morisawa-bizud-*"_s));
         QVERIFY2(QFontDatabase::families().contains(u"Noto Sans CJK JP"_s), "Noto Sans CJK JP is missing (fonts-noto-cjk)");
         QVERIFY(QFontDatabase::families().contains(u"Noto Serif CJK JP"_s));
+        QVERIFY2(QFontDatabase::families().contains(u"DejaVu Sans"_s), "DejaVu Sans is missing (fonts-dejavu-core)");
+        QCOMPARE(xlsx::missingFontPackages(), QStringList());
     }
 
     void paperAndScale_data()
@@ -382,6 +384,55 @@ private slots:
             QVERIFY2(text.contains(needle), qPrintable(u"「%1」 not in:\n%2"_s.arg(needle, text)));
         for (const QChar c : text)
             QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(u"a radical U+%1 in:\n%2"_s.arg(c.unicode(), 4, 16, QChar(u'0')).arg(text)));
+    }
+
+    // Issue 93: Japanese in a Latin face (the workbook's default Calibri of every header and footer, a cell
+    // of no Japanese font, a label's line) was left to fontconfig's fallback, Noto CJK, whose character map
+    // gave the PDF's text radicals (⼯事台帳, 仕⼊先). It draws in BIZ UD whatever the face; an installed
+    // Latin face keeps its letters. The text reads back exactly as printed, from the fonts named alone.
+    void latinFacesJapanese_data()
+    {
+        QTest::addColumn<QString>("face");             // of a text box's line
+        QTest::addColumn<QStringList>("embedded");     // the PDF's fonts
+        const QString gothic = u"BIZUDPGothic-Regular"_s;
+        QTest::newRow("Calibri, not installed") << u"Calibri"_s << QStringList{gothic};
+        QTest::newRow("Century, not installed") << u"Century"_s << QStringList{gothic};
+        QTest::newRow("installed Latin face") << u"DejaVu Sans"_s << QStringList{gothic, u"DejaVuSans"_s};
+        QTest::newRow("OCR-B") << u"OCRB"_s << QStringList{gothic, u"OCRB-Regular"_s};
+    }
+    void latinFacesJapanese()
+    {
+        QFETCH(QString, face);
+        QFETCH(QStringList, embedded);
+        TXlsReport r;
+        r.setFileName(samples::probePath());
+        r.beginReport();
+        r.openPage(u"明細(B4)"_s);
+        r.setPageTexts(u"工事台帳 科目別原価推移(B4)"_s, u"仕入先別 &P / &N"_s, u"請求・入金明細"_s);
+        XlsCell cell = r.cell(u"**LATIN"_s);
+        cell.setValue(u"入金予定 Calibri 2026/12"_s);
+        cell.addTextBox(0, 12, 120, 10);
+        cell.addText(u"〒123-4567 仕入先 入金"_s, face, 11);
+        r.closePage();
+        const QString cellFace = r.style(r.page(0).cellAt(cell.row(), cell.column())->style).font.name;
+        QCOMPARE(cellFace, u"Calibri"_s);
+        QCOMPARE(r.style(0).font.name, u"Calibri"_s);  // the headers' and footers'
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"latin.pdf"_s);
+        exportPdf(r, path, 1, 1);
+        const QString text = pdfText(path);
+        const QStringList printed{u"工事台帳 科目別原価推移(B4)"_s, u"請求・入金明細"_s, u"明細（B4）"_s, u"入金予定 Calibri 2026/12"_s,
+                                  u"〒123-4567 仕入先 入金"_s, u"仕入先別 1 / 1"_s};
+        // Spaces do not count: the layout of the extracted text spaces the parts of a line as it likes.
+        const auto bare = [](QString s) { return s.remove(QRegularExpression(u"\\s"_s)); };
+        QVERIFY2(bare(text) == bare(printed.join(QString())), qPrintable(text));
+        QStringList fonts;
+        const QStringList lines = run(u"pdffonts"_s, {path}).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : lines.mid(2))
+            fonts << line.section(u' ', 0, 0);
+        fonts.sort();
+        QCOMPARE(fonts, embedded);
     }
 
     // Texts laid out once and drawn from their glyphs land exactly where drawText puts them: each

@@ -149,24 +149,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir_.path());
         main_.setGeometry(60, 50, 900, 700);
-        ScreenContext::setMainWindow(&main_);
-        TF_preview_vb::setModalSink([](TF_preview_vb& p) {
-            p.show();
-            p.activateWindow();
-            if (!QTest::qWaitForWindowActive(&p))
-                qWarning("the preview did not become active");
-            gesture::settle();
-            return 0;
-        });
+        printgesture::showPreviewsInPlace(dir_.path(), main_);
     }
-    void cleanupTestCase()
-    {
-        TF_preview_vb::setModalSink({});
-        ScreenContext::setMainWindow(nullptr);
-    }
+    void cleanupTestCase() { printgesture::endPreviewsInPlace(); }
     void init() { Settings::open()->remove(u"F_preview_vb"_s); }
 
     void onePage()

@@ -404,21 +404,24 @@ private slots:
     void fontsMappedForDrawing_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("family");
-        QTest::newRow("proportional gothic") << u"ＭＳ Ｐゴシック"_s << u"BIZ UDPGothic"_s;
-        QTest::newRow("gothic") << u"ＭＳ ゴシック"_s << u"BIZ UDGothic"_s;
-        QTest::newRow("mincho") << u"ＭＳ 明朝"_s << u"BIZ UDMincho"_s;
-        QTest::newRow("proportional mincho") << u"ＭＳ Ｐ明朝"_s << u"BIZ UDPMincho"_s;
-        QTest::newRow("latin name") << u"MS PGothic"_s << u"BIZ UDPGothic"_s;
-        QTest::newRow("modern gothic") << u"メイリオ"_s << u"BIZ UDPGothic"_s;
-        QTest::newRow("template default") << QString() << u"BIZ UDPGothic"_s;
-        QTest::newRow("other font kept") << u"Calibri"_s << u"Calibri"_s;
+        QTest::addColumn<QStringList>("families");
+        const QString sans = u"Noto Sans CJK JP"_s;
+        QTest::newRow("proportional gothic") << u"ＭＳ Ｐゴシック"_s << QStringList{u"BIZ UDPGothic"_s, sans};
+        QTest::newRow("gothic") << u"ＭＳ ゴシック"_s << QStringList{u"BIZ UDGothic"_s, sans};
+        QTest::newRow("mincho") << u"ＭＳ 明朝"_s << QStringList{u"BIZ UDMincho"_s, u"Noto Serif CJK JP"_s};
+        QTest::newRow("proportional mincho") << u"ＭＳ Ｐ明朝"_s << QStringList{u"BIZ UDPMincho"_s, u"Noto Serif CJK JP"_s};
+        QTest::newRow("latin name") << u"MS PGothic"_s << QStringList{u"BIZ UDPGothic"_s, sans};
+        QTest::newRow("modern gothic") << u"メイリオ"_s << QStringList{u"BIZ UDPGothic"_s, sans};
+        QTest::newRow("template default") << QString() << QStringList{u"BIZ UDPGothic"_s, sans};
+        // A Latin face keeps its letters; Japanese in it draws in BIZ UD.
+        QTest::newRow("latin face") << u"Calibri"_s << QStringList{u"Calibri"_s, u"BIZ UDPGothic"_s, sans};
+        QTest::newRow("OCR-B") << u"ＯＣＲ－Ｂ"_s << QStringList{u"OCR B"_s, u"BIZ UDPGothic"_s, sans};
     }
     void fontsMappedForDrawing()
     {
         QFETCH(QString, name);
-        QFETCH(QString, family);
-        QCOMPARE(xlsx::drawingFontFamily(name), family);
+        QFETCH(QStringList, families);
+        QCOMPARE(xlsx::drawingFontFamilies(name), families);
     }
 
     void refusals_data()

@@ -1,5 +1,7 @@
 #include "XlsxModel.h"
 
+#include <QFontDatabase>
+
 #include <algorithm>
 
 namespace xlsx {
@@ -51,12 +53,17 @@ QString drawingFontFamily(const QString& name)
     return drawingFontFamilies(name).front();
 }
 
+namespace {
+
+const QString PGothic = QStringLiteral("BIZ UDPGothic"), Gothic = QStringLiteral("BIZ UDGothic");
+const QString PMincho = QStringLiteral("BIZ UDPMincho"), Mincho = QStringLiteral("BIZ UDMincho");
+const QString SansStandIn = QStringLiteral("Noto Sans CJK JP"), SerifStandIn = QStringLiteral("Noto Serif CJK JP");
+
+}  // namespace
+
 QStringList drawingFontFamilies(const QString& name)
 {
     const QString n = name.normalized(QString::NormalizationForm_KC);  // full-width letters to ASCII
-    // The OCR-B of the fonts-ocr-b package, for the digits of forms that machines read.
-    if (QString(n).remove(u' ').remove(u'-').compare(u"OCRB", Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("OCR B")};
     // The Japanese faces draw in BIZ UD (fonts-morisawa-bizud-*): its character map gives each glyph
     // one code point, so a PDF's text reads back as printed. Noto CJK maps the Kangxi radicals onto the
     // ideographs' glyphs and draws proportional digits through glyphs of no code point, and the PDF
@@ -65,12 +72,26 @@ QStringList drawingFontFamilies(const QString& name)
     const bool modern = n.contains(u"メイリオ") || n.contains(u"Meiryo", Qt::CaseInsensitive) || n.contains(u"游");
     const bool proportional = n.isEmpty() || modern || QString(n).remove(u' ').contains(u"MSP", Qt::CaseInsensitive);
     if (n.contains(u"明朝") || n.contains(u"Mincho", Qt::CaseInsensitive))
-        return {proportional ? QStringLiteral("BIZ UDPMincho") : QStringLiteral("BIZ UDMincho"),
-                QStringLiteral("Noto Serif CJK JP")};
+        return {proportional ? PMincho : Mincho, SerifStandIn};
     if (n.isEmpty() || modern || n.contains(u"ゴシック") || n.contains(u"Gothic", Qt::CaseInsensitive))
-        return {proportional ? QStringLiteral("BIZ UDPGothic") : QStringLiteral("BIZ UDGothic"),
-                QStringLiteral("Noto Sans CJK JP")};
-    return {name};
+        return {proportional ? PGothic : Gothic, SansStandIn};
+    // A Latin face (the workbook's default Calibri of every header and footer, the OCR-B of forms that
+    // machines read) keeps its letters and draws Japanese in BIZ UD, as the spreadsheet draws it in the
+    // workbook's Japanese face: left to fontconfig, Japanese would fall to whatever covers it first.
+    if (QString(n).remove(u' ').remove(u'-').compare(u"OCRB", Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("OCR B"), PGothic, SansStandIn};
+    return {name, PGothic, SansStandIn};
+}
+
+QStringList missingFontPackages()
+{
+    // Asked of each family alone: listing every family reads every installed font's styles first.
+    QStringList packages;
+    if (!QFontDatabase::hasFamily(PGothic) || !QFontDatabase::hasFamily(Gothic))
+        packages << QStringLiteral("fonts-morisawa-bizud-gothic");
+    if (!QFontDatabase::hasFamily(PMincho) || !QFontDatabase::hasFamily(Mincho))
+        packages << QStringLiteral("fonts-morisawa-bizud-mincho");
+    return packages;
 }
 
 QString CellRange::toString() const

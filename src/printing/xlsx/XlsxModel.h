@@ -35,9 +35,13 @@ bool parseCellName(QStringView text, int& row, int& col);  // "B7", "$B$7"; fals
 
 // The installed families that draw a font the templates name as Windows names it, first choice first:
 // the Japanese Gothic and Mincho faces ("ＭＳ Ｐゴシック", "MS Mincho") map to BIZ UD, proportional or
-// fixed as named, with Noto CJK behind it; other names are kept.
+// fixed as named, with Noto CJK behind it; other names are kept, with BIZ UD Gothic behind them for
+// Japanese.
 QStringList drawingFontFamilies(const QString& name);
 QString drawingFontFamily(const QString& name);  // the first of them
+// The Debian packages of the BIZ UD faces that this machine lacks, none when it has them all (Japanese
+// then falls to Noto CJK, whose text a PDF gives back as other characters). Needs a QGuiApplication.
+QStringList missingFontPackages();
 
 struct CellRange {
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;  // inclusive, row1 <= row2, col1 <= col2
