@@ -2,8 +2,10 @@
 # Starts build/bin/VELNA with a fresh home N times (default 20), stops it with SIGTERM as soon as its data
 # selection shows (the sample attaching or attached behind it), and prints for each run the milliseconds
 # from the signal to the end and the exit code; then whether the engine was free afterwards: an attach of
-# the same sample from isql-fb within five seconds. Ends non-zero when a run took longer than 3 s, ended
-# otherwise than with code 0, or left the engine held. Offscreen unless a display is given (":N").
+# the same sample from isql-fb, with the time it took (on a machine where many programs use the embedded
+# engine at once its machine-wide lock makes every attach wait its turn; one held for good shows as HELD
+# after 30 s). Ends non-zero when a run took longer than 3 s, ended otherwise than with code 0, or left
+# the engine held. Offscreen unless a display is given (":N").
 # Usage: scripts/stop-check.sh [runs] [display]
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -43,10 +45,16 @@ for i in $(seq 1 "$runs"); do
   ms=$(( (t1 - t0) / 1000000 ))
   times+=("$ms")
   attached=$(grep -c "attached ahead" "$log")
-  engine="free"
+  engine="not checked (no isql-fb)"
   if [ -n "$isql" ]; then
     echo "SELECT COUNT(*) FROM RDB\$DATABASE;" >"$work/q.sql"
-    timeout 5 "$isql" -q -user SYSDBA -i "$work/q.sql" "$sample" >/dev/null 2>&1 || { engine="HELD"; held=$((held + 1)); }
+    a0=$(date +%s%N)
+    if timeout 30 "$isql" -q -user SYSDBA -i "$work/q.sql" "$sample" >/dev/null 2>&1; then
+      engine="free (attached in $(( ($(date +%s%N) - a0) / 1000000 )) ms)"
+    else
+      engine="HELD"
+      held=$((held + 1))
+    fi
   fi
   [ "$ms" -gt 3000 ] && slow=$((slow + 1))
   [ "$rc" -ne 0 ] && bad=$((bad + 1))
