@@ -117,7 +117,7 @@ QString TF_backup::startFolder(const QString& configured)
 BackupRestore::Result TF_backup::AUTO_BACKUP_EXE()
 {
     BackupRestore br(DM_db_m->SQLC_DB, DM_db_lookup);
-    const bool shown = main_->AutoBackUpDisplay == QLatin1String("表示");
+    const bool shown = main_->AutoBackUpDisplay == QStringLiteral("表示");
     const BackupRestore::Result r = run(
         [&](const BackupRestore::Progress& p) { return br.autoBackup(main_->BACKUPPath, main_->BackUpCountMax, p); },
         shown);

@@ -159,12 +159,10 @@ void TF_data_change::Button1Click()
     }
     main_->SampleFlg = RB_SAMPLE->isChecked();
 
-    sql::Connection& db = DM_db_m->SQLC_DB;
     try {
         // The sample, offered first, was attached while this window was being shown.
         const QString path = main_->SampleFlg ? SAMPLE_PATH : main_->DBPath;
-        if (!main_->attachAhead().takeInto(db, path))
-            TF_main::connectDatabase(db, path, main_->server);
+        DM_db_m->connectBusiness(path, main_->server);
         qCInfo(lcDataSelectionShown) << "database attached";
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection

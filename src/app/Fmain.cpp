@@ -78,10 +78,6 @@ TF_main* F_main = nullptr;
 
 namespace {
 
-// The client library's code for "no answer from the server" (isc_network_error): refused, unreachable,
-// timed out. A missing file or a refused log-on carries other codes.
-constexpr long kNetworkError = 335544721L;
-
 const QString kMaintenanceTab = QStringLiteral("保守・環境");
 
 // The maker's pages opened by the help menu.
@@ -608,12 +604,12 @@ void TF_main::FormCreate()
     // The postal-code database waits for its first use (an address search or its update).
     if (DM_db_m) {
         DM_db_m->SQLC_ZIP.setParams(TDM_db_m::connectionParams(ZIPConnectString));
-        DM_db_m->attachZip = [this](sql::Connection& zip) { connectDatabase(zip, ZIPPath, server); };
+        DM_db_m->attachZip = [this](sql::Connection& zip) { TDM_db_m::connectDatabase(zip, ZIPPath, server); };
     }
     // With the data selection at the first activation, the database the user picks there is the
     // first one opened; the sample, which it offers first, is attached meanwhile.
     if (DataSelectFlg && DM_db_m)
-        attachAhead_.start(TF_data_change::samplePath(), server);
+        DM_db_m->attachAhead(TF_data_change::samplePath(), server);
     if (!DataSelectFlg && connectDatabases())
         openDatabase();
 
@@ -654,29 +650,12 @@ void TF_main::placeWindow()
     placedOnWorkArea_ = true;
 }
 
-bool TF_main::connectDatabase(sql::Connection& conn, const QString& path, const ServerSettings& server)
-{
-    conn.setParams(TDM_db_m::connectionParams(connectionString(path, server)));
-    try {
-        conn.connect();
-        return false;
-    } catch (const sql::DbError& e) {
-        if (server.Server == QLatin1String("True") || !isLocalServer(server) || !e.hasCode(kNetworkError))
-            throw;
-        qCInfo(lcSql).noquote() << "no database server answers on this PC; opening" << path
-                                << "with the embedded engine:" << e.message();
-    }
-    conn.setParams(TDM_db_m::connectionParams(path));
-    conn.connect();
-    return true;
-}
-
 bool TF_main::connectDatabases()
 {
     if (!DM_db_m)
         return false;
     try {
-        connectDatabase(DM_db_m->SQLC_DB, DBPath, server);
+        TDM_db_m::connectDatabase(DM_db_m->SQLC_DB, DBPath, server);
         return true;
     } catch (const sql::DbError& e) {
         qCInfo(lcSql).noquote() << e.operation() << e.message();
@@ -834,7 +813,7 @@ void TF_main::FormActivate()
     } catch (const std::exception& e) {
         qWarning() << "first activation:" << e.what();
     }
-    if (!closed_)
+    if (!stopping())
         A_MENU->trigger();
 }
 
@@ -1130,7 +1109,7 @@ void TF_main::A_DATE_SELECT_UTILExecute()
     }
     TF_data_change dialog(this);
     const int chosen = dialog.exec();
-    attachAhead_.discard();
+    DM_db_m->dropAttachAhead();
     if (chosen != QDialog::Accepted) {
         // Closed without a choice: no database is open now, so say so instead of looking connected.
         DbErrorFlg = true;
@@ -1281,7 +1260,8 @@ void TF_main::FormCloseQuery()
     }
     try {
         QAction* backup = action(QStringLiteral("A_BACKUP"));
-        if (display && AutoBackUp && backup && backup->isEnabled() && DM_db_m && DM_db_m->SQLC_DB.isConnected() && !SampleFlg
+        // A stop ends the program within moments: the backup waits for the next 終了.
+        if (display && !StopSignals::requested() && AutoBackUp && backup && backup->isEnabled() && DM_db_m && DM_db_m->SQLC_DB.isConnected() && !SampleFlg
             && !DbErrorFlg) {
             notice->setText(QStringLiteral("データベースバックアップ中．．．"));
             notice->paintNow();
@@ -1313,6 +1293,7 @@ bool TF_main::closeDatabases(std::chrono::milliseconds patience)
         return false;
     if (!DM_db_m)
         return true;
+    DM_db_m->dropAttachAhead();
     bool closed = true;
     for (sql::Connection* conn : {&DM_db_m->SQLC_DB, &DM_db_m->SQLC_ZIP}) {
         try {

@@ -8,7 +8,6 @@
 // Connection failures are shown and leave DbErrorFlg set; nothing escapes the constructor but
 // programming errors.
 #include <chrono>
-#include "PendingAttach.h"
 
 #include <controls/GridExport.h>
 #include <controls/ShellServices.h>
@@ -64,12 +63,6 @@ public:
     // False when the user chose, during start-up, to end the program: the entry then shows no window.
     bool ShowMainForm = true;
 
-    // Connects conn to the database file at path as the server settings say. When they point to this
-    // PC and no server answers there, the file is opened with the embedded engine instead (a PC
-    // without a Firebird server). True when that happened. Throws sql::DbError.
-    static bool connectDatabase(sql::Connection& conn, const QString& path, const ServerSettings& server);
-    // The sample company attached ahead while the start-up shows the data selection (PendingAttach).
-    PendingAttach& attachAhead() { return attachAhead_; }
     // Closes the data and postal databases without touching any window (the end after a lost display
     // calls it from an exit handler). One close at a time: a second caller waits for the first at
     // most `patience`. True when both are closed.
@@ -324,7 +317,6 @@ private:
     bool placedOnWorkArea_ = false;
     bool shown_ = false;
     bool closed_ = false;
-    PendingAttach attachAhead_;
 };
 
 extern TF_main* F_main;

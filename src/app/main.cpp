@@ -6,8 +6,10 @@
 // (they run the engine's shutdown, which spins with connections open).
 #include "AppModules.h"
 #include "Fmain.h"
+#include "Fmenu.h"
 #include "Fsplash.h"
 
+#include <controls/Fprogress.h>
 #include <controls/GuardedApplication.h>
 #include <controls/MessageBox.h>
 #include <platform/DateFormat.h>
@@ -34,6 +36,7 @@
 #include <thread>
 #include <unistd.h>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcStart, "velna.start", QtWarningMsg)
 
@@ -71,6 +74,16 @@ void stopQuietly()
 {
     if (!g_quiet)
         g_quiet.emplace();
+    // A long run (a report's computation, a backup) stops as its 中止 button stops it; the windows
+    // close once it has handed control back.
+    if (F_progress && F_progress->isVisible()) {
+        static bool told = false;
+        if (!std::exchange(told, true))
+            qCInfo(lcStart) << "stopping: the run in progress is cancelled";
+        F_progress->reject();
+        QTimer::singleShot(20, qApp, &stopQuietly);
+        return;
+    }
     if (QWidget* modal = QApplication::activeModalWidget()) {
         cancelEdits(modal);
         if (modal->isVisible()) {
@@ -90,6 +103,38 @@ void stopQuietly()
         F_main->close();
     }
     QCoreApplication::exit(0);
+}
+
+// Test only: VELNA_TEST_COMMANDS names commands (their QAction names, comma-separated) that run one after
+// another once the main menu is open, each as soon as a window offers it enabled: the active modal
+// dialog, else the active screen, else the main window; half a second apart, so that the dialog a
+// screen opens by itself is there first. The stop tests reach a screen, a run or a backup this way;
+// each command is noted in the start-up log.
+void runTestCommands(const QStringList& names)
+{
+    if (names.isEmpty() || !F_main || StopSignals::requested())
+        return;
+    QAction* next = nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        next = modal->findChild<QAction*>(names.first());
+    else if (QMdiSubWindow* sub = F_main->MdiArea->currentSubWindow(); sub && sub->widget())
+        next = sub->widget()->findChild<QAction*>(names.first());
+    if (!next && !QApplication::activeModalWidget())
+        next = F_main->action(names.first());
+    const bool ready = F_menu && next && next->isEnabled();
+    const QStringList rest = ready ? names.mid(1) : names;
+    // Queued before the command: a command that opens a modal dialog returns only when it closes. The
+    // last one is noted once its window or run has taken over the events.
+    QTimer::singleShot(ready ? 500 : 50, qApp, [rest] {
+        if (rest.isEmpty())
+            qCInfo(lcStart) << "test commands done";
+        else
+            runTestCommands(rest);
+    });
+    if (ready) {
+        qCInfo(lcStart) << "test command" << names.first();
+        next->trigger();
+    }
 }
 
 // Set once main() ends the program itself; any other exit() comes from a library giving up (Qt and
@@ -125,6 +170,9 @@ void endAfterLibraryExit()
 
 int main(int argc, char** argv)
 {
+    // Before anything slow (the platform plugin, the display): a stop from here on ends the program
+    // as 終了 does.
+    StopSignals::installHandlers();
     GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HOLVEX"));
     QApplication::setApplicationName(QStringLiteral("VELNA"));
@@ -160,6 +208,7 @@ int main(int argc, char** argv)
 
     auto* splash = new TF_splash;
     splash->MakeSplash();
+    qCInfo(lcStart) << "splash shown";
     try {
         CreateDataModules();
         new TF_main;
@@ -181,6 +230,7 @@ int main(int argc, char** argv)
     if (F_main->ShowMainForm && !StopSignals::requested()) {
         F_main->show();
         qCInfo(lcStart) << "main window shown";
+        runTestCommands(qEnvironmentVariable("VELNA_TEST_COMMANDS").split(u',', Qt::SkipEmptyParts));
         rc = QApplication::exec();
     }
     if (StopSignals::requested())

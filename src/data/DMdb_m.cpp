@@ -4,11 +4,14 @@
 #include "DMdb_m.h"
 
 #include "DMdb_lookup.h"
+#include "PendingAttach.h"
 #include "ValidationError.h"
 
 #include <dataset/ApplyBatch.h>
 #include <platform/DateFormat.h>
+#include <platform/ConnectionString.h>
 #include <platform/DbCredentials.h>
+#include <sql/SqlLog.h>
 
 #include <QDate>
 #include <QDebug>
@@ -18,6 +21,10 @@ TDM_db_m* DM_db_m = nullptr;
 namespace {
 
 const QString kNoId = QStringLiteral("0000000000");
+
+// The client library's code for "no answer from the server" (isc_network_error): refused, unreachable,
+// timed out. A missing file or a refused log-on carries other codes.
+constexpr long kNetworkError = 335544721L;
 
 }  // namespace
 
@@ -31,6 +38,42 @@ sql::ConnectionParams TDM_db_m::connectionParams(const QString& database)
     p.charset = QStringLiteral("SJIS_0208");
     p.waitOnLocks = true;
     return p;
+}
+
+bool TDM_db_m::connectDatabase(sql::Connection& conn, const QString& path, const ServerSettings& server)
+{
+    conn.setParams(connectionParams(connectionString(path, server)));
+    try {
+        conn.connect();
+        return false;
+    } catch (const sql::DbError& e) {
+        if (server.Server == QLatin1String("True") || !isLocalServer(server) || !e.hasCode(kNetworkError))
+            throw;
+        qCInfo(lcSql).noquote() << "no database server answers on this PC; opening" << path
+                                << "with the embedded engine:" << e.message();
+    }
+    conn.setParams(connectionParams(path));
+    conn.connect();
+    return true;
+}
+
+void TDM_db_m::attachAhead(const QString& path, const ServerSettings& server)
+{
+    if (!ahead_)
+        ahead_ = std::make_unique<PendingAttach>();
+    ahead_->start(path, server);
+}
+
+void TDM_db_m::connectBusiness(const QString& path, const ServerSettings& server)
+{
+    if (!ahead_ || !ahead_->takeInto(SQLC_DB, path))
+        connectDatabase(SQLC_DB, path, server);
+}
+
+void TDM_db_m::dropAttachAhead()
+{
+    if (ahead_)
+        ahead_->discard();
 }
 
 QString TDM_db_m::formatId(qint64 n)

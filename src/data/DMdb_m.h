@@ -16,6 +16,9 @@
 #include <memory>
 #include <vector>
 
+class PendingAttach;
+struct ServerSettings;
+
 class TDM_db_m : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +35,19 @@ public:
     sql::Connection& zipConnection();
     // Connection parameters other than the database: administrator account, SJIS_0208, waiting on locks.
     static sql::ConnectionParams connectionParams(const QString& database);
+    // Connects conn to the database file at path as the server settings say. When they point to this
+    // PC and no server answers there, the file is opened with the embedded engine instead (a PC
+    // without a Firebird server). True when that happened. Throws sql::DbError.
+    static bool connectDatabase(sql::Connection& conn, const QString& path, const ServerSettings& server);
+    // The database the start-up's data selection offers first, attached on a thread of its own while
+    // the program shows itself (a pending one is closed first).
+    void attachAhead(const QString& path, const ServerSettings& server);
+    // Connects SQLC_DB to the database at path: the attachment made ahead is taken over when it is to
+    // path and went through; otherwise it is closed and SQLC_DB connects as connectDatabase does.
+    // Throws sql::DbError.
+    void connectBusiness(const QString& path, const ServerSettings& server);
+    // Waits for an attachment made ahead that nobody took and closes it.
+    void dropAttachAhead();
 
     // --- edit datasets
     ClientDataSet* CDS_KAISYA;
@@ -337,6 +353,7 @@ private:
     bool lookupSuspended_ = false;
     bool hinNameMaskOn_ = false;
     ApplyResult::Kind lastSaveFailure_ = ApplyResult::Kind::None;
+    std::unique_ptr<PendingAttach> ahead_;
 };
 
 extern TDM_db_m* DM_db_m;

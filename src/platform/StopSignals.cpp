@@ -6,6 +6,7 @@
 
 #ifdef Q_OS_UNIX
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
 #include <sys/socket.h>
@@ -25,6 +26,7 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // Only async-signal-safe calls here: the event loop does the real work.
 void onSignal(int sig)
 {
+    const int savedErrno = errno;
     if (g_count.fetch_add(1) > 0) {
         ::signal(sig, SIG_DFL);
         ::raise(sig);
@@ -32,6 +34,7 @@ void onSignal(int sig)
     }
     const char b = static_cast<char>(sig);
     [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &b, 1);
+    errno = savedErrno;
 }
 
 // Xlib's handlers for a broken connection, looked up in the library the xcb platform loaded (the
@@ -139,23 +142,43 @@ bool StopSignals::watchDisplay(void (*endNow)())
 #endif
 }
 
-bool StopSignals::install()
+bool StopSignals::installHandlers()
 {
 #ifdef Q_OS_UNIX
-    if (notifier_)
+    // The pair exists exactly while the handlers are installed.
+    if (g_fds[0] >= 0)
         return true;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
         return false;
-    notifier_ = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::onReadable);
     struct sigaction sa = {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     for (int sig : kSignals) {
-        if (::sigaction(sig, &sa, nullptr) != 0)
+        if (::sigaction(sig, &sa, nullptr) != 0) {
+            for (int s : kSignals)
+                ::signal(s, SIG_DFL);
+            ::close(g_fds[0]);
+            ::close(g_fds[1]);
+            g_fds[0] = g_fds[1] = -1;
             return false;
+        }
     }
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool StopSignals::install()
+{
+#ifdef Q_OS_UNIX
+    if (notifier_)
+        return true;
+    if (!installHandlers())
+        return false;
+    notifier_ = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::onReadable);
     return true;
 #else
     return false;

@@ -16,8 +16,12 @@ public:
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
 
-    // Installs the handlers; false when that failed (then the default actions stay).
+    // Installs the handlers and the delivery to the event loop (after the application object is made);
+    // false when that failed (then the default actions stay).
     bool install();
+    // The handlers alone, as early as main() begins: a signal before the event loop exists is kept
+    // (requested()) and delivered once install() has run. False when that failed.
+    static bool installHandlers();
     // With the xcb platform: when Xlib finds the display gone, endNow runs in place of Xlib's
     // exit() (it must end the process itself; Xlib cannot go on). False when there is nothing to
     // watch.

@@ -8,14 +8,21 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <cerrno>
+
 namespace sql {
 
 Firebird::IMaster* fbMaster();
 Firebird::IUtil* fbUtil();
 
-// Status wrapper that throws FbException; converted to DbError at the layer's boundary.
+// Status wrapper that throws FbException; converted to DbError at the layer's boundary. Made right
+// before each call into the client library, so it also clears errno: a signal that interrupted a wait
+// of this thread (a stop signal during the event loop's poll) leaves EINTR there, and the engine's
+// opening of its shared files (lock table, monitoring; Firebird 3's openCreateSharedFile) retries
+// fstat for as long as errno says EINTR, whatever fstat answered: it would spin for ever inside an
+// attach or detach, holding the engine's machine-wide init lock.
 struct FbStatus {
-    FbStatus() : raw(fbMaster()->getStatus()), wrap(raw) {}
+    FbStatus() : raw(fbMaster()->getStatus()), wrap(raw) { errno = 0; }
     ~FbStatus() { wrap.dispose(); }
     Firebird::ThrowStatusWrapper* operator&() { return &wrap; }
     Firebird::IStatus* raw;

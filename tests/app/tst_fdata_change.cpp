@@ -284,7 +284,7 @@ void tst_Fdata_change::startUpChoiceByKey()
     if (!(ownData ? dataFile : sampleFile).isEmpty()) {
         sql::Connection alone;
         try {
-            TF_main::connectDatabase(alone, chosen, m->server);
+            TDM_db_m::connectDatabase(alone, chosen, m->server);
         } catch (const sql::DbError& e) {
             failure = e.message();
         }

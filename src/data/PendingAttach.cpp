@@ -1,8 +1,12 @@
 #include "PendingAttach.h"
 
-#include "Fmain.h"
+#include "DMdb_m.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
+
+// The start-up log notes when the attach is through (the stop tests wait for it).
+Q_LOGGING_CATEGORY(lcAttachAhead, "velna.start", QtWarningMsg)
 
 PendingAttach::~PendingAttach()
 {
@@ -18,8 +22,9 @@ void PendingAttach::start(const QString& path, const ServerSettings& server)
     conn_ = std::make_unique<sql::Connection>();
     worker_ = std::thread([this, path, server] {
         try {
-            TF_main::connectDatabase(*conn_, path, server);
+            TDM_db_m::connectDatabase(*conn_, path, server);
             attached_ = true;
+            qCInfo(lcAttachAhead) << "attached ahead";
         } catch (const std::exception& e) {
             // Attached again, and the failure shown, when the database is chosen.
             qInfo().noquote() << "attach ahead of the data selection failed:" << e.what();

@@ -3,6 +3,7 @@
 // selection offers first is open by the time the user chooses it, instead of being attached after
 // the choice. The choice takes the attachment over when it is to the same database; any other choice,
 // or a failed attach, closes it and attaches as before (where a failure is then shown as before).
+// Owned by the main data module (TDM_db_m::attachAhead); the shell only asks for it.
 #include <platform/ConnectionString.h>
 #include <sql/Connection.h>
 
@@ -19,7 +20,7 @@ public:
     PendingAttach(const PendingAttach&) = delete;
     PendingAttach& operator=(const PendingAttach&) = delete;
 
-    // Begins attaching the database at path as TF_main::connectDatabase does; a pending one is closed first.
+    // Begins attaching the database at path as TDM_db_m::connectDatabase does; a pending one is closed first.
     void start(const QString& path, const ServerSettings& server);
     // Waits for the attach; when it is to path and went through, conn (closed) takes it over: true.
     // Otherwise it is closed: false.

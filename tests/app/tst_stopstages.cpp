@@ -1,0 +1,169 @@
+// A stop signal at any stage of the program's life ends it within moments with exit code 0, its
+// database closed, and the next copy on this PC starts and reaches its data selection. Regression: a
+// stop while the data selection showed left the engine's detach of the sample attached ahead spinning
+// for ever (the EINTR of the interrupted event-loop poll read by the engine's shared-file open), with
+// the engine's machine-wide lock held, so no other copy could open any database.
+#include "ProgramProcess.h"
+#include <TestDb.h>
+#include <sql/Connection.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <utility>
+#include <TestMain.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using programtest::Program;
+
+// The stage's database: the sample company with its users (a log-on), the sample with a single user
+// (the main menu at once, every command on), or the empty company.
+enum class Data { Sample, SampleOneUser, Company };
+
+// The log's marks that show the stage was reached (in any order: the sample's attach runs beside the
+// windows).
+using Marks = QStringList;
+
+bool waitForMarks(Program& p, const Marks& marks, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    const auto reached = [&] {
+        return std::all_of(marks.begin(), marks.end(), [&](const QString& m) { return p.log.contains(m); });
+    };
+    while (!reached()) {
+        if (deadline.hasExpired() || p.process.state() == QProcess::NotRunning)
+            return false;
+        p.process.waitForReadyRead(20);
+        QCoreApplication::processEvents();
+    }
+    return true;
+}
+
+}  // namespace
+
+class tst_StopStages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stopEndsEveryStage_data();
+    void stopEndsEveryStage();
+};
+
+void tst_StopStages::stopEndsEveryStage_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::addColumn<int>("data");
+    QTest::addColumn<bool>("dataSelection");
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<Marks>("marks");
+
+    const auto sample = int(Data::Sample), oneUser = int(Data::SampleOneUser), company = int(Data::Company);
+    // Before the data selection: modules and the main window being made, the sample attaching.
+    QTest::newRow("splash, SIGTERM") << int(SIGTERM) << sample << true << QString() << Marks{u"splash shown"_s};
+    QTest::newRow("main window before the data selection, SIGINT")
+        << int(SIGINT) << sample << true << QString() << Marks{u"main window shown"_s};
+    // The data selection: the sample still attaching, or attached, on its worker thread.
+    QTest::newRow("data selection, attaching, SIGTERM")
+        << int(SIGTERM) << sample << true << QString() << Marks{u"data selection shown"_s};
+    const std::pair<const char*, int> all[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    for (const auto& [name, sig] : all)
+        QTest::addRow("data selection, attached, %s", name)
+            << int(sig) << sample << true << QString() << Marks{u"attached ahead"_s, u"data selection shown"_s};
+    QTest::newRow("log-on, SIGHUP") << int(SIGHUP) << sample << false << QString() << Marks{u"log-on shown"_s};
+    QTest::newRow("main window, SIGTERM") << int(SIGTERM) << company << false << QString() << Marks{u"main menu shown"_s};
+    for (const auto& [name, sig] : {all[0], all[1]})
+        QTest::addRow("slip open, %s", name) << int(sig) << oneUser << false << u"A_DENPYO_ICHIRAN1,A_EXECSQL,A_INSERT"_s
+                                             << Marks{u"main menu shown"_s, u"test commands done"_s};
+    QTest::newRow("report run, SIGTERM") << int(SIGTERM) << oneUser << false << u"A_NYUKIN_YOTEI,A_EXECSQL"_s
+                                         << Marks{u"main menu shown"_s, u"progress shown"_s};
+    QTest::newRow("backup, SIGHUP") << int(SIGHUP) << oneUser << false << u"A_AUTO_BACKUP"_s
+                                    << Marks{u"main menu shown"_s, u"progress running"_s};
+}
+
+void tst_StopStages::stopEndsEveryStage()
+{
+    QFETCH(int, sig);
+    QFETCH(int, data);
+    QFETCH(bool, dataSelection);
+    QFETCH(QString, commands);
+    QFETCH(Marks, marks);
+    if (TestDb::usesServer())
+        QSKIP("the embedded engine's lock is what this test is about");
+
+    TestDb db(Data(data) == Data::Company ? TestDb::Kind::Company : TestDb::Kind::Sample);
+    TestDb zip(TestDb::Kind::Zip);
+    QTemporaryDir runtime, config, backups;
+    QVERIFY(db.isValid() && zip.isValid() && runtime.isValid() && config.isValid() && backups.isValid());
+    if (Data(data) == Data::SampleOneUser) {
+        std::unique_ptr<sql::Connection> conn;
+        QVERIFY_DB(conn = db.connect());
+        QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACC_ACTION"_s));
+        QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACCOUNT WHERE ACCOUNT_CD <> '01'"_s));
+    }
+    programtest::writeSettings(config.path(), db, zip);
+    {
+        QSettings s(config.path() + u"/HOLVEX/VELNA.conf"_s, QSettings::IniFormat);
+        s.setValue(u"Kankyo/DataSelectFlg"_s, dataSelection ? u"True"_s : u"False"_s);
+        s.setValue(u"Path/BACKUPPath"_s, backups.path());
+        s.setValue(u"Kankyo/AutoBackUpDisplay"_s, u"表示"_s);
+    }
+
+    Program velna(config.path(), runtime.path());
+    if (!commands.isEmpty()) {
+        QProcessEnvironment env = velna.process.processEnvironment();
+        env.insert(u"VELNA_TEST_COMMANDS"_s, commands);
+        velna.process.setProcessEnvironment(env);
+    }
+    velna.start();
+    QVERIFY(velna.process.waitForStarted());
+    QVERIFY2(waitForMarks(velna, marks, 120000), qPrintable(velna.log));
+
+    QElapsedTimer clock;
+    clock.start();
+    velna.signal(sig);
+    const bool ended = velna.process.waitForFinished(30000);
+    const qint64 ms = clock.elapsed();
+    qInfo("ended %lld ms after the signal%s", ms,
+          velna.log.contains(u"the run in progress is cancelled"_s) ? " (the run was cancelled)" : "");
+    QVERIFY2(ended, qPrintable(velna.log.right(3000)));
+    QCOMPARE(velna.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velna.process.exitCode(), 0);
+    QVERIFY2(ms <= 3000, qPrintable(u"%1 ms; the log:\n"_s.arg(ms) + velna.log.right(3000)));
+    QVERIFY2(velna.log.contains(u"stopping on signal"_s), qPrintable(velna.log));
+    QVERIFY2(!velna.log.contains(u"closing:"_s), qPrintable(velna.log));
+    // The main window's state is written as 終了 writes it, once the window was there.
+    if (velna.log.contains(u"main window shown"_s)) {
+        QSettings written(config.path() + u"/HOLVEX/VELNA.conf"_s, QSettings::IniFormat);
+        QVERIFY(written.contains(u"Fmain/State"_s));
+    }
+
+    // The next copy on this PC: the engine is free, so it opens its data selection (with the sample
+    // attached behind it) and ends on a stop in turn.
+    QTemporaryDir runtime2;
+    QVERIFY(runtime2.isValid());
+    {
+        QSettings s(config.path() + u"/HOLVEX/VELNA.conf"_s, QSettings::IniFormat);
+        s.setValue(u"Kankyo/DataSelectFlg"_s, u"True"_s);
+    }
+    Program next(config.path(), runtime2.path());
+    next.start();
+    QVERIFY(next.process.waitForStarted());
+    QVERIFY2(waitForMarks(next, {u"attached ahead"_s, u"data selection shown"_s}, 60000), qPrintable(next.log));
+    next.signal(SIGTERM);
+    QVERIFY2(next.process.waitForFinished(30000), qPrintable(next.log.right(3000)));
+    QCOMPARE(next.process.exitCode(), 0);
+}
+
+VELNA_TEST_MAIN(tst_StopStages)
+#include "tst_stopstages.moc"
