@@ -57,8 +57,6 @@ LineEntryDialog::Lines paymentLines(TF_kessai_sub* self)
     l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy;
     l.deleteQuestion = u"選択している支払を削除してよろしいですか？"_s;
     l.copyAs = {{u"KES_KUBUN"_s, u"KES_KUBUN_ID"_s}};  // the kind list copies the kind itself
-    l.listOpens = u"KES_KUBUN"_s;
-    l.listValueField = u"KES_KUBUN_ID"_s;
     l.fiscalDate = [] { return DM_db_shiire->CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).asDate(); };
     l.save = [self] { return self->saveSlip(); };
     return l;
@@ -585,8 +583,9 @@ void TF_kessai_sub::A_KOJI_LISTExecute()
     QString id;
     {
         Screen::BusyCursor busy;
-        id = ConditionDialog::pickCode(PickerKind::KojiList, Discounts->pickStart(u"KOJI_CD"_s).toUpper(), u"KOJI_ID"_s,
-                                       ProjectLists::pickerScope(true, true, true));
+        const QString code = Discounts->pickStart(u"KOJI_CD"_s).toUpper();
+        // Without a code the list starts on the projects in progress.
+        id = ConditionDialog::pickCode(PickerKind::KojiList, code, u"KOJI_ID"_s, ProjectLists::pickerScope(true, true, true, {}, code.isEmpty()));
     }
     Discounts->setPicked(u"KOJI_ID"_s, id);
 }

@@ -357,8 +357,8 @@ private slots:
         close(d.get());
     }
 
-    // The kind list opens on entering 支払区分 of a line without kind; an endorsed note's line takes the
-    // note chosen in the picker (listed up to the payment date), read-only, and registering marks it.
+    // The kind list opens on Alt+Down in 支払区分; an endorsed note's line takes the note chosen in the
+    // picker (listed up to the payment date), read-only, and registering marks it.
     void endorsedNoteFromPicker()
     {
         const QString cust = fixture::addCustomer(db(), {.code = u"C1"_s, .name = u"東雲建設"_s});
@@ -377,6 +377,7 @@ private slots:
         gesture::press(Qt::Key_Return);
 
         gesture::click(d->RxDBGrid3->viewport());  // the empty grid offers its first line, on 支払区分
+        gesture::press(Qt::Key_Down, Qt::AltModifier);  // its list of kinds
         QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));
         QVERIFY(box);
