@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Looks at VELNA as a user does: starts the built program on a virtual display (Xvfb) under a window
 # manager (openbox), on a copy of the sample company and with settings of its own (the user's are not
-# touched), and drives four paths by keys with xdotool, printing what happened at each step:
+# touched), and drives these paths by keys with xdotool, printing what happened at each step:
 #   1. log-on (a name from the list, the password, Enter),
 #   2. 売上帳's conditions: a customer code typed at once, F8 runs without a warning,
 #   3. 請求 list → F9 preview → Esc → F5 opens the conditions again,
-#   4. a slip's Alt letter: 請求 F1 → "b" chooses 一般 → Alt+M runs 残高リスト in the customer field.
+#   4. a slip's Alt letter: 請求 F1 → "b" chooses 一般 → Alt+M runs 残高リスト in the customer field,
+#   5. a slip's second page by keys: a new 支払伝票, Alt+K, F4 lists the discount line's sub-accounts;
+#      a new 入金伝票, Alt+U, Alt+S, F4 lists the receipt kinds of the kind line.
 # Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
 # Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop).
-# Exit status 0 when the four paths worked. Not part of the tests: it needs a window manager.
+# Exit status 0 when every path worked. Not part of the tests: it needs a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 display="${1:-:110}"
@@ -32,6 +34,10 @@ trap finish EXIT
 cp build/bin/data/SAMPLE.FDB "$work/SAMPLE.FDB"
 export HOME="$work/home"
 mkdir -p "$HOME/.config/HOLVEX"
+# A runtime folder of its own: the one-instance lock lives there, and a program started by another
+# check on another display must not take this one's place.
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 cat > "$HOME/.config/HOLVEX/VELNA.conf" <<EOF
 [Kankyo]
 Server=True
@@ -156,8 +162,63 @@ if step "F1: the choice of the invoice's form" '様式の選択' 10; then
   fi
 fi
 
+say "5. a slip's second page by keys: its Alt letter puts the keys into the page's grid"
+# The main menu's 処理 > 仕入 > the nth command (0 = 仕入先).
+purchase_command() {
+  key alt+s
+  key Down Down Right
+  for _ in $(seq "$1"); do key Down; done
+  key Return
+}
+# Closes the slip in front without keeping anything (F12, then Yes to 中止 when asked).
+drop_slip() {
+  key F12
+  if wait_for '警告|確認' 5; then key y; fi
+  step "the slip closed, the list in front" '^VELNA' 10 || true
+}
+purchase_command 2
+if step "支払: the list's conditions" '支払伝票表示条件'; then
+  key F8
+  step "the list is in front" '^VELNA'
+  key F1
+  if step "F1: a new 支払伝票" '^支払伝票$' 20; then
+    key alt+k
+    key F4
+    if wait_for '補助科目' 10; then
+      say "  ok: Alt+K then F4 opened the discount line's list (in front: $(active))"
+      picture "payment-discounts-f4"
+      key Escape
+    else
+      say "  FAILED: F4 on the 値引内訳 page opened nothing (in front: $(active))"; picture "payment-discounts-f4-failed"; failed=1
+    fi
+    wait_for '^支払伝票$' 10 || true
+    drop_slip
+  fi
+fi
+sales_command 3
+if step "入金: the list's conditions" '入金抽出条件'; then
+  key F8
+  step "the list is in front" '^VELNA'
+  key F1
+  if step "F1: a new 入金伝票" '^入金伝票$' 20; then
+    key alt+u
+    if wait_for '確認' 3; then key n; fi   # no bulk read of the open contracts
+    key alt+s
+    key F4
+    if wait_for '入金区分リスト' 10; then
+      say "  ok: Alt+U, Alt+S then F4 opened the kinds' list from the kind lines (in front: $(active))"
+      picture "receipt-kinds-f4"
+      key Escape
+    else
+      say "  FAILED: F4 after Alt+U, Alt+S opened nothing (in front: $(active))"; picture "receipt-kinds-f4-failed"; failed=1
+    fi
+    wait_for '^入金伝票$' 10 || true
+    drop_slip
+  fi
+fi
+
 if [ "$failed" -eq 0 ]; then
-  say "All four paths worked. Pictures: $out"
+  say "All paths worked. Pictures: $out"
 else
   say "Some paths failed. Pictures: $out; the program's output: see below."
   cat "$work/velna.log" >&2 || true
