@@ -170,52 +170,36 @@ purchase_command() {
   for _ in $(seq "$1"); do key Down; done
   key Return
 }
-# Closes the slip in front without keeping anything (F12, then Yes to 中止 when asked).
-drop_slip() {
+# From a list's conditions: F8, F1 for a new slip, the keys given (a question on the way answered No),
+# then F4 must open the list named; the slip is closed again without keeping anything.
+slip_keys_then_f4() {
+  local conditions="$1" slip="$2" keys="$3" list="$4" what="$5"
+  step "the list's conditions" "$conditions" || return 0
+  key F8
+  step "the list is in front" '^VELNA' || return 0
+  key F1
+  step "F1: a new $slip" "^$slip\$" 20 || return 0
+  for k in $keys; do
+    key "$k"
+    if wait_for '確認' 2; then key n; fi  # the receipt's bulk read of the open contracts
+  done
+  key F4
+  if wait_for "$list" 10; then
+    say "  ok: $what (in front: $(active))"
+    picture "$slip-f4"
+    key Escape
+  else
+    say "  FAILED: $what: nothing opened (in front: $(active))"; picture "$slip-f4-failed"; failed=1
+  fi
+  wait_for "^$slip\$" 10 || true
   key F12
   if wait_for '警告|確認' 5; then key y; fi
   step "the slip closed, the list in front" '^VELNA' 10 || true
 }
 purchase_command 2
-if step "支払: the list's conditions" '支払伝票表示条件'; then
-  key F8
-  step "the list is in front" '^VELNA'
-  key F1
-  if step "F1: a new 支払伝票" '^支払伝票$' 20; then
-    key alt+k
-    key F4
-    if wait_for '補助科目' 10; then
-      say "  ok: Alt+K then F4 opened the discount line's list (in front: $(active))"
-      picture "payment-discounts-f4"
-      key Escape
-    else
-      say "  FAILED: F4 on the 値引内訳 page opened nothing (in front: $(active))"; picture "payment-discounts-f4-failed"; failed=1
-    fi
-    wait_for '^支払伝票$' 10 || true
-    drop_slip
-  fi
-fi
+slip_keys_then_f4 支払伝票表示条件 支払伝票 "alt+k" 補助科目リスト "支払伝票: Alt+K, then F4 lists the discount line's sub-accounts"
 sales_command 3
-if step "入金: the list's conditions" '入金抽出条件'; then
-  key F8
-  step "the list is in front" '^VELNA'
-  key F1
-  if step "F1: a new 入金伝票" '^入金伝票$' 20; then
-    key alt+u
-    if wait_for '確認' 3; then key n; fi   # no bulk read of the open contracts
-    key alt+s
-    key F4
-    if wait_for '入金区分リスト' 10; then
-      say "  ok: Alt+U, Alt+S then F4 opened the kinds' list from the kind lines (in front: $(active))"
-      picture "receipt-kinds-f4"
-      key Escape
-    else
-      say "  FAILED: F4 after Alt+U, Alt+S opened nothing (in front: $(active))"; picture "receipt-kinds-f4-failed"; failed=1
-    fi
-    wait_for '^入金伝票$' 10 || true
-    drop_slip
-  fi
-fi
+slip_keys_then_f4 入金抽出条件 入金伝票 "alt+u alt+s" 入金区分リスト "入金伝票: Alt+U, Alt+S, then F4 lists the kinds of the kind line"
 
 if [ "$failed" -eq 0 ]; then
   say "All paths worked. Pictures: $out"
