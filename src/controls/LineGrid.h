@@ -4,9 +4,10 @@
 // columns, the first line an empty grid offers, the Enter path with its column skips (one Enter moves
 // on from any cell, copying the line above where the setting asks), Tab past the last column, Down on
 // the last line, Esc on a new line, the cell pickers of F4 (the typed text handed to the picker, never
-// to the field behind it), the line commands (insert, guarded delete, subtotal row, check marks, copy
-// from above, moves), a refused line or cell said at once, the layout file of its number, the input
-// method per column and the footer figures, which follow every posted line.
+// to the field behind it) and the drop-down lists of F4 and Alt+Down, the line commands (insert, guarded
+// delete, subtotal row, check marks, copy from above, moves), a refused line or cell said at once, the
+// layout file of its number, the input method per column and the footer figures, which follow every
+// posted line.
 // Owned by its dialog (an EditDialog), which places the grid and the footer cells and runs the line
 // commands through it; every handler runs inside the dialog's error boundary.
 #include "MultiTitleRxDBGrid.h"
