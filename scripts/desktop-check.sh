@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Looks at VELNA as a user does: starts the built program on a virtual display (Xvfb) under a window
 # manager (openbox), on a copy of the sample company and with settings of its own (the user's are not
-# touched), and drives four paths by keys with xdotool, printing what happened at each step:
+# touched), and drives these paths by keys with xdotool, printing what happened at each step:
 #   1. log-on (a name from the list, the password, Enter),
 #   2. 売上帳's conditions: a customer code typed at once, F8 runs without a warning,
 #   3. 請求 list → F9 preview → Esc → F5 opens the conditions again,
 #   4. a slip's Alt letter: 請求 F1 → "b" chooses 一般 → Alt+M runs 残高リスト in the customer field.
 #   5. the keys after a run: 支払予定表 F8, then F5 → F8, and 工事台帳's first run, each answer F5,
+#   6. a slip's second page by keys: a new 支払伝票, Alt+K, F4 lists the discount line's sub-accounts;
+#      a new 入金伝票, Alt+U, Alt+S, F4 lists the receipt kinds of the kind line,
 #   8. closing a list hands the keys to the list before it (工事台帳 closed: 支払予定表's F5),
 #  11. window places: the preview and a condition dialog open where they were, on the screen.
 # Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
@@ -228,6 +230,45 @@ opens_in_place() {
 }
 opens_in_place "the preview" F9 'プレビュー' 30
 opens_in_place "the conditions" F5 '支払予定表.*条件' 10
+
+say "6. a slip's second page by keys: its Alt letter puts the keys into the page's grid"
+# The main menu's 処理 > 仕入 > the nth command (0 = 仕入先).
+purchase_command() {
+  key alt+s
+  key Down Down Right
+  for _ in $(seq "$1"); do key Down; done
+  key Return
+}
+# From a list's conditions: F8, F1 for a new slip, the keys given (a question on the way answered No),
+# then F4 must open the list named; the slip is closed again without keeping anything.
+slip_keys_then_f4() {
+  local conditions="$1" slip="$2" keys="$3" list="$4" what="$5"
+  step "the list's conditions" "$conditions" || return 0
+  key F8
+  step "the list is in front" '^VELNA' || return 0
+  key F1
+  step "F1: a new $slip" "^$slip\$" 20 || return 0
+  for k in $keys; do
+    key "$k"
+    if wait_for '確認' 2; then key n; fi  # the receipt's bulk read of the open contracts
+  done
+  key F4
+  if wait_for "$list" 10; then
+    say "  ok: $what (in front: $(active))"
+    picture "$slip-f4"
+    key Escape
+  else
+    say "  FAILED: $what: nothing opened (in front: $(active))"; picture "$slip-f4-failed"; failed=1
+  fi
+  wait_for "^$slip\$" 10 || true
+  key F12
+  if wait_for '警告|確認' 5; then key y; fi
+  step "the slip closed, the list in front" '^VELNA' 10 || true
+}
+purchase_command 2
+slip_keys_then_f4 支払伝票表示条件 支払伝票 "alt+k" 補助科目リスト "支払伝票: Alt+K, then F4 lists the discount line's sub-accounts"
+sales_command 3
+slip_keys_then_f4 入金抽出条件 入金伝票 "alt+u alt+s" 入金区分リスト "入金伝票: Alt+U, Alt+S, then F4 lists the kinds of the kind line"
 
 if [ "$failed" -eq 0 ]; then
   say "All paths worked. Pictures: $out"

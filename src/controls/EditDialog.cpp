@@ -599,9 +599,9 @@ void EditDialog::A_COMMITExecute()
             f.setValue(f.asString().trimmed());
     }
     beforeSave();
+    // A grid's new line nobody typed into is no line to save (nor to refuse).
     for (ClientDataSet* other : decl_.alsoOpened)
-        if (other->state() != ClientDataSet::State::Browse)
-            other->post();
+        other->checkBrowseMode();
     ds.post();
     if (!save()) {
         showSaveFailure();

@@ -176,11 +176,18 @@ LineGrid* LineEntryDialog::commandGrid() const
     for (LineGrid* g : grids_)
         if (g->hasFocus())
             return g;
-    if (pages_)
-        for (LineGrid* g : grids_)
-            if (QWidget* page = pages_->currentWidget(); page && page->isAncestorOf(g->widget()))
-                return g;
+    if (LineGrid* shown = pages_ ? gridOfPage(pages_->currentIndex()) : nullptr)
+        return shown;
     return main_;
+}
+
+LineGrid* LineEntryDialog::gridOfPage(int page) const
+{
+    QWidget* w = pages_ ? pages_->widget(page) : nullptr;
+    for (LineGrid* g : grids_)
+        if (w && w->isAncestorOf(g->widget()))
+            return g;
+    return nullptr;
 }
 
 void LineEntryDialog::reapplyIme()
@@ -320,8 +327,8 @@ void LineEntryDialog::showEvent(QShowEvent* event)
 
 void LineEntryDialog::chainFocus()
 {
-    // Enter and Tab run through the header's fields into the lines and from there to the buttons,
-    // never through the read-only sums, the tool bar or the further pages.
+    // Enter and Tab run through the header's fields into the lines of the page shown and from there to
+    // the buttons, never through the read-only sums, the tool bar or the tabs.
     QWidget* const lineGrid = main_->widget();
     auto below = [](const QWidget* parent, const QWidget* w) { return parent && (parent == w || parent->isAncestorOf(w)); };
     QWidget* lastHeader = nullptr;
@@ -337,6 +344,13 @@ void LineEntryDialog::chainFocus()
     if (DBGrid2) {
         setTabOrder(DBGrid1, DBGrid2);
         previous = DBGrid2;
+    }
+    // The grids of the further pages: only the one on the page shown takes the focus.
+    for (LineGrid* g : std::as_const(grids_)) {
+        if (g == main_)
+            continue;
+        setTabOrder(previous, g->entryGrid());
+        previous = g->entryGrid();
     }
     setTabOrder(previous, BB_COMMIT);
     setTabOrder(BB_COMMIT, BB_CANCEL);
@@ -417,7 +431,14 @@ QTabWidget* LineEntryDialog::linePages(const QString& caption)
             return;
         }
         page_ = now;
+        // The keys go into the lines of the page shown (not to the tabs): before the page's own steps,
+        // so that a question they ask gives them back there, and after them.
+        LineGrid* lines = gridOfPage(now);
+        if (lines)
+            lines->takeFocus();
         guard([&] { pageShown(now); });
+        if (lines && !lines->hasFocus() && !QApplication::activeModalWidget() && pages_->currentIndex() == now)
+            lines->takeFocus();
     });
     return pages_;
 }
@@ -439,12 +460,9 @@ QWidget* LineEntryDialog::addLinePage(const QString& caption, LineGrid* grid)
 bool LineEntryDialog::changePage(int from, int to)
 {
     (void)to;
-    QWidget* page = pages_->widget(from);
-    pages_->setFocus(Qt::OtherFocusReason);
-    for (LineGrid* g : std::as_const(grids_))
-        if (page && page->isAncestorOf(g->widget()) && !g->postLine())
-            return false;
-    return true;
+    // The line being typed on the page left, its open cell included, passes its check first.
+    LineGrid* left = gridOfPage(from);
+    return !left || left->postLine();
 }
 
 // ---- line commands -------------------------------------------------------------------------------

@@ -173,6 +173,8 @@ private:
     void onCommandGrid(GridCommand c, const std::function<void(LineGrid&)>& run);
     void chainFocus();
     bool changePage(int from, int to);
+    // The grid on a page of the page control (0: the first grid), else none.
+    LineGrid* gridOfPage(int page) const;
 
     QList<LineGrid*> grids_;
     QTabWidget* pages_ = nullptr;

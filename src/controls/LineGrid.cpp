@@ -86,7 +86,7 @@ LineGrid::LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declarat
         connect(ds, &ClientDataSet::rowsInserted, this, &LineGrid::showSums);
         connect(ds, &ClientDataSet::stateChanged, this, &LineGrid::showSums);
     }
-    // F4 in the grid runs the picker of its cell.
+    // F4 in the grid runs the picker of its cell, or opens its drop-down list.
     connect(owner_->A_LIST, &QAction::triggered, this, [this] {
         if (!hasFocus() || isSubtotal() || isFixed())
             return;
@@ -96,6 +96,7 @@ LineGrid::LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declarat
                 runPicker(c);
                 return;
             }
+        openList(activeGrid());
     });
     qApp->installEventFilter(this);
     if (DM_keyhook) {
@@ -133,10 +134,6 @@ void LineGrid::createGrid(QWidget* parent)
         g->setTitleHeight(32);
         g->verticalHeader()->setDefaultSectionSize(decl_.rowHeight);
         g->OnDrawColumnCell = [this, g](int row, const GridColumn& col, GridCellStyle& st) { paintCell(g, row, col, st); };
-        connect(g, &TMultiTitleRxDBGrid::currentCellChanged, this, [this, g] {
-            if (!decl_.listOpens.isEmpty())
-                openListOf(g);
-        });
     }
     // A click on the check column toggles the mark as Enter does there.
     connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
@@ -166,6 +163,24 @@ bool LineGrid::below(const QObject* o) const
 bool LineGrid::hasFocus() const
 {
     return below(QApplication::focusWidget());
+}
+
+TMultiTitleRxDBGrid* LineGrid::entryGrid() const
+{
+    if (!scroll_)
+        return grid_;
+    for (int i = 0; i < grid_->columnCount(); ++i)
+        if (!grid_->column(i).readOnly && grid_->column(i).visible)
+            return grid_;
+    return scroll_;
+}
+
+void LineGrid::takeFocus()
+{
+    TMultiTitleRxDBGrid* g = entryGrid();
+    g->setFocus(Qt::OtherFocusReason);
+    if (g->model() && g->model()->rowCount() > 0 && !g->currentIndex().isValid())
+        g->setCurrentIndex(g->model()->index(std::max(lines_->currentRow(), 0), g->logicalColumn(firstEntryColumn(g))));
 }
 
 TMultiTitleRxDBGrid* LineGrid::activeGrid() const
@@ -270,9 +285,12 @@ void LineGrid::open()
     for (TMultiTitleRxDBGrid* g : {grid_, scroll_}) {
         if (!g || !g->dataSetModel())
             continue;
-        // A row move its line check refuses (a click, an arrow key) or a refused cell: said at once.
+        // A row move its line check refuses (a click, an arrow key): said at once. A refused cell the
+        // grid's editor handed over is said by the grid itself, once.
         disconnect(g->dataSetModel(), &DataSetModel::editRefused, this, nullptr);
-        connect(g->dataSetModel(), &DataSetModel::editRefused, this, [this](const QModelIndex&, const QString& message) {
+        connect(g->dataSetModel(), &DataSetModel::editRefused, this, [this, g](const QModelIndex&, const QString& message) {
+            if (g->isCommittingCell())
+                return;
             QTimer::singleShot(0, this, [this, message] { Msg::warn(message, nullptr, owner_); });
         });
     }
@@ -423,8 +441,7 @@ void LineGrid::writeLine(const QVariantList& values)
 
 bool LineGrid::pendingEdit() const
 {
-    return lines_->isActive() && lines_->state() != ClientDataSet::State::Browse &&
-           !(lines_->state() == ClientDataSet::State::Insert && !lines_->isModified());
+    return lines_->isActive() && lines_->hasPendingEdit();
 }
 
 bool LineGrid::commitEditors()
@@ -441,11 +458,9 @@ bool LineGrid::postLine()
         return true;
     if (!commitEditors())
         return false;
-    if (lines_->state() == ClientDataSet::State::Browse)
-        return true;
     // A new line nobody typed into (only its defaults set) is dropped, not checked.
-    if (lines_->state() == ClientDataSet::State::Insert && !lines_->isModified()) {
-        lines_->cancel();
+    if (!lines_->hasPendingEdit()) {
+        lines_->checkBrowseMode();
         return true;
     }
     // The line's check says why it refuses; the line stays as typed.
@@ -600,24 +615,19 @@ void LineGrid::startFirstLine()
         grid_->setCurrentIndex(grid_->model()->index(std::max(ds.currentRow(), 0), column));
 }
 
-// A drop-down column entered on a line without its value opens its list at once.
-void LineGrid::openListOf(TMultiTitleRxDBGrid* g)
+// A drop-down list opens when asked for (F4, Alt+Down), never by itself: the keys typed into a new
+// line's cell are the user's code or name, not a search in a list.
+bool LineGrid::openList(TMultiTitleRxDBGrid* g)
 {
-    ClientDataSet& ds = *lines_;
-    if (!ds.isActive() || !g->hasFocus() || g->isEditing())
-        return;
     const QModelIndex at = g->currentIndex();
-    if (!at.isValid() || g->fieldNameOfLogical(at.column()) != decl_.listOpens)
-        return;
-    if (!ds.isEmpty() && !ds.fieldByName(decl_.listValueField).asString().isEmpty())
-        return;
-    QTimer::singleShot(0, this, [g, at = QPersistentModelIndex(at)] {
-        if (!at.isValid() || g->currentIndex() != QModelIndex(at) || g->isEditing() || !g->hasFocus())
-            return;
+    const int display = at.isValid() ? g->columnOfField(g->fieldNameOfLogical(at.column())) : -1;
+    if (display < 0 || g->column(display).pickList.isEmpty() || !(g->model()->flags(at) & Qt::ItemIsEditable))
+        return false;
+    if (!g->isEditing())
         g->edit(at);
-        if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at)))
-            box->showPopup();
-    });
+    if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at)))
+        box->showPopup();
+    return true;
 }
 
 // ---- pickers -----------------------------------------------------------------------------------------
@@ -760,9 +770,15 @@ bool LineGrid::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing)
                 toNextLine(g, g->logicalColumn(firstEntryColumn(g)));
             return true;
         }
-        if (decl_.postsEachCell) {
-            if (commitEditor(g))
-                postLine();
+        // The typed text is handed over with the editor closed, as Enter does: a list its code opens
+        // then gives the keys back to the grid, which moves on (not to the window's first field).
+        if (!commitEditor(g) || (decl_.postsEachCell && !postLine()))
+            return true;
+        if (editing) {
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            g->setFocus(Qt::TabFocusReason);
+            QCoreApplication::sendEvent(g, &again);
+            return true;
         }
         return false;
     }
@@ -778,6 +794,9 @@ bool LineGrid::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing)
         g->setCurrentIndex(g->model()->index(ds.currentRow(), std::max(column, 0)));
         return true;
     }
+    // Alt+Down opens the list of a drop-down column.
+    if (k == Qt::Key_Down && mods == Qt::AltModifier && !editing && !isSubtotal() && !isFixed())
+        return openList(g);
     if (k == Qt::Key_Escape && mods == Qt::NoModifier && !editing && ds.state() == ClientDataSet::State::Insert && !ds.isModified()) {
         const int column = g->currentIndex().column();
         ds.cancel();

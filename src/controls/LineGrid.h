@@ -4,9 +4,10 @@
 // columns, the first line an empty grid offers, the Enter path with its column skips (one Enter moves
 // on from any cell, copying the line above where the setting asks), Tab past the last column, Down on
 // the last line, Esc on a new line, the cell pickers of F4 (the typed text handed to the picker, never
-// to the field behind it), the line commands (insert, guarded delete, subtotal row, check marks, copy
-// from above, moves), a refused line or cell said at once, the layout file of its number, the input
-// method per column and the footer figures, which follow every posted line.
+// to the field behind it) and the drop-down lists of F4 and Alt+Down, the line commands (insert, guarded
+// delete, subtotal row, check marks, copy from above, moves), a refused line or cell said at once, the
+// layout file of its number, the input method per column and the footer figures, which follow every
+// posted line.
 // Owned by its dialog (an EditDialog), which places the grid and the footer cells and runs the line
 // commands through it; every handler runs inside the dialog's error boundary.
 #include "MultiTitleRxDBGrid.h"
@@ -111,9 +112,6 @@ public:
         bool copyStopsAtFirst = false;
         // The number of the layout file ("<form>1.grd"; 0: "<form>.grd"; -1: no layout file).
         int layoutNumber = 1;
-        // A drop-down column that opens its list as it is entered on a line without valueField.
-        QString listOpens;
-        QString listValueField;
         // Painting after the columns' own (columns made at run time), on either grid of a pair.
         std::function<void(TMultiTitleRxDBGrid* grid, int row, const GridColumn& column, GridCellStyle& style)> drawCell;
     };
@@ -125,6 +123,10 @@ public:
     const Declaration& declaration() const { return decl_; }
     TMultiTitleRxDBGrid* grid() const { return grid_; }
     TMultiTitleRxDBGrid* scrollGrid() const { return scroll_; }  // frozenPair only
+    // The grid of the two that takes typing: the scrolling one of a pair whose fixed columns take none.
+    TMultiTitleRxDBGrid* entryGrid() const;
+    // The keys into the lines, on the current cell (an empty grid offers its first line).
+    void takeFocus();
     FrozenGridPair* pair() const { return pair_; }               // frozenPair only
     // The widget the dialog lays out: the grid, or the pair.
     QWidget* widget() const;
@@ -228,7 +230,8 @@ private:
     void closeEditor(TMultiTitleRxDBGrid* g);
     void paintCell(TMultiTitleRxDBGrid* g, int row, const GridColumn& col, GridCellStyle& style);
     void runPicker(const Column& c);
-    void openListOf(TMultiTitleRxDBGrid* g);
+    // The drop-down list of the current cell's column, open (a column with a list); false: none.
+    bool openList(TMultiTitleRxDBGrid* g);
     QList<int> lineFieldIndexes() const;
     QVariantList readLine() const;
     void writeLine(const QVariantList& values);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScopedValueRollback>
 #include <QDebug>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -329,6 +330,7 @@ public:
         // A value the field refuses (out of range, not a number) is told, naming the field; the cell
         // keeps what it held.
         QString refused;
+        const QScopedValueRollback<bool> committing(grid_->committingCell_, true);
         const QMetaObject::Connection told =
             connect(m, &DataSetModel::editRefused, grid_, [&refused](const QModelIndex&, const QString& text) { refused = text; });
         Screen::guard(grid_, [&] {

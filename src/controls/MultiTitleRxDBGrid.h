@@ -128,6 +128,8 @@ public:
     bool rowSelect() const;
     // True while a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
+    // While its cell editor's text is handed to the field (a refusal is said by the grid then).
+    bool isCommittingCell() const { return committingCell_; }
 
     // --- cell painting
     // The standard painting of list screens: even and odd record colours, selected row colour and
@@ -226,7 +228,8 @@ private:
     QList<GridColumn> cols_;  // logical (model) order
     DataSetModel* model_ = nullptr;
     QPointer<ClientDataSet> ds_;
-    bool cellPending_ = false;  // a new row's cell waits for the dataset's cursor
+    bool cellPending_ = false;
+    bool committingCell_ = false;  // a new row's cell waits for the dataset's cursor
     QPersistentModelIndex pendingPrevious_;
     int titleHeight_ = -1;
     std::vector<int> declaredWidths_;  // the widths before the first enlargeFont

@@ -456,6 +456,16 @@ bool TF_haifu_sub::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && (watched == DBGrid1 || watched == DBGrid2)) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        // Typing on a project cell whose editor shows goes into the editor, over what it held, as
+        // typing into a cell does (the grid itself takes none).
+        if (watched == DBGrid2 && P_RITSU->isVisible() && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            E_HAIFU->setFocus(Qt::OtherFocusReason);
+            E_HAIFU->selectAll();
+            QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(E_HAIFU, &typed);
+            return true;
+        }
         auto* g = static_cast<TMultiTitleRxDBGrid*>(watched);
         const int display = g->currentIndex().isValid() ? g->horizontalHeader()->visualIndex(g->currentIndex().column()) : -1;
         const int row = grid_->CDS_HAIFU->currentRow();

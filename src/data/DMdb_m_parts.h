@@ -54,4 +54,18 @@ inline QVariant lookupValue(ClientDataSet* TDM_db_lookup::*lookup, const char* k
     }
 }
 
+// A kind (of receipt, of payment) typed into the column of its name: the kind of that name, else the
+// kind of that code, as a user types either; null when the lookup knows neither.
+inline QVariant kindOfText(ClientDataSet* kinds, const QString& text, const char* nameColumn, const char* codeColumn,
+                           const char* idColumn)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !kinds || !kinds->isActive())
+        return {};
+    QVariant id = kinds->lookup(name(nameColumn), {t}, name(idColumn));
+    if (!id.isValid() || id.isNull())
+        id = kinds->lookup(name(codeColumn), {upperCode(t)}, name(idColumn));
+    return id.isValid() && !id.isNull() ? id : QVariant();
+}
+
 }  // namespace dmparts

@@ -171,14 +171,13 @@ void TDM_db_shiire::createPaymentDataSets()
         note.onGetText = [this](const Field& x, bool) { return CDS_KES_SYUN_SYU_IDGetText(x); };
         note.onSetText = [this](Field& x, const QString& t) { CDS_KES_SYUN_SYU_IDSetText(x, t); };
         ds.fieldByName(u"TEGATA_KIJITSU"_s).onSetText = [this](Field& x, const QString& t) { CHK_STRTODATE(x, t); };
-        // The kind chosen by its name in the grid's list.
+        // The kind chosen by its name in the grid's list or typed by its code.
         if (Field* name = ds.field(u"KES_KUBUN"_s))
             name->onSetText = [](Field& x, const QString& t) {
                 Field& id = x.dataSet().fieldByName(u"KES_KUBUN_ID"_s);
-                ClientDataSet* kinds = DM_db_lookup ? DM_db_lookup->CDS_T_KESSAI_KUBUN : nullptr;
-                const QVariant found = t.trimmed().isEmpty() || !kinds ? QVariant()
-                                                                       : lookupValue(kinds, u"KES_KUBUN"_s, t.trimmed(), u"KES_KUBUN_ID"_s);
-                if (found.isValid() && !found.isNull())
+                const QVariant found = dmparts::kindOfText(DM_db_lookup ? DM_db_lookup->CDS_T_KESSAI_KUBUN : nullptr, t, "KES_KUBUN",
+                                                           "KES_KUBUN_CD", "KES_KUBUN_ID");
+                if (found.isValid())
                     id.setValue(found);
                 else
                     id.clear();

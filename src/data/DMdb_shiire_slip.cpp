@@ -13,16 +13,19 @@ using namespace Qt::StringLiterals;
 // Codes and names shown in the grid, joined to each line of a slip (DENPYO_ID order).
 const QString kDisplayRead =
     u"SELECT D.DENPYO_ID, K.KOJI_CD, K.KOJI_NAME_S, KS.KOSYU_CD, KS.KOSYU_NAME, N.NOHINSAKI_CD, "
-    "N.NOHINSAKI_NAME, S.SAIMOKU_CD, S.SAIMOKU_NAME "
+    "N.NOHINSAKI_NAME, S.SAIMOKU_CD, S.SAIMOKU_NAME, Z.ZAI_CD, Z.ZAI_NAME, H.HIN_CD, H.HIN_NAME "
     "FROM T_DENPYO D "
     "LEFT OUTER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
     "LEFT OUTER JOIN T_KOSYU KS ON D.KOSYU_ID = KS.KOSYU_ID "
     "LEFT OUTER JOIN T_NOHINSAKI N ON D.NOHINSAKI_ID = N.NOHINSAKI_ID "
     "LEFT OUTER JOIN T_SAIMOKU S ON D.SAIMOKU_ID = S.SAIMOKU_ID "
+    "LEFT OUTER JOIN T_ZAISHITSU Z ON D.ZAI_ID = Z.ZAI_ID "
+    "LEFT OUTER JOIN T_HINMEI H ON D.HIN_ID = H.HIN_ID "
     "WHERE D.DENPYO_GROUP_ID = :DENPYO_GROUP_ID ORDER BY D.DENPYO_ID"_s;
 
-const char* const kDisplayFields[] = {"SAIMOKU_CD", "SAIMOKU_NAME", "KOJI_CD", "KOJI_NAME_S", "KOSYU_CD",
-                                      "KOSYU_NAME", "NOHINSAKI_CD", "NOHINSAKI_NAME"};
+// The material grade's and the part's too: the grid shows them from these fields, not from the ids.
+const char* const kDisplayFields[] = {"SAIMOKU_CD", "SAIMOKU_NAME", "KOJI_CD", "KOJI_NAME_S", "KOSYU_CD", "KOSYU_NAME",
+                                      "NOHINSAKI_CD", "NOHINSAKI_NAME", "ZAI_CD", "ZAI_NAME", "HIN_CD", "HIN_NAME"};
 
 // A receipt's link to the issues drawing on it belongs to that receipt alone.
 const QSet<QString> kNotCopied = {u"DENPYO_ID"_s, u"DENPYO_GROUP_ID"_s, u"SYUKKO_DENPYO_GROUP_ID"_s,

@@ -109,18 +109,19 @@ void TDM_db_uriage::createReceiptDataSets()
         dmparts::labelFields(ds, {{"N_KUBUN_ID", "入金区分"}, {"TEGATA_NO", "記録番号"}, {"TEGATA_KIJITSU", "期日"},
                                   {"NYUKIN_KOMI", "金額"}, {"BIKOU2", "備考"}});
         ds.fieldByName(u"NYUKIN_KOMI"_s).onChange = [this](Field& f) { CDS_NYUKIN_SYUNYUKIN_KOMIChange(f); };
-        // The kind chosen by its name in the slip's list; a name that is no kind empties it.
+        // The kind chosen by its name in the slip's list or typed by its code; other text is looked
+        // for in the kinds' list, as a code typed into the kind is.
         if (Field* name = ds.field(u"N_KUBUN"_s))
-            name->onSetText = [](Field& f, const QString& t) {
+            name->onSetText = [this](Field& f, const QString& t) {
                 Field& id = f.dataSet().fieldByName(u"N_KUBUN_ID"_s);
-                ClientDataSet* kinds = DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr;
-                const QVariant found = t.trimmed().isEmpty() || !kinds
-                                           ? QVariant()
-                                           : kinds->lookup(u"N_KUBUN"_s, {t.trimmed()}, u"N_KUBUN_ID"_s);
-                if (found.isValid() && !found.isNull())
+                const QVariant found = dmparts::kindOfText(DM_db_lookup ? DM_db_lookup->CDS_T_NYUKIN_KUBUN : nullptr, t, "N_KUBUN",
+                                                           "N_KUBUN_CD", "N_KUBUN_ID");
+                if (found.isValid())
                     id.setValue(found);
-                else
+                else if (t.trimmed().isEmpty())
                     id.clear();
+                else
+                    N_KUBUN_IDSetText(id, t.trimmed());
             };
         syokeiCalcFlg_ = true;
         CDS_NYUKIN_SYUAfterPost();

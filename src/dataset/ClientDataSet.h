@@ -156,6 +156,12 @@ public:
     // True when the row being edited or inserted has been written to since edit/insert
     // (values set by onNewRecord do not count).
     bool isModified() const { return modified_; }
+    // A row in edit or insert that holds something written to it: not the untouched new row a grid
+    // offers, which is no row.
+    bool hasPendingEdit() const { return (state_ == State::Edit || state_ == State::Insert) && modified_; }
+    // Posts what was written to the row being edited or inserted; an untouched one is cancelled (a new
+    // row nobody typed into is dropped, never checked).
+    void checkBrowseMode();
     int changeCount() const;
     void cancelUpdates();
 
@@ -280,7 +286,6 @@ private:
     void touch();
 
     // editing
-    void checkBrowseMode();
     void setState(State s);
     void insertRow(bool append);
     void postInsert();

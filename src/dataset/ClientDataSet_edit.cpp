@@ -196,6 +196,9 @@ void ClientDataSet::postEdit()
     }
     for (int s : std::as_const(changed))
         store.set(r, s, shown.at(s));
+    // The sums cached while the row was typed are stale before anyone hears of the post.
+    if (!changed.isEmpty())
+        touch();
     editBuf_.clear();
     modified_ = false;
     setState(State::Browse);

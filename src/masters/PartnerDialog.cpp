@@ -430,7 +430,7 @@ bool PartnerDialog::Cancel_Chk()
     for (const ClientDataSet* ds : declaration().alsoOpened)
         all << ds;
     for (const ClientDataSet* ds : all)
-        pending = pending || (ds->isActive() && (ds->state() != ClientDataSet::State::Browse || ds->changeCount() > 0));
+        pending = pending || (ds->isActive() && (ds->hasPendingEdit() || ds->changeCount() > 0));
     return !pending || Msg::askCancel(this);
 }
 

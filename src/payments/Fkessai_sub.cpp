@@ -57,8 +57,6 @@ LineEntryDialog::Lines paymentLines(TF_kessai_sub* self)
     l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy;
     l.deleteQuestion = u"選択している支払を削除してよろしいですか？"_s;
     l.copyAs = {{u"KES_KUBUN"_s, u"KES_KUBUN_ID"_s}};  // the kind list copies the kind itself
-    l.listOpens = u"KES_KUBUN"_s;
-    l.listValueField = u"KES_KUBUN_ID"_s;
     l.fiscalDate = [] { return DM_db_shiire->CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).asDate(); };
     l.save = [self] { return self->saveSlip(); };
     return l;
@@ -121,6 +119,19 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
             .picker = [this] { A_TEGATA_KIJITSUExecute(); }, .draw = blueOnNotes});
     column({.field = u"KESSAI_KOMI"_s, .caption = u"金額"_s, .width = 80, .alignment = Qt::AlignRight, .draw = blueOnNotes});
     column({.field = u"BIKOU"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
+    // Enter passes the cells a kind has no use for: the receipt line only for an instrument passed on,
+    // a record number and a due date only for a kind with an instrument.
+    auto flagged = [](const ClientDataSet& r, std::initializer_list<const char*> flags) {
+        for (const char* f : flags)
+            if (r.fieldByName(QString::fromLatin1(f)).asString() == u"1")
+                return true;
+        return false;
+    };
+    auto noReceiptLine = [flagged](const ClientDataSet& r) { return !flagged(r, {"MAWASHI_FLG", "J_DENSAI_FLG"}); };
+    auto noInstrument = [flagged](const ClientDataSet& r) { return !flagged(r, {"SHITE_FLG", "MAWASHI_FLG", "J_DENSAI_FLG", "H_DENSAI_FLG"}); };
+    skip({u"N_SYU_ID"_s, u"KES_KUBUN"_s, noReceiptLine});
+    skip({u"TEGATA_NO"_s, u"N_SYU_ID"_s, noInstrument});
+    skip({u"TEGATA_KIJITSU"_s, u"TEGATA_NO"_s, noInstrument});
 
     PageControl1 = linePages(u"支払内訳(&S)"_s);
     TS_SHIHARAI = PageControl1->widget(0);
@@ -585,8 +596,9 @@ void TF_kessai_sub::A_KOJI_LISTExecute()
     QString id;
     {
         Screen::BusyCursor busy;
-        id = ConditionDialog::pickCode(PickerKind::KojiList, Discounts->pickStart(u"KOJI_CD"_s).toUpper(), u"KOJI_ID"_s,
-                                       ProjectLists::pickerScope(true, true, true));
+        const QString code = Discounts->pickStart(u"KOJI_CD"_s).toUpper();
+        // Without a code the list starts on the projects in progress.
+        id = ConditionDialog::pickCode(PickerKind::KojiList, code, u"KOJI_ID"_s, ProjectLists::pickerScope(true, true, true, {}, code.isEmpty()));
     }
     Discounts->setPicked(u"KOJI_ID"_s, id);
 }

@@ -290,10 +290,7 @@ void TF_kosyu_sub::beforeSave()
 {
     ClientDataSet& ds = lines();
     // A new line nobody typed in (the one the grid offers) is no budget line.
-    if (ds.state() == ClientDataSet::State::Insert && !ds.isModified())
-        ds.cancel();
-    if (ds.state() != ClientDataSet::State::Browse)
-        ds.post();
+    ds.checkBrowseMode();
     // Every line carries the work type's contract.
     const QVariant k = dataSet().fieldByName(u"K_ID"_s).value();
     const auto mark = ds.bookmark();

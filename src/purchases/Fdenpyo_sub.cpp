@@ -635,8 +635,9 @@ void TF_denpyo_sub::A_KOJI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    const QString text = isSubtotal() ? QString() : pickStart(u"KOJI_CD"_s).toUpper();
-    if (auto p = runPicker(PickerKind::KojiList, text, ProjectLists::pickerScope(true, true, true)))
+    const QString text = pickStart(u"KOJI_CD"_s).toUpper();
+    // Without a code the list starts on the projects in progress.
+    if (auto p = runPicker(PickerKind::KojiList, text, ProjectLists::pickerScope(true, true, true, {}, text.isEmpty())))
         lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 

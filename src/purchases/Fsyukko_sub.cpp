@@ -303,8 +303,8 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
     {
         Screen::BusyCursor busy;
         const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(PickerKind(kind));
-        if (PickerKind(kind) == PickerKind::KojiList)
-            picker->setListMode(ProjectLists::pickerScope(true, true, true));
+        if (PickerKind(kind) == PickerKind::KojiList)  // without a code: the projects in progress first
+            picker->setListMode(ProjectLists::pickerScope(true, true, true, {}, code.isEmpty()));
         if (PickerKind(kind) == PickerKind::KosyuList)
             picker->setKojiId(ds.fieldByName(u"KOJI_ID"_s).asString());
         picker->open(code);

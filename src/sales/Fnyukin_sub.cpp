@@ -76,8 +76,6 @@ LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
     };
     l.deleteQuestion = u"選択している入金を削除してよろしいですか？"_s;
     l.copyAs = {{u"N_KUBUN"_s, u"N_KUBUN_ID"_s}};  // the kind list copies the kind itself
-    l.listOpens = u"N_KUBUN"_s;
-    l.listValueField = u"N_KUBUN_ID"_s;
     l.fiscalDate = [] { return DM_db_uriage->CDS_N_MIDASHI->fieldByName(u"NYUKIN_DATE"_s).asDate(); };
     l.beforeSaveLines = [self](ClientDataSet&) { self->makeReceiptRows(); };
     l.save = [] { return DM_db_uriage->NYUKIN_COMMIT(); };
@@ -173,6 +171,13 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
             .picker = [this] { A_TEGATA_KIJITSUExecute(); }});
     column({.field = u"NYUKIN_KOMI"_s, .caption = u"金額"_s, .width = 80, .alignment = Qt::AlignRight});
     column({.field = u"BIKOU2"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
+    // A record number and a due date belong to a note or an electronic receivable: Enter passes them
+    // for every other kind.
+    auto noInstrument = [](const ClientDataSet& r) {
+        return r.fieldByName(u"UKETE_FLG"_s).asString() != u"1" && r.fieldByName(u"DENSAI_FLG"_s).asString() != u"1";
+    };
+    skip({u"TEGATA_NO"_s, u"N_KUBUN"_s, noInstrument});
+    skip({u"TEGATA_KIJITSU"_s, u"TEGATA_NO"_s, noInstrument});
 
     PageControl1 = linePages(u"区分別内訳(&S)"_s);
     TS_SYU = PageControl1->widget(0);
@@ -433,7 +438,6 @@ void TF_nyukin_sub::pageShown(int page)
         A_COPY->setEnabled(true);
         for (QAction* a : {A_UKEOI_LIST, A_ZANDAKA_LIST, A_KOJI_LOAD})
             a->setEnabled(false);
-        RxDBGrid3->setFocus(Qt::OtherFocusReason);
         return;
     }
     A_COPY->setEnabled(false);
@@ -540,6 +544,10 @@ void TF_nyukin_sub::addContract(const QString& kojiId, const QString& kId)
         return;
     DM_db_uriage->N_TMP_ADD_CONTRACT(kojiId, kId);
     t.locate(u"KOJI_ID;K_ID"_s, {kojiId, kId});
+    // The keys go on in the new row's first amount.
+    RxDBGrid2->setFocus(Qt::OtherFocusReason);
+    if (RxDBGrid2->model() && RxDBGrid2->columnCount() > 0)
+        RxDBGrid2->setCurrentIndex(RxDBGrid2->model()->index(std::max(t.currentRow(), 0), RxDBGrid2->logicalColumn(0)));
 }
 
 void TF_nyukin_sub::A_KOJI_READExecute()

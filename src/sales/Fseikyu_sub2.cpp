@@ -746,10 +746,7 @@ void TF_seikyu_sub2::A_PRINTExecute()
     for (DBEdit* e : findChildren<DBEdit*>())
         if (e->hasFocus())
             e->updateRecord();
-    if (l.state() == ClientDataSet::State::Insert && !l.isModified())
-        l.cancel();
-    else if (l.state() != ClientDataSet::State::Browse)
-        l.post();
+    l.checkBrowseMode();
     if (header_->state() != ClientDataSet::State::Browse)
         header_->post();
     const QVariant kept = l.isEmpty() ? QVariant() : l.fieldByName(u"MEISAI_ID"_s).value();
@@ -807,8 +804,7 @@ bool TF_seikyu_sub2::Cancel_Chk()
     if (isNewRecord())
         return Msg::askCancel(this);
     const ClientDataSet& l = lines();
-    const bool lineEdited = l.isActive() && l.state() != ClientDataSet::State::Browse &&
-                            !(l.state() == ClientDataSet::State::Insert && !l.isModified());
+    const bool lineEdited = l.isActive() && l.hasPendingEdit();
     const bool headerEdited = header_->isActive() && header_->state() != ClientDataSet::State::Browse;
     const bool changed = (header_->isActive() && header_->changeCount() != headerChanges_) ||
                          (l.isActive() && l.changeCount() != lineChanges_);

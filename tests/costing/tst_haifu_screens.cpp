@@ -332,6 +332,25 @@ private slots:
         QCOMPARE(stored.value(P26008), 30.0);
     }
 
+    // Regression (issue 94): digits typed right after a click on a project cell of a hand-set row went
+    // to the grid, which takes no typing, and were lost. They go into the amount editor shown under the
+    // cell, replacing what it held, as typing into a cell does.
+    void typingAfterAClickGoesToTheEditor()
+    {
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        const int row = rowOf(Zappi);
+        QVERIFY(row >= 0);
+        TMultiTitleRxDBGrid* g2 = screen->DBGrid2;
+        gesture::clickCell(g2, row, g2->logicalColumn(g2->columnOfField(QStringLiteral("KOJI") + P26001)));
+        QVERIFY(screen->P_RITSU->isVisible());
+        gesture::type(QStringLiteral("50840"));
+        QCOMPARE(QApplication::focusWidget(), screen->E_HAIFU);
+        QCOMPARE(screen->E_HAIFU->text(), QStringLiteral("50840"));
+        QCOMPARE(ds().cellValue(row, ds().fieldByName(QStringLiteral("KOJI%1_HAIFU").arg(P26001)).index()).toDouble(), 50840.0);
+        QVERIFY(rec.texts().isEmpty());
+    }
+
     void filterKey()
     {
         Msg::Recorder rec;

@@ -1201,6 +1201,37 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(ds->aggregate(QStringLiteral("NOPE")), DataSetLogicError);
     }
 
+    // Regression (issue 94): a footer that follows the post's state change kept the sum from before an
+    // existing row's edit, because the change was announced before the table's version moved and the
+    // sum read while typing stayed cached. Whoever hears any signal of the post reads the posted sum.
+    void postedSumIsCurrentForEveryListener()
+    {
+        auto ds = dataSet();
+        ds->addField(FieldDef::aggregate(QStringLiteral("TOTAL"), QStringLiteral("SUM(KINGAKU)")));
+        QVERIFY_DB(ds->open());
+        auto total = [&] { return ds->aggregate(QStringLiteral("TOTAL")).toDouble(); };
+        QList<double> heard;
+        connect(ds.get(), &ClientDataSet::stateChanged, this, [&](ClientDataSet::State s) {
+            if (s == ClientDataSet::State::Browse)
+                heard << total();
+        });
+        const double before = total();
+        const double old = ds->fieldByName(QStringLiteral("KINGAKU")).asDouble();
+        ds->edit();
+        ds->fieldByName(QStringLiteral("KINGAKU")).setValue(old + 1000);
+        QCOMPARE(total(), before);  // what is typed counts once it is posted
+        ds->post();
+        QCOMPARE(heard, QList<double>{before + 1000});
+        QCOMPARE(total(), before + 1000);
+        // Editing it back, and a row edited without any change, announce the sum as it stands.
+        ds->edit();
+        ds->fieldByName(QStringLiteral("KINGAKU")).setValue(old);
+        ds->post();
+        ds->edit();
+        ds->post();
+        QCOMPARE(heard, (QList<double>{before + 1000, before, before}));
+    }
+
     void moneySumsAreExact()
     {
         auto ds = dataSet(QStringLiteral("SELECT * FROM T_DS WHERE ID IS NULL"));

@@ -4,6 +4,7 @@
 // the two-line cells), a failed save after the closing question, and the two windows.
 #include "MasterTestUtil.h"
 
+#include <Gestures.h>
 #include <controls/KanaTabs.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <masters/Fgyosya.h>
@@ -329,6 +330,27 @@ private slots:
         QCOMPARE(env->value(u"SELECT JIKYU FROM T_GYOSYA_KAMOKU"_s).toDouble(), 3500.0);
         rec.answer(QMessageBox::Yes);
         press(sub.DBE_NAME_S, Qt::Key_F12);
+    }
+
+    // Regression (issue 94): Enter in 基本単価 went on into the price grid, whose offered first line then
+    // refused the save with 「摘要を入力してください。」 (F3 took it away, and it came back with the focus).
+    // A first line nobody typed into is no line: F11 registers the employee without it.
+    void untouchedFirstPriceLineIsNoLine()
+    {
+        partners({{id(1), u"E01"_s, u"田中一郎"_s, u"1"_s}});
+        TF_syain_sub sub;
+        openExisting(sub, id(1), u"E01"_s);
+        gesture::click(sub.DBE_NIPPO_TANKA1);
+        gesture::press(Qt::Key_A, Qt::ControlModifier);
+        gesture::type(u"1800"_s);
+        gesture::press(Qt::Key_Return);
+        QVERIFY(gesture::hasFocusWithin(sub.RxDBGrid1));
+        Msg::Recorder rec;
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(sub.COMMIT_FLG);
+        QCOMPARE(rows(u"T_GYOSYA_KAMOKU"_s), 0);
+        QCOMPARE(env->value(u"SELECT NIPPO_TANKA1 FROM T_GYOSYA"_s).toDouble(), 1800.0);
     }
 
     void pickerFromTheGridOffersEveryCostItem()

@@ -357,8 +357,43 @@ private slots:
         close(d.get());
     }
 
-    // The kind list opens on entering 支払区分 of a line without kind; an endorsed note's line takes the
-    // note chosen in the picker (listed up to the payment date), read-only, and registering marks it.
+    // A payment kind is taken by its code or its name, and Enter goes through 入金No only for an
+    // instrument passed on and through 記録番号 and 期日 only for a kind with an instrument (issue 94: a
+    // transfer walked through all three).
+    void kindByCodeAndItsPath_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("path");  // the cells Enter reaches from the kind to the amount
+        QTest::newRow("transfer by its code") << u"020"_s << u"振込"_s << QStringList{u"KESSAI_KOMI"_s};
+        QTest::newRow("cash by its name") << u"現金"_s << u"現金"_s << QStringList{u"KESSAI_KOMI"_s};
+        QTest::newRow("note by its code") << u"050"_s << u"手形"_s
+                                          << QStringList{u"TEGATA_NO"_s, u"TEGATA_KIJITSU"_s, u"KESSAI_KOMI"_s};
+    }
+    void kindByCodeAndItsPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, path);
+        auto d = openNew(m.world.vendorRound, 2024, 4);
+        showActive(d.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!d->Timer1->isActive(), 1000);  // the payment date follows the vendor
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        gesture::click(g->viewport());  // the first line, on 支払区分
+        gesture::settle(20);
+        QVERIFY(!QApplication::activePopupWidget());
+        gesture::type(typed);
+        QStringList reached;
+        for (int i = 0; i < 4 && !reached.contains(u"KESSAI_KOMI"_s); ++i) {
+            gesture::press(Qt::Key_Return);
+            reached << g->fieldNameOfLogical(gesture::currentCell(g).second);
+        }
+        QCOMPARE(reached, path);
+        QTEST(d->lines().fieldByName(u"KES_KUBUN"_s).asString(), "kind");
+        close(d.get());
+    }
+
+    // The kind list opens on Alt+Down in 支払区分; an endorsed note's line takes the note chosen in the
+    // picker (listed up to the payment date), read-only, and registering marks it.
     void endorsedNoteFromPicker()
     {
         const QString cust = fixture::addCustomer(db(), {.code = u"C1"_s, .name = u"東雲建設"_s});
@@ -377,6 +412,7 @@ private slots:
         gesture::press(Qt::Key_Return);
 
         gesture::click(d->RxDBGrid3->viewport());  // the empty grid offers its first line, on 支払区分
+        gesture::press(Qt::Key_Down, Qt::AltModifier);  // its list of kinds
         QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));
         QVERIFY(box);

@@ -18,9 +18,11 @@
 #include <controls/ScreenSupport.h>
 #include <payments/Fkessai_sub.h>
 #include <platform/Settings.h>
+#include <sales/Fminyukin_list.h>
 #include <sales/Fnyukin_sub.h>
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QSettings>
@@ -111,6 +113,11 @@ class tst_SlipGrids : public QObject {
         testutil::closeModal(d);
         d->hide();
     }
+    static QString focusName()
+    {
+        QWidget* f = QApplication::focusWidget();
+        return f ? QString::fromLatin1(f->metaObject()->className()) + u' ' + f->objectName() : u"(none)"_s;
+    }
     static bool isPayment(const LineEntryDialog* d) { return qobject_cast<const TF_kessai_sub*>(d); }
     static TMultiTitleRxDBGrid* entryGrid(LineGrid* g) { return g->scrollGrid() ? g->scrollGrid() : g->grid(); }
     static int col(TMultiTitleRxDBGrid* g, const QString& field) { return g->logicalColumn(g->columnOfField(field)); }
@@ -139,9 +146,11 @@ class tst_SlipGrids : public QObject {
             gesture::settle();
         }
     }
-    // The kind list the new line's first cell opened: the kind chosen, the cell left by Enter.
+    // The kind list of the current line's kind cell, opened by Alt+Down: the kind chosen, the cell left
+    // by Enter.
     static void chooseKind(TMultiTitleRxDBGrid* g, const QString& kind)
     {
+        gesture::press(Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(g->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
         QVERIFY(box);
@@ -167,7 +176,7 @@ class tst_SlipGrids : public QObject {
         ClientDataSet& ds = d->lines();
         closeList();
         if (g->model()->rowCount() == 0) {
-            gesture::click(g->viewport());  // the empty grid offers its line, the kind list open
+            gesture::click(g->viewport());  // the empty grid offers its line, on the kind
         } else if (ds.state() != ClientDataSet::State::Insert) {
             gesture::clickCell(g, g->model()->rowCount() - 1, col(g, amountField(d)));
             gesture::press(Qt::Key_Down);
@@ -278,20 +287,21 @@ private slots:
         m.tearDown();
     }
 
-    // An empty grid offers its first line when it is clicked: on the first column that takes typing,
-    // whose kind list opens by itself where the column is a list. The allocation takes its rows from
-    // the commands only.
+    // An empty grid offers its first line when it is clicked: on the first column that takes typing.
+    // A kind list does not open by itself (issue 94: it opened on every new line and took the keys
+    // typed next); Alt+Down opens it, and on the payments' kind F4 too. The allocation takes its rows
+    // from the commands only.
     void firstLineOfAnEmptyGrid_data()
     {
         QTest::addColumn<QString>("slip");
         QTest::addColumn<int>("grid");
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("column");
-        QTest::addColumn<bool>("listOpens");
-        QTest::newRow("payment lines") << u"payment"_s << 0 << 1 << u"KES_KUBUN"_s << true;
-        QTest::newRow("discount lines") << u"payment"_s << 1 << 1 << u"HOJO_KAMOKU_ID"_s << false;
-        QTest::newRow("kind lines") << u"receipt"_s << 0 << 1 << u"N_KUBUN"_s << true;
-        QTest::newRow("allocation") << u"receipt"_s << 1 << 3 << QString() << false;
+        QTest::addColumn<QStringList>("listKeys");  // the keys that open the column's list
+        QTest::newRow("payment lines") << u"payment"_s << 0 << 1 << u"KES_KUBUN"_s << QStringList{u"Alt+Down"_s, u"F4"_s};
+        QTest::newRow("discount lines") << u"payment"_s << 1 << 1 << u"HOJO_KAMOKU_ID"_s << QStringList{};
+        QTest::newRow("kind lines") << u"receipt"_s << 0 << 1 << u"N_KUBUN"_s << QStringList{u"Alt+Down"_s};
+        QTest::newRow("allocation") << u"receipt"_s << 1 << 3 << QString() << QStringList{};
     }
     void firstLineOfAnEmptyGrid()
     {
@@ -306,17 +316,23 @@ private slots:
         QVERIFY(g);
         gesture::click(entryGrid(g)->viewport());
         QFETCH(QString, column);
-        QFETCH(bool, listOpens);
+        QFETCH(QStringList, listKeys);
         QCOMPARE(g->lines().viewRowCount(), lines);
         if (!column.isEmpty())
             QCOMPARE(field(entryGrid(g)), column);
-        if (listOpens) {
+        gesture::settle(20);
+        QVERIFY(!QApplication::activePopupWidget());
+        for (const QString& keys : listKeys) {
+            const QKeyCombination key = QKeySequence(keys)[0];
+            gesture::press(key.key(), key.keyboardModifiers());
             QTRY_VERIFY_WITH_TIMEOUT(entryGrid(g)->isEditing(), 1000);
             auto* box = qobject_cast<QComboBox*>(entryGrid(g)->indexWidget(entryGrid(g)->currentIndex()));
             QVERIFY(box);
             QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 1000);
+            closeList();
+            gesture::press(Qt::Key_Escape);  // the cell's editor
+            QVERIFY(!entryGrid(g)->isEditing());
         }
-        closeList();
         close(d.get());
     }
 
@@ -682,6 +698,86 @@ private slots:
         QCOMPARE(allocated(d.get(), totalRow(d.get(), TDM_db_uriage::TmpRow::ByKind), cash), 44000.0);
         QCOMPARE(allocated(d.get(), totalRow(d.get(), TDM_db_uriage::TmpRow::Difference), cash), -11000.0);
         close(d.get());
+    }
+
+    // Regression (issue 94): the second page was out of reach of the keys. Its Alt key left the focus
+    // on the tabs (F4 and typing went nowhere), and Enter from the header's last field went past the
+    // page's grid to 登録. Both put the keys into the grid of the page shown; back on the first page
+    // they are in its lines.
+    void secondPageByKeys_data()
+    {
+        QTest::addColumn<QString>("slip");
+        QTest::newRow("payment's discounts") << u"payment"_s;
+        QTest::newRow("receipt's allocation") << u"receipt"_s;
+    }
+    void secondPageByKeys()
+    {
+        QFETCH(QString, slip);
+        auto d = openNew(slip);
+        showActive(d.get());
+        TMultiTitleRxDBGrid* second = entryGrid(d->lineGrids().value(1));
+        boxes->answer(QMessageBox::No);  // the receipt's bulk read
+        page(d.get(), 1);
+        QCOMPARE(pages(d.get())->currentIndex(), 1);
+        QVERIFY2(gesture::hasFocusWithin(second), qPrintable(focusName()));
+        page(d.get(), 0);
+        QVERIFY2(gesture::hasFocusWithin(d->DBGrid1), qPrintable(focusName()));
+        page(d.get(), 1);
+        gesture::click(d->findChild<QWidget*>(isPayment(d.get()) ? u"E_KESSAI_DATE"_s : u"DBE_NYUKIN_DATE"_s));
+        gesture::press(Qt::Key_Return);
+        QVERIFY2(gesture::hasFocusWithin(second), qPrintable(focusName()));
+        QVERIFY(d->isVisible());
+        close(d.get());
+    }
+
+    // Regression (issue 94): F4 on the discount page did nothing. It opens the list of the cell the page
+    // starts on, and the choice goes into the line.
+    void f4OnTheDiscountPage()
+    {
+        QStringList started;
+        PickerRegistry::instance().add(PickerKind::HojoKamokuList,
+                                       [&] { return std::make_unique<ChoosingPicker>(u"HOJO_KAMOKU_ID"_s, hojo, &started); },
+                                       [] { return false; });
+        const auto forget = qScopeGuard([] { PickerRegistry::instance().remove(PickerKind::HojoKamokuList); });
+        auto owned = openNew(u"payment"_s);
+        auto* d = static_cast<TF_kessai_sub*>(owned.get());
+        showActive(d);
+        page(d, 1);
+        gesture::press(Qt::Key_F4);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(d->discounts().fieldByName(u"HOJO_KAMOKU_ID"_s).asString(), hojo);
+        QVERIFY(gesture::hasFocusWithin(d->RxDBGrid1));
+        QCOMPARE(field(d->RxDBGrid1), u"KOJI_ID"_s);
+        close(d);
+    }
+
+    // Regression (issue 94): an amount typed after 残高リスト had added a contract was lost. The keys are
+    // on the new row's first amount, and what is typed there is kept.
+    void amountAfterTheBalanceList()
+    {
+        openContracts();
+        auto owned = openNew(u"receipt"_s);
+        auto* d = static_cast<TF_nyukin_sub*>(owned.get());
+        showActive(d);
+        firstLine(d, u"現金"_s, u"500"_s);
+        boxes->answer(QMessageBox::No);  // no bulk read
+        page(d, 1);
+        testutil::whenModal<TF_minyukin_list>([&](TF_minyukin_list* list) {
+            QVERIFY(list->list().locate(u"K_ID"_s, {m.world.contractB}));
+            QTest::keyClick(list->RxDBGrid1, Qt::Key_Return);
+        });
+        gesture::press(Qt::Key_M, Qt::AltModifier);
+        gesture::settle(20);
+        const QString cash = u"K"_s + kCash;
+        const int b = allocationRow(d, m.world.contractB);
+        QVERIFY(b >= 0);
+        QVERIFY2(gesture::hasFocusWithin(d->RxDBGrid2), qPrintable(focusName()));
+        QCOMPARE(gesture::currentCell(d->RxDBGrid2).first, b);
+        QCOMPARE(field(d->RxDBGrid2), cash);
+        gesture::enter(u"500"_s);
+        QCOMPARE(allocated(d, b, cash), 500.0);
+        QCOMPARE(allocated(d, totalRow(d, TDM_db_uriage::TmpRow::Difference), cash), 0.0);
+        close(d);
     }
 
     // Regression (issue 83, item 12): an electronic receivable without its due date was refused only

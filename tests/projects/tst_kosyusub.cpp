@@ -11,6 +11,7 @@
 #include <QDir>
 #include <controls/PickerRegistry.h>
 #include <QTimer>
+#include <QComboBox>
 #include <QDialog>
 #include <TestMain.h>
 
@@ -33,6 +34,8 @@ private slots:
     void pickerRefusesDeletingUsedWorkType();
     void budgetLineShowsTheVendorName();
     void f4OnTypedVendorOpensOnePicker();
+    void f4OnAccountOpensItsList();
+    void keysRightAfterAClick();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -359,6 +362,56 @@ void TestKosyuSub::pickerRefusesDeletingUsedWorkType()
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, id(11)}}).toInt(), 0);
 }
 
+
+
+// Regression (issue 94): F4 on a budget line's 科目 did nothing. It opens the column's list of the
+// accounts, and the account chosen there is the line's.
+void TestKosyuSub::f4OnAccountOpensItsList()
+{
+    TF_kosyu_sub* d = openNew();
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    gesture::click(g->viewport());  // the empty budget offers its first line, on 科目
+    QCOMPARE(g->fieldNameOfLogical(g->currentIndex().column()), u"KAMOKU_ID"_s);
+    gesture::press(Qt::Key_F4);
+    QTRY_VERIFY_WITH_TIMEOUT(g->isEditing(), 1000);
+    auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 1000);
+    const int at = box->findText(u"外注費"_s);
+    QVERIFY(at >= 0);
+    box->view()->setCurrentIndex(box->model()->index(at, 0));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(env->dm->CDS_KOSYU_YOSAN->fieldByName(u"KAMOKU_ID"_s).asString(), u"420"_s);
+    QCOMPARE(g->fieldNameOfLogical(g->currentIndex().column()), u"GYOSYA_ID"_s);
+}
+
+// Regression (issue 94): keys typed right after a click on a budget cell were lost. They go into the
+// cell clicked, as into any cell: the first click into the empty budget, and a click on a line's cell.
+void TestKosyuSub::keysRightAfterAClick()
+{
+    TF_kosyu_sub* d = openNew();
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    Msg::Recorder boxes;
+    auto field = [g] { return g->fieldNameOfLogical(g->currentIndex().column()); };
+    auto column = [g](const QString& f) { return g->logicalColumn(g->columnOfField(f)); };
+    ClientDataSet& lines = *env->dm->CDS_KOSYU_YOSAN;
+    gesture::click(d->DBE_KOSYU_BIKOU);
+    gesture::click(g->viewport());  // the empty budget offers its first line, on 科目
+    gesture::type(u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(field(), u"GYOSYA_ID"_s);
+    gesture::enter(u"V2"_s);
+    gesture::enter(u"12000"_s);
+    QCOMPARE(lines.fieldByName(u"KAMOKU_ID"_s).asString(), u"420"_s);
+    QCOMPARE(lines.fieldByName(u"YOSAN"_s).asDouble(), 12000.0);
+    gesture::clickCell(g, 0, column(u"GYOSYA_ID"_s));
+    gesture::clickCell(g, 0, column(u"YOSAN"_s));
+    gesture::type(u"15000"_s);
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(lines.fieldByName(u"YOSAN"_s).asDouble(), 15000.0);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+}
 
 VELNA_TEST_MAIN(TestKosyuSub)
 #include "tst_kosyusub.moc"

@@ -14,6 +14,7 @@
 #include <controls/SharedDialogs.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <data/ProjectLists.h>
 #include <data/SlipRules.h>
 #include <platform/DateFormat.h>
 #include <platform/Settings.h>
@@ -25,7 +26,11 @@
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QUrl>
 #include <QLabel>
@@ -59,6 +64,41 @@ public:
 };
 
 }  // namespace
+
+// A list of its own window, as the real pickers are: shown modally it takes the focus, Enter chooses
+// its one row. Records the scope each opening was given.
+class ModalPicker : public Picker {
+public:
+    ModalPicker(QString id, QStringList* modes) : id_(std::move(id)), modes_(modes) {}
+    void setListMode(const QString& mode) override { *modes_ << mode; }
+    void open(const QString&) override {}
+    void setSearchText(const QString&) override {}
+    bool exec() override
+    {
+        QDialog box(QApplication::activeWindow());
+        auto* list = new QListWidget(&box);
+        list->addItem(id_);
+        list->setCurrentRow(0);
+        auto* ok = new QPushButton(u"OK"_s, &box);
+        ok->setDefault(true);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        auto* l = new QVBoxLayout(&box);
+        l->addWidget(list);
+        l->addWidget(ok);
+        list->setFocus();
+        testutil::whenModal<QDialog>([](QDialog* shown) {
+            QVERIFY(shown->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        return box.exec() == QDialog::Accepted;
+    }
+    QString chosenId() const override { return id_; }
+    QVariant chosenValue(const QString&) const override { return id_; }
+
+private:
+    QString id_;
+    QStringList* modes_;
+};
 
 class tst_DenpyoSub : public QObject {
     Q_OBJECT
@@ -165,6 +205,7 @@ class tst_DenpyoSub : public QObject {
         QTest::keyClicks(QApplication::focusWidget(), t.mid(1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+    static int col(TF_denpyo_sub* d, const QString& f) { return d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(f)); }
     static QString field(TF_denpyo_sub* d) { return d->DBGrid1->fieldNameOfLogical(d->DBGrid1->currentIndex().column()); }
     static QString text(TF_denpyo_sub* d, int row, const QString& f) { return d->cellText(row, f); }
     static QString footer(TF_denpyo_sub* d, const QString& name) { return d->P_BOTTOM->findChild<QLineEdit*>(name)->text(); }
@@ -1016,6 +1057,115 @@ private slots:
     }
 
     // The dialog with a sample slip: several lines, a subtotal row and a checked line.
+    // Regression (issue 94): an existing line's amount changed by keys left the footer on the old
+    // figure until the next post (the post was announced before the sums' cache knew of it).
+    void footerFollowsAChangedLine()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10), 1, 1500000}, {QDate(2024, 5, 11), 2, 100}});
+        auto d = open(group);
+        showActive(d.get());
+        QCOMPARE(footer(d.get(), u"SUM_KINGAKU"_s), u"1,500,200"_s);
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"TANKA"_s));
+        gesture::enter(u"1600000"_s);
+        gesture::press(Qt::Key_Down);  // the line is posted as the cursor leaves it
+        QCOMPARE(d->lines().state(), ClientDataSet::State::Browse);
+        QCOMPARE(footer(d.get(), u"SUM_KINGAKU"_s), u"1,600,200"_s);
+        QCOMPARE(footer(d.get(), u"SUM_KINGAKU_KOMI"_s), u"1,760,220"_s);
+        close(d.get());
+    }
+
+    // Regression (issue 94): a reopened slip showed its lines' 材質 and 部材 blank, though stored.
+    void gradeAndPartShowWhatIsStored()
+    {
+        exec(u"INSERT INTO T_ZAISHITSU (ZAI_ID, ZAI_CD, ZAI_NAME) VALUES ('00007', 'SS4', '一般構造用圧延鋼材')"_s);
+        exec(u"INSERT INTO T_HINMEI (HIN_ID, HIN_CD, HIN_NAME, SAIMOKU_ID) VALUES ('00009', 'H-200', 'H形鋼 200', :S)"_s,
+             {{u"S"_s, m.world.item410}});
+        m.lookup->refreshLookup(u"CDS_T_ZAISHITSU"_s);
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10)}, {QDate(2024, 5, 11)}}, {},
+                                      {{u"ZAI_ID"_s, u"00007"_s}, {u"HIN_ID"_s, u"00009"_s}});
+        auto d = open(group);
+        showActive(d.get());
+        for (int row : {0, 1}) {
+            GridCellStyle grade = paint(d.get(), row, u"ZAI_ID"_s);
+            QCOMPARE(grade.content.value_or(QString()), u"SS4"_s);
+            QCOMPARE(grade.secondLine, u"一般構造用圧延鋼材"_s);
+            GridCellStyle part = paint(d.get(), row, u"HIN_CD"_s);
+            QCOMPARE(part.content.value_or(QString()), u"H-200"_s);
+            QCOMPARE(part.secondLine, u"H形鋼 200"_s);
+        }
+        close(d.get());
+    }
+
+    // Regression (issue 94): an unknown project code left by Tab and chosen in the list put the focus
+    // on the header's 仕入先 (the cell's editor, which had it, went away while the list was up); it
+    // stays in the line, on the next cell, as it does after Enter.
+    void pickerAfterAnUnknownCodeKeepsTheLine_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Tab") << Qt::Key_Tab;
+        QTest::newRow("Enter") << Qt::Key_Return;
+    }
+    void pickerAfterAnUnknownCodeKeepsTheLine()
+    {
+        QFETCH(Qt::Key, key);
+        QStringList modes;
+        const QString project = m.world.project;
+        PickerRegistry::instance().add(PickerKind::KojiList, [&] { return std::unique_ptr<Picker>(new ModalPicker(project, &modes)); },
+                                       [] { return false; });
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10)}}, m.world.otherProject);
+        auto d = open(group);
+        showActive(d.get());
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"KOJI_ID"_s));
+        gesture::type(u"ZZ9"_s);
+        gesture::press(key);
+        gesture::settle(50);
+        QCOMPARE(modes.size(), 1);
+        QCOMPARE(d->lines().fieldByName(u"KOJI_ID"_s).asString(), project);
+        QVERIFY2(gesture::hasFocusWithin(d->DBGrid1),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : u"(none)"_s));
+        QCOMPARE(field(d.get()), u"KOSYU_ID"_s);
+        gesture::type(u"01"_s);  // the next keys go on in the line
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(d->lines().fieldByName(u"KOSYU_ID"_s).asString(), m.world.workType);
+        PickerRegistry::instance().remove(PickerKind::KojiList);
+        close(d.get());
+    }
+
+    // The project list of F4 starts on the projects in progress (未成) when the cell holds no code;
+    // a code typed before F4 is looked for among all of them.
+    void projectListStartsInProgress_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kansei");
+        QTest::newRow("nothing typed") << QString() << 1;
+        QTest::newRow("a code typed") << u"K"_s << 0;
+    }
+    void projectListStartsInProgress()
+    {
+        QFETCH(QString, typed);
+        QStringList modes;
+        PickerRegistry::instance().add(PickerKind::KojiList,
+                                       [&] { return std::unique_ptr<Picker>(new ModalPicker(m.world.project, &modes)); },
+                                       [] { return false; });
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        gesture::enter(u"V1"_s);
+        gesture::pressTimes(Qt::Key_Return, 2);
+        QVERIFY(gesture::hasFocusWithin(d->DBGrid1));
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"KOJI_ID"_s));
+        gesture::type(typed);
+        gesture::press(Qt::Key_F4);
+        QCOMPARE(modes.size(), 1);
+        const ProjectLists::PickerFilter scope = ProjectLists::filterOfScope(modes.value(0));
+        QTEST(scope.kansei, "kansei");
+        QVERIFY(scope.genkaIgai && scope.zaiko && scope.kyotsu);
+        PickerRegistry::instance().remove(PickerKind::KojiList);
+        close(d.get());
+    }
+
     void picture()
     {
         const QString group = addSlip(m.world.vendorRound, 2024, 5,

@@ -89,19 +89,16 @@ class tst_NyukinSub : public QObject {
         gesture::type(text);
         gesture::press(Qt::Key_Return);
     }
-    // The kind list of the current line's 入金区分 cell: the kind chosen and the cell left by Enter.
-    // A line that has a kind already opens no list by itself: F2 and Alt+Down open it.
-    static void chooseKind(TF_nyukin_sub* d, const QString& kind, bool opensItself = true)
+    // The kind list of the current line's 入金区分 cell, which opens on Alt+Down (never by itself): the
+    // kind chosen and the cell left by Enter.
+    static void chooseKind(TF_nyukin_sub* d, const QString& kind)
     {
-        if (!opensItself) {
-            gesture::settle();
-            gesture::press(Qt::Key_F2);
-        }
+        gesture::settle();
+        QVERIFY(!QApplication::activePopupWidget());
+        gesture::press(Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));
         QVERIFY(box);
-        if (!opensItself)
-            QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 1000);
         const int at = box->findText(kind);
         QVERIFY(at >= 0);
@@ -278,7 +275,7 @@ private slots:
         QCOMPARE(l.state(), ClientDataSet::State::Insert);
 
         gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"N_KUBUN"_s));
-        chooseKind(d.get(), u"手形"_s, false);
+        chooseKind(d.get(), u"手形"_s);
         boxes->answer(QMessageBox::No);  // no bulk read
         showActive(d.get());  // the offscreen platform gives the slip its activation back only when asked
         projectTab();
@@ -551,6 +548,95 @@ private slots:
         gesture::press(Qt::Key_F2);  // the cell's editor, empty
         gesture::press(Qt::Key_Return);
         QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 4321.0);
+        close(d.get());
+    }
+
+    // Regression (issue 94): a changed amount of a reopened receipt left 合計 on the old figure until
+    // the next post.
+    void footerFollowsAChangedLine()
+    {
+        const QString id = fixture::addReceipt(m.conn(), m.world.custRound, QDate(2024, 4, 10), {{kCash, 1500000}, {kCash, 200}},
+                                               {{m.world.projectA, m.world.contractA, kCash, 1500200}});
+        auto d = openExisting(id);
+        showActive(d.get());
+        auto total = [&] { return d->P_BOTTOM->findChild<QLineEdit*>(u"SUM_NYUKIN_KOMI"_s)->text(); };
+        QCOMPARE(total(), u"1,500,200"_s);
+        typeCell(d->RxDBGrid3, u"NYUKIN_KOMI"_s, u"1600000"_s, 0);
+        gesture::press(Qt::Key_Down);  // the line is posted as the cursor leaves it
+        QCOMPARE(d->lines().state(), ClientDataSet::State::Browse);
+        QCOMPARE(d->lines().currentRow(), 1);
+        QCOMPARE(total(), u"1,600,200"_s);
+        close(d.get());
+    }
+
+    // Regression (issue 94): the kind cell took names only, so a code typed there showed 現金 and the
+    // keys after it went into the next column; and every kind walked through 記録番号 and 期日. A kind
+    // is taken by its code or its name; Enter goes through 記録番号 and 期日 only for a kind that has
+    // them (a note, an electronic receivable).
+    void kindByCodeAndItsPath_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("path");  // the cells Enter reaches from the kind to the amount
+        const QStringList instrument{u"TEGATA_NO"_s, u"TEGATA_KIJITSU"_s, u"NYUKIN_KOMI"_s};
+        QTest::newRow("note by its code") << u"050"_s << u"手形"_s << instrument;
+        QTest::newRow("transfer by its code") << u"020"_s << u"振込"_s << QStringList{u"NYUKIN_KOMI"_s};
+        QTest::newRow("transfer by its name") << u"振込"_s << u"振込"_s << QStringList{u"NYUKIN_KOMI"_s};
+        QTest::newRow("electronic receivable") << u"でんさい"_s << u"でんさい"_s << instrument;
+    }
+    void kindByCodeAndItsPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, path);
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        gesture::click(g->viewport());  // the first line, on 入金区分
+        gesture::settle(20);
+        QVERIFY(!QApplication::activePopupWidget());
+        gesture::type(typed);
+        QStringList reached;
+        for (int i = 0; i < 4 && !reached.contains(u"NYUKIN_KOMI"_s); ++i) {
+            gesture::press(Qt::Key_Return);
+            reached << g->fieldNameOfLogical(gesture::currentCell(g).second);
+            if (reached.last() == u"TEGATA_KIJITSU")
+                gesture::type(u"2024/07/31"_s);
+        }
+        QCOMPARE(reached, path);
+        QTEST(d->lines().fieldByName(u"N_KUBUN"_s).asString(), "kind");
+        gesture::enter(u"3000"_s);
+        QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 3000.0);
+        QVERIFY(boxes->texts().isEmpty());
+        close(d.get());
+    }
+
+    // Regression (issue 94): a due date that is no date was said twice, in two stacked boxes. It is said
+    // once, however the cell is left (Enter, Tab, a click on another cell), and the line keeps no date.
+    void badDueDateSaidOnce_data()
+    {
+        QTest::addColumn<Qt::Key>("key");  // Qt::Key_unknown: a click on the remark
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Tab") << Qt::Key_Tab;
+        QTest::newRow("click") << Qt::Key_unknown;
+    }
+    void badDueDateSaidOnce()
+    {
+        QFETCH(Qt::Key, key);
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        gesture::click(g->viewport());
+        closeList();
+        gesture::clickCell(g, 0, col(g, u"TEGATA_KIJITSU"_s));
+        boxes->clear();
+        gesture::type(u"2024/13/45"_s);
+        if (key == Qt::Key_unknown)
+            gesture::clickCell(g, 0, col(g, u"BIKOU2"_s));
+        else
+            gesture::press(key);
+        gesture::settle(20);
+        QCOMPARE(boxes->texts().size(), 1);
+        QVERIFY(d->lines().fieldByName(u"TEGATA_KIJITSU"_s).isNull());
         close(d.get());
     }
 
