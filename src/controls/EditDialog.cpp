@@ -279,6 +279,22 @@ void EditDialog::check(QWidget* focus, std::function<bool()> ok, std::function<Q
     checks_ << Check{Check::Kind::Own, focus, {}, [message](const QString&) { return message(); }, {}, {}, std::move(ok)};
 }
 
+void EditDialog::requirePicked(QWidget* focus, std::function<bool()> ok, const QString& message, const QString& list,
+                               const QString& table)
+{
+    check(focus, std::move(ok), std::function<QString()>([message, list, table] {
+              return MasterTable::isEmpty(table) ? emptyListText(list) : message;
+          }));
+    pickedFrom_.append({focus, table});
+}
+
+QString EditDialog::emptyListText(const QString& list)
+{
+    return QStringLiteral("%1がまだ登録されていません。\r\n%1の欄で［F4］キーを押して%1リストを開き、"
+                          "［新規］（F1）で登録してください。")
+        .arg(list);
+}
+
 QWidget* EditDialog::bind(const QString& objectName, const QString& field, ClientDataSet* dataset)
 {
     auto* w = findChild<QWidget*>(objectName);
@@ -464,6 +480,18 @@ void EditDialog::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
+    nameFields();
+    // A list still empty is said in its field before anything is typed, not only at 登録.
+    for (const auto& [field, table] : std::as_const(pickedFrom_)) {
+        auto* e = qobject_cast<QLineEdit*>(field.data());
+        try {
+            if (e && MasterTable::isEmpty(table))
+                e->setPlaceholderText(QStringLiteral("［F4］で登録"));
+        } catch (const std::exception& x) {
+            // Only the hint is lost; 登録 says the same again.
+            qWarning() << "empty-list hint of" << table << "not shown:" << x.what();
+        }
+    }
     watchTyping();
     applyHintSetting(this);
     Screen::centreOnMainWindow(this);
@@ -478,6 +506,21 @@ void EditDialog::showEvent(QShowEvent* event)
     // Focus on the first field now, not after the show, so that the first key typed lands there.
     if (QWidget* first = focusFallback())
         first->setFocus(Qt::OtherFocusReason);
+}
+
+void EditDialog::nameFields()
+{
+    auto name = [this](const QWidget* w, ClientDataSet* ds, const QString& field) {
+        const QString caption = captions_.contains(w) ? captions_.value(w) : Screen::captionOf(w);
+        if (ds && !field.isEmpty() && !caption.isEmpty())
+            ds->setFieldLabel(field, caption);
+    };
+    for (DBEdit* e : findChildren<DBEdit*>())
+        if (!e->isReadOnly())
+            name(e, e->dataSet(), e->dataField());
+    for (const Binding& b : std::as_const(bindings_))
+        if (b.widget && !qobject_cast<DBEdit*>(b.widget.data()))
+            name(b.widget, b.dataset, b.field);
 }
 
 void EditDialog::A_DATASET_OPENExecute()
@@ -753,6 +796,7 @@ DBEdit* EditDialog::addRateRow(const QString& label, const Entry& amount, const 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
     rate = make(rateEntry, box);
+    captions_.insert(rate, label + QStringLiteral("率"));
     line->addWidget(rate);
     line->addWidget(new QLabel(QStringLiteral("％"), box));
     addRow(label, a, box);
@@ -806,7 +850,19 @@ void EditDialog::keyPressEvent(QKeyEvent* event)
         A_CANCEL->trigger();
         return;
     }
-    const int step = Screen::navigationStep(event, QApplication::focusWidget());
+    QWidget* focus = QApplication::focusWidget();
+    const int step = Screen::navigationStep(event, focus);
+    // Enter does not pass over an empty field that must be picked from its list: the list opens.
+    if (step > 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        for (const auto& [field, table] : std::as_const(pickedFrom_)) {
+            auto* e = qobject_cast<QLineEdit*>(field.data());
+            if (e && e == focus && e->text().trimmed().isEmpty()) {
+                event->accept();
+                Screen::guard(this, [this] { A_LISTExecute(); });
+                return;
+            }
+        }
+    }
     if (step != 0) {
         focusNextPrevChild(step > 0);
         event->accept();
