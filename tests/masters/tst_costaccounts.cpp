@@ -47,15 +47,6 @@ class tst_CostAccounts : public QObject {
         env->exec(u"UPDATE T_KAISYA SET MEMBER_ID = :M"_s, {{u"M"_s, m}});
         env->lookup->CDS_T_KAISYA->refresh();
     }
-    // The offscreen platform gives no window the activation back when a message box closes (a desktop
-    // gives it to the dialog under it); keys reach the dialog again once it is active.
-    static void reactivate(QWidget* dialog)
-    {
-        if (dialog->isActiveWindow())
-            return;
-        dialog->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-    }
     static QStringList topNodes(AccountTree* tree)
     {
         QStringList r;
@@ -119,18 +110,17 @@ private slots:
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_HOJO_KAMOKU"_s).toInt(), 0);
         auto* w = new TF_saimoku;
         QVERIFY(showActive(w));
-        QStringList told;
         bool listShown = false, subShown = false;
         whenModal<TF_saimoku_sub>([&](TF_saimoku_sub* sub) {
             QCOMPARE(QApplication::focusWidget(), sub->DBE_CD);
             QCOMPARE(sub->DBE_HOJO_KAMOKU_ID->placeholderText(), u"［F4］で登録"_s);
             gesture::type(u"M1"_s);
-            testutil::answerBoxesByKey(told, 1);
+            Msg::Recorder boxes;
             gesture::press(Qt::Key_F11);
-            QCOMPARE(told, QStringList{u"補助科目がまだ登録されていません。\n補助科目の欄で［F4］キーを押して補助科目リストを開き、"
+            QCOMPARE(boxes.texts(), QStringList{u"補助科目がまだ登録されていません。\r\n補助科目の欄で［F4］キーを押して補助科目リストを開き、"
                                        "［新規］（F1）で登録してください。"_s});
-            QCOMPARE(sub->focusWidget(), sub->DBE_HOJO_KAMOKU_ID);
-            reactivate(sub);
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_HOJO_KAMOKU_ID);
+            boxes.clear();
 
             whenModal<TF_hojo_kamoku_list>([&](TF_hojo_kamoku_list* list) {
                 listShown = true;
@@ -152,7 +142,8 @@ private slots:
                 gesture::press(Qt::Key_F1);
                 QTRY_COMPARE(list->list().fieldByName(u"HOJO_KAMOKU_CD"_s).asString(), u"01"_s);
                 list->RxDBGrid1->setFocus();
-                gesture::press(Qt::Key_Return);
+                // Back in the list (a desktop activates it again when the dialog over it closes).
+                press(list->RxDBGrid1, Qt::Key_Return);
             });
             gesture::press(Qt::Key_F4);
             QVERIFY(listShown);
@@ -171,11 +162,8 @@ private slots:
             gesture::press(Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
             keyIn(sub->DBE_TANKA, u"式"_s);
-            told.clear();
-            testutil::answerBoxesByKey(told, 1);
             gesture::press(Qt::Key_Return);
-            QCOMPARE(told, QStringList{u"「基本単価」に数値ではない「式」が入力されました。"_s});
-            reactivate(sub);
+            QCOMPARE(boxes.texts(), QStringList{u"「基本単価」に数値ではない「式」が入力されました。"_s});
             QTRY_COMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
             gesture::press(Qt::Key_A, Qt::ControlModifier);
             gesture::type(u"1200"_s);

@@ -188,15 +188,12 @@ private slots:
         QCOMPARE(s->DBE_K_KUBUN_ID->placeholderText(), u"［F4］で登録"_s);
         type(s->DBE_CD, u"1"_s);
         type(s->DBE_K_NAME, u"本体工事"_s);
-        QStringList told;
-        testutil::answerBoxesByKey(told, 1);
+        Msg::Recorder boxes;
         press(s->DBE_K_NAME, Qt::Key_F11);
-        QCOMPARE(told, QStringList{u"請負区分がまだ登録されていません。\n請負区分の欄で［F4］キーを押して請負区分リストを開き、"
+        QCOMPARE(boxes.texts(), QStringList{u"請負区分がまだ登録されていません。\r\n請負区分の欄で［F4］キーを押して請負区分リストを開き、"
                                    "［新規］（F1）で登録してください。"_s});
-        QCOMPARE(s->focusWidget(), s->DBE_K_KUBUN_ID);
-        // The offscreen platform gives the slip no activation back when the box closes; a desktop does.
-        s->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s));
+        QCOMPARE(QApplication::focusWidget(), s->DBE_K_KUBUN_ID);
+        boxes.clear();
         bool listShown = false, subShown = false;
         whenModal<TF_k_kubun_list>([&](TF_k_kubun_list* list) {
             listShown = true;
@@ -211,13 +208,13 @@ private slots:
             gesture::press(Qt::Key_F1);
             QTRY_COMPARE(list->list().fieldByName(u"K_KUBUN"_s).asString(), u"本体"_s);
             list->RxDBGrid1->setFocus();
-            gesture::press(Qt::Key_Return);
+            // Back in the list (a desktop activates it again when the dialog over it closes).
+            press(list->RxDBGrid1, Qt::Key_Return);
         });
         gesture::press(Qt::Key_F4);
         QVERIFY(listShown);
         QVERIFY(subShown);
         QCOMPARE(s->DBE_K_KUBUN->text(), u"本体"_s);
-        Msg::Recorder boxes;
         press(s->DBE_K_NAME, Qt::Key_F11);
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
         QVERIFY(s->COMMIT_FLG);
