@@ -286,6 +286,9 @@ void EditDialog::requirePicked(QWidget* focus, std::function<bool()> ok, const Q
               return MasterTable::isEmpty(table) ? emptyListText(list) : message;
           }));
     pickedFrom_.append({focus, table});
+    // Enter does not pass over the field while it is empty: its list opens.
+    if (auto* e = qobject_cast<QLineEdit*>(focus))
+        enterOpens(e, [e] { return e->text().trimmed().isEmpty(); }, [this] { A_LISTExecute(); });
 }
 
 QString EditDialog::emptyListText(const QString& list)
@@ -486,7 +489,7 @@ void EditDialog::showEvent(QShowEvent* event)
         auto* e = qobject_cast<QLineEdit*>(field.data());
         try {
             if (e && MasterTable::isEmpty(table))
-                e->setPlaceholderText(QStringLiteral("［F4］で登録"));
+                e->setPlaceholderText(QStringLiteral("F4で登録"));
         } catch (const std::exception& x) {
             // Only the hint is lost; 登録 says the same again.
             qWarning() << "empty-list hint of" << table << "not shown:" << x.what();
@@ -850,19 +853,7 @@ void EditDialog::keyPressEvent(QKeyEvent* event)
         A_CANCEL->trigger();
         return;
     }
-    QWidget* focus = QApplication::focusWidget();
-    const int step = Screen::navigationStep(event, focus);
-    // Enter does not pass over an empty field that must be picked from its list: the list opens.
-    if (step > 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        for (const auto& [field, table] : std::as_const(pickedFrom_)) {
-            auto* e = qobject_cast<QLineEdit*>(field.data());
-            if (e && e == focus && e->text().trimmed().isEmpty()) {
-                event->accept();
-                Screen::guard(this, [this] { A_LISTExecute(); });
-                return;
-            }
-        }
-    }
+    const int step = Screen::navigationStep(event, QApplication::focusWidget());
     if (step != 0) {
         focusNextPrevChild(step > 0);
         event->accept();

@@ -178,7 +178,11 @@ bool ScreenBase::restoreFocus()
     auto usable = [this, &inside](QWidget* w) {
         return inside(w) && w->isVisibleTo(self_) && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
     };
-    QWidget* target = focusKeeper_ && usable(focusKeeper_->last()) ? focusKeeper_->last() : focusFallback();
+    // The window's own focus child first: a field a message sent the focus to while a box was still up
+    // (the window not active) is there, not among the focus changes the keeper saw.
+    QWidget* target = usable(self_->focusWidget())                            ? self_->focusWidget()
+                      : focusKeeper_ && usable(focusKeeper_->last()) ? focusKeeper_->last()
+                                                                          : focusFallback();
     if (!usable(target))
         return false;
     if (QApplication::activeWindow() != self_->window())

@@ -113,14 +113,15 @@ private slots:
         bool listShown = false, subShown = false;
         whenModal<TF_saimoku_sub>([&](TF_saimoku_sub* sub) {
             QCOMPARE(QApplication::focusWidget(), sub->DBE_CD);
-            QCOMPARE(sub->DBE_HOJO_KAMOKU_ID->placeholderText(), u"［F4］で登録"_s);
+            QCOMPARE(sub->DBE_HOJO_KAMOKU_ID->placeholderText(), u"F4で登録"_s);
             gesture::type(u"M1"_s);
-            Msg::Recorder boxes;
+            QStringList told;
+            testutil::answerBoxesByKey(told, 1);
             gesture::press(Qt::Key_F11);
-            QCOMPARE(boxes.texts(), QStringList{u"補助科目がまだ登録されていません。\r\n補助科目の欄で［F4］キーを押して補助科目リストを開き、"
+            QCOMPARE(told, QStringList{u"補助科目がまだ登録されていません。\n補助科目の欄で［F4］キーを押して補助科目リストを開き、"
                                        "［新規］（F1）で登録してください。"_s});
-            QCOMPARE(QApplication::focusWidget(), sub->DBE_HOJO_KAMOKU_ID);
-            boxes.clear();
+            // The box answered, the keys go to the field it names.
+            QTRY_COMPARE(QApplication::focusWidget(), sub->DBE_HOJO_KAMOKU_ID);
 
             whenModal<TF_hojo_kamoku_list>([&](TF_hojo_kamoku_list* list) {
                 listShown = true;
@@ -162,8 +163,10 @@ private slots:
             gesture::press(Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
             keyIn(sub->DBE_TANKA, u"式"_s);
+            told.clear();
+            testutil::answerBoxesByKey(told, 1);
             gesture::press(Qt::Key_Return);
-            QCOMPARE(boxes.texts(), QStringList{u"「基本単価」に数値ではない「式」が入力されました。"_s});
+            QCOMPARE(told, QStringList{u"「基本単価」に数値ではない「式」が入力されました。"_s});
             QTRY_COMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
             gesture::press(Qt::Key_A, Qt::ControlModifier);
             gesture::type(u"1200"_s);

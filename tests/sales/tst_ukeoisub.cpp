@@ -185,15 +185,16 @@ private slots:
         env->exec(u"DELETE FROM T_KEIYAKU_KUBUN"_s);
         env->refreshLookups();
         TF_ukeoi_sub* s = openNew(env->ceilProject);
-        QCOMPARE(s->DBE_K_KUBUN_ID->placeholderText(), u"［F4］で登録"_s);
+        QCOMPARE(s->DBE_K_KUBUN_ID->placeholderText(), u"F4で登録"_s);
         type(s->DBE_CD, u"1"_s);
         type(s->DBE_K_NAME, u"本体工事"_s);
-        Msg::Recorder boxes;
+        QStringList told;
+        testutil::answerBoxesByKey(told, 1);
         press(s->DBE_K_NAME, Qt::Key_F11);
-        QCOMPARE(boxes.texts(), QStringList{u"請負区分がまだ登録されていません。\r\n請負区分の欄で［F4］キーを押して請負区分リストを開き、"
+        QCOMPARE(told, QStringList{u"請負区分がまだ登録されていません。\n請負区分の欄で［F4］キーを押して請負区分リストを開き、"
                                    "［新規］（F1）で登録してください。"_s});
-        QCOMPARE(QApplication::focusWidget(), s->DBE_K_KUBUN_ID);
-        boxes.clear();
+        // The box answered, the keys go to the field it names.
+        QTRY_COMPARE(QApplication::focusWidget(), s->DBE_K_KUBUN_ID);
         bool listShown = false, subShown = false;
         whenModal<TF_k_kubun_list>([&](TF_k_kubun_list* list) {
             listShown = true;
@@ -215,6 +216,7 @@ private slots:
         QVERIFY(listShown);
         QVERIFY(subShown);
         QCOMPARE(s->DBE_K_KUBUN->text(), u"本体"_s);
+        Msg::Recorder boxes;
         press(s->DBE_K_NAME, Qt::Key_F11);
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
         QVERIFY(s->COMMIT_FLG);
