@@ -4,7 +4,6 @@
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
-#include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <platform/Settings.h>
 #include <sql/SqlError.h>
@@ -191,14 +190,8 @@ void TF_data_change::Button1Click()
         return;
     }
 
-    if (!DM_db_lookup->DB_UPDATE()) {
-        Msg::error(QStringLiteral("データベースのアップデートに失敗しました。"), this);
-        main_->DbErrorFlg = true;
-    } else {
-        qCInfo(lcDataSelectionShown) << "schema level checked";
-        main_->DbErrorFlg = !DM_db_lookup->Master_Open();
-        qCInfo(lcDataSelectionShown) << "company and accounts read";
-    }
+    // The same opening as a start without this dialog: a new company gets its first fiscal year here too.
+    main_->openDatabase();
     main_->DataSelectFlg = show;
     accept();
 }

@@ -60,6 +60,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -75,6 +76,9 @@
 #include <thread>
 
 TF_main* F_main = nullptr;
+
+// The start-up's time marks (velna.start, off unless asked for).
+Q_LOGGING_CATEGORY(lcOpening, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -733,10 +737,12 @@ void TF_main::openDatabase()
         DbErrorFlg = true;
         return;
     }
+    qCInfo(lcOpening) << "schema level checked";
     // A new company's first opening fixes its first fiscal year.
     if (!DM_db_m->FIRST_FISCAL_YEAR(QDate::currentDate()))
         qWarning() << "the first fiscal year could not be written";
     DbErrorFlg = !DM_db_lookup->Master_Open();
+    qCInfo(lcOpening) << "company and accounts read";
 }
 
 void TF_main::showEvent(QShowEvent* event)

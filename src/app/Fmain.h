@@ -76,6 +76,10 @@ public:
     // A failed connection of the company's database: its error text, then the service question (a
     // server on this PC; Yes clears ShowMainForm) or the server checklist; sets DbErrorFlg.
     void connectionFailed(const QString& errorText);
+    // Brings the attached company database into use, whichever way it was chosen: the schema upgrade
+    // (a failure is said), a new company's first fiscal year, then the company record and accounts;
+    // DbErrorFlg tells the outcome.
+    void openDatabase();
 
     // --- components
     QMdiArea* MdiArea = nullptr;
@@ -293,7 +297,6 @@ private:
     void closeDatabasesWaiting();
     void placeWindow();
     bool connectDatabases();
-    void openDatabase();
     void setGovernedEnabled(bool on);
     void updateWindowMenu();
     // The schema upgrade's busy notice while it writes.

@@ -279,6 +279,25 @@ void EditDialog::check(QWidget* focus, std::function<bool()> ok, std::function<Q
     checks_ << Check{Check::Kind::Own, focus, {}, [message](const QString&) { return message(); }, {}, {}, std::move(ok)};
 }
 
+void EditDialog::requirePicked(QWidget* focus, std::function<bool()> ok, const QString& message, const QString& list,
+                               const QString& table)
+{
+    check(focus, std::move(ok), std::function<QString()>([message, list, table] {
+              return MasterTable::isEmpty(table) ? emptyListText(list) : message;
+          }));
+    pickedFrom_.append({focus, table});
+    // Enter does not pass over the field while it is empty: its list opens.
+    if (auto* e = qobject_cast<QLineEdit*>(focus))
+        enterOpens(e, [e] { return e->text().trimmed().isEmpty(); }, [this] { A_LISTExecute(); });
+}
+
+QString EditDialog::emptyListText(const QString& list)
+{
+    return QStringLiteral("%1がまだ登録されていません。\r\n%1の欄で［F4］キーを押して%1リストを開き、"
+                          "［新規］（F1）で登録してください。")
+        .arg(list);
+}
+
 QWidget* EditDialog::bind(const QString& objectName, const QString& field, ClientDataSet* dataset)
 {
     auto* w = findChild<QWidget*>(objectName);
@@ -468,6 +487,18 @@ void EditDialog::showEvent(QShowEvent* event)
     if (opened_)
         return;
     opened_ = true;
+    nameFields();
+    // A list still empty is said in its field before anything is typed, not only at 登録.
+    for (const auto& [field, table] : std::as_const(pickedFrom_)) {
+        auto* e = qobject_cast<QLineEdit*>(field.data());
+        try {
+            if (e && MasterTable::isEmpty(table))
+                e->setPlaceholderText(QStringLiteral("F4で登録"));
+        } catch (const std::exception& x) {
+            // Only the hint is lost; 登録 says the same again.
+            qWarning() << "empty-list hint of" << table << "not shown:" << x.what();
+        }
+    }
     watchTyping();
     applyHintSetting(this);
     Screen::centreOnMainWindow(this);
@@ -482,6 +513,21 @@ void EditDialog::showEvent(QShowEvent* event)
     // Focus on the first field now, not after the show, so that the first key typed lands there.
     if (QWidget* first = focusFallback())
         first->setFocus(Qt::OtherFocusReason);
+}
+
+void EditDialog::nameFields()
+{
+    auto name = [this](const QWidget* w, ClientDataSet* ds, const QString& field) {
+        const QString caption = captions_.contains(w) ? captions_.value(w) : Screen::captionOf(w);
+        if (ds && !field.isEmpty() && !caption.isEmpty())
+            ds->setFieldLabel(field, caption);
+    };
+    for (DBEdit* e : findChildren<DBEdit*>())
+        if (!e->isReadOnly())
+            name(e, e->dataSet(), e->dataField());
+    for (const Binding& b : std::as_const(bindings_))
+        if (b.widget && !qobject_cast<DBEdit*>(b.widget.data()))
+            name(b.widget, b.dataset, b.field);
 }
 
 void EditDialog::A_DATASET_OPENExecute()
@@ -757,6 +803,7 @@ DBEdit* EditDialog::addRateRow(const QString& label, const Entry& amount, const 
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
     rate = make(rateEntry, box);
+    captions_.insert(rate, label + QStringLiteral("率"));
     line->addWidget(rate);
     line->addWidget(new QLabel(QStringLiteral("％"), box));
     addRow(label, a, box);

@@ -123,6 +123,8 @@ public:
     static const QString& numberingRefusal();  // "CodeNoが数字のみでないため、自動採番することができません。"
     static const QString& numberingQuestion(); // "CodeNoを採番します。よろしいですか？"
     static QString nextCode(qint64 maxNumber, int width);
+    // 「list がまだ登録されていません。…」: F4 in the field opens the list, whose 新規 adds the first row.
+    static QString emptyListText(const QString& list);
 
 protected:
     // --- declarations of a concrete dialog
@@ -146,6 +148,11 @@ protected:
     void check(QWidget* focus, std::function<bool()> ok, std::function<QString()> message);
     // A check that shows its own message (or opens another dialog) before it fails.
     void check(std::function<bool()> ok);
+    // A field picked from a master list that must be filled: message when ok fails; but while the list
+    // (its table) holds no row yet, which list to fill first and how to reach it from this field (said
+    // in the empty field too). Enter in the field while it is empty opens the list (its F4 aid).
+    void requirePicked(QWidget* focus, std::function<bool()> ok, const QString& message, const QString& list,
+                       const QString& table);
     // The code field: upper case, its button and F4 number it.
     void numbering(DBEdit* code);
     // Where the automatic code comes from when it is not the table's plain numbering: the greatest code
@@ -249,6 +256,9 @@ private:
     QString fieldOf(const QWidget* w) const;
     QString valueOf(const Check& c) const;
     void watchTyping();
+    // Gives each field typed into the caption the dialog shows for it, which messages about its
+    // values then say (never the column's name).
+    void nameFields();
     void showSaveFailure();
     void copyRow();
 
@@ -265,6 +275,8 @@ private:
     QList<Check> checks_;
     QList<QPair<QPointer<QWidget>, std::function<void()>>> aids_;
     QList<Binding> bindings_;
+    QHash<const QWidget*, QString> captions_;  // a field's name where its row's caption is not it
+    QList<std::pair<QPointer<QWidget>, QString>> pickedFrom_;  // requirePicked: the field and its table
     std::function<bool()> saveRoutine_;
     std::function<ApplyResult::Kind()> failureKind_;
     std::function<bool(const QString&)> releaseKey_;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
@@ -87,6 +88,27 @@ QPushButton* OptionDialog::addButton(const QString& objectName, const QString& c
         QDialog::done(QDialog::Rejected);
     });
     return b;
+}
+
+void OptionDialog::refuseChoice(QPushButton* choice, const QString& reason)
+{
+    choice->setEnabled(false);
+    choice->setToolTip(reason);
+    if (!reasons_) {
+        reasons_ = new QLabel(this);
+        reasons_->setObjectName(QStringLiteral("L_REASONS"));
+        body_->addWidget(reasons_);
+    }
+    const QString line = QStringLiteral("※") + reason;
+    QStringList lines = reasons_->text().isEmpty() ? QStringList() : reasons_->text().split(QLatin1Char('\n'));
+    if (lines.contains(line))
+        return;
+    lines << line;
+    reasons_->setText(lines.join(QLatin1Char('\n')));
+    // The size was fixed to the choices alone.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    fixSize();
 }
 
 void OptionDialog::fixSize()

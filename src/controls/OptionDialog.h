@@ -23,6 +23,7 @@ class QCheckBox;
 class QGroupBox;
 class QPushButton;
 class QHBoxLayout;
+class QLabel;
 class QVBoxLayout;
 
 class OptionDialog : public QDialog, public ScreenBase {
@@ -60,6 +61,10 @@ public:
 
     void A_COMMITExecute();
     void A_CANCELExecute();
+    // A choice closed for now, and why: the button greyed with the reason as its hint, and the reason
+    // in the note under the choices (L_REASONS, "※" and one line per reason), so that nobody is left
+    // guessing why it does not answer.
+    void refuseChoice(QPushButton* choice, const QString& reason);
 
 protected:
     // Where the concrete dialog puts its controls, above the buttons.
@@ -122,6 +127,7 @@ private:
     };
     QHBoxLayout* buttons_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    QLabel* reasons_ = nullptr;
     QList<Binding> bindings_;
     QList<std::pair<QPointer<ColourSwatch>, TColor>> resets_;
 };

@@ -15,6 +15,9 @@
 #include <sql/SqlError.h>
 
 #include <QAbstractItemView>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -136,6 +140,77 @@ const QString& conflictText()
     static const QString t = QStringLiteral("登録が競合しました。\r\n\r\n編集中に他のユーザによりこのデータが変更または削除された可能性があります。\r\n"
                                             "編集を中止して再度開き直してください。");
     return t;
+}
+
+namespace {
+
+// The layouts from root down to the one holding target, each with the index of the item that leads
+// there.
+bool pathTo(QLayout* layout, const QWidget* target, QList<std::pair<QLayout*, int>>& path)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == target) {
+            path.append({layout, i});
+            return true;
+        }
+        if (QLayout* sub = item->layout()) {
+            path.append({layout, i});
+            if (pathTo(sub, target, path))
+                return true;
+            path.removeLast();
+        }
+    }
+    return false;
+}
+
+// A label's text as a name: without its Alt letter and the colon after it.
+QString labelText(const QLayoutItem* item)
+{
+    const auto* label = item ? qobject_cast<const QLabel*>(item->widget()) : nullptr;
+    if (!label)
+        return {};
+    QString t = label->text();
+    static const QRegularExpression letter(QStringLiteral("\\(&.\\)|&(?=.)"));
+    t.remove(letter);
+    while (t.endsWith(QChar(0xFF1A)) || t.endsWith(QLatin1Char(':')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+}  // namespace
+
+QString captionOf(const QWidget* field)
+{
+    for (const QWidget* w = field; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        QList<std::pair<QLayout*, int>> path;
+        if (!parent || !parent->layout() || !pathTo(parent->layout(), w, path))
+            continue;
+        for (auto it = path.crbegin(); it != path.crend(); ++it) {
+            QLayout* layout = it->first;
+            if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+                int row = 0, column = 0, rows = 0, columns = 0;
+                grid->getItemPosition(it->second, &row, &column, &rows, &columns);
+                for (int c = column - 1; c >= 0; --c)
+                    if (const QString t = labelText(grid->itemAtPosition(row, c)); !t.isEmpty())
+                        return t;
+            } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+                int row = 0;
+                QFormLayout::ItemRole role{};
+                form->getItemPosition(it->second, &row, &role);
+                if (role == QFormLayout::FieldRole)
+                    if (const QString t = labelText(form->itemAt(row, QFormLayout::LabelRole)); !t.isEmpty())
+                        return t;
+            } else if (auto* box = qobject_cast<QBoxLayout*>(layout);
+                       box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft)) {
+                for (int i = it->second - 1; i >= 0; --i)
+                    if (const QString t = labelText(box->itemAt(i)); !t.isEmpty())
+                        return t;
+            }
+        }
+    }
+    return {};
 }
 
 QWidget* fieldWidget(QWidget* screen, const QString& fieldName)

@@ -62,6 +62,9 @@ bool guard(QWidget* screen, const std::function<void()>& body);
 void showError(QWidget* screen, const std::exception_ptr& failure);
 // The widget of screen bound to the field (a DBEdit, or any widget with that "dataField" property).
 QWidget* fieldWidget(QWidget* screen, const QString& fieldName);
+// The caption a screen shows for a field's widget: the label left of it on its row (of a grid, a form
+// or a row of widgets), looked for from the widget out to its window; empty when there is none.
+QString captionOf(const QWidget* field);
 const QString& registerErrorText();  // "登録エラーが発生しました。"
 const QString& conflictText();       // "登録が競合しました。…"
 

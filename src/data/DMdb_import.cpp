@@ -663,6 +663,8 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
                         v = TDM_db_m::formatId(nextId);
                         break;
                     case Rule::Code: {
+                        // Upper case, as every code typed is stored: a code entry upper-cases what is
+                        // typed and compares it byte for byte, so a lower-case code could never be typed.
                         const QString code = locale.toUpper(cut(t));
                         // A cell of blanks only is no code, where the table takes a record without one.
                         if (code.isEmpty() && !raw.isEmpty() && !kind->codeRequired) {

@@ -1,6 +1,7 @@
 #include "InvoiceList.h"
 
 #include "DMdb_uriage.h"
+#include "SavedSlips.h"
 #include "WhereClause.h"
 
 #include <dataset/ClientDataSet.h>
@@ -27,7 +28,8 @@ ListStatement SEIKYU_STATEMENT(const Conditions& c)
              "KJ.KOJI_NAME_S, S.K_ID, K.K_CD, K.K_NAME, S.S_KUBUN, S.S_SYOKEI, S.S_TAX, S.S_GOKEI, S.BIKOU2, S.N_GROUP_ID "
              "FROM T_S_MIDASHI S LEFT OUTER JOIN T_CUSTMOR C ON S.CUST_ID = C.CUST_ID "
              "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
-             "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID WHERE S.SEIKYU_ID IS NOT NULL "_s;
+             "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID WHERE "_s +
+             SavedSlips::invoice(u"S"_s) + u" "_s;
     // A number typed is compared as stored; what cannot be read as one matches no number.
     WhereClause(s)
         .id(u"S.SEIKYU_ID"_s, u"SEIKYU_ID"_s, {c.no.on, c.no.negated, paddedNo(c.no.value)})

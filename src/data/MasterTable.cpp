@@ -187,6 +187,12 @@ QVariant MasterTable::maxOf(const QString& column) const
     return q.first(QStringLiteral("SELECT MAX(%1) AS MAX_ID FROM %2").arg(column, table));
 }
 
+bool MasterTable::isEmpty(const QString& table)
+{
+    Scratch q;
+    return q.first(QStringLiteral("SELECT FIRST 1 1 FROM %1").arg(table), {}).isNull();
+}
+
 int MasterTable::countUses(const QString& table, const QString& column, const QString& value)
 {
     Scratch q;

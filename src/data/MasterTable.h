@@ -61,6 +61,8 @@ struct MasterTable {
 
     // Rows of table whose column holds value: the usage checks before a deletion.
     static int countUses(const QString& table, const QString& column, const QString& value);
+    // Whether table holds no row yet (a list a new company must fill before it can pick from it).
+    static bool isEmpty(const QString& table);
     // The first column of a count statement (bound parameters only): the total of a list that
     // fetches its rows in packets.
     static int countRows(const QString& statement, const QVariantMap& params);

@@ -1,6 +1,7 @@
 #include "PaymentLists.h"
 
 #include "DMdb_shiire.h"
+#include "SavedSlips.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -42,6 +43,8 @@ void bind(sql::Query& q, const QVariantMap& params)
 // name), the lines joined where a query sums them.
 const QString kSlips = u"FROM T_KES_MIDASHI K LEFT JOIN T_GYOSYA G ON K.GYOSYA_ID = G.GYOSYA_ID "_s;
 const QString kSlipLines = kSlips + u"JOIN T_KES_SYU KS ON KS.KES_GROUP_ID = K.KES_GROUP_ID "_s;
+// Only the slips the user saved, not a number reserved for a slip still open or never saved.
+const QString kSaved = u"WHERE "_s + SavedSlips::payment(u"K"_s);
 
 }  // namespace
 
@@ -85,7 +88,7 @@ void slipList(TDM_db_shiire& dm, const SlipSearch::Conditions& conditions, const
         {
             sql::Query q(conn, u"SELECT K.KES_GROUP_ID, K.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, K.KESSAI_DATE, K.DENPYO_Y, "
                                "K.DENPYO_M, K.KESSAI_KOMI "_s +
-                                   kSlips + u"WHERE 1 = 1"_s + w.text + u" ORDER BY K.KES_GROUP_ID"_s);
+                                   kSlips + kSaved + w.text + u" ORDER BY K.KES_GROUP_ID"_s);
             bind(q, w.params);
             q.open();
             while (q.next())
@@ -95,8 +98,8 @@ void slipList(TDM_db_shiire& dm, const SlipSearch::Conditions& conditions, const
         // The sums per slip and kind, per kind and in all: one query each, the kinds as rows.
         QHash<QString, QHash<QString, Money>> perSlip;
         {
-            sql::Query q(conn, u"SELECT KS.KES_GROUP_ID, KS.KES_KUBUN_ID, SUM(KS.KESSAI_KOMI) "_s + kSlipLines +
-                                   u"WHERE 1 = 1"_s + w.text + u" GROUP BY KS.KES_GROUP_ID, KS.KES_KUBUN_ID"_s);
+            sql::Query q(conn, u"SELECT KS.KES_GROUP_ID, KS.KES_KUBUN_ID, SUM(KS.KESSAI_KOMI) "_s + kSlipLines + kSaved +
+                                   w.text + u" GROUP BY KS.KES_GROUP_ID, KS.KES_KUBUN_ID"_s);
             bind(q, w.params);
             q.open();
             while (q.next())
@@ -202,8 +205,8 @@ ListStatement byKind(const SlipSearch::Conditions& conditions)
              "KS.TAX, CASE WHEN KS.KES_SYU_ID IS NULL THEN KM.KESSAI_KOMI ELSE KS.KESSAI_KOMI END AS KESSAI_KOMI, KS.BIKOU "
              "FROM T_KES_MIDASHI KM LEFT JOIN T_GYOSYA G ON KM.GYOSYA_ID = G.GYOSYA_ID "
              "LEFT JOIN T_KES_SYU KS ON KM.KES_GROUP_ID = KS.KES_GROUP_ID "
-             "LEFT JOIN T_KESSAI_KUBUN KK ON KS.KES_KUBUN_ID = KK.KES_KUBUN_ID WHERE 1 = 1"_s +
-             w.text + u" ORDER BY 1, 2"_s;
+             "LEFT JOIN T_KESSAI_KUBUN KK ON KS.KES_KUBUN_ID = KK.KES_KUBUN_ID WHERE "_s +
+             SavedSlips::payment(u"KM"_s) + w.text + u" ORDER BY 1, 2"_s;
     s.params = w.params;
     return s;
 }

@@ -1,6 +1,7 @@
 #include "ReceiptLists.h"
 
 #include "DMdb_uriage.h"
+#include "SavedSlips.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -99,8 +100,8 @@ ListStatement nyukinRowsStatement(const Conditions& c)
     return withWhere(u"SELECT N.N_GROUP_ID, N.CUST_ID, N.NYUKIN_DATE, N.NYUKIN_KOMI, C.CUST_CD, C.CUST_NAME_S, "
                      "NS.N_KUBUN_ID, NS.NYUKIN_KOMI FROM T_N_MIDASHI N "
                      "LEFT OUTER JOIN T_CUSTMOR C ON N.CUST_ID = C.CUST_ID "
-                     "LEFT OUTER JOIN T_NYUKIN_SYU NS ON NS.N_GROUP_ID = N.N_GROUP_ID "
-                     "WHERE N.N_GROUP_ID IS NOT NULL"_s,
+                     "LEFT OUTER JOIN T_NYUKIN_SYU NS ON NS.N_GROUP_ID = N.N_GROUP_ID WHERE "_s +
+                         SavedSlips::receipt(u"N"_s),
                      nyukinWhere(c), u" ORDER BY N.NYUKIN_DATE, N.N_GROUP_ID"_s);
 }
 

@@ -141,12 +141,26 @@ Field& ClientDataSet::addField(const FieldDef& def)
     declared_ << def;
     declaredFields_.push_back(std::unique_ptr<Field>(new Field(this, def)));
     Field* f = declaredFields_.back().get();
+    if (const auto label = labels_.constFind(def.name.toUpper()); label != labels_.cend())
+        f->label_ = *label;
     if (def.kind != FieldKind::Aggregate) {
         f->index_ = int(fieldList_.size());
         fieldList_.push_back(f);
         fieldIndex_.insert(def.name.toUpper(), f->index_);
     }
     return *f;
+}
+
+void ClientDataSet::setFieldLabel(const QString& name, const QString& label)
+{
+    const QString key = name.toUpper();
+    labels_.insert(key, label);
+    // Without opening a dataset that waits for its first use.
+    if (const auto it = fieldIndex_.constFind(key); it != fieldIndex_.cend())
+        fieldList_.at(size_t(*it))->label_ = label;
+    for (const auto& f : declaredFields_)
+        if (f->name_.toUpper() == key)
+            f->label_ = label;
 }
 
 void ClientDataSet::clearFieldDefs()
@@ -252,6 +266,8 @@ void ClientDataSet::buildFields(const ClientDataSet* copyFrom)
             f = derivedFields_.back().get();
             if (copyFrom)
                 f->copyPresentation(*copyFrom->fieldList_.at(size_t(i)));
+            else if (const auto label = labels_.constFind(fi.def.name.toUpper()); label != labels_.cend())
+                f->label_ = *label;
         }
         f->index_ = i;
         f->slot_ = fi.slot;
@@ -576,7 +592,7 @@ void ClientDataSet::RowFill::set(int fieldIndex, const QVariant& value)
         // a date as its midnight, as a date column loads, without a time-zone look-up
         store.setLocalDateTime(row_, f->slot_, static_cast<const QDate*>(value.constData())->toJulianDay(), 0);
     else
-        store.set(row_, f->slot_, ValueText::convert(value, f->type_, f->size_, f->name_, f->label()));
+        store.set(row_, f->slot_, ValueText::convert(value, f->type_, f->size_, f->name_, f->caption()));
 }
 
 void ClientDataSet::appendRows(int count, const std::function<void(int, RowFill&)>& fill)

@@ -60,6 +60,9 @@ public:
     // once; fields taken from the result live from open to close.
     Field& addField(const FieldDef& def);
     void clearFieldDefs();
+    // The name a screen shows for a field (its caption beside an edit, a grid's column title): the
+    // messages about the field's values say it. Kept across opens, also for fields taken from the result.
+    void setFieldLabel(const QString& name, const QString& label);
 
     void open();
     void close();
@@ -348,6 +351,7 @@ private:
     std::vector<std::unique_ptr<Field>> derivedFields_;
     std::vector<Field*> fieldList_;
     QHash<QString, int> fieldIndex_;
+    QHash<QString, QString> labels_;  // setFieldLabel, by upper-case name
 
     std::unique_ptr<RowView> view_;
     std::unique_ptr<KeyStore> keys_;  // per row its index key, while an index is set

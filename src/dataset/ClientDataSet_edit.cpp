@@ -110,7 +110,10 @@ void ClientDataSet::post()
             ref.list = &editBuf_;
         for (const Field* f : fieldList_)
             if (f->kind_ == FieldKind::Data && f->required_ && ValueText::isNull(valueAt(ref, f->slot_)))
-                throw DataSetError(QStringLiteral("「%1」を入力してください。").arg(f->label()), f->name_);
+                throw DataSetError(f->caption().isEmpty()
+                                       ? QStringLiteral("入力されていない項目があります。")
+                                       : QStringLiteral("「%1」を入力してください。").arg(f->caption()),
+                                   f->name_);
     }
     if (state_ == State::Insert)
         postInsert();

@@ -229,7 +229,7 @@ void ClientDataSet::writeField(Field& f, const QVariant& value)
             table_->store.set(override_.row, f.slot_, value);
         return;
     }
-    const QVariant v = ValueText::convert(value, f.type_, f.size_, f.name_, f.label());
+    const QVariant v = ValueText::convert(value, f.type_, f.size_, f.name_, f.caption());
     if (override_.valid()) {
         if (!overrideWritable_ || f.kind_ == FieldKind::Data)
             throw DataSetLogicError(
@@ -316,12 +316,12 @@ void ClientDataSet::runChangeHook(Field& f, const QVariantList& before, bool mod
     } catch (const std::overflow_error&) {
         --changeHookDepth_;
         putBack();
-        throw DataSetRangeError(ValueText::rangeRefusal(f.label()), f.name_);
+        throw DataSetRangeError(ValueText::rangeRefusal(f.caption()), f.name_);
     } catch (const DataSetRangeError&) {
         // refused in another dataset the hook wrote to: refused here too, as the value typed here
         --changeHookDepth_;
         putBack();
-        throw DataSetRangeError(ValueText::rangeRefusal(f.label()), f.name_);
+        throw DataSetRangeError(ValueText::rangeRefusal(f.caption()), f.name_);
     } catch (...) {
         --changeHookDepth_;
         throw;

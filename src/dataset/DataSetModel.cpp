@@ -41,6 +41,11 @@ void DataSetModel::setColumns(const QList<DataSetColumn>& columns)
 
 void DataSetModel::resolveColumns()
 {
+    // A value typed into a cell is told by the column's title, the name the user reads above it (its
+    // two title lines, "上;下", read as one).
+    for (const DataSetColumn& c : std::as_const(cols_))
+        if (ds_ && !c.field.isEmpty() && !c.caption.isEmpty())
+            ds_->setFieldLabel(c.field, QString(c.caption).remove(QLatin1Char(';')).remove(QLatin1Char('\n')).trimmed());
     colField_.clear();
     for (const DataSetColumn& c : std::as_const(cols_)) {
         const Field* f = ds_ ? ds_->field(c.field) : nullptr;

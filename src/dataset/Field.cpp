@@ -172,13 +172,15 @@ QString Field::displayText() const
 void Field::setText(const QString& s)
 {
     if (readOnly_)
-        throw DataSetError(QStringLiteral("「%1」は変更できません。").arg(label()), name_);
+        throw DataSetError(ValueText::subject(caption(), QStringLiteral("は"), QStringLiteral("この項目は")) +
+                               QStringLiteral("変更できません。"),
+                           name_);
     if (onSetText) {
         onSetText(*this, s);
         return;
     }
     const FieldType t = kind_ == FieldKind::Lookup ? FieldType::Text : type_;
-    setValue(ValueText::parse(s, t, name_, label()));
+    setValue(ValueText::parse(s, t, name_, caption()));
 }
 
 QVariant Field::oldValue() const

@@ -38,8 +38,12 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     bool isVisible() const { return visible_; }
     void setVisible(bool on) { visible_ = on; }
+    // The label, else the name: a grid title or an export header.
     QString label() const { return label_.isEmpty() ? name_ : label_; }
     void setLabel(const QString& s) { label_ = s; }
+    // The name shown to the user (the label alone; empty when no screen or module gave one): what
+    // messages about the field's values say, never its column name.
+    const QString& caption() const { return label_; }
     const QString& displayFormat() const { return displayFormat_; }
     void setDisplayFormat(const QString& s) { displayFormat_ = s; }
     const QString& editFormat() const { return editFormat_; }

@@ -18,11 +18,6 @@ bool isMoney(const QVariant& v)
     return v.metaType() == QMetaType::fromType<Money>();
 }
 
-QString fieldLabel(const QString& name)
-{
-    return QStringLiteral("「%1」").arg(name);
-}
-
 // |x| rounded half away from zero to dec decimals, from its first 15 significant digits (the way the
 // old formatter read a double), as integer and fraction digit strings.
 void roundDecimal(double ax, int dec, QString& intPart, QString& fracPart)
@@ -330,14 +325,19 @@ QString format(const QVariant& v, FieldType t, const QString& fmt)
     }
 }
 
+QString subject(const QString& label, const QString& particle, const QString& unnamed)
+{
+    return label.isEmpty() ? unnamed : QStringLiteral("「%1」%2").arg(label, particle);
+}
+
 QString rangeRefusal(const QString& label)
 {
-    return QStringLiteral("%1の値が範囲を超えています。").arg(fieldLabel(label));
+    return subject(label, QStringLiteral("の")) + QStringLiteral("値が範囲を超えています。");
 }
 
 QVariant parse(const QString& text, FieldType t, const QString& fieldName, const QString& label)
 {
-    const QString shown = label.isEmpty() ? fieldName : label;
+    const QString on = subject(label, QStringLiteral("に"));
     if (t == FieldType::Text || t == FieldType::Unknown)
         return text;
     QString s = text.trimmed();
@@ -349,12 +349,12 @@ QVariant parse(const QString& text, FieldType t, const QString& fieldName, const
         if (isInteger(t)) {
             const qint64 x = s.toLongLong(&ok);
             if (!ok)
-                throw DataSetError(QStringLiteral("%1に整数ではない「%2」が入力されました。").arg(fieldLabel(shown), text), fieldName);
+                throw DataSetError(on + QStringLiteral("整数ではない「%1」が入力されました。").arg(text), fieldName);
             return convert(x, t, 0, fieldName, label);
         }
         const double x = s.toDouble(&ok);
         if (!ok || std::isnan(x) || std::isinf(x))
-            throw DataSetError(QStringLiteral("%1に数値ではない「%2」が入力されました。").arg(fieldLabel(shown), text), fieldName);
+            throw DataSetError(on + QStringLiteral("数値ではない「%1」が入力されました。").arg(text), fieldName);
         return x;
     }
     if (t == FieldType::Timestamp) {
@@ -365,14 +365,14 @@ QVariant parse(const QString& text, FieldType t, const QString& fieldName, const
             if (dt.isValid())
                 return dt;
         }
-        throw DataSetError(QStringLiteral("%1に日付ではない「%2」が入力されました。").arg(fieldLabel(shown), text), fieldName);
+        throw DataSetError(on + QStringLiteral("日付ではない「%1」が入力されました。").arg(text), fieldName);
     }
     return text;
 }
 
 QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldName, const QString& label)
 {
-    const QString shown = label.isEmpty() ? fieldName : label;
+    const QString on = subject(label, QStringLiteral("に"));
     if (isNull(v))
         return {};
     const int id = v.metaType().id();
@@ -387,10 +387,8 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
             if (!enc.ok)
                 throw DataSetError(QStringLiteral("「%1」はデータベースに保存できない文字です。").arg(enc.badChar), fieldName);
             if (size > 0 && enc.bytes.size() > size)
-                throw DataSetError(QStringLiteral("%1は %2 バイトまでです（%3 バイト）。")
-                                       .arg(fieldLabel(shown))
-                                       .arg(size)
-                                       .arg(enc.bytes.size()),
+                throw DataSetError(subject(label, QStringLiteral("は"), QStringLiteral("入力は")) +
+                                       QStringLiteral(" %1 バイトまでです（%2 バイト）。").arg(size).arg(enc.bytes.size()),
                                    fieldName);
         }
         return s;
@@ -400,13 +398,13 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
     case FieldType::Int64: {
         qint64 x = 0;
         if (isString)
-            return parse(v.toString(), t, fieldName);
+            return parse(v.toString(), t, fieldName, label);
         if (money) {
             x = std::llround(v.value<Money>().toLongDouble());
         } else if (id == QMetaType::Double || id == QMetaType::Float) {
             const double d = v.toDouble();
             if (std::isnan(d) || std::isinf(d) || std::fabs(d) > 9.2e18)
-                throw DataSetError(rangeRefusal(shown), fieldName);
+                throw DataSetError(rangeRefusal(label), fieldName);
             x = std::llround(d);
         } else if (id == QMetaType::Bool) {
             x = v.toBool() ? 1 : 0;
@@ -414,14 +412,14 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
             bool ok = false;
             x = v.toLongLong(&ok);
             if (!ok)
-                throw DataSetError(QStringLiteral("%1に数値ではない値が渡されました。").arg(fieldLabel(shown)), fieldName);
+                throw DataSetError(on + QStringLiteral("数値ではない値が渡されました。"), fieldName);
         }
         const qint64 lo = t == FieldType::Int16 ? -32768 : t == FieldType::Int32 ? std::numeric_limits<qint32>::min()
                                                                               : std::numeric_limits<qint64>::min();
         const qint64 hi = t == FieldType::Int16 ? 32767 : t == FieldType::Int32 ? std::numeric_limits<qint32>::max()
                                                                              : std::numeric_limits<qint64>::max();
         if (x < lo || x > hi)
-            throw DataSetError(rangeRefusal(shown), fieldName);
+            throw DataSetError(rangeRefusal(label), fieldName);
         if (t == FieldType::Int64)
             return QVariant(x);
         return QVariant(int(x));
@@ -429,23 +427,23 @@ QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldN
     case FieldType::Double:
     case FieldType::Money: {
         if (isString)
-            return parse(v.toString(), t, fieldName);
+            return parse(v.toString(), t, fieldName, label);
         if (money)
             return v.value<Money>().toDouble();
         bool ok = false;
         const double d = v.toDouble(&ok);
         if (!ok)
-            throw DataSetError(QStringLiteral("%1に数値ではない値が渡されました。").arg(fieldLabel(shown)), fieldName);
+            throw DataSetError(on + QStringLiteral("数値ではない値が渡されました。"), fieldName);
         return d;
     }
     case FieldType::Timestamp: {
         if (isString)
-            return parse(v.toString(), t, fieldName);
+            return parse(v.toString(), t, fieldName, label);
         if (id == QMetaType::QDate)
             return QDateTime(v.toDate(), QTime(0, 0));
         if (id == QMetaType::QDateTime)
             return v.toDateTime();
-        throw DataSetError(QStringLiteral("%1に日付ではない値が渡されました。").arg(fieldLabel(shown)), fieldName);
+        throw DataSetError(on + QStringLiteral("日付ではない値が渡されました。"), fieldName);
     }
     }
     return v;

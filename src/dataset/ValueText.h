@@ -23,15 +23,18 @@ QString formatNumber(double x, const QString& fmt);
 QString formatDateTime(const QDateTime& dt, const QString& fmt);
 
 // Typed text to a value of type t; "" is null. Throws DataSetError for the field; its message names
-// the field by label (the name shown on screen) when one is given, else by its name.
+// the field by label (the name shown on screen) when one is given, else names no field: a column
+// name means nothing to the user.
 QVariant parse(const QString& text, FieldType t, const QString& fieldName, const QString& label = {});
 
 // Any value to the stored form of type t (QString, int, qint64, double, QDateTime); checks the CP932
 // byte size of text when size > 0. Throws DataSetError for the field, named as parse() names it.
 QVariant convert(const QVariant& v, FieldType t, int size, const QString& fieldName, const QString& label = {});
 
-// The refusal of a value out of range: 「label」の値が範囲を超えています。
+// The refusal of a value out of range: 「label」の値が範囲を超えています。 (without a label, 値が…)
 QString rangeRefusal(const QString& label);
+// The field as a message names it: 「label」 and the particle; without a label, unnamed.
+QString subject(const QString& label, const QString& particle, const QString& unnamed = {});
 
 // Equality as stored: null equals only null; doubles compare bit for bit through their value.
 bool same(const QVariant& a, const QVariant& b);

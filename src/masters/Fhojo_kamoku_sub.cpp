@@ -33,10 +33,15 @@ EditDialog::Declaration declareFhojo_kamoku_sub()
     return s;
 }
 
-QComboBox* accountList(const QString& name)
+// What the allocation account is for: said as its hint and with its refusal.
+const QString kAnbunHint =
+    u"共通費を各工事に配賦するとき、この補助科目の共通費を、どの科目の工事ごとの原価の割合で分けるかを選択します。"_s;
+
+QComboBox* accountList(const QString& name, const QString& hint)
 {
     auto* box = new QComboBox;
     box->setObjectName(name);
+    box->setToolTip(hint);
     box->setEditable(false);
     box->setFixedWidth(140);
     return box;
@@ -48,10 +53,10 @@ TF_hojo_kamoku_sub::TF_hojo_kamoku_sub(QWidget* parent) : EditDialog(parent, dec
 {
     DBE_CD = addEdit(u"DBE_CD"_s, u"CodeNo"_s, u"HOJO_KAMOKU_CD"_s,
                      u"この補助科目のコード番号を入力します。　[F4]キーで自動採番します。"_s, imClose, 110);
-    CB_KAMOKU = accountList(u"CB_KAMOKU"_s);
+    CB_KAMOKU = accountList(u"CB_KAMOKU"_s, u"この補助科目が属する科目を選択します。"_s);
     addRow(u"科目"_s, CB_KAMOKU);
     DBE_NAME = addEdit(u"DBE_NAME"_s, u"補助科目"_s, u"HOJO_KAMOKU_NAME"_s, QString(), imOpen);
-    CB_ANBUN_KAMOKU = accountList(u"CB_ANBUN_KAMOKU"_s);
+    CB_ANBUN_KAMOKU = accountList(u"CB_ANBUN_KAMOKU"_s, kAnbunHint);
     addRow(u"配賦計算科目"_s, CB_ANBUN_KAMOKU);
     DBE_BIKOU = addEdit(u"DBE_BIKOU"_s, u"備考"_s, u"HOJO_KAMOKU_BIKOU"_s, QString(), imOpen);
     numbering(DBE_CD);
@@ -59,7 +64,8 @@ TF_hojo_kamoku_sub::TF_hojo_kamoku_sub(QWidget* parent) : EditDialog(parent, dec
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
     check(CB_KAMOKU, [this] { return CB_KAMOKU->currentIndex() >= 0; }, u"科目を選択してください。"_s);
     require(DBE_NAME, u"補助科目名を入力して下さい。"_s);
-    check(CB_ANBUN_KAMOKU, [this] { return CB_ANBUN_KAMOKU->currentIndex() >= 0; }, u"配賦計算科目を選択してください。"_s);
+    check(CB_ANBUN_KAMOKU, [this] { return CB_ANBUN_KAMOKU->currentIndex() >= 0; },
+          u"配賦計算科目を選択してください。\r\n\r\n※"_s + kAnbunHint);
     unique(DBE_CD, [](const QString& code) { return u"No： "_s + code + u" はすでに登録されています。"_s; },
            u"HOJO_KAMOKU_CD"_s, [this] { return KEY_CD; });
     // The name is unique within its account only; its message names the name.

@@ -87,8 +87,9 @@ TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declareFsai
     numbering(DBE_CD);
 
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
-    // A sub-account that no longer exists is cleared, so that one must be chosen again.
-    check(DBE_HOJO_KAMOKU_ID, [this] {
+    // A sub-account that no longer exists is cleared, so that one must be chosen again. A new company
+    // has none yet: the message says where to make the first.
+    requirePicked(DBE_HOJO_KAMOKU_ID, [this] {
         ClientDataSet& ds = dataSet();
         const QString hojo = ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString();
         if (!hojo.isEmpty() && MasterTable::countUses(u"T_HOJO_KAMOKU"_s, u"HOJO_KAMOKU_ID"_s, hojo) == 0) {
@@ -99,7 +100,7 @@ TF_saimoku_sub::TF_saimoku_sub(QWidget* parent) : EditDialog(parent, declareFsai
         }
         return !ds.fieldByName(u"HOJO_KAMOKU_ID"_s).asString().isEmpty() &&
                !ds.fieldByName(u"HOJO_KAMOKU_NAME"_s).isNull();
-    }, u"補助科目を選択してください。"_s);
+    }, u"補助科目を選択してください。"_s, u"補助科目"_s, u"T_HOJO_KAMOKU"_s);
     require(DBE_NAME, u"摘要を入力して下さい。"_s);
     check(CB_TAX, [this] { return CB_TAX->currentIndex() >= 0; }, u"消費税区分を選択して下さい。"_s);
     unique(DBE_CD, [](const QString& code) { return u"No： "_s + code + u" はすでに登録されています。"_s; },

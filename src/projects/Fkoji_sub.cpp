@@ -370,7 +370,7 @@ void TF_koji_sub::declareChecks()
     unique(ui->DBE_CD, [](const QString& code) { return u"No： "_s + code + u" はすでに登録されています。"_s; }, u"KOJI_CD"_s,
            [this] { return KEY_CD; });
     // A customer deleted meanwhile is cleared before it is asked for.
-    check(ui->DBE_CUST_ID,
+    requirePicked(ui->DBE_CUST_ID,
           [this] {
               ClientDataSet& ds = dataSet();
               Field& cust = ds.fieldByName(u"CUST_ID"_s);
@@ -384,9 +384,9 @@ void TF_koji_sub::declareChecks()
               }
               return !cust.asString().isEmpty();
           },
-          u"顧客を選択してください。"_s);
-    check(ui->DBE_JYUTYU_KUBUN_ID, [this] { return !dataSet().fieldByName(u"JYUTYU_KUBUN_ID"_s).asString().isEmpty(); },
-          u"受注区分を入力してください。"_s);
+          u"顧客を選択してください。"_s, u"顧客"_s, u"T_CUSTMOR"_s);
+    requirePicked(ui->DBE_JYUTYU_KUBUN_ID, [this] { return !dataSet().fieldByName(u"JYUTYU_KUBUN_ID"_s).asString().isEmpty(); },
+                  u"受注区分を入力してください。"_s, u"受注区分"_s, u"T_JYUTYU_KUBUN"_s);
     check(ui->DBE_KOKI_S, [this] { return !dataSet().fieldByName(u"KOKI_S"_s).isNull(); }, u"着工日を入力してください。"_s);
     check(ui->DBE_KOKI_E,
           [this] { return dataSet().fieldByName(u"KANSEI"_s).asString() != kKansei || !dataSet().fieldByName(u"KOKI_E"_s).isNull(); },
@@ -810,15 +810,16 @@ void TF_koji_sub::A_INSERTExecute()
         return;
     TF_kosyu_insert chooser(this);
     if (isNewRecord()) {
-        chooser.BB_SEIKYU1->setEnabled(false);
-        chooser.BB_NYUKIN->setEnabled(false);
+        chooser.refuseChoice(chooser.BB_SEIKYU1, u"請求・入金は、工事を登録してから入力してください。"_s);
+        chooser.refuseChoice(chooser.BB_NYUKIN, u"請求・入金は、工事を登録してから入力してください。"_s);
     }
     if (ui->DBCB_KANSEI->currentText() == kKansei)
-        chooser.BB_UKEOI->setEnabled(false);
+        chooser.refuseChoice(chooser.BB_UKEOI,
+                             u"進捗状況が「完成」の工事には請負を追加できません（「未成」に戻すと追加できます）。"_s);
     if (!Rights::allowed(u"A_SEIKYU"_s))
-        chooser.BB_SEIKYU1->setEnabled(false);
+        chooser.refuseChoice(chooser.BB_SEIKYU1, u"請求書を作成する権限がありません。"_s);
     if (!Rights::allowed(u"A_NYUKIN"_s))
-        chooser.BB_NYUKIN->setEnabled(false);
+        chooser.refuseChoice(chooser.BB_NYUKIN, u"入金を入力する権限がありません。"_s);
     chooser.exec();
     const QString kind = chooser.SEL_KUBUN;
     if (kind == u"請負伝票"_s) {

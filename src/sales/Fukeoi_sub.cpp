@@ -103,7 +103,7 @@ TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_s
 
     require(DBE_CD, u"CodeNoを入力して下さい。"_s);
     require(DBE_K_NAME, u"請負名を入力してください。"_s);
-    check(DBE_K_KUBUN_ID,
+    requirePicked(DBE_K_KUBUN_ID,
           [this] {
               // A kind deleted by another user since it was chosen is cleared before it is asked for.
               Field& kind = dataSet().fieldByName(u"K_KUBUN_ID"_s);
@@ -116,7 +116,7 @@ TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_s
               }
               return !dataSet().fieldByName(u"K_KUBUN"_s).isNull() && !kind.isNull();
           },
-          u"請負区分を選択してください。"_s);
+          u"請負区分を選択してください。"_s, u"請負区分"_s, u"T_KEIYAKU_KUBUN"_s);
     check(DBE_CD,
           [this] {
               return MasterTable{.table = u"T_KEIYAKU"_s}.countOthers(u"K_CD"_s, trimmed("K_CD"), u"K_CD"_s, KEY_CD,

@@ -211,6 +211,18 @@ SalesSlips::Form formOf(bool receipt, const QString& chosen)
     return chosen == u"請求書・一般" ? Form::Seikyu2 : chosen == u"請求書・出来高" ? Form::Seikyu1 : Form::Seikyu;
 }
 
+// The ledger's chooser: contracts are entered from the project, invoices and receipts by right.
+void refuseChoices(OptionDialog& chooser, QPushButton* ukeoi, std::initializer_list<QPushButton*> invoices,
+                   QPushButton* receipt, bool seikyu, bool nyukin)
+{
+    chooser.refuseChoice(ukeoi, u"請負伝票は、工事登録の画面から入力してください。"_s);
+    if (!seikyu)
+        for (QPushButton* b : invoices)
+            chooser.refuseChoice(b, u"請求書を作成する権限がありません。"_s);
+    if (!nyukin)
+        chooser.refuseChoice(receipt, u"入金を入力する権限がありません。"_s);
+}
+
 }  // namespace
 
 QString TF_uriagetyo::reserved(bool receipt)
@@ -253,17 +265,12 @@ void TF_uriagetyo::A_INSERTExecute()
     if (ScreenContext::settings().UseSeikyusyo) {
         TF_seikyu_insert chooser(this);
         chooser.L_NEW->hide();
-        chooser.BB_UKEOI->setEnabled(false);
-        chooser.BB_SEIKYU1->setEnabled(seikyu);
-        chooser.BB_SEIKYU2->setEnabled(seikyu);
-        chooser.BB_NYUKIN->setEnabled(nyukin);
+        refuseChoices(chooser, chooser.BB_UKEOI, {chooser.BB_SEIKYU1, chooser.BB_SEIKYU2}, chooser.BB_NYUKIN, seikyu, nyukin);
         chooser.exec();
         chosen = chooser.SEL_DENPYO;
     } else {
         TF_seikyu_insert3 chooser(this);
-        chooser.BB_UKEOI->setEnabled(false);
-        chooser.BB_SEIKYU1->setEnabled(seikyu);
-        chooser.BB_NYUKIN->setEnabled(nyukin);
+        refuseChoices(chooser, chooser.BB_UKEOI, {chooser.BB_SEIKYU1}, chooser.BB_NYUKIN, seikyu, nyukin);
         chooser.exec();
         chosen = chooser.SEL_DENPYO;
     }

@@ -313,6 +313,15 @@ void tst_Fdata_change::startUpChoiceByKey()
         QCOMPARE(DM_db_m->SQLC_DB.params().database, chosen);
         QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KAISYA_NAME")).asString(),
                  ownData ? QStringLiteral("（会社名未登録）") : QStringLiteral("サンプル建設"));
+        // Regression: the empty company chosen here got no fiscal year (only a start without this
+        // dialog ran the first-year step), so 会社情報 opened with 期首 and 期末 empty.
+        if (ownData) {
+            const QDate today = QDate::currentDate();
+            const QDate start(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+            QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KISYU")).asDate(), start);
+            QCOMPARE(DM_db_lookup->CDS_T_KAISYA->fieldByName(QStringLiteral("KIMATSU")).asDate(),
+                     start.addYears(1).addDays(-1));
+        }
         return;
     }
     QVERIFY(m->DbErrorFlg);

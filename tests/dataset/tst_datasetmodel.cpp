@@ -11,6 +11,8 @@
 
 using namespace dstest;
 
+using namespace Qt::StringLiterals;
+
 class tst_DataSetModel : public QObject {
     Q_OBJECT
 
@@ -216,6 +218,52 @@ private slots:
         QCOMPARE(ds->changeCount(), 1);
         ds->post();
         QCOMPARE(ds->changeCount(), 2);
+    }
+
+    // Regression: a refused value was told by the column's name (「TANKA」に数値ではない…). It is told
+    // by the title the grid shows over the column (two title lines read as one), also after the
+    // dataset was opened again; a field no screen names is told without a name.
+    void refusalsNameTheColumnTitle_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("title");  // empty: the field is in no column of the grid
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("title") << u"KINGAKU"_s << u"金額"_s << u"abc"_s << u"「金額」に数値ではない「abc」が入力されました。"_s;
+        QTest::newRow("two title lines") << u"KINGAKU"_s << u"税込;金額"_s << u"1.2.3"_s
+                                         << u"「税込金額」に数値ではない「1.2.3」が入力されました。"_s;
+        QTest::newRow("text too long") << u"NAME"_s << u"名称"_s << QString(21, QChar(0x5de5))
+                                       << u"「名称」は 40 バイトまでです（42 バイト）。"_s;
+        QTest::newRow("in no column") << u"SORT_ID"_s << QString() << u"x"_s << u"整数ではない「x」が入力されました。"_s;
+    }
+    void refusalsNameTheColumnTitle()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, title);
+        QFETCH(QString, typed);
+        QFETCH(QString, told);
+        QList<DataSetColumn> cols{{u"CD"_s, u"コード"_s}};
+        if (!title.isEmpty())
+            cols.append(DataSetColumn(field, title));
+        DataSetModel model(ds.get(), cols);
+        QVERIFY_DB(ds->open());
+        ds->close();
+        QVERIFY_DB(ds->open());
+        QSignalSpy refused(&model, &DataSetModel::editRefused);
+        QString message;
+        if (title.isEmpty()) {
+            ds->edit();
+            try {
+                ds->fieldByName(field).setText(typed);
+            } catch (const DataSetError& e) {
+                message = e.message();
+            }
+        } else {
+            QVERIFY(!model.setData(model.index(0, 1), typed));
+            QCOMPARE(refused.count(), 1);
+            message = refused.at(0).at(1).toString();
+        }
+        QCOMPARE(message, told);
     }
 
     void selectionAndCursorFollowEachOther()

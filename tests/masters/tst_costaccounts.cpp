@@ -3,6 +3,8 @@
 // order, the packet fetch with its own count and the phrase unique per line item.
 #include "MasterTestUtil.h"
 
+#include <Gestures.h>
+
 #include <controls/AccountTree.h>
 #include <data/MemberRange.h>
 #include <masters/Fbikou_list.h>
@@ -96,6 +98,87 @@ private slots:
         codes.sort();
         QCOMPARE(codes, items);
         QCOMPARE(dlg.SB_COUNT->text(), u"%1 件"_s.arg(items.size()));
+    }
+
+    // Regression: a new company has no sub-account, and the cost-item dialog said only
+    // 「補助科目を選択してください。」 at 登録; a text 基本単価 refused was named by its column
+    // (「TANKA」に数値ではない…). Now the empty list is said in its field and at 登録 with the way to it,
+    // F4 there opens that list whose 新規 makes the first sub-account, picked back by Enter, and the
+    // refusal names the caption. All by keys, from the cost-item window's F1.
+    void newCompanyMakesItsFirstCostItemByKeys()
+    {
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_HOJO_KAMOKU"_s).toInt(), 0);
+        auto* w = new TF_saimoku;
+        QVERIFY(showActive(w));
+        bool listShown = false, subShown = false;
+        whenModal<TF_saimoku_sub>([&](TF_saimoku_sub* sub) {
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_CD);
+            QCOMPARE(sub->DBE_HOJO_KAMOKU_ID->placeholderText(), u"F4で登録"_s);
+            gesture::type(u"M1"_s);
+            QStringList told;
+            testutil::answerBoxesByKey(told, 1);
+            gesture::press(Qt::Key_F11);
+            QCOMPARE(told, QStringList{u"補助科目がまだ登録されていません。\n補助科目の欄で［F4］キーを押して補助科目リストを開き、"
+                                       "［新規］（F1）で登録してください。"_s});
+            // The box answered, the keys go to the field it names.
+            QTRY_COMPARE(QApplication::focusWidget(), sub->DBE_HOJO_KAMOKU_ID);
+
+            whenModal<TF_hojo_kamoku_list>([&](TF_hojo_kamoku_list* list) {
+                listShown = true;
+                QVERIFY(list->A_INSERT->isEnabled());
+                whenModal<TF_hojo_kamoku_sub>([&](TF_hojo_kamoku_sub* hojo) {
+                    subShown = true;
+                    QCOMPARE(QApplication::focusWidget(), hojo->DBE_CD);
+                    gesture::enter(u"01"_s);
+                    QCOMPARE(QApplication::focusWidget(), hojo->CB_KAMOKU);
+                    gesture::press(Qt::Key_Down);
+                    gesture::press(Qt::Key_Return);
+                    keyIn(QApplication::focusWidget(), u"鋼材"_s);
+                    gesture::press(Qt::Key_Return);
+                    QCOMPARE(QApplication::focusWidget(), hojo->CB_ANBUN_KAMOKU);
+                    QVERIFY(hojo->CB_ANBUN_KAMOKU->toolTip().contains(u"共通費"_s));
+                    gesture::press(Qt::Key_Down);
+                    gesture::press(Qt::Key_F11);
+                });
+                gesture::press(Qt::Key_F1);
+                QTRY_COMPARE(list->list().fieldByName(u"HOJO_KAMOKU_CD"_s).asString(), u"01"_s);
+                list->RxDBGrid1->setFocus();
+                // Back in the list (a desktop activates it again when the dialog over it closes).
+                press(list->RxDBGrid1, Qt::Key_Return);
+            });
+            gesture::press(Qt::Key_F4);
+            QVERIFY(listShown);
+            QVERIFY(subShown);
+            QCOMPARE(sub->DBE_HOJO_KAMOKU_ID->text(), u"01"_s);
+            QCOMPARE(sub->DBE_HOJO_KAMOKU_NAME->text(), u"鋼材"_s);
+            QCOMPARE(sub->DBE_KAMOKU_NAME->text(), u"材料費"_s);
+
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_NAME);
+            keyIn(sub->DBE_NAME, u"鉄骨"_s);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), sub->CB_TAX);
+            gesture::press(Qt::Key_Down);
+            gesture::press(Qt::Key_Return);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
+            keyIn(sub->DBE_TANKA, u"式"_s);
+            told.clear();
+            testutil::answerBoxesByKey(told, 1);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(told, QStringList{u"「基本単価」に数値ではない「式」が入力されました。"_s});
+            QTRY_COMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(u"1200"_s);
+            gesture::press(Qt::Key_F11);
+        });
+        gesture::press(Qt::Key_F1);
+        QCOMPARE(env->value(u"SELECT SAIMOKU_CD || '/' || SAIMOKU_NAME || '/' || KAMOKU_ID || '/' || CAST(TANKA AS INTEGER) "
+                            "FROM T_SAIMOKU"_s).toString(),
+                 u"M1/鉄骨/410/1200"_s);
+        QCOMPARE(env->value(u"SELECT HOJO_KAMOKU_CD || '/' || KAMOKU_ID || '/' || ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"_s).toString(),
+                 u"01/410/410"_s);
+        w->close();
     }
 
     // An existing cost item shows its sub-account by code, not by id, with the names beside it.

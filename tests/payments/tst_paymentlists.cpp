@@ -55,7 +55,7 @@ class tst_PaymentLists : public QObject {
     PurchaseModules m;
     QString vendorA, vendorB;
     QMap<QString, QString> lines;  // label -> KES_SYU_ID
-    QString slipA, slipB, slipC;
+    QString slipA, slipB, slipC, reserved;
 
     // A: 2015/03/10, 2015/3: cash 30,000 "前払い", note 20,000 due 05/31 "N-1" "50%値引'分"
     // B: 2015/04/05, 2015/4: transfer 10,000 (no remark), factoring 15,000 due 06/30, remark ''
@@ -80,6 +80,10 @@ class tst_PaymentLists : public QObject {
         fixture::setPaymentLineColumns(db, lines[u"a2"_s], {{u"BIKOU"_s, u"50%値引'分"_s}});
         fixture::setPaymentLineColumns(db, lines[u"b2"_s], {{u"BIKOU"_s, u""_s}});
         fixture::setPaymentLineColumns(db, lines[u"c1"_s], {{u"BIKOU"_s, u"50円"_s}});
+        // Regression: a number reserved for a slip never saved (the program ended before 登録, or a
+        // colleague's slip still open) is a bare header; the outer joins listed it as an empty row,
+        // and a vendor code that came to nothing (no vendor) listed it alone. No list shows it.
+        reserved = m.shiire->INSERT_T_KES_MIDASHI();
     }
     // The labels of the lines a statement lists, in its order.
     QStringList run(const ListStatement& s)
@@ -108,6 +112,7 @@ private slots:
     {
         QVERIFY(m.setUp());
         world();
+        QCOMPARE(reserved, TDM_db_m::formatId(slipC.toLongLong() + 1));
     }
     void cleanup() { m.tearDown(); }
 

@@ -9,12 +9,17 @@
 #include <platform/DateFormat.h>
 #include <projects/Fkoji_sub.h>
 #include <projects/Fkoji_sub_kankyo.h>
+#include <projects/Fkosyu_insert.h>
+#include <masters/Fjyutyu_kubun_list.h>
+
+#include <Gestures.h>
 
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <TestMain.h>
 
@@ -39,6 +44,9 @@ private slots:
     void contractDeleteOnWorkTypeTabChecksFiscalStart();
     void settingsSwitchTaxModeAndBreakdown();
     void screenshotOfSampleProject();
+    void chooserSaysWhyAChoiceIsGreyed_data();
+    void chooserSaysWhyAChoiceIsGreyed();
+    void enterReachesTheOrderKind();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -378,3 +386,80 @@ void TestKojiSub::screenshotOfSampleProject()
 
 VELNA_TEST_MAIN(TestKojiSub)
 #include "tst_kojisub.moc"
+
+// Regression: a completed project greyed 請負(A) in 入力伝票の選択 with no word why (and a new
+// project 請求 and 入金). The chooser says why under the choices and on the greyed button itself.
+void TestKojiSub::chooserSaysWhyAChoiceIsGreyed_data()
+{
+    QTest::addColumn<QString>("project");  // "new", "未成", "完成"
+    QTest::addColumn<QStringList>("greyed");
+    QTest::addColumn<QString>("note");      // empty: none shown
+    const QString afterRegister = u"※請求・入金は、工事を登録してから入力してください。"_s;
+    QTest::newRow("in progress") << u"未成"_s << QStringList{} << QString();
+    QTest::newRow("completed") << u"完成"_s << QStringList{u"BB_UKEOI"_s}
+                               << u"※進捗状況が「完成」の工事には請負を追加できません（「未成」に戻すと追加できます）。"_s;
+    QTest::newRow("new project") << u"new"_s << QStringList{u"BB_SEIKYU1"_s, u"BB_NYUKIN"_s} << afterRegister;
+}
+
+void TestKojiSub::chooserSaysWhyAChoiceIsGreyed()
+{
+    QFETCH(QString, project);
+    QFETCH(QStringList, greyed);
+    QFETCH(QString, note);
+    if (project == u"new"_s) {
+        openNew();
+    } else {
+        env->exec(u"UPDATE T_KOJI SET KANSEI = :K, KOKI_E = '2024-09-30' WHERE KOJI_ID = :I"_s,
+                  {{u"K"_s, project}, {u"I"_s, id(100)}});
+        openExisting(id(100), u"0777"_s);
+    }
+    QStringList disabled, hints;
+    QString shown;
+    bool chooserShown = false;
+    testutil::whenModal<TF_kosyu_insert>([&](TF_kosyu_insert* c) {
+        chooserShown = true;
+        for (QPushButton* b : {c->BB_UKEOI, c->BB_KOSYU, c->BB_SEIKYU1, c->BB_NYUKIN})
+            if (!b->isEnabled()) {
+                disabled << b->objectName();
+                hints << b->toolTip();
+            }
+        auto* reasons = c->findChild<QLabel*>(u"L_REASONS"_s);
+        shown = reasons && reasons->isVisible() ? reasons->text() : QString();
+        // The note fits the chooser.
+        if (reasons)
+            QVERIFY(reasons->width() >= reasons->sizeHint().width());
+        gesture::press(Qt::Key_Escape);
+    });
+    gesture::press(Qt::Key_F1);
+    QVERIFY(chooserShown);
+    QCOMPARE(disabled, greyed);
+    QCOMPARE(shown, note);
+    for (const QString& hint : std::as_const(hints))
+        QVERIFY2(note.contains(hint), qPrintable(hint));
+}
+
+// Regression: 受注区分, which registration requires, was passed over by Enter while empty. Enter from
+// CodeNo reaches it; Enter on it while empty opens its list, the row picked there goes in, and the
+// next Enter goes on.
+void TestKojiSub::enterReachesTheOrderKind()
+{
+    openNew();
+    QCOMPARE(QApplication::focusWidget(), w("DBE_CD"));
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w("DBE_JYUTYU_KUBUN_ID"));
+    // The company has order kinds: no hint to make one.
+    QCOMPARE(w<QLineEdit>("DBE_JYUTYU_KUBUN_ID")->placeholderText(), QString());
+    int listed = -1;
+    testutil::whenModal<TF_jyutyu_kubun_list>([&](TF_jyutyu_kubun_list* list) {
+        listed = list->list().recordCount();
+        gesture::clickCell(list->RxDBGrid1, 0, 0);
+        gesture::press(Qt::Key_Return);
+    });
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(listed, 3);
+    QCOMPARE(QApplication::focusWidget(), w("DBE_JYUTYU_KUBUN_ID"));
+    QCOMPARE(w<QLineEdit>("DBE_JYUTYU_KUBUN_ID")->text(), u"1"_s);
+    QCOMPARE(w<QLineEdit>("DBE_JYUTYU_KUBUN")->text(), u"工事"_s);
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w("DBE_KOJI_NAME_KANA"));
+}

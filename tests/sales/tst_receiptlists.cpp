@@ -8,6 +8,7 @@
 #include <data/ReceiptLists.h>
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
+#include <sql/Query.h>
 
 #include <QTest>
 #include <TestMain.h>
@@ -367,6 +368,67 @@ private slots:
         QCOMPARE(column(ds, u"N_SYU_ID"_s), QStringList{in});
         open(ds, ReceiptLists::syuStatement({{ReceiptLists::SyuDue, period(QDate(2024, 9, 30), QDate(2024, 8, 1))}}));
         QCOMPARE(ds.recordCount(), 0);
+    }
+    // Regression: a number reserved for an invoice or receipt that was never saved (the program ended
+    // before 登録, or a colleague's slip is still open) is a bare header row; the lists' outer joins
+    // listed it as an empty row, and an unknown customer code (asking for no customer) listed it alone.
+    void reservedNumbersAreNoSlips_data()
+    {
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<QString>("condition");  // "", "unknown customer", "its number"
+        for (const bool receipt : {false, true})
+            for (const QString& c : {QString(), u"unknown customer"_s, u"its number"_s})
+                QTest::addRow("%s, %s", receipt ? "入金一覧" : "請求一覧", c.isEmpty() ? "no condition" : qPrintable(c))
+                    << receipt << c;
+    }
+    void reservedNumbersAreNoSlips()
+    {
+        QFETCH(bool, receipt);
+        QFETCH(QString, condition);
+        const QString a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
+        QString saved, reserved;
+        if (receipt) {
+            saved = fixture::addReceipt(m.conn(), a, QDate(2024, 5, 10), {{.kubunId = kCash, .nyukin = 10}});
+            reserved = m.uriage->INSERT_T_N_MIDASHI();
+        } else {
+            saved = fixture::addInvoice(m.conn(), {.custId = a, .date = QDate(2024, 5, 10), .syokei = 10});
+            reserved = m.uriage->INSERT_T_S_MIDASHI();
+        }
+        QVERIFY(reserved != u"0000000000"_s);
+        {
+            // The reservation's bare row, key alone.
+            const QString bare = receipt ? u"SELECT CUST_ID FROM T_N_MIDASHI WHERE N_GROUP_ID = :ID"_s
+                                         : u"SELECT CUST_ID FROM T_S_MIDASHI WHERE SEIKYU_ID = :ID"_s;
+            sql::Query q(m.conn(), bare);
+            q.setParam(u"ID"_s, reserved);
+            q.open();
+            QVERIFY(q.next());
+            QVERIFY(q.value(0).isNull());
+        }
+        const QString number = QString::number(reserved.toInt());
+        QStringList listed;
+        if (receipt) {
+            SlipSearch::Conditions c;
+            if (condition == u"unknown customer"_s)
+                c.insert(ReceiptLists::NyukinCust, on(u"である"_s, u"ZZ9"_s));
+            else if (!condition.isEmpty())
+                c.insert(ReceiptLists::NyukinNo, on(u"である"_s, number));
+            loadNyukin(c);
+            listed = column(nyukin(), u"N_GROUP_ID"_s);
+            listed.removeAll(u"　"_s);
+        } else {
+            invoicelist::Conditions c;
+            if (condition == u"unknown customer"_s)
+                c.cust = {true, false, QString()};
+            else if (!condition.isEmpty())
+                c.no = {true, false, number};
+            ClientDataSet ds(&m.conn());
+            listed = column(open(ds, invoicelist::SEIKYU_STATEMENT(c)), u"SEIKYU_ID"_s);
+        }
+        QStringList expected;
+        if (condition.isEmpty())
+            expected << saved;
+        QCOMPARE(listed, expected);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "ContractTestUtil.h"
 
 #include <controls/ShellServices.h>
+#include <masters/Fk_kubun_list.h>
+#include <masters/Fk_kubun_sub.h>
 
 #include <TestMain.h>
 
@@ -172,6 +174,57 @@ private slots:
         QVERIFY(s->isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
         QCOMPARE(env->count(u"KOJI_ID = :K"_s, {{u"K"_s, env->ceilProject}}), 2);
+    }
+
+    // Regression: a new company has no contract kind, and the slip said 「請負区分を選択してください。」
+    // only at F11, with no word of where kinds are made. The empty list is said in its field and at
+    // 登録 with the way to it; F4 there opens the kind list, whose 新規 makes the first kind, picked
+    // back by Enter; then the slip registers.
+    void newCompanyMakesItsFirstContractKindByKeys()
+    {
+        env->exec(u"DELETE FROM T_KEIYAKU_KUBUN"_s);
+        env->refreshLookups();
+        TF_ukeoi_sub* s = openNew(env->ceilProject);
+        QCOMPARE(s->DBE_K_KUBUN_ID->placeholderText(), u"F4で登録"_s);
+        type(s->DBE_CD, u"1"_s);
+        type(s->DBE_K_NAME, u"本体工事"_s);
+        QStringList told;
+        testutil::answerBoxesByKey(told, 1);
+        press(s->DBE_K_NAME, Qt::Key_F11);
+        QCOMPARE(told, QStringList{u"請負区分がまだ登録されていません。\n請負区分の欄で［F4］キーを押して請負区分リストを開き、"
+                                   "［新規］（F1）で登録してください。"_s});
+        // The box answered, the keys go to the field it names.
+        QTRY_COMPARE(QApplication::focusWidget(), s->DBE_K_KUBUN_ID);
+        bool listShown = false, subShown = false;
+        whenModal<TF_k_kubun_list>([&](TF_k_kubun_list* list) {
+            listShown = true;
+            whenModal<TF_k_kubun_sub>([&](TF_k_kubun_sub* kind) {
+                subShown = true;
+                QCOMPARE(QApplication::focusWidget(), kind->DBE_CD);
+                gesture::enter(u"1"_s);
+                QCOMPARE(QApplication::focusWidget(), kind->DBE_NAME);
+                keyIn(kind->DBE_NAME, u"本体"_s);
+                gesture::press(Qt::Key_F11);
+            });
+            gesture::press(Qt::Key_F1);
+            QTRY_COMPARE(list->list().fieldByName(u"K_KUBUN"_s).asString(), u"本体"_s);
+            list->RxDBGrid1->setFocus();
+            // Back in the list (a desktop activates it again when the dialog over it closes).
+            press(list->RxDBGrid1, Qt::Key_Return);
+        });
+        gesture::press(Qt::Key_F4);
+        QVERIFY(listShown);
+        QVERIFY(subShown);
+        QCOMPARE(s->DBE_K_KUBUN->text(), u"本体"_s);
+        Msg::Recorder boxes;
+        press(s->DBE_K_NAME, Qt::Key_F11);
+        QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+        QVERIFY(s->COMMIT_FLG);
+        QCOMPARE(env->value(u"SELECT KK.K_KUBUN FROM T_KEIYAKU K JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "
+                            "WHERE K.KOJI_ID = :P"_s,
+                            {{u"P"_s, env->ceilProject}})
+                     .toString(),
+                 u"本体"_s);
     }
 
     // A saved name with an apostrophe is stored (upper-cased as names are) and is then found as a duplicate.
