@@ -9,6 +9,7 @@
 #include <printing/Fap_uriage.h>
 #include <printing/PrintHost.h>
 #include <printing/ValueFormat.h>
+#include <printing/xlsx/PageRenderer.h>
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -489,6 +490,34 @@ private slots:
         QVERIFY(s.empty(0, u"**KOJI"_s, 4));
         QCOMPARE(s.number(0, u"**ZANDAKA"_s, 4), std::optional<double>(33000));
         keepPdf(s, u"i70-uriagetyo.pdf"_s);
+    }
+
+    // A project and contract name wider than 工事名（契約名） stays inside its rules, shrunk (the
+    // sample's batch printed it over its cell, the border through 事), and reads whole in the PDF.
+    void salesProjectKeepsToItsCell()
+    {
+        const QString koji = u"駅前マンション 鉄筋工事（天城総合建設）"_s;
+        auto ds = salesLedger({salesOpening(0), invoice(QDate(2026, 4, 5), 50000, 50000, koji, u"本体工事"_s)});
+        const Shot s = printed(salesRequest(*ds, true));
+        const QString text = koji + u"　（本体工事）"_s;
+        QCOMPARE(s.text(0, u"**KOJI"_s, 1), text);
+        const PageModel model = PageRenderer(s.report).model(0);
+        const quint64 key = s.report.page(0).sheet->placeholders.value(u"**KOJI"_s);
+        const PageModel::Text* t = model.at(xlsx::keyRow(key) + 1, xlsx::keyCol(key));
+        QVERIFY(t);
+        QCOMPARE(t->text, text);
+        QVERIFY2(t->box.left() >= t->cell.left() && t->box.right() <= t->cell.right(), "kept to its cell");
+        QVERIFY(t->points < t->templatePoints && t->points >= PageRenderer::MinTextPoints - 0.05);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(u"uriagetyo.pdf"_s);
+        exportPdf(s.report, pdf, 1, 1);
+        QProcess p;
+        p.start(u"pdftotext"_s, {pdf, u"-"_s});
+        QVERIFY(p.waitForFinished(60000));
+        // Read back whole, the spaces aside (the PDF's text gives the ideographic one as a plain one).
+        const auto bare = [](QString t) { return t.remove(u' ').remove(u'\n').remove(QChar(0x3000)); };
+        const QString read = bare(QString::fromUtf8(p.readAllStandardOutput()));
+        QVERIFY2(read.contains(bare(text)), qPrintable(read));
     }
 
     void salesPages_data()

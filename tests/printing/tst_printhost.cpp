@@ -9,6 +9,7 @@
 #include <printing/PrintHost.h>
 #include <printing/RowReport.h>
 #include <printing/ValueFormat.h>
+#include <printing/xlsx/PageRenderer.h>
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -280,7 +281,7 @@ private slots:
         auto ds = list({{u"CUST_CD"_s}, {u"CUST_NAME_S"_s}, {u"SYOZOKU_NAME"_s}, {u"YUBIN"_s}, {u"ADDRESS1"_s}, {u"ADDRESS2"_s},
                         {u"ADDRESS3"_s}, {u"ADDRESS4"_s}, {u"ADDRESS5"_s}, {u"TEL"_s}, {u"FAX"_s}, {u"SHIMEBI"_s}, {u"CUST_BIKOU"_s}},
                        {{u"0001"_s, u"山田建設"_s, u"元請"_s, QVariant(), u"東京都"_s, u"港区"_s, u"芝1-2"_s, QVariant(), u"3F"_s,
-                         u"03-1111-2222"_s, QVariant(), u"20"_s, u"一行目\r\n二行目\n三行目"_s},
+                         u"03-1111-2222（代表）内線 123"_s, QVariant(), u"20"_s, u"一行目\r\n二行目\n三行目"_s},
                         {u"0002"_s, u"川田工務店"_s, u"下請"_s, u"105-0011"_s, u"東京都"_s, QVariant(), QVariant(), QVariant(), QVariant(),
                          QVariant(), QVariant(), u"末日"_s, QVariant()}});
         const Shot s = printed(requestOf(u"顧客一覧表"_s, *ds));
@@ -289,6 +290,18 @@ private slots:
         QCOMPARE(s.text(0, u"**ADDRESS"_s, 1), u"105-0011 東京都"_s);
         QCOMPARE(s.text(0, u"**BIKOU"_s, 0), u"一行目二行目三行目"_s);
         QCOMPARE(s.text(0, u"**SHIMEBI"_s, 1), u"末日"_s);
+        // A TEL wider than its cell stays inside its rules (it ran on into the empty FAX cell beside it).
+        {
+            const PageModel model = PageRenderer(s.report).model(0);
+            const auto key = s.report.page(0).sheet->placeholders.value(u"**TEL"_s);
+            const PageModel::Text* tel = model.at(xlsx::keyRow(key), xlsx::keyCol(key));
+            QVERIFY(tel);
+            QCOMPARE(tel->text, u"03-1111-2222（代表）内線 123"_s);
+            QVERIFY2(tel->box.left() >= tel->cell.left() && tel->box.right() <= tel->cell.right(),
+                     "the TEL keeps to its own cell");
+            QVERIFY(tel->points < tel->templatePoints);
+            QVERIFY(!model.at(xlsx::keyRow(key), xlsx::keyCol(key) + 1));
+        }
         // No total row on the partner lists.
         QVERIFY(s.empty(0, u"**CD"_s, 2));
         QVERIFY(!s.coloured(0, u"**CD"_s, 0, 2));
