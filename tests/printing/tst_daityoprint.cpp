@@ -638,20 +638,20 @@ private slots:
     void pageTextsAsPrinted_data()
     {
         QTest::addColumn<QString>("flag");
-        QTest::addColumn<QString>("size");
+        QTest::addColumn<PaperSize>("size");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("科目別 B4") << u"K"_s << u"B4"_s << u"科目別原価推移(B4)"_s;
-        QTest::newRow("仕入先別 B4") << u"G"_s << u"B4"_s << u"仕入先別原価推移(B4)"_s;
-        QTest::newRow("請求・入金 B4") << u"N"_s << u"B4"_s << u"請求・入金明細(B4)"_s;
-        QTest::newRow("材料 A4") << u"Z"_s << u"A4"_s << u"材料集計"_s;
+        QTest::newRow("科目別 B4") << u"K"_s << PaperSize::B4 << u"科目別原価推移(B4)"_s;
+        QTest::newRow("仕入先別 B4") << u"G"_s << PaperSize::B4 << u"仕入先別原価推移(B4)"_s;
+        QTest::newRow("請求・入金 B4") << u"N"_s << PaperSize::B4 << u"請求・入金明細(B4)"_s;
+        QTest::newRow("材料 A4") << u"Z"_s << PaperSize::A4 << u"材料集計"_s;
     }
     void pageTextsAsPrinted()
     {
         QFETCH(QString, flag);
-        QFETCH(QString, size);
+        QFETCH(PaperSize, size);
         QFETCH(QString, sheet);
         PrintRequest r = only(u"DAITYO_%1_FLG"_s.arg(flag));
-        r.flags.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
+        r.papers.insert(u"PrintSize_daityo_"_s + flag.toLower(), size);
         const Shot s = mustPrint(r);
         QCOMPARE(sheetsOf(s), QStringList{sheet});
         QTemporaryDir dir;
