@@ -95,8 +95,13 @@ QWidget* EditDialog::focusFallback() const
 
 EditDialog::~EditDialog()
 {
-    for (ClientDataSet* ds : decl_.alsoOpened)
+    // The screen's own part is gone by now: closing must not call back into it through the
+    // connections it made to its datasets.
+    for (ClientDataSet* ds : decl_.alsoOpened) {
+        disconnect(ds, nullptr, this, nullptr);
         ds->close();
+    }
+    disconnect(decl_.dataset, nullptr, this, nullptr);
     decl_.dataset->close();
 }
 
