@@ -39,9 +39,9 @@ LineGrid::LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declarat
     : QObject(owner), owner_(owner), lines_(&required(lines)), decl_(std::move(declaration)), commands_(*lines_, decl_)
 {
     createGrid(parent);
-    cells_ = new LineDelegate(grid_, *this);
-    if (scroll_)
-        scrollCells_ = new LineDelegate(scroll_, *this);
+    for (TMultiTitleRxDBGrid* g : {grid_, scroll_})
+        if (g)
+            cells_ << new LineDelegate(g, *this);
     keys_ = new LineNavigation(*this);
     // F4 in the grid runs the picker of its cell, or opens its drop-down list.
     connect(owner_->A_LIST, &QAction::triggered, keys_, &LineNavigation::pickHere);
@@ -133,7 +133,7 @@ TMultiTitleRxDBGrid* LineGrid::activeGrid() const
 
 LineDelegate* LineGrid::delegateOf(const TMultiTitleRxDBGrid* g) const
 {
-    return g == scroll_ ? scrollCells_ : cells_;
+    return g == scroll_ ? cells_.last() : cells_.first();
 }
 
 QString LineGrid::currentField() const
@@ -302,9 +302,8 @@ QLineEdit* LineGrid::openEditor() const
 
 void LineGrid::dropEditor()
 {
-    for (LineDelegate* d : {cells_, scrollCells_})
-        if (d)
-            d->drop();
+    for (LineDelegate* d : cells_)
+        d->drop();
 }
 
 bool LineGrid::commitEditor(TMultiTitleRxDBGrid* g)
@@ -314,8 +313,8 @@ bool LineGrid::commitEditor(TMultiTitleRxDBGrid* g)
 
 bool LineGrid::commitEditors()
 {
-    for (LineDelegate* d : {cells_, scrollCells_})
-        if (d && !d->commit())
+    for (LineDelegate* d : cells_)
+        if (!d->commit())
             return false;
     return true;
 }

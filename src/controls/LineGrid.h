@@ -130,14 +130,13 @@ private:
     ClientDataSet* lines_;
     Declaration decl_;
     LineCommands commands_;
+    QList<Column> columns_;
+    QList<EnterSkip> skips_;
     TMultiTitleRxDBGrid* grid_ = nullptr;
     TMultiTitleRxDBGrid* scroll_ = nullptr;
     FrozenGridPair* pair_ = nullptr;
-    LineDelegate* cells_ = nullptr;
-    LineDelegate* scrollCells_ = nullptr;
+    QList<LineDelegate*> cells_;  // the grid's, then the scrolling grid's
+    bool prepared_ = false;
     LineNavigation* keys_ = nullptr;
     LineFooter* footer_ = nullptr;
-    QList<Column> columns_;
-    QList<EnterSkip> skips_;
-    bool prepared_ = false;
 };

@@ -15,20 +15,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kGroup = u"0000000500"_s;
+const QString kCommandsGroup = u"0000000500"_s;
 
 // A line as the tests read it: its remark, "=" on a subtotal row, "✔" when checked, "*" when new.
-QString shown(const LineCommands& c, int row)
+QString lineShown(const LineCommands& c, int row)
 {
     return c.cellText(row, u"DENPYO_BIKOU"_s) + (c.isSubtotal(row) ? u"="_s : QString()) + (c.isChecked(row) ? u"✔"_s : QString()) +
            (c.isNewLine(row) ? u"*"_s : QString());
 }
 
-QString shownAll(const LineCommands& c)
+QString linesShown(const LineCommands& c)
 {
     QStringList rows;
     for (int r = 0; r < c.lines().viewRowCount(); ++r)
-        rows << shown(c, r);
+        rows << lineShown(c, r);
     return rows.join(u' ');
 }
 
@@ -55,7 +55,7 @@ class tst_LineCommands : public QObject {
             sql::Query q(*c, u"INSERT INTO T_DENPYO (DENPYO_ID, DENPYO_GROUP_ID, NOHIN_DATE, DENPYO_BIKOU, TANI, SU, TANKA, KINGAKU, "
                              "SYOKEI_FLG, SYUKKO_DENPYO_GROUP_ID, NIPPO_FLG) VALUES (:I, :G, '2024-04-10', :B, :U, 1, 100, :K, :F, :S, '0')"_s);
             q.setParam(u"I"_s, TDM_db_m::formatId(101 + i));
-            q.setParam(u"G"_s, kGroup);
+            q.setParam(u"G"_s, kCommandsGroup);
             q.setParam(u"B"_s, remark);
             q.setParam(u"U"_s, remark.isEmpty() ? QString() : remark.toLower());
             q.setParam(u"K"_s, subtotal ? QVariant() : QVariant(100 * (i + 1)));
@@ -65,7 +65,7 @@ class tst_LineCommands : public QObject {
             tx->commit();
         }
         ds->close();
-        ds->setParam(u"DENPYO_GROUP_ID"_s, kGroup);
+        ds->setParam(u"DENPYO_GROUP_ID"_s, kCommandsGroup);
         ds->open();
     }
 
@@ -91,7 +91,7 @@ private slots:
                 q.next();
                 d.fieldByName(u"DENPYO_ID"_s).setValue(TDM_db_m::formatId(q.value(0).toLongLong()));
             }
-            d.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(kGroup);
+            d.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(kCommandsGroup);
         };
     }
     void cleanup()
@@ -156,7 +156,7 @@ private slots:
             c.deleteLine();
         if (ds->state() != ClientDataSet::State::Browse && ds->isModified())
             ds->post();
-        QCOMPARE(shownAll(c), after);
+        QCOMPARE(linesShown(c), after);
     }
 
     // A line moved keeps its own values with it and the ids keep their order, stored so.
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(ds->applyUpdates().ok());
         ds->close();
         ds->open();
-        QCOMPARE(shownAll(c), u"A C B"_s);
+        QCOMPARE(linesShown(c), u"A C B"_s);
     }
 
     // The Up copy from depth lines above takes the unit with the remark and stops at the first line.
