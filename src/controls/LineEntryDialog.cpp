@@ -1,6 +1,8 @@
 #include "LineEntryDialog.h"
 
 #include "FrozenGridPair.h"
+#include "LineFooter.h"
+#include "LineNavigation.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
 
@@ -24,8 +26,7 @@ using namespace Qt::StringLiterals;
 
 LineEntryDialog::LineEntryDialog(QWidget* parent, Declaration declaration, Lines lines)
     : EditDialog(parent, std::move(declaration)), lines_(std::move(lines)),
-      main_(new LineGrid(this, &dataSet(), lines_, this)), COPY_COUNT(main_->COPY_COUNT), COPY_RECNO(main_->COPY_RECNO),
-      KEY_MOVE_FLG(main_->KEY_MOVE_FLG), BEFORE_FIELD(main_->BEFORE_FIELD)
+      main_(new LineGrid(this, &dataSet(), lines_, this))
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     grids_ << main_;
@@ -36,13 +37,10 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, Declaration declaration, Lines
     setMinimumSize(lines_.minimum);
     const auto s = settings();
     resize(s->value(u"Width"_s, lines_.size.width()).toInt(), s->value(u"Height"_s, lines_.size.height()).toInt());
-    // After the grid's own filter: a slip's filter sees the keys first, as it always did.
-    qApp->installEventFilter(this);
 }
 
 LineEntryDialog::~LineEntryDialog()
 {
-    qApp->removeEventFilter(this);
     const auto s = settings();
     s->setValue(u"Width"_s, width());
     s->setValue(u"Height"_s, height());
@@ -131,20 +129,12 @@ void LineEntryDialog::createLineControls()
         buttons->insertWidget(0, P_BOTTOM);
 }
 
-LineGrid* LineEntryDialog::addLineGrid(ClientDataSet* lines, LineGrid::Declaration declaration, QWidget* parent)
-{
-    auto* g = new LineGrid(this, lines, std::move(declaration), parent ? parent : this);
-    grids_ << g;
-    showCommands();
-    return g;
-}
-
 // A command is shown, and on its key, while one of the slip's grids takes it.
 void LineEntryDialog::showCommands()
 {
     if (!A_INSERT)
         return;
-    LineGrid::Commands taken;
+    LineGrid::GridCommands taken;
     for (LineGrid* g : std::as_const(grids_))
         if (!g->declaration().ownCommands)
             taken |= g->declaration().commands;
@@ -190,12 +180,6 @@ LineGrid* LineEntryDialog::gridOfPage(int page) const
     return nullptr;
 }
 
-void LineEntryDialog::reapplyIme()
-{
-    for (LineGrid* g : std::as_const(grids_))
-        g->applyIme();
-}
-
 // ---- loading and showing -----------------------------------------------------------------------
 
 void LineEntryDialog::A_DATASET_OPENExecute()
@@ -205,11 +189,9 @@ void LineEntryDialog::A_DATASET_OPENExecute()
     openLines();
     for (LineGrid* g : std::as_const(grids_))
         g->open();
-    if (!P_BOTTOM->findChild<QLineEdit*>()) {
-        auto* footer = static_cast<QBoxLayout*>(P_BOTTOM->layout());
-        for (QWidget* cell : main_->sumCells())
-            footer->addWidget(cell);
-        footer->setSpacing(12);
+    if (LineFooter* footer = main_->footer(); footer && !P_BOTTOM->isAncestorOf(footer)) {
+        P_BOTTOM->layout()->addWidget(footer);
+        P_BOTTOM->layout()->setSpacing(12);
     }
     arrangeSums();
     // What the opening wrote (presets, a loaded allocation) is nothing a cancel would lose.
@@ -226,9 +208,10 @@ void LineEntryDialog::arrangeSums()
 {
     auto* root = qobject_cast<QVBoxLayout*>(layout());
     auto* buttons = root ? qobject_cast<QBoxLayout*>(root->itemAt(root->count() - 1)->layout()) : nullptr;
-    const QList<QWidget*> cells = main_->sumCells();
-    if (cells.isEmpty() || !buttons)
+    const LineFooter* footer = P_BOTTOM->findChild<LineFooter*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!footer || footer->cells().isEmpty() || !buttons)
         return;
+    const QList<QWidget*>& cells = footer->cells();
     const int spacing = 12;
     // Everything in the button row but the footer, and the footer's own widgets besides the sums.
     int beside = 0;
@@ -241,7 +224,7 @@ void LineEntryDialog::arrangeSums()
     int others = 0;
     for (int i = 0; i < P_BOTTOM->layout()->count(); ++i) {
         QWidget* w = P_BOTTOM->layout()->itemAt(i)->widget();
-        if (w && !cells.contains(w) && !w->isHidden())
+        if (w && w != footer && !w->isHidden())
             others += w->sizeHint().width() + spacing;
     }
     int sideBySide = others, stacked = others;
@@ -443,18 +426,22 @@ QTabWidget* LineEntryDialog::linePages(const QString& caption)
     return pages_;
 }
 
-QWidget* LineEntryDialog::addLinePage(const QString& caption, LineGrid* grid)
+LineGrid* LineEntryDialog::addLinePage(const QString& caption, ClientDataSet* lines, LineGrid::Declaration declaration)
 {
     linePages(QString());
     auto* page = new QWidget(pages_);
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(0, 2, 0, 0);
-    if (grid) {
-        grid->widget()->setParent(page);
-        l->addWidget(grid->widget(), 1);
+    auto* g = new LineGrid(this, lines, std::move(declaration), page);
+    grids_ << g;
+    showCommands();
+    l->addWidget(g->widget(), 1);
+    if (LineFooter* footer = g->footer()) {
+        footer->setParent(page);
+        l->addWidget(footer);
     }
     pages_->addTab(page, caption);
-    return page;
+    return g;
 }
 
 bool LineEntryDialog::changePage(int from, int to)
@@ -506,6 +493,21 @@ void LineEntryDialog::A_DOWNExecute()
 void LineEntryDialog::A_IME_KANKYOExecute()
 {
     main_->chooseIme();
+}
+
+int LineEntryDialog::copyDepth() const
+{
+    return main_->navigation().copyDepth();
+}
+
+int LineEntryDialog::copySource() const
+{
+    return main_->navigation().copySource();
+}
+
+void LineEntryDialog::endCopy()
+{
+    main_->navigation().endCopy();
 }
 
 // ---- register, cancel, close ---------------------------------------------------------------------

@@ -31,7 +31,7 @@ public:
     using LineColumn = LineGrid::Column;
     using EnterSkip = LineGrid::EnterSkip;
     using CheckScope = LineGrid::CheckScope;
-    using GridCommand = LineGrid::Command;
+    using GridCommand = LineGrid::GridCommand;
 
     // The first grid's declaration and what belongs to the whole slip.
     struct Lines : LineGrid::Declaration {
@@ -58,12 +58,6 @@ public:
     QString FocusDenpyoId;  // the line the cursor starts on; empty: the first header field
     int defYear() const;
     int defMonth() const;
-
-    // --- state of the first grid's line commands
-    int& COPY_COUNT;
-    int& COPY_RECNO;
-    bool& KEY_MOVE_FLG;
-    QString& BEFORE_FIELD;
 
     TMultiTitleRxDBGrid* DBGrid1 = nullptr;
     TMultiTitleRxDBGrid* DBGrid2 = nullptr;   // frozenPair only
@@ -113,8 +107,10 @@ public:
     void A_DOWNExecute();
     void setChecks(CheckScope scope, bool on) { main_->setChecks(scope, on); }
     void A_IME_KANKYOExecute();
-    void INSERT_SUB() { main_->INSERT_SUB(); }
-    void COPY_SUB() { main_->COPY_SUB(); }
+    // The Up/Down copy of the first grid: how many lines above it takes from (0: none going on) and
+    // that line's record number.
+    int copyDepth() const;
+    int copySource() const;
 
     void A_COMMITExecute() override;
     bool Cancel_Chk() override;
@@ -126,7 +122,6 @@ public:
     bool isSubtotal(int row = -1) const { return main_->isSubtotal(row); }
     bool isChecked(int row = -1) const { return main_->isChecked(row); }
     bool isNewLine(int row = -1) const { return main_->isNewLine(row); }
-    bool imeOpen(const QString& field) const { return main_->imeOpen(field); }
     QVariant cellValue(int row, const QString& field) const { return main_->cellValue(row, field); }
     QString cellText(int row, const QString& field) const { return main_->cellText(row, field); }
     // The text a cell picker of the first grid starts from (see LineGrid::pickStart).
@@ -135,21 +130,20 @@ public:
 protected:
     void column(LineColumn c) { main_->column(std::move(c)); }
     void skip(EnterSkip s) { main_->skip(std::move(s)); }
-    // A further grid of the slip over its own dataset, in parent (a page of linePages).
-    LineGrid* addLineGrid(ClientDataSet* lines, LineGrid::Declaration declaration, QWidget* parent = nullptr);
     // Loads the lines (the data module's datasets, their display fields); run once by the show.
     virtual void openLines() = 0;
     void A_DATASET_OPENExecute() override;
-    // The columns' input method again, after a dialog of the concrete slip changed the settings.
-    void reapplyIme();
     // Closes the open cell editor without handing its text to the line (a picker sets the value).
     void dropEditor() { main_->dropEditor(); }
+    // Ends the Up/Down copy of the first grid (a value set otherwise).
+    void endCopy();
     // Puts the first grid on the first page of a page control (caption its tab) in the grid's place and
     // returns it, for a slip with further pages; the pages stay out of the header's Enter path.
     QTabWidget* linePages(const QString& caption);
     QTabWidget* pages() const { return pages_; }
-    // A further page holding grid (above whatever the slip adds to the page's layout).
-    QWidget* addLinePage(const QString& caption, LineGrid* grid);
+    // A further page of lines: a grid over lines with its footer below it (when it declares figures),
+    // on a page of its own (the grid's widget's parent; the slip adds below them what else it shows).
+    LineGrid* addLinePage(const QString& caption, ClientDataSet* lines, LineGrid::Declaration declaration);
     // A header field (in P_MIDASHI) bound to a field of the slip's header, or a read-only one on the
     // read-only colour outside the tab order.
     DBEdit* headerEdit(const QString& name, ClientDataSet* header, const QString& field, int width, bool readOnly,

@@ -78,7 +78,7 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
 {
     Lines l;
     // A daily report has no inserted, subtotal or checked lines.
-    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy | LineGrid::Command::Move | LineGrid::Command::Ime;
+    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Move | LineGrid::GridCommand::Ime;
     l.size = QSize(985, 714);
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };

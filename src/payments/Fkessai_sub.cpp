@@ -1,11 +1,11 @@
 #include "Fkessai_sub.h"
 
 #include "Fdensai_list.h"
-#include "Fkessai_sub_ime.h"
 #include "Fukete_list.h"
 
 #include <controls/ConditionDialog.h>
 #include <controls/DBEdit.h>
+#include <controls/LineFooter.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <controls/MonthSpins.h>
@@ -54,7 +54,7 @@ LineEntryDialog::Lines paymentLines(TF_kessai_sub* self)
     l.minimum = QSize(757, 400);
     l.sums = {{u"合計"_s, u"SUM_KESSAI_KOMI"_s}};
     l.layoutNumber = 3;
-    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy;
+    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
     l.deleteQuestion = u"選択している支払を削除してよろしいですか？"_s;
     l.copyAs = {{u"KES_KUBUN"_s, u"KES_KUBUN_ID"_s}};  // the kind list copies the kind itself
     l.fiscalDate = [] { return DM_db_shiire->CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).asDate(); };
@@ -258,7 +258,7 @@ void TF_kessai_sub::createDiscountPage()
     d.rowHeight = 34;
     d.keyField = u"KES_NEBIKI_ID"_s;
     d.headerFields = 0;
-    d.commands = LineGrid::Command::Delete | LineGrid::Command::Copy;
+    d.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
     d.deleteQuestion = u"選択している値引を削除してよろしいですか？"_s;
     // ① and ① − ② are the header's, recomputed by the data module as payment and discount lines post.
     auto headerFigure = [this](const char* field) {
@@ -273,9 +273,9 @@ void TF_kessai_sub::createDiscountPage()
     d.sumsFollow = {&header()};
     // The columns draw in a 12 px font under two-line rows.
     d.drawCell = [](TMultiTitleRxDBGrid*, int, const GridColumn&, GridCellStyle& st) { st.font.setPixelSize(12); };
-    TS_NEBIKI = addLinePage(u"値引内訳(&K)"_s, nullptr);
+    Discounts = addLinePage(u"値引内訳(&K)"_s, &discounts(), d);
+    TS_NEBIKI = Discounts->widget()->parentWidget();
     TS_NEBIKI->setObjectName(u"TS_NEBIKI"_s);
-    Discounts = addLineGrid(&discounts(), d, TS_NEBIKI);
     RxDBGrid1 = Discounts->grid();
     Discounts->setPopup(PM_GRID);
     auto twoLines = [this](const char* code, const char* name) {
@@ -305,15 +305,10 @@ void TF_kessai_sub::createDiscountPage()
     Discounts->column({.field = u"TAX_RITSU"_s, .caption = u"税率"_s, .width = 35, .alignment = right});
     Discounts->column({.field = u"BIKOU"_s, .caption = u"備考"_s, .width = 350, .ime = Ime::Configurable, .imeLabel = u"備考(&D)"_s});
 
-    auto* page = static_cast<QVBoxLayout*>(TS_NEBIKI->layout());
-    page->addWidget(Discounts->widget(), 1);
-    auto* foot = new QHBoxLayout;
+    QHBoxLayout* foot = Discounts->footer()->row();
     foot->setSpacing(6);
-    foot->addWidget(new QLabel(u"値引金額"_s, TS_NEBIKI));
-    foot->addStretch(1);
-    for (QWidget* cell : Discounts->sumCells())
-        foot->addWidget(cell);
-    page->addLayout(foot);
+    foot->insertWidget(0, new QLabel(u"値引金額"_s, Discounts->footer()));
+    foot->insertStretch(1, 1);
     E_NEBIKI_KOMI = Discounts->sumBox(u"NEBIKI_KOMI"_s);
     E_NEBIKI_SUM = Discounts->sumBox(u"SUM_KESSAI_KOMI"_s);
     E_SAI = Discounts->sumBox(u"SAI"_s);
@@ -619,13 +614,7 @@ void TF_kessai_sub::A_KOSYU_LISTExecute()
 
 void TF_kessai_sub::A_IME_KANKYOExecute()
 {
-    TF_kessai_sub_ime dialog(this);
-    for (const LineGrid::Column& c : Discounts->columns())
-        if (QCheckBox* box = dialog.box(c.field); box && c.ime == Ime::Configurable)
-            box->setChecked(Discounts->imeOpen(c.field));
-    dialog.exec();
-    if (dialog.COMMIT_FLG)
-        Discounts->applyIme();
+    Discounts->chooseIme();
 }
 
 bool TF_kessai_sub::KESSAI_ERROR_CHK()

@@ -102,7 +102,7 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     d.hint = u"発注先と実行予算を入力します。"_s;
     d.keyField = u"KOSYU_YOSAN_ID"_s;
     d.headerFields = 0;
-    d.commands = LineGrid::Command::Delete;
+    d.commands = LineGrid::GridCommand::Delete;
     d.deleteQuestion = u"選択している発注先を削除してよろしいですか？"_s;
     d.layoutNumber = -1;  // the dialog keeps no layout file
     Budget = new LineGrid(this, &lines(), d, body);

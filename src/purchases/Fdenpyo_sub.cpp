@@ -1,7 +1,6 @@
 #include "Fdenpyo_sub.h"
 
 #include "Fdenpyo_kankyo.h"
-#include "Fdenpyo_sub_ime.h"
 #include "Ftanka_nuki_calc.h"
 #include "ui_Fdenpyo_sub.h"
 
@@ -83,6 +82,7 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     ui->setupUi(P_MIDASHI);
     VNE_D_GROUP_ID = ui->VNE_D_GROUP_ID;
     VNE_GYOSYA_ID = ui->VNE_GYOSYA_ID;
+    VNE_GYOSYA_ID->installEventFilter(this);
     E_GYOSYA_NAME = ui->E_GYOSYA_NAME;
     L_TANKA_TAX_KUBUN = ui->L_TANKA_TAX_KUBUN;
     L_KESSAI = ui->L_KESSAI;
@@ -755,7 +755,7 @@ void TF_denpyo_sub::A_TANKA_NUKIExecute()
         else
             ds.fieldByName(u"TANKA"_s).setValue(QVariant::fromValue(result));
         showInEditor(u"TANKA"_s);
-        COPY_COUNT = 0;
+        endCopy();
     }
     moveToNextColumn();
 }
@@ -764,13 +764,8 @@ void TF_denpyo_sub::A_TANKA_NUKIExecute()
 
 void TF_denpyo_sub::A_IME_SETExecute()
 {
-    TF_denpyo_sub_ime box(this);
-    for (const QString& f : TF_denpyo_sub_ime::fields())
-        box.box(f)->setChecked(imeOpen(f));
-    box.exec();
+    lineGrid()->chooseIme();
     update();
-    if (box.COMMIT_FLG)
-        reapplyIme();
 }
 
 void TF_denpyo_sub::A_DENPYO_KANKYOExecute()

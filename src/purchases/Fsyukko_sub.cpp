@@ -1,6 +1,7 @@
 #include "Fsyukko_sub.h"
 
 #include <controls/Fcalender.h>
+#include <controls/LineNavigation.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
@@ -44,7 +45,7 @@ LineEntryDialog::Lines issueLines()
     LineEntryDialog::Lines l;
     l.headerFields = 0;
     // An issue slip has no inserted lines, subtotals, check marks or line moves.
-    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy | LineGrid::Command::Ime;
+    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Ime;
     // Wide enough for the receipt's header row (quantity to amount) and every issue column.
     l.size = QSize(760, 660);
     l.minimum = QSize(760, 444);
@@ -327,7 +328,7 @@ void TF_syukko_sub::columnEntered(const QModelIndex& now, const QModelIndex& bef
 {
     // Reached by Tab or Enter (not by an arrow key): a reserved project has no work type, and the
     // price is the receipt's.
-    if (!KEY_MOVE_FLG || !now.isValid() || !before.isValid() || now.row() != before.row() || !lines().isActive())
+    if (!lineGrid()->navigation().movedByEnter() || !now.isValid() || !before.isValid() || now.row() != before.row() || !lines().isActive())
         return;
     const QString to = DBGrid1->fieldNameOfLogical(now.column());
     const QString from = DBGrid1->fieldNameOfLogical(before.column());

@@ -67,7 +67,7 @@ LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
     l.sums = {{u"合計"_s, u"SUM_NYUKIN_KOMI"_s}};
     l.sumFormats = {{u"SUM_NYUKIN_KOMI"_s, u",0"_s}};
     l.layoutNumber = 3;
-    l.commands = LineGrid::Command::Delete | LineGrid::Command::Copy;
+    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
     // A kind still allocated to projects keeps its line.
     l.deleteGuard = [](const ClientDataSet& ds) {
         return DM_db_uriage->CDS_NYUKIN_SYU_DELETE_CHK()
@@ -246,8 +246,6 @@ void TF_nyukin_sub::createHeader()
 
 void TF_nyukin_sub::createProjectPage()
 {
-    TS_KOJI = addLinePage(u"工事別内訳(&U)"_s, nullptr);
-    TS_KOJI->setObjectName(u"TS_KOJI"_s);
     LineGrid::Declaration d;
     d.name = u"RxDBGrid1"_s;
     d.hint = u"工事ごとの入金額を入力します。"_s;
@@ -260,15 +258,18 @@ void TF_nyukin_sub::createProjectPage()
     // Rows come from the commands; each amount posts its row, so that the total rows follow at once.
     d.addsLines = false;
     d.postsEachCell = true;
-    d.commands = LineGrid::Command::Delete;
+    d.commands = LineGrid::GridCommand::Delete;
     d.deleteQuestion = u"選択している工事を削除してよろしいですか？"_s;
     d.deletable = [](const ClientDataSet& t) { return t.recordCount() > 3; };
     d.fixedRow = [this](int row) { return onTotalRow(row); };
     d.drawCell = [this](TMultiTitleRxDBGrid* g, int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); };
-    Allocation = addLineGrid(&allocation(), d, TS_KOJI);
+    Allocation = addLinePage(u"工事別内訳(&U)"_s, &allocation(), d);
+    TS_KOJI = Allocation->widget()->parentWidget();
+    TS_KOJI->setObjectName(u"TS_KOJI"_s);
     P_GRID = Allocation->pair();
     P_GRID->setScrollingEditable();
     RxDBGrid1 = P_GRID->fixedGrid();
+    RxDBGrid1->horizontalHeader()->viewport()->installEventFilter(this);
     RxDBGrid2 = P_GRID->scrollGrid();
     PM_GRID2 = new QMenu(this);
     PM_GRID2->setObjectName(u"PM_GRID2"_s);
@@ -289,7 +290,6 @@ void TF_nyukin_sub::createProjectPage()
     }, {});
     auto* v = static_cast<QVBoxLayout*>(TS_KOJI->layout());
     v->setContentsMargins(2, 2, 2, 2);
-    v->addWidget(P_GRID, 1);
     CB_TAX = new QCheckBox(u"消費税額を編集する(&T)"_s, TS_KOJI);
     CB_TAX->setObjectName(u"CB_TAX"_s);
     connect(CB_TAX, &QCheckBox::clicked, this, [this] { guard([this] { A_GRID_CHANGEExecute(); }); });

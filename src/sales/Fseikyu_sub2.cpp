@@ -554,7 +554,7 @@ void TF_seikyu_sub2::paintLine(int row, const QString& field, GridCellStyle& st)
     const QString current = c < 0 ? QString() : DBGrid1->fieldNameOfLogical(c);
     const bool subtotal = isSubtotal(row);
     st.frame = QColor();
-    if (COPY_COUNT >= 1 && row == COPY_RECNO - 1 && field == current) {
+    if (copyDepth() >= 1 && row == copySource() - 1 && field == current) {
         st.background = Colors::toQColor(DBGrid1->SelectGridColor, pal);
         st.frame = Colors::toQColor(DBGrid1->SelectGridBorderColor, pal);
     } else if (row == lines().currentRow() && field == current && DBGrid1->hasFocus()) {

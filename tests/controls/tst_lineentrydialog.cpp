@@ -310,18 +310,18 @@ private slots:
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
-            QCOMPARE(p->COPY_RECNO, 2);
+            QCOMPARE(p->copySource(), 2);
             edited = qobject_cast<QLineEdit*>(editor)->text();
             QTest::keyClick(editor, Qt::Key_Up);
             QTest::keyClick(editor, Qt::Key_Up);
             QTest::keyClick(editor, Qt::Key_Up);
             QTest::keyClick(editor, Qt::Key_Up);
-            QCOMPARE(p->COPY_RECNO, 1);  // the first line is as far as it goes
+            QCOMPARE(p->copySource(), 1);  // the first line is as far as it goes
             QTest::keyClick(editor, Qt::Key_Down);
             QTest::keyClick(editor, Qt::Key_Down);
-            QCOMPARE(p->COPY_RECNO, 2);
+            QCOMPARE(p->copySource(), 2);
             QTest::keyClick(editor, Qt::Key_Return);
-            QCOMPARE(p->COPY_COUNT, 0);
+            QCOMPARE(p->copyDepth(), 0);
             testutil::closeModal(p);
         });
         d.exec();

@@ -15,7 +15,7 @@
 #include <controls/ScreenSupport.h>
 #include <data/ReceiptSlip.h>
 #include <payments/Fkessai_sub.h>
-#include <payments/Fkessai_sub_ime.h>
+#include <controls/ImeColumnsDialog.h>
 #include <payments/Fukete_list.h>
 #include <payments/PaymentScreens.h>
 #include <platform/Settings.h>
@@ -571,9 +571,9 @@ private slots:
     {
         auto d = openNew();
         showActive(d.get());
-        testutil::whenModal<TF_kessai_sub_ime>([](TF_kessai_sub_ime* ime) {
-            ime->CB_KOJI_ID->setChecked(true);
-            gesture::click(ime->BB_YES);
+        testutil::whenModal<ImeColumnsDialog>([](ImeColumnsDialog* ime) {
+            ime->box(u"KOJI_ID"_s)->setChecked(true);
+            gesture::click(ime->BB_COMMIT);
         });
         d->A_IME_KANKYO2->trigger();
         const auto s = Settings::open();

@@ -6,6 +6,7 @@
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/GridExport.h>
+#include <controls/ImeColumnsDialog.h>
 #include <controls/MessageBox.h>
 #include <controls/MonthSpins.h>
 #include <controls/PickerRegistry.h>
@@ -20,7 +21,6 @@
 #include <platform/Settings.h>
 #include <purchases/Fdenpyo_kankyo.h>
 #include <purchases/Fdenpyo_sub.h>
-#include <purchases/Fdenpyo_sub_ime.h>
 #include <purchases/Ftanka_nuki_calc.h>
 #include <purchases/PurchaseScreens.h>
 #include <sql/Query.h>
@@ -573,7 +573,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(editor, Qt::Key_Up);
         QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), u"L2"_s);
-        QCOMPARE(d->COPY_RECNO, 2);
+        QCOMPARE(d->copySource(), 2);
         QVERIFY(paint(d.get(), 1, u"DENPYO_BIKOU"_s).frame.isValid());
         QTest::keyClick(editor, Qt::Key_Escape);
 
@@ -849,7 +849,7 @@ private slots:
         Settings::open()->setValue(u"Fdenpyo_sub/KOJI_ID"_s, u"ON"_s);
         auto d = open();
         showActive(d.get());
-        testutil::whenModal<TF_denpyo_sub_ime>([](TF_denpyo_sub_ime* box) {
+        testutil::whenModal<ImeColumnsDialog>([](ImeColumnsDialog* box) {
             QVERIFY(box->box(u"KOJI_ID"_s)->isChecked());
             QVERIFY(!box->box(u"TANI"_s)->isChecked());
             box->box(u"KOJI_ID"_s)->setChecked(false);
@@ -859,7 +859,7 @@ private slots:
         d->A_IME_KANKYO->trigger();
         const auto s = Settings::open();
         QStringList stored;
-        for (const QString& f : TF_denpyo_sub_ime::fields())
+        for (const QString& f : {u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"TANI"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s, u"NOHINSAKI_ID"_s})
             stored << s->value(u"Fdenpyo_sub/"_s + f).toString();
         QCOMPARE(stored, (QStringList{u"OFF"_s, u"ON"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s, u"OFF"_s}));
         close(d.get());

@@ -304,7 +304,7 @@ private slots:
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
-            source = p->COPY_RECNO;
+            source = p->copySource();
             copied = p->lines().fieldByName(u"NOHINSAKI_ID"_s).asString();
             GridCellStyle st;
             p->DBGrid1->OnDrawColumnCell(1, p->DBGrid1->column(p->DBGrid1->columnOfField(u"NOHINSAKI_ID"_s)), st);

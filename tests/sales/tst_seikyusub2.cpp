@@ -263,7 +263,7 @@ private slots:
         QVERIFY(s->DBGrid1->isEditing());
         for (int i = 0; i < 3; ++i)
             press(QApplication::focusWidget(), Qt::Key_Up);
-        QCOMPARE(s->COPY_RECNO, 2);
+        QCOMPARE(s->copySource(), 2);
         QCOMPARE(s->lines().fieldByName(u"KEI"_s).asInt(), 200);
         GridCellStyle source;
         s->DBGrid1->OnDrawColumnCell(1, s->DBGrid1->column(s->DBGrid1->columnOfField(u"KEI"_s)), source);
@@ -494,7 +494,7 @@ private slots:
         clickCell(4, u"KEI"_s);
         press(s->DBGrid1, Qt::Key_F2);
         press(QApplication::focusWidget(), Qt::Key_Up);
-        QCOMPARE(s->COPY_RECNO, 4);
+        QCOMPARE(s->copySource(), 4);
         QCOMPARE(s->lines().fieldByName(u"KEI"_s).asInt(), 3000000);
         screenshot(s, u"i56-general-invoice.png"_s);
     }
