@@ -662,9 +662,10 @@ QString LineGrid::pickStart(const QString& codeField) const
     return f ? f->displayText().trimmed() : QString();
 }
 
-void LineGrid::setPicked(const QString& field, const QVariant& value)
+void LineGrid::setPicked(const QList<std::pair<QString, QVariant>>& fields)
 {
-    if (ValueText::isNull(value) || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+    auto empty = [](const QVariant& v) { return ValueText::isNull(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); };
+    if (fields.isEmpty() || empty(fields.first().second))
         return;
     ClientDataSet& ds = *lines_;
     // The text typed before the picker is not the line's value: the pick is.
@@ -672,7 +673,12 @@ void LineGrid::setPicked(const QString& field, const QVariant& value)
     startFirstLine();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(field).setValue(value);
+    for (const auto& [field, value] : fields) {
+        if (empty(value))
+            ds.fieldByName(field).clear();
+        else
+            ds.fieldByName(field).setValue(value);
+    }
     COPY_COUNT = 0;
     TMultiTitleRxDBGrid* g = activeGrid();
     g->viewport()->update();

@@ -327,9 +327,9 @@ private slots:
         exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES ('0000000021', 'L1', '作業員', '430')"));
         exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES ('0000000022', 'M1', '鉄骨', '410')"));
         QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1")).status, CodeResolution::Status::Found);
-        QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1"), QStringLiteral("仕入伝票")).status,
+        QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1"), {.mode = QStringLiteral("仕入伝票")}).status,
                  CodeResolution::Status::NeedsPicker);
-        const CodeResolution m = dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("m1"), QStringLiteral("仕入伝票"));
+        const CodeResolution m = dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("m1"), {.mode = QStringLiteral("仕入伝票")});
         QCOMPARE(m.status, CodeResolution::Status::Found);
         QCOMPARE(m.id.toString(), id(22));
     }
