@@ -24,11 +24,7 @@ void pick(const CodePickRequest& request)
     QVariant value;
     QVariantMap row;
     {
-        const std::unique_ptr<Picker> picker = registry.create(request.kind);
-        if (!request.listMode.isEmpty())
-            picker->setListMode(request.listMode);
-        if (!request.kojiId.isEmpty())
-            picker->setKojiId(request.kojiId);
+        const std::unique_ptr<Picker> picker = registry.create(request.kind, request.scope, request.code);
         picker->open(request.code);
         picker->setSearchText(request.code);
         chosen = picker->exec();

@@ -241,7 +241,7 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
     row(n, label, upper(std::move(lookup.name)),
         [this, n, project, kind = lookup.picker, column = lookup.pickerColumn, mode = lookup.pickerMode] {
             const QString kojiId = project && rowCheck(project)->isChecked() ? rowId(project) : QString();
-            return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column, mode, kojiId);
+            return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column, {.mode = mode, .kojiId = kojiId});
         });
     Row& r = rows_[n];
     r.id = upper(std::move(lookup.id));
@@ -313,10 +313,9 @@ ConditionDialog::Lookup ConditionDialog::projects()
     return l;
 }
 
-QString ConditionDialog::pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const QString& mode,
-                                  const QString& kojiId)
+QString ConditionDialog::pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const PickerScope& scope)
 {
-    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(kind, code, mode, kojiId);
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(kind, code, scope);
     return picker ? picker->chosenValue(codeColumn).toString() : QString();
 }
 

@@ -98,10 +98,9 @@ public:
     // The value of result in the row of DM_db_lookup's dataset whose codeField holds code; empty when none.
     static QString lookupText(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeField, const QString& code,
                               const QString& result);
-    // The picker of kind opened at code (in mode, on a project's lines): the chosen row's codeColumn,
-    // empty when none was chosen or no picker of the kind is registered.
-    static QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const QString& mode = {},
-                            const QString& kojiId = {});
+    // The picker of kind in scope opened at code: the chosen row's codeColumn, empty when none was
+    // chosen or no picker of the kind is registered.
+    static QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const PickerScope& scope = {});
 
     // A range of months "yyyy 年 mm 月～ yyyy 年 mm 月" (spin boxes E_Y_S, E_M_S, E_Y_E, E_M_E, years
     // 2000–2100) preset to from and to (where they are no dates: January and December of this year).

@@ -131,8 +131,10 @@ void EditDialog::createControls()
         QWidget* f = QApplication::focusWidget();
         ShellServices::Imeset(this, ShellServices::GetImeMode(f));
     });
-    connect(BB_COMMIT, &QPushButton::clicked, A_COMMIT, &QAction::trigger);
-    connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
+    for (const auto& [button, action] : {std::pair{BB_COMMIT, A_COMMIT}, std::pair{BB_CANCEL, A_CANCEL}}) {
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        connect(action, &QAction::enabledChanged, button, &QPushButton::setEnabled);
+    }
 
     top_ = new QHBoxLayout;
     header_ = top_;
@@ -623,6 +625,12 @@ bool EditDialog::Error_Chk()
         }
     }
     return true;
+}
+
+void EditDialog::lockBeforeFiscalStart(const QDate& date)
+{
+    if (date.isValid() && !kisyuOk(date, false))
+        A_COMMIT->setEnabled(false);
 }
 
 void EditDialog::A_COMMITExecute()

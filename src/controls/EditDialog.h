@@ -209,6 +209,9 @@ protected:
     // read-only name beside it.
     DBEdit* addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
                        int width, DBEdit* name, std::function<void()> pick);
+    // A record dated before the company's fiscal start is shown, printed and exported, never saved:
+    // 登録 is disabled, its button with it, and closing asks nothing. An invalid date locks nothing.
+    void lockBeforeFiscalStart(const QDate& date);
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
     // A part of the dialog right of its fields (a list of the record's projects); the dialog then

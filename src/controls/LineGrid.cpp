@@ -362,9 +362,9 @@ QString LineGrid::pickStart(const QString& codeField) const
     return keys_->pickStart(codeField);
 }
 
-void LineGrid::setPicked(const QString& field, const QVariant& value)
+void LineGrid::setPicked(const QList<std::pair<QString, QVariant>>& fields)
 {
-    keys_->setPicked(field, value);
+    keys_->setPicked(fields);
 }
 
 // ---- line commands -----------------------------------------------------------------------------------

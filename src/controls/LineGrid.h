@@ -13,6 +13,9 @@
 #include "MultiTitleRxDBGrid.h"
 
 #include <QObject>
+#include <QList>
+#include <QVariant>
+#include <utility>
 
 class EditDialog;
 class FrozenGridPair;
@@ -103,9 +106,11 @@ public:
     // The text a cell picker starts from: what was typed into the cell when F4 came, else the line's
     // value of codeField; trimmed.
     QString pickStart(const QString& codeField) const;
-    // A picked value into the line: the line put in edit, the value set, the grid focused, on to the next
-    // column. Nothing for an empty value.
-    void setPicked(const QString& field, const QVariant& value);
+    // A picked row's fields into the current line, in their order: the line put in edit, the values set
+    // (an empty one after the first clears its field), the grid focused, on to the next column.
+    // Nothing when the first, the pick itself, is empty.
+    void setPicked(const QList<std::pair<QString, QVariant>>& fields);
+    void setPicked(const QString& field, const QVariant& value) { setPicked({{field, value}}); }
     // Closes the open cell editor without handing its text to the line.
     void dropEditor();
     QLineEdit* openEditor() const;

@@ -195,9 +195,10 @@ QString LineNavigation::pickStart(const QString& codeField) const
     return f ? f->displayText().trimmed() : QString();
 }
 
-void LineNavigation::setPicked(const QString& field, const QVariant& value)
+void LineNavigation::setPicked(const QList<std::pair<QString, QVariant>>& fields)
 {
-    if (ValueText::isNull(value) || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
+    auto empty = [](const QVariant& v) { return ValueText::isNull(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); };
+    if (fields.isEmpty() || empty(fields.first().second))
         return;
     ClientDataSet& ds = l_.lines();
     // The text typed before the picker is not the line's value: the pick is.
@@ -205,7 +206,12 @@ void LineNavigation::setPicked(const QString& field, const QVariant& value)
     startFirstLine();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(field).setValue(value);
+    for (const auto& [field, value] : fields) {
+        if (empty(value))
+            ds.fieldByName(field).clear();
+        else
+            ds.fieldByName(field).setValue(value);
+    }
     copyDepth_ = 0;
     TMultiTitleRxDBGrid* g = l_.activeGrid();
     g->viewport()->update();

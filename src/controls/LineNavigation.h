@@ -9,8 +9,11 @@
 #include "LineDeclarations.h"
 
 #include <QObject>
+#include <QList>
 #include <QPersistentModelIndex>
+#include <QVariant>
 #include <optional>
+#include <utility>
 
 class LineGrid;
 class QKeyEvent;
@@ -42,7 +45,7 @@ public:
     // Runs the picker of the current cell's column, else opens its drop-down list (F4).
     void pickHere();
     QString pickStart(const QString& codeField) const;
-    void setPicked(const QString& field, const QVariant& value);
+    void setPicked(const QList<std::pair<QString, QVariant>>& fields);
 
     // --- the Up/Down copy while a cell is edited
     // How many lines above the value comes from (0: no copy going on) and that line's record number.

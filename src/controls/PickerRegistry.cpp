@@ -5,7 +5,9 @@
 #include <data/Openers.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <stdexcept>
 
 PickerRegistry& PickerRegistry::instance()
@@ -70,18 +72,24 @@ std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
     return it->create();
 }
 
-std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& code, const QString& mode, const QString& kojiId)
+std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind, const PickerScope& scope, const QString& code)
+{
+    std::unique_ptr<Picker> picker = create(kind);
+    PickerScope s = scope;
+    // A typed code is looked for among all the projects.
+    s.inProgress = scope.inProgress && code.isEmpty();
+    picker->setScope(s);
+    return picker;
+}
+
+std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& code, const PickerScope& scope)
 {
     if (!has(kind))
         return nullptr;
     std::unique_ptr<Picker> picker;
     {
         Screen::BusyCursor busy;
-        picker = create(kind);
-        if (!mode.isEmpty())
-            picker->setListMode(mode);
-        if (!kojiId.isEmpty())
-            picker->setKojiId(kojiId);
+        picker = create(kind, scope, code);
         if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
             adapter->dialog().openAt(code);
         } else {
@@ -98,6 +106,20 @@ bool PickerRegistry::exists(PickerKind kind) const
 {
     const auto it = entries_.constFind(int(kind));
     return it != entries_.cend() && it->exists && it->exists();
+}
+
+void Picker::setScope(const PickerScope& scope)
+{
+    if (!scope.mode.isEmpty())
+        setListMode(scope.mode);
+    if (!scope.kojiId.isEmpty())
+        setKojiId(scope.kojiId);
+}
+
+void PickerDialogAdapter::startInProgress(QComboBox* progress)
+{
+    const QSignalBlocker quiet(progress);
+    progress->setCurrentText(QStringLiteral("未成"));
 }
 
 PickerDialogAdapter::PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog) : dialog_(std::move(dialog))

@@ -12,14 +12,16 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
+
 // One picker window, alive from create() until the caller drops it. Its list routine loads the
 // picker's dataset and leaves it on the first row; database errors reach the caller.
 class Picker {
 public:
     virtual ~Picker() = default;
-    // Restrictions set before the list is loaded: the vendor picker's list mode ("発注先", "社員"),
-    // the cost-item picker's caller ("部材登録"), the parts picker's line item, the project picker's
-    // scope (ProjectLists::pickerScope); the contract and work-type pickers' project.
+    // What the list holds, set before it is loaded (PickerScope). By default its mode and project
+    // through the two setters below; the project and contract pickers read the rest.
+    virtual void setScope(const PickerScope& scope);
     virtual void setListMode(const QString& mode) { (void)mode; }
     virtual void setKojiId(const QString& kojiId) { (void)kojiId; }
     // The picker's list routine (JYUTYU_KUBUN_LIST_OPEN …): codes or names containing text, by code.
@@ -51,10 +53,12 @@ public:
 
     // A new picker of that kind; it counts as existing until it is destroyed.
     std::unique_ptr<Picker> create(PickerKind kind);
-    // A picker of that kind (in mode, on a project) opened at code and shown: a list dialog on all its
-    // rows with the cursor on the code, else on the rows containing it. The picker after a choice (its
-    // chosen row readable); nullptr when nothing was chosen or no picker of the kind is registered.
-    std::unique_ptr<Picker> pick(PickerKind kind, const QString& code, const QString& mode = {}, const QString& kojiId = {});
+    // The same with its scope set for a list about to be opened at code (not loaded yet).
+    std::unique_ptr<Picker> create(PickerKind kind, const PickerScope& scope, const QString& code);
+    // A picker of that kind in scope opened at code and shown: a list dialog on all its rows with the
+    // cursor on the code, else on the rows containing it. The picker after a choice (its chosen row
+    // readable); nullptr when nothing was chosen or no picker of the kind is registered.
+    std::unique_ptr<Picker> pick(PickerKind kind, const QString& code, const PickerScope& scope = {});
     // True while a picker of that kind exists (one entry already in progress, or opened elsewhere).
     bool exists(PickerKind kind) const;
 
@@ -79,6 +83,9 @@ public:
     QString chosenId() const override;
     QVariant chosenValue(const QString& column) const override;
     PickerDialog& dialog() const { return *dialog_; }
+    // A list's progress filter (<すべて>, 未成, 完成) on the projects in progress, set as a caller sets
+    // it: silently, before the list is loaded.
+    static void startInProgress(QComboBox* progress);
 
 private:
     std::unique_ptr<PickerDialog> dialog_;

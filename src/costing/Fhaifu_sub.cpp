@@ -205,10 +205,7 @@ void TF_haifu_sub::openLines()
         ds->first();
     }
     // Before the fiscal start the month can be edited but not registered.
-    if (!kisyuOk(SYUKEI_DATE, false)) {
-        A_COMMIT->setEnabled(false);
-        BB_COMMIT->setEnabled(false);
-    }
+    lockBeforeFiscalStart(SYUKEI_DATE);
 }
 
 void TF_haifu_sub::A_GRID_INI()

@@ -3,7 +3,7 @@
 #include <controls/ScreenSupport.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
-#include <projects/Fkoji_list.h>
+#include <controls/PickerRegistry.h>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -172,21 +172,11 @@ void TF_koji_daityo_sql::A_KOJI_LISTExecute()
 {
     if (!DM_db_syukei)
         return;
-    std::optional<TF_koji_list> list;
-    {
-        Screen::BusyCursor busy;
-        // The ledger is of ordinary projects only: the reserved ones are not offered, and an empty
-        // code starts on the projects in progress.
-        list.emplace(this);
-        const QString code = E_KOJI_CD->text().trimmed();
-        if (code.isEmpty())
-            list->CB_KANSEI->setCurrentText(QStringLiteral("未成"));
-        list->openAt(code);
-    }
-    list->exec();
-    if (!list->SEL_FLG || list->SEL_KOJI_ID.isEmpty())
+    // The ledger is of ordinary projects only: the reserved ones are not offered.
+    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(), {.inProgress = true});
+    if (!picker || picker->chosenId().isEmpty())
         return;
-    const QString code = TDaityoData::of(*DM_db_syukei).projectCode(list->SEL_KOJI_ID);
+    const QString code = TDaityoData::of(*DM_db_syukei).projectCode(picker->chosenId());
     E_KOJI_CD->setText(code);
     E_KOJI_CD->setCursorPosition(code.size());
 }

@@ -2,8 +2,6 @@
 
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
-#include <masters/Fg_sozoku_list.h>
-#include <masters/Fgyosya_list.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,14 +32,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
             return id.isEmpty() ? QString()
                                 : DM_db_lookup->CDS_T_G_SYOZOKU->lookup(u"SYOZOKU_ID"_s, {id}, u"SYOZOKU_NAME"_s).toString();
         },
-        [this] {
-            TF_g_syozoku_list list(this);
-            list.openAt(rowCode(3)->text().trimmed());
-            list.exec();
-            return list.SEL_FLG && DM_db_lookup
-                       ? DM_db_lookup->CDS_T_G_SYOZOKU->lookup(u"SYOZOKU_ID"_s, {list.SEL_KEY}, u"SYOZOKU_CD"_s).toString()
-                       : QString();
-        });
+        [this] { return pickCode(PickerKind::GSyozokuList, rowCode(3)->text().trimmed(), u"SYOZOKU_CD"_s); });
     row(
         1, u"作業者"_s,
         [](const QString& code) {
@@ -49,15 +40,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
             return id.isEmpty() ? QString()
                                 : DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s).toString();
         },
-        [this] {
-            TF_gyosya_list list(this);
-            list.LIST_KUBUN = u"日報"_s;
-            list.openAt(rowCode(1)->text().trimmed());
-            list.exec();
-            return list.SEL_FLG && DM_db_lookup
-                       ? DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {list.SEL_KEY}, u"GYOSYA_CD"_s).toString()
-                       : QString();
-        });
+        [this] { return pickCode(PickerKind::GyosyaList, rowCode(1)->text().trimmed(), u"GYOSYA_CD"_s, {.mode = u"日報"_s}); });
     CB_ALL = option(u"CB_ALL"_s, u"日報未作成の作業者も表示(&V)"_s, true);
     CheckBox1 = rowCheck(1);
     CheckBox3 = rowCheck(3);

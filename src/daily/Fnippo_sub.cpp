@@ -4,18 +4,16 @@
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
 #include <controls/MonthSpins.h>
+#include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
 #include <data/SlipRules.h>
 #include <dataset/DataSetModel.h>
-#include <masters/Fbikou_list.h>
-#include <masters/Fgyosya_list.h>
+#include <purchases/PurchaseScreens.h>
 #include <masters/Fsaimoku_list.h>
 #include <platform/Colors.h>
-#include <projects/Fkoji_list.h>
-#include <projects/Fkosyu_list.h>
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -332,10 +330,7 @@ void TF_nippo_sub::openLines()
             DM_db_shiire->A_CALC_FIELD_SET(ds);
         }
         ds.last();
-        const QDate kisyu = ScreenContext::fiscalStart();
-        const QDate end = slip::monthEnd(MonthSpins::first(VNE_Y, VNE_M));
-        if (kisyu.isValid() && end.isValid() && end < kisyu)
-            A_COMMIT->setEnabled(false);  // viewed, printed and exported, never saved
+        lockBeforeFiscalStart(slip::monthEnd(MonthSpins::first(VNE_Y, VNE_M)));
     }
     VNE_D_GROUP_ID->setText(TDM_db_shiire::GROUP_IDGetText(DM_db_shiire->DENPYO_GROUP_ID()));
     A_CHK_DATEExecute();
@@ -548,15 +543,10 @@ void TF_nippo_sub::A_EXCELExecute()
 
 void TF_nippo_sub::A_GYOSYA_LISTExecute()
 {
-    TF_gyosya_list list(this);
-    list.LIST_KUBUN = u"日報"_s;
-    list.openAt(VNE_GYOSYA_ID->text().trimmed());
-    list.exec();
-    if (!list.SEL_FLG)
+    const auto p = PickerRegistry::instance().pick(PickerKind::GyosyaList, VNE_GYOSYA_ID->text().trimmed(), {.mode = u"日報"_s});
+    if (!p)
         return;
-    QString code;
-    if (DM_db_lookup)
-        code = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {list.SEL_KEY}, u"GYOSYA_CD"_s).toString();
+    const QString code = p->chosenValue(u"GYOSYA_CD"_s).toString();
     VNE_GYOSYA_ID->setText(code);
     VNE_GYOSYA_ID->setCursorPosition(code.size());
 }
@@ -584,37 +574,22 @@ void TF_nippo_sub::A_SAIMOKU_LISTExecute()
 
 void TF_nippo_sub::A_BIKOU_LISTExecute()
 {
-    TF_bikou_list list(this);
-    list.SAIMOKU_ID = lines().fieldByName(u"SAIMOKU_ID"_s).asString();
-    list.A_DATASET_OPENExecute();
-    list.exec();
-    if (list.SEL_FLG)
-        lineGrid()->setPicked(u"DENPYO_BIKOU"_s, list.SEL_KEY);
+    lineGrid()->setPicked(u"DENPYO_BIKOU"_s, PurchaseLookup::pickRemark(lines().fieldByName(u"SAIMOKU_ID"_s).asString()));
 }
 
 void TF_nippo_sub::A_KOJI_LISTExecute()
 {
-    TF_koji_list list(this);
-    list.KYOTSU_FLG = true;
-    list.GENKA_IGAI_FLG = true;
-    list.ZAIKO_FLG = false;
-    const QString start = pickStart(u"KOJI_ID"_s);
-    if (start.isEmpty())
-        list.CB_KANSEI->setCurrentText(u"未成"_s);
-    list.openAt(start);
-    list.exec();
-    if (list.SEL_FLG)
-        lineGrid()->setPicked(u"KOJI_ID"_s, list.SEL_KOJI_ID);
+    // A daily line is never booked to stock.
+    if (auto p = PickerRegistry::instance().pick(PickerKind::KojiList, pickStart(u"KOJI_ID"_s),
+                                                 {.genkaIgai = true, .kyotsu = true, .inProgress = true}))
+        lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
 void TF_nippo_sub::A_KOSYU_LISTExecute()
 {
-    TF_kosyu_list list(this);
-    list.KOJI_ID = lines().fieldByName(u"KOJI_ID"_s).asString();
-    list.openAt(pickStart(u"KOSYU_ID"_s));
-    list.exec();
-    if (list.SEL_FLG)
-        lineGrid()->setPicked(u"KOSYU_ID"_s, list.SEL_KOSYU_ID);
+    if (auto p = PickerRegistry::instance().pick(PickerKind::KosyuList, pickStart(u"KOSYU_ID"_s),
+                                                 {.kojiId = lines().fieldByName(u"KOJI_ID"_s).asString()}))
+        lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
 // ---- opener --------------------------------------------------------------------------------------

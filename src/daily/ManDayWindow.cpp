@@ -328,10 +328,9 @@ void ManDayProjectEntry::A_KOJI_LISTExecute()
     if (!registry.has(PickerKind::KojiList) || !DM_db_syukei)
         return;
     Screen::BusyCursor busy;
-    auto picker = registry.create(PickerKind::KojiList);
-    // No reserved project is listed.
-    picker->setListMode(ProjectLists::pickerScope(false, false, false));
     const QString code = E_KOJI_CD->text().trimmed();
+    // No reserved project is listed.
+    auto picker = registry.create(PickerKind::KojiList, {}, code);
     picker->open(code);
     if (!code.isEmpty())
         picker->setSearchText(code);

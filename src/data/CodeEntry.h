@@ -30,9 +30,25 @@ enum class PickerKind {
     ZaishitsuList,    // material grades: CDS_ZAISHITSU_LIST
     KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
-    KojiList,         // projects: CDS_KOJI_LIST (scope: ProjectLists::pickerScope)
+    KojiList,         // projects: CDS_KOJI_LIST
     UketeList,        // received notes to hand on (mode: notes received up to that date, "yyyy/MM/dd")
     NyukinKubunList,  // receipt kinds: CDS_NYUKIN_KUBUN_LIST
+};
+
+// What a picker lists, set before its list is loaded; each kind reads the members that concern it.
+struct PickerScope {
+    // The vendor list's mode ("発注先", "社員", "日報"), the cost-item list's caller ("部材登録"), the
+    // parts list's line item, the held-notes list's last day ("yyyy/MM/dd").
+    QString mode;
+    QString kojiId;  // the contract and work-type lists' project
+    QString custId;  // the project and contract lists' customer; empty: every customer
+    // The reserved projects the project list offers first; kyotsu also the contract list's common ones.
+    bool genkaIgai = false;  // 原価以外
+    bool zaiko = false;      // 在庫
+    bool kyotsu = false;     // 全工事共通
+    // Opened without a code, the project and contract lists start on the projects in progress; a
+    // typed code is looked for among all of them.
+    bool inProgress = false;
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker
@@ -56,8 +72,7 @@ class CodePickRequest : public std::exception {
 public:
     PickerKind kind = PickerKind::JyutyuKubunList;
     QString code;
-    QString listMode;     // the vendor picker's mode ("発注先", "社員"), the cost-item picker's caller
-    QString kojiId;       // the contract picker's project
+    PickerScope scope;
     Field* field = nullptr;
     QString storeColumn;  // empty: the chosen id
     // A code typed while a picker of this kind is open is dropped rather than opening a second one.

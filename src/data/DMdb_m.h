@@ -172,18 +172,19 @@ public:
 
     // --- code entry (DMdb_m_codes.cpp)
     // A typed code of a kind of record: empty, found (the first row of the master's picker list for
-    // it has exactly that code) or left to the picker. scope narrows the list: the vendor picker's
-    // mode ("発注先", "社員"), the cost-item picker's caller ("部材登録"), the contract's project id.
+    // it has exactly that code) or left to the picker. scope narrows the list as it narrows the
+    // picker's (the vendor mode, the cost-item caller, the project of contracts and work types, the
+    // reserved projects offered); a typed project code is not narrowed to the projects in progress.
     // Database errors are thrown; a text the database cannot store throws ValidationError.
-    CodeResolution resolveCode(PickerKind kind, const QString& text, const QString& scope = {});
+    CodeResolution resolveCode(PickerKind kind, const QString& text, const PickerScope& scope = {});
     // Entry of a typed code into a field of any dataset. enterReference stores the resolved record's
     // id; enterCode stores its code (in-memory code fields; the picker's codeColumn of the chosen row,
     // a code typed while that picker is open being dropped). Empty text clears; a code left to the
-    // picker throws CodePickRequest, scope passed on (the project id for work-type and contract pickers).
-    void enterReference(Field& field, const QString& text, PickerKind kind, const QString& scope = {});
-    void enterCode(Field& field, const QString& text, PickerKind kind, const QString& codeColumn, const QString& scope = {});
+    // picker throws CodePickRequest, scope passed on.
+    void enterReference(Field& field, const QString& text, PickerKind kind, const PickerScope& scope = {});
+    void enterCode(Field& field, const QString& text, PickerKind kind, const QString& codeColumn, const PickerScope& scope = {});
 private:
-    CodeResolution resolveProjectCode(CodeResolution r, const QString& scope);
+    CodeResolution resolveProjectCode(CodeResolution r, const PickerScope& scope);
 public:
 
     // Reference fields hold a record id and show the record's code. Display (referenceText): empty for

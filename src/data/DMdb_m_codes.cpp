@@ -27,7 +27,7 @@ struct CodeKind {
     const char* order;
     ClientDataSet* TDM_db_lookup::*lookup = nullptr;
     // The scope's narrowing of the list: a condition appended to the statement, its values bound.
-    void (*narrow)(const QString& scope, QString& sqlText, QVariantMap& params) = nullptr;
+    void (*narrow)(const PickerScope& scope, QString& sqlText, QVariantMap& params) = nullptr;
     // Codes stored as typed (receipt kinds): the typed code matches whatever its case.
     bool caseless = false;
 };
@@ -50,32 +50,32 @@ const CodeKind& kindOf(PickerKind kind)
          {u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s}, "", "KAMOKU_ID, HOJO_KAMOKU_CD", &TDM_db_lookup::CDS_T_HOJO_KAMOKU},
         {PickerKind::GyosyaList, "T_GYOSYA", "GYOSYA_ID", "GYOSYA_CD", {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"GYOSYA_NAME_KANA"_s},
          "GYOSYA_CD <> '-1' AND TAISYOKU IS NULL", "GYOSYA_CD", &TDM_db_lookup::CDS_T_GYOSYA,
-         [](const QString& scope, QString& sqlText, QVariantMap&) {
+         [](const PickerScope& scope, QString& sqlText, QVariantMap&) {
              // The person fields of a project take employees, a budget line a vendor.
-             if (scope == u"社員")
+             if (scope.mode == u"社員")
                  sqlText += u"AND SYAIN_FLG = '1' "_s;
-             else if (scope == u"発注先" || scope == u"仕入")
+             else if (scope.mode == u"発注先" || scope.mode == u"仕入")
                  sqlText += u"AND SYAIN_FLG = '0' "_s;
          }},
         {PickerKind::UkeoiList, "T_KEIYAKU U INNER JOIN T_KEIYAKU_KUBUN B ON B.K_KUBUN_ID = U.K_KUBUN_ID", "U.K_ID", "U.K_CD",
          {u"U.K_CD"_s, u"U.K_NAME"_s}, "", "B.K_KUBUN_CD, U.K_CD", nullptr,
-         [](const QString& scope, QString& sqlText, QVariantMap& params) {
+         [](const PickerScope& scope, QString& sqlText, QVariantMap& params) {
              sqlText += u"AND U.KOJI_ID = :KOJI_ID "_s;  // the contracts of the work type's own project
-             params.insert(u"KOJI_ID"_s, scope);
+             params.insert(u"KOJI_ID"_s, scope.kojiId);
          }},
         {PickerKind::SaimokuList,
          "T_SAIMOKU LEFT OUTER JOIN T_HOJO_KAMOKU ON T_HOJO_KAMOKU.HOJO_KAMOKU_ID = T_SAIMOKU.HOJO_KAMOKU_ID",
          "T_SAIMOKU.SAIMOKU_ID", "T_SAIMOKU.SAIMOKU_CD", {u"T_SAIMOKU.SAIMOKU_CD"_s, u"T_SAIMOKU.SAIMOKU_NAME"_s}, "",
          "T_SAIMOKU.KAMOKU_ID, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_SAIMOKU.SAIMOKU_CD", nullptr,
-         [](const QString& scope, QString& sqlText, QVariantMap&) {
-             if (const QString mode = CostAccounts::listCondition(scope, QString()); !mode.isEmpty())
+         [](const PickerScope& scope, QString& sqlText, QVariantMap&) {
+             if (const QString mode = CostAccounts::listCondition(scope.mode, QString()); !mode.isEmpty())
                  sqlText += u"AND "_s + mode + u' ';
          }},
         {PickerKind::HinmeiList1, "T_HINMEI", "HIN_ID", "HIN_CD", {u"HIN_CD"_s}, "", "HIN_CD", nullptr,
-         [](const QString& scope, QString& sqlText, QVariantMap& params) {
-             if (!scope.isEmpty()) {  // the parts of one line item
+         [](const PickerScope& scope, QString& sqlText, QVariantMap& params) {
+             if (!scope.mode.isEmpty()) {  // the parts of one line item
                  sqlText += u"AND SAIMOKU_ID = :SAIMOKU_ID "_s;
-                 params.insert(u"SAIMOKU_ID"_s, scope);
+                 params.insert(u"SAIMOKU_ID"_s, scope.mode);
              }
          }},
         {PickerKind::NohinsakiList, "T_NOHINSAKI", "NOHINSAKI_ID", "NOHINSAKI_CD",
@@ -84,7 +84,7 @@ const CodeKind& kindOf(PickerKind kind)
          &TDM_db_lookup::CDS_T_ZAISHITSU},
         {PickerKind::KosyuList, "T_KOSYU", "KOSYU_ID", "KOSYU_CD", {u"KOSYU_CD"_s, u"KOSYU_NAME"_s}, "KOJI_ID = :KOJI_ID",
          "KOSYU_CD", nullptr,
-         [](const QString& scope, QString&, QVariantMap& params) { params.insert(u"KOJI_ID"_s, scope); }},
+         [](const PickerScope& scope, QString&, QVariantMap& params) { params.insert(u"KOJI_ID"_s, scope.kojiId); }},
         {PickerKind::NyukinKubunList, "T_NYUKIN_KUBUN", "N_KUBUN_ID", "N_KUBUN_CD", {u"UPPER(N_KUBUN_CD)"_s, u"UPPER(N_KUBUN)"_s},
          "", "N_KUBUN_CD", &TDM_db_lookup::CDS_T_NYUKIN_KUBUN, nullptr, true},
     };
@@ -130,10 +130,9 @@ CodeResolution firstRow(sql::Query& q, CodeResolution r, const QString& codeColu
 // A project code is taken when the first row of the picker's list for it (the reserved projects the
 // caller lists first, then the projects by code) has exactly that code. The picker's folder and
 // progress filters do not apply to a typed code.
-CodeResolution TDM_db_m::resolveProjectCode(CodeResolution r, const QString& scope)
+CodeResolution TDM_db_m::resolveProjectCode(CodeResolution r, const PickerScope& scope)
 {
-    ProjectLists::PickerFilter filter = ProjectLists::filterOfScope(scope);
-    filter.kansei = 0;
+    ProjectLists::PickerFilter filter = ProjectLists::filterOf(scope);
     filter.text = r.code;
     const ListStatement s = ProjectLists::pickerList(filter);
     sql::Query q(SQLC_DB, s.text);
@@ -142,7 +141,7 @@ CodeResolution TDM_db_m::resolveProjectCode(CodeResolution r, const QString& sco
     return firstRow(q, r, u"KOJI_CD"_s, u"KOJI_ID"_s);
 }
 
-CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const QString& scope)
+CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const PickerScope& scope)
 {
     CodeResolution r;
     r.code = upperCode(text);
@@ -174,28 +173,25 @@ CodeResolution TDM_db_m::resolveCode(PickerKind kind, const QString& text, const
 
 namespace {
 
-CodePickRequest pickRequest(PickerKind kind, const CodeResolution& r, Field& field, const QString& scope)
+CodePickRequest pickRequest(PickerKind kind, const CodeResolution& r, Field& field, const PickerScope& scope)
 {
     CodePickRequest request;
     request.kind = kind;
     request.code = r.code;
-    if (kind == PickerKind::KosyuList || kind == PickerKind::UkeoiList)
-        request.kojiId = scope;
-    else
-        request.listMode = scope;
+    request.scope = scope;
     request.field = &field;
     return request;
 }
 
 }  // namespace
 
-void TDM_db_m::enterReference(Field& field, const QString& text, PickerKind kind, const QString& scope)
+void TDM_db_m::enterReference(Field& field, const QString& text, PickerKind kind, const PickerScope& scope)
 {
     const CodeResolution r = resolveCode(kind, text, scope);
     store(field, r, r.id, pickRequest(kind, r, field, scope));
 }
 
-void TDM_db_m::enterCode(Field& field, const QString& text, PickerKind kind, const QString& codeColumn, const QString& scope)
+void TDM_db_m::enterCode(Field& field, const QString& text, PickerKind kind, const QString& codeColumn, const PickerScope& scope)
 {
     const CodeResolution r = resolveCode(kind, text, scope);
     CodePickRequest request = pickRequest(kind, r, field, scope);
@@ -230,7 +226,7 @@ void TDM_db_m::GYOSYA_IDSetText(Field& field, const QString& text)
 {
     // A budget line names a vendor; the person fields of a project name employees.
     const bool vendor = &field.dataSet() == CDS_KOSYU_YOSAN;
-    enterReference(field, text, PickerKind::GyosyaList, vendor ? u"発注先"_s : u"社員"_s);
+    enterReference(field, text, PickerKind::GyosyaList, {.mode = vendor ? u"発注先"_s : u"社員"_s});
 }
 
 QString TDM_db_m::CDS_KOSYUK_IDGetText(const Field& field) const
@@ -243,10 +239,10 @@ QString TDM_db_m::CDS_KOSYUK_IDGetText(const Field& field) const
 
 void TDM_db_m::CDS_KOSYUK_IDSetText(Field& field, const QString& text)
 {
-    const QString kojiId = textOf(field.dataSet(), "KOJI_ID");
-    const CodeResolution r = resolveCode(PickerKind::UkeoiList, text, kojiId);
+    const PickerScope scope{.kojiId = textOf(field.dataSet(), "KOJI_ID")};
+    const CodeResolution r = resolveCode(PickerKind::UkeoiList, text, scope);
     // only the contracts of the work type's own project are offered
-    CodePickRequest request = pickRequest(PickerKind::UkeoiList, r, field, kojiId);
+    CodePickRequest request = pickRequest(PickerKind::UkeoiList, r, field, scope);
     request.storeColumn = u"K_ID"_s;
     store(field, r, r.id, request);
 }
@@ -254,7 +250,7 @@ void TDM_db_m::CDS_KOSYUK_IDSetText(Field& field, const QString& text)
 void TDM_db_m::SAIMOKU_CDSetText(Field& field, const QString& text)
 {
     // The cost-item picker opened from a code field offers what the part registration may use.
-    enterCode(field, text, PickerKind::SaimokuList, u"SAIMOKU_CD"_s, u"部材登録"_s);
+    enterCode(field, text, PickerKind::SaimokuList, u"SAIMOKU_CD"_s, {.mode = u"部材登録"_s});
 }
 
 void TDM_db_m::HIN_CDSetText(Field& field, const QString& text)

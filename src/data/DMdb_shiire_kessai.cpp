@@ -206,7 +206,7 @@ void TDM_db_shiire::createPaymentDataSets()
         koji.onSetText = [](Field& x, const QString& t) {
             if (!DM_db_m)
                 throw std::logic_error("code entry without the main data module");
-            DM_db_m->enterReference(x, t, PickerKind::KojiList, ProjectLists::pickerScope(true, true, true));
+            DM_db_m->enterReference(x, t, PickerKind::KojiList, {.genkaIgai = true, .zaiko = true, .kyotsu = true});
         };
         koji.onChange = [this](Field& x) { KOJI_IDChange(x); };
         Field& kosyu = ds.fieldByName(u"KOSYU_ID"_s);
@@ -535,7 +535,7 @@ void TDM_db_shiire::GYOSYA_IDSetText(Field& field, const QString& text)
 {
     if (!DM_db_m)
         throw std::logic_error("code entry without the main data module");
-    DM_db_m->enterReference(field, text, PickerKind::GyosyaList, u"仕入"_s);
+    DM_db_m->enterReference(field, text, PickerKind::GyosyaList, {.mode = u"仕入"_s});
 }
 
 void TDM_db_shiire::CDS_KES_SYUKES_KUBUN_IDChange(Field& field)
@@ -561,7 +561,7 @@ void TDM_db_shiire::CDS_KES_SYUN_SYU_IDSetText(Field& field, const QString& text
     r.kind = PickerKind::UketeList;
     r.code = text;
     const QDate upTo = CDS_KES_MIDASHI->isActive() ? CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).asDate() : QDate();
-    r.listMode = upTo.isValid() ? upTo.toString(u"yyyy/MM/dd"_s) : QString();
+    r.scope.mode = upTo.isValid() ? upTo.toString(u"yyyy/MM/dd"_s) : QString();
     r.field = &field;
     r.chosenColumns = {u"TEGATA_NO"_s, u"TEGATA_KIJITSU"_s, u"NYUKIN_KOMI"_s, u"CUST_NAME_S"_s};
     r.onChosen = [&ds](const QVariantMap& row) {

@@ -274,8 +274,7 @@ void TDM_db_uriage::KOJI_IDSetText(Field& field, const QString& text)
         return;
     }
     const Field* cust = field.dataSet().field(u"CUST_ID"_s);
-    const QString scope = ProjectLists::pickerScope(false, false, false, cust ? cust->asString() : QString());
-    DM_db_m->enterReference(field, text, PickerKind::KojiList, scope);
+    DM_db_m->enterReference(field, text, PickerKind::KojiList, {.custId = cust ? cust->asString() : QString()});
 }
 
 QString TDM_db_uriage::K_IDGetText(const Field& field) const

@@ -317,37 +317,13 @@ ListStatement pickerList(const PickerFilter& filter)
     return r;
 }
 
-QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& custId, bool inProgress)
-{
-    QStringList parts;
-    if (genkaIgai)
-        parts << u"原価以外"_s;
-    if (zaiko)
-        parts << u"在庫"_s;
-    if (kyotsu)
-        parts << u"全工事共通"_s;
-    if (!custId.isEmpty())
-        parts << u"CUST_ID="_s + custId;
-    if (inProgress)
-        parts << u"未成"_s;
-    return parts.join(u',');
-}
-
-PickerFilter filterOfScope(const QString& scope)
+PickerFilter filterOf(const PickerScope& scope)
 {
     PickerFilter f;
-    for (const QString& part : scope.split(u',', Qt::SkipEmptyParts)) {
-        if (part == u"原価以外"_s)
-            f.genkaIgai = true;
-        else if (part == u"在庫"_s)
-            f.zaiko = true;
-        else if (part == u"全工事共通"_s)
-            f.kyotsu = true;
-        else if (part.startsWith(u"CUST_ID="_s))
-            f.custId = part.mid(8);
-        else if (part == u"未成"_s)
-            f.kansei = 1;
-    }
+    f.genkaIgai = scope.genkaIgai;
+    f.zaiko = scope.zaiko;
+    f.kyotsu = scope.kyotsu;
+    f.custId = scope.custId;
     return f;
 }
 

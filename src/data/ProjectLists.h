@@ -5,6 +5,7 @@
 // value and every folder id is bound; identifiers come from code only. Reads the lookups of
 // DM_db_lookup for codes typed into conditions; throws ValidationError for a value the database
 // cannot store or a date condition that cannot be read.
+#include "CodeEntry.h"
 #include "ConditionValues.h"
 #include "MasterTable.h"
 
@@ -77,9 +78,7 @@ struct PickerFilter {
 // text matches it) and then the ordinary projects by code; never "-000000001".
 ListStatement pickerList(const PickerFilter& filter);
 
-// What a caller's flags and customer come to as the code-entry scope of the project kind, and back;
-// inProgress: the picker starts on the projects in progress (未成), a typed code is not narrowed by it.
-QString pickerScope(bool genkaIgai, bool zaiko, bool kyotsu, const QString& custId = {}, bool inProgress = false);
-PickerFilter filterOfScope(const QString& scope);
+// The filters of a picker scope's reserved projects and customer (every progress state).
+PickerFilter filterOf(const PickerScope& scope);
 
 }  // namespace ProjectLists

@@ -129,7 +129,7 @@ void TDM_db_shiire::KOJI_IDSetText(Field& field, const QString& text)
 {
     // Daily-report lines never go to stock.
     const bool daily = kindOf(field.dataSet()) == LineKind::Daily;
-    codes().enterReference(field, text, PickerKind::KojiList, ProjectLists::pickerScope(true, !daily, true));
+    codes().enterReference(field, text, PickerKind::KojiList, {.genkaIgai = true, .zaiko = !daily, .kyotsu = true});
 }
 
 void TDM_db_shiire::KOJI_IDChange(Field& field)
@@ -149,7 +149,7 @@ QString TDM_db_shiire::KOSYU_IDGetText(const Field& field) const
 
 void TDM_db_shiire::KOSYU_IDSetText(Field& field, const QString& text)
 {
-    codes().enterReference(field, text, PickerKind::KosyuList, field.dataSet().fieldByName(u"KOJI_ID"_s).asString());
+    codes().enterReference(field, text, PickerKind::KosyuList, {.kojiId = field.dataSet().fieldByName(u"KOJI_ID"_s).asString()});
 }
 
 void TDM_db_shiire::KOSYU_IDChange(Field& field)
@@ -176,7 +176,7 @@ void TDM_db_shiire::HIN_CDSetText(Field& field, const QString& text)
     // A materials line offers the parts of its line item.
     ClientDataSet& ds = field.dataSet();
     codes().enterCode(field, text, PickerKind::HinmeiList1, u"HIN_CD"_s,
-                      ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString());
+                      {.mode = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString()});
 }
 
 void TDM_db_shiire::SAIMOKU_CDChange(Field& field)

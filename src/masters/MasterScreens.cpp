@@ -45,6 +45,13 @@ public:
     void setListMode(const QString& mode) override { static_cast<TF_gyosya_list&>(dialog()).LIST_KUBUN = mode; }
 };
 
+// The remark phrases of a line item: its id comes as the list mode.
+class BikouPicker : public PickerDialogAdapter {
+public:
+    BikouPicker() : PickerDialogAdapter(std::make_unique<TF_bikou_list>()) {}
+    void setListMode(const QString& mode) override { static_cast<TF_bikou_list&>(dialog()).SAIMOKU_ID = mode; }
+};
+
 }  // namespace
 
 void registerMasterPickers(PickerRegistry& registry)
@@ -56,7 +63,7 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::HojoKamokuList, F_hojo_kamoku_list);
     add(registry, PickerKind::SaimokuList, F_saimoku_list);
     add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
-    add(registry, PickerKind::BikouList, F_bikou_list);
+    registry.add(PickerKind::BikouList, [] { return std::make_unique<BikouPicker>(); }, [] { return F_bikou_list != nullptr; });
     add(registry, PickerKind::ShikiList, F_shiki_list);
     add(registry, PickerKind::HinmeiList1, F_hinmei_list1);
     add(registry, PickerKind::ZaishitsuList, F_zaishitsu_list);

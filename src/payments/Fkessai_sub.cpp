@@ -358,11 +358,7 @@ void TF_kessai_sub::A_DATA_OPEN()
     } else {
         A_N_SYU_ID_BUF();
         m.CALC_SHIIRE_KOMI();
-        const QDate paid = h.fieldByName(u"KESSAI_DATE"_s).asDate();
-        if (paid.isValid() && !kisyuOk(paid, false)) {
-            A_COMMIT->setEnabled(false);
-            BB_COMMIT->setEnabled(false);
-        }
+        lockBeforeFiscalStart(h.fieldByName(u"KESSAI_DATE"_s).asDate());
     }
     {
         // A slip stored without its purchase month opens empty there; registering asks for it.
@@ -477,7 +473,7 @@ void TF_kessai_sub::A_GYOSYA_LISTExecute()
 {
     E_GYOSYA_CD->updateRecord();
     const QString code = header().fieldByName(u"GYOSYA_ID"_s).displayText().trimmed().toUpper();
-    const QString id = ConditionDialog::pickCode(PickerKind::GyosyaList, code, u"GYOSYA_ID"_s, u"仕入"_s);
+    const QString id = ConditionDialog::pickCode(PickerKind::GyosyaList, code, u"GYOSYA_ID"_s, {.mode = u"仕入"_s});
     if (!id.isEmpty())
         storePicked(E_GYOSYA_CD, u"GYOSYA_ID"_s, id, {E_GYOSYA_NAME});
 }
@@ -591,9 +587,8 @@ void TF_kessai_sub::A_KOJI_LISTExecute()
     QString id;
     {
         Screen::BusyCursor busy;
-        const QString code = Discounts->pickStart(u"KOJI_CD"_s).toUpper();
-        // Without a code the list starts on the projects in progress.
-        id = ConditionDialog::pickCode(PickerKind::KojiList, code, u"KOJI_ID"_s, ProjectLists::pickerScope(true, true, true, {}, code.isEmpty()));
+        id = ConditionDialog::pickCode(PickerKind::KojiList, Discounts->pickStart(u"KOJI_CD"_s).toUpper(), u"KOJI_ID"_s,
+                                       {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true});
     }
     Discounts->setPicked(u"KOJI_ID"_s, id);
 }
@@ -605,7 +600,7 @@ void TF_kessai_sub::A_KOSYU_LISTExecute()
     QString id;
     {
         Screen::BusyCursor busy;
-        id = ConditionDialog::pickCode(PickerKind::KosyuList, Discounts->pickStart(u"KOSYU_CD"_s).toUpper(), u"KOSYU_ID"_s, {}, koji);
+        id = ConditionDialog::pickCode(PickerKind::KosyuList, Discounts->pickStart(u"KOSYU_CD"_s).toUpper(), u"KOSYU_ID"_s, {.kojiId = koji});
     }
     Discounts->setPicked(u"KOSYU_ID"_s, id);
 }

@@ -174,5 +174,6 @@ QString TF_koji_sql::pickCode(int row)
                       : row == Customer  ? Kind{PickerKind::CustList, "", "CUST_CD"}
                                          : Kind{PickerKind::GyosyaList, "社員", "GYOSYA_CD"};
     const QString code = rowCode(row)->text().trimmed().toUpper();
-    return ConditionDialog::pickCode(kind.kind, code, QString::fromLatin1(kind.codeColumn), QString::fromUtf8(kind.mode));
+    return ConditionDialog::pickCode(kind.kind, code, QString::fromLatin1(kind.codeColumn),
+                                     {.mode = QString::fromUtf8(kind.mode)});
 }

@@ -470,9 +470,7 @@ void TF_koji_sub::pickCode(int kind, const QString& listCodeColumn, const QStrin
     ClientDataSet* list = nullptr;
     {
         Screen::BusyCursor busy;
-        picker = PickerRegistry::instance().create(PickerKind(kind));
-        if (!mode.isEmpty())
-            picker->setListMode(mode);
+        picker = PickerRegistry::instance().create(PickerKind(kind), {.mode = mode}, code);
         picker->open(QString());
         list = kind == int(PickerKind::CustList)          ? DM_db_list->CDS_CUST_LIST
                : kind == int(PickerKind::JyutyuKubunList) ? DM_db_list->CDS_JYUTYU_KUBUN_LIST

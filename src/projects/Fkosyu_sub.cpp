@@ -318,7 +318,7 @@ void TF_kosyu_sub::A_DELETEExecute()
 void TF_kosyu_sub::A_GYOSYA_LISTExecute()
 {
     const QString id = ConditionDialog::pickCode(PickerKind::GyosyaList, Budget->pickStart(u"GYOSYA_ID"_s).toUpper(),
-                                                 u"GYOSYA_ID"_s, u"発注先"_s);
+                                                 u"GYOSYA_ID"_s, {.mode = u"発注先"_s});
     Budget->setPicked(u"GYOSYA_ID"_s, id);
 }
 

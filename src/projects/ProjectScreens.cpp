@@ -42,23 +42,19 @@ Opener<void(QWidget*, const QString&, const QVariantList&)> trackRecord{
     u"ProjectScreens::trackRecord"_s,
     [](QWidget* parent, const QString&, const QVariantList&) { Msg::info(u"「工事経歴書」の画面は準備中です。"_s, parent); }};
 
-// The project picker for code entry: the caller's flags and customer come as the scope.
+// The project picker for code entry: the caller's reserved projects and customer come as the scope.
 class KojiPicker : public PickerDialogAdapter {
 public:
     KojiPicker() : PickerDialogAdapter(std::make_unique<TF_koji_list>()) {}
-    void setListMode(const QString& scope) override
+    void setScope(const PickerScope& scope) override
     {
         auto& d = static_cast<TF_koji_list&>(dialog());
-        const ProjectLists::PickerFilter f = ProjectLists::filterOfScope(scope);
-        d.GENKA_IGAI_FLG = f.genkaIgai;
-        d.ZAIKO_FLG = f.zaiko;
-        d.KYOTSU_FLG = f.kyotsu;
-        d.CUST_ID = f.custId;
-        // Set as a caller sets it: no requery, the completion dates stay off.
-        if (f.kansei == 1 && d.CB_KANSEI->count() > 1) {
-            const QSignalBlocker quiet(d.CB_KANSEI);
-            d.CB_KANSEI->setCurrentIndex(1);
-        }
+        d.GENKA_IGAI_FLG = scope.genkaIgai;
+        d.ZAIKO_FLG = scope.zaiko;
+        d.KYOTSU_FLG = scope.kyotsu;
+        d.CUST_ID = scope.custId;
+        if (scope.inProgress)
+            startInProgress(d.CB_KANSEI);
     }
     QString chosenId() const override { return static_cast<TF_koji_list&>(dialog()).SEL_KOJI_ID; }
 };

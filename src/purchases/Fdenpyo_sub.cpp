@@ -19,8 +19,7 @@
 #include <data/SlipLinesFile.h>
 #include <data/SlipRules.h>
 #include <dataset/DisplaySuspender.h>
-#include <masters/Fbikou_list.h>
-#include <masters/Ftani_list.h>
+#include "PurchaseScreens.h"
 #include <platform/Settings.h>
 
 #include <QApplication>
@@ -408,12 +407,10 @@ void TF_denpyo_sub::A_DATA_OPENExecute()
             DenpyoDate = ds.fieldByName(u"DENPYO_DATE"_s).asDate();
             A_CALC_FIELD_SETExecute();
             ds.last();
-            // A slip before the fiscal start can be viewed but not registered.
+            // A slip's date for the fiscal start is the end of its purchase month.
             const QDate first(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1);
-            if (first.isValid() && !kisyuOk(slip::monthEnd(first), false)) {
-                A_COMMIT->setEnabled(false);
-                BB_COMMIT->setEnabled(false);
-            }
+            if (first.isValid())
+                lockBeforeFiscalStart(slip::monthEnd(first));
         }
     }
 }
@@ -602,16 +599,12 @@ namespace {
 
 // The shared protocol of the line pickers: the list for the text (filtered when the text is not
 // simply a code of the list), shown modally; the picker, or nothing when nothing was picked.
-std::unique_ptr<Picker> runPicker(PickerKind kind, const QString& text, const QString& mode = {}, const QString& kojiId = {})
+std::unique_ptr<Picker> runPicker(PickerKind kind, const QString& text, const PickerScope& scope = {})
 {
     if (!PickerRegistry::instance().has(kind))
         return nullptr;
     std::optional<Screen::BusyCursor> busy(std::in_place);
-    auto picker = PickerRegistry::instance().create(kind);
-    if (!mode.isEmpty())
-        picker->setListMode(mode);
-    if (!kojiId.isEmpty())
-        picker->setKojiId(kojiId);
+    auto picker = PickerRegistry::instance().create(kind, scope, text);
     picker->open(text);
     if (!text.isEmpty())
         picker->setSearchText(text);
@@ -636,8 +629,7 @@ void TF_denpyo_sub::A_KOJI_LISTExecute()
     if (isSubtotal())
         return;
     const QString text = pickStart(u"KOJI_CD"_s).toUpper();
-    // Without a code the list starts on the projects in progress.
-    if (auto p = runPicker(PickerKind::KojiList, text, ProjectLists::pickerScope(true, true, true, {}, text.isEmpty())))
+    if (auto p = runPicker(PickerKind::KojiList, text, {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true}))
         lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
@@ -646,7 +638,7 @@ void TF_denpyo_sub::A_KOSYU_LISTExecute()
     if (isSubtotal())
         return;
     const QString koji = lines().fieldByName(u"KOJI_ID"_s).asString();
-    if (auto p = runPicker(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {}, koji))
+    if (auto p = runPicker(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
         lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
@@ -673,7 +665,7 @@ void TF_denpyo_sub::A_HINMEI_LISTExecute()
     // A materials line offers the parts of its line item.
     const ClientDataSet& ds = lines();
     const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
-    if (auto p = runPicker(PickerKind::HinmeiList1, pickStart(u"HIN_CD"_s).toUpper(), lineItem))
+    if (auto p = runPicker(PickerKind::HinmeiList1, pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
         lineGrid()->setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
@@ -681,28 +673,20 @@ void TF_denpyo_sub::A_TANI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    TF_tani_list picker(this);
-    picker.exec();
-    if (picker.SEL_FLG)
-        lineGrid()->setPicked(u"TANI"_s, picker.SEL_TANI);
+    lineGrid()->setPicked(u"TANI"_s, PurchaseLookup::pickUnit(this));
 }
 
 void TF_denpyo_sub::A_BIKOU_LISTExecute()
 {
     if (isSubtotal())
         return;
-    TF_bikou_list picker(this);
-    picker.SAIMOKU_ID = lines().fieldByName(u"SAIMOKU_ID"_s).asString();
-    picker.A_DATASET_OPENExecute();
-    picker.exec();
-    if (picker.SEL_FLG)
-        lineGrid()->setPicked(u"DENPYO_BIKOU"_s, picker.SEL_KEY);
+    lineGrid()->setPicked(u"DENPYO_BIKOU"_s, PurchaseLookup::pickRemark(lines().fieldByName(u"SAIMOKU_ID"_s).asString()));
 }
 
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
 {
     const QString code = VNE_GYOSYA_ID->text();
-    if (auto p = runPicker(PickerKind::GyosyaList, code, u"仕入"_s)) {
+    if (auto p = runPicker(PickerKind::GyosyaList, code, {.mode = u"仕入"_s})) {
         const QVariant picked = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {p->chosenId()}, u"GYOSYA_CD"_s);
         VNE_GYOSYA_ID->setText(picked.toString());
         VNE_GYOSYA_ID->setCursorPosition(int(VNE_GYOSYA_ID->text().size()));

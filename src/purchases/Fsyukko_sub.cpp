@@ -303,11 +303,12 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
     QString chosen;
     {
         Screen::BusyCursor busy;
-        const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(PickerKind(kind));
-        if (PickerKind(kind) == PickerKind::KojiList)  // without a code: the projects in progress first
-            picker->setListMode(ProjectLists::pickerScope(true, true, true, {}, code.isEmpty()));
+        PickerScope scope;
+        if (PickerKind(kind) == PickerKind::KojiList)
+            scope = {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true};
         if (PickerKind(kind) == PickerKind::KosyuList)
-            picker->setKojiId(ds.fieldByName(u"KOJI_ID"_s).asString());
+            scope.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
+        const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(PickerKind(kind), scope, code);
         picker->open(code);
         picker->setSearchText(code);
         if (!picker->exec())

@@ -101,8 +101,8 @@ LineConditionDialog::Row account(int n, int preset)
 
 LineFieldPopUp remarkPhrases()
 {
-    return [](QWidget* dialog, QLineEdit* field, std::function<QString()> lineItem) {
-        PurchaseLookup::popUpOnF4(field, [dialog, lineItem] { return PurchaseLookup::pickRemark(dialog, lineItem()); });
+    return [](QWidget*, QLineEdit* field, std::function<QString()> lineItem) {
+        PurchaseLookup::popUpOnF4(field, [lineItem] { return PurchaseLookup::pickRemark(lineItem()); });
     };
 }
 

@@ -156,15 +156,13 @@ QString vendorName(const QString& code)
 
 QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode, const QString& kojiId)
 {
-    return ConditionDialog::pickCode(kind, typed.trimmed().toUpper(), codeColumn, mode, kojiId);
+    return ConditionDialog::pickCode(kind, typed.trimmed().toUpper(), codeColumn, {.mode = mode, .kojiId = kojiId});
 }
 
-QString pickRemark(QWidget* parent, const QString& saimokuId)
+QString pickRemark(const QString& saimokuId)
 {
-    TF_bikou_list picker(parent);
-    picker.SAIMOKU_ID = saimokuId;
-    picker.exec();
-    return picker.SEL_FLG ? picker.SEL_KEY : QString();
+    const auto picker = PickerRegistry::instance().pick(PickerKind::BikouList, QString(), {.mode = saimokuId});
+    return picker ? picker->chosenId() : QString();
 }
 
 QString pickUnit(QWidget* parent)

@@ -38,7 +38,7 @@ QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, c
 
 // The remark-phrase list (restricted to a line item when one is given) and the unit list: the picked
 // phrase or unit, empty when nothing was picked.
-QString pickRemark(QWidget* parent, const QString& saimokuId);
+QString pickRemark(const QString& saimokuId);
 QString pickUnit(QWidget* parent);
 // F4 on field runs pick (the field's own pop-up, ahead of the dialog's F4) and writes its answer
 // into the field, caret at the end.

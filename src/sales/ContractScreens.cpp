@@ -9,12 +9,24 @@
 
 namespace {
 
-// The contract picker of code entry: the caller's project before the list is loaded, the chosen
-// contract's id after.
+// The contract picker: the caller's project or customer (with the common contracts) before the list
+// is loaded, the chosen contract's id after. A list started on the projects in progress shows its
+// progress filter, so that the others can be listed too.
 class UkeoiPicker : public PickerDialogAdapter {
 public:
     UkeoiPicker() : PickerDialogAdapter(std::make_unique<TF_ukeoi_list>()) {}
     void setKojiId(const QString& kojiId) override { static_cast<TF_ukeoi_list&>(dialog()).KOJI_ID = kojiId; }
+    void setScope(const PickerScope& scope) override
+    {
+        PickerDialogAdapter::setScope(scope);
+        auto& d = static_cast<TF_ukeoi_list&>(dialog());
+        d.CUST_ID = scope.custId;
+        d.KYOTSU_FLG = scope.kyotsu;
+        if (scope.inProgress) {
+            startInProgress(d.CB_KANSEI);
+            d.P_KANSEI->setVisible(true);
+        }
+    }
     QString chosenId() const override { return static_cast<TF_ukeoi_list&>(dialog()).SEL_K_ID; }
 };
 

@@ -1,7 +1,7 @@
 #include "Fnyukin_sub.h"
 
 #include "Fminyukin_list.h"
-#include "Fukeoi_list.h"
+#include <controls/PickerRegistry.h>
 
 #include <controls/ConditionDialog.h>
 #include <controls/DBEdit.h>
@@ -314,10 +314,8 @@ void TF_nyukin_sub::A_DATA_OPEN()
         throw std::runtime_error("receipt header missing");
     h.fieldByName(u"NYUKIN_DATE"_s).setDisplayFormat(u"yyyy/mm/dd"_s);
     lines().fieldByName(u"TEGATA_KIJITSU"_s).setDisplayFormat(u"yyyy/mm/dd"_s);
-    if (!m.N_TMP_OPEN()) {
+    if (!m.N_TMP_OPEN())
         A_COMMIT->setEnabled(false);
-        BB_COMMIT->setEnabled(false);
-    }
     Allocation->open();
     if (isNewRecord()) {
         h.edit();
@@ -335,11 +333,7 @@ void TF_nyukin_sub::A_DATA_OPEN()
         h.fieldByName(u"TAX_KUBUN"_s).setValue(rule);
         h.post();
     } else {
-        const QDate day = h.fieldByName(u"NYUKIN_DATE"_s).asDate();
-        if (day.isValid() && !kisyuOk(day, false)) {
-            A_COMMIT->setEnabled(false);
-            BB_COMMIT->setEnabled(false);
-        }
+        lockBeforeFiscalStart(h.fieldByName(u"NYUKIN_DATE"_s).asDate());
     }
     L_KESSAI->setVisible(!h.fieldByName(u"DENPYO_GROUP_ID"_s).asString().isEmpty());
     DBE_N_GROUP_ID->setText(h.fieldByName(u"N_GROUP_ID"_s).displayText());
@@ -601,23 +595,11 @@ void TF_nyukin_sub::A_UKEOI_LISTExecute()
         Msg::warn(u"顧客名を指定してください。"_s, nullptr, this);
         return;
     }
-    std::unique_ptr<TF_ukeoi_list> list;
-    {
-        Screen::BusyCursor busy;
-        list = std::make_unique<TF_ukeoi_list>(this);
-        if (list->CB_KANSEI && list->CB_KANSEI->count() > 1)
-            list->CB_KANSEI->setCurrentIndex(1);
-        if (list->P_KANSEI)
-            list->P_KANSEI->setVisible(true);
-        list->KYOTSU_FLG = true;
-        list->CUST_ID = cust;
-        list->E_ID->clear();
-        list->UKEOI_LIST_OPEN(QString());
-    }
-    list->exec();
+    const auto picker = PickerRegistry::instance().pick(PickerKind::UkeoiList, QString(),
+                                                        {.custId = cust, .kyotsu = true, .inProgress = true});
     repaint();
-    if (list->SEL_FLG)
-        addContract(list->KOJI_ID, list->SEL_K_ID);
+    if (picker)
+        addContract(picker->chosenValue(u"KOJI_ID"_s).toString(), picker->chosenId());
 }
 
 void TF_nyukin_sub::A_KOJI_LOADExecute()

@@ -116,12 +116,8 @@ void TF_seikyu_sub::afterOpen()
     if (isNewRecord()) {
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, QString());
     } else {
-        // A slip before the fiscal start can be looked at, not saved.
         const Field& d = h.fieldByName(u"SEIKYU_DATE"_s);
-        if (!kisyuOk(d.isNull() ? QDate(1899, 12, 30) : d.asDate(), false)) {
-            A_COMMIT->setEnabled(false);
-            BB_COMMIT->setEnabled(false);
-        }
+        lockBeforeFiscalStart(d.isNull() ? QDate(1899, 12, 30) : d.asDate());
     }
     showAll();
 }

@@ -391,12 +391,7 @@ void TF_seikyu_sub1::afterOpen()
     if (!ds.isActive() || ds.isEmpty())
         throw std::runtime_error("progress invoice: no such invoice");
     if (!isNewRecord()) {
-        // Dated before the fiscal start: shown, not saved; closing it asks nothing.
-        const Field& date = ds.fieldByName(u"SEIKYU_DATE"_s);
-        if (!date.isNull() && !kisyuOk(date.asDate(), false)) {
-            A_COMMIT->setEnabled(false);
-            BB_COMMIT->setEnabled(false);
-        }
+        lockBeforeFiscalStart(ds.fieldByName(u"SEIKYU_DATE"_s).asDate());
     } else {
         InvoiceForms::startNew(ds, CUST_ID, KOJI_ID, K_ID, kSub1Dekidaka);
     }

@@ -504,12 +504,8 @@ void TF_seikyu_sub2::A_DATA_OPENExecute()
     DM_db_uriage->SEIKYU_OPEN(KEY_ID, true);
     ClientDataSet& h = *header_;
     if (!isNewRecord()) {
-        // An invoice before the fiscal start can be looked at, not saved.
         const Field& d = h.fieldByName(u"SEIKYU_DATE"_s);
-        if (!kisyuOk(d.isNull() ? QDate(1899, 12, 30) : d.asDate(), false)) {
-            A_COMMIT->setEnabled(false);
-            BB_COMMIT->setEnabled(false);
-        }
+        lockBeforeFiscalStart(d.isNull() ? QDate(1899, 12, 30) : d.asDate());
     } else {
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, u"一般"_s);
     }

@@ -159,14 +159,10 @@ void TF_ukeoi_sub::afterOpen()
 {
     if (isNewRecord() || !dataSet().isActive() || dataSet().isEmpty())
         return;
-    // An existing contract of a completed project dated before the fiscal start can be looked at,
-    // not saved; closing it then asks nothing.
+    // Only a completed project's contract is held to the fiscal start.
     const Field& date = dataSet().fieldByName(u"K_DATE"_s);
-    const QDate d = date.isNull() ? QDate(1899, 12, 30) : date.asDate();
-    if (!kisyuOk(d, false) && DM_db_m->UKEOI_PROJECT(project()).kansei == kKanseiSlip) {
-        A_COMMIT->setEnabled(false);
-        BB_COMMIT->setEnabled(false);
-    }
+    if (DM_db_m->UKEOI_PROJECT(project()).kansei == kKanseiSlip)
+        lockBeforeFiscalStart(date.isNull() ? QDate(1899, 12, 30) : date.asDate());
 }
 
 void TF_ukeoi_sub::A_COMMITExecute()

@@ -99,9 +99,11 @@ public:
     DBEdit* DBE_CD = nullptr;
     DBEdit* DBE_KIN = nullptr;  // an amount shown with its separators out of the focus
     std::function<bool()> failSave;
+    QDate dated;  // the record's date as the fiscal start sees it
 
 protected:
     bool save() override { return failSave ? failSave() : EditDialog::save(); }
+    void afterOpen() override { lockBeforeFiscalStart(dated); }
 };
 
 class ProbeConditions : public ConditionDialog {
@@ -228,6 +230,7 @@ private slots:
     }
     void cleanup()
     {
+        ScreenContext::setFiscalStart({});
         boxes.reset();
         DM_db_list = nullptr;
         DM_db_lookup = nullptr;
@@ -356,6 +359,48 @@ private slots:
         });
         QCOMPARE(stayed, typed);
         QCOMPARE(boxes->texts(), typed ? QStringList{Msg::kCancelText} : QStringList{});
+    }
+
+    // A record dated before the fiscal start is shown, not saved: 登録 and its button are disabled
+    // together, a click or F11 stores nothing, and the close box asks nothing even after typing.
+    void beforeFiscalStartIsReadOnly_data()
+    {
+        QTest::addColumn<QDate>("kisyu");
+        QTest::addColumn<QDate>("dated");
+        QTest::addColumn<bool>("savable");
+        QTest::newRow("the day before the start") << QDate(2024, 4, 1) << QDate(2024, 3, 31) << false;
+        QTest::newRow("years before the start") << QDate(2024, 4, 1) << QDate(1899, 12, 30) << false;
+        QTest::newRow("on the start") << QDate(2024, 4, 1) << QDate(2024, 4, 1) << true;
+        QTest::newRow("no date") << QDate(2024, 4, 1) << QDate() << true;
+        QTest::newRow("no fiscal start") << QDate() << QDate(2000, 1, 1) << true;
+    }
+    void beforeFiscalStartIsReadOnly()
+    {
+        QFETCH(QDate, kisyu);
+        QFETCH(QDate, dated);
+        QFETCH(bool, savable);
+        ScreenContext::setFiscalStart([kisyu] { return kisyu; });
+        place(1, u"01"_s, u"本社"_s);
+        ProbeDialog d;
+        d.dated = dated;
+        bool command = !savable, button = !savable, stayed = savable;
+        const bool saved = run(d, TDM_db_m::formatId(1), [&](ProbeDialog* p) {
+            command = p->A_COMMIT->isEnabled();
+            button = p->BB_COMMIT->isEnabled();
+            gesture::type(u"9"_s);
+            if (!savable)
+                gesture::click(p->BB_COMMIT);
+            gesture::press(Qt::Key_F11);
+            stayed = p->isVisible();
+            if (stayed)
+                p->close();
+        });
+        QCOMPARE(command, savable);
+        QCOMPARE(button, savable);
+        QCOMPARE(stayed, !savable);
+        QCOMPARE(saved, savable);
+        QCOMPARE(boxes->texts(), QStringList());
+        QCOMPARE(value(u"SELECT NOHINSAKI_CD FROM T_NOHINSAKI"_s).toString() != u"01"_s, savable);
     }
 
     void closeBoxYesWithAFailingSaveStaysOpen()

@@ -10,6 +10,8 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <projects/Fkoji_list.h>
+#include <projects/ProjectScreens.h>
+#include <controls/PickerRegistry.h>
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -172,9 +174,11 @@ private slots:
         QVERIFY(lookup.Master_Open());
         TDM_db_list lists(&dm.SQLC_DB);
         DM_db_list = &lists;
+        registerProjectPickers();
         struct Reset {
             ~Reset()
             {
+                PickerRegistry::instance().remove(PickerKind::KojiList);
                 DM_db_list = nullptr;
                 DM_db_lookup = nullptr;
                 DM_db_m = nullptr;

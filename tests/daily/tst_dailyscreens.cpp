@@ -14,10 +14,14 @@
 #include <daily/Fnippo_sub.h>
 #include <daily/Froumu_sagaku.h>
 #include <controls/KanaTabs.h>
+#include <controls/PickerRegistry.h>
+#include <projects/Fkoji_list.h>
+#include <projects/ProjectScreens.h>
 #include <platform/Settings.h>
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -110,6 +114,7 @@ private slots:
     }
     void cleanup()
     {
+        ScreenContext::setFiscalStart({});
         boxes.reset();
         m.tearDown();
     }
@@ -244,6 +249,100 @@ private slots:
         });
         d.exec();
         QCOMPARE(seen, (QStringList{u"2"_s, u"1"_s, u"1"_s, u"2"_s}));
+    }
+
+    // A report of a month ending before the fiscal start is shown, not saved: 登録 and its button are
+    // disabled, F11 stores nothing and Esc closes asking nothing. Regression: only the command was
+    // disabled, so the 登録 button stayed enabled and did nothing when pressed.
+    void beforeFiscalStartIsReadOnly_data()
+    {
+        QTest::addColumn<QDate>("kisyu");
+        QTest::addColumn<bool>("savable");
+        QTest::newRow("month before the start") << QDate(2024, 4, 1) << false;
+        QTest::newRow("start on the month's last day") << QDate(2024, 3, 31) << true;
+        QTest::newRow("start within the month") << QDate(2024, 3, 1) << true;
+        QTest::newRow("no fiscal start") << QDate() << true;
+    }
+    void beforeFiscalStartIsReadOnly()
+    {
+        QFETCH(QDate, kisyu);
+        QFETCH(bool, savable);
+        ScreenContext::setFiscalStart([kisyu] { return kisyu; });
+        storeReport({8});
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        bool command = !savable, button = !savable, openAfterF11 = false;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            command = p->A_COMMIT->isEnabled();
+            button = p->BB_COMMIT->isEnabled();
+            if (savable) {
+                testutil::closeModal(p);
+                return;
+            }
+            gesture::press(Qt::Key_F11);
+            openAfterF11 = p->isVisible() && !p->COMMIT_FLG;
+            gesture::press(Qt::Key_Escape);
+        });
+        d.exec();
+        QCOMPARE(command, savable);
+        QCOMPARE(button, savable);
+        if (!savable) {
+            QVERIFY(openAfterF11);
+            QVERIFY(!d.COMMIT_FLG);
+            QCOMPARE(boxes->texts(), QStringList());
+        }
+    }
+
+    // F4 on a line's 工事名 opens the project list without stock: on the projects in progress when
+    // nothing is typed, on all of them for the line's code. The project chosen is the line's and the
+    // keys stay in the lines.
+    void projectPickerOfALine_data()
+    {
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("nothing typed") << true << u"未成"_s;
+        QTest::newRow("the line's code") << false << u"<すべて>"_s;
+    }
+    void projectPickerOfALine()
+    {
+        QFETCH(bool, cleared);
+        QFETCH(QString, progress);
+        registerProjectPickers();
+        QVERIFY_DB(exec(u"UPDATE T_KOJI SET KANSEI = '未成'"_s));
+        storeReport({8});
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        QString shown, chosen;
+        QList<bool> reserved;
+        bool inLines = false;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                shown = list->CB_KANSEI->currentText();
+                reserved = {list->GENKA_IGAI_FLG, list->ZAIKO_FLG, list->KYOTSU_FLG};
+                ClientDataSet& rows = list->list();
+                QVERIFY(rows.locate(u"KOJI_ID"_s, {m.world.otherProject}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"KOJI_ID"_s)));
+            if (cleared) {
+                gesture::press(Qt::Key_F2);
+                gesture::press(Qt::Key_A, Qt::ControlModifier);
+                gesture::press(Qt::Key_Backspace);
+            }
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), p);
+            chosen = p->lines().fieldByName(u"KOJI_ID"_s).asString();
+            inLines = gesture::hasFocusWithin(p->DBGrid1);
+            testutil::closeModal(p);
+        });
+        d.exec();
+        PickerRegistry::instance().remove(PickerKind::KojiList);
+        QCOMPARE(shown, progress);
+        QCOMPARE(reserved, (QList<bool>{true, false, true}));
+        QCOMPARE(chosen, m.world.otherProject);
+        QVERIFY(inLines);
     }
 
     // Enter after 時間 passes 単価 when the setting says so, after 係数 goes to 工事名, and on a line

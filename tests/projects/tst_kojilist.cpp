@@ -508,20 +508,20 @@ void TestKojiList::cancelledConditionsAreRestored()
 void TestKojiList::codeEntryOfProjects_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("scope");
+    QTest::addColumn<bool>("reserved");
     QTest::addColumn<QString>("found");
-    QTest::newRow("exact code") << u"0103"_s << QString() << id(103);
-    QTest::newRow("part of codes") << u"010"_s << QString() << QString();
-    QTest::newRow("reserved asked for") << u"-1"_s << ProjectLists::pickerScope(true, true, true) << id(1);
-    QTest::newRow("reserved not asked for") << u"-1"_s << QString() << QString();
+    QTest::newRow("exact code") << u"0103"_s << false << id(103);
+    QTest::newRow("part of codes") << u"010"_s << false << QString();
+    QTest::newRow("reserved asked for") << u"-1"_s << true << id(1);
+    QTest::newRow("reserved not asked for") << u"-1"_s << false << QString();
 }
 
 void TestKojiList::codeEntryOfProjects()
 {
     QFETCH(QString, code);
-    QFETCH(QString, scope);
+    QFETCH(bool, reserved);
     QFETCH(QString, found);
-    const CodeResolution r = DM_db_m->resolveCode(PickerKind::KojiList, code, scope);
+    const CodeResolution r = DM_db_m->resolveCode(PickerKind::KojiList, code, {.genkaIgai = reserved, .zaiko = reserved, .kyotsu = reserved});
     QCOMPARE(r.status, found.isEmpty() ? CodeResolution::Status::NeedsPicker : CodeResolution::Status::Found);
     if (!found.isEmpty())
         QCOMPARE(r.id.toString(), found);

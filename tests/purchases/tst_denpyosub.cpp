@@ -69,8 +69,8 @@ public:
 // its one row. Records the scope each opening was given.
 class ModalPicker : public Picker {
 public:
-    ModalPicker(QString id, QStringList* modes) : id_(std::move(id)), modes_(modes) {}
-    void setListMode(const QString& mode) override { *modes_ << mode; }
+    ModalPicker(QString id, QList<PickerScope>* scopes) : id_(std::move(id)), scopes_(scopes) {}
+    void setScope(const PickerScope& scope) override { *scopes_ << scope; }
     void open(const QString&) override {}
     void setSearchText(const QString&) override {}
     bool exec() override
@@ -97,7 +97,7 @@ public:
 
 private:
     QString id_;
-    QStringList* modes_;
+    QList<PickerScope>* scopes_;
 };
 
 class tst_DenpyoSub : public QObject {
@@ -1108,7 +1108,7 @@ private slots:
     void pickerAfterAnUnknownCodeKeepsTheLine()
     {
         QFETCH(Qt::Key, key);
-        QStringList modes;
+        QList<PickerScope> modes;
         const QString project = m.world.project;
         PickerRegistry::instance().add(PickerKind::KojiList, [&] { return std::unique_ptr<Picker>(new ModalPicker(project, &modes)); },
                                        [] { return false; });
@@ -1143,7 +1143,7 @@ private slots:
     void projectListStartsInProgress()
     {
         QFETCH(QString, typed);
-        QStringList modes;
+        QList<PickerScope> modes;
         PickerRegistry::instance().add(PickerKind::KojiList,
                                        [&] { return std::unique_ptr<Picker>(new ModalPicker(m.world.project, &modes)); },
                                        [] { return false; });
@@ -1159,8 +1159,8 @@ private slots:
         gesture::type(typed);
         gesture::press(Qt::Key_F4);
         QCOMPARE(modes.size(), 1);
-        const ProjectLists::PickerFilter scope = ProjectLists::filterOfScope(modes.value(0));
-        QTEST(scope.kansei, "kansei");
+        const PickerScope scope = modes.value(0);
+        QTEST(scope.inProgress ? 1 : 0, "kansei");
         QVERIFY(scope.genkaIgai && scope.zaiko && scope.kyotsu);
         PickerRegistry::instance().remove(PickerKind::KojiList);
         close(d.get());

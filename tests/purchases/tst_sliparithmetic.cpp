@@ -30,6 +30,15 @@ class tst_SlipArithmetic : public QObject {
         return m.world.vendorCeil;
     }
     static QString text(const QVariant& v) { return v.isValid() ? QString::number(v.toDouble(), 'f', 4) : QStringLiteral("null"); }
+    // A picker request's scope in words: its list mode and the reserved projects it offers.
+    static QString scopeText(const PickerScope& s)
+    {
+        QStringList reserved;
+        for (const auto& [on, name] : {std::pair{s.genkaIgai, u"原価以外"_s}, std::pair{s.zaiko, u"在庫"_s}, std::pair{s.kyotsu, u"全工事共通"_s}})
+            if (on)
+                reserved << name;
+        return s.mode + reserved.join(u',');
+    }
 
 private slots:
     void init() { QVERIFY(m.setUp()); }
@@ -122,7 +131,7 @@ private slots:
         QTest::addColumn<QString>("expected");  // "pick:<list mode or project>" when the picker is asked
         QTest::newRow("project lower-case") << false << "" << "KOJI_ID" << "k1" << "project";
         QTest::newRow("stock on a purchase") << false << "" << "KOJI_ID" << "-2" << "0000000002";
-        QTest::newRow("stock on a daily line") << true << "" << "KOJI_ID" << "-2" << "pick:" + ProjectLists::pickerScope(true, false, true);
+        QTest::newRow("stock on a daily line") << true << "" << "KOJI_ID" << "-2" << "pick:原価以外,全工事共通";
         QTest::newRow("common on a daily line") << true << "" << "KOJI_ID" << "-3" << "0000000000";
         QTest::newRow("work type of own project") << false << "own" << "KOSYU_ID" << "01" << "workType";
         QTest::newRow("work type of other project") << false << "other" << "KOSYU_ID" << "01" << "otherWorkType";
@@ -153,9 +162,9 @@ private slots:
             QCOMPARE(r.code, text.toUpper());
             QCOMPARE(r.field, &ds->fieldByName(field));
             if (field == u"KOSYU_ID")
-                QCOMPARE(r.kojiId, keys.value(scope));
+                QCOMPARE(r.scope.kojiId, keys.value(scope));
             else
-                QCOMPARE(r.listMode, scope);
+                QCOMPARE(scopeText(r.scope), scope);
             return;
         }
         QVERIFY2(!expected.startsWith(u"pick:"), "the picker was not asked");

@@ -20,6 +20,7 @@
 #include <sales/Fminyukin_list.h>
 #include <sales/Fnyukin_kubun_list.h>
 #include <sales/Fnyukin_sub.h>
+#include <sales/Fukeoi_list.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -671,6 +672,34 @@ private slots:
         QCOMPARE(d->lines().fieldByName(u"N_KUBUN"_s).asString(), u"手形"_s);
         QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 4321.0);
         QTRY_VERIFY(gesture::hasFocusWithin(d->RxDBGrid3));  // the keys go on in the line
+        close(d.get());
+    }
+
+    // 工事読込 lists the customer's contracts with the common ones, starting on the projects in progress
+    // with the progress filter shown; the contract chosen joins the allocation.
+    void contractListStartsInProgress()
+    {
+        registerContractScreens(PickerRegistry::instance());
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        projectTab();
+        QString progress, cust;
+        bool filterShown = false, common = false;
+        testutil::whenModal<TF_ukeoi_list>([&](TF_ukeoi_list* list) {
+            progress = list->CB_KANSEI->currentText();
+            filterShown = list->P_KANSEI->isVisible();
+            cust = list->CUST_ID;
+            common = list->KYOTSU_FLG;
+            ClientDataSet& rows = list->list();
+            QVERIFY(rows.locate(u"K_ID"_s, {m.world.contractA}));
+            gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+        });
+        gesture::press(Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(rowOf(d.get(), m.world.contractA) >= 0);
+        QCOMPARE(progress, u"未成"_s);
+        QVERIFY(filterShown);
+        QCOMPARE(cust, m.world.custRound);
+        QVERIFY(common);
         close(d.get());
     }
 
