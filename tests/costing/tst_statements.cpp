@@ -315,7 +315,7 @@ private slots:
         struct Case {
             const char* name;
             P progress;
-            costing::IdCondition customer, orderKind;
+            Condition customer, orderKind;
             QStringList columns;
         };
         const QList<Case> cases = {
@@ -323,11 +323,11 @@ private slots:
             {"unfinished", P::Unfinished, {}, {}, {Common, P1, P3}},
             {"finished", P::Finished, {}, {}, {Common, P2}},
             {"no customer", P::All, {.on = true}, {}, {Common, P2, P3}},
-            {"some customer", P::All, {.on = true, .notEqual = true}, {}, {Common, P1, P4}},
+            {"some customer", P::All, {.on = true, .relation = Condition::isNot()}, {}, {Common, P1, P4}},
             {"customer is", P::All, {.on = true, .id = u"0000000101"_s}, {}, {Common, P1, P4}},
-            {"order kind is not", P::All, {}, {.on = true, .id = u"0000000201"_s, .notEqual = true, .codeTyped = true},
+            {"order kind is not", P::All, {}, {.on = true, .relation = Condition::isNot(), .text = u"K1"_s, .id = u"0000000201"_s},
              {Common, P3}},
-            {"unknown order kind", P::All, {}, {.on = true, .codeTyped = true}, {Common}},
+            {"unknown order kind", P::All, {}, {.on = true, .text = u"K9"_s}, {Common}},
             {"no order kind", P::All, {}, {.on = true}, {Common, P2, P4}},
         };
         for (const Case& c : cases) {
