@@ -297,7 +297,7 @@ Condition ConditionDialog::condition(int n) const
     return c;
 }
 
-QMap<int, Condition> ConditionDialog::conditions(std::initializer_list<int> rows) const
+QMap<int, Condition> ConditionDialog::conditionsOf(std::initializer_list<int> rows) const
 {
     QMap<int, Condition> all;
     for (const int n : rows)

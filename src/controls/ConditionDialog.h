@@ -72,7 +72,7 @@ public:
     // of a choice row is the choice shown).
     Condition condition(int n) const;
     // The rows given, by number.
-    QMap<int, Condition> conditions(std::initializer_list<int> rows) const;
+    QMap<int, Condition> conditionsOf(std::initializer_list<int> rows) const;
 
     // Ticks row n and focuses its code (a drill-in from another screen).
     void JOKEN_ON_SUB(int n);

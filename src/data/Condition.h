@@ -10,6 +10,7 @@ struct Condition {
     QString relation;   // "である", "でない", "以上", "以下", "を含む"; a choice row's choice
     QString text;       // the typed value (a code trimmed, a free text as typed); a choice row's choice
     QString id;         // a lookup row's id (empty: the code matched nothing), a choice row's item data
+    QString name;       // the name a code came to, shown beside it
     QString fullWidth, halfWidth;  // a remark's other spellings (empty: the text)
     int year = 0, month = 0;       // a month row
     QDate from, to;                // a date range row; null where the text is no date
@@ -20,4 +21,5 @@ struct Condition {
     bool negated() const { return relation == isNot(); }
     // A code was typed (whether or not it matched anything).
     bool typed() const { return !text.isEmpty(); }
+    bool operator==(const Condition&) const = default;
 };

@@ -58,5 +58,5 @@ TF_kessai_sql::TF_kessai_sql(QWidget* parent)
 SlipSearch::Conditions TF_kessai_sql::conditions() const
 {
     using namespace PaymentLists;
-    return conditions({SlipVendor, SlipMonth, SlipDate});
+    return conditionsOf({SlipVendor, SlipMonth, SlipDate});
 }

@@ -31,5 +31,5 @@ TF_kessai_syu_sql::TF_kessai_syu_sql(QWidget* parent)
 SlipSearch::Conditions TF_kessai_syu_sql::conditions() const
 {
     using namespace PaymentLists;
-    return conditions({Vendor, Month, Date, PayKind, Remark, Due});
+    return conditionsOf({Vendor, Month, Date, PayKind, Remark, Due});
 }

@@ -66,7 +66,7 @@ void TF_shite_sql::reject()
 SlipSearch::Conditions TF_shite_sql::conditions() const
 {
     using namespace PaymentLists;
-    return conditions({No, DueVendor, DueDate, IssueDate, DueRemark});
+    return conditionsOf({No, DueVendor, DueDate, IssueDate, DueRemark});
 }
 
 QStringList TF_shite_sql::kinds() const

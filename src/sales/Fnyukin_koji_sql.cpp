@@ -39,5 +39,5 @@ TF_nyukin_koji_sql::TF_nyukin_koji_sql(QWidget* parent)
 
 SlipSearch::Conditions TF_nyukin_koji_sql::conditions() const
 {
-    return conditions({KojiNo, KojiCust, KojiKubun, KojiDate, KojiContract, KojiProject});
+    return conditionsOf({KojiNo, KojiCust, KojiKubun, KojiDate, KojiContract, KojiProject});
 }

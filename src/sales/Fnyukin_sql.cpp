@@ -25,5 +25,5 @@ TF_nyukin_sql::TF_nyukin_sql(QWidget* parent)
 
 SlipSearch::Conditions TF_nyukin_sql::conditions() const
 {
-    return conditions({NyukinNo, NyukinCust, NyukinDate});
+    return conditionsOf({NyukinNo, NyukinCust, NyukinDate});
 }

@@ -44,5 +44,5 @@ TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
 
 SlipSearch::Conditions TF_nyukin_syu_sql::conditions() const
 {
-    return conditions({SyuNo, SyuCust, SyuKubun, SyuDate, SyuBikou, SyuDue});
+    return conditionsOf({SyuNo, SyuCust, SyuKubun, SyuDate, SyuBikou, SyuDue});
 }

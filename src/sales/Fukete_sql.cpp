@@ -53,7 +53,7 @@ ReceiptLists::UketeConditions TF_ukete_sql::conditions() const
 {
     UketeConditions c;
     c.outcome = rowChoice(OutcomeRow)->currentText();
-    c.rows = conditions({UketeNo, UketeCust, UketeDue, UketeDate});
+    c.rows = conditionsOf({UketeNo, UketeCust, UketeDue, UketeDate});
     c.tegata = CB_TEGATA->isChecked();
     c.densai = CB_DENSAI->isChecked();
     c.factoring = CB_FA->isChecked();

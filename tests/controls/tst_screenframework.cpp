@@ -903,7 +903,7 @@ private slots:
         QTEST(got.id, "id");
         QTEST(got.from, "from");
         QTEST(got.to, "to");
-        QCOMPARE(c.conditions({row}).value(row).text, got.text);
+        QCOMPARE(c.conditionsOf({row}).value(row).text, got.text);
     }
 
     void conditionDrillInTicksTheRow()

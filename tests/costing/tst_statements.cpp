@@ -397,12 +397,12 @@ private slots:
         QCOMPARE(rows(none), (QList<QStringList>{{u"合　　　　計"_s, u"0"_s}}));
 
         DistributionConditions notPlace = base;
-        notPlace.deliveryPlace = {.on = true, .id = N1, .notEqual = true};
+        notPlace.deliveryPlace = {.on = true, .relation = Condition::isNot(), .id = N1};
         // A's line at the place goes; B's lines without a place stay (V1's cancels to nothing).
         QCOMPARE(rows(notPlace), (QList<QStringList>{{u"業者V2"_s, u"200"_s, u"200"_s}, {u"合　　　　計"_s, u"200"_s, u"200"_s}}));
 
         DistributionConditions notItem = base;
-        notItem.lineItem = {.on = true, .id = S1, .notEqual = true};
+        notItem.lineItem = {.on = true, .relation = Condition::isNot(), .id = S1};
         QCOMPARE(rows(notItem), (QList<QStringList>{{u"合　　　　計"_s, u"0"_s}}));
 
         // A code holding a quote finds nothing and breaks nothing.

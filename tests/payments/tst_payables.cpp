@@ -648,7 +648,7 @@ private slots:
         QStringList sorted = codes;
         sorted.sort();
         QCOMPARE(codes, sorted);
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {false, false, {}}, false);
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), Condition{}, false);
         QVERIFY(unpaidRow(nothing));
     }
 
@@ -660,10 +660,10 @@ private slots:
         const QString koji = vendor(u"C3"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"工事未払金"_s, 1);
         const QString none = vendor(u"C4"_s, u"末日"_s, u"翌月"_s, u"末日"_s, QString(), 1);
         purchase(kai, QDate(2015, 3, 5), 100);
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {true, false, u"管理しない"_s});
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .text = u"管理しない"_s});
         QVERIFY(unpaidRow(kan));
         QVERIFY(!unpaidRow(kai) && !unpaidRow(koji) && !unpaidRow(none));
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {true, true, u"買掛金"_s});
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .relation = Condition::isNot(), .text = u"買掛金"_s});
         QVERIFY(unpaidRow(kan) && unpaidRow(koji) && unpaidRow(none));
         QVERIFY(!unpaidRow(kai));
         unpaid().last();
