@@ -1,5 +1,6 @@
 #include "Fkaisya.h"
 
+#include <controls/FormRows.h>
 #include <controls/DBEdit.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
@@ -143,12 +144,7 @@ TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declareFkaisya())
     periodRow->addWidget(DBE_KISYU);
     periodRow->addWidget(text(period, u"～"_s));
     DBE_KIMATSU = dataEdit(period, u"DBE_KIMATSU"_s, ds, u"KIMATSU"_s, 100, imClose);
-    DBE_KIMATSU->setReadOnly(true);
-    DBE_KIMATSU->setFocusPolicy(Qt::NoFocus);
-    DBE_KIMATSU->setProperty("noEnterColor", true);
-    QPalette ro = DBE_KIMATSU->palette();
-    ro.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    DBE_KIMATSU->setPalette(ro);
+    FormRows::readOnlyLook(DBE_KIMATSU);
     periodRow->addWidget(DBE_KIMATSU);
     periodRow->addStretch();
     period->setFixedWidth(320);

@@ -271,6 +271,40 @@ void ConditionDialog::fixedRow(int n)
     rowRelation(n)->hide();
 }
 
+Condition ConditionDialog::condition(int n) const
+{
+    Condition c;
+    c.on = rowCheck(n)->isChecked();
+    if (const QLineEdit* from = rowFrom(n)) {
+        c.from = ShellServices::dateIn(from->text());
+        c.to = ShellServices::dateIn(rowTo(n)->text());
+        return c;
+    }
+    if (const QSpinBox* year = rowYear(n)) {
+        c.year = year->value();
+        c.month = rowMonth(n)->value();
+        return c;
+    }
+    c.relation = rowRelation(n)->currentText();
+    if (const QComboBox* choice = rowChoice(n)) {
+        c.text = choice->currentText();
+        c.id = choice->currentData().toString();
+        return c;
+    }
+    const QString text = rowCode(n)->text();
+    c.text = rowName(n) ? text.trimmed() : text;
+    c.id = rowId(n);
+    return c;
+}
+
+QMap<int, Condition> ConditionDialog::conditionsOf(std::initializer_list<int> rows) const
+{
+    QMap<int, Condition> all;
+    for (const int n : rows)
+        all.insert(n, condition(n));
+    return all;
+}
+
 QString ConditionDialog::rowId(int n) const
 {
     const auto r = rows_.constFind(n);

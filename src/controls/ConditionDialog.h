@@ -3,12 +3,14 @@
 // relation and a code with its name looked up as it is typed, a period, dates and amounts. F8 checks
 // the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
 // dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
-// focused date; F11 clears where a dialog declares how (its button shows only then). The result is a ConditionValues struct the data module binds. A concrete dialog declares
-// its rows, period and fields in its constructor. Owned by its screen.
+// focused date; F11 clears where a dialog declares how (its button shows only then). What the dialog
+// remembers is a ConditionValues struct; the data modules read each row as a Condition. A concrete
+// dialog declares its rows, period and fields in its constructor. Owned by its screen.
 #include "ScreenBase.h"
 #include "ShellServices.h"
 
 #include <data/CodeEntry.h>
+#include <data/Condition.h>
 #include <data/ConditionValues.h>
 
 #include <QDialog>
@@ -16,6 +18,7 @@
 #include <QMap>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QCheckBox;
@@ -63,6 +66,13 @@ public:
 
     ConditionValues values() const;
     void setValues(const ConditionValues& v);
+    // Row n as the data modules read it: whether it is ticked; a date range row's dates (null where the
+    // text is no date), a month row's year and month; otherwise its relation, its text (a code trimmed,
+    // a free text as typed) and the id it came to (a lookup row's id, a choice row's item data; the text
+    // of a choice row is the choice shown).
+    Condition condition(int n) const;
+    // The rows given, by number.
+    QMap<int, Condition> conditionsOf(std::initializer_list<int> rows) const;
 
     // Ticks row n and focuses its code (a drill-in from another screen).
     void JOKEN_ON_SUB(int n);

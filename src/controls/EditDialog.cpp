@@ -785,18 +785,8 @@ DBEdit* EditDialog::readOnlyEdit(const QString& objectName, const QString& field
     e->setObjectName(objectName);
     e->setDataField(decl_.dataset, field);
     e->setFixedWidth(width);
-    readOnlyLook(e);
+    FormRows::readOnlyLook(e);
     return e;
-}
-
-void EditDialog::readOnlyLook(QLineEdit* e)
-{
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setProperty("noEnterColor", true);
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    e->setPalette(p);
 }
 
 DBEdit* EditDialog::addRateRow(const QString& label, const Entry& amount, const Entry& rateEntry, DBEdit*& rate)

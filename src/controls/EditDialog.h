@@ -12,6 +12,7 @@
 // A concrete dialog declares all of this in its constructor. Owned by its opener, which frees it after
 // the modal show; destroying it closes its datasets.
 #include "DBEdit.h"
+#include "FormRows.h"
 #include "ScreenBase.h"
 #include "ScreenSupport.h"
 #include "ShellServices.h"
@@ -193,8 +194,8 @@ protected:
     // A read-only edit of a name beside its code, on the read-only colour and outside the tab order.
     DBEdit* readOnlyEdit(const QString& objectName, const QString& field, int width);
 public:
-    // A field shown, not typed into: read-only, on the read-only colour, outside the tab order.
-    static void readOnlyLook(QLineEdit* edit);
+    // A field shown, not typed into (FormRows::readOnlyLook).
+    static void readOnlyLook(QLineEdit* edit) { FormRows::readOnlyLook(edit); }
 protected:
     // An amount and the rate it is taken at on one row, "％" after the rate (消費税 [ 10,000 ] [ 10 ] ％):
     // both bound, right-aligned, the input method closed. The amount's edit; rate gets the rate's.

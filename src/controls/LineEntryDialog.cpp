@@ -1,5 +1,7 @@
 #include "LineEntryDialog.h"
 
+#include "FormRows.h"
+
 #include "FrozenGridPair.h"
 #include "LineFooter.h"
 #include "LineNavigation.h"
@@ -342,35 +344,20 @@ void LineEntryDialog::chainFocus()
 DBEdit* LineEntryDialog::headerEdit(const QString& name, ClientDataSet* header, const QString& field, int width, bool readOnly,
                                     Qt::Alignment alignment)
 {
-    auto* e = new DBEdit(P_MIDASHI);
-    e->setObjectName(name);
-    e->setDataField(header, field);
-    e->setAlignment(alignment);
-    if (width > 0)
-        e->setFixedWidth(width);
-    if (readOnly)
-        readOnlyLook(e);
-    return e;
+    return FormRows(P_MIDASHI, headerGrid(), header)
+        .edit({.name = name, .field = field, .width = width, .alignment = alignment, .readOnly = readOnly});
 }
 
 QLineEdit* LineEntryDialog::figureBox(const QString& name, int width)
 {
-    auto* e = new QLineEdit(P_MIDASHI);
-    e->setObjectName(name);
-    e->setAlignment(Qt::AlignRight);
-    e->setFixedWidth(width);
-    readOnlyLook(e);
-    return e;
+    return FormRows(P_MIDASHI, headerGrid()).figure(name, width);
 }
 
 QGridLayout* LineEntryDialog::headerGrid()
 {
     if (auto* g = qobject_cast<QGridLayout*>(P_MIDASHI->layout()))
         return g;
-    auto* g = new QGridLayout(P_MIDASHI);
-    g->setContentsMargins(4, 2, 4, 2);
-    g->setHorizontalSpacing(6);
-    return g;
+    return FormRows::gridOn(P_MIDASHI, QMargins(4, 2, 4, 2), 6, -1);
 }
 
 QLabel* LineEntryDialog::headerLabel(const QString& text)

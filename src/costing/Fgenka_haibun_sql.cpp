@@ -78,17 +78,11 @@ costing::DistributionConditions TF_genka_haibun_sql::conditions() const
     costing::DistributionConditions c;
     c.from = v.from;
     c.to = v.to;
-    auto cond = [&](int n, const QString& id) {
-        costing::IdCondition k;
-        k.on = v.rowOn(n);
-        k.id = id;
-        k.notEqual = v.rows.value(n).relation == 1;
-        return k;
-    };
-    c.account = cond(Account, KAMOKU_ID());
-    c.subAccount = cond(SubAccount, rowId(SubAccount));
-    c.lineItem = cond(LineItem, rowId(LineItem));
-    c.deliveryPlace = cond(DeliveryPlace, rowId(DeliveryPlace));
+    c.account = condition(Account);
+    c.account.id = KAMOKU_ID();
+    c.subAccount = condition(SubAccount);
+    c.lineItem = condition(LineItem);
+    c.deliveryPlace = condition(DeliveryPlace);
     const QStringList kinds{u"買掛金"_s, u"工事未払金"_s, u"未払金"_s, u"管理しない"_s};
     const QCheckBox* boxes[] = {CB_KUBUN1, CB_KUBUN2, CB_KUBUN3, CB_KUBUN4};
     for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include "Fkoji_daityo_pages.h"
 #include "Fkoji_daityo_print.h"
 
+#include <controls/FormRows.h>
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
@@ -329,14 +330,10 @@ QWidget* TF_koji_daityo::buildBasicPage()
     auto edit = [&](const QString& field, bool money) {
         auto* e = new DBEdit(form);
         e->setObjectName(QStringLiteral("DBE_") + field);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
         e->setDataField(header, field);
         if (money)
             e->setAlignment(Qt::AlignRight);
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, colour_Fkoji_daityo(ScreenContext::settings().ReadOnlyColor));
-        e->setPalette(p);
+        FormRows::readOnlyLook(e);
         headerEdits.insert(field, e);
         return e;
     };

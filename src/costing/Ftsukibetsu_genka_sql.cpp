@@ -69,13 +69,8 @@ costing::MonthlyCostConditions TF_tsukibetsu_genka_sql::conditions() const
     c.month = VNE_M->value();
     using P = costing::MonthlyCostConditions::Progress;
     c.progress = CB_KANSEI->currentIndex() == 1 ? P::Unfinished : CB_KANSEI->currentIndex() == 2 ? P::Finished : P::All;
-    c.orderKind.on = rowCheck(OrderKind)->isChecked();
-    c.orderKind.id = rowId(OrderKind);
-    c.orderKind.notEqual = rowRelation(OrderKind)->currentIndex() == 1;
-    c.orderKind.codeTyped = !rowCode(OrderKind)->text().trimmed().isEmpty();
-    c.customer.on = rowCheck(Customer)->isChecked();
-    c.customer.id = rowId(Customer);
-    c.customer.notEqual = rowRelation(Customer)->currentIndex() == 1;
+    c.orderKind = condition(OrderKind);
+    c.customer = condition(Customer);
     c.share = RB_HAIFU->isChecked();
     c.taxIncluded = RB_KOMI && RB_KOMI->isChecked();
     c.subAccountTotals = CB_SYOKEI->isChecked();

@@ -1,5 +1,6 @@
 #include "ManDayWindow.h"
 
+#include <controls/FormRows.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
@@ -295,10 +296,8 @@ ManDayProjectEntry::ManDayProjectEntry(ConditionDialog* dialog) : QObject(dialog
     BT_KOJI->setFocusPolicy(Qt::NoFocus);
     E_KOJI_NAME = new QLineEdit(widget);
     E_KOJI_NAME->setObjectName(u"E_KOJI_NAME"_s);
-    E_KOJI_NAME->setReadOnly(true);
-    E_KOJI_NAME->setFocusPolicy(Qt::NoFocus);
     E_KOJI_NAME->setMinimumWidth(260);
-    E_KOJI_NAME->setStyleSheet(u"background: %1"_s.arg(Colors::toQColor(ScreenContext::settings().ReadOnlyColor).name()));
+    FormRows::readOnlyLook(E_KOJI_NAME);
     ph->addWidget(E_KOJI_CD);
     ph->addWidget(BT_KOJI);
     ph->addWidget(E_KOJI_NAME, 1);

@@ -19,7 +19,7 @@ ListStatement UKEOI_STATEMENT(const Conditions& c)
              "WHERE K.KOJI_ID <> '-000000001' AND K.KOJI_ID <> '0000000000' AND K.KOJI_ID <> '0000000001' "
              "AND K.KOJI_ID <> '0000000002' "_s;
     WhereClause(s)
-        .id(u"KJ.KOJI_CD"_s, u"KOJI_CD"_s, c.code)
+        .typed(u"KJ.KOJI_CD"_s, u"KOJI_CD"_s, c.code)
         .id(u"KJ.CUST_ID"_s, u"CUST_ID"_s, c.cust)
         .id(u"KJ.KOJI_ID"_s, u"KOJI_ID"_s, c.koji)
         .days(u"K.K_DATE"_s, u"S_S_DATE"_s, u"S_E_NEXT"_s, c.date)

@@ -15,9 +15,9 @@ namespace ukeoi {
 
 struct Conditions {
     // CodeNo: the project code (empty: the project has none).
-    WhereClause::Relation code;
+    Condition code;
     // 顧客名: the project's customer id, 工事名: the project id (empty: no record with the code typed).
-    WhereClause::Relation cust, koji;
+    Condition cust, koji;
     // 請負日, both ends included.
     WhereClause::Days date;
     // 税抜請負金額; a missing side is open.

@@ -94,17 +94,17 @@ QVariant moneyValue_payables(Money m)
 }
 
 // The class condition on T_GYOSYA G, its value bound as :KUBUN.
-QString classWhere(const payables::ClassCondition& c)
+QString classWhere(const Condition& c)
 {
     if (!c.on)
         return {};
-    return c.negate ? u" AND (G.KUBUN <> :KUBUN OR G.KUBUN IS NULL) "_s : u" AND G.KUBUN = :KUBUN "_s;
+    return c.negated() ? u" AND (G.KUBUN <> :KUBUN OR G.KUBUN IS NULL) "_s : u" AND G.KUBUN = :KUBUN "_s;
 }
 
-void bindClass(sql::Query& q, const payables::ClassCondition& c)
+void bindClass(sql::Query& q, const Condition& c)
 {
     if (c.on)
-        q.setParam(u"KUBUN"_s, c.kubun);
+        q.setParam(u"KUBUN"_s, c.text);
 }
 
 // Runs q (already bound) and adds its (GYOSYA_ID, sum) rows into sums.

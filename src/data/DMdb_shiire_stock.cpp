@@ -416,7 +416,7 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
     ds.clearParams();
     const QDateTime nextDay = c.cutOff.addDays(1).startOfDay();
     struct Cond {
-        const stock::IdCondition& c;
+        const Condition& c;
         const char* column;
         bool orNull;
     };
@@ -426,10 +426,10 @@ void TDM_db_shiire::ZAIKO_EXECSQL(const stock::ListConditions& c)
             continue;
         const QString col = n_DMdb_shiire_stock(k.column);
         if (k.c.id.isEmpty()) {
-            s += u"AND D.%1 IS %2NULL "_s.arg(col, k.c.negate ? u"NOT "_s : QString());
+            s += u"AND D.%1 IS %2NULL "_s.arg(col, k.c.negated() ? u"NOT "_s : QString());
             continue;
         }
-        if (!k.c.negate)
+        if (!k.c.negated())
             s += u"AND D.%1 = :%1 "_s.arg(col);
         else if (k.orNull)
             s += u"AND (D.%1 <> :%1 OR D.%1 IS NULL) "_s.arg(col);

@@ -131,15 +131,15 @@ QString monthlyProjectSql(const MonthlyCostConditions& c, QVariantMap& p)
         p.insert(QStringLiteral("MISEI"), QStringLiteral("未成"));
         p.insert(QStringLiteral("KANSEI"), QStringLiteral("完成"));
     }
-    auto term = [&](const IdCondition& k, const QString& column, const QString& param, bool byCode) {
+    auto term = [&](const Condition& k, const QString& column, const QString& param, bool byCode) {
         if (!k.on)
             return;
-        const bool compare = byCode ? k.codeTyped : !k.id.isEmpty();
+        const bool compare = byCode ? k.typed() : !k.id.isEmpty();
         if (compare) {
-            where += QStringLiteral(" AND K.%1 %2 :%3").arg(column, k.notEqual ? QStringLiteral("<>") : QStringLiteral("="), param);
+            where += QStringLiteral(" AND K.%1 %2 :%3").arg(column, k.negated() ? QStringLiteral("<>") : QStringLiteral("="), param);
             p.insert(param, k.id);
         } else {
-            where += QStringLiteral(" AND K.%1 %2").arg(column, k.notEqual ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
+            where += QStringLiteral(" AND K.%1 %2").arg(column, k.negated() ? QStringLiteral("IS NOT NULL") : QStringLiteral("IS NULL"));
         }
     };
     term(c.orderKind, QStringLiteral("JYUTYU_KUBUN_ID"), QStringLiteral("JYUTYU_KUBUN_ID"), true);
@@ -542,11 +542,11 @@ QString TDM_db_syukei::JOKEN_WHERE_MAKE(const DistributionConditions& c, const Q
 {
     const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
     QString out = QStringLiteral(" ");
-    auto term = [&](const IdCondition& k, const QString& column, bool keepMissing) {
+    auto term = [&](const Condition& k, const QString& column, bool keepMissing) {
         if (!k.on)
             return;
         out += QStringLiteral("AND ")
-             + WhereClause::idTest(a + column, QStringLiteral("J_") + column, k.id, k.notEqual, params, keepMissing)
+             + WhereClause::idTest(a + column, QStringLiteral("J_") + column, k.id, k.negated(), params, keepMissing)
              + QLatin1Char(' ');
     };
     term(c.account, QStringLiteral("KAMOKU_ID"), false);

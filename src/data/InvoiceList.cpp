@@ -31,8 +31,10 @@ ListStatement SEIKYU_STATEMENT(const Conditions& c)
              "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID WHERE "_s +
              SavedSlips::invoice(u"S"_s) + u" "_s;
     // A number typed is compared as stored; what cannot be read as one matches no number.
+    Condition no = c.no;
+    no.text = paddedNo(c.no.text.trimmed());
     WhereClause(s)
-        .id(u"S.SEIKYU_ID"_s, u"SEIKYU_ID"_s, {c.no.on, c.no.negated, paddedNo(c.no.value)})
+        .typed(u"S.SEIKYU_ID"_s, u"SEIKYU_ID"_s, no)
         .id(u"S.CUST_ID"_s, u"CUST_ID"_s, c.cust)
         .id(u"S.KOJI_ID"_s, u"KOJI_ID"_s, c.koji)
         .id(u"S.K_ID"_s, u"K_ID"_s, c.k)

@@ -15,9 +15,9 @@ namespace invoicelist {
 
 struct Conditions {
     // 請求No as typed (digits; padded to ten places), empty: invoices without a number.
-    WhereClause::Relation no;
+    Condition no;
     // 顧客名, 工事名, 請負名: the ids the codes typed came to (empty: no record with that code).
-    WhereClause::Relation cust, koji, k;
+    Condition cust, koji, k;
     // 請求日, both days included.
     WhereClause::Days date;
     // 税込請求金額 (S_GOKEI); a missing side is open.

@@ -2,27 +2,23 @@
 // The payables reports' conditions and dates without a database: the payment schedule (支払予定表)
 // and the unpaid list (未払金一覧表). The purchase data module binds the conditions and fills
 // CDS_KESSAI_YOTEI and CDS_MIHARAI_ICHIRAN; the screens read their dialogs into these structs.
+#include "Condition.h"
+
 #include <QDate>
 #include <QString>
 
 namespace payables {
 
-// The payable class condition (掛け区分): off, "である" the class, or "でない" (another class or none).
-struct ClassCondition {
-    bool on = true;
-    bool negate = false;
-    QString kubun;
-};
-
 struct ScheduleConditions {
     QDate from, to;  // due dates, at most 31 days apart
-    ClassCondition kubun{true, true, QStringLiteral("管理しない")};
+    // The payable class (掛け区分, its text): "である" the class, or "でない" another class or none.
+    Condition kubun{.on = true, .relation = Condition::isNot(), .text = QStringLiteral("管理しない")};
     bool hideEmpty = true;  // CB_ZAN
 };
 
 struct UnpaidConditions {
     QDate from, to;
-    ClassCondition kubun{true, false, QStringLiteral("買掛金")};
+    Condition kubun{.on = true, .relation = Condition::is(), .text = QStringLiteral("買掛金")};
     bool hideEmpty = true;  // CB_ZAN
 };
 

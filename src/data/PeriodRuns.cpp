@@ -48,16 +48,6 @@ const QList<SlipSearch::RowDecl>& conditionRows()
     return rows;
 }
 
-SlipSearch::Condition searchCondition(const Condition& c)
-{
-    SlipSearch::Condition s;
-    s.on = c.on;
-    s.relation = c.relation;
-    s.text = c.code;
-    s.id = c.id;
-    return s;
-}
-
 struct Where {
     QString text;  // " WHERE …" over T_KOJI K joined with its customer C
     QVariantMap params;
@@ -83,12 +73,12 @@ Where selectionWhere(const Selection& s)
         w.params.insert(u"E_NEXT"_s, s.to.addDays(1));
     }
     SlipSearch::Conditions conditions;
-    conditions.insert(5, searchCondition(s.conditions.orderKind));
+    conditions.insert(5, s.conditions.orderKind);
     if (s.withCustomer)
-        conditions.insert(1, searchCondition(s.conditions.customer));
-    conditions.insert(2, searchCondition(s.conditions.sales));
-    conditions.insert(3, searchCondition(s.conditions.manager));
-    conditions.insert(4, searchCondition(s.conditions.engineer));
+        conditions.insert(1, s.conditions.customer);
+    conditions.insert(2, s.conditions.sales);
+    conditions.insert(3, s.conditions.manager);
+    conditions.insert(4, s.conditions.engineer);
     const SlipSearch::Where c = SlipSearch::build(conditionRows(), conditions);
     w.text += c.text;
     for (auto it = c.params.begin(); it != c.params.end(); ++it)
@@ -198,7 +188,7 @@ KanseiConditions kanseiForCustomer(const KanseiConditions& source, const QString
     KanseiConditions c = source;
     c.conditions.customer.on = true;
     c.conditions.customer.relation = Is;
-    c.conditions.customer.code = custCd;
+    c.conditions.customer.text = custCd;
     c.conditions.customer.id = custId;
     return c;
 }

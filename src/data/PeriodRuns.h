@@ -5,6 +5,7 @@
 // builder), their contracts, invoices and receipts per kind from one grouped statement each over the
 // selection, and their cost from one cost-engine run over the report's months. The runs themselves
 // fill the result datasets of DM_db_syukei (DMdb_syukei_period.cpp).
+#include "Condition.h"
 #include "CostAmounts.h"
 
 #include <QDate>
@@ -23,16 +24,10 @@ namespace periodrun {
 inline const QString Is = QStringLiteral("である");
 inline const QString IsNot = QStringLiteral("でない");
 
-// One ticked condition of the dialogs: the operator and the id the dialog resolved from the typed
-// code (empty when the field is empty or the code is unknown: the column is then tested for no value).
-struct Condition {
-    bool on = false;
-    QString relation = Is;
-    QString code;  // as typed, for the drill-ins
-    QString id;
-    QString name;  // the resolved name (the order kind's shows in the heading)
-    bool operator==(const Condition&) const = default;
-};
+// A ticked condition of the dialogs (the id resolved from the typed code; empty when the field is
+// empty or the code is unknown: the column is then tested for no value; the order kind's name shows in
+// the heading).
+using Condition = ::Condition;
 
 // 受注区分, 顧客, 営業担当, 工事担当, 配置技術者 (the dialogs' CheckBox5, 1, 2, 3, 4).
 struct ProjectConditions {

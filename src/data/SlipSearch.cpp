@@ -90,16 +90,16 @@ QString remarkClause(const RowDecl& r, const Condition& c, QVariantMap& params)
     QStringList parts;
     for (int i = 0; i < 3; ++i) {
         if (!SearchText::fitsColumn(forms[i], r.maxBytes, !contains)) {
-            parts << (c.relation == kIsNot ? unequalEverywhere(r, false) : u"1 = 0"_s);
+            parts << (c.negated() ? unequalEverywhere(r, false) : u"1 = 0"_s);
         } else if (contains) {
             params.insert(names[i], SearchText::containsPattern(forms[i]));
             parts << SearchText::like(r.column, names[i]);
         } else {
             params.insert(names[i], SearchText::withoutTrailingBlanks(forms[i]));
-            parts << r.column + (c.relation == kIsNot ? u" <> :"_s : u" = :"_s) + names[i];
+            parts << r.column + (c.negated() ? u" <> :"_s : u" = :"_s) + names[i];
         }
     }
-    return u"("_s + parts.join(c.relation == kIsNot ? u" AND "_s : u" OR "_s) + u")"_s;
+    return u"("_s + parts.join(c.negated() ? u" AND "_s : u" OR "_s) + u")"_s;
 }
 
 QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
@@ -125,7 +125,7 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
         params.insert(r.param, slipNumber(r, text));
         return compare(r, c.relation);
     case Kind::Id:
-        return WhereClause::idTest(r.column, r.param, c.id, c.relation == kIsNot, params, r.notKeepsEmpty);
+        return WhereClause::idTest(r.column, r.param, c.id, c.negated(), params, r.notKeepsEmpty);
     case Kind::Number:
         if (text.isEmpty())
             return emptyClause(r, c.relation);
@@ -135,7 +135,7 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
         if (c.text.isEmpty())
             return emptyClause(r, c.relation);
         if (!SearchText::fitsColumn(c.text, r.maxBytes, true)) {
-            if (c.relation == kIsNot)
+            if (c.negated())
                 return unequalEverywhere(r, r.notKeepsEmpty);
             if (c.relation == kIs)
                 return u"1 = 0"_s;
@@ -145,7 +145,7 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
         return compare(r, c.relation);
     case Kind::Remark:
         if (c.text.isEmpty())
-            return c.relation == kIsNot ? r.column + u" IS NOT NULL AND "_s + r.column + u" <> ''"_s
+            return c.negated() ? r.column + u" IS NOT NULL AND "_s + r.column + u" <> ''"_s
                                         : u"("_s + r.column + u" IS NULL OR "_s + r.column + u" = '')"_s;
         return remarkClause(r, c, params);
     }

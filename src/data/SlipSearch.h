@@ -6,6 +6,7 @@
 // Every typed value is bound, LIKE patterns match the user's "%", "_" and "\" literally. Values that
 // cannot be read are refused with a ValidationError before anything runs. The stock-issue and
 // daily-report searches are declared in LineSearches.h.
+#include "Condition.h"
 #include "MasterTable.h"
 
 #include <QDate>
@@ -57,17 +58,9 @@ struct RowDecl {
                                    // a longer text is decided without asking the database
 };
 
-// One row as the dialog holds it.
-struct Condition {
-    bool on = false;
-    QString relation;  // "である", "でない", "以上", "以下", "を含む"; a Choice row's choice
-    QString text;      // the typed value
-    QString id;        // the resolved id (Id rows)
-    QString fullWidth, halfWidth;  // Remark: the text's other spellings (empty: the text)
-    int year = 0, month = 0;
-    QDate from, to;    // DateRange: null when the typed text is no date
-};
-using Conditions = QMap<int, Condition>;
+// The rows as the condition dialog hands them over.
+using Condition = ::Condition;
+using Conditions = QMap<int, Condition>;  // by row number
 
 struct Where {
     QString text;  // " AND …" per switched-on row, in table order; empty when none is on

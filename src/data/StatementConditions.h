@@ -2,6 +2,8 @@
 // What the monthly cost statement and the cost distribution statement are built from: plain values
 // handed from the condition dialogs to the totals data module, which binds every one of them as a
 // parameter (never pasted into SQL text). Also the project columns a run produced.
+#include "Condition.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -21,22 +23,15 @@ struct StatementProject {
     QString fieldKomi() const { return field() + QStringLiteral("_KOMI"); }
 };
 
-// A ticked condition: its id (empty when the typed code matched nothing) and equal / not equal.
-struct IdCondition {
-    bool on = false;
-    QString id;
-    bool notEqual = false;  // "でない"
-    // Order kinds compare with the id whenever a code was typed, even one that matched nothing.
-    bool codeTyped = false;
-};
-
 struct MonthlyCostConditions {
     int year = 0;
     int month = 0;
     enum class Progress { All, Unfinished, Finished };
     Progress progress = Progress::All;
-    IdCondition orderKind;  // JYUTYU_KUBUN_ID
-    IdCondition customer;   // CUST_ID
+    // Ticked rows: the id a code came to (empty when it matched nothing), "でない". The order kind
+    // compares with the id whenever a code was typed, even one that matched nothing.
+    Condition orderKind;  // JYUTYU_KUBUN_ID
+    Condition customer;   // CUST_ID
     bool share = true;            // 各工事に配賦する
     bool taxIncluded = false;     // 税込み
     bool subAccountTotals = false;
@@ -51,10 +46,10 @@ struct MonthlyCostConditions {
 
 struct DistributionConditions {
     QDate from, to;
-    IdCondition account;        // KAMOKU_ID
-    IdCondition subAccount;     // HOJO_KAMOKU_ID
-    IdCondition lineItem;       // SAIMOKU_ID
-    IdCondition deliveryPlace;  // NOHINSAKI_ID
+    Condition account;        // KAMOKU_ID
+    Condition subAccount;     // HOJO_KAMOKU_ID
+    Condition lineItem;       // SAIMOKU_ID
+    Condition deliveryPlace;  // NOHINSAKI_ID
     QStringList payableKinds;   // vendor KUBUN values; empty: every vendor
     bool discounts = true;      // 計上する
     bool taxIncluded = false;

@@ -1,22 +1,17 @@
 #pragma once
 // What the stock screens ask of the purchase data module: plain values that it binds as parameters.
+#include "Condition.h"
+
 #include <QDate>
 #include <QString>
 
 namespace stock {
 
-// One condition row of the stock list (sub-account, line item, delivery place): ticked, "でない",
-// and the id its code resolved to (empty for an empty or unknown code: lines without that attribute,
-// or with any value of it).
-struct IdCondition {
-    bool on = false;
-    bool negate = false;
-    QString id;
-};
-
 struct ListConditions {
     QDate cutOff;  // receipts delivered and issues dated by this day
-    IdCondition hojoKamoku, saimoku, nohinsaki;
+    // The rows of sub-account, line item and delivery place: ticked, "でない", and the id the code came
+    // to (empty for an empty or unknown code: lines without that attribute, or with any value of it).
+    Condition hojoKamoku, saimoku, nohinsaki;
     bool perReceipt = true;  // 納品別; false: 摘要別 (summary rows only)
 };
 

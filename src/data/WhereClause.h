@@ -4,6 +4,7 @@
 // with its column, and a code that resolved to nothing (unknown, or nothing typed) asks for the rows
 // without one ("でない": with one); days are whole, the last one to its end; an amount bound left out
 // leaves that side open.
+#include "Condition.h"
 #include "MasterTable.h"
 
 #include <QDate>
@@ -13,13 +14,6 @@
 
 class WhereClause {
 public:
-    // A condition switched on by its check box: the value compared (an id a code came to, a code or a
-    // number typed) and whether "でない" was chosen.
-    struct Relation {
-        bool on = false;
-        bool negated = false;
-        QString value;
-    };
     // A range of whole days, both ends included.
     struct Days {
         bool on = false;
@@ -35,9 +29,15 @@ public:
     explicit WhereClause(ListStatement& statement) : s_(statement) {}
 
     // The switched-on conditions; one that is off adds nothing.
-    WhereClause& id(const QString& column, const QString& param, const Relation& r)
+    // A ticked row's id compared, or the rows without one when its code came to nothing.
+    WhereClause& id(const QString& column, const QString& param, const Condition& c)
     {
-        return r.on ? id(column, param, r.value, r.negated) : *this;
+        return c.on ? id(column, param, c.id, c.negated()) : *this;
+    }
+    // A ticked row's text (trimmed) compared as the id is: a code or number typed.
+    WhereClause& typed(const QString& column, const QString& param, const Condition& c)
+    {
+        return c.on ? id(column, param, c.text.trimmed(), c.negated()) : *this;
     }
     WhereClause& days(const QString& column, const QString& fromParam, const QString& nextParam, const Days& d)
     {

@@ -1,5 +1,6 @@
 #include "Fg_kamoku_read.h"
 
+#include <controls/FormRows.h>
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -52,11 +53,7 @@ TF_g_kamoku_read::TF_g_kamoku_read(QWidget* parent)
     E_GYOSYA_CD->setButton([this] { guard([this] { A_GYOSYA_LISTExecute(); }); });
     E_GYOSYA_NAME = new QLineEdit(this);
     E_GYOSYA_NAME->setObjectName(u"E_GYOSYA_NAME"_s);
-    E_GYOSYA_NAME->setReadOnly(true);
-    E_GYOSYA_NAME->setFocusPolicy(Qt::NoFocus);
-    QPalette p = E_GYOSYA_NAME->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor));
-    E_GYOSYA_NAME->setPalette(p);
+    FormRows::readOnlyLook(E_GYOSYA_NAME);
 
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
     RxDBGrid1->setObjectName(u"RxDBGrid1"_s);

@@ -3,7 +3,6 @@
 #include "Fkessai_kankyo.h"
 #include "Fkessai_sql.h"
 
-#include <controls/ConditionRows.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_lookup.h>
@@ -52,9 +51,9 @@ ScreenContext::SlipOpenRequest newSlip(const ConditionDialog& d, int vendorRow, 
     // Only conditions the list was made with, and a vendor only when the list is that vendor's.
     if (!d.COMMIT_FLG && d.JOKEN_CHANGE_FLG)
         return r;
-    const SlipSearch::Condition vendor = ConditionRows::condition(d, vendorRow);
-    const SlipSearch::Condition month = ConditionRows::condition(d, monthRow);
-    const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == u"である"_s;
+    const Condition vendor = d.condition(vendorRow);
+    const Condition month = d.condition(monthRow);
+    const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == Condition::is();
     const QDate today = QDate::currentDate();
     if (withVendor) {
         r.presetId = vendor.id;

@@ -1,6 +1,5 @@
 #include "Fkessai_sql.h"
 
-#include <controls/ConditionRows.h>
 #include <controls/ShellServices.h>
 #include <data/PaymentLists.h>
 #include <purchases/PurchaseScreens.h>
@@ -59,5 +58,5 @@ TF_kessai_sql::TF_kessai_sql(QWidget* parent)
 SlipSearch::Conditions TF_kessai_sql::conditions() const
 {
     using namespace PaymentLists;
-    return ConditionRows::conditions(*this, {SlipVendor, SlipMonth, SlipDate});
+    return conditionsOf({SlipVendor, SlipMonth, SlipDate});
 }

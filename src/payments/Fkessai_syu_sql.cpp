@@ -1,6 +1,5 @@
 #include "Fkessai_syu_sql.h"
 
-#include <controls/ConditionRows.h>
 #include <data/DMdb_shiire.h>
 #include <data/PaymentLists.h>
 
@@ -32,5 +31,5 @@ TF_kessai_syu_sql::TF_kessai_syu_sql(QWidget* parent)
 SlipSearch::Conditions TF_kessai_syu_sql::conditions() const
 {
     using namespace PaymentLists;
-    return ConditionRows::conditions(*this, {Vendor, Month, Date, PayKind, Remark, Due});
+    return conditionsOf({Vendor, Month, Date, PayKind, Remark, Due});
 }

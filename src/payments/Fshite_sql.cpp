@@ -3,7 +3,6 @@
 #include "Fkessai_sql.h"
 #include "ui_Fshite_sql.h"
 
-#include <controls/ConditionRows.h>
 #include <data/PaymentLists.h>
 
 #include <QCheckBox>
@@ -67,7 +66,7 @@ void TF_shite_sql::reject()
 SlipSearch::Conditions TF_shite_sql::conditions() const
 {
     using namespace PaymentLists;
-    return ConditionRows::conditions(*this, {No, DueVendor, DueDate, IssueDate, DueRemark});
+    return conditionsOf({No, DueVendor, DueDate, IssueDate, DueRemark});
 }
 
 QStringList TF_shite_sql::kinds() const

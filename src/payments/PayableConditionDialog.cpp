@@ -35,9 +35,9 @@ QDate PayableConditionDialog::dateIn(const QLineEdit* e)
     return QDate::fromString(ShellServices::GetDateStr(e->text().trimmed()), u"yyyy/MM/dd"_s);
 }
 
-payables::ClassCondition PayableConditionDialog::kubun() const
+Condition PayableConditionDialog::kubun() const
 {
-    return {CheckBox3->isChecked(), CB3->currentIndex() == 1, CB_KUBUN->currentText()};
+    return condition(1);
 }
 
 bool PayableConditionDialog::hideEmpty() const

@@ -30,7 +30,7 @@ protected:
         c.hideEmpty = hideEmpty();
         return c;
     }
-    payables::ClassCondition kubun() const;
+    Condition kubun() const;
     bool hideEmpty() const;
     static QDate dateIn(const QLineEdit* e);
 };

@@ -117,13 +117,9 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
         p->setFixedWidth(80);
         auto* e = new QLineEdit(body);
         e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(110);
-        QPalette pal = e->palette();
-        pal.setColor(QPalette::Base, ProgramSettings::color(ScreenContext::settings().ReadOnlyColor));
-        e->setPalette(pal);
+        readOnlyLook(e);
         totals->addWidget(p, 0, col * 2);
         totals->addWidget(e, 0, col * 2 + 1);
         return e;

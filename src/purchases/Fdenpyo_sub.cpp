@@ -4,6 +4,7 @@
 #include "Ftanka_nuki_calc.h"
 #include "ui_Fdenpyo_sub.h"
 
+#include <controls/FormRows.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <controls/MonthSpins.h>
@@ -101,11 +102,8 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     MonthSpins::setUp(VNE_Y, VNE_M);
     VNE_Y->setValue(QDate::currentDate().year());
     VNE_M->setValue(QDate::currentDate().month());
-    for (QLineEdit* e : {VNE_D_GROUP_ID, E_GYOSYA_NAME, VNE_S_DATE, VNE_E_DATE, VNE_SHIMEBI, E_TANKA_TAX_KUBUN}) {
-        QPalette p = e->palette();
-        p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor, p));
-        e->setPalette(p);
-    }
+    for (QLineEdit* e : {VNE_D_GROUP_ID, E_GYOSYA_NAME, VNE_S_DATE, VNE_E_DATE, VNE_SHIMEBI, E_TANKA_TAX_KUBUN})
+        FormRows::readOnlyLook(e);
 
     F_tanka_nuki_calc = new TF_tanka_nuki_calc(this);
     declareColumns();

@@ -77,9 +77,7 @@ stock::ListConditions TF_zaiko_sql::conditions() const
     stock::ListConditions c;
     c.cutOff = dateOf(E_DATE);
     auto idCondition = [this](int n, const std::function<QString(const QString&)>& idOf) {
-        stock::IdCondition k;
-        k.on = rowCheck(n)->isChecked();
-        k.negate = rowRelation(n)->currentIndex() == 1;
+        Condition k = condition(n);
         k.id = idOf(rowCode(n)->text().trimmed().toUpper());
         return k;
     };

@@ -425,13 +425,9 @@ void TF_period_sql::JOKEN_ON_SUB(int n)
 periodrun::ProjectConditions TF_period_sql::projectConditions() const
 {
     auto one = [this](int n) {
-        periodrun::Condition c;
         if (!rowCheck(n))
-            return c;
-        c.on = rowCheck(n)->isChecked();
-        c.relation = rowRelation(n)->currentText();
-        c.code = rowCode(n)->text().trimmed();
-        c.id = rowId(n);
+            return periodrun::Condition{.relation = periodrun::Is};
+        periodrun::Condition c = condition(n);
         c.name = rowName(n)->text();
         return c;
     };
@@ -516,7 +512,7 @@ void TF_period_sql::setKansei(const periodrun::KanseiConditions& c)
     for (const auto& [n, cond] : rows) {
         if (!rowCheck(n))
             continue;
-        rowCode(n)->setText(cond->code);
+        rowCode(n)->setText(cond->text);
         const int at = rowRelation(n)->findText(cond->relation);
         rowRelation(n)->setCurrentIndex(at < 0 ? 0 : at);
         if (cond->on)

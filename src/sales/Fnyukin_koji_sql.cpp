@@ -2,7 +2,6 @@
 
 #include "SalesConditions.h"
 
-#include <controls/ConditionRows.h>
 #include <data/ReceiptLists.h>
 
 #include <QCheckBox>
@@ -40,5 +39,5 @@ TF_nyukin_koji_sql::TF_nyukin_koji_sql(QWidget* parent)
 
 SlipSearch::Conditions TF_nyukin_koji_sql::conditions() const
 {
-    return ConditionRows::conditions(*this, {KojiNo, KojiCust, KojiKubun, KojiDate, KojiContract, KojiProject});
+    return conditionsOf({KojiNo, KojiCust, KojiKubun, KojiDate, KojiContract, KojiProject});
 }

@@ -2,7 +2,6 @@
 
 #include "SalesConditions.h"
 
-#include <controls/ConditionRows.h>
 #include <data/ReceiptLists.h>
 
 #include <QLabel>
@@ -26,5 +25,5 @@ TF_nyukin_sql::TF_nyukin_sql(QWidget* parent)
 
 SlipSearch::Conditions TF_nyukin_sql::conditions() const
 {
-    return ConditionRows::conditions(*this, {NyukinNo, NyukinCust, NyukinDate});
+    return conditionsOf({NyukinNo, NyukinCust, NyukinDate});
 }

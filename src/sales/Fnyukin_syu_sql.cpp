@@ -2,7 +2,6 @@
 
 #include "SalesConditions.h"
 
-#include <controls/ConditionRows.h>
 #include <data/ReceiptLists.h>
 
 #include <QCheckBox>
@@ -45,5 +44,5 @@ TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
 
 SlipSearch::Conditions TF_nyukin_syu_sql::conditions() const
 {
-    return ConditionRows::conditions(*this, {SyuNo, SyuCust, SyuKubun, SyuDate, SyuBikou, SyuDue});
+    return conditionsOf({SyuNo, SyuCust, SyuKubun, SyuDate, SyuBikou, SyuDue});
 }

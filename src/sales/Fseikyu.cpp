@@ -145,11 +145,11 @@ void TF_seikyu::A_INSERTExecute()
     if (F_seikyu_sql->COMMIT_FLG || !F_seikyu_sql->JOKEN_CHANGE_FLG) {
         const invoicelist::Conditions c = F_seikyu_sql->conditions();
         if (c.cust.on)
-            r.CUST_ID = c.cust.value;
+            r.CUST_ID = c.cust.id;
         if (c.koji.on)
-            r.KOJI_ID = c.koji.value;
+            r.KOJI_ID = c.koji.id;
         if (c.k.on)
-            r.K_ID = c.k.value;
+            r.K_ID = c.k.id;
     }
     // Before the very first invoice the user chooses how invoices are entered.
     if (!SalesSlips::formatSelect()(this))

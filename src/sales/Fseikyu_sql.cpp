@@ -25,14 +25,10 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
 
 invoicelist::Conditions TF_seikyu_sql::conditions() const
 {
-    // A row as its check box, relation and value (the number as typed, else the id of the code).
-    auto relation = [this](int n, const QString& value) {
-        return WhereClause::Relation{rowCheck(n)->isChecked(), rowRelation(n)->currentIndex() == 1, value};
-    };
-    return {.no = relation(No, rowCode(No)->text().trimmed()),
-            .cust = relation(Customer, rowId(Customer)),
-            .koji = relation(Project, rowId(Project)),
-            .k = relation(Contract, rowId(Contract)),
+    return {.no = condition(No),
+            .cust = condition(Customer),
+            .koji = condition(Project),
+            .k = condition(Contract),
             .date = {rowCheck(Date)->isChecked(), ShellServices::dateIn(rowFrom(Date)->text()),
                      ShellServices::dateIn(rowTo(Date)->text())},
             .money = {amounts_.check->isChecked(), amountIn(amounts_.from), amountIn(amounts_.to)}};

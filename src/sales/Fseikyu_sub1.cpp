@@ -9,6 +9,7 @@
 #include "SalesSlips.h"
 
 #include <controls/Fcalender.h>
+#include <controls/FormRows.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
@@ -99,40 +100,43 @@ void TF_seikyu_sub1::createForm()
 void TF_seikyu_sub1::createPartiesColumn()
 {
     startColumn();
-    DBE_SEIKYU_ID = shown("DBE_SEIKYU_ID", "SEIKYU_ID", 100);
+    auto code = [this](const QString& name, const QString& field, const QString& hint) {
+        return entry({.name = name, .field = field, .width = 90, .hint = hint, .ime = imClose, .upperCase = true});
+    };
+    DBE_SEIKYU_ID = entry({.name = u"DBE_SEIKYU_ID"_s, .field = u"SEIKYU_ID"_s, .width = 100, .readOnly = true});
     place(u"No"_s, {DBE_SEIKYU_ID});
-    DBE_SEIKYU_DATE = entry("DBE_SEIKYU_DATE", "SEIKYU_DATE", 110, imClose);
-    DBE_SEIKYU_DATE->setToolTip(u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s);
+    DBE_SEIKYU_DATE = entry({.name = u"DBE_SEIKYU_DATE"_s, .field = u"SEIKYU_DATE"_s, .width = 110,
+                             .hint = u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s, .ime = imClose});
     place(u"請求日"_s, {DBE_SEIKYU_DATE});
-    DBE_KAISYA_NAME = entry("DBE_KAISYA_NAME", "KAISYA_NAME", 300, imOpen);
+    DBE_KAISYA_NAME = entry({.name = u"DBE_KAISYA_NAME"_s, .field = u"KAISYA_NAME"_s, .width = 300, .ime = imOpen});
     place(u"自社情報"_s, {DBE_KAISYA_NAME});
-    DBM_JISYA_DATA = memo("DBM_JISYA_DATA", "JISYA_DATA", 300, 64);
+    DBM_JISYA_DATA = memo(u"DBM_JISYA_DATA"_s, u"JISYA_DATA"_s, 300, 64);
     place(QString(), {DBM_JISYA_DATA});
-    DBCB_HASU = combo("DBCB_HASU", "TAX_KUBUN", 110, false);
+    DBCB_HASU = combo(u"DBCB_HASU"_s, u"TAX_KUBUN"_s, 110, false);
     DBCB_HASU->addItems({u"四捨五入"_s, u"切捨て"_s, u"切上げ"_s});
     place(u"端数処理"_s, {DBCB_HASU});
-    DBE_TAX_RITSU = entry("DBE_TAX_RITSU", "TAX_RITSU", 60, imClose, true);
+    DBE_TAX_RITSU = entry(figures(u"DBE_TAX_RITSU"_s, u"TAX_RITSU"_s, 60));
     place(u"消費税率"_s, {DBE_TAX_RITSU, new QLabel(u"％"_s, body_)});
-    DBE_CUST_ID = codeEntry("DBE_CUST_ID", "CUST_ID", u"顧客のコードを入力します。　[F4]キーで顧客リストを表示します。"_s);
-    DBE_CUST_NAME_S = shown("DBE_CUST_NAME_S", "CUST_NAME_S", 206);
+    DBE_CUST_ID = code(u"DBE_CUST_ID"_s, u"CUST_ID"_s, u"顧客のコードを入力します。　[F4]キーで顧客リストを表示します。"_s);
+    DBE_CUST_NAME_S = entry({.name = u"DBE_CUST_NAME_S"_s, .field = u"CUST_NAME_S"_s, .width = 206, .readOnly = true});
     place(u"顧客名"_s, {DBE_CUST_ID, DBE_CUST_NAME_S});
-    DBE_KOJI_ID = codeEntry("DBE_KOJI_ID", "KOJI_ID", u"工事のコードを入力します。　[F4]キーで工事リストを表示します。"_s);
-    DBE_KOJI_NAME_S = shown("DBE_KOJI_NAME_S", "KOJI_NAME_S", 206);
+    DBE_KOJI_ID = code(u"DBE_KOJI_ID"_s, u"KOJI_ID"_s, u"工事のコードを入力します。　[F4]キーで工事リストを表示します。"_s);
+    DBE_KOJI_NAME_S = entry({.name = u"DBE_KOJI_NAME_S"_s, .field = u"KOJI_NAME_S"_s, .width = 206, .readOnly = true});
     place(u"工事名"_s, {DBE_KOJI_ID, DBE_KOJI_NAME_S});
-    DBE_K_ID = codeEntry("DBE_K_ID", "K_ID", u"請負のコードを入力します。　[F4]キーで請負リストを表示します。"_s);
-    DBE_K_NAME = shown("DBE_K_NAME", "K_NAME", 206);
+    DBE_K_ID = code(u"DBE_K_ID"_s, u"K_ID"_s, u"請負のコードを入力します。　[F4]キーで請負リストを表示します。"_s);
+    DBE_K_NAME = entry({.name = u"DBE_K_NAME"_s, .field = u"K_NAME"_s, .width = 206, .readOnly = true});
     place(u"請負名"_s, {DBE_K_ID, DBE_K_NAME});
-    DBCB_S_SAKI1 = combo("DBCB_S_SAKI1", "S_SAKI1", 230, true);
-    DBCB_KEISYO = combo("DBCB_KEISYO", "KEISYO", 66, true);
+    DBCB_S_SAKI1 = combo(u"DBCB_S_SAKI1"_s, u"S_SAKI1"_s, 230, true);
+    DBCB_KEISYO = combo(u"DBCB_KEISYO"_s, u"KEISYO"_s, 66, true);
     DBCB_KEISYO->addItems({u"御中"_s, u"様"_s});
     place(u"請求先"_s, {DBCB_S_SAKI1, DBCB_KEISYO});
-    DBCB_S_SAKI2 = combo("DBCB_S_SAKI2", "S_SAKI2", 300, true);
+    DBCB_S_SAKI2 = combo(u"DBCB_S_SAKI2"_s, u"S_SAKI2"_s, 300, true);
     place(QString(), {DBCB_S_SAKI2});
-    DBCB_KOJIMEI = combo("DBCB_KOJIMEI", "KOJIMEI", 300, true);
+    DBCB_KOJIMEI = combo(u"DBCB_KOJIMEI"_s, u"KOJIMEI"_s, 300, true);
     place(u"工事名"_s, {DBCB_KOJIMEI});
-    DBCB_LINE1 = combo("DBCB_LINE1", "LINE1", 300, true);
+    DBCB_LINE1 = combo(u"DBCB_LINE1"_s, u"LINE1"_s, 300, true);
     place(u"内訳"_s, {DBCB_LINE1});
-    DBCB_LINE2 = combo("DBCB_LINE2", "LINE2", 300, true);
+    DBCB_LINE2 = combo(u"DBCB_LINE2"_s, u"LINE2"_s, 300, true);
     place(QString(), {DBCB_LINE2});
     grid_->setRowStretch(row_, 1);
 }
@@ -141,35 +145,44 @@ void TF_seikyu_sub1::createPartiesColumn()
 void TF_seikyu_sub1::createAmountsColumn()
 {
     startColumn();
-    DBE_TORIKIME_KIN = shown("DBE_TORIKIME_KIN", "TORIKIME_KIN", 130, true);
+    auto amount = [this](const QString& name, const QString& field, const QString& hint = {}) {
+        FormRows::Field f = figures(name, field, 130);
+        f.hint = hint;
+        return entry(f);
+    };
+    auto total = [this](const QString& name, const QString& field, int width = 130) {
+        FormRows::Field f = figures(name, field, width);
+        f.readOnly = true;
+        f.ime = imDontCare;
+        return entry(f);
+    };
+    DBE_TORIKIME_KIN = total(u"DBE_TORIKIME_KIN"_s, u"TORIKIME_KIN"_s);
     place(u"請負金額"_s, {DBE_TORIKIME_KIN});
-    DBE_DEKIDAKA = entry("DBE_DEKIDAKA", "DEKIDAKA", 130, imClose, true);
-    DBE_DEKIDAKA_RITSU = shown("DBE_DEKIDAKA_RITSU", "DEKIDAKA_RITSU", 60, true);
+    DBE_DEKIDAKA = amount(u"DBE_DEKIDAKA"_s, u"DEKIDAKA"_s);
+    DBE_DEKIDAKA_RITSU = total(u"DBE_DEKIDAKA_RITSU"_s, u"DEKIDAKA_RITSU"_s, 60);
     place(u"出来高累計"_s, {DBE_DEKIDAKA, new QLabel(u"（"_s, body_), DBE_DEKIDAKA_RITSU, new QLabel(u"％）"_s, body_)});
-    DBE_DEKIDAKA_PER = entry("DBE_DEKIDAKA_PER", "DEKIDAKA_PER", 50, imClose, true);
-    DBE_DEKIDAKA_PER_KIN = entry("DBE_DEKIDAKA_PER_KIN", "DEKIDAKA_PER_KIN", 130, imClose, true);
+    DBE_DEKIDAKA_PER = entry(figures(u"DBE_DEKIDAKA_PER"_s, u"DEKIDAKA_PER"_s, 50));
+    DBE_DEKIDAKA_PER_KIN = amount(u"DBE_DEKIDAKA_PER_KIN"_s, u"DEKIDAKA_PER_KIN"_s);
     place(u"上記の"_s, {DBE_DEKIDAKA_PER, new QLabel(u"％"_s, body_), DBE_DEKIDAKA_PER_KIN});
-    DBE_KISYU_KIN = entry("DBE_KISYU_KIN", "KISYU_KIN", 130, imClose, true);
-    DBE_KISYU_KIN->setToolTip(u"既収金を入力します。　[F6]キーで入金伝票から集計します。"_s);
+    DBE_KISYU_KIN = amount(u"DBE_KISYU_KIN"_s, u"KISYU_KIN"_s, u"既収金を入力します。　[F6]キーで入金伝票から集計します。"_s);
     place(u"既収金"_s, {DBE_KISYU_KIN});
-    DBE_SASHIHIKI_KIN = shown("DBE_SASHIHIKI_KIN", "SASHIHIKI_KIN", 130, true);
+    DBE_SASHIHIKI_KIN = total(u"DBE_SASHIHIKI_KIN"_s, u"SASHIHIKI_KIN"_s);
     place(u"金額差引"_s, {DBE_SASHIHIKI_KIN});
-    DBE_G_S_SYOKEI = entry("DBE_G_S_SYOKEI", "G_S_SYOKEI", 130, imClose, true);
+    DBE_G_S_SYOKEI = amount(u"DBE_G_S_SYOKEI"_s, u"G_S_SYOKEI"_s);
     place(u"今回請求金額"_s, {DBE_G_S_SYOKEI});
-    DBE_G_S_TAX = entry("DBE_G_S_TAX", "G_S_TAX", 130, imClose, true);
+    DBE_G_S_TAX = amount(u"DBE_G_S_TAX"_s, u"G_S_TAX"_s);
     place(u"消費税"_s, {DBE_G_S_TAX});
-    DBE_G_S_GOKEI = shown("DBE_G_S_GOKEI", "G_S_GOKEI", 130, true);
+    DBE_G_S_GOKEI = total(u"DBE_G_S_GOKEI"_s, u"G_S_GOKEI"_s);
     place(u"税込合計"_s, {DBE_G_S_GOKEI});
-    DBM_BIKOU1 = memo("DBM_BIKOU1", "BIKOU1", 300, 48);
+    DBM_BIKOU1 = memo(u"DBM_BIKOU1"_s, u"BIKOU1"_s, 300, 48);
     place(u"備考（印刷）"_s, {DBM_BIKOU1});
-    DBE_BIKOU2 = entry("DBE_BIKOU2", "BIKOU2", 300, imOpen);
+    DBE_BIKOU2 = entry({.name = u"DBE_BIKOU2"_s, .field = u"BIKOU2"_s, .width = 300, .ime = imOpen});
     place(u"備考"_s, {DBE_BIKOU2});
-    DBE_S_SYOKEI = entry("DBE_S_SYOKEI", "S_SYOKEI", 130, imClose, true);
-    DBE_S_SYOKEI->setToolTip(u"工事台帳に計上する実質請求額です。　[F7]キーで自動計算します。"_s);
+    DBE_S_SYOKEI = amount(u"DBE_S_SYOKEI"_s, u"S_SYOKEI"_s, u"工事台帳に計上する実質請求額です。　[F7]キーで自動計算します。"_s);
     place(u"実質請求額"_s, {DBE_S_SYOKEI});
-    DBE_S_TAX = entry("DBE_S_TAX", "S_TAX", 130, imClose, true);
+    DBE_S_TAX = amount(u"DBE_S_TAX"_s, u"S_TAX"_s);
     place(u"消費税"_s, {DBE_S_TAX});
-    DBE_S_GOKEI = shown("DBE_S_GOKEI", "S_GOKEI", 130, true);
+    DBE_S_GOKEI = total(u"DBE_S_GOKEI"_s, u"S_GOKEI"_s);
     place(u"税込合計"_s, {DBE_S_GOKEI});
     grid_->setRowStretch(row_, 1);
 }
@@ -183,74 +196,43 @@ void TF_seikyu_sub1::startColumn()
     row_ = 0;
 }
 
+FormRows TF_seikyu_sub1::form() const
+{
+    return FormRows(body_, grid_, &header());
+}
+
+FormRows::Field TF_seikyu_sub1::figures(const QString& name, const QString& field, int width)
+{
+    return {.name = name, .field = field, .width = width, .ime = imClose, .alignment = Qt::AlignRight, .idleFigures = true};
+}
+
 void TF_seikyu_sub1::place(const QString& label, const QList<QWidget*>& widgets)
 {
-    auto* p = new GradientPanel(label, body_);
-    p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panel_));
-    p->setFixedWidth(110);
-    p->setMinimumHeight(24);
-    grid_->addWidget(p, row_, 0, Qt::AlignTop);
-    auto* line = new QHBoxLayout;
-    line->setSpacing(4);
-    for (QWidget* w : widgets)
-        line->addWidget(w);
-    line->addStretch();
-    grid_->addLayout(line, row_, 1);
+    form().caption(label, u"LMDSimplePanel%1"_s.arg(++panel_), 110, row_, 0, 1, Qt::AlignTop);
+    form().line(row_, 1, widgets, 4);
     ++row_;
 }
 
-DBEdit* TF_seikyu_sub1::entry(const char* name, const char* field, int width, TImeMode ime, bool right)
+// A field of the invoice; one typed into is bound, a shown one follows its field.
+DBEdit* TF_seikyu_sub1::entry(const FormRows::Field& f)
 {
-    auto* e = new DBEdit(body_);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFixedWidth(width);
-    ShellServices::setImeMode(e, ime);
-    if (right) {
-        e->setAlignment(Qt::AlignRight);
-        e->setDisplayWhenIdle(true);
-    }
-    bind(e->objectName(), QString::fromLatin1(field));
+    DBEdit* e = form().edit(f);
+    if (!f.readOnly)
+        bind(f.name, f.field);
     return e;
 }
 
-DBEdit* TF_seikyu_sub1::codeEntry(const char* name, const char* field, const QString& hint)
+QComboBox* TF_seikyu_sub1::combo(const QString& name, const QString& field, int width, bool editable)
 {
-    DBEdit* e = entry(name, field, 90, imClose);
-    e->setUpperCase(true);
-    e->setToolTip(hint);
-    return e;
-}
-
-DBEdit* TF_seikyu_sub1::shown(const char* name, const char* field, int width, bool right)
-{
-    DBEdit* e = readOnlyEdit(QString::fromLatin1(name), QString::fromLatin1(field), width);
-    e->setParent(body_);
-    if (right) {
-        e->setAlignment(Qt::AlignRight);
-        e->setDisplayWhenIdle(true);
-    }
-    return e;
-}
-
-QComboBox* TF_seikyu_sub1::combo(const char* name, const char* field, int width, bool editable)
-{
-    auto* c = new QComboBox(body_);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setEditable(editable);
-    c->setFixedWidth(width);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    bind(c->objectName(), QString::fromLatin1(field));
+    QComboBox* c = form().combo(name, editable, width, {}, imDontCare, true);
+    bind(name, field);
     return c;
 }
 
-QPlainTextEdit* TF_seikyu_sub1::memo(const char* name, const char* field, int width, int height)
+QPlainTextEdit* TF_seikyu_sub1::memo(const QString& name, const QString& field, int width, int height)
 {
-    auto* m = new QPlainTextEdit(body_);
-    m->setObjectName(QString::fromLatin1(name));
-    m->setFixedSize(width, height);
-    m->setTabChangesFocus(true);
-    ShellServices::setImeMode(m, imOpen);
-    bind(m->objectName(), QString::fromLatin1(field));
+    QPlainTextEdit* m = form().memo(name, {}, width, height);
+    bind(name, field);
     return m;
 }
 

@@ -99,11 +99,11 @@ private:
     void createAmountsColumn();
     void startColumn();
     void place(const QString& label, const QList<QWidget*>& widgets);
-    DBEdit* entry(const char* name, const char* field, int width, TImeMode ime, bool right = false);
-    DBEdit* codeEntry(const char* name, const char* field, const QString& hint);
-    DBEdit* shown(const char* name, const char* field, int width, bool right = false);
-    QComboBox* combo(const char* name, const char* field, int width, bool editable);
-    QPlainTextEdit* memo(const char* name, const char* field, int width, int height);
+    FormRows form() const;
+    static FormRows::Field figures(const QString& name, const QString& field, int width);
+    DBEdit* entry(const FormRows::Field& f);
+    QComboBox* combo(const QString& name, const QString& field, int width, bool editable);
+    QPlainTextEdit* memo(const QString& name, const QString& field, int width, int height);
     // The commands and their keys, the field rules shown at once, the checks of Register.
     void createCommands();
     void declareRules();

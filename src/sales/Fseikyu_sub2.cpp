@@ -5,6 +5,7 @@
 #include "SalesSlips.h"
 
 #include <controls/Fcalender.h>
+#include <controls/FormRows.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <platform/Settings.h>
@@ -50,13 +51,6 @@ QStringList itemsOf(const QString& lines)
     items.removeDuplicates();
     items.sort();
     return items;
-}
-
-void readOnlyColour(QWidget* w)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor, p));
-    w->setPalette(p);
 }
 
 }  // namespace
@@ -138,132 +132,80 @@ LineEntryDialog::Lines TF_seikyu_sub2::declareLines(TF_seikyu_sub2* self)
 
 void TF_seikyu_sub2::createHeader()
 {
-    auto* grid = new QGridLayout(P_MIDASHI);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(3);
+    FormRows form(P_MIDASHI, FormRows::gridOn(P_MIDASHI, {}, 3, 3), header_, 24);
     int panelNo = 0;
     auto label = [&](const QString& text, int row, int column, int rowSpan = 1) {
-        auto* p = new GradientPanel(text, P_MIDASHI);
-        p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panelNo));
-        p->setFixedWidth(66);
-        if (rowSpan == 1)
-            p->setFixedHeight(24);
-        grid->addWidget(p, row, column, rowSpan, 1);
-        return p;
+        form.caption(text, u"LMDSimplePanel%1"_s.arg(++panelNo), 66, row, column, rowSpan);
     };
-    auto edit = [&](const char* name, const QString& field, int width, const QString& hint, TImeMode ime) {
-        auto* e = new DBEdit(P_MIDASHI);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataField(header_, field);
-        if (width > 0)
-            e->setFixedWidth(width);
-        e->setFixedHeight(24);
-        e->setToolTip(hint);
-        ShellServices::setImeMode(e, ime);
-        return e;
+    auto shown = [&](const QString& name, const QString& field, int width) {
+        return form.edit({.name = name, .field = field, .width = width, .ime = imClose, .readOnly = true});
     };
-    auto shown = [&](const char* name, const QString& field, int width) {
-        DBEdit* e = edit(name, field, width, {}, imClose);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setProperty("noEnterColor", true);
-        readOnlyColour(e);
-        return e;
-    };
-    auto combo = [&](const char* name, bool editable, int width, const QString& hint, TImeMode ime) {
-        auto* c = new QComboBox(P_MIDASHI);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(editable);
-        c->setFixedWidth(width);
-        c->setFixedHeight(24);
-        c->setToolTip(hint);
-        if (editable) {
-            c->setInsertPolicy(QComboBox::NoInsert);
-            c->setCompleter(nullptr);  // no automatic completion
-        }
-        ShellServices::setImeMode(c, ime);
-        return c;
-    };
-    auto pair = [&](QWidget* a, QWidget* b, QWidget* c = nullptr) {
-        auto* h = new QHBoxLayout;
-        h->setSpacing(3);
-        h->addWidget(a);
-        if (b)
-            h->addWidget(b);
-        if (c)
-            h->addWidget(c);
-        h->addStretch();
-        return h;
-    };
+    auto line = [&](int row, int column, const QList<QWidget*>& widgets) { form.line(row, column, widgets, 3); };
 
     // Left: number, date, customer, project, contract, addressee, project text.
     label(u"No"_s, 0, 0);
-    DBE_SEIKYU_ID = shown("DBE_SEIKYU_ID", u"SEIKYU_ID"_s, 90);
+    DBE_SEIKYU_ID = shown(u"DBE_SEIKYU_ID"_s, u"SEIKYU_ID"_s, 90);
     L_NYUKIN = new QLabel(u"【同時入金】"_s, P_MIDASHI);
     L_NYUKIN->setObjectName(u"L_NYUKIN"_s);
     L_NYUKIN->setStyleSheet(u"color: red; font-weight: bold;"_s);
     L_NYUKIN->hide();
-    grid->addLayout(pair(DBE_SEIKYU_ID, L_NYUKIN), 0, 1);
+    line(0, 1, {DBE_SEIKYU_ID, L_NYUKIN});
     label(u"請求日"_s, 1, 0);
-    DBE_SEIKYU_DATE = edit("DBE_SEIKYU_DATE", u"SEIKYU_DATE"_s, 110, u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s, imClose);
+    DBE_SEIKYU_DATE = form.edit({.name = u"DBE_SEIKYU_DATE"_s, .field = u"SEIKYU_DATE"_s, .width = 110,
+                                 .hint = u"請求日を入力します。　[F4]キーでカレンダーを表示します。"_s, .ime = imClose});
     aid(DBE_SEIKYU_DATE, [this] { A_SEIKYU_DATEExecute(); });
-    grid->addLayout(pair(DBE_SEIKYU_DATE, nullptr), 1, 1);
+    line(1, 1, {DBE_SEIKYU_DATE});
     // A party's code (upper case, F4 its picker) with its name beside it.
-    auto party = [&](int row, const QString& caption, const char* name, const QString& field, const QString& hint,
+    auto party = [&](int row, const QString& caption, const QString& name, const QString& field, const QString& hint,
                      std::function<void()> pick) {
         label(caption, row, 0);
-        DBEdit* e = edit(name, field, 70, hint + u"　[F4]キーでリストを表示します。"_s, imClose);
-        e->setUpperCase(true);
+        DBEdit* e = form.edit({.name = name, .field = field, .width = 70, .hint = hint + u"　[F4]キーでリストを表示します。"_s,
+                               .ime = imClose, .upperCase = true});
         aid(e, std::move(pick));
         return e;
     };
-    DBE_CUST_ID = party(2, u"顧客名"_s, "DBE_CUST_ID", u"CUST_ID"_s, u"顧客のコード番号を入力します。"_s, [this] { A_CUST_LISTExecute(); });
-    DBE_CUST_NAME = shown("DBE_CUST_NAME", u"CUST_NAME_S"_s, 240);
-    grid->addLayout(pair(DBE_CUST_ID, DBE_CUST_NAME), 2, 1);
-    DBE_KOJI_ID = party(3, u"工事名"_s, "DBE_KOJI_ID", u"KOJI_ID"_s, u"工事のコード番号を入力します。"_s, [this] { A_KOJI_LISTExecute(); });
-    DBE_KOJI_NAME = shown("DBE_KOJI_NAME", u"KOJI_NAME_S"_s, 240);
-    grid->addLayout(pair(DBE_KOJI_ID, DBE_KOJI_NAME), 3, 1);
-    DBE_K_ID = party(4, u"請負名"_s, "DBE_K_ID", u"K_ID"_s, u"請負伝票のコード番号を入力します。"_s, [this] { A_UKEOI_LISTExecute(); });
-    DBE_K_NAME = shown("DBE_K_NAME", u"K_NAME"_s, 150);
-    DBE_TORIKIME_KIN = shown("DBE_TORIKIME_KIN", u"TORIKIME_KIN"_s, 87);
+    DBE_CUST_ID = party(2, u"顧客名"_s, u"DBE_CUST_ID"_s, u"CUST_ID"_s, u"顧客のコード番号を入力します。"_s, [this] { A_CUST_LISTExecute(); });
+    DBE_CUST_NAME = shown(u"DBE_CUST_NAME"_s, u"CUST_NAME_S"_s, 240);
+    line(2, 1, {DBE_CUST_ID, DBE_CUST_NAME});
+    DBE_KOJI_ID = party(3, u"工事名"_s, u"DBE_KOJI_ID"_s, u"KOJI_ID"_s, u"工事のコード番号を入力します。"_s, [this] { A_KOJI_LISTExecute(); });
+    DBE_KOJI_NAME = shown(u"DBE_KOJI_NAME"_s, u"KOJI_NAME_S"_s, 240);
+    line(3, 1, {DBE_KOJI_ID, DBE_KOJI_NAME});
+    DBE_K_ID = party(4, u"請負名"_s, u"DBE_K_ID"_s, u"K_ID"_s, u"請負伝票のコード番号を入力します。"_s, [this] { A_UKEOI_LISTExecute(); });
+    DBE_K_NAME = shown(u"DBE_K_NAME"_s, u"K_NAME"_s, 150);
+    DBE_TORIKIME_KIN = shown(u"DBE_TORIKIME_KIN"_s, u"TORIKIME_KIN"_s, 87);
     DBE_TORIKIME_KIN->setAlignment(Qt::AlignRight);
-    grid->addLayout(pair(DBE_K_ID, DBE_K_NAME, DBE_TORIKIME_KIN), 4, 1);
+    line(4, 1, {DBE_K_ID, DBE_K_NAME, DBE_TORIKIME_KIN});
     label(u"請求先"_s, 5, 0, 2);
-    DBCB_S_SAKI1 = combo("DBCB_S_SAKI1", true, 250, u"請求先（顧客名）を入力します。"_s, imOpen);
-    DBCB_KEISYO = combo("DBCB_KEISYO", true, 60, u"敬称を入力します。"_s, imOpen);
+    DBCB_S_SAKI1 = form.combo(u"DBCB_S_SAKI1"_s, true, 250, u"請求先（顧客名）を入力します。"_s, imOpen);
+    DBCB_KEISYO = form.combo(u"DBCB_KEISYO"_s, true, 60, u"敬称を入力します。"_s, imOpen);
     DBCB_KEISYO->addItems({u"御中"_s, u"様"_s});
-    grid->addLayout(pair(DBCB_S_SAKI1, DBCB_KEISYO), 5, 1);
-    DBCB_S_SAKI2 = combo("DBCB_S_SAKI2", true, 250, u"請求先（部署・担当者等）を入力します。"_s, imOpen);
-    grid->addLayout(pair(DBCB_S_SAKI2, nullptr), 6, 1);
+    line(5, 1, {DBCB_S_SAKI1, DBCB_KEISYO});
+    DBCB_S_SAKI2 = form.combo(u"DBCB_S_SAKI2"_s, true, 250, u"請求先（部署・担当者等）を入力します。"_s, imOpen);
+    line(6, 1, {DBCB_S_SAKI2});
     label(u"工事名"_s, 7, 0);
-    DBCB_KOJIMEI = combo("DBCB_KOJIMEI", true, 313, u"工事名を入力します。"_s, imOpen);
-    grid->addLayout(pair(DBCB_KOJIMEI, nullptr), 7, 1);
+    DBCB_KOJIMEI = form.combo(u"DBCB_KOJIMEI"_s, true, 313, u"工事名を入力します。"_s, imOpen);
+    line(7, 1, {DBCB_KOJIMEI});
 
     // Right: own company, rounding rule, rate.
     label(u"自社情報"_s, 0, 2, 5);
-    DBE_KAISYA_NAME = edit("DBE_KAISYA_NAME", u"KAISYA_NAME"_s, 250, u"自社の会社名を入力します。"_s, imOpen);
-    DBM_JISYA_DATA = new QPlainTextEdit(P_MIDASHI);
-    DBM_JISYA_DATA->setObjectName(u"DBM_JISYA_DATA"_s);
-    DBM_JISYA_DATA->setToolTip(u"自社の住所・電話番号等を入力します。"_s);
-    DBM_JISYA_DATA->setFixedWidth(250);
-    DBM_JISYA_DATA->setTabChangesFocus(true);
-    ShellServices::setImeMode(DBM_JISYA_DATA, imOpen);
+    DBE_KAISYA_NAME = form.edit({.name = u"DBE_KAISYA_NAME"_s, .field = u"KAISYA_NAME"_s, .width = 250,
+                                 .hint = u"自社の会社名を入力します。"_s, .ime = imOpen});
+    DBM_JISYA_DATA = form.memo(u"DBM_JISYA_DATA"_s, u"自社の住所・電話番号等を入力します。"_s, 250);
     auto* own = new QVBoxLayout;
     own->setSpacing(3);
     own->addWidget(DBE_KAISYA_NAME);
     own->addWidget(DBM_JISYA_DATA, 1);
-    grid->addLayout(own, 0, 3, 5, 1);
+    form.grid()->addLayout(own, 0, 3, 5, 1);
     label(u"端数処理"_s, 5, 2);
-    DBCB_TAX_KUBUN = combo("DBCB_TAX_KUBUN", false, 100, u"端数処理の方法を選択します。"_s, imClose);
+    DBCB_TAX_KUBUN = form.combo(u"DBCB_TAX_KUBUN"_s, false, 100, u"端数処理の方法を選択します。"_s, imClose);
     DBCB_TAX_KUBUN->addItems({u"四捨五入"_s, u"切捨て"_s, u"切上げ"_s});
-    grid->addLayout(pair(DBCB_TAX_KUBUN, nullptr), 5, 3);
+    line(5, 3, {DBCB_TAX_KUBUN});
     label(u"消費税率"_s, 6, 2);
-    DBE_TAX_RITSU = edit("DBE_TAX_RITSU", u"TAX_RITSU"_s, 50, u"消費税率を入力します。"_s, imClose);
-    DBE_TAX_RITSU->setAlignment(Qt::AlignRight);
-    grid->addLayout(pair(DBE_TAX_RITSU, new QLabel(u"％"_s, P_MIDASHI)), 6, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
+    DBE_TAX_RITSU = form.edit({.name = u"DBE_TAX_RITSU"_s, .field = u"TAX_RITSU"_s, .width = 50, .hint = u"消費税率を入力します。"_s,
+                               .ime = imClose, .alignment = Qt::AlignRight});
+    line(6, 3, {DBE_TAX_RITSU, new QLabel(u"％"_s, P_MIDASHI)});
+    form.grid()->setColumnStretch(1, 1);
+    form.grid()->setColumnStretch(3, 1);
 
     bindCombo(DBCB_TAX_KUBUN, u"TAX_KUBUN"_s);
     bindCombo(DBCB_S_SAKI1, u"S_SAKI1"_s);
@@ -277,67 +219,37 @@ void TF_seikyu_sub2::createFooter()
 {
     auto* footer = new QWidget(this);
     footer->setObjectName(u"P_FOOTER"_s);
-    auto* grid = new QGridLayout(footer);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(3);
-    grid->setVerticalSpacing(3);
+    FormRows form(footer, FormRows::gridOn(footer, {}, 3, 3), header_, 24);
     int panelNo = 30;
     // An amount with its caption left of it, at row and column of the footer's grid.
-    auto amount = [&](int row, int column, const QString& caption, const char* name, const QString& field, bool readOnly,
+    auto amount = [&](int row, int column, const QString& caption, const QString& name, const QString& field, bool readOnly,
                       const QString& hint) {
-        auto* p = new GradientPanel(caption, footer);
-        p->setObjectName(u"LMDSimplePanel%1"_s.arg(++panelNo));
-        p->setFixedSize(70, 24);
-        grid->addWidget(p, row, column);
-        auto* e = new DBEdit(footer);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataField(header_, field);
-        e->setFixedSize(88, 24);
-        e->setAlignment(Qt::AlignRight);
-        e->setToolTip(hint);
-        e->setDisplayWhenIdle(true);  // separators outside the focus
-        ShellServices::setImeMode(e, imClose);
-        if (readOnly) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-            e->setProperty("noEnterColor", true);
-            readOnlyColour(e);
-        }
-        grid->addWidget(e, row, column + 1);
+        form.caption(caption, u"LMDSimplePanel%1"_s.arg(++panelNo), 70, row, column);
+        DBEdit* e = form.edit({.name = name, .field = field, .width = 88, .hint = hint, .ime = imClose,
+                               .alignment = Qt::AlignRight, .readOnly = readOnly, .idleFigures = true});
+        form.grid()->addWidget(e, row, column + 1);
         return e;
     };
-    DBM_BIKOU1 = new QPlainTextEdit(footer);
-    DBM_BIKOU1->setObjectName(u"DBM_BIKOU1"_s);
-    DBM_BIKOU1->setToolTip(u"印刷する備考欄です。"_s);
-    DBM_BIKOU1->setTabChangesFocus(true);
-    DBM_BIKOU1->setFixedHeight(51);
-    ShellServices::setImeMode(DBM_BIKOU1, imOpen);
-    DBE_BIKOU2 = new DBEdit(footer);
-    DBE_BIKOU2->setObjectName(u"DBE_BIKOU2"_s);
-    DBE_BIKOU2->setDataField(header_, u"BIKOU2"_s);
-    DBE_BIKOU2->setToolTip(u"請求書には印刷しない備考欄です。"_s);
+    // The remarks on a grid of their own, left of the amounts.
+    auto* remarksGrid = new QGridLayout;
+    remarksGrid->setSpacing(3);
+    FormRows remarks(footer, remarksGrid, header_);
+    DBM_BIKOU1 = remarks.memo(u"DBM_BIKOU1"_s, u"印刷する備考欄です。"_s, 0, 51);
+    DBE_BIKOU2 = remarks.edit({.name = u"DBE_BIKOU2"_s, .field = u"BIKOU2"_s, .hint = u"請求書には印刷しない備考欄です。"_s,
+                               .ime = imOpen});
     DBE_BIKOU2->setFixedHeight(24);
-    ShellServices::setImeMode(DBE_BIKOU2, imOpen);
-    auto* remarks = new QGridLayout;
-    remarks->setSpacing(3);
-    auto* l1 = new GradientPanel(u"備考（印刷）"_s, footer);
-    l1->setObjectName(u"LMDSimplePanel21"_s);
-    l1->setFixedWidth(80);
-    auto* l2 = new GradientPanel(u"備考"_s, footer);
-    l2->setObjectName(u"LMDSimplePanel22"_s);
-    l2->setFixedSize(80, 24);
-    remarks->addWidget(l1, 0, 0);
-    remarks->addWidget(DBM_BIKOU1, 0, 1);
-    remarks->addWidget(l2, 1, 0);
-    remarks->addWidget(DBE_BIKOU2, 1, 1);
-    grid->addLayout(remarks, 0, 0, 2, 1);
-    grid->setColumnStretch(0, 1);
-    DBE_G_S_SYOKEI = amount(0, 1, u"請求金額"_s, "DBE_G_S_SYOKEI", u"G_S_SYOKEI"_s, true, u"請求金額です。"_s);
-    DBE_G_S_TAX = amount(0, 3, u"消費税"_s, "DBE_G_S_TAX", u"G_S_TAX"_s, false, u"請求金額の消費税です。"_s);
-    DBE_G_S_GOKEI = amount(0, 5, u"税込合計"_s, "DBE_G_S_GOKEI", u"G_S_GOKEI"_s, true, u"税込請求金額です。"_s);
-    DBE_S_SYOKEI = amount(1, 1, u"実質請求額"_s, "DBE_S_SYOKEI", u"S_SYOKEI"_s, false, u"工事台帳に計上する請求金額です。"_s);
-    DBE_S_TAX = amount(1, 3, u"消費税"_s, "DBE_S_TAX", u"S_TAX"_s, false, u"工事台帳に計上する請求金額の消費税です。"_s);
-    DBE_S_GOKEI = amount(1, 5, u"税込合計"_s, "DBE_S_GOKEI", u"S_GOKEI"_s, true, u"工事台帳に計上する税込請求金額です。"_s);
+    remarks.caption(u"備考（印刷）"_s, u"LMDSimplePanel21"_s, 80, 0, 0);
+    remarksGrid->addWidget(DBM_BIKOU1, 0, 1);
+    remarks.caption(u"備考"_s, u"LMDSimplePanel22"_s, 80, 1, 0)->setFixedHeight(24);
+    remarksGrid->addWidget(DBE_BIKOU2, 1, 1);
+    form.grid()->addLayout(remarksGrid, 0, 0, 2, 1);
+    form.grid()->setColumnStretch(0, 1);
+    DBE_G_S_SYOKEI = amount(0, 1, u"請求金額"_s, u"DBE_G_S_SYOKEI"_s, u"G_S_SYOKEI"_s, true, u"請求金額です。"_s);
+    DBE_G_S_TAX = amount(0, 3, u"消費税"_s, u"DBE_G_S_TAX"_s, u"G_S_TAX"_s, false, u"請求金額の消費税です。"_s);
+    DBE_G_S_GOKEI = amount(0, 5, u"税込合計"_s, u"DBE_G_S_GOKEI"_s, u"G_S_GOKEI"_s, true, u"税込請求金額です。"_s);
+    DBE_S_SYOKEI = amount(1, 1, u"実質請求額"_s, u"DBE_S_SYOKEI"_s, u"S_SYOKEI"_s, false, u"工事台帳に計上する請求金額です。"_s);
+    DBE_S_TAX = amount(1, 3, u"消費税"_s, u"DBE_S_TAX"_s, u"S_TAX"_s, false, u"工事台帳に計上する請求金額の消費税です。"_s);
+    DBE_S_GOKEI = amount(1, 5, u"税込合計"_s, u"DBE_S_GOKEI"_s, u"S_GOKEI"_s, true, u"工事台帳に計上する税込請求金額です。"_s);
     bindMemo(DBM_BIKOU1, u"BIKOU1"_s);
 
     auto* root = qobject_cast<QVBoxLayout*>(layout());

@@ -24,13 +24,9 @@ TF_ukeoi_sql::TF_ukeoi_sql(QWidget* parent)
 
 ukeoi::Conditions TF_ukeoi_sql::conditions() const
 {
-    // A row as its check box, relation and value (the code as typed, else the id of the code).
-    auto relation = [this](int n, const QString& value) {
-        return WhereClause::Relation{rowCheck(n)->isChecked(), rowRelation(n)->currentIndex() == 1, value};
-    };
-    return {.code = relation(Code, rowCode(Code)->text().trimmed()),
-            .cust = relation(Customer, rowId(Customer)),
-            .koji = relation(Project, rowId(Project)),
+    return {.code = condition(Code),
+            .cust = condition(Customer),
+            .koji = condition(Project),
             .date = {rowCheck(Date)->isChecked(), ShellServices::dateIn(rowFrom(Date)->text()),
                      ShellServices::dateIn(rowTo(Date)->text())},
             .money = {amounts_.check->isChecked(), amountIn(amounts_.from), amountIn(amounts_.to)}};

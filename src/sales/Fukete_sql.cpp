@@ -1,6 +1,5 @@
 #include "Fukete_sql.h"
 
-#include <controls/ConditionRows.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +53,7 @@ ReceiptLists::UketeConditions TF_ukete_sql::conditions() const
 {
     UketeConditions c;
     c.outcome = rowChoice(OutcomeRow)->currentText();
-    c.rows = ConditionRows::conditions(*this, {UketeNo, UketeCust, UketeDue, UketeDate});
+    c.rows = conditionsOf({UketeNo, UketeCust, UketeDue, UketeDate});
     c.tegata = CB_TEGATA->isChecked();
     c.densai = CB_DENSAI->isChecked();
     c.factoring = CB_FA->isChecked();

@@ -128,6 +128,22 @@ public:
     }
 };
 
+// One row of each kind a condition dialog reads for the data modules.
+class ProbeRowKinds : public ConditionDialog {
+    Q_OBJECT
+public:
+    ProbeRowKinds() : ConditionDialog(nullptr, {.form = u"F_probe_kinds_sql"_s, .caption = u"抽出条件"_s})
+    {
+        Lookup places;
+        places.name = [](const QString& code) { return code == u"01"_s ? u"本社"_s : QString(); };
+        places.id = [](const QString& code) { return code == u"01"_s ? u"0000000101"_s : QString(); };
+        lookupRow(1, u"納品先"_s, places);
+        textRow(2, u"備考"_s, 20, imOpen, false);
+        choiceRow(3, u"掛け区分"_s, {u"買掛金"_s, u"未払金"_s});
+        dateRangeRow(4, u"納品日"_s, u"S_DATE"_s, u"E_DATE"_s, u"納品日"_s);
+    }
+};
+
 // A report's conditions: a row with its picker, a period, a date and the tax mode, preset as a new
 // dialog is.
 class ProbeReportConditions : public ConditionDialog {
@@ -876,6 +892,63 @@ private slots:
             QVERIFY(!c.values().rowOn(1));
         else
             QCOMPARE(c.values(), before);
+    }
+
+    // What the data modules read of a row is what the user ticked, chose and typed: a code trimmed with
+    // the id it came to, a free text as typed, the choice shown, a range's dates; "でない" negates.
+    void conditionRowsAsTheDataModulesReadThem_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("negate");  // でない chosen in the row's relation
+        QTest::addColumn<QString>("keys"); // typed into the field ticking focuses; "\t" moves on
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::newRow("code and its id") << 1 << false << u"01 "_s << u"である"_s << u"01"_s << u"0000000101"_s
+                                         << QDate() << QDate();
+        QTest::newRow("unknown code, not") << 1 << true << u"99"_s << u"でない"_s << u"99"_s << QString() << QDate()
+                                           << QDate();
+        QTest::newRow("free text as typed") << 2 << false << u" ab "_s << u"である"_s << u" ab "_s << QString()
+                                            << QDate() << QDate();
+        QTest::newRow("choice shown") << 3 << true << QString() << u"でない"_s << u"買掛金"_s << QString() << QDate()
+                                      << QDate();
+        QTest::newRow("range of dates") << 4 << false << u"2024/03/01\t2024/03/31"_s << QString() << QString()
+                                        << QString() << QDate(2024, 3, 1) << QDate(2024, 3, 31);
+    }
+    void conditionRowsAsTheDataModulesReadThem()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, negate);
+        QFETCH(QString, keys);
+        ProbeRowKinds c;
+        c.show();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        QVERIFY(!c.condition(row).on);
+        gesture::click(c.rowCheck(row));
+        if (negate) {
+            gesture::press(Qt::Key_Backtab);
+            QCOMPARE(gesture::focused(), c.rowRelation(row));
+            gesture::press(Qt::Key_Down);
+            gesture::press(Qt::Key_Tab);
+        }
+        const QStringList parts = keys.split(u'\t');
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0)
+                gesture::press(Qt::Key_Tab);
+            gesture::type(parts.at(i));
+        }
+        const Condition got = c.condition(row);
+        QVERIFY(got.on);
+        QCOMPARE(got.negated(), negate);
+        QTEST(got.relation, "relation");
+        QTEST(got.text, "text");
+        QTEST(got.id, "id");
+        QTEST(got.from, "from");
+        QTEST(got.to, "to");
+        QCOMPARE(c.conditionsOf({row}).value(row).text, got.text);
     }
 
     void conditionDrillInTicksTheRow()

@@ -158,7 +158,7 @@ class tst_Payables : public QObject {
                 out << ds.fieldByName(u"GYOSYA_CD"_s).asString();
         return out;
     }
-    void runUnpaid(const QDate& from, const QDate& to, const payables::ClassCondition& kubun = {false, false, {}},
+    void runUnpaid(const QDate& from, const QDate& to, const Condition& kubun = {},
                    bool hideEmpty = true)
     {
         payables::UnpaidConditions c;
@@ -319,7 +319,7 @@ private slots:
         pay(other, QDate(2015, 3, 10), 3000, u"0000000004"_s, QDate(2015, 4, 20));
         pay(a, QDate(2015, 3, 10), 99000, u"0000000004"_s, QDate(2015, 4, 26));  // after the period
         payables::ScheduleConditions c = period(QDate(2015, 4, 1), QDate(2015, 4, 25));
-        c.kubun = {true, false, u"買掛金"_s};
+        c.kubun = {.on = true, .text = u"買掛金"_s};
         QVERIFY(runSchedule(c));
         ClientDataSet& ds = schedule();
         QVERIFY(scheduleRow(a, QDate(2015, 4, 25)));
@@ -387,11 +387,11 @@ private slots:
         vendor(u"K2"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"管理しない"_s);
         vendor(u"K3"_s, u"末日"_s, u"翌月"_s, u"末日"_s, QString());
         payables::ScheduleConditions c = period(QDate(2015, 4, 1), QDate(2015, 4, 30));
-        c.kubun = {true, false, u"管理しない"_s};
+        c.kubun = {.on = true, .text = u"管理しない"_s};
         QVERIFY(runSchedule(c));
         QStringList got = scheduleVendors().filter(u"K"_s);
         QCOMPARE(got, QStringList{u"K2"_s});
-        c.kubun = {true, true, u"管理しない"_s};
+        c.kubun = {.on = true, .relation = Condition::isNot(), .text = u"管理しない"_s};
         QVERIFY(runSchedule(c));
         got = scheduleVendors().filter(u"K"_s);
         got.sort();
@@ -517,7 +517,7 @@ private slots:
                 ++n;
             }
         payables::ScheduleConditions c = period(from, to);
-        c.kubun = {classOn, true, u"買掛金"_s};
+        c.kubun = {.on = classOn, .relation = Condition::isNot(), .text = u"買掛金"_s};
         QVERIFY(runSchedule(c));
 
         std::set<QDate> closings;
@@ -648,7 +648,7 @@ private slots:
         QStringList sorted = codes;
         sorted.sort();
         QCOMPARE(codes, sorted);
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {false, false, {}}, false);
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), Condition{}, false);
         QVERIFY(unpaidRow(nothing));
     }
 
@@ -660,10 +660,10 @@ private slots:
         const QString koji = vendor(u"C3"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"工事未払金"_s, 1);
         const QString none = vendor(u"C4"_s, u"末日"_s, u"翌月"_s, u"末日"_s, QString(), 1);
         purchase(kai, QDate(2015, 3, 5), 100);
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {true, false, u"管理しない"_s});
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .text = u"管理しない"_s});
         QVERIFY(unpaidRow(kan));
         QVERIFY(!unpaidRow(kai) && !unpaidRow(koji) && !unpaidRow(none));
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {true, true, u"買掛金"_s});
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .relation = Condition::isNot(), .text = u"買掛金"_s});
         QVERIFY(unpaidRow(kan) && unpaidRow(koji) && unpaidRow(none));
         QVERIFY(!unpaidRow(kai));
         unpaid().last();

@@ -274,10 +274,10 @@ private slots:
 
         // 納品先 でない 第一倉庫: the receipts without a place stay.
         c.perReceipt = true;
-        c.nohinsaki = {true, true, u"0000000077"_s};
+        c.nohinsaki = {.on = true, .relation = Condition::isNot(), .id = u"0000000077"_s};
         m.shiire->ZAIKO_EXECSQL(c);
         QCOMPARE(m.shiire->CDS_Q_ZAIKO->recordCount(), 6 - 1);
-        c.nohinsaki = {true, false, u"0000000077"_s};
+        c.nohinsaki = {.on = true, .id = u"0000000077"_s};
         m.shiire->ZAIKO_EXECSQL(c);
         QCOMPARE(listed().first(), u"||2|2,000|1,000"_s);
     }

@@ -344,7 +344,7 @@ private:
         }
         if (check == u"未払金一覧表 total row") {
             for (const QDate& end : kMonthEnds) {
-                payables::UnpaidConditions c{QDate(end.year(), end.month(), 1), end, {false, false, {}}, false};
+                payables::UnpaidConditions c{QDate(end.year(), end.month(), 1), end, Condition{}, false};
                 shiire->MIHARAI_ICHIRAN_EXECSQL(c, paymentKinds());
                 out += totalsOf(check, *shiire->CDS_MIHARAI_ICHIRAN, sortOne, sortZero);
             }
@@ -352,7 +352,7 @@ private:
         }
         if (check == u"支払予定表 total row") {
             for (const QDate& end : kMonthEnds) {
-                payables::ScheduleConditions c{QDate(end.year(), end.month(), 1), end, {false, false, {}}, false};
+                payables::ScheduleConditions c{QDate(end.year(), end.month(), 1), end, Condition{}, false};
                 shiire->KESSAI_YOTEI_EXECSQL(c);
                 out += totalsOf(check, *shiire->CDS_KESSAI_YOTEI, sortOne, sortZero,
                                 {u"SEIKYU"_s, u"KURIKOSHI"_s, u"KESSAI"_s, u"SYOKEI"_s, u"TEGATA"_s, u"GOKEI"_s});
@@ -416,7 +416,7 @@ private:
         if (check == u"未払金一覧表 = 仕入帳") {
             for (const QDate& end : kMonthEnds) {
                 const QDate from(end.year(), end.month(), 1);
-                payables::UnpaidConditions c{from, end, {false, false, {}}, false};
+                payables::UnpaidConditions c{from, end, Condition{}, false};
                 shiire->MIHARAI_ICHIRAN_EXECSQL(c, paymentKinds());
                 ClientDataSet& ds = *shiire->CDS_MIHARAI_ICHIRAN;
                 for (ds.first(); !ds.eof(); ds.next()) {

@@ -172,13 +172,13 @@ private slots:
         QCOMPARE(all.last(), u"0000000012"_s);
         exec(u"UPDATE T_S_MIDASHI SET CUST_ID = NULL WHERE SEIKYU_ID IN ('0000000001', '0000000002')"_s, {});
 
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {true, false, u"12"_s}})), QStringList{u"0000000012"_s});
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {true, true, QString()}})), all);
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {.on = true, .text = u"12"_s}})), QStringList{u"0000000012"_s});
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {.on = true, .relation = Condition::isNot()}})), all);
         // Customer でない: the other customers' invoices, none without customer.
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.cust = {true, true, m.world.custRound}})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.cust = {.on = true, .relation = Condition::isNot(), .id = m.world.custRound}})),
                  QStringList{u"0000000012"_s});
         // A contract code that came to nothing (no project): the invoices without contract.
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.k = {true, false, QString()}})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.k = {.on = true}})),
                  (QStringList{u"0000000001"_s, u"0000000002"_s, u"0000000003"_s}));
         QCOMPARE(invoicelist::contractOfCode(QString(), u"1"_s).kId, QString());
         QCOMPARE(invoicelist::contractOfCode(m.world.projectA, u"1"_s).kId, m.world.contractA);
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(ids(period), (QStringList{u"0000000003"_s, u"0000000004"_s}));
         QVERIFY(!period.text.contains(u"2024"_s));
         // Text typed into the number field never reaches the statement's text.
-        const ListStatement odd = invoicelist::SEIKYU_STATEMENT({.no = {true, false, u"1' OR '1'='1"_s}});
+        const ListStatement odd = invoicelist::SEIKYU_STATEMENT({.no = {.on = true, .text = u"1' OR '1'='1"_s}});
         QVERIFY(!odd.text.contains(u"'1'='1"_s));
         QVERIFY(ids(odd).isEmpty());
     }

@@ -419,9 +419,9 @@ private slots:
         } else {
             invoicelist::Conditions c;
             if (condition == u"unknown customer"_s)
-                c.cust = {true, false, QString()};
+                c.cust = {.on = true};
             else if (!condition.isEmpty())
-                c.no = {true, false, number};
+                c.no = {.on = true, .text = number};
             ClientDataSet ds(&m.conn());
             listed = column(open(ds, invoicelist::SEIKYU_STATEMENT(c)), u"SEIKYU_ID"_s);
         }
