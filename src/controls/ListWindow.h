@@ -363,7 +363,7 @@ Window* openOrRaise(Window*& global)
 }
 
 // What a window other screens open on a hand-over holds: the value left by the screen opening it and
-// taken once by the window's next activation (takeHandOver). Window keeps each window's its own.
+// taken once by the window's next activation (takeHandOver); each window class has its own.
 template <class Window, class Value>
 class HandOverSlot {
 public:

@@ -47,7 +47,8 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
                             .actions = Edit | Conditions | Excel | Print | Text, .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_zaiko_rireki_sql(this); }, .refresh = Refresh::ExecSql,
                             .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
-                            .execHint = u"入出庫履歴を表示します。"_s, .gridHeader = headerLine({{.name = u"L_HIN_NAME"_s}, {.name = u"L_KIKAN"_s, .right = true}})})
+                            .execHint = u"入出庫履歴を表示します。"_s,
+                            .gridHeader = headerLine({{.name = u"L_HIN_NAME"_s}, {.name = u"L_KIKAN"_s, .right = true}})})
 {
     F_zaiko_rireki = this;
     F_zaiko_rireki_sql = qobject_cast<TF_zaiko_rireki_sql*>(conditionDialog());
