@@ -212,10 +212,10 @@ TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declareFkaisya())
     bind(u"DBM_SEIKYU_BIKOU"_s, u"SEIKYU_BIKOU"_s);
     bind(u"DBE_MEMBER_ID"_s, u"MEMBER_ID"_s);
 
-    A_SHIIRE_APPLY = addAction(u"A_SHIIRE_APPLY"_s, u"全ての仕入先に適用(&G)"_s, QKeySequence(), [this] { A_SHIIRE_APPLYExecute(); });
-    A_SHIIRE_APPLY->setToolTip(u"登録済みの仕入先の締め日・支払日を一括変更します。"_s);
-    A_SYAIN_APPLY = addAction(u"A_SYAIN_APPLY"_s, u"全ての社員に適用(&S)"_s, QKeySequence(), [this] { A_SYAIN_APPLYExecute(); });
-    A_SYAIN_APPLY->setToolTip(u"登録済みの社員の締め日・支給日を一括変更します。"_s);
+    A_SHIIRE_APPLY = addCommand({.name = u"A_SHIIRE_APPLY"_s, .caption = u"全ての仕入先に適用(&G)"_s, .hint = u"登録済みの仕入先の締め日・支払日を一括変更します。"_s},
+                                [this] { A_SHIIRE_APPLYExecute(); });
+    A_SYAIN_APPLY = addCommand({.name = u"A_SYAIN_APPLY"_s, .caption = u"全ての社員に適用(&S)"_s, .hint = u"登録済みの社員の締め日・支給日を一括変更します。"_s},
+                               [this] { A_SYAIN_APPLYExecute(); });
     A_INPUT_MEMBER_ID = addAction(u"A_INPUT_MEMBER_ID"_s, QString(), QKeySequence(u"Ctrl+M"_s), [this] { A_INPUT_MEMBER_IDExecute(); });
     connect(B_SHIIRE_APPLY, &QPushButton::clicked, A_SHIIRE_APPLY, &QAction::trigger);
     connect(B_SYAIN_APPLY, &QPushButton::clicked, A_SYAIN_APPLY, &QAction::trigger);

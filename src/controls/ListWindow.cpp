@@ -178,6 +178,30 @@ void ListWindow::addToolCommand(QAction* action, const QString& caption, int sta
 
 void ListWindow::createControls()
 {
+    createCommands();
+    createMenu();
+    createToolBar();
+    createTitle();
+
+    RxDBGrid1 = new TMultiTitleRxDBGrid(this);
+    setUpGrid(RxDBGrid1, decl_.columns, decl_.dataset, decl_.gridHint, this,
+              [this](int display, const QString& field) { titleClicked(display, field); });
+    RxDBGrid1->setFrameShape(QFrame::NoFrame);
+    PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
+    RxDBGrid1->PopupMenu = PM_EDIT;
+    if (A_INS_COPY) {
+        PM_EDIT->addAction(A_INS_COPY);
+        addToolCommand(A_INS_COPY, QStringLiteral("コピー ［F5］"), QStyle::SP_FileDialogNewFolder);
+    }
+
+    SB_PANEL0 = new QLabel(this);
+    SB_PANEL0->setFixedWidth(100);
+    SB_SHITA = statusBar(this, SB_PANEL0, SB_COUNT, decl_.statusHint);
+}
+
+// Every command of the window, those it does not use hidden and without their keys.
+void ListWindow::createCommands()
+{
     auto action = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
                          std::function<void()> slot) {
         return addCommand({.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint}, std::move(slot));
@@ -186,9 +210,9 @@ void ListWindow::createControls()
     A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.insertHint, [this] { A_INSERTExecute(); });
     A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.loadHint, [this] { A_LOADExecute(); });
     A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
-    A_ALL = action("A_ALL", QStringLiteral("全件表示"), QKeySequence(), QString(), [this] { A_ALLExecute(); });
-    A_EXECSQL = action("A_EXECSQL", decl_.conditionsCaption, Qt::Key_F5, QString(), [this] { A_EXECSQLExecute(); });
-    A_KANKYO = action("A_KANKYO", QStringLiteral("設定"), Qt::Key_F6, QString(), [this] { A_KANKYOExecute(); });
+    A_ALL = action("A_ALL", QStringLiteral("全件表示"), QKeySequence(), decl_.allHint, [this] { A_ALLExecute(); });
+    A_EXECSQL = action("A_EXECSQL", decl_.conditionsCaption, Qt::Key_F5, decl_.execHint, [this] { A_EXECSQLExecute(); });
+    A_KANKYO = action("A_KANKYO", QStringLiteral("設定"), Qt::Key_F6, decl_.settingsHint, [this] { A_KANKYOExecute(); });
     A_EXCEL = action("A_EXCEL", QStringLiteral("Excel出力"), Qt::Key_F8,
                      QStringLiteral("表示している一覧をExcelに書き出します。"), [this] { A_EXCELExecute(); });
     A_PRINT = action("A_PRINT", decl_.printCaption, Qt::Key_F9, decl_.printHint, [this] { A_PRINTExecute(); });
@@ -236,7 +260,12 @@ void ListWindow::createControls()
     PM_FILE->setObjectName(QStringLiteral("PM_FILE"));
     PM_FILE->addAction(A_IMPORT);
     PM_FILE->addAction(A_CSV_OUT);
+}
 
+// The window's menu: the commands it uses in groups, 閉じる last.
+void ListWindow::createMenu()
+{
+    const unsigned used = decl_.actions;
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* m = MainMenu1->addMenu(decl_.menuCaption);
@@ -284,7 +313,11 @@ void ListWindow::createControls()
         m->addSeparator();
     }
     m->addAction(A_CLOSE);
+}
 
+void ListWindow::createToolBar()
+{
+    const unsigned used = decl_.actions;
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(24, 24));
@@ -324,7 +357,11 @@ void ListWindow::createControls()
         button(A_P_LABEL, 0, QStringLiteral("ラベル [F10]"), QStyle::SP_FileDialogDetailedView);
     ToolBar1->addSeparator();
     button(A_CLOSE, 0, QStringLiteral("閉じる ［F12］"), QStyle::SP_DialogCloseButton);
+}
 
+// The title strip's caption "【…】" and the kana tabs.
+void ListWindow::createTitle()
+{
     TitleLabel = new QLabel(QStringLiteral("【") + decl_.caption + QStringLiteral("】"), this);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
     QFont tf = TitleLabel->font();
@@ -343,21 +380,6 @@ void ListWindow::createControls()
         TC_KANA->setToolTip(QStringLiteral("ふりがなで一覧を絞り込みます。"));
         TC_KANA->setFocusPolicy(Qt::NoFocus);
     }
-
-    RxDBGrid1 = new TMultiTitleRxDBGrid(this);
-    setUpGrid(RxDBGrid1, decl_.columns, decl_.dataset, QStringLiteral("ダブルクリックで選択している行を編集します。"), this,
-              [this](int display, const QString& field) { titleClicked(display, field); });
-    RxDBGrid1->setFrameShape(QFrame::NoFrame);
-    PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
-    RxDBGrid1->PopupMenu = PM_EDIT;
-    if (A_INS_COPY) {
-        PM_EDIT->addAction(A_INS_COPY);
-        addToolCommand(A_INS_COPY, QStringLiteral("コピー ［F5］"), QStyle::SP_FileDialogNewFolder);
-    }
-
-    SB_PANEL0 = new QLabel(this);
-    SB_PANEL0->setFixedWidth(100);
-    SB_SHITA = statusBar(this, SB_PANEL0, SB_COUNT, decl_.statusHint);
 }
 
 void ListWindow::layoutControls()
@@ -442,6 +464,12 @@ void ListWindow::attachTree()
                 A_ALLExecute();
         });
     });
+}
+
+void ListWindow::handOverLeft()
+{
+    if (!SHOW_FLG)
+        guard([this] { takeHandOver(); });
 }
 
 void ListWindow::showInMdi()
@@ -583,6 +611,16 @@ void ListWindow::rerun()
     Record_Count();
     CommandCheck();
     keysBackAfterRun();
+}
+
+void ListWindow::rerunOn(const QString& field, const QString& value)
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    if (!value.isEmpty())
+        decl_.dataset->locate(field, {value});
+    Record_Count();
+    CommandCheck();
 }
 
 void ListWindow::load(const QString& statement, const QVariantMap& params)

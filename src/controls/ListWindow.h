@@ -17,12 +17,14 @@
 
 #include <data/MasterTable.h>
 
+#include <QDate>
 #include <QHash>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ConditionDialog;
 struct PrintRequest;
@@ -88,6 +90,8 @@ public:
         Count count = Count::Plain;
         QString findLabel;           // "仕入先名：": the find pop-up's label (Ctrl+F)
         QString insertHint, loadHint, deleteHint;
+        QString execHint, settingsHint;  // F5 (抽出, 集計) and F6 設定
+        QString gridHint = QStringLiteral("ダブルクリックで選択している行を編集します。");
         QString statusHint = QStringLiteral("行ダブルクリックで編集");
         int kanaTabWidth = 0;        // > 0: kana tabs above the grid
         ScreenContext::CodeUpdateRequest codeUpdate;
@@ -100,6 +104,7 @@ public:
         QString labelHint;           // set: F10 宛名ラベル (A_P_LABEL), enabled and disabled with printing
         QKeySequence allKey;         // the key of A_ALL (F6 全件 on the customer and vendor windows)
         QString allCaption;          // its caption when not "全件表示"
+        QString allHint;
         // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
         // created with the window as its parent.
         std::function<QWidget*(QWidget* parent)> side;
@@ -144,6 +149,9 @@ public:
     // Shows the window in the main window's MDI area (maximised when it is the first child, at its
     // remembered place when it was open before), or as a window of its own without one.
     void showInMdi();
+    // A hand-over was just left for this window (takeHandOver): one shown before takes it now, a new
+    // one on its first activation.
+    void handOverLeft();
 
 
     QString SORT_ORDER;  // "昇順" or "降順": what the next title click applies
@@ -285,6 +293,9 @@ protected:
     // The conditions run again under the hourglass with BUSY_FLG set, back on that row, the count and
     // commands updated: after a record was changed through the window, and the refresh of an activation.
     void rerun();
+    // The conditions run again, the rows where the run leaves them or, when value is given, on the row
+    // whose field holds it (a record just saved); the count and commands updated.
+    void rerunOn(const QString& field, const QString& value);
     // The query after the conditions were run; the default reloads the full list.
     virtual void runConditions() { A_ALLExecute(); }
     // Further states after the row-count rules (a window's own commands).
@@ -314,6 +325,10 @@ protected:
 
 private:
     void createControls();
+    void createCommands();
+    void createMenu();
+    void createToolBar();
+    void createTitle();
     void layoutControls();
     void attachTree();
     void openEdit(bool isNew);
@@ -345,4 +360,37 @@ Window* openOrRaise(Window*& global)
         global = new Window(nullptr);
     global->showInMdi();
     return global;
+}
+
+// What a window other screens open on a hand-over holds: the value left by the screen opening it and
+// taken once by the window's next activation (takeHandOver); each window class has its own.
+template <class Window, class Value>
+class HandOverSlot {
+public:
+    using HandOver = Value;
+    // Set while another screen opens the window; taken by its next activation.
+    static std::optional<Value>& OPEN_FLG()
+    {
+        static std::optional<Value> pending;
+        return pending;
+    }
+
+protected:
+    static std::optional<Value> takePending() { return std::exchange(OPEN_FLG(), std::nullopt); }
+};
+
+// A code (customer, vendor) and period another screen opens a ledger on.
+struct LedgerHandOver {
+    QString code;
+    QDate from, to;
+};
+
+// The drill-in of another screen: leaves the hand-over in pending, then opens or raises the window.
+template <class Window, class Value>
+Window* openWith(Window*& global, std::optional<Value>& pending, const Value& value)
+{
+    pending = value;
+    Window* w = openOrRaise(global);
+    w->handOverLeft();
+    return w;
 }

@@ -18,6 +18,15 @@ class QMenu;
 class QSplitter;
 class QStatusBar;
 
+// The record commands' hints of a list or picker declaration whose records are called noun.
+template <class Declaration>
+void recordHints(Declaration& d, const QString& noun)
+{
+    d.insertHint = noun + QStringLiteral("を新規登録します。");
+    d.loadHint = QStringLiteral("選択している") + noun + QStringLiteral("を編集します。");
+    d.deleteHint = QStringLiteral("選択している") + noun + QStringLiteral("を削除します。");
+}
+
 class RecordList {
 public:
     MasterCommands& commands() { return commands_; }

@@ -7,6 +7,7 @@
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
+#include <dataset/DisplaySuspender.h>
 #include <platform/Money.h>
 #include <platform/Settings.h>
 
@@ -356,4 +357,36 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     return ListWindow::eventFilter(watched, event);
+}
+
+void ReportWindow::sortBySummaryRows(const QString& field, const QString& key, const QString& tail,
+                                     const std::function<bool()>& sharesPlace)
+{
+    static const QString ascending = QStringLiteral("昇順"), descending = QStringLiteral("降順");
+    ClientDataSet& ds = list();
+    Qt::SortOrder applied = Qt::AscendingOrder;
+    {
+        DisplaySuspender hold(ds);
+        ds.setIndexFieldNames(QStringLiteral("SORT_ID;") + key + tail);
+        if (SORT_ORDER == ascending) {
+            SORT_ORDER = descending;
+        } else {
+            int n = ds.recordCount() + 1;
+            bool first = true;
+            for (ds.first(); !ds.eof(); ds.next(), first = false) {
+                if (first || !sharesPlace || !sharesPlace())
+                    --n;
+                ds.edit();
+                ds.fieldByName(QStringLiteral("SORT_COLUMN")).setValue(n);
+                ds.post();
+            }
+            SORT_ORDER = ascending;
+            ds.setIndexFieldNames(QStringLiteral("SORT_ID;SORT_COLUMN") + tail);
+            applied = Qt::DescendingOrder;
+        }
+        ds.first();
+    }
+    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
+        if (g)
+            g->setSortMark(field, applied);
 }

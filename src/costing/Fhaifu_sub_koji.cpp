@@ -68,12 +68,15 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
     });
     RxDBGrid1->installEventFilter(this);
 
-    A_SELECT = ScreenBase::addAction(QStringLiteral("A_SELECT"), QStringLiteral("選択(&S)"), QKeySequence(), [this] { A_SELECTExecute(); });
-    A_SELECT->setToolTip(QStringLiteral("選択・非選択を切替えます。"));
-    A_ALL_OFF = ScreenBase::addAction(QStringLiteral("A_ALL_OFF"), QStringLiteral("すべて非選択(&C)"), QKeySequence(), [this] { setAll(false); });
-    A_ALL_OFF->setToolTip(QStringLiteral("選択をすべて解除します。"));
-    A_ALL_ON = ScreenBase::addAction(QStringLiteral("A_ALL_ON"), QStringLiteral("すべて選択(&A)"), QKeySequence(), [this] { setAll(true); });
-    A_ALL_ON->setToolTip(QStringLiteral("すべて選択します。"));
+    A_SELECT = addCommand({.name = QStringLiteral("A_SELECT"), .caption = QStringLiteral("選択(&S)"),
+                           .hint = QStringLiteral("選択・非選択を切替えます。")},
+                          [this] { A_SELECTExecute(); });
+    A_ALL_OFF = addCommand({.name = QStringLiteral("A_ALL_OFF"), .caption = QStringLiteral("すべて非選択(&C)"),
+                            .hint = QStringLiteral("選択をすべて解除します。")},
+                           [this] { setAll(false); });
+    A_ALL_ON = addCommand({.name = QStringLiteral("A_ALL_ON"), .caption = QStringLiteral("すべて選択(&A)"),
+                           .hint = QStringLiteral("すべて選択します。")},
+                          [this] { setAll(true); });
     ui->TB_ALL_OFF->setDefaultAction(A_ALL_OFF);
     ui->TB_ALL_ON->setDefaultAction(A_ALL_ON);
     ui->TB_ALL_OFF->setToolButtonStyle(Qt::ToolButtonTextOnly);

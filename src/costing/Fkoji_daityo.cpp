@@ -143,6 +143,8 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
                     .actions = Conditions | Excel | Print | Text,
                     .conditionsCaption = QStringLiteral("集計"),
                     .conditions = [this] { return new TF_koji_daityo_sql(this); },
+                    .execHint = QStringLiteral("工事台帳を作成します。"),
+                    .gridHint = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"),
                     .statusHint = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"),
                     .wrapGrid = [](QWidget* parent, QWidget* gridPart) {
                         auto* holder = new QWidget(parent);
@@ -160,9 +162,6 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
     F_koji_daityo_sql = dialog_;
     data_ = &TDaityoData::of(*DM_db_syukei);
     RxDBGrid8 = RxDBGrid1;
-    RxDBGrid8->setToolTip(QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"));
-
-    A_EXECSQL->setToolTip(QStringLiteral("工事台帳を作成します。"));
     A_NINKU = addCommand({.name = QStringLiteral("A_NINKU"), .caption = QStringLiteral("人工表"), .key = Qt::Key_F2, .place = Command::Tool,
                           .label = QStringLiteral("人工表 ［F2］"), .icon = QStyle::SP_FileDialogDetailedView},
                          [this] { A_NINKUExecute(); });

@@ -58,12 +58,11 @@ TF_nippo::TF_nippo(QWidget* parent)
                           .actions = Records | Conditions | Excel | Print | Search | Text,
                           .conditions = [this] { return new TF_nippo_sql(this); },
                           .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"作業者名："_s,
-                          .statusHint = u"行ダブルクリックで日報編集"_s, .kanaTabWidth = 40})
+                          .gridHint = u"ダブルクリックで選択している日報を編集します。"_s, .statusHint = u"行ダブルクリックで日報編集"_s, .kanaTabWidth = 40})
 {
     F_nippo = this;
     F_nippo_sql = static_cast<TF_nippo_sql*>(conditionDialog());
     kin_ = amountsShown();
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している日報を編集します。"_s);
     connect(TC_KANA, &QTabBar::currentChanged, this, [this] {
         if (list().isActive())
             guard([this] { A_EXECSQLRun(); });

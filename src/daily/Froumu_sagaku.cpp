@@ -24,10 +24,10 @@ TF_roumu_sagaku::TF_roumu_sagaku(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     P_KUBUN->setText(u"編集"_s);
     P_KUBUN->setStyleSheet(u"background: white;"_s);
-    A_EXCEL = addAction(u"A_EXCEL"_s, u"Excel [F8]"_s, Qt::Key_F8, [this] { A_EXCELExecute(); });
-    A_EXCEL->setToolTip(u"表示している一覧をExcelに書き出します。"_s);
-    A_PRINT = addAction(u"A_PRINT"_s, u" 印刷 ［F9］ "_s, Qt::Key_F9, [this] { A_PRINTExecute(); });
-    A_PRINT->setToolTip(u"印刷します。"_s);
+    A_EXCEL = addCommand({.name = u"A_EXCEL"_s, .caption = u"Excel [F8]"_s, .key = Qt::Key_F8, .hint = u"表示している一覧をExcelに書き出します。"_s},
+                         [this] { A_EXCELExecute(); });
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u" 印刷 ［F9］ "_s, .key = Qt::Key_F9, .hint = u"印刷します。"_s},
+                         [this] { A_PRINTExecute(); });
     ToolBar1->clear();
     ToolBar1->addActions({A_EXCEL, A_PRINT});
     A_COMMIT->setToolTip(u"登録して画面を閉じます。"_s);

@@ -32,6 +32,7 @@ ListWindow::Declaration declareManDayWindow(const ManDayWindow::Options& o)
 {
     ListWindow::Declaration d = ReportWindow::report(o.form, o.caption, o.dataset, o.conditions);
     d.nameField = u"SAIMOKU_NAME"_s;
+    d.execHint = o.caption + u"を集計します。"_s;
     const bool workTypes = o.workTypes;
     d.gridHeader = [workTypes](QWidget* parent) {
         auto* box = new QWidget(parent);
@@ -85,7 +86,6 @@ ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(par
     CB_HOJO_KAMOKU_KEI = h->findChild<QCheckBox*>(u"CB_HOJO_KAMOKU_KEI"_s);
     L_KOJI_NAME = h->findChild<QLabel*>(u"L_KOJI_NAME"_s);
     L_KIKAN = h->findChild<QLabel*>(u"L_KIKAN"_s);
-    A_EXECSQL->setToolTip(o.caption + u"を集計します。"_s);
     A_EXCEL->setText(o.excelCaption);
     RxDBGrid1->setTitleHeight(44);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet& ds) {

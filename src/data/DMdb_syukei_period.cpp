@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <map>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -404,7 +406,13 @@ void completedFigures(ClientDataSet& ds)
 }
 
 // Closes the datasets of a run that did not complete (the screen then shows no rows) and rethrows.
+// The datasets are closed when the run starts.
 struct RunGuard {
+    explicit RunGuard(QList<ClientDataSet*> d) : datasets(std::move(d))
+    {
+        for (ClientDataSet* ds : datasets)
+            ds->close();
+    }
     QList<ClientDataSet*> datasets;
     bool done = false;
     ~RunGuard()
@@ -448,6 +456,132 @@ BuildArgs completedArgs(const KanseiConditions& c)
     return a;
 }
 
+// A common-cost row written under the given keys and counted in the totals.
+void commonRow(ClientDataSet& ds, Totals& totals, const std::function<void(ClientDataSet&, int, const QString&)>& keys,
+               const QString& title, const costing::Amounts& a, bool alwaysGenka)
+{
+    ds.append();
+    keys(ds, 1, title);
+    commonCostRow(ds, a, alwaysGenka);
+    ds.post();
+    totals.add(ds);
+}
+
+// The summary rows of the completed-work reports; a rolled-up report (n >= 0) counts its projects
+// on every summary row but the tax row.
+SummaryShape completedShape(std::function<void(ClientDataSet&, int, const QString&)> keys, int n = -1)
+{
+    SummaryShape shape;
+    shape.taxSkip = {u"RIEKI"_s, u"MISYU"_s};
+    if (n < 0)
+        shape.keys = std::move(keys);
+    else
+        shape.keys = [n, keys = std::move(keys)](ClientDataSet& d, int sortId, const QString& title) {
+            keys(d, sortId, title);
+            if (sortId != 3)
+                d.fieldByName(u"SU"_s).setValue(n);
+        };
+    shape.derive = [](ClientDataSet& d) {
+        profitRatios(d);
+        uncollected(d);
+    };
+    return shape;
+}
+
+// One row a project with its staff, its figures worked out by figures, its profit ratios, counted in the
+// totals. Returns the number of projects, or -1 when the user cancelled.
+int projectRows(ClientDataSet& ds, const ProjectSet& set, RunProgress* progress, Totals& totals,
+                const std::function<void(ClientDataSet&)>& figures)
+{
+    int n = 0;
+    for (const PeriodProject& p : set.projects) {
+        if (!step(progress, n))
+            return -1;
+        ds.append();
+        putProject(ds, p, true);
+        putFigures(ds, set, p);
+        figures(ds);
+        profitRatios(ds);
+        ds.post();
+        totals.add(ds);
+        ++n;
+    }
+    return step(progress, n) ? n : -1;
+}
+
+// The columns of a roll-up's work rows and of its group rows: the group's keys, the count of projects,
+// the amounts with further, the kinds.
+void rollUpColumns(ClientDataSet& ds, ClientDataSet& work, const ProjectSet& set, const QStringList& keys,
+                   const QStringList& further)
+{
+    workColumns(work, set);
+    reset(ds);
+    integer(ds, u"SORT_ID"_s, FieldType::Int32, true);
+    for (const QString& k : keys)
+        text(ds, k);
+    integer(ds, u"SU"_s, FieldType::Int32, true);
+    amounts(ds, figureColumns() + further);
+    kindColumns(ds, set);
+    integer(ds, u"SORT_COLUMN"_s, FieldType::Int32, true);
+    ds.createDataSet();
+}
+
+// One group of a roll-up: its last project (for the names), the projects counted, the amounts summed.
+struct Group {
+    const PeriodProject* project = nullptr;
+    int su = 0;
+    QHash<QString, Money> sums;
+};
+
+// Completed projects folded into one row of `ds` per group (a customer, a fiscal year), in key order:
+// each project's figures are worked out on a row of `work`, and its amounts added to its group's.
+// `keys` writes a group row's keys and names; `prepare` adjusts a project's work row before its
+// figures. Returns the number of projects, or -1 when the user cancelled.
+template <typename KeyOf, typename Keys>
+int rollUp(ClientDataSet& ds, ClientDataSet& work, const ProjectSet& set, RunProgress* progress, Totals& totals,
+           KeyOf keyOf, Keys keys, const std::function<void(ClientDataSet&)>& prepare = {})
+{
+    using Key = std::decay_t<std::invoke_result_t<KeyOf, const PeriodProject&>>;
+    DisplaySuspender holdWork(work);
+    std::map<Key, Group> groups;
+    QStringList summed;
+    for (Field* f : ds.fields())
+        if (f->type() == FieldType::Money && work.field(f->name()))
+            summed << f->name();
+    int n = 0;
+    for (const PeriodProject& p : set.projects) {
+        if (!step(progress, n))
+            return -1;
+        work.append();
+        putProject(work, p, false);
+        putFigures(work, set, p);
+        if (prepare)
+            prepare(work);
+        completedFigures(work);
+        work.post();
+        Group& g = groups[keyOf(p)];
+        g.project = &p;
+        ++g.su;
+        for (const QString& name : summed)
+            addTo(g.sums, name, get(work, name));
+        ++n;
+    }
+    if (!step(progress, n))
+        return -1;
+    for (const auto& [key, g] : groups) {
+        ds.append();
+        ds.fieldByName(u"SORT_ID"_s).setValue(0);
+        keys(ds, key, *g.project);
+        ds.fieldByName(u"SU"_s).setValue(g.su);
+        for (const QString& name : summed)
+            put(ds, name, g.sums.value(name, Money::zero()));
+        profitRatios(ds);
+        ds.post();
+        totals.add(ds);
+    }
+    return n;
+}
+
 }  // namespace period_rows
 
 void TDM_db_syukei::makePeriodDataSets()
@@ -478,8 +612,7 @@ periodrun::Outcome TDM_db_syukei::MISEI_EXEC(const periodrun::MiseiConditions& c
 {
     using namespace period_rows;
     ClientDataSet& ds = *CDS_MISEI;
-    RunGuard guard{{&ds}};
-    ds.close();
+    RunGuard guard({&ds});
 
     BuildArgs a;
     a.selection.kind = Selection::Kind::InProgress;
@@ -498,41 +631,21 @@ periodrun::Outcome TDM_db_syukei::MISEI_EXEC(const periodrun::MiseiConditions& c
     projectColumns(ds, set, true);
     DisplaySuspender hold(ds);
     Totals totals;
-    int n = 0;
-    for (const PeriodProject& p : set.projects) {
-        if (!step(progress, n))
-            return {};
-        ds.append();
-        putProject(ds, p, true);
-        putFigures(ds, set, p);
+    const int n = projectRows(ds, set, progress, totals, [](ClientDataSet& d) {
         for (const QString& s : {QString(), kKomi}) {
-            const Money nyukin = get(ds, u"NYUKIN"_s + s), genka = get(ds, u"GENKA"_s + s);
-            put(ds, u"SASHIHIKI"_s + s, nyukin - genka);
-            putRatio(ds, u"SASHIHIKI_RITSU"_s + s, nyukin, genka);
-            put(ds, u"RIEKI"_s + s, get(ds, u"KEIYAKU"_s + s) - get(ds, u"NEBIKI"_s + s) - genka);
+            const Money nyukin = get(d, u"NYUKIN"_s + s), genka = get(d, u"GENKA"_s + s);
+            put(d, u"SASHIHIKI"_s + s, nyukin - genka);
+            putRatio(d, u"SASHIHIKI_RITSU"_s + s, nyukin, genka);
+            put(d, u"RIEKI"_s + s, get(d, u"KEIYAKU"_s + s) - get(d, u"NEBIKI"_s + s) - genka);
         }
-        profitRatios(ds);
-        ds.post();
-        totals.add(ds);
-        ++n;
-    }
-    if (!step(progress, n))
+    });
+    if (n < 0)
         return {};
-    if (!c.allocate) {
-        ds.append();
-        projectRowKeys(ds, 1, u"（未成工事共通原価）"_s);
-        commonCostRow(ds, set.kyotsu, true);
-        ds.post();
-        totals.add(ds);
-    }
+    if (!c.allocate)
+        commonRow(ds, totals, projectRowKeys, u"（未成工事共通原価）"_s, set.kyotsu, true);
     const costing::Amounts& u = set.unallocatable;
-    if (u.netTotal() != Money::zero() || u.grossTotal() != Money::zero()) {
-        ds.append();
-        projectRowKeys(ds, 1, u"（配賦不能共通原価）"_s);
-        commonCostRow(ds, u, false);
-        ds.post();
-        totals.add(ds);
-    }
+    if (u.netTotal() != Money::zero() || u.grossTotal() != Money::zero())
+        commonRow(ds, totals, projectRowKeys, u"（配賦不能共通原価）"_s, u, false);
     SummaryShape shape;
     shape.taxSkip = {u"RIEKI"_s, u"SASHIHIKI"_s};
     shape.keys = projectRowKeys;
@@ -551,8 +664,7 @@ periodrun::Outcome TDM_db_syukei::KANSEI_EXEC(const periodrun::KanseiConditions&
 {
     using namespace period_rows;
     ClientDataSet& ds = *CDS_KANSEI;
-    RunGuard guard{{&ds}};
-    ds.close();
+    RunGuard guard({&ds});
     const ProjectSet set = buildProjects(*this, completedArgs(c), progress);
     if (set.cancelled)
         return {};
@@ -560,36 +672,12 @@ periodrun::Outcome TDM_db_syukei::KANSEI_EXEC(const periodrun::KanseiConditions&
     projectColumns(ds, set, false);
     DisplaySuspender hold(ds);
     Totals totals;
-    int n = 0;
-    for (const PeriodProject& p : set.projects) {
-        if (!step(progress, n))
-            return {};
-        ds.append();
-        putProject(ds, p, true);
-        putFigures(ds, set, p);
-        completedFigures(ds);
-        profitRatios(ds);
-        ds.post();
-        totals.add(ds);
-        ++n;
-    }
-    if (!step(progress, n))
+    const int n = projectRows(ds, set, progress, totals, completedFigures);
+    if (n < 0)
         return {};
-    if (!c.allocate) {
-        ds.append();
-        projectRowKeys(ds, 1, u"（完成工事共通原価）"_s);
-        commonCostRow(ds, set.kyotsu, true);
-        ds.post();
-        totals.add(ds);
-    }
-    SummaryShape shape;
-    shape.taxSkip = {u"RIEKI"_s, u"MISYU"_s};
-    shape.keys = projectRowKeys;
-    shape.derive = [](ClientDataSet& d) {
-        profitRatios(d);
-        uncollected(d);
-    };
-    summaryRows(ds, totals, c.taxIncluded, shape);
+    if (!c.allocate)
+        commonRow(ds, totals, projectRowKeys, u"（完成工事共通原価）"_s, set.kyotsu, true);
+    summaryRows(ds, totals, c.taxIncluded, completedShape(projectRowKeys));
     defaultOrder(ds, u"KOJI_ID;KOJI_KOSYU_ID"_s);
     guard.done = true;
     return {true, taxLabel(c.taxIncluded), heading(c), n};
@@ -600,9 +688,7 @@ periodrun::Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const periodrun::KanseiConditi
     using namespace period_rows;
     ClientDataSet& ds = *CDS_CUST_KOSEI;
     ClientDataSet& work = *CDS_KANSEI_TMP;
-    RunGuard guard{{&ds, &work}};
-    ds.close();
-    work.close();
+    RunGuard guard({&ds, &work});
     BuildArgs a = completedArgs(c);
     a.selection.withCustomer = false;
     a.selection.byCode = true;
@@ -611,81 +697,22 @@ periodrun::Outcome TDM_db_syukei::CUST_KOSEI_EXEC(const periodrun::KanseiConditi
         return {};
 
     // The projects, then each folded into its customer's row.
-    workColumns(work, set);
-    reset(ds);
-    integer(ds, u"SORT_ID"_s, FieldType::Int32, true);
-    for (const char* n : {"CUST_ID", "CUST_CD", "CUST_NAME_S"})
-        text(ds, QString::fromLatin1(n));
-    integer(ds, u"SU"_s, FieldType::Int32, true);
-    amounts(ds, figureColumns() + QStringList{u"SASHIHIKI"_s, u"MISYU"_s});
-    kindColumns(ds, set);
-    integer(ds, u"SORT_COLUMN"_s, FieldType::Int32, true);
-    ds.createDataSet();
+    rollUpColumns(ds, work, set, {u"CUST_ID"_s, u"CUST_CD"_s, u"CUST_NAME_S"_s}, {u"SASHIHIKI"_s, u"MISYU"_s});
 
-    DisplaySuspender holdWork(work);
     DisplaySuspender hold(ds);
-    struct Customer {
-        QString cd, name;
-        int su = 0;
-        QHash<QString, Money> sums;
-    };
-    std::map<QString, Customer> customers;
-    QStringList summed;
-    for (Field* f : ds.fields())
-        if (f->type() == FieldType::Money && work.field(f->name()))
-            summed << f->name();
-    int n = 0;
-    for (const PeriodProject& p : set.projects) {
-        if (!step(progress, n))
-            return {};
-        work.append();
-        putProject(work, p, false);
-        putFigures(work, set, p);
-        completedFigures(work);
-        work.post();
-        Customer& cu = customers[p.custId];
-        cu.cd = p.custCd;
-        cu.name = p.custNameS;
-        ++cu.su;
-        for (const QString& name : summed)
-            addTo(cu.sums, name, get(work, name));
-        ++n;
-    }
-    if (!step(progress, n))
-        return {};
     Totals totals;
-    for (const auto& [id, cu] : customers) {
-        ds.append();
-        ds.fieldByName(u"SORT_ID"_s).setValue(0);
-        ds.fieldByName(u"CUST_ID"_s).setValue(id);
-        ds.fieldByName(u"CUST_CD"_s).setValue(cu.cd);
-        ds.fieldByName(u"CUST_NAME_S"_s).setValue(cu.name);
-        ds.fieldByName(u"SU"_s).setValue(cu.su);
-        for (const QString& name : summed)
-            put(ds, name, cu.sums.value(name, Money::zero()));
-        profitRatios(ds);
-        ds.post();
-        totals.add(ds);
-    }
-    if (!c.allocate) {
-        ds.append();
-        customerRowKeys(ds, 1, u"（完成工事共通原価）"_s);
-        commonCostRow(ds, set.kyotsu, true);
-        ds.post();
-        totals.add(ds);
-    }
-    SummaryShape shape;
-    shape.taxSkip = {u"RIEKI"_s, u"MISYU"_s};
-    shape.keys = [n](ClientDataSet& d, int sortId, const QString& title) {
-        customerRowKeys(d, sortId, title);
-        if (sortId != 3)
-            d.fieldByName(u"SU"_s).setValue(n);
-    };
-    shape.derive = [](ClientDataSet& d) {
-        profitRatios(d);
-        uncollected(d);
-    };
-    summaryRows(ds, totals, c.taxIncluded, shape);
+    const int n = rollUp(
+        ds, work, set, progress, totals, [](const PeriodProject& p) { return p.custId; },
+        [](ClientDataSet& d, const QString& id, const PeriodProject& p) {
+            d.fieldByName(u"CUST_ID"_s).setValue(id);
+            d.fieldByName(u"CUST_CD"_s).setValue(p.custCd);
+            d.fieldByName(u"CUST_NAME_S"_s).setValue(p.custNameS);
+        });
+    if (n < 0)
+        return {};
+    if (!c.allocate)
+        commonRow(ds, totals, customerRowKeys, u"（完成工事共通原価）"_s, set.kyotsu, true);
+    summaryRows(ds, totals, c.taxIncluded, completedShape(customerRowKeys, n));
     defaultOrder(ds, u"CUST_ID"_s);
     work.close();
     guard.done = true;
@@ -697,9 +724,7 @@ periodrun::Outcome TDM_db_syukei::NENDO_EXEC(const periodrun::NendoConditions& c
     using namespace period_rows;
     ClientDataSet& ds = *CDS_NENDO;
     ClientDataSet& work = *CDS_KANSEI_TMP;
-    RunGuard guard{{&ds, &work}};
-    ds.close();
-    work.close();
+    RunGuard guard({&ds, &work});
     const periodrun::Period fy = FISCAL_YEAR();
     const periodrun::Period range = fiscalYears(c.fromYear, c.toYear, fy.from, fy.to);
     BuildArgs a;
@@ -717,74 +742,29 @@ periodrun::Outcome TDM_db_syukei::NENDO_EXEC(const periodrun::NendoConditions& c
     if (set.cancelled)
         return {};
 
-    workColumns(work, set);
-    reset(ds);
-    integer(ds, u"SORT_ID"_s, FieldType::Int32, true);
-    text(ds, u"NENDO"_s);
-    text(ds, u"NENDO_STR"_s);
-    integer(ds, u"SU"_s, FieldType::Int32, true);
-    amounts(ds, figureColumns() + QStringList{u"MISYU"_s});
-    kindColumns(ds, set);
-    integer(ds, u"SORT_COLUMN"_s, FieldType::Int32, true);
-    ds.createDataSet();
+    rollUpColumns(ds, work, set, {u"NENDO"_s, u"NENDO_STR"_s}, {u"MISYU"_s});
 
-    DisplaySuspender holdWork(work);
     DisplaySuspender hold(ds);
-    struct Year {
-        int su = 0;
-        QHash<QString, Money> sums;
-    };
-    std::map<int, Year> years;
-    QStringList summed;
-    for (Field* f : ds.fields())
-        if (f->type() == FieldType::Money && work.field(f->name()))
-            summed << f->name();
-    int n = 0;
-    for (const PeriodProject& p : set.projects) {
-        if (!step(progress, n))
-            return {};
-        work.append();
-        putProject(work, p, false);
-        putFigures(work, set, p);
-        for (const QString& s : {QString(), kKomi})
-            put(work, u"GENKA"_s + s, get(work, u"GENKA"_s + s));
-        completedFigures(work);
-        work.post();
-        Year& y = years[fiscalYearOf(p.kokiE.toDateTime().date(), fy.from)];
-        ++y.su;
-        for (const QString& name : summed)
-            addTo(y.sums, name, get(work, name));
-        ++n;
-    }
-    if (!step(progress, n))
-        return {};
     Totals totals;
-    for (const auto& [year, y] : years) {
-        ds.append();
-        ds.fieldByName(u"SORT_ID"_s).setValue(0);
-        ds.fieldByName(u"NENDO"_s).setValue(QString::number(year));
-        ds.fieldByName(u"NENDO_STR"_s).setValue(QString::number(year) + u"年度"_s);
-        ds.fieldByName(u"SU"_s).setValue(y.su);
-        for (const QString& name : summed)
-            put(ds, name, y.sums.value(name, Money::zero()));
-        profitRatios(ds);
-        ds.post();
-        totals.add(ds);
-    }
-    SummaryShape shape;
-    shape.taxSkip = {u"RIEKI"_s, u"MISYU"_s};
-    shape.keys = [n](ClientDataSet& d, int sortId, const QString& title) {
+    const int n = rollUp(
+        ds, work, set, progress, totals,
+        [&fy](const PeriodProject& p) { return fiscalYearOf(p.kokiE.toDateTime().date(), fy.from); },
+        [](ClientDataSet& d, int year, const PeriodProject&) {
+            d.fieldByName(u"NENDO"_s).setValue(QString::number(year));
+            d.fieldByName(u"NENDO_STR"_s).setValue(QString::number(year) + u"年度"_s);
+        },
+        [](ClientDataSet& w) {
+            for (const QString& s : {QString(), kKomi})
+                put(w, u"GENKA"_s + s, get(w, u"GENKA"_s + s));
+        });
+    if (n < 0)
+        return {};
+    const auto keys = [](ClientDataSet& d, int sortId, const QString& title) {
         d.fieldByName(u"SORT_ID"_s).setValue(sortId);
         d.fieldByName(u"NENDO"_s).setValue(z5());
         d.fieldByName(u"NENDO_STR"_s).setValue(title);
-        if (sortId != 3)
-            d.fieldByName(u"SU"_s).setValue(n);
     };
-    shape.derive = [](ClientDataSet& d) {
-        profitRatios(d);
-        uncollected(d);
-    };
-    summaryRows(ds, totals, c.taxIncluded, shape);
+    summaryRows(ds, totals, c.taxIncluded, completedShape(keys, n));
     ds.setIndexFieldNames(u"SORT_ID;NENDO"_s);
     ds.first();
     work.close();

@@ -161,9 +161,7 @@ PickerDialog::Declaration CodeNameMaster::pickerDeclaration() const
     s.searchFocusColour = likeMaster;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = likeMaster ? PickerDialog::RecordCommands::GridFocusedStrict : PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = word + u"を新規登録します。"_s;
-    s.loadHint = u"選択している"_s + word + u"を編集します。"_s;
-    s.deleteHint = u"選択している"_s + word + u"を削除します。"_s;
+    recordHints(s, word);
     s.rightsCommand = rightsCommand;
     s.deleteRight = deleteRight;
     s.alreadyOpenNew = alreadyOpenNew;
@@ -202,9 +200,7 @@ ListWindow::Declaration CodeNameMaster::windowDeclaration(ClientDataSet* TDM_db_
         {.fieldName = codeField, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
         {.fieldName = nameField, .caption = word, .width = 160},
     };
-    s.insertHint = word + u"を新規登録します。"_s;
-    s.loadHint = u"選択している"_s + word + u"を編集します。"_s;
-    s.deleteHint = u"選択している"_s + word + u"を削除します。"_s;
+    recordHints(s, word);
     s.codeUpdate = {idField, codeField, table};
     return s;
 }

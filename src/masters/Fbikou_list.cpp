@@ -35,9 +35,7 @@ PickerDialog::Declaration declareFbikou_list()
     s.searchHint = u"検索文字列入力してリストを絞り込みます。"_s;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"備考を新規登録します。"_s;
-    s.loadHint = u"選択している備考を編集します。"_s;
-    s.deleteHint = u"選択している備考を削除します。"_s;
+    recordHints(s, u"備考"_s);
     // No rights test: phrases are kept by whoever enters slips.
     s.alreadyOpenNew = u"すでに備考登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;

@@ -45,9 +45,7 @@ PickerDialog::Declaration declareFcust_list()
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.sortFields = {{u"CUST_NAME_S"_s, u"CUST_NAME_KANA"_s}};
     s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
-    s.insertHint = m.insertHint();
-    s.loadHint = m.loadHint();
-    s.deleteHint = m.deleteHint();
+    recordHints(s, m.noun);
     s.rightsCommand = m.rightsCommand;
     s.deleteRight = PickerDialog::DeleteRight::First;
     s.alreadyOpenNew = m.alreadyOpen();

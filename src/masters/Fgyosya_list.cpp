@@ -47,9 +47,7 @@ PickerDialog::Declaration declareFgyosya_list()
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.sortFields = {{u"GYOSYA_NAME_S"_s, u"GYOSYA_NAME_KANA"_s}};
     s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
-    s.insertHint = u"仕入先・社員を新規登録します。"_s;
-    s.loadHint = u"選択している仕入先・社員を編集します。"_s;
-    s.deleteHint = u"選択している仕入先・社員を削除します。"_s;
+    recordHints(s, u"仕入先・社員"_s);
     s.size = QSize(330, 400);
     s.minimumSize = QSize(330, 100);
     return s;

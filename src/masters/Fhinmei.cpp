@@ -51,9 +51,7 @@ ListWindow::Declaration declareFhinmei()
         s.sortFields.insert(QString::fromLatin1(f), QString::fromLatin1(f) + u";SAIMOKU_CD;HIN_CD"_s);
     s.sortFields.insert(u"HIN_CD"_s, u"HIN_CD;SAIMOKU_CD"_s);
     s.actions = ListWindow::Records | ListWindow::Excel | ListWindow::Text | ListWindow::Search;
-    s.insertHint = u"部材を新規登録します。"_s;
-    s.loadHint = u"選択している部材を編集します。"_s;
-    s.deleteHint = u"選択している部材を削除します。"_s;
+    recordHints(s, u"部材"_s);
     s.copyHint = u"選択している部材をコピーして新規登録します。"_s;
     s.treePreset = u"SAIMOKU_CD"_s;
     s.keepLastRow = true;

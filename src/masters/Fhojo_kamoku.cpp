@@ -37,9 +37,7 @@ ListWindow::Declaration declareFhojo_kamoku()
         {.fieldName = u"HOJO_KAMOKU_BIKOU"_s, .caption = u"備考"_s, .width = 400},
     };
     s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}};
-    s.insertHint = u"補助科目を新規登録します。"_s;
-    s.loadHint = u"選択している補助科目を編集します。"_s;
-    s.deleteHint = u"選択している補助科目を削除します。"_s;
+    recordHints(s, u"補助科目"_s);
     s.keepLastRow = true;
     s.codeUpdate = {u"HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_CD"_s, u"T_HOJO_KAMOKU"_s};
     return s;

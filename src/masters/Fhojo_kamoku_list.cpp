@@ -46,9 +46,7 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}};
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"補助科目を新規登録します。"_s;
-    s.loadHint = u"選択している補助科目を編集します。"_s;
-    s.deleteHint = u"選択している補助科目を削除します。"_s;
+    recordHints(s, u"補助科目"_s);
     s.rightsCommand = u"A_M_H_KAMOKU"_s;
     s.deleteRight = PickerDialog::DeleteRight::First;
     s.alreadyOpenNew = u"すでに補助科目登録画面が開かれています。"_s;

@@ -34,9 +34,7 @@ ListWindow::Declaration declareFnohinsaki()
     };
     s.fitField = u"NOHINSAKI_BIKOU"_s;
     s.sortFields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
-    s.insertHint = u"納品先を新規登録します。"_s;
-    s.loadHint = u"選択している納品先を編集します。"_s;
-    s.deleteHint = u"選択している納品先を削除します。"_s;
+    recordHints(s, u"納品先"_s);
     s.kanaTabWidth = 25;
     s.keepLastRow = true;
     s.codeUpdate = {u"NOHINSAKI_ID"_s, u"NOHINSAKI_CD"_s, u"T_NOHINSAKI"_s};

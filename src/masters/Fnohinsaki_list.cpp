@@ -37,9 +37,7 @@ PickerDialog::Declaration declareFnohinsaki_list()
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.sortFields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"納品先を新規登録します。"_s;
-    s.loadHint = u"選択している納品先を編集します。"_s;
-    s.deleteHint = u"選択している納品先を削除します。"_s;
+    recordHints(s, u"納品先"_s);
     s.rightsCommand = u"A_M_NOHINSAKI"_s;
     s.deleteRight = PickerDialog::DeleteRight::First;
     s.alreadyOpenNew = u"すでに納品先登録画面が開かれています。"_s;

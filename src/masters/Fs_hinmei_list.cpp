@@ -37,9 +37,7 @@ PickerDialog::Declaration declareFs_hinmei_list()
     s.clearHint = u"検索品名をクリアします。"_s;
     s.sort = PickerDialog::TitleSort::FieldOnly;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"品名を新規登録します。"_s;
-    s.loadHint = u"選択している品名を編集します。"_s;
-    s.deleteHint = u"選択している品名を削除します。"_s;
+    recordHints(s, u"品名"_s);
     s.alreadyOpenNew = u"すでに品名登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_s_hinmei_sub != nullptr; };

@@ -41,9 +41,7 @@ ListWindow::Declaration declareFsaimoku()
     };
     s.fitField = u"SAIMOKU_BIKOU"_s;
     s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_CD"_s}};
-    s.insertHint = u"摘要を新規登録します。"_s;
-    s.loadHint = u"選択している摘要を編集します。"_s;
-    s.deleteHint = u"選択している摘要を削除します。"_s;
+    recordHints(s, u"摘要"_s);
     s.copyHint = u"選択している摘要をコピーして新規登録します。"_s;
     s.treePreset = u"HOJO_KAMOKU_ID"_s;
     s.keepLastRow = false;  // a single remaining item can be deleted

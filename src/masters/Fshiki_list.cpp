@@ -38,9 +38,7 @@ PickerDialog::Declaration declareFshiki_list()
     s.upperCaseSearch = true;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::RowsPresent;
-    s.insertHint = u"計算式を新規登録します。"_s;
-    s.loadHint = u"選択している計算式を編集します。"_s;
-    s.deleteHint = u"選択している計算式を削除します。"_s;
+    recordHints(s, u"計算式"_s);
     s.alreadyOpenNew = u"すでに計算式登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_shiki_sub != nullptr; };

@@ -29,9 +29,7 @@ PickerDialog::Declaration declareFtani_list()
     s.search = PickerDialog::Search::None;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::RowsPresent;
-    s.insertHint = u"単位を新規登録します。"_s;
-    s.loadHint = u"選択している単位を編集します。"_s;
-    s.deleteHint = u"選択している単位を削除します。"_s;
+    recordHints(s, u"単位"_s);
     s.alreadyOpenNew = u"すでに単位登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = [] { return F_tani_sub != nullptr; };

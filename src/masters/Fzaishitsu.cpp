@@ -30,9 +30,7 @@ ListWindow::Declaration declareFzaishitsu()
         {.fieldName = u"ZAI_BIKOU"_s, .caption = u"備考"_s, .width = 400},
     };
     s.actions = ListWindow::MasterSet;
-    s.insertHint = u"材質を新規登録します。"_s;
-    s.loadHint = u"選択している材質を編集します。"_s;
-    s.deleteHint = u"選択している材質を削除します。"_s;
+    recordHints(s, u"材質"_s);
     s.keepLastRow = true;
     return s;
 }

@@ -36,9 +36,7 @@ PickerDialog::Declaration declareList(const OrderedNames& n, std::function<bool(
     s.searchHint = u"検索文字列入力してリストを絞り込みます。"_s;
     s.sort = PickerDialog::TitleSort::None;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = n.noun + u"を新規登録します。"_s;
-    s.loadHint = u"選択している"_s + n.noun + u"を編集します。"_s;
-    s.deleteHint = u"選択している"_s + n.noun + u"を削除します。"_s;
+    recordHints(s, n.noun);
     s.alreadyOpenNew = u"すでに登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = std::move(dialogOpen);

@@ -124,21 +124,6 @@ QString Master::alreadyOpen() const
     return u"すでに"_s + noun + u"登録画面が開かれています。"_s;
 }
 
-QString Master::insertHint() const
-{
-    return noun + u"を新規登録します。"_s;
-}
-
-QString Master::loadHint() const
-{
-    return u"選択している"_s + noun + u"を編集します。"_s;
-}
-
-QString Master::deleteHint() const
-{
-    return u"選択している"_s + noun + u"を削除します。"_s;
-}
-
 void Master::declare(MasterCommands& commands) const
 {
     commands.editDialog = editDialog;

@@ -48,9 +48,6 @@ struct Master {
     QString field(const char* suffix) const { return prefix + u'_' + QLatin1String(suffix); }
     QString reserveFailure() const;  // "顧客No取得に失敗しました。再度実行してください。"
     QString alreadyOpen() const;     // "すでに顧客登録画面が開かれています。"
-    QString insertHint() const;      // "顧客を新規登録します。"
-    QString loadHint() const;        // "選択している顧客を編集します。"
-    QString deleteHint() const;      // "選択している顧客を削除します。"
     // The record commands of a list or window: usages, lookup, edit dialog, deletion question and routine.
     void declare(MasterCommands& commands) const;
 };

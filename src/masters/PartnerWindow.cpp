@@ -40,9 +40,7 @@ ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d
     s.conditions = d.conditions;
     s.keepLastRow = d.keepLastRow;
     s.findLabel = d.findLabel;
-    s.insertHint = m.insertHint();
-    s.loadHint = m.loadHint();
-    s.deleteHint = m.deleteHint();
+    recordHints(s, m.noun);
     s.kanaTabWidth = 25;
     s.codeUpdate = {m.field("ID"), m.field("CD"), m.table};
     s.importKind = m.noun;
@@ -51,9 +49,11 @@ ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d
         s.printButton = u"一覧表 [F9]"_s;
         s.printHint = m.noun + u"一覧表を印刷します。"_s;
         s.labelHint = u"宛名ラベルを印刷します。"_s;
+        s.execHint = u"表示する"_s + m.noun + u"を絞り込みます。"_s;
     }
     s.allKey = QKeySequence(Qt::Key_F6);
     s.allCaption = u"全件"_s;
+    s.allHint = u"登録されているすべての"_s + m.noun + u"を表示します。"_s;
     s.size = d.size;
     return s;
 }
@@ -68,9 +68,7 @@ PartnerWindow::PartnerWindow(QWidget* parent, const Declaration& declaration)
     if (ConditionDialog* c = conditionDialog()) {
         // The conditions live as long as the window.
         c->setParent(this, c->windowFlags());
-        A_EXECSQL->setToolTip(u"表示する"_s + master_.noun + u"を絞り込みます。"_s);
     }
-    A_ALL->setToolTip(u"登録されているすべての"_s + master_.noun + u"を表示します。"_s);
     PM_EDIT->addSeparator();
     PM_EDIT->addAction(A_SERCH);
     connect(TC_KANA, &QTabBar::currentChanged, this, [this](int) {

@@ -28,9 +28,7 @@ void declareTreePicker(PickerDialog::Declaration& s, const QString& noun)
 {
     s.packets = true;
     s.upperCaseSearch = true;
-    s.insertHint = noun + u"を新規登録します。"_s;
-    s.loadHint = u"選択している"_s + noun + u"を編集します。"_s;
-    s.deleteHint = u"選択している"_s + noun + u"を削除します。"_s;
+    recordHints(s, noun);
     s.copyHint = u"選択している"_s + noun + u"をコピーし新規登録します。"_s;
     s.locateNew = true;
     s.alreadyOpenNew = u"すでに"_s + noun + u"登録画面が開かれています。"_s;

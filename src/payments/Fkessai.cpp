@@ -137,9 +137,9 @@ ListWindow::Declaration declareFkessai(TF_kessai* self)
     d.refresh = ListWindow::Refresh::ExecSql;
     d.loadOnce = false;
     d.statusHint = u"行ダブルクリックで支払伝票編集"_s;
-    d.insertHint = u"支払伝票を新規登録します。"_s;
-    d.loadHint = u"選択している支払伝票を編集します。"_s;
-    d.deleteHint = u"選択している支払伝票を削除します。"_s;
+    recordHints(d, u"支払伝票"_s);
+    d.execHint = u"表示する支払伝票を絞り込みます。"_s;
+    d.settingsHint = u"表示設定を行います。"_s;
     return d;
 }
 
@@ -153,10 +153,6 @@ const QString& TF_kessai::deleteQuestion()
 
 TF_kessai::TF_kessai(QWidget* parent) : ReportWindow(parent, declareFkessai(this))
 {
-    if (A_EXECSQL)
-        A_EXECSQL->setToolTip(u"表示する支払伝票を絞り込みます。"_s);
-    if (A_KANKYO)
-        A_KANKYO->setToolTip(u"表示設定を行います。"_s);
     UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     paintTotals({.tinted = {}});
     // The slip number centred, the total row's name centred.

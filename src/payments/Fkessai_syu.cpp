@@ -49,10 +49,9 @@ ListWindow::Declaration declareFkessai_syu(TF_kessai_syu* self)
     d.refresh = ListWindow::Refresh::Dataset;
     d.loadOnce = false;
     d.statusHint = u"行ダブルクリックで編集"_s;
-    d.insertHint = u"支払伝票を新規登録します。"_s;
-    d.loadHint = u"選択している支払伝票を編集します。"_s;
-    d.deleteHint = u"選択している支払伝票を削除します。"_s;
+    recordHints(d, u"支払伝票"_s);
     d.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
+    d.execHint = u"区分別支払表を集計します。"_s;
     return d;
 }
 
@@ -66,8 +65,6 @@ const QString& TF_kessai_syu::deleteQuestion()
 
 TF_kessai_syu::TF_kessai_syu(QWidget* parent) : ReportWindow(parent, declareFkessai_syu(this))
 {
-    if (A_EXECSQL)
-        A_EXECSQL->setToolTip(u"区分別支払表を集計します。"_s);
     PaymentListSlips::paintNegatives(*this);
     CommandCheck();
 }

@@ -43,6 +43,8 @@ ListWindow::Declaration declareFshite(TF_shite* self)
     d.loadOnce = false;
     d.statusHint = u"行ダブルクリックで編集"_s;
     d.loadHint = u"選択している支払伝票を編集します。"_s;
+    d.execHint = u"債務管理表を作成します。"_s;
+    d.printHint = u"印刷します。"_s;
     d.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
     return d;
 }
@@ -51,11 +53,6 @@ ListWindow::Declaration declareFshite(TF_shite* self)
 
 TF_shite::TF_shite(QWidget* parent) : ReportWindow(parent, declareFshite(this))
 {
-    if (A_EXECSQL)
-        A_EXECSQL->setToolTip(u"債務管理表を作成します。"_s);
-    A_EXCEL->setToolTip(u"表示している一覧をExcelに書き出します。"_s);
-    A_PRINT->setToolTip(u"印刷します。"_s);
-    A_CLOSE->setToolTip(u"この画面を閉じます。"_s);
     PaymentListSlips::paintNegatives(*this);
     CommandCheck();
 }

@@ -210,12 +210,12 @@ TF_keirekisyo::TF_keirekisyo(QWidget* parent, Conditions conditions)
     resize(980, 560);
 
     A_DATA_OPEN = addAction(u"A_DATA_OPEN"_s, QString(), QKeySequence(), &TF_keirekisyo::A_DATA_OPENExecute);
-    A_PRINT = addAction(u"A_PRINT"_s, u"プレビュー(&P)"_s, QKeySequence(), &TF_keirekisyo::A_PRINTExecute);
-    A_PRINT->setToolTip(u"工事経歴書のプレビュー画面を表示します。"_s);
-    A_OPTION = addAction(u"A_OPTION"_s, u"オプション(&O)"_s, QKeySequence(), &TF_keirekisyo::A_OPTIONExecute);
-    A_OPTION->setToolTip(u"作成オプションを設定します。"_s);
-    A_CLOSE = addAction(u"A_CLOSE"_s, u"閉じる [F12]"_s, Qt::Key_F12, &TF_keirekisyo::A_CLOSEExecute);
-    A_CLOSE->setToolTip(u"この画面を閉じます。"_s);
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"プレビュー(&P)"_s, .hint = u"工事経歴書のプレビュー画面を表示します。"_s},
+                         &TF_keirekisyo::A_PRINTExecute);
+    A_OPTION = addCommand({.name = u"A_OPTION"_s, .caption = u"オプション(&O)"_s, .hint = u"作成オプションを設定します。"_s},
+                          &TF_keirekisyo::A_OPTIONExecute);
+    A_CLOSE = addCommand({.name = u"A_CLOSE"_s, .caption = u"閉じる [F12]"_s, .key = Qt::Key_F12, .hint = u"この画面を閉じます。"_s},
+                         &TF_keirekisyo::A_CLOSEExecute);
 
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
     RxDBGrid1->setObjectName(u"RxDBGrid1"_s);

@@ -83,9 +83,7 @@ ListWindow::Declaration declareFkoji()
     d.refresh = ListWindow::Refresh::Dataset;
     d.loadOnce = false;
     d.findLabel = u"工事名："_s;
-    d.insertHint = u"工事を新規登録します。"_s;
-    d.loadHint = u"選択している工事を編集します。"_s;
-    d.deleteHint = u"選択している工事を削除します。"_s;
+    recordHints(d, u"工事"_s);
     d.codeUpdate = {u"KOJI_ID"_s, u"KOJI_CD"_s, u"T_KOJI"_s};
     d.printCaption = u"工事一覧表"_s;
     d.printButton = u"一覧表 [F9]"_s;

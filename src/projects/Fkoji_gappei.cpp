@@ -69,14 +69,14 @@ TF_koji_gappei::TF_koji_gappei(QWidget* parent, const QString& presetSource)
     setWindowTitle(u"工事の合併"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    A_MOTO_INSERT = addAction(u"A_MOTO_INSERT"_s, u"追加(&A)"_s, QKeySequence(), &TF_koji_gappei::A_MOTO_INSERTExecute);
-    A_MOTO_INSERT->setToolTip(u"合併する工事を追加します。"_s);
-    A_MOTO_DELETE = addAction(u"A_MOTO_DELETE"_s, u"削除(&B)"_s, QKeySequence(), &TF_koji_gappei::A_MOTO_DELETEExecute);
-    A_MOTO_DELETE->setToolTip(u"選択している工事を削除します。"_s);
-    A_SAKI_INSERT = addAction(u"A_SAKI_INSERT"_s, u"追加(&C)"_s, QKeySequence(), &TF_koji_gappei::A_SAKI_INSERTExecute);
-    A_SAKI_INSERT->setToolTip(u"合併先の工事を選択します。"_s);
-    A_SAKI_DELETE = addAction(u"A_SAKI_DELETE"_s, u"削除(&D)"_s, QKeySequence(), &TF_koji_gappei::A_SAKI_DELETEExecute);
-    A_SAKI_DELETE->setToolTip(u"選択している工事を削除します。"_s);
+    A_MOTO_INSERT = addCommand({.name = u"A_MOTO_INSERT"_s, .caption = u"追加(&A)"_s, .hint = u"合併する工事を追加します。"_s},
+                               &TF_koji_gappei::A_MOTO_INSERTExecute);
+    A_MOTO_DELETE = addCommand({.name = u"A_MOTO_DELETE"_s, .caption = u"削除(&B)"_s, .hint = u"選択している工事を削除します。"_s},
+                               &TF_koji_gappei::A_MOTO_DELETEExecute);
+    A_SAKI_INSERT = addCommand({.name = u"A_SAKI_INSERT"_s, .caption = u"追加(&C)"_s, .hint = u"合併先の工事を選択します。"_s},
+                               &TF_koji_gappei::A_SAKI_INSERTExecute);
+    A_SAKI_DELETE = addCommand({.name = u"A_SAKI_DELETE"_s, .caption = u"削除(&D)"_s, .hint = u"選択している工事を削除します。"_s},
+                               &TF_koji_gappei::A_SAKI_DELETEExecute);
     A_OK = addAction(u"A_OK"_s, u"OK"_s, QKeySequence(), &TF_koji_gappei::A_OKExecute);
     A_CANCEL = addAction(u"A_CANCEL"_s, u"キャンセル"_s, QKeySequence(), &TF_koji_gappei::A_CANCELExecute);
 

@@ -39,9 +39,7 @@ PickerDialog::Declaration declareFkosyu_list()
     s.upperCaseSearch = true;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
-    s.insertHint = u"工種を新規登録します。"_s;
-    s.loadHint = u"選択している工種を編集します。"_s;
-    s.deleteHint = u"選択している工種を削除します。"_s;
+    recordHints(s, u"工種"_s);
     s.rightsCommand = u"A_M_KOJI"_s;
     s.deleteRight = PickerDialog::DeleteRight::First;
     s.alreadyOpenNew = u"すでに工種登録画面が開かれています。"_s;

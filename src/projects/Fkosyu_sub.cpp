@@ -93,8 +93,8 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     v->setContentsMargins(0, 0, 0, 0);
     auto* bar = new QToolBar(body);
     bar->setObjectName(u"ToolBar1"_s);
-    A_DELETE = addAction(u"A_DELETE"_s, u" 削除 ［F3］ "_s, Qt::Key_F3, [this] { A_DELETEExecute(); });
-    A_DELETE->setToolTip(u"選択している発注先を削除します。"_s);
+    A_DELETE = addCommand({.name = u"A_DELETE"_s, .caption = u" 削除 ［F3］ "_s, .key = Qt::Key_F3, .hint = u"選択している発注先を削除します。"_s},
+                          [this] { A_DELETEExecute(); });
     bar->addAction(A_DELETE);
     topRow()->insertWidget(1, bar);
     LineGrid::Declaration d;

@@ -72,12 +72,6 @@ QString TF_shiiretyo::filterOf(const QString& gridRows)
     return f;
 }
 
-std::optional<TF_shiiretyo::HandOver>& TF_shiiretyo::OPEN_FLG()
-{
-    static std::optional<HandOver> pending;
-    return pending;
-}
-
 std::function<QString()>& TF_shiiretyo::INSERT_T_KES_MIDASHI()
 {
     static std::function<QString()> reserve;
@@ -92,12 +86,7 @@ std::function<bool(const QString&)>& TF_shiiretyo::KESSAI_DELETE()
 
 TF_shiiretyo* TF_shiiretyo::openFor(const HandOver& h)
 {
-    OPEN_FLG() = h;
-    TF_shiiretyo* w = openOrRaise(F_shiiretyo);
-    // A ledger shown before takes the hand-over now; a new one on its first activation.
-    if (!w->SHOW_FLG)
-        w->guard([w] { w->takeHandOver(); });
-    return w;
+    return openWith(F_shiiretyo, OPEN_FLG(), h);
 }
 
 TF_shiiretyo::TF_shiiretyo(QWidget* parent)
@@ -138,11 +127,10 @@ TF_shiiretyo::~TF_shiiretyo()
 
 bool TF_shiiretyo::takeHandOver()
 {
-    if (!OPEN_FLG())
+    const std::optional<HandOver> h = takePending();
+    if (!h)
         return false;
-    const HandOver h = *OPEN_FLG();
-    OPEN_FLG().reset();
-    F_shiiretyo_sql->preset(h.gyosyaCd, h.from, h.to);
+    F_shiiretyo_sql->preset(h->code, h->from, h->to);
     setPrintEnabled(true);
     rerun();
     return true;

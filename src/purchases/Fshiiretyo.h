@@ -19,20 +19,13 @@ class QRadioButton;
 class QSettings;
 class TF_shiiretyo_sql;
 
-class TF_shiiretyo : public ReportWindow {
+class TF_shiiretyo : public ReportWindow, public HandOverSlot<TF_shiiretyo, LedgerHandOver> {
     Q_OBJECT
 public:
     explicit TF_shiiretyo(QWidget* parent = nullptr);
     ~TF_shiiretyo() override;
 
-    // A vendor and period another screen (the monthly totals, the payment lists) opens the ledger on.
-    struct HandOver {
-        QString gyosyaCd;
-        QDate from, to;
-    };
-    // Set while another screen opens the ledger; taken by the ledger's next activation.
-    static std::optional<HandOver>& OPEN_FLG();
-    // Opens (or raises) the ledger on a vendor and period.
+    // Opens (or raises) the ledger on a vendor and period (the monthly totals, the payment lists).
     static TF_shiiretyo* openFor(const HandOver& h);
 
     // Stand-ins for the purchase data module's payment routines (reserve a number, "0000000000" when it

@@ -46,6 +46,7 @@ TF_zaiko::TF_zaiko(QWidget* parent)
                             .actions = Edit | Conditions | Settings | Excel | Print | Text,
                             .conditionsCaption = u"集計"_s, .conditions = [this] { return new TF_zaiko_sql(this); },
                             .refresh = Refresh::ExecSql, .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
+                            .execHint = u"表示する在庫を絞り込みます。"_s, .settingsHint = u"設定を行います。"_s,
                             .gridHeader = headerLine({{.name = u"L_KIKAN"_s},
                                                       {.name = u"L_TAX"_s, .right = true, .text = u"【税抜き】"_s}})})
 {
@@ -53,10 +54,7 @@ TF_zaiko::TF_zaiko(QWidget* parent)
     F_zaiko_sql = qobject_cast<TF_zaiko_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     L_TAX = headerLabel(u"L_TAX"_s);
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
     loadCaption(u"出庫伝票"_s);
-    A_EXECSQL->setToolTip(u"表示する在庫を絞り込みます。"_s);
-    A_KANKYO->setToolTip(u"設定を行います。"_s);
     A_DENPYO = addCommand({.name = u"A_DENPYO"_s, .caption = u"仕入伝票"_s, .key = Qt::Key_F3, .hint = u"仕入伝票を表示します。"_s,
                            .place = Command::Tool, .label = u"仕入伝票 ［F3］"_s, .icon = QStyle::SP_FileIcon},
                           [this] { A_DENPYOExecute(); });
@@ -181,8 +179,8 @@ void TF_zaiko::A_ZAIKO_RIREKIExecute()
     else
         openOrRaise(F_zaiko_rireki);
     // A history shown before takes the row now; a new one takes it with its first load.
-    if (F_zaiko_rireki && !F_zaiko_rireki->SHOW_FLG)
-        F_zaiko_rireki->guard([] { F_zaiko_rireki->takeHandOver(); });
+    if (F_zaiko_rireki)
+        F_zaiko_rireki->handOverLeft();
 }
 
 void TF_zaiko::A_KANKYOExecute()

@@ -40,12 +40,6 @@ bool isOpeningRow(const ClientDataSet& ds)
 
 }  // namespace
 
-std::optional<TF_zaiko_rireki::HandOver>& TF_zaiko_rireki::OPEN_FLG()
-{
-    static std::optional<HandOver> pending;
-    return pending;
-}
-
 TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
     : ReportWindow(parent, {.form = u"F_zaiko_rireki"_s, .caption = u"入出庫履歴"_s, .menuCaption = u"入出庫履歴(&A)"_s,
                             .dataset = DM_db_shiire->CDS_ZAIKO_RIREKI, .keyField = u"DENPYO_ID"_s,
@@ -53,15 +47,14 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
                             .actions = Edit | Conditions | Excel | Print | Text, .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_zaiko_rireki_sql(this); }, .refresh = Refresh::ExecSql,
                             .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
+                            .execHint = u"入出庫履歴を表示します。"_s,
                             .gridHeader = headerLine({{.name = u"L_HIN_NAME"_s}, {.name = u"L_KIKAN"_s, .right = true}})})
 {
     F_zaiko_rireki = this;
     F_zaiko_rireki_sql = qobject_cast<TF_zaiko_rireki_sql*>(conditionDialog());
     L_HIN_NAME = headerLabel(u"L_HIN_NAME"_s);
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
     loadCaption(u"出庫伝票"_s);
-    A_EXECSQL->setToolTip(u"入出庫履歴を表示します。"_s);
     PM_EDIT->clear();
     PM_EDIT->addAction(A_LOAD);
     const auto s = settings();
@@ -79,17 +72,16 @@ TF_zaiko_rireki::~TF_zaiko_rireki()
 
 bool TF_zaiko_rireki::takeHandOver()
 {
-    if (!OPEN_FLG())
+    const std::optional<HandOver> h = takePending();
+    if (!h)
         return false;
-    const HandOver h = *OPEN_FLG();
-    OPEN_FLG().reset();
     TF_zaiko_rireki_sql* d = F_zaiko_rireki_sql;
-    d->E_S_DATE->setText(h.from.toString(u"yyyy/MM/dd"_s));
-    d->E_E_DATE->setText(h.to.toString(u"yyyy/MM/dd"_s));
-    d->E_SAIMOKU_CD->setText(h.saimokuCd);
-    if (!h.tani.isEmpty()) {
+    d->E_S_DATE->setText(h->from.toString(u"yyyy/MM/dd"_s));
+    d->E_E_DATE->setText(h->to.toString(u"yyyy/MM/dd"_s));
+    d->E_SAIMOKU_CD->setText(h->saimokuCd);
+    if (!h->tani.isEmpty()) {
         d->CheckBox2->setChecked(true);
-        d->E_TANI->setText(h.tani);
+        d->E_TANI->setText(h->tani);
     }
     Screen::BusyCursor busy;
     setPrintEnabled(true);

@@ -2,7 +2,7 @@
 // TF_zaiko_rireki (入出庫履歴): every receipt and issue of one line item (and unit) in a period, with the
 // opening balance and the running remainder after each row, by date or receipt by receipt. A row
 // opens its issue slip (F2). Conditions in TF_zaiko_rireki_sql; CodeNoVisible and PrintSize under
-// "Fzaiko_rireki". The stock list hands over a row through handOver() before it raises the window.
+// "Fzaiko_rireki". The stock list hands over a row through OPEN_FLG() before it raises the window.
 #include <controls/ReportWindow.h>
 
 #include <QDate>
@@ -10,20 +10,19 @@
 class QLabel;
 class TF_zaiko_rireki_sql;
 
-class TF_zaiko_rireki : public ReportWindow {
+// What the stock list's row gives the history when it opens it.
+struct StockHistoryHandOver {
+    QDate from, to;
+    QString saimokuCd;
+    QString tani;
+};
+
+class TF_zaiko_rireki : public ReportWindow, public HandOverSlot<TF_zaiko_rireki, StockHistoryHandOver> {
     Q_OBJECT
 public:
     explicit TF_zaiko_rireki(QWidget* parent = nullptr);
     ~TF_zaiko_rireki() override;
 
-    // What the stock list's row gives the history when it opens it.
-    struct HandOver {
-        QDate from, to;
-        QString saimokuCd;
-        QString tani;
-    };
-    // The stock list's opening flag: set while it opens the history; taken by the next activation.
-    static std::optional<HandOver>& OPEN_FLG();
     // The hand-over of the stock list's row (its first load or its activation takes it; the stock list
     // runs it at once when the history was open before).
     bool takeHandOver() override;

@@ -15,7 +15,6 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_syukei.h>
 #include <dataset/ClientDataSet.h>
-#include <dataset/DisplaySuspender.h>
 #include <dataset/Field.h>
 #include <platform/Money.h>
 #include <platform/Settings.h>
@@ -35,8 +34,6 @@ TF_nendo_syukei* F_nendo_syukei = nullptr;
 
 namespace {
 
-const QString kSortAscending = u"昇順"_s;
-const QString kSortDescending = u"降順"_s;
 const QString kTaxIncludedSuffix = u"_KOMI"_s;
 const QString kYearRowsHint = u"行ダブルクリックで選択している年度の完成工事集計表を表示します。"_s;
 
@@ -106,6 +103,8 @@ ListWindow::Declaration nendoDeclaration(TF_nendo_syukei* w)
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel |
                 ListWindow::Print | ListWindow::Text;
     d.loadHint = u"選択している年度の完成工事集計表を作成します。"_s;
+    d.execHint = u"年度別集計表を作成します。"_s;
+    d.settingsHint = u"年度別集計表の設定を行います。"_s;
     d.printHint = u"印刷します。"_s;
     d.statusHint = u"行ダブルクリックで完成工事集計表表示"_s;
     d.size = QSize(944, 680);
@@ -178,15 +177,9 @@ TF_nendo_syukei::TF_nendo_syukei(QWidget* parent) : ReportWindow(parent, nendoDe
         }
     }
 
-    A_EXECSQL->setToolTip(u"年度別集計表を作成します。"_s);
-    A_EXECSQL->setStatusTip(A_EXECSQL->toolTip());
-    A_KANKYO->setToolTip(u"年度別集計表の設定を行います。"_s);
-    A_KANKYO->setStatusTip(A_KANKYO->toolTip());
     drill(u"A_LOAD"_s, u"工事内訳"_s, Qt::Key_F2, u"A_KANSEI"_s, Rights::kNoRight,
           [] { return TF_period_report::openKansei(); });
     loadCaption(u"工事内訳"_s);
-    A_LOAD->setToolTip(declaration().loadHint);
-    A_LOAD->setStatusTip(declaration().loadHint);
     PM_EDIT->clear();
     PM_EDIT->addAction(A_LOAD);
 
@@ -379,27 +372,7 @@ void TF_nendo_syukei::titleClicked(int, const QString& fieldName)
         return;
     // The first click sorts descending, then the direction alternates whatever title is clicked; the
     // summary rows stay last in their order. The chart keeps the order it was drawn in.
-    Qt::SortOrder applied = Qt::AscendingOrder;
-    {
-        DisplaySuspender hold(ds);
-        ds.setIndexFieldNames(u"SORT_ID;"_s + fieldName + u";NENDO"_s);
-        if (SORT_ORDER == kSortAscending) {
-            SORT_ORDER = kSortDescending;
-        } else {
-            int n = ds.recordCount();
-            for (ds.first(); !ds.eof(); ds.next()) {
-                ds.edit();
-                ds.fieldByName(u"SORT_COLUMN"_s).setValue(n--);
-                ds.post();
-            }
-            SORT_ORDER = kSortAscending;
-            ds.setIndexFieldNames(u"SORT_ID;SORT_COLUMN;NENDO"_s);
-            applied = Qt::DescendingOrder;
-        }
-        ds.first();
-    }
-    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
-        g->setSortMark(fieldName, applied);
+    sortBySummaryRows(fieldName, fieldName, u";NENDO"_s);
 }
 
 // --- chart

@@ -18,7 +18,6 @@
 #include <data/DMdb_syukei.h>
 #include <data/PeriodBreakdown.h>
 #include <dataset/ClientDataSet.h>
-#include <dataset/DisplaySuspender.h>
 #include <dataset/Field.h>
 #include <dataset/ValueText.h>
 #include <masters/Fcustmor_sub.h>
@@ -50,7 +49,6 @@ namespace {
 using Kind = TF_period_report::Kind;
 
 const QString kAscending = u"昇順"_s;
-const QString kDescending = u"降順"_s;
 const QString kKomi = u"_KOMI"_s;
 
 struct Shape {
@@ -121,6 +119,13 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search | ListWindow::Settings;
     d.statusHint = QString();
+    const bool cust = k == Kind::CustKosei;
+    const QString what = cust ? u"顧客別集計表"_s : s.caption;
+    d.execHint = what + u"を作成します。"_s;
+    d.settingsHint = what + u"の設定を行います。"_s;
+    d.loadHint = cust ? u"選択している顧客の完成工事集計表を表示します。"_s : u"選択している工事の工事台帳を表示します。"_s;
+    d.gridHint = cust ? u"行ダブルクリックで選択している顧客の完成工事集計表を表示します。"_s
+                      : u"行ダブルクリックで工種別原価内訳の表示・非表示を切り替えます。"_s;
     d.gridHeader = ReportWindow::headerLine(
         {{.name = u"L_KIKAN"_s}, {.name = u"L_TAX"_s, .right = true, .alignment = Qt::AlignRight | Qt::AlignVCenter}});
     d.wrapGrid = pages;
@@ -167,27 +172,19 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
         }
     }
 
-    const QString what = kind_ == Kind::CustKosei ? u"顧客別集計表"_s : s.caption;
-    A_EXECSQL->setToolTip(what + u"を作成します。"_s);
-    A_EXECSQL->setStatusTip(A_EXECSQL->toolTip());
-    A_KANKYO->setToolTip(what + u"の設定を行います。"_s);
-    A_KANKYO->setStatusTip(A_KANKYO->toolTip());
     QMenu* menu = MainMenu1->findChild<QMenu*>();
     PM_EDIT->clear();
     if (kind_ == Kind::CustKosei) {
         drill(u"A_LOAD"_s, u"工事内訳"_s, Qt::Key_F2, u"A_KANSEI"_s, Rights::kNoRight, [] { return openKansei(); });
         loadCaption(u"工事内訳"_s);
-        A_LOAD->setToolTip(u"選択している顧客の完成工事集計表を表示します。"_s);
         A_CUST_LOAD = addCommand({.name = u"A_CUST_LOAD"_s, .caption = u"顧客(&K)"_s, .hint = u"選択している顧客を呼び出します。"_s,
                                   .place = Command::Tool, .label = u"顧客"_s, .icon = QStyle::SP_FileDialogContentsView},
                                  [this] { A_CUST_LOADExecute(); });
         if (menu)
             menu->insertAction(menu->actions().value(menu->actions().indexOf(A_LOAD) + 1), A_CUST_LOAD);
         PM_EDIT->addActions({A_LOAD, A_CUST_LOAD});
-        RxDBGrid1->setToolTip(u"行ダブルクリックで選択している顧客の完成工事集計表を表示します。"_s);
     } else {
         loadCaption(u"工事台帳"_s);
-        A_LOAD->setToolTip(u"選択している工事の工事台帳を表示します。"_s);
         A_KOSYU_GENKA = addCommand({.name = u"A_KOSYU_GENKA"_s, .caption = u"工種別原価内訳"_s, .key = Qt::Key_F1,
                                     .hint = u"選択している工事の工種別原価内訳を表示します。"_s, .place = Command::Tool,
                                     .label = u"工種原価 ［F1］"_s, .icon = QStyle::SP_FileDialogListView},
@@ -201,7 +198,6 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
         }
         PM_EDIT->addActions({A_KOSYU_GENKA, A_LOAD, A_KOJI_LOAD});
         setRowCommand(A_KOSYU_GENKA);
-        RxDBGrid1->setToolTip(u"行ダブルクリックで工種別原価内訳の表示・非表示を切り替えます。"_s);
     }
     PM_EDIT->addSeparator();
     PM_EDIT->addAction(A_SERCH);
@@ -536,33 +532,8 @@ void TF_period_report::titleClicked(int, const QString& fieldName)
     // The name sorts by its reading; a project's work-type rows stay under it in either direction.
     const QString key = !cust && fieldName == u"KOJI_NAME_S" ? u"KOJI_NAME_KANA"_s : fieldName;
     const QString tail = cust ? u";CUST_ID"_s : u";KOJI_ID;KOJI_KOSYU_ID"_s;
-    Qt::SortOrder applied = Qt::AscendingOrder;
-    {
-        DisplaySuspender hold(ds);
-        struct First {
-            ClientDataSet& ds;
-            ~First() { ds.first(); }
-        } first{ds};
-        ds.setIndexFieldNames(u"SORT_ID;"_s + key + tail);
-        if (SORT_ORDER == kAscending) {
-            SORT_ORDER = kDescending;
-        } else {
-            int n = ds.recordCount();
-            for (ds.first(); !ds.eof();) {
-                ds.edit();
-                ds.fieldByName(u"SORT_COLUMN"_s).setValue(n);
-                ds.post();
-                ds.next();
-                if (!ds.eof() && (cust || ds.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() == 0))
-                    --n;
-            }
-            SORT_ORDER = kAscending;
-            ds.setIndexFieldNames(u"SORT_ID;SORT_COLUMN"_s + tail);
-            applied = Qt::DescendingOrder;
-        }
-    }
-    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
-        g->setSortMark(fieldName, applied);
+    sortBySummaryRows(fieldName, key, tail,
+                      [&ds, cust] { return !cust && ds.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0; });
     // The bars follow the table's order.
     GRAPH_DRAW();
 }
@@ -584,15 +555,21 @@ void TF_period_report::A_KOSYU_GENKAExecute()
     CommandCheck();
 }
 
-void TF_period_report::A_LOADExecute()
+// The summary rows and the common-cost rows lead nowhere; a work-type row leads to its project.
+bool TF_period_report::onProject() const
 {
     ClientDataSet& ds = list();
     if (kind_ == Kind::CustKosei || !ds.isActive() || ds.isEmpty())
+        return false;
+    return ds.fieldByName(u"CUST_ID"_s).asString() != TDM_db_syukei::LastCode &&
+           ds.fieldByName(u"KOJI_ID"_s).asString() != u"0000000000";
+}
+
+void TF_period_report::A_LOADExecute()
+{
+    if (!onProject())
         return;
-    // The summary rows and the common-cost rows lead nowhere; a work-type row leads to its project.
-    if (ds.fieldByName(u"CUST_ID"_s).asString() == TDM_db_syukei::LastCode ||
-        ds.fieldByName(u"KOJI_ID"_s).asString() == u"0000000000")
-        return;
+    ClientDataSet& ds = list();
     const QString kojiCd = ds.fieldByName(u"KOJI_CD"_s).asString();
     const bool haifu = result_ ? result_->allocate : !dialog_->RB_NOT_HAIFU->isChecked();
     Screen::BusyCursor cursor;
@@ -602,12 +579,9 @@ void TF_period_report::A_LOADExecute()
 
 void TF_period_report::A_KOJI_LOADExecute()
 {
+    if (!onProject())
+        return;
     ClientDataSet& ds = list();
-    if (kind_ == Kind::CustKosei || !ds.isActive() || ds.isEmpty())
-        return;
-    if (ds.fieldByName(u"CUST_ID"_s).asString() == TDM_db_syukei::LastCode ||
-        ds.fieldByName(u"KOJI_ID"_s).asString() == u"0000000000")
-        return;
     const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
     if (!editRowProject().value_or(false))
         return;

@@ -125,6 +125,7 @@ private:
 
 private:
     void paintCells();
+    bool onProject() const;
     void buildChartPages();
     periodchart::ScreenCharts charts() const;
     void readChartStates();

@@ -45,6 +45,7 @@ ListWindow::Declaration misyuDeclaration(TF_misyu* w)
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search;
     d.statusHint = u"行ダブルクリックで工事呼出"_s;
+    d.gridHint = u"ダブルクリックで選択している工事の登録画面を表示します。"_s;
     d.gridHeader = ReportWindow::headerLine({{.name = u"L_KIKAN"_s}});
     d.refresh = ListWindow::Refresh::ExecSql;
     return d;
@@ -60,7 +61,6 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
     loadCaption(u"工事(&K)"_s);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_SERCH});
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している工事の登録画面を表示します。"_s);
     // The titles take two lines ("①;請負金額").
     RxDBGrid1->setTitleHeight(44);
     paintTotals({.tinted = {u"KOJI_CD"_s, u"KOJI_NAME_S"_s, u"K_NAME"_s, u"CUST_NAME_S"_s, u"KOKI_S"_s, u"KOKI_E"_s,

@@ -111,10 +111,11 @@ ListWindow::Declaration nyukinDeclaration(TF_nyukin* w)
     d.summaryField = u"SORT_ID"_s;
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Settings | ListWindow::Search |
                 ListWindow::Text | ListWindow::Excel | ListWindow::Print;
-    d.insertHint = u"入金伝票を新規登録します。"_s;
-    d.loadHint = u"選択している入金伝票を編集します。"_s;
-    d.deleteHint = u"選択している入金伝票を削除します。"_s;
+    recordHints(d, u"入金伝票"_s);
     d.statusHint = u"行ダブルクリックで入金伝票編集"_s;
+    d.execHint = u"表示する入金伝票を絞り込みます。"_s;
+    d.settingsHint = u"表示設定を行います。"_s;
+    d.gridHint = u"ダブルクリックで選択している入金伝票を編集します。"_s;
     d.columns = {ReportWindow::column(u"N_GROUP_ID"_s, u"No"_s, 70, Qt::AlignHCenter),
                  ReportWindow::column(u"NYUKIN_DATE"_s, u"入金日"_s, 80, Qt::AlignHCenter),
                  ReportWindow::column(u"CUST_NAME_S"_s, u"顧客名"_s, 120, Qt::AlignLeft)};
@@ -127,9 +128,6 @@ TF_nyukin::TF_nyukin(QWidget* parent) : ReportWindow(parent, nyukinDeclaration(t
 {
     F_nyukin = this;
     F_nyukin_sql = qobject_cast<TF_nyukin_sql*>(conditionDialog());
-    A_EXECSQL->setToolTip(u"表示する入金伝票を絞り込みます。"_s);
-    A_KANKYO->setToolTip(u"表示設定を行います。"_s);
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している入金伝票を編集します。"_s);
     PM_EDIT->addAction(A_SERCH);
     UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     paintTotals({});
@@ -215,16 +213,6 @@ bool TF_nyukin::onTotalRow() const
     return ds.isActive() && !ds.isEmpty() && ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
 }
 
-void TF_nyukin::rerun(const QString& id)
-{
-    Screen::BusyCursor busy;
-    runConditions();
-    if (!id.isEmpty())
-        list().locate(u"N_GROUP_ID"_s, {id});
-    Record_Count();
-    CommandCheck();
-}
-
 void TF_nyukin::A_INSERTExecute()
 {
     if (!list().isActive())
@@ -240,7 +228,7 @@ void TF_nyukin::A_INSERTExecute()
     const std::optional<QString> saved = ReceiptCommands::create(this, custId);
     update();
     if (saved)
-        rerun(*saved);
+        rerunOn(u"N_GROUP_ID"_s, *saved);
     Record_Count();
     CommandCheck();
 }
@@ -257,7 +245,7 @@ void TF_nyukin::A_LOADExecute()
     const bool committed = ReceiptCommands::edit(this, id);
     update();
     if (committed)
-        rerun(id);
+        rerunOn(u"N_GROUP_ID"_s, id);
 }
 
 void TF_nyukin::A_DELETEExecute()
@@ -276,7 +264,7 @@ void TF_nyukin::A_DELETEExecute()
     if (done == ReceiptCommands::Deleted::No)
         return;
     // What is left is shown before the failure is told.
-    rerun({});
+    rerunOn(u"N_GROUP_ID"_s, {});
     ReceiptCommands::tellFailure(this, done);
 }
 
@@ -307,9 +295,7 @@ ListWindow::Declaration ReceiptLinesWindow::lines(const QString& form, const QSt
     Declaration d = ReportWindow::report(form, caption, dataset, std::move(conditions));
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Text |
                 ListWindow::Excel | ListWindow::Print;
-    d.insertHint = u"入金伝票を新規登録します。"_s;
-    d.loadHint = u"選択している入金伝票を編集します。"_s;
-    d.deleteHint = u"選択している入金伝票を削除します。"_s;
+    recordHints(d, u"入金伝票"_s);
     d.printHint = u"印刷します。"_s;
     d.statusHint = u"行ダブルクリックで編集"_s;
     return d;
@@ -338,16 +324,6 @@ void ReceiptLinesWindow::afterCommandCheck()
     A_INSERT->setEnabled(list().isActive());
 }
 
-void ReceiptLinesWindow::rerun(const QString& nGroupId)
-{
-    Screen::BusyCursor busy;
-    runConditions();
-    if (!nGroupId.isEmpty())
-        list().locate(u"N_GROUP_ID"_s, {nGroupId});
-    Record_Count();
-    CommandCheck();
-}
-
 void ReceiptLinesWindow::A_INSERTExecute()
 {
     if (!list().isActive())
@@ -366,7 +342,7 @@ void ReceiptLinesWindow::A_INSERTExecute()
     const std::optional<QString> saved = ReceiptCommands::create(this, custId);
     update();
     if (saved)
-        rerun(*saved);
+        rerunOn(u"N_GROUP_ID"_s, *saved);
     Record_Count();
     CommandCheck();
 }
@@ -385,7 +361,7 @@ void ReceiptLinesWindow::A_LOADExecute()
     const bool committed = ReceiptCommands::edit(this, id);
     update();
     if (committed)
-        rerun(id);
+        rerunOn(u"N_GROUP_ID"_s, id);
 }
 
 void ReceiptLinesWindow::A_DELETEExecute()
@@ -406,6 +382,6 @@ void ReceiptLinesWindow::A_DELETEExecute()
         TDM_db_uriage::seenOf(ds, {u"CUST_ID"_s, u"NYUKIN_DATE"_s}));
     if (done == ReceiptCommands::Deleted::No)
         return;
-    rerun({});
+    rerunOn(u"N_GROUP_ID"_s, {});
     ReceiptCommands::tellFailure(this, done);
 }

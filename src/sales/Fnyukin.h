@@ -58,8 +58,6 @@ protected:
 
 private:
     bool onTotalRow() const;
-    // The list again with the last run's conditions, on the receipt id when it is listed.
-    void rerun(const QString& id);
     QStringList kindIds() const;
 
     SlipSearch::Conditions lastRun_;
@@ -91,8 +89,6 @@ protected:
     virtual SlipSearch::Conditions dialogConditions() const = 0;
     void runConditions() override;
     void afterCommandCheck() override;
-    // The list again with the last run's conditions, on the first row of the receipt when given.
-    void rerun(const QString& nGroupId);
 
 private:
     Statement statement_;

@@ -28,6 +28,7 @@ ListWindow::Declaration kojiDeclaration(TF_nyukin_koji* w)
     d.keyField = u"K_ID"_s;
     d.nameField = u"KOJI_NAME_S"_s;
     d.findLabel = u"工事名："_s;
+    d.execHint = u"工事別入金表を集計します。"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),     col(u"NYUKIN_DATE"_s, u"入金日"_s, 80, c),
@@ -46,7 +47,6 @@ TF_nyukin_koji::TF_nyukin_koji(QWidget* parent)
 {
     F_nyukin_koji = this;
     F_nyukin_koji_sql = qobject_cast<TF_nyukin_koji_sql*>(conditionDialog());
-    A_EXECSQL->setToolTip(u"工事別入金表を集計します。"_s);
     A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している入金伝票の工事を呼び出します。"_s,
                               .place = Command::Tool, .icon = QStyle::SP_DirOpenIcon},
                              [this] { A_KOJI_LOADExecute(); });
@@ -81,7 +81,7 @@ void TF_nyukin_koji::A_KOJI_LOADExecute()
     const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"N_GROUP_ID"_s).asString() : QString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     if (editRowProject())
-        rerun(here);
+        rerunOn(u"N_GROUP_ID"_s, here);
 }
 
 PrintRequest TF_nyukin_koji::printRequest()

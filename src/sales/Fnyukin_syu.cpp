@@ -22,6 +22,7 @@ ListWindow::Declaration syuDeclaration(TF_nyukin_syu* w)
     d.keyField = u"N_SYU_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
+    d.execHint = u"区分別入金表を集計します。"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),       col(u"NYUKIN_DATE"_s, u"入金日"_s, 80, c),
@@ -40,7 +41,6 @@ TF_nyukin_syu::TF_nyukin_syu(QWidget* parent)
 {
     F_nyukin_syu = this;
     F_nyukin_syu_sql = qobject_cast<TF_nyukin_syu_sql*>(conditionDialog());
-    A_EXECSQL->setToolTip(u"区分別入金表を集計します。"_s);
     PM_EDIT->addAction(A_SERCH);
     paintTotals({.sortField = u"SORT_COLUMN"_s, .totalSort = -1});
     CommandCheck();

@@ -50,6 +50,7 @@ ListWindow::Declaration scheduleDeclaration(TF_nyukin_yotei* w)
                 ListWindow::Search;
     d.statusHint = u"行ダブルクリックで売上帳表示"_s;
     d.loadHint = u"ダブルクリックで選択している顧客の売上帳を表示します。"_s;
+    d.gridHint = d.loadHint;
     d.gridHeader = ReportWindow::headerLine(
         {{.name = u"L_KIKAN"_s},
          {.name = u"L_NOTE"_s, .right = true, .text = u"※入金済金額は締め日翌日から入金予定日までに入金した額"_s,
@@ -77,7 +78,6 @@ TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, schedul
     PM_EDIT->addActions({A_LOAD, A_CUST_LOAD});
     PM_EDIT->addSeparator();
     PM_EDIT->addAction(A_SERCH);
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している顧客の売上帳を表示します。"_s);
     // The titles take two lines ("①;請負金額").
     RxDBGrid1->setTitleHeight(44);
     paintTotals({.tinted = {u"NYUKIN_DATE"_s, u"CUST_NAME_S"_s, u"GOKEI"_s}});

@@ -65,6 +65,7 @@ ListWindow::Declaration seikyuDeclaration(TF_seikyu* w)
     d.loadOnce = false;
     d.statusHint = u"行ダブルクリックで請求書編集"_s;
     d.loadHint = u"ダブルクリックで選択している請求書を編集します。"_s;
+    d.gridHint = d.loadHint;
     d.totals = {{u"SUM_S_SYOKEI"_s, u"請求金額"_s}, {u"SUM_S_TAX"_s, u"消費税"_s}, {u"SUM_S_GOKEI"_s, u"合計"_s}};
     return d;
 }
@@ -75,7 +76,6 @@ TF_seikyu::TF_seikyu(QWidget* parent) : ListWindow(parent, seikyuDeclaration(thi
 {
     F_seikyu = this;
     F_seikyu_sql = qobject_cast<TF_seikyu_sql*>(conditionDialog());
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している請求書を編集します。"_s);
     A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .place = Command::Tool, .icon = QStyle::SP_DirIcon},
                              [this] { A_KOJI_LOADExecute(); });
     // Nothing printed or exported before the first run.

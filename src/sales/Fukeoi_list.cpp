@@ -62,9 +62,7 @@ PickerDialog::Declaration declareFukeoi_list()
     s.clearHint = u"検索文字列をクリアします。"_s;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
     s.kanaTabWidth = 24;
-    s.insertHint = u"請負伝票を新規登録します。"_s;
-    s.loadHint = u"選択している請負伝票を編集します。"_s;
-    s.deleteHint = u"選択している請負伝票を削除します。"_s;
+    recordHints(s, u"請負伝票"_s);
     s.rightsCommand = u"A_M_KOJI"_s;
     s.deleteRight = PickerDialog::DeleteRight::First;
     s.alreadyOpenNew = TF_ukeoi_sub::alreadyOpen();

@@ -31,6 +31,7 @@ ListWindow::Declaration uketeDeclaration(TF_ukete* w)
                 ListWindow::Print;
     d.loadHint = u"選択している債権の顛末を編集します。"_s;
     d.statusHint = u"行ダブルクリックで編集"_s;
+    d.execHint = u"債権管理表を作成します。"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),          col(u"NYUKIN_DATE"_s, u"受領日"_s, 80, c),
@@ -49,7 +50,6 @@ TF_ukete::TF_ukete(QWidget* parent) : ReportWindow(parent, uketeDeclaration(this
 {
     F_ukete = this;
     F_ukete_sql = qobject_cast<TF_ukete_sql*>(conditionDialog());
-    A_EXECSQL->setToolTip(u"債権管理表を作成します。"_s);
     loadCaption(u"顛末"_s);
     A_BUNKATSU = addCommand({.name = u"A_BUNKATSU"_s, .caption = u"分割"_s, .key = Qt::Key_F3, .hint = u"選択しているでんさいを分割します。"_s,
                              .place = Command::Tool, .label = u"分割 ［F3］"_s, .icon = QStyle::SP_FileDialogNewFolder},
@@ -59,7 +59,6 @@ TF_ukete::TF_ukete(QWidget* parent) : ReportWindow(parent, uketeDeclaration(this
             m->insertAction(m->actions().value(m->actions().indexOf(A_LOAD) + 1), A_BUNKATSU);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_BUNKATSU, A_SERCH});
-    RxDBGrid1->setToolTip(u"ダブルクリックで選択している行を編集します。"_s);
     paintTotals({.sortField = u"SORT_COLUMN"_s, .totalSort = -1});
     CommandCheck();
 }

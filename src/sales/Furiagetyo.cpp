@@ -53,20 +53,9 @@ bool isOpeningRow(const ClientDataSet& ds)
 
 }  // namespace
 
-std::optional<TF_uriagetyo::HandOver>& TF_uriagetyo::OPEN_FLG()
-{
-    static std::optional<HandOver> pending;
-    return pending;
-}
-
 TF_uriagetyo* TF_uriagetyo::openFor(const HandOver& h)
 {
-    OPEN_FLG() = h;
-    TF_uriagetyo* w = openOrRaise(F_uriagetyo);
-    // A ledger shown before takes the hand-over now; a new one on its first activation.
-    if (!w->SHOW_FLG)
-        w->guard([w] { w->takeHandOver(); });
-    return w;
+    return openWith(F_uriagetyo, OPEN_FLG(), h);
 }
 
 TF_uriagetyo::TF_uriagetyo(QWidget* parent)
@@ -77,7 +66,8 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
                             .conditions = [this] { return new TF_uriagetyo_sql(this); }, .refresh = Refresh::ExecSql,
                             .returnTo = u"SEIKYU_ID;SORT_ID"_s, .loadOnce = false, .insertHint = u"伝票を新規登録します。"_s,
                             .loadHint = u"選択している伝票を編集します。"_s, .deleteHint = u"選択している伝票を削除します。"_s,
-                            .statusHint = u"行ダブルクリックで編集"_s,
+                            .execHint = u"売上帳を作成します。"_s, .settingsHint = u"売上帳の設定を行います。"_s,
+                            .statusHint = u"行ダブルクリックで編集"_s, .printHint = u"売上帳を印刷します。"_s,
                             .gridHeader = headerLine({{.name = u"L_CUST_NAME"_s},
                                                       {.name = u"L_CUST_CD"_s, .hidden = true},
                                                       {.name = u"L_KIKAN"_s, .right = true,
@@ -89,9 +79,6 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
     L_CUST_CD = headerLabel(u"L_CUST_CD"_s);
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     TitleLabel->setText(u"【売上帳】"_s);
-    A_EXECSQL->setToolTip(u"売上帳を作成します。"_s);
-    A_KANKYO->setToolTip(u"売上帳の設定を行います。"_s);
-    A_PRINT->setToolTip(u"売上帳を印刷します。"_s);
     // The ledger keeps its order: no title sort, and no row counts as a summary row.
     disconnect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, nullptr);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
@@ -112,11 +99,10 @@ TF_uriagetyo::~TF_uriagetyo()
 
 bool TF_uriagetyo::takeHandOver()
 {
-    if (!OPEN_FLG())
+    const std::optional<HandOver> h = takePending();
+    if (!h)
         return false;
-    const HandOver h = *OPEN_FLG();
-    OPEN_FLG().reset();
-    F_uriagetyo_sql->preset(h.custCd, h.from, h.to);
+    F_uriagetyo_sql->preset(h->code, h->from, h->to);
     // The ledger of another customer or period: it starts on its first row.
     list().close();
     setPrintEnabled(true);

@@ -15,19 +15,12 @@ class QCheckBox;
 class QLabel;
 class TF_uriagetyo_sql;
 
-class TF_uriagetyo : public ReportWindow {
+class TF_uriagetyo : public ReportWindow, public HandOverSlot<TF_uriagetyo, LedgerHandOver> {
     Q_OBJECT
 public:
     explicit TF_uriagetyo(QWidget* parent = nullptr);
     ~TF_uriagetyo() override;
 
-    // The customer and period another screen opens the ledger on.
-    struct HandOver {
-        QString custCd;
-        QDate from, to;
-    };
-    // Set while another screen opens the ledger; taken by the ledger's next activation.
-    static std::optional<HandOver>& OPEN_FLG();
     // The drill-in: opens (or raises) the ledger on the customer and period and builds it at once,
     // without its condition dialog.
     static TF_uriagetyo* openFor(const HandOver& h);

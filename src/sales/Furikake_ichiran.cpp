@@ -61,7 +61,7 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
                             .conditionsCaption = u"集計"_s,
                             .conditions = [this] { return new TF_urikake_ichiran_sql(this); },
                             .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"顧客名："_s,
-                            .loadHint = u"選択している顧客の売上帳を表示します。"_s,
+                            .loadHint = u"選択している顧客の売上帳を表示します。"_s, .execHint = u"売掛金一覧表を作成します。"_s,
                             .statusHint = u"行ダブルクリックで売上帳表示"_s, .printCaption = u"売掛金一覧表"_s,
                             .printButton = u"一覧表 ［F9］"_s, .printHint = u"売掛金一覧表を印刷します。"_s,
                             .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
@@ -69,7 +69,6 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
     F_urikake_ichiran = this;
     F_urikake_ichiran_sql = qobject_cast<TF_urikake_ichiran_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
-    A_EXECSQL->setToolTip(u"売掛金一覧表を作成します。"_s);
     paintTotals({.tinted = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
                  .blankOnTotal = {u"CUST_CD"_s}});
     // The total row's name stands in the middle of its cell.
