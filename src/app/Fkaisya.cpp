@@ -129,7 +129,7 @@ TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declareFkaisya())
     permitRow->addWidget(dataEdit(permit, u"DBE_KYOKA_NO"_s, ds, u"KYOKA_NO"_s, 80, imClose));
     permitRow->addWidget(text(permit, u"号"_s));
     permitRow->addStretch();
-    permit->setFixedWidth(470);
+    permit->setFixedWidth(permit->sizeHint().width());  // its parts whole, whatever the font
     addRow(u"許可番号"_s, permit);
     addEdit(u"DBE_KYOKA_CHIJI"_s, u"知事名"_s, u"KYOKA_CHIJI"_s, QString(), imOpen, 200);
 
@@ -234,8 +234,8 @@ TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declareFkaisya())
           u"1人工とする時間を入力してください。"_s);
     saveRoutine([this] { return DM_db_m->KAISYA_COMMIT(applyVendors_, applyEmployees_); });
 
-    setMinimumSize(960, 640);
-    resize(1000, 680);
+    // The layout's own minimum holds: a fixed smaller one let the side cover the permit row.
+    resize(sizeHint().expandedTo(QSize(1000, 680)));
 }
 
 TF_kaisya::~TF_kaisya()

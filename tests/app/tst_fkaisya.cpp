@@ -278,6 +278,27 @@ private slots:
             QVERIFY(d->P_MEMBER->isVisible());
         }));
     }
+
+    // As it opens, the permit number's row lies whole beside its caption, clear of the side panel.
+    void permitRowKeepsClearOfTheSide()
+    {
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QVERIFY(inCompanyScreen(m, [&](TF_kaisya* d) {
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            const auto* side = d->findChild<QWidget*>(u"P_SIDE"_s);
+            QVERIFY(side);
+            const QRect sideArea(side->mapTo(d, QPoint()), side->size());
+            QWidget* row = d->findChild<QWidget*>(u"DBE_KYOKA_NO"_s)->parentWidget();
+            for (QWidget* w : row->findChildren<QWidget*>()) {
+                const QRect r(w->mapTo(d, QPoint()), w->size());
+                QVERIFY2(!r.intersects(sideArea), qPrintable(w->objectName()));
+                QVERIFY2(row->rect().contains(QRect(w->pos(), w->size())), qPrintable(w->objectName()));
+                if (auto* l = qobject_cast<QLabel*>(w))
+                    QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+            }
+        }));
+    }
 };
 
 VELNA_TEST_MAIN(tst_Fkaisya)
