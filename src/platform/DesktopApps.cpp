@@ -199,7 +199,8 @@ std::optional<Launch> launchOf(const QString& id, const Entry& e, const QString&
     if (g.contains(QStringLiteral("TryExec")) && executable(unescapeValue(g.value(QStringLiteral("TryExec")))).isEmpty())
         return std::nullopt;
     const std::optional<QStringList> words = execWords(unescapeValue(g.value(QStringLiteral("Exec"))));
-    if (!words || words->isEmpty())
+    // The program is the first word as written: a field code there would make the file the program.
+    if (!words || words->isEmpty() || words->first().contains(u'%'))
         return std::nullopt;
     const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
     QStringList args;
@@ -230,7 +231,9 @@ std::optional<Launch> launchOf(const QString& id, const Entry& e, const QString&
                 placed = true;
             }
         }
-        args << out;
+        // A word of codes that are left out is no argument at all.
+        if (!out.isEmpty())
+            args << out;
     }
     const QString program = executable(args.takeFirst());
     if (program.isEmpty())
@@ -274,20 +277,10 @@ QStringList listed(const KeyFile& file, const QString& group, const QSet<QString
 
 Places Places::fromEnvironment()
 {
-    const QString home = QDir::homePath();
-    const auto dirs = [](const char* var, const QString& fallback) {
-        const QString v = qEnvironmentVariable(var);
-        QStringList out;
-        for (const QString& d : (v.isEmpty() ? fallback : v).split(u':', Qt::SkipEmptyParts))
-            if (QDir::isAbsolutePath(d))
-                out << d;
-        return out;
-    };
     Places p;
-    p.configDirs = dirs("XDG_CONFIG_HOME", home + QStringLiteral("/.config")) +
-                   dirs("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg"));
-    p.dataDirs = dirs("XDG_DATA_HOME", home + QStringLiteral("/.local/share")) +
-                 dirs("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    // Qt reads the XDG folders with their defaults, the user's first.
+    p.configDirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    p.dataDirs = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString& d : qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts))
         p.desktops << d.toLower();
     return p;

@@ -101,6 +101,10 @@ private slots:
         QTest::newRow("TryExec missing")
             << QStringList{u"system-data/applications/calc.desktop"_s, entry(u"PROGRAM %f"_s, Sheet, u"TryExec=no-such-calc\n"_s)}
             << QString() << QStringList{};
+        QTest::newRow("codes left out: no empty argument")
+            << QStringList{u"system-data/applications/calc.desktop"_s, entry(u"PROGRAM %d %f %m"_s, Sheet)} << calc << QStringList{file};
+        QTest::newRow("a field code as the program") << QStringList{u"system-data/applications/calc.desktop"_s, entry(u"%f PROGRAM"_s, Sheet)}
+                                                     << QString() << QStringList{};
         QTest::newRow("only other types") << QStringList{u"system-data/applications/calc.desktop"_s, entry(u"PROGRAM %f"_s, u"application/zip"_s)}
                                           << QString() << QStringList{};
     }
