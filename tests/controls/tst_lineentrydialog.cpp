@@ -5,6 +5,7 @@
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/LineEntryDialog.h>
+#include <controls/LineNavigation.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
@@ -254,7 +255,7 @@ private slots:
             {u"HOJO_KAMOKU_NAME"_s, u"NOHIN_DATE"_s}, {u"TAX"_s, u"TANKA"_s}, {u"TAX_RITSU"_s, u"TAX"_s},
             {u"TANI"_s, u"SU"_s, [](const ClientDataSet&) { return true; }},
             {u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet&) { return true; }}};
-        const int target = LineEntryDialog::enterTarget(fields, readOnly, int(fields.indexOf(from)), skips, subtotal,
+        const int target = LineNavigation::enterTarget(fields, readOnly, int(fields.indexOf(from)), skips, subtotal,
                                                         [&](const LineEntryDialog::EnterSkip& s) {
                                                             if (s.column == u"TANI")
                                                                 return hasUnit;

@@ -133,7 +133,7 @@ private slots:
                     QCOMPARE(QApplication::focusWidget(), hojo->CB_KAMOKU);
                     gesture::press(Qt::Key_Down);
                     gesture::press(Qt::Key_Return);
-                    keyIn(QApplication::focusWidget(), u"鋼材"_s);
+                    gesture::type(u"鋼材"_s);
                     gesture::press(Qt::Key_Return);
                     QCOMPARE(QApplication::focusWidget(), hojo->CB_ANBUN_KAMOKU);
                     QVERIFY(hojo->CB_ANBUN_KAMOKU->toolTip().contains(u"共通費"_s));
@@ -142,9 +142,12 @@ private slots:
                 });
                 gesture::press(Qt::Key_F1);
                 QTRY_COMPARE(list->list().fieldByName(u"HOJO_KAMOKU_CD"_s).asString(), u"01"_s);
-                list->RxDBGrid1->setFocus();
-                // Back in the list (a desktop activates it again when the dialog over it closes).
-                press(list->RxDBGrid1, Qt::Key_Return);
+                // Back in the list (a desktop activates it again when the dialog over it closes), its
+                // grid has the keys again.
+                list->activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(list));
+                QTRY_VERIFY(gesture::hasFocusWithin(list->RxDBGrid1));
+                gesture::press(Qt::Key_Return);
             });
             gesture::press(Qt::Key_F4);
             QVERIFY(listShown);
@@ -155,14 +158,14 @@ private slots:
 
             gesture::press(Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), sub->DBE_NAME);
-            keyIn(sub->DBE_NAME, u"鉄骨"_s);
+            gesture::type(u"鉄骨"_s);
             gesture::press(Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), sub->CB_TAX);
             gesture::press(Qt::Key_Down);
             gesture::press(Qt::Key_Return);
             gesture::press(Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), sub->DBE_TANKA);
-            keyIn(sub->DBE_TANKA, u"式"_s);
+            gesture::type(u"式"_s);
             told.clear();
             testutil::answerBoxesByKey(told, 1);
             gesture::press(Qt::Key_Return);

@@ -572,10 +572,13 @@ private slots:
         auto d = openNew();
         showActive(d.get());
         testutil::whenModal<ImeColumnsDialog>([](ImeColumnsDialog* ime) {
-            ime->box(u"KOJI_ID"_s)->setChecked(true);
-            gesture::click(ime->BB_COMMIT);
+            gesture::press(Qt::Key_B, Qt::AltModifier);  // 工事名(&B)
+            QTRY_VERIFY(ime->box(u"KOJI_ID"_s)->isChecked());
+            gesture::press(Qt::Key_Y, Qt::AltModifier);  // はい(&Y)
         });
-        d->A_IME_KANKYO2->trigger();
+        gesture::press(Qt::Key_C, Qt::AltModifier);  // 設定(&C)
+        gesture::chooseInMenu(d->findChild<QMenu*>(u"PM_SETTEI"_s), d->A_IME_KANKYO2);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         const auto s = Settings::open();
         QCOMPARE(s->value(u"Fkessai_sub/KOJI_ID"_s).toString(), u"ON"_s);
         QCOMPARE(s->value(u"Fkessai_sub/HOJO_KAMOKU_ID"_s).toString(), u"OFF"_s);

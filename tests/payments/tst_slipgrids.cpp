@@ -764,7 +764,8 @@ private slots:
         page(d, 1);
         testutil::whenModal<TF_minyukin_list>([&](TF_minyukin_list* list) {
             QVERIFY(list->list().locate(u"K_ID"_s, {m.world.contractB}));
-            QTest::keyClick(list->RxDBGrid1, Qt::Key_Return);
+            gesture::clickCell(list->RxDBGrid1, list->list().currentRow(), 0);
+            gesture::press(Qt::Key_Return);
         });
         gesture::press(Qt::Key_M, Qt::AltModifier);
         gesture::settle(20);

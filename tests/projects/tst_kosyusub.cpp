@@ -379,8 +379,11 @@ void TestKosyuSub::f4OnAccountOpensItsList()
     QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), 1000);
     const int at = box->findText(u"外注費"_s);
     QVERIFY(at >= 0);
-    box->view()->setCurrentIndex(box->model()->index(at, 0));
-    QTest::keyClick(box->view(), Qt::Key_Return);
+    QCOMPARE(gesture::focused(), box->view());
+    for (int i = 0; i <= box->count() && box->view()->currentIndex().row() != at; ++i)
+        gesture::press(box->view()->currentIndex().row() < at ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(box->view()->currentIndex().row(), at);
+    gesture::press(Qt::Key_Return);
     gesture::press(Qt::Key_Return);
     QCOMPARE(env->dm->CDS_KOSYU_YOSAN->fieldByName(u"KAMOKU_ID"_s).asString(), u"420"_s);
     QCOMPARE(g->fieldNameOfLogical(g->currentIndex().column()), u"GYOSYA_ID"_s);

@@ -852,11 +852,14 @@ private slots:
         testutil::whenModal<ImeColumnsDialog>([](ImeColumnsDialog* box) {
             QVERIFY(box->box(u"KOJI_ID"_s)->isChecked());
             QVERIFY(!box->box(u"TANI"_s)->isChecked());
-            box->box(u"KOJI_ID"_s)->setChecked(false);
-            box->box(u"DENPYO_BIKOU"_s)->setChecked(true);
-            QTest::mouseClick(box->findChild<QPushButton*>(u"BB_YES"_s), Qt::LeftButton);
+            gesture::press(Qt::Key_D, Qt::AltModifier);  // 工事名(&D)
+            gesture::press(Qt::Key_B, Qt::AltModifier);  // 備考(&B)
+            QTRY_VERIFY(!box->box(u"KOJI_ID"_s)->isChecked() && box->box(u"DENPYO_BIKOU"_s)->isChecked());
+            gesture::press(Qt::Key_Y, Qt::AltModifier);  // はい(&Y)
         });
-        d->A_IME_KANKYO->trigger();
+        gesture::press(Qt::Key_C, Qt::AltModifier);  // 設定(&C)
+        gesture::chooseInMenu(d->PM_SETTEI, d->A_IME_KANKYO);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
         const auto s = Settings::open();
         QStringList stored;
         for (const QString& f : {u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"TANI"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s, u"NOHINSAKI_ID"_s})

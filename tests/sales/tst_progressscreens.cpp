@@ -375,9 +375,9 @@ private slots:
         showActive(&d);
         QVERIFY(d.dataSet().fieldByName(u"JISYA_DATA"_s).asString().contains(u"\r\n"_s));
         Msg::Recorder boxes;
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+        gesture::press(Qt::Key_F9);
         QCOMPARE(host->requests.size(), 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        gesture::press(Qt::Key_F12);
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
         QTRY_VERIFY(!d.isVisible());
     }

@@ -186,11 +186,15 @@ private slots:
         env->refreshLookups();
         TF_ukeoi_sub* s = openNew(env->ceilProject);
         QCOMPARE(s->DBE_K_KUBUN_ID->placeholderText(), u"F4で登録"_s);
-        type(s->DBE_CD, u"1"_s);
-        type(s->DBE_K_NAME, u"本体工事"_s);
+        QCOMPARE(QApplication::focusWidget(), s->DBE_CD);
+        gesture::enter(u"1"_s);
+        QCOMPARE(QApplication::focusWidget(), s->DBE_K_DATE);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), s->DBE_K_NAME);
+        gesture::type(u"本体工事"_s);
         QStringList told;
         testutil::answerBoxesByKey(told, 1);
-        press(s->DBE_K_NAME, Qt::Key_F11);
+        gesture::press(Qt::Key_F11);
         QCOMPARE(told, QStringList{u"請負区分がまだ登録されていません。\n請負区分の欄で［F4］キーを押して請負区分リストを開き、"
                                    "［新規］（F1）で登録してください。"_s});
         // The box answered, the keys go to the field it names.
@@ -203,21 +207,24 @@ private slots:
                 QCOMPARE(QApplication::focusWidget(), kind->DBE_CD);
                 gesture::enter(u"1"_s);
                 QCOMPARE(QApplication::focusWidget(), kind->DBE_NAME);
-                keyIn(kind->DBE_NAME, u"本体"_s);
+                gesture::type(u"本体"_s);
                 gesture::press(Qt::Key_F11);
             });
             gesture::press(Qt::Key_F1);
             QTRY_COMPARE(list->list().fieldByName(u"K_KUBUN"_s).asString(), u"本体"_s);
-            list->RxDBGrid1->setFocus();
-            // Back in the list (a desktop activates it again when the dialog over it closes).
-            press(list->RxDBGrid1, Qt::Key_Return);
+            // Back in the list (a desktop activates it again when the dialog over it closes), its grid
+            // has the keys again.
+            list->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(list));
+            QTRY_VERIFY(gesture::hasFocusWithin(list->RxDBGrid1));
+            gesture::press(Qt::Key_Return);
         });
         gesture::press(Qt::Key_F4);
         QVERIFY(listShown);
         QVERIFY(subShown);
         QCOMPARE(s->DBE_K_KUBUN->text(), u"本体"_s);
         Msg::Recorder boxes;
-        press(s->DBE_K_NAME, Qt::Key_F11);
+        gesture::press(Qt::Key_F11);
         QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
         QVERIFY(s->COMMIT_FLG);
         QCOMPARE(env->value(u"SELECT KK.K_KUBUN FROM T_KEIYAKU K JOIN T_KEIYAKU_KUBUN KK ON KK.K_KUBUN_ID = K.K_KUBUN_ID "
