@@ -96,13 +96,6 @@ step() {
     return 1
   fi
 }
-# The main menu's 処理 > 売上 > the nth command (0 = 顧客).
-sales_command() {
-  key alt+s
-  key Down Right
-  for _ in $(seq "$1"); do key Down; done
-  key Return
-}
 # The main menu's 処理 > the tab-th menu (0 = 売上, 1 = 仕入, 4 = 集計) > its nth command.
 menu_command() {
   key alt+s
@@ -111,6 +104,22 @@ menu_command() {
   key Right
   for _ in $(seq "$2"); do key Down; done
   key Return
+}
+# After a key that must open a window in a slip: says whether it opened (want), closes it by Esc, then
+# closes the slip (back: its title) by its key, a question on the way answered Yes, back to the list.
+opened_then_close() {
+  local want="$1" what="$2" pic="$3" back="$4" close="$5" name="$6"
+  if wait_for "$want" 10; then
+    say "  ok: $what (in front: $(active))"
+    picture "$pic"
+    key Escape
+  else
+    say "  FAILED: $what: nothing opened (in front: $(active))"; picture "$pic-failed"; failed=1
+  fi
+  wait_for "$back" 10 || true
+  key "$close"
+  if wait_for '警告|確認' 5; then key y; fi
+  step "the $name closed, the list in front" '^VELNA' 10 || true
 }
 # The active window's place on the screen: "X,Y".
 place() { xdotool getactivewindow getwindowgeometry 2>/dev/null | sed -n 's/^ *Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
@@ -126,7 +135,7 @@ if step "the log-on dialog is shown" 'ログオン' 60; then
 fi
 
 say "2. 売上帳: the conditions take a typed customer code"
-sales_command 9
+menu_command 0 9
 if step "the conditions are shown" '売上帳.*条件'; then
   typed 0001
   picture "ledger-conditions"
@@ -140,7 +149,7 @@ if step "the conditions are shown" '売上帳.*条件'; then
 fi
 
 say "3. 請求 list: F9 preview, Esc, then F5 opens the conditions"
-sales_command 2
+menu_command 0 2
 if step "the list's conditions are shown" '請求.*条件'; then
   key F8
   step "the list is in front" '^VELNA'
@@ -162,17 +171,7 @@ if step "F1: the choice of the invoice's form" '様式の選択' 10; then
     typed 0004
     picture "invoice"
     key alt+m
-    if wait_for '残高|警告|確認|リスト' 10; then
-      say "  ok: Alt+M ran 残高リスト (in front: $(active))"
-      picture "alt-m"
-      key Escape
-    else
-      say "  FAILED: Alt+M ran nothing (in front: $(active))"; picture "alt-m-failed"; failed=1
-    fi
-    wait_for '一般' 10 || true
-    key Escape
-    if wait_for '警告|確認' 5; then key y; fi
-    step "the invoice closed, the list in front" '^VELNA' 10 || true
+    opened_then_close '残高|警告|確認|リスト' "Alt+M ran 残高リスト" alt-m '一般' Escape invoice
   fi
 fi
 
@@ -232,13 +231,6 @@ opens_in_place "the preview" F9 'プレビュー' 30
 opens_in_place "the conditions" F5 '支払予定表.*条件' 10
 
 say "6. a slip's second page by keys: its Alt letter puts the keys into the page's grid"
-# The main menu's 処理 > 仕入 > the nth command (0 = 仕入先).
-purchase_command() {
-  key alt+s
-  key Down Down Right
-  for _ in $(seq "$1"); do key Down; done
-  key Return
-}
 # From a list's conditions: F8, F1 for a new slip, the keys given (a question on the way answered No),
 # then F4 must open the list named; the slip is closed again without keeping anything.
 slip_keys_then_f4() {
@@ -253,21 +245,11 @@ slip_keys_then_f4() {
     if wait_for '確認' 2; then key n; fi  # the receipt's bulk read of the open contracts
   done
   key F4
-  if wait_for "$list" 10; then
-    say "  ok: $what (in front: $(active))"
-    picture "$slip-f4"
-    key Escape
-  else
-    say "  FAILED: $what: nothing opened (in front: $(active))"; picture "$slip-f4-failed"; failed=1
-  fi
-  wait_for "^$slip\$" 10 || true
-  key F12
-  if wait_for '警告|確認' 5; then key y; fi
-  step "the slip closed, the list in front" '^VELNA' 10 || true
+  opened_then_close "$list" "$what" "$slip-f4" "^$slip\$" F12 slip
 }
-purchase_command 2
+menu_command 1 2
 slip_keys_then_f4 支払伝票表示条件 支払伝票 "alt+k" 補助科目リスト "支払伝票: Alt+K, then F4 lists the discount line's sub-accounts"
-sales_command 3
+menu_command 0 3
 slip_keys_then_f4 入金抽出条件 入金伝票 "alt+u alt+s" 入金区分リスト "入金伝票: Alt+U, Alt+S, then F4 lists the kinds of the kind line"
 
 if [ "$failed" -eq 0 ]; then

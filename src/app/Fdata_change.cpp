@@ -20,10 +20,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-// The start-up log (and the start-up benchmark) notes when the first window a user can act on shows and
-// each step from the choice to an open database.
-Q_LOGGING_CATEGORY(lcDataSelectionShown, "velna.start", QtWarningMsg)
+#include <platform/StartLog.h>
 
 namespace {
 
@@ -131,7 +128,7 @@ void TF_data_change::layoutControls()
 void TF_data_change::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    qCInfo(lcDataSelectionShown) << "data selection shown";
+    qCInfo(lcStart) << "data selection shown";
     (RB_SAMPLE->isChecked() ? RB_SAMPLE : RB_DATA)->setFocus(Qt::OtherFocusReason);
 }
 
@@ -149,7 +146,7 @@ void TF_data_change::keyPressEvent(QKeyEvent* event)
 
 void TF_data_change::Button1Click()
 {
-    qCInfo(lcDataSelectionShown) << "data selection chosen";
+    qCInfo(lcStart) << "data selection chosen";
     Screen::BusyCursor wait;
     const bool show = !CB_NOT->isChecked();
     {
@@ -162,7 +159,7 @@ void TF_data_change::Button1Click()
         // The sample, offered first, was attached while this window was being shown.
         const QString path = main_->SampleFlg ? SAMPLE_PATH : main_->DBPath;
         DM_db_m->connectBusiness(path, main_->server);
-        qCInfo(lcDataSelectionShown) << "database attached";
+        qCInfo(lcStart) << "database attached";
     } catch (const sql::DbError& e) {
         // Shown here, and the database marked unusable, rather than leaving a closed connection
         // behind a program that looks ready.

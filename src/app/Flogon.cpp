@@ -19,9 +19,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-// The start-up log (and the start-up benchmark) notes when the log-on shows with its users.
-Q_LOGGING_CATEGORY(lcLogonShown, "velna.start", QtWarningMsg)
+#include <platform/StartLog.h>
 
 namespace {
 
@@ -116,7 +114,7 @@ void TF_logon::showEvent(QShowEvent* event)
     // starts on the names.
     const bool remembered = fillAccounts();
     (remembered ? static_cast<QWidget*>(E_password) : CB_ACCOUNT)->setFocus(Qt::OtherFocusReason);
-    qCInfo(lcLogonShown) << "log-on shown";
+    qCInfo(lcStart) << "log-on shown";
 }
 
 bool TF_logon::fillAccounts()

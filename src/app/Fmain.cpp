@@ -58,6 +58,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDialog>
+#include <platform/StartLog.h>
 #include <QFrame>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -76,9 +77,6 @@
 #include <thread>
 
 TF_main* F_main = nullptr;
-
-// The start-up's time marks (velna.start, off unless asked for).
-Q_LOGGING_CATEGORY(lcOpening, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -737,12 +735,12 @@ void TF_main::openDatabase()
         DbErrorFlg = true;
         return;
     }
-    qCInfo(lcOpening) << "schema level checked";
+    qCInfo(lcStart) << "schema level checked";
     // A new company's first opening fixes its first fiscal year.
     if (!DM_db_m->FIRST_FISCAL_YEAR(QDate::currentDate()))
         qWarning() << "the first fiscal year could not be written";
     DbErrorFlg = !DM_db_lookup->Master_Open();
-    qCInfo(lcOpening) << "company and accounts read";
+    qCInfo(lcStart) << "company and accounts read";
 }
 
 void TF_main::showEvent(QShowEvent* event)

@@ -17,11 +17,9 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <platform/StartLog.h>
 
 TF_menu* F_menu = nullptr;
-
-// The start-up log (and the start-up benchmark) notes when the menu first shows.
-Q_LOGGING_CATEGORY(lcMenuShown, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -299,7 +297,7 @@ void TF_menu::showEvent(QShowEvent* event)
     if (!justShown_) {
         justShown_ = true;
         writeDate();
-        qCInfo(lcMenuShown) << "main menu shown";
+        qCInfo(lcStart) << "main menu shown";
     }
 }
 

@@ -16,9 +16,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
-
-// The start-up log notes when the password is asked (a stop signal must end the asking).
-Q_LOGGING_CATEGORY(lcPasswordShown, "velna.start", QtWarningMsg)
+#include <platform/StartLog.h>
 
 TF_password::TF_password(TF_main* owner) : QDialog(owner), main_(owner)
 {
@@ -37,7 +35,7 @@ void TF_password::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        qCInfo(lcPasswordShown) << "start password shown";
+        qCInfo(lcStart) << "start password shown";
 }
 
 QString TF_password::startPassword()

@@ -37,8 +37,7 @@
 #include <unistd.h>
 #include <optional>
 #include <utility>
-
-Q_LOGGING_CATEGORY(lcStart, "velna.start", QtWarningMsg)
+#include <platform/StartLog.h>
 
 namespace {
 

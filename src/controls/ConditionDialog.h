@@ -4,7 +4,8 @@
 // the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
 // dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
 // focused date; F11 clears where a dialog declares how (its button shows only then). What the dialog
-// remembers is a ConditionValues struct; the data modules read each row as a Condition. A concrete
+// remembers is a ConditionValues struct; the data modules read each row as a Condition, except the
+// project and partner lists, which read the remembered rows (ConditionValues::Row). A concrete
 // dialog declares its rows, period and fields in its constructor. Owned by its screen.
 #include "ScreenBase.h"
 #include "ShellServices.h"

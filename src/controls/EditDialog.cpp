@@ -633,6 +633,11 @@ void EditDialog::lockBeforeFiscalStart(const QDate& date)
         A_COMMIT->setEnabled(false);
 }
 
+void EditDialog::lockBeforeFiscalStart(const Field& date)
+{
+    lockBeforeFiscalStart(date.isNull() ? QDate(1899, 12, 30) : date.asDate());
+}
+
 void EditDialog::A_COMMITExecute()
 {
     ClientDataSet& ds = *decl_.dataset;

@@ -124,8 +124,6 @@ public:
     static const QString& numberingRefusal();  // "CodeNoが数字のみでないため、自動採番することができません。"
     static const QString& numberingQuestion(); // "CodeNoを採番します。よろしいですか？"
     static QString nextCode(qint64 maxNumber, int width);
-    // 「list がまだ登録されていません。…」: F4 in the field opens the list, whose 新規 adds the first row.
-    static QString emptyListText(const QString& list);
 
 protected:
     // --- declarations of a concrete dialog
@@ -193,10 +191,6 @@ protected:
     void copies(const QStringList& columns) { copied_ = columns; }
     // A read-only edit of a name beside its code, on the read-only colour and outside the tab order.
     DBEdit* readOnlyEdit(const QString& objectName, const QString& field, int width);
-public:
-    // A field shown, not typed into (FormRows::readOnlyLook).
-    static void readOnlyLook(QLineEdit* edit) { FormRows::readOnlyLook(edit); }
-protected:
     // An amount and the rate it is taken at on one row, "％" after the rate (消費税 [ 10,000 ] [ 10 ] ％):
     // both bound, right-aligned, the input method closed. The amount's edit; rate gets the rate's.
     struct Entry {
@@ -213,6 +207,8 @@ protected:
     // A record dated before the company's fiscal start is shown, printed and exported, never saved:
     // 登録 is disabled, its button with it, and closing asks nothing. An invalid date locks nothing.
     void lockBeforeFiscalStart(const QDate& date);
+    // The same by a date field, an empty one counting as the earliest date (locked).
+    void lockBeforeFiscalStart(const Field& date);
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
     // A part of the dialog right of its fields (a list of the record's projects); the dialog then
@@ -239,6 +235,8 @@ protected:
     void reject() override;
 
 private:
+    // 「list がまだ登録されていません。…」: F4 in the field opens the list, whose 新規 adds the first row.
+    static QString emptyListText(const QString& list);
     struct Check {
         enum class Kind { Required, Unique, Own } kind;
         QWidget* edit;

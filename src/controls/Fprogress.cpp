@@ -9,10 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-
-// The start-up log notes each long run's progress window and its first step (the stop tests stop a
-// run there).
-Q_LOGGING_CATEGORY(lcProgressShown, "velna.start", QtWarningMsg)
+#include <platform/StartLog.h>
 
 TF_progress* F_progress = nullptr;
 
@@ -72,14 +69,14 @@ void TF_progress::setText(const QString& text)
 void TF_progress::showNow()
 {
     show();
-    qCInfo(lcProgressShown).noquote() << "progress shown:" << windowTitle();
+    qCInfo(lcStart).noquote() << "progress shown:" << windowTitle();
     QCoreApplication::processEvents();
 }
 
 bool TF_progress::step()
 {
     if (++Position == 1)
-        qCInfo(lcProgressShown).noquote() << "progress running:" << windowTitle();
+        qCInfo(lcStart).noquote() << "progress running:" << windowTitle();
     PB_NOW->setValue(qMin(Position, PB_NOW->maximum()));
     QCoreApplication::processEvents();
     return !CancelFlag;

@@ -23,8 +23,6 @@ public:
     bool isFixed(int row = -1) const;
 
     // --- commands
-    // A blank line at the cursor, the values of the following lines moved down (an empty set: appended).
-    void openLine();
     // A blank new line at the cursor, in edit, flagged new.
     void insertLine();
     // The current line may be deleted at all (not a fixed row, the declaration's own conditions).
@@ -50,6 +48,8 @@ public:
     bool moveLine(int step);
 
 private:
+    // A blank line at the cursor, the values of the following lines moved down (an empty set: appended).
+    void openLine();
     struct CalcStop;
     const class Field* fieldOfRow(int row, const QString& field) const;
     int rowOf(int row) const;

@@ -1,6 +1,6 @@
 #pragma once
 // What a line grid is declared with: its columns, the Enter path's skips, the footer's figures, the
-// line commands it takes and the grid's own declaration. The line grid (LineGrid) and its pieces —
+// line commands it takes and the grid's own declaration. The line grid (LineGrid) and its parts —
 // the keys (LineNavigation), the cells (LineDelegate), the commands on the dataset (LineCommands) and
 // the footer (LineFooter) — read the same declaration.
 #include <QFlags>

@@ -139,11 +139,7 @@ void LineDelegate::reopen(const QModelIndex& at, const QString& text)
     TMultiTitleRxDBGrid* g = grid();
     g->setFocus(Qt::OtherFocusReason);
     g->edit(at);
-    QWidget* again = g->indexWidget(at);
-    QLineEdit* line = qobject_cast<QLineEdit*>(again);
-    if (auto* box = qobject_cast<QComboBox*>(again))
-        line = box->lineEdit();
-    if (line) {
+    if (QLineEdit* line = openEditor()) {
         line->setText(text);
         line->selectAll();
     }

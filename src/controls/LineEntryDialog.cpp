@@ -232,18 +232,18 @@ void LineEntryDialog::arrangeSums()
     int sideBySide = others, stacked = others;
     for (QWidget* cell : cells) {
         const int caption = cell->findChild<QLabel*>()->sizeHint().width();
-        sideBySide += caption + 4 + kSumWidth + spacing;
-        stacked += std::max(caption, kSumWidth) + spacing;
+        sideBySide += caption + 4 + LineFooter::SumWidth + spacing;
+        stacked += std::max(caption, LineFooter::SumWidth) + spacing;
     }
     const QMargins m = root->contentsMargins();
     const int room = width() - m.left() - m.right();
     const SumsLayout mode = sideBySide + beside <= room ? SumsLayout::Beside
                             : stacked + beside <= room  ? SumsLayout::Stacked
                                                         : SumsLayout::OwnRow;
-    int valueWidth = kSumWidth;
+    int valueWidth = LineFooter::SumWidth;
     if (mode == SumsLayout::OwnRow) {
         const int n = int(cells.size());
-        valueWidth = std::clamp((room - others - spacing * (n - 1)) / n, 60, kSumWidth);
+        valueWidth = std::clamp((room - others - spacing * (n - 1)) / n, 60, LineFooter::SumWidth);
     }
     for (QWidget* cell : cells) {
         auto* l = static_cast<QBoxLayout*>(cell->layout());

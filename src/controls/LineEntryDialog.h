@@ -91,13 +91,6 @@ public:
     // The grid the line commands act on: the one that has the focus, else the one of the page shown.
     LineGrid* commandGrid() const;
 
-    static int enterTarget(const QStringList& fields, const QList<bool>& readOnly, int from,
-                           const QList<EnterSkip>& skips, bool subtotalRow,
-                           const std::function<bool(const EnterSkip&)>& holds)
-    {
-        return LineGrid::enterTarget(fields, readOnly, from, skips, subtotalRow, holds);
-    }
-
     // --- line commands (on the command grid)
     void A_INSERTExecute();
     void A_DEL_LINEExecute();
@@ -179,7 +172,6 @@ private:
 public:
     enum class SumsLayout { Unset, Beside, Stacked, OwnRow };
     SumsLayout sumsLayout() const { return sumsLayout_; }
-    static constexpr int kSumWidth = 110;
 
 private:
     void arrangeSums();

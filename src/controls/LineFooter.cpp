@@ -27,8 +27,8 @@ LineFooter::LineFooter(ClientDataSet* lines, const LineDeclarations::Declaration
         auto* box = new QLineEdit(cell);
         box->setObjectName(s.field);
         box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(110);
-        EditDialog::readOnlyLook(box);
+        box->setFixedWidth(SumWidth);
+        FormRows::readOnlyLook(box);
         auto* l = new QBoxLayout(QBoxLayout::LeftToRight, cell);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(4);

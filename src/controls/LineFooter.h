@@ -23,6 +23,9 @@ public:
     // The figures again from the datasets.
     void refresh();
 
+    // A value box's width; narrower only where a slip's footer lacks the room.
+    static constexpr int SumWidth = 110;
+
 private:
     ClientDataSet* lines_;
     QList<LineDeclarations::Sum> sums_;

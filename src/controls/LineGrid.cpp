@@ -336,12 +336,6 @@ bool LineGrid::postLine()
 
 // ---- the Enter path and the pickers -----------------------------------------------------------------
 
-int LineGrid::enterTarget(const QStringList& fields, const QList<bool>& readOnly, int from, const QList<EnterSkip>& skips,
-                          bool subtotalRow, const std::function<bool(const EnterSkip&)>& holds)
-{
-    return LineNavigation::enterTarget(fields, readOnly, from, skips, subtotalRow, holds);
-}
-
 bool LineGrid::moveToNextColumn()
 {
     return keys_->moveToNextColumn();

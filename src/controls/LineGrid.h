@@ -1,7 +1,7 @@
 #pragma once
 // One grid of lines in a slip dialog, as many times as the slip has grids (the purchase slip one, the
 // receipt and payment slips two, the work-type budget one): the grid over its dataset with declared
-// columns, the layout file of its number and the input method per column. Its pieces: the keys, the
+// columns, the layout file of its number and the input method per column. Its parts: the keys, the
 // Enter path and the pickers (LineNavigation), the cells' painting and editors (LineDelegate, one per
 // grid of a pair), the line commands on the dataset (LineCommands), which the grid runs around the
 // cursor, the focus and the questions, and the footer of figures (LineFooter), which follows every
@@ -50,7 +50,7 @@ public:
     // The field of a grid's current column.
     static QString fieldAt(const TMultiTitleRxDBGrid* g);
 
-    // --- the pieces
+    // --- its parts
     LineNavigation& navigation() const { return *keys_; }
     LineCommands& commands() { return commands_; }
     const LineCommands& commands() const { return commands_; }
@@ -95,11 +95,8 @@ public:
     QString currentField() const;
     // The input method of a configurable column: "ON" or "OFF" in the dialog's settings group.
     bool imeOpen(const QString& field) const;
-    void applyIme();
 
     // --- the Enter path and the pickers (see LineNavigation)
-    static int enterTarget(const QStringList& fields, const QList<bool>& readOnly, int from, const QList<EnterSkip>& skips,
-                           bool subtotalRow, const std::function<bool(const EnterSkip&)>& holds);
     bool moveToNextColumn();
     void startFirstLine();
     void takeFocus();
@@ -126,6 +123,7 @@ public:
     void chooseIme();
 
 private:
+    void applyIme();
     void createGrid(QWidget* parent);
     void buildColumns();
     LineDelegate* delegateOf(const TMultiTitleRxDBGrid* g) const;

@@ -88,7 +88,6 @@ bool LineNavigation::moveToNextColumn()
         return !s.holds || s.holds(l_.lines());
     });
     if (to >= 0) {
-        fieldBefore_ = fields.value(from);
         if (l_.declaration().postsEachCell && !l_.postLine())
             return false;
         g->setCurrentIndex(g->model()->index(row, g->logicalColumn(to)));

@@ -35,8 +35,6 @@ public:
     void startFirstLine();
     // The keys into the lines, on the current cell (an empty grid offers its first line).
     void takeFocus();
-    // The first column of g from where a new line starts that takes typing (display order).
-    int firstEntryColumn(const TMultiTitleRxDBGrid* g) const;
 
     // A key for the grid g or its cell editor; true when the lines took it.
     bool key(TMultiTitleRxDBGrid* g, QKeyEvent* key);
@@ -55,8 +53,6 @@ public:
     void endCopy();
     // False while the last key moved the cursor by an arrow (a row change by arrows is no Enter).
     bool movedByEnter() const { return enterMove_; }
-    // The column the last Enter moved on from.
-    const QString& fieldBefore() const { return fieldBefore_; }
     // Back to no copy and no move, as a freshly opened slip.
     void reset();
 
@@ -64,6 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The first column of g from where a new line starts that takes typing (display order).
+    int firstEntryColumn(const TMultiTitleRxDBGrid* g) const;
     bool gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing);
     bool enterMovesOn(TMultiTitleRxDBGrid* g, QKeyEvent* key) const;
     bool tabKey(TMultiTitleRxDBGrid* g, bool editing);
@@ -78,5 +76,4 @@ private:
     int copyDepth_ = 0;
     int copySource_ = 0;
     bool enterMove_ = true;
-    QString fieldBefore_;
 };

@@ -228,8 +228,8 @@ private:
     QList<GridColumn> cols_;  // logical (model) order
     DataSetModel* model_ = nullptr;
     QPointer<ClientDataSet> ds_;
-    bool cellPending_ = false;
-    bool committingCell_ = false;  // a new row's cell waits for the dataset's cursor
+    bool cellPending_ = false;     // a new row's cell waits for the dataset's cursor
+    bool committingCell_ = false;  // while the editor's text is handed to the field
     QPersistentModelIndex pendingPrevious_;
     int titleHeight_ = -1;
     std::vector<int> declaredWidths_;  // the widths before the first enlargeFont

@@ -49,6 +49,9 @@ struct PickerScope {
     // Opened without a code, the project and contract lists start on the projects in progress; a
     // typed code is looked for among all of them.
     bool inProgress = false;
+
+    // The project list of a purchase, issue or payment line: the reserved projects first, in progress.
+    static PickerScope slipProjects() { return {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true}; }
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker

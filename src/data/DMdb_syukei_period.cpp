@@ -488,25 +488,39 @@ SummaryShape completedShape(std::function<void(ClientDataSet&, int, const QStrin
     return shape;
 }
 
-// One row a project with its staff, its figures worked out by figures, its profit ratios, counted in the
-// totals. Returns the number of projects, or -1 when the user cancelled.
-int projectRows(ClientDataSet& ds, const ProjectSet& set, RunProgress* progress, Totals& totals,
-                const std::function<void(ClientDataSet&)>& figures)
+// Each project of the set on a new row of ds, with its staff or without: names and amounts, the
+// figures worked out by figures, posted, then handed to posted. Returns the number of projects, or -1
+// when the user cancelled.
+int eachProject(ClientDataSet& ds, const ProjectSet& set, RunProgress* progress, bool staff,
+                const std::function<void(ClientDataSet&)>& figures, const std::function<void(const PeriodProject&)>& posted)
 {
     int n = 0;
     for (const PeriodProject& p : set.projects) {
         if (!step(progress, n))
             return -1;
         ds.append();
-        putProject(ds, p, true);
+        putProject(ds, p, staff);
         putFigures(ds, set, p);
         figures(ds);
-        profitRatios(ds);
         ds.post();
-        totals.add(ds);
+        posted(p);
         ++n;
     }
     return step(progress, n) ? n : -1;
+}
+
+// One row a project with its staff, its figures worked out by figures, its profit ratios, counted in the
+// totals. Returns the number of projects, or -1 when the user cancelled.
+int projectRows(ClientDataSet& ds, const ProjectSet& set, RunProgress* progress, Totals& totals,
+                const std::function<void(ClientDataSet&)>& figures)
+{
+    return eachProject(
+        ds, set, progress, true,
+        [&](ClientDataSet& d) {
+            figures(d);
+            profitRatios(d);
+        },
+        [&](const PeriodProject&) { totals.add(ds); });
 }
 
 // The columns of a roll-up's work rows and of its group rows: the group's keys, the count of projects,
@@ -535,11 +549,11 @@ struct Group {
 
 // Completed projects folded into one row of `ds` per group (a customer, a fiscal year), in key order:
 // each project's figures are worked out on a row of `work`, and its amounts added to its group's.
-// `keys` writes a group row's keys and names; `prepare` adjusts a project's work row before its
-// figures. Returns the number of projects, or -1 when the user cancelled.
+// `keys` writes a group row's keys and names. Returns the number of projects, or -1 when the user
+// cancelled.
 template <typename KeyOf, typename Keys>
 int rollUp(ClientDataSet& ds, ClientDataSet& work, const ProjectSet& set, RunProgress* progress, Totals& totals,
-           KeyOf keyOf, Keys keys, const std::function<void(ClientDataSet&)>& prepare = {})
+           KeyOf keyOf, Keys keys)
 {
     using Key = std::decay_t<std::invoke_result_t<KeyOf, const PeriodProject&>>;
     DisplaySuspender holdWork(work);
@@ -548,25 +562,14 @@ int rollUp(ClientDataSet& ds, ClientDataSet& work, const ProjectSet& set, RunPro
     for (Field* f : ds.fields())
         if (f->type() == FieldType::Money && work.field(f->name()))
             summed << f->name();
-    int n = 0;
-    for (const PeriodProject& p : set.projects) {
-        if (!step(progress, n))
-            return -1;
-        work.append();
-        putProject(work, p, false);
-        putFigures(work, set, p);
-        if (prepare)
-            prepare(work);
-        completedFigures(work);
-        work.post();
+    const int n = eachProject(work, set, progress, false, completedFigures, [&](const PeriodProject& p) {
         Group& g = groups[keyOf(p)];
         g.project = &p;
         ++g.su;
         for (const QString& name : summed)
             addTo(g.sums, name, get(work, name));
-        ++n;
-    }
-    if (!step(progress, n))
+    });
+    if (n < 0)
         return -1;
     for (const auto& [key, g] : groups) {
         ds.append();
@@ -752,10 +755,6 @@ periodrun::Outcome TDM_db_syukei::NENDO_EXEC(const periodrun::NendoConditions& c
         [](ClientDataSet& d, int year, const PeriodProject&) {
             d.fieldByName(u"NENDO"_s).setValue(QString::number(year));
             d.fieldByName(u"NENDO_STR"_s).setValue(QString::number(year) + u"年度"_s);
-        },
-        [](ClientDataSet& w) {
-            for (const QString& s : {QString(), kKomi})
-                put(w, u"GENKA"_s + s, get(w, u"GENKA"_s + s));
         });
     if (n < 0)
         return {};

@@ -1,5 +1,6 @@
 #include "PartnerLists.h"
 
+#include "Condition.h"
 #include "DMdb_lookup.h"
 #include "SearchText.h"
 
@@ -134,13 +135,13 @@ ListStatement conditionList(Partner partner, const ConditionValues& values, int 
                 fragment = SearchText::like(c, p);
                 r.params.insert(p, SearchText::containsPattern(containsValue(n, value)));
             } else {
-                if (op == u"でない"_s)
+                if (op == ::Condition::isNot())
                     fragment = (n == ClosingDay || n == 13) ? u"(%1 <> :%2 OR %1 IS NULL)"_s.arg(c, p) : u"%1 <> :%2"_s.arg(c, p);
                 else
                     fragment = u"%1 = :%2"_s.arg(c, p);
                 r.params.insert(p, column->kind == ValueKind::Category ? categoryId(partner, value) : value);
             }
-        } else if (op == u"でない"_s) {
+        } else if (op == ::Condition::isNot()) {
             // Text columns are compared with text, never with a number.
             fragment = column->kind == ValueKind::Code ? u"%1 IS NOT NULL"_s.arg(c) : u"%1 IS NOT NULL AND %1 <> ''"_s.arg(c);
         } else {

@@ -4,9 +4,7 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
-
-// The start-up log notes when the attach is through (the stop tests wait for it).
-Q_LOGGING_CATEGORY(lcAttachAhead, "velna.start", QtWarningMsg)
+#include <platform/StartLog.h>
 
 PendingAttach::~PendingAttach()
 {
@@ -24,7 +22,7 @@ void PendingAttach::start(const QString& path, const ServerSettings& server)
         try {
             TDM_db_m::connectDatabase(*conn_, path, server);
             attached_ = true;
-            qCInfo(lcAttachAhead) << "attached ahead";
+            qCInfo(lcStart) << "attached ahead";
         } catch (const std::exception& e) {
             // Attached again, and the failure shown, when the database is chosen.
             qInfo().noquote() << "attach ahead of the data selection failed:" << e.what();

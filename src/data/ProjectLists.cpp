@@ -1,5 +1,6 @@
 #include "ProjectLists.h"
 
+#include "Condition.h"
 #include "DMdb_lookup.h"
 #include "SearchText.h"
 #include "ValidationError.h"
@@ -106,7 +107,7 @@ SqlFragment conditionFragment(const ConditionValues& values)
         const ConditionValues::Row row = values.rows.value(n);
         if (!row.on)
             continue;
-        const bool isNot = row.relationText == u"でない"_s;
+        const bool isNot = row.relationText == ::Condition::isNot();
         const QString value = row.code;
         if (!value.isEmpty() && n != Kansei && n != Jv)
             SearchText::check(value);

@@ -21,7 +21,7 @@ namespace SlipSearch {
 namespace {
 
 // The relations of the condition rows.
-const QString kIs = u"である"_s, kIsNot = u"でない"_s, kAtLeast = u"以上"_s, kAtMost = u"以下"_s, kContains = u"を含む"_s;
+const QString kIs = Condition::is(), kIsNot = Condition::isNot(), kAtLeast = u"以上"_s, kAtMost = u"以下"_s, kContains = u"を含む"_s;
 
 // A purchase line: NIPPO_FLG compared as text, a line written without it counts as a purchase.
 const QString kPurchaseLine = u"COALESCE(D.NIPPO_FLG, '') IN ('0', '') "_s;

@@ -218,15 +218,6 @@ bool TF_kessai::onTotal() const
     return !ds.isActive() || ds.isEmpty() || ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
 }
 
-void TF_kessai::rerunOn(const QString& kesGroupId)
-{
-    KESSAI_EXECSQL();
-    if (!kesGroupId.isEmpty())
-        list().locate(u"KES_GROUP_ID"_s, {kesGroupId});
-    Record_Count();
-    CommandCheck();
-}
-
 void TF_kessai::afterCommandCheck()
 {
     const ClientDataSet& ds = list();
@@ -252,7 +243,7 @@ void TF_kessai::A_INSERTExecute()
     const ScreenContext::SlipOpenRequest r =
         PaymentListSlips::newSlip(*conditions(), PaymentLists::SlipVendor, PaymentLists::SlipMonth, id);
     if (PaymentListSlips::open(this, r))
-        rerunOn(id);
+        rerunOn(u"KES_GROUP_ID"_s, id);
     Record_Count();
     CommandCheck();
 }
@@ -265,7 +256,7 @@ void TF_kessai::A_LOADExecute()
     r.groupId = list().fieldByName(u"KES_GROUP_ID"_s).asString();
     r.kubun = ModePanel::changeText();
     if (PaymentListSlips::open(this, r))
-        rerunOn(r.groupId);
+        rerunOn(u"KES_GROUP_ID"_s, r.groupId);
 }
 
 void TF_kessai::A_DELETEExecute()
@@ -274,7 +265,7 @@ void TF_kessai::A_DELETEExecute()
         return;
     ClientDataSet& ds = list();
     PaymentListSlips::remove(*this, ds.fieldByName(u"KES_GROUP_ID"_s).asString(), ds.fieldByName(u"KESSAI_DATE"_s).asDate(),
-                             deleteQuestion(), [this] { rerunOn({}); });
+                             deleteQuestion(), [this] { rerunOn(u"KES_GROUP_ID"_s, {}); });
 }
 
 void TF_kessai::A_KANKYOExecute()

@@ -69,8 +69,6 @@ protected:
 private:
     // True on the total row (or with no row).
     bool onTotal() const;
-    // The query again, standing on the slip kesGroupId (else the first row).
-    void rerunOn(const QString& kesGroupId);
     QList<std::pair<QString, QString>> kinds_;
     GlobalInstance<TF_kessai> global_{F_kessai, this};
 };

@@ -588,7 +588,7 @@ void TF_kessai_sub::A_KOJI_LISTExecute()
     {
         Screen::BusyCursor busy;
         id = ConditionDialog::pickCode(PickerKind::KojiList, Discounts->pickStart(u"KOJI_CD"_s).toUpper(), u"KOJI_ID"_s,
-                                       {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true});
+                                       PickerScope::slipProjects());
     }
     Discounts->setPicked(u"KOJI_ID"_s, id);
 }

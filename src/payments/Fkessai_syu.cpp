@@ -85,15 +85,6 @@ void TF_kessai_syu::KESSAI_SYU_EXECSQL()
     loadStatement([&c] { return PaymentLists::byKind(c); });
 }
 
-void TF_kessai_syu::rerunOn(const QString& kesGroupId)
-{
-    KESSAI_SYU_EXECSQL();
-    if (!kesGroupId.isEmpty())
-        list().locate(u"KES_GROUP_ID"_s, {kesGroupId});
-    Record_Count();
-    CommandCheck();
-}
-
 void TF_kessai_syu::afterCommandCheck()
 {
     const ClientDataSet& ds = list();
@@ -117,7 +108,7 @@ void TF_kessai_syu::A_INSERTExecute()
     const ScreenContext::SlipOpenRequest r =
         PaymentListSlips::newSlip(*conditions(), PaymentLists::Vendor, PaymentLists::Month, id);
     if (PaymentListSlips::open(this, r))
-        rerunOn(id);
+        rerunOn(u"KES_GROUP_ID"_s, id);
     Record_Count();
     CommandCheck();
 }
@@ -133,7 +124,7 @@ void TF_kessai_syu::A_LOADExecute()
     r.groupId = ds.fieldByName(u"KES_GROUP_ID"_s).asString();
     r.kubun = ModePanel::changeText();
     if (PaymentListSlips::open(this, r))
-        rerunOn(r.groupId);
+        rerunOn(u"KES_GROUP_ID"_s, r.groupId);
 }
 
 void TF_kessai_syu::A_DELETEExecute()
@@ -144,7 +135,7 @@ void TF_kessai_syu::A_DELETEExecute()
     if (!hasRight(kPaymentRight))
         return;
     PaymentListSlips::remove(*this, ds.fieldByName(u"KES_GROUP_ID"_s).asString(), ds.fieldByName(u"KESSAI_DATE"_s).asDate(),
-                             deleteQuestion(), [this] { rerunOn({}); });
+                             deleteQuestion(), [this] { rerunOn(u"KES_GROUP_ID"_s, {}); });
 }
 
 PrintRequest TF_kessai_syu::printRequest()

@@ -33,7 +33,5 @@ protected:
     PrintRequest printRequest() override;
 
 private:
-    // The query again, on the first line of the slip kesGroupId (else the first row).
-    void rerunOn(const QString& kesGroupId);
     GlobalInstance<TF_kessai_syu> global_{F_kessai_syu, this};
 };

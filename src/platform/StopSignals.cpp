@@ -11,9 +11,8 @@
 #include <dlfcn.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "StartLog.h"
 #endif
-
-Q_LOGGING_CATEGORY(lcStop, "velna.start", QtWarningMsg)
 
 namespace {
 
@@ -135,7 +134,7 @@ bool StopSignals::watchDisplay(void (*endNow)())
     }
     ::dlclose(lib);
     if (!ok)
-        qCWarning(lcStop) << "the loss of the display cannot be watched";
+        qCWarning(lcStart) << "the loss of the display cannot be watched";
     return ok;
 #else
     return false;

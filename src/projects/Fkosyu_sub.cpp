@@ -119,7 +119,7 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
         e->setObjectName(QString::fromLatin1(name));
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(110);
-        readOnlyLook(e);
+        FormRows::readOnlyLook(e);
         totals->addWidget(p, 0, col * 2);
         totals->addWidget(e, 0, col * 2 + 1);
         return e;

@@ -278,9 +278,6 @@ void TF_denpyo_sub::createCommands()
     A_GYOSYA_LIST = addAction(u"A_GYOSYA_LIST"_s, u"仕入先リスト表示"_s, {}, &TF_denpyo_sub::A_GYOSYA_LISTExecute);
     A_ZAISHITSU_LIST = addAction(u"A_ZAISHITSU_LIST"_s, u"材質リスト表示"_s, {}, &TF_denpyo_sub::A_ZAISHITSU_LISTExecute);
     A_HINMEI_LIST = addAction(u"A_HINMEI_LIST"_s, u"部材リスト表示"_s, {}, &TF_denpyo_sub::A_HINMEI_LISTExecute);
-    // The input-method settings run through this slip's own dialog.
-    disconnect(A_IME_KANKYO, &QAction::triggered, nullptr, nullptr);
-    connect(A_IME_KANKYO, &QAction::triggered, this, [this] { guard([this] { A_IME_SETExecute(); }); });
     ToolBar1->removeAction(A_IME_KANKYO);
     PM_SETTEI = new QMenu(this);
     PM_SETTEI->addActions({A_IME_KANKYO, A_DENPYO_KANKYO});
@@ -627,7 +624,7 @@ void TF_denpyo_sub::A_KOJI_LISTExecute()
     if (isSubtotal())
         return;
     const QString text = pickStart(u"KOJI_CD"_s).toUpper();
-    if (auto p = runPicker(PickerKind::KojiList, text, {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true}))
+    if (auto p = runPicker(PickerKind::KojiList, text, PickerScope::slipProjects()))
         lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
@@ -743,12 +740,6 @@ void TF_denpyo_sub::A_TANKA_NUKIExecute()
 }
 
 // ---- settings ------------------------------------------------------------------------------------
-
-void TF_denpyo_sub::A_IME_SETExecute()
-{
-    lineGrid()->chooseIme();
-    update();
-}
 
 void TF_denpyo_sub::A_DENPYO_KANKYOExecute()
 {

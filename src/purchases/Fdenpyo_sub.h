@@ -86,7 +86,6 @@ public:
     void A_TANI_LISTExecute();
     void A_BIKOU_LISTExecute();
     void A_DENPYO_KANKYOExecute();
-    void A_IME_SETExecute();
     // Payment with the slip (the payment slip screen through its opener), check list, text file, Excel.
     void A_KESSAIExecute();
     void A_KESSAI_INSERTExecute();

@@ -305,7 +305,7 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
         Screen::BusyCursor busy;
         PickerScope scope;
         if (PickerKind(kind) == PickerKind::KojiList)
-            scope = {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true};
+            scope = PickerScope::slipProjects();
         if (PickerKind(kind) == PickerKind::KosyuList)
             scope.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
         const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(PickerKind(kind), scope, code);

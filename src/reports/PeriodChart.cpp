@@ -97,7 +97,7 @@ void declareBars(ReportChart& chart, Report report, Target target)
     // The count and rate axes start at 0; the work-in-progress chart has no line, so no such axis.
     switch (report) {
     case Report::Misei:
-        chart.setAxisTitles(QString(), u"利益率　（%）"_s);
+        chart.setAxisTitles(QString(), QString());
         break;
     case Report::Kansei:
         chart.setAxisTitles(u"金額　（円）"_s, u"利益率　（%）"_s);

@@ -117,7 +117,7 @@ void TF_seikyu_sub::afterOpen()
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, QString());
     } else {
         const Field& d = h.fieldByName(u"SEIKYU_DATE"_s);
-        lockBeforeFiscalStart(d.isNull() ? QDate(1899, 12, 30) : d.asDate());
+        lockBeforeFiscalStart(d);
     }
     showAll();
 }

@@ -417,7 +417,7 @@ void TF_seikyu_sub2::A_DATA_OPENExecute()
     ClientDataSet& h = *header_;
     if (!isNewRecord()) {
         const Field& d = h.fieldByName(u"SEIKYU_DATE"_s);
-        lockBeforeFiscalStart(d.isNull() ? QDate(1899, 12, 30) : d.asDate());
+        lockBeforeFiscalStart(d);
     } else {
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, u"一般"_s);
     }

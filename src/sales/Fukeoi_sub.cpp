@@ -162,7 +162,7 @@ void TF_ukeoi_sub::afterOpen()
     // Only a completed project's contract is held to the fiscal start.
     const Field& date = dataSet().fieldByName(u"K_DATE"_s);
     if (DM_db_m->UKEOI_PROJECT(project()).kansei == kKanseiSlip)
-        lockBeforeFiscalStart(date.isNull() ? QDate(1899, 12, 30) : date.asDate());
+        lockBeforeFiscalStart(date);
 }
 
 void TF_ukeoi_sub::A_COMMITExecute()

@@ -1,0 +1,3 @@
+#include "StartLog.h"
+
+Q_LOGGING_CATEGORY(lcStart, "velna.start", QtWarningMsg)
