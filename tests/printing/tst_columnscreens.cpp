@@ -137,6 +137,12 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
         QCOMPARE(s.title, c.report);
+        // A file printed or saved from the preview is named by the report and the conditions the
+        // screen shows above its grid (its period), as its F8 names the workbook.
+        const QStringList heading = w->exportHeading().lines;
+        QVERIFY(!heading.isEmpty());
+        QCOMPARE(s.fileName, ShellServices::exportFileName(c.report, heading, u"pdf"_s));
+        QVERIFY2(s.fileName.startsWith(c.report + u"_"_s) && s.fileName.contains(u"2015"_s), qPrintable(s.fileName));
         const bool a4 = printSize == u"A4";
         QCOMPARE(s.paper, a4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
 
