@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,6 +445,9 @@ private slots:
         const QString kai = vendor(u"K1"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"買掛金"_s);
         purchase(kai, QDate(2015, 3, 12), 5000);
         testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->RxDBGrid1->viewport(), Qt::LeftButton);
         gesture::press(Qt::Key_F5);
         QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
         QVERIFY(note->isVisible());
@@ -451,9 +455,14 @@ private slots:
 
         // でない 買掛金 lists the vendor without a class: nothing left out, no note.
         testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) {
-            d->CB3->setCurrentIndex(d->CB3->findText(u"でない"_s));
+            QTest::mouseClick(d->CB3, Qt::LeftButton);  // its list drops down
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QTest::keyClick(d, Qt::Key_F8);
         });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->RxDBGrid1->viewport(), Qt::LeftButton);
         gesture::press(Qt::Key_F5);
         QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
         QVERIFY(rowOf(ds, none) >= 0);

@@ -521,6 +521,9 @@ private slots:
         QCOMPARE(proposed, QDir(folder).filePath(name + u".pdf"_s));
         QVERIFY(QFileInfo(folder).isDir());
         QVERIFY(p->printer().outputFileName().isEmpty());
+        // Back in the preview, as after any dialog.
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
 
         QList<SharedDialogs::FileRequest> asked;
         SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest& r) {
