@@ -693,6 +693,78 @@ private slots:
         QVERIFY(g->sortMarkField().isEmpty());
     }
 
+    // The find pop-up (Ctrl+F) of a list keeps the text typed last for every list that searches the
+    // same names; another label keeps its own per list.
+    void findTextSharedByTheListsOfOneName_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("key");  // empty: kept per list
+        QTest::newRow("vendors") << u"仕入先名："_s << u"Fsearch_gyosya"_s;
+        QTest::newRow("customers") << u"顧客名："_s << u"Fsearch_custmor"_s;
+        QTest::newRow("employees") << u"氏名："_s << u"Fsearch_syain"_s;
+        QTest::newRow("projects") << u"工事名："_s << u"Fsearch_koji"_s;
+        QTest::newRow("another name") << u"部材名："_s << QString();
+    }
+    void findTextSharedByTheListsOfOneName()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, key);
+        Settings::open()->clear();
+        place(1, u"01"_s, u"本社"_s);
+        place(2, u"02"_s, u"支店"_s);
+        auto declare = [&](const QString& form) {
+            ListWindow::Declaration s;
+            s.form = form;
+            s.caption = u"納品先"_s;
+            s.menuCaption = u"納品先(&A)"_s;
+            s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
+            s.statement = MasterTable{.table = u"T_NOHINSAKI"_s, .codeField = u"NOHINSAKI_CD"_s}.listStatement();
+            s.keyField = u"NOHINSAKI_ID"_s;
+            s.codeField = u"NOHINSAKI_CD"_s;
+            s.nameField = u"NOHINSAKI_NAME"_s;
+            s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
+            s.actions = ListWindow::MasterSet | ListWindow::Search;
+            s.findLabel = label;
+            return s;
+        };
+        QString offered;
+        {
+            ListWindow w(nullptr, declare(u"F_probe"_s));
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            w.activateWindow();
+            QTRY_VERIFY(w.list().isActive() && w.isActiveWindow());
+            gesture::clickCell(w.RxDBGrid1, 0, 0);
+            testutil::whenModal<QDialog>([&](QDialog* d) {
+                QCOMPARE(d->findChild<QLabel*>(u"Label1"_s)->text(), label);
+                gesture::type(u"支店"_s);
+                gesture::press(Qt::Key_Return);  // on to 先頭から検索
+                gesture::press(Qt::Key_Return);
+                gesture::press(Qt::Key_Escape);
+            });
+            gesture::press(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            QCOMPARE(w.list().fieldByName(u"NOHINSAKI_NAME"_s).asString(), u"支店"_s);
+        }
+        {
+            ListWindow w(nullptr, declare(u"F_probe2"_s));
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            w.activateWindow();
+            QTRY_VERIFY(w.list().isActive() && w.isActiveWindow());
+            gesture::clickCell(w.RxDBGrid1, 0, 0);
+            testutil::whenModal<QDialog>([&](QDialog* d) {
+                offered = d->findChild<QLineEdit*>(u"E_NAME"_s)->text();
+                gesture::press(Qt::Key_Escape);
+            });
+            gesture::press(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        }
+        QCOMPARE(offered, key.isEmpty() ? QString() : u"支店"_s);
+        if (!key.isEmpty())
+            QCOMPARE(Settings::open()->value(key + u"/text"_s).toString(), u"支店"_s);
+    }
+
     void conditionProtocolKeepsValuesAfterCancel()
     {
         ProbeConditions c;
