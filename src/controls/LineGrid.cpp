@@ -102,7 +102,7 @@ bool LineGrid::below(const QObject* o) const
 // leaves it on the grid, so that what that dialog hands back (F8 there) acts on the cell it came from.
 bool LineGrid::hasFocus() const
 {
-    return below(owner_->focusWidget());
+    return owner_->isVisible() && below(owner_->focusWidget());
 }
 
 TMultiTitleRxDBGrid* LineGrid::entryGrid() const

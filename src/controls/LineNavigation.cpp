@@ -163,7 +163,7 @@ const LineDeclarations::Column* LineNavigation::columnOf(const QString& field) c
 void LineNavigation::cellEntered(TMultiTitleRxDBGrid* g)
 {
     const Column* c = columnOf(g->currentFieldName());
-    if (!c || !c->listOnEntry || !host_.hasFocus() || g->isEditing())
+    if (!c || !c->listOnEntry || !host_.isActiveWindow() || !host_.hasFocus() || g->isEditing())
         return;
     ClientDataSet& ds = lines();
     const Field* f = ds.isActive() && !ds.isEmpty() ? ds.field(c->field) : nullptr;
@@ -172,7 +172,8 @@ void LineNavigation::cellEntered(TMultiTitleRxDBGrid* g)
     // After the key or click that entered the cell has been handled.
     const QPersistentModelIndex at = g->currentIndex();
     QTimer::singleShot(0, this, [this, g = QPointer<TMultiTitleRxDBGrid>(g), at] {
-        if (g && g->currentIndex() == QModelIndex(at) && !g->isEditing() && host_.hasFocus() && !QApplication::activeModalWidget())
+        if (g && g->currentIndex() == QModelIndex(at) && !g->isEditing() && host_.isActiveWindow() && host_.hasFocus() &&
+            !QApplication::activePopupWidget())
             host_.guard([&] { openList(g); });
     });
 }

@@ -164,7 +164,6 @@ void TDM_db_shiire::createPaymentDataSets()
     }
     sums(CDS_KES_SYU);
     CDS_KES_SYU->afterOpen.add(&entryranges::declare);
-    CDS_KES_NEBIKI->afterOpen.add(&entryranges::declare);
     CDS_KES_SYU->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         ds.fieldByName(u"KES_KUBUN_ID"_s).onChange = [this](Field& x) { CDS_KES_SYUKES_KUBUN_IDChange(x); };
@@ -202,6 +201,7 @@ void TDM_db_shiire::createPaymentDataSets()
         lookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_NAME", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_NAME", 120);
     }
     sums(CDS_KES_NEBIKI);
+    CDS_KES_NEBIKI->afterOpen.add(&entryranges::declare);
     CDS_KES_NEBIKI->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         Field& koji = ds.fieldByName(u"KOJI_ID"_s);

@@ -527,7 +527,7 @@ void TF_kessai_sub::pickNote(bool densai)
     ClientDataSet& list = picker->list();
     if (!list.isActive() || list.isEmpty())
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(u"N_SYU_ID"_s).setValue(list.fieldByName(u"N_SYU_ID"_s).value());

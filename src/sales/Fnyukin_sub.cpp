@@ -404,7 +404,7 @@ void TF_nyukin_sub::A_NYUKIN_KUBUN_LISTExecute()
     if (id.isEmpty())
         return;
     ClientDataSet& ds = lines();
-    dropEditor();
+    lineGrid()->dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(u"N_KUBUN_ID"_s).setValue(id);

@@ -511,7 +511,7 @@ void TF_seikyu_sub2::pickHinmei()
     list.exec();
     if (!list.SEL_FLG)
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     if (lines().state() == ClientDataSet::State::Browse)
         lines().edit();
     lines().fieldByName(u"HINMEI"_s).setValue(list.SEL_HINMEI);
@@ -524,7 +524,7 @@ void TF_seikyu_sub2::pickTani()
     list.exec();
     if (!list.SEL_FLG)
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     if (lines().state() == ClientDataSet::State::Browse)
         lines().edit();
     lines().fieldByName(u"TANI"_s).setValue(list.SEL_TANI);
@@ -650,7 +650,7 @@ void TF_seikyu_sub2::A_PRINTExecute()
     ClientDataSet& l = lines();
     if (!l.isActive())
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     for (DBEdit* e : findChildren<DBEdit*>())
         if (e->hasFocus())
             e->updateRecord();

@@ -150,6 +150,7 @@ class tst_SlipGrids : public QObject {
     // by Enter.
     static void chooseKind(TMultiTitleRxDBGrid* g, const QString& kind)
     {
+        closeList();  // the list the kind of a line without one drops by itself
         gesture::press(Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(g->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
@@ -184,7 +185,6 @@ class tst_SlipGrids : public QObject {
         } else {
             gesture::clickCell(g, ds.currentRow(), col(g, isPayment(d) ? u"KES_KUBUN"_s : u"N_KUBUN"_s));
         }
-        closeList();  // the list the kind of a line without one drops
         chooseKind(g, kind);
         typeCell(g, ds.currentRow(), amountField(d), amount);
         gesture::press(Qt::Key_Down);

@@ -433,7 +433,8 @@ void TestKosyuSub::budgetRefusalPutsTheKeysInItsCell()
     type(d->DBE_KOSYU_NAME, u"仮設工事"_s);
     type(d->DBE_K_ID, u"01"_s);
     TMultiTitleRxDBGrid* g = d->RxDBGrid1;
-    gesture::clickCell(g, 0, 0);
+    gesture::click(g->viewport());  // the empty grid offers its first line, on its account
+    QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"KAMOKU_ID"_s);
     gesture::press(Qt::Key_F2);
     keyIn(gesture::focused(), u"外注費"_s);
     gesture::press(Qt::Key_Return);
@@ -479,7 +480,8 @@ void TestKosyuSub::budgetCellRefusesOutOfRange()
     TF_kosyu_sub* d = openNew();
     Msg::Recorder boxes;
     TMultiTitleRxDBGrid* g = d->RxDBGrid1;
-    gesture::clickCell(g, 0, 0);
+    gesture::click(g->viewport());  // the empty grid offers its first line, on its account
+    QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"KAMOKU_ID"_s);
     gesture::press(Qt::Key_F2);
     keyIn(gesture::focused(), u"外注費"_s);
     gesture::press(Qt::Key_Return);
@@ -493,6 +495,6 @@ void TestKosyuSub::budgetCellRefusesOutOfRange()
     QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
     if (!message.isEmpty())
         QCOMPARE(ds.fieldByName(field).value(), before);
-    else
-        QCOMPARE(ds.fieldByName(field).asDouble(), typed.toDouble());
+    else  // the last column: Enter went on to a new line
+        QCOMPARE(ds.cellValue(0, ds.fieldByName(field).index()).toDouble(), typed.toDouble());
 }

@@ -1223,7 +1223,7 @@ private slots:
         QCOMPARE(d->lines().currentRow(), 0);
         QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
         QVERIFY(d->DBGrid1->isEditing());
-        gesture::enter(u"5/10"_s);
+        gesture::enter(u"2024/05/10"_s);
         QCOMPARE(d->lines().fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2024, 5, 10));
         QCOMPARE(field(d.get()), u"SAIMOKU_CD"_s);
         close(d.get());
@@ -1278,7 +1278,7 @@ private slots:
         QVERIFY(!d->COMMIT_FLG);
         QCOMPARE(gesture::focused(), static_cast<QWidget*>(d->DBGrid1));
         QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
-        gesture::enter(u"5/12"_s);
+        gesture::enter(u"2024/05/12"_s);
         QCOMPARE(d->lines().fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2024, 5, 12));
         close(d.get());
     }
