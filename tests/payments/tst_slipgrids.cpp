@@ -862,8 +862,6 @@ private slots:
         showActive(d.get());
         TMultiTitleRxDBGrid* g = d->DBGrid1;
         gesture::click(g->viewport());
-        closeList();
-        gesture::press(Qt::Key_Escape);  // the kind's editor
         chooseKind(g, u"振込"_s);
         closeList();
         gesture::clickCell(g, 0, col(g, u"KES_KUBUN"_s));
