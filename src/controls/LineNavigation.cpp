@@ -30,10 +30,9 @@ Qt::KeyboardModifiers modsOf(const QKeyEvent* k)
 }  // namespace
 
 LineNavigation::LineNavigation(Host& host, const Parts& parts, QObject* parent)
-    : QObject(parent), host_(host), grid_(parts.grid), scroll_(parts.scroll), d_(parts.declaration), columns_(parts.columns),
-      skips_(parts.skips), cmds_(parts.commands)
+    : QObject(parent), host_(host), p_(parts)
 {
-    for (TMultiTitleRxDBGrid* g : {grid_, scroll_}) {
+    for (TMultiTitleRxDBGrid* g : {p_.grid, p_.scroll}) {
         if (!g)
             continue;
         g->installEventFilter(this);
@@ -41,7 +40,7 @@ LineNavigation::LineNavigation(Host& host, const Parts& parts, QObject* parent)
     }
     // Entering a grid from outside it (not from its own cell editor) enters its current cell.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        for (TMultiTitleRxDBGrid* g : {grid_, scroll_})
+        for (TMultiTitleRxDBGrid* g : {p_.grid, p_.scroll})
             if (g && now == g && !(old && (old == g || g->isAncestorOf(old))))
                 cellEntered(g);
     });
@@ -73,7 +72,7 @@ int LineNavigation::enterTarget(const QStringList& fields, const QList<bool>& re
 
 int LineNavigation::firstEntryColumn(const TMultiTitleRxDBGrid* g) const
 {
-    for (int i = std::max(0, g == grid_ ? d_.firstColumn : 0); i < g->columnCount(); ++i)
+    for (int i = std::max(0, g == p_.grid ? p_.declaration.firstColumn : 0); i < g->columnCount(); ++i)
         if (!g->column(i).readOnly && g->column(i).visible)
             return i;
     return 0;
@@ -93,11 +92,11 @@ bool LineNavigation::moveToNextColumn()
     // The typed text first: a skip may hold by the value just typed (a reserved project).
     if (!host_.commitEditor(g))
         return false;
-    const int to = enterTarget(fields, readOnly, from, skips_, cmds_.isSubtotal(), [this](const EnterSkip& s) {
+    const int to = enterTarget(fields, readOnly, from, p_.skips, p_.commands.isSubtotal(), [this](const EnterSkip& s) {
         return !s.holds || s.holds(lines());
     });
     if (to >= 0) {
-        if (d_.postsEachCell && !host_.postLine())
+        if (p_.declaration.postsEachCell && !host_.postLine())
             return false;
         g->setCurrentIndex(g->model()->index(row, g->logicalColumn(to)));
         return true;
@@ -114,11 +113,11 @@ void LineNavigation::toNextLine(TMultiTitleRxDBGrid* g, int column)
     ClientDataSet& ds = lines();
     // Total rows are no lines to go to: the next line that takes typing, else a new one.
     int next = ds.currentRow() + 1;
-    while (next < ds.viewRowCount() && cmds_.isFixed(next))
+    while (next < ds.viewRowCount() && p_.commands.isFixed(next))
         ++next;
     if (next < ds.viewRowCount())
         ds.setCurrentRow(next);
-    else if (d_.addsLines && !cmds_.isFixed())
+    else if (p_.declaration.addsLines && !p_.commands.isFixed())
         appendLine(g);
     else
         return;  // no line after this one: the cursor stays where it is
@@ -130,13 +129,13 @@ void LineNavigation::appendLine(TMultiTitleRxDBGrid* g)
 {
     ClientDataSet& ds = lines();
     QString field = g->column(firstEntryColumn(g)).fieldName;
-    field = cmds_.rules().copyAs.value(field, field);
+    field = p_.commands.rules().copyAs.value(field, field);
     QVariant carried;
-    if (ScreenContext::settings().EnterKeyCopyFlg && d_.takes(GridCommand::Copy) && ds.field(field)) {
+    if (ScreenContext::settings().EnterKeyCopyFlg && p_.declaration.takes(GridCommand::Copy) && ds.field(field)) {
         int above = ds.viewRowCount() - 1;
-        if (above > 0 && cmds_.isSubtotal(above))
+        if (above > 0 && p_.commands.isSubtotal(above))
             --above;
-        carried = cmds_.cellValue(above, field);
+        carried = p_.commands.cellValue(above, field);
     }
     if (ValueText::isNull(carried)) {
         ds.append();
@@ -154,7 +153,7 @@ void LineNavigation::appendLine(TMultiTitleRxDBGrid* g)
 
 const LineDeclarations::Column* LineNavigation::columnOf(const QString& field) const
 {
-    for (const Column& c : columns_)
+    for (const Column& c : p_.columns)
         if (c.field == field)
             return &c;
     return nullptr;
@@ -167,7 +166,7 @@ void LineNavigation::cellEntered(TMultiTitleRxDBGrid* g)
         return;
     ClientDataSet& ds = lines();
     const Field* f = ds.isActive() && !ds.isEmpty() ? ds.field(c->field) : nullptr;
-    if (!f || !f->isNull() || cmds_.isSubtotal() || cmds_.isFixed())
+    if (!f || !f->isNull() || p_.commands.isSubtotal() || p_.commands.isFixed())
         return;
     // After the key or click that entered the cell has been handled.
     const QPersistentModelIndex at = g->currentIndex();
@@ -181,8 +180,8 @@ void LineNavigation::cellEntered(TMultiTitleRxDBGrid* g)
 void LineNavigation::startFirstLine()
 {
     ClientDataSet& ds = lines();
-    TMultiTitleRxDBGrid* grid = grid_;
-    if (d_.ownCommands || !d_.addsLines || !ds.isActive() || !grid->model())
+    TMultiTitleRxDBGrid* grid = p_.grid;
+    if (p_.declaration.ownCommands || !p_.declaration.addsLines || !ds.isActive() || !grid->model())
         return;
     const bool started = ds.isEmpty() && ds.state() == ClientDataSet::State::Browse;
     if (started)
@@ -219,10 +218,10 @@ bool LineNavigation::openList(TMultiTitleRxDBGrid* g)
 
 void LineNavigation::pickHere()
 {
-    if (!host_.hasFocus() || cmds_.isSubtotal() || cmds_.isFixed())
+    if (!host_.hasFocus() || p_.commands.isSubtotal() || p_.commands.isFixed())
         return;
     const QString field = host_.activeGrid()->currentFieldName();
-    for (const Column& c : columns_)
+    for (const Column& c : p_.columns)
         if (c.field == field && c.picker) {
             runPicker(c);
             return;
@@ -290,7 +289,7 @@ void LineNavigation::setPicked(const QList<std::pair<QString, QVariant>>& fields
 void LineNavigation::copyUp()
 {
     const QString field = host_.activeGrid()->currentFieldName();
-    copySource_ = cmds_.copyFrom(field, copyDepth_) + 1;
+    copySource_ = p_.commands.copyFrom(field, copyDepth_) + 1;
     if (QLineEdit* e = host_.openEditor()) {
         e->setText(lines().fieldByName(field).text());
         e->selectAll();
@@ -310,13 +309,13 @@ void LineNavigation::endCopy()
 
 bool LineNavigation::eventFilter(QObject* watched, QEvent* event)
 {
-    TMultiTitleRxDBGrid* const grid = grid_;
-    TMultiTitleRxDBGrid* const scroll = scroll_;
+    TMultiTitleRxDBGrid* const grid = p_.grid;
+    TMultiTitleRxDBGrid* const scroll = p_.scroll;
     const QEvent::Type type = event->type();
     // An empty grid offers its first line as soon as it is entered or clicked.
     if ((type == QEvent::FocusIn && (watched == grid || watched == scroll)) ||
         (type == QEvent::MouseButtonPress && (watched == grid->viewport() || (scroll && watched == scroll->viewport())))) {
-        const Declaration& d = d_;
+        const Declaration& d = p_.declaration;
         if (!d.ownCommands && d.addsLines && lines().isActive() && lines().isEmpty())
             host_.guard([this] { startFirstLine(); });
         return false;
@@ -330,7 +329,7 @@ bool LineNavigation::key(TMultiTitleRxDBGrid* g, QKeyEvent* key)
 {
     if (!host_.isActiveWindow())
         return false;
-    if (d_.ownCommands) {
+    if (p_.declaration.ownCommands) {
         const Qt::KeyboardModifiers mods = modsOf(key);
         return (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) || (key->key() == Qt::Key_Insert && mods == Qt::NoModifier);
     }
@@ -342,7 +341,7 @@ bool LineNavigation::key(TMultiTitleRxDBGrid* g, QKeyEvent* key)
 bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing)
 {
     ClientDataSet& ds = lines();
-    const Declaration& d = d_;
+    const Declaration& d = p_.declaration;
     if (!ds.isActive())
         return false;
     const int k = key->key();
@@ -360,7 +359,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     if (!isEnter(key) && k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt)
         pickedAt_ = QPersistentModelIndex();
     const Field* f = ds.field(g->currentFieldName());
-    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !cmds_.isSubtotal() && !cmds_.isFixed() && d_.takes(GridCommand::Copy);
+    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !p_.commands.isSubtotal() && !p_.commands.isFixed() && p_.declaration.takes(GridCommand::Copy);
     if (copyable && mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && !qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()))) {
         copyDepth_ = k == Qt::Key_Up ? copyDepth_ + 1 : std::max(copyDepth_ - 1, 1);
         copyUp();
@@ -371,12 +370,12 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     enterMove_ = !(k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right);
 
     if (isEnter(key) && mods == Qt::NoModifier) {
-        if (g->currentFieldName() == d.checkColumn && !editing && d_.takes(GridCommand::Checks)) {
+        if (g->currentFieldName() == d.checkColumn && !editing && p_.declaration.takes(GridCommand::Checks)) {
             // A subtotal row's box marks its whole group with it.
-            host_.setChecks(cmds_.isSubtotal() ? CheckScope::Group : CheckScope::Line, !cmds_.isChecked());
+            host_.setChecks(p_.commands.isSubtotal() ? CheckScope::Group : CheckScope::Line, !p_.commands.isChecked());
             return true;
         }
-        if ((cmds_.isSubtotal() || cmds_.isFixed()) && !editing) {
+        if ((p_.commands.isSubtotal() || p_.commands.isFixed()) && !editing) {
             toNextLine(g, g->currentIndex().column());
             return true;
         }
@@ -387,8 +386,8 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         // Enter moves on from a cell being typed, a picked or filled one; an empty one first takes the
         // line above's value when the setting asks for it.
         QLineEdit* e = host_.openEditor();
-        const bool emptyText = editing ? (e && e->text().isEmpty()) : (picked || cmds_.cellText(ds.currentRow(), g->currentFieldName()).isEmpty());
-        if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull() && d_.takes(GridCommand::Copy))
+        const bool emptyText = editing ? (e && e->text().isEmpty()) : (picked || p_.commands.cellText(ds.currentRow(), g->currentFieldName()).isEmpty());
+        if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull() && p_.declaration.takes(GridCommand::Copy))
             host_.copyFromAbove();
         // An empty cell of a column the line cannot do without, that got nothing from above, is not
         // passed over: Enter opens its editor, as the grid does.
@@ -414,7 +413,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         return true;
     }
     // Alt+Down opens the list of a drop-down column.
-    if (k == Qt::Key_Down && mods == Qt::AltModifier && !editing && !cmds_.isSubtotal() && !cmds_.isFixed())
+    if (k == Qt::Key_Down && mods == Qt::AltModifier && !editing && !p_.commands.isSubtotal() && !p_.commands.isFixed())
         return openList(g);
     if (k == Qt::Key_Escape && mods == Qt::NoModifier && !editing && ds.state() == ClientDataSet::State::Insert && !ds.isModified()) {
         const int column = g->currentIndex().column();
@@ -424,7 +423,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         return true;
     }
     // A subtotal or total row takes no typing.
-    if (!editing && (cmds_.isSubtotal() || cmds_.isFixed()) && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab &&
+    if (!editing && (p_.commands.isSubtotal() || p_.commands.isFixed()) && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab &&
         mods == Qt::NoModifier)
         return true;
     return false;
@@ -444,7 +443,7 @@ bool LineNavigation::tabKey(TMultiTitleRxDBGrid* g, bool editing)
     }
     // The typed text is handed over with the editor closed, as Enter does: a list its code opens
     // then gives the keys back to the grid, which moves on (not to the window's first field).
-    if (!host_.commitEditor(g) || (d_.postsEachCell && !host_.postLine()))
+    if (!host_.commitEditor(g) || (p_.declaration.postsEachCell && !host_.postLine()))
         return true;
     if (editing) {
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -115,15 +115,10 @@ private:
     // The drop-down list of the current cell's column, open (a column with a list); false: none.
     bool openList(TMultiTitleRxDBGrid* g);
 
-    ClientDataSet& lines() const { return cmds_.lines(); }
+    ClientDataSet& lines() const { return p_.commands.lines(); }
 
     Host& host_;
-    TMultiTitleRxDBGrid* grid_;
-    TMultiTitleRxDBGrid* scroll_;
-    const Declaration& d_;
-    const QList<Column>& columns_;
-    const QList<EnterSkip>& skips_;
-    LineCommands& cmds_;
+    const Parts p_;
     QPersistentModelIndex pickedAt_;  // the cell a picker moved to; Enter there goes on
     std::optional<QString> typed_;    // what the cell held when its picker was asked for
     int copyDepth_ = 0;
