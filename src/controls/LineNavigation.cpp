@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +28,43 @@ Qt::KeyboardModifiers modsOf(const QKeyEvent* k)
 {
     return k->modifiers() & ~Qt::KeypadModifier;
 }
+
+// On an open list of a cell, what is typed is the user's code or name, not a search in the list: the
+// list closes and the cell's editor takes the keys (the arrows, Enter and Esc stay the list's).
+class TypedToCell : public QObject {
+public:
+    explicit TypedToCell(QComboBox* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool typed = (event->type() == QEvent::KeyPress && isText(static_cast<QKeyEvent*>(event))) ||
+                           (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty()) ||
+                           (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty());
+        if (!typed || !box_->lineEdit())
+            return QObject::eventFilter(watched, event);
+        box_->hidePopup();
+        QLineEdit* edit = box_->lineEdit();
+        edit->setFocus(Qt::OtherFocusReason);
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+            QCoreApplication::sendEvent(edit, &again);
+        } else {
+            QInputMethodEvent again(*static_cast<QInputMethodEvent*>(event));
+            QCoreApplication::sendEvent(edit, &again);
+        }
+        return true;
+    }
+
+private:
+    static bool isText(const QKeyEvent* k)
+    {
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        return mods == Qt::NoModifier && !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+    QComboBox* box_;
+};
 
 }  // namespace
 
@@ -209,8 +248,13 @@ bool LineNavigation::openList(TMultiTitleRxDBGrid* g)
         return false;
     if (!g->isEditing())
         g->edit(at);
-    if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at)))
+    if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at))) {
+        if (box->lineEdit() && !box->view()->property("typedToCell").toBool()) {
+            box->view()->setProperty("typedToCell", true);
+            box->view()->installEventFilter(new TypedToCell(box));
+        }
         box->showPopup();
+    }
     return true;
 }
 

@@ -57,7 +57,7 @@ class tst_SeikyuSub2 : public QObject {
     {
         QStringList r;
         for (int row = 0; row < form->lines().viewRowCount(); ++row)
-            r << form->cellValue(row, field).toString();
+            r << form->lineGrid()->rows().cellValue(row, field).toString();
         return r;
     }
     int rows(const QString& where, const QVariantMap& p = {}) const
