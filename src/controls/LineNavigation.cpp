@@ -51,7 +51,9 @@ protected:
             QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
             QCoreApplication::sendEvent(edit, &again);
         } else {
-            QInputMethodEvent again(*static_cast<QInputMethodEvent*>(event));
+            const auto* typed = static_cast<QInputMethodEvent*>(event);
+            QInputMethodEvent again(typed->preeditString(), typed->attributes());
+            again.setCommitString(typed->commitString(), typed->replacementStart(), typed->replacementLength());
             QCoreApplication::sendEvent(edit, &again);
         }
         return true;
