@@ -79,10 +79,11 @@ LineNavigation::LineNavigation(Host& host, const Parts& parts, QObject* parent)
         g->installEventFilter(this);
         g->viewport()->installEventFilter(this);
     }
-    // Entering a grid from outside it (not from its own cell editor) enters its current cell.
+    // Entering a grid from another field of its window (not from its own cell editor, nor back from a
+    // dialog run from it) enters its current cell.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         for (TMultiTitleRxDBGrid* g : {p_.grid, p_.scroll})
-            if (g && now == g && !(old && (old == g || g->isAncestorOf(old))))
+            if (g && now == g && old && old->window() == g->window() && old != g && !g->isAncestorOf(old))
                 cellEntered(g);
     });
 }

@@ -320,7 +320,8 @@ private slots:
         gesture::press(Qt::Key_F11);
         QVERIFY(d->isVisible());
         QVERIFY(!d->COMMIT_FLG);
-        QTEST(boxes->last().text, "message");
+        // The check's message first; a page shown after it may ask its own question.
+        QTEST(boxes->boxes().value(0).text, "message");
         QTEST(d->PageControl1->currentIndex(), "page");
         QCOMPARE(receiptRows(d->KEY_ID, "T_NYUKIN_SYU"), 0);
         close(d.get());
