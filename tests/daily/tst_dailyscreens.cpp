@@ -360,7 +360,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
             }
-            p->moveToNextColumn();  // Enter's step out of 工事名
+            p->lineGrid()->navigation().moveToNextColumn();  // Enter's step out of 工事名
             path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
             testutil::closeModal(p);
         });
@@ -613,7 +613,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             // April has no labour lines: the difference is −(給与 + 賞与), drawn red.
             QVERIFY(p->lines().fieldByName(u"NYURYOKU"_s).isNull());
-            sagaku = p->cellValue(0, u"SAGAKU"_s).toDouble();
+            sagaku = p->lineGrid()->rows().cellValue(0, u"SAGAKU"_s).toDouble();
             GridCellStyle st;
             p->DBGrid1->OnDrawColumnCell(0, p->DBGrid1->column(p->DBGrid1->columnOfField(u"SAGAKU"_s)), st);
             sagakuColour = st.text;
