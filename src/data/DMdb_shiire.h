@@ -273,6 +273,9 @@ public:
     // The unpaid list: a row per vendor with a column KESSAI1 … per kind of kinds (in that order), the
     // total row last (index SORT_ID;GYOSYA_CD).
     void MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c, const QList<std::pair<QString, QString>>& kinds);
+    // Set by that run: the vendors without a payable class (掛け区分) that the condition "である" left
+    // out although they have something to show; 0 under any other condition.
+    int MIHARAI_UNCLASSED = 0;
     // --- purchase ledger, monthly totals, trend table (DMdb_shiire_ledger.cpp)
     ClientDataSet* CDS_SHIIRETYO = nullptr;    // one vendor's ledger over a period
     ClientDataSet* CDS_TSUKI_SHIIRE = nullptr; // one vendor's months by payment kind
