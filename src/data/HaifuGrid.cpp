@@ -1045,6 +1045,9 @@ THaifuGrid::CommitResult THaifuGrid::HAIFU_COMMIT(const QDate& syukeiDate)
         tx->commit();
         fingerprint_ = saved;
         result = CommitResult::Saved;
+    } catch (const sql::DbError& e) {
+        // Rows another user's save of the month holds are rows that user is changing.
+        result = e.kind() == sql::DbError::Kind::LockConflict ? CommitResult::Conflict : CommitResult::Failed;
     } catch (const std::exception&) {
         result = CommitResult::Failed;
     }
