@@ -1,6 +1,7 @@
 #include "HaifuGrid.h"
 
 #include "CostRun.h"
+#include "MemoryTable.h"
 #include "Rounding.h"
 
 #include <sql/Connection.h>
@@ -223,11 +224,7 @@ void THaifuGrid::buildStructure()
     common_ = ProjectColumns();
     KOJI_COLOR_LIST.clear();
 
-    CDS_HAIFU->close();
-    CDS_HAIFU->setFilter(QString());
-    CDS_HAIFU->setFiltered(false);
-    CDS_HAIFU->setIndexFieldNames(QString());
-    CDS_HAIFU->clearFieldDefs();
+    memorytable::reset(*CDS_HAIFU);
     auto text = [&](const QString& name, int size) {
         CDS_HAIFU->addField(FieldDef::data(name, FieldType::Text, size));
     };
@@ -1072,6 +1069,9 @@ THaifuGrid::CommitResult THaifuGrid::HAIFU_COMMIT(const QDate& syukeiDate)
         tx->commit();
         fingerprint_ = saved;
         result = CommitResult::Saved;
+    } catch (const sql::DbError& e) {
+        // Rows another user's save of the month holds are rows that user is changing.
+        result = e.kind() == sql::DbError::Kind::LockConflict ? CommitResult::Conflict : CommitResult::Failed;
     } catch (const std::exception&) {
         result = CommitResult::Failed;
     }
