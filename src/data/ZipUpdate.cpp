@@ -107,6 +107,8 @@ Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, con
                 try {
                     one.exec(tx.get());
                 } catch (const sql::DbError& e) {
+                    if (e.kind() == sql::DbError::Kind::Cancelled)
+                        throw;
                     result.status = Result::Status::Failed;
                     result.line = r.line;
                     result.detail = e.message();
@@ -149,7 +151,8 @@ Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, con
         result.rows = written;
     } catch (const sql::DbError& e) {
         qWarning() << "postal-code update:" << e.operation() << e.message();
-        result.status = Result::Status::Failed;
+        // The program is stopping: rolled back as a cancel is.
+        result.status = e.kind() == sql::DbError::Kind::Cancelled ? Result::Status::Cancelled : Result::Status::Failed;
         result.detail = e.message();
     }
     return result;
