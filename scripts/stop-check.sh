@@ -21,7 +21,8 @@ sample="$PWD/build/bin/data/SAMPLE.FDB"
 [ -x "$program" ] && [ -f "$sample" ] || { echo "build first (scripts/build.sh)" >&2; exit 2; }
 isql="$(command -v isql-fb || command -v isql || true)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# VELNA_STOP_CHECK_KEEP=1 keeps the work folder (the grown database, each run's log) and names it.
+if [ "${VELNA_STOP_CHECK_KEEP:-}" = 1 ]; then trap 'echo "kept: $work"' EXIT; else trap 'rm -rf "$work"' EXIT; fi
 
 mode=start
 if [ "${1:-}" = "--runs" ]; then
@@ -107,8 +108,7 @@ else
   # by copies of its own lines (new ids), in one statement.
   columns=$(printf "SET HEADING OFF;\nSELECT TRIM(RDB\$FIELD_NAME) FROM RDB\$RELATION_FIELDS WHERE RDB\$RELATION_NAME = 'T_DENPYO' ORDER BY RDB\$FIELD_POSITION;\n" | q | awk 'NF')
   project=$(printf "SET HEADING OFF;\nSELECT FIRST 1 K.KOJI_ID || ' ' || K.KOJI_CD FROM T_DENPYO D JOIN T_KOJI K ON K.KOJI_ID = D.KOJI_ID WHERE K.KOJI_CD IS NOT NULL GROUP BY K.KOJI_ID, K.KOJI_CD ORDER BY COUNT(*) DESC;\n" | q | awk 'NF')
-  koji_id=${project%% *}
-  koji_cd=${project#* }
+  read -r koji_id koji_cd <<<"$project"
   list=$(printf '%s\n' $columns | paste -sd, -)
   copied=$(printf '%s\n' $columns | sed "s/^DENPYO_ID\$/'9' || LPAD(ROW_NUMBER() OVER (), 9, '0')/; t; s/^/D./" | paste -sd, -)
   t0=$(date +%s%N)
@@ -163,8 +163,8 @@ ZIPPath=$PWD/build/bin/data/ZIP/ZIP.FDB"
       kill -9 "$pid" 2>/dev/null
       continue
     fi
-    # Well into the run.
-    sleep 0.7
+    # Into the run.
+    sleep 0.2
     stop_and_check "$(printf '%-10s' "$name")" "$large"
     if grep -q "stopping: a run gave up\|the run in progress is cancelled" "$log"; then
       echo "  (the run was cut by the stop)"

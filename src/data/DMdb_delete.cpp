@@ -308,7 +308,10 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
     if (progress)
         progress->begin(int(steps.size()) + 1);
     try {
-        auto tx = conn_->startTransaction(kTransactionId_DMdb_delete);
+        // A stop or a cancel rolls it back at once, however much it deleted.
+        sql::TransactionOptions bulk;
+        bulk.undoLog = false;
+        auto tx = conn_->startTransaction(kTransactionId_DMdb_delete, bulk);
         int position = 0;
         for (const auto& step : steps) {
             step(*tx);

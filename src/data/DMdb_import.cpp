@@ -733,7 +733,10 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         return result;
     };
     try {
-        auto tx = conn_->startTransaction(kTransactionId_DMdb_import);
+        // A stop or a cancel rolls it back at once, however much it wrote.
+        sql::TransactionOptions bulk;
+        bulk.undoLog = false;
+        auto tx = conn_->startTransaction(kTransactionId_DMdb_import, bulk);
         LineNeeds needs = readLineNeeds(*conn_, *tx, *kind);
         if (progress)
             progress->begin(recCount_);

@@ -80,7 +80,10 @@ Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, con
 
     try {
         // Until the commit other users keep seeing the old rows; a rollback leaves them.
-        auto tx = zip.startTransaction(kTransactionId_ZipUpdate);
+        // A stop or a cancel rolls it back at once, however much it wrote.
+        sql::TransactionOptions bulk;
+        bulk.undoLog = false;
+        auto tx = zip.startTransaction(kTransactionId_ZipUpdate, bulk);
         deleteAll.clearParams();
         deleteAll.exec(tx.get());
         one.clearParams();

@@ -152,6 +152,8 @@ std::unique_ptr<TxHandle> ConnectionPrivate::startTx(const TransactionOptions& o
         if (o.wait && o.lockTimeoutSeconds > 0)
             tpb->insertInt(&st, isc_tpb_lock_timeout, o.lockTimeoutSeconds);
         tpb->insertTag(&st, o.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (!o.undoLog)
+            tpb->insertTag(&st, isc_tpb_no_auto_undo);
         auto h = std::make_unique<TxHandle>();
         h->tra = a->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
         tpb->dispose();
