@@ -41,6 +41,7 @@
 #include <data/MemberRange.h>
 #include <data/Openers.h>
 #include <data/UiHooks.h>
+#include <data/UnfinishedRuns.h>
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
 #include <sql/SqlError.h>
@@ -781,6 +782,9 @@ void TF_main::FormActivate()
     FirstActivateFlg = false;
     update();
     try {
+        // A backup or restore a kill ended part-way: its leftovers go, and the user is told once.
+        for (const QString& text : UnfinishedRuns::tidyUp())
+            Msg::info(text, this);
         if (!DbErrorFlg && DataSelectFlg)
             A_DATE_SELECT_UTIL->trigger();
         // The data selection may have left the database unusable: then, as after a failed start,

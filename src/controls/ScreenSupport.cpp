@@ -1,5 +1,7 @@
 #include "ScreenSupport.h"
 
+#include <platform/StartLog.h>
+
 #include "Command.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
@@ -13,6 +15,7 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
 #include <platform/Settings.h>
+#include <platform/StartLog.h>
 #include <sql/SqlError.h>
 
 #include <QAbstractItemView>
@@ -269,6 +272,11 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
         else
             Msg::warn(e.message(), lineCell(screen, e.fieldName()), screen);
     } catch (const sql::DbError& e) {
+        // The program is stopping: the run gave up, nothing to say.
+        if (e.kind() == sql::DbError::Kind::Cancelled) {
+            qCInfo(lcStart) << "stopping: a run gave up";
+            return;
+        }
         qWarning().noquote() << "database error:" << e.operation() << e.message() << e.sqlText();
         switch (e.kind()) {
         case sql::DbError::Kind::KeyViolation:

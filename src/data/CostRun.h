@@ -132,6 +132,7 @@ public:
     QStringList projects() const;
 
 private:
+    struct Loader;
     CostRun() = default;
     struct Cell {
         int month;

@@ -200,6 +200,185 @@ struct SubAccount {
     QString kamokuId, cd, name, anbunId;
 };
 
+// The month's bounds as the statement's reads bind them: from its first day to the next month's first.
+void openMonth(sql::Query& q, const QDate& S, const QDate& E)
+{
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("S_DATE"), QDateTime(S, QTime(0, 0)));
+    q.setParam(QStringLiteral("E_NEXT"), QDateTime(E.addDays(1), QTime(0, 0)));
+    q.open();
+}
+
+// Accounts and sub-accounts by id: the captions of the statement's rows.
+struct AccountNames {
+    QHash<QString, QString> kamoku;
+    QHash<QString, SubAccount> sub;
+
+    explicit AccountNames(sql::Connection& conn)
+    {
+        {
+            sql::Query q(conn, QStringLiteral("SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU"));
+            q.setReadOnly(true);
+            q.open();
+            while (q.next())
+                kamoku.insert(text(q.value(0)), text(q.value(1)));
+        }
+        sql::Query q(conn, QStringLiteral("SELECT HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD, HOJO_KAMOKU_NAME,"
+                                          " ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
+        q.setReadOnly(true);
+        q.open();
+        while (q.next())
+            sub.insert(text(q.value(0)), {text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))});
+    }
+
+    void describe(StatementRow& r, const QString& kamokuId, const QString& hojoId) const
+    {
+        r.kamokuId = kamokuId;
+        r.kamokuName = kamoku.value(kamokuId);
+        r.hojoId = hojoId;
+        const auto h = sub.constFind(hojoId);
+        if (h != sub.cend()) {
+            r.hojoCd = h->cd;
+            r.hojoName = h->name;
+            r.anbunId = h->anbunId;
+        }
+    }
+};
+
+// The monthly statement's rows as they are read: one cell per project column.
+struct MonthlyRows {
+    const AccountNames& names;
+    const QHash<QString, int>& column;  // project id -> column
+    size_t columns;
+    std::vector<StatementRow> rows;
+
+    // Line-item rows: every line item with lines in the month, whether or not the master knows it.
+    void addLineItems(sql::Connection& conn, const QDate& S, const QDate& E)
+    {
+        QHash<QString, size_t> rowOfItem;
+        sql::Query q(conn, QStringLiteral("SELECT D.KOJI_ID, D.SAIMOKU_ID, MAX(D.KAMOKU_ID), MAX(D.HOJO_KAMOKU_ID),"
+                                          " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU END),"
+                                          " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU_KOMI END),"
+                                          " MAX(S.SAIMOKU_ID), MAX(S.SAIMOKU_CD), MAX(S.SAIMOKU_NAME), MAX(S.KAMOKU_ID),"
+                                          " MAX(S.HOJO_KAMOKU_ID)"
+                                          " FROM T_DENPYO D LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = D.SAIMOKU_ID"
+                                          " WHERE D.SYUKEI_DATE >= :S_DATE AND D.SYUKEI_DATE < :E_NEXT"
+                                          " GROUP BY D.KOJI_ID, D.SAIMOKU_ID"));
+        openMonth(q, S, E);
+        while (q.next()) {
+            const QString item = text(q.value(1));
+            auto it = rowOfItem.find(item);
+            if (it == rowOfItem.end()) {
+                StatementRow r;
+                sizeCells(r, columns);
+                r.saimokuId = item;
+                if (!text(q.value(6)).isEmpty()) {
+                    names.describe(r, text(q.value(9)), text(q.value(10)));
+                    r.saimokuCd = text(q.value(7));
+                    r.saimokuName = text(q.value(8));
+                } else {
+                    // Lines on a line item the master lacks keep their own row, so the month adds up.
+                    names.describe(r, text(q.value(2)), text(q.value(3)));
+                    r.saimokuCd = item;
+                    r.saimokuName = item.isEmpty() ? QStringLiteral("（摘要なし）") : QStringLiteral("（未登録の摘要）");
+                }
+                it = rowOfItem.insert(item, rows.size());
+                rows.push_back(std::move(r));
+            }
+            const auto col = column.constFind(text(q.value(0)));
+            if (col == column.cend() || (q.isNull(4) && q.isNull(5)))
+                continue;
+            StatementRow& r = rows[*it];
+            r.net[size_t(*col)] = moneyOf(q.value(4));
+            r.gross[size_t(*col)] = moneyOf(q.value(5));
+        }
+    }
+
+    // Payment-discount rows, one per account and sub-account.
+    void addDiscounts(sql::Connection& conn, const QDate& S, const QDate& E)
+    {
+        QHash<QString, size_t> rowOfSub;
+        sql::Query q(conn, QStringLiteral("SELECT N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID, -SUM(N.KESSAI),"
+                                          " -SUM(N.KESSAI_KOMI) FROM T_KES_NEBIKI N"
+                                          " WHERE N.SYUKEI_DATE >= :S_DATE AND N.SYUKEI_DATE < :E_NEXT"
+                                          " GROUP BY N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID"));
+        openMonth(q, S, E);
+        while (q.next()) {
+            const auto col = column.constFind(text(q.value(0)));
+            if (col == column.cend())
+                continue;
+            const QString kamoku = text(q.value(1)), hojo = text(q.value(2));
+            const QString key = kamoku + QLatin1Char('\x1f') + hojo;
+            auto it = rowOfSub.find(key);
+            if (it == rowOfSub.end()) {
+                StatementRow r;
+                sizeCells(r, columns);
+                r.sortId = 1;
+                names.describe(r, kamoku, hojo);
+                r.saimokuId = TDM_db_syukei::SummaryId;
+                r.saimokuCd = TDM_db_syukei::LastCode;
+                r.saimokuName = QStringLiteral("支払値引");
+                it = rowOfSub.insert(key, rows.size());
+                rows.push_back(std::move(r));
+            }
+            rows[*it].net[size_t(*col)] = moneyOf(q.value(3));
+            rows[*it].gross[size_t(*col)] = moneyOf(q.value(4));
+        }
+    }
+
+    // Account, sub-account code, line-item code; a sub-account's discount row after its line items.
+    void sort()
+    {
+        std::stable_sort(rows.begin(), rows.end(), [](const StatementRow& a, const StatementRow& b) {
+            return std::tie(a.kamokuId, a.hojoCd, a.sortId, a.saimokuCd) < std::tie(b.kamokuId, b.hojoCd, b.sortId, b.saimokuCd);
+        });
+    }
+};
+
+// The monthly statement's dataset, empty, with its project columns.
+void makeMonthlyStatement(ClientDataSet& ds, const QList<StatementProject>& projects)
+{
+    makeStatement(ds,
+                  {{QStringLiteral("SORT_ID"), FieldType::Int32},
+                   {QStringLiteral("KAMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("KAMOKU_NAME"), FieldType::Text},
+                   {QStringLiteral("HOJO_KAMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("HOJO_KAMOKU_CD"), FieldType::Text},
+                   {QStringLiteral("HOJO_KAMOKU_NAME"), FieldType::Text},
+                   {QStringLiteral("ANBUN_KAMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("SAIMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("SAIMOKU_CD"), FieldType::Text},
+                   {QStringLiteral("SAIMOKU_NAME"), FieldType::Text}},
+                  projects, QStringLiteral(",0"));
+}
+
+// The rows with anything booked, in their order.
+void writeMonthlyRows(ClientDataSet& ds, const StatementCells& cells, const std::vector<StatementRow>& rows)
+{
+    for (const StatementRow& r : rows) {
+        Money kei, keiKomi;
+        if (!rowTotals(r, kei, keiKomi))
+            continue;
+        ds.append();
+        ds.fieldByName(QStringLiteral("SORT_ID")).setValue(r.sortId);
+        auto put = [&](const char* name, const QString& v) {
+            if (!v.isEmpty())
+                ds.fieldByName(QString::fromLatin1(name)).setValue(v);
+        };
+        put("KAMOKU_ID", r.kamokuId);
+        put("KAMOKU_NAME", r.kamokuName);
+        put("HOJO_KAMOKU_ID", r.hojoId);
+        put("HOJO_KAMOKU_CD", r.hojoCd);
+        put("HOJO_KAMOKU_NAME", r.hojoName);
+        put("ANBUN_KAMOKU_ID", r.anbunId);
+        put("SAIMOKU_ID", r.saimokuId);
+        put("SAIMOKU_CD", r.saimokuCd);
+        put("SAIMOKU_NAME", r.saimokuName);
+        putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
+        ds.post();
+    }
+}
+
 }  // namespace
 
 // --- monthly cost statement
@@ -226,159 +405,17 @@ QList<StatementProject> TDM_db_syukei::TSUKI_GENKA_EXEC(const MonthlyCostConditi
     QHash<QString, int> column;
     for (int i = 0; i < projects.size(); ++i)
         column.insert(projects[i].kojiId, i);
-    const size_t n = size_t(projects.size());
 
-    auto bindMonth = [&](sql::Query& q) {
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("S_DATE"), QDateTime(S, QTime(0, 0)));
-        q.setParam(QStringLiteral("E_NEXT"), QDateTime(E.addDays(1), QTime(0, 0)));
-        q.open();
-    };
+    const AccountNames names(*conn_);
+    MonthlyRows read{names, column, size_t(projects.size()), {}};
+    read.addLineItems(*conn_, S, E);
+    read.addDiscounts(*conn_, S, E);
+    read.sort();
 
-    // Masters: sub-accounts with their account, accounts, line items.
-    QHash<QString, QString> kamokuNames;
-    {
-        sql::Query q(*conn_, QStringLiteral("SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU"));
-        q.setReadOnly(true);
-        q.open();
-        while (q.next())
-            kamokuNames.insert(text(q.value(0)), text(q.value(1)));
-    }
-    QHash<QString, SubAccount> subAccounts;
-    {
-        sql::Query q(*conn_, QStringLiteral("SELECT HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD, HOJO_KAMOKU_NAME,"
-                                            " ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
-        q.setReadOnly(true);
-        q.open();
-        while (q.next())
-            subAccounts.insert(text(q.value(0)), {text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))});
-    }
-    auto setSubAccount = [&](StatementRow& r, const QString& kamokuId, const QString& hojoId) {
-        r.kamokuId = kamokuId;
-        r.kamokuName = kamokuNames.value(kamokuId);
-        r.hojoId = hojoId;
-        const auto h = subAccounts.constFind(hojoId);
-        if (h != subAccounts.cend()) {
-            r.hojoCd = h->cd;
-            r.hojoName = h->name;
-            r.anbunId = h->anbunId;
-        }
-    };
-
-    // Line-item rows: every line item with lines in the month, whether or not the master knows it.
-    std::vector<StatementRow> rows;
-    QHash<QString, size_t> rowOfItem;
-    {
-        sql::Query q(*conn_, QStringLiteral(
-                                 "SELECT D.KOJI_ID, D.SAIMOKU_ID, MAX(D.KAMOKU_ID), MAX(D.HOJO_KAMOKU_ID),"
-                                 " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU END),"
-                                 " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU_KOMI END),"
-                                 " MAX(S.SAIMOKU_ID), MAX(S.SAIMOKU_CD), MAX(S.SAIMOKU_NAME), MAX(S.KAMOKU_ID),"
-                                 " MAX(S.HOJO_KAMOKU_ID)"
-                                 " FROM T_DENPYO D LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = D.SAIMOKU_ID"
-                                 " WHERE D.SYUKEI_DATE >= :S_DATE AND D.SYUKEI_DATE < :E_NEXT"
-                                 " GROUP BY D.KOJI_ID, D.SAIMOKU_ID"));
-        bindMonth(q);
-        while (q.next()) {
-            const QString item = text(q.value(1));
-            auto it = rowOfItem.find(item);
-            if (it == rowOfItem.end()) {
-                StatementRow r;
-                sizeCells(r, n);
-                r.saimokuId = item;
-                if (!text(q.value(6)).isEmpty()) {
-                    setSubAccount(r, text(q.value(9)), text(q.value(10)));
-                    r.saimokuCd = text(q.value(7));
-                    r.saimokuName = text(q.value(8));
-                } else {
-                    // Lines on a line item the master lacks keep their own row, so the month adds up.
-                    setSubAccount(r, text(q.value(2)), text(q.value(3)));
-                    r.saimokuCd = item;
-                    r.saimokuName = item.isEmpty() ? QStringLiteral("（摘要なし）") : QStringLiteral("（未登録の摘要）");
-                }
-                it = rowOfItem.insert(item, rows.size());
-                rows.push_back(std::move(r));
-            }
-            const auto col = column.constFind(text(q.value(0)));
-            if (col == column.cend() || (q.isNull(4) && q.isNull(5)))
-                continue;
-            StatementRow& r = rows[*it];
-            r.net[size_t(*col)] = moneyOf(q.value(4));
-            r.gross[size_t(*col)] = moneyOf(q.value(5));
-        }
-    }
-    // Payment-discount rows, one per account and sub-account.
-    {
-        QHash<QString, size_t> rowOfSub;
-        sql::Query q(*conn_, QStringLiteral("SELECT N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID, -SUM(N.KESSAI),"
-                                            " -SUM(N.KESSAI_KOMI) FROM T_KES_NEBIKI N"
-                                            " WHERE N.SYUKEI_DATE >= :S_DATE AND N.SYUKEI_DATE < :E_NEXT"
-                                            " GROUP BY N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID"));
-        bindMonth(q);
-        while (q.next()) {
-            const auto col = column.constFind(text(q.value(0)));
-            if (col == column.cend())
-                continue;
-            const QString kamoku = text(q.value(1)), hojo = text(q.value(2));
-            const QString key = kamoku + QLatin1Char('\x1f') + hojo;
-            auto it = rowOfSub.find(key);
-            if (it == rowOfSub.end()) {
-                StatementRow r;
-                sizeCells(r, n);
-                r.sortId = 1;
-                setSubAccount(r, kamoku, hojo);
-                r.saimokuId = SummaryId;
-                r.saimokuCd = LastCode;
-                r.saimokuName = QStringLiteral("支払値引");
-                it = rowOfSub.insert(key, rows.size());
-                rows.push_back(std::move(r));
-            }
-            rows[*it].net[size_t(*col)] = moneyOf(q.value(3));
-            rows[*it].gross[size_t(*col)] = moneyOf(q.value(4));
-        }
-    }
-    // Account, sub-account code, line-item code; a sub-account's discount row after its line items.
-    std::stable_sort(rows.begin(), rows.end(), [](const StatementRow& a, const StatementRow& b) {
-        return std::tie(a.kamokuId, a.hojoCd, a.sortId, a.saimokuCd) < std::tie(b.kamokuId, b.hojoCd, b.sortId, b.saimokuCd);
-    });
-
-    makeStatement(*CDS_TSUKI_GENKA,
-                  {{QStringLiteral("SORT_ID"), FieldType::Int32},
-                   {QStringLiteral("KAMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("KAMOKU_NAME"), FieldType::Text},
-                   {QStringLiteral("HOJO_KAMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("HOJO_KAMOKU_CD"), FieldType::Text},
-                   {QStringLiteral("HOJO_KAMOKU_NAME"), FieldType::Text},
-                   {QStringLiteral("ANBUN_KAMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("SAIMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("SAIMOKU_CD"), FieldType::Text},
-                   {QStringLiteral("SAIMOKU_NAME"), FieldType::Text}},
-                  projects, QStringLiteral(",0"));
     ClientDataSet& ds = *CDS_TSUKI_GENKA;
+    makeMonthlyStatement(ds, projects);
     const StatementCells cells(ds, projects);
-    for (const StatementRow& r : rows) {
-        Money kei, keiKomi;
-        if (!rowTotals(r, kei, keiKomi))
-            continue;
-        ds.append();
-        ds.fieldByName(QStringLiteral("SORT_ID")).setValue(r.sortId);
-        auto put = [&](const char* name, const QString& v) {
-            if (!v.isEmpty())
-                ds.fieldByName(QString::fromLatin1(name)).setValue(v);
-        };
-        put("KAMOKU_ID", r.kamokuId);
-        put("KAMOKU_NAME", r.kamokuName);
-        put("HOJO_KAMOKU_ID", r.hojoId);
-        put("HOJO_KAMOKU_CD", r.hojoCd);
-        put("HOJO_KAMOKU_NAME", r.hojoName);
-        put("ANBUN_KAMOKU_ID", r.anbunId);
-        put("SAIMOKU_ID", r.saimokuId);
-        put("SAIMOKU_CD", r.saimokuCd);
-        put("SAIMOKU_NAME", r.saimokuName);
-        putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
-        ds.post();
-    }
-
+    writeMonthlyRows(ds, cells, read.rows);
     if (c.share)
         CALC_TSUKIBETSU_HAIFU(E.toString(QStringLiteral("yyyy/MM/dd")));
     CALC_TSUKIBETSU_GENKA(ds, !c.taxIncluded);

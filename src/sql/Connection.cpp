@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "Cancellation.h"
 #include "FbPrivate.h"
 #include "Query.h"
 #include "Sjis0208.h"
@@ -151,6 +152,8 @@ std::unique_ptr<TxHandle> ConnectionPrivate::startTx(const TransactionOptions& o
         if (o.wait && o.lockTimeoutSeconds > 0)
             tpb->insertInt(&st, isc_tpb_lock_timeout, o.lockTimeoutSeconds);
         tpb->insertTag(&st, o.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (!o.undoLog)
+            tpb->insertTag(&st, isc_tpb_no_auto_undo);
         auto h = std::make_unique<TxHandle>();
         h->tra = a->startTransaction(&st, tpb.length(st), tpb.buffer(st));
         return h;
@@ -182,8 +185,11 @@ bool Transaction::isActive() const
 
 void Transaction::finish()
 {
-    if (conn_.d_->explicitTx == this)
+    if (conn_.d_->explicitTx == this) {
         conn_.d_->explicitTx = nullptr;
+        conn_.d_->writing.store(false);
+        conn_.d_->mayFinish.store(false);
+    }
 }
 
 void Transaction::addEndHook(std::function<void(bool)> hook)
@@ -326,6 +332,7 @@ void Connection::connect()
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         d_->att = prov->attachDatabase(&st, path.constData(), dpb.length(st), dpb.buffer(st));
         ++g_attached;
+        d_->track(true);
         prov->release();
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("connect"));
@@ -338,8 +345,10 @@ void Connection::takeAttachment(Connection& from)
         throw SqlLogicError(QStringLiteral("takeAttachment: this connection is open"));
     if (from.d_->explicitTx || !from.d_->queries.isEmpty())
         throw SqlLogicError(QStringLiteral("takeAttachment: the other connection is in use"));
+    from.d_->track(false);
     d_->params = from.d_->params;
     d_->att = std::exchange(from.d_->att, nullptr);
+    d_->track(true);
 }
 
 void Connection::disconnect()
@@ -356,6 +365,7 @@ void Connection::disconnect()
             // the attachment goes away below
         }
     }
+    d_->track(false);
     FbStatus st;
     IAttachment* a = d_->att;
     d_->att = nullptr;
@@ -380,8 +390,11 @@ std::unique_ptr<Transaction> Connection::startTransaction(int id, const Transact
     if (d_->explicitTx)
         throw SqlLogicError(QStringLiteral("transaction %1 refused: transaction %2 is still open")
                                 .arg(id).arg(d_->explicitTx->id()));
+    // No new work once the program is stopping.
+    Cancellation::check(QStringLiteral("start transaction"));
     std::unique_ptr<Transaction> t(new Transaction(*this, id, d_->startTx(options)));
     d_->explicitTx = t.get();
+    d_->writing.store(true);
     return t;
 }
 
@@ -408,6 +421,7 @@ void Connection::executeImmediate(const QString& sqlText, Transaction* tx)
         h = own.get();
     }
     const QByteArray text = encodeForDb(sqlText, op, sqlText);
+    EngineCall call(*d_, op, sqlText);
     FbStatus st;
     try {
         a->execute(&st, h->tra, text.size(), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);

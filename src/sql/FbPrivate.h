@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
 
 namespace sql {
@@ -71,8 +72,28 @@ struct ConnectionPrivate {
     bool timing = false;                    // setStatementTiming
     std::vector<StatementTiming> timings;
 
+    // For the stop (Cancellation): calls of the engine under way for this connection (any thread);
+    // whether an explicit transaction is open; whether one open as the stop came may still finish
+    // (a save under way); whether the stop has cancelled a call of it.
+    std::atomic<int> inEngine{0};
+    std::atomic<bool> writing{false};
+    std::atomic<bool> mayFinish{false};
+    bool cancelRaised = false;
+
     std::unique_ptr<TxHandle> startTx(const TransactionOptions& o);
     Firebird::IAttachment* attachment(const QString& operation) const;
+    // Enters the connection in the list the stop cancels, or takes it out (before its detach).
+    void track(bool attached);
+};
+
+// Around each call that may keep the engine busy for long (open, fetch, execute): refused once the
+// program is stopping, and cancelled by the stop while under way.
+struct EngineCall {
+    EngineCall(ConnectionPrivate& c, const QString& operation, const QString& sqlText = {});
+    ~EngineCall();
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+    ConnectionPrivate& conn;
 };
 
 }  // namespace sql

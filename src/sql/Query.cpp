@@ -677,6 +677,7 @@ void Query::open(Transaction* tx)
         d->prepare(a, h);
         d->buildInput(a, h);
         d->curTx = h;
+        EngineCall call(*d->conn.d(), QStringLiteral("open"), d->sqlText);
         FbStatus st;
         try {
             if (d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd) {
@@ -718,6 +719,7 @@ bool Query::next()
     const bool timing = d->conn.d()->timing;
     if (timing)
         timer.start();
+    EngineCall call(*d->conn.d(), QStringLiteral("fetch"), d->sqlText);
     try {
         if (d->rs->fetchNext(&d->fetchStatus, d->outBuf.data()) == IStatus::RESULT_OK) {
             d->current = d->decodeRow();
@@ -759,6 +761,7 @@ qint64 Query::exec(Transaction* tx)
             throw SqlLogicError(QStringLiteral("exec of a SELECT; use open: %1").arg(d->sqlText));
         d->buildInput(a, h);
         d->curTx = h;
+        EngineCall call(*d->conn.d(), QStringLiteral("exec"), d->sqlText);
         FbStatus st;
         try {
             d->stmt->execute(&st, h->tra, d->inMeta, d->inBuf.data(), d->outMeta, d->outBuf.data());
