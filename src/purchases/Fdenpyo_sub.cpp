@@ -616,7 +616,8 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
 {
     if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper()))
+    // A purchase books no labour: the list opens in the slip's mode.
+    if (auto p = runPicker(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper(), {.mode = u"仕入伝票"_s}))
         lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
