@@ -34,6 +34,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +42,23 @@ namespace {
 // The in-memory mark of the rows an in-memory search keeps.
 const QString kFilterHit = QStringLiteral("FILTER_HIT");
 
+// Upper-cases the text before the field takes it: its change signals carry the upper case only.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = QLocale::system().toUpper(input);
+        return Acceptable;
+    }
+};
+
 }  // namespace
+
+void PickerDialog::upperCaseAsTyped(QLineEdit* e)
+{
+    e->setValidator(new UpperCase(e));
+}
 
 QString PickerDialog::countText(int n)
 {
@@ -147,16 +164,8 @@ void PickerDialog::createControls()
         E_ID->setProperty("noEnterColor", true);
     B_CLEAR = Command::pushButton(A_CLEAR, clear, this);
     B_CLEAR->setObjectName(QStringLiteral("B_CLEAR"));
-    connect(E_ID, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!decl_.upperCaseSearch)
-            return;
-        const QString upper = QLocale::system().toUpper(text);
-        if (upper != text) {
-            const int pos = E_ID->cursorPosition();
-            E_ID->setText(upper);
-            E_ID->setCursorPosition(pos);
-        }
-    });
+    if (decl_.upperCaseSearch)
+        upperCaseAsTyped(E_ID);
     connect(E_ID, &QLineEdit::textChanged, this, &PickerDialog::searchChanged);
 
     Timer1 = new QTimer(this);
@@ -370,8 +379,9 @@ void PickerDialog::openAt(const QString& code)
 {
     LIST_OPEN(QString());
     if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code})) {
-        LIST_OPEN(code);
+        // The field's case first: the rows are those of the text the field shows.
         E_ID->setText(code);
+        LIST_OPEN(E_ID->text());
     }
 }
 

@@ -169,6 +169,8 @@ public:
 
     // "1,234 件"
     static QString countText(int n);
+    // The field takes what is typed or set upper-cased, before any handler of its change sees it.
+    static void upperCaseAsTyped(QLineEdit* e);
 
 protected:
     // The widget of Declaration::side (nullptr without one).
