@@ -38,12 +38,13 @@ enum class Data { Sample, SampleOneUser, LargeProject, Company };
 // The large project's lines: its ledger reads for several seconds, longer than a stop may take.
 constexpr int kLargeProjectLines = 300000;
 
-// Grows the sample's project with the most cost lines to about `lines` lines, in one statement: its
-// lines copied over and over with new ids, every other column as the program wrote it. Its code.
+// Grows the sample's project with the most cost lines to about `lines` lines: its lines copied with new
+// ids, every other column as the program wrote it, doubling in each round (a few statements, each as
+// long as what it adds, so that a loaded machine grows it in moments). Its code.
 QString growLargestProject(sql::Connection& c, int lines)
 {
     QString kojiId, kojiCd;
-    int has = 0;
+    qint64 has = 0;
     {
         sql::Query q(c, u"SELECT FIRST 1 K.KOJI_ID, K.KOJI_CD, COUNT(*) FROM T_DENPYO D JOIN T_KOJI K"
                         " ON K.KOJI_ID = D.KOJI_ID WHERE K.KOJI_CD IS NOT NULL GROUP BY K.KOJI_ID, K.KOJI_CD"
@@ -53,7 +54,7 @@ QString growLargestProject(sql::Connection& c, int lines)
             return {};
         kojiId = q.value(0).toString();
         kojiCd = q.value(1).toString();
-        has = q.value(2).toInt();
+        has = q.value(2).toLongLong();
     }
     QStringList columns;
     {
@@ -65,14 +66,18 @@ QString growLargestProject(sql::Connection& c, int lines)
     }
     QStringList copied;
     for (const QString& col : std::as_const(columns))
-        copied << (col == u"DENPYO_ID"_s ? u"'9' || LPAD(ROW_NUMBER() OVER (), 9, '0')"_s : u"D."_s + col);
-    sql::Query grow(c, u"INSERT INTO T_DENPYO (%1) WITH RECURSIVE N (I) AS (SELECT 0 FROM RDB$DATABASE UNION ALL"
-                       " SELECT I + 1 FROM N WHERE I < 999) SELECT %2 FROM T_DENPYO D CROSS JOIN N A CROSS JOIN N B"
-                       " WHERE D.KOJI_ID = :KOJI_ID AND A.I * 1000 + B.I < :COPIES"_s
+        copied << (col == u"DENPYO_ID"_s ? u"'9' || LPAD(:BASE + ROW_NUMBER() OVER (), 9, '0')"_s : u"D."_s + col);
+    sql::Query grow(c, u"INSERT INTO T_DENPYO (%1) SELECT FIRST (:N) %2 FROM T_DENPYO D WHERE D.KOJI_ID = :KOJI_ID"_s
                            .arg(columns.join(u", "_s), copied.join(u", "_s)));
-    grow.setParam(u"KOJI_ID"_s, kojiId);
-    grow.setParam(u"COPIES"_s, (lines + has - 1) / has);
-    grow.exec();
+    for (qint64 added = 0; has < lines;) {
+        const qint64 n = std::min<qint64>(has, lines - has);
+        grow.setParam(u"KOJI_ID"_s, kojiId);
+        grow.setParam(u"N"_s, n);
+        grow.setParam(u"BASE"_s, added);
+        grow.exec();
+        added += n;
+        has += n;
+    }
     c.executeImmediate(u"SET STATISTICS INDEX DENPYO_KOJI_ID"_s);
     return kojiCd;
 }
