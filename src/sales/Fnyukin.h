@@ -83,12 +83,12 @@ public:
     void A_LOADExecute() override;
     void A_DELETEExecute() override;
     void A_EXECSQLExecute() override;
+    void afterCommandCheck() override;
     const SlipSearch::Conditions& lastRun() const { return lastRun_; }
 
 protected:
     virtual SlipSearch::Conditions dialogConditions() const = 0;
     void runConditions() override;
-    void afterCommandCheck() override;
 
 private:
     Statement statement_;

@@ -617,8 +617,8 @@ private slots:
         s.codeField = u"NOHINSAKI_CD"_s;
         s.nameField = u"NOHINSAKI_NAME"_s;
         s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
-        s.keepLastRow = true;
-        s.count = ListWindow::Count::Thousands;
+        s.commands.keepLastRow = true;
+        s.count.rule = ListWindow::Count::Thousands;
         ListWindow w(nullptr, s);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.show();
