@@ -91,6 +91,7 @@ struct ListDeclaration {
         QString rights = {};  // the main window's command that grants the record commands
         QString conditionsCaption = QStringLiteral("抽出");  // or "集計"
         bool keepLastRow = false;  // one row left: Delete is off
+        bool insertAfterQuery = false;  // F1 新規 stays off until the list was first queried
         QKeySequence allKey = {};  // the key of A_ALL (F6 全件 on the customer and vendor windows)
         QString allCaption = {};   // its caption when not "全件表示"
         // Set (its hint): F5 コピー starts a new record as a copy of the current row.

@@ -134,9 +134,15 @@ public:
     // The same protocol around the request a window makes itself.
     void printRows(const std::function<PrintRequest()>& request);
     virtual void A_EXCELExecute();
-    // What the workbook of A_EXCEL carries above the table: the caption and the texts shown above
-    // the grid (its labels and chosen list entries, a caption ending in "：" joined with its choice).
+    // What the workbook of A_EXCEL carries around the table: the caption, the texts shown above the
+    // grid (labels and chosen list entries, a caption ending in "：" or naming a list joined with its
+    // choice) and the totals shown below it.
     GridExport::Heading exportHeading() const;
+    // The same under another title for another of the window's grids (a ledger's page): the texts
+    // shown above that grid, and the totals below the list.
+    GridExport::Heading exportHeading(const QString& title, const QWidget* grid) const;
+    // The boxes below the grid, each caption with its text as shown.
+    QList<GridExport::Total> exportTotals() const;
     virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
     // The import dialog for the declared kind; after an import the list and its lookup are read again.
@@ -263,6 +269,8 @@ private:
     bool treeBuilt_ = false;
     QWidget* gridHeader_ = nullptr;
     QHash<QString, QLineEdit*> totals_;
+    QWidget* titleStrip_ = nullptr;
+    QWidget* totalBar_ = nullptr;
     QPointer<QAction> rowCommand_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;

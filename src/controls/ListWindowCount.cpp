@@ -41,7 +41,7 @@ void ListWindow::CommandCheck()
 {
     const bool open = decl_.dataset->isActive();
     const int n = open ? decl_.dataset->recordCount() : 0;
-    A_INSERT->setEnabled(open || conditions_);
+    A_INSERT->setEnabled(open || (conditions_ && !decl_.commands.insertAfterQuery));
     A_LOAD->setEnabled(n >= 1);
     // A master's last remaining record cannot be deleted from the window.
     A_DELETE->setEnabled(n >= (decl_.commands.keepLastRow ? 2 : 1));

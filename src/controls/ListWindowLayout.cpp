@@ -253,6 +253,7 @@ void ListWindow::createTitle()
 void ListWindow::layoutControls()
 {
     auto* strip = new GradientPanel(QString(), this);
+    titleStrip_ = strip;
     strip->setObjectName(QStringLiteral("LMDSimplePanel1"));
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(8, 5, 8, 5);
@@ -291,6 +292,7 @@ void ListWindow::layoutControls()
     if (!decl_.layout.totals.isEmpty()) {
         auto* bar = new QWidget(this);
         bar->setObjectName(QStringLiteral("P_TOTAL"));
+        totalBar_ = bar;
         auto* h = new QHBoxLayout(bar);
         h->setContentsMargins(6, 3, 6, 3);
         h->addStretch();

@@ -22,8 +22,6 @@ void ListWindow::titleClicked(int, const QString& fieldName)
     ClientDataSet& ds = *decl_.dataset;
     if (!ds.isActive() || fieldName.isEmpty())
         return;
-    // The row the user stands on stays current, wherever the order puts it.
-    const ClientDataSet::Bookmark here = ds.bookmark();
     Qt::SortOrder applied = Qt::AscendingOrder;
     {
         DisplaySuspender hold(ds);
@@ -51,8 +49,8 @@ void ListWindow::titleClicked(int, const QString& fieldName)
         } else {
             SORT_ORDER = kDescending;
         }
-        if (!here || !ds.gotoBookmark(here))
-            ds.first();
+        // The new order is read from its top.
+        ds.first();
     }
     RxDBGrid1->setSortMark(fieldName, applied);
     RxDBGrid1->scrollTo(RxDBGrid1->currentIndex());

@@ -771,9 +771,10 @@ std::pair<TMultiTitleRxDBGrid*, QString> TF_koji_daityo::exportGrid() const
 
 void TF_koji_daityo::A_EXCELExecute()
 {
-    // The sheet's name and the project above the table.
+    // The sheet's name, then what the page shows above its table (the project, the tax mode, the
+    // page's choices).
     if (auto [grid, title] = exportGrid(); grid)
-        ScreenContext::exporter().EXCEL_EXPORT(grid, {title, {L_KOJI_NAME->text()}});
+        ScreenContext::exporter().EXCEL_EXPORT(grid, exportHeading(title, grid));
 }
 
 void TF_koji_daityo::A_CSV_OUTExecute()

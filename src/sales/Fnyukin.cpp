@@ -105,6 +105,7 @@ ListWindow::Declaration nyukinDeclaration(TF_nyukin* w)
     ListWindow::Declaration d = ReportWindow::report(u"F_nyukin"_s, u"入金"_s, ReceiptLists::nyukinDataSet(*DM_db_uriage),
                                                      [w] { return new TF_nyukin_sql(w); });
     d.commands.conditionsCaption = u"抽出"_s;
+    d.commands.insertAfterQuery = true;
     d.keyField = u"N_GROUP_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
@@ -296,6 +297,7 @@ ListWindow::Declaration ReceiptLinesWindow::lines(const QString& form, const QSt
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Text |
                 ListWindow::Excel | ListWindow::Print;
     recordHints(d, u"入金伝票"_s);
+    d.commands.insertAfterQuery = true;
     d.print.hint = u"印刷します。"_s;
     d.hints.status = u"行ダブルクリックで編集"_s;
     return d;
@@ -317,11 +319,6 @@ void ReceiptLinesWindow::runConditions()
     if (fromDialog_)
         lastRun_ = dialogConditions();
     loadStatement([this] { return statement_(lastRun_); });
-}
-
-void ReceiptLinesWindow::afterCommandCheck()
-{
-    A_INSERT->setEnabled(list().isActive());
 }
 
 void ReceiptLinesWindow::A_INSERTExecute()

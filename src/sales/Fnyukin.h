@@ -83,7 +83,6 @@ public:
     void A_LOADExecute() override;
     void A_DELETEExecute() override;
     void A_EXECSQLExecute() override;
-    void afterCommandCheck() override;
     const SlipSearch::Conditions& lastRun() const { return lastRun_; }
 
 protected:
