@@ -58,7 +58,7 @@ TF_nippo::TF_nippo(QWidget* parent)
                           .dataset = DM_db_shiire->CDS_Q_NIPPO,
                           .keyField = u"DENPYO_GROUP_ID"_s,
                           .nameField = u"GYOSYA_NAME_S"_s,
-                          .findLabel = u"作業者名："_s,
+                          .findLabel = u"氏名："_s,
                           .columns = listColumns(),
                           .actions = Records | Conditions | Excel | Print | Search | Text,
                           .conditions = [this] { return new TF_nippo_sql(this); },
