@@ -151,7 +151,11 @@ private slots:
         ClientDataSet& ds = w->list();
         QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 1, 10000);
         QTRY_VERIFY(w->A_EXCEL->isEnabled());
+        // Back from the condition dialog: the list's window takes the keys again.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         w->RxDBGrid1->setFocus();
+        QTRY_VERIFY(w->RxDBGrid1->hasFocus());
         gesture::press(Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < ds.recordCount() && ds.fieldByName(u"SEIKYU_ID"_s).asString() != u"0000000101"; ++i)
             gesture::press(Qt::Key_Down);
