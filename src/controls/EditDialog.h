@@ -221,7 +221,7 @@ protected:
     virtual void newRecord() {}   // after the new row is appended
     virtual void afterOpen() {}   // after the record (and the other datasets) are open
     virtual void beforeSave() {}  // after the checks and the trimming, before the post
-    virtual bool save();          // applies the edit dataset; false when it reported an error
+    virtual bool save();          // saves the edit dataset (a conflict thrown); false when refused otherwise
 
     // Command::Button: a push button beside the mode panel; Command::Tool: the dialog's tool bar there.
     void placeCommand(QAction* action, const Command& command) override;

@@ -18,7 +18,8 @@ QStringList shownTexts(QList<QWidget*> widgets)
     QString caption;
     QList<const QWidget*> joined;
     for (QWidget* w : std::as_const(widgets)) {
-        if (joined.contains(w))
+        // A note beside the list (what it leaves out) is no heading of the sheet.
+        if (joined.contains(w) || w->property("headingNote").toBool())
             continue;
         QString t;
         if (auto* l = qobject_cast<QLabel*>(w)) {
