@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <xlsxwriter.h>
 
@@ -93,6 +94,7 @@ QByteArray cp932Line(const QString& line)
 struct Column {
     GridColumn column;
     Field* field = nullptr;
+    TMultiTitleRxDBGrid* grid = nullptr;  // the grid that shows it (its own drawing of the cell)
 };
 
 QString defaultChooser(const GridExport::SaveRequest& req, QWidget* parent)
@@ -259,6 +261,21 @@ bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Headi
     }
     const int headingRows = int(head.size());
     head.append(std::move(rows));
+    if (!heading.totals.isEmpty()) {
+        // The boxes below the grid: an empty row, then each caption beside its figure.
+        QList<Cell> totals;
+        for (const Total& t : heading.totals) {
+            totals.append(t.caption);
+            const std::optional<Number> n = numberFromText(t.text);
+            if (!n)
+                totals.append(t.text.isEmpty() ? Cell() : Cell(t.text));
+            else
+                totals.append(settings_.ExcelFormatCurrFlg ? *n : Number{n->value, {}});
+        }
+        columnCount = std::max(columnCount, int(totals.size()));
+        head.append(QList<Cell>());
+        head.append(totals);
+    }
     Screen::BusyCursor wait;
     const bool written = writeSheet(head, headingRows, columnCount, path);
     wait.restore();
@@ -514,7 +531,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
     QList<Column> cols;
     for (const Source& s : sources) {
         for (const GridColumn& c : s.columns)
-            cols.append({c, s.grid->dataSet() ? s.grid->dataSet()->field(c.fieldName) : nullptr});
+            cols.append({c, s.grid->dataSet() ? s.grid->dataSet()->field(c.fieldName) : nullptr, s.grid});
     }
     try {
         ds.fetchAll();
@@ -540,6 +557,12 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
     bool ok = true;
     {
         DisplaySuspender suspend(ds);
+        // The walk moves the cursor; the user's row is current again afterwards (the next F2 opens it).
+        const ClientDataSet::Bookmark here = ds.bookmark();
+        const auto back = qScopeGuard([&] {
+            if (here && !ds.gotoBookmark(here))
+                ds.first();
+        });
         if (!guardedWalk("Excel export:", [&] {
             rows.reserve(ds.recordCount() + 1);
             QList<Cell> header;
@@ -547,18 +570,37 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
                 header.append(QString(c.column.caption).replace(QLatin1Char(';'), QLatin1Char('\n')));
             rows.append(header);
             ds.first();
-            while (!ds.eof()) {
+            for (int viewRow = 0; !ds.eof(); ++viewRow) {
                 const bool summary = grid->isSummaryRow();
                 QList<Cell> row;
                 row.reserve(cols.size());
                 for (const Column& c : std::as_const(cols)) {
                     const Field* f = c.field;
+                    bool mapped = false;
                     bool mappedAmount = false;
                     if (rowFields)
-                        if (const std::optional<const Field*> mapped = rowFields(c.column)) {
-                            f = *mapped;
+                        if (const std::optional<const Field*> m = rowFields(c.column)) {
+                            f = *m;
+                            mapped = true;
                             mappedAmount = f && (f->type() == FieldType::Double || f->type() == FieldType::Money);
                         }
+                    // A text the grid draws in the cell's place (a subtotal's label and figure, an
+                    // amount left blank) is what the sheet shows.
+                    if (!mapped && c.grid && c.grid->OnDrawColumnCell) {
+                        GridCellStyle style;
+                        c.grid->OnDrawColumnCell(viewRow, c.column, style);
+                        if (style.content) {
+                            const bool amount = f && (f->type() == FieldType::Double || f->type() == FieldType::Money);
+                            const std::optional<Number> n = amount ? numberFromText(*style.content) : std::nullopt;
+                            if (style.content->trimmed().isEmpty())
+                                row.append(std::monostate());
+                            else if (n)
+                                row.append(formatted ? *n : Number{n->value, {}});
+                            else
+                                row.append(*style.content);
+                            continue;
+                        }
+                    }
                     if (!f || (f->isNull() && !mappedAmount)) {
                         row.append(std::monostate());
                         continue;
@@ -591,13 +633,15 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
                         row.append(f->asDateTime());
                         break;
                     default: {
-                        // Codes stay text, so leading zeros survive; the code of a summary row
-                        // (its ordering markers) stays empty.
+                        // Codes stay text as the grid shows them; the code of a summary row (its
+                        // ordering markers) stays empty.
                         const QString s = f->asString();
                         if (summary && s.startsWith(marker2))
                             row.append(std::monostate());
+                        else if (const QString shown = f->displayText(); !shown.isEmpty())
+                            row.append(shown);
                         else
-                            row.append(s);
+                            row.append(std::monostate());
                         break;
                     }
                     }

@@ -45,17 +45,23 @@ bool isTotalRow(const ClientDataSet& ds)
 }  // namespace
 
 TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_miharai_ichiran"_s, .caption = u"未払金一覧表"_s,
-                            .menuCaption = u"未払金一覧表(&A)"_s, .dataset = DM_db_shiire->CDS_MIHARAI_ICHIRAN,
-                            .keyField = u"GYOSYA_ID"_s, .nameField = u"GYOSYA_NAME_S"_s, .columns = vendorColumns(),
-                            .summaryField = u"SORT_ID"_s, .actions = Edit | Conditions | Excel | Print | Text | Search,
-                            .conditionsCaption = u"集計"_s,
+    : ReportWindow(parent, {.form = u"F_miharai_ichiran"_s,
+                            .caption = u"未払金一覧表"_s,
+                            .menuCaption = u"未払金一覧表(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_MIHARAI_ICHIRAN,
+                            .keyField = u"GYOSYA_ID"_s,
+                            .nameField = u"GYOSYA_NAME_S"_s,
+                            .findLabel = u"仕入先名："_s,
+                            .columns = vendorColumns(),
+                            .actions = Edit | Conditions | Excel | Print | Text | Search,
                             .conditions = [this] { return new TF_miharai_ichiran_sql(this); },
-                            .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"仕入先名："_s,
-                            .statusHint = u"行ダブルクリックで仕入帳表示"_s,
-                            .printCaption = u"未払金一覧表"_s, .printButton = u"未払金一覧表 ［F9］"_s,
-                            .gridHeader = headerLine({{.name = u"L_NOTE"_s, .hidden = true, .note = true},
-                                                          {.name = u"L_KIKAN"_s, .right = true}})})
+                            .layout = {.gridHeader = headerLine({{.name = u"L_NOTE"_s, .hidden = true, .note = true},
+                                                                  {.name = u"L_KIKAN"_s, .right = true}})},
+                            .sort = {.summaryField = u"SORT_ID"_s},
+                            .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                            .commands = {.conditionsCaption = u"集計"_s},
+                            .hints = {.status = u"行ダブルクリックで仕入帳表示"_s},
+                            .print = {.caption = u"未払金一覧表"_s, .button = u"未払金一覧表 ［F9］"_s}})
 {
     F_miharai_ichiran = this;
     F_miharai_ichiran_sql = qobject_cast<TF_miharai_ichiran_sql*>(conditionDialog());

@@ -623,8 +623,8 @@ private slots:
         place(1, u"01"_s, u"本社"_s);
         ListWindow::Declaration s = probeList(u"F_probe"_s);
         s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
-        s.keepLastRow = true;
-        s.count = ListWindow::Count::Thousands;
+        s.commands.keepLastRow = true;
+        s.count.rule = ListWindow::Count::Thousands;
         ListWindow w(nullptr, s);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.show();
@@ -638,8 +638,8 @@ private slots:
     }
 
     // A click on a column title sorts (descending first, then ascending), shows the arrow of the order
-    // in that title and keeps the row the user stood on current; a new load drops the arrow.
-    void titleClickKeepsTheRowAndShowsTheOrder()
+    // in that title and puts the cursor on the first row of the new order; a new load drops the arrow.
+    void titleClickGoesToTheFirstRowAndShowsTheOrder()
     {
         place(1, u"03"_s, u"本社"_s);
         place(2, u"01"_s, u"支店"_s);
@@ -669,22 +669,26 @@ private slots:
         };
         clickTitle(0);
         QCOMPARE(codeAt(0), u"05"_s);
-        QCOMPARE(currentCode(), u"02"_s);
-        QCOMPARE(gesture::currentCell(g).first, 2);  // 05, 03, 02, 01: the same row, its new place
+        QCOMPARE(currentCode(), u"05"_s);
+        QCOMPARE(gesture::currentCell(g).first, 0);  // 05, 03, 02, 01: the first of them
         QCOMPARE(g->sortMarkField(), u"NOHINSAKI_CD"_s);
         QCOMPARE(g->sortMarkOrder(), Qt::DescendingOrder);
+        gesture::clickCell(g, 2, 1);
+        QCOMPARE(currentCode(), u"02"_s);
         clickTitle(0);
         QCOMPARE(codeAt(0), u"01"_s);
-        QCOMPARE(currentCode(), u"02"_s);
-        QCOMPARE(gesture::currentCell(g).first, 1);
+        QCOMPARE(currentCode(), u"01"_s);
+        QCOMPARE(gesture::currentCell(g).first, 0);
         QCOMPARE(g->sortMarkOrder(), Qt::AscendingOrder);
-        // Another column: its title takes the arrow.
+        // Another column: its title takes the arrow, the cursor its first row.
+        gesture::press(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(currentCode(), u"05"_s);
         clickTitle(1);
         QCOMPARE(g->sortMarkField(), u"NOHINSAKI_NAME"_s);
         if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
             w.grab().save(QDir(folder).filePath(u"list_sorted_by_title.png"_s));
-        QCOMPARE(currentCode(), u"02"_s);
-        QCOMPARE(g->model()->index(gesture::currentCell(g).first, 0).data().toString(), u"02"_s);
+        QCOMPARE(gesture::currentCell(g).first, 0);
+        QCOMPARE(currentCode(), g->model()->index(0, 0).data().toString());
         // A new load returns to the query's order: no arrow.
         w.A_ALL->trigger();
         gesture::settle();
