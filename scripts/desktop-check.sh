@@ -13,7 +13,9 @@
 #  11. window places: the preview and a condition dialog open where they were, on the screen,
 #  12. the hourglass: a new 入金伝票's 仕入伝票 (Alt+D) opens under the hourglass of its opening; over
 #      the purchase slip the pointer is the arrow it is over the receipt, and so it is once it closed,
-#  13. the main window's place: quit by 処理 > 終了 and started again five times, it opens where it was
+#  13. a new 仕入伝票 by keys: vendor and Enter ×4 stop on line 1's 納品日 (the date typed is taken there);
+#      a line without 納品日, F11: after the warning the keys are in that cell (the date typed is taken),
+#  14. the main window's place: quit by 処理 > 終了 and started again five times, it opens where it was
 #      and stores the same place each time.
 # Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
 # Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop); the
@@ -315,7 +317,43 @@ if step "the receipts' list" '^VELNA - \[入金\]' 10; then
   fi
 fi
 
-say "13. the main window's place across starts"
+say "13. a new 仕入伝票 by keys: its lines' first column, and a warning about a line"
+# From the purchase list: F1 for a new slip, the vendor, then the keys given; a date typed where the
+# keys are must be taken (no list opens, no warning comes); the slip is closed without keeping it.
+purchase_keys_then_date() {
+  local keys="$1" what="$2" pic="$3"
+  key F1
+  step "F1: a new 仕入伝票" '^仕入伝票$' 20 || return 0
+  typed 1001
+  for k in $keys; do
+    key "$k"
+    if wait_for '警告' 2; then picture "$pic-warning"; key Return; fi
+  done
+  typed 12/3
+  key Return
+  sleep 1
+  if active | grep -Eq 'リスト|警告'; then
+    say "  FAILED: $what: the date went elsewhere (in front: $(active))"; picture "$pic-failed"; failed=1
+    key Escape
+  else
+    say "  ok: $what (in front: $(active))"; picture "$pic"
+  fi
+  wait_for '^仕入伝票$' 5 || true
+  key F12
+  if wait_for '警告|確認' 5; then key y; fi
+  step "the slip closed, the list in front" '^VELNA' 10 || true
+}
+menu_command 1 1
+if step "仕入伝票's conditions are shown" '仕入伝票表示条件'; then
+  key F8
+  if step "the purchase list is in front" '^VELNA'; then
+    purchase_keys_then_date "Return Return Return Return" "vendor, Enter ×4: 納品日 of line 1 takes the date" purchase-enter
+    purchase_keys_then_date "Return Return Return Right Right Right a b c Return F11" \
+      "a line without 納品日, F11: the keys in its 納品日 after the warning" purchase-warning
+  fi
+fi
+
+say "14. the main window's place across starts"
 conf="$HOME/.config/HOLVEX/VELNA.conf"
 # Fmain's Height, Left, Top and Width as stored: "H,L,T,W".
 stored_place() { sed -n '/^\[Fmain\]/,/^\[/s/^\(Height\|Left\|Top\|Width\)=//p' "$conf" | paste -sd, -; }
