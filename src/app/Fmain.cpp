@@ -754,6 +754,8 @@ void TF_main::showEvent(QShowEvent* event)
 
 void TF_main::FormShow()
 {
+    // A frame known at the show (no window manager to add one later) needs no second placing.
+    framed_ = frameGeometry() != geometry();
     keepOnScreen();
     // Activation may not be reported at all (no window manager), so the first show runs it too.
     QTimer::singleShot(0, this, &TF_main::FormActivate);
