@@ -9,6 +9,7 @@
 #include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
+#include <dataset/SaveBatch.h>
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
@@ -712,11 +713,12 @@ bool EditDialog::save()
 {
     if (saveRoutine_)
         return saveRoutine_();
-    const ApplyResult r = decl_.dataset->applyUpdates();
-    // The masters' own apply shows their one sentence whatever the kind.
-    if (!r.ok())
-        qInfo().noquote() << decl_.form << "registration refused:" << r.message;
-    return r.ok();
+    // The record as every save holds it: changed or deleted by another user since it was read, it is
+    // thrown as a conflict; any other refusal is the dialog's one sentence.
+    ClientDataSet& ds = *decl_.dataset;
+    if (!ds.connection())
+        throw std::logic_error("edit dialog dataset without a connection");
+    return SaveBatch(*ds.connection(), 0, decl_.form + QStringLiteral(" registration")).add(ds).run();
 }
 
 bool EditDialog::Cancel_Chk()

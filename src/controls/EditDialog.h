@@ -237,7 +237,7 @@ protected:
     virtual void newRecord() {}   // after the new row is appended
     virtual void afterOpen() {}   // after the record (and the other datasets) are open
     virtual void beforeSave() {}  // after the checks and the trimming, before the post
-    virtual bool save();          // applies the edit dataset; false when it reported an error
+    virtual bool save();          // saves the edit dataset (a conflict thrown); false when refused otherwise
     // Once, at the end of the first show: the record is open and the start field has the focus
     // (fitting a column to the width the window took, a tab order over a form's own widgets).
     virtual void firstShow() {}

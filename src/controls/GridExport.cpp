@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +58,9 @@ const QString kSavedNotOpened = QStringLiteral("Excelファイルを保存しま
                                               "このファイルを開く表計算ソフトが見つかりません。\r\n"
                                               "保存したフォルダを開きますか？");
 const QString kFolderNotOpened = QStringLiteral("フォルダを開けませんでした。\r\n%1");
+const QString kSavedNowhereToShow = QStringLiteral("Excelファイルを保存しました。\r\n%1\r\n\r\n"
+                                                  "このファイルを開く表計算ソフトも、フォルダを表示するプログラムも"
+                                                  "見つかりません。");
 
 // A value as one field of a quoted line: line breaks removed (CR LF pairs, and the single CR or LF
 // that text typed on this platform holds), double quotes doubled so that the file stays valid.
@@ -227,7 +229,8 @@ GridExport::GridExport(const ProgramSettings& settings) : settings_(settings)
 {
     chooseFile = [this](const SaveRequest& req) { return defaultChooser(req, parentWindow); };
     openFile = [](const QUrl& url) { return ShellServices::openDocument(url.toLocalFile()); };
-    openFolder = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openFolder = [](const QUrl& url) { return ShellServices::openFolder(url.toLocalFile()); };
+    canShowFolders = [] { return ShellServices::canShowFolders(); };
     workbookFolder = ShellServices::exportFolder();
 }
 
@@ -272,8 +275,13 @@ void GridExport::handOver(const QString& path)
     lastWorkbook_ = path;
     if (openFile && openFile(QUrl::fromLocalFile(path)))
         return;
-    // The file is fine: the user learns where it is and may look at it from its folder.
+    // The file is fine: the user learns where it is and may look at it from its folder, when the
+    // desktop has a program that shows folders.
     const QString folder = QFileInfo(path).absolutePath();
+    if (canShowFolders && !canShowFolders()) {
+        Msg::info(kSavedNowhereToShow.arg(QDir::toNativeSeparators(path)), parentWindow);
+        return;
+    }
     if (!Msg::ask(kSavedNotOpened.arg(QDir::toNativeSeparators(path)), QMessageBox::Yes, parentWindow, Msg::Icon::Information))
         return;
     if (!openFolder || !openFolder(QUrl::fromLocalFile(folder)))

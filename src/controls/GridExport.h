@@ -64,6 +64,8 @@ public:
     std::function<bool(const QUrl&)> openFile;
     // Shows a folder in the desktop's file manager; false when nothing could show it.
     std::function<bool(const QUrl&)> openFolder;
+    // Whether the desktop has a program that shows folders: without one the folder is not offered.
+    std::function<bool()> canShowFolders;
     // Where the workbook's save dialog starts (made when missing): ShellServices::exportFolder.
     QString workbookFolder;
     // The window the boxes and the dialog belong to.

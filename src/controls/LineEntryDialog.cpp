@@ -499,14 +499,11 @@ void LineEntryDialog::A_COMMITExecute()
     {
         Screen::BusyCursor busy;
         Screen::DisabledWhile off({this});
-        if (lines_.save) {
-            ok = lines_.save();  // a conflict is thrown as ApplyConflict, for the boundary to say
-        } else {
-            const ApplyResult r = ds.applyUpdates();
-            if (r.kind == ApplyResult::Kind::Conflict)
-                throw ApplyConflict(r.message);
-            ok = r.ok();
-        }
+        // A conflict is thrown as ApplyConflict, for the boundary to say.
+        if (lines_.save)
+            ok = lines_.save();
+        else
+            ok = save();
     }
     if (!ok) {
         // The lines stay in memory to be corrected and registered again.

@@ -955,7 +955,7 @@ GridExport::Heading ListWindow::exportHeading() const
     shown << gridHeader_->findChildren<QWidget*>();
     QString caption;
     for (QWidget* w : std::as_const(shown)) {
-        if (w != gridHeader_ && !w->isVisibleTo(gridHeader_))
+        if (w != gridHeader_ && (!w->isVisibleTo(gridHeader_) || w->property("headingNote").toBool()))
             continue;
         QString t;
         if (auto* l = qobject_cast<QLabel*>(w))

@@ -124,6 +124,12 @@ std::function<QWidget*(QWidget*)> ReportWindow::headerLine(QList<HeaderLabel> la
                     label->setAlignment(h.alignment);
                 if (h.hidden)
                     label->hide();
+                if (h.note) {
+                    label->setProperty("headingNote", true);
+                    QPalette p = label->palette();
+                    p.setColor(QPalette::WindowText, Qt::red);
+                    label->setPalette(p);
+                }
                 l->addWidget(label);
             }
         }

@@ -468,6 +468,16 @@ bool ShellServices::openDocument(const QString& path)
     return DesktopApps::open(path);
 }
 
+bool ShellServices::openFolder(const QString& folder)
+{
+    return DesktopApps::openFolder(folder);
+}
+
+bool ShellServices::canShowFolders()
+{
+    return DesktopApps::folderHandler(QDir::homePath()).has_value();
+}
+
 QString ShellServices::exportFolder()
 {
     return QDir(GetMyDocFolderPath()).filePath(QStringLiteral("VELNA"));

@@ -786,6 +786,10 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
 {
     PrintRequest r;
     r.REPORT_NAME = QStringLiteral("工事台帳");
+    // A file printed or saved from the preview is named by the project and the period.
+    const daityo::Conditions c = conditions();
+    r.heading = {L_KOJI_NAME->text(), c.cumulative ? QStringLiteral("累計")
+                                                   : QStringLiteral("%1年%2月まで").arg(c.endYear).arg(c.endMonth)};
     r.COMMAND = QStringLiteral("A_KOJI_DAITYO");
     r.DAITYO_SHEET = sheet;
     r.KOMI_SUFFIX = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked() ? QStringLiteral("_KOMI") : QString();

@@ -423,7 +423,7 @@ struct BasisKey {
 
 struct RowBasis {
     std::vector<std::pair<int, Ratio>> takers;  // project index, ratio giving a share
-    Ratio rest;
+    Ratio unallocatable;  // the whole row when nothing can take it
 };
 
 // A project's shares by month offset; touched marks the months it took a share in.
@@ -484,7 +484,7 @@ void CostRun::shareOut()
                     take(koji, basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji));
             else
                 basis_.forEachAutomatic(row.month, row.anbunAccount, take);
-            rb.rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
+            rb.unallocatable = basis_.unallocatable(row.month, row.saimokuId, row.anbunAccount);
             b = bases.insert(key, std::move(rb));
         }
 
@@ -502,8 +502,8 @@ void CostRun::shareOut()
             s.gross[row.account] += AllocationBasis::share(gross, r);
         }
         Amounts& u = unallocatable_[row.month];
-        u.net[row.account] += AllocationBasis::share(net, b->rest);
-        u.gross[row.account] += AllocationBasis::share(gross, b->rest);
+        u.net[row.account] += AllocationBasis::share(net, b->unallocatable);
+        u.gross[row.account] += AllocationBasis::share(gross, b->unallocatable);
     }
 
     for (size_t p = 0; p < flat.size(); ++p) {

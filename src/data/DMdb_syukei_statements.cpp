@@ -567,98 +567,86 @@ std::pair<QString, QString> TDM_db_syukei::SAIMOKU_BY_CODE(const QString& code)
     return {text(q.value(0)), text(q.value(1))};
 }
 
-QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionConditions& c)
+namespace {
+
+void bindAll(sql::Query& q, const QVariantMap& params)
 {
-    if (!c.from.isValid() || !c.to.isValid())
-        throw DataSetError(QStringLiteral("集計する期間が不正です。"));
-    if (!CDS_GENKA_HAIBUN) {
-        CDS_GENKA_HAIBUN = new ClientDataSet(conn_, this);
-        CDS_GENKA_HAIBUN->setObjectName(QStringLiteral("CDS_GENKA_HAIBUN"));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+// The statement's columns: the projects with cost lines in the period (or, with discounts, payment
+// discounts), under the conditions; params gets the values to bind.
+QString distributionProjectSql(const DistributionConditions& c, bool discounts, QVariantMap& params)
+{
+    const QString linesC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("D"), params);
+    QString sqlText = QStringLiteral(
+                          "SELECT K.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, K.KOJI_COLOR FROM T_KOJI K"
+                          " WHERE K.KOJI_ID IS NOT NULL AND (EXISTS (SELECT 1 FROM T_DENPYO D WHERE D.KOJI_ID = K.KOJI_ID"
+                          " AND D.NOHIN_DATE >= :S_DATE AND D.NOHIN_DATE < :E_NEXT%1)")
+                          .arg(linesC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + linesC.trimmed());
+    if (discounts) {
+        const QString nebikiC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("N"), params);
+        sqlText += QStringLiteral(" OR EXISTS (SELECT 1 FROM T_KES_NEBIKI N JOIN T_KES_MIDASHI M"
+                                  " ON M.KES_GROUP_ID = N.KES_GROUP_ID WHERE N.KOJI_ID = K.KOJI_ID"
+                                  " AND M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT%1)")
+                       .arg(nebikiC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + nebikiC.trimmed());
     }
-    CDS_GENKA_HAIBUN->close();
-    CDS_TMP->close();
-    CloseAtEnd closeList{*CDS_TMP};
-    // Payment discounts carry neither a line item nor a delivery place.
-    const bool discounts = c.discounts && !c.lineItem.on && !c.deliveryPlace.on;
+    return sqlText + QStringLiteral(") ORDER BY K.KOJI_CD");
+}
 
-    QVariantMap period{{QStringLiteral("S_DATE"), QDateTime(c.from, QTime(0, 0))},
-                       {QStringLiteral("E_NEXT"), QDateTime(c.to.addDays(1), QTime(0, 0))}};
-    auto withPeriod = [&](QVariantMap p) {
-        p.insert(period);
-        return p;
-    };
-
-    // Project columns.
-    {
-        QVariantMap p;
-        const QString linesC = JOKEN_WHERE_MAKE(c, QStringLiteral("D"), p);
-        QString sqlText = QStringLiteral(
-                              "SELECT K.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, K.KOJI_COLOR FROM T_KOJI K"
-                              " WHERE K.KOJI_ID IS NOT NULL AND (EXISTS (SELECT 1 FROM T_DENPYO D WHERE D.KOJI_ID = K.KOJI_ID"
-                              " AND D.NOHIN_DATE >= :S_DATE AND D.NOHIN_DATE < :E_NEXT%1)")
-                              .arg(linesC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + linesC.trimmed());
-        if (discounts) {
-            const QString nebikiC = JOKEN_WHERE_MAKE(c, QStringLiteral("N"), p);
-            sqlText += QStringLiteral(" OR EXISTS (SELECT 1 FROM T_KES_NEBIKI N JOIN T_KES_MIDASHI M"
-                                      " ON M.KES_GROUP_ID = N.KES_GROUP_ID WHERE N.KOJI_ID = K.KOJI_ID"
-                                      " AND M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT%1)")
-                           .arg(nebikiC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + nebikiC.trimmed());
-        }
-        sqlText += QStringLiteral(") ORDER BY K.KOJI_CD");
-        openProjects(*CDS_TMP, sqlText, withPeriod(p));
-    }
-    const QList<StatementProject> projects = projectsOf(*CDS_TMP, false);
-    QHash<QString, int> column;
-    for (int i = 0; i < projects.size(); ++i)
-        column.insert(projects[i].kojiId, i);
-    const size_t n = size_t(projects.size());
-
-    // Vendor rows of the ticked payable kinds.
+// The statement's rows: a vendor a row, of the ticked payable kinds, by code.
+struct DistributionRows {
     std::vector<StatementRow> rows;
-    std::vector<QString> names;
-    QHash<QString, size_t> rowOf;
-    {
-        QString where;
-        QVariantMap p;
-        QStringList kinds;
-        for (int i = 0; i < c.payableKinds.size(); ++i) {
-            const QString param = QStringLiteral("KUBUN%1").arg(i);
-            kinds << QStringLiteral("KUBUN = :%1").arg(param);
-            p.insert(param, c.payableKinds[i]);
-        }
-        if (!kinds.isEmpty())
-            where = QStringLiteral(" AND (%1)").arg(kinds.join(QStringLiteral(" OR ")));
-        sql::Query q(*conn_, QStringLiteral("SELECT GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S FROM T_GYOSYA"
-                                            " WHERE GYOSYA_ID IS NOT NULL%1 ORDER BY GYOSYA_CD")
-                                 .arg(where));
-        q.setReadOnly(true);
-        for (auto it = p.begin(); it != p.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        while (q.next()) {
-            StatementRow r;
-            sizeCells(r, n);
-            r.gyosyaId = text(q.value(0));
-            r.saimokuCd = text(q.value(1));    // the vendor code
-            r.saimokuName = text(q.value(2));  // the vendor name
-            rowOf.insert(r.gyosyaId, rows.size());
-            rows.push_back(std::move(r));
-        }
-    }
-    StatementRow total;
-    sizeCells(total, n);
-    total.gyosyaId = SummaryId;
-    total.saimokuCd = LastCode;
-    total.saimokuName = QStringLiteral("合　　　　計");
-    std::vector<Money> t(n, Money::zero()), tk(n, Money::zero());
+    QHash<QString, size_t> rowOf;  // GYOSYA_ID → row
+};
 
+DistributionRows distributionVendors(sql::Connection& conn, const DistributionConditions& c, size_t columns)
+{
+    QString where;
+    QVariantMap p;
+    QStringList kinds;
+    for (int i = 0; i < c.payableKinds.size(); ++i) {
+        const QString param = QStringLiteral("KUBUN%1").arg(i);
+        kinds << QStringLiteral("KUBUN = :%1").arg(param);
+        p.insert(param, c.payableKinds[i]);
+    }
+    if (!kinds.isEmpty())
+        where = QStringLiteral(" AND (%1)").arg(kinds.join(QStringLiteral(" OR ")));
+    sql::Query q(conn, QStringLiteral("SELECT GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S FROM T_GYOSYA"
+                                      " WHERE GYOSYA_ID IS NOT NULL%1 ORDER BY GYOSYA_CD")
+                           .arg(where));
+    q.setReadOnly(true);
+    bindAll(q, p);
+    q.open();
+    DistributionRows out;
+    while (q.next()) {
+        StatementRow r;
+        sizeCells(r, columns);
+        r.gyosyaId = text(q.value(0));
+        r.saimokuCd = text(q.value(1));    // the vendor code
+        r.saimokuName = text(q.value(2));  // the vendor name
+        out.rowOf.insert(r.gyosyaId, out.rows.size());
+        out.rows.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The cost lines and (with discounts) the payment discounts of each project and vendor, in their
+// cells; the total row gets each column's sums where they are not 0.
+void addDistributionAmounts(sql::Connection& conn, const DistributionConditions& c, bool discounts,
+                            const QVariantMap& period, const QHash<QString, int>& column, DistributionRows& out,
+                            StatementRow& total)
+{
+    const size_t n = size_t(column.size());
+    std::vector<Money> t(n, Money::zero()), tk(n, Money::zero());
     auto add = [&](sql::Query& q, bool accumulate) {
         while (q.next()) {
             const auto col = column.constFind(text(q.value(0)));
-            const auto row = rowOf.constFind(text(q.value(1)));
-            if (col == column.cend() || row == rowOf.cend())
+            const auto row = out.rowOf.constFind(text(q.value(1)));
+            if (col == column.cend() || row == out.rowOf.cend())
                 continue;
-            StatementRow& r = rows[*row];
+            StatementRow& r = out.rows[*row];
             const size_t i = size_t(*col);
             const Money net = moneyOf(q.value(2)), gross = moneyOf(q.value(3));
             r.net[i] = accumulate ? r.net[i].orZero() + net : net;
@@ -668,30 +656,26 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
         }
     };
     if (n > 0) {
-        QVariantMap p;
-        const QString linesC = JOKEN_WHERE_MAKE(c, QStringLiteral("D"), p);
-        sql::Query lines(*conn_, QStringLiteral("SELECT D.KOJI_ID, D.GYOSYA_ID, SUM(D.KINGAKU), SUM(D.KINGAKU_KOMI)"
-                                                " FROM T_DENPYO D WHERE D.SYOKEI_FLG IS NULL AND D.NOHIN_DATE >= :S_DATE"
-                                                " AND D.NOHIN_DATE < :E_NEXT %1 GROUP BY D.KOJI_ID, D.GYOSYA_ID")
-                                     .arg(linesC.trimmed()));
+        QVariantMap p = period;
+        const QString linesC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("D"), p);
+        sql::Query lines(conn, QStringLiteral("SELECT D.KOJI_ID, D.GYOSYA_ID, SUM(D.KINGAKU), SUM(D.KINGAKU_KOMI)"
+                                              " FROM T_DENPYO D WHERE D.SYOKEI_FLG IS NULL AND D.NOHIN_DATE >= :S_DATE"
+                                              " AND D.NOHIN_DATE < :E_NEXT %1 GROUP BY D.KOJI_ID, D.GYOSYA_ID")
+                                   .arg(linesC.trimmed()));
         lines.setReadOnly(true);
-        const QVariantMap lp = withPeriod(p);
-        for (auto it = lp.begin(); it != lp.end(); ++it)
-            lines.setParam(it.key(), it.value());
+        bindAll(lines, p);
         lines.open();
         add(lines, false);
         if (discounts) {
-            QVariantMap dp;
-            const QString nebikiC = JOKEN_WHERE_MAKE(c, QStringLiteral("K"), dp);
-            sql::Query nebiki(*conn_, QStringLiteral("SELECT K.KOJI_ID, M.GYOSYA_ID, -SUM(K.KESSAI), -SUM(K.KESSAI_KOMI)"
-                                                     " FROM T_KES_MIDASHI M JOIN T_KES_NEBIKI K"
-                                                     " ON M.KES_GROUP_ID = K.KES_GROUP_ID WHERE M.KESSAI_DATE >= :S_DATE"
-                                                     " AND M.KESSAI_DATE < :E_NEXT %1 GROUP BY K.KOJI_ID, M.GYOSYA_ID")
-                                          .arg(nebikiC.trimmed()));
+            QVariantMap dp = period;
+            const QString nebikiC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("K"), dp);
+            sql::Query nebiki(conn, QStringLiteral("SELECT K.KOJI_ID, M.GYOSYA_ID, -SUM(K.KESSAI), -SUM(K.KESSAI_KOMI)"
+                                                   " FROM T_KES_MIDASHI M JOIN T_KES_NEBIKI K"
+                                                   " ON M.KES_GROUP_ID = K.KES_GROUP_ID WHERE M.KESSAI_DATE >= :S_DATE"
+                                                   " AND M.KESSAI_DATE < :E_NEXT %1 GROUP BY K.KOJI_ID, M.GYOSYA_ID")
+                                        .arg(nebikiC.trimmed()));
             nebiki.setReadOnly(true);
-            const QVariantMap np = withPeriod(dp);
-            for (auto it = np.begin(); it != np.end(); ++it)
-                nebiki.setParam(it.key(), it.value());
+            bindAll(nebiki, dp);
             nebiki.open();
             add(nebiki, true);
         }
@@ -702,15 +686,17 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
         if (tk[i].raw() != 0)
             total.gross[i] = tk[i];
     }
+}
 
-    makeStatement(*CDS_GENKA_HAIBUN,
+// The rows with anything booked, and the total row last, into the statement.
+void writeDistribution(ClientDataSet& ds, const QList<StatementProject>& projects, const std::vector<StatementRow>& rows)
+{
+    makeStatement(ds,
                   {{QStringLiteral("GYOSYA_ID"), FieldType::Text},
                    {QStringLiteral("GYOSYA_CD"), FieldType::Text},
                    {QStringLiteral("GYOSYA_NAME_S"), FieldType::Text}},
                   projects, QStringLiteral(",0.####"));
-    ClientDataSet& ds = *CDS_GENKA_HAIBUN;
     const StatementCells cells(ds, projects);
-    rows.push_back(std::move(total));
     for (size_t k = 0; k < rows.size(); ++k) {
         const StatementRow& r = rows[k];
         const bool isTotal = k + 1 == rows.size();
@@ -726,5 +712,42 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
         putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
         ds.post();
     }
+}
+
+}  // namespace
+
+QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionConditions& c)
+{
+    if (!c.from.isValid() || !c.to.isValid())
+        throw DataSetError(QStringLiteral("集計する期間が不正です。"));
+    if (!CDS_GENKA_HAIBUN) {
+        CDS_GENKA_HAIBUN = new ClientDataSet(conn_, this);
+        CDS_GENKA_HAIBUN->setObjectName(QStringLiteral("CDS_GENKA_HAIBUN"));
+    }
+    CDS_GENKA_HAIBUN->close();
+    CDS_TMP->close();
+    CloseAtEnd closeList{*CDS_TMP};
+    // Payment discounts carry neither a line item nor a delivery place.
+    const bool discounts = c.discounts && !c.lineItem.on && !c.deliveryPlace.on;
+    const QVariantMap period{{QStringLiteral("S_DATE"), QDateTime(c.from, QTime(0, 0))},
+                             {QStringLiteral("E_NEXT"), QDateTime(c.to.addDays(1), QTime(0, 0))}};
+
+    QVariantMap p = period;
+    const QString projectSql = distributionProjectSql(c, discounts, p);
+    openProjects(*CDS_TMP, projectSql, p);
+    const QList<StatementProject> projects = projectsOf(*CDS_TMP, false);
+    QHash<QString, int> column;
+    for (int i = 0; i < projects.size(); ++i)
+        column.insert(projects[i].kojiId, i);
+
+    DistributionRows vendors = distributionVendors(*conn_, c, size_t(projects.size()));
+    StatementRow total;
+    sizeCells(total, size_t(projects.size()));
+    total.gyosyaId = SummaryId;
+    total.saimokuCd = LastCode;
+    total.saimokuName = QStringLiteral("合　　　　計");
+    addDistributionAmounts(*conn_, c, discounts, period, column, vendors, total);
+    vendors.rows.push_back(std::move(total));
+    writeDistribution(*CDS_GENKA_HAIBUN, projects, vendors.rows);
     return projects;
 }

@@ -539,18 +539,12 @@ void TF_nyukin_sub::A_KOJI_READExecute()
     QList<QPair<QString, QString>> contracts;
     {
         Screen::BusyCursor busy;
-        TF_minyukin_list list(this);
-        const QString cust = h.fieldByName(u"CUST_ID"_s).asString();
-        list.setReference(cust, TF_minyukin_list::customerLabel(cust), h.fieldByName(u"NYUKIN_DATE"_s).asDate());
-        list.DATASET_OPEN();
-        ClientDataSet& rows = list.list();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            if (CustomerBalances::isTotalRow(rows))
-                continue;
-            if (amountOf(rows.fieldByName(u"MINYU"_s).value()) == 0)
-                continue;
-            contracts << qMakePair(rows.fieldByName(u"KOJI_ID"_s).asString(), rows.fieldByName(u"K_ID"_s).asString());
-        }
+        // The balance list's contracts with an amount not yet received, in its order.
+        const CustomerBalances::Result r =
+            CustomerBalances::compute(*DM_db_uriage, h.fieldByName(u"CUST_ID"_s).asString(), h.fieldByName(u"NYUKIN_DATE"_s).asDate());
+        for (const yotei::Balance& b : r.rows)
+            if (b.minyu().raw() != 0)
+                contracts << qMakePair(b.kojiId, b.kId);
     }
     DM_db_uriage->N_TMP_ADD_CONTRACTS(contracts);
 }

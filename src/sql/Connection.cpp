@@ -134,7 +134,7 @@ std::unique_ptr<TxHandle> ConnectionPrivate::startTx(const TransactionOptions& o
     IAttachment* a = attachment(QStringLiteral("start transaction"));
     FbStatus st;
     try {
-        IXpbBuilder* tpb = fbUtil()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        ParamBlock tpb(st, IXpbBuilder::TPB);
         switch (o.isolation) {
         case Isolation::ReadCommitted:
             tpb->insertTag(&st, isc_tpb_read_committed);
@@ -152,8 +152,7 @@ std::unique_ptr<TxHandle> ConnectionPrivate::startTx(const TransactionOptions& o
             tpb->insertInt(&st, isc_tpb_lock_timeout, o.lockTimeoutSeconds);
         tpb->insertTag(&st, o.readOnly ? isc_tpb_read : isc_tpb_write);
         auto h = std::make_unique<TxHandle>();
-        h->tra = a->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        tpb->dispose();
+        h->tra = a->startTransaction(&st, tpb.length(st), tpb.buffer(st));
         return h;
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("start transaction"));
@@ -264,9 +263,8 @@ const ConnectionParams& Connection::params() const
 
 namespace {
 
-IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
+void fillDpb(FbStatus& st, ParamBlock& dpb, const ConnectionParams& p)
 {
-    IXpbBuilder* dpb = fbUtil()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     if (!p.user.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
     if (!p.password.isEmpty())
@@ -275,7 +273,6 @@ IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
         dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-    return dpb;
 }
 
 }  // namespace
@@ -321,14 +318,14 @@ void Connection::connect()
         throw SqlLogicError(QStringLiteral("connect: no database given"));
     FbStatus st;
     try {
-        IXpbBuilder* dpb = buildDpb(st, d_->params);
+        ParamBlock dpb(st, IXpbBuilder::DPB);
+        fillDpb(st, dpb, d_->params);
         IProvider* prov = fbMaster()->getDispatcher();
         // The path is passed as the file system expects it; Japanese folder names are UTF-8 on Linux.
         const QByteArray path = d_->params.database.toUtf8();
         dpb->insertTag(&st, isc_dpb_utf8_filename);
-        d_->att = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        d_->att = prov->attachDatabase(&st, path.constData(), dpb.length(st), dpb.buffer(st));
         ++g_attached;
-        dpb->dispose();
         prov->release();
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("connect"));
@@ -472,14 +469,14 @@ void Connection::createDatabase(const ConnectionParams& params, int pageSize, co
 {
     FbStatus st;
     try {
-        IXpbBuilder* dpb = buildDpb(st, params);
+        ParamBlock dpb(st, IXpbBuilder::DPB);
+        fillDpb(st, dpb, params);
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         IProvider* prov = fbMaster()->getDispatcher();
         const QByteArray path = params.database.toUtf8();
-        IAttachment* a = prov->createDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
+        IAttachment* a = prov->createDatabase(&st, path.constData(), dpb.length(st), dpb.buffer(st));
         a->detach(&st);
         prov->release();
     } catch (const FbException& e) {

@@ -29,6 +29,26 @@ struct FbStatus {
     Firebird::ThrowStatusWrapper wrap;
 };
 
+// A parameter block (attachment, transaction, service) given back however its scope is left, also
+// when the library throws while it is built or used.
+class ParamBlock {
+public:
+    ParamBlock(FbStatus& st, unsigned kind) : block_(fbUtil()->getXpbBuilder(&st, kind, nullptr, 0)) {}
+    ~ParamBlock()
+    {
+        if (block_)
+            block_->dispose();
+    }
+    ParamBlock(const ParamBlock&) = delete;
+    ParamBlock& operator=(const ParamBlock&) = delete;
+    Firebird::IXpbBuilder* operator->() const { return block_; }
+    unsigned length(FbStatus& st) const { return block_->getBufferLength(&st); }
+    const unsigned char* buffer(FbStatus& st) const { return block_->getBuffer(&st); }
+
+private:
+    Firebird::IXpbBuilder* block_;
+};
+
 [[noreturn]] void throwDbError(const Firebird::FbException& e, const QString& operation, const QString& sqlText = {});
 
 // Converts text for the wire; throws DbError(Kind::Encoding) for characters CP932 cannot hold.
