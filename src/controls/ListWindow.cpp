@@ -152,9 +152,6 @@ bool ListWindow::eventFilter(QObject* watched, QEvent* event)
             rowGesture();
             return true;
         }
-        // The grid never deletes or inserts a row by itself.
-        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-            return true;
     } else if (watched == RxDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         rowGesture();
         return true;

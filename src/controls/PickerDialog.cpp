@@ -682,8 +682,6 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
                 focusNextPrevChild(false);
                 return true;
             }
-            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-                return true;
             break;
         }
         case QEvent::FocusIn:

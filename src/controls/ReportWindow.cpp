@@ -346,8 +346,6 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
                 rowGesture();
                 return true;
             }
-            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-                return true;
         } else if (watched == RxDBGrid2->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             rowGesture();
             return true;

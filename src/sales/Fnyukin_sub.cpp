@@ -76,7 +76,6 @@ LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
     };
     l.deleteQuestion = u"選択している入金を削除してよろしいですか？"_s;
     l.copyAs = {{u"N_KUBUN"_s, u"N_KUBUN_ID"_s}};  // the kind list copies the kind itself
-    l.fiscalDate = [] { return DM_db_uriage->CDS_N_MIDASHI->fieldByName(u"NYUKIN_DATE"_s).asDate(); };
     l.beforeSaveLines = [self](ClientDataSet&) { self->makeReceiptRows(); };
     l.save = [] { return DM_db_uriage->NYUKIN_COMMIT(); };
     return l;
@@ -162,6 +161,7 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     BB_CANCEL->setToolTip(u"編集を中止して画面を閉じます。"_s);
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     releaseKey([](const QString& key) { return DM_db_uriage->NYUKIN_DELETE(key); });
+    holdToFiscalStart({.date = fieldDate(DM_db_uriage->CDS_N_MIDASHI, u"NYUKIN_DATE"_s)});
 
     // Kind lines. Entering the kind of a line without one drops the kinds' list; Enter goes on to
     // every next cell.
@@ -327,8 +327,6 @@ void TF_nyukin_sub::A_DATA_OPEN()
         }
         h.fieldByName(u"TAX_KUBUN"_s).setValue(rule);
         h.post();
-    } else {
-        lockBeforeFiscalStart(h.fieldByName(u"NYUKIN_DATE"_s).asDate());
     }
     L_KESSAI->setVisible(!h.fieldByName(u"DENPYO_GROUP_ID"_s).asString().isEmpty());
     DBE_N_GROUP_ID->setText(h.fieldByName(u"N_GROUP_ID"_s).displayText());
@@ -337,13 +335,9 @@ void TF_nyukin_sub::A_DATA_OPEN()
     A_GRID_INIExecute();
 }
 
-void TF_nyukin_sub::showEvent(QShowEvent* event)
+void TF_nyukin_sub::firstShow()
 {
-    const bool first = !property("nyukinShown").toBool();
-    LineEntryDialog::showEvent(event);
-    if (!first)
-        return;
-    setProperty("nyukinShown", true);
+    LineEntryDialog::firstShow();
     if (!RxDBGrid3->layoutRestored())
         RxDBGrid3->fitColumnWithoutLayout(u"BIKOU2"_s);
     {
