@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QKeyEvent>
@@ -38,7 +39,12 @@ void moveFocus(QWidget* screen, QWidget* from, bool forward)
 
 class ScreenBase::EnterKeys : public QObject {
 public:
-    explicit EnterKeys(QWidget* window) : QObject(window), window_(window) {}
+    explicit EnterKeys(QWidget* window) : QObject(window), window_(window)
+    {
+        // A drop-down box takes the arrows itself before its window sees them: they are read here first.
+        qApp->installEventFilter(this);
+    }
+    ~EnterKeys() override { qApp->removeEventFilter(this); }
 
     struct Opener {
         QPointer<QWidget> field;
@@ -51,13 +57,18 @@ public:
     bool navigates = false;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* focus = QApplication::focusWidget();
         if (!focus || !(focus == window_ || window_->isAncestorOf(focus)))
+            return false;
+        // Other keys reach the window once its fields have let them pass.
+        if (watched != window_ &&
+            (watched != focus || !qobject_cast<QComboBox*>(focus) ||
+             (key->key() != Qt::Key_Down && key->key() != Qt::Key_Up)))
             return false;
         const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                            !(key->modifiers() & ~Qt::KeypadModifier);
@@ -156,7 +167,6 @@ ScreenBase::ScreenBase(QWidget* self, QString settingsGroup)
 {
     Screen::keepAltChordsFromText();
     Screen::keepKeyRules();
-    self_->installEventFilter(enterKeys_);
 }
 
 ScreenBase::~ScreenBase() = default;

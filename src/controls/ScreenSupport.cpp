@@ -33,6 +33,8 @@
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
 #include <QPushButton>
@@ -376,6 +378,34 @@ class KeyRules : public QObject {
 public:
     using QObject::QObject;
 
+private:
+    // A function key pressed in a dropped-down list is the window's command, as it is anywhere else in
+    // the window: the list closes and the command runs (the popup would swallow it otherwise).
+    static bool passFunctionKeyFromList(QWidget* w, const QKeyEvent* k)
+    {
+        if (k->key() < Qt::Key_F1 || k->key() > Qt::Key_F12 ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || (w != popup && !popup->isAncestorOf(w)))
+            return false;
+        auto* box = qobject_cast<QComboBox*>(popup->parentWidget());
+        if (!box)
+            return false;
+        const QKeySequence key(k->keyCombination());
+        QPointer<QWidget> window = box->window();
+        box->hidePopup();
+        QTimer::singleShot(0, window, [window, key] {
+            for (QAction* a : window->findChildren<QAction*>()) {
+                if (a->isEnabled() && a->shortcuts().contains(key)) {
+                    a->trigger();
+                    return;
+                }
+            }
+        });
+        return true;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -384,6 +414,8 @@ protected:
         auto* w = static_cast<QWidget*>(watched);
         if (event->type() == QEvent::KeyPress) {
             const auto* k = static_cast<const QKeyEvent*>(event);
+            if (passFunctionKeyFromList(w, k))
+                return true;
             // Set before the key is handled: the control the Enter path moves to paints its mark.
             if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
                 !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
