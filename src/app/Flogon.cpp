@@ -73,6 +73,7 @@ void TF_logon::createControls()
     connect(BB_CANCEL, &QPushButton::clicked, this, &TF_logon::BB_CANCELClick);
 
     useEnterNavigation();
+    arrowsLeave(CB_ACCOUNT);
     setTabOrder(CB_ACCOUNT, E_password);
     setTabOrder(E_password, BB_OK);
     setTabOrder(BB_OK, BB_CANCEL);

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QKeyEvent>
@@ -39,12 +38,7 @@ void moveFocus(QWidget* screen, QWidget* from, bool forward)
 
 class ScreenBase::EnterKeys : public QObject {
 public:
-    explicit EnterKeys(QWidget* window) : QObject(window), window_(window)
-    {
-        // A drop-down box takes the arrows itself before its window sees them: they are read here first.
-        qApp->installEventFilter(this);
-    }
-    ~EnterKeys() override { qApp->removeEventFilter(this); }
+    explicit EnterKeys(QWidget* window) : QObject(window), window_(window) {}
 
     struct Opener {
         QPointer<QWidget> field;
@@ -65,10 +59,8 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         if (!focus || !(focus == window_ || window_->isAncestorOf(focus)))
             return false;
-        // Other keys reach the window once its fields have let them pass.
-        if (watched != window_ &&
-            (watched != focus || !qobject_cast<QComboBox*>(focus) ||
-             (key->key() != Qt::Key_Down && key->key() != Qt::Key_Up)))
+        // A field that would take the arrows itself (arrowsLeave) is read before it does.
+        if (watched != window_ && (watched != focus || (key->key() != Qt::Key_Down && key->key() != Qt::Key_Up)))
             return false;
         const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                            !(key->modifiers() & ~Qt::KeypadModifier);
@@ -167,6 +159,7 @@ ScreenBase::ScreenBase(QWidget* self, QString settingsGroup)
 {
     Screen::keepAltChordsFromText();
     Screen::keepKeyRules();
+    self_->installEventFilter(enterKeys_);
 }
 
 ScreenBase::~ScreenBase() = default;
@@ -294,6 +287,12 @@ void ScreenBase::useFocusColour()
 void ScreenBase::useEnterNavigation()
 {
     enterKeys_->navigates = true;
+}
+
+void ScreenBase::arrowsLeave(QWidget* field)
+{
+    useEnterNavigation();
+    field->installEventFilter(enterKeys_);
 }
 
 void ScreenBase::enterOpens(QWidget* codeField, std::function<bool()> nameEmpty, std::function<void()> picker)

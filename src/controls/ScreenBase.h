@@ -75,6 +75,9 @@ protected:
     // without this too, Enter presses the push button it is on (never a default button the focus is
     // not on) and moves on from a check box or radio button.
     void useEnterNavigation();
+    // Down and Up move on from this field too, where it would take them itself (a drop-down box whose
+    // entries are not chosen by the arrows).
+    void arrowsLeave(QWidget* field);
     void enterOpens(QWidget* codeField, std::function<bool()> nameEmpty, std::function<void()> picker);
     // Where the declared commands' shortcuts act: the window (dialogs) or the window and its children
     // (MDI children, whose commands must not fire while another child is active).

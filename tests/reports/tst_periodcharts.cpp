@@ -50,9 +50,8 @@
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QTest>
-#include <QXmlStreamReader>
 #include <TestMain.h>
-#include <zip.h>
+#include <Workbook.h>
 
 using namespace Qt::StringLiterals;
 using Kind = TF_period_report::Kind;
@@ -60,91 +59,6 @@ using Kind = TF_period_report::Kind;
 namespace {
 
 const QString Z5 = TDM_db_syukei::LastCode;
-
-QByteArray zipEntry(zip_t* z, const char* name)
-{
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, name, 0, &st) != 0)
-        return {};
-    zip_file_t* f = zip_fopen(z, name, 0);
-    if (!f)
-        return {};
-    QByteArray b(qsizetype(st.size), '\0');
-    const zip_int64_t n = zip_fread(f, b.data(), st.size);
-    zip_fclose(f);
-    return n == zip_int64_t(st.size) ? b : QByteArray();
-}
-
-// The first worksheet: cell reference → value (strings resolved), and the format of each number cell
-// ("#,##0" …, "" general).
-struct Sheet {
-    QHash<QString, QString> values;
-    QHash<QString, QString> formats;
-    int rows = 0;
-};
-Sheet readSheet(const QString& path)
-{
-    Sheet out;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return out;
-    const QByteArray shared = zipEntry(z, "xl/sharedStrings.xml");
-    const QByteArray sheet = zipEntry(z, "xl/worksheets/sheet1.xml");
-    const QByteArray styles = zipEntry(z, "xl/styles.xml");
-    zip_close(z);
-    QStringList strings;
-    {
-        QXmlStreamReader x(shared);
-        QString current;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == "si"_L1)
-                current.clear();
-            else if (x.isStartElement() && x.name() == "t"_L1)
-                current += x.readElementText();
-            else if (x.isEndElement() && x.name() == "si"_L1)
-                strings << current;
-        }
-    }
-    QStringList xfs;
-    {
-        QHash<int, QString> codes{{0, QString()}, {3, u"#,##0"_s}};
-        bool inXfs = false;
-        QXmlStreamReader x(styles);
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == "numFmt"_L1)
-                codes.insert(x.attributes().value("numFmtId"_L1).toInt(), x.attributes().value("formatCode"_L1).toString());
-            else if (x.isStartElement() && x.name() == "cellXfs"_L1)
-                inXfs = true;
-            else if (x.isEndElement() && x.name() == "cellXfs"_L1)
-                inXfs = false;
-            else if (inXfs && x.isStartElement() && x.name() == "xf"_L1)
-                xfs << codes.value(x.attributes().value("numFmtId"_L1).toInt());
-        }
-    }
-    QXmlStreamReader x(sheet);
-    QString ref, type;
-    int style = 0;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (x.isStartElement() && x.name() == "row"_L1) {
-            ++out.rows;
-        } else if (x.isStartElement() && x.name() == "c"_L1) {
-            ref = x.attributes().value("r"_L1).toString();
-            type = x.attributes().value("t"_L1).toString();
-            style = x.attributes().value("s"_L1).toInt();
-        } else if (x.isStartElement() && x.name() == "v"_L1) {
-            const QString v = x.readElementText();
-            out.values.insert(ref, type == "s"_L1 ? strings.value(v.toInt()) : v);
-            if (type != "s"_L1)
-                out.formats.insert(ref, xfs.value(style));
-        }
-    }
-    return out;
-}
 
 QString column(int c)
 {
@@ -992,27 +906,27 @@ private slots:
                  qPrintable(asked.first().fileName));
         QVERIFY2(!exporter->lastWorkbook().isEmpty(), qPrintable(boxes->texts().join(u'|')));
         QCOMPARE(exporter->lastWorkbook(), QDir(asked.first().folder).filePath(asked.first().fileName));
-        const Sheet sheet = readSheet(exporter->lastWorkbook());
-        QCOMPARE(sheet.values.value(u"A1"_s), u"未成工事集計表"_s);
-        QCOMPARE(sheet.values.value(u"A2"_s), kikan);
-        QCOMPARE(sheet.values.value(u"A3"_s), tax);
-        QVERIFY(!sheet.values.contains(u"A4"_s));
+        const workbook::Sheet sheet = workbook::read(exporter->lastWorkbook());
+        QCOMPARE(sheet.cells.value(u"A1"_s).value, u"未成工事集計表"_s);
+        QCOMPARE(sheet.cells.value(u"A2"_s).value, kikan);
+        QCOMPARE(sheet.cells.value(u"A3"_s).value, tax);
+        QVERIFY(!sheet.cells.contains(u"A4"_s));
         // The table under it: titles in row 5.
         const auto at = [](int column, int row) { return ::column(column) + QString::number(row + 4); };
         QHash<QString, int> col;
         int c = 0;
         for (const GridColumn& g : w->RxDBGrid1->columns() + w->RxDBGrid2->columns())
             col.insert(g.fieldName, c++);
-        QCOMPARE(sheet.values.value(at(col.value(u"KEIYAKU"_s), 1)), u"①\n請負金額"_s);
-        QCOMPARE(sheet.values.value(at(col.value(u"KEIYAKU"_s), 2)), amount);
-        QCOMPARE(sheet.formats.value(at(col.value(u"KEIYAKU"_s), 2)), amountFormat);
-        QCOMPARE(sheet.values.value(at(col.value(u"RIEKI_RITSU"_s), 2)), ratio);
+        QCOMPARE(sheet.cells.value(at(col.value(u"KEIYAKU"_s), 1)).value, u"①\n請負金額"_s);
+        QCOMPARE(sheet.cells.value(at(col.value(u"KEIYAKU"_s), 2)).value, amount);
+        QCOMPARE(sheet.cells.value(at(col.value(u"KEIYAKU"_s), 2)).format, amountFormat);
+        QCOMPARE(sheet.cells.value(at(col.value(u"RIEKI_RITSU"_s), 2)).value, ratio);
         // The work-type row: its name, its cost, an empty cost as 0, nothing else.
-        QCOMPARE(sheet.values.value(at(col.value(u"KOJI_NAME_S"_s), 3)), u"基礎工事"_s);
-        QCOMPARE(sheet.values.value(at(col.value(u"G410"_s), 3)), u"300"_s);
-        QCOMPARE(sheet.values.value(at(col.value(u"G420"_s), 3)), u"0"_s);
-        QVERIFY(!sheet.values.contains(at(col.value(u"KEIYAKU"_s), 3)));
-        QVERIFY(!sheet.values.contains(at(col.value(u"KOJI_CD"_s), 3)));
+        QCOMPARE(sheet.cells.value(at(col.value(u"KOJI_NAME_S"_s), 3)).value, u"基礎工事"_s);
+        QCOMPARE(sheet.cells.value(at(col.value(u"G410"_s), 3)).value, u"300"_s);
+        QCOMPARE(sheet.cells.value(at(col.value(u"G420"_s), 3)).value, u"0"_s);
+        QVERIFY(!sheet.cells.contains(at(col.value(u"KEIYAKU"_s), 3)));
+        QVERIFY(!sheet.cells.contains(at(col.value(u"KOJI_CD"_s), 3)));
     }
 
     // --- settings
