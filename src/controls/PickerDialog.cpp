@@ -35,13 +35,30 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
 // The in-memory mark of the rows an in-memory search keeps.
 const QString kFilterHit = QStringLiteral("FILTER_HIT");
 
+// Upper-cases the text before the field takes it: its change signals carry the upper case only.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = QLocale::system().toUpper(input);
+        return Acceptable;
+    }
+};
+
 }  // namespace
+
+void PickerDialog::upperCaseAsTyped(QLineEdit* e)
+{
+    e->setValidator(new UpperCase(e));
+}
 
 QString PickerDialog::countText(int n)
 {
@@ -91,7 +108,13 @@ void PickerDialog::setListMode(const QString& mode)
     if (!tree_ || !decl_.buildTree || mode == decl_.treeMode)
         return;
     decl_.treeMode = mode;
-    Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
+    rebuildTree();
+}
+
+void PickerDialog::rebuildTree()
+{
+    if (tree_ && decl_.buildTree)
+        Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
 }
 
 QString PickerDialog::packetKey() const
@@ -147,16 +170,8 @@ void PickerDialog::createControls()
         E_ID->setProperty("noEnterColor", true);
     B_CLEAR = Command::pushButton(A_CLEAR, clear, this);
     B_CLEAR->setObjectName(QStringLiteral("B_CLEAR"));
-    connect(E_ID, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (!decl_.upperCaseSearch)
-            return;
-        const QString upper = QLocale::system().toUpper(text);
-        if (upper != text) {
-            const int pos = E_ID->cursorPosition();
-            E_ID->setText(upper);
-            E_ID->setCursorPosition(pos);
-        }
-    });
+    if (decl_.upperCaseSearch)
+        upperCaseAsTyped(E_ID);
     connect(E_ID, &QLineEdit::textChanged, this, &PickerDialog::searchChanged);
 
     Timer1 = new QTimer(this);
@@ -369,10 +384,15 @@ void PickerDialog::LIST_FILTER(const QString& text)
 void PickerDialog::openAt(const QString& code)
 {
     LIST_OPEN(QString());
-    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code})) {
-        LIST_OPEN(code);
-        E_ID->setText(code);
-    }
+    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code}))
+        openFiltered(code);
+}
+
+void PickerDialog::openFiltered(const QString& text)
+{
+    // The search field's case first: the rows are those of the text the field shows.
+    E_ID->setText(text);
+    LIST_OPEN(E_ID->text());
 }
 
 void PickerDialog::searchChanged(const QString& text)

@@ -155,6 +155,8 @@ public:
     // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
     // code in the search field.
     void openAt(const QString& code);
+    // The rows containing text, the text in the search field (a code typed elsewhere).
+    void openFiltered(const QString& text);
 
     void Record_Count();
     void RecordCountCheck();
@@ -169,10 +171,14 @@ public:
 
     // "1,234 件"
     static QString countText(int n);
+    // The field takes what is typed or set upper-cased, before any handler of its change sees it.
+    static void upperCaseAsTyped(QLineEdit* e);
 
 protected:
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
+    // Builds the side tree again for the calling mode (what the tree offers changed otherwise).
+    void rebuildTree();
     // The count of the list's rows shown in the status bar: a list that fetches in packets counts
     // through its own statement (see total()); the default is the rows loaded.
     virtual int rowTotal() const;

@@ -37,7 +37,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -592,21 +591,10 @@ void TF_denpyo_sub::showInEditor(const QString& field)
 
 namespace {
 
-// The shared protocol of the line pickers: the list for the text (filtered when the text is not
-// simply a code of the list), shown modally; the picker, or nothing when nothing was picked.
-std::unique_ptr<Picker> runPicker(PickerKind kind, const QString& text, const PickerScope& scope = {})
+// The line pickers open on the rows containing the text (all rows when it is empty).
+std::unique_ptr<Picker> pickFor(PickerKind kind, const QString& text, const PickerScope& scope = {})
 {
-    if (!PickerRegistry::instance().has(kind))
-        return nullptr;
-    std::optional<Screen::BusyCursor> busy(std::in_place);
-    auto picker = PickerRegistry::instance().create(kind, scope, text);
-    picker->open(text);
-    if (!text.isEmpty())
-        picker->setSearchText(text);
-    busy.reset();
-    if (!picker->exec())
-        return nullptr;
-    return picker;
+    return PickerRegistry::instance().pick(kind, text, scope.narrowed());
 }
 
 }  // namespace
@@ -615,7 +603,7 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::SaimokuList, pickStart(u"SAIMOKU_CD"_s).toUpper()))
+    if (auto p = pickFor(PickerKind::SaimokuList, pickStart(u"SAIMOKU_CD"_s).toUpper()))
         lineGrid()->setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
@@ -624,7 +612,7 @@ void TF_denpyo_sub::A_KOJI_LISTExecute()
     if (isSubtotal())
         return;
     const QString text = pickStart(u"KOJI_CD"_s).toUpper();
-    if (auto p = runPicker(PickerKind::KojiList, text, PickerScope::slipProjects()))
+    if (auto p = pickFor(PickerKind::KojiList, text, PickerScope::slipProjects()))
         lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
@@ -633,7 +621,7 @@ void TF_denpyo_sub::A_KOSYU_LISTExecute()
     if (isSubtotal())
         return;
     const QString koji = lines().fieldByName(u"KOJI_ID"_s).asString();
-    if (auto p = runPicker(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
+    if (auto p = pickFor(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
         lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
@@ -641,7 +629,7 @@ void TF_denpyo_sub::A_NOHINSAKI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::NohinsakiList, pickStart(u"NOHINSAKI_CD"_s).toUpper()))
+    if (auto p = pickFor(PickerKind::NohinsakiList, pickStart(u"NOHINSAKI_CD"_s).toUpper()))
         lineGrid()->setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
 }
 
@@ -649,7 +637,7 @@ void TF_denpyo_sub::A_ZAISHITSU_LISTExecute()
 {
     if (isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::ZaishitsuList, pickStart(u"ZAI_CD"_s).toUpper()))
+    if (auto p = pickFor(PickerKind::ZaishitsuList, pickStart(u"ZAI_CD"_s).toUpper()))
         lineGrid()->setPicked(u"ZAI_ID"_s, p->chosenId());
 }
 
@@ -660,7 +648,7 @@ void TF_denpyo_sub::A_HINMEI_LISTExecute()
     // A materials line offers the parts of its line item.
     const ClientDataSet& ds = lines();
     const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
-    if (auto p = runPicker(PickerKind::HinmeiList1, pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
+    if (auto p = pickFor(PickerKind::HinmeiList1, pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
         lineGrid()->setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
@@ -668,7 +656,7 @@ void TF_denpyo_sub::A_TANI_LISTExecute()
 {
     if (isSubtotal())
         return;
-    lineGrid()->setPicked(u"TANI"_s, PurchaseLookup::pickUnit(this));
+    lineGrid()->setPicked(u"TANI"_s, PurchaseLookup::pickUnit());
 }
 
 void TF_denpyo_sub::A_BIKOU_LISTExecute()
@@ -681,7 +669,7 @@ void TF_denpyo_sub::A_BIKOU_LISTExecute()
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
 {
     const QString code = VNE_GYOSYA_ID->text();
-    if (auto p = runPicker(PickerKind::GyosyaList, code, {.mode = u"仕入"_s})) {
+    if (auto p = pickFor(PickerKind::GyosyaList, code, {.mode = u"仕入"_s})) {
         const QVariant picked = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {p->chosenId()}, u"GYOSYA_CD"_s);
         VNE_GYOSYA_ID->setText(picked.toString());
         VNE_GYOSYA_ID->setCursorPosition(int(VNE_GYOSYA_ID->text().size()));

@@ -18,6 +18,7 @@
 #include <masters/Fzaishitsu_list.h>
 #include <masters/Fzaishitsu_sub.h>
 
+#include <Gestures.h>
 #include <QCheckBox>
 #include <QDir>
 #include <TestMain.h>
@@ -190,6 +191,53 @@ private slots:
             QVERIFY(showActive(&dlg));
             screenshot(&dlg, u"hinmei_list1.png"_s);
         }
+    }
+
+    // A code typed in lower case into a picker's search field: the field takes it upper case and the
+    // list shows the codes that begin with it, the query reading what the field shows.
+    void lowerCaseCodeTypedIntoTheSearch_data()
+    {
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("部材リスト f") << u"parts"_s << u"f"_s << u"F"_s << QStringList{u"FB-65X6"_s, u"FB-75X9"_s};
+        QTest::newRow("部材リスト fb-75x") << u"parts"_s << u"fb-75x"_s << u"FB-75X"_s << QStringList{u"FB-75X9"_s};
+        QTest::newRow("計算式リスト a") << u"formulas"_s << u"a"_s << u"A"_s << QStringList{u"AB1"_s};
+        QTest::newRow("材質リスト s") << u"grades"_s << u"s"_s << u"S"_s << QStringList{u"S1"_s, u"SS2"_s};
+    }
+    void lowerCaseCodeTypedIntoTheSearch()
+    {
+        QFETCH(QString, picker);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, codes);
+        materials();
+        part(id(5), u"FB-65X6"_s, u"平鋼"_s, id(1));
+        part(id(6), u"FB-75X9"_s, u"平鋼"_s, id(3));
+        formula(id(1), u"AB1"_s, u"a*b"_s, u"kg/m"_s);
+        formula(id(2), u"B2"_s, u"a"_s, u"kg/m"_s);
+        for (const auto& [zid, code] : {std::pair{1, u"S1"_s}, std::pair{2, u"SS2"_s}, std::pair{3, u"T3"_s}})
+            env->exec(u"INSERT INTO T_ZAISHITSU (ZAI_ID, ZAI_CD, ZAI_NAME) VALUES (:I, :C, :C)"_s, {{u"I"_s, id(zid)}, {u"C"_s, code}});
+        std::unique_ptr<PickerDialog> dlg;
+        QString codeField;
+        if (picker == u"parts"_s) {
+            dlg = std::make_unique<TF_hinmei_list1>();
+            codeField = u"HIN_CD"_s;
+        } else if (picker == u"formulas"_s) {
+            dlg = std::make_unique<TF_shiki_list>();
+            codeField = u"SHIKI_CD"_s;
+        } else {
+            dlg = std::make_unique<TF_zaishitsu_list>();
+            codeField = u"ZAI_CD"_s;
+        }
+        QVERIFY_DB(dlg->openAt(QString()));
+        QVERIFY(showActive(dlg.get()));
+        gesture::click(dlg->E_ID);
+        gesture::type(typed);
+        QCOMPARE(dlg->E_ID->text(), shown);
+        QTRY_COMPARE(columnOf(dlg->list(), codeField), codes);
+        QCOMPARE(dlg->SB_COUNT->text(), PickerDialog::countText(int(codes.size())));
     }
 
     // Code prefix within a sub-account; 編集 refused outside the own block while コピー is allowed.
