@@ -11,6 +11,8 @@
 #      a new 入金伝票, Alt+U, Alt+S, F4 lists the receipt kinds of the kind line,
 #   8. closing a list hands the keys to the list before it (工事台帳 closed: 支払予定表's F5),
 #  11. window places: the preview and a condition dialog open where they were, on the screen.
+#  12. a new 仕入伝票 by keys: vendor and Enter ×4 stop on line 1's 納品日 (the date typed is taken there);
+#      a line without 納品日, F11: after the warning the keys are in that cell (the date typed is taken).
 # Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
 # Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop).
 # Exit status 0 when every path worked. Not part of the tests: it needs a window manager.
@@ -251,6 +253,42 @@ menu_command 1 2
 slip_keys_then_f4 支払伝票表示条件 支払伝票 "alt+k" 補助科目リスト "支払伝票: Alt+K, then F4 lists the discount line's sub-accounts"
 menu_command 0 3
 slip_keys_then_f4 入金抽出条件 入金伝票 "alt+u alt+s" 入金区分リスト "入金伝票: Alt+U, Alt+S, then F4 lists the kinds of the kind line"
+
+say "12. a new 仕入伝票 by keys: its lines' first column, and a warning about a line"
+# From the purchase list: F1 for a new slip, the vendor, then the keys given; a date typed where the
+# keys are must be taken (no list opens, no warning comes); the slip is closed without keeping it.
+purchase_keys_then_date() {
+  local keys="$1" what="$2" pic="$3"
+  key F1
+  step "F1: a new 仕入伝票" '^仕入伝票$' 20 || return 0
+  typed 1001
+  for k in $keys; do
+    key "$k"
+    if wait_for '警告' 2; then picture "$pic-warning"; key Return; fi
+  done
+  typed 12/3
+  key Return
+  sleep 1
+  if active | grep -Eq 'リスト|警告'; then
+    say "  FAILED: $what: the date went elsewhere (in front: $(active))"; picture "$pic-failed"; failed=1
+    key Escape
+  else
+    say "  ok: $what (in front: $(active))"; picture "$pic"
+  fi
+  wait_for '^仕入伝票$' 5 || true
+  key F12
+  if wait_for '警告|確認' 5; then key y; fi
+  step "the slip closed, the list in front" '^VELNA' 10 || true
+}
+menu_command 1 1
+if step "仕入伝票's conditions are shown" '仕入伝票表示条件'; then
+  key F8
+  if step "the purchase list is in front" '^VELNA'; then
+    purchase_keys_then_date "Return Return Return Return" "vendor, Enter ×4: 納品日 of line 1 takes the date" purchase-enter
+    purchase_keys_then_date "Return Return Return Right Right Right a b c Return F11" \
+      "a line without 納品日, F11: the keys in its 納品日 after the warning" purchase-warning
+  fi
+fi
 
 if [ "$failed" -eq 0 ]; then
   say "All paths worked. Pictures: $out"

@@ -73,6 +73,18 @@ FindPopup::FindPopup(const QString& label, const QString& settingsKey, QWidget* 
     E_NAME->setText(s->value(settingsKey_ + QLatin1String("/text")).toString());
 }
 
+QString FindPopup::sharedKey(const QString& label)
+{
+    static const std::pair<QString, QString> keys[] = {{QStringLiteral("仕入先名："), QStringLiteral("Fsearch_gyosya")},
+                                                       {QStringLiteral("顧客名："), QStringLiteral("Fsearch_custmor")},
+                                                       {QStringLiteral("氏名："), QStringLiteral("Fsearch_syain")},
+                                                       {QStringLiteral("工事名："), QStringLiteral("Fsearch_koji")}};
+    for (const auto& [l, key] : keys)
+        if (l == label)
+            return key;
+    return {};
+}
+
 FindPopup::~FindPopup()
 {
     const auto s = Settings::open();

@@ -25,6 +25,11 @@ public:
     QPushButton* B_NEXT = nullptr;
     QPushButton* B_CLOSE = nullptr;
 
+    // The pop-ups of the names the lists search keep their last text for every screen that uses them:
+    // "仕入先名：" under Fsearch_gyosya, "顧客名：" Fsearch_custmor, "氏名：" Fsearch_syain, "工事名："
+    // Fsearch_koji. Empty for another label.
+    static QString sharedKey(const QString& label);
+
     // Set by the caller before showing.
     QPointer<ClientDataSet> DataSet;
     QString NameField;

@@ -29,9 +29,9 @@ TF_progress::TF_progress(QWidget* owner)
 
     BB_CANCEL = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("中止"), this);
     BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
-    // Enter on the focused button must not stop a long run by accident: only a click, Space or Esc does.
-    BB_CANCEL->setAutoDefault(false);
-    BB_CANCEL->setDefault(false);
+    // The default button: Enter stops the run as a click, Space or Esc does.
+    BB_CANCEL->setAutoDefault(true);
+    BB_CANCEL->setDefault(true);
     connect(BB_CANCEL, &QPushButton::clicked, this, &TF_progress::BB_CANCELClick);
 
     L_TEXT = new QLabel(this);

@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 // Switches the data module's calculations off for a scope (line moves must not recompute amounts).
 struct LineCommands::CalcStop {
-    const Declaration& d;
-    explicit CalcStop(const Declaration& decl) : d(decl)
+    const Rules& d;
+    explicit CalcStop(const Rules& rules) : d(rules)
     {
         if (d.calcStop)
             d.calcStop(true);
@@ -21,57 +21,55 @@ struct LineCommands::CalcStop {
     }
 };
 
-LineCommands::LineCommands(ClientDataSet& lines, const Declaration& declaration) : lines_(lines), decl_(declaration) {}
-
 // ---- rows ------------------------------------------------------------------------------------------
 
-int LineCommands::rowOf(int row) const
+int LineRows::rowOf(int row) const
 {
     return row < 0 ? lines_.currentRow() : row;
 }
 
-const Field* LineCommands::fieldOfRow(int row, const QString& field) const
+const Field* LineRows::fieldOfRow(int row, const QString& field) const
 {
     const Field* f = lines_.isActive() ? lines_.field(field) : nullptr;
     return f && row >= 0 && row < lines_.viewRowCount() ? f : nullptr;
 }
 
-QVariant LineCommands::cellValue(int row, const QString& field) const
+QVariant LineRows::cellValue(int row, const QString& field) const
 {
     const Field* f = fieldOfRow(row, field);
     return f ? lines_.cellValue(row, f->index()) : QVariant();
 }
 
-QString LineCommands::cellText(int row, const QString& field) const
+QString LineRows::cellText(int row, const QString& field) const
 {
     const Field* f = fieldOfRow(row, field);
     return f ? lines_.cellText(row, f->index(), true) : QString();
 }
 
-bool LineCommands::isSubtotal(int row) const
+bool LineRows::isSubtotal(int row) const
 {
-    return cellValue(rowOf(row), decl_.subtotalFlag).toString() == u"1";
+    return cellValue(rowOf(row), rules_.subtotalFlag).toString() == u"1";
 }
 
-bool LineCommands::isChecked(int row) const
+bool LineRows::isChecked(int row) const
 {
-    return cellValue(rowOf(row), decl_.checkFlag).toString() == u"1";
+    return cellValue(rowOf(row), rules_.checkFlag).toString() == u"1";
 }
 
-bool LineCommands::isNewLine(int row) const
+bool LineRows::isNewLine(int row) const
 {
-    return cellValue(rowOf(row), decl_.newFlag).toString() == u"新";
+    return cellValue(rowOf(row), rules_.newFlag).toString() == u"新";
 }
 
-bool LineCommands::isFixed(int row) const
+bool LineRows::isFixed(int row) const
 {
     const int r = rowOf(row);
-    return decl_.fixedRow && lines_.isActive() && r >= 0 && r < lines_.viewRowCount() && decl_.fixedRow(r);
+    return rules_.fixedRow && lines_.isActive() && r >= 0 && r < lines_.viewRowCount() && rules_.fixedRow(r);
 }
 
 QList<int> LineCommands::lineFieldIndexes() const
 {
-    return slip::lineFieldIndexes(lines_, {decl_.keyField, decl_.headerFields, decl_.subtotalFlag});
+    return slip::lineFieldIndexes(lines_, {rules_.keyField, rules_.headerFields, rules_.subtotalFlag});
 }
 
 QVariantList LineCommands::readLine() const
@@ -97,8 +95,8 @@ void LineCommands::openLine()
         lines_.append();
         return;
     }
-    CalcStop stop(decl_);
-    slip::openLineAt(lines_, {decl_.keyField, decl_.headerFields, decl_.subtotalFlag});
+    CalcStop stop(rules_);
+    slip::openLineAt(lines_, {rules_.keyField, rules_.headerFields, rules_.subtotalFlag});
 }
 
 void LineCommands::insertLine()
@@ -106,13 +104,13 @@ void LineCommands::insertLine()
     DisplaySuspender quiet(lines_);
     openLine();
     lines_.edit();
-    lines_.fieldByName(decl_.subtotalFlag).clear();
-    lines_.fieldByName(decl_.newFlag).setValue(u"新"_s);
+    lines_.fieldByName(rules_.subtotalFlag).clear();
+    lines_.fieldByName(rules_.newFlag).setValue(u"新"_s);
 }
 
 bool LineCommands::canDelete() const
 {
-    return lines_.isActive() && !lines_.isEmpty() && !isFixed() && (!decl_.deletable || decl_.deletable(lines_));
+    return lines_.isActive() && !lines_.isEmpty() && !isFixed() && (!rules_.deletable || rules_.deletable(lines_));
 }
 
 bool LineCommands::untouchedNew() const
@@ -122,7 +120,7 @@ bool LineCommands::untouchedNew() const
 
 QString LineCommands::deleteRefusal() const
 {
-    return decl_.deleteGuard ? decl_.deleteGuard(lines_) : QString();
+    return rules_.deleteGuard ? rules_.deleteGuard(lines_) : QString();
 }
 
 void LineCommands::deleteLine()
@@ -147,14 +145,14 @@ void LineCommands::addSubtotal()
     } else {
         ds.append();
     }
-    ds.fieldByName(decl_.newFlag).clear();
-    ds.fieldByName(decl_.subtotalFlag).setValue(u"1"_s);
+    ds.fieldByName(rules_.newFlag).clear();
+    ds.fieldByName(rules_.subtotalFlag).setValue(u"1"_s);
     {
-        CalcStop stop(decl_);  // a subtotal row is not checked
+        CalcStop stop(rules_);  // a subtotal row is not checked
         ds.post();
     }
-    if (decl_.subtotals)
-        decl_.subtotals();
+    if (rules_.subtotals)
+        rules_.subtotals();
 }
 
 void LineCommands::setChecks(CheckScope scope, bool on)
@@ -166,7 +164,7 @@ void LineCommands::setChecks(CheckScope scope, bool on)
     if (scope == CheckScope::Line) {
         if (ds.state() == ClientDataSet::State::Browse)
             ds.edit();
-        ds.fieldByName(decl_.checkFlag).setValue(value);
+        ds.fieldByName(rules_.checkFlag).setValue(value);
         return;
     }
     const int here = ds.currentRow();
@@ -177,13 +175,13 @@ void LineCommands::setChecks(CheckScope scope, bool on)
             --from;
         ++from;
     }
-    CalcStop stop(decl_);
+    CalcStop stop(rules_);
     DisplaySuspender quiet(ds);
     for (int r = from; r < ds.viewRowCount(); ++r) {
         const bool subtotal = isSubtotal(r);
         ds.setCurrentRow(r);
         ds.edit();
-        ds.fieldByName(decl_.checkFlag).setValue(value);
+        ds.fieldByName(rules_.checkFlag).setValue(value);
         ds.post();
         if (scope == CheckScope::Group && subtotal)
             break;
@@ -207,8 +205,8 @@ void LineCommands::copyFromAbove(const QString& field)
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(v);
-    if (decl_.afterCopy)
-        decl_.afterCopy(ds, field);
+    if (rules_.afterCopy)
+        rules_.afterCopy(ds, field);
 }
 
 int LineCommands::copyFrom(const QString& field, int& depth)
@@ -217,13 +215,13 @@ int LineCommands::copyFrom(const QString& field, int& depth)
     const int here = ds.currentRow();
     int target = here - depth;
     if (target < 0) {
-        depth = decl_.copyStopsAtFirst ? here : here + 1;  // the failing step counts, unless declared otherwise
+        depth = rules_.copyStopsAtFirst ? here : here + 1;  // the failing step counts, unless declared otherwise
         target = 0;
     }
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(field).setValue(cellValue(target, field));
-    for (const QString& also : decl_.copyAlso.value(field))
+    for (const QString& also : rules_.copyAlso.value(field))
         ds.fieldByName(also).setValue(cellValue(target, also));
     return target;
 }
@@ -233,7 +231,7 @@ bool LineCommands::moveLine(int step)
     ClientDataSet& ds = lines_;
     if ((step < 0 && ds.recNo() <= 1) || (step > 0 && ds.recNo() >= ds.recordCount()))
         return false;
-    CalcStop stop(decl_);
+    CalcStop stop(rules_);
     DisplaySuspender quiet(ds);
     const QVariantList mine = readLine();
     ds.moveBy(step);

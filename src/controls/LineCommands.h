@@ -7,20 +7,32 @@
 
 class ClientDataSet;
 
-class LineCommands : public LineDeclarations {
+// What a row of the lines is, by the rules of its grid (-1: the current row); nothing for a row the
+// view does not hold. The grid, its cells and its keys ask these; the rules are read, never copied.
+class LineRows : public LineDeclarations {
 public:
-    // The declaration is read where the commands run, never copied.
-    LineCommands(ClientDataSet& lines, const Declaration& declaration);
+    LineRows(ClientDataSet& lines, const Rules& rules) : lines_(lines), rules_(rules) {}
 
     ClientDataSet& lines() const { return lines_; }
-
-    // --- rows (-1: the current one); nothing for a row the view does not hold
+    const Rules& rules() const { return rules_; }
     QVariant cellValue(int row, const QString& field) const;
     QString cellText(int row, const QString& field) const;
     bool isSubtotal(int row = -1) const;
     bool isChecked(int row = -1) const;
     bool isNewLine(int row = -1) const;
     bool isFixed(int row = -1) const;
+
+protected:
+    const class Field* fieldOfRow(int row, const QString& field) const;
+    int rowOf(int row) const;
+
+    ClientDataSet& lines_;
+    const Rules& rules_;
+};
+
+class LineCommands : public LineRows {
+public:
+    using LineRows::LineRows;
 
     // --- commands
     // A blank new line at the cursor, in edit, flagged new.
@@ -51,12 +63,7 @@ private:
     // A blank line at the cursor, the values of the following lines moved down (an empty set: appended).
     void openLine();
     struct CalcStop;
-    const class Field* fieldOfRow(int row, const QString& field) const;
-    int rowOf(int row) const;
     QList<int> lineFieldIndexes() const;
     QVariantList readLine() const;
     void writeLine(const QVariantList& values);
-
-    ClientDataSet& lines_;
-    const Declaration& decl_;
 };

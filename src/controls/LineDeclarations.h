@@ -1,8 +1,9 @@
 #pragma once
 // What a line grid is declared with: its columns, the Enter path's skips, the footer's figures, the
-// line commands it takes and the grid's own declaration. The line grid (LineGrid) and its parts —
-// the keys (LineNavigation), the cells (LineDelegate), the commands on the dataset (LineCommands) and
-// the footer (LineFooter) — read the same declaration.
+// line commands it takes. The declaration is four parts — its shape, the rules of its rows, its keys
+// and its footer — and each part of the grid reads the ones it needs: the commands on the dataset
+// (LineCommands) the rules, the footer (LineFooter) its figures, the keys (LineNavigation) and the cells
+// (LineDelegate) what their grid hands them.
 #include <QFlags>
 #include <QHash>
 #include <QList>
@@ -32,6 +33,10 @@ struct LineDeclarations {
         std::function<void(int row, GridCellStyle& style)> draw = {};
         QStringList pickList = {};  // a drop-down list of these texts in the cell
         int dropDownRows = 7;
+        // Entering the cell of a line where it is still empty drops its list by itself (a kind column).
+        bool listOnEntry = false;
+        // The line cannot do without it: Enter on the empty cell opens its editor instead of passing it.
+        bool required = false;
     };
 
     // A column that Enter passes over when it was reached from after (and when holds, if given).
@@ -46,6 +51,9 @@ struct LineDeclarations {
         QString caption;
         QString field;                        // the aggregate; also the value box's object name
         std::function<QVariant()> value = {};  // set: shown instead of the aggregate (a header figure)
+        // Set: this field of the lines summed as they are shown, the line being typed included (the
+        // dataset's aggregates count posted lines only).
+        QString column = {};
     };
 
     // The line commands a grid takes (the dialog shows those one of its grids takes).
@@ -56,16 +64,29 @@ struct LineDeclarations {
     // The lines a check mark command marks: the current one, its subtotal group, every line.
     enum class CheckScope { Line, Group, All };
 
-    struct Declaration {
+    // How the grid looks: its widgets' names, rows, the check column, a pair, the layout file.
+    struct Shape {
         QString name = QStringLiteral("DBGrid1");         // the grid's object name (the keyboard hook's too)
         QString hint = QStringLiteral("入力時「↑」キーで項目をコピーできます。");
         int rowHeight = 30;
+        QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
+        // A fixed grid (name) and a scrolling grid side by side over the lines, in a FrozenGridPair.
+        bool frozenPair = false;
+        QString scrollName = QStringLiteral("DBGrid2");
+        QString pairName = QStringLiteral("GridPair");
+        // The number of the layout file ("<form>1.grd"; 0: "<form>.grd"; -1: no layout file).
+        int layoutNumber = 1;
+        // Painting after the columns' own (columns made at run time), on either grid of a pair.
+        std::function<void(TMultiTitleRxDBGrid* grid, int row, const GridColumn& column, GridCellStyle& style)> drawCell;
+    };
+
+    // What a row is and what the line commands do to the lines.
+    struct Rules {
         QString keyField = QStringLiteral("DENPYO_ID");  // line order is this field's order
         int headerFields = 7;                            // the first fields of a row belong to the slip
         QString subtotalFlag = QStringLiteral("SYOKEI_FLG");
         QString newFlag = QStringLiteral("INS_FLG");
         QString checkFlag = QStringLiteral("CHK_FLG");
-        QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
         std::function<void(bool)> calcStop;   // the data module's CALC_STOP
         std::function<void()> subtotals;      // recompute the subtotal rows
         // A refusal before a line is deleted (stock issues drawing on it): the message, else empty.
@@ -75,37 +96,42 @@ struct LineDeclarations {
         std::function<bool(int row)> fixedRow;
         // Further silent conditions of a delete (an allocation keeps its total rows).
         std::function<bool(const ClientDataSet&)> deletable;
-        QList<Sum> sums;                      // the footer
-        QHash<QString, QString> sumFormats;   // field -> display format; none: whole numbers
-        // Datasets whose changes the footer follows besides the lines (a header holding figures).
-        QList<ClientDataSet*> sumsFollow;
         // After a value was copied from a line above (a work type of another project emptied).
         std::function<void(ClientDataSet&, const QString& field)> afterCopy;
         // Fields copied together with another by the Up/Down copy (the unit with the line item).
         QHash<QString, QStringList> copyAlso;
         // A lookup column whose copy takes this field (a kind chosen by name copies the kind's id).
         QHash<QString, QString> copyAs;
+        // The Up copy that reaches the first line keeps the depth of the steps taken (daily reports).
+        bool copyStopsAtFirst = false;
         GridCommands commands = allCommands();
         // A grid whose dialog has commands of its own on the function keys: the grid keeps Ctrl+Delete
         // and Insert swallowed and leaves every other key to itself.
         bool ownCommands = false;
-        // A fixed grid (name) and a scrolling grid side by side over the lines, in a FrozenGridPair.
-        bool frozenPair = false;
-        QString scrollName = QStringLiteral("DBGrid2");
-        QString pairName = QStringLiteral("GridPair");
+        bool takes(GridCommand c) const { return !ownCommands && commands.testFlag(c); }
+    };
+
+    // How the keys run through the lines.
+    struct Keys {
         // False: lines come from commands only (an allocation): no first line, none added past the last.
         bool addsLines = true;
         // The line is posted as each cell is left, so that what follows from it (total rows) shows at once.
         bool postsEachCell = false;
         // Where the cursor stands on a new line: the first column from here on that takes typing.
         int firstColumn = 0;
-        // The Up copy that reaches the first line keeps the depth of the steps taken (daily reports).
-        bool copyStopsAtFirst = false;
-        // The number of the layout file ("<form>1.grd"; 0: "<form>.grd"; -1: no layout file).
-        int layoutNumber = 1;
-        // Painting after the columns' own (columns made at run time), on either grid of a pair.
-        std::function<void(TMultiTitleRxDBGrid* grid, int row, const GridColumn& column, GridCellStyle& style)> drawCell;
     };
+
+    // The figures below the grid.
+    struct Footer {
+        QList<Sum> sums;
+        QHash<QString, QString> sumFormats;   // field -> display format; none: whole numbers
+        // Datasets whose changes the footer follows besides the lines (a header holding figures).
+        QList<ClientDataSet*> sumsFollow;
+        // The captions on gradient panels of one width, as a record dialog's figures are.
+        bool panelCaptions = false;
+    };
+
+    struct Declaration : Shape, Rules, Keys, Footer {};
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LineDeclarations::GridCommands)

@@ -1,9 +1,6 @@
 #include "LineDelegate.h"
 
 #include "CodeEntry.h"
-#include "EditDialog.h"
-#include "LineGrid.h"
-#include "LineNavigation.h"
 #include "MultiTitleRxDBGrid.h"
 #include "ScreenContext.h"
 
@@ -19,7 +16,9 @@
 
 using namespace Qt::StringLiterals;
 
-LineDelegate::LineDelegate(TMultiTitleRxDBGrid* grid, LineGrid& lines) : MultiTitleDelegate(grid), l_(lines)
+LineDelegate::LineDelegate(TMultiTitleRxDBGrid* grid, Host& host, const LineRows& rows, const LineDeclarations::Declaration& declaration,
+                           const QList<LineDeclarations::Column>& columns)
+    : MultiTitleDelegate(grid), host_(host), rows_(rows), d_(declaration), columns_(columns)
 {
     QAbstractItemDelegate* cells = grid->itemDelegate();
     grid->setItemDelegate(this);
@@ -31,7 +30,7 @@ LineDelegate::LineDelegate(TMultiTitleRxDBGrid* grid, LineGrid& lines) : MultiTi
 bool LineDelegate::eventFilter(QObject* editor, QEvent* event)
 {
     // The lines' keys come before the editor's own (Enter moves on, Up and Down copy).
-    if (event->type() == QEvent::KeyPress && l_.navigation().key(grid(), static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && host_.lineKey(grid(), static_cast<QKeyEvent*>(event)))
         return true;
     return MultiTitleDelegate::eventFilter(editor, event);
 }
@@ -40,17 +39,17 @@ bool LineDelegate::eventFilter(QObject* editor, QEvent* event)
 
 void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
 {
-    const ClientDataSet& lines = l_.lines();
+    const ClientDataSet& lines = rows_.lines();
     if (!lines.isActive())
         return;
     TMultiTitleRxDBGrid* g = grid();
-    const LineGrid::Declaration& d = l_.declaration();
+    const LineDeclarations::Declaration& d = d_;
     const ProgramSettings& s = ScreenContext::settings();
     const QPalette& pal = g->palette();
-    const bool subtotal = l_.isSubtotal(row);
-    const bool checked = l_.isChecked(row);
-    const bool isNew = l_.isNewLine(row);
-    const bool current = row == lines.currentRow() && col.fieldName == LineGrid::fieldAt(g);
+    const bool subtotal = rows_.isSubtotal(row);
+    const bool checked = rows_.isChecked(row);
+    const bool isNew = rows_.isNewLine(row);
+    const bool current = row == lines.currentRow() && col.fieldName == g->currentFieldName();
     QColor bg;
     if (subtotal)
         bg = Colors::toQColor(checked ? s.RecSumChkColor : s.RecSumColor, pal);
@@ -58,8 +57,7 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
         bg = Colors::toQColor(isNew ? s.InsRecChkColor : s.RecChkColor, pal);
     else
         bg = isNew ? Colors::toQColor(s.InsRecColor, pal) : pal.color(QPalette::Base);
-    const LineNavigation& keys = l_.navigation();
-    if (keys.copyDepth() >= 1 && row == keys.copySource() - 1 && col.fieldName == l_.currentField()) {
+    if (host_.isCopySource(row, col.fieldName)) {
         bg = Colors::toQColor(g->SelectGridColor, pal);
         st.frame = Colors::toQColor(g->SelectGridBorderColor, pal);
     } else if (current && g->hasFocus() && col.fieldName != d.checkColumn) {
@@ -67,7 +65,7 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
     }
     st.background = bg;
     st.text = pal.color(QPalette::Text);
-    const QVariant v = l_.cellValue(row, col.fieldName);
+    const QVariant v = rows_.cellValue(row, col.fieldName);
     const bool money = v.metaType() == QMetaType::fromType<Money>();
     if ((v.typeId() == QMetaType::Double && v.toDouble() < 0) || (money && v.value<Money>().orZero() < Money::zero()))
         st.text = Qt::red;
@@ -75,7 +73,7 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
         st.content = checked ? u"✔"_s : QString();
         st.alignment = Qt::AlignHCenter;
     }
-    for (const LineGrid::Column& c : l_.columns())
+    for (const LineDeclarations::Column& c : columns_)
         if (c.field == col.fieldName && c.draw)
             c.draw(row, st);
     if (d.drawCell)
@@ -104,6 +102,12 @@ void LineDelegate::drop()
         emit closeEditor(e, QAbstractItemDelegate::NoHint);
 }
 
+QString LineDelegate::textOf(const QWidget* editor)
+{
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    return user.isValid() ? user.read(editor).toString() : QString();
+}
+
 bool LineDelegate::commit()
 {
     TMultiTitleRxDBGrid* g = grid();
@@ -111,30 +115,41 @@ bool LineDelegate::commit()
         return true;
     const QModelIndex at = g->currentIndex();
     QWidget* editor = g->indexWidget(at);
-    Field* f = at.isValid() ? g->fieldOf(g->columnOfField(g->fieldNameOfLogical(at.column()))) : nullptr;
-    if (!editor || !f || !(g->model()->flags(at) & Qt::ItemIsEditable)) {
-        drop();
-        return true;
-    }
-    const QMetaProperty user = editor->metaObject()->userProperty();
-    const QString text = user.isValid() ? user.read(editor).toString() : QString();
+    const QString text = editor ? textOf(editor) : QString();
     // Closed first: the message box of a refusal would take the focus and so hand the text over again.
     drop();
+    return !editor || write(at, text, true);
+}
+
+// The view's own hand-over (the editor losing the focus to another widget) takes the same way; the
+// focus has gone on, so a refused cell is said without opening again.
+void LineDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    (void)model;
+    write(index, textOf(editor), false);
+}
+
+bool LineDelegate::write(const QModelIndex& at, const QString& text, bool reopenRefused) const
+{
+    TMultiTitleRxDBGrid* g = grid();
+    Field* f = at.isValid() ? g->fieldOf(g->columnOfField(g->fieldNameOfLogical(at.column()))) : nullptr;
+    if (!f || !(g->model()->flags(at) & Qt::ItemIsEditable))
+        return true;
     if (text == g->model()->data(at, Qt::EditRole).toString())
         return true;
-    ClientDataSet& lines = l_.lines();
-    const bool ok = l_.owner()->guard([&] {
+    ClientDataSet& lines = rows_.lines();
+    const bool ok = host_.guard([&] {
         if (lines.currentRow() != at.row())
             lines.setCurrentRow(at.row());
         lines.edit();
         CodeEntry::setText(*f, text);
     });
-    if (!ok && g->currentIndex() == at)
+    if (!ok && reopenRefused && g->currentIndex() == at)
         reopen(at, text);
     return ok;
 }
 
-void LineDelegate::reopen(const QModelIndex& at, const QString& text)
+void LineDelegate::reopen(const QModelIndex& at, const QString& text) const
 {
     TMultiTitleRxDBGrid* g = grid();
     g->setFocus(Qt::OtherFocusReason);

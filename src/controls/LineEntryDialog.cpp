@@ -306,7 +306,7 @@ void LineEntryDialog::showEvent(QShowEvent* event)
     QWidget* start = focusWidget();
     if (!lines_.ownCommands && (!start || start == BB_COMMIT || start == BB_CANCEL)) {
         DBGrid1->setFocus(Qt::OtherFocusReason);
-        guard([this] { startFirstLine(); });
+        guard([this] { main_->navigation().startFirstLine(); });
     }
 }
 
@@ -405,10 +405,10 @@ QTabWidget* LineEntryDialog::linePages(const QString& caption)
         // so that a question they ask gives them back there, and after them.
         LineGrid* lines = gridOfPage(now);
         if (lines)
-            lines->takeFocus();
+            lines->navigation().takeFocus();
         guard([&] { pageShown(now); });
         if (lines && !lines->hasFocus() && !QApplication::activeModalWidget() && pages_->currentIndex() == now)
-            lines->takeFocus();
+            lines->navigation().takeFocus();
     });
     return pages_;
 }
@@ -480,21 +480,6 @@ void LineEntryDialog::A_DOWNExecute()
 void LineEntryDialog::A_IME_KANKYOExecute()
 {
     main_->chooseIme();
-}
-
-int LineEntryDialog::copyDepth() const
-{
-    return main_->navigation().copyDepth();
-}
-
-int LineEntryDialog::copySource() const
-{
-    return main_->navigation().copySource();
-}
-
-void LineEntryDialog::endCopy()
-{
-    main_->navigation().endCopy();
 }
 
 // ---- register, cancel, close ---------------------------------------------------------------------

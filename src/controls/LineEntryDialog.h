@@ -98,38 +98,16 @@ public:
     void A_BUF_WRITEExecute();
     void A_UPExecute();
     void A_DOWNExecute();
-    void setChecks(CheckScope scope, bool on) { main_->setChecks(scope, on); }
     void A_IME_KANKYOExecute();
-    // The Up/Down copy of the first grid: how many lines above it takes from (0: none going on) and
-    // that line's record number.
-    int copyDepth() const;
-    int copySource() const;
 
     void A_COMMITExecute() override;
     bool Cancel_Chk() override;
     void CANCEL_SUB() override;
 
-    // --- the first grid
-    bool moveToNextColumn() { return main_->moveToNextColumn(); }
-    void startFirstLine() { main_->startFirstLine(); }
-    bool isSubtotal(int row = -1) const { return main_->isSubtotal(row); }
-    bool isChecked(int row = -1) const { return main_->isChecked(row); }
-    bool isNewLine(int row = -1) const { return main_->isNewLine(row); }
-    QVariant cellValue(int row, const QString& field) const { return main_->cellValue(row, field); }
-    QString cellText(int row, const QString& field) const { return main_->cellText(row, field); }
-    // The text a cell picker of the first grid starts from (see LineGrid::pickStart).
-    QString pickStart(const QString& codeField) const { return main_->pickStart(codeField); }
-
 protected:
-    void column(LineColumn c) { main_->column(std::move(c)); }
-    void skip(EnterSkip s) { main_->skip(std::move(s)); }
     // Loads the lines (the data module's datasets, their display fields); run once by the show.
     virtual void openLines() = 0;
     void A_DATASET_OPENExecute() override;
-    // Closes the open cell editor without handing its text to the line (a picker sets the value).
-    void dropEditor() { main_->dropEditor(); }
-    // Ends the Up/Down copy of the first grid (a value set otherwise).
-    void endCopy();
     // Puts the first grid on the first page of a page control (caption its tab) in the grid's place and
     // returns it, for a slip with further pages; the pages stay out of the header's Enter path.
     QTabWidget* linePages(const QString& caption);

@@ -1,6 +1,7 @@
 #include "LineFooter.h"
 
-#include "EditDialog.h"
+#include "FormRows.h"
+#include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/ValueText.h>
@@ -13,7 +14,7 @@
 
 using namespace Qt::StringLiterals;
 
-LineFooter::LineFooter(ClientDataSet* lines, const LineDeclarations::Declaration& declaration, QWidget* parent)
+LineFooter::LineFooter(ClientDataSet* lines, const LineDeclarations::Footer& declaration, QWidget* parent)
     : QWidget(parent), lines_(lines), sums_(declaration.sums), formats_(declaration.sumFormats)
 {
     auto* row = new QHBoxLayout(this);
@@ -22,7 +23,9 @@ LineFooter::LineFooter(ClientDataSet* lines, const LineDeclarations::Declaration
     for (const LineDeclarations::Sum& s : std::as_const(sums_)) {
         auto* cell = new QWidget(this);
         cell->setObjectName(u"P_SUM_"_s + s.field);
-        auto* label = new QLabel(s.caption, cell);
+        QLabel* label = declaration.panelCaptions ? new GradientPanel(s.caption, cell) : new QLabel(s.caption, cell);
+        if (declaration.panelCaptions)
+            label->setFixedWidth(80);
         label->setObjectName(u"L_"_s + s.field);
         auto* box = new QLineEdit(cell);
         box->setObjectName(s.field);
@@ -61,6 +64,20 @@ QLineEdit* LineFooter::box(const QString& field) const
     return nullptr;
 }
 
+QVariant LineFooter::shownSum(const QString& column) const
+{
+    const Field* f = lines_->isActive() ? lines_->field(column) : nullptr;
+    if (!f)
+        return {};
+    Money total = Money::null();
+    for (int r = 0; r < lines_->viewRowCount(); ++r) {
+        const QVariant v = lines_->cellValue(r, f->index());
+        if (!ValueText::isNull(v))
+            total = total.orZero() + Money(v.toDouble());
+    }
+    return total.isNull() ? QVariant() : QVariant(total.toDouble());
+}
+
 void LineFooter::refresh()
 {
     for (const LineDeclarations::Sum& s : std::as_const(sums_)) {
@@ -70,6 +87,8 @@ void LineFooter::refresh()
         QVariant v;
         if (s.value)
             v = s.value();
+        else if (!s.column.isEmpty())
+            v = shownSum(s.column);
         else if (lines_->isActive())
             v = lines_->aggregate(s.field);
         if (v.metaType() == QMetaType::fromType<Money>())

@@ -13,7 +13,7 @@ class QLineEdit;
 class LineFooter : public QWidget {
     Q_OBJECT
 public:
-    LineFooter(ClientDataSet* lines, const LineDeclarations::Declaration& declaration, QWidget* parent);
+    LineFooter(ClientDataSet* lines, const LineDeclarations::Footer& declaration, QWidget* parent);
 
     // The cells in their order (each a caption and its value box).
     const QList<QWidget*>& cells() const { return cells_; }
@@ -27,6 +27,8 @@ public:
     static constexpr int SumWidth = 110;
 
 private:
+    QVariant shownSum(const QString& column) const;
+
     ClientDataSet* lines_;
     QList<LineDeclarations::Sum> sums_;
     QHash<QString, QString> formats_;

@@ -4,9 +4,7 @@
 #include "FrozenGridPair.h"
 #include "ImeColumnsDialog.h"
 #include "KeyHook.h"
-#include "LineDelegate.h"
 #include "LineFooter.h"
-#include "LineNavigation.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
 #include "ScreenSupport.h"
@@ -41,8 +39,8 @@ LineGrid::LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declarat
     createGrid(parent);
     for (TMultiTitleRxDBGrid* g : {grid_, scroll_})
         if (g)
-            cells_ << new LineDelegate(g, *this);
-    keys_ = new LineNavigation(*this);
+            cells_ << new LineDelegate(g, *this, commands_, decl_, columns_);
+    keys_ = new LineNavigation(*this, {grid_, scroll_, decl_, columns_, skips_, commands_}, this);
     // F4 in the grid runs the picker of its cell, or opens its drop-down list.
     connect(owner_->A_LIST, &QAction::triggered, keys_, &LineNavigation::pickHere);
     if (DM_keyhook) {
@@ -54,12 +52,6 @@ LineGrid::LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declarat
 }
 
 LineGrid::~LineGrid() = default;
-
-QString LineGrid::fieldAt(const TMultiTitleRxDBGrid* g)
-{
-    const int c = g->currentIndex().column();
-    return c < 0 ? QString() : g->fieldNameOfLogical(c);
-}
 
 void LineGrid::createGrid(QWidget* parent)
 {
@@ -86,7 +78,7 @@ void LineGrid::createGrid(QWidget* parent)
         if (!lines().isActive() || grid_->fieldNameOfLogical(at.column()) != decl_.checkColumn || at.row() != lines().currentRow() ||
             !takes(GridCommand::Checks))
             return;
-        owner_->guard([this] { setChecks(isSubtotal() ? CheckScope::Group : CheckScope::Line, !isChecked()); });
+        owner_->guard([this] { setChecks(commands_.isSubtotal() ? CheckScope::Group : CheckScope::Line, !commands_.isChecked()); });
     });
 }
 
@@ -106,9 +98,11 @@ bool LineGrid::below(const QObject* o) const
     return false;
 }
 
+// The focus within the dialog's window: a dialog run from a cell (the tax-exclusive price, a picker)
+// leaves it on the grid, so that what that dialog hands back (F8 there) acts on the cell it came from.
 bool LineGrid::hasFocus() const
 {
-    return below(QApplication::focusWidget());
+    return owner_->isVisible() && below(owner_->focusWidget());
 }
 
 TMultiTitleRxDBGrid* LineGrid::entryGrid() const
@@ -124,7 +118,7 @@ TMultiTitleRxDBGrid* LineGrid::entryGrid() const
 TMultiTitleRxDBGrid* LineGrid::activeGrid() const
 {
     if (scroll_) {
-        QWidget* f = QApplication::focusWidget();
+        QWidget* f = owner_->focusWidget();
         if (f && (f == scroll_ || scroll_->isAncestorOf(f)))
             return scroll_;
     }
@@ -138,7 +132,27 @@ LineDelegate* LineGrid::delegateOf(const TMultiTitleRxDBGrid* g) const
 
 QString LineGrid::currentField() const
 {
-    return fieldAt(activeGrid());
+    return activeGrid()->currentFieldName();
+}
+
+bool LineGrid::isActiveWindow() const
+{
+    return owner_->isActiveWindow();
+}
+
+bool LineGrid::guard(const std::function<void()>& run)
+{
+    return owner_->guard(run);
+}
+
+bool LineGrid::lineKey(TMultiTitleRxDBGrid* g, QKeyEvent* key)
+{
+    return keys_->key(g, key);
+}
+
+bool LineGrid::isCopySource(int row, const QString& field) const
+{
+    return keys_->copyDepth() >= 1 && row == keys_->copySource() - 1 && field == currentField();
 }
 
 // ---- declarations ---------------------------------------------------------------------------------
@@ -243,6 +257,14 @@ void LineGrid::open()
     for (TMultiTitleRxDBGrid* g : {grid_, scroll_}) {
         if (!g || !g->dataSetModel())
             continue;
+        // A column entered: a kind column may drop its list.
+        if (QItemSelectionModel* cursor = g->selectionModel()) {
+            disconnect(cursor, &QItemSelectionModel::currentChanged, this, nullptr);
+            connect(cursor, &QItemSelectionModel::currentChanged, this, [this, g](const QModelIndex& now, const QModelIndex& before) {
+                if (now.column() != before.column())
+                    keys_->cellEntered(g);
+            });
+        }
         // A row move its line check refuses (a click, an arrow key): said at once. A refused cell the
         // grid's editor handed over is said by the grid itself, once.
         disconnect(g->dataSetModel(), &DataSetModel::editRefused, this, nullptr);
@@ -252,6 +274,10 @@ void LineGrid::open()
             QTimer::singleShot(0, this, [this, message] { Msg::warn(message, nullptr, owner_); });
         });
     }
+    // A cell refuses a value by its field's name: a field no module named takes its column's title.
+    for (const Column& c : std::as_const(columns_))
+        if (const Field* f = lines_->isActive() ? lines_->field(c.field) : nullptr; f && f->caption().isEmpty() && c.field != decl_.checkColumn)
+            lines_->setFieldLabel(c.field, c.caption.section(u';', -1));
     applyIme();
     if (footer_)
         footer_->refresh();
@@ -269,11 +295,6 @@ LineFooter* LineGrid::footer()
     if (!footer_ && !decl_.sums.isEmpty())
         footer_ = new LineFooter(lines_, decl_, owner_);
     return footer_;
-}
-
-QLineEdit* LineGrid::sumBox(const QString& field) const
-{
-    return footer_ ? footer_->box(field) : nullptr;
 }
 
 QStringList LineGrid::listOf(ClientDataSet* lookup, const QString& orderBy, const QString& textField)
@@ -334,33 +355,6 @@ bool LineGrid::postLine()
     return owner_->guard([this] { lines_->post(); }) && lines_->state() == ClientDataSet::State::Browse;
 }
 
-// ---- the Enter path and the pickers -----------------------------------------------------------------
-
-bool LineGrid::moveToNextColumn()
-{
-    return keys_->moveToNextColumn();
-}
-
-void LineGrid::startFirstLine()
-{
-    keys_->startFirstLine();
-}
-
-void LineGrid::takeFocus()
-{
-    keys_->takeFocus();
-}
-
-QString LineGrid::pickStart(const QString& codeField) const
-{
-    return keys_->pickStart(codeField);
-}
-
-void LineGrid::setPicked(const QList<std::pair<QString, QVariant>>& fields)
-{
-    keys_->setPicked(fields);
-}
-
 // ---- line commands -----------------------------------------------------------------------------------
 
 void LineGrid::insertLine()
@@ -411,7 +405,7 @@ void LineGrid::copyFromAbove()
     TMultiTitleRxDBGrid* g = activeGrid();
     if (!hasFocus())
         return;
-    const int display = g->columnOfField(fieldAt(g));
+    const int display = g->columnOfField(g->currentFieldName());
     if (display < 0 || g->column(display).readOnly)
         return;
     QString field = g->column(display).fieldName;
@@ -422,7 +416,7 @@ void LineGrid::copyFromAbove()
     commands_.copyFromAbove(field);
     g->viewport()->update();
     if (!ScreenContext::settings().EnterKeyCopyFlg)
-        moveToNextColumn();
+        keys_->moveToNextColumn();
 }
 
 void LineGrid::moveLine(int step)

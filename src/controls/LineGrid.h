@@ -10,6 +10,8 @@
 // commands through it; every handler runs inside the dialog's error boundary.
 #include "LineCommands.h"
 #include "LineDeclarations.h"
+#include "LineDelegate.h"
+#include "LineNavigation.h"
 #include "MultiTitleRxDBGrid.h"
 
 #include <QObject>
@@ -19,14 +21,12 @@
 
 class EditDialog;
 class FrozenGridPair;
-class LineDelegate;
 class LineFooter;
-class LineNavigation;
 class QLineEdit;
 class QMenu;
 class QWidget;
 
-class LineGrid : public QObject, public LineDeclarations {
+class LineGrid : public QObject, public LineDeclarations, public LineNavigation::Host, public LineDelegate::Host {
     Q_OBJECT
 public:
     LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declaration, QWidget* parent);
@@ -39,21 +39,22 @@ public:
     TMultiTitleRxDBGrid* scrollGrid() const { return scroll_; }  // frozenPair only
     FrozenGridPair* pair() const { return pair_; }               // frozenPair only
     // The grid of the two that takes typing: the scrolling one of a pair whose fixed columns take none.
-    TMultiTitleRxDBGrid* entryGrid() const;
+    TMultiTitleRxDBGrid* entryGrid() const override;
     // The grid of the pair that keys and the cursor go to (the scrolling one while it has the focus).
-    TMultiTitleRxDBGrid* activeGrid() const;
+    TMultiTitleRxDBGrid* activeGrid() const override;
     // The widget the dialog lays out: the grid, or the pair.
     QWidget* widget() const;
     // The grid or its pair holds the focus.
-    bool hasFocus() const;
-    bool takes(GridCommand c) const { return !decl_.ownCommands && decl_.commands.testFlag(c); }
-    // The field of a grid's current column.
-    static QString fieldAt(const TMultiTitleRxDBGrid* g);
+    bool hasFocus() const override;
+    bool takes(GridCommand c) const { return decl_.takes(c); }
 
     // --- its parts
+    // The keys, the Enter path, the first line and the pickers' way in and out.
     LineNavigation& navigation() const { return *keys_; }
     LineCommands& commands() { return commands_; }
     const LineCommands& commands() const { return commands_; }
+    // What a row is (subtotal, checked, new, fixed) and its values.
+    const LineRows& rows() const { return commands_; }
     // The footer of the declared figures (made on the first call, with the dialog as its parent); none
     // without figures.
     LineFooter* footer();
@@ -74,53 +75,40 @@ public:
     // The dataset, the input method and the footer, once the lines are loaded.
     void open();
     void storeLayout() const;
-    QLineEdit* sumBox(const QString& field) const;
 
     // --- the state of the lines
     // A line being typed that is more than the untouched new line an empty grid offers.
     bool pendingEdit() const;
     // Hands the open cell editors' text to the line; false after its refusal was said.
     bool commitEditors();
-    bool commitEditor(TMultiTitleRxDBGrid* g);
+    bool commitEditor(TMultiTitleRxDBGrid* g) override;
     // Posts the line being typed (an untouched new line is dropped); false after its refusal was said.
-    bool postLine();
-    bool isSubtotal(int row = -1) const { return commands_.isSubtotal(row); }
-    bool isChecked(int row = -1) const { return commands_.isChecked(row); }
-    bool isNewLine(int row = -1) const { return commands_.isNewLine(row); }
-    bool isFixed(int row = -1) const { return commands_.isFixed(row); }
-    QVariant cellValue(int row, const QString& field) const { return commands_.cellValue(row, field); }
-    QString cellText(int row, const QString& field) const { return commands_.cellText(row, field); }
+    bool postLine() override;
     // The texts of a lookup's field in the order of orderBy (a drop-down column's list).
     static QStringList listOf(ClientDataSet* lookup, const QString& orderBy, const QString& textField);
     QString currentField() const;
     // The input method of a configurable column: "ON" or "OFF" in the dialog's settings group.
     bool imeOpen(const QString& field) const;
 
-    // --- the Enter path and the pickers (see LineNavigation)
-    bool moveToNextColumn();
-    void startFirstLine();
-    void takeFocus();
-    // The text a cell picker starts from: what was typed into the cell when F4 came, else the line's
-    // value of codeField; trimmed.
-    QString pickStart(const QString& codeField) const;
-    // A picked row's fields into the current line, in their order: the line put in edit, the values set
-    // (an empty one after the first clears its field), the grid focused, on to the next column.
-    // Nothing when the first, the pick itself, is empty.
-    void setPicked(const QList<std::pair<QString, QVariant>>& fields);
-    void setPicked(const QString& field, const QVariant& value) { setPicked({{field, value}}); }
     // Closes the open cell editor without handing its text to the line.
-    void dropEditor();
-    QLineEdit* openEditor() const;
+    void dropEditor() override;
+    QLineEdit* openEditor() const override;
 
     // --- line commands, on the cursor of the grid
     void insertLine();
     void deleteLine();
     void addSubtotal();
-    void copyFromAbove();
+    void copyFromAbove() override;
     void moveLine(int step);
-    void setChecks(CheckScope scope, bool on);
+    void setChecks(CheckScope scope, bool on) override;
     // The dialog of the configurable columns' input method ("IME設定").
     void chooseIme();
+
+    // --- what the keys and the cells ask of the grid
+    bool isActiveWindow() const override;
+    bool guard(const std::function<void()>& run) override;
+    bool lineKey(TMultiTitleRxDBGrid* g, QKeyEvent* key) override;
+    bool isCopySource(int row, const QString& field) const override;
 
 private:
     void applyIme();

@@ -1,7 +1,6 @@
 #include "LineNavigation.h"
 
-#include "EditDialog.h"
-#include "LineGrid.h"
+#include "MultiTitleRxDBGrid.h"
 #include "ScreenContext.h"
 
 #include <dataset/ClientDataSet.h>
@@ -11,8 +10,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -26,16 +29,63 @@ Qt::KeyboardModifiers modsOf(const QKeyEvent* k)
     return k->modifiers() & ~Qt::KeypadModifier;
 }
 
+// On an open list of a cell, what is typed is the user's code or name, not a search in the list: the
+// list closes and the cell's editor takes the keys (the arrows, Enter and Esc stay the list's).
+class TypedToCell : public QObject {
+public:
+    explicit TypedToCell(QComboBox* box) : QObject(box), box_(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool typed = (event->type() == QEvent::KeyPress && isText(static_cast<QKeyEvent*>(event))) ||
+                           (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty()) ||
+                           (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty());
+        if (!typed || !box_->lineEdit())
+            return QObject::eventFilter(watched, event);
+        box_->hidePopup();
+        QLineEdit* edit = box_->lineEdit();
+        edit->setFocus(Qt::OtherFocusReason);
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+            QCoreApplication::sendEvent(edit, &again);
+        } else {
+            const auto* typed = static_cast<QInputMethodEvent*>(event);
+            QInputMethodEvent again(typed->preeditString(), typed->attributes());
+            again.setCommitString(typed->commitString(), typed->replacementStart(), typed->replacementLength());
+            QCoreApplication::sendEvent(edit, &again);
+        }
+        return true;
+    }
+
+private:
+    static bool isText(const QKeyEvent* k)
+    {
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        return mods == Qt::NoModifier && !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+    QComboBox* box_;
+};
+
 }  // namespace
 
-LineNavigation::LineNavigation(LineGrid& lines) : QObject(&lines), l_(lines)
+LineNavigation::LineNavigation(Host& host, const Parts& parts, QObject* parent)
+    : QObject(parent), host_(host), p_(parts)
 {
-    for (TMultiTitleRxDBGrid* g : {l_.grid(), l_.scrollGrid()}) {
+    for (TMultiTitleRxDBGrid* g : {p_.grid, p_.scroll}) {
         if (!g)
             continue;
         g->installEventFilter(this);
         g->viewport()->installEventFilter(this);
     }
+    // Entering a grid from another field of its window (not from its own cell editor, nor back from a
+    // dialog run from it) enters its current cell.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        for (TMultiTitleRxDBGrid* g : {p_.grid, p_.scroll})
+            if (g && now == g && old && old->window() == g->window() && old != g && !g->isAncestorOf(old))
+                cellEntered(g);
+    });
 }
 
 void LineNavigation::reset()
@@ -64,7 +114,7 @@ int LineNavigation::enterTarget(const QStringList& fields, const QList<bool>& re
 
 int LineNavigation::firstEntryColumn(const TMultiTitleRxDBGrid* g) const
 {
-    for (int i = std::max(0, g == l_.grid() ? l_.declaration().firstColumn : 0); i < g->columnCount(); ++i)
+    for (int i = std::max(0, g == p_.grid ? p_.declaration.firstColumn : 0); i < g->columnCount(); ++i)
         if (!g->column(i).readOnly && g->column(i).visible)
             return i;
     return 0;
@@ -72,29 +122,29 @@ int LineNavigation::firstEntryColumn(const TMultiTitleRxDBGrid* g) const
 
 bool LineNavigation::moveToNextColumn()
 {
-    TMultiTitleRxDBGrid* g = l_.activeGrid();
+    TMultiTitleRxDBGrid* g = host_.activeGrid();
     QStringList fields;
     QList<bool> readOnly;
     for (int i = 0; i < g->columnCount(); ++i) {
         fields << g->column(i).fieldName;
         readOnly << (g->column(i).readOnly || !g->column(i).visible);
     }
-    const int from = g->columnOfField(LineGrid::fieldAt(g));
-    const int row = std::max(l_.lines().currentRow(), 0);
+    const int from = g->columnOfField(g->currentFieldName());
+    const int row = std::max(lines().currentRow(), 0);
     // The typed text first: a skip may hold by the value just typed (a reserved project).
-    if (!l_.commitEditor(g))
+    if (!host_.commitEditor(g))
         return false;
-    const int to = enterTarget(fields, readOnly, from, l_.skips(), l_.isSubtotal(), [this](const EnterSkip& s) {
-        return !s.holds || s.holds(l_.lines());
+    const int to = enterTarget(fields, readOnly, from, p_.skips, p_.commands.isSubtotal(), [this](const EnterSkip& s) {
+        return !s.holds || s.holds(lines());
     });
     if (to >= 0) {
-        if (l_.declaration().postsEachCell && !l_.postLine())
+        if (p_.declaration.postsEachCell && !host_.postLine())
             return false;
         g->setCurrentIndex(g->model()->index(row, g->logicalColumn(to)));
         return true;
     }
     // Past the last column: the next line, or a new one after the last.
-    if (!l_.postLine())
+    if (!host_.postLine())
         return false;
     toNextLine(g, g->logicalColumn(firstEntryColumn(g)));
     return true;
@@ -102,20 +152,78 @@ bool LineNavigation::moveToNextColumn()
 
 void LineNavigation::toNextLine(TMultiTitleRxDBGrid* g, int column)
 {
-    ClientDataSet& ds = l_.lines();
-    if (ds.currentRow() < ds.viewRowCount() - 1)
-        ds.setCurrentRow(ds.currentRow() + 1);
-    else if (l_.declaration().addsLines)
-        ds.append();
+    ClientDataSet& ds = lines();
+    // Total rows are no lines to go to: the next line that takes typing, else a new one.
+    int next = ds.currentRow() + 1;
+    while (next < ds.viewRowCount() && p_.commands.isFixed(next))
+        ++next;
+    if (next < ds.viewRowCount())
+        ds.setCurrentRow(next);
+    else if (p_.declaration.addsLines && !p_.commands.isFixed())
+        appendLine(g);
+    else
+        return;  // no line after this one: the cursor stays where it is
     if (g->model()->rowCount() > 0)
         g->setCurrentIndex(g->model()->index(std::max(ds.currentRow(), 0), std::max(column, 0)));
 }
 
+void LineNavigation::appendLine(TMultiTitleRxDBGrid* g)
+{
+    ClientDataSet& ds = lines();
+    QString field = g->column(firstEntryColumn(g)).fieldName;
+    field = p_.commands.rules().copyAs.value(field, field);
+    QVariant carried;
+    if (ScreenContext::settings().EnterKeyCopyFlg && p_.declaration.takes(GridCommand::Copy) && ds.field(field)) {
+        int above = ds.viewRowCount() - 1;
+        if (above > 0 && p_.commands.isSubtotal(above))
+            --above;
+        carried = p_.commands.cellValue(above, field);
+    }
+    if (ValueText::isNull(carried)) {
+        ds.append();
+        return;
+    }
+    const auto id = ds.onNewRecord.add([&](ClientDataSet& d) { d.fieldByName(field).setValue(carried); });
+    try {
+        ds.append();
+    } catch (...) {
+        ds.onNewRecord.remove(id);
+        throw;
+    }
+    ds.onNewRecord.remove(id);
+}
+
+const LineDeclarations::Column* LineNavigation::columnOf(const QString& field) const
+{
+    for (const Column& c : p_.columns)
+        if (c.field == field)
+            return &c;
+    return nullptr;
+}
+
+void LineNavigation::cellEntered(TMultiTitleRxDBGrid* g)
+{
+    const Column* c = columnOf(g->currentFieldName());
+    if (!c || !c->listOnEntry || !host_.isActiveWindow() || !host_.hasFocus() || g->isEditing())
+        return;
+    ClientDataSet& ds = lines();
+    const Field* f = ds.isActive() && !ds.isEmpty() ? ds.field(c->field) : nullptr;
+    if (!f || !f->isNull() || p_.commands.isSubtotal() || p_.commands.isFixed())
+        return;
+    // After the key or click that entered the cell has been handled.
+    const QPersistentModelIndex at = g->currentIndex();
+    QTimer::singleShot(0, this, [this, g = QPointer<TMultiTitleRxDBGrid>(g), at] {
+        if (g && g->currentIndex() == QModelIndex(at) && !g->isEditing() && host_.isActiveWindow() && host_.hasFocus() &&
+            !QApplication::activePopupWidget())
+            host_.guard([&] { openList(g); });
+    });
+}
+
 void LineNavigation::startFirstLine()
 {
-    ClientDataSet& ds = l_.lines();
-    TMultiTitleRxDBGrid* grid = l_.grid();
-    if (l_.declaration().ownCommands || !l_.declaration().addsLines || !ds.isActive() || !grid->model())
+    ClientDataSet& ds = lines();
+    TMultiTitleRxDBGrid* grid = p_.grid;
+    if (p_.declaration.ownCommands || !p_.declaration.addsLines || !ds.isActive() || !grid->model())
         return;
     const bool started = ds.isEmpty() && ds.state() == ClientDataSet::State::Browse;
     if (started)
@@ -127,10 +235,10 @@ void LineNavigation::startFirstLine()
 
 void LineNavigation::takeFocus()
 {
-    TMultiTitleRxDBGrid* g = l_.entryGrid();
+    TMultiTitleRxDBGrid* g = host_.entryGrid();
     g->setFocus(Qt::OtherFocusReason);
     if (g->model() && g->model()->rowCount() > 0 && !g->currentIndex().isValid())
-        g->setCurrentIndex(g->model()->index(std::max(l_.lines().currentRow(), 0), g->logicalColumn(firstEntryColumn(g))));
+        g->setCurrentIndex(g->model()->index(std::max(lines().currentRow(), 0), g->logicalColumn(firstEntryColumn(g))));
 }
 
 // A drop-down list opens when asked for (F4, Alt+Down), never by itself: the keys typed into a new
@@ -143,8 +251,13 @@ bool LineNavigation::openList(TMultiTitleRxDBGrid* g)
         return false;
     if (!g->isEditing())
         g->edit(at);
-    if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at)))
+    if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at))) {
+        if (box->lineEdit() && !box->view()->property("typedToCell").toBool()) {
+            box->view()->setProperty("typedToCell", true);
+            box->view()->installEventFilter(new TypedToCell(box));
+        }
         box->showPopup();
+    }
     return true;
 }
 
@@ -152,27 +265,27 @@ bool LineNavigation::openList(TMultiTitleRxDBGrid* g)
 
 void LineNavigation::pickHere()
 {
-    if (!l_.hasFocus() || l_.isSubtotal() || l_.isFixed())
+    if (!host_.hasFocus() || p_.commands.isSubtotal() || p_.commands.isFixed())
         return;
-    const QString field = LineGrid::fieldAt(l_.activeGrid());
-    for (const Column& c : l_.columns())
+    const QString field = host_.activeGrid()->currentFieldName();
+    for (const Column& c : p_.columns)
         if (c.field == field && c.picker) {
             runPicker(c);
             return;
         }
-    openList(l_.activeGrid());
+    openList(host_.activeGrid());
 }
 
 void LineNavigation::runPicker(const Column& c)
 {
     // What was typed goes to the picker, never to the field: the field's own code entry would open a
     // second picker as the first one takes the focus.
-    if (QLineEdit* e = l_.openEditor())
+    if (QLineEdit* e = host_.openEditor())
         typed_ = e->text();
-    l_.dropEditor();
-    TMultiTitleRxDBGrid* g = l_.activeGrid();
+    host_.dropEditor();
+    TMultiTitleRxDBGrid* g = host_.activeGrid();
     const QPersistentModelIndex before = g->currentIndex();
-    l_.owner()->guard(c.picker);
+    host_.guard(c.picker);
     typed_.reset();
     endCopy();
     // A value was picked: the cursor stands on the next cell, the grid has the focus and Enter there
@@ -187,9 +300,9 @@ QString LineNavigation::pickStart(const QString& codeField) const
 {
     if (typed_)
         return typed_->trimmed();
-    if (QLineEdit* e = l_.openEditor())
+    if (QLineEdit* e = host_.openEditor())
         return e->text().trimmed();
-    const ClientDataSet& ds = l_.lines();
+    const ClientDataSet& ds = lines();
     const Field* f = ds.isActive() && !ds.isEmpty() ? ds.field(codeField) : nullptr;
     return f ? f->displayText().trimmed() : QString();
 }
@@ -199,9 +312,9 @@ void LineNavigation::setPicked(const QList<std::pair<QString, QVariant>>& fields
     auto empty = [](const QVariant& v) { return ValueText::isNull(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); };
     if (fields.isEmpty() || empty(fields.first().second))
         return;
-    ClientDataSet& ds = l_.lines();
+    ClientDataSet& ds = lines();
     // The text typed before the picker is not the line's value: the pick is.
-    l_.dropEditor();
+    host_.dropEditor();
     startFirstLine();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
@@ -212,7 +325,7 @@ void LineNavigation::setPicked(const QList<std::pair<QString, QVariant>>& fields
             ds.fieldByName(field).setValue(value);
     }
     copyDepth_ = 0;
-    TMultiTitleRxDBGrid* g = l_.activeGrid();
+    TMultiTitleRxDBGrid* g = host_.activeGrid();
     g->viewport()->update();
     g->setFocus(Qt::OtherFocusReason);
     moveToNextColumn();
@@ -222,13 +335,13 @@ void LineNavigation::setPicked(const QList<std::pair<QString, QVariant>>& fields
 
 void LineNavigation::copyUp()
 {
-    const QString field = l_.currentField();
-    copySource_ = l_.commands().copyFrom(field, copyDepth_) + 1;
-    if (QLineEdit* e = l_.openEditor()) {
-        e->setText(l_.lines().fieldByName(field).text());
+    const QString field = host_.activeGrid()->currentFieldName();
+    copySource_ = p_.commands.copyFrom(field, copyDepth_) + 1;
+    if (QLineEdit* e = host_.openEditor()) {
+        e->setText(lines().fieldByName(field).text());
         e->selectAll();
     }
-    l_.activeGrid()->viewport()->update();
+    host_.activeGrid()->viewport()->update();
 }
 
 void LineNavigation::endCopy()
@@ -236,22 +349,22 @@ void LineNavigation::endCopy()
     if (copyDepth_ == 0)
         return;
     copyDepth_ = 0;
-    l_.activeGrid()->viewport()->update();
+    host_.activeGrid()->viewport()->update();
 }
 
 // ---- keys --------------------------------------------------------------------------------------------
 
 bool LineNavigation::eventFilter(QObject* watched, QEvent* event)
 {
-    TMultiTitleRxDBGrid* const grid = l_.grid();
-    TMultiTitleRxDBGrid* const scroll = l_.scrollGrid();
+    TMultiTitleRxDBGrid* const grid = p_.grid;
+    TMultiTitleRxDBGrid* const scroll = p_.scroll;
     const QEvent::Type type = event->type();
     // An empty grid offers its first line as soon as it is entered or clicked.
     if ((type == QEvent::FocusIn && (watched == grid || watched == scroll)) ||
         (type == QEvent::MouseButtonPress && (watched == grid->viewport() || (scroll && watched == scroll->viewport())))) {
-        const Declaration& d = l_.declaration();
-        if (!d.ownCommands && d.addsLines && l_.lines().isActive() && l_.lines().isEmpty())
-            l_.owner()->guard([this] { startFirstLine(); });
+        const Declaration& d = p_.declaration;
+        if (!d.ownCommands && d.addsLines && lines().isActive() && lines().isEmpty())
+            host_.guard([this] { startFirstLine(); });
         return false;
     }
     if (type != QEvent::KeyPress || (watched != grid && watched != scroll))
@@ -261,21 +374,21 @@ bool LineNavigation::eventFilter(QObject* watched, QEvent* event)
 
 bool LineNavigation::key(TMultiTitleRxDBGrid* g, QKeyEvent* key)
 {
-    if (!l_.owner()->isActiveWindow())
+    if (!host_.isActiveWindow())
         return false;
-    if (l_.declaration().ownCommands) {
+    if (p_.declaration.ownCommands) {
         const Qt::KeyboardModifiers mods = modsOf(key);
         return (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) || (key->key() == Qt::Key_Insert && mods == Qt::NoModifier);
     }
     bool handled = false;
-    l_.owner()->guard([&] { handled = gridKey(g, key, g->isEditing()); });
+    host_.guard([&] { handled = gridKey(g, key, g->isEditing()); });
     return handled;
 }
 
 bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing)
 {
-    ClientDataSet& ds = l_.lines();
-    const Declaration& d = l_.declaration();
+    ClientDataSet& ds = lines();
+    const Declaration& d = p_.declaration;
     if (!ds.isActive())
         return false;
     const int k = key->key();
@@ -292,8 +405,8 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         return true;  // the grid adds or removes no line by its own keys
     if (!isEnter(key) && k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt)
         pickedAt_ = QPersistentModelIndex();
-    const Field* f = ds.field(LineGrid::fieldAt(g));
-    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !l_.isSubtotal() && !l_.isFixed() && l_.takes(GridCommand::Copy);
+    const Field* f = ds.field(g->currentFieldName());
+    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !p_.commands.isSubtotal() && !p_.commands.isFixed() && p_.declaration.takes(GridCommand::Copy);
     if (copyable && mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && !qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()))) {
         copyDepth_ = k == Qt::Key_Up ? copyDepth_ + 1 : std::max(copyDepth_ - 1, 1);
         copyUp();
@@ -304,12 +417,12 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     enterMove_ = !(k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right);
 
     if (isEnter(key) && mods == Qt::NoModifier) {
-        if (LineGrid::fieldAt(g) == d.checkColumn && !editing && l_.takes(GridCommand::Checks)) {
+        if (g->currentFieldName() == d.checkColumn && !editing && p_.declaration.takes(GridCommand::Checks)) {
             // A subtotal row's box marks its whole group with it.
-            l_.setChecks(l_.isSubtotal() ? CheckScope::Group : CheckScope::Line, !l_.isChecked());
+            host_.setChecks(p_.commands.isSubtotal() ? CheckScope::Group : CheckScope::Line, !p_.commands.isChecked());
             return true;
         }
-        if ((l_.isSubtotal() || l_.isFixed()) && !editing) {
+        if ((p_.commands.isSubtotal() || p_.commands.isFixed()) && !editing) {
             toNextLine(g, g->currentIndex().column());
             return true;
         }
@@ -317,12 +430,17 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         pickedAt_ = QPersistentModelIndex();
         if (!editing && !picked && !enterMovesOn(g, key))
             return false;  // the clipboard hook's Enter opens the cell's editor
-        // One Enter moves on from any cell: an empty one first takes the line above's value when the
-        // setting asks for it.
-        QLineEdit* e = l_.openEditor();
-        const bool emptyText = editing ? (e && e->text().isEmpty()) : (picked || l_.cellText(ds.currentRow(), LineGrid::fieldAt(g)).isEmpty());
-        if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull() && l_.takes(GridCommand::Copy))
-            l_.copyFromAbove();
+        // Enter moves on from a cell being typed, a picked or filled one; an empty one first takes the
+        // line above's value when the setting asks for it.
+        QLineEdit* e = host_.openEditor();
+        const bool emptyText = editing ? (e && e->text().isEmpty()) : (picked || p_.commands.cellText(ds.currentRow(), g->currentFieldName()).isEmpty());
+        if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull() && p_.declaration.takes(GridCommand::Copy))
+            host_.copyFromAbove();
+        // An empty cell of a column the line cannot do without, that got nothing from above, is not
+        // passed over: Enter opens its editor, as the grid does.
+        const Column* c = columnOf(g->currentFieldName());
+        if (!editing && !picked && c && c->required && !c->readOnly && f && f->isNull() && !g->isEditing())
+            return false;
         enterMove_ = true;
         moveToNextColumn();
         return true;
@@ -335,14 +453,14 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         if (!d.addsLines || (ds.state() == ClientDataSet::State::Insert && !ds.isModified()))
             return true;
         const int column = g->currentIndex().column();
-        if (!l_.postLine())
+        if (!host_.postLine())
             return true;
-        ds.append();
+        appendLine(g);
         g->setCurrentIndex(g->model()->index(ds.currentRow(), std::max(column, 0)));
         return true;
     }
     // Alt+Down opens the list of a drop-down column.
-    if (k == Qt::Key_Down && mods == Qt::AltModifier && !editing && !l_.isSubtotal() && !l_.isFixed())
+    if (k == Qt::Key_Down && mods == Qt::AltModifier && !editing && !p_.commands.isSubtotal() && !p_.commands.isFixed())
         return openList(g);
     if (k == Qt::Key_Escape && mods == Qt::NoModifier && !editing && ds.state() == ClientDataSet::State::Insert && !ds.isModified()) {
         const int column = g->currentIndex().column();
@@ -352,7 +470,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         return true;
     }
     // A subtotal or total row takes no typing.
-    if (!editing && (l_.isSubtotal() || l_.isFixed()) && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab &&
+    if (!editing && (p_.commands.isSubtotal() || p_.commands.isFixed()) && !key->text().isEmpty() && k != Qt::Key_Tab && k != Qt::Key_Backtab &&
         mods == Qt::NoModifier)
         return true;
     return false;
@@ -361,18 +479,18 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
 // Tab in the last column goes on as Enter does: the line is posted and the next one follows.
 bool LineNavigation::tabKey(TMultiTitleRxDBGrid* g, bool editing)
 {
-    const int display = g->columnOfField(LineGrid::fieldAt(g));
+    const int display = g->columnOfField(g->currentFieldName());
     int last = g->columnCount() - 1;
     while (last > 0 && !g->column(last).visible)
         --last;
     if (display >= last) {
-        if (l_.commitEditor(g) && l_.postLine())
+        if (host_.commitEditor(g) && host_.postLine())
             toNextLine(g, g->logicalColumn(firstEntryColumn(g)));
         return true;
     }
     // The typed text is handed over with the editor closed, as Enter does: a list its code opens
     // then gives the keys back to the grid, which moves on (not to the window's first field).
-    if (!l_.commitEditor(g) || (l_.declaration().postsEachCell && !l_.postLine()))
+    if (!host_.commitEditor(g) || (p_.declaration.postsEachCell && !host_.postLine()))
         return true;
     if (editing) {
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -386,5 +504,5 @@ bool LineNavigation::tabKey(TMultiTitleRxDBGrid* g, bool editing)
 bool LineNavigation::enterMovesOn(TMultiTitleRxDBGrid* g, QKeyEvent* key) const
 {
     // Only the user's own Enter: the clipboard hook opens a cell's editor with a synthetic one.
-    return key->spontaneous() && l_.lines().isActive() && !l_.lines().isEmpty() && g->columnOfField(LineGrid::fieldAt(g)) >= 0;
+    return key->spontaneous() && lines().isActive() && !lines().isEmpty() && g->columnOfField(g->currentFieldName()) >= 0;
 }

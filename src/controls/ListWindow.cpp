@@ -934,7 +934,11 @@ void ListWindow::A_SERCHExecute()
 {
     if (decl_.nameField.isEmpty() || !decl_.dataset->isActive())
         return;
-    NameFind::run(this, RxDBGrid1, decl_.dataset, decl_.keyField, decl_.nameField, decl_.findLabel, settingsGroup() + QStringLiteral("_serch"));
+    // The text typed last is offered again in every list whose pop-up searches the same names.
+    QString key = FindPopup::sharedKey(decl_.findLabel);
+    if (key.isEmpty())
+        key = settingsGroup() + QStringLiteral("_serch");
+    NameFind::run(this, RxDBGrid1, decl_.dataset, decl_.keyField, decl_.nameField, decl_.findLabel, key);
 }
 
 void ListWindow::A_EXCELExecute()

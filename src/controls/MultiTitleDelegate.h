@@ -16,6 +16,8 @@ public:
     // picker here (nothing may unwind through Qt's own frames).
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A drop-down list stands on the cell's value, so that its list opens there.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
 protected:
     TMultiTitleRxDBGrid* grid() const { return grid_; }

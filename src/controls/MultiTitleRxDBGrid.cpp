@@ -324,6 +324,9 @@ void MultiTitleDelegate::setModelData(QWidget* editor, QAbstractItemModel* model
     if (!m || property.isEmpty())
         return QStyledItemDelegate::setModelData(editor, model, index);
     const QVariant value = editor->property(property.constData());
+    // An editor opened and left as it was writes nothing: a new line nobody typed into stays untouched.
+    if (value.toString() == index.data(Qt::EditRole).toString())
+        return;
     // A value the field refuses (out of range, not a number) is told, naming the field; the cell
     // keeps what it held.
     QString refused;
@@ -378,6 +381,19 @@ QWidget* MultiTitleDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         hints &= ~(Qt::ImhPreferLatin | Qt::ImhLatinOnly);
     editor->setInputMethodHints(hints);
     return editor;
+}
+
+void MultiTitleDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    QStyledItemDelegate::setEditorData(editor, index);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        const QString text = index.data(Qt::EditRole).toString();
+        const int at = box->findText(text);
+        if (at >= 0 && box->currentIndex() != at)
+            box->setCurrentIndex(at);
+        else if (at < 0 && box->isEditable())
+            box->setEditText(text);
+    }
 }
 
 void MultiTitleDelegate::paintListLines(QPainter* p, const QRect& r, const QModelIndex& index, bool frame) const

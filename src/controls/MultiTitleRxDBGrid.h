@@ -93,6 +93,8 @@ public:
     int columnOfField(const QString& fieldName) const;
     int logicalColumn(int displayIndex) const;
     QString fieldNameOfLogical(int logicalIndex) const;
+    // The field of the current column; empty when there is none.
+    QString currentFieldName() const { return fieldNameOfLogical(currentIndex().column()); }
     // The dataset's field of a column; nullptr when the column names no field of it.
     Field* fieldOf(int displayIndex) const;
     // Index in the dataset's field list of the current column's field; -1 when none.

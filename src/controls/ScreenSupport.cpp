@@ -6,6 +6,7 @@
 #include "ShellServices.h"
 
 #include "DBEdit.h"
+#include "MultiTitleRxDBGrid.h"
 
 #include <data/ValidationError.h>
 #include <dataset/ApplyResult.h>
@@ -226,6 +227,33 @@ QWidget* fieldWidget(QWidget* screen, const QString& fieldName)
     return nullptr;
 }
 
+namespace {
+
+// The grid cell of a field on the line being posted (its dataset in edit or insert), made the grid's
+// current cell: a warning about a line's value puts the keys there.
+QWidget* lineCell(QWidget* screen, const QString& fieldName)
+{
+    if (!screen || fieldName.isEmpty())
+        return nullptr;
+    TMultiTitleRxDBGrid* found = nullptr;
+    for (TMultiTitleRxDBGrid* g : screen->findChildren<TMultiTitleRxDBGrid*>()) {
+        ClientDataSet* ds = g->dataSet();
+        if (!ds || !ds->isActive() || ds->state() == ClientDataSet::State::Browse || !g->model() || g->columnOfField(fieldName) < 0 ||
+            !g->column(g->columnOfField(fieldName)).visible || !g->isVisibleTo(screen))
+            continue;
+        found = g;
+        if (g->hasFocus())
+            break;
+    }
+    if (!found)
+        return nullptr;
+    const int column = found->logicalColumn(found->columnOfField(fieldName));
+    found->setCurrentIndex(found->model()->index(std::max(found->dataSet()->currentRow(), 0), column));
+    return found;
+}
+
+}  // namespace
+
 void showError(QWidget* screen, const std::exception_ptr& failure)
 {
     try {
@@ -236,8 +264,10 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
     } catch (const ValidationError& e) {
         if (e.severity() == ValidationError::Severity::Error)
             Msg::error(e.message(), screen);
+        else if (QWidget* field = fieldWidget(screen, e.fieldName()))
+            Msg::warn(e.message(), field, screen);
         else
-            Msg::warn(e.message(), fieldWidget(screen, e.fieldName()), screen);
+            Msg::warn(e.message(), lineCell(screen, e.fieldName()), screen);
     } catch (const sql::DbError& e) {
         qWarning().noquote() << "database error:" << e.operation() << e.message() << e.sqlText();
         switch (e.kind()) {

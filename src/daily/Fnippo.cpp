@@ -57,7 +57,7 @@ TF_nippo::TF_nippo(QWidget* parent)
                           .nameField = u"GYOSYA_NAME_S"_s, .columns = listColumns(), .fitField = u"GYOSYA_NAME_S"_s,
                           .actions = Records | Conditions | Excel | Print | Search | Text,
                           .conditions = [this] { return new TF_nippo_sql(this); },
-                          .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"作業者名："_s,
+                          .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"氏名："_s,
                           .gridHint = u"ダブルクリックで選択している日報を編集します。"_s, .statusHint = u"行ダブルクリックで日報編集"_s, .kanaTabWidth = 40})
 {
     F_nippo = this;

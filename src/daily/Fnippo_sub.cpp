@@ -194,8 +194,8 @@ void TF_nippo_sub::buildColumns()
     const QColor blue(Qt::blue);
     auto twoLines = [this, blue](const QString& first, const QString& second, bool firstBlue) {
         return [this, first, second, blue, firstBlue](int row, GridCellStyle& st) {
-            const QString a = cellText(row, first);
-            const QString b = cellText(row, second);
+            const QString a = lineGrid()->rows().cellText(row, first);
+            const QString b = lineGrid()->rows().cellText(row, second);
             if (first == u"SAIMOKU_CD" && b.isEmpty())
                 return;
             st.content = a;
@@ -207,7 +207,7 @@ void TF_nippo_sub::buildColumns()
     };
     auto sign = [this](const QString& field, bool blueWhenPositive) {
         return [this, field, blueWhenPositive](int row, GridCellStyle& st) {
-            const QVariant v = cellValue(row, field);
+            const QVariant v = lineGrid()->rows().cellValue(row, field);
             if (v.isValid() && v.toDouble() < 0)
                 st.text = Qt::red;
             else if (blueWhenPositive)
@@ -216,61 +216,61 @@ void TF_nippo_sub::buildColumns()
     };
     LineColumn date{u"NOHIN_DATE"_s, u"作業日"_s, 80, Qt::AlignHCenter};
     date.picker = [this] { A_MEISAI_DATEExecute(); };
-    column(date);
+    lineGrid()->column(date);
     LineColumn kamoku{u"HOJO_KAMOKU_NAME"_s, u"科目"_s, 90};
     kamoku.readOnly = true;
     kamoku.draw = twoLines(u"KAMOKU_NAME"_s, u"HOJO_KAMOKU_NAME"_s, true);
-    column(kamoku);
+    lineGrid()->column(kamoku);
     LineColumn saimoku{.field = u"SAIMOKU_CD"_s, .caption = u"摘要"_s, .width = 120, .picker = [this] { A_SAIMOKU_LISTExecute(); },
                        .ime = Ime::Configurable, .imeLabel = u"摘要(&A)"_s};
     saimoku.draw = twoLines(u"SAIMOKU_CD"_s, u"SAIMOKU_NAME"_s, false);
-    column(saimoku);
+    lineGrid()->column(saimoku);
     LineColumn bikou{.field = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 120, .picker = [this] { A_BIKOU_LISTExecute(); },
                      .ime = Ime::Configurable, .imeLabel = u"備考(&B)"_s};
     bikou.draw = [](int, GridCellStyle& st) { st.wordWrap = true; };
-    column(bikou);
+    lineGrid()->column(bikou);
     LineColumn su{u"SU"_s, u"時間"_s, 45, Qt::AlignRight};
     su.draw = sign(u"SU"_s, false);
-    column(su);
+    lineGrid()->column(su);
     if (kin_) {
         LineColumn tanka{u"TANKA"_s, u"単価"_s, 55, Qt::AlignRight};
         tanka.draw = sign(u"TANKA"_s, false);
-        column(tanka);
+        lineGrid()->column(tanka);
     }
-    column({u"NINKU_RITSU"_s, u"係数"_s, 35, Qt::AlignRight});
+    lineGrid()->column({u"NINKU_RITSU"_s, u"係数"_s, 35, Qt::AlignRight});
     LineColumn ninku{u"NINKU"_s, u"人工"_s, 45, Qt::AlignRight};
     ninku.readOnly = true;
     ninku.draw = sign(u"NINKU"_s, true);
-    column(ninku);
+    lineGrid()->column(ninku);
     if (kin_) {
         LineColumn kingaku{u"KINGAKU"_s, u"金額"_s, 65, Qt::AlignRight};
         kingaku.readOnly = true;
         kingaku.draw = sign(u"KINGAKU"_s, true);
-        column(kingaku);
-        column({u"TAX"_s, u"消費税"_s, 65, Qt::AlignRight});
+        lineGrid()->column(kingaku);
+        lineGrid()->column({u"TAX"_s, u"消費税"_s, 65, Qt::AlignRight});
         LineColumn ritsu{u"TAX_RITSU"_s, u"税率"_s, 35, Qt::AlignRight};
         ritsu.draw = [this](int row, GridCellStyle& st) {
-            const double r = cellValue(row, u"TAX_RITSU"_s).toDouble();
+            const double r = lineGrid()->rows().cellValue(row, u"TAX_RITSU"_s).toDouble();
             const double company = DM_db_shiire->companyValue(u"TAX_RITSU"_s).toDouble();
             if (r != 0 && r != company)
                 st.text = Qt::red;
         };
-        column(ritsu);
+        lineGrid()->column(ritsu);
     }
     LineColumn koji{.field = u"KOJI_ID"_s, .caption = u"工事名"_s, .width = 125, .picker = [this] { A_KOJI_LISTExecute(); },
                     .ime = Ime::Configurable, .imeLabel = u"工事名(&C)"_s};
     koji.draw = twoLines(u"KOJI_CD"_s, u"KOJI_NAME_S"_s, false);
-    column(koji);
+    lineGrid()->column(koji);
     LineColumn kosyu{.field = u"KOSYU_ID"_s, .caption = u"工種"_s, .width = 95, .picker = [this] { A_KOSYU_LISTExecute(); },
                      .ime = Ime::Configurable, .imeLabel = u"工種(&D)"_s};
     kosyu.draw = twoLines(u"KOSYU_CD"_s, u"KOSYU_NAME"_s, false);
-    column(kosyu);
+    lineGrid()->column(kosyu);
 
-    skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, reservedProject});
-    skip({u"TANKA"_s, u"SU"_s, [](const ClientDataSet&) { return ScreenContext::settings().NIPPO_TANKA_FLG; }});
-    skip({u"TAX_RITSU"_s, u"TAX"_s});
+    lineGrid()->skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, reservedProject});
+    lineGrid()->skip({u"TANKA"_s, u"SU"_s, [](const ClientDataSet&) { return ScreenContext::settings().NIPPO_TANKA_FLG; }});
+    lineGrid()->skip({u"TAX_RITSU"_s, u"TAX"_s});
     // Read-only 人工 and 金額 stand between 係数 and 消費税: 消費税 is passed when reached from them.
-    skip({u"TAX"_s, u"KINGAKU"_s});
+    lineGrid()->skip({u"TAX"_s, u"KINGAKU"_s});
 }
 
 // ---- loading -------------------------------------------------------------------------------------
@@ -408,7 +408,7 @@ bool TF_nippo_sub::Error_Chk()
     ClientDataSet& ds = lines();
     const QDate s = DM_db_shiire->INPUT_S_DATE(), e = DM_db_shiire->INPUT_E_DATE();
     for (int r = 0; r < ds.viewRowCount(); ++r) {
-        if (!cellValue(r, u"SYOKEI_FLG"_s).toString().isEmpty())
+        if (!lineGrid()->rows().cellValue(r, u"SYOKEI_FLG"_s).toString().isEmpty())
             continue;
         auto stop = [&](const QString& message, bool firstColumn) {
             ds.setCurrentRow(r);
@@ -417,15 +417,15 @@ bool TF_nippo_sub::Error_Chk()
             Msg::warn(message, DBGrid1, this);
             return false;
         };
-        const QDate day = cellValue(r, u"NOHIN_DATE"_s).toDate();
+        const QDate day = lineGrid()->rows().cellValue(r, u"NOHIN_DATE"_s).toDate();
         if (!day.isValid() || day < s || day > e)
             return stop(u"作業日が入力対象期間外です。訂正するか伝票を起票し直して下さい。\r\n\r\n入力対象期間：　%1 ～ %2"_s.arg(dateText(s), dateText(e)),
                         true);
-        if (!DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Saimoku, cellValue(r, u"SAIMOKU_ID"_s).toString()))
+        if (!DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Saimoku, lineGrid()->rows().cellValue(r, u"SAIMOKU_ID"_s).toString()))
             return stop(u"摘要が不正です。入力しなおしてください。"_s, false);
-        if (!DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Koji, cellValue(r, u"KOJI_ID"_s).toString()))
+        if (!DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Koji, lineGrid()->rows().cellValue(r, u"KOJI_ID"_s).toString()))
             return stop(u"工事が不正です。入力しなおしてください。"_s, false);
-        const QString kosyu = cellValue(r, u"KOSYU_ID"_s).toString();
+        const QString kosyu = lineGrid()->rows().cellValue(r, u"KOSYU_ID"_s).toString();
         if (!kosyu.isEmpty() && !DM_db_shiire->slipRowExists(TDM_db_shiire::SlipMaster::Kosyu, kosyu))
             return stop(u"工種が不正です。入力しなおしてください。"_s, false);
     }
@@ -479,15 +479,15 @@ QList<QStringList> TF_nippo_sub::excelRows() const
 {
     const bool formatted = ScreenContext::settings().ExcelFormatCurrFlg;
     auto number = [this, formatted](int row, const QString& f) {
-        const QVariant v = cellValue(row, f);
+        const QVariant v = lineGrid()->rows().cellValue(row, f);
         if (!v.isValid() || v.isNull())
             return QString();
-        return formatted ? cellText(row, f) : QString::number(v.toDouble(), 'g', 15);
+        return formatted ? lineGrid()->rows().cellText(row, f) : QString::number(v.toDouble(), 'g', 15);
     };
-    auto text = [this](int row, const QString& f) { return cellValue(row, f).toString(); };
+    auto text = [this](int row, const QString& f) { return lineGrid()->rows().cellValue(row, f).toString(); };
     QList<QStringList> out;
     for (int r = 0; r < lines().viewRowCount(); ++r) {
-        const QDate d = cellValue(r, u"NOHIN_DATE"_s).toDate();
+        const QDate d = lineGrid()->rows().cellValue(r, u"NOHIN_DATE"_s).toDate();
         QStringList row{d.isValid() ? d.toString(u"yyyy/MM/dd"_s) : QString(), text(r, u"KAMOKU_NAME"_s), text(r, u"HOJO_KAMOKU_NAME"_s),
                         text(r, u"SAIMOKU_CD"_s), text(r, u"SAIMOKU_NAME"_s), text(r, u"DENPYO_BIKOU"_s), number(r, u"SU"_s)};
         if (kin_)
@@ -558,35 +558,35 @@ void TF_nippo_sub::A_MEISAI_DATEExecute()
         preset = today >= DM_db_shiire->INPUT_S_DATE() && today <= DM_db_shiire->INPUT_E_DATE() ? today : DM_db_shiire->INPUT_E_DATE();
     }
     if (const auto picked = TF_calendar::pick(u"作業日"_s, preset, this))
-        lineGrid()->setPicked(u"NOHIN_DATE"_s, *picked);
+        lineGrid()->navigation().setPicked(u"NOHIN_DATE"_s, *picked);
 }
 
 void TF_nippo_sub::A_SAIMOKU_LISTExecute()
 {
     // Only the accounts a worker of this kind can book.
-    if (auto p = PickerRegistry::instance().pick(PickerKind::SaimokuList, pickStart(u"SAIMOKU_CD"_s),
+    if (auto p = PickerRegistry::instance().pick(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s),
                                                  {.mode = u"日報"_s, .syainFlg = SYAIN_FLG}))
-        lineGrid()->setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s).toString());
+        lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s).toString());
 }
 
 void TF_nippo_sub::A_BIKOU_LISTExecute()
 {
-    lineGrid()->setPicked(u"DENPYO_BIKOU"_s, PurchaseLookup::pickRemark(lines().fieldByName(u"SAIMOKU_ID"_s).asString()));
+    lineGrid()->navigation().setPicked(u"DENPYO_BIKOU"_s, PurchaseLookup::pickRemark(lines().fieldByName(u"SAIMOKU_ID"_s).asString()));
 }
 
 void TF_nippo_sub::A_KOJI_LISTExecute()
 {
     // A daily line is never booked to stock.
-    if (auto p = PickerRegistry::instance().pick(PickerKind::KojiList, pickStart(u"KOJI_ID"_s),
+    if (auto p = PickerRegistry::instance().pick(PickerKind::KojiList, lineGrid()->navigation().pickStart(u"KOJI_ID"_s),
                                                  {.genkaIgai = true, .kyotsu = true, .inProgress = true}))
-        lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
+        lineGrid()->navigation().setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
 void TF_nippo_sub::A_KOSYU_LISTExecute()
 {
-    if (auto p = PickerRegistry::instance().pick(PickerKind::KosyuList, pickStart(u"KOSYU_ID"_s),
+    if (auto p = PickerRegistry::instance().pick(PickerKind::KosyuList, lineGrid()->navigation().pickStart(u"KOSYU_ID"_s),
                                                  {.kojiId = lines().fieldByName(u"KOJI_ID"_s).asString()}))
-        lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
+        lineGrid()->navigation().setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
 // ---- opener --------------------------------------------------------------------------------------

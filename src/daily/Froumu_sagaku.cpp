@@ -47,32 +47,32 @@ TF_roumu_sagaku::TF_roumu_sagaku(QWidget* parent)
         return [this, field, readOnly, back](int row, GridCellStyle& st) {
             if (readOnly)
                 back(row, st);
-            if (cellValue(row, field).toDouble() < 0)
+            if (lineGrid()->rows().cellValue(row, field).toDouble() < 0)
                 st.text = Qt::red;
         };
     };
     LineColumn nen{u"NEN"_s, u"年"_s, 45, Qt::AlignRight};
     nen.readOnly = true;
     nen.draw = readOnlyBack;
-    column(nen);
+    lineGrid()->column(nen);
     LineColumn tsuki{u"TSUKI"_s, u"月"_s, 30, Qt::AlignRight};
     tsuki.readOnly = true;
     tsuki.draw = readOnlyBack;
-    column(tsuki);
+    lineGrid()->column(tsuki);
     LineColumn nyuryoku{u"NYURYOKU"_s, u"入力労務費"_s, 80, Qt::AlignRight};
     nyuryoku.readOnly = true;
     nyuryoku.draw = redWhenNegative(u"NYURYOKU"_s, true, readOnlyBack);
-    column(nyuryoku);
+    lineGrid()->column(nyuryoku);
     LineColumn shiharai{u"SHIHARAI"_s, u"支払給与"_s, 80, Qt::AlignRight};
     shiharai.draw = redWhenNegative(u"SHIHARAI"_s, false, readOnlyBack);
-    column(shiharai);
+    lineGrid()->column(shiharai);
     LineColumn syoyo{u"SYOYO"_s, u"支払賞与"_s, 80, Qt::AlignRight};
     syoyo.draw = redWhenNegative(u"SYOYO"_s, false, readOnlyBack);
-    column(syoyo);
+    lineGrid()->column(syoyo);
     LineColumn sagaku{u"SAGAKU"_s, u"差額"_s, 80, Qt::AlignRight};
     sagaku.readOnly = true;
     sagaku.draw = redWhenNegative(u"SAGAKU"_s, true, readOnlyBack);
-    column(sagaku);
+    lineGrid()->column(sagaku);
 }
 
 LineEntryDialog::Lines TF_roumu_sagaku::declare()

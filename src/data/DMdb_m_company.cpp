@@ -1,6 +1,7 @@
 // Main data module, company and accounts: the company record with its work kinds, the fiscal start,
 // the closing days copied to the partners, user accounts with their rights and the stored passwords.
 #include "DMdb_m.h"
+#include "EntryRanges.h"
 
 #include "DMdb_lookup.h"
 #include "ValidationError.h"
@@ -14,6 +15,7 @@ void TDM_db_m::initCompanyDataSets()
 {
     // The company record: the fiscal end and the date parts follow the fiscal start. Its fields come
     // from the table, so the handlers are attached each time it opens.
+    CDS_KAISYA->afterOpen.add(&entryranges::declare);
     CDS_KAISYA->afterOpen = [this](ClientDataSet& ds) {
         Field& kisyu = ds.fieldByName(QStringLiteral("KISYU"));
         kisyu.onChange = [this](Field& f) { CDS_KAISYAKISYUChange(f); };

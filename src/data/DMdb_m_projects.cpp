@@ -1,6 +1,7 @@
 // Projects, folders, work types with their budget lines, contract lines, the summary rows of the
 // project form and the project merge: routines and dataset handlers of the main data module.
 #include "DMdb_lookup.h"
+#include "EntryRanges.h"
 #include "DMdb_m.h"
 #include "ValidationError.h"
 
@@ -186,6 +187,7 @@ void TDM_db_m::initProjectDataSets()
         ds.addField(FieldDef::aggregate(QStringLiteral("SUM_TAX"), QStringLiteral("SUM(TAX)")));
         ds.addField(FieldDef::aggregate(QStringLiteral("SUM_YOSAN_KOMI"), QStringLiteral("SUM(YOSAN_KOMI)")));
     });
+    CDS_KOSYU_YOSAN->afterOpen.add(&entryranges::declare);
     CDS_KOSYU_YOSAN->afterOpen.add([this](ClientDataSet& ds) {
         auto amountChange = [this](Field& f) { CDS_KOSYU_YOSANYOSANChange(f); };
         ds.fieldByName(QStringLiteral("YOSAN")).onChange = amountChange;
@@ -208,6 +210,7 @@ void TDM_db_m::initProjectDataSets()
         ds.addField(FieldDef::lookup(QStringLiteral("K_KUBUN"), QStringLiteral("K_KUBUN_ID"), lookupSet(&Lookups::CDS_T_KEIYAKU_KUBUN),
                                      QStringLiteral("K_KUBUN_ID"), QStringLiteral("K_KUBUN")));
     });
+    CDS_UKEOI->afterOpen.add(&entryranges::declare);
     CDS_UKEOI->afterOpen.add([this](ClientDataSet& ds) {
         ds.fieldByName(QStringLiteral("K_DATE")).onSetText = [this](Field& f, const QString& text) { CHK_STRTODATE(f, text); };
         auto amountChange = [this](Field& f) { CDS_UKEOIK_MONEYChange(f); };

@@ -1,5 +1,6 @@
 // Purchase data module: datasets, their fields and which handler each field of a line kind runs.
 #include "DMdb_shiire.h"
+#include "EntryRanges.h"
 
 #include "SlipRules.h"
 
@@ -73,6 +74,7 @@ void TDM_db_shiire::attachLineDataSet(ClientDataSet* ds, LineKind kind)
     kinds_.insert(ds, kind);
     declareLineFields(ds, kind);
     ds->afterOpen.add([this, kind](ClientDataSet& d) { attachHandlers(d, kind); });
+    ds->afterOpen.add(&entryranges::declare);
     if (kind == LineKind::Search)
         return;
     ds->afterOpen.add([this](ClientDataSet& d) { CDS_DENPYOAfterOpen(d); });

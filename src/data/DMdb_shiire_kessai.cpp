@@ -2,6 +2,7 @@
 // number reservation, save and delete, the figures the payment screen shows in its header, the
 // discount tax split and the payment schedule's computed columns.
 #include "DMdb_shiire.h"
+#include "EntryRanges.h"
 #include "ValidationError.h"
 #include "KessaiChecks.h"
 
@@ -162,6 +163,7 @@ void TDM_db_shiire::createPaymentDataSets()
             lookup(CDS_KES_SYU, flag, "KES_KUBUN_ID", kinds, flag, 2);
     }
     sums(CDS_KES_SYU);
+    CDS_KES_SYU->afterOpen.add(&entryranges::declare);
     CDS_KES_SYU->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         ds.fieldByName(u"KES_KUBUN_ID"_s).onChange = [this](Field& x) { CDS_KES_SYUKES_KUBUN_IDChange(x); };
@@ -199,6 +201,7 @@ void TDM_db_shiire::createPaymentDataSets()
         lookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_NAME", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_NAME", 120);
     }
     sums(CDS_KES_NEBIKI);
+    CDS_KES_NEBIKI->afterOpen.add(&entryranges::declare);
     CDS_KES_NEBIKI->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         Field& koji = ds.fieldByName(u"KOJI_ID"_s);

@@ -3,6 +3,7 @@
 // rows (by project, by kind line, difference), the checks built on them, and the allocation rows made
 // from the table at save.
 #include "DMdb_uriage.h"
+#include "EntryRanges.h"
 #include "DMdb_uriage_p.h"
 
 #include "Rounding.h"
@@ -139,6 +140,7 @@ bool TDM_db_uriage::N_TMP_OPEN()
         k.onChange = [this](Field& f) { CDS_N_TMPKChange(f); };
     }
     ds.createDataSet();
+    entryranges::declare(ds);
     insertLockFlg_ = true;
     {
         TmpInsertUnlock unlock(insertLockFlg_);

@@ -1,6 +1,7 @@
 // Receipt records: header, kind lines and allocation rows of one receipt, the number reservation, save
 // and delete, and the checks, numbering and code entry of the kind lines.
 #include "DMdb_uriage.h"
+#include "EntryRanges.h"
 
 #include "CodeEntry.h"
 #include "DMdb_uriage_p.h"
@@ -99,6 +100,7 @@ void TDM_db_uriage::createReceiptDataSets()
         date.onChange = [this](Field& f) { CDS_N_MIDASHINYUKIN_DATEChange(f); };
         dmparts::labelFields(ds, {{"NYUKIN_DATE", "入金日"}, {"CUST_ID", "顧客名"}, {"BIKOU2", "備考"}});
     };
+    CDS_NYUKIN_SYU->afterOpen.add(&entryranges::declare);
     CDS_NYUKIN_SYU->afterOpen = [this](ClientDataSet& ds) {
         receiptAmountFormats(ds);
         Field& kind = ds.fieldByName(u"N_KUBUN_ID"_s);

@@ -1,6 +1,7 @@
 // Invoice records: header and lines of one invoice, the number reservation, save and delete, the code
 // entry of customer, project and contract, the line id and the billing periods.
 #include "DMdb_uriage.h"
+#include "EntryRanges.h"
 
 #include "CodeEntry.h"
 #include "ProjectLists.h"
@@ -75,6 +76,8 @@ void TDM_db_uriage::createInvoiceDataSets()
     CDS_SEIKYU->addField(FieldDef::inMemory(u"CHK_FLG"_s, FieldType::Text, 2));
     CDS_SEIKYU->addField(FieldDef::aggregate(u"SUM_KEI"_s, u"SUM(KEI)"_s)).setDisplayFormat(u",0.##"_s);
     CDS_SEIKYU->addField(FieldDef::aggregate(u"SUM_SYOKEI"_s, u"SUM(SYOKEI)"_s)).setDisplayFormat(u",0.##"_s);
+    CDS_SEIKYU->afterOpen.add(&entryranges::declare);
+    CDS_S_MIDASHI->afterOpen.add(&entryranges::declare);
     CDS_SEIKYU->afterOpen = [this](ClientDataSet& ds) {
         for (const char* n : {"SU", "TANKA"})
             ds.fieldByName(QString::fromLatin1(n)).onChange = [this](Field& f) { SU_TANKAChange(f); };

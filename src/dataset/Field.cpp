@@ -42,6 +42,7 @@ void Field::copyPresentation(const Field& o)
     displayFormat_ = o.displayFormat_;
     editFormat_ = o.editFormat_;
     tag_ = o.tag_;
+    range_ = o.range_;
 }
 
 QVariant Field::value() const
@@ -180,7 +181,13 @@ void Field::setText(const QString& s)
         return;
     }
     const FieldType t = kind_ == FieldKind::Lookup ? FieldType::Text : type_;
-    setValue(ValueText::parse(s, t, name_, caption()));
+    const QVariant v = ValueText::parse(s, t, name_, caption());
+    if (range_.set && !ValueText::isNull(v)) {
+        const double x = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+        if (!(x >= range_.min && x <= range_.max))
+            throw DataSetRangeError(ValueText::rangeRefusal(caption()), name_);
+    }
+    setValue(v);
 }
 
 QVariant Field::oldValue() const

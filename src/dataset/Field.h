@@ -50,6 +50,12 @@ public:
     void setEditFormat(const QString& s) { editFormat_ = s; }
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
+    // The numbers typed text may give, both ends included; a number outside is refused by the field's
+    // caption (every edit box and grid cell over the field alike). Without a range: what the type holds.
+    void setRange(double min, double max) { range_ = {min, max, true}; }
+    bool hasRange() const { return range_.set; }
+    double minimum() const { return range_.min; }
+    double maximum() const { return range_.max; }
 
     QVariant value() const;
     void setValue(const QVariant& v);
@@ -95,6 +101,10 @@ private:
     bool key_, required_, readOnly_, visible_;
     QString label_, displayFormat_, editFormat_;
     int tag_;
+    struct {
+        double min = 0, max = 0;
+        bool set = false;
+    } range_;
 
     // lookup
     QList<int> lookupKeyFields_;  // this dataset's fields holding the key

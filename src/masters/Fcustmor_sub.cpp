@@ -40,7 +40,7 @@ const QString kSortColumn = u"SORT_COLUMN"_s;
 // The find pop-up over the projects' names.
 class ProjectFind : public FindPopup {
 public:
-    explicit ProjectFind(QWidget* owner) : FindPopup(u"工事名："_s, u"Fsearch_koji"_s, owner, ScreenContext::shell()) {}
+    explicit ProjectFind(QWidget* owner) : FindPopup(u"工事名："_s, sharedKey(u"工事名："_s), owner, ScreenContext::shell()) {}
 };
 
 QDate readDate(const QLineEdit* e)

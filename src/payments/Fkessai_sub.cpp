@@ -99,37 +99,26 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     PM_GRID->addAction(A_DELETE);
     releaseKey([](const QString& key) { return DM_db_shiire->KESSAI_DELETE(key); });
 
-    // Payment grid.
-    column({.field = u"KES_KUBUN"_s, .caption = u"支払区分"_s, .width = 100, .pickList = LineGrid::listOf(DM_db_lookup ? DM_db_lookup->CDS_T_KESSAI_KUBUN : nullptr, u"KES_KUBUN_CD"_s, u"KES_KUBUN"_s),
-            .dropDownRows = 20});
+    // Payment grid. Entering the kind of a line without one drops the kinds' list; Enter goes on to
+    // every next cell.
+    lineGrid()->column({.field = u"KES_KUBUN"_s, .caption = u"支払区分"_s, .width = 100,
+                        .pickList = LineGrid::listOf(DM_db_lookup ? DM_db_lookup->CDS_T_KESSAI_KUBUN : nullptr, u"KES_KUBUN_CD"_s, u"KES_KUBUN"_s),
+                        .dropDownRows = 20, .listOnEntry = true});
     auto blueOnNotes = [this](int row, GridCellStyle& st) {
-        if (cellValue(row, u"MAWASHI_FLG"_s).toString() == u"1")
+        if (lineGrid()->rows().cellValue(row, u"MAWASHI_FLG"_s).toString() == u"1")
             st.text = Qt::blue;
     };
-    column({.field = u"N_SYU_ID"_s, .caption = u"入金No"_s, .width = 70, .alignment = Qt::AlignRight, .picker = [this] {
-                if (cellValue(lines().currentRow(), u"MAWASHI_FLG"_s).toString() == u"1")
-                    A_UKETE_LISTExecute();
-                else if (cellValue(lines().currentRow(), u"J_DENSAI_FLG"_s).toString() == u"1")
-                    A_DENSAI_LISTExecute();
-            }});
-    column({.field = u"TEGATA_NO"_s, .caption = u"記録番号"_s, .width = 150, .draw = blueOnNotes});
-    column({.field = u"TEGATA_KIJITSU"_s, .caption = u"期日"_s, .width = 80, .alignment = Qt::AlignHCenter,
-            .picker = [this] { A_TEGATA_KIJITSUExecute(); }, .draw = blueOnNotes});
-    column({.field = u"KESSAI_KOMI"_s, .caption = u"金額"_s, .width = 80, .alignment = Qt::AlignRight, .draw = blueOnNotes});
-    column({.field = u"BIKOU"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
-    // Enter passes the cells a kind has no use for: the receipt line only for an instrument passed on,
-    // a record number and a due date only for a kind with an instrument.
-    auto flagged = [](const ClientDataSet& r, std::initializer_list<const char*> flags) {
-        for (const char* f : flags)
-            if (r.fieldByName(QString::fromLatin1(f)).asString() == u"1")
-                return true;
-        return false;
-    };
-    auto noReceiptLine = [flagged](const ClientDataSet& r) { return !flagged(r, {"MAWASHI_FLG", "J_DENSAI_FLG"}); };
-    auto noInstrument = [flagged](const ClientDataSet& r) { return !flagged(r, {"SHITE_FLG", "MAWASHI_FLG", "J_DENSAI_FLG", "H_DENSAI_FLG"}); };
-    skip({u"N_SYU_ID"_s, u"KES_KUBUN"_s, noReceiptLine});
-    skip({u"TEGATA_NO"_s, u"N_SYU_ID"_s, noInstrument});
-    skip({u"TEGATA_KIJITSU"_s, u"TEGATA_NO"_s, noInstrument});
+    lineGrid()->column({.field = u"N_SYU_ID"_s, .caption = u"入金No"_s, .width = 70, .alignment = Qt::AlignRight, .picker = [this] {
+                            if (lineGrid()->rows().cellValue(lines().currentRow(), u"MAWASHI_FLG"_s).toString() == u"1")
+                                A_UKETE_LISTExecute();
+                            else if (lineGrid()->rows().cellValue(lines().currentRow(), u"J_DENSAI_FLG"_s).toString() == u"1")
+                                A_DENSAI_LISTExecute();
+                        }});
+    lineGrid()->column({.field = u"TEGATA_NO"_s, .caption = u"記録番号"_s, .width = 150, .draw = blueOnNotes});
+    lineGrid()->column({.field = u"TEGATA_KIJITSU"_s, .caption = u"期日"_s, .width = 80, .alignment = Qt::AlignHCenter,
+                        .picker = [this] { A_TEGATA_KIJITSUExecute(); }, .draw = blueOnNotes});
+    lineGrid()->column({.field = u"KESSAI_KOMI"_s, .caption = u"金額"_s, .width = 80, .alignment = Qt::AlignRight, .draw = blueOnNotes});
+    lineGrid()->column({.field = u"BIKOU"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
 
     PageControl1 = linePages(u"支払内訳(&S)"_s);
     TS_SHIHARAI = PageControl1->widget(0);
@@ -278,9 +267,9 @@ void TF_kessai_sub::createDiscountPage()
     Discounts->setPopup(PM_GRID);
     auto twoLines = [this](const char* code, const char* name) {
         return [this, code, name](int row, GridCellStyle& st) {
-            st.content = Discounts->cellText(row, QString::fromLatin1(code));
+            st.content = Discounts->rows().cellText(row, QString::fromLatin1(code));
             st.firstLineColor = RxDBGrid1->palette().color(QPalette::Text);
-            st.secondLine = Discounts->cellText(row, QString::fromLatin1(name));
+            st.secondLine = Discounts->rows().cellText(row, QString::fromLatin1(name));
             st.secondLineColor = Qt::blue;
         };
     };
@@ -294,9 +283,9 @@ void TF_kessai_sub::createDiscountPage()
     Discounts->column({.field = u"KESSAI_KOMI"_s, .caption = u"値引金額"_s, .width = 80, .alignment = right});
     // The cell edits the tax; it shows the amount without tax (blue) above it.
     Discounts->column({.field = u"TAX"_s, .caption = u"税抜金額"_s, .width = 80, .alignment = right, .draw = [this](int row, GridCellStyle& st) {
-                           st.content = wholeYen(Discounts->cellValue(row, u"KESSAI"_s));
+                           st.content = wholeYen(Discounts->rows().cellValue(row, u"KESSAI"_s));
                            st.firstLineColor = Qt::blue;
-                           st.secondLine = wholeYen(Discounts->cellValue(row, u"TAX"_s));
+                           st.secondLine = wholeYen(Discounts->rows().cellValue(row, u"TAX"_s));
                            st.secondLineColor = RxDBGrid1->palette().color(QPalette::Text);
                            st.alignment = Qt::AlignRight;
                        }});
@@ -307,9 +296,9 @@ void TF_kessai_sub::createDiscountPage()
     foot->setSpacing(6);
     foot->insertWidget(0, new QLabel(u"値引金額"_s, Discounts->footer()));
     foot->insertStretch(1, 1);
-    E_NEBIKI_KOMI = Discounts->sumBox(u"NEBIKI_KOMI"_s);
-    E_NEBIKI_SUM = Discounts->sumBox(u"SUM_KESSAI_KOMI"_s);
-    E_SAI = Discounts->sumBox(u"SAI"_s);
+    E_NEBIKI_KOMI = Discounts->footer()->box(u"NEBIKI_KOMI"_s);
+    E_NEBIKI_SUM = Discounts->footer()->box(u"SUM_KESSAI_KOMI"_s);
+    E_SAI = Discounts->footer()->box(u"SAI"_s);
 }
 
 bool TF_kessai_sub::discountImeOpen(const QString& field) const
@@ -526,7 +515,7 @@ void TF_kessai_sub::pickNote(bool densai)
         PickerRegistry::instance().pick(densai ? PickerKind::DensaiList : PickerKind::UketeList, QString(), {.mode = upTo});
     if (!picker || picker->chosenValue(u"N_SYU_ID"_s).isNull())
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(u"N_SYU_ID"_s).setValue(picker->chosenValue(u"N_SYU_ID"_s));
@@ -536,7 +525,7 @@ void TF_kessai_sub::pickNote(bool densai)
     ds.fieldByName(u"BIKOU"_s).setValue(picker->chosenValue(u"CUST_NAME_S"_s));
     picker.reset();
     RxDBGrid3->setFocus(Qt::OtherFocusReason);
-    moveToNextColumn();
+    lineGrid()->navigation().moveToNextColumn();
 }
 
 void TF_kessai_sub::A_UKETE_LISTExecute()
@@ -558,22 +547,22 @@ void TF_kessai_sub::A_TEGATA_KIJITSUExecute()
         return;
     const QDate preset = ds.fieldByName(u"TEGATA_KIJITSU"_s).asDate();
     if (const auto d = TF_calendar::pick(u"手形期日"_s, preset.isValid() ? preset : QDate::currentDate(), this))
-        lineGrid()->setPicked(u"TEGATA_KIJITSU"_s, QDateTime(*d, QTime()));
+        lineGrid()->navigation().setPicked(u"TEGATA_KIJITSU"_s, QDateTime(*d, QTime()));
 }
 
 // ---- discount lines -------------------------------------------------------------------------------
 
 void TF_kessai_sub::A_HOJO_KAMOKU_LISTExecute()
 {
-    Discounts->setPicked(u"HOJO_KAMOKU_ID"_s, PickerRegistry::instance().pickValue(PickerKind::HojoKamokuList,
-                                                                                 Discounts->pickStart(u"HOJO_KAMOKU_CD"_s).toUpper(),
+    Discounts->navigation().setPicked(u"HOJO_KAMOKU_ID"_s, PickerRegistry::instance().pickValue(PickerKind::HojoKamokuList,
+                                                                                 Discounts->navigation().pickStart(u"HOJO_KAMOKU_CD"_s).toUpper(),
                                                                                  u"HOJO_KAMOKU_ID"_s));
 }
 
 void TF_kessai_sub::A_KOJI_LISTExecute()
 {
-    Discounts->setPicked(u"KOJI_ID"_s, PickerRegistry::instance().pickValue(PickerKind::KojiList,
-                                                                          Discounts->pickStart(u"KOJI_CD"_s).toUpper(),
+    Discounts->navigation().setPicked(u"KOJI_ID"_s, PickerRegistry::instance().pickValue(PickerKind::KojiList,
+                                                                          Discounts->navigation().pickStart(u"KOJI_CD"_s).toUpper(),
                                                                           u"KOJI_ID"_s, PickerScope::slipProjects()));
 }
 
@@ -581,8 +570,8 @@ void TF_kessai_sub::A_KOSYU_LISTExecute()
 {
     ClientDataSet& ds = discounts();
     const QString koji = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"KOJI_ID"_s).asString() : QString();
-    Discounts->setPicked(u"KOSYU_ID"_s, PickerRegistry::instance().pickValue(PickerKind::KosyuList,
-                                                                           Discounts->pickStart(u"KOSYU_CD"_s).toUpper(),
+    Discounts->navigation().setPicked(u"KOSYU_ID"_s, PickerRegistry::instance().pickValue(PickerKind::KosyuList,
+                                                                           Discounts->navigation().pickStart(u"KOSYU_CD"_s).toUpper(),
                                                                            u"KOSYU_ID"_s, {.kojiId = koji}));
 }
 

@@ -3,6 +3,7 @@
 #include "ProjectScreens.h"
 
 #include <controls/ConditionDialog.h>
+#include <controls/LineFooter.h>
 #include <controls/LineGrid.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
@@ -52,13 +53,6 @@ EditDialog::Declaration declareFkosyu_sub()
     return s;
 }
 
-QString money(const QVariant& v)
-{
-    if (ValueText::isNull(v))
-        return {};
-    return QLocale(QLocale::Japanese).toString(v.toDouble(), 'f', 0);
-}
-
 ClientDataSet& lines()
 {
     return *DM_db_m->CDS_KOSYU_YOSAN;
@@ -105,29 +99,24 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     d.commands = LineGrid::GridCommand::Delete;
     d.deleteQuestion = u"選択している発注先を削除してよろしいですか？"_s;
     d.layoutNumber = -1;  // the dialog keeps no layout file
+    // The lines as shown, the one being typed included.
+    d.sums = {{.caption = u"実行予算"_s, .field = u"E_SUM_YOSAN"_s, .column = u"YOSAN"_s},
+              {.caption = u"消費税"_s, .field = u"E_SUM_TAX"_s, .column = u"TAX"_s},
+              {.caption = u"税込合計"_s, .field = u"E_SUM_YOSAN_KOMI"_s, .column = u"YOSAN_KOMI"_s}};
+    d.panelCaptions = true;
     Budget = new LineGrid(this, &lines(), d, body);
     RxDBGrid1 = Budget->grid();
     RxDBGrid1->setTitleHeight(22);
     RxDBGrid1->applySettings(ScreenContext::settings());
     declareColumns();
     v->addWidget(RxDBGrid1, 1);
-    auto* totals = new QGridLayout;
-    auto total = [&](int col, const QString& label, const char* name) {
-        auto* p = new GradientPanel(label, body);
-        p->setFixedWidth(80);
-        auto* e = new QLineEdit(body);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setAlignment(Qt::AlignRight);
-        e->setFixedWidth(110);
-        FormRows::readOnlyLook(e);
-        totals->addWidget(p, 0, col * 2);
-        totals->addWidget(e, 0, col * 2 + 1);
-        return e;
-    };
-    E_SUM_YOSAN = total(0, u"実行予算"_s, "E_SUM_YOSAN");
-    E_SUM_TAX = total(1, u"消費税"_s, "E_SUM_TAX");
-    E_SUM_YOSAN_KOMI = total(2, u"税込合計"_s, "E_SUM_YOSAN_KOMI");
-    v->addLayout(totals);
+    LineFooter* totals = Budget->footer();
+    totals->setParent(body);
+    totals->row()->addStretch(1);
+    E_SUM_YOSAN = totals->box(u"E_SUM_YOSAN"_s);
+    E_SUM_TAX = totals->box(u"E_SUM_TAX"_s);
+    E_SUM_YOSAN_KOMI = totals->box(u"E_SUM_YOSAN_KOMI"_s);
+    v->addWidget(totals);
     useForm(body, QSize(640, 400));
     resize(680, 561);
 
@@ -172,11 +161,6 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
         },
         [this] { return dataSet().fieldByName(u"KOSYU_NAME"_s).asString().trimmed() + u" はすでに登録されています。"_s; });
 
-    auto recount = [this] { showTotals(); };
-    connect(&lines(), &ClientDataSet::reset, this, recount);
-    connect(&lines(), &ClientDataSet::rowsRemoved, this, recount);
-    connect(&lines(), &ClientDataSet::rowsInserted, this, recount);
-    connect(&lines(), &ClientDataSet::cellChanged, this, recount);
     connect(&lines(), &ClientDataSet::stateChanged, this, [this] {
         if (lines().state() != ClientDataSet::State::Browse)
             markDirty();
@@ -225,7 +209,6 @@ void TF_kosyu_sub::afterOpen()
     };
     Budget->open();
     RxDBGrid1->fitColumnWithoutLayout(u"GYOSYA_ID"_s);
-    showTotals();
 }
 
 void TF_kosyu_sub::declareColumns()
@@ -244,7 +227,7 @@ void TF_kosyu_sub::declareColumns()
     // The vendor of a budget line: its code, its short name below it in blue.
     Budget->column({.field = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .width = 120, .picker = [this] { A_GYOSYA_LISTExecute(); },
                     .draw = [this](int row, GridCellStyle& st) {
-                        st.secondLine = Budget->cellText(row, u"GYOSYA_NAME_S"_s);
+                        st.secondLine = Budget->rows().cellText(row, u"GYOSYA_NAME_S"_s);
                         st.secondLineColor = Qt::blue;
                         st.firstLineColor = st.text;
                     }});
@@ -256,30 +239,6 @@ void TF_kosyu_sub::declareColumns()
                             st.text = Qt::blue;
                     }});
     Budget->column({.field = u"TAX_RITSU"_s, .caption = u"税率"_s, .width = 50, .alignment = right});
-}
-
-void TF_kosyu_sub::showTotals()
-{
-    ClientDataSet& ds = lines();
-    if (!ds.isActive())
-        return;
-    // The lines as shown, the one being typed included (the data set's sums count posted lines only).
-    auto sum = [&ds](const QString& field) {
-        const int f = ds.fieldByName(field).index();
-        double total = 0;
-        bool any = false;
-        for (int r = 0; r < ds.viewRowCount(); ++r) {
-            const QVariant v = ds.cellValue(r, f);
-            if (ValueText::isNull(v))
-                continue;
-            total += v.toDouble();
-            any = true;
-        }
-        return any ? QVariant(total) : QVariant();
-    };
-    E_SUM_YOSAN->setText(money(sum(u"YOSAN"_s)));
-    E_SUM_TAX->setText(money(sum(u"TAX"_s)));
-    E_SUM_YOSAN_KOMI->setText(money(sum(u"YOSAN_KOMI"_s)));
 }
 
 void TF_kosyu_sub::beforeSave()
@@ -313,9 +272,9 @@ void TF_kosyu_sub::A_DELETEExecute()
 
 void TF_kosyu_sub::A_GYOSYA_LISTExecute()
 {
-    const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, Budget->pickStart(u"GYOSYA_ID"_s).toUpper(),
+    const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, Budget->navigation().pickStart(u"GYOSYA_ID"_s).toUpper(),
                                                  u"GYOSYA_ID"_s, {.mode = u"発注先"_s});
-    Budget->setPicked(u"GYOSYA_ID"_s, id);
+    Budget->navigation().setPicked(u"GYOSYA_ID"_s, id);
 }
 
 void TF_kosyu_sub::A_UKEOI_LISTExecute()

@@ -36,7 +36,6 @@ public:
     void A_UKEOI_LISTExecute();
     void A_KOSYU_NAME_LISTExecute();
     // The totals under the grid, from the line set's sums.
-    void showTotals();
 
 protected:
     void afterOpen() override;

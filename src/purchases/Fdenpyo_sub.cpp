@@ -47,8 +47,8 @@ const QString kNew = u"新規"_s;
 // The names of a line shown under its code in blue.
 void twoLines(TF_denpyo_sub* d, int row, GridCellStyle& st, const QString& first, const QString& second)
 {
-    st.content = d->cellText(row, first);
-    st.secondLine = d->cellText(row, second);
+    st.content = d->lineGrid()->rows().cellText(row, first);
+    st.secondLine = d->lineGrid()->rows().cellText(row, second);
     st.secondLineColor = Qt::blue;
 }
 
@@ -164,31 +164,32 @@ LineEntryDialog::Lines TF_denpyo_sub::declareLines(TF_denpyo_sub* self)
 
 void TF_denpyo_sub::declareColumns()
 {
-    column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22, Qt::AlignHCenter});
-    LineColumn date{.field = u"NOHIN_DATE"_s, .caption = u"納品日"_s, .width = 80, .alignment = Qt::AlignHCenter};
+    lineGrid()->column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22, Qt::AlignHCenter});
+    // The first column a line takes, and one it cannot do without: Enter stays on it while it is empty.
+    LineColumn date{.field = u"NOHIN_DATE"_s, .caption = u"納品日"_s, .width = 80, .alignment = Qt::AlignHCenter, .required = true};
     date.picker = [this] { A_MEISAI_DATEExecute(); };
     date.draw = [this](int row, GridCellStyle& st) {
-        const QDate d = cellValue(row, u"NOHIN_DATE"_s).toDate();
+        const QDate d = lineGrid()->rows().cellValue(row, u"NOHIN_DATE"_s).toDate();
         const int c = DBGrid1->columnOfField(u"NOHIN_DATE"_s);
         const bool narrow = c >= 0 && DBGrid1->columnWidth(DBGrid1->logicalColumn(c)) < 80;
         st.content = !d.isValid() ? QString() : narrow ? u"%1/%2"_s.arg(d.month()).arg(d.day()) : dateText(d);
         st.alignment = Qt::AlignHCenter;
     };
-    column(date);
+    lineGrid()->column(date);
     LineColumn account{.field = u"HOJO_KAMOKU_NAME"_s, .caption = u"科目;補助科目"_s, .width = 90};
     account.draw = [this](int row, GridCellStyle& st) {
         twoLines(this, row, st, u"KAMOKU_NAME"_s, u"HOJO_KAMOKU_NAME"_s);
         st.firstLineColor = Qt::blue;
     };
-    column(account);
+    lineGrid()->column(account);
     LineColumn item{.field = u"SAIMOKU_CD"_s, .caption = u"摘要"_s, .width = 100, .ime = Ime::Configurable, .imeLabel = u"摘要(&A)"_s};
     item.picker = [this] { A_SAIMOKU_LISTExecute(); };
     item.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"SAIMOKU_CD"_s, u"SAIMOKU_NAME"_s); };
-    column(item);
+    lineGrid()->column(item);
     LineColumn remark{.field = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 135, .ime = Ime::Configurable, .imeLabel = u"備考(&B)"_s};
     remark.picker = [this] { A_BIKOU_LISTExecute(); };
     remark.draw = [this](int row, GridCellStyle& st) {
-        if (isSubtotal(row)) {
+        if (lineGrid()->rows().isSubtotal(row)) {
             st.content = u"【小　　計】 "_s;
             st.alignment = Qt::AlignCenter;
             st.text = Qt::blue;
@@ -196,36 +197,36 @@ void TF_denpyo_sub::declareColumns()
             st.wordWrap = true;
         }
     };
-    column(remark);
-    column({u"SU"_s, u"数量"_s, 50, Qt::AlignRight});
+    lineGrid()->column(remark);
+    lineGrid()->column({u"SU"_s, u"数量"_s, 50, Qt::AlignRight});
     LineColumn unit{.field = u"TANI"_s, .caption = u"単位"_s, .width = 35, .ime = Ime::Configurable, .imeLabel = u"単位(&C)"_s};
     unit.picker = [this] { A_TANI_LISTExecute(); };
-    column(unit);
+    lineGrid()->column(unit);
     LineColumn price{.field = u"TANKA"_s, .caption = u"単価"_s, .width = 55, .alignment = Qt::AlignRight};
     price.picker = [this] { A_TANKA_NUKIExecute(); };
     price.draw = [this](int row, GridCellStyle& st) {
-        if (isSubtotal(row))
+        if (lineGrid()->rows().isSubtotal(row))
             return;
-        const QVariant v = cellValue(row, u"TANKA"_s);
+        const QVariant v = lineGrid()->rows().cellValue(row, u"TANKA"_s);
         st.content = v.isNull() || !v.isValid() ? QString() : Money(v.toDouble()).toGroupedString(2).remove(QRegularExpression(u"\\.?0+$"_s));
     };
-    column(price);
+    lineGrid()->column(price);
     LineColumn amount{.field = u"TAX"_s, .caption = u"税抜金額;消費税"_s, .width = 65, .alignment = Qt::AlignRight};
     amount.draw = [this](int row, GridCellStyle& st) {
-        const bool subtotal = isSubtotal(row);
+        const bool subtotal = lineGrid()->rows().isSubtotal(row);
         auto whole = [this, row](const QString& f) {
-            const QVariant v = cellValue(row, f);
+            const QVariant v = lineGrid()->rows().cellValue(row, f);
             return v.isNull() || !v.isValid() ? QString() : Money(v.toDouble()).toGroupedString(0);
         };
-        const QVariant k = cellValue(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
+        const QVariant k = lineGrid()->rows().cellValue(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
         st.content = whole(subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
         st.secondLine = whole(subtotal ? u"SYOKEI_TAX"_s : u"TAX"_s);
         st.firstLineColor = k.isValid() && !k.isNull() && k.toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::blue);
     };
-    column(amount);
+    lineGrid()->column(amount);
     LineColumn rate{.field = u"TAX_RITSU"_s, .caption = u"税率"_s, .width = 35, .alignment = Qt::AlignRight};
     rate.draw = [this](int row, GridCellStyle& st) {
-        const QVariant v = cellValue(row, u"TAX_RITSU"_s);
+        const QVariant v = lineGrid()->rows().cellValue(row, u"TAX_RITSU"_s);
         if (!v.isValid() || v.isNull())
             return;
         const Money mine(v.toDouble());
@@ -234,38 +235,38 @@ void TF_denpyo_sub::declareColumns()
         if (mine != theirs && mine != Money::zero())
             st.text = Qt::red;
     };
-    column(rate);
+    lineGrid()->column(rate);
     LineColumn project{.field = u"KOJI_ID"_s, .caption = u"工事名"_s, .width = 125, .ime = Ime::Configurable, .imeLabel = u"工事名(&D)"_s};
     project.picker = [this] { A_KOJI_LISTExecute(); };
     project.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"KOJI_CD"_s, u"KOJI_NAME_S"_s); };
-    column(project);
+    lineGrid()->column(project);
     LineColumn work{.field = u"KOSYU_ID"_s, .caption = u"工種"_s, .width = 95, .ime = Ime::Configurable, .imeLabel = u"工種(&E)"_s};
     work.picker = [this] { A_KOSYU_LISTExecute(); };
     work.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"KOSYU_CD"_s, u"KOSYU_NAME"_s); };
-    column(work);
+    lineGrid()->column(work);
     LineColumn place{.field = u"NOHINSAKI_ID"_s, .caption = u"納品先"_s, .width = 95, .ime = Ime::Configurable, .imeLabel = u"納品先(&F)"_s};
     place.picker = [this] { A_NOHINSAKI_LISTExecute(); };
     place.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s); };
-    column(place);
+    lineGrid()->column(place);
     // The material grade and the part of a line: reached by the arrows or a click and F4 (their
     // pickers maintain the two masters), passed over by Enter.
     LineColumn grade{.field = u"ZAI_ID"_s, .caption = u"材質"_s, .width = 80};
     grade.picker = [this] { A_ZAISHITSU_LISTExecute(); };
     grade.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"ZAI_CD"_s, u"ZAI_NAME"_s); };
-    column(grade);
+    lineGrid()->column(grade);
     LineColumn part{.field = u"HIN_CD"_s, .caption = u"部材"_s, .width = 95};
     part.picker = [this] { A_HINMEI_LISTExecute(); };
     part.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"HIN_CD"_s, u"HIN_NAME"_s); };
-    column(part);
+    lineGrid()->column(part);
 
     // Columns Enter passes over: filled by the line item, computed, or without choice.
-    skip({u"HOJO_KAMOKU_NAME"_s, u"NOHIN_DATE"_s});
-    skip({u"TAX"_s, u"TANKA"_s});
-    skip({u"TAX_RITSU"_s, u"TAX"_s});
-    skip({u"TANI"_s, u"SU"_s, [](const ClientDataSet& r) { return !r.fieldByName(u"TANI"_s).asString().isEmpty(); }});
-    skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet& r) { return slip::isReservedProject(r.fieldByName(u"KOJI_ID"_s).asString()); }});
-    skip({u"ZAI_ID"_s, u"NOHINSAKI_ID"_s});
-    skip({u"HIN_CD"_s, u"ZAI_ID"_s});
+    lineGrid()->skip({u"HOJO_KAMOKU_NAME"_s, u"NOHIN_DATE"_s});
+    lineGrid()->skip({u"TAX"_s, u"TANKA"_s});
+    lineGrid()->skip({u"TAX_RITSU"_s, u"TAX"_s});
+    lineGrid()->skip({u"TANI"_s, u"SU"_s, [](const ClientDataSet& r) { return !r.fieldByName(u"TANI"_s).asString().isEmpty(); }});
+    lineGrid()->skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet& r) { return slip::isReservedProject(r.fieldByName(u"KOJI_ID"_s).asString()); }});
+    lineGrid()->skip({u"ZAI_ID"_s, u"NOHINSAKI_ID"_s});
+    lineGrid()->skip({u"HIN_CD"_s, u"ZAI_ID"_s});
 }
 
 void TF_denpyo_sub::createCommands()
@@ -558,7 +559,7 @@ void TF_denpyo_sub::columnEntered(int column)
     if (!entered || !lines().isActive() || lines().isEmpty())
         return;
     const QString field = DBGrid1->fieldNameOfLogical(column);
-    if (field == u"TANKA" && E_TANKA_TAX_KUBUN->text() == u"内税" && !isSubtotal() &&
+    if (field == u"TANKA" && E_TANKA_TAX_KUBUN->text() == u"内税" && !lineGrid()->rows().isSubtotal() &&
         lines().fieldByName(u"TANKA"_s).isNull())
         QTimer::singleShot(200, this, [this] {
             if (isVisible() && DBGrid1->fieldNameOfLogical(DBGrid1->currentIndex().column()) == u"TANKA")
@@ -601,69 +602,69 @@ std::unique_ptr<Picker> pickFor(PickerKind kind, const QString& text, const Pick
 
 void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = pickFor(PickerKind::SaimokuList, pickStart(u"SAIMOKU_CD"_s).toUpper()))
-        lineGrid()->setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
+    if (auto p = pickFor(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper()))
+        lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
 void TF_denpyo_sub::A_KOJI_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
-    const QString text = pickStart(u"KOJI_CD"_s).toUpper();
+    const QString text = lineGrid()->navigation().pickStart(u"KOJI_CD"_s).toUpper();
     if (auto p = pickFor(PickerKind::KojiList, text, PickerScope::slipProjects()))
-        lineGrid()->setPicked(u"KOJI_ID"_s, p->chosenId());
+        lineGrid()->navigation().setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_KOSYU_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
     const QString koji = lines().fieldByName(u"KOJI_ID"_s).asString();
-    if (auto p = pickFor(PickerKind::KosyuList, pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
-        lineGrid()->setPicked(u"KOSYU_ID"_s, p->chosenId());
+    if (auto p = pickFor(PickerKind::KosyuList, lineGrid()->navigation().pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
+        lineGrid()->navigation().setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_NOHINSAKI_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = pickFor(PickerKind::NohinsakiList, pickStart(u"NOHINSAKI_CD"_s).toUpper()))
-        lineGrid()->setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
+    if (auto p = pickFor(PickerKind::NohinsakiList, lineGrid()->navigation().pickStart(u"NOHINSAKI_CD"_s).toUpper()))
+        lineGrid()->navigation().setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_ZAISHITSU_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = pickFor(PickerKind::ZaishitsuList, pickStart(u"ZAI_CD"_s).toUpper()))
-        lineGrid()->setPicked(u"ZAI_ID"_s, p->chosenId());
+    if (auto p = pickFor(PickerKind::ZaishitsuList, lineGrid()->navigation().pickStart(u"ZAI_CD"_s).toUpper()))
+        lineGrid()->navigation().setPicked(u"ZAI_ID"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_HINMEI_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
     // A materials line offers the parts of its line item.
     const ClientDataSet& ds = lines();
     const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
-    if (auto p = pickFor(PickerKind::HinmeiList1, pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
-        lineGrid()->setPicked(u"HIN_CD"_s, p->chosenId());
+    if (auto p = pickFor(PickerKind::HinmeiList1, lineGrid()->navigation().pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
+        lineGrid()->navigation().setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
 void TF_denpyo_sub::A_TANI_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
-    lineGrid()->setPicked(u"TANI"_s, PurchaseLookup::pickUnit());
+    lineGrid()->navigation().setPicked(u"TANI"_s, PurchaseLookup::pickUnit());
 }
 
 void TF_denpyo_sub::A_BIKOU_LISTExecute()
 {
-    if (isSubtotal())
+    if (lineGrid()->rows().isSubtotal())
         return;
-    lineGrid()->setPicked(u"DENPYO_BIKOU"_s, PurchaseLookup::pickRemark(lines().fieldByName(u"SAIMOKU_ID"_s).asString()));
+    lineGrid()->navigation().setPicked(u"DENPYO_BIKOU"_s, PurchaseLookup::pickRemark(lines().fieldByName(u"SAIMOKU_ID"_s).asString()));
 }
 
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
@@ -678,7 +679,7 @@ void TF_denpyo_sub::A_GYOSYA_LISTExecute()
 
 void TF_denpyo_sub::A_MEISAI_DATEExecute()
 {
-    if (!lines().isActive() || isSubtotal())
+    if (!lines().isActive() || lineGrid()->rows().isSubtotal())
         return;
     TDM_db_shiire& m = *DM_db_shiire;
     QDate preset = lines().isEmpty() ? QDate() : lines().fieldByName(u"NOHIN_DATE"_s).asDate();
@@ -689,13 +690,13 @@ void TF_denpyo_sub::A_MEISAI_DATEExecute()
             preset = today;
     }
     if (const auto picked = TF_calendar::pick(u"納品日"_s, preset, this))
-        lineGrid()->setPicked(u"NOHIN_DATE"_s, *picked);
+        lineGrid()->navigation().setPicked(u"NOHIN_DATE"_s, *picked);
 }
 
 void TF_denpyo_sub::A_TANKA_NUKIExecute()
 {
     ClientDataSet& ds = lines();
-    if (!ds.isActive() || isSubtotal())
+    if (!ds.isActive() || lineGrid()->rows().isSubtotal())
         return;
     if (ds.isEmpty())
         ds.append();
@@ -722,9 +723,9 @@ void TF_denpyo_sub::A_TANKA_NUKIExecute()
         else
             ds.fieldByName(u"TANKA"_s).setValue(QVariant::fromValue(result));
         showInEditor(u"TANKA"_s);
-        endCopy();
+        lineGrid()->navigation().endCopy();
     }
-    moveToNextColumn();
+    lineGrid()->navigation().moveToNextColumn();
 }
 
 // ---- settings ------------------------------------------------------------------------------------

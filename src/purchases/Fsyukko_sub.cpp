@@ -93,38 +93,38 @@ TF_syukko_sub::TF_syukko_sub(QWidget* parent)
 
     auto twoLine = [this](const char* code, const char* name) {
         return [this, code, name](int row, GridCellStyle& st) {
-            st.content = cellText(row, QString::fromLatin1(code));
-            st.secondLine = cellText(row, QString::fromLatin1(name));
+            st.content = lineGrid()->rows().cellText(row, QString::fromLatin1(code));
+            st.secondLine = lineGrid()->rows().cellText(row, QString::fromLatin1(name));
             st.secondLineColor = Qt::blue;
         };
     };
-    column({.field = u"NOHIN_DATE"_s, .caption = u"出庫日"_s, .width = 84, .alignment = Qt::AlignHCenter,
-            .picker = [this] { pickCalendar(); }});
-    column({.field = u"KOJI_ID"_s, .caption = u"工事名"_s, .width = 150, .picker = [this] { pickCode(u"KOJI_ID"_s, int(PickerKind::KojiList)); },
-            .ime = Ime::Configurable, .imeLabel = u"工事名(&D)"_s, .draw = twoLine("KOJI_CD", "KOJI_NAME_S")});
-    column({.field = u"KOSYU_ID"_s, .caption = u"工種"_s, .width = 110, .picker = [this] { pickCode(u"KOSYU_ID"_s, int(PickerKind::KosyuList)); },
-            .ime = Ime::Configurable, .imeLabel = u"工種(&E)"_s, .draw = twoLine("KOSYU_CD", "KOSYU_NAME")});
-    column({.field = u"NOHINSAKI_ID"_s, .caption = u"納品先"_s, .width = 110,
-            .picker = [this] { pickCode(u"NOHINSAKI_ID"_s, int(PickerKind::NohinsakiList)); }, .ime = Ime::Configurable,
-            .imeLabel = u"納品先(&F)"_s, .draw = twoLine("NOHINSAKI_CD", "NOHINSAKI_NAME")});
-    column({u"SU"_s, u"数量"_s, 60, Qt::AlignRight});
+    lineGrid()->column({.field = u"NOHIN_DATE"_s, .caption = u"出庫日"_s, .width = 84, .alignment = Qt::AlignHCenter,
+                        .picker = [this] { pickCalendar(); }});
+    lineGrid()->column({.field = u"KOJI_ID"_s, .caption = u"工事名"_s, .width = 150, .picker = [this] { pickCode(u"KOJI_ID"_s, int(PickerKind::KojiList)); },
+                        .ime = Ime::Configurable, .imeLabel = u"工事名(&D)"_s, .draw = twoLine("KOJI_CD", "KOJI_NAME_S")});
+    lineGrid()->column({.field = u"KOSYU_ID"_s, .caption = u"工種"_s, .width = 110, .picker = [this] { pickCode(u"KOSYU_ID"_s, int(PickerKind::KosyuList)); },
+                        .ime = Ime::Configurable, .imeLabel = u"工種(&E)"_s, .draw = twoLine("KOSYU_CD", "KOSYU_NAME")});
+    lineGrid()->column({.field = u"NOHINSAKI_ID"_s, .caption = u"納品先"_s, .width = 110,
+                        .picker = [this] { pickCode(u"NOHINSAKI_ID"_s, int(PickerKind::NohinsakiList)); }, .ime = Ime::Configurable,
+                        .imeLabel = u"納品先(&F)"_s, .draw = twoLine("NOHINSAKI_CD", "NOHINSAKI_NAME")});
+    lineGrid()->column({u"SU"_s, u"数量"_s, 60, Qt::AlignRight});
     LineColumn tani{u"TANI"_s, u"単位"_s, 40};
     tani.readOnly = true;
     tani.draw = [](int, GridCellStyle& st) { st.text = Qt::blue; };
-    column(tani);
+    lineGrid()->column(tani);
     LineColumn tanka{u"TANKA"_s, u"単価"_s, 70, Qt::AlignRight};
     tanka.readOnly = true;
-    column(tanka);
+    lineGrid()->column(tanka);
     LineColumn kingaku{u"KINGAKU"_s, u"出庫金額"_s, 80, Qt::AlignRight};
     kingaku.readOnly = true;
     kingaku.draw = [this](int row, GridCellStyle& st) {
-        const QVariant v = cellValue(row, u"KINGAKU"_s);
+        const QVariant v = lineGrid()->rows().cellValue(row, u"KINGAKU"_s);
         st.text = v.isValid() && v.toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::blue);
     };
-    column(kingaku);
+    lineGrid()->column(kingaku);
     // Reserved projects have no work types.
-    skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet& r) { return slip::isReservedProject(r.fieldByName(u"KOJI_ID"_s).asString()); }});
-    skip({u"TANKA"_s, u"SU"_s});
+    lineGrid()->skip({u"KOSYU_ID"_s, u"KOJI_ID"_s, [](const ClientDataSet& r) { return slip::isReservedProject(r.fieldByName(u"KOJI_ID"_s).asString()); }});
+    lineGrid()->skip({u"TANKA"_s, u"SU"_s});
 
     createReceiptPanels();
     // Registering is refused while more amount is issued than was received.
@@ -292,14 +292,14 @@ void TF_syukko_sub::pickCalendar()
     const QDate preset = ds.fieldByName(u"NOHIN_DATE"_s).asDate();
     const std::optional<QDate> d = TF_calendar::pick(u"出庫日"_s, preset.isValid() ? preset : QDate::currentDate(), this);
     if (d)
-        lineGrid()->setPicked(u"NOHIN_DATE"_s, *d);
+        lineGrid()->navigation().setPicked(u"NOHIN_DATE"_s, *d);
 }
 
 void TF_syukko_sub::pickCode(const QString& field, int kind)
 {
     ClientDataSet& ds = lines();
     const QString codeField = field == u"KOJI_ID" ? u"KOJI_CD"_s : field == u"KOSYU_ID" ? u"KOSYU_CD"_s : u"NOHINSAKI_CD"_s;
-    const QString code = pickStart(codeField).toUpper();
+    const QString code = lineGrid()->navigation().pickStart(codeField).toUpper();
     PickerScope scope;
     if (PickerKind(kind) == PickerKind::KojiList)
         scope = PickerScope::slipProjects();
@@ -309,7 +309,7 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
     const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind(kind), code, scope.narrowed());
     if (!picker)
         return;
-    lineGrid()->setPicked(field, picker->chosenId());
+    lineGrid()->navigation().setPicked(field, picker->chosenId());
 }
 
 void TF_syukko_sub::A_DATASET_OPENExecute()
@@ -331,7 +331,7 @@ void TF_syukko_sub::columnEntered(const QModelIndex& now, const QModelIndex& bef
                        slip::isReservedProject(lines().fieldByName(u"KOJI_ID"_s).asString())) ||
                       (to == u"TANKA" && from == u"SU");
     if (pass)
-        QTimer::singleShot(0, this, [this] { guard([this] { moveToNextColumn(); }); });
+        QTimer::singleShot(0, this, [this] { guard([this] { lineGrid()->navigation().moveToNextColumn(); }); });
 }
 
 bool openIssueSlip(QWidget* parent, const QString& receiptId, const QString& focusDenpyoId, bool change)

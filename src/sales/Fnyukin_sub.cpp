@@ -163,21 +163,16 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     releaseKey([](const QString& key) { return DM_db_uriage->NYUKIN_DELETE(key); });
 
-    // Kind lines.
-    column({.field = u"N_KUBUN"_s, .caption = u"入金区分"_s, .width = 95, .alignment = Qt::AlignHCenter,
-            .picker = [this] { A_NYUKIN_KUBUN_LISTExecute(); }, .pickList = kindNames(), .dropDownRows = 20});
-    column({.field = u"TEGATA_NO"_s, .caption = u"記録番号"_s, .width = 150, .alignment = Qt::AlignHCenter});
-    column({.field = u"TEGATA_KIJITSU"_s, .caption = u"期日"_s, .width = 80, .alignment = Qt::AlignHCenter,
-            .picker = [this] { A_TEGATA_KIJITSUExecute(); }});
-    column({.field = u"NYUKIN_KOMI"_s, .caption = u"金額"_s, .width = 80, .alignment = Qt::AlignRight});
-    column({.field = u"BIKOU2"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
-    // A record number and a due date belong to a note or an electronic receivable: Enter passes them
-    // for every other kind.
-    auto noInstrument = [](const ClientDataSet& r) {
-        return r.fieldByName(u"UKETE_FLG"_s).asString() != u"1" && r.fieldByName(u"DENSAI_FLG"_s).asString() != u"1";
-    };
-    skip({u"TEGATA_NO"_s, u"N_KUBUN"_s, noInstrument});
-    skip({u"TEGATA_KIJITSU"_s, u"TEGATA_NO"_s, noInstrument});
+    // Kind lines. Entering the kind of a line without one drops the kinds' list; Enter goes on to
+    // every next cell.
+    lineGrid()->column({.field = u"N_KUBUN"_s, .caption = u"入金区分"_s, .width = 95, .alignment = Qt::AlignHCenter,
+                        .picker = [this] { A_NYUKIN_KUBUN_LISTExecute(); }, .pickList = kindNames(), .dropDownRows = 20,
+                        .listOnEntry = true});
+    lineGrid()->column({.field = u"TEGATA_NO"_s, .caption = u"記録番号"_s, .width = 150, .alignment = Qt::AlignHCenter});
+    lineGrid()->column({.field = u"TEGATA_KIJITSU"_s, .caption = u"期日"_s, .width = 80, .alignment = Qt::AlignHCenter,
+                        .picker = [this] { A_TEGATA_KIJITSUExecute(); }});
+    lineGrid()->column({.field = u"NYUKIN_KOMI"_s, .caption = u"金額"_s, .width = 80, .alignment = Qt::AlignRight});
+    lineGrid()->column({.field = u"BIKOU2"_s, .caption = u"備考"_s, .width = 400, .ime = Ime::Open});
 
     PageControl1 = linePages(u"区分別内訳(&S)"_s);
     TS_SYU = PageControl1->widget(0);
@@ -409,7 +404,7 @@ void TF_nyukin_sub::A_NYUKIN_KUBUN_LISTExecute()
     if (id.isEmpty())
         return;
     ClientDataSet& ds = lines();
-    dropEditor();
+    lineGrid()->dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     ds.fieldByName(u"N_KUBUN_ID"_s).setValue(id);
@@ -420,10 +415,10 @@ void TF_nyukin_sub::A_TEGATA_KIJITSUExecute()
     ClientDataSet& ds = lines();
     if (!ds.isActive())
         return;
-    startFirstLine();
+    lineGrid()->navigation().startFirstLine();
     const QDate preset = ds.isEmpty() ? QDate() : ds.fieldByName(u"TEGATA_KIJITSU"_s).asDate();
     if (const auto d = TF_calendar::pick(u"手形期日"_s, preset.isValid() ? preset : QDate::currentDate(), this))
-        lineGrid()->setPicked(u"TEGATA_KIJITSU"_s, QDateTime(*d, QTime()));
+        lineGrid()->navigation().setPicked(u"TEGATA_KIJITSU"_s, QDateTime(*d, QTime()));
 }
 
 void TF_nyukin_sub::pageShown(int page)
@@ -738,14 +733,15 @@ bool TF_nyukin_sub::Error_Chk()
         Msg::warn(u"顧客を選択してください。"_s, DBE_CUST_ID, this);
         return false;
     }
+    // Said first, then the page shown (which may ask its own question).
     if (lines().isEmpty()) {
-        PageControl1->setCurrentIndex(0);
         Msg::warn(u"「区分別内訳」を入力してください。"_s, nullptr, this);
+        PageControl1->setCurrentIndex(0);
         return false;
     }
     if (DM_db_uriage->CDS_NYUKIN->isEmpty()) {
-        PageControl1->setCurrentIndex(1);
         Msg::warn(u"「工事別内訳」を入力してください。"_s, nullptr, this);
+        PageControl1->setCurrentIndex(1);
         return false;
     }
     if (!DM_db_uriage->NYUKIN_SAI_CHK()) {

@@ -263,18 +263,18 @@ void TF_seikyu_sub2::declareColumns()
     LineColumn date{.field = u"MEISAI_DATE"_s, .caption = u"日付"_s, .width = 88, .alignment = Qt::AlignHCenter};
     date.picker = [this] { pickMeisaiDate(); };
     date.draw = draw(date.field);
-    column(date);
+    lineGrid()->column(date);
     LineColumn item{.field = u"HINMEI"_s, .caption = u"品目"_s, .width = 350, .ime = Ime::Open};
     item.picker = [this] { pickHinmei(); };
     item.draw = draw(item.field);
-    column(item);
-    column({.field = u"SU"_s, .caption = u"数量"_s, .width = 60, .alignment = Qt::AlignRight, .draw = draw(u"SU"_s)});
+    lineGrid()->column(item);
+    lineGrid()->column({.field = u"SU"_s, .caption = u"数量"_s, .width = 60, .alignment = Qt::AlignRight, .draw = draw(u"SU"_s)});
     LineColumn unit{.field = u"TANI"_s, .caption = u"単位"_s, .width = 40, .ime = Ime::Open};
     unit.picker = [this] { pickTani(); };
     unit.draw = draw(unit.field);
-    column(unit);
-    column({.field = u"TANKA"_s, .caption = u"単価"_s, .width = 70, .alignment = Qt::AlignRight, .draw = draw(u"TANKA"_s)});
-    column({.field = u"KEI"_s, .caption = u"金額"_s, .width = 88, .alignment = Qt::AlignRight, .draw = draw(u"KEI"_s)});
+    lineGrid()->column(unit);
+    lineGrid()->column({.field = u"TANKA"_s, .caption = u"単価"_s, .width = 70, .alignment = Qt::AlignRight, .draw = draw(u"TANKA"_s)});
+    lineGrid()->column({.field = u"KEI"_s, .caption = u"金額"_s, .width = 88, .alignment = Qt::AlignRight, .draw = draw(u"KEI"_s)});
 }
 
 void TF_seikyu_sub2::createCommands()
@@ -459,9 +459,9 @@ void TF_seikyu_sub2::paintLine(int row, const QString& field, GridCellStyle& st)
     const QPalette& pal = DBGrid1->palette();
     const int c = DBGrid1->currentIndex().column();
     const QString current = c < 0 ? QString() : DBGrid1->fieldNameOfLogical(c);
-    const bool subtotal = isSubtotal(row);
+    const bool subtotal = lineGrid()->rows().isSubtotal(row);
     st.frame = QColor();
-    if (copyDepth() >= 1 && row == copySource() - 1 && field == current) {
+    if (lineGrid()->navigation().copyDepth() >= 1 && row == lineGrid()->navigation().copySource() - 1 && field == current) {
         st.background = Colors::toQColor(DBGrid1->SelectGridColor, pal);
         st.frame = Colors::toQColor(DBGrid1->SelectGridBorderColor, pal);
     } else if (row == lines().currentRow() && field == current && DBGrid1->hasFocus()) {
@@ -471,7 +471,7 @@ void TF_seikyu_sub2::paintLine(int row, const QString& field, GridCellStyle& st)
     } else {
         st.background = pal.color(QPalette::Base);
     }
-    const QVariant v = cellValue(row, field);
+    const QVariant v = lineGrid()->rows().cellValue(row, field);
     st.text = v.typeId() == QMetaType::Double && v.toDouble() < 0 ? QColor(Qt::red) : pal.color(QPalette::Text);
     if (field == u"MEISAI_DATE") {
         const QDate d = v.toDate();
@@ -484,7 +484,7 @@ void TF_seikyu_sub2::paintLine(int row, const QString& field, GridCellStyle& st)
         st.text = Qt::blue;
         st.alignment = Qt::AlignRight | Qt::AlignVCenter;
     } else if (field == u"KEI") {
-        const QVariant s = cellValue(row, u"SYOKEI"_s);
+        const QVariant s = lineGrid()->rows().cellValue(row, u"SYOKEI"_s);
         st.content = s.isValid() && !s.isNull() ? Money(s.toDouble()).toGroupedString(0) : QString();
         st.text = Qt::blue;
         st.alignment = Qt::AlignRight | Qt::AlignVCenter;
@@ -495,21 +495,21 @@ void TF_seikyu_sub2::paintLine(int row, const QString& field, GridCellStyle& st)
 
 void TF_seikyu_sub2::pickMeisaiDate()
 {
-    const QDate current = cellValue(lines().currentRow(), u"MEISAI_DATE"_s).toDate();
+    const QDate current = lineGrid()->rows().cellValue(lines().currentRow(), u"MEISAI_DATE"_s).toDate();
     const auto d = TF_calendar::pick(u"明細　日付"_s, current.isValid() ? current : QDate::currentDate(), this);
     if (d)
-        lineGrid()->setPicked(u"MEISAI_DATE"_s, QDateTime(*d, QTime(0, 0)));
+        lineGrid()->navigation().setPicked(u"MEISAI_DATE"_s, QDateTime(*d, QTime(0, 0)));
 }
 
 void TF_seikyu_sub2::pickHinmei()
 {
     // The names beginning with the line's name.
-    const auto picker = PickerRegistry::instance().pick(PickerKind::SHinmeiList, pickStart(u"HINMEI"_s), PickerScope().narrowed());
+    const auto picker = PickerRegistry::instance().pick(PickerKind::SHinmeiList, lineGrid()->navigation().pickStart(u"HINMEI"_s), PickerScope().narrowed());
     if (!picker)
         return;
     const QString name = picker->chosenValue(u"HINMEI"_s).toString();
     const QString unit = picker->chosenValue(u"TANI"_s).toString();
-    dropEditor();
+    lineGrid()->dropEditor();
     if (lines().state() == ClientDataSet::State::Browse)
         lines().edit();
     lines().fieldByName(u"HINMEI"_s).setValue(name);
@@ -521,11 +521,11 @@ void TF_seikyu_sub2::pickTani()
     const auto picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString());
     if (!picker)
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     if (lines().state() == ClientDataSet::State::Browse)
         lines().edit();
     lines().fieldByName(u"TANI"_s).setValue(picker->chosenId());
-    moveToNextColumn();
+    lineGrid()->navigation().moveToNextColumn();
 }
 
 // ---- header pickers ------------------------------------------------------------------------------
@@ -647,7 +647,7 @@ void TF_seikyu_sub2::A_PRINTExecute()
     ClientDataSet& l = lines();
     if (!l.isActive())
         return;
-    dropEditor();
+    lineGrid()->dropEditor();
     for (DBEdit* e : findChildren<DBEdit*>())
         if (e->hasFocus())
             e->updateRecord();

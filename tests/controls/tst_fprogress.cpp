@@ -1,7 +1,8 @@
-// The progress dialog of long loops: the cancel button and Esc set CancelFlag, Enter does not, and
+// The progress dialog of long loops: the cancel button, Enter and Esc set CancelFlag, and
 // closing it frees it and clears F_progress.
 #include <controls/Fprogress.h>
 
+#include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,7 +29,8 @@ private slots:
     void loopRunsToTheEnd();
     void cancelButtonStopsTheLoop();
     void escapeCancels();
-    void enterDoesNotCancel();
+    void enterCancels_data();
+    void enterCancels();
     void showingResetsState();
     void closingFreesAndClearsPointer();
     void centredOnOwner();
@@ -86,18 +88,23 @@ void tst_Fprogress::escapeCancels()
     QVERIFY(p->isVisible());
 }
 
-void tst_Fprogress::enterDoesNotCancel()
+void tst_Fprogress::enterCancels_data()
 {
-    // Regression: the focused cancel button took Enter, so a key typed for another window stopped
-    // a long run half-way.
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter);
+}
+
+void tst_Fprogress::enterCancels()
+{
+    QFETCH(int, key);
     TF_progress* p = shown();
     QTRY_VERIFY(p->BB_CANCEL->hasFocus());
-    QTest::keyClick(p->BB_CANCEL, Qt::Key_Return);
-    QTest::keyClick(p->BB_CANCEL, Qt::Key_Enter);
-    QTest::keyClick(p, Qt::Key_Return);
-    QVERIFY(!p->CancelFlag);
     QVERIFY(p->step());
-    QVERIFY(p->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(p->CancelFlag);
+    QVERIFY(!p->step());
+    QVERIFY(p->isVisible());  // the loop closes it
 }
 
 void tst_Fprogress::showingResetsState()

@@ -36,31 +36,31 @@ public:
         : LineEntryDialog(nullptr, {.form = u"F_probe_sub"_s, .caption = u"仕入伝票"_s, .dataset = lines, .settingsGroup = u"Fprobe_sub"_s},
                           declaration(lines, this))
     {
-        column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22});
+        lineGrid()->column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22});
         // The date's picker stands for any picker: it sets a value and moves on.
         LineColumn date{u"NOHIN_DATE"_s, u"納品日"_s, 80, Qt::AlignHCenter};
         date.picker = [this] {
-            dropEditor();
+            lineGrid()->dropEditor();
             ClientDataSet& l = this->lines();
             if (l.state() == ClientDataSet::State::Browse)
                 l.edit();
             l.fieldByName(u"NOHIN_DATE"_s).setValue(QDate(2024, 4, 15));
-            moveToNextColumn();
+            lineGrid()->navigation().moveToNextColumn();
         };
-        column(date);
-        column({.field = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 180, .ime = Ime::Configurable, .imeLabel = u"備考(&B)"_s});
-        column({u"SU"_s, u"数量"_s, 50, Qt::AlignRight});
-        column({u"TANI"_s, u"単位"_s, 40});
-        column({u"TANKA"_s, u"単価"_s, 70, Qt::AlignRight});
+        lineGrid()->column(date);
+        lineGrid()->column({.field = u"DENPYO_BIKOU"_s, .caption = u"備考"_s, .width = 180, .ime = Ime::Configurable, .imeLabel = u"備考(&B)"_s});
+        lineGrid()->column({u"SU"_s, u"数量"_s, 50, Qt::AlignRight});
+        lineGrid()->column({u"TANI"_s, u"単位"_s, 40});
+        lineGrid()->column({u"TANKA"_s, u"単価"_s, 70, Qt::AlignRight});
         LineColumn amount{u"TAX"_s, u"税抜金額;消費税"_s, 90, Qt::AlignRight};
         amount.draw = [this](int row, GridCellStyle& st) {
-            const bool subtotal = isSubtotal(row);
-            st.content = cellText(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
-            st.secondLine = cellText(row, subtotal ? u"SYOKEI_TAX"_s : u"TAX"_s);
+            const bool subtotal = lineGrid()->rows().isSubtotal(row);
+            st.content = lineGrid()->rows().cellText(row, subtotal ? u"SYOKEI"_s : u"KINGAKU"_s);
+            st.secondLine = lineGrid()->rows().cellText(row, subtotal ? u"SYOKEI_TAX"_s : u"TAX"_s);
             st.firstLineColor = Qt::blue;
         };
-        column(amount);
-        skip({u"TANI"_s, u"SU"_s, [](const ClientDataSet& r) { return !r.fieldByName(u"TANI"_s).asString().isEmpty(); }});
+        lineGrid()->column(amount);
+        lineGrid()->skip({u"TANI"_s, u"SU"_s, [](const ClientDataSet& r) { return !r.fieldByName(u"TANI"_s).asString().isEmpty(); }});
         auto* number = new QLineEdit(this);
         number->setObjectName(u"VNE_D_GROUP_ID"_s);
         number->setReadOnly(true);
@@ -99,9 +99,9 @@ public:
         : LineEntryDialog(nullptr, {.form = u"F_probe_footer"_s, .caption = u"労務費差額表"_s, .dataset = lines, .settingsGroup = u"Fprobe_footer"_s},
                           declaration())
     {
-        column({u"DENPYO_BIKOU"_s, u"備考"_s, 120});
-        column({u"SU"_s, u"数量"_s, 60, Qt::AlignRight});
-        column({u"KINGAKU"_s, u"金額"_s, 90, Qt::AlignRight});
+        lineGrid()->column({u"DENPYO_BIKOU"_s, u"備考"_s, 120});
+        lineGrid()->column({u"SU"_s, u"数量"_s, 60, Qt::AlignRight});
+        lineGrid()->column({u"KINGAKU"_s, u"金額"_s, 90, Qt::AlignRight});
     }
     static Lines declaration()
     {
@@ -284,7 +284,7 @@ private slots:
             QVERIFY(remarkAt(p->lines(), 1).isEmpty());
             QCOMPARE(remarkAt(p->lines(), 2), u"B"_s);
             QCOMPARE(remarkAt(p->lines(), 3), u"C"_s);
-            QVERIFY(p->isNewLine(1));
+            QVERIFY(p->lineGrid()->rows().isNewLine(1));
             go(p, 1, u"DENPYO_BIKOU"_s);
             QTest::keyClicks(p->DBGrid1, u"X"_s);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -311,18 +311,18 @@ private slots:
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
-            QCOMPARE(p->copySource(), 2);
+            QCOMPARE(p->lineGrid()->navigation().copySource(), 2);
             edited = qobject_cast<QLineEdit*>(editor)->text();
             QTest::keyClick(editor, Qt::Key_Up);
             QTest::keyClick(editor, Qt::Key_Up);
             QTest::keyClick(editor, Qt::Key_Up);
             QTest::keyClick(editor, Qt::Key_Up);
-            QCOMPARE(p->copySource(), 1);  // the first line is as far as it goes
+            QCOMPARE(p->lineGrid()->navigation().copySource(), 1);  // the first line is as far as it goes
             QTest::keyClick(editor, Qt::Key_Down);
             QTest::keyClick(editor, Qt::Key_Down);
-            QCOMPARE(p->copySource(), 2);
+            QCOMPARE(p->lineGrid()->navigation().copySource(), 2);
             QTest::keyClick(editor, Qt::Key_Return);
-            QCOMPARE(p->copyDepth(), 0);
+            QCOMPARE(p->lineGrid()->navigation().copyDepth(), 0);
             testutil::closeModal(p);
         });
         d.exec();
@@ -371,7 +371,7 @@ private slots:
         testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
             QTest::keyClick(p->DBGrid1, Qt::Key_F5);
             QCOMPARE(p->lines().viewRowCount(), 4);
-            QVERIFY(p->isSubtotal(2));
+            QVERIFY(p->lineGrid()->rows().isSubtotal(2));
             QCOMPARE(remarkAt(p->lines(), 3), u"C"_s);
             go(p, 2, u"DENPYO_BIKOU"_s);
             QTest::keyClicks(p->DBGrid1, u"Q"_s);  // a subtotal row takes no typing
@@ -558,14 +558,14 @@ private slots:
         d.FocusDenpyoId = ids.at(2);
         testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
             QTest::keyClick(p->DBGrid1, Qt::Key_F5);
-            p->setChecks(LineEntryDialog::CheckScope::Line, true);
+            p->lineGrid()->setChecks(LineEntryDialog::CheckScope::Line, true);
             p->lines().post();
             const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
             if (!folder.isEmpty()) {
                 QDir().mkpath(folder);
                 p->grab().save(QDir(folder).filePath(u"line_entry_dialog.png"_s));
             }
-            QVERIFY(p->isChecked(2) || p->isChecked(3));
+            QVERIFY(p->lineGrid()->rows().isChecked(2) || p->lineGrid()->rows().isChecked(3));
             testutil::closeModal(p);
         });
         d.exec();

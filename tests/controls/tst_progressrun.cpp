@@ -49,7 +49,7 @@ private slots:
         QTest::addColumn<bool>("stops");
         QTest::newRow("cancel button") << 0 << true << true;
         QTest::newRow("Esc") << int(Qt::Key_Escape) << false << true;
-        QTest::newRow("Enter") << int(Qt::Key_Return) << false << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false << true;
         QTest::newRow("Space on the button") << int(Qt::Key_Space) << false << true;
     }
 

@@ -195,6 +195,20 @@ class tst_ScreenFramework : public QObject {
         q.open();
         return q.next() ? q.value(0) : QVariant();
     }
+    // A list window over the delivery places, named form.
+    static ListWindow::Declaration probeList(const QString& form)
+    {
+        ListWindow::Declaration s;
+        s.form = form;
+        s.caption = u"納品先"_s;
+        s.menuCaption = u"納品先(&A)"_s;
+        s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
+        s.statement = MasterTable{.table = u"T_NOHINSAKI"_s, .codeField = u"NOHINSAKI_CD"_s}.listStatement();
+        s.keyField = u"NOHINSAKI_ID"_s;
+        s.codeField = u"NOHINSAKI_CD"_s;
+        s.nameField = u"NOHINSAKI_NAME"_s;
+        return s;
+    }
     // Opens the dialog modally with the record (empty id: new) and runs act in it.
     bool run(ProbeDialog& d, const QString& id, std::function<void(ProbeDialog*)> act)
     {
@@ -607,15 +621,7 @@ private slots:
     void listWindowCountsAndKeepsTheLastRow()
     {
         place(1, u"01"_s, u"本社"_s);
-        ListWindow::Declaration s;
-        s.form = u"F_probe"_s;
-        s.caption = u"納品先"_s;
-        s.menuCaption = u"納品先(&A)"_s;
-        s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
-        s.statement = MasterTable{.table = u"T_NOHINSAKI"_s, .codeField = u"NOHINSAKI_CD"_s}.listStatement();
-        s.keyField = u"NOHINSAKI_ID"_s;
-        s.codeField = u"NOHINSAKI_CD"_s;
-        s.nameField = u"NOHINSAKI_NAME"_s;
+        ListWindow::Declaration s = probeList(u"F_probe"_s);
         s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
         s.keepLastRow = true;
         s.count = ListWindow::Count::Thousands;
@@ -639,15 +645,7 @@ private slots:
         place(2, u"01"_s, u"支店"_s);
         place(3, u"02"_s, u"倉庫"_s);
         place(4, u"05"_s, u"現場"_s);
-        ListWindow::Declaration s;
-        s.form = u"F_probe"_s;
-        s.caption = u"納品先"_s;
-        s.menuCaption = u"納品先(&A)"_s;
-        s.dataset = DM_db_m->CDS_Q_NOHINSAKI;
-        s.statement = MasterTable{.table = u"T_NOHINSAKI"_s, .codeField = u"NOHINSAKI_CD"_s}.listStatement();
-        s.keyField = u"NOHINSAKI_ID"_s;
-        s.codeField = u"NOHINSAKI_CD"_s;
-        s.nameField = u"NOHINSAKI_NAME"_s;
+        ListWindow::Declaration s = probeList(u"F_probe"_s);
         s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s, .width = 80},
                      {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 160}};
         ListWindow w(nullptr, s);
@@ -691,6 +689,63 @@ private slots:
         w.A_ALL->trigger();
         gesture::settle();
         QVERIFY(g->sortMarkField().isEmpty());
+    }
+
+    // The find pop-up (Ctrl+F) of a list keeps the text typed last for every list that searches the
+    // same names; another label keeps its own per list.
+    void findTextSharedByTheListsOfOneName_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("key");  // empty: kept per list
+        QTest::newRow("vendors") << u"仕入先名："_s << u"Fsearch_gyosya"_s;
+        QTest::newRow("customers") << u"顧客名："_s << u"Fsearch_custmor"_s;
+        QTest::newRow("employees") << u"氏名："_s << u"Fsearch_syain"_s;
+        QTest::newRow("projects") << u"工事名："_s << u"Fsearch_koji"_s;
+        QTest::newRow("another name") << u"部材名："_s << QString();
+    }
+    void findTextSharedByTheListsOfOneName()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, key);
+        Settings::open()->clear();
+        place(1, u"01"_s, u"本社"_s);
+        place(2, u"02"_s, u"支店"_s);
+        auto declare = [&](const QString& form) {
+            ListWindow::Declaration s = probeList(form);
+            s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
+            s.actions = ListWindow::MasterSet | ListWindow::Search;
+            s.findLabel = label;
+            return s;
+        };
+        // A name found in one list, then the pop-up of a second list.
+        QString offered;
+        for (const QString& form : {u"F_probe"_s, u"F_probe2"_s}) {
+            const bool first = form == u"F_probe";
+            ListWindow w(nullptr, declare(form));
+            w.setAttribute(Qt::WA_DeleteOnClose, false);
+            w.show();
+            w.activateWindow();
+            QTRY_VERIFY(w.list().isActive() && w.isActiveWindow());
+            gesture::clickCell(w.RxDBGrid1, 0, 0);
+            testutil::whenModal<QDialog>([&](QDialog* d) {
+                QCOMPARE(d->findChild<QLabel*>(u"Label1"_s)->text(), label);
+                if (first) {
+                    gesture::type(u"支店"_s);
+                    gesture::press(Qt::Key_Return);  // on to 先頭から検索
+                    gesture::press(Qt::Key_Return);
+                } else {
+                    offered = d->findChild<QLineEdit*>(u"E_NAME"_s)->text();
+                }
+                gesture::press(Qt::Key_Escape);
+            });
+            gesture::press(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            if (first)
+                QCOMPARE(w.list().fieldByName(u"NOHINSAKI_NAME"_s).asString(), u"支店"_s);
+        }
+        QCOMPARE(offered, key.isEmpty() ? QString() : u"支店"_s);
+        if (!key.isEmpty())
+            QCOMPARE(Settings::open()->value(key + u"/text"_s).toString(), u"支店"_s);
     }
 
     void conditionProtocolKeepsValuesAfterCancel()

@@ -398,7 +398,7 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
             }
-            p->moveToNextColumn();  // Enter's step out of 工事名
+            p->lineGrid()->navigation().moveToNextColumn();  // Enter's step out of 工事名
             path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
             testutil::closeModal(p);
         });
@@ -506,6 +506,26 @@ private slots:
             hours << ds.fieldByName(u"SU"_s).asString();
         }
         QCOMPARE(hours, (QStringList{u"8"_s, u"0"_s}));
+
+        // Ctrl+F finds a report by its worker's name in the employees' find pop-up, which keeps its
+        // text under Fsearch_syain.
+        w.show();
+        w.activateWindow();
+        QTRY_VERIFY(w.isActiveWindow());
+        gesture::clickCell(w.RxDBGrid1, 0, 0);
+        QString caption;
+        testutil::whenModal<QDialog>([&](QDialog* d) {
+            caption = d->findChild<QLabel*>(u"Label1"_s)->text();
+            gesture::type(u"作業W2"_s);
+            gesture::press(Qt::Key_Return);
+            gesture::press(Qt::Key_Return);
+            gesture::press(Qt::Key_Escape);
+        });
+        gesture::press(Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(caption, u"氏名："_s);
+        QCOMPARE(ds.fieldByName(u"GYOSYA_CD"_s).asString(), u"W2"_s);
+        QCOMPARE(Settings::open()->value(u"Fsearch_syain/text"_s).toString(), u"作業W2"_s);
     }
 
     // The footers of the daily report and of the labour-cost table at their default sizes: each sum's
@@ -631,7 +651,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             // April has no labour lines: the difference is −(給与 + 賞与), drawn red.
             QVERIFY(p->lines().fieldByName(u"NYURYOKU"_s).isNull());
-            sagaku = p->cellValue(0, u"SAGAKU"_s).toDouble();
+            sagaku = p->lineGrid()->rows().cellValue(0, u"SAGAKU"_s).toDouble();
             GridCellStyle st;
             p->DBGrid1->OnDrawColumnCell(0, p->DBGrid1->column(p->DBGrid1->columnOfField(u"SAGAKU"_s)), st);
             sagakuColour = st.text;

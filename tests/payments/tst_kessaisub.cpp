@@ -357,18 +357,18 @@ private slots:
         close(d.get());
     }
 
-    // A payment kind is taken by its code or its name, and Enter goes through 入金No only for an
-    // instrument passed on and through 記録番号 and 期日 only for a kind with an instrument (issue 94: a
-    // transfer walked through all three).
+    // A payment kind is taken by its code or its name, typed while the list the new line's kind drops
+    // is open, and Enter goes on to the very next cell, 入金No, whatever the kind (the Part's Enter as
+    // Tab; issue 94 had other kinds pass 入金No, 記録番号 and 期日).
     void kindByCodeAndItsPath_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("path");  // the cells Enter reaches from the kind to the amount
-        QTest::newRow("transfer by its code") << u"020"_s << u"振込"_s << QStringList{u"KESSAI_KOMI"_s};
-        QTest::newRow("cash by its name") << u"現金"_s << u"現金"_s << QStringList{u"KESSAI_KOMI"_s};
-        QTest::newRow("note by its code") << u"050"_s << u"手形"_s
-                                          << QStringList{u"TEGATA_NO"_s, u"TEGATA_KIJITSU"_s, u"KESSAI_KOMI"_s};
+        const QStringList every{u"N_SYU_ID"_s, u"TEGATA_NO"_s, u"TEGATA_KIJITSU"_s, u"KESSAI_KOMI"_s};
+        QTest::newRow("transfer by its code") << u"020"_s << u"振込"_s << every;
+        QTest::newRow("cash by its name") << u"現金"_s << u"現金"_s << every;
+        QTest::newRow("note by its code") << u"050"_s << u"手形"_s << every;
     }
     void kindByCodeAndItsPath()
     {
@@ -378,12 +378,13 @@ private slots:
         showActive(d.get());
         QTRY_VERIFY_WITH_TIMEOUT(!d->Timer1->isActive(), 1000);  // the payment date follows the vendor
         TMultiTitleRxDBGrid* g = d->RxDBGrid3;
-        gesture::click(g->viewport());  // the first line, on 支払区分
+        gesture::click(g->viewport());  // the first line, on 支払区分, its list dropped
         gesture::settle(20);
-        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(QApplication::activePopupWidget());
         gesture::type(typed);
+        QVERIFY(!QApplication::activePopupWidget());
         QStringList reached;
-        for (int i = 0; i < 4 && !reached.contains(u"KESSAI_KOMI"_s); ++i) {
+        for (int i = 0; i < 5 && !reached.contains(u"KESSAI_KOMI"_s); ++i) {
             gesture::press(Qt::Key_Return);
             reached << g->fieldNameOfLogical(gesture::currentCell(g).second);
         }
@@ -392,7 +393,7 @@ private slots:
         close(d.get());
     }
 
-    // The kind list opens on Alt+Down in 支払区分; an endorsed note's line takes the note chosen in the
+    // The kind list opens on Alt+Down in 支払区分 too; an endorsed note's line takes the note chosen in the
     // picker (listed up to the payment date), read-only, and registering marks it.
     void endorsedNoteFromPicker()
     {
@@ -411,8 +412,14 @@ private slots:
         d->E_KESSAI_DATE->selectAll();
         gesture::type(u"2024/04/30"_s);
         gesture::press(Qt::Key_Return);
+        gesture::settle(20);
+        if (QApplication::activePopupWidget())  // the list the kind drops as Enter enters the lines
+            gesture::press(Qt::Key_Escape);
 
         gesture::click(d->RxDBGrid3->viewport());  // the empty grid offers its first line, on 支払区分
+        gesture::settle(20);
+        if (QApplication::activePopupWidget())  // the list the kind drops by itself
+            gesture::press(Qt::Key_Escape);
         gesture::press(Qt::Key_Down, Qt::AltModifier);  // its list of kinds
         QTRY_VERIFY_WITH_TIMEOUT(d->RxDBGrid3->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(d->RxDBGrid3->indexWidget(d->RxDBGrid3->currentIndex()));

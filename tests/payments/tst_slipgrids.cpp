@@ -151,6 +151,7 @@ class tst_SlipGrids : public QObject {
     // by Enter.
     static void chooseKind(TMultiTitleRxDBGrid* g, const QString& kind)
     {
+        closeList();  // the list the kind of a line without one drops by itself
         gesture::press(Qt::Key_Down, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(g->isEditing(), 1000);
         auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
@@ -299,10 +300,11 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("listKeys");  // the keys that open the column's list
-        QTest::newRow("payment lines") << u"payment"_s << 0 << 1 << u"KES_KUBUN"_s << QStringList{u"Alt+Down"_s, u"F4"_s};
-        QTest::newRow("discount lines") << u"payment"_s << 1 << 1 << u"HOJO_KAMOKU_ID"_s << QStringList{};
-        QTest::newRow("kind lines") << u"receipt"_s << 0 << 1 << u"N_KUBUN"_s << QStringList{u"Alt+Down"_s};
-        QTest::newRow("allocation") << u"receipt"_s << 1 << 3 << QString() << QStringList{};
+        QTest::addColumn<bool>("dropsList");        // the kind of a line without one drops its list
+        QTest::newRow("payment lines") << u"payment"_s << 0 << 1 << u"KES_KUBUN"_s << QStringList{u"Alt+Down"_s, u"F4"_s} << true;
+        QTest::newRow("discount lines") << u"payment"_s << 1 << 1 << u"HOJO_KAMOKU_ID"_s << QStringList{} << false;
+        QTest::newRow("kind lines") << u"receipt"_s << 0 << 1 << u"N_KUBUN"_s << QStringList{u"Alt+Down"_s} << true;
+        QTest::newRow("allocation") << u"receipt"_s << 1 << 3 << QString() << QStringList{} << false;
     }
     void firstLineOfAnEmptyGrid()
     {
@@ -322,7 +324,12 @@ private slots:
         if (!column.isEmpty())
             QCOMPARE(field(entryGrid(g)), column);
         gesture::settle(20);
-        QVERIFY(!QApplication::activePopupWidget());
+        QFETCH(bool, dropsList);
+        QCOMPARE(bool(QApplication::activePopupWidget()), dropsList);
+        if (dropsList) {
+            closeList();
+            gesture::press(Qt::Key_Escape);  // the cell's editor
+        }
         for (const QString& keys : listKeys) {
             const QKeyCombination key = QKeySequence(keys)[0];
             gesture::press(key.key(), key.keyboardModifiers());
@@ -374,8 +381,8 @@ private slots:
         QCOMPARE(field(view), to);
         QVERIFY(!view->isEditing());
         gesture::enter(u"1000"_s);
-        QCOMPARE(g->cellValue(0, to).toDouble(), 1000.0);
-        QVERIFY(g->cellValue(0, from).isNull());
+        QCOMPARE(g->rows().cellValue(0, to).toDouble(), 1000.0);
+        QVERIFY(g->rows().cellValue(0, from).isNull());
         close(d.get());
     }
 
@@ -405,7 +412,7 @@ private slots:
         gesture::clickCell(view, 1, col(view, amount));
         closeList();
         gesture::press(Qt::Key_Return);
-        QCOMPARE(g->cellValue(1, amount).toDouble(), 500.0);
+        QCOMPARE(g->rows().cellValue(1, amount).toDouble(), 500.0);
         QVERIFY(field(view) != amount);
         close(d.get());
     }
@@ -438,7 +445,7 @@ private slots:
         gesture::press(Qt::Key_Tab);
         closeList();
         QCOMPARE(g->lines().state(), ClientDataSet::State::Insert);  // the next line, offered
-        QCOMPARE(g->cellValue(0, remark).toString(), u"memo"_s);
+        QCOMPARE(g->rows().cellValue(0, remark).toString(), u"memo"_s);
         QCOMPARE(gesture::currentCell(view).first, 1);
         QCOMPARE(field(view), first);
         close(d.get());
@@ -515,7 +522,7 @@ private slots:
         gesture::press(Qt::Key_Down);
         gesture::clickCell(view, 1, col(view, amount));
         gesture::press(Qt::Key_F8);
-        QCOMPARE(g->cellValue(1, amount).toDouble(), 500.0);
+        QCOMPARE(g->rows().cellValue(1, amount).toDouble(), 500.0);
 
         boxes->clear();
         boxes->answer(QMessageBox::Yes);
@@ -806,6 +813,109 @@ private slots:
         QCOMPARE(boxes->texts(), QStringList{u"期日を入力してください。"_s});
         QCOMPARE(d->lines().currentRow(), 1);
         close(d.get());
+    }
+
+    // Entering the kind of a line without one drops the kinds' list by itself (receipt and payment
+    // Parts); a line with a kind does not. Enter from the kind goes on to the very next cell, whatever
+    // the kind (issue 94 had it pass 記録番号 and 期日, which the Parts do not).
+    void kindListOnEntry_data()
+    {
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("payment lines") << u"payment"_s << u"KES_KUBUN"_s << u"N_SYU_ID"_s;
+        QTest::newRow("kind lines") << u"receipt"_s << u"N_KUBUN"_s << u"TEGATA_NO"_s;
+    }
+    void kindListOnEntry()
+    {
+        QFETCH(QString, slip);
+        QFETCH(QString, kind);
+        QFETCH(QString, next);
+        auto d = openNew(slip);
+        showActive(d.get());
+        TMultiTitleRxDBGrid* g = d->DBGrid1;
+        gesture::click(g->viewport());
+        QCOMPARE(field(g), kind);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 1000);
+        auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
+        QVERIFY(box);
+        // The list takes the keys: the first kind, chosen by Enter.
+        QCOMPARE(gesture::focused()->window(), QApplication::activePopupWidget());
+        const QString first = box->itemText(0);
+        gesture::press(Qt::Key_Home);
+        gesture::press(Qt::Key_Return);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(d->lines().fieldByName(kind).asString(), first);
+        QCOMPARE(field(g), next);
+        QVERIFY(!QApplication::activePopupWidget());
+        // Back on the kind of a line that has one: no list.
+        gesture::clickCell(g, 0, col(g, amountField(d.get())));
+        gesture::clickCell(g, 0, col(g, kind));
+        gesture::settle(20);
+        QVERIFY(!QApplication::activePopupWidget());
+        close(d.get());
+    }
+
+    // Regression (issue 100): Alt+Down on a kind cell holding 振込 opened the list on 現金, so Down ×2
+    // and Enter chose 小切手. The list opens on the cell's value: two below 振込 is 手形.
+    void kindListOpensOnTheCellsValue()
+    {
+        auto d = openNew(u"payment"_s);
+        showActive(d.get());
+        TMultiTitleRxDBGrid* g = d->DBGrid1;
+        gesture::click(g->viewport());
+        chooseKind(g, u"振込"_s);
+        closeList();
+        gesture::clickCell(g, 0, col(g, u"KES_KUBUN"_s));
+        closeList();
+        QCOMPARE(d->lines().fieldByName(u"KES_KUBUN"_s).asString(), u"振込"_s);
+        gesture::press(Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 1000);
+        gesture::pressTimes(Qt::Key_Down, 2);
+        gesture::press(Qt::Key_Return);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(d->lines().fieldByName(u"KES_KUBUN"_s).asString(), u"手形"_s);
+        close(d.get());
+    }
+
+    // Regression (issue 100): Enter after the last contract's amount moved onto the total rows, where
+    // the digits typed next vanished. The total rows are out of the Enter path: the cursor stays on the
+    // contract, and what is typed next is its amount.
+    void enterStaysOffTheTotalRows()
+    {
+        auto d = receiptWithAllocation(u"1000"_s);
+        const QString cash = u"K"_s + kCash;
+        TMultiTitleRxDBGrid* g = d->RxDBGrid2;
+        const int b = allocationRow(d.get(), m.world.contractB);
+        QVERIFY(b >= 0);
+        QVERIFY(d->allocation().viewRowCount() > b + 1);  // total rows below it
+        gesture::clickCell(g, b, col(g, cash));
+        gesture::enter(u"300"_s);
+        QCOMPARE(gesture::currentCell(g).first, b);
+        QCOMPARE(allocated(d.get(), b, cash), 300.0);
+        gesture::enter(u"7"_s);
+        QCOMPARE(gesture::currentCell(g).first, b);
+        QCOMPARE(allocated(d.get(), b, cash), 7.0);
+        close(d.get());
+    }
+
+    // With kind lines and nothing allocated, F11 says 「「工事別内訳」を入力してください。」 first and only
+    // then shows the project page, whose bulk-read question follows.
+    void nothingAllocatedSaidBeforeTheBulkRead()
+    {
+        auto owned = openNew(u"receipt"_s);
+        auto* d = static_cast<TF_nyukin_sub*>(owned.get());
+        showActive(d);
+        firstLine(d, u"現金"_s, u"1000"_s);
+        closeList();
+        boxes->clear();
+        boxes->answer(QMessageBox::Ok);
+        boxes->answer(QMessageBox::No);
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), (QStringList{u"「工事別内訳」を入力してください。"_s, u"未入金残高のある工事を一括で読み込みますか？"_s}));
+        QCOMPARE(pages(d)->currentIndex(), 1);
+        QVERIFY(!d->COMMIT_FLG);
+        close(d);
     }
 };
 

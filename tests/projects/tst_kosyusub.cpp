@@ -36,6 +36,9 @@ private slots:
     void f4OnTypedVendorOpensOnePicker();
     void f4OnAccountOpensItsList();
     void keysRightAfterAClick();
+    void budgetRefusalPutsTheKeysInItsCell();
+    void budgetCellRefusesOutOfRange_data();
+    void budgetCellRefusesOutOfRange();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -418,3 +421,80 @@ void TestKosyuSub::keysRightAfterAClick()
 
 VELNA_TEST_MAIN(TestKosyuSub)
 #include "tst_kosyusub.moc"
+
+// Regression: a second budget line with only its account, then F11: 「発注先を指定してください。」 left
+// the focus on 登録 and the next keys were lost. The warning puts the keys into the vendor cell of
+// that line, and the code typed there is the line's vendor.
+void TestKosyuSub::budgetRefusalPutsTheKeysInItsCell()
+{
+    TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
+    type(d->DBE_CD, u"1"_s);
+    type(d->DBE_KOSYU_NAME, u"仮設工事"_s);
+    type(d->DBE_K_ID, u"01"_s);
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    gesture::click(g->viewport());  // the empty grid offers its first line, on its account
+    QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"KAMOKU_ID"_s);
+    gesture::press(Qt::Key_F2);
+    keyIn(gesture::focused(), u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    gesture::enter(u"V2"_s);
+    gesture::enter(u"10000"_s);
+    gesture::press(Qt::Key_Down);  // a second line
+    gesture::clickCell(g, 1, 0);
+    gesture::press(Qt::Key_F2);
+    keyIn(gesture::focused(), u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    gesture::press(Qt::Key_F11);
+    QCOMPARE(boxes.texts(), QStringList{u"発注先を指定してください。"_s});
+    QVERIFY(!d->COMMIT_FLG);
+    QCOMPARE(gesture::focused(), static_cast<QWidget*>(g));
+    QCOMPARE(gesture::currentCell(g).first, 1);
+    QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"GYOSYA_ID"_s);
+    gesture::enter(u"V3"_s);
+    gesture::press(Qt::Key_F11);
+    QCOMPARE(boxes.texts(), QStringList{u"発注先を指定してください。"_s});
+    QVERIFY(d->COMMIT_FLG);
+    const QVariantMap p{{u"I"_s, d->KEY_ID}};
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :I AND GYOSYA_ID = '%1'"_s.arg(id(603)), p).toInt(), 1);
+}
+
+// A budget cell refuses what its field refuses, by the field's name, as an edit box does: a tax rate
+// is a percentage; the value typed before stays.
+void TestKosyuSub::budgetCellRefusesOutOfRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("tax rate beyond 100") << u"TAX_RITSU"_s << u"1500000"_s << u"「税率」の値が範囲を超えています。"_s;
+    QTest::newRow("negative tax rate") << u"TAX_RITSU"_s << u"-1"_s << u"「税率」の値が範囲を超えています。"_s;
+    QTest::newRow("budget beyond an amount") << u"YOSAN"_s << u"1e16"_s << u"「実行予算」の値が範囲を超えています。"_s;
+    QTest::newRow("tax rate of 100") << u"TAX_RITSU"_s << u"100"_s << QString();
+}
+
+void TestKosyuSub::budgetCellRefusesOutOfRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    gesture::click(g->viewport());  // the empty grid offers its first line, on its account
+    QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"KAMOKU_ID"_s);
+    gesture::press(Qt::Key_F2);
+    keyIn(gesture::focused(), u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    gesture::enter(u"V2"_s);
+    gesture::enter(u"10000"_s);
+    ClientDataSet& ds = *env->dm->CDS_KOSYU_YOSAN;
+    const QVariant before = ds.fieldByName(field).value();
+    gesture::clickCell(g, 0, g->logicalColumn(g->columnOfField(field)));
+    gesture::type(typed);
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty())
+        QCOMPARE(ds.fieldByName(field).value(), before);
+    else  // the last column: Enter went on to a new line
+        QCOMPARE(ds.cellValue(0, ds.fieldByName(field).index()).toDouble(), typed.toDouble());
+}

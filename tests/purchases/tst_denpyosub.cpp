@@ -210,7 +210,7 @@ class tst_DenpyoSub : public QObject {
     }
     static int col(TF_denpyo_sub* d, const QString& f) { return d->DBGrid1->logicalColumn(d->DBGrid1->columnOfField(f)); }
     static QString field(TF_denpyo_sub* d) { return d->DBGrid1->fieldNameOfLogical(d->DBGrid1->currentIndex().column()); }
-    static QString text(TF_denpyo_sub* d, int row, const QString& f) { return d->cellText(row, f); }
+    static QString text(TF_denpyo_sub* d, int row, const QString& f) { return d->lineGrid()->rows().cellText(row, f); }
     static QString footer(TF_denpyo_sub* d, const QString& name) { return d->P_BOTTOM->findChild<QLineEdit*>(name)->text(); }
     static GridCellStyle paint(TF_denpyo_sub* d, int row, const QString& f)
     {
@@ -576,7 +576,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(editor, Qt::Key_Up);
         QCOMPARE(qobject_cast<QLineEdit*>(editor)->text(), u"L2"_s);
-        QCOMPARE(d->copySource(), 2);
+        QCOMPARE(d->lineGrid()->navigation().copySource(), 2);
         QVERIFY(paint(d.get(), 1, u"DENPYO_BIKOU"_s).frame.isValid());
         QTest::keyClick(editor, Qt::Key_Escape);
 
@@ -584,7 +584,7 @@ private slots:
         QTest::keyClick(d->DBGrid1, Qt::Key_F5);
         go(d.get(), 5, u"DENPYO_BIKOU"_s);
         QTest::keyClick(d->DBGrid1, Qt::Key_F5);
-        QVERIFY(d->isSubtotal(3) && d->isSubtotal(6));
+        QVERIFY(d->lineGrid()->rows().isSubtotal(3) && d->lineGrid()->rows().isSubtotal(6));
         QCOMPARE(ds.cellValue(3, ds.fieldByName(u"SYOKEI"_s).index()).toDouble(), 600.0);
         QCOMPARE(ds.cellValue(6, ds.fieldByName(u"SYOKEI"_s).index()).toDouble(), 900.0);
         QCOMPARE(paint(d.get(), 3, u"TAX"_s).content.value_or(QString()), u"600"_s);
@@ -599,13 +599,13 @@ private slots:
         go(d.get(), 3, u"DISP_CHK_FLG"_s);
         QTest::keyClick(d->DBGrid1, Qt::Key_Return);
         for (int r = 0; r < 7; ++r)
-            QCOMPARE(d->isChecked(r), r <= 3);
+            QCOMPARE(d->lineGrid()->rows().isChecked(r), r <= 3);
         // A click on a line's check cell toggles that line alone.
         go(d.get(), 4, u"DISP_CHK_FLG"_s);
         const QRect cell = d->DBGrid1->visualRect(d->DBGrid1->currentIndex());
         QTest::mouseClick(d->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
         for (int r = 0; r < 7; ++r)
-            QCOMPARE(d->isChecked(r), r <= 4);
+            QCOMPARE(d->lineGrid()->rows().isChecked(r), r <= 4);
         close(d.get());
     }
 
@@ -1228,7 +1228,7 @@ private slots:
         d->lines().post();
         go(d.get(), 3, u"DENPYO_BIKOU"_s);
         d->DBGrid1->scrollToTop();
-        QVERIFY(d->isChecked(1) && d->isSubtotal(2));
+        QVERIFY(d->lineGrid()->rows().isChecked(1) && d->lineGrid()->rows().isSubtotal(2));
         const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
@@ -1242,6 +1242,139 @@ private slots:
             d->F_tanka_nuki_calc->grab().save(QDir(folder).filePath(u"purchase_slip_net_price.png"_s));
             d->F_tanka_nuki_calc->hide();
         }
+        close(d.get());
+    }
+
+    // Regression (issue 100): vendor and Enter ×4 passed 納品日 (the first column, which a line cannot
+    // do without) and landed on 摘要. The fourth Enter opens 納品日's editor; the date typed there is the
+    // line's, and Enter then goes on past 科目.
+    void enterStopsOnAnEmptyDeliveryDate()
+    {
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        QCOMPARE(gesture::focused(), static_cast<QWidget*>(d->VNE_GYOSYA_ID));
+        gesture::enter(u"V1"_s);
+        gesture::pressTimes(Qt::Key_Return, 3);
+        QCOMPARE(d->lines().currentRow(), 0);
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        QVERIFY(d->DBGrid1->isEditing());
+        gesture::enter(u"2024/05/10"_s);
+        QCOMPARE(d->lines().fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2024, 5, 10));
+        QCOMPARE(field(d.get()), u"SAIMOKU_CD"_s);
+        close(d.get());
+    }
+
+    // A new line starts on 納品日; with the Enter-copy setting it carries the line above's date and is
+    // still a line nobody typed into: F11 drops it and stores the first line alone.
+    void newLineStartsOnTheDeliveryDate_data()
+    {
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("Enter-copy on") << true;
+        QTest::newRow("Enter-copy off") << false;
+    }
+    void newLineStartsOnTheDeliveryDate()
+    {
+        QFETCH(bool, copy);
+        settings.EnterKeyCopyFlg = copy;
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 7), 2, 150, u"上"_s}});
+        auto d = open(group);
+        showActive(d.get());
+        go(d.get(), 0, u"NOHINSAKI_ID"_s);
+        gesture::press(Qt::Key_Return);  // past the last column Enter takes
+        QCOMPARE(d->lines().viewRowCount(), 2);
+        QCOMPARE(d->lines().currentRow(), 1);
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        QCOMPARE(text(d.get(), 1, u"NOHIN_DATE"_s), copy ? text(d.get(), 0, u"NOHIN_DATE"_s) : QString());
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList());
+        QVERIFY(d->COMMIT_FLG);
+        QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G"_s, {{u"G"_s, group}}).toInt(), 1);
+    }
+
+    // Regression (issue 100): after 「納品日を指定してください。」 the focus stayed where F11 had put it and
+    // the date typed next went elsewhere. The warning puts the keys into the line's 納品日 cell.
+    void missingDeliveryDatePutsTheKeysInItsCell()
+    {
+        PickerRegistry::instance().add(PickerKind::SaimokuList, [] { return std::unique_ptr<Picker>(new ItemPicker); },
+                                       [] { return false; });
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        gesture::enter(u"V1"_s);
+        gesture::pressTimes(Qt::Key_Return, 2);
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"SAIMOKU_CD"_s));
+        gesture::type(u"m"_s);
+        gesture::press(Qt::Key_F4);
+        QCOMPARE(field(d.get()), u"DENPYO_BIKOU"_s);
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(boxes->texts(), QStringList{u"納品日を指定してください。"_s});
+        QVERIFY(!d->COMMIT_FLG);
+        QCOMPARE(gesture::focused(), static_cast<QWidget*>(d->DBGrid1));
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        gesture::enter(u"2024/05/12"_s);
+        QCOMPARE(d->lines().fieldByName(u"NOHIN_DATE"_s).asDate(), QDate(2024, 5, 12));
+        close(d.get());
+    }
+
+    // A cell refuses what its field refuses, by the field's name (a tax rate is a percentage; numbers
+    // stay within an amount); the line keeps its value and the cell what was typed.
+    void cellRefusesOutOfRange_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("tax rate 1500000") << u"TAX_RITSU"_s << u"1500000"_s << u"「税率」の値が範囲を超えています。"_s;
+        QTest::newRow("tax rate -5") << u"TAX_RITSU"_s << u"-5"_s << u"「税率」の値が範囲を超えています。"_s;
+        QTest::newRow("quantity beyond an amount") << u"SU"_s << u"1e16"_s << u"「数量」の値が範囲を超えています。"_s;
+        QTest::newRow("tax rate 8") << u"TAX_RITSU"_s << u"8"_s << QString();
+    }
+    void cellRefusesOutOfRange()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 7), 2, 150, u"上"_s}});
+        auto d = open(group);
+        showActive(d.get());
+        const QVariant tax = d->lines().fieldByName(u"TAX"_s).value();
+        const QVariant before = d->lines().fieldByName(field).value();
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), field));
+        gesture::enter(typed);
+        QCOMPARE(boxes->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (message.isEmpty()) {
+            QCOMPARE(d->lines().fieldByName(field).asDouble(), typed.toDouble());
+        } else {
+            QCOMPARE(d->lines().fieldByName(field).value(), before);
+            QCOMPARE(d->lines().fieldByName(u"TAX"_s).value(), tax);
+            QVERIFY(d->DBGrid1->isEditing());
+        }
+        close(d.get());
+    }
+
+    // Regression (issue 101): F8 in 税抜単価計算 closed the dialog and left the price as it was (the
+    // copy gave up while the grid had no focus). It copies the line above's price.
+    void f8InTheTaxExclusivePriceCopiesTheLineAbove()
+    {
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 7), 2, 150, u"上"_s}, {QDate(2024, 5, 8), 1, 90, u"下"_s}});
+        auto d = open(group);
+        showActive(d.get());
+        gesture::clickCell(d->DBGrid1, 1, col(d.get(), u"TANKA"_s));
+        bool shown = false;
+        testutil::whenModal<TF_tanka_nuki_calc>([&](TF_tanka_nuki_calc*) {
+            shown = true;
+            gesture::press(Qt::Key_F8);
+        });
+        gesture::press(Qt::Key_F4);
+        QTRY_VERIFY(shown);
+        gesture::settle(10);
+        QCOMPARE(d->lines().currentRow(), 1);
+        QCOMPARE(d->lines().fieldByName(u"TANKA"_s).asDouble(), 150.0);
+        QCOMPARE(text(d.get(), 0, u"TANKA"_s), text(d.get(), 1, u"TANKA"_s));
         close(d.get());
     }
 };

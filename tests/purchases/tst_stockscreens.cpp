@@ -242,7 +242,7 @@ private slots:
             if (g->isEditing())
                 gesture::press(Qt::Key_Escape);
             gesture::enter(u"2024/05/12"_s);
-            typed = p->cellValue(0, u"NOHIN_DATE"_s).toDate();
+            typed = p->lineGrid()->rows().cellValue(0, u"NOHIN_DATE"_s).toDate();
             testutil::closeModal(p);
         });
         openIssueSlip(nullptr, r, QString());
@@ -307,7 +307,7 @@ private slots:
             QWidget* editor = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i)
                 QTest::keyClick(editor, Qt::Key_Up);
-            source = p->copySource();
+            source = p->lineGrid()->navigation().copySource();
             copied = p->lines().fieldByName(u"NOHINSAKI_ID"_s).asString();
             GridCellStyle st;
             p->DBGrid1->OnDrawColumnCell(1, p->DBGrid1->column(p->DBGrid1->columnOfField(u"NOHINSAKI_ID"_s)), st);

@@ -59,7 +59,7 @@ class tst_SeikyuSub2 : public QObject {
     {
         QStringList r;
         for (int row = 0; row < form->lines().viewRowCount(); ++row)
-            r << form->cellValue(row, field).toString();
+            r << form->lineGrid()->rows().cellValue(row, field).toString();
         return r;
     }
     int rows(const QString& where, const QVariantMap& p = {}) const
@@ -241,17 +241,17 @@ private slots:
         TF_seikyu_sub2* s = openExisting(id(900));
         clickCell(1, u"HINMEI"_s);
         gesture::press(Qt::Key_F5);
-        QCOMPARE(s->cellValue(2, u"SYOKEI"_s).toInt(), 300);
+        QCOMPARE(s->lineGrid()->rows().cellValue(2, u"SYOKEI"_s).toInt(), 300);
         gesture::clickCell(s->DBGrid1, 1, col(u"KEI"_s));
         gesture::type(u"250"_s);  // B's amount, still in its cell
         gesture::press(Qt::Key_F1);
         QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"A"_s, QString(), u"B"_s, QString()}));
         QCOMPARE(gridValues(u"KEI"_s), (QStringList{u"100"_s, QString(), u"250"_s, QString()}));
-        QCOMPARE(s->cellValue(3, u"SYOKEI"_s).toInt(), 350);
+        QCOMPARE(s->lineGrid()->rows().cellValue(3, u"SYOKEI"_s).toInt(), 350);
         QCOMPARE(s->lines().currentRow(), 1);
         gesture::clickCell(s->DBGrid1, 1, col(u"KEI"_s));
         gesture::enter(u"50"_s);  // past the last column: the new line is posted
-        QCOMPARE(s->cellValue(3, u"SYOKEI"_s).toInt(), 400);
+        QCOMPARE(s->lineGrid()->rows().cellValue(3, u"SYOKEI"_s).toInt(), 400);
     }
 
     // F5 adds the subtotal line after the current one; its subtotal sums the lines above it.
@@ -276,7 +276,7 @@ private slots:
         clickCell(at, u"HINMEI"_s);
         press(s->DBGrid1, Qt::Key_F5);
         QCOMPARE(gridValues(u"SYOKEI_FLG"_s), flags);
-        QCOMPARE(s->cellValue(flags.indexOf(u"1"_s), u"SYOKEI"_s).toString(), subtotal);
+        QCOMPARE(s->lineGrid()->rows().cellValue(flags.indexOf(u"1"_s), u"SYOKEI"_s).toString(), subtotal);
         // Drawn as the subtotal line, in blue.
         GridCellStyle item, amount;
         const int row = int(flags.indexOf(u"1"_s));
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(s->DBGrid1->isEditing());
         for (int i = 0; i < 3; ++i)
             press(QApplication::focusWidget(), Qt::Key_Up);
-        QCOMPARE(s->copySource(), 2);
+        QCOMPARE(s->lineGrid()->navigation().copySource(), 2);
         QCOMPARE(s->lines().fieldByName(u"KEI"_s).asInt(), 200);
         GridCellStyle source;
         s->DBGrid1->OnDrawColumnCell(1, s->DBGrid1->column(s->DBGrid1->columnOfField(u"KEI"_s)), source);
@@ -314,7 +314,7 @@ private slots:
         // F8 on line 4, under the subtotal line 3: line 2's amount.
         clickCell(3, u"KEI"_s);
         press(s->DBGrid1, Qt::Key_F8);
-        QCOMPARE(s->cellValue(3, u"KEI"_s).toInt(), 200);
+        QCOMPARE(s->lineGrid()->rows().cellValue(3, u"KEI"_s).toInt(), 200);
     }
 
     // Down on a subtotal line that is the last line appends a line.
@@ -355,7 +355,7 @@ private slots:
         gesture::press(Qt::Key_Return);
         gesture::type(u"1500"_s);
         gesture::press(Qt::Key_Return);
-        QCOMPARE(s->cellValue(0, u"KEI"_s).toInt(), 3000);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"KEI"_s).toInt(), 3000);
         type(s->DBE_BIKOU2, remark);
         Msg::Recorder boxes;
         press(s->DBE_BIKOU2, Qt::Key_F11);
@@ -424,8 +424,8 @@ private slots:
         gesture::type(u"922337203685478"_s);
         gesture::press(Qt::Key_Return);
         QCOMPARE(boxes.texts(), QStringList{u"「単価」の値が範囲を超えています。"_s});
-        QCOMPARE(s->cellValue(0, u"KEI"_s).toInt(), 100);
-        QCOMPARE(s->cellValue(0, u"TANKA"_s).toInt(), 100);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"KEI"_s).toInt(), 100);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"TANKA"_s).toInt(), 100);
         QCOMPARE(s->DBE_G_S_SYOKEI->text(), u"100"_s);
     }
 
@@ -530,14 +530,14 @@ private slots:
         QVERIFY(s->L_NYUKIN->isVisible());
         QCOMPARE(s->DBE_SEIKYU_ID->text(), u"201"_s);
         QCOMPARE(gridValues(u"SYOKEI_FLG"_s), (QStringList{QString(), QString(), u"1"_s, QString(), QString(), u"1"_s}));
-        QCOMPARE(s->cellValue(2, u"SYOKEI"_s).toInt(), 630000);
-        QCOMPARE(s->cellValue(5, u"SYOKEI"_s).toInt(), 3720000);
+        QCOMPARE(s->lineGrid()->rows().cellValue(2, u"SYOKEI"_s).toInt(), 630000);
+        QCOMPARE(s->lineGrid()->rows().cellValue(5, u"SYOKEI"_s).toInt(), 3720000);
         QCOMPARE(s->DBE_G_S_SYOKEI->text(), u"4,350,000"_s);
         QCOMPARE(s->DBE_S_GOKEI->text(), u"4,698,000"_s);
         clickCell(4, u"KEI"_s);
         press(s->DBGrid1, Qt::Key_F2);
         press(QApplication::focusWidget(), Qt::Key_Up);
-        QCOMPARE(s->copySource(), 4);
+        QCOMPARE(s->lineGrid()->navigation().copySource(), 4);
         QCOMPARE(s->lines().fieldByName(u"KEI"_s).asInt(), 3000000);
         screenshot(s, u"i56-general-invoice.png"_s);
     }
