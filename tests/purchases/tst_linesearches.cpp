@@ -61,7 +61,8 @@ class tst_LineSearches : public QObject {
     {
         Condition c;
         c.on = true;
-        c.relation = relationOf(relation);
+        if (!relation.isEmpty())  // month and date rows have none
+            c.relation = relationOf(relation);
         c.text = text;
         c.id = id;
         return c;
