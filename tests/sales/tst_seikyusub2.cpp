@@ -217,8 +217,8 @@ private slots:
         gesture::press(Qt::Key_F4);
         gesture::settle(50);
         QCOMPARE(listed, (QStringList{u"AB-1"_s, u"AB-2"_s}));
-        QCOMPARE(s->cellValue(0, u"HINMEI"_s).toString(), u"AB-2"_s);
-        QCOMPARE(s->cellValue(0, u"TANI"_s).toString(), u"m"_s);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"HINMEI"_s).toString(), u"AB-2"_s);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"TANI"_s).toString(), u"m"_s);
         testutil::whenModal<TF_tani_list>([](TF_tani_list* list) {
             ClientDataSet& rows = list->list();
             QTRY_VERIFY(rows.isActive() && rows.locate(u"TANI"_s, {u"台"_s}));
@@ -227,7 +227,7 @@ private slots:
         clickCell(0, u"TANI"_s);
         gesture::press(Qt::Key_F4);
         gesture::settle(50);
-        QCOMPARE(s->cellValue(0, u"TANI"_s).toString(), u"台"_s);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"TANI"_s).toString(), u"台"_s);
     }
 
     // Regression (issue 83, item 12): F1 pressed while an amount above a subtotal line was still being
