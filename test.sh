@@ -7,7 +7,22 @@ scripts/install-deps.sh --server
 scripts/build.sh --werror
 export QT_QPA_PLATFORM=offscreen
 # The test executables share one template database per kind, kept in build/test-templates (tests/fixture).
-# A test that fails is run once more on its own, its first output kept above: the restore test has
-# failed once in many runs under full parallel load and passed alone.
-ctest --test-dir build --output-on-failure -j"$(nproc)" || ctest --test-dir build --output-on-failure --rerun-failed
+first=build/Testing/first-run.log
+mkdir -p build/Testing
+if ! ctest --test-dir build --output-on-failure -j"$(nproc)" 2>&1 | tee "$first"; then
+  # A test that failed under the full parallel load is run once more on its own, but never one that
+  # hung: a hang is a hang a user can meet, and passes no second time.
+  failed=$(sed -n 's/^[0-9]*:\(.*\)$/\1/p' build/Testing/Temporary/LastTestsFailed.log 2>/dev/null | paste -sd' ' -)
+  echo "=================================================================="
+  echo "FIRST RUN FAILED: ${failed:-(see above)}"
+  if grep -Eq '\*\*\*Timeout|Test function timed out|QTestLib: This test case timed out' "$first"; then
+    echo "A TEST HUNG (timed out) in the first run: no rerun hides that."
+    grep -E '\*\*\*Timeout|Test function timed out|QTestLib: This test case timed out' "$first" || true
+    echo "=================================================================="
+    exit 1
+  fi
+  echo "Running the failed tests once more, alone; the first failure stands above."
+  echo "=================================================================="
+  ctest --test-dir build --output-on-failure --rerun-failed
+fi
 scripts/server-tests.sh

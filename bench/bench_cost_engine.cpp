@@ -130,7 +130,7 @@ int main(int argc, char** argv)
         const costing::Amounts gap = common - shares - unallocatable;
         out << "common cost " << common.netTotal().toString() << " = shares " << shares.netTotal().toString()
             << " + unallocatable " << unallocatable.netTotal().toString() << " (difference "
-            << gap.netTotal().toString() << " from per-share rounding)\n";
+            << gap.netTotal().toString() << ": what hand-set ratios under 100 % or a basis summing to 0 leave, and per-share rounding)\n";
     } catch (const sql::DbError& e) {
         out << "database error: " << e.message() << "\n" << e.sqlText() << "\n";
         return 1;

@@ -33,6 +33,13 @@ if(VELNA_LLD)
   endif()
 endif()
 
+# Every test program carries the libraries' debug info: compressed, the build folder is a third of its size.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -Wl,--compress-debug-sections=zlib VELNA_HAVE_COMPRESSED_DEBUG)
+if(VELNA_HAVE_COMPRESSED_DEBUG)
+  add_link_options($<$<CONFIG:RelWithDebInfo,Debug>:-Wl,--compress-debug-sections=zlib>)
+endif()
+
 # Sources left out of the batches: file-scope using-directives for the search row enums (which would
 # make the rows of the other searches ambiguous once files are compiled together) and for the row
 # reports' cell helpers (rowcells::Cell against xlsx::Cell in a neighbour), and the cost-run

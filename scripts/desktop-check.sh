@@ -10,11 +10,16 @@
 #   6. a slip's second page by keys: a new 支払伝票, Alt+K, F4 lists the discount line's sub-accounts;
 #      a new 入金伝票, Alt+U, Alt+S, F4 lists the receipt kinds of the kind line,
 #   8. closing a list hands the keys to the list before it (工事台帳 closed: 支払予定表's F5),
-#  11. window places: the preview and a condition dialog open where they were, on the screen.
-#  12. a new 仕入伝票 by keys: vendor and Enter ×4 stop on line 1's 納品日 (the date typed is taken there);
-#      a line without 納品日, F11: after the warning the keys are in that cell (the date typed is taken).
+#  11. window places: the preview and a condition dialog open where they were, on the screen,
+#  12. the hourglass: a new 入金伝票's 仕入伝票 (Alt+D) opens under the hourglass of its opening; over
+#      the purchase slip the pointer is the arrow it is over the receipt, and so it is once it closed,
+#  13. a new 仕入伝票 by keys: vendor and Enter ×4 stop on line 1's 納品日 (the date typed is taken there);
+#      a line without 納品日, F11: after the warning the keys are in that cell (the date typed is taken),
+#  14. the main window's place: quit by 処理 > 終了 and started again five times, it opens where it was
+#      and stores the same place each time.
 # Usage: scripts/desktop-check.sh [DISPLAY] [FOLDER]   (default :110; FOLDER keeps the screenshots)
-# Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop).
+# Needs: a built build/bin/VELNA, and Xvfb, openbox, xdotool (scripts/install-deps.sh --desktop); the
+# pointer's shape is read by scripts/cursor-shape.py (python3, libXfixes).
 # Exit status 0 when every path worked. Not part of the tests: it needs a window manager.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -63,8 +68,12 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 openbox >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-build/bin/VELNA >"$work/velna.log" 2>&1 &
-pids+=($!)
+start_program() {
+  build/bin/VELNA >>"$work/velna.log" 2>&1 &
+  pids+=($!)
+  velna=$!
+}
+start_program
 
 failed=0
 shot=0
@@ -125,16 +134,35 @@ opened_then_close() {
 }
 # The active window's place on the screen: "X,Y".
 place() { xdotool getactivewindow getwindowgeometry 2>/dev/null | sed -n 's/^ *Position: \([-0-9]*,[-0-9]*\).*/\1/p'; }
+# The pointer's shape over the active window's top left corner (its margin, where no field changes it).
+pointer_over_active() {
+  xdotool mousemove --window "$(xdotool getactivewindow)" 4 4
+  sleep 0.5
+  python3 scripts/cursor-shape.py "$DISPLAY" 2>/dev/null || echo unknown
+}
+
+log_on() {
+  if step "the log-on dialog is shown" 'ログオン' 60; then
+    key alt+Down Return    # the list of names opened (Down alone moves on to the next field), the first chosen
+    key Return             # on to the password
+    typed velna
+    key Return Return      # on to OK, and OK
+    step "logged on, the main window in front" '^VELNA' 20 && picture "logged-on"
+    if active | grep -Eq 'エラー|警告'; then say "  FAILED: a message after the log-on"; failed=1; fi
+  fi
+}
+
+# At a later start the last user is chosen already: the password is what is left to type.
+log_on_again() {
+  if step "the log-on dialog is shown" 'ログオン' 60; then
+    typed velna
+    key Return Return
+    step "logged on, the main window in front" '^VELNA' 20
+  fi
+}
 
 say "1. log-on"
-if step "the log-on dialog is shown" 'ログオン' 60; then
-  key alt+Down Return    # the list of names opened (Down alone moves on to the next field), the first chosen
-  key Return             # on to the password
-  typed velna
-  key Return Return      # on to OK, and OK
-  step "logged on, the main window in front" '^VELNA' 20 && picture "logged-on"
-  if active | grep -Eq 'エラー|警告'; then say "  FAILED: a message after the log-on"; failed=1; fi
-fi
+log_on
 
 say "2. 売上帳: the conditions take a typed customer code"
 menu_command 0 9
@@ -254,7 +282,42 @@ slip_keys_then_f4 支払伝票表示条件 支払伝票 "alt+k" 補助科目リ�
 menu_command 0 3
 slip_keys_then_f4 入金抽出条件 入金伝票 "alt+u alt+s" 入金区分リスト "入金伝票: Alt+U, Alt+S, then F4 lists the kinds of the kind line"
 
-say "12. a new 仕入伝票 by keys: its lines' first column, and a warning about a line"
+say "12. the hourglass is lifted over a dialog opened under it"
+# The receipts' list of step 6 is in front.
+if step "the receipts' list" '^VELNA - \[入金\]' 10; then
+  key F1
+  if step "F1: a new 入金伝票" '^入金伝票$' 20; then
+    arrow=$(pointer_over_active)
+    key alt+d
+    if wait_for '^仕入伝票$' 20; then
+      sleep "${VELNA_CHECK_SETTLE:-2}"
+      over=$(pointer_over_active)
+      picture "hourglass-slip"
+      if [ "$over" = "$arrow" ]; then
+        say "  ok: over the purchase slip the pointer is the arrow ($over)"
+      else
+        say "  FAILED: over the purchase slip the pointer is $over, not the arrow $arrow"; failed=1
+      fi
+      key Escape
+      if step "Esc: back to the receipt" '^入金伝票$' 10; then
+        back=$(pointer_over_active)
+        if [ "$back" = "$arrow" ]; then
+          say "  ok: the slip closed, the arrow stays ($back)"
+        else
+          say "  FAILED: after the slip the pointer is $back, not the arrow $arrow"; failed=1
+        fi
+      fi
+    else
+      say "  FAILED: Alt+D opened no purchase slip (in front: $(active))"; picture "hourglass-failed"; failed=1
+    fi
+    wait_for '^入金伝票$' 10 || true
+    key F12
+    if wait_for '警告|確認' 5; then key y; fi
+    step "the receipt closed, the list in front" '^VELNA' 10 || true
+  fi
+fi
+
+say "13. a new 仕入伝票 by keys: its lines' first column, and a warning about a line"
 # From the purchase list: F1 for a new slip, the vendor, then the keys given; a date typed where the
 # keys are must be taken (no list opens, no warning comes); the slip is closed without keeping it.
 purchase_keys_then_date() {
@@ -288,6 +351,42 @@ if step "仕入伝票's conditions are shown" '仕入伝票表示条件'; then
     purchase_keys_then_date "Return Return Return Right Right Right a b c Return F11" \
       "a line without 納品日, F11: the keys in its 納品日 after the warning" purchase-warning
   fi
+fi
+
+say "14. the main window's place across starts"
+conf="$HOME/.config/HOLVEX/VELNA.conf"
+# Fmain's Height, Left, Top and Width as stored: "H,L,T,W".
+stored_place() { sed -n '/^\[Fmain\]/,/^\[/s/^\(Height\|Left\|Top\|Width\)=//p' "$conf" | paste -sd, -; }
+quit_program() {
+  xdotool key --delay 80 alt+s
+  sleep 0.4
+  key Up Return          # 処理's last command: 終了
+  for _ in $(seq 100); do kill -0 "$velna" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+if quit_program; then
+  first=$(stored_place)
+  say "  ok: quit by 終了; stored $first"
+  places=()
+  for run in 1 2 3 4 5; do
+    start_program
+    log_on_again >/dev/null
+    if ! wait_for '^VELNA' 20; then say "  FAILED: start $run: no main window"; failed=1; break; fi
+    sleep 1
+    places+=("$(xdotool getactivewindow getwindowgeometry 2>/dev/null | sed -n 's/^ *Position: \([-0-9]*,[-0-9]*\).*/\1/p')")
+    if ! quit_program; then say "  FAILED: start $run did not end by 終了"; failed=1; break; fi
+    now=$(stored_place)
+    if [ "$now" != "$first" ]; then
+      say "  FAILED: start $run stored $now, not $first"; failed=1
+    fi
+  done
+  if [ "${#places[@]}" -eq 5 ] && [ "$(printf '%s\n' "${places[@]}" | sort -u | wc -l)" -eq 1 ]; then
+    say "  ok: five starts opened at ${places[0]} and stored $first each time"
+  else
+    say "  FAILED: the main window moved: ${places[*]}"; failed=1
+  fi
+else
+  say "  FAILED: 終了 did not end the program"; failed=1
 fi
 
 if [ "$failed" -eq 0 ]; then

@@ -31,13 +31,13 @@ ListWindow::Declaration declareFaccount()
         {.fieldName = u"ACCOUNT_NAME"_s, .caption = u"ユーザー名"_s, .width = 150},
         {.fieldName = u"BIKOU"_s, .caption = u"備考"_s, .width = 400},
     };
-    s.fitField = u"BIKOU"_s;
-    s.codeUpdate = {u"ACCOUNT_ID"_s, u"ACCOUNT_CD"_s, u"T_ACCOUNT"_s};
+    s.layout.fit = u"BIKOU"_s;
+    s.commands.codeUpdate = {u"ACCOUNT_ID"_s, u"ACCOUNT_CD"_s, u"T_ACCOUNT"_s};
     s.actions = ListWindow::MasterSet | ListWindow::All;
-    s.insertHint = u"ユーザーを新規に登録します。"_s;
-    s.loadHint = u"選択したユーザーを編集します。"_s;
-    s.deleteHint = u"選択したユーザーを削除します。"_s;
-    s.size = QSize(720, 480);
+    s.hints.insert = u"ユーザーを新規に登録します。"_s;
+    s.hints.edit = u"選択したユーザーを編集します。"_s;
+    s.hints.remove = u"選択したユーザーを削除します。"_s;
+    s.layout.size = QSize(720, 480);
     return s;
 }
 

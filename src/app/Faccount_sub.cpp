@@ -351,9 +351,6 @@ bool TF_account_sub::eventFilter(QObject* watched, QEvent* event)
                 setKyoka(CB_BOOL->isChecked());
                 return true;
             }
-            // No row is added or removed here.
-            if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && (key->modifiers() & Qt::ControlModifier)))
-                return true;
         }
         return false;
     }

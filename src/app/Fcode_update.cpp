@@ -139,10 +139,3 @@ bool TF_code_update::run(QWidget* parent, const ScreenContext::CodeUpdateRequest
     dialog.exec();
     return dialog.COMMIT_FLG;
 }
-
-void TF_code_update::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
-}

@@ -46,9 +46,6 @@ public:
     static const QString& notNumericText();   // "コードNoが数字のみでないため、桁数変更することができません。"
     static const QString& duplicateText();    // "登録エラーが発生しました。\r\n桁数変更後のコードNoが重複している可能性があります。"
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     GlobalInstance<TF_code_update> global_{F_code_update, this};
 };

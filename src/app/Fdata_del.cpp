@@ -205,10 +205,3 @@ void TF_data_del::A_COMMITExecute()
         break;  // rolled back, or nothing started: the dialog stays as it was
     }
 }
-
-void TF_data_del::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
-}

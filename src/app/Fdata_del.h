@@ -40,9 +40,6 @@ public:
     void A_E_DATEExecute();
     void A_LISTExecute();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     void createControls();
     void layoutControls();

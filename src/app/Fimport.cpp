@@ -225,8 +225,6 @@ bool TF_import::eventFilter(QObject* watched, QEvent* event)
             A_RE_CLEAR->trigger();
             return true;
         }
-        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-            return true;
     } else if (watched == RxDBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         A_RE_LIST->trigger();
         return true;
@@ -385,11 +383,4 @@ bool TF_import::run(QWidget* parent, const QString& kind)
     dialog.ImportKubun = kind;
     dialog.exec();
     return dialog.COMMIT_FLG;
-}
-
-void TF_import::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
 }

@@ -68,7 +68,6 @@ public:
     static std::function<QString(QWidget*, const QString&, const QString&)>& chooseFile();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

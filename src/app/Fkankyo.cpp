@@ -121,13 +121,6 @@ TF_kankyo::TF_kankyo(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringL
 
 TF_kankyo::~TF_kankyo() = default;
 
-void TF_kankyo::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 void TF_kankyo::createControls()
 {
     PageControl1 = named(new QTabWidget(this), "PageControl1");

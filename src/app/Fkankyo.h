@@ -34,10 +34,6 @@ public:
     explicit TF_kankyo(TF_main* owner);
     ~TF_kankyo() override;
 
-protected:
-    // Enter on a button presses it; nothing else presses one.
-    void keyPressEvent(QKeyEvent* event) override;
-
 public:
     // The declared commands of ScreenBase (QWidget::addAction stays reachable qualified).
     using ScreenBase::addAction;

@@ -1,6 +1,5 @@
 #include "Flogon.h"
 
-#include "EnterNavigation.h"
 #include "FormPanels.h"
 #include "Fmain.h"
 
@@ -34,7 +33,7 @@ QString databaseKey()
 
 }  // namespace
 
-TF_logon::TF_logon(TF_main* owner) : QDialog(owner), main_(owner)
+TF_logon::TF_logon(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringLiteral("Flogon")), main_(owner)
 {
     setObjectName(QStringLiteral("F_logon"));
     setWindowTitle(QStringLiteral("ログオン"));
@@ -73,9 +72,7 @@ void TF_logon::createControls()
     connect(BB_OK, &QPushButton::clicked, this, &TF_logon::BB_OKClick);
     connect(BB_CANCEL, &QPushButton::clicked, this, &TF_logon::BB_CANCELClick);
 
-    auto* keys = new EnterNavigation(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{CB_ACCOUNT, E_password, BB_OK, BB_CANCEL})
-        keys->watch(w);
+    useEnterNavigation();
     setTabOrder(CB_ACCOUNT, E_password);
     setTabOrder(E_password, BB_OK);
     setTabOrder(BB_OK, BB_CANCEL);

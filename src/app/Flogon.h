@@ -4,6 +4,8 @@
 // and OK_FLG and keeps the account as this PC's last user of the database, preselected at the next
 // start. A password an older system kept in clear is replaced by its hash at a successful log-on.
 // Nothing throws.
+#include <controls/ScreenBase.h>
+
 #include <QDialog>
 
 class QComboBox;
@@ -11,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 class TF_main;
 
-class TF_logon : public QDialog {
+class TF_logon : public QDialog, public ScreenBase {
     Q_OBJECT
 
 public:

@@ -40,6 +40,7 @@
 #include <data/MemberRange.h>
 #include <data/Openers.h>
 #include <data/UiHooks.h>
+#include <data/UnfinishedRuns.h>
 #include <platform/DateFormat.h>
 #include <sql/Connection.h>
 #include <sql/SqlError.h>
@@ -636,9 +637,9 @@ void TF_main::installUiHooks()
 
 void TF_main::placeWindow()
 {
+    // The window's own area, as stored: the frame is the window manager's, added around it.
     if (const std::optional<QRect> r = loadMainWindowRect()) {
-        move(r->topLeft());
-        resize(r->size());
+        setGeometry(*r);
         placedOnWorkArea_ = false;
         return;
     }
@@ -750,8 +751,16 @@ void TF_main::showEvent(QShowEvent* event)
 
 void TF_main::FormShow()
 {
+    // A frame known at the show (no window manager to add one later) needs no second placing.
+    framed_ = frameGeometry() != geometry();
+    keepOnScreen();
+    // Activation may not be reported at all (no window manager), so the first show runs it too.
+    QTimer::singleShot(0, this, &TF_main::FormActivate);
+}
+
+void TF_main::keepOnScreen()
+{
     if (placedOnWorkArea_) {
-        // The work area is for the whole window, frame included.
         const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
                              frameGeometry().right() - geometry().right(),
                              frameGeometry().bottom() - geometry().bottom());
@@ -759,13 +768,16 @@ void TF_main::FormShow()
             setGeometry(s->availableGeometry().marginsRemoved(frame));
     }
     FORM_POSITION_CHK(this);
-    // Activation may not be reported at all (no window manager), so the first show runs it too.
-    QTimer::singleShot(0, this, &TF_main::FormActivate);
 }
 
 void TF_main::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_ && !framed_ &&
+        frameGeometry() != geometry()) {
+        framed_ = true;
+        keepOnScreen();
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivateFlg)
         QTimer::singleShot(0, this, &TF_main::FormActivate);
 }
@@ -777,6 +789,9 @@ void TF_main::FormActivate()
     FirstActivateFlg = false;
     update();
     try {
+        // A backup or restore a kill ended part-way: its leftovers go, and the user is told once.
+        for (const QString& text : UnfinishedRuns::tidyUp())
+            Msg::info(text, this);
         if (!DbErrorFlg && DataSelectFlg)
             A_DATE_SELECT_UTIL->trigger();
         // The data selection may have left the database unusable: then, as after a failed start,
@@ -1272,7 +1287,9 @@ void TF_main::FormCloseQuery()
             notice->paintNow();
         }
 
-        saveMainWindowState(isMaximized(), QRect(pos(), size()));
+        // The window's own area: stored as the frame's corner and put back as the window's, the
+        // window would move by the frame's width at every start.
+        saveMainWindowState(isMaximized(), geometry());
 
         if (DM_db_m && DM_db_m->SQLC_DB.isConnected() && DM_db_lookup)
             DM_db_lookup->Master_Close();

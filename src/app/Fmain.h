@@ -296,6 +296,10 @@ private:
     // waits for and may end it. A stop by signal or after a lost display asks nobody and gives up.
     void closeDatabasesWaiting();
     void placeWindow();
+    // The work area for the whole window, frame included, on the first start, and the frame kept on
+    // the screen. Run at the show and again at the first activation: a window manager adds its frame
+    // after the show, and only then does the window know it.
+    void keepOnScreen();
     bool connectDatabases();
     void setGovernedEnabled(bool on);
     void updateWindowMenu();
@@ -319,6 +323,7 @@ private:
     bool stopping() const;
     bool placedOnWorkArea_ = false;
     bool shown_ = false;
+    bool framed_ = false;  // placed again with the frame the window manager added
     bool closed_ = false;
 };
 

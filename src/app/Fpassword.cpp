@@ -1,6 +1,5 @@
 #include "Fpassword.h"
 
-#include "EnterNavigation.h"
 #include "FormPanels.h"
 #include "Fmain.h"
 
@@ -18,7 +17,7 @@
 #include <QVBoxLayout>
 #include <platform/StartLog.h>
 
-TF_password::TF_password(TF_main* owner) : QDialog(owner), main_(owner)
+TF_password::TF_password(TF_main* owner) : QDialog(owner), ScreenBase(this, QStringLiteral("Fpassword")), main_(owner)
 {
     setObjectName(QStringLiteral("F_password"));
     setWindowTitle(QStringLiteral("パスワードの入力"));
@@ -66,9 +65,7 @@ void TF_password::createControls()
     connect(BB_OK, &QPushButton::clicked, this, &TF_password::BB_OKClick);
     connect(BB_CANCEL, &QPushButton::clicked, this, &TF_password::BB_CANCELClick);
 
-    auto* keys = new EnterNavigation(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{E_password, BB_OK, BB_CANCEL})
-        keys->watch(w);
+    useEnterNavigation();
     setTabOrder(E_password, BB_OK);
     setTabOrder(BB_OK, BB_CANCEL);
 }

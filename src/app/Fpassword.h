@@ -3,13 +3,15 @@
 // at most one account and the company record has a start-up password L_PASSWORD. Created, shown modally
 // and freed by the main window, which enables the fixed commands when OK_FLG is set. A start-up password
 // an older system kept in clear is replaced by its hash when it is typed right. Nothing throws.
+#include <controls/ScreenBase.h>
+
 #include <QDialog>
 
 class QLineEdit;
 class QPushButton;
 class TF_main;
 
-class TF_password : public QDialog {
+class TF_password : public QDialog, public ScreenBase {
     Q_OBJECT
 
 public:

@@ -249,10 +249,3 @@ void TF_zip_update::changeEvent(QEvent* event)
         }
     }
 }
-
-void TF_zip_update::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
-}

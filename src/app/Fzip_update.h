@@ -50,7 +50,6 @@ public:
     static std::function<QString(QWidget* parent, const QString& folder)>& chooseFile();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -17,6 +17,7 @@
 #include <platform/SingleInstance.h>
 #include <platform/StopSignals.h>
 #include <platform/SystemInfo.h>
+#include <sql/Cancellation.h>
 
 #include <QAction>
 #include <QApplication>
@@ -24,9 +25,12 @@
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -73,8 +77,9 @@ void stopQuietly()
 {
     if (!g_quiet)
         g_quiet.emplace();
-    // A long run (a report's computation, a backup) stops as its 中止 button stops it; the windows
-    // close once it has handed control back.
+    // A run reading the database was cut by the stop already (sql::Cancellation); one with a progress
+    // dialog (a backup, an import) stops as its 中止 button stops it. The windows close once it has
+    // handed control back.
     if (F_progress && F_progress->isVisible()) {
         static bool told = false;
         if (!std::exchange(told, true))
@@ -95,6 +100,8 @@ void stopQuietly()
         QTimer::singleShot(0, qApp, &stopQuietly);
         return;
     }
+    // The runs have given up: the closing work may use the database again.
+    sql::Cancellation::resume();
     if (F_main) {
         for (QMdiSubWindow* sub : F_main->MdiArea->subWindowList())
             if (sub->widget())
@@ -104,20 +111,68 @@ void stopQuietly()
     QCoreApplication::exit(0);
 }
 
+// The window a test command looks in first: the active modal dialog, else the active screen.
+QWidget* testCommandWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QMdiSubWindow* sub = F_main->MdiArea->currentSubWindow(); sub && sub->widget())
+        return sub->widget();
+    return nullptr;
+}
+
+// A test command "FIELD=text": the text typed into that line edit of the window, as one edit; "BOX=Yes"
+// (or No, OK): that button of the message box asking; "BOX_NAME=1" or "=0": the check box ticked or not.
+bool typeTestText(const QString& command)
+{
+    const qsizetype eq = command.indexOf(u'=');
+    const QString name = command.left(eq), value = command.mid(eq + 1);
+    QWidget* window = testCommandWindow();
+    if (name == u"BOX") {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const auto which = value == u"Yes" ? QMessageBox::Yes : value == u"No" ? QMessageBox::No : QMessageBox::Ok;
+        QAbstractButton* button = box ? box->button(which) : nullptr;
+        if (button)
+            button->click();
+        return button != nullptr;
+    }
+    if (auto* tick = window ? window->findChild<QCheckBox*>(name) : nullptr; tick && tick->isEnabled()) {
+        tick->setChecked(value == u"1");
+        return true;
+    }
+    auto* field = window ? window->findChild<QLineEdit*>(name) : nullptr;
+    if (!field || !field->isEnabled())
+        return false;
+    field->setFocus();
+    field->selectAll();
+    field->insert(value);
+    return true;
+}
+
 // Test only: VELNA_TEST_COMMANDS names commands (their QAction names, comma-separated) that run one after
 // another once the main menu is open, each as soon as a window offers it enabled: the active modal
 // dialog, else the active screen, else the main window; half a second apart, so that the dialog a
-// screen opens by itself is there first. The stop tests reach a screen, a run or a backup this way;
-// each command is noted in the start-up log.
+// screen opens by itself is there first. "FIELD=text" types text into that field of the window. The
+// stop tests reach a screen, a run or a backup this way; each command is noted in the start-up log.
 void runTestCommands(const QStringList& names)
 {
     if (names.isEmpty() || !F_main || StopSignals::requested())
         return;
+    if (names.first().contains(u'=')) {
+        const bool typed = F_menu && typeTestText(names.first());
+        if (typed)
+            qCInfo(lcStart) << "test command" << names.first();
+        QTimer::singleShot(typed ? 200 : 50, qApp, [rest = typed ? names.mid(1) : names] {
+            if (rest.isEmpty())
+                qCInfo(lcStart) << "test commands done";
+            else
+                runTestCommands(rest);
+        });
+        return;
+    }
     QAction* next = nullptr;
-    if (QWidget* modal = QApplication::activeModalWidget())
-        next = modal->findChild<QAction*>(names.first());
-    else if (QMdiSubWindow* sub = F_main->MdiArea->currentSubWindow(); sub && sub->widget())
-        next = sub->widget()->findChild<QAction*>(names.first());
+    if (QWidget* window = testCommandWindow())
+        next = window->findChild<QAction*>(names.first());
     if (!next && !QApplication::activeModalWidget())
         next = F_main->action(names.first());
     const bool ready = F_menu && next && next->isEnabled();
@@ -169,10 +224,16 @@ void endAfterLibraryExit()
 
 int main(int argc, char** argv)
 {
-    // Before anything slow (the platform plugin, the display): a stop from here on ends the program
-    // as 終了 does.
-    StopSignals::installHandlers();
+    // Before any other thread exists (every later one inherits the block of the stop signals): a stop
+    // from here on ends the program as 終了 does, and cuts what the database is doing for it at once.
+    StopSignals::setStopHook(&sql::Cancellation::stopAll);
+    StopSignals::startWatching();
     GuardedApplication app(argc, argv);
+    // Stopped while the libraries loaded: nothing is open yet.
+    if (StopSignals::requested()) {
+        qCInfo(lcStart) << "stopped as the program started";
+        return 0;
+    }
     QApplication::setOrganizationName(QStringLiteral("HOLVEX"));
     QApplication::setApplicationName(QStringLiteral("VELNA"));
 
@@ -213,13 +274,20 @@ int main(int argc, char** argv)
         new TF_main;
     } catch (const std::exception& e) {
         delete splash;
-        // The technical text goes to the debug output; the user reads a sentence.
-        qCritical() << "start-up failed:" << e.what();
-        Msg::error(QStringLiteral("プログラムを起動できませんでした。"));
+        // A stop cut the start-up short: no failure.
+        const bool stopped = StopSignals::requested();
+        if (stopped) {
+            qCInfo(lcStart) << "start-up ended by the stop:" << e.what();
+            sql::Cancellation::resume();
+        } else {
+            // The technical text goes to the debug output; the user reads a sentence.
+            qCritical() << "start-up failed:" << e.what();
+            Msg::error(QStringLiteral("プログラムを起動できませんでした。"));
+        }
         delete F_main;
         FreeDataModules();
         g_ownEnd = true;
-        return 1;
+        return stopped ? 0 : 1;
     }
     delete splash;
     // After the first connection loaded the engine, so that this handler runs before its libraries'.
@@ -232,8 +300,11 @@ int main(int argc, char** argv)
         runTestCommands(qEnvironmentVariable("VELNA_TEST_COMMANDS").split(u',', Qt::SkipEmptyParts));
         rc = QApplication::exec();
     }
-    if (StopSignals::requested())
-        F_main->close();  // stopped before the loop ran: closes as 終了 does; a second close does nothing
+    if (StopSignals::requested()) {
+        // Stopped before the loop ran: closes as 終了 does; a second close does nothing.
+        sql::Cancellation::resume();
+        F_main->close();
+    }
     delete F_main;
     FreeDataModules();
     g_quiet.reset();

@@ -9,6 +9,7 @@
 #include <dataset/ApplyResult.h>
 #include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
+#include <dataset/SaveBatch.h>
 #include <platform/Colors.h>
 #include <platform/Settings.h>
 
@@ -123,7 +124,7 @@ void EditDialog::createControls()
         b->setMinimumSize(110, 34);
     }
 
-    A_COMMIT = addAction(QStringLiteral("A_COMMIT"), QStringLiteral("登録"), Qt::Key_F11, [this] { A_COMMITExecute(); });
+    A_COMMIT = addAction(QStringLiteral("A_COMMIT"), QStringLiteral("登録"), Qt::Key_F11, [this] { registerRecord(); });
     A_CANCEL = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("中止"), Qt::Key_F12, [this] { A_CANCELExecute(); });
     A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
@@ -508,7 +509,13 @@ void EditDialog::showEvent(QShowEvent* event)
     }
     watchTyping();
     applyHintSetting(this);
+    const QSize given = size();
     Screen::centreOnMainWindow(this);
+    if (keepsSize_ && size() != given) {
+        const QPoint centre = geometry().center();
+        resize(given);
+        move(centre - rect().center());
+    }
     EDIT_FLG = true;
     COMMIT_FLG = false;
     if (!Screen::guard(this, [this] { A_DATASET_OPENExecute(); })) {
@@ -517,9 +524,15 @@ void EditDialog::showEvent(QShowEvent* event)
         QTimer::singleShot(0, this, [this] { done(Rejected); });
         return;
     }
+    if (fiscal_.date && !isNewRecord() && (!fiscal_.lockable || fiscal_.lockable())) {
+        const QDate date = fiscal_.date();
+        if (date.isValid() ? !kisyuOk(date, false) : fiscal_.emptyLocks && !kisyuOk(QDate(), false))
+            A_COMMIT->setEnabled(false);
+    }
     // Focus on the first field now, not after the show, so that the first key typed lands there.
     if (QWidget* first = focusFallback())
         first->setFocus(Qt::OtherFocusReason);
+    Screen::guard(this, [this] { firstShow(); });
 }
 
 void EditDialog::nameFields()
@@ -627,23 +640,33 @@ bool EditDialog::Error_Chk()
     return true;
 }
 
-void EditDialog::lockBeforeFiscalStart(const QDate& date)
+std::function<QDate()> EditDialog::fieldDate(const ClientDataSet* dataset, const QString& field)
 {
-    if (date.isValid() && !kisyuOk(date, false))
-        A_COMMIT->setEnabled(false);
+    return [dataset, field] {
+        const Field* f = dataset && dataset->isActive() && !dataset->isEmpty() ? dataset->field(field) : nullptr;
+        return f && !f->isNull() ? f->asDate() : QDate();
+    };
 }
 
-void EditDialog::lockBeforeFiscalStart(const Field& date)
+void EditDialog::registerRecord()
 {
-    lockBeforeFiscalStart(date.isNull() ? QDate(1899, 12, 30) : date.asDate());
+    if (!A_COMMIT->isEnabled())
+        return;
+    if (fiscal_.date) {
+        // The date being typed counts.
+        if (auto* typing = qobject_cast<DBEdit*>(QApplication::focusWidget());
+            typing && isAncestorOf(typing) && !typing->isReadOnly() && !typing->updateRecord())
+            return;
+        if (const QDate date = fiscal_.date(); date.isValid() && !kisyuOk(date))
+            return;
+    }
+    A_COMMITExecute();
 }
 
 void EditDialog::A_COMMITExecute()
 {
     ClientDataSet& ds = *decl_.dataset;
     BB_COMMIT->setFocus();
-    if (!decl_.fiscalDate.isEmpty() && ds.isActive() && !kisyuOk(ds.fieldByName(decl_.fiscalDate).asDate()))
-        return;
     if (!updateRecords() || !ds.isActive())
         return;
     // A new record takes its id at every attempt, so a retry after a conflict takes a fresh one.
@@ -690,11 +713,12 @@ bool EditDialog::save()
 {
     if (saveRoutine_)
         return saveRoutine_();
-    const ApplyResult r = decl_.dataset->applyUpdates();
-    // The masters' own apply shows their one sentence whatever the kind.
-    if (!r.ok())
-        qInfo().noquote() << decl_.form << "registration refused:" << r.message;
-    return r.ok();
+    // The record as every save holds it: changed or deleted by another user since it was read, it is
+    // thrown as a conflict; any other refusal is the dialog's one sentence.
+    ClientDataSet& ds = *decl_.dataset;
+    if (!ds.connection())
+        throw std::logic_error("edit dialog dataset without a connection");
+    return SaveBatch(*ds.connection(), 0, decl_.form + QStringLiteral(" registration")).add(ds).run();
 }
 
 bool EditDialog::Cancel_Chk()
@@ -888,7 +912,7 @@ void EditDialog::reject()
     switch (Msg::askSave(this)) {
     case QMessageBox::Yes:
         // Registers and closes; a failed check or save leaves the dialog open with the input.
-        Screen::guard(this, [this] { A_COMMITExecute(); });
+        Screen::guard(this, [this] { registerRecord(); });
         break;
     case QMessageBox::No:
         if (Cancel_Chk())

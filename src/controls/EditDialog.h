@@ -9,7 +9,8 @@
 // and shows "登録エラーが発生しました。" or the conflict text. F12 and Esc cancel, asking only when
 // something was typed, and give a reserved key back; the close box asks "内容を保存しますか？". F4 runs
 // the aid of the focused field (automatic code numbering, a picker).
-// A concrete dialog declares all of this in its constructor. Owned by its opener, which frees it after
+// A concrete dialog declares all of this in its constructor; the date held to the fiscal start too
+// (holdToFiscalStart), which the dialog applies at the opening and at F11. Owned by its opener, which frees it after
 // the modal show; destroying it closes its datasets.
 #include "DBEdit.h"
 #include "FormRows.h"
@@ -59,7 +60,6 @@ public:
         Key key = Key::AtRegister;
         QList<ClientDataSet*> alsoOpened;  // opened with the same key parameter, applied by the save routine
         QString builtInId;                 // a row the automatic code leaves out
-        QString fiscalDate;                // a date field checked against the fiscal start on F11
         QString settingsGroup;             // empty: the form name without "_"
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
         bool padCode = true;               // F4 pads the new code to the width of the greatest code
@@ -108,6 +108,8 @@ public:
     void startAsCopyOf(ClientDataSet* source) { copySource_ = source; }
 
     virtual void A_DATASET_OPENExecute();
+    // The registration after the fiscal-start check (F11, the button and the close question run
+    // registerRecord, which checks first).
     virtual void A_COMMITExecute();
     void A_CANCELExecute();
     void A_LISTExecute();
@@ -204,13 +206,27 @@ protected:
     // read-only name beside it.
     DBEdit* addCodeRow(const QString& label, const QString& objectName, const QString& field, const QString& hint,
                        int width, DBEdit* name, std::function<void()> pick);
-    // A record dated before the company's fiscal start is shown, printed and exported, never saved:
-    // 登録 is disabled, its button with it, and closing asks nothing. An invalid date locks nothing.
-    void lockBeforeFiscalStart(const QDate& date);
-    // The same by a date field, an empty one counting as the earliest date (locked).
-    void lockBeforeFiscalStart(const Field& date);
+    // The record's date held to the company's fiscal start, declared once: an existing record dated
+    // before it opens locked (shown, printed and exported, never saved: 登録 disabled, its button with
+    // it, and closing asks nothing), and 登録 refuses a date before it with the fiscal-start message
+    // before any other check. An empty date is left to the check that asks for it; at the opening it
+    // locks when emptyLocks (a stored date field left empty counts as the earliest date).
+    struct FiscalDate {
+        std::function<QDate()> date;     // the record's date; an invalid one: none
+        bool emptyLocks = true;
+        std::function<bool()> lockable;  // set: only an existing record for which it holds is locked
+    };
+    void holdToFiscalStart(FiscalDate fiscal) { fiscal_ = std::move(fiscal); }
+    // The date of a field of a dataset, none while the field (or the dataset) is empty.
+    static std::function<QDate()> fieldDate(const ClientDataSet* dataset, const QString& field);
+    // F11, the button and the close question's Yes: the field being typed handed over, the fiscal-start
+    // check, then A_COMMITExecute.
+    void registerRecord();
     // The field that has the focus after the show, when it is not the first one.
     void startFocus(QWidget* widget) { startFocus_ = widget; }
+    // The size the dialog was given before the show (a slip's stored size) is kept at the first show,
+    // where a record dialog fits its fields.
+    void keepGivenSize() { keepsSize_ = true; }
     // A part of the dialog right of its fields (a list of the record's projects); the dialog then
     // becomes resizable, the part taking the added room.
     void addSide(QWidget* side);
@@ -221,7 +237,10 @@ protected:
     virtual void newRecord() {}   // after the new row is appended
     virtual void afterOpen() {}   // after the record (and the other datasets) are open
     virtual void beforeSave() {}  // after the checks and the trimming, before the post
-    virtual bool save();          // applies the edit dataset; false when it reported an error
+    virtual bool save();          // saves the edit dataset (a conflict thrown); false when refused otherwise
+    // Once, at the end of the first show: the record is open and the start field has the focus
+    // (fitting a column to the width the window took, a tab order over a form's own widgets).
+    virtual void firstShow() {}
 
     // Command::Button: a push button beside the mode panel; Command::Tool: the dialog's tool bar there.
     void placeCommand(QAction* action, const Command& command) override;
@@ -285,6 +304,8 @@ private:
     QHash<ClientDataSet*, int> openedChanges_;
     QList<ClientDataSet*> counted_;
     QPointer<QWidget> startFocus_;
+    FiscalDate fiscal_;
+    bool keepsSize_ = false;
     QList<QPair<QString, QVariant>> presets_;
     ClientDataSet* copySource_ = nullptr;
     QStringList copied_;

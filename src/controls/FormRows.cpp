@@ -111,7 +111,6 @@ QPlainTextEdit* FormRows::memo(const QString& name, const QString& hint, int wid
         m->setFixedWidth(width);
     if (height > 0)
         m->setFixedHeight(height);
-    m->setTabChangesFocus(true);
     ShellServices::setImeMode(m, ime);
     return m;
 }

@@ -16,12 +16,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <xlsxwriter.h>
 
@@ -59,6 +59,9 @@ const QString kSavedNotOpened = QStringLiteral("Excelファイルを保存しま
                                               "このファイルを開く表計算ソフトが見つかりません。\r\n"
                                               "保存したフォルダを開きますか？");
 const QString kFolderNotOpened = QStringLiteral("フォルダを開けませんでした。\r\n%1");
+const QString kSavedNowhereToShow = QStringLiteral("Excelファイルを保存しました。\r\n%1\r\n\r\n"
+                                                  "このファイルを開く表計算ソフトも、フォルダを表示するプログラムも"
+                                                  "見つかりません。");
 
 // A value as one field of a quoted line: line breaks removed (CR LF pairs, and the single CR or LF
 // that text typed on this platform holds), double quotes doubled so that the file stays valid.
@@ -91,6 +94,7 @@ QByteArray cp932Line(const QString& line)
 struct Column {
     GridColumn column;
     Field* field = nullptr;
+    TMultiTitleRxDBGrid* grid = nullptr;  // the grid that shows it (its own drawing of the cell)
 };
 
 QString defaultChooser(const GridExport::SaveRequest& req, QWidget* parent)
@@ -227,7 +231,8 @@ GridExport::GridExport(const ProgramSettings& settings) : settings_(settings)
 {
     chooseFile = [this](const SaveRequest& req) { return defaultChooser(req, parentWindow); };
     openFile = [](const QUrl& url) { return ShellServices::openDocument(url.toLocalFile()); };
-    openFolder = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    openFolder = [](const QUrl& url) { return ShellServices::openFolder(url.toLocalFile()); };
+    canShowFolders = [] { return ShellServices::canShowFolders(); };
     workbookFolder = ShellServices::exportFolder();
 }
 
@@ -256,6 +261,21 @@ bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Headi
     }
     const int headingRows = int(head.size());
     head.append(std::move(rows));
+    if (!heading.totals.isEmpty()) {
+        // The boxes below the grid: an empty row, then each caption beside its figure.
+        QList<Cell> totals;
+        for (const Total& t : heading.totals) {
+            totals.append(t.caption);
+            const std::optional<Number> n = numberFromText(t.text);
+            if (!n)
+                totals.append(t.text.isEmpty() ? Cell() : Cell(t.text));
+            else
+                totals.append(settings_.ExcelFormatCurrFlg ? *n : Number{n->value, {}});
+        }
+        columnCount = std::max(columnCount, int(totals.size()));
+        head.append(QList<Cell>());
+        head.append(totals);
+    }
     Screen::BusyCursor wait;
     const bool written = writeSheet(head, headingRows, columnCount, path);
     wait.restore();
@@ -272,8 +292,13 @@ void GridExport::handOver(const QString& path)
     lastWorkbook_ = path;
     if (openFile && openFile(QUrl::fromLocalFile(path)))
         return;
-    // The file is fine: the user learns where it is and may look at it from its folder.
+    // The file is fine: the user learns where it is and may look at it from its folder, when the
+    // desktop has a program that shows folders.
     const QString folder = QFileInfo(path).absolutePath();
+    if (canShowFolders && !canShowFolders()) {
+        Msg::info(kSavedNowhereToShow.arg(QDir::toNativeSeparators(path)), parentWindow);
+        return;
+    }
     if (!Msg::ask(kSavedNotOpened.arg(QDir::toNativeSeparators(path)), QMessageBox::Yes, parentWindow, Msg::Icon::Information))
         return;
     if (!openFolder || !openFolder(QUrl::fromLocalFile(folder)))
@@ -506,7 +531,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
     QList<Column> cols;
     for (const Source& s : sources) {
         for (const GridColumn& c : s.columns)
-            cols.append({c, s.grid->dataSet() ? s.grid->dataSet()->field(c.fieldName) : nullptr});
+            cols.append({c, s.grid->dataSet() ? s.grid->dataSet()->field(c.fieldName) : nullptr, s.grid});
     }
     try {
         ds.fetchAll();
@@ -532,6 +557,12 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
     bool ok = true;
     {
         DisplaySuspender suspend(ds);
+        // The walk moves the cursor; the user's row is current again afterwards (the next F2 opens it).
+        const ClientDataSet::Bookmark here = ds.bookmark();
+        const auto back = qScopeGuard([&] {
+            if (here && !ds.gotoBookmark(here))
+                ds.first();
+        });
         if (!guardedWalk("Excel export:", [&] {
             rows.reserve(ds.recordCount() + 1);
             QList<Cell> header;
@@ -539,18 +570,37 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
                 header.append(QString(c.column.caption).replace(QLatin1Char(';'), QLatin1Char('\n')));
             rows.append(header);
             ds.first();
-            while (!ds.eof()) {
+            for (int viewRow = 0; !ds.eof(); ++viewRow) {
                 const bool summary = grid->isSummaryRow();
                 QList<Cell> row;
                 row.reserve(cols.size());
                 for (const Column& c : std::as_const(cols)) {
                     const Field* f = c.field;
+                    bool mapped = false;
                     bool mappedAmount = false;
                     if (rowFields)
-                        if (const std::optional<const Field*> mapped = rowFields(c.column)) {
-                            f = *mapped;
+                        if (const std::optional<const Field*> m = rowFields(c.column)) {
+                            f = *m;
+                            mapped = true;
                             mappedAmount = f && (f->type() == FieldType::Double || f->type() == FieldType::Money);
                         }
+                    // A text the grid draws in the cell's place (a subtotal's label and figure, an
+                    // amount left blank) is what the sheet shows.
+                    if (!mapped && c.grid && c.grid->OnDrawColumnCell) {
+                        GridCellStyle style;
+                        c.grid->OnDrawColumnCell(viewRow, c.column, style);
+                        if (style.content) {
+                            const bool amount = f && (f->type() == FieldType::Double || f->type() == FieldType::Money);
+                            const std::optional<Number> n = amount ? numberFromText(*style.content) : std::nullopt;
+                            if (style.content->trimmed().isEmpty())
+                                row.append(std::monostate());
+                            else if (n)
+                                row.append(formatted ? *n : Number{n->value, {}});
+                            else
+                                row.append(*style.content);
+                            continue;
+                        }
+                    }
                     if (!f || (f->isNull() && !mappedAmount)) {
                         row.append(std::monostate());
                         continue;
@@ -583,13 +633,15 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
                         row.append(f->asDateTime());
                         break;
                     default: {
-                        // Codes stay text, so leading zeros survive; the code of a summary row
-                        // (its ordering markers) stays empty.
+                        // Codes stay text as the grid shows them; the code of a summary row (its
+                        // ordering markers) stays empty.
                         const QString s = f->asString();
                         if (summary && s.startsWith(marker2))
                             row.append(std::monostate());
+                        else if (const QString shown = f->displayText(); !shown.isEmpty())
+                            row.append(shown);
                         else
-                            row.append(s);
+                            row.append(std::monostate());
                         break;
                     }
                     }

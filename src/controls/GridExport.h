@@ -21,6 +21,22 @@ class ProgramSettings;
 class TMultiTitleRxDBGrid;
 class QWidget;
 
+// What the screen shows around its table: the report's title and its heading texts (customer,
+// period …) above it, the totals below it. The workbook has the title in the first row and each
+// text in a row of its own, then an empty row; the proposed file name is made of them
+// (ShellServices::exportFileName). Without a heading the table starts in the first row. The
+// totals follow the table after an empty row, each caption beside its figure, as the boxes
+// under a grid show them.
+struct GridExportTotal {
+    QString caption;
+    QString text;  // as shown ("1,234")
+};
+struct GridExportHeading {
+    QString title;
+    QStringList lines;
+    QList<GridExportTotal> totals;
+};
+
 class GridExport {
 public:
     explicit GridExport(const ProgramSettings& settings);
@@ -33,17 +49,14 @@ public:
     using RowFields = std::function<std::optional<const Field*>(const GridColumn& column)>;
     void CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2,
                         const RowFields& rowFields);
-    // What the screen shows above its table: the report's title and its heading texts (customer,
-    // period …). The workbook has them above the table, the title in the first row and each text in a
-    // row of its own, then an empty row; the proposed file name is made of them
-    // (ShellServices::exportFileName). Without a heading the table starts in the first row.
-    struct Heading {
-        QString title;
-        QStringList lines;
-    };
+    using Total = GridExportTotal;
+    using Heading = GridExportHeading;
     void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields,
                           const Heading& heading = {});
     void CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet);
+    // The table as the screen shows it: a cell the screen draws with a text of its own (a subtotal's
+    // label and figure, an amount left blank) takes that text, a code its text as shown; the
+    // dataset's current row stays where it was.
     void EXCEL_EXPORT(TMultiTitleRxDBGrid* grid, const Heading& heading = {});
     void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const Heading& heading = {});
     // A sheet a screen composes itself: rows of texts, the first the titles; in the numeric columns a
@@ -64,6 +77,8 @@ public:
     std::function<bool(const QUrl&)> openFile;
     // Shows a folder in the desktop's file manager; false when nothing could show it.
     std::function<bool(const QUrl&)> openFolder;
+    // Whether the desktop has a program that shows folders: without one the folder is not offered.
+    std::function<bool()> canShowFolders;
     // Where the workbook's save dialog starts (made when missing): ShellServices::exportFolder.
     QString workbookFolder;
     // The window the boxes and the dialog belong to.

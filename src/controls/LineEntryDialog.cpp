@@ -37,6 +37,7 @@ LineEntryDialog::LineEntryDialog(QWidget* parent, Declaration declaration, Lines
     GridPair = main_->pair();
     createLineControls();
     setMinimumSize(lines_.minimum);
+    keepGivenSize();
     const auto s = settings();
     resize(s->value(u"Width"_s, lines_.size.width()).toInt(), s->value(u"Height"_s, lines_.size.height()).toInt());
 }
@@ -275,20 +276,10 @@ void LineEntryDialog::resizeEvent(QResizeEvent* event)
     arrangeSums();
 }
 
-void LineEntryDialog::showEvent(QShowEvent* event)
+void LineEntryDialog::firstShow()
 {
-    const bool first = !property("linesShown").toBool();
-    const QSize stored = size();
-    EditDialog::showEvent(event);
-    if (first && size() != stored) {
-        // The record dialogs fit their fields; a slip keeps the window size it was given.
-        const QPoint centre = geometry().center();
-        resize(stored);
-        move(centre - rect().center());
-    }
-    if (!first || !lines().isActive())
+    if (!lines().isActive())
         return;
-    setProperty("linesShown", true);
     const int firstColumn = [this] {
         for (int i = std::max(0, lines_.firstColumn); i < DBGrid1->columnCount(); ++i)
             if (!DBGrid1->column(i).readOnly)
@@ -497,10 +488,6 @@ void LineEntryDialog::A_COMMITExecute()
     if (auto* e = qobject_cast<DBEdit*>(typing); e && isAncestorOf(e) && !e->updateRecord())
         return;
     BB_COMMIT->setFocus();
-    // An empty date is left to the slip's check that names it.
-    if (lines_.fiscalDate)
-        if (const QDate d = lines_.fiscalDate(); d.isValid() && !kisyuOk(d))
-            return;
     for (LineGrid* g : std::as_const(grids_))
         if (!g->postLine())
             return;
@@ -512,14 +499,11 @@ void LineEntryDialog::A_COMMITExecute()
     {
         Screen::BusyCursor busy;
         Screen::DisabledWhile off({this});
-        if (lines_.save) {
-            ok = lines_.save();  // a conflict is thrown as ApplyConflict, for the boundary to say
-        } else {
-            const ApplyResult r = ds.applyUpdates();
-            if (r.kind == ApplyResult::Kind::Conflict)
-                throw ApplyConflict(r.message);
-            ok = r.ok();
-        }
+        // A conflict is thrown as ApplyConflict, for the boundary to say.
+        if (lines_.save)
+            ok = lines_.save();
+        else
+            ok = save();
     }
     if (!ok) {
         // The lines stay in memory to be corrected and registered again.

@@ -40,7 +40,6 @@ public:
         // Runs over every line after they were posted, before the checks (work types of other projects
         // emptied, the receipt's rows by project built); a failure is thrown for the guard to say.
         std::function<void(ClientDataSet&)> beforeSaveLines;
-        std::function<QDate()> fiscalDate;    // checked against the fiscal start on F11 (none: not checked)
         std::function<bool()> save;           // the data module's save routine
     };
 
@@ -127,7 +126,7 @@ protected:
     // After a page was shown (the line on the page left posted); the slip enables what belongs to it.
     virtual void pageShown(int page) { (void)page; }
 
-    void showEvent(QShowEvent* event) override;
+    void firstShow() override;
     void resizeEvent(QResizeEvent* event) override;
     void reject() override;
     void done(int result) override;

@@ -31,11 +31,11 @@ ListWindow::Declaration listOf(const LineSearchWindow::Declaration& s)
     d.columns = s.columns;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
     d.conditions = s.conditions;
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.loadOnce = false;
-    d.loadHint = s.loadHint;
-    d.totals = s.totals;
-    d.size = QSize(1000, 600);
+    d.refresh.mode = ListWindow::Refresh::ExecSql;
+    d.refresh.loadOnce = false;
+    d.hints.edit = s.loadHint;
+    d.layout.totals = s.totals;
+    d.layout.size = QSize(1000, 600);
     return d;
 }
 

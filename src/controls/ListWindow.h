@@ -7,8 +7,11 @@
 // count, re-query on activation when AutoRefresh is set, and the layout file. Its commands act only
 // while the window is the active MDI child. A concrete window declares what it needs in its
 // constructor (a master window is a declaration: loadOnce, the one-row delete rule, code width, kana
-// tabs). Owned by the MDI area; closing it removes its sub-window.
+// tabs). Owned by the MDI area; closing it removes its sub-window. Its parts are files of their own:
+// ListWindowLayout (commands, menu, tool bar, layout), …Refresh (loads, conditions, activation),
+// …Count (count and command states), …Sort, …Records, …Export, …Print and …Find.
 #include "GridExport.h"
+#include "ListDeclaration.h"
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
 #include "RecordList.h"
@@ -41,99 +44,12 @@ class SideTree;
 class ListWindow : public QWidget, public ScreenBase, public RecordList {
     Q_OBJECT
 public:
-    // The standard commands a window uses.
-    enum Std : unsigned {
-        Insert = 1 << 0,      // F1 新規
-        Edit = 1 << 1,        // F2 編集
-        Delete = 1 << 2,      // F3 削除
-        Conditions = 1 << 3,  // F5 抽出 / 集計
-        Settings = 1 << 4,    // F6 設定
-        Excel = 1 << 5,       // F8 Excel
-        Print = 1 << 6,       // F9 印刷
-        Search = 1 << 7,      // Ctrl+F 検索
-        Text = 1 << 8,        // テキストファイル出力 (menu only)
-        All = 1 << 9,         // 全件表示 in the menu
-        Records = Insert | Edit | Delete,
-        MasterSet = Records | Excel | Text,
-    };
-    // How an activation refreshes the list when AutoRefresh is "True".
-    enum class Refresh { Never, Dataset, ExecSql };
-    // The count shown in the status bar: "1234 件" or "1,234 件".
-    enum class Count { Plain, Thousands };
-
-    struct Declaration {
-        QString form;          // form name, also the layout file ("F_c_syozoku")
-        QString caption;       // "顧客区分": window caption, title strip "【顧客区分】"
-        QString menuCaption;   // "顧客区分(&A)"
-        ClientDataSet* dataset = nullptr;
-        QString statement;     // the full list; empty: the dataset's own text
-        QString keyField;      // sort ties and locating
-        QString codeField;
-        QString nameField;
-        QList<GridColumn> columns;
-        QString fitField;      // the column that takes the free width without a layout file
-        QHash<QString, QString> sortFields;  // column field -> field it sorts by
-        QString summaryField;  // rows with a value here (subtotal, tax, total) stay last when sorting
-        unsigned actions = MasterSet;
-        QString rightsCommand;  // the main window's command that grants the record commands
-        QString conditionsCaption = QStringLiteral("抽出");  // or "集計"
-        std::function<ConditionDialog*()> conditions;   // the window's condition dialog (owned by the window)
-        Refresh refresh = Refresh::Never;
-        // The refresh of an activation comes this long (ms) after it, on a one-shot timer, so that the
-        // activation itself is not held up; 0: at once.
-        int refreshDelay = 0;
-        // The fields (";" between them) whose values find the row the user stood on again after a
-        // refresh or a rerun; empty: keyField.
-        QString returnTo;
-        bool loadOnce = true;        // the first activation loads, later ones never re-query
-        bool keepLastRow = false;    // one row left: Delete is off
-        Count count = Count::Plain;
-        QString findLabel;           // "仕入先名：": the find pop-up's label (Ctrl+F)
-        QString insertHint, loadHint, deleteHint;
-        QString execHint, settingsHint;  // F5 (抽出, 集計) and F6 設定
-        QString gridHint = QStringLiteral("ダブルクリックで選択している行を編集します。");
-        QString statusHint = QStringLiteral("行ダブルクリックで編集");
-        int kanaTabWidth = 0;        // > 0: kana tabs above the grid
-        ScreenContext::CodeUpdateRequest codeUpdate;
-        QString importKind;          // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind;
-                                     // its エクスポート then writes every field of the list (CSV_EXPORT3), and
-                                     // both drop down from the tool bar's "ファイル(&F)" button
-        QString printCaption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
-        QString printButton = QStringLiteral("印刷 ［F9］");  // its tool button ("一覧表 [F9]")
-        QString printHint;
-        QString labelHint;           // set: F10 宛名ラベル (A_P_LABEL), enabled and disabled with printing
-        QKeySequence allKey;         // the key of A_ALL (F6 全件 on the customer and vendor windows)
-        QString allCaption;          // its caption when not "全件表示"
-        QString allHint;
-        // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
-        // created with the window as its parent.
-        std::function<QWidget*(QWidget* parent)> side;
-        int sideWidth = 200;
-        // With a SideTree as the side widget its menu joins the window's, and its chosen node narrows
-        // the list: through the statement (the node's condition before "ORDER BY " orderBy, cursor on
-        // the first row), or with treeInMemory as a filter over the rows loaded.
-        bool treeInMemory = false;
-        QString orderBy;       // set: the statement is completed by "ORDER BY " and this
-        // Set: F5 コピー (its hint) starts a new record as a copy of the current row; a new record
-        // otherwise takes the chosen member's value of treePreset (the same field in the dialog).
-        QString copyHint;
-        QString treePreset;
-        // A widget above the grid (a search box), beside the side widget; created with the window as
-        // its parent.
-        std::function<QWidget*(QWidget* parent)> gridHeader;
-        // A widget that holds the grid part (tab pages around it); created with the window as its
-        // parent and given the grid part, it takes the grid's place.
-        std::function<QWidget*(QWidget* parent, QWidget* gridPart)> wrapGrid;
-        QSize size = QSize(944, 602);
-        // Read-only boxes below the grid ("E_<field>") showing aggregates of the dataset, formatted
-        // (",0"), refreshed with the record count.
-        struct Total {
-            QString field;
-            QString caption;
-            QString format = QStringLiteral(",0");
-        };
-        QList<Total> totals;
-    };
+    // What a window declares, grouped by the part that reads it (ListDeclaration.h).
+    using Declaration = ListDeclaration;
+    using Std = ListDeclaration::Std;
+    using enum ListDeclaration::Std;
+    using Refresh = ListDeclaration::Refresh;
+    using Count = ListDeclaration::Count;
 
     ListWindow(QWidget* parent, Declaration declaration);
     // The declared commands of ScreenBase (QWidget::addAction stays reachable qualified).
@@ -182,9 +98,9 @@ public:
     QAction* A_CSV_OUT = nullptr;
     QAction* A_CD_FORMAT = nullptr;
     QAction* A_IMPORT = nullptr;
-    QAction* A_P_LABEL = nullptr;   // F10 with Declaration::labelHint
+    QAction* A_P_LABEL = nullptr;   // F10 with print.labels
     QAction* A_FILE = nullptr;      // with importKind: drops PM_FILE down
-    QAction* A_INS_COPY = nullptr;  // F5 with Declaration::copyHint
+    QAction* A_INS_COPY = nullptr;  // F5 with commands.copy
     QMenu* PM_FILE = nullptr;
 
     const Declaration& declaration() const { return decl_; }
@@ -197,7 +113,7 @@ public:
     virtual void A_LOADExecute();
     virtual void A_DELETEExecute();
     virtual void A_INS_COPYExecute();
-    // The chosen tree node's filter over the loaded rows (Declaration::treeInMemory).
+    // The chosen tree node's filter over the loaded rows (tree.inMemory).
     void applyTreeFilter();
     // The condition protocol: the dialog is shown; when it was run the list is queried through
     // runConditions(), else a change of the conditions disables printing until the next run.
@@ -215,10 +131,18 @@ public:
     // the window's own values first), enabled again with the focus where it was, also when the print
     // fails, and the row found again.
     void printList(const QString& reportName, const std::function<void(PrintRequest&)>& complete = {});
+    // The same protocol around the request a window makes itself.
+    void printRows(const std::function<PrintRequest()>& request);
     virtual void A_EXCELExecute();
-    // What the workbook of A_EXCEL carries above the table: the caption and the texts shown above
-    // the grid (its labels and chosen list entries, a caption ending in "：" joined with its choice).
+    // What the workbook of A_EXCEL carries around the table: the caption, the texts shown above the
+    // grid (labels and chosen list entries, a caption ending in "：" or naming a list joined with its
+    // choice) and the totals shown below it.
     GridExport::Heading exportHeading() const;
+    // The same under another title for another of the window's grids (a ledger's page): the texts
+    // shown above that grid, and the totals below the list.
+    GridExport::Heading exportHeading(const QString& title, const QWidget* grid) const;
+    // The boxes below the grid, each caption with its text as shown.
+    QList<GridExport::Total> exportTotals() const;
     virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
     // The import dialog for the declared kind; after an import the list and its lookup are read again.
@@ -237,7 +161,7 @@ public:
     static const QString& printUnavailable();
 
 protected:
-    // The widget of Declaration::side (nullptr without one).
+    // The widget of layout.side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
     QWidget* gridHeaderWidget() const { return gridHeader_; }
 public:
@@ -284,7 +208,7 @@ protected:
     // What the refresh of an activation runs: runConditions() (Refresh::ExecSql) or the dataset read
     // again (Refresh::Dataset). A window whose refresh repeats what it shows overrides it.
     virtual void refreshRows();
-    // The row the next keepRow() stands on: the values of the returnTo fields (the record just saved);
+    // The row the next keepRow() stands on: the values of the refresh.returnTo fields (the record just saved);
     // without, the row the user stands on when it starts.
     void returnTo(const QVariantList& values) { returnTo_ = values; }
     // Runs run and stands again on that row, on the first row when it is gone.
@@ -335,6 +259,8 @@ private:
     QString returnFields() const;
     QVariantList rowValues() const;
     QWidget* toolButton(QAction* a, const QString& caption, int standardIcon);
+    // The in-memory field the descending sort numbers the rows in.
+    static const QString& sortColumnField();
 
     Declaration decl_;
     ConditionDialog* conditions_ = nullptr;
@@ -343,6 +269,8 @@ private:
     bool treeBuilt_ = false;
     QWidget* gridHeader_ = nullptr;
     QHash<QString, QLineEdit*> totals_;
+    QWidget* titleStrip_ = nullptr;
+    QWidget* totalBar_ = nullptr;
     QPointer<QAction> rowCommand_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;

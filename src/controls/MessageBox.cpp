@@ -2,6 +2,9 @@
 
 #include "ScreenSupport.h"
 
+#include <platform/StartLog.h>
+#include <platform/StopSignals.h>
+
 #include <QApplication>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -52,6 +55,11 @@ Box make(Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
     return b;
 }
 
+QMessageBox::StandardButton defaultAnswer(const Box& box)
+{
+    return box.defaultButton != QMessageBox::NoButton ? box.defaultButton : QMessageBox::Ok;
+}
+
 // Brings every tab page on the way from the field up to its window to the front.
 void revealField(QWidget* field)
 {
@@ -72,6 +80,12 @@ QMessageBox::StandardButton show(const Box& box)
 {
     if (g_recorder)
         return g_recorder->take(box);
+    // Once a stop is asked for nothing is shown: a run giving up says nothing, and the closing
+    // answers every question with its default.
+    if (StopSignals::requested()) {
+        qCInfo(lcStart).noquote() << "stopping, a box not shown:" << box.text;
+        return defaultAnswer(box);
+    }
 
     QWidget* parent = box.parent ? box.parent.data() : QApplication::activeWindow();
     QMessageBox mb(qtIcon(box.icon), box.title, QString(box.text).replace(QLatin1String("\r\n"), QLatin1String("\n")),
@@ -152,9 +166,7 @@ QMessageBox::StandardButton Recorder::take(const Box& box)
     boxes_.append(box);
     if (!answers_.isEmpty())
         return answers_.takeFirst();
-    if (box.defaultButton != QMessageBox::NoButton)
-        return box.defaultButton;
-    return QMessageBox::Ok;
+    return defaultAnswer(box);
 }
 
 }  // namespace Msg

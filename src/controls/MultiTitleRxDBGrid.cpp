@@ -837,6 +837,11 @@ void TMultiTitleRxDBGrid::updateCheckBox()
 
 void TMultiTitleRxDBGrid::keyPressEvent(QKeyEvent* e)
 {
+    // Rows come and go by the screens' commands, never by the grid's own Insert and Ctrl+Delete.
+    if (e->key() == Qt::Key_Insert || (e->key() == Qt::Key_Delete && (e->modifiers() & Qt::ControlModifier))) {
+        e->accept();
+        return;
+    }
     // Enter or Space on a shown check box toggles it, as a click does.
     if (CB_BOOL && CB_BOOL->isVisible() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
         (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {

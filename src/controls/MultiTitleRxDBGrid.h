@@ -2,7 +2,8 @@
 // The data grid of every list, search, report and entry screen: a table view over one client dataset
 // through its own column collection, a gradient title row whose captions split into two lines at the
 // first ";", a fixed title height, the cell editor's colour and input-method mode, the standard cell
-// painting of list screens and the layout file in which each screen keeps its columns.
+// painting of list screens and the layout file in which each screen keeps its columns. Insert and
+// Ctrl+Delete add or remove no row: rows come and go by the screens' commands.
 // Owned by its screen; nothing throws (a layout file that cannot be read or written is ignored).
 #include "ShellServices.h"
 

@@ -271,7 +271,7 @@ void OptionDialog::showEvent(QShowEvent* event)
 
 void OptionDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (enterOnButton(event) || Screen::pressButtonByLetter(this, event))
+    if (Screen::pressButtonByLetter(this, event))
         return;
     QDialog::keyPressEvent(event);
 }

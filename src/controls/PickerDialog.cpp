@@ -34,8 +34,8 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QValidator>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -692,8 +692,6 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event)
                 focusNextPrevChild(false);
                 return true;
             }
-            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-                return true;
             break;
         }
         case QEvent::FocusIn:

@@ -21,6 +21,9 @@ class QWidget;
 
 struct PrintRequest {
     QString REPORT_NAME;
+    // What the screen shows above the report (its conditions: project, customer, period …), as the
+    // workbook of F8 has it: the preview names a file it saves or prints to by the report and these.
+    QStringList heading;
     QString PARAM_1;
     QString PARAM_2;
     QString PARAM_3;

@@ -8,7 +8,6 @@
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsItem>
-#include <QHash>
 #include <QHBoxLayout>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
@@ -715,30 +714,39 @@ void ReportChart::build()
 
 void ReportChart::buildBars()
 {
-    QChart* c = chart();
+    syncScrollBar();
+    addCategoryAxis();
+    addValueAxis();
+    rangeValueAxis(addBarSeries());
+    addLineSeries();
+    placeWindow();
+}
+
+void ReportChart::syncScrollBar()
+{
+    // The scroll bar over the positions of the first categories.
+    const int n = rowCount();
+    moving_ = true;
+    if (paged()) {
+        const int keep = scroll_->value();
+        scroll_->setRange(0, n - perPage_);
+        scroll_->setPageStep(perPage_);
+        scroll_->setValue(std::clamp(keep, 0, n - perPage_));
+        scroll_->setEnabled(true);
+        scroll_->show();
+    } else {
+        scroll_->setRange(0, 0);
+        scroll_->setValue(0);
+        scroll_->setEnabled(false);
+        scroll_->hide();
+    }
+    moving_ = false;
+}
+
+void ReportChart::addCategoryAxis()
+{
     const int n = rowCount();
     const int s = slotsPerRow();
-    const bool horizontal = bars_ == Qt::Horizontal;
-
-    // The window: the scroll bar over the positions of the first categories.
-    {
-        moving_ = true;
-        if (paged()) {
-            const int keep = scroll_->value();
-            scroll_->setRange(0, n - perPage_);
-            scroll_->setPageStep(perPage_);
-            scroll_->setValue(std::clamp(keep, 0, n - perPage_));
-            scroll_->setEnabled(true);
-            scroll_->show();
-        } else {
-            scroll_->setRange(0, 0);
-            scroll_->setValue(0);
-            scroll_->setEnabled(false);
-            scroll_->hide();
-        }
-        moving_ = false;
-    }
-
     categories_ = new QCategoryAxis;
     categories_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
     categories_->setGridLineVisible(false);
@@ -765,70 +773,89 @@ void ReportChart::buildBars()
         }
         categories_->append(text, s * r + s - 0.5);
     }
+    chart()->addAxis(categories_, bars_ == Qt::Horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    applyTextFont(categories_);
+}
+
+void ReportChart::addValueAxis()
+{
     values_ = new QValueAxis;
     values_->setLabelFormat(u"%.0f"_s);
     values_->setGridLineVisible(gridLines_);
     values_->setTitleText(valuesTitle_);
     values_->setTitleVisible(!valuesTitle_.isEmpty());
-    c->addAxis(categories_, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
-    c->addAxis(values_, horizontal ? Qt::AlignTop : Qt::AlignLeft);
-    if (textFont_)
-        for (QAbstractAxis* a : {static_cast<QAbstractAxis*>(categories_), static_cast<QAbstractAxis*>(values_)}) {
-            a->setLabelsFont(*textFont_);
-            a->setTitleFont(*textFont_);
-        }
+    chart()->addAxis(values_, bars_ == Qt::Horizontal ? Qt::AlignTop : Qt::AlignLeft);
+    applyTextFont(values_);
+}
 
+void ReportChart::applyTextFont(QAbstractAxis* axis) const
+{
+    if (!textFont_)
+        return;
+    axis->setLabelsFont(*textFont_);
+    axis->setTitleFont(*textFont_);
+}
+
+std::pair<double, double> ReportChart::addBarSeries()
+{
     // One stacked series: every bar series has its values in its group's slot of each category and
     // zeros elsewhere, so groups stand beside each other and the members of one group end to end.
+    const int n = rowCount();
+    const int s = slotsPerRow();
+    const bool horizontal = bars_ == Qt::Horizontal;
     const QList<int> groupOf = slotOffsets();
     QAbstractBarSeries* barSeries = nullptr;
-    double low = 0, high = 0;
-    {
-        QList<double> plus(n * s, 0.0), minus(n * s, 0.0);
-        for (int i = 0; i < series_.size(); ++i) {
-            Data& d = series_[i];
-            if (d.decl.kind != Kind::Bar)
-                continue;
-            if (!barSeries) {
-                barSeries = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
-                                       : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
-                barSeries->setBarWidth(0.9);
-            }
-            auto* set = new QBarSet(d.decl.title);
-            QLinearGradient fill(horizontal ? QPointF(1, 0) : QPointF(0, 0), horizontal ? QPointF(0, 0) : QPointF(1, 0));
-            fill.setCoordinateMode(QGradient::ObjectBoundingMode);
-            fill.setColorAt(0, d.decl.colour);
-            fill.setColorAt(1, d.decl.colour.lighter(135));
-            set->setBrush(fill);
-            set->setPen(QPen(d.decl.colour.darker(140), 1));
-            for (int slot = 0; slot < n * s; ++slot) {
-                const int r = slot / s;
-                double v = 0;
-                if (d.active && slot % s == groupOf.at(i) && r < d.points.size() && !isGap(d.points.at(r).value))
-                    v = d.points.at(r).value.toDouble();
-                set->append(v);
-                (v >= 0 ? plus : minus)[slot] += v;
-            }
-            const QString name = d.decl.name;
-            connect(set, &QBarSet::clicked, this, [this, name](int) {
-                if (lastButton_ != Qt::RightButton)
-                    toggleMarks(name);
-            });
-            barSeries->append(set);
+    QList<double> plus(n * s, 0.0), minus(n * s, 0.0);
+    for (int i = 0; i < series_.size(); ++i) {
+        Data& d = series_[i];
+        if (d.decl.kind != Kind::Bar)
+            continue;
+        if (!barSeries) {
+            barSeries = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalStackedBarSeries)
+                                   : static_cast<QAbstractBarSeries*>(new QStackedBarSeries);
+            barSeries->setBarWidth(0.9);
         }
+        auto* set = new QBarSet(d.decl.title);
+        QLinearGradient fill(horizontal ? QPointF(1, 0) : QPointF(0, 0), horizontal ? QPointF(0, 0) : QPointF(1, 0));
+        fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+        fill.setColorAt(0, d.decl.colour);
+        fill.setColorAt(1, d.decl.colour.lighter(135));
+        set->setBrush(fill);
+        set->setPen(QPen(d.decl.colour.darker(140), 1));
         for (int slot = 0; slot < n * s; ++slot) {
-            high = std::max(high, plus.at(slot));
-            low = std::min(low, minus.at(slot));
+            const int r = slot / s;
+            double v = 0;
+            if (d.active && slot % s == groupOf.at(i) && r < d.points.size() && !isGap(d.points.at(r).value))
+                v = d.points.at(r).value.toDouble();
+            set->append(v);
+            (v >= 0 ? plus : minus)[slot] += v;
         }
+        const QString name = d.decl.name;
+        connect(set, &QBarSet::clicked, this, [this, name](int) {
+            if (lastButton_ != Qt::RightButton)
+                toggleMarks(name);
+        });
+        barSeries->append(set);
+    }
+    double low = 0, high = 0;
+    for (int slot = 0; slot < n * s; ++slot) {
+        high = std::max(high, plus.at(slot));
+        low = std::min(low, minus.at(slot));
     }
     if (barSeries) {
-        c->addSeries(barSeries);
+        chart()->addSeries(barSeries);
         barSeries->attachAxis(categories_);
         barSeries->attachAxis(values_);
         for (Data& d : series_)
             if (d.decl.kind == Kind::Bar)
                 d.drawn << barSeries;
     }
+    return {low, high};
+}
+
+void ReportChart::rangeValueAxis(std::pair<double, double> bars)
+{
+    auto [low, high] = bars;
     if (valueMin_)
         low = *valueMin_;
     if (high <= low)
@@ -837,110 +864,121 @@ void ReportChart::buildBars()
     values_->applyNiceNumbers();
     if (valueMin_)
         values_->setMin(*valueMin_);
+}
 
-    // Lines: broken where a value is missing, on the second axis or one of their own; an axis no line
-    // stands on is not drawn.
-    const auto lineAxis = [&](const QString& title) {
-        auto* axis = new QValueAxis;
-        axis->setGridLineVisible(false);
-        axis->setMinorTickCount(0);
-        axis->setTitleText(title);
-        axis->setTitleVisible(!title.isEmpty());
-        axis->setLabelFormat(u"%.1f"_s);
-        if (textFont_) {
-            axis->setLabelsFont(*textFont_);
-            axis->setTitleFont(*textFont_);
-        }
-        c->addAxis(axis, horizontal ? Qt::AlignBottom : Qt::AlignRight);
-        return axis;
-    };
-    QHash<QString, QValueAxis*> own;
-    QHash<QValueAxis*, std::pair<double, double>> lineRange;
-    for (const Data& d : series_) {
-        if (d.decl.kind != Kind::Line)
-            continue;
-        if (!d.decl.ownAxis.isEmpty() && !own.contains(d.decl.ownAxis))
-            own.insert(d.decl.ownAxis, nullptr);
-        else if (d.decl.ownAxis.isEmpty() && d.decl.secondAxis && !second_)
-            second_ = lineAxis(secondTitle_);
+void ReportChart::addLineSeries()
+{
+    // The second axis: drawn when it is titled or a line stands on it, also with no line (an axis the
+    // chart declares is shown with its scale).
+    bool lines = false;
+    for (const Data& d : series_)
+        lines = lines || (d.decl.kind == Kind::Line && d.decl.secondAxis);
+    if (lines || !secondTitle_.isEmpty()) {
+        second_ = new QValueAxis;
+        second_->setGridLineVisible(false);
+        second_->setMinorTickCount(0);
+        second_->setTitleText(secondTitle_);
+        second_->setTitleVisible(!secondTitle_.isEmpty());
+        chart()->addAxis(second_, bars_ == Qt::Horizontal ? Qt::AlignBottom : Qt::AlignRight);
+        applyTextFont(second_);
     }
-    for (auto it = own.begin(); it != own.end(); ++it)
-        it.value() = lineAxis(it.key());
+    std::optional<std::pair<double, double>> onSecond;
     for (Data& d : series_) {
         if (d.decl.kind != Kind::Line)
             continue;
-        QValueAxis* axis = !d.decl.ownAxis.isEmpty() ? own.value(d.decl.ownAxis)
-                           : d.decl.secondAxis && second_ ? second_
-                                                          : values_;
-        QLineSeries* part = nullptr;
-        QScatterSeries* points = nullptr;
-        const QString name = d.decl.name;
-        for (int r = 0; r < d.points.size(); ++r) {
-            const Point& p = d.points.at(r);
-            // A printed page shows its window's rows only: no line comes in from a row of the page before.
-            const bool outside = fixedWindow_ && (r < fixedWindow_->first || r > fixedWindow_->second);
-            if (isGap(p.value) || outside) {
-                part = nullptr;
-                points = nullptr;
+        QValueAxis* axis = d.decl.secondAxis && second_ ? second_ : values_;
+        addLine(d, axis);
+        if (axis != second_)
+            continue;
+        for (const Point& p : d.points) {
+            if (isGap(p.value))
                 continue;
-            }
             const double v = p.value.toDouble();
-            if (axis != values_) {
-                auto& [low, high] = lineRange[axis];
-                low = std::min(low, v);
-                high = std::max(high, v);
-            }
-            if (!part) {
-                const QColor colour = d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue);
-                part = new QLineSeries;
-                part->setName(d.decl.title);
-                part->setPen(QPen(colour, d.decl.lineWidth));
-                // A click on the line or its points shows or hides the series' marks.
-                const auto place = [&](QXYSeries* drawn) {
-                    drawn->setVisible(d.active);
-                    connect(drawn, &QXYSeries::clicked, this, [this, name](const QPointF&) {
-                        if (lastButton_ != Qt::RightButton)
-                            toggleMarks(name);
-                    });
-                    c->addSeries(drawn);
-                    drawn->attachAxis(categories_);
-                    drawn->attachAxis(axis);
-                    d.drawn << drawn;
-                };
-                place(part);
-                // The points are small squares without a border, drawn over the line.
-                if (d.decl.pointSize > 0) {
-                    points = new QScatterSeries;
-                    points->setName(d.decl.title);
-                    points->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-                    points->setMarkerSize(d.decl.pointSize);
-                    points->setColor(colour);
-                    points->setBorderColor(Qt::transparent);
-                    points->setPen(Qt::NoPen);
-                    place(points);
-                }
-            }
-            const double y = toAxis(r);
-            part->append(horizontal ? QPointF(v, y) : QPointF(y, v));
-            if (points)
-                points->append(horizontal ? QPointF(v, y) : QPointF(y, v));
+            onSecond = onSecond ? std::pair{std::min(onSecond->first, v), std::max(onSecond->second, v)} : std::pair{v, v};
         }
     }
-    QList<QValueAxis*> lineAxes = own.values();
     if (second_)
-        lineAxes << second_;
-    for (QValueAxis* axis : std::as_const(lineAxes)) {
-        const auto [lineLow, lineHigh] = lineRange.value(axis);
-        const double lo = secondMin_ ? *secondMin_ : lineLow;
-        double hi = lineHigh;
-        if (hi <= lo)
-            hi = lo + 1;
-        axis->setRange(lo, hi + (hi - lo) * 0.1);
-        axis->applyNiceNumbers();
-        if (secondMin_)
-            axis->setMin(*secondMin_);
+        rangeSecondAxis(onSecond);
+}
+
+void ReportChart::addLine(Data& d, QValueAxis* axis)
+{
+    // Broken where a value is missing; a printed page shows its window's rows only, so no line comes
+    // in from a row of the page before.
+    const bool horizontal = bars_ == Qt::Horizontal;
+    const QColor colour = d.decl.colour.isValid() ? d.decl.colour : QColor(Qt::darkBlue);
+    const QString name = d.decl.name;
+    QLineSeries* part = nullptr;
+    QScatterSeries* points = nullptr;
+    // A click on the line or its points shows or hides the series' marks.
+    const auto place = [&](QXYSeries* drawn) {
+        drawn->setVisible(d.active);
+        connect(drawn, &QXYSeries::clicked, this, [this, name](const QPointF&) {
+            if (lastButton_ != Qt::RightButton)
+                toggleMarks(name);
+        });
+        chart()->addSeries(drawn);
+        drawn->attachAxis(categories_);
+        drawn->attachAxis(axis);
+        d.drawn << drawn;
+    };
+    for (int r = 0; r < d.points.size(); ++r) {
+        const Point& p = d.points.at(r);
+        const bool outside = fixedWindow_ && (r < fixedWindow_->first || r > fixedWindow_->second);
+        if (isGap(p.value) || outside) {
+            part = nullptr;
+            points = nullptr;
+            continue;
+        }
+        if (!part) {
+            part = new QLineSeries;
+            part->setName(d.decl.title);
+            part->setPen(QPen(colour, d.decl.lineWidth));
+            place(part);
+            // The points are small squares without a border, drawn over the line.
+            if (d.decl.pointSize > 0) {
+                points = new QScatterSeries;
+                points->setName(d.decl.title);
+                points->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+                points->setMarkerSize(d.decl.pointSize);
+                points->setColor(colour);
+                points->setBorderColor(Qt::transparent);
+                points->setPen(Qt::NoPen);
+                place(points);
+            }
+        }
+        const double v = p.value.toDouble();
+        const double y = toAxis(r);
+        part->append(horizontal ? QPointF(v, y) : QPointF(y, v));
+        if (points)
+            points->append(horizontal ? QPointF(v, y) : QPointF(y, v));
     }
-    placeWindow();
+}
+
+void ReportChart::rangeSecondAxis(std::optional<std::pair<double, double>> values)
+{
+    // From the fixed minimum (or the lowest value) to the highest value with headroom, in whole steps
+    // of 1, 2 or 5 times a power of ten; an axis without values spans 0 to 100.
+    const double lo = secondMin_ ? *secondMin_ : values ? std::min(0.0, values->first) : 0.0;
+    double hi = values ? values->second : lo + 100;
+    if (hi <= lo)
+        hi = lo + 1;
+    hi += values ? (hi - lo) * 0.1 : 0;
+    const double rough = (hi - lo) / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power;
+    for (const double f : {1.0, 2.0, 5.0, 10.0})
+        if (rough <= f * power) {
+            step = f * power;
+            break;
+        }
+    step = std::max(1.0, step);
+    const double from = std::floor(lo / step) * step;
+    second_->setRange(secondMin_ ? lo : from, std::ceil(hi / step) * step);
+    second_->setTickType(QValueAxis::TicksDynamic);
+    second_->setTickAnchor(0);
+    second_->setTickInterval(step);
+    second_->setLabelFormat(u"%.0f"_s);
 }
 
 void ReportChart::buildPie()

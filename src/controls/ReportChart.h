@@ -24,6 +24,7 @@ class QVBoxLayout;
 class QChart;
 class QChartView;
 class QAbstractSeries;
+class QAbstractAxis;
 class QCategoryAxis;
 class QValueAxis;
 class QGraphicsItem;
@@ -47,9 +48,6 @@ public:
         QString format = QStringLiteral("#,##0");
         int lineWidth = 2;
         int pointSize = 5;  // lines: the points' size, 0 none
-        // Lines: on a value axis of their own with this title, beside the second axis (a rate apart
-        // from a count); empty: as secondAxis says.
-        QString ownAxis = {};
         // Pies: the colours each slice's diagonal gradient runs to after its own (teal; white, navy).
         QList<QColor> gradient = {};
     };
@@ -69,7 +67,8 @@ public:
     // The chart's title above the plot (an empty title shows none).
     void setTitle(const QString& title);
     // The amount axis' and the second axis' titles (an empty title shows none). The second axis is
-    // drawn only when a line stands on it.
+    // drawn when a line stands on it or it has a title; its labels step by whole numbers, and without
+    // a value on it it spans 0 to 100.
     void setAxisTitles(const QString& values, const QString& second);
     // Fixed lower ends of the axes; unset: from the data, never above 0.
     void setValueAxisMinimum(std::optional<double> minimum);
@@ -179,6 +178,16 @@ private:
     void build();
     void buildPie();
     void buildBars();
+    // The steps of buildBars.
+    void syncScrollBar();
+    void addCategoryAxis();
+    void addValueAxis();
+    void applyTextFont(QAbstractAxis* axis) const;
+    std::pair<double, double> addBarSeries();  // the lowest and highest stacked values
+    void rangeValueAxis(std::pair<double, double> bars);
+    void addLineSeries();
+    void addLine(Data& d, QValueAxis* axis);
+    void rangeSecondAxis(std::optional<std::pair<double, double>> values);
     void placeWindow();
     void fitBars();
     void placeMarks();

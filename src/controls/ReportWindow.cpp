@@ -80,11 +80,11 @@ ListWindow::Declaration ReportWindow::report(const QString& form, const QString&
     d.menuCaption = caption + QStringLiteral("(&A)");
     d.dataset = dataset;
     d.actions = Conditions | Excel | Print | Text;
-    d.conditionsCaption = QStringLiteral("集計");
+    d.commands.conditionsCaption = QStringLiteral("集計");
     d.conditions = std::move(conditions);
-    d.refresh = Refresh::ExecSql;
-    d.loadOnce = false;
-    d.statusHint = QString();
+    d.refresh.mode = Refresh::ExecSql;
+    d.refresh.loadOnce = false;
+    d.hints.status = QString();
     return d;
 }
 
@@ -124,6 +124,12 @@ std::function<QWidget*(QWidget*)> ReportWindow::headerLine(QList<HeaderLabel> la
                     label->setAlignment(h.alignment);
                 if (h.hidden)
                     label->hide();
+                if (h.note) {
+                    label->setProperty("headingNote", true);
+                    QPalette p = label->palette();
+                    p.setColor(QPalette::WindowText, Qt::red);
+                    label->setPalette(p);
+                }
                 l->addWidget(label);
             }
         }
@@ -274,20 +280,12 @@ void ReportWindow::A_PRINTExecute()
     if (BUSY_FLG || !ds.isActive() || ds.isEmpty())
         return;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    const QString keyField = declaration().keyField;
-    const QVariant key = keyField.isEmpty() ? QVariant() : ds.fieldByName(keyField).value();
-    const int row = ds.recNo();
-    {
-        Screen::BusyCursor cursor;
-        Screen::DisabledWhile off({this});
+    printRows([this] {
         PrintRequest request = printRequest();
         request.PRINT_KUBUN = PRINT_KUBUN;
         request.PrintSize = paper();
-        PrintHostOpener::instance().print(this, request);
-    }
-    // The host walked the rows; the user's row comes back.
-    if (!key.isValid() || !ds.locate(keyField, {key}))
-        ds.setRecNo(row);
+        return request;
+    });
 }
 
 FrozenGridPair* ReportWindow::useFrozenGrid()
@@ -348,8 +346,6 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
                 rowGesture();
                 return true;
             }
-            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-                return true;
         } else if (watched == RxDBGrid2->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             rowGesture();
             return true;

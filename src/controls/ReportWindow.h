@@ -63,6 +63,9 @@ public:
         bool hidden = false;
         QString text = {};
         Qt::Alignment alignment = {};
+        // A remark on the result in red (what it leaves out and why), no condition: the exported and
+        // printed headings and file names leave it out.
+        bool note = false;
     };
     static std::function<QWidget*(QWidget*)> headerLine(QList<HeaderLabel> labels, int margin = 4,
                                                         const QString& objectName = {});

@@ -17,15 +17,16 @@
 
 namespace {
 
-// The next (or previous) widget of the window that takes the focus by Tab.
-void moveFocus(QWidget* window, QWidget* from, bool forward)
+// The next (or previous) widget of the screen (a window, or an MDI child inside the main window) that
+// takes the focus by Tab.
+void moveFocus(QWidget* screen, QWidget* from, bool forward)
 {
     QWidget* w = from;
     for (int guard = 0; guard < 1000; ++guard) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
         if (!w || w == from)
             return;
-        if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
+        if (screen->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(screen) &&
             !w->focusProxy()) {
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
@@ -45,6 +46,9 @@ public:
         std::function<void()> picker;
     };
     QList<Opener> openers;
+    // Enter, Down and Up move between the fields (useEnterNavigation); without it only the buttons'
+    // Enter is taken here.
+    bool navigates = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -53,12 +57,28 @@ protected:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || focus->window() != window_)
+        if (!focus || !(focus == window_ || window_->isAncestorOf(focus)))
+            return false;
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & ~Qt::KeypadModifier);
+        // A push button that lets Enter pass (not the dialog's default) is pressed by it; a check box
+        // or radio button moves on as a field does.
+        if (enter && qobject_cast<QAbstractButton*>(focus)) {
+            if (auto* button = qobject_cast<QPushButton*>(focus)) {
+                button->click();
+                return true;
+            }
+            if (Screen::navigationStep(key, focus) > 0) {
+                moveFocus(window_, focus, true);
+                return true;
+            }
+        }
+        if (!navigates || focus->window() != window_)
             return false;
         const int step = Screen::navigationStep(key, focus);
         if (step == 0)
             return false;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (enter) {
             for (const Opener& o : openers) {
                 if (o.field == focus && o.nameEmpty && o.nameEmpty()) {
                     Screen::guard(window_, o.picker);
@@ -66,13 +86,11 @@ protected:
                 }
             }
         }
-        move(focus, step > 0);
+        moveFocus(window_, focus, step > 0);
         return true;
     }
 
 private:
-    void move(QWidget* from, bool forward) { moveFocus(window_, from, forward); }
-
     QWidget* window_;
 };
 
@@ -133,9 +151,12 @@ private:
     bool pending_ = false;
 };
 
-ScreenBase::ScreenBase(QWidget* self, QString settingsGroup) : self_(self), settingsGroup_(std::move(settingsGroup))
+ScreenBase::ScreenBase(QWidget* self, QString settingsGroup)
+    : self_(self), settingsGroup_(std::move(settingsGroup)), enterKeys_(new EnterKeys(self))
 {
     Screen::keepAltChordsFromText();
+    Screen::keepKeyRules();
+    self_->installEventFilter(enterKeys_);
 }
 
 ScreenBase::~ScreenBase() = default;
@@ -262,28 +283,7 @@ void ScreenBase::useFocusColour()
 
 void ScreenBase::useEnterNavigation()
 {
-    if (enterKeys_)
-        return;
-    enterKeys_ = new EnterKeys(self_);
-    self_->installEventFilter(enterKeys_);
-}
-
-bool ScreenBase::enterOnButton(QKeyEvent* event)
-{
-    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || event->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || focus->window() != self_)
-        return false;
-    if (auto* button = qobject_cast<QPushButton*>(focus)) {
-        button->click();
-        return true;
-    }
-    if (qobject_cast<QAbstractButton*>(focus)) {
-        moveFocus(self_, focus, true);
-        return true;
-    }
-    return false;
+    enterKeys_->navigates = true;
 }
 
 void ScreenBase::enterOpens(QWidget* codeField, std::function<bool()> nameEmpty, std::function<void()> picker)

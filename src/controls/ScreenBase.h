@@ -20,7 +20,6 @@
 
 class QAction;
 class QBoxLayout;
-class QKeyEvent;
 class QObject;
 class QToolBar;
 class QWidget;
@@ -72,13 +71,11 @@ protected:
     // Fields turn EnterColor while focused and take their input-method mode.
     void useFocusColour();
     // Enter and Down move to the next field, Up to the previous (Screen::navigationStep); Enter in a
-    // code field whose name is still empty runs its picker when one is declared with enterOpens().
+    // code field for which nameEmpty() holds runs its picker instead (enterOpens). In every window,
+    // without this too, Enter presses the push button it is on (never a default button the focus is
+    // not on) and moves on from a check box or radio button.
     void useEnterNavigation();
     void enterOpens(QWidget* codeField, std::function<bool()> nameEmpty, std::function<void()> picker);
-    // For a window's keyPressEvent: Enter on a push button presses it, on a check box or radio button
-    // moves to the next field, as on every other field; true when it took the key. Dialogs whose
-    // buttons are not auto-default call it so that Enter never runs a command the focus is not on.
-    bool enterOnButton(QKeyEvent* event);
     // Where the declared commands' shortcuts act: the window (dialogs) or the window and its children
     // (MDI children, whose commands must not fire while another child is active).
     void setShortcutContext(Qt::ShortcutContext context) { shortcutContext_ = context; }

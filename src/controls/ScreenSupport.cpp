@@ -1,5 +1,7 @@
 #include "ScreenSupport.h"
 
+#include <platform/StartLog.h>
+
 #include "Command.h"
 #include "MessageBox.h"
 #include "ScreenContext.h"
@@ -13,6 +15,7 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/DataSetError.h>
 #include <platform/Settings.h>
+#include <platform/StartLog.h>
 #include <sql/SqlError.h>
 
 #include <QAbstractItemView>
@@ -269,6 +272,11 @@ void showError(QWidget* screen, const std::exception_ptr& failure)
         else
             Msg::warn(e.message(), lineCell(screen, e.fieldName()), screen);
     } catch (const sql::DbError& e) {
+        // The program is stopping: the run gave up, nothing to say.
+        if (e.kind() == sql::DbError::Kind::Cancelled) {
+            qCInfo(lcStart) << "stopping: a run gave up";
+            return;
+        }
         qWarning().noquote() << "database error:" << e.operation() << e.message() << e.sqlText();
         switch (e.kind()) {
         case sql::DbError::Kind::KeyViolation:
@@ -344,20 +352,148 @@ protected:
     }
 };
 
+// An application-wide filter of its kind, installed once (none without an application).
+template <class Filter>
+void installOnce()
+{
+    static QPointer<Filter> filter;
+    if (filter || !qApp)
+        return;
+    filter = new Filter(qApp);
+    qApp->installEventFilter(filter);
+}
+
 }  // namespace
 
 void keepAltChordsFromText()
 {
-    static QPointer<AltChords> filter;
-    if (filter || !qApp)
-        return;
-    filter = new AltChords(qApp);
-    qApp->installEventFilter(filter);
+    installOnce<AltChords>();
+}
+
+namespace {
+
+class KeyRules : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            // Set before the key is handled: the control the Enter path moves to paints its mark.
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+                !w->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+                w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        } else if (event->type() == QEvent::FocusIn) {
+            // The memo takes the focus itself or through its viewport.
+            for (QWidget* m : {w, w->parentWidget()}) {
+                if (auto* plain = qobject_cast<QPlainTextEdit*>(m)) {
+                    plain->setTabChangesFocus(true);
+                    break;
+                }
+                if (auto* rich = qobject_cast<QTextEdit*>(m)) {
+                    rich->setTabChangesFocus(true);
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+// The one hourglass of the program: on while a busy scope is open that no modal window shown since
+// covers. Each modal window shown under the hourglass lifts the scopes open at its show.
+class BusyState : public QObject {
+public:
+    static BusyState& instance()
+    {
+        static BusyState* state = [] {
+            auto* s = new BusyState(qApp);
+            if (qApp)
+                qApp->installEventFilter(s);
+            return s;
+        }();
+        return *state;
+    }
+
+    void begin()
+    {
+        ++depth_;
+        apply();
+    }
+
+    void end()
+    {
+        --depth_;
+        // A scope ended under an open window: that window lifts no more than what is still open.
+        for (auto& lift : lifts_)
+            lift.second = std::min(lift.second, depth_);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous() ||
+            !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow())
+            return false;
+        if (event->type() == QEvent::Show) {
+            if (depth_ > 0 && (w->isModal() || w->testAttribute(Qt::WA_ShowModal)) && !lifting(w)) {
+                lifts_.append({w, depth_});
+                apply();
+            }
+        } else if (lifting(w)) {
+            lifts_.removeIf([w](const auto& lift) { return lift.first == w || !lift.first; });
+            apply();
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    bool lifting(const QWidget* w) const
+    {
+        return std::any_of(lifts_.cbegin(), lifts_.cend(), [w](const auto& lift) { return lift.first == w; });
+    }
+
+    void apply()
+    {
+        int lifted = 0;
+        for (const auto& [window, depth] : std::as_const(lifts_))
+            if (window)
+                lifted = std::max(lifted, depth);
+        const bool wanted = depth_ > lifted;
+        if (wanted && !shown_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (!wanted && shown_)
+            QApplication::restoreOverrideCursor();
+        shown_ = wanted;
+    }
+
+    int depth_ = 0;
+    bool shown_ = false;
+    QList<std::pair<QPointer<QWidget>, int>> lifts_;
+};
+
+}  // namespace
+
+void keepKeyRules()
+{
+    installOnce<KeyRules>();
 }
 
 BusyCursor::BusyCursor()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyState::instance().begin();
 }
 
 BusyCursor::~BusyCursor()
@@ -368,7 +504,7 @@ BusyCursor::~BusyCursor()
 void BusyCursor::restore()
 {
     if (on_) {
-        QApplication::restoreOverrideCursor();
+        BusyState::instance().end();
         on_ = false;
     }
 }

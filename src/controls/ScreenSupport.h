@@ -79,8 +79,16 @@ QAction* addAction(QWidget* owner, const QString& name, const QString& caption, 
 // a list would jump to it. Open menus still take their letters.
 void keepAltChordsFromText();
 
-// The hourglass for a scope, also when the scope is left by an exception; restore() ends it early
-// (before a message box, say).
+// From the first call on, what the keys do in every window, whoever built it: Enter moves on as Tab
+// does, so the control it reaches shows its focus mark as after Tab (Qt draws the mark of a check box
+// or radio button only once the keyboard moved the focus, and counts Tab and the arrows, not Enter);
+// Tab and Shift+Tab leave a memo (QPlainTextEdit, QTextEdit) as they leave every field, Enter starting
+// a new line there.
+void keepKeyRules();
+
+// The hourglass for a scope, also when the scope is left by an exception; restore() ends it early.
+// A modal dialog or message box shown while it is on lifts it until that window closes: the user
+// works there (a scope begun inside that window shows it again over the window).
 class BusyCursor {
 public:
     BusyCursor();

@@ -349,7 +349,7 @@ void ShellServices::FORM_POSITION_CHK(QWidget* form)
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // pos() is the window's Top/Left as the program stores and restores it.
+    // The frame's corner: the frame, title bar included, is what must be on the screen.
     const QPoint p = FORM_POSITION_CHK(QRect(form->pos(), form->frameGeometry().size()),
                                        screen->virtualGeometry().size());
     if (p != form->pos())
@@ -466,6 +466,16 @@ void ShellServices::storeCustomColors()
 bool ShellServices::openDocument(const QString& path)
 {
     return DesktopApps::open(path);
+}
+
+bool ShellServices::openFolder(const QString& folder)
+{
+    return DesktopApps::openFolder(folder);
+}
+
+bool ShellServices::canShowFolders()
+{
+    return DesktopApps::folderHandler(QDir::homePath()).has_value();
 }
 
 QString ShellServices::exportFolder()

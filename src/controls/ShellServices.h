@@ -88,6 +88,10 @@ public:
     // Hands a file to the desktop's program for its type; false when the desktop names none for the
     // type (DesktopApps) or it could not be started.
     static bool openDocument(const QString& path);
+    // Shows a folder in the desktop's file manager; false when the desktop names none or it could not
+    // be started. canShowFolders: whether the desktop names one.
+    static bool openFolder(const QString& folder);
+    static bool canShowFolders();
     // Where the save dialogs of exports start: the documents folder's "VELNA" (made by the dialog's
     // caller when missing).
     static QString exportFolder();

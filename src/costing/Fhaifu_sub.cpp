@@ -57,6 +57,8 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
       grid_(DM_db_syukei->haifu())
 {
     setObjectName(QStringLiteral("F_haifu_sub"));
+    // Before the fiscal start the month can be edited but not registered.
+    holdToFiscalStart({.date = [this] { return SYUKEI_DATE; }});
     header_->setupUi(P_MIDASHI);
     L_NENGETSU = header_->L_NENGETSU;
     L_TAX = header_->L_TAX;
@@ -204,8 +206,6 @@ void TF_haifu_sub::openLines()
         F_haifu_ritsu = std::make_unique<TF_haifu_ritsu>(grid_->basisTree(), this);
         ds->first();
     }
-    // Before the fiscal start the month can be edited but not registered.
-    lockBeforeFiscalStart(SYUKEI_DATE);
 }
 
 void TF_haifu_sub::A_GRID_INI()

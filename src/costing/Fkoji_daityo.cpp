@@ -133,28 +133,28 @@ TMultiTitleRxDBGrid* reportGrid(QWidget* parent, const QString& name)
 }  // namespace
 
 TF_koji_daityo::TF_koji_daityo(QWidget* parent)
-    : ReportWindow(parent,
-                   {.form = QStringLiteral("F_koji_daityo"),
-                    .caption = QStringLiteral("工事台帳"),
-                    .menuCaption = QStringLiteral("工事台帳(&A)"),
-                    .dataset = TDaityoData::of(*DM_db_syukei).CDS_GENKA_MEISAI,
-                    .keyField = QStringLiteral("DENPYO_ID"),
-                    .columns = detailColumns(),
-                    .actions = Conditions | Excel | Print | Text,
-                    .conditionsCaption = QStringLiteral("集計"),
-                    .conditions = [this] { return new TF_koji_daityo_sql(this); },
-                    .execHint = QStringLiteral("工事台帳を作成します。"),
-                    .gridHint = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"),
-                    .statusHint = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"),
-                    .wrapGrid = [](QWidget* parent, QWidget* gridPart) {
-                        auto* holder = new QWidget(parent);
-                        holder->setObjectName(QStringLiteral("P_PAGES"));
-                        auto* v = new QVBoxLayout(holder);
-                        v->setContentsMargins(0, 0, 0, 0);
-                        v->addWidget(gridPart);
-                        return holder;
-                    },
-                    .size = QSize(1000, 680)})
+    : ReportWindow(parent, {.form = QStringLiteral("F_koji_daityo"),
+                            .caption = QStringLiteral("工事台帳"),
+                            .menuCaption = QStringLiteral("工事台帳(&A)"),
+                            .dataset = TDaityoData::of(*DM_db_syukei).CDS_GENKA_MEISAI,
+                            .keyField = QStringLiteral("DENPYO_ID"),
+                            .columns = detailColumns(),
+                            .actions = Conditions | Excel | Print | Text,
+                            .conditions = [this] { return new TF_koji_daityo_sql(this); },
+                            .layout = {.size = QSize(1000, 680),
+                                       .wrapGrid =
+                                           [](QWidget* parent, QWidget* gridPart) {
+                                               auto* holder = new QWidget(parent);
+                                               holder->setObjectName(QStringLiteral("P_PAGES"));
+                                               auto* v = new QVBoxLayout(holder);
+                                               v->setContentsMargins(0, 0, 0, 0);
+                                               v->addWidget(gridPart);
+                                               return holder;
+                                           }},
+                            .commands = {.conditionsCaption = QStringLiteral("集計")},
+                            .hints = {.conditions = QStringLiteral("工事台帳を作成します。"),
+                                      .grid = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。"),
+                                      .status = QStringLiteral("行ダブルクリックで入力した伝票を呼び出します。")}})
 {
     F_koji_daityo = this;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -771,9 +771,10 @@ std::pair<TMultiTitleRxDBGrid*, QString> TF_koji_daityo::exportGrid() const
 
 void TF_koji_daityo::A_EXCELExecute()
 {
-    // The sheet's name and the project above the table.
+    // The sheet's name, then what the page shows above its table (the project, the tax mode, the
+    // page's choices).
     if (auto [grid, title] = exportGrid(); grid)
-        ScreenContext::exporter().EXCEL_EXPORT(grid, {title, {L_KOJI_NAME->text()}});
+        ScreenContext::exporter().EXCEL_EXPORT(grid, exportHeading(title, grid));
 }
 
 void TF_koji_daityo::A_CSV_OUTExecute()
@@ -786,6 +787,10 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
 {
     PrintRequest r;
     r.REPORT_NAME = QStringLiteral("工事台帳");
+    // A file printed or saved from the preview is named by the project and the period.
+    const daityo::Conditions c = conditions();
+    r.heading = {L_KOJI_NAME->text(), c.cumulative ? QStringLiteral("累計")
+                                                   : QStringLiteral("%1年%2月まで").arg(c.endYear).arg(c.endMonth)};
     r.COMMAND = QStringLiteral("A_KOJI_DAITYO");
     r.DAITYO_SHEET = sheet;
     r.KOMI_SUFFIX = dialog_->RB_KOMI && dialog_->RB_KOMI->isChecked() ? QStringLiteral("_KOMI") : QString();

@@ -52,13 +52,20 @@ QList<GridColumn> listColumns()
 }  // namespace
 
 TF_nippo::TF_nippo(QWidget* parent)
-    : ListWindow(parent, {.form = u"F_nippo"_s, .caption = u"日報"_s, .menuCaption = u"日報(&A)"_s,
-                          .dataset = DM_db_shiire->CDS_Q_NIPPO, .keyField = u"DENPYO_GROUP_ID"_s,
-                          .nameField = u"GYOSYA_NAME_S"_s, .columns = listColumns(), .fitField = u"GYOSYA_NAME_S"_s,
+    : ListWindow(parent, {.form = u"F_nippo"_s,
+                          .caption = u"日報"_s,
+                          .menuCaption = u"日報(&A)"_s,
+                          .dataset = DM_db_shiire->CDS_Q_NIPPO,
+                          .keyField = u"DENPYO_GROUP_ID"_s,
+                          .nameField = u"GYOSYA_NAME_S"_s,
+                          .findLabel = u"氏名："_s,
+                          .columns = listColumns(),
                           .actions = Records | Conditions | Excel | Print | Search | Text,
                           .conditions = [this] { return new TF_nippo_sql(this); },
-                          .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"氏名："_s,
-                          .gridHint = u"ダブルクリックで選択している日報を編集します。"_s, .statusHint = u"行ダブルクリックで日報編集"_s, .kanaTabWidth = 40})
+                          .layout = {.fit = u"GYOSYA_NAME_S"_s, .kanaTabWidth = 40},
+                          .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                          .hints = {.grid = u"ダブルクリックで選択している日報を編集します。"_s,
+                                    .status = u"行ダブルクリックで日報編集"_s}})
 {
     F_nippo = this;
     F_nippo_sql = static_cast<TF_nippo_sql*>(conditionDialog());

@@ -80,7 +80,6 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
     l.copyStopsAtFirst = true;
-    l.fiscalDate = [self] { return slip::monthEnd(MonthSpins::first(self->VNE_Y, self->VNE_M)); };
     // Every line's work type must belong to its project, not only the current line's.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
     l.save = [self] {
@@ -187,6 +186,9 @@ void TF_nippo_sub::buildHeader()
     connect(VNE_M, &QSpinBox::valueChanged, this, [this] { A_CHK_DATEExecute(); });
     connect(CB_SHIMEGO, &QCheckBox::clicked, this, [this] { A_CHK_DATEExecute(); });
     startFocus(VNE_GYOSYA_ID);
+    // A report's date for the fiscal start is the end of its work month; a report stored without its
+    // month opens unlocked, and registering asks for the month.
+    holdToFiscalStart({.date = [this] { return slip::monthEnd(MonthSpins::first(VNE_Y, VNE_M)); }, .emptyLocks = false});
 }
 
 void TF_nippo_sub::buildColumns()
@@ -329,7 +331,6 @@ void TF_nippo_sub::openLines()
             DM_db_shiire->A_CALC_FIELD_SET(ds);
         }
         ds.last();
-        lockBeforeFiscalStart(slip::monthEnd(MonthSpins::first(VNE_Y, VNE_M)));
     }
     VNE_D_GROUP_ID->setText(TDM_db_shiire::GROUP_IDGetText(DM_db_shiire->DENPYO_GROUP_ID()));
     A_CHK_DATEExecute();

@@ -32,9 +32,9 @@ ListWindow::Declaration declareManDayWindow(const ManDayWindow::Options& o)
 {
     ListWindow::Declaration d = ReportWindow::report(o.form, o.caption, o.dataset, o.conditions);
     d.nameField = u"SAIMOKU_NAME"_s;
-    d.execHint = o.caption + u"を集計します。"_s;
+    d.hints.conditions = o.caption + u"を集計します。"_s;
     const bool workTypes = o.workTypes;
-    d.gridHeader = [workTypes](QWidget* parent) {
+    d.layout.gridHeader = [workTypes](QWidget* parent) {
         auto* box = new QWidget(parent);
         box->setObjectName(u"P_JOKEN"_s);
         auto* v = new QVBoxLayout(box);

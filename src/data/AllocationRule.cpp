@@ -144,30 +144,19 @@ QList<QString> AllocationBasis::automaticCandidates(int month, int anbunAccount)
     return nums != numerators_.cend() ? nums.value().keys() : QList<QString>();
 }
 
-Ratio AllocationBasis::remainder(int month, const QString& saimokuId, int anbunAccount) const
+Ratio AllocationBasis::unallocatable(int month, const QString& saimokuId, int anbunAccount) const
 {
     Ratio r;
     const auto hs = handSet_.constFind(ItemKey{month, saimokuId});
     if (hs != handSet_.cend()) {
-        r.source = Ratio::Source::HandSet;
-        r.d = 100;
-        long double taken = 0;
-        for (const HandSetRatio& h : hs.value()) {
+        // A hand-set ratio that is no number stops the run here as it does for the shares.
+        for (const HandSetRatio& h : hs.value())
             if (!h.numeric)
                 notNumeric(month, saimokuId, h);
-            if (allocation_.contains(h.kojiId))
-                taken += h.percent;
-        }
-        r.n = double(100 - taken);
         return r;
     }
-    const Ratio basis = ratio(month, saimokuId, anbunAccount, QString());
-    if (basis.source == Ratio::Source::Automatic && basis.d != 0) {
-        // The denominator is the sum of the allocation projects' numerators: nothing is left.
-        r.source = Ratio::Source::Automatic;
-        r.d = basis.d;
+    if (anbunAccount >= 0 && denominators_.contains(basisKey(month, anbunAccount)))
         return r;
-    }
     r.n = r.d = 1;
     return r;
 }

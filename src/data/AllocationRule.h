@@ -67,9 +67,11 @@ public:
     // (0 for a project without one), else its slip sum in the proration account over that of all
     // allocation projects (D = 0 when no allocation project has one), else nothing.
     Ratio ratio(int month, const QString& saimokuId, int anbunAccount, const QString& kojiId) const;
-    // The part of the row that no allocation project takes: what hand-set ratios of allocation
-    // projects leave, the whole row without a basis or with a basis that sums to 0.
-    Ratio remainder(int month, const QString& saimokuId, int anbunAccount) const;
+    // The part of the row that cannot be allocated: the whole row when it has no basis at all (no
+    // hand-set ratio of the month and line item, and no allocation project's slip line in the
+    // proration account that month), else none. Only whether a basis exists counts: what hand-set
+    // ratios under 100 % leave, or a basis that sums to 0, is no unallocatable cost.
+    Ratio unallocatable(int month, const QString& saimokuId, int anbunAccount) const;
     // Amount × N / D in extended precision, rounded to the ten-thousandth (ties to even); 0 without share.
     static Money share(Money amount, const Ratio& r);
 

@@ -2,6 +2,7 @@
 
 #include "DMdb_lookup.h"
 #include "IndexStatistics.h"
+#include "UnfinishedRuns.h"
 
 #include <sql/Query.h>
 
@@ -117,6 +118,7 @@ sql::ServiceCredentials BackupRestore::account() const
 
 BackupRestore::Result BackupRestore::backup(const QString& file, const Progress& progress)
 {
+    const UnfinishedRuns::Backup running(file);
     try {
         const sql::ServiceOutcome o = sql::backupDatabase(account(), {conn_.params().database, file}, progress);
         if (o == sql::ServiceOutcome::Cancelled)
@@ -242,8 +244,10 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
     restoreAllowed_ = false;
     expectedIdentity_.clear();
     const sql::DatabaseLocation where = sql::splitDatabaseString(conn_.params().database);
-    Result r = where.isRemote() ? restoreRemote(conn_.params().database, backupFile, progress)
-                                : restoreLocal(where.path, backupFile, progress);
+    // Until the database stands again, connected and brought up to date.
+    UnfinishedRuns::Restore running(conn_.params().database);
+    Result r = where.isRemote() ? restoreRemote(conn_.params().database, backupFile, progress, running)
+                                : restoreLocal(where.path, backupFile, progress, running);
     if (!reconnect()) {
         if (r.ok())
             r = result(Status::Failed, kNotReconnected);
@@ -262,7 +266,7 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
 }
 
 BackupRestore::Result BackupRestore::restoreLocal(const QString& path, const QString& backupFile,
-                                                  const Progress& progress)
+                                                  const Progress& progress, UnfinishedRuns::Restore& running)
 {
     // Whatever happens below, the live file (when there is one) is what must answer afterwards
     // unless the restored one has taken its place.
@@ -273,6 +277,7 @@ BackupRestore::Result BackupRestore::restoreLocal(const QString& path, const QSt
     }
     removeStaleStaging(path);
     const QString staging = freeSibling(path, kStagingSuffix);
+    running.intoStaging(staging);
     Result r;
     try {
         const sql::ServiceOutcome o =
@@ -285,6 +290,8 @@ BackupRestore::Result BackupRestore::restoreLocal(const QString& path, const QSt
     }
     if (r.ok() && !checkRestored(staging))
         r = result(Status::Failed, kRestoreFailed);
+    if (r.ok())
+        running.swapping();
     if (r.ok() && !swapIn(staging, path))
         r = result(Status::Failed, kRestoreFailed);
     if (!r.ok()) {
@@ -360,7 +367,7 @@ bool BackupRestore::swapIn(const QString& staging, const QString& path)
 }
 
 BackupRestore::Result BackupRestore::restoreRemote(const QString& database, const QString& backupFile,
-                                                   const Progress& progress)
+                                                   const Progress& progress, UnfinishedRuns::Restore& running)
 {
     if (!QFileInfo::exists(backupFile)) {
         qWarning().noquote() << "restore: no backup file" << backupFile;
@@ -378,6 +385,7 @@ BackupRestore::Result BackupRestore::restoreRemote(const QString& database, cons
         keepDir.remove();
         return result(Status::Failed, kRestoreFailed);
     }
+    running.keptAt(kept);
     Result r;
     try {
         const sql::ServiceOutcome o =

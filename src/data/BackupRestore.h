@@ -4,6 +4,8 @@
 // that keeps the live database until the restored one stands. It opens no window: each run answers
 // with its status and the sentence to show, and reports progress (and takes a cancel) through a
 // callback. Engine errors end up in the debug output and as a failed status, never thrown.
+#include "UnfinishedRuns.h"
+
 #include <sql/Connection.h>
 #include <sql/Services.h>
 
@@ -51,7 +53,8 @@ public:
     void abandonRestore();
     // Replaces the database with the backup file (page size 8192). A local database is restored into
     // a new file beside it, which is checked and then renamed over the live one in one step; until
-    // then the live file is not touched, so a failed, cancelled or killed restore leaves it as it was.
+    // then the live file is not touched, so a failed, cancelled or killed restore leaves it as it was
+    // (a killed one is told of, and its file removed, at the next start: UnfinishedRuns).
     // A server's database is first backed up here and put back when the restore does not stand.
     // Afterwards the business connection is connected again, only to the file that should stand
     // there; after a restore that stood the schema upgrade runs and the lookups reopen.
@@ -61,8 +64,10 @@ public:
 
 private:
     sql::ServiceCredentials account() const;
-    Result restoreLocal(const QString& path, const QString& backupFile, const Progress& progress);
-    Result restoreRemote(const QString& database, const QString& backupFile, const Progress& progress);
+    Result restoreLocal(const QString& path, const QString& backupFile, const Progress& progress,
+                        UnfinishedRuns::Restore& running);
+    Result restoreRemote(const QString& database, const QString& backupFile, const Progress& progress,
+                         UnfinishedRuns::Restore& running);
     bool reconnect();
     // The creation stamp of the database at database, which tells two files of one path apart; empty
     // when it cannot be opened.

@@ -189,6 +189,52 @@ QString narrowBasisSql(bool taxIncluded)
 
 }  // namespace
 
+// One run's reading, step by step: each step one read of the database and what it adds to the run.
+struct CostRun::Loader {
+    Loader(sql::Connection& c, CostRun& r, const RunOptions& o, MonthRange m)
+        : conn(c), run(r), options(o), range(m), oneProject(!o.onlyProject.isEmpty()), withCommon(o.withCommon),
+          // A narrow basis takes the project's own sums from its own lines, and the others' after the
+          // common rows are known.
+          narrow(o.withCommon && oneProject && o.narrowBasis),
+          // Per work type, the project's own lines are read apart.
+          ownFromBasis(o.withCommon && !o.byWorkType && !narrow)
+    {
+    }
+
+    void read();
+
+    sql::Connection& conn;
+    CostRun& run;
+    const RunOptions& options;
+    const MonthRange range;
+    const bool oneProject, withCommon, narrow, ownFromBasis;
+    QHash<QString, int> anbun;  // proration account by sub-account
+
+private:
+    static void noteIn(QHash<QString, int>& first, const QString& koji, int m)
+    {
+        auto it = first.find(koji);
+        if (it == first.end())
+            first.insert(koji, m);
+        else if (m < *it)
+            *it = m;
+    }
+    void noteMonth(const QString& koji, int m) { noteIn(run.firstMonth_, koji, m); }
+    bool wanted(const QString& koji) const { return !oneProject || koji == options.onlyProject; }
+    void commonRow(int m, const QString& kamoku, const QString& saimoku, const QString& hojo, bool discount, Money net,
+                   Money gross);
+    void addBasis(const QString& koji, int m, int acc, Money net, Money gross);
+    void addDiscount(const QString& koji, int m, const QString& kamoku, Money net, Money gross);
+
+    void readProrationAccounts();
+    void readAllocationProjects();
+    void readCommonLines();
+    void readNarrowBasis();
+    void readEveryDiscount();
+    void readOwn(bool discounts);
+    void readHandSetRatios();
+};
+
 std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, const RunOptions& options)
 {
     std::unique_ptr<CostRun> run(new CostRun);
@@ -197,120 +243,23 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
     run->basis_ = AllocationBasis(options.taxIncludedBasis);
     if (range.isEmpty())
         return run;
+    Loader(conn, *run, options, range).read();
+    return run;
+}
 
-    const bool oneProject = !options.onlyProject.isEmpty();
-    const bool withCommon = options.withCommon;
-    auto noteIn = [](QHash<QString, int>& first, const QString& koji, int m) {
-        auto it = first.find(koji);
-        if (it == first.end())
-            first.insert(koji, m);
-        else if (m < *it)
-            *it = m;
-    };
-    auto noteMonth = [&](const QString& koji, int m) { noteIn(run->firstMonth_, koji, m); };
-    auto wanted = [&](const QString& koji) { return !oneProject || koji == options.onlyProject; };
-
-    // Proration accounts by sub-account. A common line on a sub-account missing here is kept all
-    // the same: without a proration account it takes hand-set ratios or stays unallocatable.
-    QHash<QString, int> anbun;
+void CostRun::Loader::read()
+{
     if (withCommon) {
-        sql::Query q(conn, QStringLiteral("SELECT HOJO_KAMOKU_ID, ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
-        q.setReadOnly(true);
-        q.open();
-        while (q.next())
-            anbun.insert(q.value(0).toString(), prorationAccount(q.value(1).toString()));
+        readProrationAccounts();
+        readAllocationProjects();
     }
-    // Every common row is shared out whatever its account (AllocationRule); a share of an account
-    // outside the four adds to no account total.
-    auto commonRow = [&](int m, const QString& kamoku, const QString& saimoku, const QString& hojo, bool discount,
-                         Money net, Money gross) {
-        CommonRow row;
-        row.month = m;
-        row.kamokuId = kamoku;
-        row.account = accountIndex(kamoku);
-        row.saimokuId = discount ? DiscountItem : saimoku;
-        row.hojoKamokuId = hojo;
-        row.anbunAccount = anbun.value(hojo, -1);
-        row.discount = discount;
-        row.net = net;
-        row.gross = gross;
-        run->common_.push_back(row);
-    };
-
     // Slip lines: with the common cost, every project's sums (the allocation basis) in the same pass.
-    // Per work type, the project's own lines are read apart. A narrow basis takes the project's own sums
-    // from its own lines, and the others' after the common rows are known (below).
-    const bool narrow = withCommon && oneProject && options.narrowBasis;
-    if (withCommon) {
-        sql::Query q(conn, QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE HAIFU_FLG = :FLG"));
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("FLG"), AllocationFlag);
-        q.open();
-        while (q.next())
-            run->basis_.addAllocationProject(q.value(0).toString());
-    }
-    const bool ownFromBasis = withCommon && !options.byWorkType && !narrow;
-    auto addBasis = [&](const QString& koji, int m, int acc, Money net, Money gross) {
-        noteMonth(koji, m);
-        if (acc < 0)
-            return;
-        run->basis_.addSlipSum(koji, m, acc, net, gross);
-        if (ownFromBasis && wanted(koji))
-            run->own_[koji].push_back(Cell{m, acc, QString(), net, gross});
-    };
     if (withCommon && !narrow)
-        monthlySlipSums(conn, range, [&](const SlipSum& row) {
+        monthlySlipSums(conn, range, [this](const SlipSum& row) {
             addBasis(row.kojiId, row.month, accountIndex(row.kamokuId), row.net, row.gross);
         });
-    // The common project's lines are read apart, by line item and sub-account: grouping every line
-    // by expressions that only the common project needs made the whole pass markedly slower.
-    if (withCommon) {
-        sql::Query q(conn, commonBasisSql());
-        openWithCommon(q, range);
-        while (q.next()) {
-            const QString koji = q.value(0).toString();
-            const auto m = monthOf(q.value(1));
-            if (koji.isEmpty() || !m)
-                continue;
-            const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
-            commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
-            addBasis(koji, *m, accountIndex(q.value(2).toString()), net, gross);
-        }
-    }
-    // The narrow basis: only the proration accounts that a common row names need sums; the totals count
-    // the allocation projects alone, as the full basis's denominators do.
-    auto readNarrowBasis = [&] {
-        std::vector<int> accounts;
-        for (const CommonRow& row : run->common_)
-            if (row.anbunAccount >= 0 && std::find(accounts.begin(), accounts.end(), row.anbunAccount) == accounts.end())
-                accounts.push_back(row.anbunAccount);
-        if (!accounts.empty()) {
-            sql::Query q(conn, narrowBasisSql(options.taxIncludedBasis));
-            q.setReadOnly(true);
-            bindRange(q, range);
-            for (const int account : accounts) {
-                q.setParam(QStringLiteral("KAMOKU_ID"), accountId(account));
-                q.open();
-                while (q.next()) {
-                    const QString koji = q.value(0).toString();
-                    const auto m = monthOf(q.value(1));
-                    if (!m || !run->basis_.isAllocationProject(koji))
-                        continue;
-                    const Money v = moneyOf(q.value(2));
-                    run->basis_.addAllocationTotal(*m, account, v, v);
-                }
-                q.close();
-            }
-        }
-        run->basis_.useAllocationTotals();
-    };
-    // A project's discounts of a month and account, as every project's are read (its own cost less them).
-    auto addDiscount = [&](const QString& koji, int m, const QString& kamoku, Money net, Money gross) {
-        noteMonth(koji, m);
-        const int acc = accountIndex(kamoku);
-        if (acc >= 0)
-            run->own_[koji].push_back(Cell{m, acc, QString(), -net, -gross});
-    };
+    if (withCommon)
+        readCommonLines();
     // Discounts first: their common rows name proration accounts too. The narrow basis, which reads
     // lines of every project, comes before the project's own lines, so that these stay in the
     // database's page cache for the cost detail that reads them next.
@@ -319,95 +268,210 @@ std::unique_ptr<CostRun> CostRun::load(sql::Connection& conn, MonthRange range, 
             readNarrowBasis();
         if (!discounts && ownFromBasis)
             continue;
-        const bool commonKeys = discounts && withCommon;
-        if (commonKeys && !oneProject && !options.byWorkType) {
-            // Every project's discounts walked along their index as the lines are; the common project's
-            // by sub-account apart (an expression among the keys would make the database sort them all).
-            monthlySlipSums(
-                conn, range,
-                [&](const SlipSum& row) { addDiscount(row.kojiId, row.month, row.kamokuId, row.net, row.gross); }, true);
-            sql::Query q(conn, commonDiscountSql());
-            openWithCommon(q, range);
-            while (q.next()) {
-                const auto m = monthOf(q.value(1));
-                if (!m)
-                    continue;
-                const QString kamoku = q.value(2).toString();
-                const Money net = moneyOf(q.value(4)), gross = moneyOf(q.value(5));
-                commonRow(*m, kamoku, QString(), q.value(3).toString(), true, net, gross);
-                addDiscount(CommonProject, *m, kamoku, net, gross);
-            }
+        if (discounts && withCommon && !oneProject && !options.byWorkType)
+            readEveryDiscount();
+        else
+            readOwn(discounts);
+    }
+    if (!withCommon)
+        return;
+    readHandSetRatios();
+    // Lines by line item and month, then discounts by sub-account and month: each row's share
+    // is rounded on its own, so the order is fixed.
+    std::stable_sort(run.common_.begin(), run.common_.end(), [](const CommonRow& a, const CommonRow& b) {
+        return std::tie(a.discount, a.saimokuId, a.hojoKamokuId, a.month, a.kamokuId) <
+               std::tie(b.discount, b.saimokuId, b.hojoKamokuId, b.month, b.kamokuId);
+    });
+    run.basis_.finish();
+    run.shareOut();
+}
+
+// Every common row is shared out whatever its account (AllocationRule); a share of an account outside
+// the four adds to no account total.
+void CostRun::Loader::commonRow(int m, const QString& kamoku, const QString& saimoku, const QString& hojo,
+                                bool discount, Money net, Money gross)
+{
+    CommonRow row;
+    row.month = m;
+    row.kamokuId = kamoku;
+    row.account = accountIndex(kamoku);
+    row.saimokuId = discount ? DiscountItem : saimoku;
+    row.hojoKamokuId = hojo;
+    row.anbunAccount = anbun.value(hojo, -1);
+    row.discount = discount;
+    row.net = net;
+    row.gross = gross;
+    run.common_.push_back(row);
+}
+
+void CostRun::Loader::addBasis(const QString& koji, int m, int acc, Money net, Money gross)
+{
+    noteMonth(koji, m);
+    if (acc < 0)
+        return;
+    run.basis_.addSlipSum(koji, m, acc, net, gross);
+    if (ownFromBasis && wanted(koji))
+        run.own_[koji].push_back(Cell{m, acc, QString(), net, gross});
+}
+
+// A project's discounts of a month and account, as every project's are read (its own cost less them).
+void CostRun::Loader::addDiscount(const QString& koji, int m, const QString& kamoku, Money net, Money gross)
+{
+    noteMonth(koji, m);
+    const int acc = accountIndex(kamoku);
+    if (acc >= 0)
+        run.own_[koji].push_back(Cell{m, acc, QString(), -net, -gross});
+}
+
+// Proration accounts by sub-account. A common line on a sub-account missing here is kept all the same:
+// without a proration account it takes hand-set ratios or stays unallocatable.
+void CostRun::Loader::readProrationAccounts()
+{
+    sql::Query q(conn, QStringLiteral("SELECT HOJO_KAMOKU_ID, ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
+    q.setReadOnly(true);
+    q.open();
+    while (q.next())
+        anbun.insert(q.value(0).toString(), prorationAccount(q.value(1).toString()));
+}
+
+void CostRun::Loader::readAllocationProjects()
+{
+    sql::Query q(conn, QStringLiteral("SELECT KOJI_ID FROM T_KOJI WHERE HAIFU_FLG = :FLG"));
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("FLG"), AllocationFlag);
+    q.open();
+    while (q.next())
+        run.basis_.addAllocationProject(q.value(0).toString());
+}
+
+// The common project's lines are read apart, by line item and sub-account: grouping every line by
+// expressions that only the common project needs made the whole pass markedly slower.
+void CostRun::Loader::readCommonLines()
+{
+    sql::Query q(conn, commonBasisSql());
+    openWithCommon(q, range);
+    while (q.next()) {
+        const QString koji = q.value(0).toString();
+        const auto m = monthOf(q.value(1));
+        if (koji.isEmpty() || !m)
             continue;
-        }
-        sql::Query q(conn, ownSql(discounts, options.byWorkType, commonKeys, oneProject));
+        const Money net = moneyOf(q.value(5)), gross = moneyOf(q.value(6));
+        commonRow(*m, q.value(2).toString(), q.value(3).toString(), q.value(4).toString(), false, net, gross);
+        addBasis(koji, *m, accountIndex(q.value(2).toString()), net, gross);
+    }
+}
+
+// The narrow basis: only the proration accounts that a common row names need sums; the totals count
+// the allocation projects alone, as the full basis's denominators do.
+void CostRun::Loader::readNarrowBasis()
+{
+    std::vector<int> accounts;
+    for (const CommonRow& row : run.common_)
+        if (row.anbunAccount >= 0 && std::find(accounts.begin(), accounts.end(), row.anbunAccount) == accounts.end())
+            accounts.push_back(row.anbunAccount);
+    if (!accounts.empty()) {
+        sql::Query q(conn, narrowBasisSql(options.taxIncludedBasis));
         q.setReadOnly(true);
         bindRange(q, range);
-        if (oneProject)
-            q.setParam(QStringLiteral("KOJI_ID"), options.onlyProject);
-        if (commonKeys && oneProject)
-            q.setParam(QStringLiteral("COMMON"), CommonProject);
-        q.open();
-        const int k = commonKeys || !oneProject ? 1 : 0;  // the project's column, else the asked project
-        const int c = k + (options.byWorkType ? 3 : 2);
-        const int amounts = c + (commonKeys ? 1 : 0);
-        while (q.next()) {
-            const QString koji = k ? q.value(0).toString() : options.onlyProject;
-            const auto m = monthOf(q.value(k));
-            if (koji.isEmpty() || !m)
-                continue;
-            const int acc = accountIndex(q.value(k + 1).toString());
-            Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
-            if (commonKeys && koji == CommonProject)
-                commonRow(*m, q.value(k + 1).toString(), QString(), q.value(c).toString(), true, net, gross);
-            if (!wanted(koji))
-                continue;
-            noteMonth(koji, *m);
-            if (acc < 0)
-                continue;
-            if (narrow && !discounts)
-                run->basis_.addSlipSum(koji, *m, acc, net, gross);
-            const QString kosyu = options.byWorkType ? q.value(k + 2).toString() : QString();
-            run->own_[koji].push_back(discounts ? Cell{*m, acc, kosyu, -net, -gross} : Cell{*m, acc, kosyu, net, gross});
-        }
-    }
-
-    if (withCommon) {
-        {
-            // The first row of a month, line item and project counts, as the ratios are ordered.
-            sql::Query q(conn, QStringLiteral(
-                                   "SELECT R.SYUKEI_DATE, R.SAIMOKU_ID, R.KOJI_ID, R.HAIFU_RITSU, K.KOJI_CD, S.SAIMOKU_CD"
-                                   " FROM T_HAIFU R LEFT JOIN T_KOJI K ON K.KOJI_ID = R.KOJI_ID"
-                                   " LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = R.SAIMOKU_ID"
-                                   " WHERE R.SYUKEI_DATE >= :S_DATE AND R.SYUKEI_DATE <= :E_DATE"
-                                   " ORDER BY R.SYUKEI_DATE, R.SAIMOKU_ID, R.KOJI_ID"));
-            q.setReadOnly(true);
-            bindRange(q, range);
+        for (const int account : accounts) {
+            q.setParam(QStringLiteral("KAMOKU_ID"), accountId(account));
             q.open();
             while (q.next()) {
-                const auto m = monthOf(q.value(0));
-                if (!m)
+                const QString koji = q.value(0).toString();
+                const auto m = monthOf(q.value(1));
+                if (!m || !run.basis_.isAllocationProject(koji))
                     continue;
-                HandSetRatio r;
-                r.kojiId = q.value(2).toString();
-                r.text = q.value(3).toString();
-                r.percent = r.text.trimmed().toDouble(&r.numeric);
-                r.kojiCd = q.value(4).toString();
-                r.saimokuCd = q.value(5).toString();
-                run->basis_.addHandSet(*m, q.value(1).toString(), r);
-                if (!r.kojiId.isEmpty())
-                    noteIn(run->firstRatioMonth_, r.kojiId, *m);
+                const Money v = moneyOf(q.value(2));
+                run.basis_.addAllocationTotal(*m, account, v, v);
             }
+            q.close();
         }
-        // Lines by line item and month, then discounts by sub-account and month: each row's share
-        // is rounded on its own, so the order is fixed.
-        std::stable_sort(run->common_.begin(), run->common_.end(), [](const CommonRow& a, const CommonRow& b) {
-            return std::tie(a.discount, a.saimokuId, a.hojoKamokuId, a.month, a.kamokuId) <
-                   std::tie(b.discount, b.saimokuId, b.hojoKamokuId, b.month, b.kamokuId);
-        });
-        run->basis_.finish();
-        run->shareOut();
     }
-    return run;
+    run.basis_.useAllocationTotals();
+}
+
+// Every project's discounts walked along their index as the lines are; the common project's by
+// sub-account apart (an expression among the keys would make the database sort them all).
+void CostRun::Loader::readEveryDiscount()
+{
+    monthlySlipSums(
+        conn, range, [this](const SlipSum& row) { addDiscount(row.kojiId, row.month, row.kamokuId, row.net, row.gross); },
+        true);
+    sql::Query q(conn, commonDiscountSql());
+    openWithCommon(q, range);
+    while (q.next()) {
+        const auto m = monthOf(q.value(1));
+        if (!m)
+            continue;
+        const QString kamoku = q.value(2).toString();
+        const Money net = moneyOf(q.value(4)), gross = moneyOf(q.value(5));
+        commonRow(*m, kamoku, QString(), q.value(3).toString(), true, net, gross);
+        addDiscount(CommonProject, *m, kamoku, net, gross);
+    }
+}
+
+// The project's (or every project's) own lines or discounts, by month and account (and work type);
+// with the common cost, discounts also give the common discount rows.
+void CostRun::Loader::readOwn(bool discounts)
+{
+    const bool commonKeys = discounts && withCommon;
+    sql::Query q(conn, ownSql(discounts, options.byWorkType, commonKeys, oneProject));
+    q.setReadOnly(true);
+    bindRange(q, range);
+    if (oneProject)
+        q.setParam(QStringLiteral("KOJI_ID"), options.onlyProject);
+    if (commonKeys && oneProject)
+        q.setParam(QStringLiteral("COMMON"), CommonProject);
+    q.open();
+    const int k = commonKeys || !oneProject ? 1 : 0;  // the project's column, else the asked project
+    const int c = k + (options.byWorkType ? 3 : 2);
+    const int amounts = c + (commonKeys ? 1 : 0);
+    while (q.next()) {
+        const QString koji = k ? q.value(0).toString() : options.onlyProject;
+        const auto m = monthOf(q.value(k));
+        if (koji.isEmpty() || !m)
+            continue;
+        const int acc = accountIndex(q.value(k + 1).toString());
+        Money net = moneyOf(q.value(amounts)), gross = moneyOf(q.value(amounts + 1));
+        if (commonKeys && koji == CommonProject)
+            commonRow(*m, q.value(k + 1).toString(), QString(), q.value(c).toString(), true, net, gross);
+        if (!wanted(koji))
+            continue;
+        noteMonth(koji, *m);
+        if (acc < 0)
+            continue;
+        if (narrow && !discounts)
+            run.basis_.addSlipSum(koji, *m, acc, net, gross);
+        const QString kosyu = options.byWorkType ? q.value(k + 2).toString() : QString();
+        run.own_[koji].push_back(discounts ? Cell{*m, acc, kosyu, -net, -gross} : Cell{*m, acc, kosyu, net, gross});
+    }
+}
+
+// The first row of a month, line item and project counts, as the ratios are ordered.
+void CostRun::Loader::readHandSetRatios()
+{
+    sql::Query q(conn, QStringLiteral("SELECT R.SYUKEI_DATE, R.SAIMOKU_ID, R.KOJI_ID, R.HAIFU_RITSU, K.KOJI_CD, S.SAIMOKU_CD"
+                                      " FROM T_HAIFU R LEFT JOIN T_KOJI K ON K.KOJI_ID = R.KOJI_ID"
+                                      " LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = R.SAIMOKU_ID"
+                                      " WHERE R.SYUKEI_DATE >= :S_DATE AND R.SYUKEI_DATE <= :E_DATE"
+                                      " ORDER BY R.SYUKEI_DATE, R.SAIMOKU_ID, R.KOJI_ID"));
+    q.setReadOnly(true);
+    bindRange(q, range);
+    q.open();
+    while (q.next()) {
+        const auto m = monthOf(q.value(0));
+        if (!m)
+            continue;
+        HandSetRatio r;
+        r.kojiId = q.value(2).toString();
+        r.text = q.value(3).toString();
+        r.percent = r.text.trimmed().toDouble(&r.numeric);
+        r.kojiCd = q.value(4).toString();
+        r.saimokuCd = q.value(5).toString();
+        run.basis_.addHandSet(*m, q.value(1).toString(), r);
+        if (!r.kojiId.isEmpty())
+            noteIn(run.firstRatioMonth_, r.kojiId, *m);
+    }
 }
 
 namespace {
@@ -423,7 +487,7 @@ struct BasisKey {
 
 struct RowBasis {
     std::vector<std::pair<int, Ratio>> takers;  // project index, ratio giving a share
-    Ratio rest;
+    Ratio unallocatable;  // the whole row when nothing can take it
 };
 
 // A project's shares by month offset; touched marks the months it took a share in.
@@ -484,7 +548,7 @@ void CostRun::shareOut()
                     take(koji, basis_.ratio(row.month, row.saimokuId, row.anbunAccount, koji));
             else
                 basis_.forEachAutomatic(row.month, row.anbunAccount, take);
-            rb.rest = basis_.remainder(row.month, row.saimokuId, row.anbunAccount);
+            rb.unallocatable = basis_.unallocatable(row.month, row.saimokuId, row.anbunAccount);
             b = bases.insert(key, std::move(rb));
         }
 
@@ -502,8 +566,8 @@ void CostRun::shareOut()
             s.gross[row.account] += AllocationBasis::share(gross, r);
         }
         Amounts& u = unallocatable_[row.month];
-        u.net[row.account] += AllocationBasis::share(net, b->rest);
-        u.gross[row.account] += AllocationBasis::share(gross, b->rest);
+        u.net[row.account] += AllocationBasis::share(net, b->unallocatable);
+        u.gross[row.account] += AllocationBasis::share(gross, b->unallocatable);
     }
 
     for (size_t p = 0; p < flat.size(); ++p) {

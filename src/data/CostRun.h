@@ -116,7 +116,8 @@ public:
 
     // Common lines less common discounts, per account.
     Amounts commonCost(MonthRange r) const;
-    // What no allocation project takes (per-share rounding aside): common cost = shares + this.
+    // The common cost that has no basis to be shared out by (AllocationBasis::unallocatable); what
+    // hand-set ratios under 100 % or a basis summing to 0 leave counts neither here nor in any share.
     Amounts unallocatable(MonthRange r) const;
 
     // The project's first month in the range by costStart: with a slip line or a payment discount, or an
@@ -131,6 +132,7 @@ public:
     QStringList projects() const;
 
 private:
+    struct Loader;
     CostRun() = default;
     struct Cell {
         int month;

@@ -1,6 +1,7 @@
 #include "CustomerBalances.h"
 
 #include "DMdb_uriage.h"
+#include "MemoryTable.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -29,16 +30,10 @@ Result compute(const TDM_db_uriage& module, const QString& custId, const QDate& 
 void fill(ClientDataSet& ds, const Result& result)
 {
     DisplaySuspender quiet(ds);
-    ds.close();
-    ds.setFilter(QString());
-    ds.setFiltered(false);
-    ds.setIndexFieldNames(QString());
-    ds.clearFieldDefs();
+    memorytable::reset(ds);
     auto add = [&](const char* name, FieldType type, int size = 0) -> Field& {
-        Field& f = ds.addField(FieldDef::inMemory(QString::fromLatin1(name), type, size));
-        if (type == FieldType::Double || type == FieldType::Money)
-            f.setDisplayFormat(u",0"_s);
-        return f;
+        const bool amount = type == FieldType::Double || type == FieldType::Money;
+        return memorytable::add(ds, QString::fromLatin1(name), type, size, amount ? u",0"_s : QString());
     };
     for (const char* f : {"KOJI_ID", "KOJI_CD", "K_ID", "K_CD", "K_KUBUN_ID", "K_KUBUN_CD"})
         add(f, FieldType::Text, 20);

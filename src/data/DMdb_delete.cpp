@@ -308,7 +308,10 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
     if (progress)
         progress->begin(int(steps.size()) + 1);
     try {
-        auto tx = conn_->startTransaction(kTransactionId_DMdb_delete);
+        // A stop or a cancel rolls it back at once, however much it deleted.
+        sql::TransactionOptions bulk;
+        bulk.undoLog = false;
+        auto tx = conn_->startTransaction(kTransactionId_DMdb_delete, bulk);
         int position = 0;
         for (const auto& step : steps) {
             step(*tx);
@@ -325,8 +328,10 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
         }
     } catch (const sql::DbError& e) {
         qWarning() << "deletion of old data:" << e.operation() << e.message() << e.sqlText();
-        result.status = Result::Status::Failed;
-        result.message = e.message();
+        // The program is stopping: rolled back as a cancel is.
+        result.status = e.kind() == sql::DbError::Kind::Cancelled ? Result::Status::Cancelled : Result::Status::Failed;
+        if (result.status == Result::Status::Failed)
+            result.message = e.message();
     }
     // Every index switched off is on again, whatever happened above.
     try {

@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <limits>
+#include <variant>
 #include <vector>
 
 TDM_db_import* DM_db_import = nullptr;
@@ -535,6 +536,152 @@ QHash<QString, TDM_db_import::Column> TDM_db_import::linkedColumns() const
     return columns;
 }
 
+namespace {
+
+// A parameter of the insert: its rule, and the file column linked to it (index -1: not linked).
+struct Bound {
+    QString name;
+    Rule rule;
+    QVariant fixed;
+    QString companyColumn;
+    int index = -1;
+    QString caption;  // the field's caption on the mapping row
+    int length = 0;   // import length in bytes (0: none)
+};
+
+// What every line needs, read once in the run's transaction: the next id, the codes taken, the
+// categories, the company's terms, the width of the short name (cut to its own column).
+struct LineNeeds {
+    qint64 nextId = 1;
+    QSet<QString> codes;
+    QHash<QString, QString> categories;
+    QVariantMap company;
+    int shortBytes = 0;
+};
+
+LineNeeds readLineNeeds(sql::Connection& conn, sql::Transaction& tx, const Kind& kind)
+{
+    const QString table = QString::fromLatin1(kind.table);
+    LineNeeds needs;
+    sql::Query q(conn);
+    q.setSql(u"EXECUTE PROCEDURE "_s + QString::fromLatin1(kind.idProcedure));
+    q.open(&tx);
+    const QVariant maxId = q.next() ? q.value(u"MAXID"_s) : QVariant();
+    q.close();
+    needs.nextId = maxId.isValid() ? maxId.toLongLong() + 1 : 1;
+
+    q.setSql(u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL"_s.arg(QString::fromLatin1(kind.codeColumn), table));
+    q.open(&tx);
+    while (q.next())
+        needs.codes.insert(q.value(0).toString());
+    q.close();
+
+    q.setSql(u"SELECT SYOZOKU_NAME, SYOZOKU_ID FROM %1 ORDER BY SYOZOKU_CD"_s.arg(QString::fromLatin1(kind.categoryTable)));
+    q.open(&tx);
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        if (!needs.categories.contains(name))
+            needs.categories.insert(name, q.value(1).toString());
+    }
+    q.close();
+
+    q.setSql(u"SELECT SHIMEBI, KESSAI_TSUKI, KESSAIBI, K_SHIMEBI, K_KESSAI_TSUKI, K_KESSAIBI FROM T_KAISYA"_s);
+    q.open(&tx);
+    if (q.next())
+        for (int i = 0; i < q.columnCount(); ++i)
+            needs.company.insert(q.column(i).name, q.value(i));
+    q.close();
+
+    q.setSql(u"SELECT %1 FROM %2 WHERE 1 = 0"_s.arg(QString::fromLatin1(kind.shortNameColumn), table));
+    q.open(&tx);
+    needs.shortBytes = q.column(0).byteLength;
+    q.close();
+    return needs;
+}
+
+// Why a record is refused: the first box's text (empty for an empty code) and the second's.
+struct Refusal {
+    QString reason;
+    QString message;
+};
+
+// One record's values, parameter by parameter in the order the rules run.
+struct RecordValues {
+    const Kind& kind;
+    LineNeeds& needs;
+    const QLocale locale = QLocale::system();
+    QVariant nameValue;  // the record's name, for its short name
+
+    // The value of b for the record read, or why the record is refused.
+    std::variant<QVariant, Refusal> value(const Bound& b, const CsvReader& reader, int line)
+    {
+        const bool isLinked = b.index >= 0;
+        const QString raw = isLinked ? reader.field(b.index) : QString();
+        const QString t = ImportRules::trimmed(raw);
+        auto cut = [&](const QString& s) { return b.length > 0 ? ImportRules::cutToBytes(s, b.length) : s; };
+        auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+        auto refuse = [&](const QString& reason) { return Refusal{reason, lineMessage(line, b.caption, raw)}; };
+        switch (b.rule) {
+        case Rule::Id:
+            return QVariant(TDM_db_m::formatId(needs.nextId));
+        case Rule::Code: {
+            // Upper case, as every code typed is stored: a code entry upper-cases what is typed and
+            // compares it byte for byte, so a lower-case code could never be typed.
+            const QString code = locale.toUpper(cut(t));
+            // A cell of blanks only is no code, where the table takes a record without one.
+            if (code.isEmpty() && !raw.isEmpty() && !kind.codeRequired)
+                return QVariant();
+            if (code.isEmpty())
+                return refuse(QString());
+            if (needs.codes.contains(code))
+                return refuse(u"No： %1 はすでに登録されています。"_s.arg(code));
+            needs.codes.insert(code);
+            return QVariant(code);
+        }
+        case Rule::Name:
+            nameValue = orNull(cut(t));
+            return nameValue;
+        case Rule::ShortName:
+            return nameValue.isValid() ? QVariant(ImportRules::cutToBytes(nameValue.toString(), needs.shortBytes)) : QVariant();
+        case Rule::Text:
+            return orNull(cut(t));
+        case Rule::Category:
+            return t.isEmpty() || !needs.categories.contains(t) ? QVariant() : QVariant(needs.categories.value(t));
+        case Rule::Day:
+            return ImportRules::day(t);
+        case Rule::Month:
+            return ImportRules::month(t);
+        case Rule::VendorDay:
+            return !isLinked || raw.isEmpty() ? needs.company.value(b.companyColumn) : ImportRules::day(t);
+        case Rule::VendorMonth:
+            return !isLinked || raw.isEmpty() ? needs.company.value(b.companyColumn) : ImportRules::month(t);
+        case Rule::Company:
+            return needs.company.value(b.companyColumn);
+        case Rule::PayableClass:
+            return ImportRules::payableClass(t);
+        case Rule::Flag:
+            return t.isEmpty() ? QVariant() : QVariant(u"●"_s);
+        case Rule::Amount: {
+            const std::optional<Money> m = ImportRules::amount(t);
+            if (!m)
+                return refuse(u"'%1' は数値として認識できません。"_s.arg(t));
+            return m->isNull() ? QVariant() : QVariant::fromValue(*m);
+        }
+        case Rule::Date: {
+            const std::optional<QDate> d = ImportRules::date(t);
+            if (!d)
+                return refuse(u"'%1' は日付として認識できません。"_s.arg(t));
+            return d->isValid() ? QVariant(*d) : QVariant();
+        }
+        case Rule::Fixed:
+            return b.fixed;
+        }
+        return QVariant();
+    }
+};
+
+}  // namespace
+
 TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress* progress)
 {
     Result result;
@@ -558,34 +705,26 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         result.status = Result::Status::Busy;
         return result;
     }
-    sql::Query& ins = this->*kind->insert;
-    const QString table = QString::fromLatin1(kind->table);
-    const QString codeName = QString::fromLatin1(kind->codeColumn);
 
-    // Per parameter: its name, rule, and the file column linked to it.
-    struct Bound {
-        QString name;
-        Rule rule;
-        QVariant fixed;
-        QString companyColumn;
-        Column column;  // index -1: not linked
-    };
+    // Per parameter: its rule, and the file column linked to it.
     std::vector<Bound> params;
     for (const Param& p : kind->params) {
-        Bound b{p.name, p.rule, {}, {}, {}};
+        Bound b{p.name, p.rule, {}, {}};
         if (p.rule == Rule::Fixed)
             b.fixed = QString::fromUtf8(p.value);
         else if (p.value)
             b.companyColumn = QString::fromLatin1(p.value);
-        b.column = linked.value(b.name);
         // Never read from the file whatever the links say.
-        if (p.rule == Rule::Id || p.rule == Rule::ShortName || p.rule == Rule::Fixed || p.rule == Rule::Company)
-            b.column = Column{};
+        const bool fromFile = !(p.rule == Rule::Id || p.rule == Rule::ShortName || p.rule == Rule::Fixed || p.rule == Rule::Company);
+        if (const auto c = linked.constFind(b.name); fromFile && c != linked.cend()) {
+            b.index = c->index;
+            b.caption = c->caption;
+            b.length = c->length;
+        }
         params.push_back(b);
     }
 
-    int records = 0;  // records read
-    int line = 0;     // the file's line where the current record begins
+    int line = 0;  // the file's line where the current record begins
     auto failed = [&result](int at, const QString& reason, const QString& message) {
         result.status = Result::Status::LineFailed;
         result.line = at;
@@ -594,156 +733,42 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         return result;
     };
     try {
-        auto tx = conn_->startTransaction(kTransactionId_DMdb_import);
-
-        // What every line needs, read once: the last id, the codes taken, the categories, the company's terms.
-        sql::Query q(*conn_);
-        q.setSql(u"EXECUTE PROCEDURE "_s + QString::fromLatin1(kind->idProcedure));
-        q.open(tx.get());
-        const QVariant maxId = q.next() ? q.value(u"MAXID"_s) : QVariant();
-        q.close();
-        qint64 nextId = maxId.isValid() ? maxId.toLongLong() + 1 : 1;
-
-        QSet<QString> codes;
-        q.setSql(u"SELECT %1 FROM %2 WHERE %1 IS NOT NULL"_s.arg(codeName, table));
-        q.open(tx.get());
-        while (q.next())
-            codes.insert(q.value(0).toString());
-        q.close();
-
-        QHash<QString, QString> categories;
-        q.setSql(u"SELECT SYOZOKU_NAME, SYOZOKU_ID FROM %1 ORDER BY SYOZOKU_CD"_s.arg(QString::fromLatin1(kind->categoryTable)));
-        q.open(tx.get());
-        while (q.next()) {
-            const QString name = q.value(0).toString();
-            if (!categories.contains(name))
-                categories.insert(name, q.value(1).toString());
-        }
-        q.close();
-
-        QVariantMap company;
-        q.setSql(u"SELECT SHIMEBI, KESSAI_TSUKI, KESSAIBI, K_SHIMEBI, K_KESSAI_TSUKI, K_KESSAIBI FROM T_KAISYA"_s);
-        q.open(tx.get());
-        if (q.next())
-            for (int i = 0; i < q.columnCount(); ++i)
-                company.insert(q.column(i).name, q.value(i));
-        q.close();
-
-        // The short name is cut to its own column, whose width the database tells.
-        q.setSql(u"SELECT %1 FROM %2 WHERE 1 = 0"_s.arg(QString::fromLatin1(kind->shortNameColumn), table));
-        q.open(tx.get());
-        const int shortBytes = q.column(0).byteLength;
-        q.close();
-
+        // A stop or a cancel rolls it back at once, however much it wrote.
+        sql::TransactionOptions bulk;
+        bulk.undoLog = false;
+        auto tx = conn_->startTransaction(kTransactionId_DMdb_import, bulk);
+        LineNeeds needs = readLineNeeds(*conn_, *tx, *kind);
         if (progress)
             progress->begin(recCount_);
+        sql::Query& ins = this->*kind->insert;
         ins.clearParams();
-        const QLocale locale = QLocale::system();
+        RecordValues values{*kind, needs};
         CsvReader reader(data_);
         if (titleLine_)
             reader.next();
-        QVariant nameValue;
+        int records = 0;
         try {
             while (reader.next()) {
                 ++records;
                 line = reader.line();
                 // A field too few or too many shifts every value after it: the record is refused.
-                if (reader.fieldCount() != columnCount_) {
+                if (reader.fieldCount() != columnCount_)
                     return failed(line, QString(), columnCountMessage(line, reader.fieldCount(), columnCount_, titleLine_));
-                }
                 for (const Bound& b : params) {
-                    const bool isLinked = b.column.index >= 0;
-                    const QString raw = isLinked ? reader.field(b.column.index) : QString();
-                    const QString t = ImportRules::trimmed(raw);
-                    auto cut = [&](const QString& s) { return b.column.length > 0 ? ImportRules::cutToBytes(s, b.column.length) : s; };
-                    auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-                    QVariant v;
-                    switch (b.rule) {
-                    case Rule::Id:
-                        v = TDM_db_m::formatId(nextId);
-                        break;
-                    case Rule::Code: {
-                        // Upper case, as every code typed is stored: a code entry upper-cases what is
-                        // typed and compares it byte for byte, so a lower-case code could never be typed.
-                        const QString code = locale.toUpper(cut(t));
-                        // A cell of blanks only is no code, where the table takes a record without one.
-                        if (code.isEmpty() && !raw.isEmpty() && !kind->codeRequired) {
-                            v = QVariant();
-                            break;
-                        }
-                        if (code.isEmpty()) {
-                            return failed(line, QString(), lineMessage(line, b.column.caption, raw));
-                        }
-                        if (codes.contains(code)) {
-                            return failed(line, u"No： %1 はすでに登録されています。"_s.arg(code), lineMessage(line, b.column.caption, raw));
-                        }
-                        codes.insert(code);
-                        v = code;
-                        break;
-                    }
-                    case Rule::Name:
-                        v = orNull(cut(t));
-                        nameValue = v;
-                        break;
-                    case Rule::ShortName:
-                        v = nameValue.isValid() ? QVariant(ImportRules::cutToBytes(nameValue.toString(), shortBytes)) : QVariant();
-                        break;
-                    case Rule::Text:
-                        v = orNull(cut(t));
-                        break;
-                    case Rule::Category:
-                        v = t.isEmpty() ? QVariant() : categories.contains(t) ? QVariant(categories.value(t)) : QVariant();
-                        break;
-                    case Rule::Day:
-                        v = ImportRules::day(t);
-                        break;
-                    case Rule::Month:
-                        v = ImportRules::month(t);
-                        break;
-                    case Rule::VendorDay:
-                        v = !isLinked || raw.isEmpty() ? company.value(b.companyColumn) : ImportRules::day(t);
-                        break;
-                    case Rule::VendorMonth:
-                        v = !isLinked || raw.isEmpty() ? company.value(b.companyColumn) : ImportRules::month(t);
-                        break;
-                    case Rule::Company:
-                        v = company.value(b.companyColumn);
-                        break;
-                    case Rule::PayableClass:
-                        v = ImportRules::payableClass(t);
-                        break;
-                    case Rule::Flag:
-                        v = t.isEmpty() ? QVariant() : QVariant(u"●"_s);
-                        break;
-                    case Rule::Amount: {
-                        const std::optional<Money> m = ImportRules::amount(t);
-                        if (!m) {
-                            return failed(line, u"'%1' は数値として認識できません。"_s.arg(t), lineMessage(line, b.column.caption, raw));
-                        }
-                        v = m->isNull() ? QVariant() : QVariant::fromValue(*m);
-                        break;
-                    }
-                    case Rule::Date: {
-                        const std::optional<QDate> d = ImportRules::date(t);
-                        if (!d) {
-                            return failed(line, u"'%1' は日付として認識できません。"_s.arg(t), lineMessage(line, b.column.caption, raw));
-                        }
-                        v = d->isValid() ? QVariant(*d) : QVariant();
-                        break;
-                    }
-                    case Rule::Fixed:
-                        v = b.fixed;
-                        break;
-                    }
-                    ins.setParam(b.name, v);
+                    auto v = values.value(b, reader, line);
+                    if (const auto* refused = std::get_if<Refusal>(&v))
+                        return failed(line, refused->reason, refused->message);
+                    ins.setParam(b.name, std::get<QVariant>(v));
                 }
                 try {
                     ins.exec(tx.get());
                 } catch (const sql::DbError& e) {
+                    if (e.kind() == sql::DbError::Kind::Cancelled)
+                        throw;
                     qWarning() << "import, line" << line << e.message();
                     return failed(line, e.message(), lineFailedMessage(line));
                 }
-                ++nextId;
+                ++needs.nextId;
                 if (progress && !progress->advance(records)) {
                     tx->rollback();
                     result.status = Result::Status::Cancelled;
@@ -757,10 +782,14 @@ TDM_db_import::Result TDM_db_import::IMPORT(const QString& kindName, RunProgress
         result.rows = records;
         // An import fills a table at once: the optimizer should know its indexes' new selectivity.
         tx.reset();
-        IndexStatistics::recompute(*conn_, {table});
+        IndexStatistics::recompute(*conn_, {QString::fromLatin1(kind->table)});
     } catch (const sql::DbError& e) {
         qWarning() << "import:" << e.operation() << e.message();
-        failed(line, e.message(), lineFailedMessage(std::max(line, 1)));
+        // The program is stopping: the run gave up, as if cancelled (its transaction rolled back).
+        if (e.kind() == sql::DbError::Kind::Cancelled)
+            result.status = Result::Status::Cancelled;
+        else
+            failed(line, e.message(), lineFailedMessage(std::max(line, 1)));
     }
     return result;
 }

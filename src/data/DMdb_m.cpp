@@ -7,7 +7,7 @@
 #include "PendingAttach.h"
 #include "ValidationError.h"
 
-#include <dataset/ApplyBatch.h>
+#include <dataset/SaveBatch.h>
 #include <platform/DateFormat.h>
 #include <platform/ConnectionString.h>
 #include <platform/DbCredentials.h>
@@ -81,11 +81,11 @@ QString TDM_db_m::formatId(qint64 n)
     return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
 }
 
-ClientDataSet* TDM_db_m::makeDataSet(const QString& sqlText, ClientDataSet::UpdateMode mode)
+ClientDataSet* TDM_db_m::makeDataSet(const QString& sqlText)
 {
     auto* ds = new ClientDataSet(&SQLC_DB, this);
     ds->setCommandText(sqlText);
-    ds->setUpdateMode(mode);
+    ds->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
     return ds;
 }
 
@@ -115,9 +115,7 @@ TDM_db_m::TDM_db_m(QObject* parent)
       SQLQ_ZIP_INSERT(SQLC_ZIP, QStringLiteral("INSERT INTO T_ZIP (ZIPCODE, TODOUHUKEN, SIKUTYOUSON, TYOUIKI) "
                                                "VALUES (:ZIPCODE, :TODOUHUKEN, :SIKUTYOUSON, :TYOUIKI)"))
 {
-    using Mode = ClientDataSet::UpdateMode;
-
-    // Edit datasets: one record each, selected by their parameter.
+    // Edit datasets: one record each, selected by their parameter, saved only as they were read.
     CDS_KAISYA = makeDataSet(QStringLiteral("SELECT * FROM T_KAISYA"));
     CDS_KAISYA->setUpdateTable(QStringLiteral("T_KAISYA"));
     CDS_KOJI_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI_KUBUN WHERE KOJI_KUBUN_ID2 IS NOT NULL ORDER BY KOJI_KUBUN_ID1"));
@@ -131,13 +129,13 @@ TDM_db_m::TDM_db_m(QObject* parent)
     CDS_SAIMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_SAIMOKU WHERE SAIMOKU_ID = :SAIMOKU_ID"));
     CDS_ZAISHITSU = makeDataSet(QStringLiteral("SELECT * FROM T_ZAISHITSU WHERE ZAI_ID = :ZAI_ID"));
     CDS_HINMEI = makeDataSet(QStringLiteral("SELECT * FROM T_HINMEI WHERE HIN_ID = :HIN_ID"));
-    CDS_GYOSYA = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID"), Mode::KeyOnly);
+    CDS_GYOSYA = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA WHERE GYOSYA_ID = :GYOSYA_ID"));
     CDS_G_KAMOKU = makeDataSet(QStringLiteral("SELECT * FROM T_GYOSYA_KAMOKU WHERE GYOSYA_ID = :GYOSYA_ID ORDER BY SAIMOKU_ID"));
     CDS_CUSTMOR = makeDataSet(QStringLiteral("SELECT * FROM T_CUSTMOR WHERE CUST_ID = :CUST_ID"));
     CDS_KOJI = makeDataSet(QStringLiteral("SELECT * FROM T_KOJI WHERE KOJI_ID = :KOJI_ID"));
     CDS_KOSYU = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU WHERE KOSYU_ID = :KOSYU_ID"));
     CDS_KOSYU_YOSAN = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU_YOSAN WHERE KOSYU_ID = :KOSYU_ID ORDER BY KAMOKU_ID, GYOSYA_ID"));
-    CDS_UKEOI = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU WHERE K_ID = :K_ID"), Mode::KeyOnly);
+    CDS_UKEOI = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU WHERE K_ID = :K_ID"));
     CDS_NYUKIN_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_NYUKIN_KUBUN WHERE N_KUBUN_ID = :N_KUBUN_ID"));
     CDS_TANI = makeDataSet(QStringLiteral("SELECT * FROM T_TANI WHERE TANI = :TANI"));
     CDS_K_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_KEIYAKU_KUBUN WHERE K_KUBUN_ID = :K_KUBUN_ID"));
@@ -148,8 +146,8 @@ TDM_db_m::TDM_db_m(QObject* parent)
     CDS_KOSYU_NAME = makeDataSet(QStringLiteral("SELECT * FROM T_KOSYU_NAME WHERE KOSYU_NAME = :KOSYU_NAME"));
     CDS_JYUTYU_KUBUN = makeDataSet(QStringLiteral("SELECT * FROM T_JYUTYU_KUBUN WHERE JYUTYU_KUBUN_ID = :JYUTYU_KUBUN_ID"));
     CDS_K_NAME = makeDataSet(QStringLiteral("SELECT * FROM T_K_NAME WHERE K_NAME = :K_NAME"));
-    CDS_K_FOLDER = makeDataSet(QStringLiteral("SELECT * FROM T_K_FOLDER WHERE K_FOLDER_ID = :K_FOLDER_ID"), Mode::KeyOnly);
-    CDS_LABEL = makeDataSet(QStringLiteral("SELECT * FROM T_LABEL"), Mode::KeyOnly);
+    CDS_K_FOLDER = makeDataSet(QStringLiteral("SELECT * FROM T_K_FOLDER WHERE K_FOLDER_ID = :K_FOLDER_ID"));
+    CDS_LABEL = makeDataSet(QStringLiteral("SELECT * FROM T_LABEL"));
 
     // List and work datasets (their screens replace the SQL before opening).
     CDS_Q_ZIP = new ClientDataSet(&SQLC_ZIP, this);
@@ -195,34 +193,27 @@ TDM_db_m::~TDM_db_m()
 
 bool TDM_db_m::saveRoutine(int transactionId, const std::vector<ClientDataSet*>& dataSets, const std::vector<FollowUp>& followUps)
 {
-    lastSaveFailure_ = ApplyResult::Kind::Other;
-    if (SQLC_DB.inTransaction())
-        return false;
-    try {
-        auto tx = SQLC_DB.startTransaction(transactionId);
-        ApplyBatch batch(*tx);  // declared after tx: it rolls back before the transaction goes
-        for (ClientDataSet* ds : dataSets)
-            batch.add(*ds);
-        const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            qInfo().noquote() << "save" << transactionId << "refused:" << r.message;
-            lastSaveFailure_ = r.kind;
-            return false;  // the batch rolls back; every log stays as cached
-        }
+    SaveBatch save(SQLC_DB, transactionId, QStringLiteral("save %1").arg(transactionId));
+    for (ClientDataSet* ds : dataSets)
+        save.add(*ds);
+    save.after([&](sql::Transaction& tx) {
         for (const FollowUp& f : followUps) {
             SQLQ_TMP.close();
             SQLQ_TMP.setSql(f.sql);
             SQLQ_TMP.clearParams();
             for (auto it = f.params.begin(); it != f.params.end(); ++it)
                 SQLQ_TMP.setParam(it.key(), it.value());
-            SQLQ_TMP.exec(tx.get());
+            SQLQ_TMP.exec(&tx);
         }
-        batch.commit();
-        lastSaveFailure_ = ApplyResult::Kind::None;
-        return true;
-    } catch (const sql::DbError& e) {
-        qInfo().noquote() << "save" << transactionId << "failed:" << e.message();
-        return false;
+    });
+    // Why it failed, for the screens that tell a duplicate apart; a conflict is thrown.
+    try {
+        const bool saved = save.run();
+        lastSaveFailure_ = save.failure();
+        return saved;
+    } catch (...) {
+        lastSaveFailure_ = save.failure();
+        throw;
     }
 }
 

@@ -328,7 +328,9 @@ public:
     QString ServerVersion;
     QString DbVersion;
 
-    // The shared patterns every save, delete and reservation routine follows.
+    // The shared patterns every save, delete and reservation routine follows. A save is a SaveBatch
+    // of the record's datasets: a record another user changed or deleted since it was read throws
+    // ApplyConflict after the rollback; any other failure answers false.
     struct FollowUp {
         QString sql;
         QVariantMap params;
@@ -349,7 +351,7 @@ signals:
     void versionRead(const QString& serverVersion, const QString& dbVersion);
 
 private:
-    ClientDataSet* makeDataSet(const QString& sqlText, ClientDataSet::UpdateMode mode = ClientDataSet::UpdateMode::WhereAll);
+    ClientDataSet* makeDataSet(const QString& sqlText);
     bool accActionInsertOk_ = false;
     bool lookupSuspended_ = false;
     bool hinNameMaskOn_ = false;

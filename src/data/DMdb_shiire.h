@@ -178,6 +178,7 @@ public:
     // account 430 in that month: its stored months, or all twelve new when none is stored. Rows come
     // only from here: an append from the grid is refused (a row without its month could not be saved).
     void ROUMU_SAGAKU_OPEN(const QDate& kisyu);
+    // The table's months as read (another user's save since throws ApplyConflict).
     bool ROUMU_SAGAKU_COMMIT();
 
     // --- company and partner values the rules read from the lookups
@@ -200,6 +201,8 @@ public:
     void CDS_SYUKKOAfterPost(ClientDataSet& ds);
     void CDS_ZAIKOCalcFields(ClientDataSet& ds);
     void CHK_STRTODATE(Field& field, const QString& text);
+    // The issue lines and their receipt, all as read: a receipt or issue another user changed since
+    // throws ApplyConflict after the rollback.
     bool SYUKKO_COMMIT();
     // The receipt line an issue slip number belongs to; empty when none.
     QString SYUKKO_RECEIPT_ID(const QString& syukkoGroupId);
@@ -234,6 +237,8 @@ public:
     // Opens the slip's three datasets and loads the receipt lines it hands on into CDS_UKETE_TMP.
     void KESSAI_OPEN(const QString& kesGroupId);
     void UKETE_TMP_LOAD();
+    // The slip's lines, discount lines and header as they were read (a slip another user changed or
+    // deleted since, or a receipt line another slip took, throws ApplyConflict after the rollback).
     bool KESSAI_COMMIT();
     bool KESSAI_DELETE(const QString& kesGroupId);
     // The text of a discount line id, and the order discount lines load in: plain numbers in numeric order.
@@ -273,6 +278,9 @@ public:
     // The unpaid list: a row per vendor with a column KESSAI1 … per kind of kinds (in that order), the
     // total row last (index SORT_ID;GYOSYA_CD).
     void MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c, const QList<std::pair<QString, QString>>& kinds);
+    // Set by that run: the vendors without a payable class (掛け区分) that the condition "である" left
+    // out although they have something to show; 0 under any other condition.
+    int MIHARAI_UNCLASSED = 0;
     // --- purchase ledger, monthly totals, trend table (DMdb_shiire_ledger.cpp)
     ClientDataSet* CDS_SHIIRETYO = nullptr;    // one vendor's ledger over a period
     ClientDataSet* CDS_TSUKI_SHIIRE = nullptr; // one vendor's months by payment kind
@@ -302,12 +310,21 @@ private:
     QString nextId(const QString& procedure);
     void createStockDataSets();
     void createDailyDataSets();  // DMdb_shiire_daily.cpp
-    void createPaymentDataSets();  // DMdb_shiire_kessai.cpp
+    void createPaymentDataSets();  // DMdb_shiire_kessai.cpp: the steps below
+    void createPaymentHeader();
+    void createPaymentLines();
+    void createDiscountLines();
+    void createPaymentSchedule();
+    void createPaymentLists();
+    // Releases the receipt lines the slip handed on when opened and marks those its lines pass on;
+    // a line another slip took meanwhile throws ApplyConflict.
+    void passReceiptLinesOn(sql::Transaction& tx);
     void createLedgerDataSets(); // DMdb_shiire_ledger.cpp
     ClientDataSet* newLedgerDataSet(QObject* owner);
     void calcLedger(ClientDataSet& ds, bool byDate, const QString& gyosyaId, const QDate& sDate, const QDate& eDate);
     // Writes a slip's lines and stamps the slip header on every line of the group, in one transaction
-    // (txNo); what names the slip in the log. False when refused or failed (nothing written).
+    // (txNo); what names the slip in the log. A slip changed or deleted by another user since it was
+    // read throws ApplyConflict; false when refused otherwise (nothing written).
     bool commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,
                          const QDate& denpyoDate, const QString& shimegoFlg, const char* what);
 

@@ -8,7 +8,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
-#include <dataset/ApplyBatch.h>
+#include <dataset/SaveBatch.h>
 #include <dataset/DataSetError.h>
 #include <dataset/DisplaySuspender.h>
 
@@ -355,21 +355,5 @@ bool TDM_db_shiire::ROUMU_SAGAKU_COMMIT()
     ClientDataSet* ds = CDS_ROUMU_SAGAKU;
     if (ds->state() != ClientDataSet::State::Browse)
         ds->post();
-    if (conn_->inTransaction())
-        return false;
-    try {
-        auto tx = conn_->startTransaction(0);
-        ApplyBatch batch(*tx);
-        batch.add(*ds);
-        const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            qInfo().noquote() << "labour table save refused:" << r.message;
-            return false;
-        }
-        batch.commit();
-        return true;
-    } catch (const sql::DbError& e) {
-        qInfo().noquote() << "labour table save failed:" << e.message();
-        return false;
-    }
+    return SaveBatch(*conn_, 0, u"labour table save"_s).add(*ds).run();
 }

@@ -16,7 +16,7 @@
 #include <data/DMdb_m.h>
 #include <data/DMdb_m_parts.h>
 #include <data/UiHooks.h>
-#include <dataset/ApplyBatch.h>
+#include <dataset/SaveBatch.h>
 #include <dataset/DataSetError.h>
 #include <dataset/DisplaySuspender.h>
 #include <sql/SqlError.h>
@@ -107,42 +107,98 @@ QString TDM_db_shiire::kesNebikiOrder()
     return u"CHAR_LENGTH(KES_NEBIKI_ID), KES_NEBIKI_ID"_s;
 }
 
+namespace {
+
+// A dataset of one payment slip's rows: saved only as it was read, as every record is.
+ClientDataSet* slipRows(sql::Connection* conn, QObject* owner, const QString& sqlText, const char* table, const char* key)
+{
+    auto* ds = new ClientDataSet(conn, owner);
+    ds->setCommandText(sqlText);
+    ds->setUpdateTable(n_DMdb_shiire_kessai(table));
+    ds->setKeyFields(n_DMdb_shiire_kessai(key));
+    ds->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
+    return ds;
+}
+
+void moneyFormats(ClientDataSet& ds, std::initializer_list<const char*> names)
+{
+    for (const char* m : names)
+        if (Field* f = ds.field(n_DMdb_shiire_kessai(m))) {
+            f->setDisplayFormat(u",0"_s);
+            f->setEditFormat(u"0"_s);
+        }
+}
+
+// A lookup field whose key field has the name of the looked-up dataset's key.
+void addLookup(ClientDataSet* ds, const char* name, const char* key, ClientDataSet* set, const char* result, int size)
+{
+    FieldDef d = FieldDef::lookup(n_DMdb_shiire_kessai(name), n_DMdb_shiire_kessai(key), set, n_DMdb_shiire_kessai(key),
+                                  n_DMdb_shiire_kessai(result));
+    d.size = size;
+    ds->addField(d);
+}
+
+void addSums(ClientDataSet* ds)
+{
+    for (const char* a : {"KESSAI", "TAX", "KESSAI_KOMI"})
+        ds->addField(FieldDef::aggregate(u"SUM_"_s + n_DMdb_shiire_kessai(a), u"SUM(%1)"_s.arg(n_DMdb_shiire_kessai(a))))
+            .setDisplayFormat(u",0"_s);
+}
+
+// The code and name of a row's id in a lookup, both empty when it is not there.
+QVariantList codeAndName(ClientDataSet* set, const char* key, const QString& id, const char* columns)
+{
+    if (!set || !set->isActive())
+        return {};
+    const QVariantList v = set->lookup(n_DMdb_shiire_kessai(key), {id}, n_DMdb_shiire_kessai(columns)).toList();
+    return v.size() == 2 ? v : QVariantList();
+}
+
+// The names of the projects and work types the discount lines were saved with.
+void fillDiscountNames(ClientDataSet& ds)
+{
+    DisplaySuspender quiet(ds);
+    auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
+    for (walk->first(); !walk->eof(); walk->next()) {
+        const QVariantList k = codeAndName(DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr, "KOJI_ID",
+                                           walk->fieldByName(u"KOJI_ID"_s).asString(), "KOJI_CD;KOJI_NAME_S");
+        const QVariantList w = codeAndName(DM_db_lookup ? DM_db_lookup->CDS_T_KOSYU : nullptr, "KOSYU_ID",
+                                           walk->fieldByName(u"KOSYU_ID"_s).asString(), "KOSYU_CD;KOSYU_NAME");
+        walk->edit();
+        walk->fieldByName(u"KOJI_CD"_s).setValue(k.value(0));
+        walk->fieldByName(u"KOJI_NAME_S"_s).setValue(k.value(1));
+        walk->fieldByName(u"KOSYU_CD"_s).setValue(w.value(0));
+        walk->fieldByName(u"KOSYU_NAME"_s).setValue(w.value(1));
+        walk->post();
+    }
+    ds.first();
+}
+
+}  // namespace
+
 void TDM_db_shiire::createPaymentDataSets()
 {
-    auto keyOnly = [this](const QString& sqlText, const char* table, const char* key) {
-        auto* ds = new ClientDataSet(conn_, this);
-        ds->setCommandText(sqlText);
-        ds->setUpdateTable(n_DMdb_shiire_kessai(table));
-        ds->setKeyFields(n_DMdb_shiire_kessai(key));
-        ds->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
-        return ds;
-    };
-    auto moneyFormats = [](ClientDataSet& ds, std::initializer_list<const char*> names) {
-        for (const char* m : names)
-            if (Field* f = ds.field(n_DMdb_shiire_kessai(m))) {
-                f->setDisplayFormat(u",0"_s);
-                f->setEditFormat(u"0"_s);
-            }
-    };
-    auto lookup = [](ClientDataSet* ds, const char* name, const char* key, ClientDataSet* set, const char* result, int size) {
-        FieldDef d = FieldDef::lookup(n_DMdb_shiire_kessai(name), n_DMdb_shiire_kessai(key), set, n_DMdb_shiire_kessai(key), n_DMdb_shiire_kessai(result));
-        d.size = size;
-        ds->addField(d);
-    };
-    auto sums = [](ClientDataSet* ds) {
-        for (const char* a : {"KESSAI", "TAX", "KESSAI_KOMI"})
-            ds->addField(FieldDef::aggregate(u"SUM_"_s + n_DMdb_shiire_kessai(a), u"SUM(%1)"_s.arg(n_DMdb_shiire_kessai(a)))).setDisplayFormat(u",0"_s);
-    };
+    createPaymentHeader();
+    createPaymentLines();
+    createDiscountLines();
+    // The receipt lines handed on when the slip was opened.
+    CDS_UKETE_TMP = new ClientDataSet(conn_, this);
+    CDS_UKETE_TMP->addField(FieldDef::data(u"N_SYU_ID"_s, FieldType::Text, 10));
+    createPaymentSchedule();
+    createPaymentLists();
+}
 
-    // ---- header
-    CDS_KES_MIDASHI = keyOnly(u"SELECT * FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :KES_GROUP_ID"_s, "T_KES_MIDASHI", "KES_GROUP_ID");
+void TDM_db_shiire::createPaymentHeader()
+{
+    CDS_KES_MIDASHI = slipRows(conn_, this, u"SELECT * FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :KES_GROUP_ID"_s, "T_KES_MIDASHI",
+                               "KES_GROUP_ID");
     if (DM_db_lookup) {
-        lookup(CDS_KES_MIDASHI, "GYOSYA_CD", "GYOSYA_ID", DM_db_lookup->CDS_T_GYOSYA, "GYOSYA_CD", 10);
-        lookup(CDS_KES_MIDASHI, "GYOSYA_NAME_S", "GYOSYA_ID", DM_db_lookup->CDS_T_GYOSYA, "GYOSYA_NAME_S", 40);
+        addLookup(CDS_KES_MIDASHI, "GYOSYA_CD", "GYOSYA_ID", DM_db_lookup->CDS_T_GYOSYA, "GYOSYA_CD", 10);
+        addLookup(CDS_KES_MIDASHI, "GYOSYA_NAME_S", "GYOSYA_ID", DM_db_lookup->CDS_T_GYOSYA, "GYOSYA_NAME_S", 40);
     }
     for (const char* m : {"NEBIKI_KOMI", "SAI", "SHIIRE_KOMI", "KURIKOSHI_KOMI", "MIHARAI_KOMI"})
         CDS_KES_MIDASHI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(m), FieldType::Money));
-    CDS_KES_MIDASHI->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
+    CDS_KES_MIDASHI->afterOpen.add([this](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI", "NEBIKI_KOMI", "SAI", "SHIIRE_KOMI", "KURIKOSHI_KOMI", "MIHARAI_KOMI"});
         ds.fieldByName(u"KES_GROUP_ID"_s).onGetText = [](const Field& x, bool display) {
             return display ? GROUP_IDGetText(x.value()) : x.asString();
@@ -152,19 +208,22 @@ void TDM_db_shiire::createPaymentDataSets()
         g.onSetText = [this](Field& x, const QString& t) { GYOSYA_IDSetText(x, t); };
         ds.fieldByName(u"KESSAI_DATE"_s).onSetText = [this](Field& x, const QString& t) { CHK_STRTODATE(x, t); };
     });
+}
 
-    // ---- payment lines
-    CDS_KES_SYU = keyOnly(u"SELECT * FROM T_KES_SYU WHERE KES_GROUP_ID = :KES_GROUP_ID ORDER BY KES_SYU_ID"_s, "T_KES_SYU", "KES_SYU_ID");
+void TDM_db_shiire::createPaymentLines()
+{
+    CDS_KES_SYU = slipRows(conn_, this, u"SELECT * FROM T_KES_SYU WHERE KES_GROUP_ID = :KES_GROUP_ID ORDER BY KES_SYU_ID"_s,
+                           "T_KES_SYU", "KES_SYU_ID");
     if (DM_db_lookup) {
         ClientDataSet* kinds = DM_db_lookup->CDS_T_KESSAI_KUBUN;
-        lookup(CDS_KES_SYU, "KES_KUBUN_CD", "KES_KUBUN_ID", kinds, "KES_KUBUN_CD", 10);
-        lookup(CDS_KES_SYU, "KES_KUBUN", "KES_KUBUN_ID", kinds, "KES_KUBUN", 40);
+        addLookup(CDS_KES_SYU, "KES_KUBUN_CD", "KES_KUBUN_ID", kinds, "KES_KUBUN_CD", 10);
+        addLookup(CDS_KES_SYU, "KES_KUBUN", "KES_KUBUN_ID", kinds, "KES_KUBUN", 40);
         for (const char* flag : {"MAWASHI_FLG", "SHITE_FLG", "J_DENSAI_FLG", "H_DENSAI_FLG"})
-            lookup(CDS_KES_SYU, flag, "KES_KUBUN_ID", kinds, flag, 2);
+            addLookup(CDS_KES_SYU, flag, "KES_KUBUN_ID", kinds, flag, 2);
     }
-    sums(CDS_KES_SYU);
+    addSums(CDS_KES_SYU);
     CDS_KES_SYU->afterOpen.add(&entryranges::declare);
-    CDS_KES_SYU->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
+    CDS_KES_SYU->afterOpen.add([this](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         ds.fieldByName(u"KES_KUBUN_ID"_s).onChange = [this](Field& x) { CDS_KES_SYUKES_KUBUN_IDChange(x); };
         ds.fieldByName(u"KESSAI_KOMI"_s).onChange = [this](Field&) { checkPaymentTotals(); };
@@ -188,21 +247,23 @@ void TDM_db_shiire::createPaymentDataSets()
     CDS_KES_SYU->beforePost.add([this](ClientDataSet& ds) { CDS_KES_SYUBeforePost(ds); });
     CDS_KES_SYU->afterPost.add([this](ClientDataSet&) { CDS_KES_SYUAfterPost(); });
     CDS_KES_SYU->afterDelete.add([this](ClientDataSet&) { CDS_KES_SYUAfterPost(); });
+}
 
-    // ---- discount lines
-    CDS_KES_NEBIKI = keyOnly(u"SELECT * FROM T_KES_NEBIKI WHERE KES_GROUP_ID = :KES_GROUP_ID ORDER BY "_s + kesNebikiOrder(),
-                             "T_KES_NEBIKI", "KES_NEBIKI_ID");
+void TDM_db_shiire::createDiscountLines()
+{
+    CDS_KES_NEBIKI = slipRows(conn_, this, u"SELECT * FROM T_KES_NEBIKI WHERE KES_GROUP_ID = :KES_GROUP_ID ORDER BY "_s + kesNebikiOrder(),
+                              "T_KES_NEBIKI", "KES_NEBIKI_ID");
     for (const auto& [name, size] : {std::pair{"KOJI_CD", 10}, std::pair{"KOJI_NAME_S", 400}, std::pair{"KOSYU_CD", 10},
                                      std::pair{"KOSYU_NAME", 200}})
         CDS_KES_NEBIKI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(name), FieldType::Text, size));
     if (DM_db_lookup) {
-        lookup(CDS_KES_NEBIKI, "KAMOKU_NAME", "KAMOKU_ID", DM_db_lookup->CDS_T_KAMOKU, "KAMOKU_NAME", 40);
-        lookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_CD", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_CD", 10);
-        lookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_NAME", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_NAME", 120);
+        addLookup(CDS_KES_NEBIKI, "KAMOKU_NAME", "KAMOKU_ID", DM_db_lookup->CDS_T_KAMOKU, "KAMOKU_NAME", 40);
+        addLookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_CD", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_CD", 10);
+        addLookup(CDS_KES_NEBIKI, "HOJO_KAMOKU_NAME", "HOJO_KAMOKU_ID", DM_db_lookup->CDS_T_HOJO_KAMOKU, "HOJO_KAMOKU_NAME", 120);
     }
-    sums(CDS_KES_NEBIKI);
+    addSums(CDS_KES_NEBIKI);
     CDS_KES_NEBIKI->afterOpen.add(&entryranges::declare);
-    CDS_KES_NEBIKI->afterOpen.add([this, moneyFormats](ClientDataSet& ds) {
+    CDS_KES_NEBIKI->afterOpen.add([this](ClientDataSet& ds) {
         moneyFormats(ds, {"KESSAI", "TAX", "KESSAI_KOMI"});
         Field& koji = ds.fieldByName(u"KOJI_ID"_s);
         koji.onGetText = [this](const Field& x, bool) { return KOJI_IDGetText(x); };
@@ -224,38 +285,16 @@ void TDM_db_shiire::createPaymentDataSets()
         ds.fieldByName(u"TAX_RITSU"_s).onChange = [this](Field& x) { CDS_KES_NEBIKIKESSAI_KOMIChange(x); };
         ds.fieldByName(u"TAX"_s).onChange = [this](Field& x) { CDS_KES_NEBIKITAXChange(x); };
         dmparts::labelFields(ds, {{"KESSAI_KOMI", "値引金額"}, {"TAX", "税抜金額"}, {"TAX_RITSU", "税率"}});
-        // The names of the projects and work types the lines were saved with.
-        DisplaySuspender quiet(ds);
-        auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
-        for (walk->first(); !walk->eof(); walk->next()) {
-            QVariantList k = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI->isActive()
-                                                ? DM_db_lookup->CDS_T_KOJI->lookup(u"KOJI_ID"_s, {walk->fieldByName(u"KOJI_ID"_s).asString()},
-                                                                                   u"KOJI_CD;KOJI_NAME_S"_s).toList()
-                                                : QVariantList()
-                                          : QVariantList();
-            QVariantList w = DM_db_lookup && DM_db_lookup->CDS_T_KOSYU->isActive()
-                                 ? DM_db_lookup->CDS_T_KOSYU->lookup(u"KOSYU_ID"_s, {walk->fieldByName(u"KOSYU_ID"_s).asString()},
-                                                                    u"KOSYU_CD;KOSYU_NAME"_s).toList()
-                                 : QVariantList();
-            walk->edit();
-            walk->fieldByName(u"KOJI_CD"_s).setValue(k.size() == 2 ? k.at(0) : QVariant());
-            walk->fieldByName(u"KOJI_NAME_S"_s).setValue(k.size() == 2 ? k.at(1) : QVariant());
-            walk->fieldByName(u"KOSYU_CD"_s).setValue(w.size() == 2 ? w.at(0) : QVariant());
-            walk->fieldByName(u"KOSYU_NAME"_s).setValue(w.size() == 2 ? w.at(1) : QVariant());
-            walk->post();
-        }
-        ds.first();
+        fillDiscountNames(ds);
     });
     CDS_KES_NEBIKI->onNewRecord.add([this](ClientDataSet& ds) { CDS_KES_NEBIKINewRecord(ds); });
     CDS_KES_NEBIKI->beforePost.add([this](ClientDataSet& ds) { CDS_KES_NEBIKIBeforePost(ds); });
     CDS_KES_NEBIKI->afterPost.add([this](ClientDataSet&) { CDS_KES_NEBIKIAfterPost(); });
     CDS_KES_NEBIKI->afterDelete.add([this](ClientDataSet&) { CDS_KES_NEBIKIAfterPost(); });
+}
 
-    // ---- the receipt lines handed on when the slip was opened
-    CDS_UKETE_TMP = new ClientDataSet(conn_, this);
-    CDS_UKETE_TMP->addField(FieldDef::data(u"N_SYU_ID"_s, FieldType::Text, 10));
-
-    // ---- payment schedule
+void TDM_db_shiire::createPaymentSchedule()
+{
     CDS_KESSAI_YOTEI = new ClientDataSet(conn_, this);
     CDS_KESSAI_YOTEI->setCommandText(
         u"SELECT G.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, G.GYOSYA_NAME_KANA, G.KUBUN, G.SYOZOKU_ID, S.SYOZOKU_CD, "
@@ -272,7 +311,24 @@ void TDM_db_shiire::createPaymentDataSets()
         CDS_KESSAI_YOTEI->addField(FieldDef::inMemory(n_DMdb_shiire_kessai(m), FieldType::Money)).setDisplayFormat(u",0.##"_s);
     CDS_KESSAI_YOTEI->onCalcFields.add([this](ClientDataSet& ds) { CDS_KESSAI_YOTEICalcFields(ds); });
 
-    // ---- result sets of the payment lists
+    // The schedule's sums per vendor.
+    SQLQ_YOTEI_SEIKYU.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KINGAKU FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
+                             "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition());
+    SQLQ_YOTEI_KESSAI.setSql(u"SELECT SUM(KESSAI_KOMI) AS KINGAKU FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
+                             "AND KESSAI_DATE > :S_DATE AND KESSAI_DATE <= :E_DATE"_s);
+    SQLQ_YOTEI_TEGATA.setSql(u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) AS KINGAKU "
+                             "FROM T_KES_SYU S JOIN T_KES_MIDASHI M ON M.KES_GROUP_ID = S.KES_GROUP_ID "
+                             "JOIN T_KESSAI_KUBUN K ON K.KES_KUBUN_ID = S.KES_KUBUN_ID "
+                             "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU <= :E_TEGATA_KIJITSU "
+                             "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
+    SQLQ_YOTEI_ZAN_S.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KURIKOSHI_S FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
+                            "AND DENPYO_DATE <= :S_DATE AND"_s + slip::vendorLineCondition());
+    SQLQ_YOTEI_ZAN_N.setSql(u"SELECT SUM(KESSAI_KOMI) AS KURIKOSHI_N FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
+                            "AND KESSAI_DATE <= :S_DATE"_s);
+}
+
+void TDM_db_shiire::createPaymentLists()
+{
     CDS_Q_KESSAI = new ClientDataSet(conn_, this);
     CDS_KESSAI_SYU = new ClientDataSet(conn_, this);
     CDS_KESSAI_SYU->addField(FieldDef::aggregate(u"SUM_KESSAI_KOMI"_s, u"SUM(KESSAI_KOMI)"_s)).setDisplayFormat(u",0"_s);
@@ -287,21 +343,6 @@ void TDM_db_shiire::createPaymentDataSets()
     CDS_SHITE = new ClientDataSet(conn_, this);
     CDS_SHITE->addField(FieldDef::aggregate(u"SUM_KESSAI_KOMI"_s, u"SUM(KESSAI_KOMI)"_s)).setDisplayFormat(u",0"_s);
     CDS_MIHARAI_ICHIRAN = new ClientDataSet(conn_, this);
-
-    // ---- the schedule's sums per vendor
-    SQLQ_YOTEI_SEIKYU.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KINGAKU FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                             "AND DENPYO_Y = :DENPYO_Y AND DENPYO_M = :DENPYO_M AND"_s + slip::vendorLineCondition());
-    SQLQ_YOTEI_KESSAI.setSql(u"SELECT SUM(KESSAI_KOMI) AS KINGAKU FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
-                             "AND KESSAI_DATE > :S_DATE AND KESSAI_DATE <= :E_DATE"_s);
-    SQLQ_YOTEI_TEGATA.setSql(u"SELECT M.GYOSYA_ID, S.TEGATA_KIJITSU, SUM(S.KESSAI_KOMI) AS KINGAKU "
-                             "FROM T_KES_SYU S JOIN T_KES_MIDASHI M ON M.KES_GROUP_ID = S.KES_GROUP_ID "
-                             "JOIN T_KESSAI_KUBUN K ON K.KES_KUBUN_ID = S.KES_KUBUN_ID "
-                             "WHERE S.TEGATA_KIJITSU >= :S_TEGATA_KIJITSU AND S.TEGATA_KIJITSU <= :E_TEGATA_KIJITSU "
-                             "GROUP BY M.GYOSYA_ID, S.TEGATA_KIJITSU ORDER BY M.GYOSYA_ID, S.TEGATA_KIJITSU"_s);
-    SQLQ_YOTEI_ZAN_S.setSql(u"SELECT SUM(KINGAKU_KOMI) AS KURIKOSHI_S FROM T_DENPYO WHERE GYOSYA_ID = :GYOSYA_ID "
-                            "AND DENPYO_DATE <= :S_DATE AND"_s + slip::vendorLineCondition());
-    SQLQ_YOTEI_ZAN_N.setSql(u"SELECT SUM(KESSAI_KOMI) AS KURIKOSHI_N FROM T_KES_MIDASHI WHERE GYOSYA_ID = :GYOSYA_ID "
-                            "AND KESSAI_DATE <= :S_DATE"_s);
 }
 
 // ---- reservation, open, save, delete ----------------------------------------------------------
@@ -364,71 +405,57 @@ void TDM_db_shiire::UKETE_TMP_LOAD()
 }
 
 // Releases the receipt lines of CDS_UKETE_TMP, marks those of the endorsed-note and transferred-
-// receivable lines and applies the three datasets in one transaction. A receipt line no longer held
-// (another slip took it) rolls everything back and throws ApplyConflict.
+// receivable lines and saves the slip's three datasets, all in one transaction. A receipt line no
+// longer held (another slip took it), or a slip another user changed or deleted since it was read,
+// rolls everything back and throws ApplyConflict.
 bool TDM_db_shiire::KESSAI_COMMIT()
 {
-    if (conn_->inTransaction())
+    SaveBatch save(*conn_, 30, u"payment save"_s);
+    save.add(*CDS_KES_NEBIKI).add(*CDS_KES_SYU).add(*CDS_KES_MIDASHI);
+    save.before([this](sql::Transaction& tx) { passReceiptLinesOn(tx); });
+    if (!save.run())
         return false;
-    try {
-        auto tx = conn_->startTransaction(30);
-        sql::Query release(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = NULL WHERE N_SYU_ID = :N_SYU_ID"_s);
-        if (CDS_UKETE_TMP->isActive()) {
-            auto used = CDS_UKETE_TMP->clone(ClientDataSet::CloneMode::ResetView);
-            for (used->first(); !used->eof(); used->next()) {
-                release.setParam(u"N_SYU_ID"_s, used->fieldByName(u"N_SYU_ID"_s).asString());
-                release.exec(tx.get());
-            }
-        }
-        // An instrument is passed on once: only a line still held takes the mark. One another slip
-        // took meanwhile (or that is gone) undoes the whole save.
-        sql::Query mark(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = :FLG WHERE N_SYU_ID = :N_SYU_ID "
-                                "AND TEGATA_SUMI_FLG IS NULL"_s);
-        {
-            auto walk = CDS_KES_SYU->clone(ClientDataSet::CloneMode::ResetView);
-            for (walk->first(); !walk->eof(); walk->next()) {
-                const QString id = walk->fieldByName(u"N_SYU_ID"_s).asString();
-                if (id.isEmpty())
-                    continue;
-                const QString kind = walk->fieldByName(u"KES_KUBUN_ID"_s).asString();
-                // A kind with both flags marks the line as transferred: the transfer is the last mark
-                // the line takes.
-                QString flag;
-                if (kindValue(kind, "J_DENSAI_FLG") == u"1")
-                    flag = u"譲渡"_s;
-                else if (kindValue(kind, "MAWASHI_FLG") == u"1")
-                    flag = u"回し手形"_s;
-                if (flag.isEmpty())
-                    continue;
-                mark.setParam(u"FLG"_s, flag);
-                mark.setParam(u"N_SYU_ID"_s, id);
-                if (mark.exec(tx.get()) != 1) {
-                    tx->rollback();
-                    qInfo().noquote() << "payment save refused: receipt line" << id << "is no longer held";
-                    throw ApplyConflict(u"T_NYUKIN_SYU "_s + id);
-                }
-            }
-        }
-        ApplyBatch batch(*tx);
-        batch.add(*CDS_KES_NEBIKI);
-        batch.add(*CDS_KES_SYU);
-        batch.add(*CDS_KES_MIDASHI);
-        const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            qInfo().noquote() << "payment save refused:" << r.message;
-            return false;
-        }
-        batch.commit();
-    } catch (const sql::DbError& e) {
-        qInfo().noquote() << "payment save failed:" << e.message();
-        // Another user's save holding the same receipt line.
-        if (e.kind() == sql::DbError::Kind::LockConflict)
-            throw ApplyConflict(e.message());
-        return false;
-    }
     // A second save from the same screen releases what this one handed on.
     UKETE_TMP_LOAD();
     return true;
+}
+
+void TDM_db_shiire::passReceiptLinesOn(sql::Transaction& tx)
+{
+    sql::Query release(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = NULL WHERE N_SYU_ID = :N_SYU_ID"_s);
+    if (CDS_UKETE_TMP->isActive()) {
+        auto used = CDS_UKETE_TMP->clone(ClientDataSet::CloneMode::ResetView);
+        for (used->first(); !used->eof(); used->next()) {
+            release.setParam(u"N_SYU_ID"_s, used->fieldByName(u"N_SYU_ID"_s).asString());
+            release.exec(&tx);
+        }
+    }
+    // An instrument is passed on once: only a line still held takes the mark. One another slip took
+    // meanwhile (or that is gone) undoes the whole save.
+    sql::Query mark(*conn_, u"UPDATE T_NYUKIN_SYU SET TEGATA_SUMI_FLG = :FLG WHERE N_SYU_ID = :N_SYU_ID "
+                            "AND TEGATA_SUMI_FLG IS NULL"_s);
+    auto walk = CDS_KES_SYU->clone(ClientDataSet::CloneMode::ResetView);
+    for (walk->first(); !walk->eof(); walk->next()) {
+        const QString id = walk->fieldByName(u"N_SYU_ID"_s).asString();
+        if (id.isEmpty())
+            continue;
+        const QString kind = walk->fieldByName(u"KES_KUBUN_ID"_s).asString();
+        // A kind with both flags marks the line as transferred: the transfer is the last mark the
+        // line takes.
+        QString flag;
+        if (kindValue(kind, "J_DENSAI_FLG") == u"1")
+            flag = u"譲渡"_s;
+        else if (kindValue(kind, "MAWASHI_FLG") == u"1")
+            flag = u"回し手形"_s;
+        if (flag.isEmpty())
+            continue;
+        mark.setParam(u"FLG"_s, flag);
+        mark.setParam(u"N_SYU_ID"_s, id);
+        if (mark.exec(&tx) != 1) {
+            qInfo().noquote() << "payment save refused: receipt line" << id << "is no longer held";
+            throw ApplyConflict(u"T_NYUKIN_SYU "_s + id);
+        }
+    }
 }
 
 bool TDM_db_shiire::KESSAI_DELETE(const QString& kesGroupId)

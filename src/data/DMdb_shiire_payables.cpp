@@ -566,6 +566,145 @@ bool TDM_db_shiire::KESSAI_YOTEI_EXECSQL(const payables::ScheduleConditions& c, 
 // ------------------------------------------------------------------------------------------------
 // Unpaid list
 
+namespace {
+
+// A vendor of the unpaid list as read; unclassed: one without a payable class that the class
+// condition "である" leaves out (read only to be counted).
+struct UnpaidVendor {
+    QVariant id, cd, name, kana, syozoku;
+    Money kaishi;
+    bool unclassed = false;
+};
+
+std::vector<UnpaidVendor> unpaidVendors(sql::Connection& conn, const Condition& kubun)
+{
+    // Under "である" the vendors without a class are read too: the list leaves them out, but says so.
+    const bool countUnclassed = kubun.on && !kubun.negated();
+    const QString where = countUnclassed ? u" AND (G.KUBUN = :KUBUN OR G.KUBUN IS NULL OR G.KUBUN = '') "_s
+                                         : classWhere(kubun);
+    sql::Query q(conn, u"SELECT G.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, G.GYOSYA_NAME_KANA, G.SYOZOKU_ID, "
+                       "G.KAISHI_ZANDAKA, G.KUBUN FROM T_GYOSYA G WHERE G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s +
+                           where + u"ORDER BY G.GYOSYA_ID"_s);
+    bindClass(q, kubun);
+    q.open();
+    std::vector<UnpaidVendor> vendors;
+    while (q.next())
+        vendors.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), moneyAt_payables(q, 5),
+                           countUnclassed && q.value(6).toString().isEmpty()});
+    q.close();
+    return vendors;
+}
+
+// The period's sums per vendor, over all vendors (the rows read only the listed ones): purchases and
+// payments before the period, purchases in it, and its payments per kind, the last place for what
+// falls in no kind column.
+struct UnpaidSums {
+    QHash<QString, Money> zanS, zanN, seikyu;
+    QHash<QString, std::vector<Money>> paid;
+};
+
+UnpaidSums unpaidSums(sql::Connection& conn, const payables::UnpaidConditions& c, const QList<std::pair<QString, QString>>& kinds)
+{
+    const QDateTime start = c.from.startOfDay(), after = c.to.addDays(1).startOfDay();
+    auto grouped = [&](const QString& text, bool period) {
+        QHash<QString, Money> out;
+        sql::Query q(conn, text);
+        q.setParam(u"S_DATE"_s, start);
+        if (period)
+            q.setParam(u"E_NEXT"_s, after);
+        addSums(q, out);
+        return out;
+    };
+    UnpaidSums s;
+    s.zanS = grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE AND"_s +
+                         slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s,
+                     false);
+    s.zanN = grouped(u"SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :S_DATE GROUP BY GYOSYA_ID"_s,
+                     false);
+    s.seikyu = grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO "
+                       "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT AND"_s +
+                           slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s,
+                       true);
+    QHash<QString, int> kindPos;
+    for (int k = 0; k < kinds.size(); ++k)
+        kindPos.insert(kinds[k].first, k);
+    // A line of a kind missing from the list, or a payment without kind lines (older or imported
+    // data) by its header, as the balances count it.
+    sql::Query q(conn, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, "
+                       "SUM(CASE WHEN S.KES_SYU_ID IS NULL THEN M.KESSAI_KOMI ELSE S.KESSAI_KOMI END) "
+                       "FROM T_KES_MIDASHI M LEFT JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
+                       "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT "
+                       "GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
+    q.setParam(u"S_DATE"_s, start);
+    q.setParam(u"E_NEXT"_s, after);
+    q.open();
+    while (q.next()) {
+        const auto k = kindPos.constFind(q.value(1).toString());
+        const Money m = moneyAt_payables(q, 2);
+        if (m.isNull())
+            continue;
+        std::vector<Money>& v = s.paid[q.value(0).toString()];
+        v.resize(size_t(kinds.size()) + 1);
+        const size_t at = k == kindPos.cend() ? size_t(kinds.size()) : size_t(*k);
+        v[at] = v[at].orZero() + m;
+    }
+    q.close();
+    return s;
+}
+
+// The list's fields; the amount fields' names in their order come back.
+QStringList defineUnpaidList(ClientDataSet& ds, qsizetype kinds)
+{
+    ds.clearFieldDefs();
+    for (const char* n : {"GYOSYA_ID", "GYOSYA_CD", "SYOZOKU_ID"})
+        ds.addField(FieldDef::inMemory(QString::fromLatin1(n), FieldType::Text, 10));
+    ds.addField(FieldDef::inMemory(u"GYOSYA_NAME_S"_s, FieldType::Text, 40));
+    ds.addField(FieldDef::inMemory(u"GYOSYA_NAME_KANA"_s, FieldType::Text, 200));
+    QStringList money{u"KAISHI_ZANDAKA"_s, u"KURIKOSHI_S"_s, u"KURIKOSHI_N"_s, u"KURIKOSHI"_s, u"SEIKYU"_s};
+    for (qsizetype k = 0; k < kinds; ++k)
+        money << u"KESSAI%1"_s.arg(k + 1);
+    money << u"KESSAI"_s << u"ZANDAKA"_s;
+    for (const QString& f : money)
+        ds.addField(FieldDef::inMemory(f, FieldType::Money)).setDisplayFormat(u",0"_s);
+    ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int32));
+    ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+    ds.createDataSet();
+    return money;
+}
+
+// A vendor's amounts in the order of defineUnpaidList: opening balance, carried purchases and
+// payments, carried balance, purchases, payments per kind, payments, balance.
+std::vector<Money> unpaidAmounts(const UnpaidVendor& v, const UnpaidSums& s, int kinds)
+{
+    const QString id = v.id.toString();
+    std::vector<Money> m(size_t(kinds) + 7);
+    m[0] = v.kaishi;
+    m[1] = s.zanS.value(id);
+    m[2] = s.zanN.value(id);
+    m[3] = v.kaishi.orZero() + m[1].orZero() - m[2].orZero();
+    m[4] = s.seikyu.value(id);
+    Money kessai = Money::zero();
+    if (const auto p = s.paid.constFind(id); p != s.paid.cend()) {
+        for (int k = 0; k < kinds; ++k) {
+            m[size_t(5 + k)] = (*p)[size_t(k)];
+            kessai = kessai + (*p)[size_t(k)].orZero();
+        }
+        kessai = kessai + (*p)[size_t(kinds)].orZero();
+    }
+    m[size_t(5 + kinds)] = kessai;
+    m[size_t(6 + kinds)] = m[3] + m[4].orZero() - kessai;
+    return m;
+}
+
+// CB_ZAN drops a vendor with nothing carried, bought, paid or owed.
+bool nothingToShow(const std::vector<Money>& m, int kinds)
+{
+    return m[3].orZero() == Money::zero() && m[4].orZero() == Money::zero() && m[size_t(5 + kinds)] == Money::zero() &&
+           m[size_t(6 + kinds)] == Money::zero();
+}
+
+}  // namespace
+
 void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
                                             const QList<std::pair<QString, QString>>& kinds)
 {
@@ -573,89 +712,11 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
     DisplaySuspender quiet(ds);
     ds.close();
     ds.setIndexFieldNames(QString());
+    MIHARAI_UNCLASSED = 0;
     try {
-        const QString vendorWhere =
-            u" G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s + classWhere(c.kubun);
-        struct Vendor {
-            QVariant id, cd, name, kana, syozoku;
-            Money kaishi;
-        };
-        std::vector<Vendor> vendors;
-        {
-            sql::Query q(*conn_, u"SELECT G.GYOSYA_ID, G.GYOSYA_CD, G.GYOSYA_NAME_S, G.GYOSYA_NAME_KANA, G.SYOZOKU_ID, "
-                                 "G.KAISHI_ZANDAKA FROM T_GYOSYA G WHERE"_s +
-                                     vendorWhere + u"ORDER BY G.GYOSYA_ID"_s);
-            bindClass(q, c.kubun);
-            q.open();
-            while (q.next())
-                vendors.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), moneyAt_payables(q, 5)});
-            q.close();
-        }
-        const QDateTime start = c.from.startOfDay(), after = c.to.addDays(1).startOfDay();
-        // Three sums per vendor and the payments per vendor and kind, over all vendors: the merge below
-        // reads only the listed vendors, so the sums need no join with the vendor conditions.
-        auto grouped = [&](const QString& text, bool period) {
-            QHash<QString, Money> out;
-            sql::Query q(*conn_, text);
-            q.setParam(u"S_DATE"_s, start);
-            if (period)
-                q.setParam(u"E_NEXT"_s, after);
-            addSums(q, out);
-            return out;
-        };
-        const QHash<QString, Money> zanS = grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO WHERE DENPYO_DATE < :S_DATE "
-                                                   "AND"_s + slip::vendorLineCondition() + u"GROUP BY GYOSYA_ID"_s,
-                                                   false);
-        const QHash<QString, Money> zanN = grouped(
-            u"SELECT GYOSYA_ID, SUM(KESSAI_KOMI) FROM T_KES_MIDASHI WHERE KESSAI_DATE < :S_DATE GROUP BY GYOSYA_ID"_s, false);
-        const QHash<QString, Money> seikyu =
-            grouped(u"SELECT GYOSYA_ID, SUM(KINGAKU_KOMI) FROM T_DENPYO "
-                    "WHERE DENPYO_DATE >= :S_DATE AND DENPYO_DATE < :E_NEXT AND"_s + slip::vendorLineCondition() +
-                        u"GROUP BY GYOSYA_ID"_s,
-                    true);
-        QHash<QString, int> kindPos;
-        for (int k = 0; k < kinds.size(); ++k)
-            kindPos.insert(kinds[k].first, k);
-        // Per kind, and last what falls in no kind column: a line of a kind missing from the list, or a
-        // payment without kind lines (older or imported data) by its header, as the balances count it.
-        QHash<QString, std::vector<Money>> paid;
-        {
-            sql::Query q(*conn_, u"SELECT M.GYOSYA_ID, S.KES_KUBUN_ID, "
-                                 "SUM(CASE WHEN S.KES_SYU_ID IS NULL THEN M.KESSAI_KOMI ELSE S.KESSAI_KOMI END) "
-                                 "FROM T_KES_MIDASHI M LEFT JOIN T_KES_SYU S ON S.KES_GROUP_ID = M.KES_GROUP_ID "
-                                 "WHERE M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT "
-                                 "GROUP BY M.GYOSYA_ID, S.KES_KUBUN_ID"_s);
-            q.setParam(u"S_DATE"_s, start);
-            q.setParam(u"E_NEXT"_s, after);
-            q.open();
-            while (q.next()) {
-                const auto k = kindPos.constFind(q.value(1).toString());
-                const Money m = moneyAt_payables(q, 2);
-                if (m.isNull())
-                    continue;
-                std::vector<Money>& v = paid[q.value(0).toString()];
-                v.resize(size_t(kinds.size()) + 1);
-                const size_t at = k == kindPos.cend() ? size_t(kinds.size()) : size_t(*k);
-                v[at] = v[at].orZero() + m;
-            }
-            q.close();
-        }
-
-        ds.clearFieldDefs();
-        for (const char* n : {"GYOSYA_ID", "GYOSYA_CD", "SYOZOKU_ID"})
-            ds.addField(FieldDef::inMemory(QString::fromLatin1(n), FieldType::Text, 10));
-        ds.addField(FieldDef::inMemory(u"GYOSYA_NAME_S"_s, FieldType::Text, 40));
-        ds.addField(FieldDef::inMemory(u"GYOSYA_NAME_KANA"_s, FieldType::Text, 200));
-        QStringList money{u"KAISHI_ZANDAKA"_s, u"KURIKOSHI_S"_s, u"KURIKOSHI_N"_s, u"KURIKOSHI"_s, u"SEIKYU"_s};
-        for (int k = 0; k < kinds.size(); ++k)
-            money << u"KESSAI%1"_s.arg(k + 1);
-        money << u"KESSAI"_s << u"ZANDAKA"_s;
-        for (const QString& f : money)
-            ds.addField(FieldDef::inMemory(f, FieldType::Money)).setDisplayFormat(u",0"_s);
-        ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int32));
-        ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
-        ds.createDataSet();
-
+        const std::vector<UnpaidVendor> vendors = unpaidVendors(*conn_, c.kubun);
+        const UnpaidSums sums = unpaidSums(*conn_, c, kinds);
+        const QStringList money = defineUnpaidList(ds, kinds.size());
         std::vector<Field*> mf;
         for (const QString& f : money)
             mf.push_back(&ds.fieldByName(f));
@@ -665,30 +726,17 @@ void TDM_db_shiire::MIHARAI_ICHIRAN_EXECSQL(const payables::UnpaidConditions& c,
         Field& fCd = ds.fieldByName(u"GYOSYA_CD"_s);
         Field& fName = ds.fieldByName(u"GYOSYA_NAME_S"_s);
         Field& fSort = ds.fieldByName(u"SORT_ID"_s);
-        for (const Vendor& v : vendors) {
-            const QString id = v.id.toString();
-            std::vector<Money> m(mf.size());
-            m[0] = v.kaishi;
-            m[1] = zanS.value(id);
-            m[2] = zanN.value(id);
-            m[3] = v.kaishi.orZero() + m[1].orZero() - m[2].orZero();
-            m[4] = seikyu.value(id);
-            Money kessai = Money::zero();
-            if (const auto p = paid.constFind(id); p != paid.cend()) {
-                for (int k = 0; k < nk; ++k) {
-                    m[size_t(5 + k)] = (*p)[size_t(k)];
-                    kessai = kessai + (*p)[size_t(k)].orZero();
-                }
-                kessai = kessai + (*p)[size_t(nk)].orZero();
+        for (const UnpaidVendor& v : vendors) {
+            const std::vector<Money> m = unpaidAmounts(v, sums, nk);
+            const bool hidden = c.hideEmpty && nothingToShow(m, nk);
+            if (v.unclassed) {
+                MIHARAI_UNCLASSED += hidden ? 0 : 1;
+                continue;
             }
-            m[size_t(5 + nk)] = kessai;
-            m[size_t(6 + nk)] = m[3] + m[4].orZero() - kessai;
             for (size_t i = 0; i < m.size(); ++i)
                 totals[i] = totals[i] + m[i].orZero();
-            // CB_ZAN drops a vendor with nothing carried, bought, paid or owed (after the total).
-            const bool empty = m[3].orZero() == Money::zero() && m[4].orZero() == Money::zero() &&
-                               kessai == Money::zero() && m[size_t(6 + nk)] == Money::zero();
-            if (c.hideEmpty && empty)
+            // The total counts the vendors CB_ZAN drops.
+            if (hidden)
                 continue;
             ds.append();
             fSort.setValue(0);

@@ -12,7 +12,7 @@
 #include <data/DMdb_m.h>
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
-#include <dataset/ApplyBatch.h>
+#include <dataset/SaveBatch.h>
 #include <dataset/DisplaySuspender.h>
 
 #include <QDebug>
@@ -58,8 +58,6 @@ const QString kListOrder =
 
 void TDM_db_shiire::createStockDataSets()
 {
-    // Issue lines are found by key alone; the receipt by all its values as read (Part of the save).
-    CDS_SYUKKO->setUpdateMode(ClientDataSet::UpdateMode::KeyOnly);
     CDS_SYUKKO->addField(FieldDef::inMemory(u"INI_DATE"_s, FieldType::Timestamp));
     for (const char* q : {"SUM_SU", "SUM_JYURYO"})
         CDS_SYUKKO->addField(FieldDef::aggregate(n_DMdb_shiire_stock(q), u"SUM(%1)"_s.arg(n_DMdb_shiire_stock(q + 4)))).setDisplayFormat(u",0.####"_s);
@@ -360,25 +358,9 @@ void TDM_db_shiire::CHK_STRTODATE(Field& field, const QString& text)
 
 bool TDM_db_shiire::SYUKKO_COMMIT()
 {
-    if (conn_->inTransaction())
-        return false;
-    try {
-        auto tx = conn_->startTransaction(32);
-        ApplyBatch batch(*tx);
-        // The issue lines first, then the receipt with its slip number and totals.
-        batch.add(*CDS_SYUKKO);
-        batch.add(*CDS_ZAIKO);
-        const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            qInfo().noquote() << "issue slip save refused:" << r.message;
-            return false;
-        }
-        batch.commit();
-        return true;
-    } catch (const sql::DbError& e) {
-        qInfo().noquote() << "issue slip save failed:" << e.message();
-        return false;
-    }
+    // The issue lines first, then the receipt with its slip number and totals; both as read, so that
+    // two users issuing from one receipt never write over each other.
+    return SaveBatch(*conn_, 32, u"issue slip save"_s).add(*CDS_SYUKKO).add(*CDS_ZAIKO).run();
 }
 
 // ------------------------------------------------------------------------------------------------

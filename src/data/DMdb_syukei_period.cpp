@@ -1,6 +1,7 @@
 // The period reports' runs: the projects and their figures from the one builder (PeriodRuns.h), the
 // rows written in memory, the common-cost and summary rows, the default order.
 #include "DMdb_syukei.h"
+#include "MemoryTable.h"
 #include "RunProgress.h"
 
 #include <dataset/ClientDataSet.h>
@@ -90,19 +91,10 @@ const QStringList& figureColumns()
     return c;
 }
 
-void reset(ClientDataSet& ds)
-{
-    ds.close();
-    ds.setFilter(QString());
-    ds.setFiltered(false);
-    ds.setIndexFieldNames(QString());
-    ds.clearFieldDefs();
-}
-
 // The project report's columns (the work-in-progress report with the receipts-to-cost ratio).
 void projectColumns(ClientDataSet& ds, const ProjectSet& set, bool sashihikiRitsu)
 {
-    reset(ds);
+    memorytable::reset(ds);
     integer(ds, u"SORT_ID"_s);
     integer(ds, u"KOJI_KOSYU_ID"_s);
     for (const char* n : {"KOJI_ID", "KOJI_CD", "KOJI_NAME_S", "KOJI_NAME_KANA", "CUST_ID", "CUST_CD", "CUST_NAME_S",
@@ -131,7 +123,7 @@ void projectColumns(ClientDataSet& ds, const ProjectSet& set, bool sashihikiRits
 // The customer report's working projects.
 void workColumns(ClientDataSet& ds, const ProjectSet& set)
 {
-    reset(ds);
+    memorytable::reset(ds);
     integer(ds, u"SORT_ID"_s);
     for (const char* n : {"KOJI_ID", "KOJI_CD", "KOJI_NAME_S", "KOJI_NAME_KANA", "CUST_ID", "CUST_CD", "CUST_NAME_S"})
         text(ds, QString::fromLatin1(n));
@@ -529,7 +521,7 @@ void rollUpColumns(ClientDataSet& ds, ClientDataSet& work, const ProjectSet& set
                    const QStringList& further)
 {
     workColumns(work, set);
-    reset(ds);
+    memorytable::reset(ds);
     integer(ds, u"SORT_ID"_s, FieldType::Int32, true);
     for (const QString& k : keys)
         text(ds, k);

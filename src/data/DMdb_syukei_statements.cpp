@@ -200,6 +200,185 @@ struct SubAccount {
     QString kamokuId, cd, name, anbunId;
 };
 
+// The month's bounds as the statement's reads bind them: from its first day to the next month's first.
+void openMonth(sql::Query& q, const QDate& S, const QDate& E)
+{
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("S_DATE"), QDateTime(S, QTime(0, 0)));
+    q.setParam(QStringLiteral("E_NEXT"), QDateTime(E.addDays(1), QTime(0, 0)));
+    q.open();
+}
+
+// Accounts and sub-accounts by id: the captions of the statement's rows.
+struct AccountNames {
+    QHash<QString, QString> kamoku;
+    QHash<QString, SubAccount> sub;
+
+    explicit AccountNames(sql::Connection& conn)
+    {
+        {
+            sql::Query q(conn, QStringLiteral("SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU"));
+            q.setReadOnly(true);
+            q.open();
+            while (q.next())
+                kamoku.insert(text(q.value(0)), text(q.value(1)));
+        }
+        sql::Query q(conn, QStringLiteral("SELECT HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD, HOJO_KAMOKU_NAME,"
+                                          " ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
+        q.setReadOnly(true);
+        q.open();
+        while (q.next())
+            sub.insert(text(q.value(0)), {text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))});
+    }
+
+    void describe(StatementRow& r, const QString& kamokuId, const QString& hojoId) const
+    {
+        r.kamokuId = kamokuId;
+        r.kamokuName = kamoku.value(kamokuId);
+        r.hojoId = hojoId;
+        const auto h = sub.constFind(hojoId);
+        if (h != sub.cend()) {
+            r.hojoCd = h->cd;
+            r.hojoName = h->name;
+            r.anbunId = h->anbunId;
+        }
+    }
+};
+
+// The monthly statement's rows as they are read: one cell per project column.
+struct MonthlyRows {
+    const AccountNames& names;
+    const QHash<QString, int>& column;  // project id -> column
+    size_t columns;
+    std::vector<StatementRow> rows;
+
+    // Line-item rows: every line item with lines in the month, whether or not the master knows it.
+    void addLineItems(sql::Connection& conn, const QDate& S, const QDate& E)
+    {
+        QHash<QString, size_t> rowOfItem;
+        sql::Query q(conn, QStringLiteral("SELECT D.KOJI_ID, D.SAIMOKU_ID, MAX(D.KAMOKU_ID), MAX(D.HOJO_KAMOKU_ID),"
+                                          " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU END),"
+                                          " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU_KOMI END),"
+                                          " MAX(S.SAIMOKU_ID), MAX(S.SAIMOKU_CD), MAX(S.SAIMOKU_NAME), MAX(S.KAMOKU_ID),"
+                                          " MAX(S.HOJO_KAMOKU_ID)"
+                                          " FROM T_DENPYO D LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = D.SAIMOKU_ID"
+                                          " WHERE D.SYUKEI_DATE >= :S_DATE AND D.SYUKEI_DATE < :E_NEXT"
+                                          " GROUP BY D.KOJI_ID, D.SAIMOKU_ID"));
+        openMonth(q, S, E);
+        while (q.next()) {
+            const QString item = text(q.value(1));
+            auto it = rowOfItem.find(item);
+            if (it == rowOfItem.end()) {
+                StatementRow r;
+                sizeCells(r, columns);
+                r.saimokuId = item;
+                if (!text(q.value(6)).isEmpty()) {
+                    names.describe(r, text(q.value(9)), text(q.value(10)));
+                    r.saimokuCd = text(q.value(7));
+                    r.saimokuName = text(q.value(8));
+                } else {
+                    // Lines on a line item the master lacks keep their own row, so the month adds up.
+                    names.describe(r, text(q.value(2)), text(q.value(3)));
+                    r.saimokuCd = item;
+                    r.saimokuName = item.isEmpty() ? QStringLiteral("（摘要なし）") : QStringLiteral("（未登録の摘要）");
+                }
+                it = rowOfItem.insert(item, rows.size());
+                rows.push_back(std::move(r));
+            }
+            const auto col = column.constFind(text(q.value(0)));
+            if (col == column.cend() || (q.isNull(4) && q.isNull(5)))
+                continue;
+            StatementRow& r = rows[*it];
+            r.net[size_t(*col)] = moneyOf(q.value(4));
+            r.gross[size_t(*col)] = moneyOf(q.value(5));
+        }
+    }
+
+    // Payment-discount rows, one per account and sub-account.
+    void addDiscounts(sql::Connection& conn, const QDate& S, const QDate& E)
+    {
+        QHash<QString, size_t> rowOfSub;
+        sql::Query q(conn, QStringLiteral("SELECT N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID, -SUM(N.KESSAI),"
+                                          " -SUM(N.KESSAI_KOMI) FROM T_KES_NEBIKI N"
+                                          " WHERE N.SYUKEI_DATE >= :S_DATE AND N.SYUKEI_DATE < :E_NEXT"
+                                          " GROUP BY N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID"));
+        openMonth(q, S, E);
+        while (q.next()) {
+            const auto col = column.constFind(text(q.value(0)));
+            if (col == column.cend())
+                continue;
+            const QString kamoku = text(q.value(1)), hojo = text(q.value(2));
+            const QString key = kamoku + QLatin1Char('\x1f') + hojo;
+            auto it = rowOfSub.find(key);
+            if (it == rowOfSub.end()) {
+                StatementRow r;
+                sizeCells(r, columns);
+                r.sortId = 1;
+                names.describe(r, kamoku, hojo);
+                r.saimokuId = TDM_db_syukei::SummaryId;
+                r.saimokuCd = TDM_db_syukei::LastCode;
+                r.saimokuName = QStringLiteral("支払値引");
+                it = rowOfSub.insert(key, rows.size());
+                rows.push_back(std::move(r));
+            }
+            rows[*it].net[size_t(*col)] = moneyOf(q.value(3));
+            rows[*it].gross[size_t(*col)] = moneyOf(q.value(4));
+        }
+    }
+
+    // Account, sub-account code, line-item code; a sub-account's discount row after its line items.
+    void sort()
+    {
+        std::stable_sort(rows.begin(), rows.end(), [](const StatementRow& a, const StatementRow& b) {
+            return std::tie(a.kamokuId, a.hojoCd, a.sortId, a.saimokuCd) < std::tie(b.kamokuId, b.hojoCd, b.sortId, b.saimokuCd);
+        });
+    }
+};
+
+// The monthly statement's dataset, empty, with its project columns.
+void makeMonthlyStatement(ClientDataSet& ds, const QList<StatementProject>& projects)
+{
+    makeStatement(ds,
+                  {{QStringLiteral("SORT_ID"), FieldType::Int32},
+                   {QStringLiteral("KAMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("KAMOKU_NAME"), FieldType::Text},
+                   {QStringLiteral("HOJO_KAMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("HOJO_KAMOKU_CD"), FieldType::Text},
+                   {QStringLiteral("HOJO_KAMOKU_NAME"), FieldType::Text},
+                   {QStringLiteral("ANBUN_KAMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("SAIMOKU_ID"), FieldType::Text},
+                   {QStringLiteral("SAIMOKU_CD"), FieldType::Text},
+                   {QStringLiteral("SAIMOKU_NAME"), FieldType::Text}},
+                  projects, QStringLiteral(",0"));
+}
+
+// The rows with anything booked, in their order.
+void writeMonthlyRows(ClientDataSet& ds, const StatementCells& cells, const std::vector<StatementRow>& rows)
+{
+    for (const StatementRow& r : rows) {
+        Money kei, keiKomi;
+        if (!rowTotals(r, kei, keiKomi))
+            continue;
+        ds.append();
+        ds.fieldByName(QStringLiteral("SORT_ID")).setValue(r.sortId);
+        auto put = [&](const char* name, const QString& v) {
+            if (!v.isEmpty())
+                ds.fieldByName(QString::fromLatin1(name)).setValue(v);
+        };
+        put("KAMOKU_ID", r.kamokuId);
+        put("KAMOKU_NAME", r.kamokuName);
+        put("HOJO_KAMOKU_ID", r.hojoId);
+        put("HOJO_KAMOKU_CD", r.hojoCd);
+        put("HOJO_KAMOKU_NAME", r.hojoName);
+        put("ANBUN_KAMOKU_ID", r.anbunId);
+        put("SAIMOKU_ID", r.saimokuId);
+        put("SAIMOKU_CD", r.saimokuCd);
+        put("SAIMOKU_NAME", r.saimokuName);
+        putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
+        ds.post();
+    }
+}
+
 }  // namespace
 
 // --- monthly cost statement
@@ -226,159 +405,17 @@ QList<StatementProject> TDM_db_syukei::TSUKI_GENKA_EXEC(const MonthlyCostConditi
     QHash<QString, int> column;
     for (int i = 0; i < projects.size(); ++i)
         column.insert(projects[i].kojiId, i);
-    const size_t n = size_t(projects.size());
 
-    auto bindMonth = [&](sql::Query& q) {
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("S_DATE"), QDateTime(S, QTime(0, 0)));
-        q.setParam(QStringLiteral("E_NEXT"), QDateTime(E.addDays(1), QTime(0, 0)));
-        q.open();
-    };
+    const AccountNames names(*conn_);
+    MonthlyRows read{names, column, size_t(projects.size()), {}};
+    read.addLineItems(*conn_, S, E);
+    read.addDiscounts(*conn_, S, E);
+    read.sort();
 
-    // Masters: sub-accounts with their account, accounts, line items.
-    QHash<QString, QString> kamokuNames;
-    {
-        sql::Query q(*conn_, QStringLiteral("SELECT KAMOKU_ID, KAMOKU_NAME FROM T_KAMOKU"));
-        q.setReadOnly(true);
-        q.open();
-        while (q.next())
-            kamokuNames.insert(text(q.value(0)), text(q.value(1)));
-    }
-    QHash<QString, SubAccount> subAccounts;
-    {
-        sql::Query q(*conn_, QStringLiteral("SELECT HOJO_KAMOKU_ID, KAMOKU_ID, HOJO_KAMOKU_CD, HOJO_KAMOKU_NAME,"
-                                            " ANBUN_KAMOKU_ID FROM T_HOJO_KAMOKU"));
-        q.setReadOnly(true);
-        q.open();
-        while (q.next())
-            subAccounts.insert(text(q.value(0)), {text(q.value(1)), text(q.value(2)), text(q.value(3)), text(q.value(4))});
-    }
-    auto setSubAccount = [&](StatementRow& r, const QString& kamokuId, const QString& hojoId) {
-        r.kamokuId = kamokuId;
-        r.kamokuName = kamokuNames.value(kamokuId);
-        r.hojoId = hojoId;
-        const auto h = subAccounts.constFind(hojoId);
-        if (h != subAccounts.cend()) {
-            r.hojoCd = h->cd;
-            r.hojoName = h->name;
-            r.anbunId = h->anbunId;
-        }
-    };
-
-    // Line-item rows: every line item with lines in the month, whether or not the master knows it.
-    std::vector<StatementRow> rows;
-    QHash<QString, size_t> rowOfItem;
-    {
-        sql::Query q(*conn_, QStringLiteral(
-                                 "SELECT D.KOJI_ID, D.SAIMOKU_ID, MAX(D.KAMOKU_ID), MAX(D.HOJO_KAMOKU_ID),"
-                                 " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU END),"
-                                 " SUM(CASE WHEN D.SYOKEI_FLG IS NULL THEN D.KINGAKU_KOMI END),"
-                                 " MAX(S.SAIMOKU_ID), MAX(S.SAIMOKU_CD), MAX(S.SAIMOKU_NAME), MAX(S.KAMOKU_ID),"
-                                 " MAX(S.HOJO_KAMOKU_ID)"
-                                 " FROM T_DENPYO D LEFT JOIN T_SAIMOKU S ON S.SAIMOKU_ID = D.SAIMOKU_ID"
-                                 " WHERE D.SYUKEI_DATE >= :S_DATE AND D.SYUKEI_DATE < :E_NEXT"
-                                 " GROUP BY D.KOJI_ID, D.SAIMOKU_ID"));
-        bindMonth(q);
-        while (q.next()) {
-            const QString item = text(q.value(1));
-            auto it = rowOfItem.find(item);
-            if (it == rowOfItem.end()) {
-                StatementRow r;
-                sizeCells(r, n);
-                r.saimokuId = item;
-                if (!text(q.value(6)).isEmpty()) {
-                    setSubAccount(r, text(q.value(9)), text(q.value(10)));
-                    r.saimokuCd = text(q.value(7));
-                    r.saimokuName = text(q.value(8));
-                } else {
-                    // Lines on a line item the master lacks keep their own row, so the month adds up.
-                    setSubAccount(r, text(q.value(2)), text(q.value(3)));
-                    r.saimokuCd = item;
-                    r.saimokuName = item.isEmpty() ? QStringLiteral("（摘要なし）") : QStringLiteral("（未登録の摘要）");
-                }
-                it = rowOfItem.insert(item, rows.size());
-                rows.push_back(std::move(r));
-            }
-            const auto col = column.constFind(text(q.value(0)));
-            if (col == column.cend() || (q.isNull(4) && q.isNull(5)))
-                continue;
-            StatementRow& r = rows[*it];
-            r.net[size_t(*col)] = moneyOf(q.value(4));
-            r.gross[size_t(*col)] = moneyOf(q.value(5));
-        }
-    }
-    // Payment-discount rows, one per account and sub-account.
-    {
-        QHash<QString, size_t> rowOfSub;
-        sql::Query q(*conn_, QStringLiteral("SELECT N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID, -SUM(N.KESSAI),"
-                                            " -SUM(N.KESSAI_KOMI) FROM T_KES_NEBIKI N"
-                                            " WHERE N.SYUKEI_DATE >= :S_DATE AND N.SYUKEI_DATE < :E_NEXT"
-                                            " GROUP BY N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID"));
-        bindMonth(q);
-        while (q.next()) {
-            const auto col = column.constFind(text(q.value(0)));
-            if (col == column.cend())
-                continue;
-            const QString kamoku = text(q.value(1)), hojo = text(q.value(2));
-            const QString key = kamoku + QLatin1Char('\x1f') + hojo;
-            auto it = rowOfSub.find(key);
-            if (it == rowOfSub.end()) {
-                StatementRow r;
-                sizeCells(r, n);
-                r.sortId = 1;
-                setSubAccount(r, kamoku, hojo);
-                r.saimokuId = SummaryId;
-                r.saimokuCd = LastCode;
-                r.saimokuName = QStringLiteral("支払値引");
-                it = rowOfSub.insert(key, rows.size());
-                rows.push_back(std::move(r));
-            }
-            rows[*it].net[size_t(*col)] = moneyOf(q.value(3));
-            rows[*it].gross[size_t(*col)] = moneyOf(q.value(4));
-        }
-    }
-    // Account, sub-account code, line-item code; a sub-account's discount row after its line items.
-    std::stable_sort(rows.begin(), rows.end(), [](const StatementRow& a, const StatementRow& b) {
-        return std::tie(a.kamokuId, a.hojoCd, a.sortId, a.saimokuCd) < std::tie(b.kamokuId, b.hojoCd, b.sortId, b.saimokuCd);
-    });
-
-    makeStatement(*CDS_TSUKI_GENKA,
-                  {{QStringLiteral("SORT_ID"), FieldType::Int32},
-                   {QStringLiteral("KAMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("KAMOKU_NAME"), FieldType::Text},
-                   {QStringLiteral("HOJO_KAMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("HOJO_KAMOKU_CD"), FieldType::Text},
-                   {QStringLiteral("HOJO_KAMOKU_NAME"), FieldType::Text},
-                   {QStringLiteral("ANBUN_KAMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("SAIMOKU_ID"), FieldType::Text},
-                   {QStringLiteral("SAIMOKU_CD"), FieldType::Text},
-                   {QStringLiteral("SAIMOKU_NAME"), FieldType::Text}},
-                  projects, QStringLiteral(",0"));
     ClientDataSet& ds = *CDS_TSUKI_GENKA;
+    makeMonthlyStatement(ds, projects);
     const StatementCells cells(ds, projects);
-    for (const StatementRow& r : rows) {
-        Money kei, keiKomi;
-        if (!rowTotals(r, kei, keiKomi))
-            continue;
-        ds.append();
-        ds.fieldByName(QStringLiteral("SORT_ID")).setValue(r.sortId);
-        auto put = [&](const char* name, const QString& v) {
-            if (!v.isEmpty())
-                ds.fieldByName(QString::fromLatin1(name)).setValue(v);
-        };
-        put("KAMOKU_ID", r.kamokuId);
-        put("KAMOKU_NAME", r.kamokuName);
-        put("HOJO_KAMOKU_ID", r.hojoId);
-        put("HOJO_KAMOKU_CD", r.hojoCd);
-        put("HOJO_KAMOKU_NAME", r.hojoName);
-        put("ANBUN_KAMOKU_ID", r.anbunId);
-        put("SAIMOKU_ID", r.saimokuId);
-        put("SAIMOKU_CD", r.saimokuCd);
-        put("SAIMOKU_NAME", r.saimokuName);
-        putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
-        ds.post();
-    }
-
+    writeMonthlyRows(ds, cells, read.rows);
     if (c.share)
         CALC_TSUKIBETSU_HAIFU(E.toString(QStringLiteral("yyyy/MM/dd")));
     CALC_TSUKIBETSU_GENKA(ds, !c.taxIncluded);
@@ -567,98 +604,86 @@ std::pair<QString, QString> TDM_db_syukei::SAIMOKU_BY_CODE(const QString& code)
     return {text(q.value(0)), text(q.value(1))};
 }
 
-QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionConditions& c)
+namespace {
+
+void bindAll(sql::Query& q, const QVariantMap& params)
 {
-    if (!c.from.isValid() || !c.to.isValid())
-        throw DataSetError(QStringLiteral("集計する期間が不正です。"));
-    if (!CDS_GENKA_HAIBUN) {
-        CDS_GENKA_HAIBUN = new ClientDataSet(conn_, this);
-        CDS_GENKA_HAIBUN->setObjectName(QStringLiteral("CDS_GENKA_HAIBUN"));
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+}
+
+// The statement's columns: the projects with cost lines in the period (or, with discounts, payment
+// discounts), under the conditions; params gets the values to bind.
+QString distributionProjectSql(const DistributionConditions& c, bool discounts, QVariantMap& params)
+{
+    const QString linesC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("D"), params);
+    QString sqlText = QStringLiteral(
+                          "SELECT K.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, K.KOJI_COLOR FROM T_KOJI K"
+                          " WHERE K.KOJI_ID IS NOT NULL AND (EXISTS (SELECT 1 FROM T_DENPYO D WHERE D.KOJI_ID = K.KOJI_ID"
+                          " AND D.NOHIN_DATE >= :S_DATE AND D.NOHIN_DATE < :E_NEXT%1)")
+                          .arg(linesC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + linesC.trimmed());
+    if (discounts) {
+        const QString nebikiC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("N"), params);
+        sqlText += QStringLiteral(" OR EXISTS (SELECT 1 FROM T_KES_NEBIKI N JOIN T_KES_MIDASHI M"
+                                  " ON M.KES_GROUP_ID = N.KES_GROUP_ID WHERE N.KOJI_ID = K.KOJI_ID"
+                                  " AND M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT%1)")
+                       .arg(nebikiC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + nebikiC.trimmed());
     }
-    CDS_GENKA_HAIBUN->close();
-    CDS_TMP->close();
-    CloseAtEnd closeList{*CDS_TMP};
-    // Payment discounts carry neither a line item nor a delivery place.
-    const bool discounts = c.discounts && !c.lineItem.on && !c.deliveryPlace.on;
+    return sqlText + QStringLiteral(") ORDER BY K.KOJI_CD");
+}
 
-    QVariantMap period{{QStringLiteral("S_DATE"), QDateTime(c.from, QTime(0, 0))},
-                       {QStringLiteral("E_NEXT"), QDateTime(c.to.addDays(1), QTime(0, 0))}};
-    auto withPeriod = [&](QVariantMap p) {
-        p.insert(period);
-        return p;
-    };
-
-    // Project columns.
-    {
-        QVariantMap p;
-        const QString linesC = JOKEN_WHERE_MAKE(c, QStringLiteral("D"), p);
-        QString sqlText = QStringLiteral(
-                              "SELECT K.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, K.KOJI_COLOR FROM T_KOJI K"
-                              " WHERE K.KOJI_ID IS NOT NULL AND (EXISTS (SELECT 1 FROM T_DENPYO D WHERE D.KOJI_ID = K.KOJI_ID"
-                              " AND D.NOHIN_DATE >= :S_DATE AND D.NOHIN_DATE < :E_NEXT%1)")
-                              .arg(linesC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + linesC.trimmed());
-        if (discounts) {
-            const QString nebikiC = JOKEN_WHERE_MAKE(c, QStringLiteral("N"), p);
-            sqlText += QStringLiteral(" OR EXISTS (SELECT 1 FROM T_KES_NEBIKI N JOIN T_KES_MIDASHI M"
-                                      " ON M.KES_GROUP_ID = N.KES_GROUP_ID WHERE N.KOJI_ID = K.KOJI_ID"
-                                      " AND M.KESSAI_DATE >= :S_DATE AND M.KESSAI_DATE < :E_NEXT%1)")
-                           .arg(nebikiC.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + nebikiC.trimmed());
-        }
-        sqlText += QStringLiteral(") ORDER BY K.KOJI_CD");
-        openProjects(*CDS_TMP, sqlText, withPeriod(p));
-    }
-    const QList<StatementProject> projects = projectsOf(*CDS_TMP, false);
-    QHash<QString, int> column;
-    for (int i = 0; i < projects.size(); ++i)
-        column.insert(projects[i].kojiId, i);
-    const size_t n = size_t(projects.size());
-
-    // Vendor rows of the ticked payable kinds.
+// The statement's rows: a vendor a row, of the ticked payable kinds, by code.
+struct DistributionRows {
     std::vector<StatementRow> rows;
-    std::vector<QString> names;
-    QHash<QString, size_t> rowOf;
-    {
-        QString where;
-        QVariantMap p;
-        QStringList kinds;
-        for (int i = 0; i < c.payableKinds.size(); ++i) {
-            const QString param = QStringLiteral("KUBUN%1").arg(i);
-            kinds << QStringLiteral("KUBUN = :%1").arg(param);
-            p.insert(param, c.payableKinds[i]);
-        }
-        if (!kinds.isEmpty())
-            where = QStringLiteral(" AND (%1)").arg(kinds.join(QStringLiteral(" OR ")));
-        sql::Query q(*conn_, QStringLiteral("SELECT GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S FROM T_GYOSYA"
-                                            " WHERE GYOSYA_ID IS NOT NULL%1 ORDER BY GYOSYA_CD")
-                                 .arg(where));
-        q.setReadOnly(true);
-        for (auto it = p.begin(); it != p.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        while (q.next()) {
-            StatementRow r;
-            sizeCells(r, n);
-            r.gyosyaId = text(q.value(0));
-            r.saimokuCd = text(q.value(1));    // the vendor code
-            r.saimokuName = text(q.value(2));  // the vendor name
-            rowOf.insert(r.gyosyaId, rows.size());
-            rows.push_back(std::move(r));
-        }
-    }
-    StatementRow total;
-    sizeCells(total, n);
-    total.gyosyaId = SummaryId;
-    total.saimokuCd = LastCode;
-    total.saimokuName = QStringLiteral("合　　　　計");
-    std::vector<Money> t(n, Money::zero()), tk(n, Money::zero());
+    QHash<QString, size_t> rowOf;  // GYOSYA_ID → row
+};
 
+DistributionRows distributionVendors(sql::Connection& conn, const DistributionConditions& c, size_t columns)
+{
+    QString where;
+    QVariantMap p;
+    QStringList kinds;
+    for (int i = 0; i < c.payableKinds.size(); ++i) {
+        const QString param = QStringLiteral("KUBUN%1").arg(i);
+        kinds << QStringLiteral("KUBUN = :%1").arg(param);
+        p.insert(param, c.payableKinds[i]);
+    }
+    if (!kinds.isEmpty())
+        where = QStringLiteral(" AND (%1)").arg(kinds.join(QStringLiteral(" OR ")));
+    sql::Query q(conn, QStringLiteral("SELECT GYOSYA_ID, GYOSYA_CD, GYOSYA_NAME_S FROM T_GYOSYA"
+                                      " WHERE GYOSYA_ID IS NOT NULL%1 ORDER BY GYOSYA_CD")
+                           .arg(where));
+    q.setReadOnly(true);
+    bindAll(q, p);
+    q.open();
+    DistributionRows out;
+    while (q.next()) {
+        StatementRow r;
+        sizeCells(r, columns);
+        r.gyosyaId = text(q.value(0));
+        r.saimokuCd = text(q.value(1));    // the vendor code
+        r.saimokuName = text(q.value(2));  // the vendor name
+        out.rowOf.insert(r.gyosyaId, out.rows.size());
+        out.rows.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The cost lines and (with discounts) the payment discounts of each project and vendor, in their
+// cells; the total row gets each column's sums where they are not 0.
+void addDistributionAmounts(sql::Connection& conn, const DistributionConditions& c, bool discounts,
+                            const QVariantMap& period, const QHash<QString, int>& column, DistributionRows& out,
+                            StatementRow& total)
+{
+    const size_t n = size_t(column.size());
+    std::vector<Money> t(n, Money::zero()), tk(n, Money::zero());
     auto add = [&](sql::Query& q, bool accumulate) {
         while (q.next()) {
             const auto col = column.constFind(text(q.value(0)));
-            const auto row = rowOf.constFind(text(q.value(1)));
-            if (col == column.cend() || row == rowOf.cend())
+            const auto row = out.rowOf.constFind(text(q.value(1)));
+            if (col == column.cend() || row == out.rowOf.cend())
                 continue;
-            StatementRow& r = rows[*row];
+            StatementRow& r = out.rows[*row];
             const size_t i = size_t(*col);
             const Money net = moneyOf(q.value(2)), gross = moneyOf(q.value(3));
             r.net[i] = accumulate ? r.net[i].orZero() + net : net;
@@ -668,30 +693,26 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
         }
     };
     if (n > 0) {
-        QVariantMap p;
-        const QString linesC = JOKEN_WHERE_MAKE(c, QStringLiteral("D"), p);
-        sql::Query lines(*conn_, QStringLiteral("SELECT D.KOJI_ID, D.GYOSYA_ID, SUM(D.KINGAKU), SUM(D.KINGAKU_KOMI)"
-                                                " FROM T_DENPYO D WHERE D.SYOKEI_FLG IS NULL AND D.NOHIN_DATE >= :S_DATE"
-                                                " AND D.NOHIN_DATE < :E_NEXT %1 GROUP BY D.KOJI_ID, D.GYOSYA_ID")
-                                     .arg(linesC.trimmed()));
+        QVariantMap p = period;
+        const QString linesC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("D"), p);
+        sql::Query lines(conn, QStringLiteral("SELECT D.KOJI_ID, D.GYOSYA_ID, SUM(D.KINGAKU), SUM(D.KINGAKU_KOMI)"
+                                              " FROM T_DENPYO D WHERE D.SYOKEI_FLG IS NULL AND D.NOHIN_DATE >= :S_DATE"
+                                              " AND D.NOHIN_DATE < :E_NEXT %1 GROUP BY D.KOJI_ID, D.GYOSYA_ID")
+                                   .arg(linesC.trimmed()));
         lines.setReadOnly(true);
-        const QVariantMap lp = withPeriod(p);
-        for (auto it = lp.begin(); it != lp.end(); ++it)
-            lines.setParam(it.key(), it.value());
+        bindAll(lines, p);
         lines.open();
         add(lines, false);
         if (discounts) {
-            QVariantMap dp;
-            const QString nebikiC = JOKEN_WHERE_MAKE(c, QStringLiteral("K"), dp);
-            sql::Query nebiki(*conn_, QStringLiteral("SELECT K.KOJI_ID, M.GYOSYA_ID, -SUM(K.KESSAI), -SUM(K.KESSAI_KOMI)"
-                                                     " FROM T_KES_MIDASHI M JOIN T_KES_NEBIKI K"
-                                                     " ON M.KES_GROUP_ID = K.KES_GROUP_ID WHERE M.KESSAI_DATE >= :S_DATE"
-                                                     " AND M.KESSAI_DATE < :E_NEXT %1 GROUP BY K.KOJI_ID, M.GYOSYA_ID")
-                                          .arg(nebikiC.trimmed()));
+            QVariantMap dp = period;
+            const QString nebikiC = TDM_db_syukei::JOKEN_WHERE_MAKE(c, QStringLiteral("K"), dp);
+            sql::Query nebiki(conn, QStringLiteral("SELECT K.KOJI_ID, M.GYOSYA_ID, -SUM(K.KESSAI), -SUM(K.KESSAI_KOMI)"
+                                                   " FROM T_KES_MIDASHI M JOIN T_KES_NEBIKI K"
+                                                   " ON M.KES_GROUP_ID = K.KES_GROUP_ID WHERE M.KESSAI_DATE >= :S_DATE"
+                                                   " AND M.KESSAI_DATE < :E_NEXT %1 GROUP BY K.KOJI_ID, M.GYOSYA_ID")
+                                        .arg(nebikiC.trimmed()));
             nebiki.setReadOnly(true);
-            const QVariantMap np = withPeriod(dp);
-            for (auto it = np.begin(); it != np.end(); ++it)
-                nebiki.setParam(it.key(), it.value());
+            bindAll(nebiki, dp);
             nebiki.open();
             add(nebiki, true);
         }
@@ -702,15 +723,17 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
         if (tk[i].raw() != 0)
             total.gross[i] = tk[i];
     }
+}
 
-    makeStatement(*CDS_GENKA_HAIBUN,
+// The rows with anything booked, and the total row last, into the statement.
+void writeDistribution(ClientDataSet& ds, const QList<StatementProject>& projects, const std::vector<StatementRow>& rows)
+{
+    makeStatement(ds,
                   {{QStringLiteral("GYOSYA_ID"), FieldType::Text},
                    {QStringLiteral("GYOSYA_CD"), FieldType::Text},
                    {QStringLiteral("GYOSYA_NAME_S"), FieldType::Text}},
                   projects, QStringLiteral(",0.####"));
-    ClientDataSet& ds = *CDS_GENKA_HAIBUN;
     const StatementCells cells(ds, projects);
-    rows.push_back(std::move(total));
     for (size_t k = 0; k < rows.size(); ++k) {
         const StatementRow& r = rows[k];
         const bool isTotal = k + 1 == rows.size();
@@ -726,5 +749,42 @@ QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionCondi
         putCells(ds, cells.net, cells.gross, r, kei, keiKomi);
         ds.post();
     }
+}
+
+}  // namespace
+
+QList<StatementProject> TDM_db_syukei::GENKA_HAIBUN_EXEC(const DistributionConditions& c)
+{
+    if (!c.from.isValid() || !c.to.isValid())
+        throw DataSetError(QStringLiteral("集計する期間が不正です。"));
+    if (!CDS_GENKA_HAIBUN) {
+        CDS_GENKA_HAIBUN = new ClientDataSet(conn_, this);
+        CDS_GENKA_HAIBUN->setObjectName(QStringLiteral("CDS_GENKA_HAIBUN"));
+    }
+    CDS_GENKA_HAIBUN->close();
+    CDS_TMP->close();
+    CloseAtEnd closeList{*CDS_TMP};
+    // Payment discounts carry neither a line item nor a delivery place.
+    const bool discounts = c.discounts && !c.lineItem.on && !c.deliveryPlace.on;
+    const QVariantMap period{{QStringLiteral("S_DATE"), QDateTime(c.from, QTime(0, 0))},
+                             {QStringLiteral("E_NEXT"), QDateTime(c.to.addDays(1), QTime(0, 0))}};
+
+    QVariantMap p = period;
+    const QString projectSql = distributionProjectSql(c, discounts, p);
+    openProjects(*CDS_TMP, projectSql, p);
+    const QList<StatementProject> projects = projectsOf(*CDS_TMP, false);
+    QHash<QString, int> column;
+    for (int i = 0; i < projects.size(); ++i)
+        column.insert(projects[i].kojiId, i);
+
+    DistributionRows vendors = distributionVendors(*conn_, c, size_t(projects.size()));
+    StatementRow total;
+    sizeCells(total, size_t(projects.size()));
+    total.gyosyaId = SummaryId;
+    total.saimokuCd = LastCode;
+    total.saimokuName = QStringLiteral("合　　　　計");
+    addDistributionAmounts(*conn_, c, discounts, period, column, vendors, total);
+    vendors.rows.push_back(std::move(total));
+    writeDistribution(*CDS_GENKA_HAIBUN, projects, vendors.rows);
     return projects;
 }

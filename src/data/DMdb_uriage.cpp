@@ -6,7 +6,7 @@
 
 #include <data/DMdb_m.h>
 #include <data/ValidationError.h>
-#include <dataset/ApplyBatch.h>
+#include <dataset/SaveBatch.h>
 #include <dataset/RowMatch.h>
 #include <platform/DateFormat.h>
 
@@ -99,15 +99,25 @@ bool TDM_db_uriage::inTransaction(int txNo, const std::function<bool(sql::Transa
     return false;
 }
 
-void TDM_db_uriage::writeBatch(ApplyBatch& batch)
+bool TDM_db_uriage::saveRecord(int txNo, std::initializer_list<ClientDataSet*> sets, const char* what)
 {
-    const ApplyResult r = batch.write();
-    if (r.ok())
-        return;
-    lastError_ = r.message;
-    if (r.kind == ApplyResult::Kind::Conflict)
-        throw ApplyConflict(r.message);
-    throw sql::DbError(r.message, u"apply"_s);
+    lastError_.clear();
+    SaveBatch save(*conn_, txNo, QString::fromLatin1(what));
+    for (ClientDataSet* ds : sets)
+        save.add(*ds);
+    try {
+        if (save.run())
+            return true;
+        lastError_ = save.message();
+    } catch (const ApplyConflict& e) {
+        lastError_ = QString::fromUtf8(e.what());
+        throw;
+    } catch (const std::exception& e) {
+        // A line the save could not post, say: rolled back and refused.
+        lastError_ = QString::fromUtf8(e.what());
+        qInfo().noquote() << what << "failed:" << lastError_;
+    }
+    return false;
 }
 
 void TDM_db_uriage::holdAsSeen(sql::Transaction& tx, const char* table, const char* keyColumn, const QString& id,

@@ -16,9 +16,9 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <initializer_list>
 #include <functional>
 
-class ApplyBatch;
 class ClientDataSet;
 class RunProgress;
 
@@ -106,8 +106,8 @@ public:
     // (the caller then shows seikyuReserveFailure()).
     QString RESERVE_SEIKYU_ID();
     static const QString& seikyuReserveFailure();
-    // Lines, then header, in one transaction (20), only while every row written, and the header also
-    // when only lines changed, is stored as it was read: otherwise ApplyConflict after the rollback.
+    // Lines, then header, in one transaction (20), only while every row of the invoice is stored as it
+    // was read: otherwise ApplyConflict after the rollback.
     bool SEIKYU_COMMIT();
     // Lines and header of the invoice in one transaction (25); a linked receipt stays. With seen (header
     // columns as a list showed them) only while the stored header still holds them: otherwise
@@ -170,8 +170,8 @@ public:
     QString INSERT_T_N_MIDASHI();
     QString RESERVE_N_GROUP_ID();
     static const QString& nyukinReserveFailure();
-    // Allocation rows, kind lines, header in one transaction (23), only while every row written, and
-    // the header always, is stored as it was read: otherwise ApplyConflict after the rollback.
+    // Allocation rows, kind lines, header in one transaction (23), only while every row of the receipt
+    // is stored as it was read: otherwise ApplyConflict after the rollback.
     bool NYUKIN_COMMIT();
     // Unlinks the invoices and deletes the receipt in one transaction (24); with seen only while the
     // stored header holds those values (ApplyConflict otherwise), as SEIKYU_DELETE.
@@ -307,9 +307,10 @@ private:
     enum class Conflicts { Fail, Throw };
     bool inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what,
                        Conflicts conflicts = Conflicts::Fail);
-    // Writes the batch's logs; a row changed or deleted since it was read throws ApplyConflict, any
-    // other failure a database error (both roll the routine back).
-    void writeBatch(ApplyBatch& batch);
+    // Saves the record's datasets in that order as a SaveBatch (transaction txNo): a record another
+    // user changed or deleted since it was read throws ApplyConflict; any other failure, a line that
+    // cannot be posted among them, answers false with lastError().
+    bool saveRecord(int txNo, std::initializer_list<ClientDataSet*> sets, const char* what);
     // Holds the row of table whose keyColumn is id, only while it still holds the seen values (columns
     // from code), until tx ends; throws ApplyConflict when it is gone or changed.
     void holdAsSeen(sql::Transaction& tx, const char* table, const char* keyColumn, const QString& id,
@@ -328,6 +329,9 @@ private:
     // --- receipts, allocation
     void createReceiptDataSets();
     void createAllocationDataSet();
+    // The project rows of the contracts appended to the allocation table (the cursor on the last one);
+    // false when there was nothing to append to.
+    bool appendContracts(const QList<QPair<QString, QString>>& contracts);
     struct CalcScope;
     struct ContractNames {
         QString kojiCd, kojiName, kCd, kName, kKubunCd, kKubun;

@@ -420,61 +420,47 @@ void TDM_db_uriage::CDS_N_MIDASHINYUKIN_DATEChange(Field&)
 
 void TDM_db_uriage::N_TMP_ADD_CONTRACT(const QString& kojiId, const QString& kId)
 {
-    ClientDataSet& ds = *CDS_N_TMP;
-    const ContractNames n = contractNames({kId}).value(kId);
-    {
-        TmpInsertUnlock unlock(insertLockFlg_);
-        ds.append();
-    }
-    ds.fieldByName(u"KOJI_ID"_s).setValue(kojiId);
-    ds.fieldByName(u"K_ID"_s).setValue(kId);
-    ds.fieldByName(u"SORT_ID"_s).setValue(int(TmpRow::Project));
-    ds.fieldByName(u"TAX_RITSU"_s).setValue(n.taxRitsu);
-    ds.fieldByName(u"KOJI_CD"_s).setValue(n.kojiCd);
-    ds.fieldByName(u"KOJI_NAME_S"_s).setValue(n.kojiName);
-    ds.fieldByName(u"K_CD"_s).setValue(n.kCd);
-    ds.fieldByName(u"K_NAME"_s).setValue(n.kName);
-    ds.fieldByName(u"K_KUBUN_CD"_s).setValue(n.kKubunCd);
-    ds.fieldByName(u"K_KUBUN"_s).setValue(n.kKubun);
-    if (kojiId != deletedId())
-        ds.fieldByName(u"MINYU"_s).setValue(QVariant::fromValue(CDS_N_TMP_MINYU_CALC(kId)));
-    ds.post();
+    appendContracts({{kojiId, kId}});
 }
 
 void TDM_db_uriage::N_TMP_ADD_CONTRACTS(const QList<QPair<QString, QString>>& contracts)
 {
+    if (appendContracts(contracts))
+        CDS_N_TMP->first();
+}
+
+bool TDM_db_uriage::appendContracts(const QList<QPair<QString, QString>>& contracts)
+{
     ClientDataSet& ds = *CDS_N_TMP;
     if (contracts.isEmpty() || !ds.isActive())
-        return;
+        return false;
     QStringList ids;
     for (const auto& c : contracts)
         ids << c.second;
     const QHash<QString, ContractNames> names = contractNames(ids);
     const QHash<QString, Money> minyu = MINYU_OF(ids);
-    {
-        DisplaySuspender quiet(ds);
-        for (const auto& [kojiId, kId] : contracts) {
-            const ContractNames n = names.value(kId);
-            {
-                TmpInsertUnlock unlock(insertLockFlg_);
-                ds.append();
-            }
-            ds.fieldByName(u"KOJI_ID"_s).setValue(kojiId);
-            ds.fieldByName(u"K_ID"_s).setValue(kId);
-            ds.fieldByName(u"SORT_ID"_s).setValue(int(TmpRow::Project));
-            ds.fieldByName(u"TAX_RITSU"_s).setValue(n.taxRitsu);
-            ds.fieldByName(u"KOJI_CD"_s).setValue(n.kojiCd);
-            ds.fieldByName(u"KOJI_NAME_S"_s).setValue(n.kojiName);
-            ds.fieldByName(u"K_CD"_s).setValue(n.kCd);
-            ds.fieldByName(u"K_NAME"_s).setValue(n.kName);
-            ds.fieldByName(u"K_KUBUN_CD"_s).setValue(n.kKubunCd);
-            ds.fieldByName(u"K_KUBUN"_s).setValue(n.kKubun);
-            if (kojiId != deletedId())
-                ds.fieldByName(u"MINYU"_s).setValue(QVariant::fromValue(minyu.value(kId, Money::zero())));
-            ds.post();
+    DisplaySuspender quiet(ds);
+    for (const auto& [kojiId, kId] : contracts) {
+        const ContractNames n = names.value(kId);
+        {
+            TmpInsertUnlock unlock(insertLockFlg_);
+            ds.append();
         }
+        ds.fieldByName(u"KOJI_ID"_s).setValue(kojiId);
+        ds.fieldByName(u"K_ID"_s).setValue(kId);
+        ds.fieldByName(u"SORT_ID"_s).setValue(int(TmpRow::Project));
+        ds.fieldByName(u"TAX_RITSU"_s).setValue(n.taxRitsu);
+        ds.fieldByName(u"KOJI_CD"_s).setValue(n.kojiCd);
+        ds.fieldByName(u"KOJI_NAME_S"_s).setValue(n.kojiName);
+        ds.fieldByName(u"K_CD"_s).setValue(n.kCd);
+        ds.fieldByName(u"K_NAME"_s).setValue(n.kName);
+        ds.fieldByName(u"K_KUBUN_CD"_s).setValue(n.kKubunCd);
+        ds.fieldByName(u"K_KUBUN"_s).setValue(n.kKubun);
+        if (kojiId != deletedId())
+            ds.fieldByName(u"MINYU"_s).setValue(QVariant::fromValue(minyu.value(kId, Money::zero())));
+        ds.post();
     }
-    ds.first();
+    return true;
 }
 
 namespace {

@@ -12,7 +12,6 @@
 #include <data/DMdb_m_parts.h>
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
-#include <dataset/ApplyBatch.h>
 
 using namespace Qt::StringLiterals;
 
@@ -156,20 +155,9 @@ const QString& TDM_db_uriage::nyukinReserveFailure()
 
 bool TDM_db_uriage::NYUKIN_COMMIT()
 {
-    return inTransaction(
-        23,
-        [this](sql::Transaction& tx) {
-            ApplyBatch batch(tx);
-            batch.add(*CDS_NYUKIN);
-            batch.add(*CDS_NYUKIN_SYU);
-            // The header holds the receipt's totals: checked also when they did not change, and no line
-            // is written into a receipt deleted meanwhile.
-            batch.add(*CDS_N_MIDASHI, true);
-            writeBatch(batch);
-            batch.commit();
-            return true;
-        },
-        "receipt save", Conflicts::Throw);
+    // The header holds the receipt's totals: held as read also when they did not change, and no line
+    // is written into a receipt deleted meanwhile.
+    return saveRecord(23, {CDS_NYUKIN, CDS_NYUKIN_SYU, CDS_N_MIDASHI}, "receipt save");
 }
 
 void TDM_db_uriage::NYUKIN_SUMS_SET()

@@ -3,6 +3,7 @@
 // receipts for the balances), the rows built in memory.
 #include "DMdb_uriage.h"
 
+#include "MemoryTable.h"
 #include "RunProgress.h"
 #include "SlipRules.h"
 #include "TextOrder.h"
@@ -194,17 +195,6 @@ QVariant moneyValue(const Money& m)
 QVariant dateValue(const QDate& d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-// The indexes of a dataset's fields by name, in the order given.
-template <size_t N>
-std::vector<int> fieldIndexes(const ClientDataSet& ds, const char* const (&names)[N])
-{
-    std::vector<int> at;
-    at.reserve(N);
-    for (const char* name : names)
-        at.push_back(ds.fieldByName(QString::fromLatin1(name)).index());
-    return at;
 }
 
 // A customer's invoices and receipts: before a day, or of one day (the stored time of day kept).
@@ -410,15 +400,9 @@ std::vector<yotei::Row> TDM_db_uriage::NYUKIN_YOTEI_ROWS(const QDate& s, const Q
 void TDM_db_uriage::fillScheduleRows(ClientDataSet& ds, const std::vector<yotei::Row>& rows)
 {
     DisplaySuspender quiet(ds);
-    ds.close();
-    ds.setFilter(QString());
-    ds.setFiltered(false);
-    ds.setIndexFieldNames(QString());
-    ds.clearFieldDefs();
+    memorytable::reset(ds);
     auto add = [&](const QString& name, FieldType type, int size = 0, const QString& format = {}) {
-        FieldDef d = FieldDef::inMemory(name, type, size);
-        d.displayFormat = format;
-        ds.addField(d);
+        memorytable::add(ds, name, type, size, format);
     };
     const QString money4 = u",0.####"_s, money2 = u",0.##"_s;
     add(u"CUST_ID"_s, FieldType::Text, 20);
@@ -454,7 +438,7 @@ void TDM_db_uriage::fillScheduleRows(ClientDataSet& ds, const std::vector<yotei:
                                         "SEIKYU_M", "KURIKOSHI_S", "KURIKOSHI_N", "SEIKYU", "NYUKIN",
                                         "TEGATA", "KURIKOSHI", "SYOKEI", "GOKEI"};
     constexpr int kFields = int(std::size(names));
-    const std::vector<int> at = fieldIndexes(ds, names);
+    const std::vector<int> at = memorytable::fieldIndexes(ds, names);
     ds.appendRows(int(rows.size()), [&](int i, ClientDataSet::RowFill& row) {
         const yotei::Row& r = rows[size_t(i)];
         const yotei::Customer& c = r.customer;
@@ -639,15 +623,9 @@ std::vector<yotei::Balance> TDM_db_uriage::BALANCE_FIGURES(const yotei::BalanceC
 void TDM_db_uriage::fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::Balance>& rows)
 {
     DisplaySuspender quiet(ds);
-    ds.close();
-    ds.setFilter(QString());
-    ds.setFiltered(false);
-    ds.setIndexFieldNames(QString());
-    ds.clearFieldDefs();
+    memorytable::reset(ds);
     auto add = [&](const QString& name, FieldType type, int size = 0, const QString& format = {}) {
-        FieldDef d = FieldDef::inMemory(name, type, size);
-        d.displayFormat = format;
-        ds.addField(d);
+        memorytable::add(ds, name, type, size, format);
     };
     const QString amount = u",0"_s;
     for (const char* f : {"KOJI_ID", "KOJI_CD", "CUST_ID", "CUST_CD", "K_ID", "K_CD", "K_KUBUN_ID", "K_KUBUN_CD"})
@@ -677,7 +655,7 @@ void TDM_db_uriage::fillBalanceRows(ClientDataSet& ds, const std::vector<yotei::
                                         "K_KUBUN_ID", "K_KUBUN_CD", "K_KUBUN", "K_BIKOU", "K_MONEY", "TAX",
                                         "K_MONEY_KOMI", "S_GOKEI", "NYUKIN_KOMI", "MISEIKYU", "MINYU", "SORT_ID"};
     constexpr int kFields = int(std::size(names));
-    const std::vector<int> at = fieldIndexes(ds, names);
+    const std::vector<int> at = memorytable::fieldIndexes(ds, names);
     auto number = [](const Money& m) { return m.isNull() ? QVariant() : QVariant(m.toDouble()); };
     Money komi = Money::zero(), invoiced = Money::zero(), received = Money::zero(), miseikyu = Money::zero(),
           minyu = Money::zero();

@@ -10,7 +10,6 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
 #include <data/DMdb_m_parts.h>
-#include <dataset/ApplyBatch.h>
 
 #include <QDebug>
 
@@ -167,19 +166,9 @@ const QString& TDM_db_uriage::seikyuReserveFailure()
 
 bool TDM_db_uriage::SEIKYU_COMMIT()
 {
-    return inTransaction(
-        20,
-        [this](sql::Transaction& tx) {
-            ApplyBatch batch(tx);
-            batch.add(*CDS_SEIKYU);  // lines first, the header second
-            // The header is checked also when only lines changed: its totals stand for every line, and
-            // a line must not be written into an invoice deleted meanwhile.
-            batch.add(*CDS_S_MIDASHI, true);
-            writeBatch(batch);
-            batch.commit();
-            return true;
-        },
-        "invoice save", Conflicts::Throw);
+    // Lines first, the header second; the header is held as read also when only lines changed: its
+    // totals stand for every line, and no line is written into an invoice deleted meanwhile.
+    return saveRecord(20, {CDS_SEIKYU, CDS_S_MIDASHI}, "invoice save");
 }
 
 const QStringList& TDM_db_uriage::invoiceHeaderColumns()

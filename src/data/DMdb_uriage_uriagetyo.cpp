@@ -292,6 +292,166 @@ std::unique_ptr<ClientDataSet> TDM_db_uriage::URIAGETYO_COPY(const QString& CUST
     return ds;
 }
 
+namespace {
+
+// Opens a statement on the customer's rows of the days from .. before toNext.
+void openForCustomer(sql::Query& q, const QString& custId, const QDateTime& from, const QDateTime& toNext)
+{
+    q.setParam(u"CUST_ID"_s, custId);
+    q.setParam(u"S_DATE"_s, from);
+    q.setParam(u"E_NEXT"_s, toNext);
+    q.open();
+}
+
+// The dates are read as "+ 0": with the statistics a growing database keeps (those of its empty
+// tables) the engine walked the date index, every customer's rows of the whole period; this way it
+// takes the customer's own rows by the customer-and-date index whatever the statistics say.
+std::vector<uriagetyo::Invoice> ledgerInvoices(sql::Connection& conn, const QString& custId, const QDateTime& from,
+                                               const QDateTime& toNext)
+{
+    std::vector<uriagetyo::Invoice> invoices;
+    sql::Query q(conn, u"SELECT S.SEIKYU_ID, S.SEIKYU_DATE, S.KOJI_ID, S.K_ID, S.BIKOU2, S.S_KUBUN, KJ.KOJI_CD, "
+                       "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
+                       "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
+                       "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
+                       "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 >= :S_DATE AND S.SEIKYU_DATE + 0 < :E_NEXT"_s);
+    openForCustomer(q, custId, from, toNext);
+    while (q.next())
+        invoices.push_back({q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
+                            q.value(8).toString(), q.value(9).toString(), ledgerMoneyOf(q.value(10)),
+                            ledgerMoneyOf(q.value(11)), ledgerMoneyOf(q.value(12))});
+    q.close();
+    return invoices;
+}
+
+std::vector<uriagetyo::ReceiptLine> ledgerReceipts(sql::Connection& conn, const QString& custId, const QDateTime& from,
+                                                   const QDateTime& toNext)
+{
+    // Every line counts, also one whose kind is missing from the kind list: the opening balance of the
+    // next period counts it through its header. A receipt without kind lines (older or imported data)
+    // is one row of its header's total, as the opening balance counts it.
+    std::vector<uriagetyo::ReceiptLine> receipts;
+    sql::Query q(conn, u"SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, "
+                       "CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END, N.TEGATA_KIJITSU, "
+                       "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
+                       "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
+                       "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
+                       "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE + 0 >= :S_DATE AND NM.NYUKIN_DATE + 0 < :E_NEXT"_s);
+    openForCustomer(q, custId, from, toNext);
+    while (q.next())
+        receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDateTime(), q.value(3).toString(),
+                            ledgerMoneyOf(q.value(4)), q.value(5).toDateTime(), q.value(6).toString(),
+                            q.value(7).toString(), q.value(8).toString()});
+    q.close();
+    return receipts;
+}
+
+// Carried in: the opening balance, plus every earlier invoice with tax, minus every earlier receipt as
+// its header counts it.
+Money ledgerOpening(sql::Connection& conn, const QString& custId, const QDateTime& from)
+{
+    Money opening = Money::zero();
+    sql::Query q(conn, u"SELECT C.KAISHI_ZANDAKA, "
+                       "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 < :S_DATE), "
+                       "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
+                       "AND NM.NYUKIN_DATE + 0 < :S_DATE) "
+                       "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
+    q.setParam(u"CUST_ID"_s, custId);
+    q.setParam(u"S_DATE"_s, from);
+    q.open();
+    if (q.next())
+        opening = ledgerMoneyOf(q.value(0)).orZero() + ledgerMoneyOf(q.value(1)).orZero() - ledgerMoneyOf(q.value(2)).orZero();
+    q.close();
+    return opening;
+}
+
+// The ledger's fields, created empty.
+void defineSalesLedger(ClientDataSet& ds)
+{
+    ds.clearFieldDefs();
+    auto text = [&ds](const QString& name, int chars) -> Field& {
+        return ds.addField(FieldDef::inMemory(name, FieldType::Text, chars * 2));
+    };
+    auto money = [&ds](const QString& name) -> Field& {
+        Field& f = ds.addField(FieldDef::inMemory(name, FieldType::Money));
+        f.setDisplayFormat(u",0"_s);
+        return f;
+    };
+    ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int16));
+    text(u"SEIKYU_ID"_s, 10).onGetText = ledgerIdText;
+    ds.addField(FieldDef::inMemory(u"SEIKYU_DATE"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
+    text(u"KOJI_ID"_s, 10);
+    text(u"K_ID"_s, 10);
+    money(u"S_GOKEI"_s);
+    text(u"BIKOU"_s, 400);
+    text(u"S_KUBUN"_s, 40);
+    text(u"KOJI_CD"_s, 10);
+    text(u"KOJI_NAME_S"_s, 400);
+    text(u"K_CD"_s, 10);
+    text(u"K_NAME"_s, 200);
+    money(u"NYUKIN_KOMI"_s);
+    ds.addField(FieldDef::inMemory(u"TEGATA_KIJITSU"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
+    text(u"TEGATA_NO"_s, 100);
+    text(u"N_KUBUN_ID"_s, 10);
+    text(u"N_KUBUN"_s, 40);
+    ds.addField(FieldDef::inMemory(u"S-N"_s, FieldType::Money));
+    money(u"ZANDAKA"_s);
+    ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
+    if (DM_db_lookup && DM_db_lookup->CDS_T_NYUKIN_KUBUN)
+        ds.addField(FieldDef::lookup(u"NEBIKI_FLG"_s, u"N_KUBUN_ID"_s, DM_db_lookup->CDS_T_NYUKIN_KUBUN, u"N_KUBUN_ID"_s,
+                                     u"NEBIKI_FLG"_s));
+    ds.createDataSet();
+}
+
+void appendSalesLedgerRows(ClientDataSet& ds, const std::vector<uriagetyo::Row>& rows)
+{
+    Field& fSort = ds.fieldByName(u"SORT_ID"_s);
+    Field& fId = ds.fieldByName(u"SEIKYU_ID"_s);
+    Field& fDate = ds.fieldByName(u"SEIKYU_DATE"_s);
+    Field& fKoji = ds.fieldByName(u"KOJI_ID"_s);
+    Field& fK = ds.fieldByName(u"K_ID"_s);
+    Field& fGokei = ds.fieldByName(u"S_GOKEI"_s);
+    Field& fBikou = ds.fieldByName(u"BIKOU"_s);
+    Field& fKubun = ds.fieldByName(u"S_KUBUN"_s);
+    Field& fKojiCd = ds.fieldByName(u"KOJI_CD"_s);
+    Field& fKojiName = ds.fieldByName(u"KOJI_NAME_S"_s);
+    Field& fKCd = ds.fieldByName(u"K_CD"_s);
+    Field& fKName = ds.fieldByName(u"K_NAME"_s);
+    Field& fKomi = ds.fieldByName(u"NYUKIN_KOMI"_s);
+    Field& fKijitsu = ds.fieldByName(u"TEGATA_KIJITSU"_s);
+    Field& fTegata = ds.fieldByName(u"TEGATA_NO"_s);
+    Field& fNKubunId = ds.fieldByName(u"N_KUBUN_ID"_s);
+    Field& fNKubun = ds.fieldByName(u"N_KUBUN"_s);
+    Field& fSn = ds.fieldByName(u"S-N"_s);
+    Field& fZan = ds.fieldByName(u"ZANDAKA"_s);
+    for (const uriagetyo::Row& r : rows) {
+        ds.append();
+        fSort.setValue(r.sortId);
+        fId.setValue(r.seikyuId);
+        fDate.setValue(ledgerDateValue(r.date));
+        fKoji.setValue(ledgerTextValue(r.kojiId));
+        fK.setValue(ledgerTextValue(r.kId));
+        fGokei.setValue(ledgerMoneyValue(r.sGokei));
+        fBikou.setValue(ledgerTextValue(r.bikou));
+        fKubun.setValue(ledgerTextValue(r.sKubun));
+        fKojiCd.setValue(ledgerTextValue(r.kojiCd));
+        fKojiName.setValue(ledgerTextValue(r.kojiNameS));
+        fKCd.setValue(ledgerTextValue(r.kCd));
+        fKName.setValue(ledgerTextValue(r.kName));
+        fKomi.setValue(ledgerMoneyValue(r.nyukinKomi));
+        fKijitsu.setValue(ledgerDateValue(r.tegataKijitsu));
+        fTegata.setValue(ledgerTextValue(r.tegataNo));
+        fNKubunId.setValue(ledgerTextValue(r.nKubunId));
+        fNKubun.setValue(ledgerTextValue(r.nKubun));
+        fSn.setValue(ledgerMoneyValue(r.sn));
+        fZan.setValue(ledgerMoneyValue(r.zandaka));
+        ds.post();
+    }
+}
+
+}  // namespace
+
 void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, bool taxRows, const QDateTime& S_DATE,
                                     const QDateTime& E_DATE)
 {
@@ -303,146 +463,12 @@ void TDM_db_uriage::calcSalesLedger(ClientDataSet& ds, const QString& CUST_ID, b
     ds.close();
     ds.setIndexFieldNames(QString());
     try {
-        // The dates are read as "+ 0": with the statistics a growing database keeps (those of its empty
-        // tables) the engine walked the date index, every customer's rows of the whole period; this way
-        // it takes the customer's own rows by the customer-and-date index whatever the statistics say.
-        std::vector<uriagetyo::Invoice> invoices;
-        {
-            sql::Query q(*conn_,
-                         u"SELECT S.SEIKYU_ID, S.SEIKYU_DATE, S.KOJI_ID, S.K_ID, S.BIKOU2, S.S_KUBUN, KJ.KOJI_CD, "
-                         "KJ.KOJI_NAME_S, K.K_CD, K.K_NAME, S.S_SYOKEI, S.S_TAX, S.S_GOKEI FROM T_S_MIDASHI S "
-                         "LEFT OUTER JOIN T_KOJI KJ ON S.KOJI_ID = KJ.KOJI_ID "
-                         "LEFT OUTER JOIN T_KEIYAKU K ON S.K_ID = K.K_ID "
-                         "WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 >= :S_DATE AND S.SEIKYU_DATE + 0 < :E_NEXT"_s);
-            q.setParam(u"CUST_ID"_s, CUST_ID);
-            q.setParam(u"S_DATE"_s, from);
-            q.setParam(u"E_NEXT"_s, toNext);
-            q.open();
-            while (q.next())
-                invoices.push_back({q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toString(),
-                                    q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                                    q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
-                                    q.value(9).toString(), ledgerMoneyOf(q.value(10)), ledgerMoneyOf(q.value(11)),
-                                    ledgerMoneyOf(q.value(12))});
-            q.close();
-        }
-        std::vector<uriagetyo::ReceiptLine> receipts;
-        {
-            // Every line counts, also one whose kind is missing from the kind list: the opening balance
-            // of the next period counts it through its header. A receipt without kind lines (older or
-            // imported data) is one row of its header's total, as the opening balance counts it.
-            sql::Query q(*conn_,
-                         u"SELECT NM.N_GROUP_ID, N.N_SYU_ID, NM.NYUKIN_DATE, N.BIKOU2, "
-                         "CASE WHEN N.N_SYU_ID IS NULL THEN NM.NYUKIN_KOMI ELSE N.NYUKIN_KOMI END, N.TEGATA_KIJITSU, "
-                         "N.TEGATA_NO, N.N_KUBUN_ID, NK.N_KUBUN FROM T_N_MIDASHI NM "
-                         "LEFT OUTER JOIN T_NYUKIN_SYU N ON N.N_GROUP_ID = NM.N_GROUP_ID "
-                         "LEFT OUTER JOIN T_NYUKIN_KUBUN NK ON N.N_KUBUN_ID = NK.N_KUBUN_ID "
-                         "WHERE NM.CUST_ID = :CUST_ID AND NM.NYUKIN_DATE + 0 >= :S_DATE AND NM.NYUKIN_DATE + 0 < :E_NEXT"_s);
-            q.setParam(u"CUST_ID"_s, CUST_ID);
-            q.setParam(u"S_DATE"_s, from);
-            q.setParam(u"E_NEXT"_s, toNext);
-            q.open();
-            while (q.next())
-                receipts.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toDateTime(),
-                                    q.value(3).toString(), ledgerMoneyOf(q.value(4)), q.value(5).toDateTime(),
-                                    q.value(6).toString(), q.value(7).toString(), q.value(8).toString()});
-            q.close();
-        }
-        // Carried in: the opening balance, plus every earlier invoice with tax, minus every earlier
-        // receipt as its header counts it.
-        Money opening = Money::zero();
-        {
-            sql::Query q(*conn_,
-                         u"SELECT C.KAISHI_ZANDAKA, "
-                         "(SELECT SUM(S.S_GOKEI) FROM T_S_MIDASHI S WHERE S.CUST_ID = :CUST_ID AND S.SEIKYU_DATE + 0 < :S_DATE), "
-                         "(SELECT SUM(NM.NYUKIN_KOMI) FROM T_N_MIDASHI NM WHERE NM.CUST_ID = :CUST_ID "
-                         "AND NM.NYUKIN_DATE + 0 < :S_DATE) "
-                         "FROM RDB$DATABASE LEFT OUTER JOIN T_CUSTMOR C ON C.CUST_ID = :CUST_ID"_s);
-            q.setParam(u"CUST_ID"_s, CUST_ID);
-            q.setParam(u"S_DATE"_s, from);
-            q.open();
-            if (q.next())
-                opening = ledgerMoneyOf(q.value(0)).orZero() + ledgerMoneyOf(q.value(1)).orZero() - ledgerMoneyOf(q.value(2)).orZero();
-            q.close();
-        }
+        const std::vector<uriagetyo::Invoice> invoices = ledgerInvoices(*conn_, CUST_ID, from, toNext);
+        const std::vector<uriagetyo::ReceiptLine> receipts = ledgerReceipts(*conn_, CUST_ID, from, toNext);
+        const Money opening = ledgerOpening(*conn_, CUST_ID, from);
         const std::vector<uriagetyo::Row> rows = uriagetyo::buildRows(opening, invoices, receipts, taxRows);
-
-        ds.clearFieldDefs();
-        auto text = [&ds](const QString& name, int chars) -> Field& {
-            return ds.addField(FieldDef::inMemory(name, FieldType::Text, chars * 2));
-        };
-        auto money = [&ds](const QString& name) -> Field& {
-            Field& f = ds.addField(FieldDef::inMemory(name, FieldType::Money));
-            f.setDisplayFormat(u",0"_s);
-            return f;
-        };
-        ds.addField(FieldDef::inMemory(u"SORT_ID"_s, FieldType::Int16));
-        text(u"SEIKYU_ID"_s, 10).onGetText = ledgerIdText;
-        ds.addField(FieldDef::inMemory(u"SEIKYU_DATE"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
-        text(u"KOJI_ID"_s, 10);
-        text(u"K_ID"_s, 10);
-        money(u"S_GOKEI"_s);
-        text(u"BIKOU"_s, 400);
-        text(u"S_KUBUN"_s, 40);
-        text(u"KOJI_CD"_s, 10);
-        text(u"KOJI_NAME_S"_s, 400);
-        text(u"K_CD"_s, 10);
-        text(u"K_NAME"_s, 200);
-        money(u"NYUKIN_KOMI"_s);
-        ds.addField(FieldDef::inMemory(u"TEGATA_KIJITSU"_s, FieldType::Timestamp)).setDisplayFormat(u"yyyy/mm/dd"_s);
-        text(u"TEGATA_NO"_s, 100);
-        text(u"N_KUBUN_ID"_s, 10);
-        text(u"N_KUBUN"_s, 40);
-        ds.addField(FieldDef::inMemory(u"S-N"_s, FieldType::Money));
-        money(u"ZANDAKA"_s);
-        ds.addField(FieldDef::inMemory(u"SORT_COLUMN"_s, FieldType::Int32));
-        if (DM_db_lookup && DM_db_lookup->CDS_T_NYUKIN_KUBUN)
-            ds.addField(FieldDef::lookup(u"NEBIKI_FLG"_s, u"N_KUBUN_ID"_s, DM_db_lookup->CDS_T_NYUKIN_KUBUN,
-                                         u"N_KUBUN_ID"_s, u"NEBIKI_FLG"_s));
-        ds.createDataSet();
-
-        Field& fSort = ds.fieldByName(u"SORT_ID"_s);
-        Field& fId = ds.fieldByName(u"SEIKYU_ID"_s);
-        Field& fDate = ds.fieldByName(u"SEIKYU_DATE"_s);
-        Field& fKoji = ds.fieldByName(u"KOJI_ID"_s);
-        Field& fK = ds.fieldByName(u"K_ID"_s);
-        Field& fGokei = ds.fieldByName(u"S_GOKEI"_s);
-        Field& fBikou = ds.fieldByName(u"BIKOU"_s);
-        Field& fKubun = ds.fieldByName(u"S_KUBUN"_s);
-        Field& fKojiCd = ds.fieldByName(u"KOJI_CD"_s);
-        Field& fKojiName = ds.fieldByName(u"KOJI_NAME_S"_s);
-        Field& fKCd = ds.fieldByName(u"K_CD"_s);
-        Field& fKName = ds.fieldByName(u"K_NAME"_s);
-        Field& fKomi = ds.fieldByName(u"NYUKIN_KOMI"_s);
-        Field& fKijitsu = ds.fieldByName(u"TEGATA_KIJITSU"_s);
-        Field& fTegata = ds.fieldByName(u"TEGATA_NO"_s);
-        Field& fNKubunId = ds.fieldByName(u"N_KUBUN_ID"_s);
-        Field& fNKubun = ds.fieldByName(u"N_KUBUN"_s);
-        Field& fSn = ds.fieldByName(u"S-N"_s);
-        Field& fZan = ds.fieldByName(u"ZANDAKA"_s);
-        for (const uriagetyo::Row& r : rows) {
-            ds.append();
-            fSort.setValue(r.sortId);
-            fId.setValue(r.seikyuId);
-            fDate.setValue(ledgerDateValue(r.date));
-            fKoji.setValue(ledgerTextValue(r.kojiId));
-            fK.setValue(ledgerTextValue(r.kId));
-            fGokei.setValue(ledgerMoneyValue(r.sGokei));
-            fBikou.setValue(ledgerTextValue(r.bikou));
-            fKubun.setValue(ledgerTextValue(r.sKubun));
-            fKojiCd.setValue(ledgerTextValue(r.kojiCd));
-            fKojiName.setValue(ledgerTextValue(r.kojiNameS));
-            fKCd.setValue(ledgerTextValue(r.kCd));
-            fKName.setValue(ledgerTextValue(r.kName));
-            fKomi.setValue(ledgerMoneyValue(r.nyukinKomi));
-            fKijitsu.setValue(ledgerDateValue(r.tegataKijitsu));
-            fTegata.setValue(ledgerTextValue(r.tegataNo));
-            fNKubunId.setValue(ledgerTextValue(r.nKubunId));
-            fNKubun.setValue(ledgerTextValue(r.nKubun));
-            fSn.setValue(ledgerMoneyValue(r.sn));
-            fZan.setValue(ledgerMoneyValue(r.zandaka));
-            ds.post();
-        }
+        defineSalesLedger(ds);
+        appendSalesLedgerRows(ds, rows);
         ds.last();
     } catch (...) {
         // Half a ledger with wrong balances is worse than none.

@@ -1039,13 +1039,20 @@ TDaityoData::RunResult TDaityoData::run(const Conditions& c)
     run_.reset();
     syukei_->HAIFU_EXEC_FLG = c.allocate;
     DATASET_CLOSE();
-    DAITYO_OPEN(c);
     RunResult r;
-    r.deliveryPlaces = NOHINSAKI_READ(c);
-    r.period = CALC_DENPYO_KIKAN(c);
-    KOJI_SEIKYU_OPEN(c);
-    r.workTypes = KOSYU_GENKA_OPEN(c, r.period);
-    GENKA_MEISAI_OPEN(c, r.period);
+    try {
+        DAITYO_OPEN(c);
+        r.deliveryPlaces = NOHINSAKI_READ(c);
+        r.period = CALC_DENPYO_KIKAN(c);
+        KOJI_SEIKYU_OPEN(c);
+        r.workTypes = KOSYU_GENKA_OPEN(c, r.period);
+        GENKA_MEISAI_OPEN(c, r.period);
+    } catch (...) {
+        // A run given up (a failure, the program's stop) shows no half of a ledger.
+        DATASET_CLOSE();
+        run_.reset();
+        throw;
+    }
     return r;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <tuple>
 #include <vector>
 
 using daityo::Drill;
@@ -568,20 +569,60 @@ QString noVendor()
     return daityo::highCode().left(3) + QStringLiteral("0000");
 }
 const QString kNoVendorName = QStringLiteral("（未指定）");
-}  // namespace
 
-void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyuGenka, const QString& kojiId,
-                                     const Months& months, const QString& workType, bool nuki)
+// The vendor page's rows while they are built: a row per vendor and account, each with its month
+// cells (without and with tax, then the totals) and budgets.
+class VendorRows {
+public:
+    struct Row {
+        Values v;
+        std::vector<Money> cells;
+        Money yosan = Money::null(), yosanKomi = Money::null();
+    };
+    VendorRows(const Shape& sh, size_t width)
+        : sh_(sh), width_(width), fId_(sh[QStringLiteral("GYOSYA_ID")]), fCd_(sh[QStringLiteral("GYOSYA_CD")]),
+          fName_(sh[QStringLiteral("GYOSYA_NAME_S")]), fKamoku_(sh[QStringLiteral("KAMOKU_ID")]),
+          fKamokuName_(sh[QStringLiteral("KAMOKU_NAME")]), fSort_(sh[QStringLiteral("SORT_ID")])
+    {
+    }
+    size_t width() const { return width_; }
+    static QString key(const QString& id, const QString& kamoku) { return id + QChar(0x1f) + kamoku; }
+    bool has(const QString& id, const QString& kamoku) const { return found_.contains(key(id, kamoku)); }
+    Row& rowOf(const QString& id, const QString& cd, const QString& name, const QString& kamoku, const QString& kamokuName)
+    {
+        const auto it = found_.constFind(key(id, kamoku));
+        if (it != found_.constEnd())
+            return rows_[*it];
+        Row r{sh_.blank(), std::vector<Money>(width_, Money::null())};
+        r.v[fSort_] = 0;
+        r.v[fId_] = id;
+        r.v[fCd_] = cd;
+        r.v[fName_] = name;
+        r.v[fKamoku_] = kamoku;
+        r.v[fKamokuName_] = kamokuName;
+        found_.insert(key(id, kamoku), rows_.size());
+        rows_.push_back(std::move(r));
+        return rows_.back();
+    }
+    std::vector<Row>& rows() { return rows_; }
+
+private:
+    const Shape& sh_;
+    size_t width_;
+    int fId_, fCd_, fName_, fKamoku_, fKamokuName_, fSort_;
+    std::vector<Row> rows_;
+    QHash<QString, size_t> found_;
+};
+
+void defineVendorCost(ClientDataSet& ds, const QStringList& months)
 {
-    ClientDataSet& ds = *CDS_GYOSYA_GENKA;
     QList<std::pair<QString, FieldType>> fields;
     for (const char* f : {"GYOSYA_ID", "GYOSYA_CD", "GYOSYA_NAME_S", "KAMOKU_ID", "KAMOKU_NAME"})
         fields.append({QString::fromLatin1(f), FieldType::Text});
     fields.append({QStringLiteral("SORT_ID"), FieldType::Int32});
     fields.append({QStringLiteral("YOSAN"), FieldType::Double});
     fields.append({QStringLiteral("YOSAN_KOMI"), FieldType::Double});
-    const QStringList keys = months.keys();
-    for (const QString& k : keys) {
+    for (const QString& k : months) {
         fields.append({QStringLiteral("GENKA") + k, FieldType::Double});
         fields.append({QStringLiteral("GENKA") + k + kKomi, FieldType::Double});
     }
@@ -590,90 +631,67 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
     openInMemory(ds, fields, QStringLiteral(",0"), QStringLiteral("KAMOKU_ID;SORT_ID;GYOSYA_CD"));
     for (const char* f : {"YOSAN_HI", "YOSAN_HI_KOMI"})
         ds.fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral(",0.0 %"));
+}
 
-    // The own company carries the labour row.
-    QString ownCd, ownName;
+// The own company carries the labour row: its code and name.
+std::pair<QString, QString> ownCompany(sql::Connection& conn)
+{
     try {
-        sql::Query q(*conn_, QStringLiteral("SELECT GYOSYA_CD, GYOSYA_NAME_S FROM T_GYOSYA WHERE GYOSYA_ID = :ID"));
+        sql::Query q(conn, QStringLiteral("SELECT GYOSYA_CD, GYOSYA_NAME_S FROM T_GYOSYA WHERE GYOSYA_ID = :ID"));
         q.setReadOnly(true);
         q.setParam(QStringLiteral("ID"), kOwnCompany);
         q.open();
-        if (q.next()) {
-            ownCd = q.value(0).toString();
-            ownName = q.value(1).toString();
-        }
+        if (q.next())
+            return {q.value(0).toString(), q.value(1).toString()};
+        return {};
     } catch (...) {
-        ownCd = QStringLiteral("0");
-        ownName = QStringLiteral("自社");
+        return {QStringLiteral("0"), QStringLiteral("自社")};
     }
+}
 
-    const Shape sh(ds);
-    const int fId = sh[QStringLiteral("GYOSYA_ID")], fCd = sh[QStringLiteral("GYOSYA_CD")];
-    const int fName = sh[QStringLiteral("GYOSYA_NAME_S")], fKamoku = sh[QStringLiteral("KAMOKU_ID")];
-    const int fKamokuName = sh[QStringLiteral("KAMOKU_NAME")], fSort = sh[QStringLiteral("SORT_ID")];
-    const size_t width = size_t(keys.size()) * 2 + 2;
-    struct Row {
-        Values v;
-        std::vector<Money> cells;
-        Money yosan = Money::null(), yosanKomi = Money::null();
-    };
-    std::vector<Row> rows;
-    QHash<QString, size_t> found;
-    auto rowOf = [&](const QString& id, const QString& cd, const QString& name, const QString& kamoku,
-                     const QString& kamokuName) -> Row& {
-        const QString key = id + QChar(0x1f) + kamoku;
-        const auto it = found.constFind(key);
-        if (it != found.constEnd())
-            return rows[*it];
-        Row r{sh.blank(), std::vector<Money>(width, Money::null())};
-        r.v[fSort] = 0;
-        r.v[fId] = id;
-        r.v[fCd] = cd;
-        r.v[fName] = name;
-        r.v[fKamoku] = kamoku;
-        r.v[fKamokuName] = kamokuName;
-        found.insert(key, rows.size());
-        rows.push_back(std::move(r));
-        return rows.back();
-    };
-
-    DisplaySuspender holdResult(ds);
-    {
-        Narrow narrow(meisai, daityo::choiceFilter(workType, QString()));
-        Field& fDate = meisai.fieldByName(QStringLiteral("SYUKEI_DATE"));
-        Field& mKamoku = meisai.fieldByName(QStringLiteral("KAMOKU_ID"));
-        Field& mKamokuName = meisai.fieldByName(QStringLiteral("KAMOKU_NAME"));
-        Field& mId = meisai.fieldByName(QStringLiteral("GYOSYA_ID"));
-        Field& mCd = meisai.fieldByName(QStringLiteral("GYOSYA_CD"));
-        Field& mName = meisai.fieldByName(QStringLiteral("GYOSYA_NAME_S"));
-        Field& fNet = meisai.fieldByName(QStringLiteral("KINGAKU"));
-        Field& fGross = meisai.fieldByName(QStringLiteral("KINGAKU_KOMI"));
-        for (meisai.first(); !meisai.eof(); meisai.next()) {
-            const size_t mi = size_t(monthIndex(months, fDate.value()));
-            const QString kamoku = mKamoku.asString();
-            QString id, cd, name;
-            if (kamoku == kLabour) {
-                id = kOwnCompany;
-                cd = ownCd;
-                name = ownName;
-            } else if (mCd.asString().isEmpty()) {
-                id = cd = noVendor();
-                name = kNoVendorName;
-            } else {
-                id = mId.asString();
-                cd = mCd.asString();
-                name = mName.asString();
-            }
-            const bool fresh = !found.contains(id + QChar(0x1f) + kamoku);
-            Row& r = rowOf(id, cd, name, kamoku, mKamokuName.asString());
-            const Money net = moneyOrNull(fNet.value()), gross = moneyOrNull(fGross.value());
-            for (auto [i, m] : {std::pair{mi * 2, net}, std::pair{mi * 2 + 1, gross}, std::pair{width - 2, net},
-                                std::pair{width - 1, gross}})
-                r.cells[i] = fresh && r.cells[i].isNull() ? m : r.cells[i].orZero() + m.orZero();
+// The cost lines of the work-type choice by vendor, account and month: labour on the own company,
+// lines without a vendor on one row of their own.
+void addVendorCost(VendorRows& rows, ClientDataSet& meisai, const Months& months, const QString& workType,
+                   const std::pair<QString, QString>& own)
+{
+    Narrow narrow(meisai, daityo::choiceFilter(workType, QString()));
+    Field& fDate = meisai.fieldByName(QStringLiteral("SYUKEI_DATE"));
+    Field& mKamoku = meisai.fieldByName(QStringLiteral("KAMOKU_ID"));
+    Field& mKamokuName = meisai.fieldByName(QStringLiteral("KAMOKU_NAME"));
+    Field& mId = meisai.fieldByName(QStringLiteral("GYOSYA_ID"));
+    Field& mCd = meisai.fieldByName(QStringLiteral("GYOSYA_CD"));
+    Field& mName = meisai.fieldByName(QStringLiteral("GYOSYA_NAME_S"));
+    Field& fNet = meisai.fieldByName(QStringLiteral("KINGAKU"));
+    Field& fGross = meisai.fieldByName(QStringLiteral("KINGAKU_KOMI"));
+    const size_t width = rows.width();
+    for (meisai.first(); !meisai.eof(); meisai.next()) {
+        const size_t mi = size_t(monthIndex(months, fDate.value()));
+        const QString kamoku = mKamoku.asString();
+        QString id, cd, name;
+        if (kamoku == kLabour) {
+            id = kOwnCompany;
+            std::tie(cd, name) = own;
+        } else if (mCd.asString().isEmpty()) {
+            id = cd = noVendor();
+            name = kNoVendorName;
+        } else {
+            id = mId.asString();
+            cd = mCd.asString();
+            name = mName.asString();
         }
+        const bool fresh = !rows.has(id, kamoku);
+        VendorRows::Row& r = rows.rowOf(id, cd, name, kamoku, mKamokuName.asString());
+        const Money net = moneyOrNull(fNet.value()), gross = moneyOrNull(fGross.value());
+        for (auto [i, m] : {std::pair{mi * 2, net}, std::pair{mi * 2 + 1, gross}, std::pair{width - 2, net},
+                            std::pair{width - 1, gross}})
+            r.cells[i] = fresh && r.cells[i].isNull() ? m : r.cells[i].orZero() + m.orZero();
     }
+}
 
-    // The budgets, every one of them: a vendor or account missing from its master does not hide it.
+// The budgets, every one of them: a vendor or account missing from its master does not hide it.
+void addVendorBudgets(VendorRows& rows, sql::Connection& conn, ClientDataSet* kosyuGenka, const QString& kojiId,
+                      const QString& workType)
+{
     QString kosyuCondition;
     QString kosyuId;
     if (workType == daityo::AllocatedChoice || workType == daityo::NoWorkTypeChoice) {
@@ -683,15 +701,15 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
         if (kosyuGenka && kosyuGenka->isActive())
             kosyuId = kosyuGenka->lookup(QStringLiteral("KOSYU_NAME"), {workType}, QStringLiteral("KOSYU_ID")).toString();
     }
-    sql::Query q(*conn_, QStringLiteral("SELECT Y.GYOSYA_ID, Y.KAMOKU_ID, MAX(K.KAMOKU_NAME), MAX(G.GYOSYA_CD),"
-                                        " MAX(G.GYOSYA_NAME_S), SUM(Y.YOSAN), SUM(Y.YOSAN_KOMI)"
-                                        " FROM T_KOSYU_YOSAN Y LEFT JOIN T_GYOSYA G ON G.GYOSYA_ID = Y.GYOSYA_ID"
-                                        " LEFT JOIN T_KAMOKU K ON K.KAMOKU_ID = Y.KAMOKU_ID"
-                                        " WHERE Y.KOJI_ID = :KOJI_ID")
-                             + kosyuCondition + QStringLiteral(" GROUP BY Y.GYOSYA_ID, Y.KAMOKU_ID ORDER BY 2, 1"));
+    sql::Query q(conn, QStringLiteral("SELECT Y.GYOSYA_ID, Y.KAMOKU_ID, MAX(K.KAMOKU_NAME), MAX(G.GYOSYA_CD),"
+                                      " MAX(G.GYOSYA_NAME_S), SUM(Y.YOSAN), SUM(Y.YOSAN_KOMI)"
+                                      " FROM T_KOSYU_YOSAN Y LEFT JOIN T_GYOSYA G ON G.GYOSYA_ID = Y.GYOSYA_ID"
+                                      " LEFT JOIN T_KAMOKU K ON K.KAMOKU_ID = Y.KAMOKU_ID"
+                                      " WHERE Y.KOJI_ID = :KOJI_ID")
+                           + kosyuCondition + QStringLiteral(" GROUP BY Y.GYOSYA_ID, Y.KAMOKU_ID ORDER BY 2, 1"));
     q.setReadOnly(true);
     q.setParam(QStringLiteral("KOJI_ID"), kojiId);
-    if (!kosyuCondition.isEmpty() && kosyuCondition.contains(QStringLiteral(":KOSYU_ID")))
+    if (kosyuCondition.contains(QStringLiteral(":KOSYU_ID")))
         q.setParam(QStringLiteral("KOSYU_ID"), kosyuId);
     q.open();
     QSet<QString> budgeted;
@@ -702,10 +720,10 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
             id = cd = noVendor();
             name = kNoVendorName;
         }
-        Row& r = rowOf(id, cd, name, kamoku, q.value(2).toString());
+        VendorRows::Row& r = rows.rowOf(id, cd, name, kamoku, q.value(2).toString());
         const Money y = moneyOrNull(q.value(5)), yk = moneyOrNull(q.value(6));
         // Several budgets without a known vendor share one row.
-        const QString key = id + QChar(0x1f) + kamoku;
+        const QString key = VendorRows::key(id, kamoku);
         if (budgeted.contains(key)) {
             r.yosan = r.yosan.orZero() + y.orZero();
             r.yosanKomi = r.yosanKomi.orZero() + yk.orZero();
@@ -715,22 +733,42 @@ void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyu
             budgeted.insert(key);
         }
     }
+}
 
+void appendVendorRows(const Shape& sh, const QStringList& months, VendorRows& rows)
+{
     std::vector<int> cellFields;
-    for (const QString& k : keys) {
+    for (const QString& k : months) {
         cellFields.push_back(sh[QStringLiteral("GENKA") + k]);
         cellFields.push_back(sh[QStringLiteral("GENKA") + k + kKomi]);
     }
     cellFields.push_back(sh[QStringLiteral("GENKA")]);
     cellFields.push_back(sh[QStringLiteral("GENKA_KOMI")]);
-    for (Row& r : rows) {
-        for (size_t i = 0; i < width; ++i)
+    for (VendorRows::Row& r : rows.rows()) {
+        for (size_t i = 0; i < rows.width(); ++i)
             if (!r.cells[i].isNull())
                 r.v[cellFields[i]] = r.cells[i].toDouble();
         r.v[sh[QStringLiteral("YOSAN")]] = cell(r.yosan);
         r.v[sh[QStringLiteral("YOSAN_KOMI")]] = cell(r.yosanKomi);
         sh.append(r.v);
     }
+}
+
+}  // namespace
+
+void TDaityoPages::GYOSYA_GENKA_OPEN(ClientDataSet& meisai, ClientDataSet* kosyuGenka, const QString& kojiId,
+                                     const Months& months, const QString& workType, bool nuki)
+{
+    ClientDataSet& ds = *CDS_GYOSYA_GENKA;
+    const QStringList keys = months.keys();
+    defineVendorCost(ds, keys);
+    const std::pair<QString, QString> own = ownCompany(*conn_);
+    const Shape sh(ds);
+    VendorRows rows(sh, size_t(keys.size()) * 2 + 2);
+    DisplaySuspender holdResult(ds);
+    addVendorCost(rows, meisai, months, workType, own);
+    addVendorBudgets(rows, *conn_, kosyuGenka, kojiId, workType);
+    appendVendorRows(sh, keys, rows);
     CALC_GYOSYA_GENKA(ds, nuki);
     ds.first();
 }

@@ -1,6 +1,7 @@
 #include "HaifuGrid.h"
 
 #include "CostRun.h"
+#include "MemoryTable.h"
 #include "Rounding.h"
 
 #include <sql/Connection.h>
@@ -223,11 +224,7 @@ void THaifuGrid::buildStructure()
     common_ = ProjectColumns();
     KOJI_COLOR_LIST.clear();
 
-    CDS_HAIFU->close();
-    CDS_HAIFU->setFilter(QString());
-    CDS_HAIFU->setFiltered(false);
-    CDS_HAIFU->setIndexFieldNames(QString());
-    CDS_HAIFU->clearFieldDefs();
+    memorytable::reset(*CDS_HAIFU);
     auto text = [&](const QString& name, int size) {
         CDS_HAIFU->addField(FieldDef::data(name, FieldType::Text, size));
     };
@@ -303,109 +300,143 @@ void THaifuGrid::buildStructure()
         throw DataSetError(QStringLiteral("全工事共通の工事（0000000000）がありません。"), QStringLiteral("KOJI_ID"));
 }
 
+// The month's rows while they are read, by row key ("S:" line item, "N:" account|sub-account of a
+// discount), each with a value per field of the grid; and where a project's amounts go.
+struct THaifuGrid::MonthRows {
+    int fields = 0;
+    std::map<QString, QVariantList> rows;
+    const ProjectColumns* deleted = nullptr;  // deleted projects' column, when a target
+    QSet<QString> existing;                   // the projects there are, read only for that column
+
+    QVariantList& add(const QString& key)
+    {
+        QVariantList& v = rows[key];
+        v = QVariantList(fields);
+        return v;
+    }
+    static void addTo(QVariant& cellValue, double amount)
+    {
+        cellValue = (cellValue.isValid() && !cellValue.isNull() ? cellValue.toDouble() : 0.0) + amount;
+    }
+};
+
 void THaifuGrid::fillAmounts()
 {
     const bool komi = HaifuTaxFlg == QStringLiteral("税込");
-    const int n = CDS_HAIFU->fieldCount();
-    struct RowData {
-        QVariantList v;
-    };
-    std::map<QString, RowData> rows;  // row key → values
-    QStringList discountOrder;
-    auto newRow = [&](const QString& key) -> QVariantList& {
-        RowData& r = rows[key];
-        r.v = QVariantList(n);
-        return r.v;
-    };
-
-    // Line items of the month: every item with lines, also one missing from the line-item master.
-    {
-        sql::Query q(*conn_, QStringLiteral(
-            "SELECT X.SAIMOKU_ID, COALESCE(S.KAMOKU_ID, X.KAMOKU_ID), K.KAMOKU_NAME,"
-            " COALESCE(S.HOJO_KAMOKU_ID, X.HOJO_KAMOKU_ID), HK.HOJO_KAMOKU_CD, HK.HOJO_KAMOKU_NAME,"
-            " HK.ANBUN_KAMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME"
-            " FROM (SELECT SAIMOKU_ID, MAX(KAMOKU_ID) AS KAMOKU_ID, MAX(HOJO_KAMOKU_ID) AS HOJO_KAMOKU_ID"
-            " FROM T_DENPYO WHERE SYUKEI_DATE = :D GROUP BY SAIMOKU_ID) X"
-            " LEFT OUTER JOIN T_SAIMOKU S ON S.SAIMOKU_ID = X.SAIMOKU_ID"
-            " LEFT OUTER JOIN T_KAMOKU K ON K.KAMOKU_ID = COALESCE(S.KAMOKU_ID, X.KAMOKU_ID)"
-            " LEFT OUTER JOIN T_HOJO_KAMOKU HK ON HK.HOJO_KAMOKU_ID = COALESCE(S.HOJO_KAMOKU_ID, X.HOJO_KAMOKU_ID)"));
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("D"), month_);
-        q.open();
-        while (q.next()) {
-            const QString saimoku = q.value(0).toString();
-            QVariantList& v = newRow(QStringLiteral("S:") + saimoku);
-            v[fSort_] = LineRow;
-            v[fKamoku_] = q.value(1);
-            v[fKamoku_ + 1] = q.value(2);
-            v[fHojo_] = q.value(3);
-            v[fHojoCd_] = q.value(4);
-            v[fHojoCd_ + 1] = q.value(5);
-            v[fAnbun_] = q.value(6);
-            v[fSaimoku_] = saimoku;
-            const bool known = q.value(7).isValid() && !q.value(7).isNull();
-            v[fSaimokuCd_] = known ? q.value(7) : QVariant(saimoku);
-            v[fSaimokuName_] = known ? q.value(8) : QVariant(QStringLiteral("（未登録の摘要）"));
-        }
+    MonthRows m;
+    m.fields = CDS_HAIFU->fieldCount();
+    readLineItems(m);
+    readTargets(m);
+    readDirectCost(m, komi);
+    readDiscounts(m, komi);
+    readStoredRatios(m, totalDirectCost(m));
+    for (auto& [key, v] : m.rows) {
+        CDS_HAIFU->append();
+        for (int i = 0; i < m.fields; ++i)
+            if (v[i].isValid() && !v[i].isNull())
+                CDS_HAIFU->field(i)->setValue(v[i]);
+        CDS_HAIFU->post();
     }
+    appendTotals();
+    CDS_HAIFU->setIndexFieldNames(QStringLiteral("KAMOKU_ID;HOJO_KAMOKU_CD;SAIMOKU_CD;SORT_ID"));
+}
 
-    // Where a project's amounts go: its own column, deleted projects on "-000000001" when that is a target.
-    const ProjectColumns* deleted = columnsOf(DeletedId);
-    QSet<QString> existing;
-    if (deleted) {
-        sql::Query q(*conn_, QStringLiteral("SELECT KOJI_ID FROM T_KOJI"));
-        q.setReadOnly(true);
-        q.open();
-        while (q.next())
-            existing.insert(q.value(0).toString());
+void THaifuGrid::readLineItems(MonthRows& m)
+{
+    // Every item with lines in the month, also one missing from the line-item master.
+    sql::Query q(*conn_, QStringLiteral(
+        "SELECT X.SAIMOKU_ID, COALESCE(S.KAMOKU_ID, X.KAMOKU_ID), K.KAMOKU_NAME,"
+        " COALESCE(S.HOJO_KAMOKU_ID, X.HOJO_KAMOKU_ID), HK.HOJO_KAMOKU_CD, HK.HOJO_KAMOKU_NAME,"
+        " HK.ANBUN_KAMOKU_ID, S.SAIMOKU_CD, S.SAIMOKU_NAME"
+        " FROM (SELECT SAIMOKU_ID, MAX(KAMOKU_ID) AS KAMOKU_ID, MAX(HOJO_KAMOKU_ID) AS HOJO_KAMOKU_ID"
+        " FROM T_DENPYO WHERE SYUKEI_DATE = :D GROUP BY SAIMOKU_ID) X"
+        " LEFT OUTER JOIN T_SAIMOKU S ON S.SAIMOKU_ID = X.SAIMOKU_ID"
+        " LEFT OUTER JOIN T_KAMOKU K ON K.KAMOKU_ID = COALESCE(S.KAMOKU_ID, X.KAMOKU_ID)"
+        " LEFT OUTER JOIN T_HOJO_KAMOKU HK ON HK.HOJO_KAMOKU_ID = COALESCE(S.HOJO_KAMOKU_ID, X.HOJO_KAMOKU_ID)"));
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("D"), month_);
+    q.open();
+    while (q.next()) {
+        const QString saimoku = q.value(0).toString();
+        QVariantList& v = m.add(QStringLiteral("S:") + saimoku);
+        v[fSort_] = LineRow;
+        v[fKamoku_] = q.value(1);
+        v[fKamoku_ + 1] = q.value(2);
+        v[fHojo_] = q.value(3);
+        v[fHojoCd_] = q.value(4);
+        v[fHojoCd_ + 1] = q.value(5);
+        v[fAnbun_] = q.value(6);
+        v[fSaimoku_] = saimoku;
+        const bool known = q.value(7).isValid() && !q.value(7).isNull();
+        v[fSaimokuCd_] = known ? q.value(7) : QVariant(saimoku);
+        v[fSaimokuName_] = known ? q.value(8) : QVariant(QStringLiteral("（未登録の摘要）"));
     }
-    auto target = [&](const QString& koji) -> const ProjectColumns* {
-        if (const ProjectColumns* c = columnsOf(koji))
-            return c;
-        return deleted && !existing.contains(koji) ? deleted : nullptr;
-    };
-    auto add = [](QVariant& cellValue, double amount) {
-        cellValue = (cellValue.isValid() && !cellValue.isNull() ? cellValue.toDouble() : 0.0) + amount;
-    };
+}
 
-    // Direct cost of every project and line item in one grouped read.
-    {
-        sql::Query q(*conn_, QStringLiteral("SELECT KOJI_ID, SAIMOKU_ID, SUM(%1) FROM T_DENPYO"
-                                            " WHERE SYUKEI_DATE = :D AND SYOKEI_FLG IS NULL GROUP BY KOJI_ID, SAIMOKU_ID")
-                                 .arg(komi ? QStringLiteral("KINGAKU_KOMI") : QStringLiteral("KINGAKU")));
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("D"), month_);
-        q.open();
-        while (q.next()) {
-            const ProjectColumns* c = target(q.value(0).toString());
-            if (!c)
-                continue;
-            auto it = rows.find(QStringLiteral("S:") + q.value(1).toString());
-            if (it == rows.end())
-                continue;
-            add(it->second.v[c->tyoku], moneyOf_HaifuGrid(q.value(2)).toDouble());
-        }
-    }
-    // Payment discounts by project, account and sub-account in one grouped read.
-    {
-        sql::Query q(*conn_, QStringLiteral(
-            "SELECT N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID, MAX(K.KAMOKU_NAME), MAX(HK.HOJO_KAMOKU_CD),"
-            " MAX(HK.HOJO_KAMOKU_NAME), MAX(HK.ANBUN_KAMOKU_ID), -SUM(N.%1)"
-            " FROM T_KES_NEBIKI N LEFT OUTER JOIN T_KAMOKU K ON K.KAMOKU_ID = N.KAMOKU_ID"
-            " LEFT OUTER JOIN T_HOJO_KAMOKU HK ON HK.HOJO_KAMOKU_ID = N.HOJO_KAMOKU_ID"
-            " WHERE N.SYUKEI_DATE = :D GROUP BY N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID")
-                                 .arg(komi ? QStringLiteral("KESSAI_KOMI") : QStringLiteral("KESSAI")));
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("D"), month_);
-        q.open();
-        while (q.next()) {
-            const ProjectColumns* c = target(q.value(0).toString());
-            if (!c)
-                continue;
+void THaifuGrid::readTargets(MonthRows& m)
+{
+    // Deleted projects' amounts go to "-000000001" when that is a target: the projects there are tell them.
+    m.deleted = columnsOf(DeletedId);
+    if (!m.deleted)
+        return;
+    sql::Query q(*conn_, QStringLiteral("SELECT KOJI_ID FROM T_KOJI"));
+    q.setReadOnly(true);
+    q.open();
+    while (q.next())
+        m.existing.insert(q.value(0).toString());
+}
+
+const THaifuGrid::ProjectColumns* THaifuGrid::targetOf(const MonthRows& m, const QString& koji) const
+{
+    if (const ProjectColumns* c = columnsOf(koji))
+        return c;
+    return m.deleted && !m.existing.contains(koji) ? m.deleted : nullptr;
+}
+
+void THaifuGrid::eachTargetRow(const MonthRows& m, const QString& text,
+                               const std::function<void(const sql::Query& q, const ProjectColumns& c)>& take)
+{
+    // The month's rows of a grouped read whose first column is the project, where it has a column.
+    sql::Query q(*conn_, text);
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("D"), month_);
+    q.open();
+    while (q.next())
+        if (const ProjectColumns* c = targetOf(m, q.value(0).toString()))
+            take(q, *c);
+}
+
+void THaifuGrid::readDirectCost(MonthRows& m, bool komi)
+{
+    // Every project's direct cost per line item in one grouped read.
+    eachTargetRow(m,
+                  QStringLiteral("SELECT KOJI_ID, SAIMOKU_ID, SUM(%1) FROM T_DENPYO"
+                                 " WHERE SYUKEI_DATE = :D AND SYOKEI_FLG IS NULL GROUP BY KOJI_ID, SAIMOKU_ID")
+                      .arg(komi ? QStringLiteral("KINGAKU_KOMI") : QStringLiteral("KINGAKU")),
+                  [&](const sql::Query& q, const ProjectColumns& c) {
+                      auto it = m.rows.find(QStringLiteral("S:") + q.value(1).toString());
+                      if (it != m.rows.end())
+                          MonthRows::addTo(it->second[c.tyoku], moneyOf_HaifuGrid(q.value(2)).toDouble());
+                  });
+}
+
+void THaifuGrid::readDiscounts(MonthRows& m, bool komi)
+{
+    // Payment discounts by project, account and sub-account in one grouped read; a row per account
+    // and sub-account.
+    eachTargetRow(
+        m,
+        QStringLiteral("SELECT N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID, MAX(K.KAMOKU_NAME), MAX(HK.HOJO_KAMOKU_CD),"
+                       " MAX(HK.HOJO_KAMOKU_NAME), MAX(HK.ANBUN_KAMOKU_ID), -SUM(N.%1)"
+                       " FROM T_KES_NEBIKI N LEFT OUTER JOIN T_KAMOKU K ON K.KAMOKU_ID = N.KAMOKU_ID"
+                       " LEFT OUTER JOIN T_HOJO_KAMOKU HK ON HK.HOJO_KAMOKU_ID = N.HOJO_KAMOKU_ID"
+                       " WHERE N.SYUKEI_DATE = :D GROUP BY N.KOJI_ID, N.KAMOKU_ID, N.HOJO_KAMOKU_ID")
+            .arg(komi ? QStringLiteral("KESSAI_KOMI") : QStringLiteral("KESSAI")),
+        [&](const sql::Query& q, const ProjectColumns& c) {
             const QString key = QStringLiteral("N:%1|%2").arg(q.value(1).toString(), q.value(2).toString());
-            auto it = rows.find(key);
-            if (it == rows.end()) {
-                QVariantList& v = newRow(key);
+            auto it = m.rows.find(key);
+            if (it == m.rows.end()) {
+                QVariantList& v = m.add(key);
                 v[fSort_] = DiscountRow;
                 v[fKamoku_] = q.value(1);
                 v[fKamoku_ + 1] = q.value(3);
@@ -416,91 +447,84 @@ void THaifuGrid::fillAmounts()
                 v[fSaimoku_] = DiscountId;
                 v[fSaimokuCd_] = LastCode;
                 v[fSaimokuName_] = QStringLiteral("支払値引");
-                it = rows.find(key);
+                it = m.rows.find(key);
             }
-            add(it->second.v[c->tyoku], moneyOf_HaifuGrid(q.value(7)).toDouble());
-        }
-    }
+            MonthRows::addTo(it->second[c.tyoku], moneyOf_HaifuGrid(q.value(7)).toDouble());
+        });
+}
 
-    // Every row posted: totals of direct cost, ratios "0".
-    for (auto& [key, r] : rows) {
+QStringList THaifuGrid::totalDirectCost(MonthRows& m) const
+{
+    // Every row: its total of direct cost, ratios "0".
+    QStringList discountOrder;
+    for (auto& [key, v] : m.rows) {
         double kt = 0;
         for (const ProjectColumns& p : projects_) {
-            kt += r.v[p.tyoku].toDouble();
-            r.v[p.ritsu] = QStringLiteral("0");
+            kt += v[p.tyoku].toDouble();
+            v[p.ritsu] = QStringLiteral("0");
         }
-        r.v[common_.ritsu] = QStringLiteral("0");
-        r.v[fKeiTyoku_] = Money(kt).toDouble();
-        if (r.v[fSort_].toInt() == DiscountRow)
+        v[common_.ritsu] = QStringLiteral("0");
+        v[fKeiTyoku_] = Money(kt).toDouble();
+        if (v[fSort_].toInt() == DiscountRow)
             discountOrder << key;
     }
-    // The first discount row in grid order takes the ratios stored under "9999999999".
+    // The discount rows in grid order: the first takes the ratios stored under "9999999999".
     std::sort(discountOrder.begin(), discountOrder.end(), [&](const QString& a, const QString& b) {
-        const QVariantList& x = rows[a].v;
-        const QVariantList& y = rows[b].v;
+        const QVariantList& x = m.rows[a];
+        const QVariantList& y = m.rows[b];
         return std::make_pair(x[fKamoku_].toString(), x[fHojoCd_].toString()) <
                std::make_pair(y[fKamoku_].toString(), y[fHojoCd_].toString());
     });
+    return discountOrder;
+}
 
+void THaifuGrid::readStoredRatios(MonthRows& m, const QStringList& discountOrder)
+{
     // Stored ratios; repeated rows of one cell add up. Those of projects without a column are named.
-    {
-        sql::Query q(*conn_, QStringLiteral(
-            "SELECT H.SAIMOKU_ID, H.KOJI_ID, H.HAIFU_RITSU, H.CHANGE_FLG, K.KOJI_CD, K.KOJI_NAME_S"
-            " FROM T_HAIFU H LEFT OUTER JOIN T_KOJI K ON K.KOJI_ID = H.KOJI_ID"
-            " WHERE H.SYUKEI_DATE = :D ORDER BY H.KOJI_ID, H.SAIMOKU_ID, H.HAIFU_RITSU, H.CHANGE_FLG"));
-        q.setReadOnly(true);
-        q.setParam(QStringLiteral("D"), month_);
-        q.open();
-        QStringList print;
-        QSet<QPair<QString, int>> landedCells;
-        while (q.next()) {
-            const QString saimoku = q.value(0).toString();
-            const QString koji = q.value(1).toString();
-            const QString text = q.value(2).toString();
-            print << QStringList{saimoku, koji, text, q.value(3).toString()}.join(QLatin1Char('\t'));
-            QString key = QStringLiteral("S:") + saimoku;
-            if (saimoku == DiscountId)
-                key = discountOrder.isEmpty() ? QString() : discountOrder.first();
-            auto it = rows.find(key);
-            if (it == rows.end())
-                continue;
-            const ProjectColumns* c = target(koji);
-            if (!c || c == &common_) {
-                const bool known = q.value(4).isValid() && !q.value(4).isNull();
-                const QString name = known ? QStringLiteral("%1 %2").arg(q.value(4).toString(), q.value(5).toString())
-                                           : koji;
-                if (!stray_.contains(name))
-                    stray_ << name;
-                continue;
-            }
-            QVariantList& v = it->second.v;
-            v[fTyosei_] = Mark;
-            if (q.value(3).toString() == QLatin1String("1"))
-                v[fChange_] = Mark;
-            bool ok = false;
-            const double add = percentOf(text, &ok);
-            if (!ok)
-                throw DataSetError(QStringLiteral("配賦率「%1」は数値ではありません。").arg(text),
-                                   QStringLiteral("HAIFU_RITSU"));
-            // A cell's first stored text is kept as stored; repeated rows add up.
-            if (landedCells.contains({key, c->ritsu}))
-                v[c->ritsu] = ratioText(static_cast<long double>(percentOf(v[c->ritsu].toString())) + add);
-            else
-                v[c->ritsu] = text.trimmed();
-            landedCells.insert({key, c->ritsu});
+    sql::Query q(*conn_, QStringLiteral(
+        "SELECT H.SAIMOKU_ID, H.KOJI_ID, H.HAIFU_RITSU, H.CHANGE_FLG, K.KOJI_CD, K.KOJI_NAME_S"
+        " FROM T_HAIFU H LEFT OUTER JOIN T_KOJI K ON K.KOJI_ID = H.KOJI_ID"
+        " WHERE H.SYUKEI_DATE = :D ORDER BY H.KOJI_ID, H.SAIMOKU_ID, H.HAIFU_RITSU, H.CHANGE_FLG"));
+    q.setReadOnly(true);
+    q.setParam(QStringLiteral("D"), month_);
+    q.open();
+    QStringList print;
+    QSet<QPair<QString, int>> landedCells;
+    while (q.next()) {
+        const QString saimoku = q.value(0).toString();
+        const QString koji = q.value(1).toString();
+        const QString text = q.value(2).toString();
+        print << QStringList{saimoku, koji, text, q.value(3).toString()}.join(QLatin1Char('\t'));
+        QString key = QStringLiteral("S:") + saimoku;
+        if (saimoku == DiscountId)
+            key = discountOrder.isEmpty() ? QString() : discountOrder.first();
+        auto it = m.rows.find(key);
+        if (it == m.rows.end())
+            continue;
+        const ProjectColumns* c = targetOf(m, koji);
+        if (!c || c == &common_) {
+            const bool known = q.value(4).isValid() && !q.value(4).isNull();
+            const QString name = known ? QStringLiteral("%1 %2").arg(q.value(4).toString(), q.value(5).toString()) : koji;
+            if (!stray_.contains(name))
+                stray_ << name;
+            continue;
         }
-        fingerprint_ = print.join(QLatin1Char('\n'));
+        QVariantList& v = it->second;
+        v[fTyosei_] = Mark;
+        if (q.value(3).toString() == QLatin1String("1"))
+            v[fChange_] = Mark;
+        bool ok = false;
+        const double add = percentOf(text, &ok);
+        if (!ok)
+            throw DataSetError(QStringLiteral("配賦率「%1」は数値ではありません。").arg(text), QStringLiteral("HAIFU_RITSU"));
+        // A cell's first stored text is kept as stored; repeated rows add up.
+        if (landedCells.contains({key, c->ritsu}))
+            v[c->ritsu] = ratioText(static_cast<long double>(percentOf(v[c->ritsu].toString())) + add);
+        else
+            v[c->ritsu] = text.trimmed();
+        landedCells.insert({key, c->ritsu});
     }
-
-    for (auto& [key, r] : rows) {
-        CDS_HAIFU->append();
-        for (int i = 0; i < n; ++i)
-            if (r.v[i].isValid() && !r.v[i].isNull())
-                CDS_HAIFU->field(i)->setValue(r.v[i]);
-        CDS_HAIFU->post();
-    }
-    appendTotals();
-    CDS_HAIFU->setIndexFieldNames(QStringLiteral("KAMOKU_ID;HOJO_KAMOKU_CD;SAIMOKU_CD;SORT_ID"));
+    fingerprint_ = print.join(QLatin1Char('\n'));
 }
 
 void THaifuGrid::appendTotals()
@@ -1045,6 +1069,9 @@ THaifuGrid::CommitResult THaifuGrid::HAIFU_COMMIT(const QDate& syukeiDate)
         tx->commit();
         fingerprint_ = saved;
         result = CommitResult::Saved;
+    } catch (const sql::DbError& e) {
+        // Rows another user's save of the month holds are rows that user is changing.
+        result = e.kind() == sql::DbError::Kind::LockConflict ? CommitResult::Conflict : CommitResult::Failed;
     } catch (const std::exception&) {
         result = CommitResult::Failed;
     }

@@ -13,10 +13,12 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace sql {
 class Connection;
+class Query;
 }
 
 class THaifuGrid : public QObject {
@@ -119,6 +121,17 @@ private:
     void buildTargets();
     void buildStructure();
     void fillAmounts();
+    // The steps of fillAmounts, over the month's rows as they are read.
+    struct MonthRows;
+    void readLineItems(MonthRows& m);
+    void readTargets(MonthRows& m);
+    const ProjectColumns* targetOf(const MonthRows& m, const QString& koji) const;
+    void eachTargetRow(const MonthRows& m, const QString& text,
+                       const std::function<void(const sql::Query& q, const ProjectColumns& c)>& take);
+    void readDirectCost(MonthRows& m, bool komi);
+    void readDiscounts(MonthRows& m, bool komi);
+    QStringList totalDirectCost(MonthRows& m) const;  // the discount rows' keys in grid order
+    void readStoredRatios(MonthRows& m, const QStringList& discountOrder);
     void fillStored();
     void appendTotals();
     void computeEngineShares();

@@ -180,13 +180,28 @@ void TMathsParser::compile(const QString& text)
                 names_[j].clear();
         }
     }
+    bool typedMarks = false;
+    QString s = normalised(text, &typedMarks);
+    placeVariables(s);
+    const int base = placeLiterals(s);
+    if (typedMarks)
+        raiseSyntax();
+    numberVariables(s);
+    const int steps = compileSteps(s, base);
+    resultBase_ = static_cast<qint8>(base);
+    stepCount_ = static_cast<qint8>(steps);
+    resultSlot_ = static_cast<qint8>(slotAt(s, 0));
+}
 
+QString TMathsParser::normalised(const QString& text, bool* typedMarks)
+{
+    // Lower case without blanks, in one bracket of round brackets only, functions as their codes.
     QString s = text.toLower();
     s.remove(u' ');
     s = u'(' + s + u')';
     s.replace(u'[', u'(').replace(u'{', u'(').replace(u']', u')').replace(u'}', u')');
     s.replace(u")("_s, u")*("_s);
-    const bool typedMarks = std::any_of(s.cbegin(), s.cend(), [](QChar c) { return MarkChars.contains(c); });
+    *typedMarks = std::any_of(s.cbegin(), s.cend(), [](QChar c) { return MarkChars.contains(c); });
 
     if (s.count(u'(') != s.count(u')'))
         raiseBracket();
@@ -197,7 +212,11 @@ void TMathsParser::compile(const QString& text)
     for (const FunctionCode& f : Functions)
         s.replace(f.name.toString(), f.code.toString());
     s.replace(u"pi"_s, Pi.toString());
+    return s;
+}
 
+void TMathsParser::placeVariables(QString& s)
+{
     // Longest name first, and of equal lengths the higher number, so that a name inside a longer one
     // does not break it.
     std::array<int, VariableCount> order{};
@@ -221,7 +240,11 @@ void TMathsParser::compile(const QString& text)
         rank_[i] = static_cast<quint8>(r + 1);
         s.replace(names_[i].toLower(), Placeholders[i].toString());
     }
+}
 
+int TMathsParser::placeLiterals(QString& s)
+{
+    // Each number into a slot of its own from the first literal slot on; the next free slot comes back.
     QString t;
     t.reserve(s.size() * 2);
     t += s[0];
@@ -241,12 +264,13 @@ void TMathsParser::compile(const QString& text)
         }
     }
     s = t;
+    return nextSlot;
+}
 
-    if (typedMarks)
-        raiseSyntax();
-
+void TMathsParser::numberVariables(QString& s)
+{
     // Placeholders are the only marks left besides function codes; they stand two by two.
-    t.clear();
+    QString t;
     for (qsizetype i = 0; i < s.size();) {
         const QStringView pair = QStringView(s).mid(i, 2);
         const auto* hit = std::find(std::begin(Placeholders), std::end(Placeholders), pair);
@@ -266,8 +290,12 @@ void TMathsParser::compile(const QString& text)
         if (!isAsciiDigit(c) && c != u'.' && !QStringView(u"()^*/+-").contains(c))
             raiseSyntax();
     }
+}
 
-    const int base = nextSlot;
+int TMathsParser::compileSteps(QString& s, int base)
+{
+    // The innermost bracket first, its operators by priority, each a step into the slot after the
+    // last; s ends as the result's slot. The number of steps comes back.
     int steps = 0;
     auto addStep = [&](quint8 op, int left, int right, int sign) {
         ++steps;
@@ -320,10 +348,7 @@ void TMathsParser::compile(const QString& text)
     }
     if (s.size() != 2 || !isSlotAt(s, 0))
         raiseSyntax();
-
-    resultBase_ = static_cast<qint8>(base);
-    stepCount_ = static_cast<qint8>(steps);
-    resultSlot_ = static_cast<qint8>(slotAt(s, 0));
+    return steps;
 }
 
 double TMathsParser::Value() const

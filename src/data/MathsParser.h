@@ -99,6 +99,12 @@ private:
     [[noreturn]] void raiseBracket();
     [[noreturn]] void raiseSyntax();
     void compile(const QString& text);
+    // The steps of compile; each raises as compile does.
+    QString normalised(const QString& text, bool* typedMarks);
+    void placeVariables(QString& s);
+    int placeLiterals(QString& s);
+    void numberVariables(QString& s);
+    int compileSteps(QString& s, int base);
 
     // Slot 0 and 9 are never written; 1..8 hold the variables; literals from 10; step results after.
     mutable std::array<double, SlotCount> slots_{};

@@ -10,6 +10,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -209,12 +210,11 @@ KanseiConditions kanseiForFiscalYear(const KanseiConditions& target, const Nendo
     return c;
 }
 
-ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* progress)
-{
-    sql::Connection& conn = *dm.connection();
-    ProjectSet set;
+namespace {
 
-    // The kinds as the masters hold them now: one added since start-up has its columns too.
+// The kinds as the masters hold them now: one added since start-up has its columns too.
+void readKinds(sql::Connection& conn, ProjectSet& set)
+{
     {
         sql::Query q(conn, u"SELECT K_KUBUN_ID FROM T_KEIYAKU_KUBUN ORDER BY K_KUBUN_CD, K_KUBUN_ID"_s);
         q.setReadOnly(true);
@@ -222,142 +222,136 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
         while (q.next())
             set.contractKinds << Kind{q.value(0).toString(), false};
     }
+    sql::Query q(conn, u"SELECT N_KUBUN_ID, NEBIKI_FLG FROM T_NYUKIN_KUBUN ORDER BY N_KUBUN_CD, N_KUBUN_ID"_s);
+    q.setReadOnly(true);
+    q.open();
+    while (q.next())
+        set.receiptKinds << Kind{q.value(0).toString(), text(q.value(1)) == u"1"_s};
+}
+
+// The selected projects in the report's order; at: a project's place in set.projects by its id.
+void readProjects(sql::Connection& conn, const Where& where, bool byCode, ProjectSet& set, QHash<QString, size_t>& at)
+{
+    sql::Query q(conn, u"SELECT K.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, K.KOJI_NAME_KANA, K.CUST_ID, C.CUST_CD,"
+                       " C.CUST_NAME_S, K.EIGYO_ID, GE.GYOSYA_CD, GE.GYOSYA_NAME_S, K.TANTO_ID, GT.GYOSYA_CD,"
+                       " GT.GYOSYA_NAME_S, K.GIJYUTSUSYA_ID, GG.GYOSYA_CD, GG.GYOSYA_NAME_S, K.KOKI_S, K.KOKI_E,"
+                       " K.KOKI_S_Y, K.KOKI_S_M, K.KOKI_E_Y, K.KOKI_E_M, K.HAIFU_FLG, K.KOJI_COLOR"_s +
+                           u" FROM T_KOJI K JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"
+                           " LEFT JOIN T_GYOSYA GE ON GE.GYOSYA_ID = K.EIGYO_ID"
+                           " LEFT JOIN T_GYOSYA GT ON GT.GYOSYA_ID = K.TANTO_ID"
+                           " LEFT JOIN T_GYOSYA GG ON GG.GYOSYA_ID = K.GIJYUTSUSYA_ID"_s +
+                           where.text + (byCode ? u" ORDER BY K.KOJI_CD, K.KOJI_ID"_s : u" ORDER BY K.KOJI_ID"_s));
+    bind(q, where.params);
+    q.open();
+    while (q.next()) {
+        PeriodProject p;
+        p.kojiId = text(q.value(0));
+        p.kojiCd = text(q.value(1));
+        p.kojiNameS = text(q.value(2));
+        p.kojiNameKana = text(q.value(3));
+        p.custId = text(q.value(4));
+        p.custCd = text(q.value(5));
+        p.custNameS = text(q.value(6));
+        p.eigyoId = text(q.value(7));
+        p.eigyoCd = text(q.value(8));
+        p.eigyoName = text(q.value(9));
+        p.tantoId = text(q.value(10));
+        p.tantoCd = text(q.value(11));
+        p.tantoName = text(q.value(12));
+        p.gijyutsusyaId = text(q.value(13));
+        p.gijyutsusyaCd = text(q.value(14));
+        p.gijyutsusyaName = text(q.value(15));
+        p.kokiS = q.value(16);
+        p.kokiE = q.value(17);
+        p.kokiSY = q.value(18);
+        p.kokiSM = q.value(19);
+        p.kokiEY = q.value(20);
+        p.kokiEM = q.value(21);
+        p.haifuFlg = text(q.value(22));
+        p.kojiColor = q.value(23);
+        at.insert(p.kojiId, set.projects.size());
+        set.projects.push_back(std::move(p));
+    }
+}
+
+// One grouped statement over the selection; each row goes to its project's take.
+struct SelectionReads {
+    sql::Connection& conn;
+    const Where& where;
+    QVariantMap params;  // the selection's, with the amounts' period A_FROM .. A_NEXT
+    ProjectSet& set;
+    const QHash<QString, size_t>& at;
+
+    void each(const QString& sqlText, const std::function<void(PeriodProject&, const sql::Query&)>& take)
     {
-        sql::Query q(conn, u"SELECT N_KUBUN_ID, NEBIKI_FLG FROM T_NYUKIN_KUBUN ORDER BY N_KUBUN_CD, N_KUBUN_ID"_s);
-        q.setReadOnly(true);
+        sql::Query q(conn, sqlText);
+        bind(q, params);
         q.open();
-        while (q.next())
-            set.receiptKinds << Kind{q.value(0).toString(), text(q.value(1)) == u"1"_s};
+        while (q.next()) {
+            const auto it = at.constFind(text(q.value(0)));
+            if (it != at.cend())
+                take(set.projects[*it], q);
+        }
     }
 
-    const Where where = selectionWhere(args.selection);
-    QHash<QString, size_t> at;
+    void contracts()
     {
-        sql::Query q(conn, u"SELECT K.KOJI_ID, K.KOJI_CD, K.KOJI_NAME_S, K.KOJI_NAME_KANA, K.CUST_ID, C.CUST_CD,"
-                           " C.CUST_NAME_S, K.EIGYO_ID, GE.GYOSYA_CD, GE.GYOSYA_NAME_S, K.TANTO_ID, GT.GYOSYA_CD,"
-                           " GT.GYOSYA_NAME_S, K.GIJYUTSUSYA_ID, GG.GYOSYA_CD, GG.GYOSYA_NAME_S, K.KOKI_S, K.KOKI_E,"
-                           " K.KOKI_S_Y, K.KOKI_S_M, K.KOKI_E_Y, K.KOKI_E_M, K.HAIFU_FLG, K.KOJI_COLOR"_s +
-                               u" FROM T_KOJI K JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"
-                               " LEFT JOIN T_GYOSYA GE ON GE.GYOSYA_ID = K.EIGYO_ID"
-                               " LEFT JOIN T_GYOSYA GT ON GT.GYOSYA_ID = K.TANTO_ID"
-                               " LEFT JOIN T_GYOSYA GG ON GG.GYOSYA_ID = K.GIJYUTSUSYA_ID"_s +
-                               where.text +
-                               (args.selection.byCode ? u" ORDER BY K.KOJI_CD, K.KOJI_ID"_s : u" ORDER BY K.KOJI_ID"_s));
-        bind(q, where.params);
-        q.open();
-        while (q.next()) {
-            PeriodProject p;
-            p.kojiId = text(q.value(0));
-            p.kojiCd = text(q.value(1));
-            p.kojiNameS = text(q.value(2));
-            p.kojiNameKana = text(q.value(3));
-            p.custId = text(q.value(4));
-            p.custCd = text(q.value(5));
-            p.custNameS = text(q.value(6));
-            p.eigyoId = text(q.value(7));
-            p.eigyoCd = text(q.value(8));
-            p.eigyoName = text(q.value(9));
-            p.tantoId = text(q.value(10));
-            p.tantoCd = text(q.value(11));
-            p.tantoName = text(q.value(12));
-            p.gijyutsusyaId = text(q.value(13));
-            p.gijyutsusyaCd = text(q.value(14));
-            p.gijyutsusyaName = text(q.value(15));
-            p.kokiS = q.value(16);
-            p.kokiE = q.value(17);
-            p.kokiSY = q.value(18);
-            p.kokiSM = q.value(19);
-            p.kokiEY = q.value(20);
-            p.kokiEM = q.value(21);
-            p.haifuFlg = text(q.value(22));
-            p.kojiColor = q.value(23);
-            at.insert(p.kojiId, set.projects.size());
-            set.projects.push_back(std::move(p));
-        }
-    }
-    if (progress) {
-        progress->begin(int(set.projects.size()));
-        if (!progress->advance(0)) {
-            set.cancelled = true;
-            return set;
-        }
+        each(u"SELECT T.KOJI_ID, T.K_KUBUN_ID, SUM(T.K_MONEY), SUM(T.K_MONEY_KOMI) FROM T_KEIYAKU T"
+             " JOIN T_KOJI K ON K.KOJI_ID = T.KOJI_ID JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"_s +
+                 where.text + u" AND T.K_DATE >= :A_FROM AND T.K_DATE < :A_NEXT GROUP BY T.KOJI_ID, T.K_KUBUN_ID"_s,
+             [](PeriodProject& p, const sql::Query& q) {
+                 const Pair v{money(q.value(2)), money(q.value(3))};
+                 const QString kind = text(q.value(1));
+                 if (!kind.isEmpty()) {
+                     Pair& k = p.contracts[kind];
+                     k.net += v.net;
+                     k.gross += v.gross;
+                 }
+                 p.keiyaku.net += v.net;
+                 p.keiyaku.gross += v.gross;
+             });
     }
 
-    // Contracts, invoices and receipts: one grouped statement each over the selection.
-    QVariantMap params = where.params;
-    params.insert(u"A_FROM"_s, args.amountsFrom);
-    params.insert(u"A_NEXT"_s, args.amountsTo.addDays(1));
-    if (!set.projects.empty()) {
-        sql::Query q(conn, u"SELECT T.KOJI_ID, T.K_KUBUN_ID, SUM(T.K_MONEY), SUM(T.K_MONEY_KOMI) FROM T_KEIYAKU T"
-                           " JOIN T_KOJI K ON K.KOJI_ID = T.KOJI_ID JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"_s +
-                               where.text +
-                               u" AND T.K_DATE >= :A_FROM AND T.K_DATE < :A_NEXT GROUP BY T.KOJI_ID, T.K_KUBUN_ID"_s);
-        bind(q, params);
-        q.open();
-        while (q.next()) {
-            const auto it = at.constFind(text(q.value(0)));
-            if (it == at.cend())
-                continue;
-            PeriodProject& p = set.projects[*it];
-            const Pair v{money(q.value(2)), money(q.value(3))};
-            const QString kind = text(q.value(1));
-            if (!kind.isEmpty()) {
-                Pair& k = p.contracts[kind];
-                k.net += v.net;
-                k.gross += v.gross;
-            }
-            p.keiyaku.net += v.net;
-            p.keiyaku.gross += v.gross;
-        }
-    }
-    if (!set.projects.empty()) {
-        sql::Query q(conn, u"SELECT S.KOJI_ID, SUM(S.S_SYOKEI), SUM(S.S_GOKEI) FROM T_S_MIDASHI S"
-                           " JOIN T_KOJI K ON K.KOJI_ID = S.KOJI_ID JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"_s +
-                               where.text +
-                               u" AND S.SEIKYU_DATE >= :A_FROM AND S.SEIKYU_DATE < :A_NEXT GROUP BY S.KOJI_ID"_s);
-        bind(q, params);
-        q.open();
-        while (q.next()) {
-            const auto it = at.constFind(text(q.value(0)));
-            if (it == at.cend())
-                continue;
-            PeriodProject& p = set.projects[*it];
-            p.invoiced = true;
-            p.seikyu = q.value(1);
-            p.seikyuKomi = q.value(2);
-        }
-    }
-    if (!set.projects.empty()) {
-        sql::Query q(conn, u"SELECT N.KOJI_ID, N.N_KUBUN_ID, SUM(N.NYUKIN), SUM(N.NYUKIN_KOMI), MAX(NK.NEBIKI_FLG)"
-                           " FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON NM.N_GROUP_ID = N.N_GROUP_ID"
-                           " JOIN T_NYUKIN_KUBUN NK ON NK.N_KUBUN_ID = N.N_KUBUN_ID"
-                           " JOIN T_KOJI K ON K.KOJI_ID = N.KOJI_ID JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"_s +
-                               where.text +
-                               u" AND NM.NYUKIN_DATE >= :A_FROM AND NM.NYUKIN_DATE < :A_NEXT"
-                               " GROUP BY N.KOJI_ID, N.N_KUBUN_ID"_s);
-        bind(q, params);
-        q.open();
-        while (q.next()) {
-            const auto it = at.constFind(text(q.value(0)));
-            if (it == at.cend())
-                continue;
-            PeriodProject& p = set.projects[*it];
-            const Pair v{money(q.value(2)), money(q.value(3))};
-            Pair& k = p.receipts[text(q.value(1))];
-            k.net += v.net;
-            k.gross += v.gross;
-            Pair& sum = text(q.value(4)) == u"1"_s ? p.nebiki : p.nyukin;
-            sum.net += v.net;
-            sum.gross += v.gross;
-        }
+    void invoices()
+    {
+        each(u"SELECT S.KOJI_ID, SUM(S.S_SYOKEI), SUM(S.S_GOKEI) FROM T_S_MIDASHI S"
+             " JOIN T_KOJI K ON K.KOJI_ID = S.KOJI_ID JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"_s +
+                 where.text + u" AND S.SEIKYU_DATE >= :A_FROM AND S.SEIKYU_DATE < :A_NEXT GROUP BY S.KOJI_ID"_s,
+             [](PeriodProject& p, const sql::Query& q) {
+                 p.invoiced = true;
+                 p.seikyu = q.value(1);
+                 p.seikyuKomi = q.value(2);
+             });
     }
 
-    // Cost: one engine run over the report's months; each project from its first month (the engine's
-    // rule) to the end, or the single month.
+    void receipts()
+    {
+        each(u"SELECT N.KOJI_ID, N.N_KUBUN_ID, SUM(N.NYUKIN), SUM(N.NYUKIN_KOMI), MAX(NK.NEBIKI_FLG)"
+             " FROM T_NYUKIN N JOIN T_N_MIDASHI NM ON NM.N_GROUP_ID = N.N_GROUP_ID"
+             " JOIN T_NYUKIN_KUBUN NK ON NK.N_KUBUN_ID = N.N_KUBUN_ID"
+             " JOIN T_KOJI K ON K.KOJI_ID = N.KOJI_ID JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID"_s +
+                 where.text +
+                 u" AND NM.NYUKIN_DATE >= :A_FROM AND NM.NYUKIN_DATE < :A_NEXT GROUP BY N.KOJI_ID, N.N_KUBUN_ID"_s,
+             [](PeriodProject& p, const sql::Query& q) {
+                 const Pair v{money(q.value(2)), money(q.value(3))};
+                 Pair& k = p.receipts[text(q.value(1))];
+                 k.net += v.net;
+                 k.gross += v.gross;
+                 Pair& sum = text(q.value(4)) == u"1"_s ? p.nebiki : p.nyukin;
+                 sum.net += v.net;
+                 sum.gross += v.gross;
+             });
+    }
+};
+
+// Cost: one engine run over the report's months; each project from its first month (the engine's
+// rule) to the end, or the single month.
+void addCost(TDM_db_syukei& dm, const BuildArgs& args, ProjectSet& set)
+{
     dm.HAIFU_EXEC_FLG = args.allocate;
     dm.setKYOTSU(costing::Amounts());
     dm.setG(costing::Amounts());
-    std::optional<int> first = args.singleMonth ? std::optional<int>(args.costEnd) : firstCostMonth(conn);
+    std::optional<int> first = args.singleMonth ? std::optional<int>(args.costEnd) : firstCostMonth(*dm.connection());
     if (first && *first <= args.costEnd) {
         struct Closer {
             TDM_db_syukei& dm;
@@ -387,6 +381,35 @@ ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* 
             set.unallocatable = run.unallocatable(costing::MonthRange{*first, args.costEnd});
     }
     set.kyotsu = dm.KYOTSU();
+}
+
+}  // namespace
+
+ProjectSet buildProjects(TDM_db_syukei& dm, const BuildArgs& args, RunProgress* progress)
+{
+    sql::Connection& conn = *dm.connection();
+    ProjectSet set;
+    readKinds(conn, set);
+    const Where where = selectionWhere(args.selection);
+    QHash<QString, size_t> at;
+    readProjects(conn, where, args.selection.byCode, set, at);
+    if (progress) {
+        progress->begin(int(set.projects.size()));
+        if (!progress->advance(0)) {
+            set.cancelled = true;
+            return set;
+        }
+    }
+    // Contracts, invoices and receipts: one grouped statement each over the selection.
+    if (!set.projects.empty()) {
+        SelectionReads reads{conn, where, where.params, set, at};
+        reads.params.insert(u"A_FROM"_s, args.amountsFrom);
+        reads.params.insert(u"A_NEXT"_s, args.amountsTo.addDays(1));
+        reads.contracts();
+        reads.invoices();
+        reads.receipts();
+    }
+    addCost(dm, args, set);
     return set;
 }
 

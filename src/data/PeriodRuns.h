@@ -130,7 +130,7 @@ struct BuildArgs {
     int costEnd = 0;               // the last cost month (monthKey)
     bool singleMonth = false;      // cost of costEnd alone
     bool allocate = true;
-    bool unallocatable = false;    // also what no allocation project takes, over the report's months
+    bool unallocatable = false;    // also the common cost without a basis, over the report's months
 };
 
 struct ProjectSet {

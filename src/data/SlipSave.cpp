@@ -5,7 +5,8 @@
 
 #include <data/DMdb_m.h>
 
-#include <dataset/ApplyBatch.h>
+#include <dataset/SaveBatch.h>
+#include <dataset/ValueText.h>
 #include <dataset/DisplaySuspender.h>
 
 #include <QDebug>
@@ -27,40 +28,45 @@ bool TDM_db_shiire::DENPYO_COMMIT(int year, int month, const QDate& denpyoDate, 
 bool TDM_db_shiire::commitSlipLines(ClientDataSet& lines, int txNo, const QVariant& kesGroupId, int year, int month,
                                     const QDate& denpyoDate, const QString& shimegoFlg, const char* what)
 {
-    if (conn_->inTransaction())
-        return false;
-    try {
-        auto tx = conn_->startTransaction(txNo);
-        ApplyBatch batch(*tx);
-        batch.add(lines);
-        const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            qInfo().noquote() << what << "save refused:" << r.message;
-            // Lines another user changed or deleted since they were read, or holds: said as a conflict.
-            if (r.kind == ApplyResult::Kind::Conflict)
-                throw ApplyConflict(r.message);
-            return false;
+    // The slip header stands on every line of the slip. The lines take it before they are written, so
+    // that what they hold afterwards is what is stored; written through a clone, no line rule runs.
+    const QList<std::pair<QString, QVariant>> header = {
+        {u"GYOSYA_ID"_s, gyosyaId_.isNull() ? u""_s : gyosyaId_},
+        {u"DENPYO_DATE"_s, denpyoDate.isValid() ? QVariant(QDateTime(denpyoDate, QTime(0, 0))) : QVariant()},
+        {u"DENPYO_Y"_s, year},
+        {u"DENPYO_M"_s, month},
+        {u"KES_GROUP_ID"_s, kesGroupId},
+        {u"SHIMEGO_FLG"_s, shimegoFlg == u"1" ? QVariant(u"1"_s) : QVariant()}};
+    if (lines.isActive()) {
+        auto walk = lines.clone(ClientDataSet::CloneMode::ResetView);
+        for (walk->first(); !walk->eof(); walk->next()) {
+            bool same = true;
+            for (const auto& [name, value] : header)
+                same = same && ValueText::same(walk->fieldByName(name).value(), value);
+            if (same)
+                continue;
+            walk->edit();
+            for (const auto& [name, value] : header)
+                walk->fieldByName(name).setValue(value);
+            walk->post();
         }
-        // The slip header stands on every line of the slip.
-        sql::Query header(*conn_, u"UPDATE T_DENPYO SET GYOSYA_ID = :GYOSYA_ID, DENPYO_DATE = :DENPYO_DATE, "
-                                  "DENPYO_Y = :DENPYO_Y, DENPYO_M = :DENPYO_M, KES_GROUP_ID = :KES_GROUP_ID, "
-                                  "SHIMEGO_FLG = :SHIMEGO_FLG WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s);
-        header.setParam(u"GYOSYA_ID"_s, gyosyaId_.isNull() ? u""_s : gyosyaId_);
-        header.setParam(u"DENPYO_DATE"_s, denpyoDate);
-        header.setParam(u"DENPYO_Y"_s, year);
-        header.setParam(u"DENPYO_M"_s, month);
-        header.setParam(u"KES_GROUP_ID"_s, kesGroupId);
-        header.setParam(u"SHIMEGO_FLG"_s, shimegoFlg == u"1" ? QVariant(u"1"_s) : QVariant());
-        header.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
-        header.exec(tx.get());
-        batch.commit();
-        return true;
-    } catch (const sql::DbError& e) {
-        qInfo().noquote() << what << "save failed:" << e.message();
-        if (e.kind() == sql::DbError::Kind::LockConflict)
-            throw ApplyConflict(e.message());
-        return false;
     }
+    // Every line as it was read: a slip another user changed or deleted since is refused, also when
+    // only the header was changed here.
+    SaveBatch save(*conn_, txNo, QString::fromLatin1(what) + u" save"_s);
+    save.add(lines);
+    save.after([&](sql::Transaction& tx) {
+        // Lines of the slip this save did not read take the header too.
+        QStringList sets;
+        for (const auto& [name, value] : header)
+            sets << name + u" = :"_s + name;
+        sql::Query q(*conn_, u"UPDATE T_DENPYO SET %1 WHERE DENPYO_GROUP_ID = :DENPYO_GROUP_ID"_s.arg(sets.join(u", "_s)));
+        for (const auto& [name, value] : header)
+            q.setParam(name, value);
+        q.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
+        q.exec(&tx);
+    });
+    return save.run();
 }
 
 bool TDM_db_shiire::DENPYO_DELETE(const QString& denpyoGroupId)

@@ -80,7 +80,10 @@ Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, con
 
     try {
         // Until the commit other users keep seeing the old rows; a rollback leaves them.
-        auto tx = zip.startTransaction(kTransactionId_ZipUpdate);
+        // A stop or a cancel rolls it back at once, however much it wrote.
+        sql::TransactionOptions bulk;
+        bulk.undoLog = false;
+        auto tx = zip.startTransaction(kTransactionId_ZipUpdate, bulk);
         deleteAll.clearParams();
         deleteAll.exec(tx.get());
         one.clearParams();
@@ -107,6 +110,8 @@ Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, con
                 try {
                     one.exec(tx.get());
                 } catch (const sql::DbError& e) {
+                    if (e.kind() == sql::DbError::Kind::Cancelled)
+                        throw;
                     result.status = Result::Status::Failed;
                     result.line = r.line;
                     result.detail = e.message();
@@ -149,7 +154,8 @@ Result runWith(sql::Connection& zip, sql::Query& deleteAll, sql::Query& one, con
         result.rows = written;
     } catch (const sql::DbError& e) {
         qWarning() << "postal-code update:" << e.operation() << e.message();
-        result.status = Result::Status::Failed;
+        // The program is stopping: rolled back as a cancel is.
+        result.status = e.kind() == sql::DbError::Kind::Cancelled ? Result::Status::Cancelled : Result::Status::Failed;
         result.detail = e.message();
     }
     return result;

@@ -212,11 +212,13 @@ ApplyResult ClientDataSet::verifyUnchanged(sql::Transaction& tx)
         return result;
     checkBrowseMode();
     const WritePlan plan = writePlan(false);
-    if (plan.keyCols.empty())
-        throw DataSetLogicError(QStringLiteral("dataset %1 verifies rows but has no key fields").arg(objectName()));
+    // A table without a key (the one company row) is matched by its values alone.
+    const FieldInfo* anchor = !plan.keyCols.empty() ? plan.keyCols.front() : !plan.whereCols.empty() ? plan.whereCols.front() : nullptr;
+    if (!anchor)
+        throw DataSetLogicError(QStringLiteral("dataset %1 verifies rows but has no column to match").arg(objectName()));
     // An update that changes nothing finds the row only as read and holds it until tx ends, so that a
     // save of another user running at the same time waits for this one and then fails.
-    const QString key = identifier(columnOf(*plan.keyCols.front()));
+    const QString key = identifier(columnOf(*anchor));
     std::unique_ptr<sql::Query> q;
     QString lastText;
     const RowStore& store = table_->store;

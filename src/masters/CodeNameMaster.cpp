@@ -192,7 +192,7 @@ ListWindow::Declaration CodeNameMaster::windowDeclaration(ClientDataSet* TDM_db_
     s.menuCaption = word + u"(&A)"_s;
     s.dataset = editOf(query);
     s.statement = MasterTable{.table = table, .idField = idField, .codeField = codeField}.listStatement();
-    s.keepLastRow = true;
+    s.commands.keepLastRow = true;
     s.keyField = idField;
     s.codeField = codeField;
     s.nameField = nameField;
@@ -201,7 +201,7 @@ ListWindow::Declaration CodeNameMaster::windowDeclaration(ClientDataSet* TDM_db_
         {.fieldName = nameField, .caption = word, .width = 160},
     };
     recordHints(s, word);
-    s.codeUpdate = {idField, codeField, table};
+    s.commands.codeUpdate = {idField, codeField, table};
     return s;
 }
 

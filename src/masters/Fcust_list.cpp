@@ -51,6 +51,7 @@ PickerDialog::Declaration declareFcust_list()
     s.alreadyOpenNew = m.alreadyOpen();
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = m.editDialogOpen;
+    s.alreadyOpenFirst = true;
     s.size = QSize(330, 400);
     s.minimumSize = QSize(330, 100);
     return s;

@@ -103,6 +103,10 @@ TF_g_kamoku_read::TF_g_kamoku_read(QWidget* parent)
     connect(BB_OK, &QPushButton::clicked, A_OK, &QAction::trigger);
     connect(BB_CANCEL, &QPushButton::clicked, A_CANCEL, &QAction::trigger);
     connect(E_GYOSYA_CD, &QLineEdit::textChanged, this, [this] { guard([this] { E_GYOSYA_CDChange(); }); });
+    // A code that names nobody opens the picker on Enter; otherwise Enter moves on.
+    enterOpens(
+        E_GYOSYA_CD, [this] { return !E_GYOSYA_CD->text().isEmpty() && READ_GYOSYA_ID.isEmpty(); },
+        [this] { A_GYOSYA_LISTExecute(); });
 
     auto* head = new QHBoxLayout;
     head->addWidget(LB_GYOSYA);
@@ -222,15 +226,6 @@ void TF_g_kamoku_read::keyPressEvent(QKeyEvent* event)
 {
     // Esc does not close the reader: OK or キャンセル decide.
     if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && E_GYOSYA_CD->hasFocus()) {
-        // A code that names nobody opens the picker; otherwise Enter moves on.
-        if (!E_GYOSYA_CD->text().isEmpty() && READ_GYOSYA_ID.isEmpty())
-            guard([this] { A_GYOSYA_LISTExecute(); });
-        else
-            focusNextChild();
         event->accept();
         return;
     }

@@ -44,20 +44,20 @@ ListWindow::Declaration declareFhinmei()
         {.fieldName = u"KASAN_JYURYO"_s, .caption = u"加算重量"_s, .width = 70, .alignment = Qt::AlignRight},
         {.fieldName = u"HIN_BIKOU"_s, .caption = u"備考"_s, .width = 500},
     };
-    s.fitField = u"HIN_BIKOU"_s;
+    s.layout.fit = u"HIN_BIKOU"_s;
     // A title sorts by its field, then the line item and the code.
     for (const char* f : {"HIN_NAME", "SAIMOKU_NAME", "TANJYU_M", "TANJYU_M2", "TANJYU_PCS", "TANJYU_TANI",
                           "KASAN_JYURYO", "HIN_BIKOU"})
-        s.sortFields.insert(QString::fromLatin1(f), QString::fromLatin1(f) + u";SAIMOKU_CD;HIN_CD"_s);
-    s.sortFields.insert(u"HIN_CD"_s, u"HIN_CD;SAIMOKU_CD"_s);
+        s.sort.fields.insert(QString::fromLatin1(f), QString::fromLatin1(f) + u";SAIMOKU_CD;HIN_CD"_s);
+    s.sort.fields.insert(u"HIN_CD"_s, u"HIN_CD;SAIMOKU_CD"_s);
     s.actions = ListWindow::Records | ListWindow::Excel | ListWindow::Text | ListWindow::Search;
     recordHints(s, u"部材"_s);
-    s.copyHint = u"選択している部材をコピーして新規登録します。"_s;
-    s.treePreset = u"SAIMOKU_CD"_s;
-    s.keepLastRow = true;
-    s.side = [](QWidget* parent) { return new PartsTree(parent); };
-    s.sideWidth = 200;
-    s.size = QSize(1000, 642);
+    s.commands.copy = u"選択している部材をコピーして新規登録します。"_s;
+    s.tree.preset = u"SAIMOKU_CD"_s;
+    s.commands.keepLastRow = true;
+    s.layout.side = [](QWidget* parent) { return new PartsTree(parent); };
+    s.layout.sideWidth = 200;
+    s.layout.size = QSize(1000, 642);
     return s;
 }
 

@@ -36,10 +36,10 @@ ListWindow::Declaration declareFhojo_kamoku()
          .width = 80, .alignment = Qt::AlignHCenter},
         {.fieldName = u"HOJO_KAMOKU_BIKOU"_s, .caption = u"備考"_s, .width = 400},
     };
-    s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}};
+    s.sort.fields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"ANBUN_KAMOKU_NAME"_s, u"ANBUN_KAMOKU_ID"_s}};
     recordHints(s, u"補助科目"_s);
-    s.keepLastRow = true;
-    s.codeUpdate = {u"HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_CD"_s, u"T_HOJO_KAMOKU"_s};
+    s.commands.keepLastRow = true;
+    s.commands.codeUpdate = {u"HOJO_KAMOKU_ID"_s, u"HOJO_KAMOKU_CD"_s, u"T_HOJO_KAMOKU"_s};
     return s;
 }
 

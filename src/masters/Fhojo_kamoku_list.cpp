@@ -45,7 +45,7 @@ PickerDialog::Declaration declareFhojo_kamoku_list()
     s.upperCaseSearch = true;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}};
-    s.recordCommands = PickerDialog::RecordCommands::GridFocused;
+    s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
     recordHints(s, u"補助科目"_s);
     s.rightsCommand = u"A_M_H_KAMOKU"_s;
     s.deleteRight = PickerDialog::DeleteRight::First;

@@ -8,6 +8,7 @@
 #include <controls/ShellServices.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
+#include <dataset/SaveBatch.h>
 #include <platform/Money.h>
 
 #include <QComboBox>
@@ -279,11 +280,10 @@ bool TF_label::commitChecks()
         return refuse(kInsideError, DBE_writetop);
     if (integer("FONT_SIZE") < 1)
         return refuse(kFontError);
-    const ApplyResult r = ds.applyUpdates();
-    if (!r.ok()) {
-        // The write failed: said as every save says it, and the dialog stays.
-        qInfo().noquote() << "label sheet not written:" << r.message;
-        Msg::error(r.kind == ApplyResult::Kind::Conflict ? Screen::conflictText() : Screen::registerErrorText(), this);
+    // Saved as every record is: another user's change since the sheet was read is thrown as a
+    // conflict for the boundary to say; any other refusal is said here. The dialog stays either way.
+    if (!SaveBatch(*ds.connection(), 0, u"label sheet"_s).add(ds).run()) {
+        Msg::error(Screen::registerErrorText(), this);
         return false;
     }
     return true;

@@ -32,12 +32,12 @@ ListWindow::Declaration declareFnohinsaki()
         {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 160},
         {.fieldName = u"NOHINSAKI_BIKOU"_s, .caption = u"備考"_s, .width = 250},
     };
-    s.fitField = u"NOHINSAKI_BIKOU"_s;
-    s.sortFields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
+    s.layout.fit = u"NOHINSAKI_BIKOU"_s;
+    s.sort.fields = {{u"NOHINSAKI_NAME"_s, u"NOHINSAKI_NAME_KANA"_s}};
     recordHints(s, u"納品先"_s);
-    s.kanaTabWidth = 25;
-    s.keepLastRow = true;
-    s.codeUpdate = {u"NOHINSAKI_ID"_s, u"NOHINSAKI_CD"_s, u"T_NOHINSAKI"_s};
+    s.layout.kanaTabWidth = 25;
+    s.commands.keepLastRow = true;
+    s.commands.codeUpdate = {u"NOHINSAKI_ID"_s, u"NOHINSAKI_CD"_s, u"T_NOHINSAKI"_s};
     return s;
 }
 

@@ -24,7 +24,7 @@ ListWindow::Declaration declareFsaimoku()
     s.dataset = DM_db_m->CDS_Q_SAIMOKU;
     s.statement = saimoku::selectWithNames();
     s.orderBy = u"T_SAIMOKU.KAMOKU_ID, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_SAIMOKU.SAIMOKU_CD"_s;
-    s.treeInMemory = true;
+    s.tree.inMemory = true;
     s.keyField = u"SAIMOKU_ID"_s;
     s.codeField = u"SAIMOKU_CD"_s;
     s.nameField = u"SAIMOKU_NAME"_s;
@@ -39,16 +39,16 @@ ListWindow::Declaration declareFsaimoku()
         {.fieldName = u"TANKA"_s, .caption = u"単価"_s, .width = 60, .alignment = Qt::AlignRight},
         {.fieldName = u"SAIMOKU_BIKOU"_s, .caption = u"備考"_s, .width = 600},
     };
-    s.fitField = u"SAIMOKU_BIKOU"_s;
-    s.sortFields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_CD"_s}};
+    s.layout.fit = u"SAIMOKU_BIKOU"_s;
+    s.sort.fields = {{u"KAMOKU_NAME"_s, u"KAMOKU_ID"_s}, {u"HOJO_KAMOKU_NAME"_s, u"HOJO_KAMOKU_CD"_s}};
     recordHints(s, u"摘要"_s);
-    s.copyHint = u"選択している摘要をコピーして新規登録します。"_s;
-    s.treePreset = u"HOJO_KAMOKU_ID"_s;
-    s.keepLastRow = false;  // a single remaining item can be deleted
-    s.codeUpdate = {u"SAIMOKU_ID"_s, u"SAIMOKU_CD"_s, u"T_SAIMOKU"_s};
-    s.side = [](QWidget* parent) { return new AccountTree(parent); };
-    s.sideWidth = 200;
-    s.size = QSize(944, 642);
+    s.commands.copy = u"選択している摘要をコピーして新規登録します。"_s;
+    s.tree.preset = u"HOJO_KAMOKU_ID"_s;
+    s.commands.keepLastRow = false;  // a single remaining item can be deleted
+    s.commands.codeUpdate = {u"SAIMOKU_ID"_s, u"SAIMOKU_CD"_s, u"T_SAIMOKU"_s};
+    s.layout.side = [](QWidget* parent) { return new AccountTree(parent); };
+    s.layout.sideWidth = 200;
+    s.layout.size = QSize(944, 642);
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Fshiki_sub.h"
 
+#include <controls/ShellServices.h>
 #include <data/DMdb_list.h>
 #include <data/MasterTable.h>
 #include <dataset/ClientDataSet.h>
@@ -56,6 +57,8 @@ TF_shiki_list::TF_shiki_list(QWidget* parent) : PickerDialog(parent, declareFshi
     usage(u"T_HINMEI"_s, u"SHIKI_ID"_s, u"部材で使用されているので削除できません。"_s);
     lookup(u"CDS_T_SHIKI"_s);
     deleteQuestion([](ClientDataSet& ds) { return ds.fieldByName(u"SHIKI"_s).asString() + u" を削除してよろしいですか？"_s; });
+    // Only codes are searched here: they are typed with the input method closed.
+    ShellServices::setImeMode(E_ID, imClose);
 }
 
 QString TF_shiki_list::listStatement(const QString& text, QVariantMap& params) const

@@ -31,7 +31,7 @@ ListWindow::Declaration declareFzaishitsu()
     };
     s.actions = ListWindow::MasterSet;
     recordHints(s, u"材質"_s);
-    s.keepLastRow = true;
+    s.commands.keepLastRow = true;
     return s;
 }
 

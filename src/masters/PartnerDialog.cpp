@@ -555,9 +555,6 @@ bool PartnerDialog::eventFilter(QObject* watched, QEvent* event)
             Screen::guard(this, [&ds] { ds.append(); });
         if (event->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(event);
-            // Lines are added below the last one and removed with F3, never by the grid's own keys.
-            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-                return true;
             if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && !RxDBGrid1->isEditing() && ds.isActive() &&
                 ds.state() == ClientDataSet::State::Browse && !ds.isEmpty() && ds.recNo() == ds.recordCount()) {
                 Screen::guard(this, [&ds] { ds.append(); });

@@ -32,29 +32,29 @@ ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d
     s.codeField = m.field("CD");
     s.nameField = m.field("NAME_S");
     s.columns = d.columns;
-    s.fitField = m.field("BIKOU");
-    s.sortFields = {{m.field("NAME_S"), m.field("NAME_KANA")}, {u"SYOZOKU_ID"_s, u"SYOZOKU_NAME"_s}};
+    s.layout.fit = m.field("BIKOU");
+    s.sort.fields = {{m.field("NAME_S"), m.field("NAME_KANA")}, {u"SYOZOKU_ID"_s, u"SYOZOKU_NAME"_s}};
     s.actions = ListWindow::MasterSet | ListWindow::Search;
     if (conditions)
         s.actions |= ListWindow::Conditions | ListWindow::Print;
     s.conditions = d.conditions;
-    s.keepLastRow = d.keepLastRow;
+    s.commands.keepLastRow = d.keepLastRow;
     s.findLabel = d.findLabel;
     recordHints(s, m.noun);
-    s.kanaTabWidth = 25;
-    s.codeUpdate = {m.field("ID"), m.field("CD"), m.table};
-    s.importKind = m.noun;
+    s.layout.kanaTabWidth = 25;
+    s.commands.codeUpdate = {m.field("ID"), m.field("CD"), m.table};
+    s.commands.importKind = m.noun;
     if (conditions) {
-        s.printCaption = m.noun + u"一覧表"_s;
-        s.printButton = u"一覧表 [F9]"_s;
-        s.printHint = m.noun + u"一覧表を印刷します。"_s;
-        s.labelHint = u"宛名ラベルを印刷します。"_s;
-        s.execHint = u"表示する"_s + m.noun + u"を絞り込みます。"_s;
+        s.print.caption = m.noun + u"一覧表"_s;
+        s.print.button = u"一覧表 [F9]"_s;
+        s.print.hint = m.noun + u"一覧表を印刷します。"_s;
+        s.print.labels = u"宛名ラベルを印刷します。"_s;
+        s.hints.conditions = u"表示する"_s + m.noun + u"を絞り込みます。"_s;
     }
-    s.allKey = QKeySequence(Qt::Key_F6);
-    s.allCaption = u"全件"_s;
-    s.allHint = u"登録されているすべての"_s + m.noun + u"を表示します。"_s;
-    s.size = d.size;
+    s.commands.allKey = QKeySequence(Qt::Key_F6);
+    s.commands.allCaption = u"全件"_s;
+    s.hints.all = u"登録されているすべての"_s + m.noun + u"を表示します。"_s;
+    s.layout.size = d.size;
     return s;
 }
 

@@ -129,17 +129,17 @@ ListWindow::Declaration declareFkessai(TF_kessai* self)
     d.dataset = DM_db_shiire->CDS_Q_KESSAI;
     d.keyField = u"KES_GROUP_ID"_s;
     d.nameField = u"GYOSYA_NAME_S"_s;
-    d.summaryField = u"SORT_ID"_s;
+    d.sort.summaryField = u"SORT_ID"_s;
     d.findLabel = u"仕入先名："_s;
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel | ListWindow::Print |
                 ListWindow::Search | ListWindow::Text;
     d.conditions = [self] { return new TF_kessai_sql(self); };
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.loadOnce = false;
-    d.statusHint = u"行ダブルクリックで支払伝票編集"_s;
+    d.refresh.mode = ListWindow::Refresh::ExecSql;
+    d.refresh.loadOnce = false;
+    d.hints.status = u"行ダブルクリックで支払伝票編集"_s;
     recordHints(d, u"支払伝票"_s);
-    d.execHint = u"表示する支払伝票を絞り込みます。"_s;
-    d.settingsHint = u"表示設定を行います。"_s;
+    d.hints.conditions = u"表示する支払伝票を絞り込みます。"_s;
+    d.hints.settings = u"表示設定を行います。"_s;
     return d;
 }
 

@@ -55,7 +55,6 @@ LineEntryDialog::Lines paymentLines(TF_kessai_sub* self)
     l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
     l.deleteQuestion = u"選択している支払を削除してよろしいですか？"_s;
     l.copyAs = {{u"KES_KUBUN"_s, u"KES_KUBUN_ID"_s}};  // the kind list copies the kind itself
-    l.fiscalDate = [] { return DM_db_shiire->CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).asDate(); };
     l.save = [self] { return self->saveSlip(); };
     return l;
 }
@@ -98,6 +97,7 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     PM_GRID->clear();
     PM_GRID->addAction(A_DELETE);
     releaseKey([](const QString& key) { return DM_db_shiire->KESSAI_DELETE(key); });
+    holdToFiscalStart({.date = fieldDate(DM_db_shiire->CDS_KES_MIDASHI, u"KESSAI_DATE"_s)});
 
     // Payment grid. Entering the kind of a line without one drops the kinds' list; Enter goes on to
     // every next cell.
@@ -345,7 +345,6 @@ void TF_kessai_sub::A_DATA_OPEN()
     } else {
         A_N_SYU_ID_BUF();
         m.CALC_SHIIRE_KOMI();
-        lockBeforeFiscalStart(h.fieldByName(u"KESSAI_DATE"_s).asDate());
     }
     {
         // A slip stored without its purchase month opens empty there; registering asks for it.
@@ -373,13 +372,9 @@ void TF_kessai_sub::A_N_SYU_ID_BUF()
         lines().first();
 }
 
-void TF_kessai_sub::showEvent(QShowEvent* event)
+void TF_kessai_sub::firstShow()
 {
-    const bool first = !property("kessaiShown").toBool();
-    LineEntryDialog::showEvent(event);
-    if (!first)
-        return;
-    setProperty("kessaiShown", true);
+    LineEntryDialog::firstShow();
     // A grid without its layout file fits its remark to the width its page gives it.
     const QSignalBlocker quiet(PageControl1);
     if (!RxDBGrid1->layoutRestored()) {

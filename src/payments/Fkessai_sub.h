@@ -92,7 +92,7 @@ public:
 
 protected:
     void openLines() override;
-    void showEvent(QShowEvent* event) override;
+    void firstShow() override;
     void done(int result) override;
 
 private:

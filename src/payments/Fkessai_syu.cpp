@@ -41,17 +41,17 @@ ListWindow::Declaration declareFkessai_syu(TF_kessai_syu* self)
                  ReportWindow::column(u"TEGATA_KIJITSU"_s, u"期日"_s, 80, Qt::AlignHCenter),
                  ReportWindow::column(u"KESSAI_KOMI"_s, u"税込支払金額"_s, 80, Qt::AlignRight),
                  ReportWindow::column(u"BIKOU"_s, u"備考"_s, 400)};
-    d.fitField = u"BIKOU"_s;
+    d.layout.fit = u"BIKOU"_s;
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Search |
                 ListWindow::Text;
-    d.conditionsCaption = u"集計"_s;
+    d.commands.conditionsCaption = u"集計"_s;
     d.conditions = [self] { return new TF_kessai_syu_sql(self); };
-    d.refresh = ListWindow::Refresh::Dataset;
-    d.loadOnce = false;
-    d.statusHint = u"行ダブルクリックで編集"_s;
+    d.refresh.mode = ListWindow::Refresh::Dataset;
+    d.refresh.loadOnce = false;
+    d.hints.status = u"行ダブルクリックで編集"_s;
     recordHints(d, u"支払伝票"_s);
-    d.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
-    d.execHint = u"区分別支払表を集計します。"_s;
+    d.layout.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
+    d.hints.conditions = u"区分別支払表を集計します。"_s;
     return d;
 }
 

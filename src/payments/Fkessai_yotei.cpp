@@ -70,16 +70,25 @@ PrintRequest payablesPrintRequest(const QString& reportName, const ClientDataSet
 }
 
 TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_kessai_yotei"_s, .caption = u"支払予定表"_s, .menuCaption = u"支払予定表(&A)"_s,
-                            .dataset = DM_db_shiire->CDS_KESSAI_YOTEI, .keyField = u"GYOSYA_ID"_s,
-                            .nameField = u"GYOSYA_NAME_S"_s, .columns = scheduleColumns(), .summaryField = u"SORT_ID"_s,
-                            .actions = Edit | Conditions | Excel | Print | Text | Search, .conditionsCaption = u"集計"_s,
-                            .conditions = [this] { return new TF_kessai_yotei_sql(this); }, .refresh = Refresh::ExecSql,
-                            .refreshDelay = 200, .loadOnce = false, .findLabel = u"仕入先名："_s,
-                            .statusHint = u"行ダブルクリックで仕入帳表示"_s,
-                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s},
-                                                      {.name = u"L_NOTE"_s, .right = true,
-                                                       .text = u"※支払済金額は締め日翌日から支払予定日までに支払った金額"_s}})})
+    : ReportWindow(parent, {.form = u"F_kessai_yotei"_s,
+                            .caption = u"支払予定表"_s,
+                            .menuCaption = u"支払予定表(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_KESSAI_YOTEI,
+                            .keyField = u"GYOSYA_ID"_s,
+                            .nameField = u"GYOSYA_NAME_S"_s,
+                            .findLabel = u"仕入先名："_s,
+                            .columns = scheduleColumns(),
+                            .actions = Edit | Conditions | Excel | Print | Text | Search,
+                            .conditions = [this] { return new TF_kessai_yotei_sql(this); },
+                            .layout = {.gridHeader = headerLine(
+                                           {{.name = u"L_KIKAN"_s},
+                                            {.name = u"L_NOTE"_s,
+                                             .right = true,
+                                             .text = u"※支払済金額は締め日翌日から支払予定日までに支払った金額"_s}})},
+                            .sort = {.summaryField = u"SORT_ID"_s},
+                            .refresh = {.mode = Refresh::ExecSql, .delay = 200, .loadOnce = false},
+                            .commands = {.conditionsCaption = u"集計"_s},
+                            .hints = {.status = u"行ダブルクリックで仕入帳表示"_s}})
 {
     F_kessai_yotei = this;
     F_kessai_yotei_sql = qobject_cast<TF_kessai_yotei_sql*>(conditionDialog());

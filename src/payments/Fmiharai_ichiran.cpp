@@ -45,21 +45,29 @@ bool isTotalRow(const ClientDataSet& ds)
 }  // namespace
 
 TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_miharai_ichiran"_s, .caption = u"未払金一覧表"_s,
-                            .menuCaption = u"未払金一覧表(&A)"_s, .dataset = DM_db_shiire->CDS_MIHARAI_ICHIRAN,
-                            .keyField = u"GYOSYA_ID"_s, .nameField = u"GYOSYA_NAME_S"_s, .columns = vendorColumns(),
-                            .summaryField = u"SORT_ID"_s, .actions = Edit | Conditions | Excel | Print | Text | Search,
-                            .conditionsCaption = u"集計"_s,
+    : ReportWindow(parent, {.form = u"F_miharai_ichiran"_s,
+                            .caption = u"未払金一覧表"_s,
+                            .menuCaption = u"未払金一覧表(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_MIHARAI_ICHIRAN,
+                            .keyField = u"GYOSYA_ID"_s,
+                            .nameField = u"GYOSYA_NAME_S"_s,
+                            .findLabel = u"仕入先名："_s,
+                            .columns = vendorColumns(),
+                            .actions = Edit | Conditions | Excel | Print | Text | Search,
                             .conditions = [this] { return new TF_miharai_ichiran_sql(this); },
-                            .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"仕入先名："_s,
-                            .statusHint = u"行ダブルクリックで仕入帳表示"_s,
-                            .printCaption = u"未払金一覧表"_s, .printButton = u"未払金一覧表 ［F9］"_s,
-                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
+                            .layout = {.gridHeader = headerLine({{.name = u"L_NOTE"_s, .hidden = true, .note = true},
+                                                                  {.name = u"L_KIKAN"_s, .right = true}})},
+                            .sort = {.summaryField = u"SORT_ID"_s},
+                            .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                            .commands = {.conditionsCaption = u"集計"_s},
+                            .hints = {.status = u"行ダブルクリックで仕入帳表示"_s},
+                            .print = {.caption = u"未払金一覧表"_s, .button = u"未払金一覧表 ［F9］"_s}})
 {
     F_miharai_ichiran = this;
     F_miharai_ichiran_sql = qobject_cast<TF_miharai_ichiran_sql*>(conditionDialog());
     ::F_miharai_ichiran_sql = F_miharai_ichiran_sql;
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
+    L_NOTE = headerLabel(u"L_NOTE"_s);
     paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
                  .blankOnTotal = {u"GYOSYA_CD"_s}});
     // The total row's name stands centred.
@@ -130,12 +138,18 @@ void TF_miharai_ichiran::runConditions()
         DM_db_shiire->MIHARAI_ICHIRAN_EXECSQL(c, kinds_);
     } catch (...) {
         // Nothing of a failed run stays listed or printable.
+        L_NOTE->hide();
         Record_Count();
         CommandCheck();
         throw;
     }
     L_KIKAN->setText(u"【"_s + F_miharai_ichiran_sql->E_S_DATE->text() + u"～"_s + F_miharai_ichiran_sql->E_E_DATE->text() +
                      u"】"_s);
+    // Vendors entered without a payable class fall outside "買掛金である": the list says so above it.
+    const int unclassed = DM_db_shiire->MIHARAI_UNCLASSED;
+    L_NOTE->setText(unclassed > 0 ? u"掛け区分が未設定の仕入先 %1 件は含まれていません（仕入先の掛け区分を設定してください）"_s.arg(unclassed)
+                                  : QString());
+    L_NOTE->setVisible(unclassed > 0);
     ds.first();
     if (!SEL_GYOSYA_ID.isEmpty()) {
         for (ds.first(); !ds.eof(); ds.next())

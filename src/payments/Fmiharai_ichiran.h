@@ -16,6 +16,7 @@ public:
     ~TF_miharai_ichiran() override;
 
     QLabel* L_KIKAN = nullptr;
+    QLabel* L_NOTE = nullptr;  // the vendors the class condition leaves out for want of a class
     QAction* A_GYOSYA_LOAD = nullptr;
     QAction* A_P_SHIIRETYO = nullptr;  // F10
     TF_miharai_ichiran_sql* F_miharai_ichiran_sql = nullptr;

@@ -36,16 +36,16 @@ ListWindow::Declaration declareFshite(TF_shite* self)
                  ReportWindow::column(u"TEGATA_KIJITSU"_s, u"期日"_s, 80, Qt::AlignHCenter),
                  ReportWindow::column(u"KESSAI_KOMI"_s, u"金額"_s, 80, Qt::AlignRight),
                  ReportWindow::column(u"BIKOU"_s, u"備考"_s, 500)};
-    d.fitField = u"BIKOU"_s;
+    d.layout.fit = u"BIKOU"_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
     d.conditions = [self] { return new TF_shite_sql(self); };
-    d.refresh = ListWindow::Refresh::Dataset;
-    d.loadOnce = false;
-    d.statusHint = u"行ダブルクリックで編集"_s;
-    d.loadHint = u"選択している支払伝票を編集します。"_s;
-    d.execHint = u"債務管理表を作成します。"_s;
-    d.printHint = u"印刷します。"_s;
-    d.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
+    d.refresh.mode = ListWindow::Refresh::Dataset;
+    d.refresh.loadOnce = false;
+    d.hints.status = u"行ダブルクリックで編集"_s;
+    d.hints.edit = u"選択している支払伝票を編集します。"_s;
+    d.hints.conditions = u"債務管理表を作成します。"_s;
+    d.print.hint = u"印刷します。"_s;
+    d.layout.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
     return d;
 }
 

@@ -344,4 +344,15 @@ bool open(const QString& path, const Places& places)
     return l && QProcess::startDetached(l->program, l->arguments, QFileInfo(path).absolutePath());
 }
 
+std::optional<Launch> folderHandler(const QString& folder, const Places& places)
+{
+    return handlerFor(QStringLiteral("inode/directory"), folder, places);
+}
+
+bool openFolder(const QString& folder, const Places& places)
+{
+    const std::optional<Launch> l = folderHandler(folder, places);
+    return l && QProcess::startDetached(l->program, l->arguments, folder);
+}
+
 }  // namespace DesktopApps

@@ -33,5 +33,10 @@ std::optional<Launch> handlerFor(const QString& mimeType, const QString& path, c
 std::optional<Launch> handlerFor(const QString& path, const Places& places = Places::fromEnvironment());
 // Starts the desktop's program for the file, detached; false when there is none or it did not start.
 bool open(const QString& path, const Places& places = Places::fromEnvironment());
+// The desktop's program that shows a folder (its file manager, by the type inode/directory); nullopt
+// when it names none.
+std::optional<Launch> folderHandler(const QString& folder, const Places& places = Places::fromEnvironment());
+// Shows the folder in it, detached; false when there is none or it did not start.
+bool openFolder(const QString& folder, const Places& places = Places::fromEnvironment());
 
 }  // namespace DesktopApps

@@ -510,7 +510,7 @@ std::optional<QRect> ProgramSettings::loadMainWindowRect()
     return QRect(*left, *top, *width, *height);
 }
 
-void ProgramSettings::saveMainWindowState(bool maximised, const QRect& frame)
+void ProgramSettings::saveMainWindowState(bool maximised, const QRect& place)
 {
     const auto s = Settings::open();
     if (maximised) {
@@ -518,8 +518,8 @@ void ProgramSettings::saveMainWindowState(bool maximised, const QRect& frame)
         return;
     }
     s->setValue(QStringLiteral("Fmain/State"), QStringLiteral("wsNormal"));
-    s->setValue(QStringLiteral("Fmain/Top"), frame.top());
-    s->setValue(QStringLiteral("Fmain/Left"), frame.left());
-    s->setValue(QStringLiteral("Fmain/Width"), frame.width());
-    s->setValue(QStringLiteral("Fmain/Height"), frame.height());
+    s->setValue(QStringLiteral("Fmain/Top"), place.top());
+    s->setValue(QStringLiteral("Fmain/Left"), place.left());
+    s->setValue(QStringLiteral("Fmain/Width"), place.width());
+    s->setValue(QStringLiteral("Fmain/Height"), place.height());
 }

@@ -178,6 +178,6 @@ public:
     // "False", or a value of "Fmain" unreadable). A first start writes "FirstTime" = "False".
     static std::optional<QRect> loadMainWindowRect();
     // At shutdown: a maximised window only writes State "wsMaximized"; otherwise "wsNormal" and its
-    // Top, Left, Width and Height.
-    static void saveMainWindowState(bool maximised, const QRect& frame);
+    // Top, Left, Width and Height (the window's own area, without the frame).
+    static void saveMainWindowState(bool maximised, const QRect& place);
 };

@@ -6,10 +6,13 @@
 
 #ifdef Q_OS_UNIX
 #include <atomic>
-#include <cerrno>
 #include <csignal>
 #include <dlfcn.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include "StartLog.h"
 #endif
@@ -17,23 +20,51 @@
 namespace {
 
 #ifdef Q_OS_UNIX
+// Written by the watcher (and by reportDisplayLost), read by the event loop's notifier. Open for the
+// life of the process: the watcher may write at any time.
 int g_fds[2] = {-1, -1};
 std::atomic<int> g_count{0};
 std::atomic<bool> g_displayLost{false};
+std::atomic<StopSignals::StopHook> g_hook{nullptr};
+std::once_flag g_started;
+bool g_watching = false;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// Only async-signal-safe calls here: the event loop does the real work.
-void onSignal(int sig)
+sigset_t stopSet()
 {
-    const int savedErrno = errno;
-    if (g_count.fetch_add(1) > 0) {
-        ::signal(sig, SIG_DFL);
-        ::raise(sig);
-        return;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kSignals)
+        sigaddset(&set, sig);
+    return set;
+}
+
+[[noreturn]] void endBySignal(int sig)
+{
+    // The engine's client library installs handlers of its own for some of these.
+    ::signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);
+}
+
+void watch()
+{
+    const sigset_t set = stopSet();
+    for (;;) {
+        int sig = 0;
+        if (::sigwait(&set, &sig) != 0)
+            continue;
+        if (g_count.fetch_add(1) > 0)
+            endBySignal(sig);
+        if (const StopSignals::StopHook hook = g_hook.load())
+            hook();
+        const char b = static_cast<char>(sig);
+        [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &b, 1);
     }
-    const char b = static_cast<char>(sig);
-    [[maybe_unused]] const ssize_t n = ::write(g_fds[0], &b, 1);
-    errno = savedErrno;
 }
 
 // Xlib's handlers for a broken connection, looked up in the library the xcb platform loaded (the
@@ -67,19 +98,8 @@ void onIoErrorExit(Display*, void*)
 
 StopSignals::StopSignals(QObject* parent) : QObject(parent) {}
 
-StopSignals::~StopSignals()
-{
-#ifdef Q_OS_UNIX
-    if (notifier_) {
-        for (int sig : kSignals)
-            ::signal(sig, SIG_DFL);
-        delete notifier_;
-        ::close(g_fds[0]);
-        ::close(g_fds[1]);
-        g_fds[0] = g_fds[1] = -1;
-    }
-#endif
-}
+// The watcher stays: a stop after this still ends the process as a request, never by the signal.
+StopSignals::~StopSignals() = default;
 
 bool StopSignals::requested()
 {
@@ -141,31 +161,35 @@ bool StopSignals::watchDisplay(void (*endNow)())
 #endif
 }
 
-bool StopSignals::installHandlers()
+bool StopSignals::startWatching()
 {
 #ifdef Q_OS_UNIX
-    // The pair exists exactly while the handlers are installed.
-    if (g_fds[0] >= 0)
-        return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
-        return false;
-    struct sigaction sa = {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : kSignals) {
-        if (::sigaction(sig, &sa, nullptr) != 0) {
-            for (int s : kSignals)
-                ::signal(s, SIG_DFL);
-            ::close(g_fds[0]);
-            ::close(g_fds[1]);
-            g_fds[0] = g_fds[1] = -1;
-            return false;
+    std::call_once(g_started, [] {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_fds) != 0)
+            return;
+        const sigset_t set = stopSet();
+        if (::pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0)
+            return;
+        try {
+            std::thread(watch).detach();
+        } catch (const std::system_error&) {
+            ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+            return;
         }
-    }
-    return true;
+        g_watching = true;
+    });
+    return g_watching;
 #else
     return false;
+#endif
+}
+
+void StopSignals::setStopHook(StopHook hook)
+{
+#ifdef Q_OS_UNIX
+    g_hook.store(hook);
+#else
+    Q_UNUSED(hook);
 #endif
 }
 
@@ -174,7 +198,7 @@ bool StopSignals::install()
 #ifdef Q_OS_UNIX
     if (notifier_)
         return true;
-    if (!installHandlers())
+    if (!startWatching())
         return false;
     notifier_ = new QSocketNotifier(g_fds[1], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &StopSignals::onReadable);

@@ -1,10 +1,14 @@
 #pragma once
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal delivered in the event loop, so the program can
-// end as its own 終了 does. A second such signal while the first is still being handled ends the
-// process at once with that signal's default action. The loss of the X display (the end of the
-// desktop session) is no signal: it is recorded (displayLost()), reported to the event loop as signal
-// number 0 where it can still be, and watchDisplay() lets the program end on it. One object per
-// process, owned by main(); does nothing on systems without these signals.
+// end as its own 終了 does. The signals are blocked in every thread and taken by one watcher thread of
+// their own (sigwait): no handler ever interrupts a thread, so no system call of the database engine
+// sees EINTR (the engine's shared-file open spins for ever on a stale EINTR while holding its
+// machine-wide lock). The watcher runs the stop hooks at once, whatever the event loop is doing, then
+// wakes the event loop. A second such signal ends the process at once with that signal's default
+// action. The loss of the X display (the end of the desktop session) is no signal: it is recorded
+// (displayLost()), reported to the event loop as signal number 0 where it can still be, and
+// watchDisplay() lets the program end on it. One object per process, owned by main(); does nothing
+// on systems without these signals.
 #include <QObject>
 
 class QSocketNotifier;
@@ -16,12 +20,18 @@ public:
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
 
-    // Installs the handlers and the delivery to the event loop (after the application object is made);
-    // false when that failed (then the default actions stay).
+    // The delivery to the event loop (after the application object is made), with startWatching()
+    // first if it has not run; false when that failed (then the default actions stay).
     bool install();
-    // The handlers alone, as early as main() begins: a signal before the event loop exists is kept
-    // (requested()) and delivered once install() has run. False when that failed.
-    static bool installHandlers();
+    // Blocks the stop signals in the calling thread and starts the watcher. Called first thing in
+    // main(), before any other thread exists, so that every later thread (Qt's, the engine's)
+    // inherits the block; a signal before the event loop exists is kept (requested()) and delivered
+    // once install() has run. False when that failed.
+    static bool startWatching();
+    // Runs on the watcher thread as a stop arrives, before the event loop hears of it: work that
+    // must not wait for the event loop (a run reading on the GUI thread). Set before startWatching().
+    using StopHook = void (*)();
+    static void setStopHook(StopHook hook);
     // With the xcb platform: when Xlib finds the display gone, endNow runs in place of Xlib's
     // exit() (it must end the process itself; Xlib cannot go on). False when there is nothing to
     // watch.

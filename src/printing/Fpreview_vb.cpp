@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -292,9 +293,14 @@ QPrinter& TF_preview_vb::printer()
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setFullPage(true);
-        printer_->setDocName(REPORT_TITLE);
+        printer_->setDocName(QFileInfo(fileName(QStringLiteral("pdf"))).completeBaseName());
     }
     return *printer_;
+}
+
+QString TF_preview_vb::fileName(const QString& suffix) const
+{
+    return ShellServices::exportFileName(REPORT_TITLE, REPORT_CONDITIONS, suffix);
 }
 
 void TF_preview_vb::setModalSink(ModalSink sink) { modalSink() = std::move(sink); }
@@ -499,6 +505,14 @@ bool TF_preview_vb::choosePrinter()
     QPrintDialog dialog(&printer(), this);
     // Range and copies are the print command's own.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // The PDF file printer proposes the report's name in the folder every saved file starts in, not
+    // the home folder and the bare title; a file chosen before stays.
+    if (printer().outputFileName().isEmpty())
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            const QString folder = ShellServices::exportFolder();
+            QDir().mkpath(folder);
+            file->setText(QDir(folder).filePath(fileName(QStringLiteral("pdf"))));
+        }
     if (dialog.exec() != QDialog::Accepted)
         return false;
     printer().setCopyCount(1);
@@ -564,7 +578,7 @@ void TF_preview_vb::A_SAVEExecute()
     request.title = QStringLiteral("名前を付けて保存");
     request.filter = QStringLiteral("Excelファイル (*.xlsx)");
     request.defaultSuffix = QStringLiteral("xlsx");
-    request.fileName = REPORT_TITLE.isEmpty() ? QString() : REPORT_TITLE + QStringLiteral(".xlsx");
+    request.fileName = fileName(QStringLiteral("xlsx"));
     request.folder = ShellServices::exportFolder();
     QDir().mkpath(request.folder);
     QString path = SharedDialogs::saveFile(this, request);
@@ -597,7 +611,7 @@ void TF_preview_vb::A_PDFExecute()
     request.title = QStringLiteral("名前を付けて保存");
     request.filter = QStringLiteral("PDFファイル (*.pdf)");
     request.defaultSuffix = QStringLiteral("pdf");
-    request.fileName = ShellServices::exportFileName(REPORT_TITLE, {}, QStringLiteral("pdf"));
+    request.fileName = fileName(QStringLiteral("pdf"));
     request.folder = ShellServices::exportFolder();
     QDir().mkpath(request.folder);
     QString path = SharedDialogs::saveFile(this, request);

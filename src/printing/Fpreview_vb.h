@@ -68,6 +68,7 @@ public:
     ~TF_preview_vb() override;
 
     QString REPORT_TITLE;
+    QStringList REPORT_CONDITIONS;  // the screen's heading: with the title it names the files saved
     QString PAPER_NAME;  // the paper the host chose; the caption shows that of the page on show
     int PAGE_COUNT = 0;
 
@@ -99,6 +100,9 @@ public:
     QToolButton* toolButton(QAction* action) const;
     // The printer the preview prints on: the default printer until プリンタ chose another.
     QPrinter& printer();
+    // The name a saved or printed file is proposed under: the title and the conditions; suffix
+    // without its dot. Every such file starts in ShellServices::exportFolder.
+    QString fileName(const QString& suffix) const;
 
     // Shows the window modally (through the sink when one is installed); the dialog's result.
     int ShowModal();

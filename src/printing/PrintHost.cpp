@@ -179,6 +179,7 @@ void PrintHost::A_PRE_SYORI()
     if (t->rowPitch > 0)
         SetRowPitch(t->rowPitch);
     preview_->REPORT_TITLE = titleOf(REPORT_NAME);
+    preview_->REPORT_CONDITIONS = request_.heading;
     if (qstrcmp(host_, "TF_ap_m") == 0)
         preview_->PAPER_NAME = A4Paper();
     report().setFileName(TemplatePath);
@@ -248,6 +249,7 @@ bool PrintHost::runBlank(const std::function<void()>& body)
     return guarded([&] {
         preview_ = std::make_unique<TF_preview_vb>(ScreenContext::mainWindow());
         F_preview_vb = preview_.get();
+        preview_->REPORT_CONDITIONS = request_.heading;
         preview_->PAGE_COUNT = 1;
         body();
         A_AFTER_SYORI();

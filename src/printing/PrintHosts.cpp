@@ -36,8 +36,13 @@ bool PrintHosts::built(const QString& name)
            TF_ap_syukei::commands().contains(name);
 }
 
-bool PrintHosts::print(QWidget* parent, const PrintRequest& request)
+bool PrintHosts::print(QWidget* parent, const PrintRequest& given)
 {
+    // A list or report names its print by the heading it shows, as its F8 does.
+    PrintRequest request = given;
+    if (request.heading.isEmpty())
+        if (const auto* list = qobject_cast<const ListWindow*>(parent))
+            request.heading = list->exportHeading().lines;
     const QString& name = request.REPORT_NAME;
     bool handled = false;
     bool shown = runOn<TF_ap_m>(name, parent, request, handled);

@@ -477,25 +477,16 @@ void TF_keirekisyo::focusChanged(QWidget* now)
         CB_BOOL->hide();
 }
 
-void TF_keirekisyo::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 bool TF_keirekisyo::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == RxDBGrid1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // Enter marks or unmarks the row while the mark box is shown; Insert and Ctrl+Delete do nothing.
+        // Enter marks or unmarks the row while the mark box is shown.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
             if (CB_BOOL->isVisible())
                 guard([this] { toggleMark(); });
             return true;
         }
-        if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier))
-            return true;
     }
     if (watched == RxDBGrid1 && event->type() == QEvent::Resize)
         QMetaObject::invokeMethod(this, [this] { placeCheckBox(); }, Qt::QueuedConnection);

@@ -75,21 +75,21 @@ ListWindow::Declaration declareFkoji()
         {.fieldName = u"KOJI_BIKOU"_s, .caption = u"備考"_s, .width = 300},
         {.fieldName = u"K_FOLDER_NAME"_s, .caption = u"フォルダ"_s, .width = 100},
     };
-    d.fitField = u"KOJI_BIKOU"_s;
-    d.sortFields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
+    d.layout.fit = u"KOJI_BIKOU"_s;
+    d.sort.fields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Search |
                 ListWindow::Text;
     d.conditions = [] { return new TF_koji_sql(nullptr); };
-    d.refresh = ListWindow::Refresh::Dataset;
-    d.loadOnce = false;
+    d.refresh.mode = ListWindow::Refresh::Dataset;
+    d.refresh.loadOnce = false;
     d.findLabel = u"工事名："_s;
     recordHints(d, u"工事"_s);
-    d.codeUpdate = {u"KOJI_ID"_s, u"KOJI_CD"_s, u"T_KOJI"_s};
-    d.printCaption = u"工事一覧表"_s;
-    d.printButton = u"一覧表 [F9]"_s;
-    d.side = [](QWidget* parent) { return new KojiFolderTree(parent, true); };
-    d.sideWidth = storedTreeWidth();
-    d.gridHeader = [](QWidget* parent) {
+    d.commands.codeUpdate = {u"KOJI_ID"_s, u"KOJI_CD"_s, u"T_KOJI"_s};
+    d.print.caption = u"工事一覧表"_s;
+    d.print.button = u"一覧表 [F9]"_s;
+    d.layout.side = [](QWidget* parent) { return new KojiFolderTree(parent, true); };
+    d.layout.sideWidth = storedTreeWidth();
+    d.layout.gridHeader = [](QWidget* parent) {
         auto* box = new QComboBox(parent);
         box->setObjectName(u"CB_WORD"_s);
         box->setEditable(true);
@@ -101,7 +101,7 @@ ListWindow::Declaration declareFkoji()
         ShellServices::setImeMode(box, imOpen);
         return box;
     };
-    d.size = QSize(1000, 600);
+    d.layout.size = QSize(1000, 600);
     return d;
 }
 

@@ -197,13 +197,6 @@ void TF_koji_gappei::showEvent(QShowEvent* event)
     RxDBGrid1->setFocus();
 }
 
-void TF_koji_gappei::keyPressEvent(QKeyEvent* event)
-{
-    if (enterOnButton(event))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 void TF_koji_gappei::updateCommands()
 {
     const bool motoRows = sources().isActive() && !sources().isEmpty();

@@ -78,7 +78,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TMultiTitleRxDBGrid* makeGrid(const char* name, const QString& hint, QAction* insert, QAction* remove);

@@ -1053,8 +1053,6 @@ bool TF_koji_sub::eventFilter(QObject* watched, QEvent* event)
     }
     if ((watched == RxDBGrid1 || watched == RxDBGrid2) && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)))
-            return true;
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
             QAction* edit = watched == RxDBGrid1 ? A_LOAD_SEIKYU : A_LOAD_KOSYU;
             if (edit->isEnabled())

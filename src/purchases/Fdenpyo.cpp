@@ -54,13 +54,13 @@ ListWindow::Declaration declareFdenpyo()
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Search |
                 ListWindow::Text;
     d.conditions = [] { return new TF_denpyo_sql(nullptr); };
-    d.refresh = ListWindow::Refresh::Dataset;
-    d.loadOnce = false;
-    d.statusHint = u"行ダブルクリックで仕入伝票編集"_s;
-    d.insertHint = u"仕入伝票を新規に入力します。"_s;
-    d.loadHint = u"選択している仕入伝票を編集します。"_s;
-    d.deleteHint = u"選択している仕入伝票を削除します。"_s;
-    d.totals = {{u"SUM_KINGAKU"_s, u"税抜金額"_s, u",0.##"_s},
+    d.refresh.mode = ListWindow::Refresh::Dataset;
+    d.refresh.loadOnce = false;
+    d.hints.status = u"行ダブルクリックで仕入伝票編集"_s;
+    d.hints.insert = u"仕入伝票を新規に入力します。"_s;
+    d.hints.edit = u"選択している仕入伝票を編集します。"_s;
+    d.hints.remove = u"選択している仕入伝票を削除します。"_s;
+    d.layout.totals = {{u"SUM_KINGAKU"_s, u"税抜金額"_s, u",0.##"_s},
                 {u"SUM_TAX"_s, u"消費税"_s, u",0.##"_s},
                 {u"SUM_KINGAKU_KOMI"_s, u"合計"_s, u",0.##"_s}};
     return d;

@@ -28,7 +28,6 @@
 #include <QFile>
 #include <QThread>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -81,7 +80,6 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     ui->setupUi(P_MIDASHI);
     VNE_D_GROUP_ID = ui->VNE_D_GROUP_ID;
     VNE_GYOSYA_ID = ui->VNE_GYOSYA_ID;
-    VNE_GYOSYA_ID->installEventFilter(this);
     E_GYOSYA_NAME = ui->E_GYOSYA_NAME;
     L_TANKA_TAX_KUBUN = ui->L_TANKA_TAX_KUBUN;
     L_KESSAI = ui->L_KESSAI;
@@ -118,6 +116,10 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     connect(VNE_GYOSYA_ID, &QLineEdit::textChanged, this, [this] { guard([this] { GYOSYA_IDChange(); }); });
     connect(ui->B_GYOSYA, &QToolButton::clicked, this, [this] { guard([this] { A_GYOSYA_LISTExecute(); }); });
     aid(VNE_GYOSYA_ID, [this] { A_GYOSYA_LISTExecute(); });
+    // A code that names no vendor opens the list on Enter.
+    enterOpens(
+        VNE_GYOSYA_ID, [this] { return !VNE_GYOSYA_ID->text().isEmpty() && E_GYOSYA_NAME->text().isEmpty(); },
+        [this] { A_GYOSYA_LISTExecute(); });
     auto period = [this] {
         if (!loading_)
             guard([this] { A_CHK_DATEExecute(); });
@@ -126,6 +128,9 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     connect(VNE_M, &QSpinBox::valueChanged, this, period);
     connect(CB_SHIMEGO, &QCheckBox::clicked, this, period);
     startFocus(VNE_GYOSYA_ID);
+    // A slip's date for the fiscal start is the end of its purchase month; a slip stored without its
+    // month opens unlocked, and registering asks for the month.
+    holdToFiscalStart({.date = [this] { return purchaseMonthEnd(); }, .emptyLocks = false});
 }
 
 TF_denpyo_sub::~TF_denpyo_sub()
@@ -148,7 +153,6 @@ LineEntryDialog::Lines TF_denpyo_sub::declareLines(TF_denpyo_sub* self)
     };
     // Every line, not only the current one: a work type left over from another project is emptied.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
-    l.fiscalDate = [self] { return self->purchaseMonthEnd(); };
     l.save = [self] {
         return DM_db_shiire->DENPYO_COMMIT(self->VNE_Y->value(), self->VNE_M->value(), self->DenpyoDate,
                                            self->CB_SHIMEGO->isChecked() ? u"1"_s : u"0"_s);
@@ -402,10 +406,6 @@ void TF_denpyo_sub::A_DATA_OPENExecute()
             DenpyoDate = ds.fieldByName(u"DENPYO_DATE"_s).asDate();
             A_CALC_FIELD_SETExecute();
             ds.last();
-            // A slip's date for the fiscal start is the end of its purchase month.
-            const QDate first(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1);
-            if (first.isValid())
-                lockBeforeFiscalStart(slip::monthEnd(first));
         }
     }
 }
@@ -567,19 +567,6 @@ void TF_denpyo_sub::columnEntered(int column)
         });
 }
 
-bool TF_denpyo_sub::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == VNE_GYOSYA_ID && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !VNE_GYOSYA_ID->text().isEmpty() &&
-            E_GYOSYA_NAME->text().isEmpty()) {
-            guard([this] { A_GYOSYA_LISTExecute(); });
-            return true;
-        }
-    }
-    return LineEntryDialog::eventFilter(watched, event);
-}
-
 // ---- pickers -------------------------------------------------------------------------------------
 
 void TF_denpyo_sub::showInEditor(const QString& field)
@@ -604,7 +591,8 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
 {
     if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = pickFor(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper()))
+    // A purchase books no labour: the list opens in the slip's mode.
+    if (auto p = pickFor(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper(), {.mode = u"仕入伝票"_s}))
         lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 

@@ -102,7 +102,6 @@ public:
 protected:
     void openLines() override;
     void A_DATASET_OPENExecute() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static Lines declareLines(TF_denpyo_sub* self);

@@ -28,14 +28,21 @@ QList<GridColumn> vendorColumns()
 }  // namespace
 
 TF_shiire_suii::TF_shiire_suii(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_shiire_suii"_s, .caption = u"仕入推移表"_s, .menuCaption = u"仕入推移表(&A)"_s,
-                            .dataset = DM_db_shiire->CDS_SHIIRE_SUII, .keyField = u"GYOSYA_ID"_s,
-                            .nameField = u"GYOSYA_NAME_S"_s, .columns = vendorColumns(), .summaryField = u"SORT_ID"_s,
-                            .actions = Edit | Conditions | Excel | Print | Text | Search, .conditionsCaption = u"集計"_s,
-                            .conditions = [this] { return new TF_shiire_suii_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .findLabel = u"仕入先名："_s,
-                            .statusHint = u"行ダブルクリックで月別仕入集計表表示"_s,
-                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
+    : ReportWindow(parent, {.form = u"F_shiire_suii"_s,
+                            .caption = u"仕入推移表"_s,
+                            .menuCaption = u"仕入推移表(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_SHIIRE_SUII,
+                            .keyField = u"GYOSYA_ID"_s,
+                            .nameField = u"GYOSYA_NAME_S"_s,
+                            .findLabel = u"仕入先名："_s,
+                            .columns = vendorColumns(),
+                            .actions = Edit | Conditions | Excel | Print | Text | Search,
+                            .conditions = [this] { return new TF_shiire_suii_sql(this); },
+                            .layout = {.gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})},
+                            .sort = {.summaryField = u"SORT_ID"_s},
+                            .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                            .commands = {.conditionsCaption = u"集計"_s},
+                            .hints = {.status = u"行ダブルクリックで月別仕入集計表表示"_s}})
 {
     F_shiire_suii = this;
     F_shiire_suii_sql = qobject_cast<TF_shiire_suii_sql*>(conditionDialog());

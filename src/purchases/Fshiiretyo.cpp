@@ -90,17 +90,23 @@ TF_shiiretyo* TF_shiiretyo::openFor(const HandOver& h)
 }
 
 TF_shiiretyo::TF_shiiretyo(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_shiiretyo"_s, .caption = u"仕入帳"_s, .menuCaption = u"仕入帳(&A)"_s,
-                            .dataset = DM_db_shiire->CDS_SHIIRETYO, .keyField = u"DENPYO_ID"_s,
-                            .columns = ledgerColumns(), .fitField = u"NOHINSAKI_NAME"_s,
-                            .actions = Records | Conditions | Settings | Excel | Print | Text,
-                            .conditionsCaption = u"集計"_s,
-                            .conditions = [this] { return new TF_shiiretyo_sql(this); }, .refresh = Refresh::ExecSql,
-                            .returnTo = u"DENPYO_ID;SORT_ID0"_s, .loadOnce = false,
-                            .gridHeader = headerLine({{.name = u"L_GYOSYA_NAME"_s},
-                                                      {.name = u"L_GYOSYA_CD"_s, .hidden = true},
-                                                      {.name = u"L_KIKAN"_s, .right = true,
-                                                       .alignment = Qt::AlignRight | Qt::AlignVCenter}})})
+    : ReportWindow(
+          parent,
+          {.form = u"F_shiiretyo"_s,
+           .caption = u"仕入帳"_s,
+           .menuCaption = u"仕入帳(&A)"_s,
+           .dataset = DM_db_shiire->CDS_SHIIRETYO,
+           .keyField = u"DENPYO_ID"_s,
+           .columns = ledgerColumns(),
+           .actions = Records | Conditions | Settings | Excel | Print | Text,
+           .conditions = [this] { return new TF_shiiretyo_sql(this); },
+           .layout = {.fit = u"NOHINSAKI_NAME"_s,
+                      .gridHeader = headerLine(
+                          {{.name = u"L_GYOSYA_NAME"_s},
+                           {.name = u"L_GYOSYA_CD"_s, .hidden = true},
+                           {.name = u"L_KIKAN"_s, .right = true, .alignment = Qt::AlignRight | Qt::AlignVCenter}})},
+           .refresh = {.mode = Refresh::ExecSql, .returnTo = u"DENPYO_ID;SORT_ID0"_s, .loadOnce = false},
+           .commands = {.conditionsCaption = u"集計"_s}})
 {
     F_shiiretyo = this;
     F_shiiretyo_sql = qobject_cast<TF_shiiretyo_sql*>(conditionDialog());

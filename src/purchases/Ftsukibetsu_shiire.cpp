@@ -37,15 +37,18 @@ QList<GridColumn> columnsFor(const QStringList& kinds)
 }  // namespace
 
 TF_tsukibetsu_shiire::TF_tsukibetsu_shiire(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_tsukibetsu_shiire"_s, .caption = u"月別仕入集計表"_s,
-                            .menuCaption = u"月別仕入集計表(&A)"_s, .dataset = DM_db_shiire->CDS_TSUKI_SHIIRE,
-                            .columns = columnsFor({}), .actions = Edit | Conditions | Excel | Print | Text,
-                            .conditionsCaption = u"集計"_s,
+    : ReportWindow(parent, {.form = u"F_tsukibetsu_shiire"_s,
+                            .caption = u"月別仕入集計表"_s,
+                            .menuCaption = u"月別仕入集計表(&A)"_s,
+                            .dataset = DM_db_shiire->CDS_TSUKI_SHIIRE,
+                            .columns = columnsFor({}),
+                            .actions = Edit | Conditions | Excel | Print | Text,
                             .conditions = [this] { return new TF_tsukibetsu_shiire_sql(this); },
-                            .refresh = Refresh::ExecSql, .loadOnce = false,
-                            .gridHeader = headerLine({{.name = u"L_GYOSYA_NAME"_s},
-                                                      {.name = u"L_GYOSYA_CD"_s, .hidden = true},
-                                                      {.name = u"L_KIKAN"_s, .right = true}})})
+                            .layout = {.gridHeader = headerLine({{.name = u"L_GYOSYA_NAME"_s},
+                                                                 {.name = u"L_GYOSYA_CD"_s, .hidden = true},
+                                                                 {.name = u"L_KIKAN"_s, .right = true}})},
+                            .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                            .commands = {.conditionsCaption = u"集計"_s}})
 {
     F_tsukibetsu_shiire = this;
     F_tsukibetsu_shiire_sql = qobject_cast<TF_tsukibetsu_shiire_sql*>(conditionDialog());

@@ -40,15 +40,23 @@ QList<GridColumn> listColumns()
 }  // namespace
 
 TF_zaiko::TF_zaiko(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_zaiko"_s, .caption = u"在庫"_s, .menuCaption = u"在庫(&A)"_s,
-                            .dataset = DM_db_shiire->CDS_Q_ZAIKO, .keyField = u"DENPYO_ID"_s, .columns = listColumns(),
-                            .fitField = u"NOHINSAKI_NAME"_s,
-                            .actions = Edit | Conditions | Settings | Excel | Print | Text,
-                            .conditionsCaption = u"集計"_s, .conditions = [this] { return new TF_zaiko_sql(this); },
-                            .refresh = Refresh::ExecSql, .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
-                            .execHint = u"表示する在庫を絞り込みます。"_s, .settingsHint = u"設定を行います。"_s,
-                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s},
-                                                      {.name = u"L_TAX"_s, .right = true, .text = u"【税抜き】"_s}})})
+    : ReportWindow(
+          parent, {.form = u"F_zaiko"_s,
+                   .caption = u"在庫"_s,
+                   .menuCaption = u"在庫(&A)"_s,
+                   .dataset = DM_db_shiire->CDS_Q_ZAIKO,
+                   .keyField = u"DENPYO_ID"_s,
+                   .columns = listColumns(),
+                   .actions = Edit | Conditions | Settings | Excel | Print | Text,
+                   .conditions = [this] { return new TF_zaiko_sql(this); },
+                   .layout = {.fit = u"NOHINSAKI_NAME"_s,
+                              .gridHeader = headerLine({{.name = u"L_KIKAN"_s},
+                                                        {.name = u"L_TAX"_s, .right = true, .text = u"【税抜き】"_s}})},
+                   .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                   .commands = {.conditionsCaption = u"集計"_s},
+                   .hints = {.edit = u"出庫伝票を表示します。"_s,
+                             .conditions = u"表示する在庫を絞り込みます。"_s,
+                             .settings = u"設定を行います。"_s}})
 {
     F_zaiko = this;
     F_zaiko_sql = qobject_cast<TF_zaiko_sql*>(conditionDialog());

@@ -41,14 +41,21 @@ bool isOpeningRow(const ClientDataSet& ds)
 }  // namespace
 
 TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_zaiko_rireki"_s, .caption = u"入出庫履歴"_s, .menuCaption = u"入出庫履歴(&A)"_s,
-                            .dataset = DM_db_shiire->CDS_ZAIKO_RIREKI, .keyField = u"DENPYO_ID"_s,
-                            .columns = historyColumns(), .fitField = u"NOHINSAKI_NAME"_s,
-                            .actions = Edit | Conditions | Excel | Print | Text, .conditionsCaption = u"集計"_s,
-                            .conditions = [this] { return new TF_zaiko_rireki_sql(this); }, .refresh = Refresh::ExecSql,
-                            .loadOnce = false, .loadHint = u"出庫伝票を表示します。"_s,
-                            .execHint = u"入出庫履歴を表示します。"_s,
-                            .gridHeader = headerLine({{.name = u"L_HIN_NAME"_s}, {.name = u"L_KIKAN"_s, .right = true}})})
+    : ReportWindow(
+          parent,
+          {.form = u"F_zaiko_rireki"_s,
+           .caption = u"入出庫履歴"_s,
+           .menuCaption = u"入出庫履歴(&A)"_s,
+           .dataset = DM_db_shiire->CDS_ZAIKO_RIREKI,
+           .keyField = u"DENPYO_ID"_s,
+           .columns = historyColumns(),
+           .actions = Edit | Conditions | Excel | Print | Text,
+           .conditions = [this] { return new TF_zaiko_rireki_sql(this); },
+           .layout = {.fit = u"NOHINSAKI_NAME"_s,
+                      .gridHeader = headerLine({{.name = u"L_HIN_NAME"_s}, {.name = u"L_KIKAN"_s, .right = true}})},
+           .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+           .commands = {.conditionsCaption = u"集計"_s},
+           .hints = {.edit = u"出庫伝票を表示します。"_s, .conditions = u"入出庫履歴を表示します。"_s}})
 {
     F_zaiko_rireki = this;
     F_zaiko_rireki_sql = qobject_cast<TF_zaiko_rireki_sql*>(conditionDialog());

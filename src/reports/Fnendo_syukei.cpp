@@ -99,17 +99,17 @@ ListWindow::Declaration nendoDeclaration(TF_nendo_syukei* w)
     ListWindow::Declaration d = ReportWindow::report(u"F_nendo_syukei"_s, TF_nendo_syukei::reportName(), nendoResultSet(),
                                                      [w] { return new TF_period_sql(TF_period_sql::Kind::Nendo, w); });
     d.keyField = u"NENDO"_s;
-    d.refreshDelay = 200;
+    d.refresh.delay = 200;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel |
                 ListWindow::Print | ListWindow::Text;
-    d.loadHint = u"選択している年度の完成工事集計表を作成します。"_s;
-    d.execHint = u"年度別集計表を作成します。"_s;
-    d.settingsHint = u"年度別集計表の設定を行います。"_s;
-    d.printHint = u"印刷します。"_s;
-    d.statusHint = u"行ダブルクリックで完成工事集計表表示"_s;
-    d.size = QSize(944, 680);
+    d.hints.edit = u"選択している年度の完成工事集計表を作成します。"_s;
+    d.hints.conditions = u"年度別集計表を作成します。"_s;
+    d.hints.settings = u"年度別集計表の設定を行います。"_s;
+    d.print.hint = u"印刷します。"_s;
+    d.hints.status = u"行ダブルクリックで完成工事集計表表示"_s;
+    d.layout.size = QSize(944, 680);
     // The labels of the run, the chart, and the grids below a splitter.
-    d.wrapGrid = [](QWidget* parent, QWidget* grid) {
+    d.layout.wrapGrid = [](QWidget* parent, QWidget* grid) {
         auto* body = new QWidget(parent);
         body->setObjectName(u"P_BODY"_s);
         auto* v = new QVBoxLayout(body);

@@ -118,20 +118,20 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
     d.findLabel = k == Kind::CustKosei ? u"顧客名："_s : u"工事名："_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search | ListWindow::Settings;
-    d.statusHint = QString();
+    d.hints.status = QString();
     const bool cust = k == Kind::CustKosei;
     const QString what = cust ? u"顧客別集計表"_s : s.caption;
-    d.execHint = what + u"を作成します。"_s;
-    d.settingsHint = what + u"の設定を行います。"_s;
-    d.loadHint = cust ? u"選択している顧客の完成工事集計表を表示します。"_s : u"選択している工事の工事台帳を表示します。"_s;
-    d.gridHint = cust ? u"行ダブルクリックで選択している顧客の完成工事集計表を表示します。"_s
+    d.hints.conditions = what + u"を作成します。"_s;
+    d.hints.settings = what + u"の設定を行います。"_s;
+    d.hints.edit = cust ? u"選択している顧客の完成工事集計表を表示します。"_s : u"選択している工事の工事台帳を表示します。"_s;
+    d.hints.grid = cust ? u"行ダブルクリックで選択している顧客の完成工事集計表を表示します。"_s
                       : u"行ダブルクリックで工種別原価内訳の表示・非表示を切り替えます。"_s;
-    d.gridHeader = ReportWindow::headerLine(
+    d.layout.gridHeader = ReportWindow::headerLine(
         {{.name = u"L_KIKAN"_s}, {.name = u"L_TAX"_s, .right = true, .alignment = Qt::AlignRight | Qt::AlignVCenter}});
-    d.wrapGrid = pages;
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.refreshDelay = 200;
-    d.loadOnce = false;
+    d.layout.wrapGrid = pages;
+    d.refresh.mode = ListWindow::Refresh::ExecSql;
+    d.refresh.delay = 200;
+    d.refresh.loadOnce = false;
     return d;
 }
 

@@ -86,18 +86,18 @@ void declareBars(ReportChart& chart, Report report, Target target)
         chart.addSeries({.name = u"S_ARARI"_s, .title = u"粗利益"_s, .colour = kProfit, .stackGroup = cust ? -1 : 1});
     if (cust)
         chart.addSeries({.name = u"S_SU"_s, .title = u"工事数"_s, .kind = K::Line, .colour = kNavy});
-    // Printed, the customer chart's rate stands on an axis of its own, apart from the count.
+    // The customer chart's count and rate share the bottom axis.
     if (report != Report::Misei)
         chart.addSeries({.name = u"S_RIEKI_RITSU"_s,
                          .title = u"利益率"_s,
                          .kind = K::Line,
                          .colour = cust ? kNavy.lighter(170) : QColor(200, 0, 0),
-                         .format = u"0.0 %"_s,
-                         .ownAxis = cust && target == Target::Print ? u"利益率　（％）"_s : QString()});
-    // The count and rate axes start at 0; the work-in-progress chart has no line, so no such axis.
+                         .format = u"0.0 %"_s});
+    // The count and rate axis starts at 0; the work-in-progress chart keeps its rate axis, titled,
+    // though no line stands on it, and the title of its amounts hidden.
     switch (report) {
     case Report::Misei:
-        chart.setAxisTitles(QString(), QString());
+        chart.setAxisTitles(QString(), u"利益率　（%）"_s);
         break;
     case Report::Kansei:
         chart.setAxisTitles(u"金額　（円）"_s, u"利益率　（%）"_s);

@@ -40,14 +40,14 @@ ListWindow::Declaration misyuDeclaration(TF_misyu* w)
     d.nameField = u"KOJI_NAME_S"_s;
     d.findLabel = u"工事名："_s;
     d.columns = misyuColumns();
-    d.summaryField = u"SORT_ID"_s;
-    d.sortFields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
+    d.sort.summaryField = u"SORT_ID"_s;
+    d.sort.fields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search;
-    d.statusHint = u"行ダブルクリックで工事呼出"_s;
-    d.gridHint = u"ダブルクリックで選択している工事の登録画面を表示します。"_s;
-    d.gridHeader = ReportWindow::headerLine({{.name = u"L_KIKAN"_s}});
-    d.refresh = ListWindow::Refresh::ExecSql;
+    d.hints.status = u"行ダブルクリックで工事呼出"_s;
+    d.hints.grid = u"ダブルクリックで選択している工事の登録画面を表示します。"_s;
+    d.layout.gridHeader = ReportWindow::headerLine({{.name = u"L_KIKAN"_s}});
+    d.refresh.mode = ListWindow::Refresh::ExecSql;
     return d;
 }
 

@@ -104,18 +104,19 @@ ListWindow::Declaration nyukinDeclaration(TF_nyukin* w)
 {
     ListWindow::Declaration d = ReportWindow::report(u"F_nyukin"_s, u"入金"_s, ReceiptLists::nyukinDataSet(*DM_db_uriage),
                                                      [w] { return new TF_nyukin_sql(w); });
-    d.conditionsCaption = u"抽出"_s;
+    d.commands.conditionsCaption = u"抽出"_s;
+    d.commands.insertAfterQuery = true;
     d.keyField = u"N_GROUP_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
-    d.summaryField = u"SORT_ID"_s;
+    d.sort.summaryField = u"SORT_ID"_s;
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Settings | ListWindow::Search |
                 ListWindow::Text | ListWindow::Excel | ListWindow::Print;
     recordHints(d, u"入金伝票"_s);
-    d.statusHint = u"行ダブルクリックで入金伝票編集"_s;
-    d.execHint = u"表示する入金伝票を絞り込みます。"_s;
-    d.settingsHint = u"表示設定を行います。"_s;
-    d.gridHint = u"ダブルクリックで選択している入金伝票を編集します。"_s;
+    d.hints.status = u"行ダブルクリックで入金伝票編集"_s;
+    d.hints.conditions = u"表示する入金伝票を絞り込みます。"_s;
+    d.hints.settings = u"表示設定を行います。"_s;
+    d.hints.grid = u"ダブルクリックで選択している入金伝票を編集します。"_s;
     d.columns = {ReportWindow::column(u"N_GROUP_ID"_s, u"No"_s, 70, Qt::AlignHCenter),
                  ReportWindow::column(u"NYUKIN_DATE"_s, u"入金日"_s, 80, Qt::AlignHCenter),
                  ReportWindow::column(u"CUST_NAME_S"_s, u"顧客名"_s, 120, Qt::AlignLeft)};
@@ -296,8 +297,9 @@ ListWindow::Declaration ReceiptLinesWindow::lines(const QString& form, const QSt
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Text |
                 ListWindow::Excel | ListWindow::Print;
     recordHints(d, u"入金伝票"_s);
-    d.printHint = u"印刷します。"_s;
-    d.statusHint = u"行ダブルクリックで編集"_s;
+    d.commands.insertAfterQuery = true;
+    d.print.hint = u"印刷します。"_s;
+    d.hints.status = u"行ダブルクリックで編集"_s;
     return d;
 }
 
@@ -317,11 +319,6 @@ void ReceiptLinesWindow::runConditions()
     if (fromDialog_)
         lastRun_ = dialogConditions();
     loadStatement([this] { return statement_(lastRun_); });
-}
-
-void ReceiptLinesWindow::afterCommandCheck()
-{
-    A_INSERT->setEnabled(list().isActive());
 }
 
 void ReceiptLinesWindow::A_INSERTExecute()

@@ -88,7 +88,6 @@ public:
 protected:
     virtual SlipSearch::Conditions dialogConditions() const = 0;
     void runConditions() override;
-    void afterCommandCheck() override;
 
 private:
     Statement statement_;

@@ -28,7 +28,7 @@ ListWindow::Declaration kojiDeclaration(TF_nyukin_koji* w)
     d.keyField = u"K_ID"_s;
     d.nameField = u"KOJI_NAME_S"_s;
     d.findLabel = u"工事名："_s;
-    d.execHint = u"工事別入金表を集計します。"_s;
+    d.hints.conditions = u"工事別入金表を集計します。"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),     col(u"NYUKIN_DATE"_s, u"入金日"_s, 80, c),
@@ -36,7 +36,7 @@ ListWindow::Declaration kojiDeclaration(TF_nyukin_koji* w)
                  col(u"K_NAME"_s, u"請負名"_s, 120, l),      col(u"N_KUBUN"_s, u"入金区分"_s, 80, c),
                  col(u"NYUKIN"_s, u"税抜金額"_s, 80, r),     col(u"TAX"_s, u"消費税"_s, 80, r),
                  col(u"NYUKIN_KOMI"_s, u"合計"_s, 80, r)};
-    d.totals = {{u"SUM_NYUKIN"_s, u"税抜金額"_s}, {u"SUM_TAX"_s, u"消費税"_s}, {u"SUM_NYUKIN_KOMI"_s, u"合計"_s}};
+    d.layout.totals = {{u"SUM_NYUKIN"_s, u"税抜金額"_s}, {u"SUM_TAX"_s, u"消費税"_s}, {u"SUM_NYUKIN_KOMI"_s, u"合計"_s}};
     return d;
 }
 

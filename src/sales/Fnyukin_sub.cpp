@@ -76,7 +76,6 @@ LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
     };
     l.deleteQuestion = u"選択している入金を削除してよろしいですか？"_s;
     l.copyAs = {{u"N_KUBUN"_s, u"N_KUBUN_ID"_s}};  // the kind list copies the kind itself
-    l.fiscalDate = [] { return DM_db_uriage->CDS_N_MIDASHI->fieldByName(u"NYUKIN_DATE"_s).asDate(); };
     l.beforeSaveLines = [self](ClientDataSet&) { self->makeReceiptRows(); };
     l.save = [] { return DM_db_uriage->NYUKIN_COMMIT(); };
     return l;
@@ -162,6 +161,7 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     BB_CANCEL->setToolTip(u"編集を中止して画面を閉じます。"_s);
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     releaseKey([](const QString& key) { return DM_db_uriage->NYUKIN_DELETE(key); });
+    holdToFiscalStart({.date = fieldDate(DM_db_uriage->CDS_N_MIDASHI, u"NYUKIN_DATE"_s)});
 
     // Kind lines. Entering the kind of a line without one drops the kinds' list; Enter goes on to
     // every next cell.
@@ -327,8 +327,6 @@ void TF_nyukin_sub::A_DATA_OPEN()
         }
         h.fieldByName(u"TAX_KUBUN"_s).setValue(rule);
         h.post();
-    } else {
-        lockBeforeFiscalStart(h.fieldByName(u"NYUKIN_DATE"_s).asDate());
     }
     L_KESSAI->setVisible(!h.fieldByName(u"DENPYO_GROUP_ID"_s).asString().isEmpty());
     DBE_N_GROUP_ID->setText(h.fieldByName(u"N_GROUP_ID"_s).displayText());
@@ -337,13 +335,9 @@ void TF_nyukin_sub::A_DATA_OPEN()
     A_GRID_INIExecute();
 }
 
-void TF_nyukin_sub::showEvent(QShowEvent* event)
+void TF_nyukin_sub::firstShow()
 {
-    const bool first = !property("nyukinShown").toBool();
-    LineEntryDialog::showEvent(event);
-    if (!first)
-        return;
-    setProperty("nyukinShown", true);
+    LineEntryDialog::firstShow();
     if (!RxDBGrid3->layoutRestored())
         RxDBGrid3->fitColumnWithoutLayout(u"BIKOU2"_s);
     {
@@ -545,18 +539,12 @@ void TF_nyukin_sub::A_KOJI_READExecute()
     QList<QPair<QString, QString>> contracts;
     {
         Screen::BusyCursor busy;
-        TF_minyukin_list list(this);
-        const QString cust = h.fieldByName(u"CUST_ID"_s).asString();
-        list.setReference(cust, TF_minyukin_list::customerLabel(cust), h.fieldByName(u"NYUKIN_DATE"_s).asDate());
-        list.DATASET_OPEN();
-        ClientDataSet& rows = list.list();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            if (CustomerBalances::isTotalRow(rows))
-                continue;
-            if (amountOf(rows.fieldByName(u"MINYU"_s).value()) == 0)
-                continue;
-            contracts << qMakePair(rows.fieldByName(u"KOJI_ID"_s).asString(), rows.fieldByName(u"K_ID"_s).asString());
-        }
+        // The balance list's contracts with an amount not yet received, in its order.
+        const CustomerBalances::Result r =
+            CustomerBalances::compute(*DM_db_uriage, h.fieldByName(u"CUST_ID"_s).asString(), h.fieldByName(u"NYUKIN_DATE"_s).asDate());
+        for (const yotei::Balance& b : r.rows)
+            if (b.minyu().raw() != 0)
+                contracts << qMakePair(b.kojiId, b.kId);
     }
     DM_db_uriage->N_TMP_ADD_CONTRACTS(contracts);
 }

@@ -77,7 +77,7 @@ public:
 
 protected:
     void openLines() override;
-    void showEvent(QShowEvent* event) override;
+    void firstShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void pageShown(int page) override;
 

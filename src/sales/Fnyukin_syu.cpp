@@ -22,15 +22,15 @@ ListWindow::Declaration syuDeclaration(TF_nyukin_syu* w)
     d.keyField = u"N_SYU_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
-    d.execHint = u"区分別入金表を集計します。"_s;
+    d.hints.conditions = u"区分別入金表を集計します。"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),       col(u"NYUKIN_DATE"_s, u"入金日"_s, 80, c),
                  col(u"CUST_NAME_S"_s, u"顧客名"_s, 120, l),   col(u"N_KUBUN"_s, u"入金区分"_s, 90, c),
                  col(u"TEGATA_NO"_s, u"記録番号"_s, 150, c),   col(u"TEGATA_KIJITSU"_s, u"期日"_s, 80, c),
                  col(u"NYUKIN_KOMI"_s, u"税込入金額"_s, 80, r), col(u"BIKOU2"_s, u"備考"_s, 350, l)};
-    d.fitField = u"BIKOU2"_s;
-    d.totals = {{u"SUM_NYUKIN_KOMI"_s, u"合計"_s}};
+    d.layout.fit = u"BIKOU2"_s;
+    d.layout.totals = {{u"SUM_NYUKIN_KOMI"_s, u"合計"_s}};
     return d;
 }
 

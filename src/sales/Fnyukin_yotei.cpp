@@ -45,21 +45,21 @@ ListWindow::Declaration scheduleDeclaration(TF_nyukin_yotei* w)
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
     d.columns = scheduleColumns();
-    d.summaryField = u"SORT_ID"_s;
+    d.sort.summaryField = u"SORT_ID"_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search;
-    d.statusHint = u"行ダブルクリックで売上帳表示"_s;
-    d.loadHint = u"ダブルクリックで選択している顧客の売上帳を表示します。"_s;
-    d.gridHint = d.loadHint;
-    d.gridHeader = ReportWindow::headerLine(
+    d.hints.status = u"行ダブルクリックで売上帳表示"_s;
+    d.hints.edit = u"ダブルクリックで選択している顧客の売上帳を表示します。"_s;
+    d.hints.grid = d.hints.edit;
+    d.layout.gridHeader = ReportWindow::headerLine(
         {{.name = u"L_KIKAN"_s},
          {.name = u"L_NOTE"_s, .right = true, .text = u"※入金済金額は締め日翌日から入金予定日までに入金した額"_s,
           .alignment = Qt::AlignRight | Qt::AlignVCenter}});
     // Activations run the schedule again a moment later, back on the customer.
-    d.refresh = ListWindow::Refresh::ExecSql;
-    d.refreshDelay = 200;
-    d.loadOnce = false;
-    d.returnTo = u"CUST_ID"_s;
+    d.refresh.mode = ListWindow::Refresh::ExecSql;
+    d.refresh.delay = 200;
+    d.refresh.loadOnce = false;
+    d.refresh.returnTo = u"CUST_ID"_s;
     return d;
 }
 

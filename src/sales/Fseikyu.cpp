@@ -57,16 +57,16 @@ ListWindow::Declaration seikyuDeclaration(TF_seikyu* w)
                  seikyuColumn(u"S_TAX"_s, u"消費税"_s, 80, Qt::AlignRight),
                  seikyuColumn(u"S_GOKEI"_s, u"合計"_s, 80, Qt::AlignRight),
                  seikyuColumn(u"BIKOU2"_s, u"備考"_s, 300)};
-    d.fitField = u"BIKOU2"_s;
+    d.layout.fit = u"BIKOU2"_s;
     d.actions = ListWindow::Records | ListWindow::Conditions | ListWindow::Search | ListWindow::Excel | ListWindow::Print |
                 ListWindow::Text;
     d.conditions = [w] { return new TF_seikyu_sql(w); };
-    d.refresh = ListWindow::Refresh::Dataset;
-    d.loadOnce = false;
-    d.statusHint = u"行ダブルクリックで請求書編集"_s;
-    d.loadHint = u"ダブルクリックで選択している請求書を編集します。"_s;
-    d.gridHint = d.loadHint;
-    d.totals = {{u"SUM_S_SYOKEI"_s, u"請求金額"_s}, {u"SUM_S_TAX"_s, u"消費税"_s}, {u"SUM_S_GOKEI"_s, u"合計"_s}};
+    d.refresh.mode = ListWindow::Refresh::Dataset;
+    d.refresh.loadOnce = false;
+    d.hints.status = u"行ダブルクリックで請求書編集"_s;
+    d.hints.edit = u"ダブルクリックで選択している請求書を編集します。"_s;
+    d.hints.grid = d.hints.edit;
+    d.layout.totals = {{u"SUM_S_SYOKEI"_s, u"請求金額"_s}, {u"SUM_S_TAX"_s, u"消費税"_s}, {u"SUM_S_GOKEI"_s, u"合計"_s}};
     return d;
 }
 

@@ -3,7 +3,6 @@
 #include "InvoiceForms.h"
 
 #include <controls/Fcalender.h>
-#include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
 #include <data/DMdb_uriage.h>
@@ -84,6 +83,7 @@ TF_seikyu_sub::TF_seikyu_sub(QWidget* parent) : EditDialog(parent, declareFseiky
     // Names and amounts follow their fields at once, however they were entered.
     connect(&dataSet(), &ClientDataSet::cellChanged, this, [this](int, int) { showAll(); });
     startFocus(DBE_SEIKYU_DATE);
+    holdToFiscalStart({.date = fieldDate(&dataSet(), u"SEIKYU_DATE"_s)});
     // A cancelled new slip deletes its reserved row through the dataset.
     releaseKey([this](const QString&) {
         ClientDataSet& h = dataSet();
@@ -113,31 +113,9 @@ void TF_seikyu_sub::afterOpen()
     // The booked amounts are the slip's only amounts, named as its rows name them.
     h.fieldByName(u"S_SYOKEI"_s).setLabel(u"請求金額"_s);
     h.fieldByName(u"S_GOKEI"_s).setLabel(u"税込金額"_s);
-    if (isNewRecord()) {
+    if (isNewRecord())
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, QString());
-    } else {
-        const Field& d = h.fieldByName(u"SEIKYU_DATE"_s);
-        lockBeforeFiscalStart(d);
-    }
     showAll();
-}
-
-void TF_seikyu_sub::A_COMMITExecute()
-{
-    if (!A_COMMIT->isEnabled())
-        return;
-    BB_COMMIT->setFocus();
-    if (!updateRecords() || !dataSet().isActive() || dataSet().isEmpty())
-        return;
-    const Field& d = dataSet().fieldByName(u"SEIKYU_DATE"_s);
-    // An empty date is asked for before the fiscal-start check, which would take it for 1899/12/30.
-    if (d.isNull()) {
-        Msg::warn(u"請求日を入力してください。"_s, DBE_SEIKYU_DATE, this);
-        return;
-    }
-    if (!kisyuOk(d.asDate()))
-        return;
-    EditDialog::A_COMMITExecute();
 }
 
 bool TF_seikyu_sub::save()

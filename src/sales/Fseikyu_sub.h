@@ -27,7 +27,6 @@ public:
     QLabel* L_NYUKIN = nullptr;  // "【同時入金】"
     QAction* A_NYUKIN = nullptr;
 
-    void A_COMMITExecute() override;
     bool Error_Chk() override;
     void A_CUST_LISTExecute();
     void A_KOJI_LISTExecute();

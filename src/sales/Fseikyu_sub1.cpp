@@ -94,6 +94,7 @@ void TF_seikyu_sub1::createForm()
     createPartiesColumn();
     createAmountsColumn();
     startFocus(DBE_CUST_ID);
+    holdToFiscalStart({.date = fieldDate(&header(), u"SEIKYU_DATE"_s)});
 }
 
 // Left: the invoice, its parties and its printed texts.
@@ -372,11 +373,8 @@ void TF_seikyu_sub1::afterOpen()
     ClientDataSet& ds = header();
     if (!ds.isActive() || ds.isEmpty())
         throw std::runtime_error("progress invoice: no such invoice");
-    if (!isNewRecord()) {
-        lockBeforeFiscalStart(ds.fieldByName(u"SEIKYU_DATE"_s).asDate());
-    } else {
+    if (isNewRecord())
         InvoiceForms::startNew(ds, CUST_ID, KOJI_ID, K_ID, kSub1Dekidaka);
-    }
     ds.fieldByName(u"G_S_SYOKEI"_s).setLabel(u"今回請求金額"_s);
     L_KESSAI->setVisible(!text("N_GROUP_ID").isEmpty());
     fillItems();
@@ -385,10 +383,6 @@ void TF_seikyu_sub1::afterOpen()
 void TF_seikyu_sub1::A_COMMITExecute()
 {
     if (!A_COMMIT->isEnabled())
-        return;
-    ClientDataSet& ds = header();
-    const Field& date = ds.fieldByName(u"SEIKYU_DATE"_s);
-    if (!date.isNull() && !kisyuOk(date.asDate()))
         return;
     BB_COMMIT->setFocus();
     if (!updateRecords() || !Error_Chk())
@@ -429,7 +423,7 @@ void TF_seikyu_sub1::reject()
         // A failed check or save keeps the dialog open with what was typed.
         guard([this] {
             if (updateRecords() && Error_Chk() && CALC_NET_SEIKYU_SUB(false))
-                A_COMMITExecute();
+                registerRecord();
         });
         break;
     case QMessageBox::No:

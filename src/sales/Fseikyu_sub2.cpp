@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -76,6 +75,7 @@ TF_seikyu_sub2::TF_seikyu_sub2(QWidget* parent)
     setMaximumWidth(kWidth);
     resize(kWidth, std::max(kHeight, settings()->value(u"Height"_s, kHeight).toInt()));
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
+    holdToFiscalStart({.date = fieldDate(header_, u"SEIKYU_DATE"_s)});
 
     connect(header_, &ClientDataSet::cellChanged, this, [this](int, int fieldIndex) {
         const auto& fields = header_->fields();
@@ -112,7 +112,6 @@ LineEntryDialog::Lines TF_seikyu_sub2::declareLines(TF_seikyu_sub2* self)
         DM_db_uriage->SetSYOKEI_CALC_FLG(true);
         DM_db_uriage->CALC_SEIKYU_SYOKEI();
     };
-    l.fiscalDate = [self] { return self->header_->fieldByName(u"SEIKYU_DATE"_s).asDate(); };
     l.save = [self] {
         ClientDataSet& h = *self->header_;
         self->headerEdit();
@@ -414,12 +413,8 @@ void TF_seikyu_sub2::A_DATA_OPENExecute()
     } done{loading_};
     DM_db_uriage->SEIKYU_OPEN(KEY_ID, true);
     ClientDataSet& h = *header_;
-    if (!isNewRecord()) {
-        const Field& d = h.fieldByName(u"SEIKYU_DATE"_s);
-        lockBeforeFiscalStart(d);
-    } else {
+    if (isNewRecord())
         InvoiceForms::startNew(h, CUST_ID, KOJI_ID, K_ID, u"一般"_s);
-    }
     L_NYUKIN->setVisible(h.isActive() && !h.isEmpty() && !h.fieldByName(u"N_GROUP_ID"_s).asString().isEmpty());
     fillLists({});
     for (DBEdit* e : findChildren<DBEdit*>())
@@ -433,13 +428,9 @@ void TF_seikyu_sub2::A_DATA_OPENExecute()
     lineChanges_ = lines().changeCount();
 }
 
-void TF_seikyu_sub2::showEvent(QShowEvent* event)
+void TF_seikyu_sub2::firstShow()
 {
-    const bool first = !property("invoiceShown").toBool();
-    LineEntryDialog::showEvent(event);
-    if (!first)
-        return;
-    setProperty("invoiceShown", true);
+    LineEntryDialog::firstShow();
     // The header in its order, the lines, the remarks and amounts, then the buttons.
     QList<QWidget*> order{DBE_SEIKYU_DATE, DBE_KAISYA_NAME, DBM_JISYA_DATA, DBCB_TAX_KUBUN, DBE_TAX_RITSU, DBE_CUST_ID,
                           DBE_KOJI_ID, DBE_K_ID, DBCB_S_SAKI1, DBCB_KEISYO, DBCB_S_SAKI2, DBCB_KOJIMEI, DBGrid1,
@@ -691,8 +682,7 @@ void TF_seikyu_sub2::A_COMMITExecute()
 {
     if (!A_COMMIT->isEnabled() || !header_->isActive() || header_->isEmpty())
         return;
-    // The field being typed is handed over; an empty date is asked for before the fiscal-start
-    // check, which would take it for 1899/12/30.
+    // The field being typed is handed over; an empty date is asked for before the lines are checked.
     BB_COMMIT->setFocus();
     for (DBEdit* e : findChildren<DBEdit*>())
         if (!e->isReadOnly() && !e->updateRecord())

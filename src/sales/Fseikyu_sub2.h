@@ -72,7 +72,7 @@ public:
 
 protected:
     void openLines() override;
-    void showEvent(QShowEvent* event) override;
+    void firstShow() override;
 
 private:
     static Lines declareLines(TF_seikyu_sub2* self);

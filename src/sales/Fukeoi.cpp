@@ -39,12 +39,12 @@ ListWindow::Declaration ukeoiDeclaration(TF_ukeoi* w)
                  ukeoiColumn(u"KOJI_NAME_S"_s, u"工事名"_s, 160),           ukeoiColumn(u"K_NAME"_s, u"請負名"_s, 140),
                  ukeoiColumn(u"CUST_NAME_S"_s, u"顧客名"_s, 120),           ukeoiColumn(u"K_KUBUN"_s, u"請負区分"_s, 80, Qt::AlignHCenter),
                  ukeoiColumn(u"K_MONEY"_s, u"税抜請負金額"_s, 100, Qt::AlignRight), ukeoiColumn(u"K_BIKOU"_s, u"請負備考"_s, 160)};
-    d.fitField = u"K_BIKOU"_s;
+    d.layout.fit = u"K_BIKOU"_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text;
     d.conditions = [w] { return new TF_ukeoi_sql(w); };
-    d.refresh = ListWindow::Refresh::Dataset;
-    d.loadOnce = false;
-    d.totals = {{u"SUM_K_MONEY"_s, u"合計"_s}};
+    d.refresh.mode = ListWindow::Refresh::Dataset;
+    d.refresh.loadOnce = false;
+    d.layout.totals = {{u"SUM_K_MONEY"_s, u"合計"_s}};
     return d;
 }
 

@@ -36,7 +36,6 @@ EditDialog::Declaration declareFukeoi_sub()
     s.codeField = u"K_CD"_s;
     s.trimmed = {u"K_CD"_s, u"K_NAME"_s};
     s.key = EditDialog::Key::AtRegister;
-    s.fiscalDate = u"K_DATE"_s;
     s.padCode = false;  // contract codes count 1, 2, 3 within their project
     s.fieldWidth = 300;
     return s;
@@ -135,6 +134,10 @@ TF_ukeoi_sub::TF_ukeoi_sub(QWidget* parent) : EditDialog(parent, declareFukeoi_s
               return !end.isValid() || dataSet().fieldByName(u"K_DATE"_s).asDate() <= end;
           },
           u"完成日より後の請負日は入力できません。"_s);
+    // Registering holds every contract to the fiscal start; only a completed project's contract opens
+    // locked.
+    holdToFiscalStart({.date = fieldDate(&dataSet(), u"K_DATE"_s),
+                       .lockable = [this] { return DM_db_m->UKEOI_PROJECT(project()).kansei == kKanseiSlip; }});
 }
 
 QString TF_ukeoi_sub::trimmed(const char* field) const
@@ -152,31 +155,6 @@ void TF_ukeoi_sub::newRecord()
 {
     dataSet().fieldByName(u"KOJI_ID"_s).setValue(KOJI_ID);
     dataSet().fieldByName(u"K_DATE"_s).setValue(QDateTime(QDate::currentDate(), QTime(0, 0)));
-}
-
-void TF_ukeoi_sub::afterOpen()
-{
-    if (isNewRecord() || !dataSet().isActive() || dataSet().isEmpty())
-        return;
-    // Only a completed project's contract is held to the fiscal start.
-    const Field& date = dataSet().fieldByName(u"K_DATE"_s);
-    if (DM_db_m->UKEOI_PROJECT(project()).kansei == kKanseiSlip)
-        lockBeforeFiscalStart(date);
-}
-
-void TF_ukeoi_sub::A_COMMITExecute()
-{
-    if (!A_COMMIT->isEnabled())
-        return;
-    // An empty date is asked for before the fiscal-start check, which would take it for 1899/12/30.
-    BB_COMMIT->setFocus();
-    if (!updateRecords() || !dataSet().isActive())
-        return;
-    if (dataSet().fieldByName(u"K_DATE"_s).isNull()) {
-        Msg::warn(u"請負日を入力してください。"_s, DBE_K_DATE, this);
-        return;
-    }
-    EditDialog::A_COMMITExecute();
 }
 
 void TF_ukeoi_sub::A_K_DATEExecute()

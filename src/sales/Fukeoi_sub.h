@@ -33,7 +33,6 @@ public:
     void A_K_DATEExecute();
     void A_K_NAME_LISTExecute();
     void A_K_KUBUN_LISTExecute();
-    void A_COMMITExecute() override;
 
     // The calling protocol of every caller: the slip for a new contract of kojiId (kId empty) or an
     // existing one, shown modally; what was registered. The caller checks F_ukeoi_sub first.
@@ -48,7 +47,6 @@ public:
 
 protected:
     void newRecord() override;
-    void afterOpen() override;
 
 private:
     QString project() const;

@@ -23,15 +23,15 @@ ListWindow::Declaration uketeDeclaration(TF_ukete* w)
 {
     ListWindow::Declaration d = ReportWindow::report(u"F_ukete"_s, u"債権管理表"_s, ReceiptLists::uketeDataSet(*DM_db_uriage),
                                                      [w] { return new TF_ukete_sql(w); });
-    d.conditionsCaption = u"抽出"_s;
+    d.commands.conditionsCaption = u"抽出"_s;
     d.keyField = u"N_SYU_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Search | ListWindow::Text | ListWindow::Excel |
                 ListWindow::Print;
-    d.loadHint = u"選択している債権の顛末を編集します。"_s;
-    d.statusHint = u"行ダブルクリックで編集"_s;
-    d.execHint = u"債権管理表を作成します。"_s;
+    d.hints.edit = u"選択している債権の顛末を編集します。"_s;
+    d.hints.status = u"行ダブルクリックで編集"_s;
+    d.hints.conditions = u"債権管理表を作成します。"_s;
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),          col(u"NYUKIN_DATE"_s, u"受領日"_s, 80, c),
@@ -39,8 +39,8 @@ ListWindow::Declaration uketeDeclaration(TF_ukete* w)
                  col(u"TEGATA_NO"_s, u"記録番号"_s, 150, c),      col(u"TEGATA_KIJITSU"_s, u"期日"_s, 80, c),
                  col(u"NYUKIN_KOMI"_s, u"金額"_s, 80, r),         col(u"TEGATA_SUMI_FLG"_s, u"顛末"_s, 80, c),
                  col(u"BIKOU2"_s, u"備考"_s, 400, l)};
-    d.fitField = u"BIKOU2"_s;
-    d.totals = {{u"SUM_NYUKIN_KOMI"_s, u"合計"_s}};
+    d.layout.fit = u"BIKOU2"_s;
+    d.layout.totals = {{u"SUM_NYUKIN_KOMI"_s, u"合計"_s}};
     return d;
 }
 

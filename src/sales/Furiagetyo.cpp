@@ -59,19 +59,29 @@ TF_uriagetyo* TF_uriagetyo::openFor(const HandOver& h)
 }
 
 TF_uriagetyo::TF_uriagetyo(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_uriagetyo"_s, .caption = u"売上帳"_s, .menuCaption = u"売上帳(&A)"_s,
-                            .dataset = DM_db_uriage->CDS_URIAGETYO, .columns = ledgerColumns(), .fitField = u"BIKOU"_s,
-                            .actions = Records | Conditions | Settings | Excel | Print | Text,
-                            .conditionsCaption = u"集計"_s,
-                            .conditions = [this] { return new TF_uriagetyo_sql(this); }, .refresh = Refresh::ExecSql,
-                            .returnTo = u"SEIKYU_ID;SORT_ID"_s, .loadOnce = false, .insertHint = u"伝票を新規登録します。"_s,
-                            .loadHint = u"選択している伝票を編集します。"_s, .deleteHint = u"選択している伝票を削除します。"_s,
-                            .execHint = u"売上帳を作成します。"_s, .settingsHint = u"売上帳の設定を行います。"_s,
-                            .statusHint = u"行ダブルクリックで編集"_s, .printHint = u"売上帳を印刷します。"_s,
-                            .gridHeader = headerLine({{.name = u"L_CUST_NAME"_s},
-                                                      {.name = u"L_CUST_CD"_s, .hidden = true},
-                                                      {.name = u"L_KIKAN"_s, .right = true,
-                                                       .alignment = Qt::AlignRight | Qt::AlignVCenter}})})
+    : ReportWindow(
+          parent,
+          {.form = u"F_uriagetyo"_s,
+           .caption = u"売上帳"_s,
+           .menuCaption = u"売上帳(&A)"_s,
+           .dataset = DM_db_uriage->CDS_URIAGETYO,
+           .columns = ledgerColumns(),
+           .actions = Records | Conditions | Settings | Excel | Print | Text,
+           .conditions = [this] { return new TF_uriagetyo_sql(this); },
+           .layout = {.fit = u"BIKOU"_s,
+                      .gridHeader = headerLine(
+                          {{.name = u"L_CUST_NAME"_s},
+                           {.name = u"L_CUST_CD"_s, .hidden = true},
+                           {.name = u"L_KIKAN"_s, .right = true, .alignment = Qt::AlignRight | Qt::AlignVCenter}})},
+           .refresh = {.mode = Refresh::ExecSql, .returnTo = u"SEIKYU_ID;SORT_ID"_s, .loadOnce = false},
+           .commands = {.conditionsCaption = u"集計"_s},
+           .hints = {.insert = u"伝票を新規登録します。"_s,
+                     .edit = u"選択している伝票を編集します。"_s,
+                     .remove = u"選択している伝票を削除します。"_s,
+                     .conditions = u"売上帳を作成します。"_s,
+                     .settings = u"売上帳の設定を行います。"_s,
+                     .status = u"行ダブルクリックで編集"_s},
+           .print = {.hint = u"売上帳を印刷します。"_s}})
 {
     F_uriagetyo = this;
     F_uriagetyo_sql = qobject_cast<TF_uriagetyo_sql*>(conditionDialog());

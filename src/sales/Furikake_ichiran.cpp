@@ -54,17 +54,26 @@ QString trueFalse(bool on)
 }  // namespace
 
 TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
-    : ReportWindow(parent, {.form = u"F_urikake_ichiran"_s, .caption = u"売掛金一覧表"_s,
-                            .menuCaption = u"売掛金一覧表(&A)"_s, .dataset = DM_db_uriage->CDS_URIKAKE_ICHIRAN,
-                            .keyField = u"CUST_ID"_s, .nameField = u"CUST_NAME_S"_s, .columns = customerColumns(),
-                            .summaryField = u"SORT_ID"_s, .actions = Edit | Conditions | Excel | Print | Text | Search,
-                            .conditionsCaption = u"集計"_s,
+    : ReportWindow(parent, {.form = u"F_urikake_ichiran"_s,
+                            .caption = u"売掛金一覧表"_s,
+                            .menuCaption = u"売掛金一覧表(&A)"_s,
+                            .dataset = DM_db_uriage->CDS_URIKAKE_ICHIRAN,
+                            .keyField = u"CUST_ID"_s,
+                            .nameField = u"CUST_NAME_S"_s,
+                            .findLabel = u"顧客名："_s,
+                            .columns = customerColumns(),
+                            .actions = Edit | Conditions | Excel | Print | Text | Search,
                             .conditions = [this] { return new TF_urikake_ichiran_sql(this); },
-                            .refresh = Refresh::ExecSql, .loadOnce = false, .findLabel = u"顧客名："_s,
-                            .loadHint = u"選択している顧客の売上帳を表示します。"_s, .execHint = u"売掛金一覧表を作成します。"_s,
-                            .statusHint = u"行ダブルクリックで売上帳表示"_s, .printCaption = u"売掛金一覧表"_s,
-                            .printButton = u"一覧表 ［F9］"_s, .printHint = u"売掛金一覧表を印刷します。"_s,
-                            .gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})})
+                            .layout = {.gridHeader = headerLine({{.name = u"L_KIKAN"_s, .right = true}})},
+                            .sort = {.summaryField = u"SORT_ID"_s},
+                            .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
+                            .commands = {.conditionsCaption = u"集計"_s},
+                            .hints = {.edit = u"選択している顧客の売上帳を表示します。"_s,
+                                      .conditions = u"売掛金一覧表を作成します。"_s,
+                                      .status = u"行ダブルクリックで売上帳表示"_s},
+                            .print = {.caption = u"売掛金一覧表"_s,
+                                      .button = u"一覧表 ［F9］"_s,
+                                      .hint = u"売掛金一覧表を印刷します。"_s}})
 {
     F_urikake_ichiran = this;
     F_urikake_ichiran_sql = qobject_cast<TF_urikake_ichiran_sql*>(conditionDialog());

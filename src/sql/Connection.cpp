@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "Cancellation.h"
 #include "FbPrivate.h"
 #include "Query.h"
 #include "Sjis0208.h"
@@ -134,7 +135,7 @@ std::unique_ptr<TxHandle> ConnectionPrivate::startTx(const TransactionOptions& o
     IAttachment* a = attachment(QStringLiteral("start transaction"));
     FbStatus st;
     try {
-        IXpbBuilder* tpb = fbUtil()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        ParamBlock tpb(st, IXpbBuilder::TPB);
         switch (o.isolation) {
         case Isolation::ReadCommitted:
             tpb->insertTag(&st, isc_tpb_read_committed);
@@ -151,9 +152,10 @@ std::unique_ptr<TxHandle> ConnectionPrivate::startTx(const TransactionOptions& o
         if (o.wait && o.lockTimeoutSeconds > 0)
             tpb->insertInt(&st, isc_tpb_lock_timeout, o.lockTimeoutSeconds);
         tpb->insertTag(&st, o.readOnly ? isc_tpb_read : isc_tpb_write);
+        if (!o.undoLog)
+            tpb->insertTag(&st, isc_tpb_no_auto_undo);
         auto h = std::make_unique<TxHandle>();
-        h->tra = a->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-        tpb->dispose();
+        h->tra = a->startTransaction(&st, tpb.length(st), tpb.buffer(st));
         return h;
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("start transaction"));
@@ -183,8 +185,11 @@ bool Transaction::isActive() const
 
 void Transaction::finish()
 {
-    if (conn_.d_->explicitTx == this)
+    if (conn_.d_->explicitTx == this) {
         conn_.d_->explicitTx = nullptr;
+        conn_.d_->writing.store(false);
+        conn_.d_->mayFinish.store(false);
+    }
 }
 
 void Transaction::addEndHook(std::function<void(bool)> hook)
@@ -264,9 +269,8 @@ const ConnectionParams& Connection::params() const
 
 namespace {
 
-IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
+void fillDpb(FbStatus& st, ParamBlock& dpb, const ConnectionParams& p)
 {
-    IXpbBuilder* dpb = fbUtil()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     if (!p.user.isEmpty())
         dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
     if (!p.password.isEmpty())
@@ -275,7 +279,6 @@ IXpbBuilder* buildDpb(FbStatus& st, const ConnectionParams& p)
         dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
-    return dpb;
 }
 
 }  // namespace
@@ -321,14 +324,15 @@ void Connection::connect()
         throw SqlLogicError(QStringLiteral("connect: no database given"));
     FbStatus st;
     try {
-        IXpbBuilder* dpb = buildDpb(st, d_->params);
+        ParamBlock dpb(st, IXpbBuilder::DPB);
+        fillDpb(st, dpb, d_->params);
         IProvider* prov = fbMaster()->getDispatcher();
         // The path is passed as the file system expects it; Japanese folder names are UTF-8 on Linux.
         const QByteArray path = d_->params.database.toUtf8();
         dpb->insertTag(&st, isc_dpb_utf8_filename);
-        d_->att = prov->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+        d_->att = prov->attachDatabase(&st, path.constData(), dpb.length(st), dpb.buffer(st));
         ++g_attached;
-        dpb->dispose();
+        d_->track(true);
         prov->release();
     } catch (const FbException& e) {
         throwDbError(e, QStringLiteral("connect"));
@@ -341,8 +345,10 @@ void Connection::takeAttachment(Connection& from)
         throw SqlLogicError(QStringLiteral("takeAttachment: this connection is open"));
     if (from.d_->explicitTx || !from.d_->queries.isEmpty())
         throw SqlLogicError(QStringLiteral("takeAttachment: the other connection is in use"));
+    from.d_->track(false);
     d_->params = from.d_->params;
     d_->att = std::exchange(from.d_->att, nullptr);
+    d_->track(true);
 }
 
 void Connection::disconnect()
@@ -359,6 +365,7 @@ void Connection::disconnect()
             // the attachment goes away below
         }
     }
+    d_->track(false);
     FbStatus st;
     IAttachment* a = d_->att;
     d_->att = nullptr;
@@ -383,8 +390,11 @@ std::unique_ptr<Transaction> Connection::startTransaction(int id, const Transact
     if (d_->explicitTx)
         throw SqlLogicError(QStringLiteral("transaction %1 refused: transaction %2 is still open")
                                 .arg(id).arg(d_->explicitTx->id()));
+    // No new work once the program is stopping.
+    Cancellation::check(QStringLiteral("start transaction"));
     std::unique_ptr<Transaction> t(new Transaction(*this, id, d_->startTx(options)));
     d_->explicitTx = t.get();
+    d_->writing.store(true);
     return t;
 }
 
@@ -411,6 +421,7 @@ void Connection::executeImmediate(const QString& sqlText, Transaction* tx)
         h = own.get();
     }
     const QByteArray text = encodeForDb(sqlText, op, sqlText);
+    EngineCall call(*d_, op, sqlText);
     FbStatus st;
     try {
         a->execute(&st, h->tra, text.size(), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
@@ -472,14 +483,14 @@ void Connection::createDatabase(const ConnectionParams& params, int pageSize, co
 {
     FbStatus st;
     try {
-        IXpbBuilder* dpb = buildDpb(st, params);
+        ParamBlock dpb(st, IXpbBuilder::DPB);
+        fillDpb(st, dpb, params);
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
         dpb->insertTag(&st, isc_dpb_utf8_filename);
         IProvider* prov = fbMaster()->getDispatcher();
         const QByteArray path = params.database.toUtf8();
-        IAttachment* a = prov->createDatabase(&st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
-        dpb->dispose();
+        IAttachment* a = prov->createDatabase(&st, path.constData(), dpb.length(st), dpb.buffer(st));
         a->detach(&st);
         prov->release();
     } catch (const FbException& e) {

@@ -29,6 +29,9 @@ struct TransactionOptions {
     bool wait = true;
     int lockTimeoutSeconds = 0;
     bool readOnly = false;
+    // Off for a bulk run (a deletion, an import): its rollback then only marks it dead, in a moment
+    // whatever it wrote, instead of undoing row by row; each statement stays all or nothing.
+    bool undoLog = true;
 };
 
 struct DatabaseInfo {

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <atomic>
 #include <cerrno>
 
 namespace sql {
@@ -27,6 +28,26 @@ struct FbStatus {
     Firebird::ThrowStatusWrapper* operator&() { return &wrap; }
     Firebird::IStatus* raw;
     Firebird::ThrowStatusWrapper wrap;
+};
+
+// A parameter block (attachment, transaction, service) given back however its scope is left, also
+// when the library throws while it is built or used.
+class ParamBlock {
+public:
+    ParamBlock(FbStatus& st, unsigned kind) : block_(fbUtil()->getXpbBuilder(&st, kind, nullptr, 0)) {}
+    ~ParamBlock()
+    {
+        if (block_)
+            block_->dispose();
+    }
+    ParamBlock(const ParamBlock&) = delete;
+    ParamBlock& operator=(const ParamBlock&) = delete;
+    Firebird::IXpbBuilder* operator->() const { return block_; }
+    unsigned length(FbStatus& st) const { return block_->getBufferLength(&st); }
+    const unsigned char* buffer(FbStatus& st) const { return block_->getBuffer(&st); }
+
+private:
+    Firebird::IXpbBuilder* block_;
 };
 
 [[noreturn]] void throwDbError(const Firebird::FbException& e, const QString& operation, const QString& sqlText = {});
@@ -51,8 +72,28 @@ struct ConnectionPrivate {
     bool timing = false;                    // setStatementTiming
     std::vector<StatementTiming> timings;
 
+    // For the stop (Cancellation): calls of the engine under way for this connection (any thread);
+    // whether an explicit transaction is open; whether one open as the stop came may still finish
+    // (a save under way); whether the stop has cancelled a call of it.
+    std::atomic<int> inEngine{0};
+    std::atomic<bool> writing{false};
+    std::atomic<bool> mayFinish{false};
+    bool cancelRaised = false;
+
     std::unique_ptr<TxHandle> startTx(const TransactionOptions& o);
     Firebird::IAttachment* attachment(const QString& operation) const;
+    // Enters the connection in the list the stop cancels, or takes it out (before its detach).
+    void track(bool attached);
+};
+
+// Around each call that may keep the engine busy for long (open, fetch, execute): refused once the
+// program is stopping, and cancelled by the stop while under way.
+struct EngineCall {
+    EngineCall(ConnectionPrivate& c, const QString& operation, const QString& sqlText = {});
+    ~EngineCall();
+    EngineCall(const EngineCall&) = delete;
+    EngineCall& operator=(const EngineCall&) = delete;
+    ConnectionPrivate& conn;
 };
 
 }  // namespace sql

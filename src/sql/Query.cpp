@@ -180,6 +180,11 @@ struct QueryPrivate {
     void freeStatement();  // keeps the cursor's transaction
     void prepare(IAttachment* a, TxHandle* tx);
     void buildInput(IAttachment* a, TxHandle* tx);
+    // The steps of buildInput.
+    QList<QVariant> boundValues(unsigned n) const;
+    QByteArray describeParam(FbStatus& st, IMetadataBuilder* b, unsigned i, unsigned dtype, const QVariant& v,
+                             int cs) const;
+    void writeParam(FbStatus& st, IAttachment* a, TxHandle* tx, unsigned i, const QVariant& v, const QByteArray& text);
     QVariantList decodeRow();
     TxHandle* pickTx(Transaction* tx, bool readOnly);
     QString op(const char* what) const { return QString::fromLatin1(what); }
@@ -320,154 +325,160 @@ void QueryPrivate::buildInput(IAttachment* a, TxHandle* tx)
     try {
         described = stmt->getInputMetadata(&st);
         const unsigned n = described->getCount(&st);
-        const QStringList& occ = parsed.occurrences;
-        if (!paramCheck && n > 0)
-            throw SqlLogicError(QStringLiteral("statement has parameters but parameter parsing is off: %1").arg(sqlText));
-        if (paramCheck && int(n) != occ.size())
-            throw SqlLogicError(QStringLiteral("parameter count mismatch in: %1").arg(sqlText));
-        QList<QVariant> vals;
-        for (unsigned i = 0; i < n; ++i) {
-            const auto it = values.constFind(occ.at(int(i)));
-            if (it == values.constEnd())
-                throw SqlLogicError(QStringLiteral("parameter %1 has no value in: %2").arg(occ.at(int(i)), sqlText));
-            vals << *it;
-        }
+        const QList<QVariant> vals = boundValues(n);
         IMetadataBuilder* b = described->getBuilder(&st);
         const int cs = charsetId(conn.params().charset);
         QList<QByteArray> texts;
         texts.resize(qsizetype(n));
-        for (unsigned i = 0; i < n; ++i) {
-            const QVariant& v = vals.at(int(i));
-            const unsigned dtype = described->getType(&st, i) & ~1u;
-            if (!v.isValid() || v.isNull()) {
-                b->setType(&st, i, dtype | 1);
-                continue;
-            }
-            const int t = v.metaType().id();
-            if (dtype == SQL_BLOB) {
-                b->setType(&st, i, SQL_BLOB | 1);
-                continue;
-            }
-            if (t == QMetaType::QString || t == QMetaType::QByteArray || t == QMetaType::QChar) {
-                QByteArray bytes = t == QMetaType::QByteArray ? v.toByteArray()
-                                                               : encodeForDb(v.toString(), op("bind"), sqlText);
-                if (bytes.size() > 32765)
-                    throw DbError(QStringLiteral("文字列が長すぎます。"), op("bind"), sqlText);
-                b->setType(&st, i, SQL_VARYING | 1);
-                b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
-                b->setCharSet(&st, i, t == QMetaType::QByteArray ? 1 : unsigned(cs));
-                b->setScale(&st, i, 0);
-                b->setSubType(&st, i, 0);
-                texts[int(i)] = bytes;
-            } else if (t == QMetaType::Bool) {
-                b->setType(&st, i, SQL_BOOLEAN | 1);
-                b->setLength(&st, i, 1);
-                b->setScale(&st, i, 0);
-            } else if (t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong ||
-                       t == QMetaType::ULongLong || t == QMetaType::Short || t == QMetaType::UShort ||
-                       t == QMetaType::Long || t == QMetaType::ULong) {
-                b->setType(&st, i, SQL_INT64 | 1);
-                b->setLength(&st, i, 8);
-                b->setScale(&st, i, 0);
-            } else if (t == QMetaType::Double || t == QMetaType::Float || v.metaType() == QMetaType::fromType<Money>()) {
-                b->setType(&st, i, SQL_DOUBLE | 1);
-                b->setLength(&st, i, 8);
-                b->setScale(&st, i, 0);
-            } else if (t == QMetaType::QDate || t == QMetaType::QDateTime) {
-                b->setType(&st, i, SQL_TIMESTAMP | 1);
-                b->setLength(&st, i, 8);
-                b->setScale(&st, i, 0);
-            } else if (t == QMetaType::QTime) {
-                b->setType(&st, i, SQL_TYPE_TIME | 1);
-                b->setLength(&st, i, 4);
-                b->setScale(&st, i, 0);
-            } else {
-                const QByteArray bytes = encodeForDb(v.toString(), op("bind"), sqlText);
-                b->setType(&st, i, SQL_VARYING | 1);
-                b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
-                b->setCharSet(&st, i, unsigned(cs));
-                b->setScale(&st, i, 0);
-                b->setSubType(&st, i, 0);
-                texts[int(i)] = bytes;
-            }
-        }
+        for (unsigned i = 0; i < n; ++i)
+            texts[int(i)] = describeParam(st, b, i, described->getType(&st, i) & ~1u, vals.at(int(i)), cs);
         inMeta = b->getMetadata(&st);
         b->release();
         described->release();
         described = nullptr;
 
         inBuf.assign(inMeta->getMessageLength(&st), 0);
-        for (unsigned i = 0; i < n; ++i) {
-            const QVariant& v = vals.at(int(i));
-            unsigned char* p = inBuf.data() + inMeta->getOffset(&st, i);
-            auto* nul = reinterpret_cast<short*>(inBuf.data() + inMeta->getNullOffset(&st, i));
-            if (!v.isValid() || v.isNull()) {
-                *nul = -1;
-                continue;
-            }
-            *nul = 0;
-            const unsigned type = inMeta->getType(&st, i) & ~1u;
-            switch (type) {
-            case SQL_VARYING: {
-                const QByteArray& bytes = texts.at(int(i));
-                const auto len = static_cast<unsigned short>(bytes.size());
-                std::memcpy(p, &len, 2);
-                std::memcpy(p + 2, bytes.constData(), len);
-                break;
-            }
-            case SQL_BOOLEAN:
-                *p = v.toBool() ? 1 : 0;
-                break;
-            case SQL_INT64: {
-                const qint64 x = v.toLongLong();
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case SQL_DOUBLE: {
-                const double x = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                if (v.metaType().id() == QMetaType::QDate) {
-                    ts.timestamp_date = toIscDate(v.toDate());
-                    ts.timestamp_time = 0;
-                } else {
-                    const QDateTime dt = v.toDateTime();
-                    ts.timestamp_date = toIscDate(dt.date());
-                    ts.timestamp_time = toIscTime(dt.time());
-                }
-                std::memcpy(p, &ts, sizeof ts);
-                break;
-            }
-            case SQL_TYPE_TIME: {
-                const ISC_TIME x = toIscTime(v.toTime());
-                std::memcpy(p, &x, sizeof x);
-                break;
-            }
-            case SQL_BLOB: {
-                const QByteArray bytes = v.metaType().id() == QMetaType::QByteArray
-                                             ? v.toByteArray()
-                                             : encodeForDb(v.toString(), op("bind"), sqlText);
-                ISC_QUAD id;
-                IBlob* blob = a->createBlob(&st, tx->tra, &id, 0, nullptr);
-                for (qsizetype off = 0; off < bytes.size(); off += 32000) {
-                    const auto len = unsigned(std::min<qsizetype>(32000, bytes.size() - off));
-                    blob->putSegment(&st, len, bytes.constData() + off);
-                }
-                blob->close(&st);
-                std::memcpy(p, &id, sizeof id);
-                break;
-            }
-            default:
-                throw SqlLogicError(QStringLiteral("unsupported parameter type %1").arg(type));
-            }
-        }
+        for (unsigned i = 0; i < n; ++i)
+            writeParam(st, a, tx, i, vals.at(int(i)), texts.at(int(i)));
     } catch (const FbException& e) {
         if (described)
             described->release();
         throwDbError(e, op("bind"), sqlText);
+    }
+}
+
+QList<QVariant> QueryPrivate::boundValues(unsigned n) const
+{
+    // The value of each parameter the statement takes, in its order of use.
+    const QStringList& occ = parsed.occurrences;
+    if (!paramCheck && n > 0)
+        throw SqlLogicError(QStringLiteral("statement has parameters but parameter parsing is off: %1").arg(sqlText));
+    if (paramCheck && int(n) != occ.size())
+        throw SqlLogicError(QStringLiteral("parameter count mismatch in: %1").arg(sqlText));
+    QList<QVariant> vals;
+    for (unsigned i = 0; i < n; ++i) {
+        const auto it = values.constFind(occ.at(int(i)));
+        if (it == values.constEnd())
+            throw SqlLogicError(QStringLiteral("parameter %1 has no value in: %2").arg(occ.at(int(i)), sqlText));
+        vals << *it;
+    }
+    return vals;
+}
+
+QByteArray QueryPrivate::describeParam(FbStatus& st, IMetadataBuilder* b, unsigned i, unsigned dtype, const QVariant& v,
+                                       int cs) const
+{
+    // The parameter's type as the value gives it (the statement's own for a null or a blob); a text
+    // comes back encoded for the wire.
+    if (!v.isValid() || v.isNull()) {
+        b->setType(&st, i, dtype | 1);
+        return {};
+    }
+    const int t = v.metaType().id();
+    if (dtype == SQL_BLOB) {
+        b->setType(&st, i, SQL_BLOB | 1);
+        return {};
+    }
+    const auto fixed = [&](unsigned type, unsigned length) {
+        b->setType(&st, i, type | 1);
+        b->setLength(&st, i, length);
+        b->setScale(&st, i, 0);
+    };
+    const auto varying = [&](const QByteArray& bytes, unsigned charSet) {
+        b->setType(&st, i, SQL_VARYING | 1);
+        b->setLength(&st, i, unsigned(std::max<qsizetype>(bytes.size(), 1)));
+        b->setCharSet(&st, i, charSet);
+        b->setScale(&st, i, 0);
+        b->setSubType(&st, i, 0);
+        return bytes;
+    };
+    if (t == QMetaType::QString || t == QMetaType::QByteArray || t == QMetaType::QChar) {
+        QByteArray bytes = t == QMetaType::QByteArray ? v.toByteArray() : encodeForDb(v.toString(), op("bind"), sqlText);
+        if (bytes.size() > 32765)
+            throw DbError(QStringLiteral("文字列が長すぎます。"), op("bind"), sqlText);
+        return varying(bytes, t == QMetaType::QByteArray ? 1 : unsigned(cs));
+    }
+    if (t == QMetaType::Bool)
+        fixed(SQL_BOOLEAN, 1);
+    else if (t == QMetaType::Int || t == QMetaType::UInt || t == QMetaType::LongLong || t == QMetaType::ULongLong ||
+             t == QMetaType::Short || t == QMetaType::UShort || t == QMetaType::Long || t == QMetaType::ULong)
+        fixed(SQL_INT64, 8);
+    else if (t == QMetaType::Double || t == QMetaType::Float || v.metaType() == QMetaType::fromType<Money>())
+        fixed(SQL_DOUBLE, 8);
+    else if (t == QMetaType::QDate || t == QMetaType::QDateTime)
+        fixed(SQL_TIMESTAMP, 8);
+    else if (t == QMetaType::QTime)
+        fixed(SQL_TYPE_TIME, 4);
+    else
+        return varying(encodeForDb(v.toString(), op("bind"), sqlText), unsigned(cs));
+    return {};
+}
+
+void QueryPrivate::writeParam(FbStatus& st, IAttachment* a, TxHandle* tx, unsigned i, const QVariant& v,
+                              const QByteArray& text)
+{
+    // The value into the input message, as its described type holds it.
+    unsigned char* p = inBuf.data() + inMeta->getOffset(&st, i);
+    auto* nul = reinterpret_cast<short*>(inBuf.data() + inMeta->getNullOffset(&st, i));
+    if (!v.isValid() || v.isNull()) {
+        *nul = -1;
+        return;
+    }
+    *nul = 0;
+    const unsigned type = inMeta->getType(&st, i) & ~1u;
+    switch (type) {
+    case SQL_VARYING: {
+        const auto len = static_cast<unsigned short>(text.size());
+        std::memcpy(p, &len, 2);
+        std::memcpy(p + 2, text.constData(), len);
+        break;
+    }
+    case SQL_BOOLEAN:
+        *p = v.toBool() ? 1 : 0;
+        break;
+    case SQL_INT64: {
+        const qint64 x = v.toLongLong();
+        std::memcpy(p, &x, 8);
+        break;
+    }
+    case SQL_DOUBLE: {
+        const double x = v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+        std::memcpy(p, &x, 8);
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        if (v.metaType().id() == QMetaType::QDate) {
+            ts.timestamp_date = toIscDate(v.toDate());
+            ts.timestamp_time = 0;
+        } else {
+            const QDateTime dt = v.toDateTime();
+            ts.timestamp_date = toIscDate(dt.date());
+            ts.timestamp_time = toIscTime(dt.time());
+        }
+        std::memcpy(p, &ts, sizeof ts);
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        const ISC_TIME x = toIscTime(v.toTime());
+        std::memcpy(p, &x, sizeof x);
+        break;
+    }
+    case SQL_BLOB: {
+        const QByteArray bytes =
+            v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : encodeForDb(v.toString(), op("bind"), sqlText);
+        ISC_QUAD id;
+        IBlob* blob = a->createBlob(&st, tx->tra, &id, 0, nullptr);
+        for (qsizetype off = 0; off < bytes.size(); off += 32000) {
+            const auto len = unsigned(std::min<qsizetype>(32000, bytes.size() - off));
+            blob->putSegment(&st, len, bytes.constData() + off);
+        }
+        blob->close(&st);
+        std::memcpy(p, &id, sizeof id);
+        break;
+    }
+    default:
+        throw SqlLogicError(QStringLiteral("unsupported parameter type %1").arg(type));
     }
 }
 
@@ -666,6 +677,7 @@ void Query::open(Transaction* tx)
         d->prepare(a, h);
         d->buildInput(a, h);
         d->curTx = h;
+        EngineCall call(*d->conn.d(), QStringLiteral("open"), d->sqlText);
         FbStatus st;
         try {
             if (d->stmtType == isc_info_sql_stmt_select || d->stmtType == isc_info_sql_stmt_select_for_upd) {
@@ -707,6 +719,7 @@ bool Query::next()
     const bool timing = d->conn.d()->timing;
     if (timing)
         timer.start();
+    EngineCall call(*d->conn.d(), QStringLiteral("fetch"), d->sqlText);
     try {
         if (d->rs->fetchNext(&d->fetchStatus, d->outBuf.data()) == IStatus::RESULT_OK) {
             d->current = d->decodeRow();
@@ -748,6 +761,7 @@ qint64 Query::exec(Transaction* tx)
             throw SqlLogicError(QStringLiteral("exec of a SELECT; use open: %1").arg(d->sqlText));
         d->buildInput(a, h);
         d->curTx = h;
+        EngineCall call(*d->conn.d(), QStringLiteral("exec"), d->sqlText);
         FbStatus st;
         try {
             d->stmt->execute(&st, h->tra, d->inMeta, d->inBuf.data(), d->outMeta, d->outBuf.data());

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace Firebird;
@@ -43,7 +44,7 @@ public:
     {
         FbStatus st;
         try {
-            IXpbBuilder* spb = fbUtil()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+            ParamBlock spb(st, IXpbBuilder::SPB_ATTACH);
             spb->insertString(&st, isc_spb_user_name, account.user.toUtf8().constData());
             if (!account.password.isEmpty())
                 spb->insertString(&st, isc_spb_password, account.password.toUtf8().constData());
@@ -51,8 +52,7 @@ public:
             spb->insertTag(&st, isc_spb_utf8_filename);
             IProvider* prov = fbMaster()->getDispatcher();
             const QByteArray name = host.isEmpty() ? QByteArray("service_mgr") : host.toUtf8() + ":service_mgr";
-            svc_ = prov->attachServiceManager(&st, name.constData(), spb->getBufferLength(&st), spb->getBuffer(&st));
-            spb->dispose();
+            svc_ = prov->attachServiceManager(&st, name.constData(), spb.length(st), spb.buffer(st));
             prov->release();
         } catch (const FbException& e) {
             throwDbError(e, operation_);
@@ -76,11 +76,14 @@ public:
     ServiceSession(const ServiceSession&) = delete;
     ServiceSession& operator=(const ServiceSession&) = delete;
 
-    void start(IXpbBuilder* spb)
+    // Starts the service the block describes (isc_action_svc_... first); build() fills it.
+    void start(const std::function<void(FbStatus&, ParamBlock&)>& build)
     {
         FbStatus st;
         try {
-            svc_->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+            ParamBlock spb(st, IXpbBuilder::SPB_START);
+            build(st, spb);
+            svc_->start(&st, spb.length(st), spb.buffer(st));
         } catch (const FbException& e) {
             throwDbError(e, operation_);
         }
@@ -261,11 +264,6 @@ void waitUntilReleased(const DatabaseLocation& where, const ServiceCredentials& 
     qWarning().noquote() << "the engine still holds" << where.path;
 }
 
-IXpbBuilder* startBuilder(FbStatus& st)
-{
-    return fbUtil()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
-}
-
 }  // namespace
 
 ServiceOutcome backupDatabase(const ServiceCredentials& account, const BackupRequest& request,
@@ -293,29 +291,13 @@ ServiceOutcome backupDatabase(const ServiceCredentials& account, const BackupReq
     };
 
     ServiceSession session(where.host, account, op);
-    {
-        FbStatus st;
-        IXpbBuilder* spb = nullptr;
-        try {
-            spb = startBuilder(st);
-            spb->insertTag(&st, isc_action_svc_backup);
-            spb->insertString(&st, isc_spb_dbname, where.path.toUtf8().constData());
-            spb->insertString(&st, isc_spb_bkp_file, streamed ? "stdout" : partPath.toUtf8().constData());
-            if (verbose)
-                spb->insertTag(&st, isc_spb_verbose);
-        } catch (const FbException& e) {
-            if (spb)
-                spb->dispose();
-            throwDbError(e, op);
-        }
-        try {
-            session.start(spb);
-        } catch (...) {
-            spb->dispose();
-            throw;
-        }
-        spb->dispose();
-    }
+    session.start([&](FbStatus& st, ParamBlock& spb) {
+        spb->insertTag(&st, isc_action_svc_backup);
+        spb->insertString(&st, isc_spb_dbname, where.path.toUtf8().constData());
+        spb->insertString(&st, isc_spb_bkp_file, streamed ? "stdout" : partPath.toUtf8().constData());
+        if (verbose)
+            spb->insertTag(&st, isc_spb_verbose);
+    });
 
     const std::vector<unsigned char> items{static_cast<unsigned char>(streamed ? isc_info_svc_to_eof : isc_info_svc_line)};
     std::vector<unsigned char> buf;
@@ -389,32 +371,16 @@ ServiceOutcome restoreDatabase(const ServiceCredentials& account, const RestoreR
         throw DbError(QStringLiteral("%1 を読めません。(%2)").arg(request.backupFile, in.errorString()), op);
 
     ServiceSession session(where.host, account, op);
-    {
-        FbStatus st;
-        IXpbBuilder* spb = nullptr;
-        try {
-            spb = startBuilder(st);
-            spb->insertTag(&st, isc_action_svc_restore);
-            spb->insertString(&st, isc_spb_bkp_file, "stdin");
-            spb->insertString(&st, isc_spb_dbname, where.path.toUtf8().constData());
-            if (request.pageSize > 0)
-                spb->insertInt(&st, isc_spb_res_page_size, request.pageSize);
-            spb->insertInt(&st, isc_spb_options, request.replace ? isc_spb_res_replace : isc_spb_res_create);
-            if (request.verbose)
-                spb->insertTag(&st, isc_spb_verbose);
-        } catch (const FbException& e) {
-            if (spb)
-                spb->dispose();
-            throwDbError(e, op);
-        }
-        try {
-            session.start(spb);
-        } catch (...) {
-            spb->dispose();
-            throw;
-        }
-        spb->dispose();
-    }
+    session.start([&](FbStatus& st, ParamBlock& spb) {
+        spb->insertTag(&st, isc_action_svc_restore);
+        spb->insertString(&st, isc_spb_bkp_file, "stdin");
+        spb->insertString(&st, isc_spb_dbname, where.path.toUtf8().constData());
+        if (request.pageSize > 0)
+            spb->insertInt(&st, isc_spb_res_page_size, request.pageSize);
+        spb->insertInt(&st, isc_spb_options, request.replace ? isc_spb_res_replace : isc_spb_res_create);
+        if (request.verbose)
+            spb->insertTag(&st, isc_spb_verbose);
+    });
 
     // Whatever ends the run early, the target is left only once the engine has let go of it.
     auto leave = [&] {

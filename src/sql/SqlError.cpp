@@ -35,6 +35,8 @@ DbError::Kind DbError::kind() const
             return Kind::Connection;
         case isc_transliteration_failed:
             return Kind::Encoding;
+        case isc_cancelled:
+            return Kind::Cancelled;
         default:
             break;
         }

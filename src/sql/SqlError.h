@@ -8,7 +8,8 @@ namespace sql {
 
 class DbError : public std::runtime_error {
 public:
-    enum class Kind { Other, LockConflict, KeyViolation, Truncation, Connection, Encoding };
+    // Cancelled: the program is stopping (sql::Cancellation); the run gives up without a word.
+    enum class Kind { Other, LockConflict, KeyViolation, Truncation, Connection, Encoding, Cancelled };
 
     DbError(const QString& message, const QString& operation, const QString& sqlText = {},
             int sqlCode = 0, QList<long> gdsCodes = {});

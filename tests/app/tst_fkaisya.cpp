@@ -14,6 +14,7 @@
 #include <masters/Fgyosya_sub.h>
 #include <platform/PasswordHash.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <Gestures.h>
 #include <TestMain.h>
 
 using namespace shelltest;
@@ -156,6 +158,32 @@ private slots:
             QCOMPARE(d->isVisible(), !message.isEmpty());
         }));
         QCOMPARE(scalar(*data, u"SELECT NINKU_JIKAN FROM T_KAISYA"_s).toDouble(), stored);
+    }
+
+    // Enter onto the kind's radio buttons, パスワードなし and 日報 puts the focus there with the mark the
+    // keyboard shows (the focus moved there but no mark was drawn).
+    void enterShowsTheFocusMark_data()
+    {
+        QTest::addColumn<QString>("target");  // the box's name, or the start of either radio button's
+        QTest::newRow("区分") << u"RB_"_s;
+        QTest::newRow("パスワードなし") << u"CB_NO_PASSWORD"_s;
+        QTest::newRow("日報") << u"CB_NIPPO_KIN_FLG"_s;
+    }
+    void enterShowsTheFocusMark()
+    {
+        QFETCH(QString, target);
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QVERIFY(inCompanyScreen(m, [&](TF_kaisya* d) {
+            QCOMPARE(gesture::focused(), d->DBE_KAISYA_NAME);
+            QVERIFY(!d->testAttribute(Qt::WA_KeyboardFocusChange));
+            for (int i = 0; i < 30 && !gesture::focused()->objectName().startsWith(target); ++i)
+                gesture::press(Qt::Key_Return);
+            QWidget* box = gesture::focused();
+            QVERIFY2(box->objectName().startsWith(target), qPrintable(box->objectName()));
+            QVERIFY(qobject_cast<QAbstractButton*>(box));
+            QVERIFY(gesture::focusMarkShown(box));
+        }));
     }
 
     void passwordIsStoredAsAHashAndNeverShown()

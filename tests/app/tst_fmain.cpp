@@ -348,14 +348,16 @@ void tst_Fmain::dataSelectionThatCannotConnect()
     QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
 }
 
+// The window's own area is stored and put back exactly, start after start (stored as the frame's
+// corner and put back as the window's, the window moved by the frame at every start).
 void tst_Fmain::windowStateRoundTrip()
 {
     useFiles(*data, *zip);
+    const QRect place(120, 80, 640, 480);
     TF_main* m = start();
     m->show();
-    m->move(120, 80);
-    m->resize(640, 480);
-    QTRY_COMPARE(m->pos(), QPoint(120, 80));
+    m->setGeometry(place);
+    QTRY_COMPARE(m->geometry(), place);
     m->close();
 
     QCOMPARE(stored(QStringLiteral("Fmain/State")).toString(), QStringLiteral("wsNormal"));
@@ -366,10 +368,16 @@ void tst_Fmain::windowStateRoundTrip()
     QVERIFY(!DM_db_m->SQLC_DB.isConnected());
     stop();
 
-    TF_main* next = start();
-    next->show();
-    QCOMPARE(next->pos(), QPoint(120, 80));
-    QCOMPARE(next->size(), QSize(640, 480));
+    for (int run = 1; run <= 3; ++run) {
+        TF_main* next = start();
+        next->show();
+        QCOMPARE(next->geometry(), place);
+        next->close();
+        stop();
+        const QRect again(stored(QStringLiteral("Fmain/Left")).toInt(), stored(QStringLiteral("Fmain/Top")).toInt(),
+                          stored(QStringLiteral("Fmain/Width")).toInt(), stored(QStringLiteral("Fmain/Height")).toInt());
+        QCOMPARE(again, place);
+    }
 }
 
 void tst_Fmain::maximisedWindowWritesOnlyState()
@@ -396,10 +404,11 @@ void tst_Fmain::storedPositionBroughtOnScreen_data()
 {
     QTest::addColumn<int>("left");
     QTest::addColumn<int>("top");
+    // Where the window's own area is shown; -1: its frame brought to 0 on that side.
     QTest::addColumn<QPoint>("shown");
-    QTest::newRow("far left") << -5000 << 50 << QPoint(0, 50);
-    QTest::newRow("right of the desktop") << 20000 << 50 << QPoint(0, 50);
-    QTest::newRow("above") << 100 << -300 << QPoint(100, 0);
+    QTest::newRow("far left") << -5000 << 50 << QPoint(-1, 50);
+    QTest::newRow("right of the desktop") << 20000 << 50 << QPoint(-1, 50);
+    QTest::newRow("above") << 100 << -300 << QPoint(100, -1);
     QTest::newRow("on screen") << 100 << 50 << QPoint(100, 50);
 }
 
@@ -416,7 +425,8 @@ void tst_Fmain::storedPositionBroughtOnScreen()
     store(QStringLiteral("Fmain/Height"), 300);
     TF_main* m = start();
     m->show();
-    QCOMPARE(m->pos(), shown);
+    QCOMPARE(shown.x() < 0 ? m->frameGeometry().left() : m->geometry().left(), std::max(shown.x(), 0));
+    QCOMPARE(shown.y() < 0 ? m->frameGeometry().top() : m->geometry().top(), std::max(shown.y(), 0));
     QCOMPARE(m->size(), QSize(400, 300));
 }
 

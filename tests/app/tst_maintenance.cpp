@@ -437,7 +437,7 @@ void tst_Maintenance::importFromAListWindow()
     decl.nameField = u"CUST_NAME_S"_s;
     decl.columns = {{.fieldName = u"CUST_CD"_s, .caption = u"CodeNo"_s}, {.fieldName = u"CUST_NAME_S"_s, .caption = u"顧客名"_s}};
     decl.actions = ListWindow::MasterSet;
-    decl.importKind = u"顧客"_s;
+    decl.commands.importKind = u"顧客"_s;
     ListWindow window(nullptr, decl);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(showActive(&window));

@@ -6,13 +6,16 @@
 #include "ProgramProcess.h"
 #include <TestDb.h>
 #include <sql/Connection.h>
+#include <sql/Query.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
@@ -28,8 +31,56 @@ namespace {
 using programtest::Program;
 
 // The stage's database: the sample company with its users (a log-on), the sample with a single user
-// (the main menu at once, every command on), or the empty company.
-enum class Data { Sample, SampleOneUser, Company };
+// (the main menu at once, every command on), that with one project of some hundred thousand lines, or
+// the empty company.
+enum class Data { Sample, SampleOneUser, LargeProject, Company };
+
+// The large project's lines: its ledger reads for several seconds, longer than a stop may take.
+constexpr int kLargeProjectLines = 300000;
+
+// Grows the sample's project with the most cost lines to about `lines` lines: its lines copied with new
+// ids, every other column as the program wrote it, doubling in each round (a few statements, each as
+// long as what it adds, so that a loaded machine grows it in moments). Its code.
+QString growLargestProject(sql::Connection& c, int lines)
+{
+    QString kojiId, kojiCd;
+    qint64 has = 0;
+    {
+        sql::Query q(c, u"SELECT FIRST 1 K.KOJI_ID, K.KOJI_CD, COUNT(*) FROM T_DENPYO D JOIN T_KOJI K"
+                        " ON K.KOJI_ID = D.KOJI_ID WHERE K.KOJI_CD IS NOT NULL GROUP BY K.KOJI_ID, K.KOJI_CD"
+                        " ORDER BY 3 DESC"_s);
+        q.open();
+        if (!q.next())
+            return {};
+        kojiId = q.value(0).toString();
+        kojiCd = q.value(1).toString();
+        has = q.value(2).toLongLong();
+    }
+    QStringList columns;
+    {
+        sql::Query q(c, u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'T_DENPYO'"
+                        " ORDER BY RDB$FIELD_POSITION"_s);
+        q.open();
+        while (q.next())
+            columns << q.value(0).toString();
+    }
+    QStringList copied;
+    for (const QString& col : std::as_const(columns))
+        copied << (col == u"DENPYO_ID"_s ? u"'9' || LPAD(:BASE + ROW_NUMBER() OVER (), 9, '0')"_s : u"D."_s + col);
+    sql::Query grow(c, u"INSERT INTO T_DENPYO (%1) SELECT FIRST (:N) %2 FROM T_DENPYO D WHERE D.KOJI_ID = :KOJI_ID"_s
+                           .arg(columns.join(u", "_s), copied.join(u", "_s)));
+    for (qint64 added = 0; has < lines;) {
+        const qint64 n = std::min<qint64>(has, lines - has);
+        grow.setParam(u"KOJI_ID"_s, kojiId);
+        grow.setParam(u"N"_s, n);
+        grow.setParam(u"BASE"_s, added);
+        grow.exec();
+        added += n;
+        has += n;
+    }
+    c.executeImmediate(u"SET STATISTICS INDEX DENPYO_KOJI_ID"_s);
+    return kojiCd;
+}
 
 // The log's marks that show the stage was reached (in any order: the sample's attach runs beside the
 // windows).
@@ -58,6 +109,8 @@ class tst_StopStages : public QObject {
 private slots:
     void stopEndsEveryStage_data();
     void stopEndsEveryStage();
+    void stopWhileStarting_data();
+    void stopWhileStarting();
 };
 
 void tst_StopStages::stopEndsEveryStage_data()
@@ -89,6 +142,11 @@ void tst_StopStages::stopEndsEveryStage_data()
                                          << Marks{u"main menu shown"_s, u"progress shown"_s};
     QTest::newRow("backup, SIGHUP") << int(SIGHUP) << oneUser << false << u"A_AUTO_BACKUP"_s
                                     << Marks{u"main menu shown"_s, u"progress running"_s};
+    // A run that reads on the GUI thread with nothing to cancel it by hand: the construction ledger of
+    // a large project, stopped while it reads.
+    QTest::newRow("large ledger run, SIGTERM")
+        << int(SIGTERM) << int(Data::LargeProject) << false << u"A_DAITYO,E_KOJI_CD=%PROJECT%,A_EXECSQL"_s
+        << Marks{u"main menu shown"_s, u"test command \"A_EXECSQL\""_s};
 }
 
 void tst_StopStages::stopEndsEveryStage()
@@ -105,11 +163,17 @@ void tst_StopStages::stopEndsEveryStage()
     TestDb zip(TestDb::Kind::Zip);
     QTemporaryDir runtime, config, backups;
     QVERIFY(db.isValid() && zip.isValid() && runtime.isValid() && config.isValid() && backups.isValid());
-    if (Data(data) == Data::SampleOneUser) {
+    if (Data(data) == Data::SampleOneUser || Data(data) == Data::LargeProject) {
         std::unique_ptr<sql::Connection> conn;
         QVERIFY_DB(conn = db.connect());
         QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACC_ACTION"_s));
         QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACCOUNT WHERE ACCOUNT_CD <> '01'"_s));
+        if (Data(data) == Data::LargeProject) {
+            QString code;
+            QVERIFY_DB(code = growLargestProject(*conn, kLargeProjectLines));
+            QVERIFY(!code.isEmpty());
+            commands.replace(u"%PROJECT%"_s, code);
+        }
     }
     programtest::writeSettings(config.path(), db, zip);
     {
@@ -128,6 +192,9 @@ void tst_StopStages::stopEndsEveryStage()
     velna.start();
     QVERIFY(velna.process.waitForStarted());
     QVERIFY2(waitForMarks(velna, marks, 120000), qPrintable(velna.log));
+    // Into the run: it reads for seconds from here.
+    if (Data(data) == Data::LargeProject)
+        QTest::qWait(700);
 
     QElapsedTimer clock;
     clock.start();
@@ -142,6 +209,10 @@ void tst_StopStages::stopEndsEveryStage()
     QVERIFY2(ms <= 3000, qPrintable(u"%1 ms; the log:\n"_s.arg(ms) + velna.log.right(3000)));
     QVERIFY2(velna.log.contains(u"stopping on signal"_s), qPrintable(velna.log));
     QVERIFY2(!velna.log.contains(u"closing:"_s), qPrintable(velna.log));
+    // The stop shows nothing: a run it cut short gives up without a word.
+    QVERIFY2(!velna.log.contains(u"a box not shown"_s), qPrintable(velna.log.right(3000)));
+    if (Data(data) == Data::LargeProject)
+        QVERIFY2(velna.log.contains(u"stopping: a run gave up"_s), qPrintable(velna.log.right(3000)));
     // The main window's state is written as 終了 writes it, once the window was there.
     if (velna.log.contains(u"main window shown"_s)) {
         QSettings written(config.path() + u"/HOLVEX/VELNA.conf"_s, QSettings::IniFormat);
@@ -163,6 +234,58 @@ void tst_StopStages::stopEndsEveryStage()
     next.signal(SIGTERM);
     QVERIFY2(next.process.waitForFinished(30000), qPrintable(next.log.right(3000)));
     QCOMPARE(next.process.exitCode(), 0);
+}
+
+// The stop handling is in place before anything else runs: a stop in the first moments, while the
+// program's libraries are still being loaded, ends it as a stop (exit code 0), not killed by the signal.
+void tst_StopStages::stopWhileStarting_data()
+{
+    QTest::addColumn<int>("sig");
+    QTest::addColumn<int>("afterMs");  // -1: as soon as the program proper is being loaded
+    QTest::newRow("while the libraries load, SIGTERM") << int(SIGTERM) << -1;
+    QTest::newRow("while the libraries load, SIGHUP") << int(SIGHUP) << -1;
+    QTest::newRow("15 ms after the start, SIGTERM") << int(SIGTERM) << 15;
+    QTest::newRow("15 ms after the start, SIGINT") << int(SIGINT) << 15;
+}
+
+void tst_StopStages::stopWhileStarting()
+{
+    QFETCH(int, sig);
+    QFETCH(int, afterMs);
+    if (TestDb::usesServer())
+        QSKIP("the embedded engine's lock is what this test is about");
+    TestDb db(TestDb::Kind::Sample);
+    TestDb zip(TestDb::Kind::Zip);
+    QTemporaryDir runtime, config;
+    QVERIFY(db.isValid() && zip.isValid() && runtime.isValid() && config.isValid());
+    programtest::writeSettings(config.path(), db, zip);
+
+    Program velna(config.path(), runtime.path());
+    velna.start();
+    QVERIFY(velna.process.waitForStarted());
+    const QString exe = u"/proc/%1/exe"_s.arg(velna.process.processId());
+    if (afterMs < 0) {
+        // The program it was started as has handed over to the program proper, which is loading.
+        const QFileInfo started(QStringLiteral(VELNA_EXECUTABLE));
+        const bool handsOver = QFileInfo::exists(started.absoluteDir().filePath(u"VELNA-main"_s));
+        QDeadlineTimer deadline(10000);
+        while (handsOver && QFileInfo(exe).symLinkTarget() == started.canonicalFilePath() && !deadline.hasExpired())
+            QThread::usleep(100);
+    } else {
+        QThread::msleep(ulong(afterMs));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    velna.signal(sig);
+    QVERIFY2(velna.process.waitForFinished(30000), qPrintable(velna.log.right(3000)));
+    const qint64 ms = clock.elapsed();
+    QCOMPARE(velna.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velna.process.exitCode(), 0);
+    QVERIFY2(ms <= 3000, qPrintable(u"%1 ms; the log:\n"_s.arg(ms) + velna.log.right(3000)));
+
+    // The engine is free: the next copy opens the same data.
+    std::unique_ptr<sql::Connection> conn;
+    QVERIFY_DB(conn = db.connect());
 }
 
 VELNA_TEST_MAIN(tst_StopStages)

@@ -191,6 +191,7 @@ private slots:
     void columnLimit();
     void withoutSpreadsheetTheFileIsShownWhereItIs_data();
     void withoutSpreadsheetTheFileIsShownWhereItIs();
+    void withoutAFileManagerTheFolderIsNotOffered();
     void workbooksGoToTheDocuments();
     void workbookAskedForWithItsHeading();
     void desktopProgramOpensTheWorkbook();
@@ -255,6 +256,7 @@ void tst_GridExport::init()
         folders_ << url;
         return folderResult_;
     };
+    export_->canShowFolders = [] { return true; };
     export_->workbookFolder = dir_.filePath(u"documents/VELNA"_s);
 }
 
@@ -535,6 +537,28 @@ void tst_GridExport::withoutSpreadsheetTheFileIsShownWhereItIs()
         QCOMPARE(rec.last().text, u"フォルダを開けませんでした。\r\n"_s + QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         QCOMPARE(rec.last().icon, Msg::Icon::Information);
     }
+}
+
+// Neither a spreadsheet program nor a file manager: the folder is not offered (はい did nothing and
+// said nothing); the box says where the file is and why nothing opens.
+void tst_GridExport::withoutAFileManagerTheFolderIsNotOffered()
+{
+    openResult_ = false;
+    export_->canShowFolders = [] { return false; };
+    Msg::Recorder rec;
+    export_->EXCEL_EXPORT(grid_.get());
+    const QString path = export_->lastWorkbook();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(rec.boxes().size(), 1);
+    QCOMPARE(rec.last().icon, Msg::Icon::Information);
+    QCOMPARE(rec.last().buttons, QMessageBox::Ok);
+    QCOMPARE(rec.last().text, u"Excelファイルを保存しました。\r\n%1\r\n\r\nこのファイルを開く表計算ソフトも、"
+                              "フォルダを表示するプログラムも見つかりません。"_s.arg(QDir::toNativeSeparators(path)));
+    QVERIFY(folders_.isEmpty());
+    // The program's own question goes to the desktop's tables: on this machine it names no file
+    // manager, and the default export asks nothing it cannot do.
+    GridExport plain(settings_);
+    QCOMPARE(plain.canShowFolders(), ShellServices::canShowFolders());
 }
 
 void tst_GridExport::workbooksGoToTheDocuments()

@@ -46,8 +46,9 @@ public:
     ProbeReport(ClientDataSet* ds, const QString& form)
         : ReportWindow(nullptr, {.form = form, .caption = u"科目集計"_s, .dataset = ds, .keyField = u"KAMOKU_ID"_s,
                                  .columns = {{u"KAMOKU_ID"_s, u"科目"_s}, {u"KAMOKU_NAME"_s, u"科目名"_s, Qt::AlignLeft, 160}},
-                                 .actions = Conditions | Print | Excel, .conditionsCaption = u"集計"_s,
-                                 .conditions = [this] { return new ProbeConditions(this); }, .loadOnce = false})
+                                 .actions = Conditions | Print | Excel,
+                                 .conditions = [this] { return new ProbeConditions(this); },
+                                 .refresh = {.loadOnce = false}, .commands = {.conditionsCaption = u"集計"_s}})
     {
         drill(u"A_LOAD"_s, u"明細"_s, Qt::Key_F2, QString(), Rights::kDaityo, [this] {
             target->showInMdi();
@@ -76,7 +77,7 @@ public:
     explicit GestureReport(ClientDataSet* ds)
         : ReportWindow(nullptr, {.form = u"F_probe_g"_s, .caption = u"科目一覧"_s, .dataset = ds, .statement = kAccounts,
                                  .keyField = u"KAMOKU_ID"_s, .columns = {{u"KAMOKU_ID"_s, u"科目"_s}}, .actions = Excel,
-                                 .loadOnce = true})
+                                 .refresh = {.loadOnce = true}})
     {
         QAction* open = addAction(u"A_OPEN"_s, u"開く"_s, QKeySequence(),
                                   [this] { openedOn << list().fieldByName(u"KAMOKU_ID"_s).asString(); });

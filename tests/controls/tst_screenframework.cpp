@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QDir>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLayout>
@@ -95,7 +96,10 @@ public:
         check(name, [name] { return !name->text().trimmed().isEmpty(); }, u"納品先名を入力してください。"_s);
         unique(DBE_CD, [](const QString& c) { return u"No： "_s + c + u" はすでに登録されています。"_s; }, u"NOHINSAKI_CD"_s,
                [this] { return KEY_CD; });
+        emptyDateLocks(false);
     }
+    // The date held to the fiscal start is dated; an invalid one is none.
+    void emptyDateLocks(bool on) { holdToFiscalStart({.date = [this] { return dated; }, .emptyLocks = on}); }
     DBEdit* DBE_CD = nullptr;
     DBEdit* DBE_KIN = nullptr;  // an amount shown with its separators out of the focus
     std::function<bool()> failSave;
@@ -103,7 +107,6 @@ public:
 
 protected:
     bool save() override { return failSave ? failSave() : EditDialog::save(); }
-    void afterOpen() override { lockBeforeFiscalStart(dated); }
 };
 
 class ProbeConditions : public ConditionDialog {
@@ -397,22 +400,27 @@ private slots:
     {
         QTest::addColumn<QDate>("kisyu");
         QTest::addColumn<QDate>("dated");
+        QTest::addColumn<bool>("emptyLocks");
         QTest::addColumn<bool>("savable");
-        QTest::newRow("the day before the start") << QDate(2024, 4, 1) << QDate(2024, 3, 31) << false;
-        QTest::newRow("years before the start") << QDate(2024, 4, 1) << QDate(1899, 12, 30) << false;
-        QTest::newRow("on the start") << QDate(2024, 4, 1) << QDate(2024, 4, 1) << true;
-        QTest::newRow("no date") << QDate(2024, 4, 1) << QDate() << true;
-        QTest::newRow("no fiscal start") << QDate() << QDate(2000, 1, 1) << true;
+        QTest::newRow("the day before the start") << QDate(2024, 4, 1) << QDate(2024, 3, 31) << false << false;
+        QTest::newRow("years before the start") << QDate(2024, 4, 1) << QDate(1899, 12, 30) << false << false;
+        QTest::newRow("on the start") << QDate(2024, 4, 1) << QDate(2024, 4, 1) << false << true;
+        QTest::newRow("no date") << QDate(2024, 4, 1) << QDate() << false << true;
+        QTest::newRow("no date, an empty date locks") << QDate(2024, 4, 1) << QDate() << true << false;
+        QTest::newRow("no fiscal start") << QDate() << QDate(2000, 1, 1) << false << true;
+        QTest::newRow("no fiscal start, no date") << QDate() << QDate() << true << true;
     }
     void beforeFiscalStartIsReadOnly()
     {
         QFETCH(QDate, kisyu);
         QFETCH(QDate, dated);
+        QFETCH(bool, emptyLocks);
         QFETCH(bool, savable);
         ScreenContext::setFiscalStart([kisyu] { return kisyu; });
         place(1, u"01"_s, u"本社"_s);
         ProbeDialog d;
         d.dated = dated;
+        d.emptyDateLocks(emptyLocks);
         bool command = !savable, button = !savable, stayed = savable;
         const bool saved = run(d, TDM_db_m::formatId(1), [&](ProbeDialog* p) {
             command = p->A_COMMIT->isEnabled();
@@ -431,6 +439,81 @@ private slots:
         QCOMPARE(saved, savable);
         QCOMPARE(boxes->texts(), QStringList());
         QCOMPARE(value(u"SELECT NOHINSAKI_CD FROM T_NOHINSAKI"_s).toString() != u"01"_s, savable);
+    }
+
+    // 登録 holds the date to the fiscal start before any other check, by F11 and by the close box's
+    // Yes; an empty date is left to the check that asks for it.
+    void registerHoldsTheDateToTheFiscalStart_data()
+    {
+        QTest::addColumn<QDate>("dated");
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<QStringList>("texts");
+        const QString early = ShellServices::kisyuMessage(QDate(2024, 4, 1));
+        QTest::newRow("F11, before the start") << QDate(2024, 3, 31) << false << QStringList{early};
+        QTest::newRow("close box, before the start") << QDate(2024, 3, 31) << true << QStringList{Msg::kSaveText, early};
+        QTest::newRow("F11, no date") << QDate() << false << QStringList{u"CodeNoを入力して下さい。"_s};
+        QTest::newRow("F11, on the start") << QDate(2024, 4, 1) << false << QStringList{u"CodeNoを入力して下さい。"_s};
+    }
+    void registerHoldsTheDateToTheFiscalStart()
+    {
+        QFETCH(QDate, dated);
+        QFETCH(bool, byCloseBox);
+        QFETCH(QStringList, texts);
+        ScreenContext::setFiscalStart([] { return QDate(2024, 4, 1); });
+        ProbeDialog d;
+        d.dated = dated;
+        d.emptyDateLocks(true);
+        bool stayed = false;
+        boxes->answer(QMessageBox::Yes);  // 内容を保存しますか？
+        run(d, {}, [&](ProbeDialog* p) {
+            gesture::click(p->findChild<QLineEdit*>(u"E_NAME"_s));
+            gesture::type(u"X"_s);
+            if (byCloseBox)
+                p->close();
+            else
+                gesture::press(Qt::Key_F11);
+            stayed = p->isVisible();
+            p->EDIT_FLG = false;
+            testutil::closeModal(p);
+        });
+        QVERIFY(stayed);
+        QCOMPARE(boxes->texts(), texts);
+    }
+
+    // The hourglass of a busy scope is lifted while a dialog or message box opened in it is shown and
+    // comes back when it closes; work begun inside the dialog shows it there.
+    void busyCursorLiftedOverItsDialogs()
+    {
+        boxes.reset();
+        auto shape = [] {
+            const QCursor* c = QApplication::overrideCursor();
+            return c ? c->shape() : Qt::ArrowCursor;
+        };
+        QList<Qt::CursorShape> seen;
+        ProbeDialog d;
+        {
+            Screen::BusyCursor busy;
+            seen << shape();
+            run(d, {}, [&](ProbeDialog* p) {
+                seen << shape();
+                {
+                    Screen::BusyCursor work;
+                    seen << shape();
+                    testutil::whenModal<QMessageBox>([&](QMessageBox*) {
+                        seen << shape();
+                        gesture::press(Qt::Key_Return);
+                    });
+                    Msg::warn(u"確認してください。"_s, nullptr, p);
+                    seen << shape();
+                }
+                seen << shape();
+                gesture::press(Qt::Key_F12);
+            });
+            seen << shape();
+        }
+        seen << shape();
+        QCOMPARE(seen, (QList<Qt::CursorShape>{Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor, Qt::ArrowCursor,
+                                               Qt::WaitCursor, Qt::ArrowCursor, Qt::WaitCursor, Qt::ArrowCursor}));
     }
 
     void closeBoxYesWithAFailingSaveStaysOpen()
@@ -623,8 +706,8 @@ private slots:
         place(1, u"01"_s, u"本社"_s);
         ListWindow::Declaration s = probeList(u"F_probe"_s);
         s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
-        s.keepLastRow = true;
-        s.count = ListWindow::Count::Thousands;
+        s.commands.keepLastRow = true;
+        s.count.rule = ListWindow::Count::Thousands;
         ListWindow w(nullptr, s);
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.show();
@@ -638,8 +721,8 @@ private slots:
     }
 
     // A click on a column title sorts (descending first, then ascending), shows the arrow of the order
-    // in that title and keeps the row the user stood on current; a new load drops the arrow.
-    void titleClickKeepsTheRowAndShowsTheOrder()
+    // in that title and puts the cursor on the first row of the new order; a new load drops the arrow.
+    void titleClickGoesToTheFirstRowAndShowsTheOrder()
     {
         place(1, u"03"_s, u"本社"_s);
         place(2, u"01"_s, u"支店"_s);
@@ -669,22 +752,26 @@ private slots:
         };
         clickTitle(0);
         QCOMPARE(codeAt(0), u"05"_s);
-        QCOMPARE(currentCode(), u"02"_s);
-        QCOMPARE(gesture::currentCell(g).first, 2);  // 05, 03, 02, 01: the same row, its new place
+        QCOMPARE(currentCode(), u"05"_s);
+        QCOMPARE(gesture::currentCell(g).first, 0);  // 05, 03, 02, 01: the first of them
         QCOMPARE(g->sortMarkField(), u"NOHINSAKI_CD"_s);
         QCOMPARE(g->sortMarkOrder(), Qt::DescendingOrder);
+        gesture::clickCell(g, 2, 1);
+        QCOMPARE(currentCode(), u"02"_s);
         clickTitle(0);
         QCOMPARE(codeAt(0), u"01"_s);
-        QCOMPARE(currentCode(), u"02"_s);
-        QCOMPARE(gesture::currentCell(g).first, 1);
+        QCOMPARE(currentCode(), u"01"_s);
+        QCOMPARE(gesture::currentCell(g).first, 0);
         QCOMPARE(g->sortMarkOrder(), Qt::AscendingOrder);
-        // Another column: its title takes the arrow.
+        // Another column: its title takes the arrow, the cursor its first row.
+        gesture::press(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(currentCode(), u"05"_s);
         clickTitle(1);
         QCOMPARE(g->sortMarkField(), u"NOHINSAKI_NAME"_s);
         if (const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR"); !folder.isEmpty())
             w.grab().save(QDir(folder).filePath(u"list_sorted_by_title.png"_s));
-        QCOMPARE(currentCode(), u"02"_s);
-        QCOMPARE(g->model()->index(gesture::currentCell(g).first, 0).data().toString(), u"02"_s);
+        QCOMPARE(gesture::currentCell(g).first, 0);
+        QCOMPARE(currentCode(), g->model()->index(0, 0).data().toString());
         // A new load returns to the query's order: no arrow.
         w.A_ALL->trigger();
         gesture::settle();

@@ -171,9 +171,10 @@ private slots:
             QCOMPARE(f.syukei->G450, yen(net));
             QCOMPARE(f.syukei->G450_KOMI, yen(gross));
         }
+        // The 10 % the ratios leave stays unallocated, but is not unallocatable: the line has a basis.
         QVERIFY_DB(f.cant->CANT_HAIFU(2024, 4, true));
-        QCOMPARE(f.cant->G450, yen(100));
-        QCOMPARE(f.cant->G450_KOMI, yen(110));
+        QCOMPARE(f.cant->G450, yen(0));
+        QCOMPARE(f.cant->G450_KOMI, yen(0));
         QCOMPARE(f.cant->S_DATE, QDate(2024, 4, 1));
     }
 
@@ -313,7 +314,9 @@ private slots:
     }
 
     // Shares and the unallocatable figure make up the common cost, less the hand-set share of a project
-    // that has no cost of its own.
+    // that has no cost of its own, and less what has a basis that gives nobody a share: the quarter the
+    // hand-set ratios of allocation projects leave, and a basis that sums to 0. Neither is cost
+    // without a basis, so neither is unallocatable.
     void commonCostAddsUp_data()
     {
         QTest::addColumn<QString>("taxFlg");
@@ -339,17 +342,18 @@ private slots:
         QVERIFY_DB(f.cant->CANT_HAIFU(2024, 5, false));
         QCOMPARE(f.cant->S_DATE, QDate(2024, 4, 30));
         Amounts total = f.syukei->KYOTSU() + f.cant->amounts();
-        // D's hand-set quarter of the 600 in account 450 (net 150, with tax 165).
+        // D's hand-set quarter of the 600 in account 450 (net 150, with tax 165), the quarter left
+        // (X's 20 % outside allocation and 5 % of nobody's) and the 400 of May on a zero basis.
         const int g450 = costing::accountIndex(u"450");
-        total.net[g450] += yen(150);
-        total.gross[g450] += yen(165);
+        total.net[g450] += yen(150) + yen(150) + yen(400);
+        total.gross[g450] += yen(165) + yen(165) + yen(440);
         for (int a = 0; a < costing::AccountCount; ++a) {
             QCOMPARE(total.net[a], common.net[a]);
             QCOMPARE(total.gross[a], common.gross[a]);
         }
-        // What nobody takes: 25 % of the hand-set row, the zero basis, no proration account, the
-        // unknown sub-account without a ratio and its discount.
-        QCOMPARE(f.cant->G450, yen(150 + 400));
+        // What has no basis: no proration account, the unknown sub-account without a ratio and its
+        // discount.
+        QCOMPARE(f.cant->G450, yen(0));
         QCOMPARE(f.cant->G410, yen(300));
         QCOMPARE(f.cant->G430, yen(200 - 30));
     }

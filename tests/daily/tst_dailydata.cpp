@@ -345,7 +345,7 @@ private slots:
         ds->edit();
         ds->fieldByName(u"SHIHARAI"_s).setValue(21000);
         ds->post();
-        QVERIFY(!m.shiire->ROUMU_SAGAKU_COMMIT());
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, m.shiire->ROUMU_SAGAKU_COMMIT());
         QCOMPARE(scalar(u"SELECT SHIHARAI FROM T_ROUMU_SAGAKU WHERE NEN = 2015 AND TSUKI = 6"_s).toDouble(), 1.0);
         QVERIFY(ds->changeCount() > 0);
     }

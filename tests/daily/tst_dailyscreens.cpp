@@ -8,6 +8,7 @@
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
 #include <daily/DailyScreens.h>
 #include <daily/Fnippo.h>
 #include <daily/Fnippo_sql.h>
@@ -661,7 +662,8 @@ private slots:
             testutil::closeModal(p);
         });
         t.exec();
-        QCOMPARE(boxes->texts(), QStringList{u"登録エラーが発生しました。"_s});
+        // Another user's save of the month since the table was opened: said as a conflict.
+        QCOMPARE(boxes->texts(), QStringList{Screen::conflictText()});
         QVERIFY(open);
         QCOMPARE(sagaku, -500.0);
         QCOMPARE(sagakuColour, QColor(Qt::red));

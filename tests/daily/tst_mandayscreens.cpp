@@ -148,7 +148,9 @@ private slots:
         QStringList unmatched;
         int listed = 0;
         QString chosen, name;
+        bool offered = false;
         testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) {
+            offered = true;
             testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
                 ClientDataSet& rows = list->list();
                 listed = rows.recordCount();
@@ -170,6 +172,7 @@ private slots:
             gesture::press(Qt::Key_Escape);
         });
         s->showInMdi();
+        QTRY_VERIFY(offered);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QVERIFY(listed > 0);
         QVERIFY2(listed < all, qPrintable(u"%1 of %2 projects listed"_s.arg(listed).arg(all)));

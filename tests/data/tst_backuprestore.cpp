@@ -7,6 +7,7 @@
 #include <TestDb.h>
 #include <data/BackupRestore.h>
 #include <data/DMdb_lookup.h>
+#include <data/UnfinishedRuns.h>
 #include <platform/Settings.h>
 #include <sql/Query.h>
 
@@ -93,6 +94,40 @@ class tst_BackupRestore : public QObject {
 
     QString sampleBackup_;  // a backup of the sample company
     int restoreLines_ = 0;  // the progress lines of its full restore
+    int backupLines_ = 0;   // and of its backup
+
+    // The restore child (a restore, or with "--backup" a backup) killed once it has reported stopAt
+    // progress lines; false with the reason when it ended by itself. It shares the test's settings.
+    bool killChildAt(const QStringList& args, int stopAt, QString& why)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(VELNA_RESTORE_CHILD), args);
+        if (!child.waitForStarted()) {
+            why = child.errorString();
+            return false;
+        }
+        bool killed = false;
+        QString last;
+        while (!killed && child.state() != QProcess::NotRunning) {
+            if (!child.canReadLine() && !child.waitForReadyRead(30000))
+                break;
+            while (child.canReadLine()) {
+                last = QString::fromUtf8(child.readLine()).trimmed();
+                if (last.toInt() >= stopAt) {
+                    child.kill();
+                    killed = true;
+                    break;
+                }
+            }
+        }
+        child.waitForFinished(30000);
+        why = QStringLiteral("the run ended by itself (%1): %2").arg(last, QString::fromUtf8(child.readAllStandardError()));
+        return killed && child.exitStatus() == QProcess::CrashExit;
+    }
 
     // The live company for the interruption tests: the sample with a changed name and a customer of
     // its own, so that its rows differ from the backup's in every way a restore could leave them.
@@ -120,7 +155,15 @@ private slots:
         // How many progress lines a whole restore of the sample gives: the points to stop at.
         sampleBackup_ = QDir(dir_.path()).filePath(QStringLiteral("SAMPLE.GBK"));
         sql::Connection sample(paramsOf(samplePath_));
-        QCOMPARE(BackupRestore(sample, nullptr).backup(sampleBackup_).status, Status::Done);
+        QCOMPARE(BackupRestore(sample, nullptr)
+                     .backup(sampleBackup_,
+                             [this](const sql::ServiceProgress& p) {
+                                 if (!p.line.isEmpty())
+                                     ++backupLines_;
+                                 return true;
+                             })
+                     .status,
+                 Status::Done);
         const QString counted = QDir(dir_.path()).filePath(QStringLiteral("COUNTED.FDB"));
         QVERIFY_DB(sql::restoreDatabase({sample.params().user, sample.params().password},
                                         {sampleBackup_, paramsOf(counted).database, BackupRestore::kRestorePageSize, true},
@@ -416,27 +459,17 @@ private slots:
             QCOMPARE(contents(live), before);
             QVERIFY(leftovers().isEmpty());
         } else {
-            QProcess child;
-            child.setProcessChannelMode(QProcess::SeparateChannels);
-            child.start(QStringLiteral(VELNA_RESTORE_CHILD), {livePath, sampleBackup_});
-            QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
-            bool killed = false;
-            QString last;
-            while (!killed && child.state() != QProcess::NotRunning) {
-                if (!child.canReadLine() && !child.waitForReadyRead(30000))
-                    break;
-                while (child.canReadLine()) {
-                    last = QString::fromUtf8(child.readLine()).trimmed();
-                    if (last.toInt() >= stopAt) {
-                        child.kill();
-                        killed = true;
-                        break;
-                    }
-                }
-            }
-            QVERIFY(child.waitForFinished(30000));
-            QVERIFY2(killed && child.exitStatus() == QProcess::CrashExit,
-                     qPrintable(QStringLiteral("the restore ran to its end (%1): %2").arg(last, QString::fromUtf8(child.readAllStandardError()))));
+            QString why;
+            QVERIFY2(killChildAt({livePath, sampleBackup_}, stopAt, why), qPrintable(why));
+            // The next start removes what the killed run left and says once that the company is as
+            // it was before the restore.
+            const QStringList said = UnfinishedRuns::tidyUp();
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().contains(QStringLiteral("復元は、途中で終了したため完了していません"))
+                         && said.first().endsWith(QStringLiteral("※データベースは復元前の状態のままです。")),
+                     qPrintable(said.first()));
+            QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(u' ')));
+            QVERIFY(UnfinishedRuns::tidyUp().isEmpty());
             sql::Connection live(paramsOf(livePath));
             QVERIFY_DB(live.connect());
             QCOMPARE(contents(live), before);
@@ -456,6 +489,58 @@ private slots:
         QVERIFY_DB(sample.connect());
         QCOMPARE(contents(live), contents(sample));
         QVERIFY(leftovers().isEmpty());
+    }
+
+    // A backup killed part-way leaves its part file; the next start removes it and says once that the
+    // backup did not finish, and whether the earlier backup file under the name stands.
+    void killedBackupIsToldAtTheNextStart_data()
+    {
+        QTest::addColumn<double>("at");  // share of the progress lines after which it is killed
+        QTest::addColumn<bool>("earlier");  // a backup file of the name is there before
+        for (const double at : {0.0, 0.3, 0.6})
+            for (const bool earlier : {false, true})
+                QTest::addRow("killed at %d%%, %s", int(at * 100), earlier ? "an earlier file" : "no earlier file")
+                    << at << earlier;
+    }
+    void killedBackupIsToldAtTheNextStart()
+    {
+        QFETCH(double, at);
+        QFETCH(bool, earlier);
+        if (TestDb::usesServer())
+            QSKIP("a server's backup is written here only as it arrives");
+        const QString db = sampleCopy(QStringLiteral("DATA.FDB"));
+        const QString file = QDir(work_->path()).filePath(QStringLiteral("KOJI_TEST.GBK"));
+        QByteArray before;
+        if (earlier) {
+            QVERIFY(QFile::copy(sampleBackup_, file));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        QString why;
+        QVERIFY2(killChildAt({QStringLiteral("--backup"), db, file}, qMax(1, int(backupLines_ * at)), why), qPrintable(why));
+
+        const QStringList said = UnfinishedRuns::tidyUp();
+        QCOMPARE(said.size(), 1);
+        const QString name = QDir::toNativeSeparators(file);
+        QVERIFY2(said.first().startsWith(QStringLiteral("前回のデータベースのバックアップは、途中で終了したため完了していません。")),
+                 qPrintable(said.first()));
+        QVERIFY2(said.first().contains(earlier ? QStringLiteral("※バックアップファイル「%1」は置き換えられていません").arg(name)
+                                               : QStringLiteral("※バックアップファイル「%1」は作られていません。").arg(name)),
+                 qPrintable(said.first()));
+        QVERIFY2(leftovers().isEmpty(), qPrintable(leftovers().join(u' ')));
+        QCOMPARE(QFileInfo::exists(file), earlier);
+        if (earlier) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == before);
+        }
+        // Said once.
+        QVERIFY(UnfinishedRuns::tidyUp().isEmpty());
+        // A backup that ends leaves nothing to say.
+        sql::Connection live(paramsOf(db));
+        QCOMPARE(BackupRestore(live, nullptr).backup(file).status, Status::Done);
+        QVERIFY(UnfinishedRuns::tidyUp().isEmpty());
     }
 
     // The automatic backup at exit: the default folder is made on a fresh install; a folder the

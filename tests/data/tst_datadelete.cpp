@@ -5,6 +5,7 @@
 
 #include <data/DMdb_delete.h>
 #include <data/RunProgress.h>
+#include <sql/Cancellation.h>
 #include <sql/Query.h>
 
 #include <QtTest>
@@ -16,6 +17,24 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QDate kCut(2020, 3, 31);
+
+// The program's stop arriving at a step: what the signal's watcher does, then the time a save under
+// way is given to finish (the deletion's transaction is one), so that its next statement is refused.
+struct StopAt : RunProgress {
+    int at;
+    int last = 0;
+    explicit StopAt(int step) : at(step) {}
+    void begin(int) override {}
+    bool advance(int position) override
+    {
+        last = position;
+        if (position == at) {
+            sql::Cancellation::stopAll();
+            QTest::qSleep(1800);
+        }
+        return true;
+    }
+};
 
 struct CancelAt : RunProgress {
     int at;
@@ -202,6 +221,7 @@ private slots:
     }
     void cleanup()
     {
+        sql::Cancellation::resume();
         del.reset();
         tearDownModules();
     }
@@ -211,6 +231,8 @@ private slots:
     void failureRollsBackEverything();
     void cancelRollsBackEverything_data();
     void cancelRollsBackEverything();
+    void stopRollsBackEverything_data();
+    void stopRollsBackEverything();
     void nothingToDeleteStillCommits();
     void refusedWhileATransactionIsOpen();
 };
@@ -310,6 +332,27 @@ void tst_DataDelete::cancelRollsBackEverything()
     QVERIFY(progress.steps > step);
     QCOMPARE(snapshot(), before);
     QCOMPARE(inactiveIndexes(), QStringList());
+}
+
+void tst_DataDelete::stopRollsBackEverything_data()
+{
+    cancelRollsBackEverything_data();
+}
+
+// A stop signal while the deletion runs: its statement is cut, everything rolled back, every index
+// active, and the result says cancelled, not failed.
+void tst_DataDelete::stopRollsBackEverything()
+{
+    QFETCH(int, step);
+    const QString before = snapshot();
+    StopAt progress(step);
+    const TDM_db_delete::Result r = del->DATA_DELETE({kCut, true, true, true}, &progress);
+    sql::Cancellation::resume();
+    QCOMPARE(int(r.status), int(TDM_db_delete::Result::Status::Cancelled));
+    QCOMPARE(progress.last, step);
+    QCOMPARE(snapshot(), before);
+    QCOMPARE(inactiveIndexes(), QStringList());
+    QVERIFY(!dm->SQLC_DB.inTransaction());
 }
 
 void tst_DataDelete::nothingToDeleteStillCommits()

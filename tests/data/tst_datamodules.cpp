@@ -149,15 +149,17 @@ private slots:
         dm->CDS_CUSTMOR->edit();
         dm->CDS_CUSTMOR->fieldByName(QStringLiteral("CUST_CD")).setValue(QStringLiteral("C1"));
         dm->CDS_CUSTMOR->post();
-        QVERIFY(!dm->CUST_COMMIT());  // by every loaded value: the change elsewhere is a conflict
+        // By every loaded value: the change elsewhere is a conflict, for customers and vendors alike.
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, dm->CUST_COMMIT());
+        QCOMPARE(dm->lastSaveFailure(), ApplyResult::Kind::Conflict);
         QCOMPARE(scalar(QStringLiteral("SELECT CUST_CD FROM T_CUSTMOR WHERE CUST_ID = '%1'").arg(cust)).toString(), cust);
 
         dm->CDS_GYOSYA->edit();
         dm->CDS_GYOSYA->fieldByName(QStringLiteral("GYOSYA_CD")).setValue(QStringLiteral("V1"));
         dm->CDS_GYOSYA->post();
-        QVERIFY(dm->GYOSYA_COMMIT());  // by key only
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, dm->GYOSYA_COMMIT());
         QCOMPARE(scalar(QStringLiteral("SELECT GYOSYA_CD || '/' || GYOSYA_NAME FROM T_GYOSYA WHERE GYOSYA_ID = '%1'").arg(vendor)).toString(),
-                 QStringLiteral("V1/他端末"));
+                 vendor + QStringLiteral("/他端末"));
     }
 
     void deleteRemovesDependentsFirst()

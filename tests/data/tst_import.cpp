@@ -6,6 +6,7 @@
 #include <data/DMdb_import.h>
 #include <data/RunProgress.h>
 #include <platform/CsvReader.h>
+#include <sql/Cancellation.h>
 #include <sql/Query.h>
 
 #include <QStringEncoder>
@@ -27,6 +28,21 @@ struct CancelAt : RunProgress {
     {
         last = position;
         return position != at;
+    }
+};
+
+// The program's stop arriving after a record: what the signal's watcher does, then the time a save
+// under way is given to finish (the import's transaction is one), so that its next insert is refused.
+struct StopAt : RunProgress {
+    int at = -1;
+    void begin(int) override {}
+    bool advance(int position) override
+    {
+        if (position == at) {
+            sql::Cancellation::stopAll();
+            QTest::qSleep(1800);
+        }
+        return true;
     }
 };
 
@@ -108,6 +124,7 @@ private slots:
     }
     void cleanup()
     {
+        sql::Cancellation::resume();
         imp.reset();
         tearDownModules();
     }
@@ -131,6 +148,7 @@ private slots:
     void codesOfBlanksOnly_data();
     void codesOfBlanksOnly();
     void cancelLeavesTheTable();
+    void stopLeavesTheTable();
     void refusalsBeforeTheRun();
     void fileNotShiftJis();
     void fileThatCannotBeRead();
@@ -493,6 +511,25 @@ void tst_Import::cancelLeavesTheTable()
     QCOMPARE(progress.steps, 10);
     QCOMPARE(column(u"SELECT COUNT(*) FROM T_CUSTMOR"_s), QStringList{u"0"_s});
     // The links stay, so the user can run again.
+    QCOMPARE(int(imp->IMPORT(kCust).status), int(Status::Done));
+    QCOMPARE(column(u"SELECT COUNT(*) FROM T_CUSTMOR"_s), QStringList{u"10"_s});
+}
+
+// A stop signal during the run: the insert under way or the next is cut, the whole run rolled back,
+// and the result says cancelled, not that a line failed.
+void tst_Import::stopLeavesTheTable()
+{
+    QString text = u"CodeNo\r\n"_s;
+    for (int i = 1; i <= 10; ++i)
+        text += u"K%1\r\n"_s.arg(i);
+    choose(kCust, text);
+    StopAt progress;
+    progress.at = 5;
+    const TDM_db_import::Result r = imp->IMPORT(kCust, &progress);
+    sql::Cancellation::resume();
+    QCOMPARE(int(r.status), int(Status::Cancelled));
+    QCOMPARE(column(u"SELECT COUNT(*) FROM T_CUSTMOR"_s), QStringList{u"0"_s});
+    QVERIFY(!dm->SQLC_DB.inTransaction());
     QCOMPARE(int(imp->IMPORT(kCust).status), int(Status::Done));
     QCOMPARE(column(u"SELECT COUNT(*) FROM T_CUSTMOR"_s), QStringList{u"10"_s});
 }

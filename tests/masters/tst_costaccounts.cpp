@@ -279,6 +279,35 @@ private slots:
         QCOMPARE(dlg.SEL_KAMOKU_ID, u"410"_s);
     }
 
+    // 編集 and 削除 of the sub-account list follow the grid's focus both ways: back in the search
+    // field F2 and F3 do nothing.
+    void subAccountCommandsLeaveWithTheGrid()
+    {
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        TF_hojo_kamoku_list dlg;
+        dlg.HOJO_KAMOKU_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.E_ID->setFocus();
+        press(QApplication::focusWidget(), Qt::Key_Return);  // on to the grid
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.RxDBGrid1));
+        QVERIFY(dlg.A_LOAD->isEnabled());
+        press(QApplication::focusWidget(), Qt::Key_Up);  // first row: back to the search field
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.E_ID));
+        QTRY_VERIFY(!dlg.A_LOAD->isEnabled());
+        QVERIFY(!dlg.A_DELETE->isEnabled());
+        bool opened = false;
+        whenModal<TF_hojo_kamoku_sub>([&](TF_hojo_kamoku_sub* sub) {
+            opened = true;
+            testutil::closeModal(sub);
+        });
+        Msg::Recorder rec;
+        press(QApplication::focusWidget(), Qt::Key_F2);
+        press(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(!opened);
+        QCOMPARE(rec.texts(), QStringList());
+        QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_HOJO_KAMOKU"_s).toInt(), 1);
+    }
+
     void newSubAccountInTheOwnBlock()
     {
         member(3);

@@ -314,6 +314,30 @@ private slots:
         QCOMPARE(window().recordCount(), 9);  // small kana, katakana and letters only under 全
     }
 
+    // A second customer dialog is refused before the right is tested, for new and change alike.
+    void alreadyOpenBeforeRight_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("F1 new") << Qt::Key_F1;
+        QTest::newRow("F2 change") << Qt::Key_F2;
+    }
+    void alreadyOpenBeforeRight()
+    {
+        QFETCH(Qt::Key, key);
+        customers({{u"01"_s, u"阿部"_s, u"あべ"_s}});
+        Commands commands;
+        commands.set(u"A_M_CUSTMOR"_s, false);
+        TF_custmor_sub open;
+        TF_cust_list dlg;
+        dlg.CUST_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.RxDBGrid1));
+        Msg::Recorder rec;
+        press(QApplication::focusWidget(), key);
+        QCOMPARE(rec.texts(), QStringList{u"すでに顧客登録画面が開かれています。"_s});
+    }
+
     void customerInUseIsNotDeleted_data()
     {
         QTest::addColumn<QStringList>("uses");

@@ -6,6 +6,7 @@
 #include <controls/DBEdit.h>
 #include <controls/CodeEntry.h>
 #include <controls/PickerRegistry.h>
+#include <controls/ScreenSupport.h>
 #include <masters/Fc_syozoku_list.h>
 #include <masters/Fjyutyu_kubun_list.h>
 #include <masters/Fjyutyu_kubun_sub.h>
@@ -506,10 +507,10 @@ private slots:
         dlg.P_KUBUN->setChange();
         QVERIFY(showActive(&dlg));
         type(dlg.DBE_NAME, u"保守"_s);
-        // Another workstation changes the row meanwhile, so the save finds it changed.
+        // Another workstation changes the row meanwhile, so the save finds it changed and says so.
         env->exec(u"UPDATE T_JYUTYU_KUBUN SET JYUTYU_KUBUN = 'メンテナンス' WHERE JYUTYU_KUBUN_ID = '0000000002'"_s);
         dlg.close();
-        QCOMPARE(rec.texts(), (QStringList{u"内容を保存しますか？"_s, u"登録エラーが発生しました。"_s}));
+        QCOMPARE(rec.texts(), (QStringList{u"内容を保存しますか？"_s, Screen::conflictText()}));
         QCOMPARE(rec.last().icon, Msg::Icon::Critical);
         QVERIFY(dlg.isVisible());
         QVERIFY(dlg.EDIT_FLG);

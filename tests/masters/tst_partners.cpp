@@ -8,9 +8,14 @@
 #include <masters/Fgyosya.h>
 #include <masters/Fgyosya_list.h>
 #include <masters/Fsyain.h>
+#include <masters/Fsyain_sub.h>
 #include <masters/PartnerDialog.h>
 
+#include <Gestures.h>
 #include <TestMain.h>
+
+#include <QCheckBox>
+#include <QPlainTextEdit>
 
 using namespace mastertest;
 using namespace Qt::StringLiterals;
@@ -154,6 +159,68 @@ private slots:
         const QVariant stored = env->value(u"SELECT SYOZOKU_ID FROM "_s + m.table + u" WHERE "_s + m.field("ID") + u" = :I"_s,
                                            {{u"I"_s, id(1)}});
         QCOMPARE(stored.isNull(), cleared);
+    }
+
+    // Tab and Shift+Tab leave the remark memo as they leave every field (Tab typed a TAB character into
+    // it and, Enter making a new line there, the keyboard could not leave it).
+    void tabLeavesTheRemark_data()
+    {
+        QTest::addColumn<Partner>("kind");
+        QTest::newRow("customer") << Partner::Customer;
+        QTest::newRow("vendor") << Partner::Vendor;
+        QTest::newRow("employee") << Partner::Employee;
+    }
+    void tabLeavesTheRemark()
+    {
+        QFETCH(Partner, kind);
+        twoPartners(kind);
+        std::unique_ptr<EditDialog> sub = PartnerCommon::master(kind).editDialog();
+        auto* dlg = static_cast<PartnerDialog*>(sub.get());
+        dlg->KEY_ID = id(1);
+        dlg->P_KUBUN->setChange();
+        QVERIFY(showActive(dlg));
+        QPlainTextEdit* memo = dlg->DBMemo1;
+        QVERIFY(memo);
+        for (int i = 0; i < 60 && gesture::focused() != memo; ++i)
+            gesture::press(Qt::Key_Tab);
+        QCOMPARE(gesture::focused(), memo);
+        gesture::type(u"dock"_s);
+        gesture::press(Qt::Key_Tab);
+        QVERIFY(gesture::focused() != memo);
+        gesture::press(Qt::Key_Backtab);
+        QCOMPARE(gesture::focused(), memo);
+        gesture::press(Qt::Key_Backtab);
+        QVERIFY(gesture::focused() != memo);
+        QCOMPARE(memo->toPlainText(), u"dock"_s);
+        Msg::Recorder rec;
+        rec.answer(QMessageBox::Yes);
+        gesture::press(Qt::Key_F12);
+        QVERIFY(!dlg->isVisible());
+    }
+
+    // Enter onto the employee's 退職 box puts the focus there with the mark the keyboard shows (the
+    // focus moved but no mark was drawn: nobody could see where the next key would go).
+    void enterShowsTheFocusMarkOfACheckBox()
+    {
+        twoPartners(Partner::Employee);
+        TF_syain_sub sub;
+        sub.KEY_ID = id(1);
+        sub.P_KUBUN->setChange();
+        QVERIFY(showActive(&sub));
+        // The field before it, where the user was.
+        QWidget* before = sub.CB_TAISYOKU->previousInFocusChain();
+        while (before && !(before->window() == &sub && (before->focusPolicy() & Qt::TabFocus) && before->isEnabled() &&
+                           before->isVisible() && !before->focusProxy()))
+            before = before->previousInFocusChain();
+        QVERIFY(before);
+        gesture::click(before);
+        sub.setAttribute(Qt::WA_KeyboardFocusChange, false);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(gesture::focused(), sub.CB_TAISYOKU);
+        QVERIFY(gesture::focusMarkShown(sub.CB_TAISYOKU));
+        QVERIFY(!sub.CB_TAISYOKU->isChecked());
+        sub.EDIT_FLG = false;
+        sub.close();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "MasterTestUtil.h"
 
 #include <controls/PartsTree.h>
+#include <controls/ShellServices.h>
 #include <data/DMdb_list.h>
 #include <masters/Fg_kamoku_read.h>
 #include <masters/Fhinmei.h>
@@ -487,6 +488,22 @@ private slots:
         press(dlg.RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts(), QStringList{message});
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_SHIKI"_s).toInt(), insert.isEmpty() ? 0 : 1);
+    }
+
+    // The formula list searches codes only: its search field, reached from the grid by keys, has the
+    // input method closed, which Ctrl+Shift+W applies.
+    void formulaSearchTypesWithTheInputMethodClosed()
+    {
+        formula(id(1), u"1"_s, u"a*b"_s, u"kg/m"_s);
+        TF_shiki_list dlg;
+        dlg.SHIKI_LIST_OPEN(QString());
+        QVERIFY(showActive(&dlg));
+        dlg.RxDBGrid1->setFocus();
+        press(QApplication::focusWidget(), Qt::Key_Up);  // first row: back to the search field
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dlg.E_ID));
+        QCOMPARE(ShellServices::GetImeMode(QApplication::focusWidget()), imClose);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget()->inputMethodHints().testFlag(Qt::ImhPreferLatin));
     }
 
     // A formula the evaluator cannot read is refused with the evaluator's message.

@@ -546,6 +546,70 @@ private slots:
         p.reject();
     }
 
+    // Another user saved or deleted the slip while it was open here: Register says the conflict as every
+    // save says it, stays open with the line as typed, and writes nothing over the other user's save.
+    void staleSaveRefused_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("another line changed meanwhile") << false;
+        QTest::newRow("deleted meanwhile") << true;
+    }
+    void staleSaveRefused()
+    {
+        QFETCH(bool, deleted);
+        fixture::PaymentRow p{.gyosyaId = m.world.vendorRound, .kessaiDate = QDate(2024, 5, 10), .year = 2024, .month = 4,
+                              .taxKubun = u"四捨五入"_s};
+        p.lines << fixture::PaymentLineRow{.kubunId = u"0000000008"_s, .komi = 5000}
+                << fixture::PaymentLineRow{.kubunId = u"0000000001"_s, .komi = 5000};
+        p.discounts << fixture::PaymentDiscountRow{.hojoKamokuId = hojo, .kamokuId = u"410"_s, .kojiId = m.world.project,
+                                                   .komi = 5000, .tax = 0};
+        const QString id = fixture::addPayment(db(), p);
+        auto d = openExisting(id);
+        showActive(d.get());
+        // The other user, on a connection of their own.
+        auto otherConnection = m.db->connect();
+        {
+            TDM_db_shiire other(otherConnection.get());
+            other.KESSAI_OPEN(id);
+            if (deleted) {
+                QVERIFY(other.KESSAI_DELETE(id));
+            } else {
+                ClientDataSet& l = *other.CDS_KES_SYU;
+                l.first();
+                l.edit();
+                l.fieldByName(u"BIKOU"_s).setValue(u"他端末で変更"_s);
+                l.post();
+                QVERIFY(other.KESSAI_COMMIT());
+            }
+        }
+        typeCell(d->RxDBGrid3, u"BIKOU"_s, u"振込手数料"_s, 1);
+        // Real message boxes, answered by Enter: the purchases differ (Yes), then the refusal.
+        boxes.reset();
+        QStringList shown;
+        testutil::answerBoxesByKey(shown, 2);
+        gesture::press(Qt::Key_F11);
+        QTRY_COMPARE(shown.size(), 2);
+        QCOMPARE(shown.last(), QString(Screen::conflictText()).replace(u"\r\n"_s, u"\n"_s));
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->COMMIT_FLG);
+        ClientDataSet& l = d->lines();
+        l.first();
+        l.moveBy(1);
+        QCOMPARE(l.fieldByName(u"BIKOU"_s).asString(), u"振込手数料"_s);
+        QVERIFY(l.changeCount() > 0);
+        const QVariantMap g{{u"G"_s, id}};
+        if (deleted) {
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_KES_SYU WHERE KES_GROUP_ID = :G"_s, g).toInt(), 0);
+            QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_KES_MIDASHI WHERE KES_GROUP_ID = :G"_s, g).toInt(), 0);
+        } else {
+            QCOMPARE(scalar(u"SELECT BIKOU FROM T_KES_SYU WHERE KES_GROUP_ID = :G ORDER BY KES_SYU_ID ROWS 1"_s, g).toString(),
+                     u"他端末で変更"_s);
+            QVERIFY(scalar(u"SELECT BIKOU FROM T_KES_SYU WHERE KES_GROUP_ID = :G ORDER BY KES_SYU_ID ROWS 2 TO 2"_s, g).isNull());
+        }
+        boxes = std::make_unique<Msg::Recorder>();
+        close(d.get());
+    }
+
     // Cancelling a new slip gives its number back; a slip before the fiscal start cannot be registered
     // and closes without a question.
     void cancelAndFiscalStart()

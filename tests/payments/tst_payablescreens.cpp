@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -419,6 +420,53 @@ private slots:
         QVERIFY(!w->A_P_SHIIRETYO->isEnabled());
         QVERIFY(w->A_EXCEL->isEnabled());
         QCOMPARE(w->L_KIKAN->text(), u"【2015/03/01～2015/03/31】"_s);
+    }
+
+    // Vendors entered without a payable class (the field is optional and starts empty) fall outside
+    // the list's default condition 買掛金 である, which the dialog keeps: the list says above itself
+    // how many vendors with something to show it leaves out for that, instead of a bare 0 件. The
+    // note is no condition: the exported heading leaves it out. Under でない they are listed.
+    void unpaidListSaysWhatTheClassLeavesOut()
+    {
+        const QString none = vendor(u"N1"_s, u"末日"_s, u"翌月"_s, u"末日"_s, QString());
+        vendor(u"N2"_s, u"末日"_s, u"翌月"_s, u"末日"_s, QString());  // nothing to show: not counted
+        purchase(none, QDate(2015, 3, 10), 1222300);
+        TF_miharai_ichiran* w = openUnpaid(u"2015/03/01"_s, u"2015/03/31"_s);
+        ClientDataSet& ds = *m.shiire->CDS_MIHARAI_ICHIRAN;
+        QTRY_VERIFY(ds.isActive());
+        QCOMPARE(w->SB_COUNT->text(), u"0 件"_s);
+        auto* note = w->findChild<QLabel*>(u"L_NOTE"_s);
+        QVERIFY(note);
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), u"掛け区分が未設定の仕入先 1 件は含まれていません（仕入先の掛け区分を設定してください）"_s);
+        QCOMPARE(w->exportHeading().lines, QStringList{u"【2015/03/01～2015/03/31】"_s});
+
+        // A vendor of the class is listed; the note still counts the one without.
+        const QString kai = vendor(u"K1"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"買掛金"_s);
+        purchase(kai, QDate(2015, 3, 12), 5000);
+        testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->RxDBGrid1->viewport(), Qt::LeftButton);
+        gesture::press(Qt::Key_F5);
+        QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
+        QVERIFY(note->isVisible());
+        QVERIFY(note->text().contains(u" 1 件"_s));
+
+        // でない 買掛金 lists the vendor without a class: nothing left out, no note.
+        testutil::whenModal<TF_miharai_ichiran_sql>([](TF_miharai_ichiran_sql* d) {
+            QTest::mouseClick(d->CB3, Qt::LeftButton);  // its list drops down
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->RxDBGrid1->viewport(), Qt::LeftButton);
+        gesture::press(Qt::Key_F5);
+        QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
+        QVERIFY(rowOf(ds, none) >= 0);
+        QVERIFY(!note->isVisible());
     }
 
     // Both screens on the sample company (its own payment day set to 25) with the periods their

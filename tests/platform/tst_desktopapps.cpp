@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <TestMain.h>
 
@@ -138,6 +139,27 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), u"--calc\n"_s + book + u"\n"_s);
         QVERIFY(!DesktopApps::open(dir_.filePath(u"plain.unknownkind"_s), places()));
+    }
+
+    // A saved file's folder is shown by the program that declares folders (a file manager), started
+    // with the folder as its argument; without one nothing is started and the caller learns it (the
+    // folder question of F8 did nothing on a desktop without a file manager, and said nothing).
+    void opensAFolder()
+    {
+        const QString folder = dir_.filePath(u"書類 \"A\""_s);
+        QDir().mkpath(folder);
+        QVERIFY(!DesktopApps::folderHandler(folder, places()));
+        QVERIFY(!DesktopApps::openFolder(folder, places()));
+        write(apps(u"system-data"_s) + u"/files.desktop"_s, entry(program_ + u" --show %U"_s, u"inode/directory"_s));
+        const auto found = DesktopApps::folderHandler(folder, places());
+        QVERIFY(found);
+        QCOMPARE(found->desktopId, u"files.desktop"_s);
+        QVERIFY(DesktopApps::openFolder(folder, places()));
+        const QString args = dir_.filePath(u"bin/args.txt"_s);
+        QTRY_VERIFY(QFile::exists(args) && QFileInfo(args).size() > 0);
+        QFile f(args);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), u"--show\n"_s + QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded) + u"\n"_s);
     }
 };
 

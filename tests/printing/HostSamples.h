@@ -55,6 +55,7 @@ struct Shot {
     TXlsReport report;
     QString title;
     QString paper;
+    QString fileName;  // the name a PDF of it is proposed under
     int pageCount = 0;
     int shown = 0;
 
@@ -114,6 +115,7 @@ public:
             s.report = p.XlsReport1;
             s.title = p.REPORT_TITLE;
             s.paper = p.PAPER_NAME;
+            s.fileName = p.fileName(QStringLiteral("pdf"));
             s.pageCount = p.PAGE_COUNT;
             s.shown = 1;
             shots.push_back(std::move(s));

@@ -10,6 +10,7 @@
 
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
 #include <costing/Fkoji_daityo.h>
 #include <costing/Fkoji_daityo_pages.h>
 #include <costing/Fkoji_daityo_print.h>
@@ -138,6 +139,9 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
         QCOMPARE(s.title, u"工事台帳"_s);
+        // Its files are named by the project and the period, not by the report alone.
+        QCOMPARE(s.fileName, ShellServices::exportFileName(u"工事台帳"_s, {w->L_KOJI_NAME->text(), u"累計"_s}, u"pdf"_s));
+        QVERIFY2(s.fileName.startsWith(u"工事台帳_26003 "_s) && s.fileName.endsWith(u"_累計.pdf"_s), qPrintable(s.fileName));
         // No paper stored: the sheets that offer B4 print on it.
         QCOMPARE(sheetsOf(s), (QStringList{u"基本情報"_s, u"科目別原価推移(B4)"_s, u"仕入先別原価推移(B4)"_s, u"材料集計(B4)"_s,
                                            u"原価明細"_s, u"請求・入金明細(B4)"_s}));

@@ -445,19 +445,19 @@ private slots:
 
     // Issue 86: the printed charts draw the axes their screens declare. The completed-work chart's
     // profit rate stands on its own axis (titled 利益率　（%）, from 0), not on the amounts; the
-    // customer chart's count axis is titled 工事数　（件） alone and (issue 95) its rate stands on an
-    // axis of its own, not on the count's; the work-in-progress chart, without a line, has no such axis
-    // (issue 95: a 利益率 axis with no series); the rate line of a later page starts at its own first
-    // row, drawn in from none above it; the points are small squares; the pies are titled 構成比.
+    // customer chart's count and rate share one bottom axis titled 工事数　（件）, as on screen (the
+    // print drew a second one for the rate); the work-in-progress chart keeps its 利益率　（%） axis
+    // with no line on it, with a scale (0 to 100), not an empty one; the rate line of a later page
+    // starts at its own first row, drawn in from none above it; the points are small squares; the
+    // pies are titled 構成比.
     void printedAxes_data()
     {
         QTest::addColumn<int>("which");
-        QTest::addColumn<QString>("title");      // empty: no axis for lines at all
+        QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("onIt");  // the line series standing on that axis
         QTest::newRow("完成工事") << int(Report::Kansei) << u"利益率　（%）"_s << QStringList{u"利益率"_s};
-        QTest::newRow("顧客別: count") << int(Report::CustKosei) << u"工事数　（件）"_s << QStringList{u"工事数"_s};
-        QTest::newRow("顧客別: rate") << int(Report::CustKosei) << u"利益率　（％）"_s << QStringList{u"利益率"_s};
-        QTest::newRow("未成工事") << int(Report::Misei) << QString() << QStringList{};
+        QTest::newRow("顧客別") << int(Report::CustKosei) << u"工事数　（件）"_s << QStringList{u"工事数"_s, u"利益率"_s};
+        QTest::newRow("未成工事") << int(Report::Misei) << u"利益率　（%）"_s << QStringList{};
     }
     void printedAxes()
     {
@@ -474,9 +474,11 @@ private slots:
         // poppler gives the titles' ideographic spaces as plain ones.
         const auto plain = [](QString t) { return t.replace(QChar(0x3000), u' '); };
         const QString words = pdfWords(pdf);
-        QVERIFY2(title.isEmpty() ? !words.contains(u"利益率"_s) : words.contains(plain(title)), qPrintable(words));
-        if (which == int(Report::CustKosei))
+        QVERIFY2(words.contains(plain(title)), qPrintable(words));
+        if (which == int(Report::CustKosei)) {
             QVERIFY2(!words.contains(plain(u"工事数　（件）　/"_s)), qPrintable(words));
+            QVERIFY2(!words.contains(plain(u"利益率　（％）"_s)), qPrintable(words));
+        }
 
         // The chart as the host declares it for print, page 2: where each line stands.
         ReportChart chart(nullptr, Qt::Horizontal);
@@ -487,18 +489,19 @@ private slots:
         chart.resize(810, 540);
         chart.picture(QSize(810, 540));
         chart.refresh();
-        if (title.isEmpty()) {
-            for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
-                QVERIFY2(a->alignment() != Qt::AlignBottom, qPrintable(a->titleText()));
-            return;
-        }
-        QValueAxis* second = nullptr;
+        QList<QValueAxis*> bottom;
         for (QAbstractAxis* a : chart.chart()->axes(Qt::Horizontal))
-            if (a->titleText() == title)
-                second = qobject_cast<QValueAxis*>(a);
-        QVERIFY2(second, "no axis of that title");
-        QCOMPARE(second->alignment(), Qt::AlignBottom);
+            if (a->alignment() == Qt::AlignBottom)
+                bottom << qobject_cast<QValueAxis*>(a);
+        QCOMPARE(bottom.size(), 1);
+        QValueAxis* second = bottom.first();
+        QVERIFY(second);
+        QCOMPARE(second->titleText(), title);
         QCOMPARE(second->min(), 0.0);
+        // A scale in whole steps: labels to read, never one of 0 alone.
+        QVERIFY2(second->max() >= 1 && second->tickInterval() >= 1, qPrintable(QString::number(second->max())));
+        if (onIt.isEmpty())
+            QCOMPARE(second->max(), 100.0);
         QStringList standing;
         for (QAbstractSeries* s : chart.chart()->series())
             if (auto* line = qobject_cast<QLineSeries*>(s)) {
@@ -515,6 +518,43 @@ private slots:
                 QCOMPARE(points->markerSize(), 5.0);
             }
         QCOMPARE(standing, onIt);
+    }
+
+    // The customer chart on screen and in print is one chart: the same axes where they stand, the
+    // count and the rate on the one bottom axis; only its title differs (the screen names both
+    // figures, the print the count).
+    void customerChartOnScreenAndInPrint()
+    {
+        const PrintRequest request = chartRequest(int(Report::CustKosei), 3, {12e6, 8.5e6, 30e6});
+        QList<QList<std::pair<Qt::Alignment, QStringList>>> shapes;
+        for (const auto target : {periodchart::Target::Screen, periodchart::Target::Print}) {
+            ReportChart chart(nullptr, Qt::Horizontal);
+            periodchart::declareBars(chart, Report::CustKosei, target);
+            for (const periodchart::SeriesShape& s : periodchart::barSeriesOf(Report::CustKosei))
+                chart.loadSeries(s.screen, request.series.value(s.host));
+            chart.resize(810, 540);
+            chart.refresh();
+            QList<std::pair<Qt::Alignment, QStringList>> axes;
+            for (QAbstractAxis* a : chart.chart()->axes()) {
+                QStringList on;
+                for (QAbstractSeries* s : chart.chart()->series())
+                    if (s->attachedAxes().contains(a) && !on.contains(s->name()))
+                        on << s->name();
+                axes << std::pair{a->alignment(), on};
+                if (a->alignment() == Qt::AlignBottom)
+                    QCOMPARE(a->titleText(), target == periodchart::Target::Screen ? u"工事数　（件）　/　利益率　（％）"_s
+                                                                                     : u"工事数　（件）"_s);
+            }
+            shapes << axes;
+        }
+        QCOMPARE(shapes.at(1), shapes.at(0));
+        int bottom = 0;
+        for (const auto& [side, on] : shapes.at(0))
+            if (side == Qt::AlignBottom) {
+                ++bottom;
+                QCOMPARE(on, (QStringList{u"工事数"_s, u"利益率"_s}));
+            }
+        QCOMPARE(bottom, 1);
     }
 
     // Issue 95: the pies were flat and filled plainly. They are drawn tilted with a rim (wider than

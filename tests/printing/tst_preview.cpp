@@ -498,6 +498,50 @@ private slots:
         QVERIFY(recorder.last().text.startsWith(u"PDFファイルを保存できませんでした。"_s));
     }
 
+    // The PDF file printer of 印刷 [F11], PDF(&E) and the Excel save all propose one folder, the one F8
+    // starts in, and one name that says what was printed: the report, then the conditions its screen
+    // shows (project, period). The printer dialog proposed the bare title in the home folder.
+    void filesNamedByReportAndConditions()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("a default printer is set up on this machine");
+        auto p = openPreview(2);
+        p->REPORT_TITLE = u"工事台帳"_s;
+        p->REPORT_CONDITIONS = {u"1001　本社ビル改修工事"_s, u"2015年3月まで"_s};
+        const QString name = u"工事台帳_1001 本社ビル改修工事_2015年3月まで"_s;
+        const QString folder = ShellServices::exportFolder();
+
+        QString proposed;
+        testutil::whenModal<QPrintDialog>([&](QPrintDialog* d) {
+            if (auto* file = d->findChild<QLineEdit*>(u"filename"_s))
+                proposed = file->text();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(proposed, QDir(folder).filePath(name + u".pdf"_s));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(p->printer().outputFileName().isEmpty());
+        // Back in the preview, as after any dialog.
+        p->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(p.get()));
+
+        QList<SharedDialogs::FileRequest> asked;
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest& r) {
+            asked << r;
+            return QString();
+        };
+        testutil::whenModal<TF_printout>([](TF_printout*) { gesture::press(Qt::Key_Return); });
+        gesture::press(Qt::Key_E, Qt::AltModifier);  // PDF(&E)
+        gesture::settle(150);
+        click(p->toolButton(p->A_SAVE));
+        SharedDialogs::answers().saveFile = {};
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).fileName, name + u".pdf"_s);
+        QCOMPARE(asked.at(1).fileName, name + u".xlsx"_s);
+        for (const SharedDialogs::FileRequest& r : asked)
+            QCOMPARE(r.folder, folder);
+    }
+
     // Issue 86: 印刷 is never a dead button. Without a default printer (none is set up here) F11 opens
     // the printer dialog on the printers there are, the PDF file printer among them, then the range.
     // The PDF keeps the paper of the report's sheets: a B4 page stays B4.

@@ -130,7 +130,12 @@ private slots:
                 gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
             });
             gesture::press(Qt::Key_C, Qt::AltModifier);
+            // The button's letter clicks it after its press is shown.
+            QTRY_VERIFY(!progress.isEmpty());
             QTRY_COMPARE(QApplication::activeModalWidget(), d);
+            // Its keys reach it again once it is the active window.
+            d->activateWindow();
+            QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
             ClientDataSet* target = env->dm->CDS_SAKI_KOJI;
             for (target->first(); !target->eof(); target->next())
                 targets << target->fieldByName(u"KOJI_ID"_s).asString();

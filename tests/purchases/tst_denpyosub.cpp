@@ -190,6 +190,18 @@ class tst_DenpyoSub : public QObject {
         }
         return d;
     }
+    // A new slip of 2024/05, shown, V1 entered as its vendor by keys and Enter on to its lines.
+    std::unique_ptr<TF_denpyo_sub> newSlipOnItsLines()
+    {
+        auto d = open();
+        d->DefYear = 2024;
+        d->DefMonth = 5;
+        showActive(d.get());
+        gesture::settle(10);
+        gesture::enter(u"V1"_s);
+        gesture::pressTimes(Qt::Key_Return, 2);
+        return d;
+    }
     static void showActive(TF_denpyo_sub* d)
     {
         d->show();
@@ -1207,6 +1219,24 @@ private slots:
         close(d.get());
     }
 
+    // F4 in the 摘要 cell opens the cost-item list in the purchase slip's mode, which leaves out the
+    // labour account; the pick lands in the cell.
+    void lineItemListOpensInThePurchaseMode()
+    {
+        QList<PickerScope> modes;
+        PickerRegistry::instance().add(PickerKind::SaimokuList, [&] { return std::unique_ptr<Picker>(new ModalPicker(u"M1"_s, &modes)); },
+                                       [] { return false; });
+        auto d = newSlipOnItsLines();
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"SAIMOKU_CD"_s));
+        gesture::press(Qt::Key_F4);
+        gesture::settle(50);
+        QCOMPARE(modes.size(), 1);
+        QCOMPARE(modes.value(0).mode, u"仕入伝票"_s);
+        QCOMPARE(d->lines().fieldByName(u"SAIMOKU_ID"_s).asString(), m.world.item410);
+        PickerRegistry::instance().remove(PickerKind::SaimokuList);
+        close(d.get());
+    }
+
     void picture()
     {
         const QString group = addSlip(m.world.vendorRound, 2024, 5,
@@ -1300,13 +1330,7 @@ private slots:
     {
         PickerRegistry::instance().add(PickerKind::SaimokuList, [] { return std::unique_ptr<Picker>(new ItemPicker); },
                                        [] { return false; });
-        auto d = open();
-        d->DefYear = 2024;
-        d->DefMonth = 5;
-        showActive(d.get());
-        gesture::settle(10);
-        gesture::enter(u"V1"_s);
-        gesture::pressTimes(Qt::Key_Return, 2);
+        auto d = newSlipOnItsLines();
         gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"SAIMOKU_CD"_s));
         gesture::type(u"m"_s);
         gesture::press(Qt::Key_F4);

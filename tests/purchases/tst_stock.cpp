@@ -227,7 +227,7 @@ private slots:
         second.CDS_SYUKKO->fieldByName(u"KOJI_ID"_s).setValue(m.world.project);
         second.CDS_SYUKKO->fieldByName(u"SU"_s).setText(u"3"_s);
         second.CDS_SYUKKO->post();
-        QVERIFY(!second.SYUKKO_COMMIT());
+        QVERIFY_THROWS_EXCEPTION(ApplyConflict, second.SYUKKO_COMMIT());
         DM_db_shiire = m.shiire.get();
         QCOMPARE(row(u"SELECT SYUKKO_SU, (SELECT COUNT(*) FROM T_DENPYO WHERE NIPPO_FLG = '2') FROM T_DENPYO WHERE DENPYO_ID = :I"_s, r),
                  (QVariantList{2.0, 1}));

@@ -48,6 +48,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <TestMain.h>
@@ -428,11 +429,27 @@ private slots:
             common = common || c->categoryLabel(i).contains(u"共通原価"_s);
         QCOMPARE(common, rows.size() > 2);
         QCOMPARE(w->list().fieldByName(u"KOJI_ID"_s).asString(), a);
-        // Issue 95: no line, so no 利益率 axis (it showed 0.0–1.5 with nothing on it): the amounts on
-        // top and the rows on the left only.
+        // The amounts on top (their title hidden), the rows on the left, and the 利益率　（%） axis at
+        // the bottom, which no series uses, with its scale from 0 in whole steps.
         c->refresh();
-        for (QAbstractAxis* axis : c->chart()->axes())
-            QVERIFY2(axis->alignment() == Qt::AlignTop || axis->alignment() == Qt::AlignLeft, qPrintable(axis->titleText()));
+        QList<QValueAxis*> bottom;
+        for (QAbstractAxis* axis : c->chart()->axes()) {
+            if (axis->alignment() == Qt::AlignBottom)
+                bottom << qobject_cast<QValueAxis*>(axis);
+            else if (axis->alignment() == Qt::AlignTop)
+                QVERIFY(!axis->isTitleVisible());
+            else
+                QCOMPARE(axis->alignment(), Qt::AlignLeft);
+        }
+        QCOMPARE(bottom.size(), 1);
+        QVERIFY(bottom.first());
+        QCOMPARE(bottom.first()->titleText(), u"利益率　（%）"_s);
+        QVERIFY(bottom.first()->isTitleVisible());
+        QCOMPARE(bottom.first()->min(), 0.0);
+        QCOMPARE(bottom.first()->max(), 100.0);
+        QVERIFY(bottom.first()->tickInterval() >= 1);
+        for (QAbstractSeries* s : c->chart()->series())
+            QVERIFY(!s->attachedAxes().contains(bottom.first()));
     }
 
     // 税込み reads the _KOMI columns, the count always SU; 完成 and 顧客 chart no common-cost row.

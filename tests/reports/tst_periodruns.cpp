@@ -292,7 +292,9 @@ private slots:
 
     // Common 1,000 of expenses prorated on subcontracting: A 300 and B 100 of it take 750 and 250 with
     // tax as the basis; C is outside allocation. 200 more on a sub-account without proration account
-    // cannot be allocated. D is tied to the months only by a hand-set ratio.
+    // go by the hand-set ratio of their line item: D takes 25 %, and the rest is not unallocatable
+    // (there is a basis); 60 on another line item without a ratio cannot be allocated. D is tied to
+    // the months only by a hand-set ratio.
     void commonCost_data()
     {
         QTest::addColumn<bool>("cumulative");
@@ -315,6 +317,7 @@ private slots:
                 fixture::setProjectColumns(*conn, p, {{u"HAIFU_FLG"_s, Haifu}});
             cost(Common, u"450"_s, 2024, 3, 1000, 1100, prorated);
             cost(Common, u"450"_s, 2024, 3, 200, 220, plain, item);
+            cost(Common, u"450"_s, 2024, 3, 60, 66, plain, u"0000008002"_s);
             fixture::addAllocationRatio(*conn, 2024, 3, item, d, u"25"_s);
             cost(a, u"420"_s, 2024, 3, 300, 330);
             cost(b, u"420"_s, 2024, 3, 100, 110);
@@ -347,10 +350,11 @@ private slots:
         TDM_cant_haifu cant(conn.get());
         QVERIFY_DB(cant.CANT_HAIFU(2024, 3, !cumulative));
         QCOMPARE(m(ds, u"G450"_s), cant.G450);
-        QCOMPARE(m(ds, u"G450"_s), Money(150));
+        QCOMPARE(m(ds, u"G450"_s), Money(60));
         QCOMPARE(m(ds, u"G450_KOMI"_s), cant.G450_KOMI);
-        QCOMPARE(m(ds, u"RIEKI"_s), Money(-150));
-        QCOMPARE(m(ds, u"SASHIHIKI"_s), Money(-150));
+        QCOMPARE(m(ds, u"G450_KOMI"_s), Money(66));
+        QCOMPARE(m(ds, u"RIEKI"_s), Money(-60));
+        QCOMPARE(m(ds, u"SASHIHIKI"_s), Money(-60));
 
         // Each project's cost is the engine's for it alone.
         for (const QString& p : {a, b, c, d}) {
@@ -383,6 +387,59 @@ private slots:
         QVERIFY_DB(dm->MISEI_EXEC(on));
         rowOf(ds, u"KOJI_ID"_s, d);
         QCOMPARE(m(ds, u"G450"_s), Money(50));
+    }
+
+    // （配賦不能共通原価） is the common cost without any basis: no hand-set ratio for its month and
+    // line item, and no allocation project's slip line in its proration account that month. A line
+    // item with hand-set ratios (60 % to P1, 40 % to P2 whose allocation is off) has a basis, however
+    // little of it the projects take; so has an account whose allocation projects' lines sum to 0.
+    void unallocatableIsWhatHasNoBasis_data()
+    {
+        QTest::addColumn<QString>("basis");
+        QTest::addColumn<double>("net");    // the row's G410; 0: no row
+        QTest::addColumn<double>("gross");
+        QTest::newRow("hand-set ratios, one project off") << u"hand-set"_s << 0.0 << 0.0;
+        QTest::newRow("lines summing to 0") << u"zero"_s << 0.0 << 0.0;
+        QTest::newRow("none") << u"none"_s << 20000.0 << 21600.0;
+    }
+    void unallocatableIsWhatHasNoBasis()
+    {
+        QFETCH(QString, basis);
+        QFETCH(double, net);
+        QFETCH(double, gross);
+        QString p1, p2;
+        const QString item = u"0000008101"_s;
+        QVERIFY_DB({
+            const QString hojo = fixture::addSubAccount(*conn, u"410"_s, u"H41"_s, {}, basis == u"zero" ? u"420"_s : QString());
+            p1 = project(QDate(2023, 5, 1));
+            p2 = project(QDate(2023, 5, 1));
+            fixture::setProjectColumns(*conn, p1, {{u"HAIFU_FLG"_s, Haifu}});
+            if (basis == u"zero")
+                fixture::setProjectColumns(*conn, p2, {{u"HAIFU_FLG"_s, Haifu}});
+            cost(Common, u"410"_s, 2024, 1, 20000, 21600, hojo, item);
+            if (basis == u"hand-set") {
+                fixture::addAllocationRatio(*conn, 2024, 1, item, p1, u"60"_s);
+                fixture::addAllocationRatio(*conn, 2024, 1, item, p2, u"40"_s);
+            }
+            cost(p1, u"420"_s, 2024, 1, 100, 110);
+            cost(p2, u"420"_s, 2024, 1, -100, -110);
+        });
+        MiseiConditions c = misei(2024, 1);
+        c.cumulative = false;
+        QVERIFY_DB(dm->MISEI_EXEC(c));
+        ClientDataSet& ds = *dm->CDS_MISEI;
+        TDM_cant_haifu cant(conn.get());
+        QVERIFY_DB(cant.CANT_HAIFU(2024, 1, true));
+        QCOMPARE(cant.G410, Money(net));
+        QCOMPARE(cant.G410_KOMI, Money(gross));
+        QCOMPARE(ds.locate(u"KOJI_NAME_S"_s, {u"（配賦不能共通原価）"_s}), net != 0);
+        if (net != 0) {
+            QCOMPARE(m(ds, u"G410"_s), Money(net));
+            QCOMPARE(m(ds, u"G410_KOMI"_s), Money(gross));
+        }
+        // P1 takes its 60 % of the hand-set line all the same.
+        rowOf(ds, u"KOJI_ID"_s, p1);
+        QCOMPARE(m(ds, u"G410"_s).orZero(), basis == u"hand-set" ? Money(12000) : Money(0));
     }
 
     void commonCostRowWithoutAllocationProjects()

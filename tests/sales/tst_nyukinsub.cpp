@@ -44,6 +44,19 @@ class tst_NyukinSub : public QObject {
     SalesEngineModules m;
     std::unique_ptr<Msg::Recorder> boxes;
     QDate fiscal;
+    QAction purchaseRight;
+
+    // 同時仕入's purchase module over a purchase world, installed with the purchase right.
+    std::unique_ptr<TDM_db_shiire> purchaseModule()
+    {
+        fixture::buildPurchaseWorld(m.conn());
+        for (const char* t : {"CDS_T_GYOSYA", "CDS_T_SAIMOKU", "CDS_T_KOJI", "CDS_T_KOSYU"})
+            m.lookup->refreshLookup(QString::fromLatin1(t));
+        auto shiire = std::make_unique<TDM_db_shiire>(&m.conn());
+        DM_db_shiire = shiire.get();
+        Rights::setCommandLookup([this](const QString& name) { return name == u"A_DENPYO_ICHIRAN1" ? &purchaseRight : nullptr; });
+        return shiire;
+    }
 
     std::unique_ptr<TF_nyukin_sub> openNew(const QString& cust, const QDate& date = QDate(2024, 4, 15))
     {
@@ -746,17 +759,33 @@ private slots:
         close(d.get());
     }
 
+    // 同時仕入 opens the purchase slip under the hourglass of its opening: the hourglass is lifted while
+    // the slip is in front and gone once it closed (it stayed over the slip the user worked in).
+    void purchaseSlipWithoutTheHourglass()
+    {
+        const auto shiire = purchaseModule();
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        bool shown = false;
+        bool hourglass = true;
+        testutil::whenModal<TF_denpyo_sub>([&](TF_denpyo_sub*) {
+            shown = true;
+            hourglass = QApplication::overrideCursor() != nullptr;
+            gesture::press(Qt::Key_F12);
+        });
+        gesture::press(Qt::Key_D, Qt::AltModifier);
+        QVERIFY(shown);
+        QVERIFY2(!hourglass, "the hourglass stayed over the purchase slip");
+        QVERIFY(!QApplication::overrideCursor());
+        DM_db_shiire = nullptr;
+        close(d.get());
+    }
+
     // With the right, 同時仕入 opens a new purchase slip for the receipt's month; the slip saved there
     // is linked to the receipt and marked 【同時仕入】, and registering stores the link.
     void purchaseSlipWithReceipt()
     {
-        const fixture::PurchaseWorld pw = fixture::buildPurchaseWorld(m.conn());
-        for (const char* t : {"CDS_T_GYOSYA", "CDS_T_SAIMOKU", "CDS_T_KOJI", "CDS_T_KOSYU"})
-            m.lookup->refreshLookup(QString::fromLatin1(t));
-        TDM_db_shiire shiire(&m.conn());
-        DM_db_shiire = &shiire;
-        QAction denpyo;
-        Rights::setCommandLookup([&](const QString& name) { return name == u"A_DENPYO_ICHIRAN1" ? &denpyo : nullptr; });
+        const auto shiire = purchaseModule();
         auto d = openNew(m.world.custRound, QDate(2024, 4, 15));
         const QString id = d->KEY_ID;
         showActive(d.get());
@@ -779,7 +808,7 @@ private slots:
         });
         d->A_DENPYO->trigger();
         QCOMPARE(month, qMakePair(2024, 4));
-        const QString group = shiire.DENPYO_GROUP_ID();
+        const QString group = shiire->DENPYO_GROUP_ID();
         QVERIFY(!group.isEmpty());
         QCOMPARE(d->header().fieldByName(u"DENPYO_GROUP_ID"_s).asString(), group);
         QVERIFY(d->L_KESSAI->isVisible());

@@ -223,6 +223,32 @@ private slots:
         QCOMPARE(w->UchiwakeVisible, u"False"_s);
     }
 
+    // 新規 waits for the first query: off when the window opens, still off when the first condition
+    // dialog is cancelled (F1 opens nothing), on after a run.
+    void nyukinNewWaitsForTheFirstQuery()
+    {
+        m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
+        bool cancelled = false;
+        testutil::whenModal<TF_nyukin_sql>([&cancelled](TF_nyukin_sql*) {
+            gesture::press(Qt::Key_Escape);
+            cancelled = true;
+        });
+        auto* w = new TF_nyukin;
+        QVERIFY(!w->A_INSERT->isEnabled());
+        w->showInMdi();
+        QTRY_VERIFY(cancelled);
+        backTo(w);
+        QVERIFY(!rows("CDS_Q_NYUKIN").isActive());
+        QVERIFY(!w->A_INSERT->isEnabled());
+        gesture::press(Qt::Key_F1);
+        QVERIFY(opened.isEmpty());
+        testutil::whenModal<TF_nyukin_sql>([](TF_nyukin_sql*) { gesture::press(Qt::Key_F8); });
+        gesture::press(Qt::Key_F5);
+        backTo(w);
+        QVERIFY(rows("CDS_Q_NYUKIN").isActive());
+        QVERIFY(w->A_INSERT->isEnabled());
+    }
+
     // An empty period: the total row alone, 編集 and 削除 do nothing on it.
     void nyukinTotalRowOnly()
     {

@@ -1,0 +1,120 @@
+// ListWindow: the list as a workbook (F8) and as a text file, with what the window shows around it.
+#include "ListWindow.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The texts of labels and chosen list entries in reading order: a caption ending in "：" joins the
+// text after it, a label naming a list its choice ("工種：" + the chosen 工種).
+QStringList shownTexts(QList<QWidget*> widgets)
+{
+    QStringList lines;
+    QString caption;
+    QList<const QWidget*> joined;
+    for (QWidget* w : std::as_const(widgets)) {
+        // A note beside the list (what it leaves out) is no heading of the sheet.
+        if (joined.contains(w) || w->property("headingNote").toBool())
+            continue;
+        QString t;
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            t = l->text().trimmed();
+            if (auto* c = qobject_cast<QComboBox*>(l->buddy()); c && !c->isEditable() && widgets.contains(c)) {
+                joined << c;
+                if (t.isEmpty())
+                    continue;
+                if (!t.endsWith(u'：') && !t.endsWith(u':'))
+                    t += u'：';
+                lines << t + c->currentText().trimmed();
+                continue;
+            }
+        } else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
+            t = c->currentText().trimmed();
+        }
+        if (t.isEmpty())
+            continue;
+        if (!caption.isEmpty()) {
+            lines << caption + t;
+            caption.clear();
+        } else if (t.endsWith(u'：') || t.endsWith(u':')) {
+            caption = t;
+        } else {
+            lines << t;
+        }
+    }
+    if (!caption.isEmpty())
+        lines << caption;
+    return lines;
+}
+
+}  // namespace
+
+void ListWindow::A_EXCELExecute()
+{
+    ScreenContext::exporter().EXCEL_EXPORT(RxDBGrid1, exportHeading());
+}
+
+QList<GridExport::Total> ListWindow::exportTotals() const
+{
+    QList<GridExport::Total> out;
+    for (const Declaration::Total& t : decl_.layout.totals)
+        if (const QLineEdit* box = totals_.value(t.field))
+            out.append({t.caption, box->text().trimmed()});
+    return out;
+}
+
+GridExport::Heading ListWindow::exportHeading() const
+{
+    GridExport::Heading h{decl_.caption, {}, exportTotals()};
+    if (!gridHeader_)
+        return h;
+    QList<QWidget*> shown{gridHeader_};
+    for (QWidget* w : gridHeader_->findChildren<QWidget*>())
+        if (w->isVisibleTo(gridHeader_))
+            shown << w;
+    h.lines = shownTexts(shown);
+    return h;
+}
+
+GridExport::Heading ListWindow::exportHeading(const QString& title, const QWidget* grid) const
+{
+    GridExport::Heading h{title, {}, exportTotals()};
+    if (!grid)
+        return h;
+    // Everything shown between the title strip and the grid, top to bottom and left to right.
+    const int gridTop = grid->mapTo(this, QPoint(0, 0)).y();
+    QList<QWidget*> shown;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w))
+            continue;
+        if (!w->isVisibleTo(this) || (titleStrip_ && titleStrip_->isAncestorOf(w)) ||
+            (totalBar_ && totalBar_->isAncestorOf(w)) || w->mapTo(this, QPoint(0, 0)).y() >= gridTop)
+            continue;
+        shown << w;
+    }
+    std::stable_sort(shown.begin(), shown.end(), [this](const QWidget* a, const QWidget* b) {
+        const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+        const int ca = pa.y() + a->height() / 2, cb = pb.y() + b->height() / 2;
+        // One line when their middles are within each other's height.
+        if (std::abs(ca - cb) > std::min(a->height(), b->height()) / 2)
+            return ca < cb;
+        return pa.x() < pb.x();
+    });
+    h.lines = shownTexts(shown);
+    return h;
+}
+
+void ListWindow::A_CSV_OUTExecute()
+{
+    if (!decl_.commands.importKind.isEmpty()) {
+        // The file the import reads back: every field of the listed rows.
+        ScreenContext::exporter().CSV_EXPORT3(decl_.caption, decl_.dataset);
+        return;
+    }
+    ScreenContext::exporter().CSV_EXPORT(decl_.caption, RxDBGrid1);
+}

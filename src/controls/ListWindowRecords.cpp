@@ -1,0 +1,148 @@
+// ListWindow: the record commands (new, copy, edit, delete, code width, import) and the project form.
+#include "ListWindow.h"
+
+#include "EditDialog.h"
+#include "MessageBox.h"
+#include "Rights.h"
+#include "ScreenSupport.h"
+#include "SideTree.h"
+
+#include <data/DMdb_lookup.h>
+#include <dataset/ClientDataSet.h>
+
+#include <QAction>
+#include <QScopedValueRollback>
+
+void ListWindow::openEdit(bool isNew)
+{
+    ClientDataSet& ds = *decl_.dataset;
+    MasterCommands::EditRequest r;
+    r.isNew = isNew;
+    if (isNew)
+        prepareNew(r);
+    if (!isNew) {
+        r.keyId = ds.fieldByName(decl_.keyField).asString();
+        if (!decl_.codeField.isEmpty())
+            r.keyCd = ds.fieldByName(decl_.codeField).asString();
+    } else if (reservesKey()) {
+        r.keyId = reservedKey(this, false);
+        if (r.keyId.isEmpty())
+            return;
+    }
+    REPAINT_FLG = false;
+    const MasterCommands::Outcome out = commands_.openEdit(this, r);
+    if (out.committed) {
+        afterCommit(out);
+        commands_.refreshLookup();
+        if (ds.isActive()) {
+            ds.refresh();
+            if (out.key.isValid())
+                ds.locate(decl_.keyField, {out.key});
+        }
+    }
+    Record_Count();
+    CommandCheck();
+    REPAINT_FLG = true;
+}
+
+void ListWindow::prepareNew(MasterCommands::EditRequest& r)
+{
+    if (!A_INS_COPY)
+        return;
+    const QString member = tree_ && tree_->level() == 2 ? tree_->value(decl_.tree.preset) : QString();
+    prepareNewRecord(r, decl_.dataset, {{decl_.tree.preset, member}});
+}
+
+void ListWindow::A_INS_COPYExecute()
+{
+    if (!decl_.dataset->isActive() || decl_.dataset->isEmpty())
+        return;
+    insertCopy([this] { A_INSERTExecute(); });
+}
+
+void ListWindow::A_INSERTExecute()
+{
+    if (!decl_.commands.rights.isEmpty() && !hasRight(decl_.commands.rights))
+        return;
+    if (decl_.dataset->isActive())
+        openEdit(true);
+}
+
+void ListWindow::A_LOADExecute()
+{
+    if (!decl_.dataset->isActive() || decl_.dataset->isEmpty())
+        return;
+    if (commands_.notOwn(this, decl_.dataset->fieldByName(decl_.keyField).asString(), false))
+        return;
+    openEdit(false);
+}
+
+void ListWindow::A_DELETEExecute()
+{
+    ClientDataSet& ds = *decl_.dataset;
+    if (!ds.isActive() || ds.isEmpty())
+        return;
+    if (!decl_.commands.rights.isEmpty() && !hasRight(decl_.commands.rights))
+        return;
+    if (refuseDelete())
+        return;
+    if (!deleteRow(this, ds, decl_.keyField))
+        return;
+    Record_Count();
+    CommandCheck();
+}
+
+void ListWindow::A_CD_FORMATExecute()
+{
+    if (!ScreenContext::codeUpdate(this, decl_.commands.codeUpdate))
+        return;
+    if (decl_.dataset->isActive())
+        decl_.dataset->refresh();
+    commands_.refreshLookup();
+}
+
+void ListWindow::A_IMPORTExecute()
+{
+    if (decl_.commands.importKind.isEmpty() || !ScreenContext::importRecords(this, decl_.commands.importKind))
+        return;
+    commands_.refreshLookup();
+    if (decl_.dataset->isActive())
+        decl_.dataset->refresh();
+    Record_Count();
+    CommandCheck();
+    RxDBGrid1->viewport()->update();
+}
+
+std::optional<bool> ListWindow::editRowProject()
+{
+    const ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty())
+        return std::nullopt;
+    const QString kojiId = ds.fieldByName(QStringLiteral("KOJI_ID")).asString();
+    if (kojiId == QStringLiteral("-000000001"))
+        return std::nullopt;
+    const Field* cust = ds.field(QStringLiteral("CUST_ID"));
+    return editProject({.kojiId = kojiId,
+                        .kojiCd = ds.fieldByName(QStringLiteral("KOJI_CD")).asString(),
+                        .custId = cust ? cust->asString() : QString()});
+}
+
+std::optional<bool> ListWindow::editProject(const ScreenContext::ProjectEditRequest& request)
+{
+    if (!hasRight(QStringLiteral("A_M_KOJI"), Rights::kKoji))
+        return std::nullopt;
+    if (ScreenContext::projectEditOpen()) {
+        Msg::warn(QStringLiteral("すでに工事登録画面が開かれています。"), nullptr, this);
+        return std::nullopt;
+    }
+    bool saved = false;
+    {
+        Screen::BusyCursor cursor;
+        QScopedValueRollback<bool> repaint(REPAINT_FLG, false);
+        saved = ScreenContext::projectEdit(this, request);
+    }
+    update();
+    if (saved && DM_db_lookup)
+        DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KOJI"));
+    return saved;
+}

@@ -1,0 +1,220 @@
+// ListWindow: loading, the condition protocol, the refresh of an activation and the row found again.
+#include "ListWindow.h"
+
+#include "ConditionDialog.h"
+#include "ScreenSupport.h"
+#include "SideTree.h"
+
+#include <data/ValidationError.h>
+#include <dataset/ClientDataSet.h>
+#include <dataset/DisplaySuspender.h>
+#include <platform/Settings.h>
+
+#include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+void ListWindow::FormActivate()
+{
+    if (SHOW_FLG) {
+        SHOW_FLG = false;
+        activated_ = true;
+        setEnabled(false);
+        guard([this] {
+            if (!takeHandOver())
+                firstLoad();
+        });
+        setEnabled(true);
+        RxDBGrid1->setFocus();
+        keysBackAfterRun();
+        return;
+    }
+    restoreFocus();
+    if (!activated_ || BUSY_FLG)
+        return;
+    bool handedOver = false;
+    guard([this, &handedOver] { handedOver = takeHandOver(); });
+    if (handedOver || decl_.refresh.loadOnce || decl_.refresh.mode == Refresh::Never || !decl_.dataset->isActive() ||
+        !ScreenContext::settings().AutoRefresh)
+        return;
+    if (decl_.refresh.delay <= 0) {
+        guard([this] { rerun(); });
+        return;
+    }
+    if (!refreshTimer_) {
+        refreshTimer_ = new QTimer(this);
+        refreshTimer_->setObjectName(QStringLiteral("Timer1"));
+        refreshTimer_->setSingleShot(true);
+        connect(refreshTimer_, &QTimer::timeout, this, [this] {
+            if (!BUSY_FLG && decl_.dataset->isActive())
+                guard([this] { rerun(); });
+        });
+    }
+    // The row is the one the user stands on now, not when the timer fires.
+    returnTo(rowValues());
+    refreshTimer_->start(decl_.refresh.delay);
+}
+
+void ListWindow::firstLoad()
+{
+    if (conditions_) {
+        // The window opens on its conditions; the first run comes a moment after it is visible, unless
+        // the user asked for the conditions in that moment.
+        QTimer::singleShot(250, this, [this] {
+            if (!conditionsAsked_)
+                guard([this] { A_EXECSQLExecute(); });
+        });
+        return;
+    }
+    A_ALLExecute();
+}
+
+void ListWindow::refreshRows()
+{
+    if (decl_.refresh.mode == Refresh::ExecSql)
+        runConditions();
+    else if (decl_.dataset->isActive())
+        decl_.dataset->refresh();
+}
+
+QString ListWindow::returnFields() const
+{
+    return decl_.refresh.returnTo.isEmpty() ? decl_.keyField : decl_.refresh.returnTo;
+}
+
+QVariantList ListWindow::rowValues() const
+{
+    ClientDataSet& ds = *decl_.dataset;
+    const QString fields = returnFields();
+    if (fields.isEmpty() || !ds.isActive() || ds.isEmpty())
+        return {};
+    QVariantList values;
+    for (const QString& f : fields.split(u';'))
+        values << ds.fieldByName(f).value();
+    return values;
+}
+
+void ListWindow::keepRow(const std::function<void()>& run)
+{
+    keepRow(returnFields(), run);
+}
+
+void ListWindow::keepRow(const QString& fields, const std::function<void()>& run)
+{
+    ClientDataSet& ds = *decl_.dataset;
+    QVariantList values = std::exchange(returnTo_, {});
+    if (values.isEmpty() && !fields.isEmpty() && ds.isActive() && !ds.isEmpty())
+        for (const QString& f : fields.split(u';'))
+            values << ds.fieldByName(f).value();
+    run();
+    if (ds.isActive() && (values.isEmpty() || !ds.locate(fields, values)))
+        ds.first();
+}
+
+void ListWindow::rerun()
+{
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    Screen::BusyCursor cursor;
+    keepRow([this] { refreshRows(); });
+    Record_Count();
+    CommandCheck();
+    keysBackAfterRun();
+}
+
+void ListWindow::rerunOn(const QString& field, const QString& value)
+{
+    Screen::BusyCursor busy;
+    runConditions();
+    if (!value.isEmpty())
+        decl_.dataset->locate(field, {value});
+    Record_Count();
+    CommandCheck();
+}
+
+void ListWindow::load(const QString& statement, const QVariantMap& params)
+{
+    ClientDataSet& ds = *decl_.dataset;
+    REPAINT_FLG = false;
+    ds.close();
+    ds.setIndexFieldNames(QString());
+    if (!statement.isEmpty()) {
+        ds.clearParams();
+        ds.setCommandText(statement);
+        for (auto it = params.begin(); it != params.end(); ++it)
+            ds.setParam(it.key(), it.value());
+    }
+    try {
+        ds.open();
+    } catch (...) {
+        REPAINT_FLG = true;
+        clearList();
+        throw;
+    }
+    ds.last();
+    Record_Count();
+    CommandCheck();
+    REPAINT_FLG = true;
+}
+
+void ListWindow::loadStatement(const std::function<ListStatement()>& build)
+{
+    ListStatement s;
+    try {
+        s = build();
+    } catch (const ValidationError&) {
+        clearList();
+        throw;
+    }
+    load(s.text, s.params);
+    decl_.dataset->first();
+}
+
+void ListWindow::clearList()
+{
+    decl_.dataset->close();
+    Record_Count();
+    CommandCheck();
+}
+
+void ListWindow::A_ALLExecute()
+{
+    // The full list matches no conditions: it may be printed as it is.
+    printEnabled_ = true;
+    if (decl_.orderBy.isEmpty()) {
+        load(decl_.statement);
+        return;
+    }
+    const QString order = QStringLiteral("ORDER BY ") + decl_.orderBy;
+    if (tree_ && !decl_.tree.inMemory) {
+        Screen::BusyCursor busy;
+        QVariantMap params;
+        load(decl_.statement + tree_->condition(params) + order, params);
+        decl_.dataset->first();
+        return;
+    }
+    load(decl_.statement + order);
+    if (tree_)
+        applyTreeFilter();
+}
+
+void ListWindow::A_EXECSQLExecute()
+{
+    if (!conditions_)
+        return;
+    conditionsAsked_ = true;
+    conditions_->COMMIT_FLG = false;
+    conditions_->exec();
+    if (conditions_->COMMIT_FLG) {
+        printEnabled_ = true;
+        // The keys come back also when the run fails (its message said).
+        const auto keys = qScopeGuard([this] { keysBackAfterRun(); });
+        Screen::BusyCursor busy;
+        runConditions();
+        Record_Count();
+        CommandCheck();
+    } else if (conditions_->JOKEN_CHANGE_FLG) {
+        // What is shown no longer matches the conditions: nothing to print until the next run.
+        printEnabled_ = false;
+        CommandCheck();
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// One save of a record: its datasets written in one read-committed transaction of their own, with
+// the routine's statements before and after them, all or nothing.
+//
+// The record is held as it was read: a row written is found by every value it was read with (the
+// datasets update WhereAll), and a row left as read is checked as read. So a save never overwrites
+// what another user saved or deleted since the record was opened: such a save rolls back, every
+// dataset keeps its log as cached (what the user typed stays, to be registered again once reopened),
+// and ApplyConflict is thrown, which every screen says with the one conflict sentence. Rows another
+// user holds count as changed. Any other database failure rolls back too and answers false; failure()
+// tells its kind. Anything else a step throws passes on after the rollback.
+#include "ApplyResult.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace sql {
+class Connection;
+class Transaction;
+}  // namespace sql
+class ClientDataSet;
+
+class SaveBatch {
+public:
+    using Step = std::function<void(sql::Transaction&)>;
+
+    SaveBatch(sql::Connection& connection, int transactionId, QString what);
+
+    // The record's datasets, in the order they are written. A dataset that updates by key alone
+    // could overwrite another user's save: refused (DataSetLogicError).
+    SaveBatch& add(ClientDataSet& ds);
+    // Statements of the routine in the same transaction: before the datasets are written (marks on
+    // other tables, say), after them (columns the record keeps on other rows). A step may throw
+    // ApplyConflict for a row of its own it finds changed.
+    SaveBatch& before(Step step);
+    SaveBatch& after(Step step);
+
+    // Runs the save. False when a transaction is open on the connection (nothing is done) or the save
+    // failed other than by a conflict.
+    bool run();
+    ApplyResult::Kind failure() const { return failure_; }
+    const QString& message() const { return message_; }
+
+private:
+    sql::Connection& conn_;
+    int transactionId_;
+    QString what_;
+    QList<ClientDataSet*> sets_;
+    Step before_, after_;
+    ApplyResult::Kind failure_ = ApplyResult::Kind::None;
+    QString message_;
+};
