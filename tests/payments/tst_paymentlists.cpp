@@ -30,7 +30,8 @@ Condition on(const QString& relation = u"である"_s)
 {
     Condition c;
     c.on = true;
-    c.relation = relationOf(relation);
+    if (!relation.isEmpty())  // month and date rows have none
+        c.relation = relationOf(relation);
     return c;
 }
 Condition range(const QDate& from, const QDate& to)
