@@ -11,7 +11,6 @@
 #include <costing/CostingScreens.h>
 #include <payments/PaymentScreens.h>
 #include <reports/PeriodScreens.h>
-#include <sales/Fnyukin_kubun_list.h>
 #include <sales/SalesScreens.h>
 
 #include "CommandIcon.h"
@@ -387,11 +386,8 @@ void TF_main::createActions()
     A_M_NYUKIN_KUBUN->setEnabled(A_NYUKIN->isEnabled());
     connect(A_NYUKIN, &QAction::enabledChanged, A_M_NYUKIN_KUBUN, &QAction::setEnabled);
     connect(A_M_NYUKIN_KUBUN, &QAction::triggered, this, [this] {
-        Screen::guard(this, [this] {
-            TF_nyukin_kubun_list list(this);
-            list.NYUKIN_KUBUN_LIST_OPEN(QString());
-            list.exec();
-        });
+        // The kinds' list itself, where kinds are added and renamed; what is chosen there goes nowhere.
+        Screen::guard(this, [] { PickerRegistry::instance().pick(PickerKind::NyukinKubunList, QString()); });
         update();
     });
 

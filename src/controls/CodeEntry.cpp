@@ -4,6 +4,8 @@
 
 #include <dataset/Field.h>
 
+#include <stdexcept>
+
 namespace CodeEntry {
 
 void setText(Field& field, const QString& text)
@@ -20,19 +22,21 @@ void pick(const CodePickRequest& request)
     PickerRegistry& registry = PickerRegistry::instance();
     if (request.dropWhilePickerOpen && registry.exists(request.kind))
         return;
+    if (!registry.has(request.kind))
+        throw std::logic_error("no picker registered for this kind");
     bool chosen = false;
     QVariant value;
     QVariantMap row;
     {
-        const std::unique_ptr<Picker> picker = registry.create(request.kind, request.scope, request.code);
-        picker->open(request.code);
-        picker->setSearchText(request.code);
-        chosen = picker->exec();
-        if (chosen)
+        PickerScope scope = request.scope;
+        scope.narrowToCode = true;
+        const std::unique_ptr<Picker> picker = registry.pick(request.kind, request.code, scope);
+        chosen = picker != nullptr;
+        if (chosen) {
             value = request.storeColumn.isEmpty() ? QVariant(picker->chosenId()) : picker->chosenValue(request.storeColumn);
-        if (chosen)
             for (const QString& c : request.chosenColumns)
                 row.insert(c, picker->chosenValue(c));
+        }
     }
     // Stored once the picker is gone, so that the field's own handlers see no picker open.
     if (chosen) {

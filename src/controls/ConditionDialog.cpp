@@ -143,14 +143,15 @@ QWidget* ConditionDialog::focusFallback() const
     return firstControl;
 }
 
-ConditionDialog::Row ConditionDialog::newRow(int n, const QString& label, const QStringList& relations)
+ConditionDialog::Row ConditionDialog::newRow(int n, const QString& label, const Relations& relations)
 {
     Row r;
     r.check = new QCheckBox(label, this);
     r.check->setObjectName(QStringLiteral("CB_%1").arg(n));
     r.relation = new QComboBox(this);
     r.relation->setObjectName(QStringLiteral("CB_KANKEI%1").arg(n));
-    r.relation->addItems(relations);
+    for (const Relation relation : relations)
+        r.relation->addItem(relationCaption(relation), int(relation));
     if (relations.isEmpty())
         r.relation->hide();
     return r;
@@ -168,7 +169,7 @@ void ConditionDialog::addRow(int n, const Row& r)
 }
 
 void ConditionDialog::row(int n, const QString& label, std::function<QString(const QString&)> nameOf,
-                          std::function<QString()> picker, const QStringList& relations)
+                          std::function<QString()> picker, const Relations& relations)
 {
     Row r = newRow(n, label, relations);
     r.code = new QLineEdit(this);
@@ -241,7 +242,8 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
     row(n, label, upper(std::move(lookup.name)),
         [this, n, project, kind = lookup.picker, column = lookup.pickerColumn, mode = lookup.pickerMode] {
             const QString kojiId = project && rowCheck(project)->isChecked() ? rowId(project) : QString();
-            return pickCode(kind, rowCode(n)->text().trimmed().toUpper(), column, {.mode = mode, .kojiId = kojiId});
+            return PickerRegistry::instance().pickValue(kind, rowCode(n)->text().trimmed().toUpper(), column,
+                                                        {.mode = mode, .kojiId = kojiId});
         });
     Row& r = rows_[n];
     r.id = upper(std::move(lookup.id));
@@ -285,7 +287,8 @@ Condition ConditionDialog::condition(int n) const
         c.month = rowMonth(n)->value();
         return c;
     }
-    c.relation = rowRelation(n)->currentText();
+    if (const QComboBox* relation = rowRelation(n); relation->currentIndex() >= 0)
+        c.relation = Relation(relation->currentData().toInt());
     if (const QComboBox* choice = rowChoice(n)) {
         c.text = choice->currentText();
         c.id = choice->currentData().toString();
@@ -294,6 +297,8 @@ Condition ConditionDialog::condition(int n) const
     const QString text = rowCode(n)->text();
     c.text = rowName(n) ? text.trimmed() : text;
     c.id = rowId(n);
+    if (const QLabel* name = rowName(n))
+        c.name = name->text();
     return c;
 }
 
@@ -347,12 +352,6 @@ ConditionDialog::Lookup ConditionDialog::projects()
     return l;
 }
 
-QString ConditionDialog::pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const PickerScope& scope)
-{
-    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(kind, code, scope);
-    return picker ? picker->chosenValue(codeColumn).toString() : QString();
-}
-
 void ConditionDialog::widgetRow(const QString& label, QWidget* content)
 {
     const int line = grid_->rowCount();
@@ -389,7 +388,7 @@ void ConditionDialog::limitBytes(int n, int maxBytes)
 }
 
 void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
-                              const QStringList& relations)
+                              const Relations& relations)
 {
     Row r = newRow(n, label, relations);
     r.code = new QLineEdit(this);
@@ -415,7 +414,7 @@ void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMo
     connect(r.code, &QLineEdit::textChanged, this, [this] { changed(); });
 }
 
-void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& items, const QStringList& relations)
+void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& items, const Relations& relations)
 {
     Row r = newRow(n, label, relations);
     r.choice = new QComboBox(this);
@@ -768,6 +767,12 @@ QComboBox* ConditionDialog::rowRelation(int n) const
     return rows_.value(n).relation;
 }
 
+void ConditionDialog::setRowRelation(int n, Relation relation)
+{
+    if (QComboBox* c = rowRelation(n); c && c->findData(int(relation)) >= 0)
+        c->setCurrentIndex(c->findData(int(relation)));
+}
+
 QLineEdit* ConditionDialog::rowCode(int n) const
 {
     return rows_.value(n).code;
@@ -788,23 +793,16 @@ ConditionValues ConditionDialog::values() const
     ConditionValues v;
     for (auto it = rows_.begin(); it != rows_.end(); ++it) {
         const Row& r = it.value();
+        v.rows.insert(it.key(), condition(it.key()));
         if (r.year) {
-            v.rows.insert(it.key(), {r.check->isChecked(), 0, QString(), QString(), QString()});
             v.fields.insert(r.yearName, r.year->value());
             v.fields.insert(r.monthName, r.month->value());
-            continue;
-        }
-        if (r.from) {
-            v.rows.insert(it.key(), {r.check->isChecked(), 0, QString(), QString(), QString()});
+        } else if (r.from) {
             for (const auto& [e, name] : {std::pair{r.from, r.fromName}, std::pair{r.to, r.toName}}) {
                 const QDate d = parseDate(e->text());
                 v.fields.insert(name, d.isValid() ? QVariant(d) : QVariant(e->text().trimmed()));
             }
-            continue;
         }
-        v.rows.insert(it.key(), {r.check->isChecked(), r.relation->currentIndex(), r.relation->currentText(),
-                                 r.choice ? r.choice->currentText() : r.code->text().trimmed(),
-                                 r.name ? r.name->text() : QString()});
     }
     if (from_) {
         v.from = parseDate(from_->text());
@@ -838,7 +836,7 @@ void ConditionDialog::setValues(const ConditionValues& v)
         if (!rows_.contains(it.key()))
             continue;
         Row& r = rows_[it.key()];
-        r.relation->setCurrentIndex(it.value().relation);
+        setRowRelation(it.key(), it.value().relation);
         if (r.year) {
             if (v.fields.contains(r.yearName))
                 r.year->setValue(v.fields.value(r.yearName).toInt());
@@ -852,9 +850,9 @@ void ConditionDialog::setValues(const ConditionValues& v)
                 e->setText(x.typeId() == QMetaType::QDate ? x.toDate().toString(QStringLiteral("yyyy/MM/dd")) : x.toString());
             }
         } else if (r.choice)
-            r.choice->setCurrentIndex(qMax(0, r.choice->findText(it.value().code)));
+            r.choice->setCurrentIndex(qMax(0, r.choice->findText(it.value().text)));
         else
-            r.code->setText(it.value().code);
+            r.code->setText(it.value().text);
         setRowOn(r, it.value().on, false);
     }
     if (from_) {

@@ -4,9 +4,9 @@
 // the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
 // dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
 // focused date; F11 clears where a dialog declares how (its button shows only then). What the dialog
-// remembers is a ConditionValues struct; the data modules read each row as a Condition, except the
-// project and partner lists, which read the remembered rows (ConditionValues::Row). A concrete
-// dialog declares its rows, period and fields in its constructor. Owned by its screen.
+// remembers is a ConditionValues struct; the data modules read each row as a Condition, its relation
+// shown by its caption. A concrete dialog declares its rows, period and fields in its constructor.
+// Owned by its screen.
 #include "ScreenBase.h"
 #include "ShellServices.h"
 
@@ -69,8 +69,8 @@ public:
     void setValues(const ConditionValues& v);
     // Row n as the data modules read it: whether it is ticked; a date range row's dates (null where the
     // text is no date), a month row's year and month; otherwise its relation, its text (a code trimmed,
-    // a free text as typed) and the id it came to (a lookup row's id, a choice row's item data; the text
-    // of a choice row is the choice shown).
+    // a free text as typed), the id it came to (a lookup row's id, a choice row's item data; the text
+    // of a choice row is the choice shown) and the name shown beside a code.
     Condition condition(int n) const;
     // The rows given, by number.
     QMap<int, Condition> conditionsOf(std::initializer_list<int> rows) const;
@@ -88,6 +88,8 @@ public:
     // The row's widgets, for tests and for screens that preset them.
     QCheckBox* rowCheck(int n) const;
     QComboBox* rowRelation(int n) const;
+    // Shows relation in row n's list (one it offers).
+    void setRowRelation(int n, Relation relation);
     QLineEdit* rowCode(int n) const;
     QLabel* rowName(int n) const;    // nullptr on text and choice rows
     QComboBox* rowChoice(int n) const; // the value list of a choice row
@@ -109,10 +111,6 @@ public:
     // The value of result in the row of DM_db_lookup's dataset whose codeField holds code; empty when none.
     static QString lookupText(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeField, const QString& code,
                               const QString& result);
-    // The picker of kind in scope opened at code: the chosen row's codeColumn, empty when none was
-    // chosen or no picker of the kind is registered.
-    static QString pickCode(PickerKind kind, const QString& code, const QString& codeColumn, const PickerScope& scope = {});
-
     // A range of months "yyyy 年 mm 月～ yyyy 年 mm 月" (spin boxes E_Y_S, E_M_S, E_Y_E, E_M_E, years
     // 2000–2100) preset to from and to (where they are no dates: January and December of this year).
     static QWidget* monthRange(QWidget* parent, QSpinBox*& ys, QSpinBox*& ms, QSpinBox*& ye, QSpinBox*& me,
@@ -152,6 +150,11 @@ public:
     // The id the code typed on a lookup row comes to (empty when none).
     QString rowId(int n) const;
 
+    // The relations a row offers, in the order its list shows them.
+    using Relations = QList<Relation>;
+    static Relations isOrNot() { return {Relation::Is, Relation::IsNot}; }                         // である, でない
+    static Relations containsIsOrNot() { return {Relation::Contains, Relation::Is, Relation::IsNot}; }  // を含む, である, でない
+
 protected:
     // The dialog's first enabled field that takes typing: where it opens, and where the focus goes
     // back to when nothing of it had the focus yet.
@@ -161,21 +164,20 @@ protected:
     // A row: check box with label, relation combo, code field with its looked-up name. nameOf answers
     // the name of a code (empty when unknown); picker returns a chosen code (empty when none).
     void row(int n, const QString& label, std::function<QString(const QString& code)> nameOf,
-             std::function<QString()> picker = {}, const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+             std::function<QString()> picker = {}, const Relations& relations = isOrNot());
     void lookupRow(int n, const QString& label, Lookup lookup);
     // A row that is always asked for: ticked for good, without a relation.
     void fixedRow(int n);
     // A row whose value is free text (no name looked up): check box, the text (at most maxLength
     // characters, upper-cased as typed when upperCase is set), the relation.
     void textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
-                 const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+                 const Relations& relations = isOrNot());
     // The text of row n takes at most maxBytes bytes as the database stores it (half-width characters
     // one, the others two): the size of the column it is compared with.
     void limitBytes(int n, int maxBytes);
     // A row whose value is chosen from a fixed list (first item preselected); the value is its text.
     // Without relations the row has no relation list.
-    void choiceRow(int n, const QString& label, const QStringList& items,
-                   const QStringList& relations = {QStringLiteral("である"), QStringLiteral("でない")});
+    void choiceRow(int n, const QString& label, const QStringList& items, const Relations& relations = isOrNot());
     // A date range switched on by its check box: two dates under the field names fromName and toName
     // (in ConditionValues::fields a QDate, or the text when it is no date), each with the calendar on
     // F4 (captioned calendarCaption). Checked on F8 only while ticked: both must be dates, from not
@@ -263,7 +265,7 @@ private:
     };
     // A row's check box and relation list (hidden without relations); the row kept, its check box
     // switching it and any change of it counted.
-    Row newRow(int n, const QString& label, const QStringList& relations);
+    Row newRow(int n, const QString& label, const Relations& relations);
     void addRow(int n, const Row& r);
     void setRowOn(Row& r, bool on, bool focus);
     void runPicker(Row& r);

@@ -18,9 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kTwo{u"である"_s, u"でない"_s};
-const QStringList kFour{u"以上"_s, u"以下"_s, u"である"_s, u"でない"_s};
-const QStringList kSlipNo{u"である"_s, u"でない"_s, u"以上"_s, u"以下"_s};
+const ConditionDialog::Relations kFour{Relation::AtLeast, Relation::AtMost, Relation::Is, Relation::IsNot};
+const ConditionDialog::Relations kSlipNo{Relation::Is, Relation::IsNot, Relation::AtLeast, Relation::AtMost};
 
 ConditionDialog::Declaration dialogOf(const QString& form, const QString& caption, const QString& run = {})
 {
@@ -84,14 +83,14 @@ LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaratio
         case Row::Code:
             row(n, r.label, [this, n](const QString& c) { return declared(n)->code.name(c, resolvedId(declared(n)->within)); },
                 [this, n] { return declared(n)->code.pick(rowCode(n)->text(), resolvedId(declared(n)->within)); },
-                r.relations.isEmpty() ? kTwo : r.relations);
+                r.relations.isEmpty() ? isOrNot() : r.relations);
             codeField(rowCode(n));
             break;
         case Row::Text:
         case Row::Number:
         case Row::SlipNo:
             textRow(n, r.label, r.length, r.open ? imOpen : imClose, false,
-                    !r.relations.isEmpty() ? r.relations : r.type == Row::Number ? kFour : r.type == Row::SlipNo ? kSlipNo : kTwo);
+                    !r.relations.isEmpty() ? r.relations : r.type == Row::Number ? kFour : r.type == Row::SlipNo ? kSlipNo : isOrNot());
             if (r.type == Row::SlipNo) {
                 rowCode(n)->setValidator(digits);
             } else if (r.type == Row::Number) {
@@ -147,7 +146,7 @@ LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaratio
         check([n, thousands](const ConditionValues& v) {
             if (!v.rowOn(n))
                 return true;
-            QString t = v.rows.value(n).code;
+            QString t = v.rows.value(n).text.trimmed();
             if (thousands)
                 t.remove(u',');
             t = t.trimmed();
@@ -171,7 +170,7 @@ LineConditionDialog::Row LineConditionDialog::code(int n, const QString& label, 
     return r;
 }
 
-LineConditionDialog::Row LineConditionDialog::choice(int n, const QString& label, const QStringList& choices, const QStringList& relations,
+LineConditionDialog::Row LineConditionDialog::choice(int n, const QString& label, const QStringList& choices, const Relations& relations,
                                                      std::function<QString(const QString&)> choiceId, int preset)
 {
     Row r{.n = n, .type = Row::Choice, .label = label, .relations = relations, .choices = choices, .choiceId = std::move(choiceId)};
@@ -194,7 +193,7 @@ LineConditionDialog::Row LineConditionDialog::slipNo(int n, const QString& label
     return Row{.n = n, .type = Row::SlipNo, .label = label};
 }
 
-LineConditionDialog::Row LineConditionDialog::number(int n, const QString& label, int length, int preset, const QStringList& relations)
+LineConditionDialog::Row LineConditionDialog::number(int n, const QString& label, int length, int preset, const Relations& relations)
 {
     Row r{.n = n, .type = Row::Number, .label = label, .relations = relations, .length = length};
     r.preset = preset;
@@ -211,7 +210,7 @@ LineConditionDialog::Row LineConditionDialog::text(int n, const QString& label, 
 LineConditionDialog::Row LineConditionDialog::remark(int n, int length, LineFieldPopUp popUp, int within)
 {
     Row r = text(n, u"備考"_s, length, std::move(popUp));
-    r.relations = {u"を含む"_s, u"である"_s, u"でない"_s};
+    r.relations = containsIsOrNot();
     r.spellings = true;
     r.within = within;
     return r;
@@ -248,9 +247,8 @@ SlipSearch::Conditions LineConditionDialog::conditions() const
         const Row* r = declared(n);
         SlipSearch::Condition x;
         x.on = true;
-        // A choice row without relations carries its choice in place of one.
-        x.relation = rowChoice(n) && !rowRelation(n)->count() ? it->code : it->relationText;
-        x.text = it->code;
+        x.relation = it->relation;
+        x.text = it->text.trimmed();
         x.id = resolvedId(n);
         if (r && r->spellings) {
             x.fullWidth = ShellServices::HANKAKU_TO_ZENKAKU(x.text);
@@ -317,7 +315,7 @@ LineChangeDialog::LineChangeDialog(QWidget* parent, Declaration declaration)
         connect(rowCode(Project), &QLineEdit::textChanged, this, [this] { rowCode(WorkType)->clear(); });
 
     check(&anyRowOn, noRow());
-    check([](const ConditionValues& v) { return !v.rowOn(Item) || lineItem(v.rows.value(Item).code).has_value(); }, noItem(), rowCode(Item));
+    check([](const ConditionValues& v) { return !v.rowOn(Item) || lineItem(v.rows.value(Item).text).has_value(); }, noItem(), rowCode(Item));
     check([this](const ConditionValues& v) { return !v.rowOn(Project) || !kojiId().isEmpty(); }, noProject(), rowCode(Project));
     // What the search's lines may not take, as their slips refuse it.
     for (const auto& [message, n] : std::as_const(decl_.refusals))

@@ -37,7 +37,7 @@ public:
         QString label;
         LineCode code;            // Code rows
         int within = 0;           // the row whose id the code (or a Text row's pop-up) is resolved within
-        QStringList relations;    // empty: the type's own (Choice rows: none)
+        Relations relations;      // empty: the type's own (Choice rows: none)
         QStringList choices;      // Choice rows
         std::function<QString(const QString& choice)> choiceId;  // a Choice row whose choice names an id
         int length = 10;          // Text, Number and SlipNo rows: characters
@@ -56,16 +56,16 @@ public:
 
     LineConditionDialog(QWidget* parent, Declaration declaration);
 
-    // Rows as declarations write them. Codes and choices take "である"/"でない"; numbers (length 10)
-    // "以上", "以下", "である", "でない"; slip numbers "である", "でない", "以上", "以下"; a remark "を含む",
-    // "である", "でない" in its three spellings. preset: the relation (a choice: the item) shown first.
+    // Rows as declarations write them. Codes and choices take Is/IsNot; numbers (length 10) AtLeast,
+    // AtMost, Is, IsNot; slip numbers Is, IsNot, AtLeast, AtMost; a remark Contains, Is, IsNot in its
+    // three spellings. preset: the relation's place in the list (a choice: the item) shown first.
     static Row code(int n, const QString& label, LineCode code, int within = 0);
-    static Row choice(int n, const QString& label, const QStringList& choices, const QStringList& relations = {},
+    static Row choice(int n, const QString& label, const QStringList& choices, const Relations& relations = {},
                       std::function<QString(const QString&)> choiceId = {}, int preset = -1);
     static Row month(int n, const QString& label);
     static Row dates(int n, const QString& label);
     static Row slipNo(int n, const QString& label);
-    static Row number(int n, const QString& label, int length = 10, int preset = -1, const QStringList& relations = {});
+    static Row number(int n, const QString& label, int length = 10, int preset = -1, const Relations& relations = {});
     static Row text(int n, const QString& label, int length, LineFieldPopUp popUp = {});
     static Row remark(int n, int length, LineFieldPopUp popUp = {}, int within = 0);
 

@@ -108,7 +108,13 @@ void PickerDialog::setListMode(const QString& mode)
     if (!tree_ || !decl_.buildTree || mode == decl_.treeMode)
         return;
     decl_.treeMode = mode;
-    Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
+    rebuildTree();
+}
+
+void PickerDialog::rebuildTree()
+{
+    if (tree_ && decl_.buildTree)
+        Screen::guard(this, [this] { decl_.buildTree(*tree_, decl_.treeMode); });
 }
 
 QString PickerDialog::packetKey() const
@@ -378,11 +384,15 @@ void PickerDialog::LIST_FILTER(const QString& text)
 void PickerDialog::openAt(const QString& code)
 {
     LIST_OPEN(QString());
-    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code})) {
-        // The field's case first: the rows are those of the text the field shows.
-        E_ID->setText(code);
-        LIST_OPEN(E_ID->text());
-    }
+    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code}))
+        openFiltered(code);
+}
+
+void PickerDialog::openFiltered(const QString& text)
+{
+    // The search field's case first: the rows are those of the text the field shows.
+    E_ID->setText(text);
+    LIST_OPEN(E_ID->text());
 }
 
 void PickerDialog::searchChanged(const QString& text)

@@ -155,6 +155,8 @@ public:
     // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
     // code in the search field.
     void openAt(const QString& code);
+    // The rows containing text, the text in the search field (a code typed elsewhere).
+    void openFiltered(const QString& text);
 
     void Record_Count();
     void RecordCountCheck();
@@ -175,6 +177,8 @@ public:
 protected:
     // The widget of Declaration::side (nullptr without one).
     QWidget* sideWidget() const { return side_; }
+    // Builds the side tree again for the calling mode (what the tree offers changed otherwise).
+    void rebuildTree();
     // The count of the list's rows shown in the status bar: a list that fetches in packets counts
     // through its own statement (see total()); the default is the rows loaded.
     virtual int rowTotal() const;

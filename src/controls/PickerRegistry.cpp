@@ -43,6 +43,11 @@ QString PickerRegistry::kindName(PickerKind kind)
     case PickerKind::KosyuList: return QStringLiteral("KosyuList");
     case PickerKind::KojiList: return QStringLiteral("KojiList");
     case PickerKind::UketeList: return QStringLiteral("UketeList");
+    case PickerKind::DensaiList: return QStringLiteral("DensaiList");
+    case PickerKind::TaniList: return QStringLiteral("TaniList");
+    case PickerKind::KNameList: return QStringLiteral("KNameList");
+    case PickerKind::SHinmeiList: return QStringLiteral("SHinmeiList");
+    case PickerKind::MinyukinList: return QStringLiteral("MinyukinList");
     case PickerKind::NyukinKubunList: return QStringLiteral("NyukinKubunList");
     }
     return {};
@@ -72,16 +77,6 @@ std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
     return it->create();
 }
 
-std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind, const PickerScope& scope, const QString& code)
-{
-    std::unique_ptr<Picker> picker = create(kind);
-    PickerScope s = scope;
-    // A typed code is looked for among all the projects.
-    s.inProgress = scope.inProgress && code.isEmpty();
-    picker->setScope(s);
-    return picker;
-}
-
 std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& code, const PickerScope& scope)
 {
     if (!has(kind))
@@ -89,17 +84,30 @@ std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& cod
     std::unique_ptr<Picker> picker;
     {
         Screen::BusyCursor busy;
-        picker = create(kind, scope, code);
+        picker = create(kind);
+        PickerScope s = scope;
+        // A typed code is looked for among all the projects.
+        s.inProgress = scope.inProgress && code.isEmpty();
+        s.completed = scope.completed && code.isEmpty();
+        picker->setScope(s);
         if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
-            adapter->dialog().openAt(code);
+            PickerDialog& dialog = adapter->dialog();
+            scope.narrowToCode ? dialog.openFiltered(code) : dialog.openAt(code);
         } else {
             picker->open(code);
-            picker->setSearchText(code);
+            if (!code.isEmpty())
+                picker->setSearchText(code);
         }
     }
     if (!picker->exec())
         return nullptr;
     return picker;
+}
+
+QString PickerRegistry::pickValue(PickerKind kind, const QString& code, const QString& column, const PickerScope& scope)
+{
+    const std::unique_ptr<Picker> picker = pick(kind, code, scope);
+    return picker ? picker->chosenValue(column).toString() : QString();
 }
 
 bool PickerRegistry::exists(PickerKind kind) const

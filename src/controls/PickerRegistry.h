@@ -51,14 +51,14 @@ public:
     // ("PickerRegistry::KosyuNameList"), listed by Openers::missing() until a folder registers it.
     static QString kindName(PickerKind kind);
 
-    // A new picker of that kind; it counts as existing until it is destroyed.
+    // A new picker of that kind, neither loaded nor shown; it counts as existing until it is destroyed.
     std::unique_ptr<Picker> create(PickerKind kind);
-    // The same with its scope set for a list about to be opened at code (not loaded yet).
-    std::unique_ptr<Picker> create(PickerKind kind, const PickerScope& scope, const QString& code);
-    // A picker of that kind in scope opened at code and shown: a list dialog on all its rows with the
-    // cursor on the code, else on the rows containing it. The picker after a choice (its chosen row
+    // The one way a screen shows a picker: the picker of that kind in scope opened at code (where
+    // scope.narrowToCode says) and shown modally. The picker after a choice (its chosen row
     // readable); nullptr when nothing was chosen or no picker of the kind is registered.
     std::unique_ptr<Picker> pick(PickerKind kind, const QString& code, const PickerScope& scope = {});
+    // The same, answering the chosen row's column; empty when nothing was chosen.
+    QString pickValue(PickerKind kind, const QString& code, const QString& column, const PickerScope& scope = {});
     // True while a picker of that kind exists (one entry already in progress, or opened elsewhere).
     bool exists(PickerKind kind) const;
 

@@ -156,7 +156,7 @@ void TF_nippo::openReport(bool isNew)
     const TDM_db_shiire::NippoListConditions c = F_nippo_sql->conditions();
     if (isNew) {
         // The worker: the condition's, else the current row's (a "なし" row included).
-        if (c.workerOn && !c.gyosyaId.isEmpty() && A_PRINT->isEnabled())
+        if (c.worker.on && !c.worker.id.isEmpty() && A_PRINT->isEnabled())
             r.presetCode = F_nippo_sql->rowCode(1)->text().trimmed();
         else if (c.withoutReport && ds.isActive() && !ds.isEmpty())
             r.presetCode = ds.fieldByName(u"GYOSYA_CD"_s).asString();

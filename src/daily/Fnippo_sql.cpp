@@ -1,5 +1,6 @@
 #include "Fnippo_sql.h"
 
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 
@@ -32,7 +33,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
             return id.isEmpty() ? QString()
                                 : DM_db_lookup->CDS_T_G_SYOZOKU->lookup(u"SYOZOKU_ID"_s, {id}, u"SYOZOKU_NAME"_s).toString();
         },
-        [this] { return pickCode(PickerKind::GSyozokuList, rowCode(3)->text().trimmed(), u"SYOZOKU_CD"_s); });
+        [this] { return PickerRegistry::instance().pickValue(PickerKind::GSyozokuList, rowCode(3)->text().trimmed(), u"SYOZOKU_CD"_s); });
     row(
         1, u"作業者"_s,
         [](const QString& code) {
@@ -40,7 +41,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
             return id.isEmpty() ? QString()
                                 : DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s).toString();
         },
-        [this] { return pickCode(PickerKind::GyosyaList, rowCode(1)->text().trimmed(), u"GYOSYA_CD"_s, {.mode = u"日報"_s}); });
+        [this] { return PickerRegistry::instance().pickValue(PickerKind::GyosyaList, rowCode(1)->text().trimmed(), u"GYOSYA_CD"_s, {.mode = u"日報"_s}); });
     CB_ALL = option(u"CB_ALL"_s, u"日報未作成の作業者も表示(&V)"_s, true);
     CheckBox1 = rowCheck(1);
     CheckBox3 = rowCheck(3);
@@ -80,12 +81,11 @@ TDM_db_shiire::NippoListConditions TF_nippo_sql::conditions() const
     c.monthOn = v.fields.value(u"CheckBox2"_s).toBool();
     c.year = v.fields.value(u"VNE_Y"_s).toInt();
     c.month = v.fields.value(u"VNE_M"_s).toInt();
-    c.workerOn = v.rowOn(1);
-    c.workerNot = v.rows.value(1).relation == 1;
-    c.gyosyaId = workerId(v.rows.value(1).code);
-    c.groupOn = v.rowOn(3);
-    c.groupNot = v.rows.value(3).relation == 1;
-    c.syozokuId = groupId(v.rows.value(3).code);
+    // The worker's id only for a code of a daily-report worker, the category's for a vendor category.
+    c.worker = v.rows.value(1);
+    c.worker.id = workerId(c.worker.text);
+    c.group = v.rows.value(3);
+    c.group.id = groupId(c.group.text);
     c.withoutReport = v.fields.value(u"CB_ALL"_s).toBool();
     return c;
 }

@@ -12,7 +12,6 @@
 #include <data/SlipRules.h>
 #include <dataset/DataSetModel.h>
 #include <purchases/PurchaseScreens.h>
-#include <masters/Fsaimoku_list.h>
 #include <platform/Colors.h>
 
 #include <QCheckBox>
@@ -566,11 +565,9 @@ void TF_nippo_sub::A_MEISAI_DATEExecute()
 void TF_nippo_sub::A_SAIMOKU_LISTExecute()
 {
     // Only the accounts a worker of this kind can book.
-    TF_saimoku_list list(this, u"日報"_s, SYAIN_FLG);
-    list.openAt(lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s));
-    list.exec();
-    if (list.SEL_FLG)
-        lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, list.SEL_SAIMOKU_CD);
+    if (auto p = PickerRegistry::instance().pick(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s),
+                                                 {.mode = u"日報"_s, .syainFlg = SYAIN_FLG}))
+        lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s).toString());
 }
 
 void TF_nippo_sub::A_BIKOU_LISTExecute()

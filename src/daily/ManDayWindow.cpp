@@ -323,17 +323,11 @@ void ManDayProjectEntry::lookUp()
 
 void ManDayProjectEntry::A_KOJI_LISTExecute()
 {
-    PickerRegistry& registry = PickerRegistry::instance();
-    if (!registry.has(PickerKind::KojiList) || !DM_db_syukei)
+    if (!DM_db_syukei)
         return;
-    Screen::BusyCursor busy;
-    const QString code = E_KOJI_CD->text().trimmed();
-    // No reserved project is listed.
-    auto picker = registry.create(PickerKind::KojiList, {}, code);
-    picker->open(code);
-    if (!code.isEmpty())
-        picker->setSearchText(code);
-    if (!picker->exec())
+    // No reserved project is listed; the list opens on the projects containing the code.
+    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(), PickerScope().narrowed());
+    if (!picker)
         return;
     const QString chosen = mandays::projectCode(*DM_db_syukei->CDS_NINKU->connection(), picker->chosenId());
     E_KOJI_CD->setText(chosen);

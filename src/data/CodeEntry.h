@@ -32,7 +32,12 @@ enum class PickerKind {
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
     KojiList,         // projects: CDS_KOJI_LIST
     UketeList,        // received notes to hand on (mode: notes received up to that date, "yyyy/MM/dd")
-    NyukinKubunList,  // receipt kinds: CDS_NYUKIN_KUBUN_LIST
+    DensaiList,       // electronic receivables to hand on (mode as UketeList)
+    TaniList,         // units: CDS_TANI_LIST (chosenId: the unit itself)
+    KNameList,        // contract names: CDS_K_NAME_LIST (chosenId: the name itself)
+    SHinmeiList,      // invoice item names: CDS_S_HINMEI_LIST (chosen row: HINMEI, TANI)
+    MinyukinList,     // a customer's contracts with balances (custId; mode: the day, "yyyy/MM/dd"; chosen row: KOJI_ID, K_ID)
+    NyukinKubunList,  // receipt kinds: CDS_NYUKIN_KUBUN_LIST; the last kind
 };
 
 // What a picker lists, set before its list is loaded; each kind reads the members that concern it.
@@ -46,12 +51,25 @@ struct PickerScope {
     bool genkaIgai = false;  // 原価以外
     bool zaiko = false;      // 在庫
     bool kyotsu = false;     // 全工事共通
-    // Opened without a code, the project and contract lists start on the projects in progress; a
-    // typed code is looked for among all of them.
+    // Opened without a code, the project and contract lists start on the projects in progress (or,
+    // for the project merge, on the completed ones); a typed code is looked for among all of them.
     bool inProgress = false;
+    bool completed = false;
+    QString syainFlg;  // the cost-item list of a person's daily report: the person's employee flag
+    // Where the list opens: by default on all its rows with the cursor on the code (else on the rows
+    // containing it); narrowed, on the rows containing the code, the code in the search field, as a
+    // code typed into a field or a line opens it.
+    bool narrowToCode = false;
 
     // The project list of a purchase, issue or payment line: the reserved projects first, in progress.
     static PickerScope slipProjects() { return {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true}; }
+    // The same scope opened narrowed to the code.
+    PickerScope narrowed() const
+    {
+        PickerScope s = *this;
+        s.narrowToCode = true;
+        return s;
+    }
 };
 
 // What a typed code comes to. The code is taken at once when the first row of the master's picker

@@ -5,9 +5,21 @@
 #include <QDate>
 #include <QString>
 
+// How a row's value is compared. The dialogs show it as its caption (relationCaption).
+enum class Relation {
+    Is,        // である
+    IsNot,     // でない
+    AtLeast,   // 以上
+    AtMost,    // 以下
+    Contains,  // を含む
+};
+
+// "である" …: what a dialog's relation list and a report's heading show.
+QString relationCaption(Relation relation);
+
 struct Condition {
     bool on = false;
-    QString relation;   // "である", "でない", "以上", "以下", "を含む"; a choice row's choice
+    Relation relation = Relation::Is;
     QString text;       // the typed value (a code trimmed, a free text as typed); a choice row's choice
     QString id;         // a lookup row's id (empty: the code matched nothing), a choice row's item data
     QString name;       // the name a code came to, shown beside it
@@ -15,10 +27,8 @@ struct Condition {
     int year = 0, month = 0;       // a month row
     QDate from, to;                // a date range row; null where the text is no date
 
-    static const QString& is() { static const QString s = QStringLiteral("である"); return s; }
-    static const QString& isNot() { static const QString s = QStringLiteral("でない"); return s; }
     // "でない": the rows that do not match.
-    bool negated() const { return relation == isNot(); }
+    bool negated() const { return relation == Relation::IsNot; }
     // A code was typed (whether or not it matched anything).
     bool typed() const { return !text.isEmpty(); }
     bool operator==(const Condition&) const = default;

@@ -6,6 +6,8 @@
 // save, delete and bulk update. One instance (DM_db_shiire), created after DM_db_list on DM_db_m's
 // business connection. Shows nothing: posting rules throw ValidationError (or AbortError after a No),
 // questions and warnings go through UiHooks, routines answer false after a rollback.
+#include "Condition.h"
+
 #include <dataset/ClientDataSet.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
@@ -159,14 +161,12 @@ public:
     // The codes and names of item, part, project, work type and tax kind of the lines just loaded.
     void A_CALC_FIELD_SET(ClientDataSet& ds);
     bool NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg);
-    // The list's conditions: each part only when on; ids empty when the typed code was unknown.
+    // The list's conditions: each part only when on; the worker's and category's ids empty when the
+    // typed code was unknown.
     struct NippoListConditions {
         bool monthOn = false;
         int year = 0, month = 0;
-        bool workerOn = false, workerNot = false;
-        QString gyosyaId;
-        bool groupOn = false, groupNot = false;
-        QString syozokuId;
+        Condition worker, group;
         QString kanaTab;          // "あ" … "わ"; empty: all
         bool withoutReport = false;  // workers without a report of the month as "なし" rows
     };

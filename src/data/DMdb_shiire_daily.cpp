@@ -218,10 +218,8 @@ void TDM_db_shiire::NIPPO_LIST_OPEN(const NippoListConditions& c)
              "FROM T_DENPYO D JOIN T_GYOSYA G ON D.GYOSYA_ID = G.GYOSYA_ID WHERE D.NIPPO_FLG = '1' "_s;
     // Worker and category conditions: an unknown code selects the rows without one (or with any one).
     WhereClause where(s);
-    if (c.workerOn)
-        where.id(u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s, c.gyosyaId, c.workerNot);
-    if (c.groupOn)
-        where.id(u"G.SYOZOKU_ID"_s, u"SYOZOKU_ID"_s, c.syozokuId, c.groupNot);
+    where.id(u"D.GYOSYA_ID"_s, u"GYOSYA_ID"_s, c.worker);
+    where.id(u"G.SYOZOKU_ID"_s, u"SYOZOKU_ID"_s, c.group);
     if (c.monthOn)
         where.add(u"D.DENPYO_Y = :DENPYO_Y AND D.DENPYO_M = :DENPYO_M"_s, {{u"DENPYO_Y"_s, c.year}, {u"DENPYO_M"_s, c.month}});
     if (!kana.isEmpty()) {
@@ -247,10 +245,8 @@ void TDM_db_shiire::NIPPO_LIST_OPEN(const NippoListConditions& c)
             s.params.insert(u"NOT_M"_s, c.month);
         }
         s.text += u") "_s;
-        if (c.workerOn)
-            where.id(u"W.GYOSYA_ID"_s, u"GYOSYA_ID"_s, c.gyosyaId, c.workerNot);
-        if (c.groupOn)
-            where.id(u"W.SYOZOKU_ID"_s, u"SYOZOKU_ID"_s, c.syozokuId, c.groupNot);
+        where.id(u"W.GYOSYA_ID"_s, u"GYOSYA_ID"_s, c.worker);
+        where.id(u"W.SYOZOKU_ID"_s, u"SYOZOKU_ID"_s, c.group);
         if (!kana.isEmpty()) {
             const auto [test, values] = kanaCondition(u"W.GYOSYA_NAME_KANA"_s);
             where.add(test, values);

@@ -564,24 +564,24 @@ void TDM_db_shiire::SHIIRE_SUII_EXECSQL(const trend::Conditions& c)
 
     // Vendors only: not the company itself, not employees; the category and payable class bound.
     QString where = u" G.GYOSYA_ID <> '0000000000' AND G.SYAIN_FLG = '0' "_s;
-    const bool syozokuParam = c.syozokuOn && !c.syozokuCd.isEmpty();
-    if (c.syozokuOn) {
+    const bool syozokuParam = c.syozoku.on && !c.syozoku.text.isEmpty();
+    if (c.syozoku.on) {
         // No category: none stored, or an id of zeros only ("0000000000" is the id 0). "でない" a
         // category lists the vendors of another category only.
         const QString none = u"(G.SYOZOKU_ID IS NULL OR TRIM(LEADING '0' FROM TRIM(G.SYOZOKU_ID)) = '')"_s;
         if (syozokuParam)
-            where += c.syozokuNot ? u"AND G.SYOZOKU_ID <> :SYOZOKU_ID AND NOT %1 "_s.arg(none)
+            where += c.syozoku.negated() ? u"AND G.SYOZOKU_ID <> :SYOZOKU_ID AND NOT %1 "_s.arg(none)
                                   : u"AND G.SYOZOKU_ID = :SYOZOKU_ID "_s;
         else
-            where += c.syozokuNot ? u"AND NOT %1 "_s.arg(none) : u"AND %1 "_s.arg(none);
+            where += c.syozoku.negated() ? u"AND NOT %1 "_s.arg(none) : u"AND %1 "_s.arg(none);
     }
-    if (c.kubunOn)
-        where += c.kubunNot ? u"AND (G.KUBUN <> :KUBUN OR G.KUBUN IS NULL) "_s : u"AND G.KUBUN = :KUBUN "_s;
+    if (c.kubun.on)
+        where += c.kubun.negated() ? u"AND (G.KUBUN <> :KUBUN OR G.KUBUN IS NULL) "_s : u"AND G.KUBUN = :KUBUN "_s;
     auto bind = [&](sql::Query& q) {
         if (syozokuParam)
-            q.setParam(u"SYOZOKU_ID"_s, c.syozokuId);
-        if (c.kubunOn)
-            q.setParam(u"KUBUN"_s, c.kubun);
+            q.setParam(u"SYOZOKU_ID"_s, c.syozoku.id);
+        if (c.kubun.on)
+            q.setParam(u"KUBUN"_s, c.kubun.text);
     };
     std::vector<trend::Vendor> vendors;
     {

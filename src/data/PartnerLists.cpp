@@ -120,28 +120,27 @@ ListStatement conditionList(Partner partner, const ConditionValues& values, int 
     ListStatement r;
     r.text = base(partner);
     for (const int n : conditionOrder()) {
-        const ConditionValues::Row row = values.rows.value(n);
+        const ::Condition row = values.rows.value(n);
         const Column* column = columnOf(n);
         if (!row.on || !column)
             continue;
         const QString c = QString::fromLatin1(partner == Partner::Customer ? column->customer : column->vendor);
         const QString p = c.mid(c.indexOf(u'.') + 1);
-        const QString op = row.relationText;
-        const QString value = row.code;
+        const QString value = row.text.trimmed();
         QString fragment;
         if (!value.isEmpty()) {
             SearchText::check(value);
-            if (op == u"を含む"_s) {
+            if (row.relation == Relation::Contains) {
                 fragment = SearchText::like(c, p);
                 r.params.insert(p, SearchText::containsPattern(containsValue(n, value)));
             } else {
-                if (op == ::Condition::isNot())
+                if (row.negated())
                     fragment = (n == ClosingDay || n == 13) ? u"(%1 <> :%2 OR %1 IS NULL)"_s.arg(c, p) : u"%1 <> :%2"_s.arg(c, p);
                 else
                     fragment = u"%1 = :%2"_s.arg(c, p);
                 r.params.insert(p, column->kind == ValueKind::Category ? categoryId(partner, value) : value);
             }
-        } else if (op == ::Condition::isNot()) {
+        } else if (row.negated()) {
             // Text columns are compared with text, never with a number.
             fragment = column->kind == ValueKind::Code ? u"%1 IS NOT NULL"_s.arg(c) : u"%1 IS NOT NULL AND %1 <> ''"_s.arg(c);
         } else {

@@ -12,13 +12,13 @@ namespace payables {
 struct ScheduleConditions {
     QDate from, to;  // due dates, at most 31 days apart
     // The payable class (掛け区分, its text): "である" the class, or "でない" another class or none.
-    Condition kubun{.on = true, .relation = Condition::isNot(), .text = QStringLiteral("管理しない")};
+    Condition kubun{.on = true, .relation = Relation::IsNot, .text = QStringLiteral("管理しない")};
     bool hideEmpty = true;  // CB_ZAN
 };
 
 struct UnpaidConditions {
     QDate from, to;
-    Condition kubun{.on = true, .relation = Condition::is(), .text = QStringLiteral("買掛金")};
+    Condition kubun{.on = true, .relation = Relation::Is, .text = QStringLiteral("買掛金")};
     bool hideEmpty = true;  // CB_ZAN
 };
 

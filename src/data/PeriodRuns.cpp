@@ -26,7 +26,7 @@ QString conditionPrefix(const ProjectConditions& c)
 {
     if (!c.orderKind.on)
         return {};
-    return u"受注区分：　"_s + c.orderKind.name + c.orderKind.relation + u"　"_s;
+    return u"受注区分：　"_s + c.orderKind.name + relationCaption(c.orderKind.relation) + u"　"_s;
 }
 
 QString num(int v)
@@ -188,7 +188,7 @@ KanseiConditions kanseiForCustomer(const KanseiConditions& source, const QString
 {
     KanseiConditions c = source;
     c.conditions.customer.on = true;
-    c.conditions.customer.relation = Is;
+    c.conditions.customer.relation = Relation::Is;
     c.conditions.customer.text = custCd;
     c.conditions.customer.id = custId;
     return c;

@@ -21,9 +21,6 @@ class RunProgress;
 
 namespace periodrun {
 
-inline const QString& Is = Condition::is();
-inline const QString& IsNot = Condition::isNot();
-
 // A ticked condition of the dialogs (the id resolved from the typed code; empty when the field is
 // empty or the code is unknown: the column is then tested for no value; the order kind's name shows in
 // the heading).

@@ -104,11 +104,11 @@ SqlFragment conditionFragment(const ConditionValues& values)
         {Gijyutsusya, "T_KOJI.GIJYUTSUSYA_ID", &TDM_db_lookup::CDS_T_GYOSYA, "GYOSYA_CD", "GYOSYA_ID"},
     };
     for (const int n : conditionOrder()) {
-        const ConditionValues::Row row = values.rows.value(n);
+        const ::Condition row = values.rows.value(n);
         if (!row.on)
             continue;
-        const bool isNot = row.relationText == ::Condition::isNot();
-        const QString value = row.code;
+        const bool isNot = row.negated();
+        const QString value = row.text.trimmed();
         if (!value.isEmpty() && n != Kansei && n != Jv)
             SearchText::check(value);
         if (n == Code) {
@@ -122,7 +122,7 @@ SqlFragment conditionFragment(const ConditionValues& values)
             if (value.isEmpty()) {
                 add(isNot ? u"T_KOJI.KOJI_NAME_S IS NOT NULL AND T_KOJI.KOJI_NAME_S <> ''"_s
                           : u"(T_KOJI.KOJI_NAME_S IS NULL OR T_KOJI.KOJI_NAME_S = '')"_s);
-            } else if (row.relationText == u"を含む"_s) {
+            } else if (row.relation == Relation::Contains) {
                 add(likeQ(u"T_KOJI.KOJI_NAME_S"_s));
                 f.values << SearchText::containsPattern(value);
             } else {

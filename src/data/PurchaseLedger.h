@@ -3,6 +3,8 @@
 // and total rows, payment lines) with the running balance in the chosen order, the monthly totals of a
 // vendor by payment kind, and the trend table of vendors by month. The data module feeds them from
 // narrow grouped queries; the screens show the results. Nothing here throws.
+#include "Condition.h"
+
 #include <platform/Money.h>
 
 #include <QDate>
@@ -87,10 +89,8 @@ namespace trend {
 
 struct Conditions {
     int ys = 0, ms = 0, ye = 0, me = 0;
-    bool kubunOn = false, kubunNot = false;
-    QString kubun;  // 買掛金, 工事未払金, 未払金, 管理しない
-    bool syozokuOn = false, syozokuNot = false;
-    QString syozokuCd, syozokuId;
+    Condition kubun;    // the payable class as its text: 買掛金, 工事未払金, 未払金, 管理しない
+    Condition syozoku;  // the vendor category: its code as text, the id it came to
     bool hideEmpty = true;
 };
 

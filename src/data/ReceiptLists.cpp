@@ -312,7 +312,7 @@ bool narrows(const Conditions& c, int row)
     const auto it = c.constFind(row);
     if (it == c.cend() || !it->on)
         return false;
-    return row == KojiDate || it->relation == u"である"_s;
+    return row == KojiDate || it->relation == Relation::Is;
 }
 
 }  // namespace

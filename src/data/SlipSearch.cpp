@@ -20,9 +20,6 @@ namespace SlipSearch {
 
 namespace {
 
-// The relations of the condition rows.
-const QString kIs = Condition::is(), kIsNot = Condition::isNot(), kAtLeast = u"以上"_s, kAtMost = u"以下"_s, kContains = u"を含む"_s;
-
 // A purchase line: NIPPO_FLG compared as text, a line written without it counts as a purchase.
 const QString kPurchaseLine = u"COALESCE(D.NIPPO_FLG, '') IN ('0', '') "_s;
 
@@ -31,27 +28,28 @@ const QString kTaxRate =
     u"CASE WHEN D.TAX_ID IS NULL THEN NULL WHEN TX.TAX_NAME = '非課税' THEN 0 "
     "ELSE (SELECT FIRST 1 KS.TAX_RITSU FROM T_KAISYA KS) END"_s;
 
-QString op(const QString& relation)
+QString op(Relation relation)
 {
-    if (relation == kIsNot)
-        return u"<>"_s;
-    if (relation == kAtLeast)
-        return u">="_s;
-    if (relation == kAtMost)
-        return u"<="_s;
+    switch (relation) {
+    case Relation::IsNot: return u"<>"_s;
+    case Relation::AtLeast: return u">="_s;
+    case Relation::AtMost: return u"<="_s;
+    case Relation::Is:
+    case Relation::Contains: break;
+    }
     return u"="_s;
 }
 
-QString emptyClause(const RowDecl& r, const QString& relation)
+QString emptyClause(const RowDecl& r, Relation relation)
 {
-    const bool null = r.empty == Empty::NullUnlessNot ? relation != kIsNot : relation == kIs;
+    const bool null = r.empty == Empty::NullUnlessNot ? relation != Relation::IsNot : relation == Relation::Is;
     return r.column + (null ? u" IS NULL"_s : u" IS NOT NULL"_s);
 }
 
-QString compare(const RowDecl& r, const QString& relation)
+QString compare(const RowDecl& r, Relation relation)
 {
     const QString c = r.column + u' ' + op(relation) + u" :"_s + r.param;
-    const bool keep = (relation == kIsNot && r.notKeepsEmpty) || (relation == kAtMost && r.atMostKeepsEmpty);
+    const bool keep = (relation == Relation::IsNot && r.notKeepsEmpty) || (relation == Relation::AtMost && r.atMostKeepsEmpty);
     return keep ? u"("_s + c + u" OR "_s + r.column + u" IS NULL)"_s : c;
 }
 
@@ -86,7 +84,7 @@ QString remarkClause(const RowDecl& r, const Condition& c, QVariantMap& params)
     const QString half = c.halfWidth.isEmpty() ? c.text : c.halfWidth;
     const QStringList names{r.param, r.param + u"_F"_s, r.param + u"_H"_s};
     const QStringList forms{c.text, full, half};
-    const bool contains = c.relation == kContains;
+    const bool contains = c.relation == Relation::Contains;
     QStringList parts;
     for (int i = 0; i < 3; ++i) {
         if (!SearchText::fitsColumn(forms[i], r.maxBytes, !contains)) {
@@ -107,7 +105,7 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
     const QString text = c.text.trimmed();
     switch (r.kind) {
     case Kind::Choice:
-        return c.relation == r.firstChoice ? r.whenFirst : r.otherwise;
+        return c.text == r.firstChoice ? r.whenFirst : r.otherwise;
     case Kind::Month:
         params.insert(r.param, c.year);
         params.insert(r.param2, c.month);
@@ -137,7 +135,7 @@ QString clause(const RowDecl& r, const Condition& c, QVariantMap& params)
         if (!SearchText::fitsColumn(c.text, r.maxBytes, true)) {
             if (c.negated())
                 return unequalEverywhere(r, r.notKeepsEmpty);
-            if (c.relation == kIs)
+            if (c.relation == Relation::Is)
                 return u"1 = 0"_s;
         }
         params.insert(r.param, SearchText::fitsColumn(c.text, r.maxBytes, false) ? c.text

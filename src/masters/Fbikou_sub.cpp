@@ -3,6 +3,7 @@
 #include "SaimokuCommon.h"
 
 #include <controls/DBEdit.h>
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_m.h>
@@ -107,9 +108,10 @@ void TF_bikou_sub::A_SAIMOKU_SETExecute()
 void TF_bikou_sub::A_SAIMOKU_LISTExecute()
 {
     DBE_SAIMOKU_CD->updateRecord();
-    const std::optional<QString> code = saimoku::pick(this, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), QString());
-    if (!code)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
+        PickerKind::SaimokuList, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), PickerScope().narrowed());
+    if (!picker)
         return;
     // The code's change handler fills the line item's id and name.
-    storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, *code, {DBE_SAIMOKU_NAME});
+    storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, picker->chosenValue(u"SAIMOKU_CD"_s).toString(), {DBE_SAIMOKU_NAME});
 }

@@ -205,17 +205,14 @@ void TF_g_kamoku_read::toggleCurrent()
 
 void TF_g_kamoku_read::A_GYOSYA_LISTExecute()
 {
-    PickerRegistry& opener = PickerRegistry::instance();
-    if (opener.exists(PickerKind::GyosyaList)) {
+    PickerRegistry& pickers = PickerRegistry::instance();
+    if (pickers.exists(PickerKind::GyosyaList)) {
         Msg::warn(u"すでにリストを表示しているので表示できません。"_s, nullptr, this);
         return;
     }
-    const QString code = E_GYOSYA_CD->text();
-    std::unique_ptr<Picker> picker = opener.create(PickerKind::GyosyaList);
-    picker->setListMode(KUBUN == u"仕入先"_s ? u"仕入"_s : u"社員"_s);
-    picker->open(code);
-    picker->setSearchText(code);
-    if (!picker->exec())
+    const PickerScope scope{.mode = KUBUN == u"仕入先"_s ? u"仕入"_s : u"社員"_s, .narrowToCode = true};
+    const std::unique_ptr<Picker> picker = pickers.pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), scope);
+    if (!picker)
         return;
     QString picked;
     if (DM_db_lookup && DM_db_lookup->CDS_T_GYOSYA->isActive())

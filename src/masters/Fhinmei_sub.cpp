@@ -1,10 +1,10 @@
 #include "Fhinmei_sub.h"
 
-#include "Fshiki_list.h"
 #include "SaimokuCommon.h"
 
 #include <controls/DBEdit.h>
 #include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_m.h>
@@ -249,10 +249,11 @@ void TF_hinmei_sub::A_SAIMOKU_LISTExecute()
 {
     DBE_SAIMOKU_CD->updateRecord();
     // The tree offers the materials account only.
-    const std::optional<QString> code = saimoku::pick(this, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), u"部材登録"_s);
-    if (!code)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
+        PickerKind::SaimokuList, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), {.mode = u"部材登録"_s, .narrowToCode = true});
+    if (!picker)
         return;
-    storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, *code, {DBE_SAIMOKU_NAME});
+    storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, picker->chosenValue(u"SAIMOKU_CD"_s).toString(), {DBE_SAIMOKU_NAME});
     showNames();
 }
 
@@ -260,23 +261,20 @@ void TF_hinmei_sub::A_SHIKI_LISTExecute()
 {
     ClientDataSet& ds = dataSet();
     DBE_SHIKI_ID->updateRecord();
-    TF_shiki_list picker(this);
-    const QString code = ds.fieldByName(u"SHIKI_CD"_s).asString();
-    picker.SHIKI_LIST_OPEN(code);
-    picker.E_ID->setText(code);
-    picker.exec();
-    if (!picker.SEL_FLG)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
+        PickerKind::ShikiList, ds.fieldByName(u"SHIKI_CD"_s).asString(), PickerScope().narrowed());
+    if (!picker)
         return;
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
     markDirty();
     try {
-        ds.fieldByName(u"SHIKI_ID"_s).setValue(picker.SEL_SHIKI_ID);
+        ds.fieldByName(u"SHIKI_ID"_s).setValue(picker->chosenValue(u"SHIKI_ID"_s).toString());
     } catch (const DataSetError& e) {
         // The formula is taken; its weight cannot be computed from these values.
         Msg::warn(e.message(), DBE_SHIKI_ID, this);
     }
-    ds.fieldByName(u"TANJYU_TANI"_s).setValue(picker.SEL_TANJYU_TANI);
+    ds.fieldByName(u"TANJYU_TANI"_s).setValue(picker->chosenValue(u"TANJYU_TANI"_s).toString());
     showNames();
     DBE_SHIKI_ID->setFocus();
     DBE_SHIKI_ID->setCursorPosition(int(DBE_SHIKI_ID->text().size()));

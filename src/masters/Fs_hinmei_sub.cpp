@@ -1,8 +1,7 @@
 #include "Fs_hinmei_sub.h"
 
-#include "Ftani_list.h"
-
 #include <controls/DBEdit.h>
+#include <controls/PickerRegistry.h>
 #include <data/DMdb_m.h>
 #include <dataset/ClientDataSet.h>
 
@@ -49,15 +48,14 @@ void TF_s_hinmei_sub::newRecord()
 
 void TF_s_hinmei_sub::A_TANI_LISTExecute()
 {
-    TF_tani_list picker(this);
-    picker.exec();
-    if (!picker.SEL_FLG)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString());
+    if (!picker)
         return;
     ClientDataSet& ds = dataSet();
     DBE_TANI->updateRecord();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(u"TANI"_s).setValue(picker.SEL_TANI);
+    ds.fieldByName(u"TANI"_s).setValue(picker->chosenId());
     DBE_TANI->reload();
     DBE_TANI->setFocus();
     DBE_TANI->setCursorPosition(int(DBE_TANI->text().size()));

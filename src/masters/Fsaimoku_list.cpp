@@ -15,7 +15,7 @@ TF_saimoku_list* F_saimoku_list = nullptr;
 
 namespace {
 
-PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QString& syainFlg)
+PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const std::shared_ptr<QString>& syainFlg)
 {
     if (!DM_db_list)
         throw std::logic_error("cost-item list without the list data module");
@@ -51,8 +51,8 @@ PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QStr
     s.alreadyOpenFirst = true;
     s.side = [](QWidget* parent) { return new AccountTree(parent); };
     s.buildTree = [syainFlg](SideTree& tree, const QString& mode) {
-        static_cast<AccountTree&>(tree).build([mode, syainFlg](const QString& name) { return CostAccounts::offered(mode, syainFlg, name); },
-                                              false);
+        static_cast<AccountTree&>(tree).build(
+            [mode, flag = *syainFlg](const QString& name) { return CostAccounts::offered(mode, flag, name); }, false);
     };
     s.treeMode = caller;
     s.size = QSize(720, 460);
@@ -63,7 +63,12 @@ PickerDialog::Declaration declareFsaimoku_list(const QString& caller, const QStr
 }  // namespace
 
 TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const QString& syainFlg)
-    : PickerDialog(parent, declareFsaimoku_list(caller, syainFlg)), syainFlg_(syainFlg)
+    : TF_saimoku_list(parent, caller, std::make_shared<QString>(syainFlg))
+{
+}
+
+TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, std::shared_ptr<QString> syainFlg)
+    : PickerDialog(parent, declareFsaimoku_list(caller, syainFlg)), syainFlg_(std::move(syainFlg))
 {
     VST = static_cast<AccountTree*>(sideWidget());
     VST->comeBackFrom(RxDBGrid1);
@@ -74,8 +79,18 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, const Q
 
 QString TF_saimoku_list::listCondition(const QString& text, QVariantMap& params) const
 {
-    const QString mode = CostAccounts::listCondition(listMode(), syainFlg_);
+    const QString mode = CostAccounts::listCondition(listMode(), *syainFlg_);
     return (mode.isEmpty() ? QString() : u"AND "_s + mode + u' ') + PickerDialog::listCondition(text, params);
+}
+
+void TF_saimoku_list::offer(const QString& caller, const QString& syainFlg)
+{
+    const bool person = syainFlg != *syainFlg_;
+    *syainFlg_ = syainFlg;
+    if (caller != listMode())
+        setListMode(caller);
+    else if (person)
+        rebuildTree();
 }
 
 void TF_saimoku_list::takeSelection()

@@ -9,6 +9,8 @@
 // item. Owned by its caller; F_saimoku_list points at it while it exists.
 #include <controls/PickerDialog.h>
 
+#include <memory>
+
 class AccountTree;
 
 class TF_saimoku_list;
@@ -25,6 +27,8 @@ public:
     AccountTree* VST = nullptr;
 
     void SAIMOKU_LIST_OPEN(const QString& text) { LIST_OPEN(text); }
+    // What a caller restricts the list to before it is loaded: its mode and the person's flag.
+    void offer(const QString& caller, const QString& syainFlg);
 
 protected:
     // The calling mode's accounts before the typed text.
@@ -32,6 +36,8 @@ protected:
     void takeSelection() override;
 
 private:
-    QString syainFlg_;
+    TF_saimoku_list(QWidget* parent, const QString& caller, std::shared_ptr<QString> syainFlg);
+
+    std::shared_ptr<QString> syainFlg_;  // shared with the tree's builder
     GlobalInstance<TF_saimoku_list> global_{F_saimoku_list, this};
 };

@@ -1,9 +1,7 @@
 #include "Fsaimoku_sub.h"
 
-#include "Fhojo_kamoku_list.h"
-#include "Ftani_list.h"
-
 #include <controls/DBEdit.h>
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -154,14 +152,13 @@ void TF_saimoku_sub::A_HOJO_KAMOKU_LISTExecute()
 {
     ClientDataSet& ds = dataSet();
     DBE_HOJO_KAMOKU_ID->updateRecord();
-    TF_hojo_kamoku_list picker(this);
-    picker.openAt(ds.fieldByName(u"HOJO_KAMOKU_CD"_s).asString());
-    picker.exec();
-    if (!picker.SEL_FLG)
+    const std::unique_ptr<Picker> picker =
+        PickerRegistry::instance().pick(PickerKind::HojoKamokuList, ds.fieldByName(u"HOJO_KAMOKU_CD"_s).asString());
+    if (!picker)
         return;
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(u"HOJO_KAMOKU_ID"_s).setValue(picker.SEL_HOJO_KAMOKU_ID);
+    ds.fieldByName(u"HOJO_KAMOKU_ID"_s).setValue(picker->chosenId());
     showNames();
     markDirty();
     DBE_HOJO_KAMOKU_ID->setFocus();
@@ -170,9 +167,6 @@ void TF_saimoku_sub::A_HOJO_KAMOKU_LISTExecute()
 
 void TF_saimoku_sub::A_TANI_LISTExecute()
 {
-    TF_tani_list picker(this);
-    picker.exec();
-    if (!picker.SEL_FLG)
-        return;
-    storePicked(DBE_TANI, u"TANI"_s, picker.SEL_TANI);
+    if (const auto picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString()))
+        storePicked(DBE_TANI, u"TANI"_s, picker->chosenId());
 }

@@ -21,8 +21,11 @@
 #include "Fsaimoku_list.h"
 #include "Fhinmei.h"
 #include "Fhinmei_list1.h"
+#include "Fk_name_list.h"
 #include "Fkosyu_name_list.h"
+#include "Fs_hinmei_list.h"
 #include "Fshiki_list.h"
+#include "Ftani_list.h"
 #include "Fzaishitsu.h"
 #include "Fzaishitsu_list.h"
 
@@ -45,6 +48,16 @@ public:
     void setListMode(const QString& mode) override { static_cast<TF_gyosya_list&>(dialog()).LIST_KUBUN = mode; }
 };
 
+// The cost-item list offers the accounts of its caller's mode (and the person's, for a daily report).
+class SaimokuPicker : public PickerDialogAdapter {
+public:
+    SaimokuPicker() : PickerDialogAdapter(std::make_unique<TF_saimoku_list>()) {}
+    void setScope(const PickerScope& scope) override
+    {
+        static_cast<TF_saimoku_list&>(dialog()).offer(scope.mode, scope.syainFlg);
+    }
+};
+
 // The remark phrases of a line item: its id comes as the list mode.
 class BikouPicker : public PickerDialogAdapter {
 public:
@@ -61,13 +74,16 @@ void registerMasterPickers(PickerRegistry& registry)
     add(registry, PickerKind::CSyozokuList, F_c_syozoku_list);
     add(registry, PickerKind::GSyozokuList, F_g_syozoku_list);
     add(registry, PickerKind::HojoKamokuList, F_hojo_kamoku_list);
-    add(registry, PickerKind::SaimokuList, F_saimoku_list);
+    registry.add(PickerKind::SaimokuList, [] { return std::make_unique<SaimokuPicker>(); }, [] { return F_saimoku_list != nullptr; });
     add(registry, PickerKind::NohinsakiList, F_nohinsaki_list);
     registry.add(PickerKind::BikouList, [] { return std::make_unique<BikouPicker>(); }, [] { return F_bikou_list != nullptr; });
     add(registry, PickerKind::ShikiList, F_shiki_list);
     add(registry, PickerKind::HinmeiList1, F_hinmei_list1);
     add(registry, PickerKind::ZaishitsuList, F_zaishitsu_list);
     add(registry, PickerKind::KosyuNameList, F_kosyu_name_list);
+    add(registry, PickerKind::KNameList, F_k_name_list);
+    add(registry, PickerKind::TaniList, F_tani_list);
+    add(registry, PickerKind::SHinmeiList, F_s_hinmei_list);
     add(registry, PickerKind::CustList, F_cust_list);
     registry.add(
         PickerKind::GyosyaList, [] { return std::make_unique<GyosyaPicker>(); }, [] { return F_gyosya_list != nullptr; });

@@ -1,8 +1,6 @@
 #include "PartnerCommon.h"
 
-#include "Fc_syozoku_list.h"
 #include "Fcustmor_sub.h"
-#include "Fg_sozoku_list.h"
 #include "Fgyosya_sub.h"
 #include "Fsyain_sub.h"
 
@@ -38,7 +36,7 @@ Master customers()
     m.lookup = u"CDS_T_CUSTMOR"_s;
     m.categoryTable = u"T_C_SYOZOKU"_s;
     m.categories = [] { return DM_db_lookup ? DM_db_lookup->CDS_T_C_SYOZOKU : nullptr; };
-    m.categoryPicker = [](QWidget* parent) { return std::unique_ptr<PickerDialog>(std::make_unique<TF_c_syozoku_list>(parent)); };
+    m.categoryPicker = PickerKind::CSyozokuList;
     m.usages = {
         {u"T_KOJI"_s, u"CUST_ID"_s, u"工事が登録されているので削除できません。"_s},
         {u"T_S_MIDASHI"_s, u"CUST_ID"_s, u"請求が発生しているので削除できません。"_s},
@@ -69,7 +67,7 @@ Master people(Partner partner)
     m.lookup = u"CDS_T_GYOSYA"_s;
     m.categoryTable = u"T_G_SYOZOKU"_s;
     m.categories = [] { return DM_db_lookup ? DM_db_lookup->CDS_T_G_SYOZOKU : nullptr; };
-    m.categoryPicker = [](QWidget* parent) { return std::unique_ptr<PickerDialog>(std::make_unique<TF_g_syozoku_list>(parent)); };
+    m.categoryPicker = PickerKind::GSyozokuList;
     const QString customer = u"顧客登録で使用されているので削除できません。"_s;
     const QString project = u"工事登録で使用されているので削除できません。"_s;
     m.usages = {

@@ -5,6 +5,7 @@
 // its edit dialog; the mail command, the closing-day and payment-month lists, and a read-only name
 // field beside a code.
 #include <controls/MasterCommands.h>
+#include <data/CodeEntry.h>
 #include <data/PartnerLists.h>
 
 #include <QStringList>
@@ -15,7 +16,6 @@
 class ClientDataSet;
 class DBEdit;
 class EditDialog;
-class PickerDialog;
 class QWidget;
 
 namespace PartnerCommon {
@@ -32,7 +32,7 @@ struct Master {
     QString lookup;         // the lookup refreshed after a change ("CDS_T_CUSTMOR")
     QString categoryTable;  // "T_C_SYOZOKU"
     std::function<ClientDataSet*()> categories;                              // the categories' lookup
-    std::function<std::unique_ptr<PickerDialog>(QWidget* parent)> categoryPicker;
+    PickerKind categoryPicker = PickerKind::CSyozokuList;                  // the categories' picker
     QList<MasterCommands::Usage> usages;                                     // in the order they are checked
     std::function<QString()> reserve;                                        // a new row's id; empty: none had
     std::function<bool(const QString& id)> remove;                           // deletes a row (and gives a reserved one back)

@@ -2,7 +2,7 @@
 
 #include "PartnerCommon.h"
 
-#include <controls/PickerDialog.h>
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenSupport.h>
 #include <dataset/ClientDataSet.h>
 
@@ -41,8 +41,8 @@ PartnerConditionDialog::PartnerConditionDialog(QWidget* parent, Partner partner)
     prompt->setObjectName(u"L_PROMPT"_s);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, prompt);
 
-    const QStringList three{u"を含む"_s, u"である"_s, u"でない"_s};
-    const QStringList two{u"である"_s, u"でない"_s};
+    const Relations three = containsIsOrNot();
+    const Relations two = isOrNot();
     textRow(1, u"CodeNo"_s, 10, imClose, true, two);
     textRow(15, customer ? u"顧客名"_s : u"仕入先名"_s, 40, imOpen, false, three);
     textRow(14, u"ふりがな"_s, 40, imOpen, false, three);
@@ -82,14 +82,12 @@ PartnerConditionDialog::PartnerConditionDialog(QWidget* parent, Partner partner)
 QString PartnerConditionDialog::A_SYOZOKU_LISTExecute()
 {
     const QString code = rowCode(3)->text().trimmed();
-    const std::unique_ptr<PickerDialog> picker = PartnerCommon::master(partner_).categoryPicker(this);
-    picker->openAt(code);
-    picker->exec();
-    if (!picker->SEL_FLG)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PartnerCommon::master(partner_).categoryPicker, code);
+    if (!picker)
         return {};
     ClientDataSet* lookup = categories(partner_);
     const QString picked =
-        lookup && lookup->isActive() ? lookup->lookup(u"SYOZOKU_ID"_s, {picker->SEL_KEY}, u"SYOZOKU_CD"_s).toString() : QString();
+        lookup && lookup->isActive() ? lookup->lookup(u"SYOZOKU_ID"_s, {picker->chosenId()}, u"SYOZOKU_CD"_s).toString() : QString();
     if (!picked.isEmpty()) {
         rowCode(3)->setText(picked);
         rowCode(3)->setCursorPosition(int(picked.size()));

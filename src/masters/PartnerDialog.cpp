@@ -7,13 +7,13 @@
 #include <controls/PrintRequest.h>
 
 #include "Fg_kamoku_read.h"
-#include "Fsaimoku_list.h"
 
 #include <controls/DBEdit.h>
 #include <controls/Fzip.h>
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -447,20 +447,15 @@ void PartnerDialog::A_SAIMOKU_LISTExecute()
     code = code.toUpper();
     // Every account and cost item, as a typed code offers: the picker gets no calling mode of
     // another screen's.
-    TF_saimoku_list picker(this, QString(), QString());
-    picker.SAIMOKU_LIST_OPEN(QString());
-    if (!code.isEmpty() && !picker.list().locate(u"SAIMOKU_CD"_s, {code})) {
-        picker.SAIMOKU_LIST_OPEN(code);
-        picker.E_ID->setText(code);
-    }
-    picker.exec();
-    if (!picker.SEL_FLG || picker.SEL_SAIMOKU_CD.isEmpty())
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::SaimokuList, code);
+    const QString picked = picker ? picker->chosenValue(u"SAIMOKU_CD"_s).toString() : QString();
+    if (picked.isEmpty())
         return;
     if (RxDBGrid1->isEditing())
         RxDBGrid1->closePersistentEditor(RxDBGrid1->currentIndex());
     if (ds.state() == ClientDataSet::State::Browse)
         ds.isEmpty() ? ds.append() : ds.edit();
-    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picker.SEL_SAIMOKU_CD);  // fills the line, its price included
+    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picked);  // fills the line, its price included
     markDirty();
     RxDBGrid1->setFocus();
     const QModelIndex at = RxDBGrid1->currentIndex();
@@ -534,12 +529,8 @@ void PartnerDialog::A_P_LABELExecute()
 void PartnerDialog::A_SYOZOKU_LISTExecute()
 {
     DBE_SYOZOKU_ID->updateRecord();
-    const std::unique_ptr<PickerDialog> picker = master_.categoryPicker(this);
-    picker->openAt(DBE_SYOZOKU_ID->text().trimmed());
-    picker->exec();
-    if (!picker->SEL_FLG)
-        return;
-    storePicked(DBE_SYOZOKU_ID, u"SYOZOKU_ID"_s, picker->SEL_KEY, {DBE_SYOZOKU_NAME});
+    if (const auto picker = PickerRegistry::instance().pick(master_.categoryPicker, DBE_SYOZOKU_ID->text().trimmed()))
+        storePicked(DBE_SYOZOKU_ID, u"SYOZOKU_ID"_s, picker->chosenId(), {DBE_SYOZOKU_NAME});
 }
 
 void PartnerDialog::A_YUBINExecute()

@@ -1,7 +1,6 @@
 #include "SaimokuCommon.h"
 
 #include "Fhojo_kamoku_sub.h"
-#include "Fsaimoku_list.h"
 
 #include <controls/MasterCommands.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -76,17 +75,6 @@ QString deleteQuestion(ClientDataSet& ds)
 {
     return ds.fieldByName(u"SAIMOKU_CD"_s).asString() + u' ' + ds.fieldByName(u"SAIMOKU_NAME"_s).asString() +
            u" を削除してよろしいですか？"_s;
-}
-
-std::optional<QString> pick(QWidget* parent, const QString& code, const QString& mode)
-{
-    TF_saimoku_list picker(parent, mode);
-    picker.SAIMOKU_LIST_OPEN(code);
-    picker.E_ID->setText(code);
-    picker.exec();
-    if (!picker.SEL_FLG)
-        return std::nullopt;
-    return picker.SEL_SAIMOKU_CD;
 }
 
 void paintTaxFree(TMultiTitleRxDBGrid* grid)

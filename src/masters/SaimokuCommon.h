@@ -30,9 +30,6 @@ void declareSubAccounts(MasterCommands& commands);
 // Cost items used by vendor prices, slip lines, parts or remark phrases are not deleted.
 void declareUsage(MasterCommands& commands);
 QString deleteQuestion(ClientDataSet& ds);
-// The cost-item picker over a code field, opened on the code typed there, its tree restricted to the
-// caller's mode: the code picked, none when it was closed without a pick.
-std::optional<QString> pick(QWidget* parent, const QString& code, const QString& mode);
 // Tax-free items stand out: "非課税" in the tax column is written in red.
 void paintTaxFree(TMultiTitleRxDBGrid* grid);
 // The unit price with thousands separators and up to two decimals (",0.##").

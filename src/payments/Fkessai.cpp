@@ -53,7 +53,7 @@ ScreenContext::SlipOpenRequest newSlip(const ConditionDialog& d, int vendorRow, 
         return r;
     const Condition vendor = d.condition(vendorRow);
     const Condition month = d.condition(monthRow);
-    const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == Condition::is();
+    const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == Relation::Is;
     const QDate today = QDate::currentDate();
     if (withVendor) {
         r.presetId = vendor.id;

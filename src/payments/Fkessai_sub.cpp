@@ -1,11 +1,9 @@
 #include "Fkessai_sub.h"
 
-#include "Fdensai_list.h"
-#include "Fukete_list.h"
-
 #include <controls/ConditionDialog.h>
 #include <controls/DBEdit.h>
 #include <controls/LineFooter.h>
+#include <controls/PickerRegistry.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <controls/MonthSpins.h>
@@ -457,7 +455,7 @@ void TF_kessai_sub::A_GYOSYA_LISTExecute()
 {
     E_GYOSYA_CD->updateRecord();
     const QString code = header().fieldByName(u"GYOSYA_ID"_s).displayText().trimmed().toUpper();
-    const QString id = ConditionDialog::pickCode(PickerKind::GyosyaList, code, u"GYOSYA_ID"_s, {.mode = u"仕入"_s});
+    const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, code, u"GYOSYA_ID"_s, {.mode = u"仕入"_s});
     if (!id.isEmpty())
         storePicked(E_GYOSYA_CD, u"GYOSYA_ID"_s, id, {E_GYOSYA_NAME});
 }
@@ -506,30 +504,20 @@ void TF_kessai_sub::pickNote(bool densai)
     if (ds.fieldByName(densai ? u"J_DENSAI_FLG"_s : u"MAWASHI_FLG"_s).asString().isEmpty())
         return;
     const QDate paid = header().fieldByName(u"KESSAI_DATE"_s).asDate();
-    std::unique_ptr<HeldNoteList> picker;
-    {
-        Screen::BusyCursor busy;
-        if (densai)
-            picker = std::make_unique<TF_densai_list>(this);
-        else
-            picker = std::make_unique<TF_ukete_list>(this);
-        picker->SetKESSAI_DATE(paid.isValid() ? paid : QDate::currentDate());
-        picker->openAt(QString());
-    }
-    picker->exec();
-    if (!picker->SEL_FLG)
-        return;
-    ClientDataSet& list = picker->list();
-    if (!list.isActive() || list.isEmpty())
+    // The notes received up to the payment date.
+    const QString upTo = (paid.isValid() ? paid : QDate::currentDate()).toString(u"yyyy/MM/dd"_s);
+    std::unique_ptr<Picker> picker =
+        PickerRegistry::instance().pick(densai ? PickerKind::DensaiList : PickerKind::UketeList, QString(), {.mode = upTo});
+    if (!picker || picker->chosenValue(u"N_SYU_ID"_s).isNull())
         return;
     lineGrid()->dropEditor();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(u"N_SYU_ID"_s).setValue(list.fieldByName(u"N_SYU_ID"_s).value());
-    ds.fieldByName(u"TEGATA_NO"_s).setValue(list.fieldByName(u"TEGATA_NO"_s).value());
-    ds.fieldByName(u"TEGATA_KIJITSU"_s).setValue(list.fieldByName(u"TEGATA_KIJITSU"_s).value());
-    ds.fieldByName(u"KESSAI_KOMI"_s).setValue(list.fieldByName(u"NYUKIN_KOMI"_s).value());
-    ds.fieldByName(u"BIKOU"_s).setValue(list.fieldByName(u"CUST_NAME_S"_s).value());
+    ds.fieldByName(u"N_SYU_ID"_s).setValue(picker->chosenValue(u"N_SYU_ID"_s));
+    ds.fieldByName(u"TEGATA_NO"_s).setValue(picker->chosenValue(u"TEGATA_NO"_s));
+    ds.fieldByName(u"TEGATA_KIJITSU"_s).setValue(picker->chosenValue(u"TEGATA_KIJITSU"_s));
+    ds.fieldByName(u"KESSAI_KOMI"_s).setValue(picker->chosenValue(u"NYUKIN_KOMI"_s));
+    ds.fieldByName(u"BIKOU"_s).setValue(picker->chosenValue(u"CUST_NAME_S"_s));
     picker.reset();
     RxDBGrid3->setFocus(Qt::OtherFocusReason);
     lineGrid()->navigation().moveToNextColumn();
@@ -561,32 +549,25 @@ void TF_kessai_sub::A_TEGATA_KIJITSUExecute()
 
 void TF_kessai_sub::A_HOJO_KAMOKU_LISTExecute()
 {
-    Discounts->navigation().setPicked(u"HOJO_KAMOKU_ID"_s, ConditionDialog::pickCode(PickerKind::HojoKamokuList,
-                                                                        Discounts->navigation().pickStart(u"HOJO_KAMOKU_CD"_s).toUpper(),
-                                                                        u"HOJO_KAMOKU_ID"_s));
+    Discounts->navigation().setPicked(u"HOJO_KAMOKU_ID"_s, PickerRegistry::instance().pickValue(PickerKind::HojoKamokuList,
+                                                                                 Discounts->navigation().pickStart(u"HOJO_KAMOKU_CD"_s).toUpper(),
+                                                                                 u"HOJO_KAMOKU_ID"_s));
 }
 
 void TF_kessai_sub::A_KOJI_LISTExecute()
 {
-    QString id;
-    {
-        Screen::BusyCursor busy;
-        id = ConditionDialog::pickCode(PickerKind::KojiList, Discounts->navigation().pickStart(u"KOJI_CD"_s).toUpper(), u"KOJI_ID"_s,
-                                       PickerScope::slipProjects());
-    }
-    Discounts->navigation().setPicked(u"KOJI_ID"_s, id);
+    Discounts->navigation().setPicked(u"KOJI_ID"_s, PickerRegistry::instance().pickValue(PickerKind::KojiList,
+                                                                          Discounts->navigation().pickStart(u"KOJI_CD"_s).toUpper(),
+                                                                          u"KOJI_ID"_s, PickerScope::slipProjects()));
 }
 
 void TF_kessai_sub::A_KOSYU_LISTExecute()
 {
     ClientDataSet& ds = discounts();
     const QString koji = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"KOJI_ID"_s).asString() : QString();
-    QString id;
-    {
-        Screen::BusyCursor busy;
-        id = ConditionDialog::pickCode(PickerKind::KosyuList, Discounts->navigation().pickStart(u"KOSYU_CD"_s).toUpper(), u"KOSYU_ID"_s, {.kojiId = koji});
-    }
-    Discounts->navigation().setPicked(u"KOSYU_ID"_s, id);
+    Discounts->navigation().setPicked(u"KOSYU_ID"_s, PickerRegistry::instance().pickValue(PickerKind::KosyuList,
+                                                                           Discounts->navigation().pickStart(u"KOSYU_CD"_s).toUpper(),
+                                                                           u"KOSYU_ID"_s, {.kojiId = koji}));
 }
 
 // ---- commands -------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ TF_kessai_syu_sql::TF_kessai_syu_sql(QWidget* parent)
         rowChoice(PayKind)->addItem(k.second, k.first);
     dateRangeRow(Due, u"期日"_s, u"S_KIJITSU"_s, u"E_KIJITSU"_s, u"期日"_s, false);
     presetRange(Due);
-    textRow(Remark, u"備考"_s, 10, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    textRow(Remark, u"備考"_s, 10, imOpen, false, containsIsOrNot());
     BB_EXEC->setText(u"集計実行(&E)"_s);
     JOKEN_CHANGE_FLG = false;
 }

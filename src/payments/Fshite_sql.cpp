@@ -30,7 +30,7 @@ TF_shite_sql::TF_shite_sql(QWidget* parent)
     presetRange(DueDate);
     dateRangeRow(IssueDate, u"振出日"_s, u"S_DATE"_s, u"E_DATE"_s, u"振出日"_s);
     presetRange(IssueDate);
-    textRow(DueRemark, u"備考"_s, 10, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    textRow(DueRemark, u"備考"_s, 10, imOpen, false, containsIsOrNot());
     addBox(designerPanels(*ui));
     CB_TEGATA = ui->CB_TEGATA;
     CB_FA = ui->CB_FA;

@@ -82,6 +82,9 @@ void registerPaymentScreens()
     pickers.add(
         PickerKind::UketeList, [] { return std::make_unique<PickerDialogAdapter>(std::make_unique<TF_ukete_list>()); },
         [] { return F_ukete_list != nullptr; });
+    pickers.add(
+        PickerKind::DensaiList, [] { return std::make_unique<PickerDialogAdapter>(std::make_unique<TF_densai_list>()); },
+        [] { return F_densai_list != nullptr; });
     // Until the sales folder brings the receipt slip, the pickers' 新規 and 編集 say it is not there.
     if (!ReceiptSlip::open().installed())
         ReceiptSlip::open().installPlaceholder([](QWidget* parent, const ReceiptSlip::OpenRequest&) {

@@ -197,13 +197,7 @@ void TF_koji_list::createConditions()
     for (QLineEdit* e : {E_JYUTYU_KUBUN_CD, E_CUST_CD}) {
         e->setMaxLength(10);
         ShellServices::setImeMode(e, imClose);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& text) {
-            if (text.toUpper() != text) {
-                const int at = e->cursorPosition();
-                e->setText(text.toUpper());
-                e->setCursorPosition(at);
-            }
-        });
+        upperCaseAsTyped(e);
     }
     for (QLineEdit* e : {E_S_DATE, E_E_DATE}) {
         e->setMaxLength(10);
@@ -394,7 +388,7 @@ void TF_koji_list::pickCode(bool customer)
 {
     QLineEdit* field = customer ? E_CUST_CD : E_JYUTYU_KUBUN_CD;
     const PickerKind kind = customer ? PickerKind::CustList : PickerKind::JyutyuKubunList;
-    const QString picked = ConditionDialog::pickCode(kind, field->text().trimmed().toUpper(),
+    const QString picked = PickerRegistry::instance().pickValue(kind, field->text().trimmed().toUpper(),
                                                      customer ? u"CUST_CD"_s : u"JYUTYU_KUBUN_CD"_s);
     if (picked.isEmpty())
         return;

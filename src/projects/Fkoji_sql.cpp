@@ -74,7 +74,7 @@ TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declareFkoji
     root->insertWidget(0, prompt);
     root->insertWidget(1, CB_SQL_FLG);
 
-    const QStringList two{u"である"_s, u"でない"_s};
+    const Relations two = isOrNot();
     textRow(Code, u"CodeNo"_s, 10, imClose, true, two);
     rowCode(Code)->setToolTip(u"工事のコード番号を入力します。"_s);
     row(JyutyuKubun, u"受注区分"_s,
@@ -83,7 +83,7 @@ TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declareFkoji
         },
         [this] { return pickCode(JyutyuKubun); }, two);
     rowCode(JyutyuKubun)->setToolTip(u"受注区分のコード番号を入力します。"_s);
-    textRow(Name, u"工事名"_s, 40, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    textRow(Name, u"工事名"_s, 40, imOpen, false, containsIsOrNot());
     rowCode(Name)->setToolTip(u"工事名を入力します。"_s);
     row(Customer, u"顧客名"_s,
         [](const QString& code) { return lookupText_Fkoji_sql(&TDM_db_lookup::CDS_T_CUSTMOR, u"CUST_CD"_s, code, u"CUST_NAME_S"_s); },
@@ -174,6 +174,6 @@ QString TF_koji_sql::pickCode(int row)
                       : row == Customer  ? Kind{PickerKind::CustList, "", "CUST_CD"}
                                          : Kind{PickerKind::GyosyaList, "社員", "GYOSYA_CD"};
     const QString code = rowCode(row)->text().trimmed().toUpper();
-    return ConditionDialog::pickCode(kind.kind, code, QString::fromLatin1(kind.codeColumn),
+    return PickerRegistry::instance().pickValue(kind.kind, code, QString::fromLatin1(kind.codeColumn),
                                      {.mode = QString::fromUtf8(kind.mode)});
 }

@@ -460,27 +460,13 @@ void TF_koji_sub::cleanStaff()
 // ------------------------------------------------------------------------------------------------
 // Pickers and aids
 
-void TF_koji_sub::pickCode(int kind, const QString& listCodeColumn, const QString& field, const QString& mode)
+void TF_koji_sub::pickCode(int kind, const QString& field, const QString& mode)
 {
     ClientDataSet& ds = dataSet();
     if (!ds.isActive())
         return;
-    const QString code = ds.fieldByName(field).text();
-    std::unique_ptr<Picker> picker;
-    ClientDataSet* list = nullptr;
-    {
-        Screen::BusyCursor busy;
-        picker = PickerRegistry::instance().create(PickerKind(kind), {.mode = mode}, code);
-        picker->open(QString());
-        list = kind == int(PickerKind::CustList)          ? DM_db_list->CDS_CUST_LIST
-               : kind == int(PickerKind::JyutyuKubunList) ? DM_db_list->CDS_JYUTYU_KUBUN_LIST
-                                                           : DM_db_list->CDS_GYOSYA_LIST;
-        if (!code.isEmpty() && !list->locate(listCodeColumn, {code})) {
-            picker->setSearchText(code);
-            picker->open(code);
-        }
-    }
-    if (!picker->exec())
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind(kind), ds.fieldByName(field).text(), {.mode = mode});
+    if (!picker)
         return;
     const QString id = picker->chosenId();
     if (ds.state() == ClientDataSet::State::Browse)
@@ -497,27 +483,27 @@ void TF_koji_sub::pickCode(int kind, const QString& listCodeColumn, const QStrin
 
 void TF_koji_sub::A_CUST_LISTExecute()
 {
-    pickCode(int(PickerKind::CustList), u"CUST_CD"_s, u"CUST_ID"_s, QString());
+    pickCode(int(PickerKind::CustList), u"CUST_ID"_s, QString());
 }
 
 void TF_koji_sub::A_JYUTYU_KUBUN_LISTExecute()
 {
-    pickCode(int(PickerKind::JyutyuKubunList), u"JYUTYU_KUBUN_CD"_s, u"JYUTYU_KUBUN_ID"_s, QString());
+    pickCode(int(PickerKind::JyutyuKubunList), u"JYUTYU_KUBUN_ID"_s, QString());
 }
 
 void TF_koji_sub::A_EIGYO_LISTExecute()
 {
-    pickCode(int(PickerKind::GyosyaList), u"GYOSYA_CD"_s, u"EIGYO_ID"_s, u"社員"_s);
+    pickCode(int(PickerKind::GyosyaList), u"EIGYO_ID"_s, u"社員"_s);
 }
 
 void TF_koji_sub::A_TANTO_LISTExecute()
 {
-    pickCode(int(PickerKind::GyosyaList), u"GYOSYA_CD"_s, u"TANTO_ID"_s, u"社員"_s);
+    pickCode(int(PickerKind::GyosyaList), u"TANTO_ID"_s, u"社員"_s);
 }
 
 void TF_koji_sub::A_GIJYUTSUSYA_LISTExecute()
 {
-    pickCode(int(PickerKind::GyosyaList), u"GYOSYA_CD"_s, u"GIJYUTSUSYA_ID"_s, u"社員"_s);
+    pickCode(int(PickerKind::GyosyaList), u"GIJYUTSUSYA_ID"_s, u"社員"_s);
 }
 
 void TF_koji_sub::pickDate(const QString& field, const QString& caption)

@@ -272,7 +272,7 @@ void TF_kosyu_sub::A_DELETEExecute()
 
 void TF_kosyu_sub::A_GYOSYA_LISTExecute()
 {
-    const QString id = ConditionDialog::pickCode(PickerKind::GyosyaList, Budget->navigation().pickStart(u"GYOSYA_ID"_s).toUpper(),
+    const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, Budget->navigation().pickStart(u"GYOSYA_ID"_s).toUpper(),
                                                  u"GYOSYA_ID"_s, {.mode = u"発注先"_s});
     Budget->navigation().setPicked(u"GYOSYA_ID"_s, id);
 }
@@ -280,20 +280,13 @@ void TF_kosyu_sub::A_GYOSYA_LISTExecute()
 void TF_kosyu_sub::A_UKEOI_LISTExecute()
 {
     ClientDataSet& ds = dataSet();
-    const QString code = ds.fieldByName(u"K_ID"_s).text();
-    auto picker = PickerRegistry::instance().create(PickerKind::UkeoiList);
-    picker->setKojiId(kojiId());
-    picker->open(QString());
-    ClientDataSet& list = *DM_db_list->CDS_UKEOI_LIST;
-    if (!code.isEmpty() && !list.locate(u"K_CD;KOJI_ID"_s, {code, kojiId()})) {
-        picker->setSearchText(code);
-        picker->open(code);
-    }
-    if (!picker->exec())
+    const std::unique_ptr<Picker> picker =
+        PickerRegistry::instance().pick(PickerKind::UkeoiList, ds.fieldByName(u"K_ID"_s).text(), {.kojiId = kojiId()});
+    if (!picker)
         return;
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(u"K_ID"_s).setValue(list.fieldByName(u"K_ID"_s).value());
+    ds.fieldByName(u"K_ID"_s).setValue(picker->chosenValue(u"K_ID"_s));
     DBE_K_ID->reload();
     DBE_K_NAME->reload();
     markDirty();
@@ -303,13 +296,13 @@ void TF_kosyu_sub::A_UKEOI_LISTExecute()
 
 void TF_kosyu_sub::A_KOSYU_NAME_LISTExecute()
 {
-    const std::optional<QString> name = ProjectScreens::pickKosyuName(this);
-    if (!name)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::KosyuNameList, QString());
+    if (!picker)
         return;
     ClientDataSet& ds = dataSet();
     if (ds.state() == ClientDataSet::State::Browse)
         ds.edit();
-    ds.fieldByName(u"KOSYU_NAME"_s).setValue(*name);
+    ds.fieldByName(u"KOSYU_NAME"_s).setValue(picker->chosenId());
     DBE_KOSYU_NAME->reload();
     markDirty();
     DBE_KOSYU_NAME->setCursorPosition(int(DBE_KOSYU_NAME->text().size()));

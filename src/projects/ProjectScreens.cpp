@@ -8,8 +8,6 @@
 #include "Fkoji_sub.h"
 #include "Fkosyu_list.h"
 
-#include <masters/Fkosyu_name_list.h>
-
 #include <controls/MasterCommands.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
@@ -33,7 +31,6 @@ public:
     void setKojiId(const QString& kojiId) override { static_cast<TF_kosyu_list&>(dialog()).KOJI_ID = kojiId; }
 };
 
-Opener<std::optional<QString>(QWidget*)> namePicker{u"ProjectScreens::kosyuNamePicker"_s};
 Opener<std::optional<QString>(QWidget*, const QString&)> folderChooser{u"ProjectScreens::folderChooser"_s};
 Opener<void(QWidget*, const QString&)> mergeScreen{u"ProjectScreens::mergeScreen"_s, [](QWidget* parent, const QString&) {
                                                        Msg::info(u"「工事合併」の画面は準備中です。"_s, parent);
@@ -55,6 +52,8 @@ public:
         d.CUST_ID = scope.custId;
         if (scope.inProgress)
             startInProgress(d.CB_KANSEI);
+        else if (scope.completed)
+            d.CB_KANSEI->setCurrentText(u"完成"_s);  // its completion dates switched on with it
     }
     QString chosenId() const override { return static_cast<TF_koji_list&>(dialog()).SEL_KOJI_ID; }
 };
@@ -92,30 +91,19 @@ void registerProjectPickers(PickerRegistry& registry)
     registry.add(PickerKind::KojiList, [] { return std::make_unique<KojiPicker>(); }, [] { return F_koji_list != nullptr; });
     ScreenContext::setProjectEdit(&editProject, [] { return F_koji_sub != nullptr; });
     ProjectScreens::setFolderChooser(&TF_folder_change::choose);
-    // The work-type dialog's name field copies a name of the masters' work-type-name list.
-    ProjectScreens::setKosyuNamePicker([](QWidget* parent) -> std::optional<QString> {
-        TF_kosyu_name_list list(parent);
-        list.exec();
-        if (!list.SEL_FLG)
-            return std::nullopt;
-        return list.SEL_KEY;
-    });
     // The list's merge and track-record commands, and the merge dialog's own project picker.
     ProjectScreens::setMergeScreen([](QWidget* parent, const QString& kojiId) { TF_koji_gappei::runMerge(parent, kojiId); });
     ProjectScreens::setTrackRecord([](QWidget* parent, const QString& where, const QVariantList& values) {
         TF_keirekisyo::run(parent, {where, values});
     });
     TF_koji_gappei::setProjectPicker(
-        [](QWidget* parent, const TF_koji_gappei::PickRequest& request) -> std::optional<TF_koji_gappei::PickedProject> {
-            TF_koji_list list(parent);
-            list.CUST_ID = request.custId;
-            if (const int i = list.CB_KANSEI->findText(request.progress); i >= 0)
-                list.CB_KANSEI->setCurrentIndex(i);
-            list.KOJI_LIST_OPEN({});
-            list.exec();
-            if (!list.SEL_FLG || list.SEL_KOJI_ID.isEmpty())
+        [](QWidget*, const TF_koji_gappei::PickRequest& request) -> std::optional<TF_koji_gappei::PickedProject> {
+            const PickerScope scope{.custId = request.custId, .inProgress = request.progress == u"未成"_s,
+                                    .completed = request.progress == u"完成"_s};
+            const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::KojiList, QString(), scope);
+            if (!picker || picker->chosenId().isEmpty())
                 return std::nullopt;
-            return TF_koji_gappei::PickedProject{list.SEL_KOJI_ID, list.SEL_CUST_ID};
+            return TF_koji_gappei::PickedProject{picker->chosenId(), picker->chosenValue(u"CUST_ID"_s).toString()};
         });
     registry.add(PickerKind::KosyuList, [] { return std::make_unique<KosyuPicker>(); },
                  [] { return F_kosyu_list != nullptr; });
@@ -183,16 +171,6 @@ void setTrackRecord(TrackRecord screen)
 void openTrackRecord(QWidget* parent, const QString& where, const QVariantList& values)
 {
     trackRecord(parent, where, values);
-}
-
-void setKosyuNamePicker(NamePicker picker)
-{
-    namePicker.install(std::move(picker));
-}
-
-std::optional<QString> pickKosyuName(QWidget* parent)
-{
-    return namePicker(parent);
 }
 
 void setFolderChooser(FolderChooser chooser)

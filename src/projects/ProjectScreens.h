@@ -36,11 +36,6 @@ void declareProjectCommands(MasterCommands& commands);
 QString reserveProjectId();
 const QString& reserveProjectFailure();
 
-// The work-type-name picker: the picked name, nothing when none was picked or none is installed.
-using NamePicker = std::function<std::optional<QString>(QWidget* parent)>;
-void setKosyuNamePicker(NamePicker picker);
-std::optional<QString> pickKosyuName(QWidget* parent);
-
 // The project merge, opened from the project list with its current project (empty without rows).
 // Unset: the notice that the screen is not built yet.
 using MergeScreen = std::function<void(QWidget* parent, const QString& kojiId)>;
@@ -87,7 +82,7 @@ const SalesSlips& salesSlips();
 // "…はまだ利用できません。": the placeholder's information while the sales screens are missing.
 void notAvailable(QWidget* parent);
 
-// Each of the above is an entry of Openers (data/Openers.h), "ProjectScreens::kosyuNamePicker" …;
+// Each of the above is an entry of Openers (data/Openers.h), "ProjectScreens::folderChooser" …;
 // registerProjectPickers installs all but the sales slips, which come with the sales screens.
 
 }  // namespace ProjectScreens

@@ -154,7 +154,7 @@ void TF_denpyo::A_INSERTExecute()
     // Presets only from conditions the list was made with, and a vendor only when it is the one shown.
     const bool shown = printAllowed();
     if (shown && c->rowCheck(SlipSearch::ListVendor)->isChecked() && !c->GYOSYA_ID().isEmpty() &&
-        c->rowRelation(SlipSearch::ListVendor)->currentText() == u"である"_s)
+        c->condition(SlipSearch::ListVendor).relation == Relation::Is)
         r.presetCode = c->rowCode(SlipSearch::ListVendor)->text().trimmed();
     DM_db_shiire->SetGYOSYA_ID(r.presetCode.isEmpty() ? QString() : c->GYOSYA_ID());
     if (shown && c->rowCheck(SlipSearch::ListMonth)->isChecked())

@@ -25,7 +25,7 @@ LineConditionDialog::Declaration conditions()
                      R::remark(Remark, 40, LineLookup::remarkPhrases(), Item),
                      R::number(Quantity, u"数量"_s, 20), R::text(Unit, u"単位"_s, 40, LineLookup::units()),
                      R::number(UnitPrice, u"単価"_s, 20), R::number(Amount, u"金額"_s, 20),
-                     R::number(Tax, u"消費税"_s, 20), R::number(TaxRate, u"消費税率"_s, 10, -1, {u"である"_s, u"でない"_s}),
+                     R::number(Tax, u"消費税"_s, 20), R::number(TaxRate, u"消費税率"_s, 10, -1, ConditionDialog::isOrNot()),
                      R::number(AmountWithTax, u"税込金額"_s, 20),
                      R::code(Customer, u"顧客名"_s, LineLookup::customer()),
                      R::code(Project, u"工事名"_s, LineLookup::project()),

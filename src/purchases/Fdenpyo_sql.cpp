@@ -78,7 +78,7 @@ Conditions TF_denpyo_sql::conditions() const
     Conditions c;
     Condition vendor;
     vendor.on = rowCheck(ListVendor)->isChecked();
-    vendor.relation = rowRelation(ListVendor)->currentText();
+    vendor.relation = condition(ListVendor).relation;
     vendor.id = GYOSYA_ID();
     c.insert(ListVendor, vendor);
     Condition month;

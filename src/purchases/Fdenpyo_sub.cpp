@@ -36,7 +36,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -580,21 +579,10 @@ void TF_denpyo_sub::showInEditor(const QString& field)
 
 namespace {
 
-// The shared protocol of the line pickers: the list for the text (filtered when the text is not
-// simply a code of the list), shown modally; the picker, or nothing when nothing was picked.
-std::unique_ptr<Picker> runPicker(PickerKind kind, const QString& text, const PickerScope& scope = {})
+// The line pickers open on the rows containing the text (all rows when it is empty).
+std::unique_ptr<Picker> pickFor(PickerKind kind, const QString& text, const PickerScope& scope = {})
 {
-    if (!PickerRegistry::instance().has(kind))
-        return nullptr;
-    std::optional<Screen::BusyCursor> busy(std::in_place);
-    auto picker = PickerRegistry::instance().create(kind, scope, text);
-    picker->open(text);
-    if (!text.isEmpty())
-        picker->setSearchText(text);
-    busy.reset();
-    if (!picker->exec())
-        return nullptr;
-    return picker;
+    return PickerRegistry::instance().pick(kind, text, scope.narrowed());
 }
 
 }  // namespace
@@ -604,7 +592,7 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
     if (lineGrid()->rows().isSubtotal())
         return;
     // A purchase books no labour: the list opens in the slip's mode.
-    if (auto p = runPicker(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper(), {.mode = u"仕入伝票"_s}))
+    if (auto p = pickFor(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper(), {.mode = u"仕入伝票"_s}))
         lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
@@ -613,7 +601,7 @@ void TF_denpyo_sub::A_KOJI_LISTExecute()
     if (lineGrid()->rows().isSubtotal())
         return;
     const QString text = lineGrid()->navigation().pickStart(u"KOJI_CD"_s).toUpper();
-    if (auto p = runPicker(PickerKind::KojiList, text, PickerScope::slipProjects()))
+    if (auto p = pickFor(PickerKind::KojiList, text, PickerScope::slipProjects()))
         lineGrid()->navigation().setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 
@@ -622,7 +610,7 @@ void TF_denpyo_sub::A_KOSYU_LISTExecute()
     if (lineGrid()->rows().isSubtotal())
         return;
     const QString koji = lines().fieldByName(u"KOJI_ID"_s).asString();
-    if (auto p = runPicker(PickerKind::KosyuList, lineGrid()->navigation().pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
+    if (auto p = pickFor(PickerKind::KosyuList, lineGrid()->navigation().pickStart(u"KOSYU_CD"_s).toUpper(), {.kojiId = koji}))
         lineGrid()->navigation().setPicked(u"KOSYU_ID"_s, p->chosenId());
 }
 
@@ -630,7 +618,7 @@ void TF_denpyo_sub::A_NOHINSAKI_LISTExecute()
 {
     if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::NohinsakiList, lineGrid()->navigation().pickStart(u"NOHINSAKI_CD"_s).toUpper()))
+    if (auto p = pickFor(PickerKind::NohinsakiList, lineGrid()->navigation().pickStart(u"NOHINSAKI_CD"_s).toUpper()))
         lineGrid()->navigation().setPicked(u"NOHINSAKI_ID"_s, p->chosenId());
 }
 
@@ -638,7 +626,7 @@ void TF_denpyo_sub::A_ZAISHITSU_LISTExecute()
 {
     if (lineGrid()->rows().isSubtotal())
         return;
-    if (auto p = runPicker(PickerKind::ZaishitsuList, lineGrid()->navigation().pickStart(u"ZAI_CD"_s).toUpper()))
+    if (auto p = pickFor(PickerKind::ZaishitsuList, lineGrid()->navigation().pickStart(u"ZAI_CD"_s).toUpper()))
         lineGrid()->navigation().setPicked(u"ZAI_ID"_s, p->chosenId());
 }
 
@@ -649,7 +637,7 @@ void TF_denpyo_sub::A_HINMEI_LISTExecute()
     // A materials line offers the parts of its line item.
     const ClientDataSet& ds = lines();
     const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
-    if (auto p = runPicker(PickerKind::HinmeiList1, lineGrid()->navigation().pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
+    if (auto p = pickFor(PickerKind::HinmeiList1, lineGrid()->navigation().pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
         lineGrid()->navigation().setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
@@ -657,7 +645,7 @@ void TF_denpyo_sub::A_TANI_LISTExecute()
 {
     if (lineGrid()->rows().isSubtotal())
         return;
-    lineGrid()->navigation().setPicked(u"TANI"_s, PurchaseLookup::pickUnit(this));
+    lineGrid()->navigation().setPicked(u"TANI"_s, PurchaseLookup::pickUnit());
 }
 
 void TF_denpyo_sub::A_BIKOU_LISTExecute()
@@ -670,7 +658,7 @@ void TF_denpyo_sub::A_BIKOU_LISTExecute()
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
 {
     const QString code = VNE_GYOSYA_ID->text();
-    if (auto p = runPicker(PickerKind::GyosyaList, code, {.mode = u"仕入"_s})) {
+    if (auto p = pickFor(PickerKind::GyosyaList, code, {.mode = u"仕入"_s})) {
         const QVariant picked = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {p->chosenId()}, u"GYOSYA_CD"_s);
         VNE_GYOSYA_ID->setText(picked.toString());
         VNE_GYOSYA_ID->setCursorPosition(int(VNE_GYOSYA_ID->text().size()));

@@ -233,14 +233,11 @@ trend::Conditions TF_shiire_suii_sql::conditions() const
     c.ms = E_M_S->value();
     c.ye = E_Y_E->value();
     c.me = E_M_E->value();
-    c.kubunOn = CheckBox1->isChecked();
-    c.kubunNot = CB1->currentIndex() == 1;
-    c.kubun = CB_KUBUN->currentText();
-    c.syozokuOn = CheckBox3->isChecked();
-    c.syozokuNot = CB3->currentIndex() == 1;
-    c.syozokuCd = E_SYOZOKU_CD->text().trimmed().toUpper();
-    c.syozokuId = PurchaseLookup::value(DM_db_lookup ? DM_db_lookup->CDS_T_G_SYOZOKU : nullptr, u"SYOZOKU_CD"_s,
-                                        {c.syozokuCd}, u"SYOZOKU_ID"_s);
+    c.kubun = condition(1);
+    c.syozoku = condition(3);
+    c.syozoku.text = c.syozoku.text.toUpper();
+    c.syozoku.id = PurchaseLookup::value(DM_db_lookup ? DM_db_lookup->CDS_T_G_SYOZOKU : nullptr, u"SYOZOKU_CD"_s,
+                                         {c.syozoku.text}, u"SYOZOKU_ID"_s);
     c.hideEmpty = CB_ZAN->isChecked();
     return c;
 }

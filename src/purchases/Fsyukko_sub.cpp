@@ -300,22 +300,16 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
     ClientDataSet& ds = lines();
     const QString codeField = field == u"KOJI_ID" ? u"KOJI_CD"_s : field == u"KOSYU_ID" ? u"KOSYU_CD"_s : u"NOHINSAKI_CD"_s;
     const QString code = lineGrid()->navigation().pickStart(codeField).toUpper();
-    QString chosen;
-    {
-        Screen::BusyCursor busy;
-        PickerScope scope;
-        if (PickerKind(kind) == PickerKind::KojiList)
-            scope = PickerScope::slipProjects();
-        if (PickerKind(kind) == PickerKind::KosyuList)
-            scope.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-        const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(PickerKind(kind), scope, code);
-        picker->open(code);
-        picker->setSearchText(code);
-        if (!picker->exec())
-            return;
-        chosen = picker->chosenId();
-    }
-    lineGrid()->navigation().setPicked(field, chosen);
+    PickerScope scope;
+    if (PickerKind(kind) == PickerKind::KojiList)
+        scope = PickerScope::slipProjects();
+    if (PickerKind(kind) == PickerKind::KosyuList)
+        scope.kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
+    // Opened on the rows containing the code, as a typed code opens it.
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind(kind), code, scope.narrowed());
+    if (!picker)
+        return;
+    lineGrid()->navigation().setPicked(field, picker->chosenId());
 }
 
 void TF_syukko_sub::A_DATASET_OPENExecute()

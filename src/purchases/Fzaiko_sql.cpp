@@ -22,16 +22,11 @@ using PurchaseReports::dateOf;
 
 namespace {
 
-// The picker of kind opened on the list of code (not positioned at it, as ConditionDialog::pickCode
-// does); the chosen row's code column, empty when none was chosen.
+// The picker of kind opened on the rows containing code (not positioned at it, as the condition
+// rows' pickers are); the chosen row's code column, empty when none was chosen.
 QString pickListed(PickerKind kind, const QString& code, const QString& codeColumn)
 {
-    const std::unique_ptr<Picker> picker = PickerRegistry::instance().create(kind);
-    picker->open(code.toUpper());
-    picker->setSearchText(code.toUpper());
-    if (!picker->exec())
-        return {};
-    return picker->chosenValue(codeColumn).toString();
+    return PickerRegistry::instance().pickValue(kind, code.toUpper(), codeColumn, PickerScope().narrowed());
 }
 
 }  // namespace

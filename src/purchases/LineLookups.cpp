@@ -91,7 +91,7 @@ LineCode workType()
 
 LineConditionDialog::Row account(int n, int preset)
 {
-    return LineConditionDialog::choice(n, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, {u"である"_s, u"でない"_s},
+    return LineConditionDialog::choice(n, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s}, ConditionDialog::isOrNot(),
                                        [](const QString& name) {
                                            return PurchaseLookup::value(DM_db_lookup ? DM_db_lookup->CDS_T_KAMOKU : nullptr, u"KAMOKU_NAME"_s,
                                                                         {name}, u"KAMOKU_ID"_s);
@@ -108,8 +108,8 @@ LineFieldPopUp remarkPhrases()
 
 LineFieldPopUp units()
 {
-    return [](QWidget* dialog, QLineEdit* field, std::function<QString()>) {
-        PurchaseLookup::popUpOnF4(field, [dialog] { return PurchaseLookup::pickUnit(dialog); });
+    return [](QWidget*, QLineEdit* field, std::function<QString()>) {
+        PurchaseLookup::popUpOnF4(field, [] { return PurchaseLookup::pickUnit(); });
     };
 }
 

@@ -20,7 +20,6 @@
 #include <data/DMdb_shiire.h>
 #include <dataset/ClientDataSet.h>
 #include <masters/Fbikou_list.h>
-#include <masters/Ftani_list.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -156,7 +155,7 @@ QString vendorName(const QString& code)
 
 QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode, const QString& kojiId)
 {
-    return ConditionDialog::pickCode(kind, typed.trimmed().toUpper(), codeColumn, {.mode = mode, .kojiId = kojiId});
+    return PickerRegistry::instance().pickValue(kind, typed.trimmed().toUpper(), codeColumn, {.mode = mode, .kojiId = kojiId});
 }
 
 QString pickRemark(const QString& saimokuId)
@@ -165,11 +164,10 @@ QString pickRemark(const QString& saimokuId)
     return picker ? picker->chosenId() : QString();
 }
 
-QString pickUnit(QWidget* parent)
+QString pickUnit()
 {
-    TF_tani_list picker(parent);
-    picker.exec();
-    return picker.SEL_FLG ? picker.SEL_TANI : QString();
+    const auto picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString());
+    return picker ? picker->chosenId() : QString();
 }
 
 namespace {

@@ -39,7 +39,7 @@ QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, c
 // The remark-phrase list (restricted to a line item when one is given) and the unit list: the picked
 // phrase or unit, empty when nothing was picked.
 QString pickRemark(const QString& saimokuId);
-QString pickUnit(QWidget* parent);
+QString pickUnit();
 // F4 on field runs pick (the field's own pop-up, ahead of the dialog's F4) and writes its answer
 // into the field, caret at the end.
 void popUpOnF4(QLineEdit* field, std::function<QString()> pick);

@@ -426,10 +426,8 @@ periodrun::ProjectConditions TF_period_sql::projectConditions() const
 {
     auto one = [this](int n) {
         if (!rowCheck(n))
-            return periodrun::Condition{.relation = periodrun::Is};
-        periodrun::Condition c = condition(n);
-        c.name = rowName(n)->text();
-        return c;
+            return periodrun::Condition{};
+        return condition(n);
     };
     periodrun::ProjectConditions p;
     p.orderKind = one(OrderKind);
@@ -513,7 +511,7 @@ void TF_period_sql::setKansei(const periodrun::KanseiConditions& c)
         if (!rowCheck(n))
             continue;
         rowCode(n)->setText(cond->text);
-        const int at = rowRelation(n)->findText(cond->relation);
+        const int at = rowRelation(n)->findData(int(cond->relation));
         rowRelation(n)->setCurrentIndex(at < 0 ? 0 : at);
         if (cond->on)
             JOKEN_ON_SUB(n);

@@ -1,5 +1,6 @@
 #include "ContractScreens.h"
 
+#include "Fminyukin_list.h"
 #include "Fnyukin_kubun_list.h"
 #include "Fukeoi_list.h"
 #include "Fukeoi_sub.h"
@@ -30,6 +31,17 @@ public:
     QString chosenId() const override { return static_cast<TF_ukeoi_list&>(dialog()).SEL_K_ID; }
 };
 
+// The balance list of the scope's customer at the day its mode names.
+class BalancePicker : public PickerDialogAdapter {
+public:
+    BalancePicker() : PickerDialogAdapter(std::make_unique<TF_minyukin_list>()) {}
+    void setScope(const PickerScope& scope) override
+    {
+        static_cast<TF_minyukin_list&>(dialog()).setReference(scope.custId, TF_minyukin_list::customerLabel(scope.custId),
+                                                               QDate::fromString(scope.mode, QStringLiteral("yyyy/MM/dd")));
+    }
+};
+
 }  // namespace
 
 void registerContractScreens(PickerRegistry& registry)
@@ -42,6 +54,8 @@ void registerContractScreens(PickerRegistry& registry)
         },
         [] { return F_ukeoi_sub != nullptr; });
     registry.add(PickerKind::UkeoiList, [] { return std::make_unique<UkeoiPicker>(); }, [] { return F_ukeoi_list != nullptr; });
+    registry.add(PickerKind::MinyukinList, [] { return std::make_unique<BalancePicker>(); },
+                 [] { return F_minyukin_list != nullptr; });
     registry.add(PickerKind::NyukinKubunList,
                  [] { return std::make_unique<PickerDialogAdapter>(std::make_unique<TF_nyukin_kubun_list>()); },
                  [] { return F_nyukin_kubun_list != nullptr; });

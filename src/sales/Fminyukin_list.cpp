@@ -1,5 +1,6 @@
 #include "Fminyukin_list.h"
 
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
 #include <data/CustomerBalances.h>
@@ -174,17 +175,11 @@ QString TF_minyukin_list::customerLabel(const QString& custId)
     return code + u"　"_s + name;
 }
 
-std::optional<TF_minyukin_list::Choice> TF_minyukin_list::pick(QWidget* parent, const QString& custId, const QDate& date)
+std::optional<TF_minyukin_list::Choice> TF_minyukin_list::pick(const QString& custId, const QDate& date)
 {
-    std::unique_ptr<TF_minyukin_list> list;
-    {
-        Screen::BusyCursor busy;
-        list = std::make_unique<TF_minyukin_list>(parent);
-        list->setReference(custId, customerLabel(custId), date);
-        list->DATASET_OPEN();
-    }
-    list->exec();
-    if (!list->SEL_FLG)
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
+        PickerKind::MinyukinList, QString(), {.mode = date.toString(u"yyyy/MM/dd"_s), .custId = custId});
+    if (!picker)
         return std::nullopt;
-    return Choice{list->SEL_KOJI_ID, list->SEL_K_ID};
+    return Choice{picker->chosenValue(u"KOJI_ID"_s).toString(), picker->chosenValue(u"K_ID"_s).toString()};
 }

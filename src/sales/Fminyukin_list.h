@@ -35,14 +35,14 @@ public:
     void LIST_OPEN(const QString& text) override;
     QDate referenceDate() const;
 
-    // The caller's way: the list for the customer at the date shown modally; the chosen project and
-    // contract, or nothing when the user closed it without a choice. The customer's label is read from
-    // the lookup of customers.
+    // The caller's way, through the registry's MinyukinList: the list for the customer at the date
+    // shown modally; the chosen project and contract, or nothing when the user closed it without a
+    // choice. The customer's label is read from the lookup of customers.
     struct Choice {
         QString kojiId;
         QString kId;
     };
-    static std::optional<Choice> pick(QWidget* parent, const QString& custId, const QDate& date);
+    static std::optional<Choice> pick(const QString& custId, const QDate& date);
     // The customer's code, a full-width space and short name, as the header shows it.
     static QString customerLabel(const QString& custId);
 

@@ -1,5 +1,6 @@
 #include "Fmisyu_sql.h"
 
+#include <controls/PickerRegistry.h>
 #include <controls/ShellServices.h>
 #include <data/DMdb_lookup.h>
 #include <dataset/ClientDataSet.h>
@@ -36,7 +37,7 @@ TF_misyu_sql::TF_misyu_sql(QWidget* parent)
     E_DATE->setText(kimatsu.toString(u"yyyy/MM/dd"_s));
 
     row(1, u"受注区分"_s, [](const QString& code) { return kindValue(code, u"JYUTYU_KUBUN"_s); },
-        [this] { return pickCode(PickerKind::JyutyuKubunList, JYUTYU_KUBUN_CD(), u"JYUTYU_KUBUN_CD"_s); }, {});
+        [this] { return PickerRegistry::instance().pickValue(PickerKind::JyutyuKubunList, JYUTYU_KUBUN_CD(), u"JYUTYU_KUBUN_CD"_s); }, {});
     fixedRow(1);
     E_JYUTYU_KUBUN_CD = rowCode(1);
     E_JYUTYU_KUBUN_CD->setObjectName(u"E_JYUTYU_KUBUN_CD"_s);

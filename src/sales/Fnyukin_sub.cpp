@@ -363,7 +363,7 @@ void TF_nyukin_sub::A_CUST_LISTExecute()
 {
     DBE_CUST_ID->updateRecord();
     const QString code = header().fieldByName(u"CUST_ID"_s).displayText();
-    const QString id = ConditionDialog::pickCode(PickerKind::CustList, code.trimmed().toUpper(), u"CUST_ID"_s);
+    const QString id = PickerRegistry::instance().pickValue(PickerKind::CustList, code.trimmed().toUpper(), u"CUST_ID"_s);
     if (id.isEmpty())
         return;
     storePicked(DBE_CUST_ID, u"CUST_ID"_s, id, {DBE_CUST_NAME_S});
@@ -384,7 +384,7 @@ void TF_nyukin_sub::A_NYUKIN_DATEExecute()
 void TF_nyukin_sub::A_NYUKIN_KUBUN_LISTExecute()
 {
     // The kinds' own list, where kinds are added and renamed too: its choice is the line's kind.
-    const QString id = ConditionDialog::pickCode(PickerKind::NyukinKubunList, QString(), u"N_KUBUN_ID"_s);
+    const QString id = PickerRegistry::instance().pickValue(PickerKind::NyukinKubunList, QString(), u"N_KUBUN_ID"_s);
     // A kind added or renamed there is offered in the column's list too.
     QList<GridColumn> columns = DBGrid1->columns();
     const QStringList names = kindNames();
@@ -564,7 +564,7 @@ void TF_nyukin_sub::A_ZANDAKA_LISTExecute()
         Msg::warn(u"顧客名を指定してください。"_s, nullptr, this);
         return;
     }
-    const auto choice = TF_minyukin_list::pick(this, cust, day);
+    const auto choice = TF_minyukin_list::pick(cust, day);
     repaint();
     if (choice)
         addContract(choice->kojiId, choice->kId);

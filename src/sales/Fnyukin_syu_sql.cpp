@@ -33,7 +33,7 @@ TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
         e->setToolTip(u"抽出する期間を入力します。"_s);
     presetRange(SyuDue);
     // The remark as typed: no trimming, "%" and "_" literal.
-    textRow(SyuBikou, u"備考"_s, 10, imOpen, false, {u"を含む"_s, u"である"_s, u"でない"_s});
+    textRow(SyuBikou, u"備考"_s, 10, imOpen, false, containsIsOrNot());
     rowCode(SyuBikou)->setObjectName(u"E_BIKOU"_s);
     rowCode(SyuBikou)->setToolTip(u"備考を入力します。"_s);
     for (const int n : {SyuNo, SyuCust, SyuKubun, SyuDate, SyuBikou, SyuDue}) {

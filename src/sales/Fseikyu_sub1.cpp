@@ -516,7 +516,7 @@ void TF_seikyu_sub1::A_ZANDAKA_LISTExecute()
         Msg::warn(u"顧客名を指定してください。"_s, DBE_CUST_ID, this);
         return;
     }
-    const auto picked = TF_minyukin_list::pick(this, text("CUST_ID"), header().fieldByName(u"SEIKYU_DATE"_s).asDate());
+    const auto picked = TF_minyukin_list::pick(text("CUST_ID"), header().fieldByName(u"SEIKYU_DATE"_s).asDate());
     update();
     if (!picked)
         return;

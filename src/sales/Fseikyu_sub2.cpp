@@ -14,8 +14,7 @@
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_uriage.h>
 #include <dataset/ApplyResult.h>
-#include <masters/Fs_hinmei_list.h>
-#include <masters/Ftani_list.h>
+#include <controls/PickerRegistry.h>
 #include <platform/Colors.h>
 #include <platform/Money.h>
 
@@ -495,30 +494,28 @@ void TF_seikyu_sub2::pickMeisaiDate()
 
 void TF_seikyu_sub2::pickHinmei()
 {
-    const QString text = lineGrid()->navigation().pickStart(u"HINMEI"_s);
-    TF_s_hinmei_list list(this);
-    list.E_ID->setText(text);
-    list.S_HINMEI_LIST_OPEN(text);
-    list.exec();
-    if (!list.SEL_FLG)
+    // The names beginning with the line's name.
+    const auto picker = PickerRegistry::instance().pick(PickerKind::SHinmeiList, lineGrid()->navigation().pickStart(u"HINMEI"_s), PickerScope().narrowed());
+    if (!picker)
         return;
+    const QString name = picker->chosenValue(u"HINMEI"_s).toString();
+    const QString unit = picker->chosenValue(u"TANI"_s).toString();
     lineGrid()->dropEditor();
     if (lines().state() == ClientDataSet::State::Browse)
         lines().edit();
-    lines().fieldByName(u"HINMEI"_s).setValue(list.SEL_HINMEI);
-    lines().fieldByName(u"TANI"_s).setValue(list.SEL_TANI.isEmpty() ? QVariant() : QVariant(list.SEL_TANI));
+    lines().fieldByName(u"HINMEI"_s).setValue(name);
+    lines().fieldByName(u"TANI"_s).setValue(unit.isEmpty() ? QVariant() : QVariant(unit));
 }
 
 void TF_seikyu_sub2::pickTani()
 {
-    TF_tani_list list(this);
-    list.exec();
-    if (!list.SEL_FLG)
+    const auto picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString());
+    if (!picker)
         return;
     lineGrid()->dropEditor();
     if (lines().state() == ClientDataSet::State::Browse)
         lines().edit();
-    lines().fieldByName(u"TANI"_s).setValue(list.SEL_TANI);
+    lines().fieldByName(u"TANI"_s).setValue(picker->chosenId());
     lineGrid()->navigation().moveToNextColumn();
 }
 

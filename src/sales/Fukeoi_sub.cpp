@@ -2,14 +2,13 @@
 
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
 #include <data/DMdb_m.h>
 #include <data/MasterTable.h>
 #include <data/ProjectRecords.h>
 #include <dataset/ClientDataSet.h>
-#include <masters/Fk_kubun_list.h>
-#include <masters/Fk_name_list.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -167,31 +166,19 @@ void TF_ukeoi_sub::A_K_DATEExecute()
 
 void TF_ukeoi_sub::A_K_NAME_LISTExecute()
 {
-    std::unique_ptr<TF_k_name_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_k_name_list>(this);
-    }
-    picker->exec();
-    if (picker->SEL_FLG)
-        storePicked(DBE_K_NAME, u"K_NAME"_s, picker->SEL_KEY);
+    if (const auto picker = PickerRegistry::instance().pick(PickerKind::KNameList, QString()))
+        storePicked(DBE_K_NAME, u"K_NAME"_s, picker->chosenId());
 }
 
 void TF_ukeoi_sub::A_K_KUBUN_LISTExecute()
 {
     const QString code = dataSet().fieldByName(u"K_KUBUN_CD"_s).asString();
-    std::unique_ptr<TF_k_kubun_list> picker;
-    {
-        Screen::BusyCursor busy;
-        picker = std::make_unique<TF_k_kubun_list>(this);
-        picker->openAt(code);
-    }
-    picker->exec();
-    if (!picker->SEL_FLG)
+    const auto picker = PickerRegistry::instance().pick(PickerKind::KKubunList, code);
+    if (!picker)
         return;
     // The chosen kind replaces whatever code was typed, without resolving that code first.
     DBE_K_KUBUN_ID->reload();
-    storePicked(DBE_K_KUBUN_ID, u"K_KUBUN_ID"_s, picker->SEL_KEY, {DBE_K_KUBUN});
+    storePicked(DBE_K_KUBUN_ID, u"K_KUBUN_ID"_s, picker->chosenId(), {DBE_K_KUBUN});
 }
 
 TF_ukeoi_sub::Outcome TF_ukeoi_sub::open(QWidget* parent, const QString& kId, const QString& kCd, const QString& kojiId)

@@ -163,8 +163,8 @@ void installReceiptSlip()
     ReceiptSlip::isOpen().install([] { return F_nyukin_sub != nullptr; });
     // The balance list the invoice forms pick a project and contract from.
     SalesSlips::balanceList().install(
-        [](QWidget* parent, const SalesSlips::BalanceRequest& r) -> std::optional<SalesSlips::BalancePick> {
-            const auto chosen = TF_minyukin_list::pick(parent, r.custId, r.date);
+        [](QWidget*, const SalesSlips::BalanceRequest& r) -> std::optional<SalesSlips::BalancePick> {
+            const auto chosen = TF_minyukin_list::pick(r.custId, r.date);
             if (!chosen)
                 return std::nullopt;
             return SalesSlips::BalancePick{chosen->kojiId, chosen->kId};

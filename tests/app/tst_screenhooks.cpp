@@ -77,10 +77,10 @@ private slots:
         QVERIFY(ScreenContext::hasSlipOpener(ScreenContext::SlipKind::Payment));
         QVERIFY(!ScreenContext::slipReady(ScreenContext::SlipKind::Payment));
         ScreenContext::reset();
-        ProjectScreens::setKosyuNamePicker([](QWidget*) { return std::optional<QString>(); });
-        QVERIFY(!Openers::missing().contains(QStringLiteral("ProjectScreens::kosyuNamePicker")));
-        ProjectScreens::setKosyuNamePicker({});
-        QVERIFY(Openers::missing().contains(QStringLiteral("ProjectScreens::kosyuNamePicker")));
+        ProjectScreens::setFolderChooser([](QWidget*, const QString&) { return std::optional<QString>(); });
+        QVERIFY(!Openers::missing().contains(QStringLiteral("ProjectScreens::folderChooser")));
+        ProjectScreens::setFolderChooser({});
+        QVERIFY(Openers::missing().contains(QStringLiteral("ProjectScreens::folderChooser")));
     }
 
     // An opener called while nothing is installed says so where its screen would have opened.

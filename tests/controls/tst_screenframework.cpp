@@ -870,8 +870,8 @@ private slots:
         QVERIFY(c.COMMIT_FLG);
         const ConditionValues v = c.values();
         QVERIFY(v.rowOn(1));
-        QCOMPARE(v.rows.value(1).code, u"01"_s);
-        QCOMPARE(v.rows.value(1).relationText, u"である"_s);
+        QCOMPARE(v.rows.value(1).text, u"01"_s);
+        QCOMPARE(v.rows.value(1).relation, Relation::Is);
         QCOMPARE(v.from, QDate(2024, 2, 1));
         QCOMPARE(v.to, QDate(2024, 2, 29));
         QCOMPARE(v.fields.value(u"KINGAKU"_s).toDouble(), 1500.0);
@@ -1085,7 +1085,9 @@ private slots:
         const Condition got = c.condition(row);
         QVERIFY(got.on);
         QCOMPARE(got.negated(), negate);
-        QTEST(got.relation, "relation");
+        QFETCH(QString, relation);
+        if (!relation.isEmpty())  // a range has no relation
+            QCOMPARE(relationCaption(got.relation), relation);
         QTEST(got.text, "text");
         QTEST(got.id, "id");
         QTEST(got.from, "from");

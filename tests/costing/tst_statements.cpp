@@ -323,9 +323,9 @@ private slots:
             {"unfinished", P::Unfinished, {}, {}, {Common, P1, P3}},
             {"finished", P::Finished, {}, {}, {Common, P2}},
             {"no customer", P::All, {.on = true}, {}, {Common, P2, P3}},
-            {"some customer", P::All, {.on = true, .relation = Condition::isNot()}, {}, {Common, P1, P4}},
+            {"some customer", P::All, {.on = true, .relation = Relation::IsNot}, {}, {Common, P1, P4}},
             {"customer is", P::All, {.on = true, .id = u"0000000101"_s}, {}, {Common, P1, P4}},
-            {"order kind is not", P::All, {}, {.on = true, .relation = Condition::isNot(), .text = u"K1"_s, .id = u"0000000201"_s},
+            {"order kind is not", P::All, {}, {.on = true, .relation = Relation::IsNot, .text = u"K1"_s, .id = u"0000000201"_s},
              {Common, P3}},
             {"unknown order kind", P::All, {}, {.on = true, .text = u"K9"_s}, {Common}},
             {"no order kind", P::All, {}, {.on = true}, {Common, P2, P4}},
@@ -397,12 +397,12 @@ private slots:
         QCOMPARE(rows(none), (QList<QStringList>{{u"合　　　　計"_s, u"0"_s}}));
 
         DistributionConditions notPlace = base;
-        notPlace.deliveryPlace = {.on = true, .relation = Condition::isNot(), .id = N1};
+        notPlace.deliveryPlace = {.on = true, .relation = Relation::IsNot, .id = N1};
         // A's line at the place goes; B's lines without a place stay (V1's cancels to nothing).
         QCOMPARE(rows(notPlace), (QList<QStringList>{{u"業者V2"_s, u"200"_s, u"200"_s}, {u"合　　　　計"_s, u"200"_s, u"200"_s}}));
 
         DistributionConditions notItem = base;
-        notItem.lineItem = {.on = true, .relation = Condition::isNot(), .id = S1};
+        notItem.lineItem = {.on = true, .relation = Relation::IsNot, .id = S1};
         QCOMPARE(rows(notItem), (QList<QStringList>{{u"合　　　　計"_s, u"0"_s}}));
 
         // A code holding a quote finds nothing and breaks nothing.

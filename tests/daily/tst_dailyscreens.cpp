@@ -16,12 +16,15 @@
 #include <daily/Froumu_sagaku.h>
 #include <controls/KanaTabs.h>
 #include <controls/PickerRegistry.h>
+#include <masters/Fsaimoku_list.h>
+#include <masters/MasterScreens.h>
 #include <projects/Fkoji_list.h>
 #include <projects/ProjectScreens.h>
 #include <platform/Settings.h>
 #include <sql/Query.h>
 
 #include <QCheckBox>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -344,6 +347,41 @@ private slots:
         QCOMPARE(reserved, (QList<bool>{true, false, true}));
         QCOMPARE(chosen, m.world.otherProject);
         QVERIFY(inLines);
+    }
+
+    // F4 on a line's 摘要 opens the cost-item list on the worker's own accounts (an employee's: 労務費
+    // only, none of 外注費); the item chosen there is the line's.
+    void itemPickerOfALineOffersTheWorkersAccounts()
+    {
+        QVERIFY_DB(fixture::addItem(m.dm->SQLC_DB, u"R2"_s, u"残業"_s, u"430"_s));
+        registerMasterPickers();
+        const auto forget = qScopeGuard([] {
+            for (int k = 0; k <= int(PickerKind::NyukinKubunList); ++k)
+                PickerRegistry::instance().remove(PickerKind(k));
+        });
+        storeReport({8});
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        QStringList listed;
+        QString chosen;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            testutil::whenModal<TF_saimoku_list>([&](TF_saimoku_list* list) {
+                ClientDataSet& rows = list->list();
+                for (rows.first(); !rows.eof(); rows.next())
+                    listed << rows.fieldByName(u"SAIMOKU_CD"_s).asString();
+                QVERIFY(rows.locate(u"SAIMOKU_CD"_s, {u"R2"_s}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"SAIMOKU_CD"_s)));
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), p);
+            chosen = p->lines().fieldByName(u"SAIMOKU_CD"_s).asString();
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QCOMPARE(listed, (QStringList{u"R1"_s, u"R2"_s}));
+        QCOMPARE(chosen, u"R2"_s);
     }
 
     // Enter after 時間 passes 単価 when the setting says so, after 係数 goes to 工事名, and on a line

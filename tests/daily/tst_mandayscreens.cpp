@@ -3,12 +3,14 @@
 // distribution paints a coloured project's columns on line-item rows only.
 #include "../projects/ProjectTestUtil.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <daily/Fninku.h>
 #include <daily/Fninku_haibun.h>
 #include <daily/Fninku_suii.h>
+#include <projects/Fkoji_list.h>
 #include <data/DMdb_syukei.h>
 #include <sql/Query.h>
 
@@ -129,6 +131,54 @@ private slots:
         QCOMPARE(printer.requests[0].REPORT_NAME, u"人工表"_s);
         QCOMPARE(printer.requests[0].PARAM_2, u"【補助科目】"_s);
         QCOMPARE(printer.requests[0].PARAM_3, u"人工"_s);
+    }
+
+    // F4 on the dialog's project code opens the projects containing the code typed there (as the code
+    // alone would open them), not all of them; the project chosen there is the field's.
+    void projectListByF4ShowsTheMatchingCodesOnly()
+    {
+        int all = 0;
+        {
+            sql::Query q(env->dm->SQLC_DB, u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_ID > '0000000002'"_s);
+            q.open();
+            QVERIFY(q.next());
+            all = q.value(0).toInt();
+        }
+        auto* s = new TF_ninku;
+        QStringList unmatched;
+        int listed = 0;
+        QString chosen, name;
+        bool offered = false;
+        testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) {
+            offered = true;
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                ClientDataSet& rows = list->list();
+                listed = rows.recordCount();
+                for (rows.first(); !rows.eof(); rows.next()) {
+                    const QString line = rows.fieldByName(u"KOJI_CD"_s).asString() + u'|' + rows.fieldByName(u"KOJI_NAME_S"_s).asString() +
+                                         u'|' + rows.fieldByName(u"CUST_NAME_S"_s).asString() + u'|' +
+                                         rows.fieldByName(u"KOJI_NAME_KANA"_s).asString();
+                    if (!line.contains(code))
+                        unmatched << line;
+                }
+                QVERIFY(rows.locate(u"KOJI_CD"_s, {code}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            gesture::retype(d->E_KOJI_CD, code);
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), d);
+            chosen = d->E_KOJI_CD->text();
+            name = d->E_KOJI_NAME->text();
+            gesture::press(Qt::Key_Escape);
+        });
+        s->showInMdi();
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(listed > 0);
+        QVERIFY2(listed < all, qPrintable(u"%1 of %2 projects listed"_s.arg(listed).arg(all)));
+        QCOMPARE(unmatched, QStringList());
+        QCOMPARE(chosen, code);
+        QVERIFY(!name.isEmpty());
     }
 
     void ledgerPresetRunsWithoutTheDialog()

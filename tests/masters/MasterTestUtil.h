@@ -5,11 +5,13 @@
 #include <ModalDialogs.h>
 #include <TestDb.h>
 #include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
+#include <masters/MasterScreens.h>
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 #include <sql/Query.h>
@@ -60,11 +62,15 @@ public:
         lookup->setConnection(&dm->SQLC_DB);
         lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
         DM_db_list = lists.get();
+        // The screens reach the masters' pickers through the registry, as at the program's start-up.
+        registerMasterPickers(PickerRegistry::instance());
         return lookup->Master_Open();
     }
 
     ~Env()
     {
+        for (int k = 0; k <= int(PickerKind::NyukinKubunList); ++k)
+            PickerRegistry::instance().remove(PickerKind(k));
         Rights::setCommandLookup({});
         ScreenContext::reset();
         DM_db_list = nullptr;

@@ -4,6 +4,7 @@
 // and the mail address handed to the desktop as an encoded URL.
 #include "MasterTestUtil.h"
 
+#include <Relations.h>
 #include <controls/ConditionDialog.h>
 #include <controls/Fzip.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -425,8 +426,8 @@ private slots:
         QFETCH(QString, fragment);
         QFETCH(QVariant, bound);
         ConditionValues v;
-        v.rows.insert(condition, {true, 0, relation, value, {}});
-        v.rows.insert(5, {false, 0, u"を含む"_s, u"東京"_s, {}});  // unticked: no part of the query
+        v.rows.insert(condition, {.on = true, .relation = relationOf(relation), .text = value});
+        v.rows.insert(5, {.on = false, .relation = Relation::Contains, .text = u"東京"_s});  // unticked: no part of the query
         const ListStatement s = PartnerLists::conditionList(Partner::Customer, v, 0);
         QVERIFY2(s.text.contains(u" AND "_s + fragment), qPrintable(s.text));
         QVERIFY(!s.text.contains(u"ADDRESS1"_s));

@@ -397,6 +397,7 @@ private slots:
     // picker (listed up to the payment date), read-only, and registering marks it.
     void endorsedNoteFromPicker()
     {
+        registerPaymentScreens();
         const QString cust = fixture::addCustomer(db(), {.code = u"C1"_s, .name = u"東雲建設"_s});
         const QString on = fixture::receiptLineIds(db(), fixture::addReceipt(db(), cust, QDate(2024, 4, 30),
             {{.kubunId = u"0000000004"_s, .nyukin = 30000, .kijitsu = QDate(2024, 7, 31), .tegataNo = u"T-ON"_s}})).value(0);

@@ -391,7 +391,7 @@ private slots:
         QVERIFY(runSchedule(c));
         QStringList got = scheduleVendors().filter(u"K"_s);
         QCOMPARE(got, QStringList{u"K2"_s});
-        c.kubun = {.on = true, .relation = Condition::isNot(), .text = u"管理しない"_s};
+        c.kubun = {.on = true, .relation = Relation::IsNot, .text = u"管理しない"_s};
         QVERIFY(runSchedule(c));
         got = scheduleVendors().filter(u"K"_s);
         got.sort();
@@ -517,7 +517,7 @@ private slots:
                 ++n;
             }
         payables::ScheduleConditions c = period(from, to);
-        c.kubun = {.on = classOn, .relation = Condition::isNot(), .text = u"買掛金"_s};
+        c.kubun = {.on = classOn, .relation = Relation::IsNot, .text = u"買掛金"_s};
         QVERIFY(runSchedule(c));
 
         std::set<QDate> closings;
@@ -663,7 +663,7 @@ private slots:
         runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .text = u"管理しない"_s});
         QVERIFY(unpaidRow(kan));
         QVERIFY(!unpaidRow(kai) && !unpaidRow(koji) && !unpaidRow(none));
-        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .relation = Condition::isNot(), .text = u"買掛金"_s});
+        runUnpaid(QDate(2015, 3, 1), QDate(2015, 3, 31), {.on = true, .relation = Relation::IsNot, .text = u"買掛金"_s});
         QVERIFY(unpaidRow(kan) && unpaidRow(koji) && unpaidRow(none));
         QVERIFY(!unpaidRow(kai));
         unpaid().last();

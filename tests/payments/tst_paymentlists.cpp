@@ -5,6 +5,7 @@
 // the header and its total row from the lines, present also when nothing matches.
 #include "../purchases/PurchaseModules.h"
 
+#include <Relations.h>
 #include <data/PaymentLists.h>
 #include <sql/Query.h>
 
@@ -29,7 +30,8 @@ Condition on(const QString& relation = u"である"_s)
 {
     Condition c;
     c.on = true;
-    c.relation = relation;
+    if (!relation.isEmpty())  // month and date rows have none
+        c.relation = relationOf(relation);
     return c;
 }
 Condition range(const QDate& from, const QDate& to)

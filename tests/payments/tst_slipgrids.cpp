@@ -18,6 +18,7 @@
 #include <controls/ScreenSupport.h>
 #include <payments/Fkessai_sub.h>
 #include <platform/Settings.h>
+#include <sales/ContractScreens.h>
 #include <sales/Fminyukin_list.h>
 #include <sales/Fnyukin_sub.h>
 
@@ -762,6 +763,7 @@ private slots:
     // on the new row's first amount, and what is typed there is kept.
     void amountAfterTheBalanceList()
     {
+        registerContractScreens(PickerRegistry::instance());
         openContracts();
         auto owned = openNew(u"receipt"_s);
         auto* d = static_cast<TF_nyukin_sub*>(owned.get());

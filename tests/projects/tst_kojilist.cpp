@@ -5,6 +5,7 @@
 // and pictures of the list with its tree, the condition dialog and the picker.
 #include "ProjectTestUtil.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
@@ -59,6 +60,7 @@ private slots:
     void pickerReservedProjects_data();
     void pickerReservedProjects();
     void completionPeriodIncludesBothEnds();
+    void pickerCodeFieldsTakeUpperCase();
     void conditionFragment_data();
     void conditionFragment();
     void cancelledConditionsAreRestored();
@@ -420,6 +422,25 @@ void TestKojiList::completionPeriodIncludesBothEnds()
     c->findChild<QLineEdit*>(u"E_E_E_DATE"_s)->setText(u"2025/03/31"_s);
     window->KOJI_EXECSQL();
     QCOMPARE(columnOf(*DM_db_m->CDS_Q_KOJI, u"KOJI_CD"_s), inside);
+}
+
+// The picker's customer and order-kind codes typed in lower case: the field shows them upper case,
+// the name beside it is the code's, and the list is that customer's.
+void TestKojiList::pickerCodeFieldsTakeUpperCase()
+{
+    env->customer(id(502), u"CA"_s, u"港北工務店"_s);
+    env->project(id(104), u"0104"_s, u"港北倉庫"_s, id(502));
+    env->refreshLookups();
+    TF_koji_list picker;
+    picker.KOJI_LIST_OPEN(QString());
+    picker.show();
+    picker.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    gesture::click(picker.E_CUST_CD);
+    gesture::type(u"ca"_s);
+    QCOMPARE(picker.E_CUST_CD->text(), u"CA"_s);
+    QCOMPARE(picker.E_CUST_NAME->text(), u"港北工務店"_s);
+    QTRY_COMPARE(columnOf(*DM_db_list->CDS_KOJI_LIST, u"KOJI_CD"_s), QStringList{u"0104"_s});
 }
 
 void TestKojiList::conditionFragment_data()

@@ -5,6 +5,8 @@
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <masters/Fkosyu_name_list.h>
+#include <projects/Fkoji_gappei.h>
+#include <projects/Fkoji_list.h>
 #include <projects/Fkosyu_sub.h>
 #include <TestMain.h>
 
@@ -99,6 +101,51 @@ private slots:
         screenshot(&dialog, u"kosyu_sub.png"_s);
         QCOMPARE(dialog.dataSet().fieldByName(u"KOSYU_NAME"_s).asString(), u"屋根工事"_s);
         QVERIFY(dialog.isDirty());
+    }
+
+    // 工事合併's 追加 of the target by its letter opens the project list on the completed projects of
+    // the customer its source fixed, their completion dates open; the project chosen is the target.
+    void mergeTargetFromTheProjectList()
+    {
+        env->exec(u"UPDATE T_KAISYA SET KISYU = '2024-04-01', KIMATSU = '2025-03-31'"_s);
+        env->customer(id(502), u"C2"_s, u"港北工務店"_s);
+        env->project(id(110), u"0110"_s, u"完成した工事"_s, id(501));
+        env->project(id(111), u"0111"_s, u"他の顧客の工事"_s, id(502));
+        env->project(id(112), u"0112"_s, u"未成の工事"_s, id(501));
+        env->exec(u"UPDATE T_KOJI SET KANSEI = '完成', KOKI_E = '2024-10-31' WHERE KOJI_ID IN (:A, :B)"_s,
+                  {{u"A"_s, id(110)}, {u"B"_s, id(111)}});
+        env->refreshLookups();
+        env->lookup->refreshLookup(u"CDS_T_KAISYA"_s);
+        QString progress;
+        bool datesOpen = false;
+        QStringList listed, targets;
+        testutil::whenModal<TF_koji_gappei>([&](TF_koji_gappei* d) {
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                progress = list->CB_KANSEI->currentText();
+                datesOpen = list->E_S_DATE->isEnabled();
+                ClientDataSet& rows = list->list();
+                for (rows.first(); !rows.eof(); rows.next())
+                    listed << rows.fieldByName(u"KOJI_ID"_s).asString();
+                QVERIFY(rows.locate(u"KOJI_ID"_s, {id(110)}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            gesture::press(Qt::Key_C, Qt::AltModifier);
+            // The button's letter clicks it after its press is shown.
+            QTRY_VERIFY(!progress.isEmpty());
+            QTRY_COMPARE(QApplication::activeModalWidget(), d);
+            // Its keys reach it again once it is the active window.
+            d->activateWindow();
+            QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
+            ClientDataSet* target = env->dm->CDS_SAKI_KOJI;
+            for (target->first(); !target->eof(); target->next())
+                targets << target->fieldByName(u"KOJI_ID"_s).asString();
+            gesture::press(Qt::Key_Escape);
+        });
+        TF_koji_gappei::runMerge(nullptr, id(100));
+        QCOMPARE(progress, u"完成"_s);
+        QVERIFY(datesOpen);
+        QCOMPARE(listed, QStringList{id(110)});
+        QCOMPARE(targets, QStringList{id(110)});
     }
 };
 

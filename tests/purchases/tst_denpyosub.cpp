@@ -19,6 +19,8 @@
 #include <data/SlipRules.h>
 #include <platform/DateFormat.h>
 #include <platform/Settings.h>
+#include <masters/Fsaimoku_list.h>
+#include <masters/MasterScreens.h>
 #include <purchases/Fdenpyo_kankyo.h>
 #include <purchases/Fdenpyo_sub.h>
 #include <purchases/Ftanka_nuki_calc.h>
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QFileInfo>
 #include <QUrl>
@@ -1178,6 +1181,41 @@ private slots:
         QTEST(scope.inProgress ? 1 : 0, "kansei");
         QVERIFY(scope.genkaIgai && scope.zaiko && scope.kyotsu);
         PickerRegistry::instance().remove(PickerKind::KojiList);
+        close(d.get());
+    }
+
+    // The line item's list by F4 opens on the items containing the code typed in the cell (as the
+    // typed code alone would open it), not on all of them; the item chosen there is the line's.
+    void itemListByF4ShowsTheMatchingCodesOnly()
+    {
+        QVERIFY_DB(fixture::addItem(db(), u"M12"_s, u"丸鋼"_s, u"410"_s));
+        QVERIFY_DB(fixture::addItem(db(), u"M2"_s, u"平鋼"_s, u"410"_s));
+        registerMasterPickers();
+        const auto forget = qScopeGuard([] {
+            for (int k = 0; k <= int(PickerKind::NyukinKubunList); ++k)
+                PickerRegistry::instance().remove(PickerKind(k));
+        });
+        const QString group = addSlip(m.world.vendorRound, 2024, 5, {{QDate(2024, 5, 10)}});
+        auto d = open(group);
+        showActive(d.get());
+        QStringList listed;
+        QString search;
+        testutil::whenModal<TF_saimoku_list>([&](TF_saimoku_list* list) {
+            search = list->E_ID->text();
+            ClientDataSet& rows = list->list();
+            for (rows.first(); !rows.eof(); rows.next())
+                listed << rows.fieldByName(u"SAIMOKU_CD"_s).asString();
+            QVERIFY(rows.locate(u"SAIMOKU_CD"_s, {u"M12"_s}));
+            gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+        });
+        gesture::clickCell(d->DBGrid1, 0, col(d.get(), u"SAIMOKU_CD"_s));
+        gesture::type(u"M1"_s);
+        gesture::press(Qt::Key_F4);
+        gesture::settle(50);
+        QCOMPARE(search, u"M1"_s);
+        QCOMPARE(listed, (QStringList{u"M1"_s, u"M12"_s}));
+        QCOMPARE(d->lines().fieldByName(u"SAIMOKU_CD"_s).asString(), u"M12"_s);
+        QVERIFY(gesture::hasFocusWithin(d->DBGrid1));
         close(d.get());
     }
 

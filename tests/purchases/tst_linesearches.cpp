@@ -3,6 +3,7 @@
 // bulk change with its refusals and the fiscal start.
 #include "PurchaseModules.h"
 
+#include <Relations.h>
 #include <data/LineSearches.h>
 #include <data/SlipSearch.h>
 #include <sql/Query.h>
@@ -60,7 +61,8 @@ class tst_LineSearches : public QObject {
     {
         Condition c;
         c.on = true;
-        c.relation = relation;
+        if (!relation.isEmpty())  // month and date rows have none
+            c.relation = relationOf(relation);
         c.text = text;
         c.id = id;
         return c;

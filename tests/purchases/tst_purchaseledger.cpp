@@ -283,11 +283,11 @@ private slots:
 
         // Category ticked without a code: "である" keeps the vendors without one.
         c.hideEmpty = false;
-        c.syozokuOn = true;
+        c.syozoku.on = true;
         m.shiire->SHIIRE_SUII_EXECSQL(c);
         QVERIFY(ds.locate(u"GYOSYA_ID"_s, {a}));
         QVERIFY(!ds.locate(u"GYOSYA_ID"_s, {b}));
-        c.syozokuNot = true;
+        c.syozoku.relation = Relation::IsNot;
         m.shiire->SHIIRE_SUII_EXECSQL(c);
         QVERIFY(!ds.locate(u"GYOSYA_ID"_s, {a}));
         QVERIFY(ds.locate(u"GYOSYA_ID"_s, {b}));
@@ -326,10 +326,10 @@ private slots:
         trend::Conditions c;
         c.ys = 2024, c.ms = 4, c.ye = 2024, c.me = 4;
         c.hideEmpty = false;
-        c.syozokuOn = true;
-        c.syozokuNot = negate;
-        c.syozokuCd = category.isEmpty() ? QString() : u"C1"_s;
-        c.syozokuId = category;
+        c.syozoku.on = true;
+        c.syozoku.relation = negate ? Relation::IsNot : Relation::Is;
+        c.syozoku.text = category.isEmpty() ? QString() : u"C1"_s;
+        c.syozoku.id = category;
         m.shiire->SHIIRE_SUII_EXECSQL(c);
         ClientDataSet& ds = *m.shiire->CDS_SHIIRE_SUII;
         QStringList shown;

@@ -2,6 +2,7 @@
 // purchase-line search, the slip list and the bulk change of found lines.
 #include "PurchaseModules.h"
 
+#include <Relations.h>
 #include <data/SlipSearch.h>
 #include <sql/Query.h>
 
@@ -71,12 +72,14 @@ class tst_SlipSearch : public QObject {
         q.close();
         return v;
     }
+    // A choice row names its choice (or nothing) where the other rows name their relation.
     static Condition on(const QString& relation, const QString& text = {}, const QString& id = {})
     {
         Condition c;
         c.on = true;
-        c.relation = relation;
-        c.text = text;
+        const std::optional<Relation> r = relationNamed(relation);
+        c.relation = r.value_or(Relation::Is);
+        c.text = r ? text : relation;
         c.id = id;
         return c;
     }

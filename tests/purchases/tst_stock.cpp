@@ -274,7 +274,7 @@ private slots:
 
         // 納品先 でない 第一倉庫: the receipts without a place stay.
         c.perReceipt = true;
-        c.nohinsaki = {.on = true, .relation = Condition::isNot(), .id = u"0000000077"_s};
+        c.nohinsaki = {.on = true, .relation = Relation::IsNot, .id = u"0000000077"_s};
         m.shiire->ZAIKO_EXECSQL(c);
         QCOMPARE(m.shiire->CDS_Q_ZAIKO->recordCount(), 6 - 1);
         c.nohinsaki = {.on = true, .id = u"0000000077"_s};

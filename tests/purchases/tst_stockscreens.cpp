@@ -9,6 +9,8 @@
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
 #include <controls/ScreenContext.h>
+#include <masters/Fnohinsaki_list.h>
+#include <masters/MasterScreens.h>
 #include <platform/Settings.h>
 #include <purchases/Fsyukko_sub.h>
 #include <purchases/Fzaiko.h>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -323,6 +326,54 @@ private slots:
         QCOMPARE(copied, u"0000000072"_s);
         QVERIFY(frame.isValid());
         QCOMPARE(afterTab, u"NOHINSAKI_ID"_s);
+    }
+
+    // F4 on a line's 納品先 opens the places containing the code typed in the cell (as the typed code
+    // alone would open it), not all of them; the place chosen there is the line's.
+    void placeListByF4ShowsTheMatchingCodesOnly()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        {
+            auto tx = m.dm->SQLC_DB.startTransaction(0);
+            for (const auto& [n, code] : {std::pair{1, u"N1"_s}, std::pair{2, u"N12"_s}, std::pair{3, u"N2"_s}}) {
+                sql::Query q(m.dm->SQLC_DB,
+                             u"INSERT INTO T_NOHINSAKI (NOHINSAKI_ID, NOHINSAKI_CD, NOHINSAKI_NAME) VALUES (:I, :C, '置場')"_s);
+                q.setParam(u"I"_s, u"000000008%1"_s.arg(n));
+                q.setParam(u"C"_s, code);
+                q.exec(tx.get());
+            }
+            tx->commit();
+        }
+        m.lookup->refreshLookup(u"CDS_T_NOHINSAKI"_s);
+        registerMasterPickers();
+        const auto forget = qScopeGuard([] {
+            for (int k = 0; k <= int(PickerKind::NyukinKubunList); ++k)
+                PickerRegistry::instance().remove(PickerKind(k));
+        });
+        QStringList listed;
+        QString search, chosen;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            testutil::whenModal<TF_nohinsaki_list>([&](TF_nohinsaki_list* list) {
+                search = list->E_ID->text();
+                ClientDataSet& rows = list->list();
+                for (rows.first(); !rows.eof(); rows.next())
+                    listed << rows.fieldByName(u"NOHINSAKI_CD"_s).asString();
+                QVERIFY(rows.locate(u"NOHINSAKI_CD"_s, {u"N12"_s}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            gesture::enter(u"2024/05/12"_s);
+            gesture::enter(u"K1"_s);
+            gesture::enter(u"01"_s);
+            gesture::type(u"N1"_s);
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), p);
+            chosen = p->lines().fieldByName(u"NOHINSAKI_ID"_s).asString();
+            testutil::closeModal(p);
+        });
+        openIssueSlip(nullptr, r, QString());
+        QCOMPARE(search, u"N1"_s);
+        QCOMPARE(listed, (QStringList{u"N1"_s, u"N12"_s}));
+        QCOMPARE(chosen, u"0000000082"_s);
     }
 
     // The list with two receipts of one group: one "計" below them; unticking the setting hides it

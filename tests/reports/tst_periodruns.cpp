@@ -468,7 +468,7 @@ private slots:
     void headings()
     {
         MiseiConditions c = misei(2024, 3);
-        c.conditions.orderKind = {true, Is, u"01"_s, u"0000000001"_s, u"工事"_s};
+        c.conditions.orderKind = {true, Relation::Is, u"01"_s, u"0000000001"_s, u"工事"_s};
         Outcome o;
         QVERIFY_DB(o = dm->MISEI_EXEC(c));
         QCOMPARE(o.heading, u"受注区分：　工事である　集計期間：　～2024年3月"_s);
@@ -556,23 +556,23 @@ private slots:
     void conditions_data()
     {
         QTest::addColumn<int>("which");  // 0 order kind, 1 customer, 2 sales, 3 manager, 4 engineer
-        QTest::addColumn<QString>("relation");
+        QTest::addColumn<int>("relation");
         QTest::addColumn<bool>("resolved");
         QTest::addColumn<QStringList>("listed");  // of "a" (has the value), "b" (another), "n" (none)
         for (int w = 0; w < 5; ++w) {
-            QTest::addRow("%d is", w) << w << Is << true << QStringList{u"a"_s};
+            QTest::addRow("%d is", w) << w << int(Relation::Is) << true << QStringList{u"a"_s};
             // "でない" with a value keeps no project whose column is empty.
-            QTest::addRow("%d is not", w) << w << IsNot << true << (w == 1 ? QStringList{u"b"_s, u"n"_s} : QStringList{u"b"_s});
+            QTest::addRow("%d is not", w) << w << int(Relation::IsNot) << true << (w == 1 ? QStringList{u"b"_s, u"n"_s} : QStringList{u"b"_s});
             // An unknown code resolves to no id: the column is tested for no value.
-            QTest::addRow("%d unknown, is", w) << w << Is << false << (w == 1 ? QStringList{} : QStringList{u"n"_s});
-            QTest::addRow("%d unknown, is not", w) << w << IsNot << false
+            QTest::addRow("%d unknown, is", w) << w << int(Relation::Is) << false << (w == 1 ? QStringList{} : QStringList{u"n"_s});
+            QTest::addRow("%d unknown, is not", w) << w << int(Relation::IsNot) << false
                                                    << (w == 1 ? QStringList{u"a"_s, u"b"_s, u"n"_s} : QStringList{u"a"_s, u"b"_s});
         }
     }
     void conditions()
     {
         QFETCH(int, which);
-        QFETCH(QString, relation);
+        QFETCH(int, relation);
         QFETCH(bool, resolved);
         QFETCH(QStringList, listed);
         const QStringList columns{u"JYUTYU_KUBUN_ID"_s, u"CUST_ID"_s, u"EIGYO_ID"_s, u"TANTO_ID"_s, u"GIJYUTSUSYA_ID"_s};
@@ -588,7 +588,7 @@ private slots:
             }
         });
         MiseiConditions c = misei(2024, 3);
-        Condition cond{true, relation, u"X1"_s, resolved ? (which == 1 ? cust : u"0000000777"_s) : QString(), u"名"_s};
+        Condition cond{true, Relation(relation), u"X1"_s, resolved ? (which == 1 ? cust : u"0000000777"_s) : QString(), u"名"_s};
         Condition* targets[] = {&c.conditions.orderKind, &c.conditions.customer, &c.conditions.sales, &c.conditions.manager,
                               &c.conditions.engineer};
         *targets[which] = cond;
@@ -729,7 +729,7 @@ private slots:
         });
         KanseiConditions c = kansei(2024, 4, 2024, 6);
         // The customer report has no customer condition.
-        c.conditions.customer = {true, Is, u"ZZ"_s, QString(), QString()};
+        c.conditions.customer = {true, Relation::Is, u"ZZ"_s, QString(), QString()};
         QVERIFY_DB(dm->CUST_KOSEI_EXEC(c));
         ClientDataSet& ds = *dm->CDS_CUST_KOSEI;
         QCOMPARE(column(ds, u"CUST_ID"_s, 0), (QStringList{other, cust, zero}));
@@ -869,7 +869,7 @@ private slots:
     {
         NendoConditions n;
         n.taxIncluded = true;
-        n.conditions.sales = {true, IsNot, u"S1"_s, u"0000000555"_s, u"営業"_s};
+        n.conditions.sales = {true, Relation::IsNot, u"S1"_s, u"0000000555"_s, u"営業"_s};
         // Regression (issue 85): the drill-in built the conditions from nothing, so the completed-work
         // dialog lost its allocation choice and its single month and totalling end read 2000年1月.
         KanseiConditions target;
@@ -931,11 +931,11 @@ private slots:
             completed(QDate(2024, 5, 1), other);
         });
         KanseiConditions source = kansei(2024, 4, 2024, 6);
-        source.conditions.customer = {false, IsNot, {}, {}, {}};
-        source.conditions.manager = {true, IsNot, {}, {}, {}};
+        source.conditions.customer = {false, Relation::IsNot, {}, {}, {}};
+        source.conditions.manager = {true, Relation::IsNot, {}, {}, {}};
         const KanseiConditions k = kanseiForCustomer(source, cust, u"C01"_s);
         QVERIFY(k.conditions.customer.on);
-        QCOMPARE(k.conditions.customer.relation, Is);
+        QCOMPARE(k.conditions.customer.relation, Relation::Is);
         QCOMPARE(k.conditions.customer.id, cust);
         QCOMPARE(k.conditions.manager, source.conditions.manager);
         QCOMPARE(k.fromMonth, 4);

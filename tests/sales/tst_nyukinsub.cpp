@@ -443,6 +443,7 @@ private slots:
     // when the page is shown again.
     void bulkReadAndPick()
     {
+        registerContractScreens(PickerRegistry::instance());
         openContracts();
         auto d = openNew(m.world.custRound, QDate(2024, 4, 10));
         showActive(d.get());

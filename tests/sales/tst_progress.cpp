@@ -173,9 +173,9 @@ private slots:
         exec(u"UPDATE T_S_MIDASHI SET CUST_ID = NULL WHERE SEIKYU_ID IN ('0000000001', '0000000002')"_s, {});
 
         QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {.on = true, .text = u"12"_s}})), QStringList{u"0000000012"_s});
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {.on = true, .relation = Condition::isNot()}})), all);
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.no = {.on = true, .relation = Relation::IsNot}})), all);
         // Customer でない: the other customers' invoices, none without customer.
-        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.cust = {.on = true, .relation = Condition::isNot(), .id = m.world.custRound}})),
+        QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.cust = {.on = true, .relation = Relation::IsNot, .id = m.world.custRound}})),
                  QStringList{u"0000000012"_s});
         // A contract code that came to nothing (no project): the invoices without contract.
         QCOMPARE(ids(invoicelist::SEIKYU_STATEMENT({.k = {.on = true}})),

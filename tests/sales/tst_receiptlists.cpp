@@ -4,6 +4,7 @@
 // remark and due date.
 #include "ScheduleModules.h"
 
+#include <Relations.h>
 #include <data/InvoiceList.h>
 #include <data/ReceiptLists.h>
 #include <data/ValidationError.h>
@@ -24,7 +25,7 @@ SlipSearch::Condition on(const QString& relation, const QString& text = {}, cons
 {
     SlipSearch::Condition c;
     c.on = true;
-    c.relation = relation;
+    c.relation = relationOf(relation);
     c.text = text;
     c.id = id;
     return c;

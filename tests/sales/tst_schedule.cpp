@@ -723,11 +723,11 @@ private slots:
         ukeoi::Conditions c;
         switch (which) {
         case 1: c.cust = {.on = true}; break;
-        case 2: c.cust = {.on = true, .relation = Condition::isNot(), .id = cust}; break;
+        case 2: c.cust = {.on = true, .relation = Relation::IsNot, .id = cust}; break;
         case 3: c.money = {true, 500000, std::nullopt}; break;
         case 4: c.code = {.on = true, .text = u"20"_s}; break;
         case 5: c.date = {true, QDate(2024, 3, 1), QDate(2024, 3, 31)}; break;
-        case 6: c.code = {.on = true, .relation = Condition::isNot(), .text = u"20"_s}; break;
+        case 6: c.code = {.on = true, .relation = Relation::IsNot, .text = u"20"_s}; break;
         default: break;
         }
         const ListStatement s = ukeoi::UKEOI_STATEMENT(c);

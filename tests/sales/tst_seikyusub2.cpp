@@ -5,6 +5,8 @@
 
 #include <controls/PrintRequest.h>
 #include <controls/ScreenSupport.h>
+#include <masters/Fs_hinmei_list.h>
+#include <masters/Ftani_list.h>
 #include <sales/Fseikyu_sub2.h>
 
 #include <QComboBox>
@@ -185,6 +187,47 @@ private slots:
         QCOMPARE(env->lineValues(id(900), u"KEI"_s), (QStringList{u"100"_s, QString(), u"200"_s, u"300"_s}));
         openExisting(id(900));
         QCOMPARE(gridValues(u"HINMEI"_s), (QStringList{u"A"_s, QString(), u"B"_s, u"C"_s}));
+    }
+
+    // F4 in 品名 opens the item names beginning with the name typed in the cell; the one chosen there
+    // brings its unit. F4 in 単位 opens the units; the one chosen there is the line's.
+    void itemNameAndUnitByF4()
+    {
+        env->exec(u"DELETE FROM T_S_HINMEI"_s);
+        env->exec(u"DELETE FROM T_TANI"_s);
+        const QList<std::pair<QString, QString>> names{{u"AB-1"_s, u"式"_s}, {u"AB-2"_s, u"m"_s}, {u"CD"_s, u"式"_s}};
+        for (int i = 0; i < names.size(); ++i)
+            env->exec(u"INSERT INTO T_S_HINMEI (S_HINMEI_ID, HINMEI, TANI) VALUES (:I, :H, :T)"_s,
+                      {{u"I"_s, id(i + 1)}, {u"H"_s, names[i].first}, {u"T"_s, names[i].second}});
+        for (const QString& unit : {u"m"_s, u"式"_s, u"台"_s})
+            env->exec(u"INSERT INTO T_TANI (TANI) VALUES (:T)"_s, {{u"T"_s, unit}});
+        env->header(id(900), id(502), id(101), id(1), QDate(2024, 6, 30));
+        env->line(id(900), 11, u"A"_s, 100);
+        TF_seikyu_sub2* s = openExisting(id(900));
+        QStringList listed;
+        testutil::whenModal<TF_s_hinmei_list>([&](TF_s_hinmei_list* list) {
+            ClientDataSet& rows = list->list();
+            for (rows.first(); !rows.eof(); rows.next())
+                listed << rows.fieldByName(u"HINMEI"_s).asString();
+            QVERIFY(rows.locate(u"HINMEI"_s, {u"AB-2"_s}));
+            gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+        });
+        clickCell(0, u"HINMEI"_s);
+        gesture::type(u"AB"_s);
+        gesture::press(Qt::Key_F4);
+        gesture::settle(50);
+        QCOMPARE(listed, (QStringList{u"AB-1"_s, u"AB-2"_s}));
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"HINMEI"_s).toString(), u"AB-2"_s);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"TANI"_s).toString(), u"m"_s);
+        testutil::whenModal<TF_tani_list>([](TF_tani_list* list) {
+            ClientDataSet& rows = list->list();
+            QTRY_VERIFY(rows.isActive() && rows.locate(u"TANI"_s, {u"台"_s}));
+            gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+        });
+        clickCell(0, u"TANI"_s);
+        gesture::press(Qt::Key_F4);
+        gesture::settle(50);
+        QCOMPARE(s->lineGrid()->rows().cellValue(0, u"TANI"_s).toString(), u"台"_s);
     }
 
     // Regression (issue 83, item 12): F1 pressed while an amount above a subtotal line was still being
