@@ -393,13 +393,19 @@ private:
         if (!box)
             return false;
         const QKeySequence key(k->keyCombination());
-        QPointer<QWidget> window = box->window();
+        QPointer<QComboBox> from = box;
         box->hidePopup();
-        QTimer::singleShot(0, window, [window, key] {
-            for (QAction* a : window->findChildren<QAction*>()) {
-                if (a->isEnabled() && a->shortcuts().contains(key)) {
-                    a->trigger();
-                    return;
+        // The command of the screen the list belongs to: the nearest one up from the box, so that an
+        // MDI child's key never runs another child's command.
+        QTimer::singleShot(0, box, [from, key] {
+            for (QWidget* p = from; p; p = p->parentWidget()) {
+                QList<QAction*> own = p->actions();
+                own += p->findChildren<QAction*>(Qt::FindDirectChildrenOnly);
+                for (QAction* a : std::as_const(own)) {
+                    if (a->isEnabled() && a->shortcuts().contains(key)) {
+                        a->trigger();
+                        return;
+                    }
                 }
             }
         });
