@@ -43,6 +43,8 @@ CBP amounts(const PrintRequest& r, const QString& sheet, int first, int width, i
 CBP nyukin(const PrintRequest& r)
 {
     CBP p = amounts(r, u"入金一覧表"_s, 3, 11);
+    // The kind columns can be switched off on the screen: their framed columns go with them.
+    p.dropEmptySlots = true;
     p.fixed = {cell(u"**ID"_s, u"N_GROUP_ID"_s, Put::Id), cell(u"**N_DATE"_s, u"NYUKIN_DATE"_s, Put::Date, true),
                cell(u"**CUST_NAME"_s, u"CUST_NAME_S"_s)};
     // The row the screen appends, not whatever record comes last.

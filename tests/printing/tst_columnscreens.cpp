@@ -27,11 +27,15 @@
 #include <payments/Fmiharai_ichiran_sql.h>
 #include <platform/Settings.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageRenderer.h>
 #include <sales/Fnyukin.h>
+#include <sales/Fnyukin_kankyo.h>
 #include <sales/Fnyukin_sql.h>
 #include <sql/Query.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 
 #include <QPointer>
@@ -159,6 +163,105 @@ private slots:
         if (index == 0 && a4)
             keepPdf(s, u"i71-nyukin-ichiran-sample.pdf"_s);
         QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+
+    // 入金一覧表 with the kind columns switched off in 設定 (only 合計 left), and with them on (the sample's
+    // few kinds leave slots over): the printed page ends at 合計, with no framed column right of it; the
+    // titles and the 合計 figures are the grid's.
+    void receiptListEndsAtItsLastColumn_data()
+    {
+        QTest::addColumn<bool>("kinds");
+        QTest::newRow("kinds switched off") << false;
+        QTest::newRow("kinds shown") << true;
+    }
+    void receiptListEndsAtItsLastColumn()
+    {
+        QFETCH(bool, kinds);
+        {
+            auto st = Settings::open();
+            st->setValue(u"Fnyukin/PrintSize"_s, u"A4"_s);
+            st->setValue(u"Fnyukin/UchiwakeVisible"_s, u"True"_s);
+        }
+        ReportWindow* w = screens()[0].open();
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 0, 10000);
+        QTRY_VERIFY(w->A_PRINT->isEnabled());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (!kinds) {
+            bool answered = false;
+            testutil::whenModal<TF_nyukin_kankyo>([&answered](TF_nyukin_kankyo* d) {
+                const bool before = d->CB_KEI->isChecked();
+                for (int i = 0; i < 4 && gesture::focused() != d->CB_KEI; ++i)
+                    gesture::press(Qt::Key_Tab);
+                if (gesture::focused() == d->CB_KEI)
+                    gesture::press(Qt::Key_Space);
+                answered = before && !d->CB_KEI->isChecked();
+                for (int i = 0; i < 4 && gesture::focused() != d->BB_COMMIT; ++i)
+                    gesture::press(Qt::Key_Tab);
+                gesture::press(Qt::Key_Return);
+            });
+            gesture::press(Qt::Key_F6);
+            QVERIFY(answered);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+        const QList<GridColumn> columns = w->RxDBGrid1->columns();
+        const int amounts = int(columns.size()) - 3;
+        QCOMPARE(columns.last().caption, u"合計"_s);
+        if (kinds)
+            QVERIFY2(amounts > 1 && amounts < 11, "the sample's kinds fill part of a block");
+        else
+            QCOMPARE(amounts, 1);
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        gesture::press(Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+
+        const xlsx::SheetTemplate& sheet = *s.report.page(0).sheet;
+        const quint64 title = sheet.placeholders.value(u"**TITLE"_s);
+        const quint64 kin = sheet.placeholders.value(u"**KIN"_s);
+        const int titleRow = xlsx::keyRow(title), first = xlsx::keyCol(title);
+        const int last = first + amounts - 1;
+        PageRenderer renderer(s.report);
+        const PageModel model = renderer.model(0);
+        for (int k = 0; k < amounts; ++k) {
+            const PageModel::Text* t = model.at(titleRow, first + k);
+            QVERIFY2(t, qPrintable(columns[3 + k].caption));
+            QCOMPARE(t->text, columns[3 + k].caption);
+        }
+        const int totalField = ds.fieldByName(u"NYUKIN_KOMI"_s).index();
+        for (int row = 0; row < std::min(ds.viewRowCount(), 27); ++row) {
+            const QString shown = ds.cellText(row, totalField, true);
+            const PageModel::Text* t = model.at(xlsx::keyRow(kin) + row, last);
+            QCOMPARE(t ? t->text : QString(), shown);
+        }
+
+        // Nothing is drawn right of 合計 between its title and the foot of the list.
+        const QRectF totalTitle = model.at(titleRow, last)->cell;
+        const QRectF content = renderer.contentRect(0);
+        QVERIFY(content.right() < totalTitle.right() + 0.5);
+        const double ppm = 4;
+        const QSizeF paper = renderer.paperSize(0);
+        QImage image(int(paper.width() * ppm), int(paper.height() * ppm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            renderer.render(painter, 0, ppm);
+        }
+        int marks = 0;
+        for (int y = int(totalTitle.top() * ppm); y < int(content.bottom() * ppm) && y < image.height(); ++y)
+            for (int x = int((totalTitle.right() + 1) * ppm); x < image.width(); ++x)
+                marks += qGray(image.pixel(x, y)) < 160;
+        QCOMPARE(marks, 0);
+        keepPdf(s, kinds ? u"nyukin-kinds.pdf"_s : u"nyukin-total-only.pdf"_s);
         QVERIFY(!F_preview_vb);
     }
 
