@@ -11,6 +11,7 @@
 
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
+#include <controls/OptionDialog.h>
 #include <controls/ReportWindow.h>
 #include <controls/ScreenContext.h>
 #include <controls/ShellServices.h>
@@ -29,7 +30,6 @@
 #include <printing/PrintHost.h>
 #include <printing/xlsx/PageRenderer.h>
 #include <sales/Fnyukin.h>
-#include <sales/Fnyukin_kankyo.h>
 #include <sales/Fnyukin_sql.h>
 #include <sql/Query.h>
 
@@ -166,24 +166,34 @@ private slots:
         QVERIFY(!F_preview_vb);
     }
 
-    // 入金一覧表 with the kind columns switched off in 設定 (only 合計 left), and with them on (the sample's
-    // few kinds leave slots over): the printed page ends at 合計, with no framed column right of it; the
-    // titles and the 合計 figures are the grid's.
-    void receiptListEndsAtItsLastColumn_data()
+    // 入金一覧表 and 支払一覧表 with the kind columns switched off in 設定 (only 合計 left), and with them on
+    // (the sample's receipt kinds leave slots over, its payment kinds fill a block): the printed page
+    // ends at 合計, with no framed column right of it, on A4 and on the B4 sheet whose slots are eight template
+    // columns wide; the titles and the 合計 figures are the grid's.
+    void kindListsEndAtTheirLastColumn_data()
     {
+        QTest::addColumn<int>("index");
         QTest::addColumn<bool>("kinds");
-        QTest::newRow("kinds switched off") << false;
-        QTest::newRow("kinds shown") << true;
+        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<QString>("totalField");
+        QTest::newRow("receipts, kinds switched off") << 0 << false << u"A4"_s << u"NYUKIN_KOMI"_s;
+        QTest::newRow("receipts, kinds shown, B4") << 0 << true << u"B4"_s << u"NYUKIN_KOMI"_s;
+        QTest::newRow("payments, kinds switched off, B4") << 1 << false << u"B4"_s << u"KESSAI_KOMI"_s;
+        QTest::newRow("payments, kinds shown") << 1 << true << u"A4"_s << u"KESSAI_KOMI"_s;
     }
-    void receiptListEndsAtItsLastColumn()
+    void kindListsEndAtTheirLastColumn()
     {
+        QFETCH(int, index);
         QFETCH(bool, kinds);
+        QFETCH(QString, printSize);
+        QFETCH(QString, totalField);
+        const ScreenCase& c = screens()[index];
         {
             auto st = Settings::open();
-            st->setValue(u"Fnyukin/PrintSize"_s, u"A4"_s);
-            st->setValue(u"Fnyukin/UchiwakeVisible"_s, u"True"_s);
+            st->setValue(c.group + u"/PrintSize"_s, printSize);
+            st->setValue(c.group + u"/UchiwakeVisible"_s, u"True"_s);
         }
-        ReportWindow* w = screens()[0].open();
+        ReportWindow* w = c.open();
         window = w;
         w->resize(1100, 600);
         w->show();
@@ -195,13 +205,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w));
         if (!kinds) {
             bool answered = false;
-            testutil::whenModal<TF_nyukin_kankyo>([&answered](TF_nyukin_kankyo* d) {
-                const bool before = d->CB_KEI->isChecked();
-                for (int i = 0; i < 4 && gesture::focused() != d->CB_KEI; ++i)
+            testutil::whenModal<OptionDialog>([&answered](OptionDialog* d) {
+                auto* kindsBox = d->findChild<QCheckBox*>(u"CB_KEI"_s);
+                const bool before = kindsBox && kindsBox->isChecked();
+                for (int i = 0; i < 4 && kindsBox && gesture::focused() != kindsBox; ++i)
                     gesture::press(Qt::Key_Tab);
-                if (gesture::focused() == d->CB_KEI)
+                if (kindsBox && gesture::focused() == kindsBox)
                     gesture::press(Qt::Key_Space);
-                answered = before && !d->CB_KEI->isChecked();
+                answered = before && !kindsBox->isChecked();
                 for (int i = 0; i < 4 && gesture::focused() != d->BB_COMMIT; ++i)
                     gesture::press(Qt::Key_Tab);
                 gesture::press(Qt::Key_Return);
@@ -211,12 +222,19 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(w));
         }
         const QList<GridColumn> columns = w->RxDBGrid1->columns();
-        const int amounts = int(columns.size()) - 3;
+        const int all = int(columns.size()) - c.first;
         QCOMPARE(columns.last().caption, u"合計"_s);
         if (kinds)
-            QVERIFY2(amounts > 1 && amounts < 11, "the sample's kinds fill part of a block");
+            QVERIFY(all > 1);
         else
-            QCOMPARE(amounts, 1);
+            QCOMPARE(all, 1);
+        // The block that ends with 合計, its first page, and the amount columns it holds.
+        const int blocks = (all + c.width - 1) / c.width;
+        const int perPage = printSize == u"A4" ? 27 : 35;
+        const int page = (blocks - 1) * ((ds.recordCount() + perPage - 1) / perPage);
+        const int from = c.first + (blocks - 1) * c.width;
+        const int amounts = int(columns.size()) - from;
+        QVERIFY(amounts > 0 && amounts <= c.width);
 
         PreviewCatcher catcher;
         Msg::Recorder boxes;
@@ -225,43 +243,44 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
 
-        const xlsx::SheetTemplate& sheet = *s.report.page(0).sheet;
+        const xlsx::SheetTemplate& sheet = *s.report.page(page).sheet;
         const quint64 title = sheet.placeholders.value(u"**TITLE"_s);
         const quint64 kin = sheet.placeholders.value(u"**KIN"_s);
         const int titleRow = xlsx::keyRow(title), first = xlsx::keyCol(title);
-        const int last = first + amounts - 1;
+        const int pitch = printSize == u"A4" || index == 0 ? 1 : 8;
+        const int last = first + (amounts - 1) * pitch;
         PageRenderer renderer(s.report);
-        const PageModel model = renderer.model(0);
+        const PageModel model = renderer.model(page);
         for (int k = 0; k < amounts; ++k) {
-            const PageModel::Text* t = model.at(titleRow, first + k);
-            QVERIFY2(t, qPrintable(columns[3 + k].caption));
-            QCOMPARE(t->text, columns[3 + k].caption);
+            const PageModel::Text* t = model.at(titleRow, first + k * pitch);
+            QVERIFY2(t, qPrintable(columns[from + k].caption));
+            QCOMPARE(t->text, columns[from + k].caption);
         }
-        const int totalField = ds.fieldByName(u"NYUKIN_KOMI"_s).index();
-        for (int row = 0; row < std::min(ds.viewRowCount(), 27); ++row) {
-            const QString shown = ds.cellText(row, totalField, true);
+        const int totalColumn = ds.fieldByName(totalField).index();
+        for (int row = 0; row < std::min(ds.viewRowCount(), perPage); ++row) {
+            const QString shown = ds.cellText(row, totalColumn, true);
             const PageModel::Text* t = model.at(xlsx::keyRow(kin) + row, last);
             QCOMPARE(t ? t->text : QString(), shown);
         }
 
         // Nothing is drawn right of 合計 between its title and the foot of the list.
         const QRectF totalTitle = model.at(titleRow, last)->cell;
-        const QRectF content = renderer.contentRect(0);
+        const QRectF content = renderer.contentRect(page);
         QVERIFY(content.right() < totalTitle.right() + 0.5);
         const double ppm = 4;
-        const QSizeF paper = renderer.paperSize(0);
+        const QSizeF paper = renderer.paperSize(page);
         QImage image(int(paper.width() * ppm), int(paper.height() * ppm), QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            renderer.render(painter, 0, ppm);
+            renderer.render(painter, page, ppm);
         }
         int marks = 0;
         for (int y = int(totalTitle.top() * ppm); y < int(content.bottom() * ppm) && y < image.height(); ++y)
             for (int x = int((totalTitle.right() + 1) * ppm); x < image.width(); ++x)
                 marks += qGray(image.pixel(x, y)) < 160;
         QCOMPARE(marks, 0);
-        keepPdf(s, kinds ? u"nyukin-kinds.pdf"_s : u"nyukin-total-only.pdf"_s);
+        keepPdf(s, u"%1-%2.pdf"_s.arg(c.group, kinds ? u"kinds"_s : u"total-only"_s));
         QVERIFY(!F_preview_vb);
     }
 
