@@ -926,19 +926,13 @@ void ConditionDialog::showEvent(QShowEvent* event)
     // style draws it only after a focus change by the keyboard).
     setAttribute(Qt::WA_KeyboardFocusChange);
     COMMIT_FLG = false;
-    if (decl_.restoreOnCancel)
-        shown_ = values();
     JOKEN_CHANGE_FLG = false;
 }
 
 void ConditionDialog::reject()
 {
+    // What was typed stays for the next showing; the window learns of it by JOKEN_CHANGE_FLG.
     COMMIT_FLG = false;
-    if (decl_.restoreOnCancel && isVisible()) {
-        // Back to the conditions the list was made with: nothing changed for the window.
-        setValues(shown_);
-        JOKEN_CHANGE_FLG = false;
-    }
     QDialog::reject();
 }
 

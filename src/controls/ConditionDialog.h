@@ -44,8 +44,6 @@ public:
         // The period preset on the sample database, inside the dates its data covers.
         QDate sampleFrom = QDate(2015, 3, 1);
         QDate sampleTo = QDate(2015, 3, 31);
-        // Cancel puts back the values the dialog was shown with (else what was typed stays).
-        bool restoreOnCancel = false;
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -288,6 +286,5 @@ private:
     QList<Check> checks_;
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
     QMap<QString, QSpinBox*> spins_;
-    ConditionValues shown_;
     std::function<void()> clear_;
 };
