@@ -287,19 +287,19 @@ void TestKojiList::folderDialogClosedByItsBox()
     folder(id(11), id(0), 1, u"A"_s);
     openWindow();
     QVERIFY(window->VST->select(id(11)));
-    QStringList asked;
+    // The close box's question, recorded and answered with its default (Yes).
+    Msg::Recorder boxes;
     bool closed = false;
     testutil::whenModal<TF_k_folder_sub>([&](TF_k_folder_sub* d) {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->DBE_NAME));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
         QTest::keyClicks(QApplication::focusWidget(), typed);
-        testutil::answerBoxesByKey(asked, questions.size());
         d->close();
         closed = !d->isVisible();
     });
     window->folders->A_FOLDER_LOAD->trigger();
     QVERIFY(closed);
-    QCOMPARE(asked, questions);
+    QCOMPARE(boxes.texts(), questions);
     QCOMPARE(env->value(u"SELECT K_FOLDER_NAME FROM T_K_FOLDER WHERE K_FOLDER_ID = :I"_s, {{u"I"_s, id(11)}}).toString(), stored);
 }
 
