@@ -241,10 +241,13 @@ private slots:
         auto* s = new TF_ninku_haibun;
         QString first;
         bool offered = false;
-        testutil::whenModal<TF_ninku_haibun_sql>([&](TF_ninku_haibun_sql*) {
+        testutil::whenModal<TF_ninku_haibun_sql>([&](TF_ninku_haibun_sql* d) {
             offered = true;
             first = gesture::focused()->objectName();
             gesture::press(Qt::Key_Return);
+            // Where Enter only moved on, the dialog is left by Esc (the checks below then fail).
+            if (d->isVisible())
+                gesture::press(Qt::Key_Escape);
         });
         s->showInMdi();
         QTRY_VERIFY(offered);
