@@ -181,6 +181,8 @@ protected:
     // A window's own command on the tool bar, after the record commands (and after the ones added
     // before it), optionally behind a separator; the button follows the command's enabled state.
     void addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore = false);
+    // A window's own commands in its menu, right after the command named (before its separator).
+    void addMenuCommands(QAction* after, const QList<QAction*>& actions);
     // Command::Tool and Command::Button: a large tool button (addToolCommand) with the command's label
     // (or caption) and icon.
     void placeCommand(QAction* action, const Command& command) override;

@@ -44,6 +44,16 @@ void ListWindow::addToolCommand(QAction* action, const QString& caption, int sta
     toolRecordsEnd_ = ToolBar1->insertWidget(before, toolButton(action, caption, standardIcon));
 }
 
+void ListWindow::addMenuCommands(QAction* after, const QList<QAction*>& actions)
+{
+    QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu();
+    if (!work)
+        return;
+    const QList<QAction*> items = work->actions();
+    const qsizetype at = items.indexOf(after);
+    work->insertActions(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, actions);
+}
+
 void ListWindow::createControls()
 {
     createCommands();
