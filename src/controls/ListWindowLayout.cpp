@@ -181,7 +181,7 @@ void ListWindow::createMenu()
         }
         m->addSeparator();
     } else {
-        group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, Print}});
+        group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, decl_.print.inMenu ? unsigned(Print) : 0u}});
     }
     if (!decl_.commands.codeUpdate.table.isEmpty() || (used & All)) {
         if (!decl_.commands.codeUpdate.table.isEmpty())
