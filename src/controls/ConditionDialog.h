@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -46,6 +47,8 @@ public:
         QDate sampleTo = QDate(2015, 3, 31);
         // Cancel puts back the values the dialog was shown with (else what was typed stays).
         bool restoreOnCancel = false;
+        // Opens on its run button, not on its first field: the preset conditions run by Enter.
+        bool focusRun = false;
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -233,6 +236,9 @@ protected:
     }
     // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
     void clearAction(std::function<void()> clear);
+    // Typing into these fields (a period, a code row's code) does not count as a change of the
+    // conditions: a cancel after it leaves the screen's print as it was.
+    void unmarked(std::initializer_list<const QWidget*> fields);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 
@@ -275,6 +281,11 @@ private:
     void presetDates(QLineEdit* from, QLineEdit* to) const;
     bool checkValues();
     void changed() { JOKEN_CHANGE_FLG = true; }
+    void changedBy(const QWidget* field)
+    {
+        if (!unmarked_.contains(field))
+            changed();
+    }
 
     Declaration decl_;
     QGridLayout* grid_ = nullptr;
@@ -290,4 +301,5 @@ private:
     QMap<QString, QSpinBox*> spins_;
     ConditionValues shown_;
     std::function<void()> clear_;
+    QSet<const QWidget*> unmarked_;
 };
