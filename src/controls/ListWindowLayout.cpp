@@ -34,6 +34,47 @@ void ListWindow::placeCommand(QAction* action, const Command& command)
     addToolCommand(action, command.label.isEmpty() ? command.caption : command.label, command.icon, command.separatorBefore);
 }
 
+namespace {
+
+// The window's menu: the first of its menu bar.
+QMenu* windowMenu(const QMenuBar* bar)
+{
+    return bar && !bar->actions().isEmpty() ? bar->actions().first()->menu() : nullptr;
+}
+
+}  // namespace
+
+void ListWindow::addToMenu(QAction* action, QAction* after, bool ownGroup)
+{
+    QMenu* m = windowMenu(MainMenu1);
+    if (!m)
+        return;
+    const QList<QAction*> items = m->actions();
+    qsizetype at = items.indexOf(after) + 1;
+    if (ownGroup && at > 0 && at < items.size() && items.at(at)->isSeparator()) {
+        QAction* before = items.value(at + 1);
+        m->insertAction(before, action);
+        m->insertSeparator(before);
+        return;
+    }
+    m->insertAction(items.value(at), action);
+}
+
+void ListWindow::groupInMenu(const QString& caption, QAction* first, std::initializer_list<QAction*> others)
+{
+    QMenu* m = windowMenu(MainMenu1);
+    if (!m || !m->actions().contains(first))
+        return;
+    auto* group = new QMenu(caption, m);
+    m->insertMenu(first, group);
+    m->removeAction(first);
+    group->addAction(first);
+    for (QAction* a : others) {
+        m->removeAction(a);
+        group->addAction(a);
+    }
+}
+
 void ListWindow::addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore)
 {
     const QList<QAction*> placed = ToolBar1->actions();
@@ -42,16 +83,6 @@ void ListWindow::addToolCommand(QAction* action, const QString& caption, int sta
     if (separatorBefore)
         ToolBar1->insertSeparator(before);
     toolRecordsEnd_ = ToolBar1->insertWidget(before, toolButton(action, caption, standardIcon));
-}
-
-void ListWindow::addMenuCommands(QAction* after, const QList<QAction*>& actions)
-{
-    QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu();
-    if (!work)
-        return;
-    const QList<QAction*> items = work->actions();
-    const qsizetype at = items.indexOf(after);
-    work->insertActions(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, actions);
 }
 
 void ListWindow::createControls()
