@@ -82,6 +82,8 @@ void follow(QAbstractButton* b, QAction* a, const QString& objectName)
     b->setEnabled(a->isEnabled());
     QObject::connect(b, &QAbstractButton::clicked, a, &QAction::trigger);
     QObject::connect(a, &QAction::enabledChanged, b, &QAbstractButton::setEnabled);
+    // A screen that renames a command (編集 → 仕入帳) or gives it its hint later: the button's tip too.
+    QObject::connect(a, &QAction::changed, b, [a, b] { b->setToolTip(a->toolTip()); });
 }
 
 }  // namespace

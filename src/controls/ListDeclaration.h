@@ -114,7 +114,7 @@ struct ListDeclaration {
     // F9 and its labels.
     struct Printing {
         QString caption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
-        QString button = QStringLiteral("印刷 ［F9］");  // its tool button ("一覧表 [F9]")
+        QString button = QStringLiteral("印刷 [F9]");  // its tool button ("一覧表 [F9]")
         QString hint = {};
         QString labels = {};  // set (its hint): F10 宛名ラベル, enabled and disabled with printing
     };
