@@ -2,7 +2,8 @@
 // and clicks: the first opening, the dialogs' presets, live look-ups, checks and tax mode, the columns
 // by the Visible settings and the tax mode, the row count, the title sort, the work-type rows, the
 // drill-downs into the ledger and from the customer totals into the completed-work report, the
-// commands' places on the tool bar and in the menu, and the refresh on activation.
+// commands' places on the tool bar and in the menu, the dialog opening on 集計実行, and the refresh on
+// activation.
 #include "ReportGestures.h"
 
 #include <Gestures.h>
@@ -29,6 +30,7 @@
 #include <reports/PeriodScreens.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -434,6 +436,37 @@ private slots:
         const int expected = w->list().recordCount() - (komi ? 1 : 3);
         QCOMPARE(w->SB_COUNT->text(), u"%1 件"_s.arg(expected));
         QCOMPARE(expected, Kind(kind) == Kind::CustKosei ? 2 : Kind(kind) == Kind::Kansei ? 2 : 1);
+    }
+
+    // The condition dialog opens on 集計実行, so Enter runs the report at once; opened again by F5 it
+    // stands where the user left it (on 集計実行 after Enter).
+    void dialogOpensOnItsRunButton_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("未成工事集計表") << u"A_MISEI"_s;
+        QTest::newRow("完成工事集計表") << u"A_KANSEI"_s;
+        QTest::newRow("顧客別集計表") << u"A_CUST_KOSEI"_s;
+    }
+    void dialogOpensOnItsRunButton()
+    {
+        QFETCH(QString, command);
+        QStringList focused;
+        auto enter = [&focused](TF_period_sql*) {
+            focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            gesture::press(Qt::Key_Return);
+        };
+        testutil::whenModal<TF_period_sql>(enter);
+        auto* w = qobject_cast<TF_period_report*>(createPeriodWindow(command, nullptr));
+        QVERIFY(w);
+        w->showInMdi();
+        QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive(), 10000);
+        w->list().close();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        testutil::whenModal<TF_period_sql>(enter);
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive(), 10000);
+        QCOMPARE(focused, (QStringList{u"BB_EXEC"_s, u"BB_EXEC"_s}));
     }
 
     // The commands where a user finds them: the tool bar from 工種原価 F1 (or 工事内訳 F2) to 閉じる, the
