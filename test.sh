@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --server
 scripts/build.sh --werror
+# run.sh after this compiles nothing: both use one build.
+VELNA_EXPECT_BUILT=1 scripts/build.sh program
 export QT_QPA_PLATFORM=offscreen
 # The test executables share one template database per kind, kept in build/test-templates (tests/fixture).
 first=build/Testing/first-run.log

@@ -18,6 +18,18 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${VELNA_BUILD_TYPE:-RelWithDebI
 scripts/fetch-postal.sh build
 # VELNA_JOBS limits the parallel compile jobs (default: one per core). Without --werror a file that
 # has warnings is compiled all the same, its warnings kept for the test build (cmake/record-warnings.sh).
+# VELNA_EXPECT_BUILT=1: the build before this one left nothing to do; any compile or link it still
+# finds fails it (test.sh checks so that run.sh after it compiles nothing).
+if [ "${VELNA_EXPECT_BUILT:-0}" = 1 ]; then
+  log=$(VELNA_TOLERATE_WARNINGS=$((1 - werror)) ninja -C build -j"${VELNA_JOBS:-$(nproc)}" "$@")
+  work=$(echo "$log" | grep -E '^\[[0-9]+/[0-9]+\] (Building|Linking|Automatic|Generating)' || true)
+  if [ -n "$work" ]; then
+    echo "This build did work the build before it had left undone:" >&2
+    echo "$work" | head -20 >&2
+    exit 1
+  fi
+  exit 0
+fi
 VELNA_TOLERATE_WARNINGS=$((1 - werror)) ninja -C build -j"${VELNA_JOBS:-$(nproc)}" "$@"
 [ "$werror" = 1 ] || exit 0
 # The warnings of files an earlier build without --werror compiled; objects of sources that are gone

@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QDebug>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QKeyEvent>
@@ -197,51 +198,75 @@ void EditDialog::numberingSource(std::function<std::optional<qint64>()> maxCode,
 DBEdit* EditDialog::addEdit(const QString& objectName, const QString& label, const QString& field, const QString& hint,
                             TImeMode ime, int width)
 {
-    const int row = fields_->rowCount();
-    auto* panel = new GradientPanel(label, this);
-    panel->setObjectName(QStringLiteral("LMDSimplePanel%1").arg(row + 1));
-    panel->setFixedWidth(decl_.labelWidth);
+    QWidget* panel = captionPanel(label);
     auto* e = new DBEdit(this);
     e->setObjectName(objectName);
     e->setToolTip(hint);
     e->setFixedWidth(width > 0 ? width : decl_.fieldWidth);
     e->setDataField(decl_.dataset, field);
     ShellServices::setImeMode(e, ime);
-    panel->setFixedHeight(e->sizeHint().height() + 4);
-    e->setFixedHeight(panel->height());
-    fields_->addWidget(panel, row, 0);
-    fields_->addWidget(e, row, 1, Qt::AlignLeft);
-    edits_ << e;
+    placeRow(panel, {e}, e->sizeHint().height() + 4);
     return e;
+}
+
+QWidget* EditDialog::captionPanel(const QString& label)
+{
+    auto* panel = new GradientPanel(label, this);
+    panel->setObjectName(QStringLiteral("LMDSimplePanel%1").arg(++panels_));
+    panel->setFixedWidth(decl_.labelWidth);
+    return panel;
+}
+
+void EditDialog::placeRow(QWidget* caption, const QList<QWidget*>& widgets, int height)
+{
+    QGridLayout* grid = group_ ? group_ : fields_;
+    const int row = grid->rowCount();
+    caption->setFixedHeight(height);
+    grid->addWidget(caption, row, 0);
+    for (QWidget* w : widgets) {
+        w->setFixedHeight(height);
+        if (auto* e = qobject_cast<DBEdit*>(w); e && !edits_.contains(e))
+            edits_ << e;
+    }
+    if (widgets.size() == 1) {
+        grid->addWidget(widgets.first(), row, 1, Qt::AlignLeft);
+        return;
+    }
+    auto* line = new QHBoxLayout;
+    line->setSpacing(4);
+    for (QWidget* w : widgets)
+        line->addWidget(w);
+    line->addStretch();
+    grid->addLayout(line, row, 1);
+}
+
+void EditDialog::addRow(QWidget* caption, const QList<QWidget*>& widgets)
+{
+    caption->setParent(group_ ? group_->parentWidget() : this);
+    for (QWidget* w : widgets)
+        w->setParent(group_ ? group_->parentWidget() : this);
+    placeRow(caption, widgets, QLineEdit().sizeHint().height() + 4);
+}
+
+QGroupBox* EditDialog::beginGroup(const QString& title)
+{
+    auto* box = new QGroupBox(title, this);
+    group_ = new QGridLayout(box);
+    group_->setHorizontalSpacing(4);
+    group_->setVerticalSpacing(6);
+    fields_->addWidget(box, fields_->rowCount(), 0, 1, 2);
+    return box;
 }
 
 QWidget* EditDialog::addRow(const QString& label, QWidget* widget, QWidget* beside)
 {
-    const int row = fields_->rowCount();
-    auto* panel = new GradientPanel(label, this);
-    panel->setObjectName(QStringLiteral("LMDSimplePanel%1").arg(row + 1));
-    panel->setFixedWidth(decl_.labelWidth);
-    widget->setParent(this);
-    const int h = QLineEdit().sizeHint().height() + 4;
-    panel->setFixedHeight(h);
-    widget->setFixedHeight(h);
+    QWidget* panel = captionPanel(label);
     if (widget->maximumWidth() >= QWIDGETSIZE_MAX && widget->minimumWidth() == 0)
         widget->setFixedWidth(decl_.fieldWidth);
-    fields_->addWidget(panel, row, 0);
-    if (beside) {
-        beside->setParent(this);
-        beside->setFixedHeight(h);
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(4);
-        pair->addWidget(widget);
-        pair->addWidget(beside);
-        pair->addStretch();
-        fields_->addLayout(pair, row, 1);
-    } else {
-        fields_->addWidget(widget, row, 1, Qt::AlignLeft);
-    }
-    if (auto* e = qobject_cast<DBEdit*>(widget); e && !edits_.contains(e))
-        edits_ << e;
+    if (beside)
+        addRow(panel, {widget, beside});
+    else
+        addRow(panel, {widget});
     return widget;
 }
 
@@ -884,9 +909,17 @@ void EditDialog::picked(DBEdit* edit, std::initializer_list<DBEdit*> alsoShowing
 void EditDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        // Esc is F12: cancel, asking only when something was typed.
         event->accept();
-        A_CANCEL->trigger();
+        switch (decl_.escape) {
+        case Escape::Cancel:
+            A_CANCEL->trigger();
+            break;
+        case Escape::Close:
+            reject();
+            break;
+        case Escape::Nothing:
+            break;
+        }
         return;
     }
     const int step = Screen::navigationStep(event, QApplication::focusWidget());

@@ -6,8 +6,8 @@
 // fiscal-start check, the field being typed handed over, a new record's key (reserved by the caller, or
 // MAXID + 1 at each F11), the required, duplicate and further checks in their declared order, trimming,
 // then the save routine (or the dataset's apply); a failed save keeps the dialog open with the input
-// and shows "登録エラーが発生しました。" or the conflict text. F12 and Esc cancel, asking only when
-// something was typed, and give a reserved key back; the close box asks "内容を保存しますか？". F4 runs
+// and shows "登録エラーが発生しました。" or the conflict text. F12 (and Esc, unless declared otherwise)
+// cancels, asking only when something was typed, and give a reserved key back; the close box asks "内容を保存しますか？". F4 runs
 // the aid of the focused field (automatic code numbering, a picker).
 // A concrete dialog declares all of this in its constructor; the date held to the fiscal start too
 // (holdToFiscalStart), which the dialog applies at the opening and at F11. Owned by its opener, which frees it after
@@ -31,6 +31,7 @@
 
 class ClientDataSet;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QVBoxLayout;
 class QPushButton;
@@ -42,6 +43,9 @@ public:
     // How a new record gets its key: reserved by the caller before the show (KEY_ID, given back when
     // the dialog is cancelled), or MAXID + 1 of the id procedure at each F11.
     enum class Key { AtRegister, Reserved };
+    // What Esc does: cancel as F12 does, nothing (only 中止 or the close box end the dialog), or
+    // close as the close box does (asking whether to save while the record is being edited).
+    enum class Escape { Cancel, Nothing, Close };
 
     struct Declaration {
         QString form;                // form name ("F_jyutyu_kubun_sub")
@@ -64,6 +68,7 @@ public:
         bool memberRange = false;          // a new id comes from the company's id block (MemberRange)
         bool padCode = true;               // F4 pads the new code to the width of the greatest code
         bool askCancelWhenNew = false;     // a new record asks before a cancel even when nothing was typed
+        Escape escape = Escape::Cancel;
     };
 
     EditDialog(QWidget* parent, Declaration declaration);
@@ -133,6 +138,15 @@ protected:
                     TImeMode ime, int width = 0);
     // A row of the dialog: the caption panel and any widget (a combo box, a read-only name beside a code).
     QWidget* addRow(const QString& label, QWidget* widget, QWidget* beside = nullptr);
+    // A row captioned by a widget of the dialog's own (a label that follows the record), its widgets
+    // side by side.
+    void addRow(QWidget* caption, const QList<QWidget*>& widgets);
+    void addRow(const QString& label, const QList<QWidget*>& widgets) { addRow(captionPanel(label), widgets); }
+    // The caption panel of a row.
+    QWidget* captionPanel(const QString& label);
+    // The rows added until endGroup() sit in a framed group with its title.
+    QGroupBox* beginGroup(const QString& title);
+    void endGroup() { group_ = nullptr; }
     // Trimmed empty: the message.
     void require(DBEdit* edit, const QString& message);
     // Another row (other than excludeColumn = excludeValue()) holds the trimmed value: message(value).
@@ -280,6 +294,8 @@ private:
     // Gives each field typed into the caption the dialog shows for it, which messages about its
     // values then say (never the column's name).
     void nameFields();
+    // Lays a row out in the open group or the dialog's rows: caption, then the widgets.
+    void placeRow(QWidget* caption, const QList<QWidget*>& widgets, int height);
     void showSaveFailure();
     void copyRow();
 
@@ -287,6 +303,8 @@ private:
     QHBoxLayout* top_ = nullptr;
     QVBoxLayout* root_ = nullptr;
     QGridLayout* fields_ = nullptr;
+    QGridLayout* group_ = nullptr;  // the open group's rows
+    int panels_ = 0;
     std::function<std::optional<qint64>()> maxCode_;
     std::function<int()> codeWidth_;
     QHBoxLayout* header_ = nullptr;

@@ -181,6 +181,7 @@ EditDialog::Declaration CodeNameMaster::editDeclaration() const
     s.table = table;
     s.codeField = codeField;
     s.trimmed = {codeField, nameField};
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

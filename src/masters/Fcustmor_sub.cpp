@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -310,16 +309,6 @@ bool TF_custmor_sub::Error_Chk()
         return false;
     }
     return clearMissingCategory();
-}
-
-void TF_custmor_sub::keyPressEvent(QKeyEvent* event)
-{
-    // Esc does not close this dialog.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    EditDialog::keyPressEvent(event);
 }
 
 void TF_custmor_sub::openProject(bool isNew)

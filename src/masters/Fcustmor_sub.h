@@ -51,7 +51,6 @@ public:
 
 protected:
     void afterOpen() override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* createProjects();

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ EditDialog::Declaration declareFhinmei_sub()
     s.trimmed = {u"HIN_CD"_s, u"HIN_NAME"_s};
     s.labelWidth = 100;
     s.fieldWidth = 320;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 
@@ -80,41 +82,37 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
             Screen::guard(this, [this] { A_MASK_USEExecute(); });
     });
 
+    beginGroup(u" 重量計算 "_s)->setObjectName(u"GroupBox1"_s);
     DBE_SHIKI_NAME = readOnlyEdit(u"DBE_SHIKI_NAME"_s, u"SHIKI_NAME"_s, 196);
     DBE_SHIKI_ID = addCodeRow(u"単重計算式"_s, u"DBE_SHIKI_ID"_s, u"SHIKI_ID"_s,
                               u"計算式のコード番号を入力します。　[F4]キーでリストを表示します。"_s, 120, DBE_SHIKI_NAME,
                               [this] { A_SHIKI_LISTExecute(); });
+    // A number of the part: right-aligned, the input method closed.
+    auto number = [this](DBEdit*& edit, const QString& name, const QString& field, const QString& hint) {
+        edit = new DBEdit;
+        edit->setObjectName(name);
+        edit->setDataField(&dataSet(), field);
+        edit->setToolTip(hint);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setFixedWidth(120);
+        ShellServices::setImeMode(edit, imClose);
+        return edit;
+    };
+    auto unit = [](const QString& text) { return new QLabel(text); };
     for (int i = 0; i < 8; ++i) {
-        // The variable's meaning, as the formula names it, before its value.
+        // The variable's meaning, as the formula names it, captions its value.
         LB_VAL[i] = new QLabel;
         LB_VAL[i]->setObjectName(u"LB_VAL%1"_s.arg(i + 1));
         LB_VAL[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        LB_VAL[i]->setFixedWidth(196);
-        DBE_VAL[i] = new DBEdit;
-        DBE_VAL[i]->setObjectName(u"DBE_VAL%1"_s.arg(i + 1));
-        DBE_VAL[i]->setDataField(&dataSet(), u"VAL%1"_s.arg(i + 1));
-        DBE_VAL[i]->setToolTip(u"単位重量を算出するための寸法を入力します。"_s);
-        DBE_VAL[i]->setAlignment(Qt::AlignRight);
-        DBE_VAL[i]->setFixedWidth(120);
-        ShellServices::setImeMode(DBE_VAL[i], imClose);
-        addRow(u"変数 %1"_s.arg(QChar(u'a' + i)), DBE_VAL[i], LB_VAL[i]);
+        LB_VAL[i]->setFixedWidth(100);
+        addRow(LB_VAL[i], {number(DBE_VAL[i], u"DBE_VAL%1"_s.arg(i + 1), u"VAL%1"_s.arg(i + 1),
+                                  u"単位重量を算出するための寸法を入力します。"_s)});
     }
-    const struct {
-        DBEdit** edit;
-        const char* name;
-        const char* field;
-        const char* label;
-        const char* hint;
-    } weights[] = {
-        {&DBE_TANJYU_M, "DBE_TANJYU_M", "TANJYU_M", "単位重量 kg/m", "単位重量（kg/m)を入力します。"},
-        {&DBE_TANJYU_M2, "DBE_TANJYU_M2", "TANJYU_M2", "単位重量 kg/m2", "単位重量(kg/m2)を入力します。"},
-        {&DBE_TANJYU_PCS, "DBE_TANJYU_PCS", "TANJYU_PCS", "単位重量 kg/pcs", "単位重量(kg/pcs)を入力します。"},
-    };
-    for (const auto& w : weights) {
-        *w.edit = addEdit(QString::fromLatin1(w.name), QString::fromUtf8(w.label), QString::fromLatin1(w.field),
-                          QString::fromUtf8(w.hint), imClose, 120);
-        (*w.edit)->setAlignment(Qt::AlignRight);
-    }
+    addRow(u"単位重量"_s,
+           {number(DBE_TANJYU_M, u"DBE_TANJYU_M"_s, u"TANJYU_M"_s, u"単位重量（kg/m)を入力します。"_s), unit(u"kg/m"_s),
+            number(DBE_TANJYU_M2, u"DBE_TANJYU_M2"_s, u"TANJYU_M2"_s, u"単位重量(kg/m2)を入力します。"_s), unit(u"kg/m2"_s),
+            number(DBE_TANJYU_PCS, u"DBE_TANJYU_PCS"_s, u"TANJYU_PCS"_s, u"単位重量(kg/pcs)を入力します。"_s),
+            unit(u"kg/pcs"_s)});
     DBCB_TANJYU_TANI = new QComboBox;
     DBCB_TANJYU_TANI->setObjectName(u"DBCB_TANJYU_TANI"_s);
     DBCB_TANJYU_TANI->addItems({u"kg/m"_s, u"kg/m2"_s, u"kg/pcs"_s});
@@ -123,9 +121,9 @@ TF_hinmei_sub::TF_hinmei_sub(QWidget* parent) : EditDialog(parent, declareFhinme
     DBCB_TANJYU_TANI->setFixedWidth(120);
     addRow(u"標準単位"_s, DBCB_TANJYU_TANI);
     bind(u"DBCB_TANJYU_TANI"_s, u"TANJYU_TANI"_s);
-    DBE_KASAN_JYURYO = addEdit(u"DBE_KASAN_JYURYO"_s, u"加算重量 kg"_s, u"KASAN_JYURYO"_s, u"加算重量を入力します。"_s,
-                               imClose, 120);
-    DBE_KASAN_JYURYO->setAlignment(Qt::AlignRight);
+    addRow(u"加算重量"_s, {number(DBE_KASAN_JYURYO, u"DBE_KASAN_JYURYO"_s, u"KASAN_JYURYO"_s, u"加算重量を入力します。"_s),
+                          unit(u"kg"_s)});
+    endGroup();
 
     require(DBE_HIN_CD, u"CodeNoを入力して下さい。"_s);
     check(DBE_SAIMOKU_CD, [this] { return !dataSet().fieldByName(u"SAIMOKU_NAME"_s).asString().isEmpty(); },

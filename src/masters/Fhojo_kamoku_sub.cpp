@@ -30,6 +30,7 @@ EditDialog::Declaration declareFhojo_kamoku_sub()
     s.codeField = u"HOJO_KAMOKU_CD"_s;
     s.trimmed = {u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s};
     s.fieldWidth = 300;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

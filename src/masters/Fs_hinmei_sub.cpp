@@ -25,6 +25,7 @@ EditDialog::Declaration declareFs_hinmei_sub()
     s.searchField = u"HINMEI"_s;
     s.trimmed = {u"HINMEI"_s, u"TANI"_s};
     s.fieldWidth = 320;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

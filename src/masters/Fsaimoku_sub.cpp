@@ -57,6 +57,7 @@ EditDialog::Declaration declareFsaimoku_sub()
     s.codeField = u"SAIMOKU_CD"_s;
     s.trimmed = {u"SAIMOKU_CD"_s, u"SAIMOKU_NAME"_s};
     s.fieldWidth = 320;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

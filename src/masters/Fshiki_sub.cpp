@@ -27,6 +27,7 @@ EditDialog::Declaration declareFshiki_sub()
     s.trimmed = {u"SHIKI_CD"_s, u"SHIKI_NAME"_s};
     s.padCode = false;
     s.fieldWidth = 320;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -21,6 +21,7 @@ EditDialog::Declaration declareFtani_sub()
     // The unit is the key: a unit that exists makes the apply fail.
     s.registerError = u"登録エラーが発生しました。\r\n\r\n※既に登録されていないか確認してください。"_s;
     s.fieldWidth = 160;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

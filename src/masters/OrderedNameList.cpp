@@ -60,6 +60,7 @@ EditDialog::Declaration declareDialog(const OrderedNames& n)
     // The name is the key: a name that exists makes the apply fail.
     s.registerError = u"登録エラーが発生しました。\r\n\r\n※既に登録されていないか確認してください。"_s;
     s.fieldWidth = 320;
+    s.escape = n.escape;
     return s;
 }
 
@@ -69,7 +70,7 @@ const OrderedNames& OrderedNames::contract()
 {
     static const OrderedNames n{u"T_K_NAME"_s, u"K_NAME"_s, u"請負名"_s, u"F_k_name_list"_s, u"F_k_name_sub"_s,
                                 "contract-name", &TDM_db_list::CDS_K_NAME_LIST, &TDM_db_m::CDS_K_NAME,
-                                RefusedMove::KeepCached};
+                                RefusedMove::KeepCached, EditDialog::Escape::Nothing};
     return n;
 }
 

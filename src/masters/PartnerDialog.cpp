@@ -58,6 +58,9 @@ EditDialog::Declaration declarePartnerDialog(PartnerLists::Partner partner)
     s.trimmed = m.trimmed;
     s.labelWidth = 92;
     s.fieldWidth = m.fieldWidth;
+    // The customer and employee dialogs end only by 登録, 中止 or the close box.
+    if (partner != PartnerLists::Partner::Vendor)
+        s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

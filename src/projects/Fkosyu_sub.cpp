@@ -50,6 +50,7 @@ EditDialog::Declaration declareFkosyu_sub()
     s.key = EditDialog::Key::Reserved;
     s.alsoOpened = {DM_db_m->CDS_KOSYU_YOSAN};
     s.fieldWidth = 340;
+    s.escape = EditDialog::Escape::Close;
     return s;
 }
 

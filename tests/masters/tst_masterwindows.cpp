@@ -4,6 +4,7 @@
 #include "MasterTestUtil.h"
 
 #include <controls/GridExport.h>
+#include <controls/EditDialog.h>
 #include <controls/KanaTabs.h>
 #include <masters/Fc_syozoku.h>
 #include <masters/Fc_syozoku_sub.h>
@@ -226,6 +227,58 @@ private slots:
         });
         QTest::keyClick(w->RxDBGrid1, Qt::Key_Return);
         QVERIFY(shown);
+    }
+
+    // Esc in a category's dialog does nothing, typed or not: only 登録, 中止 or the close box end it.
+    // The delivery place's dialog keeps Esc as 中止.
+    void escInTheEditDialog_data()
+    {
+        QTest::addColumn<bool>("category");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("category, nothing typed") << true << false << true << QStringList{};
+        QTest::newRow("category, typed") << true << true << true << QStringList{};
+        QTest::newRow("delivery place, nothing typed") << false << false << false << QStringList{};
+        QTest::newRow("delivery place, typed") << false << true << true << QStringList{Msg::kCancelText};
+    }
+    void escInTheEditDialog()
+    {
+        QFETCH(bool, category);
+        QFETCH(bool, typed);
+        QFETCH(bool, stays);
+        QFETCH(QStringList, asked);
+        categories(u"T_C_SYOZOKU"_s, {{u"01"_s, u"一般"_s}});
+        places({{u"01"_s, u"本社"_s, u"ﾎﾝｼｬ"_s}});
+        std::unique_ptr<QWidget> w;
+        if (category)
+            w = open<TF_c_syozoku>();
+        else
+            w = open<TF_nohinsaki>();
+        QVERIFY(w);
+        Msg::Recorder rec;  // the cancel question after Esc takes its default, No
+        bool shown = false;
+        bool stayed = false;
+        QStringList texts;
+        whenModal<EditDialog>([&](EditDialog* d) {
+            shown = true;
+            QWidget* field = QApplication::focusWidget();
+            QVERIFY(field && field->window() == d);
+            if (typed)
+                QTest::keyClicks(field, u"9"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            stayed = d->isVisible();
+            texts = rec.texts();
+            if (stayed) {
+                rec.answer(QMessageBox::Yes);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            }
+        });
+        press(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(shown);
+        QCOMPARE(stayed, stays);
+        QCOMPARE(texts, asked);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
     }
 
     void layoutIsKeptInItsFile()

@@ -22,6 +22,7 @@
 #include <Gestures.h>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <TestMain.h>
 
 using namespace mastertest;
@@ -110,6 +111,60 @@ private slots:
         QTest::newRow("division by zero") << u"a/b"_s << u"kg/m"_s << u"1"_s << u"0"_s << u"TANJYU_M"_s << QVariant()
                                           << true;
     }
+    // The weight fields sit in the framed group 重量計算: each value captioned by its variable's
+    // meaning, each unit weight followed by its unit; Enter walks them in that order.
+    void weightGroupByKeys()
+    {
+        materials();
+        formula(id(1), u"1"_s, u"a*b"_s, u"kg/m"_s);
+        auto* w = new TF_hinmei;
+        QVERIFY(showActive(w));
+        QTRY_VERIFY(env->dm->CDS_Q_HINMEI->isActive());
+        QVERIFY(w->VST->choose(id(1), id(2)));
+        QStringList walked;
+        bool framed = false;
+        bool captioned = false;
+        QStringList units;
+        whenModal<TF_hinmei_sub>([&](TF_hinmei_sub* sub) {
+            auto* group = sub->findChild<QGroupBox*>(u"GroupBox1"_s);
+            framed = group && group->title() == u" 重量計算 "_s && group->isAncestorOf(sub->DBE_SHIKI_ID)
+                     && group->isAncestorOf(sub->DBE_VAL[7]) && group->isAncestorOf(sub->DBE_KASAN_JYURYO)
+                     && !group->isAncestorOf(sub->DBE_BIKOU);
+            whenModal<TF_shiki_list>([](TF_shiki_list* l) {
+                l->RxDBGrid1->setFocus();
+                press(l->RxDBGrid1, Qt::Key_Return);
+            });
+            sub->DBE_SHIKI_ID->setFocus();
+            press(sub->DBE_SHIKI_ID, Qt::Key_F4);
+            const QRect caption(sub->LB_VAL[0]->mapTo(sub, QPoint()), sub->LB_VAL[0]->size());
+            const QRect value(sub->DBE_VAL[0]->mapTo(sub, QPoint()), sub->DBE_VAL[0]->size());
+            captioned = sub->LB_VAL[0]->text() == u"幅"_s && caption.right() < value.left()
+                        && caption.center().y() == value.center().y();
+            for (DBEdit* e : {sub->DBE_TANJYU_M, sub->DBE_TANJYU_M2, sub->DBE_TANJYU_PCS, sub->DBE_KASAN_JYURYO}) {
+                const QPoint right = e->mapTo(sub, QPoint(e->width() + 6, e->height() / 2));
+                auto* label = qobject_cast<QLabel*>(sub->childAt(right));
+                units << (label ? label->text() : QString());
+            }
+            sub->DBE_SHIKI_ID->setFocus();
+            press(sub->DBE_SHIKI_ID, Qt::Key_Return);  // the picker gave no activation back
+            for (int i = 0; i < 13 && QApplication::focusWidget(); ++i) {
+                walked << QApplication::focusWidget()->objectName();
+                press(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            testutil::closeModal(sub);
+        });
+        w->RxDBGrid1->setFocus();
+        press(w->RxDBGrid1, Qt::Key_F1);
+        QVERIFY(framed);
+        QVERIFY(captioned);
+        QCOMPARE(units, (QStringList{u"kg/m"_s, u"kg/m2"_s, u"kg/pcs"_s, u"kg"_s}));
+        QCOMPARE(walked, (QStringList{u"DBE_VAL1"_s, u"DBE_VAL2"_s, u"DBE_VAL3"_s, u"DBE_VAL4"_s, u"DBE_VAL5"_s,
+                                      u"DBE_VAL6"_s, u"DBE_VAL7"_s, u"DBE_VAL8"_s, u"DBE_TANJYU_M"_s,
+                                      u"DBE_TANJYU_M2"_s, u"DBE_TANJYU_PCS"_s, u"DBCB_TANJYU_TANI"_s,
+                                      u"DBE_KASAN_JYURYO"_s}));
+        delete w;
+    }
+
     // A part's unit weight follows its formula and values into the column of the formula's unit; a
     // formula that cannot be evaluated leaves that weight empty and says why.
     void weightFromFormula()

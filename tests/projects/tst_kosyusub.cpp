@@ -30,6 +30,7 @@ private slots:
     void checks_data();
     void checks();
     void cancellingNewWorkTypeDeletesIt();
+    void escAsksAsTheCloseBox();
     void pickerListsOneProject();
     void pickerRefusesDeletingUsedWorkType();
     void budgetLineShowsTheVendorName();
@@ -310,6 +311,23 @@ void TestKosyuSub::cancellingNewWorkTypeDeletesIt()
     Msg::Recorder boxes;
     press(d->DBE_CD, Qt::Key_F12);
     QVERIFY(boxes.boxes().isEmpty());  // nothing typed: no question
+    QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, kosyuId}}).toInt(), 0);
+}
+
+// Esc closes as the close box does: it asks whether to save; キャンセル keeps the dialog, いいえ
+// discards the new work type.
+void TestKosyuSub::escAsksAsTheCloseBox()
+{
+    TF_kosyu_sub* d = openNew();
+    const QString kosyuId = d->KEY_ID;
+    Msg::Recorder boxes;
+    boxes.answer(QMessageBox::Cancel);
+    press(d->DBE_CD, Qt::Key_Escape);
+    QCOMPARE(boxes.texts(), QStringList{Msg::kSaveText});
+    QVERIFY(d->isVisible());
+    boxes.answer(QMessageBox::No);
+    press(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!d->isVisible());
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_KOSYU WHERE KOSYU_ID = :I"_s, {{u"I"_s, kosyuId}}).toInt(), 0);
 }
 
