@@ -451,8 +451,13 @@ private slots:
     {
         QFETCH(QString, command);
         QStringList focused;
-        auto enter = [&focused](TF_period_sql*) {
-            focused << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+        auto enter = [&focused](TF_period_sql* d) {
+            QWidget* f = QApplication::focusWidget();
+            focused << (f ? f->objectName() : QString());
+            if (f != d->BB_EXEC) {
+                QTest::keyClick(d, Qt::Key_Escape);  // Enter would only move on: nothing runs
+                return;
+            }
             gesture::press(Qt::Key_Return);
         };
         testutil::whenModal<TF_period_sql>(enter);
