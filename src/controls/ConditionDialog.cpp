@@ -491,10 +491,10 @@ void ConditionDialog::monthRow(int n, const QString& label, const QString& yearN
     addRow(n, r);
 }
 
-void ConditionDialog::period(const QString& label)
+void ConditionDialog::period(const QString& label, const QString& calendarCaption)
 {
     auto* l = new QLabel(label, this);
-    periodLabel_ = label;
+    periodCalendar_ = calendarCaption.isEmpty() ? label : calendarCaption;
     from_ = new QLineEdit(this);
     from_->setObjectName(QStringLiteral("E_DATE1"));
     to_ = new QLineEdit(this);
@@ -514,6 +514,14 @@ void ConditionDialog::period(const QString& label)
     const int line = grid_->rowCount();
     grid_->addWidget(l, line, 0);
     grid_->addLayout(box, line, 1, 1, 3);
+}
+
+void ConditionDialog::ownDates(const QString& calendarCaption, std::initializer_list<QLineEdit*> edits)
+{
+    for (QLineEdit* e : edits) {
+        ownDates_.insert(e, calendarCaption);
+        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
+    }
 }
 
 void ConditionDialog::namedPeriod(const QString& label, QLineEdit*& from, QLineEdit*& to)
@@ -715,7 +723,7 @@ QString ConditionDialog::dateCaption(const QWidget* w) const
     if (!w)
         return {};
     if (w == from_ || w == to_)
-        return periodLabel_;
+        return periodCalendar_;
     for (const Row& r : rows_)
         if (r.from && (w == r.from || w == r.to))
             return r.calendarCaption;
@@ -723,7 +731,7 @@ QString ConditionDialog::dateCaption(const QWidget* w) const
         if (it.value() == w && kinds_.value(it.key()) == FieldKind::Date)
             return labels_.value(it.key());
     }
-    return {};
+    return ownDates_.value(w);
 }
 
 void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
@@ -926,19 +934,13 @@ void ConditionDialog::showEvent(QShowEvent* event)
     // style draws it only after a focus change by the keyboard).
     setAttribute(Qt::WA_KeyboardFocusChange);
     COMMIT_FLG = false;
-    if (decl_.restoreOnCancel)
-        shown_ = values();
     JOKEN_CHANGE_FLG = false;
 }
 
 void ConditionDialog::reject()
 {
+    // What was typed stays for the next showing; the window learns of it by JOKEN_CHANGE_FLG.
     COMMIT_FLG = false;
-    if (decl_.restoreOnCancel && isVisible()) {
-        // Back to the conditions the list was made with: nothing changed for the window.
-        setValues(shown_);
-        JOKEN_CHANGE_FLG = false;
-    }
     QDialog::reject();
 }
 

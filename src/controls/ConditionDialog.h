@@ -44,8 +44,6 @@ public:
         // The period preset on the sample database, inside the dates its data covers.
         QDate sampleFrom = QDate(2015, 3, 1);
         QDate sampleTo = QDate(2015, 3, 31);
-        // Cancel puts back the values the dialog was shown with (else what was typed stays).
-        bool restoreOnCancel = false;
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -187,8 +185,9 @@ protected:
     // A year and month (spin boxes 2000–2100 "年", 1–12 "月分") switched on by its check box, under the
     // field names yearName and monthName (ints in ConditionValues::fields).
     void monthRow(int n, const QString& label, const QString& yearName, const QString& monthName);
-    // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8.
-    void period(const QString& label);
+    // The period "from – to" (dates typed as yyyy/mm/dd or short forms); checked on F8. F4 opens the
+    // calendar captioned calendarCaption (empty: the label).
+    void period(const QString& label, const QString& calendarCaption = {});
     // The period under the names E_S_DATE and E_E_DATE, preset as presetPeriod does, with a check
     // of each date on F8 (after those declared before it).
     void namedPeriod(const QString& label, QLineEdit*& from, QLineEdit*& to);
@@ -210,6 +209,9 @@ protected:
     // A line of the dialog's own making (a project entry, a period of months): a caption and the
     // widget beside it.
     void widgetRow(const QString& label, QWidget* content);
+    // Dates of such a line: F4 opens their calendar captioned calendarCaption, and a short form typed
+    // ("1/5") reads as the full date once the field is left.
+    void ownDates(const QString& calendarCaption, std::initializer_list<QLineEdit*> edits);
     // A widget of the dialog's own (a group of radio buttons) on a row of its own below the others.
     void addBox(QWidget* box);
     // An amount range on a line of its own, switched on by its check box (CheckBox6, E_S_KIN, E_E_KIN):
@@ -279,15 +281,15 @@ private:
     Declaration decl_;
     QGridLayout* grid_ = nullptr;
     QMap<int, Row> rows_;
-    QString periodLabel_;
+    QString periodCalendar_;
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;
     QMap<QString, QLineEdit*> fields_;
     QMap<QString, FieldKind> kinds_;
     QMap<QString, QString> labels_;
+    QMap<const QWidget*, QString> ownDates_;
     QList<Check> checks_;
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
     QMap<QString, QSpinBox*> spins_;
-    ConditionValues shown_;
     std::function<void()> clear_;
 };

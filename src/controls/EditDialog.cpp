@@ -942,7 +942,12 @@ void EditDialog::reject()
         CANCEL_SUB();
         return;
     }
-    switch (Msg::askSave(this)) {
+    // Nothing to save: an unchanged record closes as a cancel does.
+    if (decl_.askSaveWhenChanged && !isNewRecord() && !isDirty()) {
+        CANCEL_SUB();
+        return;
+    }
+    switch (Msg::askSave(this, decl_.saveQuestion)) {
     case QMessageBox::Yes:
         // Registers and closes; a failed check or save leaves the dialog open with the input.
         Screen::guard(this, [this] { registerRecord(); });

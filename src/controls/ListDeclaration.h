@@ -115,7 +115,7 @@ struct ListDeclaration {
     struct Printing {
         QString caption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
         QString button = QStringLiteral("印刷 [F9]");  // its tool button ("一覧表 [F9]")
-        QString hint = {};
+        QString hint = QStringLiteral("印刷します。");
         QString labels = {};  // set (its hint): F10 宛名ラベル, enabled and disabled with printing
     };
 

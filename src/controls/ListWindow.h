@@ -184,6 +184,8 @@ protected:
     // A command's tool button beside the button of another command (before or after it), where the
     // tool bar's order puts it elsewhere than after the record commands.
     void addToolCommandBeside(QAction* action, const QString& caption, int standardIcon, QAction* neighbour, bool before);
+    // A window's own commands in its menu, right after the command named (before its separator).
+    void addMenuCommands(QAction* after, const QList<QAction*>& actions);
     // Command::Tool and Command::Button: a large tool button (addToolCommand) with the command's label
     // (or caption) and icon.
     void placeCommand(QAction* action, const Command& command) override;

@@ -58,6 +58,16 @@ void ListWindow::addToolCommandBeside(QAction* action, const QString& caption, i
     addToolCommand(action, caption, standardIcon);
 }
 
+void ListWindow::addMenuCommands(QAction* after, const QList<QAction*>& actions)
+{
+    QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu();
+    if (!work)
+        return;
+    const QList<QAction*> items = work->actions();
+    const qsizetype at = items.indexOf(after);
+    work->insertActions(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, actions);
+}
+
 void ListWindow::createControls()
 {
     createCommands();
@@ -213,7 +223,8 @@ void ListWindow::createToolBar()
     button(A_INSERT, Insert, QStringLiteral("新規 ［F1］"), QStyle::SP_FileIcon);
     button(A_LOAD, Edit, QStringLiteral("編集 ［F2］"), QStyle::SP_FileDialogContentsView);
     button(A_DELETE, Delete, QStringLiteral("削除 ［F3］"), QStyle::SP_TrashIcon);
-    if (used & (Conditions | Settings | Search))
+    // Find has no button: a window without 抽出 and 設定 has one separator after the record commands.
+    if (used & (Conditions | Settings))
         ToolBar1->addSeparator();
     button(A_EXECSQL, Conditions, decl_.commands.conditionsCaption + QStringLiteral(" ［F5］"), QStyle::SP_FileDialogDetailedView);
     button(A_KANKYO, Settings, QStringLiteral("設定 ［F6］"), QStyle::SP_FileDialogInfoView);

@@ -137,9 +137,9 @@ bool askCancel(QWidget* parent)
     return ask(kCancelText, QMessageBox::No, parent, Icon::Warning);
 }
 
-QMessageBox::StandardButton askSave(QWidget* parent)
+QMessageBox::StandardButton askSave(QWidget* parent, const QString& text)
 {
-    return show(make(Icon::Question, kSaveText, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    return show(make(Icon::Question, text.isEmpty() ? kSaveText : text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                      QMessageBox::Yes, parent));
 }
 

@@ -39,8 +39,8 @@ bool ask(const QString& text, QMessageBox::StandardButton defaultButton = QMessa
          QWidget* parent = nullptr, Icon icon = Icon::Question);
 // "中止してよろしいですか？" about discarding the changes being edited: warning, Yes/No, No focused.
 bool askCancel(QWidget* parent = nullptr);
-// "内容を保存しますか？": Yes, No or Cancel.
-QMessageBox::StandardButton askSave(QWidget* parent = nullptr);
+// "内容を保存しますか？" (or the dialog's own wording): Yes, No or Cancel.
+QMessageBox::StandardButton askSave(QWidget* parent = nullptr, const QString& text = {});
 
 extern const QString kCancelText;
 extern const QString kSaveText;

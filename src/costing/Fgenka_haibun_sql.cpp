@@ -20,7 +20,7 @@ TF_genka_haibun_sql::TF_genka_haibun_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_genka_haibun_sql"_s, .caption = u"原価配分内訳書集計条件"_s,
                                .settingsGroup = u"Fgenka_haibun"_s})
 {
-    period(u"期間"_s);
+    period(u"期間"_s, u"集計日"_s);
     presetPeriod();
     choiceRow(Account, u"科目"_s, {u"材料費"_s, u"外注費"_s, u"労務費"_s, u"経費"_s});
     using L = TDM_db_lookup;

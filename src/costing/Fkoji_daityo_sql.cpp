@@ -113,6 +113,7 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
 
     // The ledger's dialog has no clear command.
     BB_CLEAR->hide();
+    BB_EXEC->setToolTip(QStringLiteral("設定した条件で集計を実行します。"));
 
     const QDate today = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
     E_Y_E->setValue(today.year());

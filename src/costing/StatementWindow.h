@@ -40,6 +40,8 @@ public:
         std::function<QList<costing::StatementProject>(ConditionDialog&)> run;
         // The period of the run as the header shows it.
         std::function<QString(ConditionDialog&)> period;
+        // The hint of 集計 (F5).
+        QString hint = {};
     };
     StatementWindow(QWidget* parent, Statement statement);
     ~StatementWindow() override;

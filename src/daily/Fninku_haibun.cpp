@@ -113,10 +113,14 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent) : ManDayDialog(parent,
         return !RB_KANSEI->isChecked() || QDate(E_Y_R_E->value(), E_M_R_E->value(), 1).isValid();
     }, u"完成時期が不正です。"_s, E_Y_R_E);
     periodChecks(period);
-    BB_EXEC->setFocus();
 }
 
 TF_ninku_haibun_sql::~TF_ninku_haibun_sql() = default;
+
+QWidget* TF_ninku_haibun_sql::focusFallback() const
+{
+    return BB_EXEC;
+}
 
 void TF_ninku_haibun_sql::projectsSwitched()
 {

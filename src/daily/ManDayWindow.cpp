@@ -325,8 +325,10 @@ void ManDayProjectEntry::A_KOJI_LISTExecute()
 {
     if (!DM_db_syukei)
         return;
-    // No reserved project is listed; the list opens on the projects containing the code.
-    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(), PickerScope().narrowed());
+    // No reserved project is listed; the list opens on the projects containing the code, or, with no
+    // code typed, on those in progress.
+    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(),
+                                                        PickerScope{.inProgress = true}.narrowed());
     if (!picker)
         return;
     const QString chosen = mandays::projectCode(*DM_db_syukei->CDS_NINKU->connection(), picker->chosenId());
@@ -438,6 +440,8 @@ void ManDayDialog::projectRow()
         connect(list, &QAction::triggered, this, [this] {
             if (E_KOJI_CD->hasFocus())
                 guard([this] { project->A_KOJI_LISTExecute(); });
+            else
+                guard([this] { A_LISTExecute(); });
         });
     }
     check([this](const ConditionValues&) { return !E_KOJI_NAME->text().isEmpty(); }, u"工事を選択してください。"_s,
@@ -446,6 +450,7 @@ void ManDayDialog::projectRow()
 
 void ManDayDialog::periodChecks(ManDayPeriod* period)
 {
+    ownDates(u"集計期間"_s, {period->E_S_DATE, period->E_E_DATE});
     for (QLineEdit* e : {period->E_S_DATE, period->E_E_DATE})
         check([period, e](const ConditionValues&) {
             return !period->RB_KIKAN->isChecked() || ManDayPeriod::dateOf(e->text()).isValid();

@@ -135,7 +135,8 @@ protected:
     ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption);
     // The project on the row 工事名: Enter on an unknown code and F4 open the picker; F8 wants a project.
     void projectRow();
-    // The checks of a period of work dates: both dates while 期間 is chosen, from not after to.
+    // A period of work dates: F4 opens the calendar on its dates, and F8 checks both while 期間 is
+    // chosen, from not after to.
     void periodChecks(ManDayPeriod* period);
     // 集計項目: 人工 or 金額, on a row of its own (spacing between the two).
     QGroupBox* figureRow(int spacing = 20);

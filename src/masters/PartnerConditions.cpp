@@ -20,7 +20,6 @@ ConditionDialog::Declaration declarePartnerConditions(Partner partner)
     ConditionDialog::Declaration d;
     d.form = partner == Partner::Customer ? u"F_custmor_sql"_s : u"F_gyosya_sql"_s;
     d.caption = partner == Partner::Customer ? u"顧客抽出条件"_s : u"仕入先抽出条件"_s;
-    d.restoreOnCancel = true;
     return d;
 }
 

@@ -15,7 +15,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QStyle>
 #include <QScopedValueRollback>
 #include <QStatusBar>
@@ -112,9 +111,7 @@ TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
     A_GYOSYA_LOAD = addCommand({.name = u"A_GYOSYA_LOAD"_s, .caption = u"仕入先(&G)"_s, .place = Command::Tool,
                                 .label = u"仕入先"_s, .icon = QStyle::SP_FileDialogContentsView},
                                &TF_kessai_yotei::A_GYOSYA_LOADExecute);
-    // The menu has it after 仕入帳 (F2).
-    if (QMenu* m = MainMenu1->findChild<QMenu*>())
-        m->insertAction(m->actions().value(m->actions().indexOf(A_LOAD) + 1), A_GYOSYA_LOAD);
+    addMenuCommands(A_LOAD, {A_GYOSYA_LOAD});
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
     CommandCheck();

@@ -30,6 +30,8 @@ EditDialog::Declaration declareFk_folder_sub()
     // The folder's apply fails only when the row changed or went meanwhile.
     s.registerError = Screen::conflictText();
     s.fieldWidth = 260;
+    s.saveQuestion = u"変更を保存しますか？"_s;
+    s.askSaveWhenChanged = true;
     return s;
 }
 

@@ -391,6 +391,10 @@ void TF_koji::paintCell(int row, const GridColumn& column, GridCellStyle& style)
         if (colour.isValid() && !colour.isNull())
             style.background = Colors::toQColor(TColor(colour.toInt()));
     }
+    // A negative amount (a contract total reduced below zero) and an unfinished project in red.
+    const Field* f = ds.field(column.fieldName);
+    if (f && (f->type() == FieldType::Double || f->type() == FieldType::Money) && ds.cellValue(row, f->index()).toDouble() < 0)
+        style.text = Qt::red;
     if (column.fieldName == u"KANSEI"_s && value("KANSEI").toString() == u"未成"_s)
         style.text = Qt::red;
     if (column.fieldName == u"K_FOLDER_NAME"_s && !value("K_FOLDER_NAME").toString().isEmpty())

@@ -26,8 +26,6 @@ ConditionDialog::Declaration declareFkoji_sql()
     d.caption = u"工事抽出条件"_s;
     // The switch lives in the project list's group.
     d.settingsGroup = u"Fkoji"_s;
-    // A cancelled dialog leaves the conditions the list was made with.
-    d.restoreOnCancel = true;
     return d;
 }
 

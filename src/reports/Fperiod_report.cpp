@@ -119,7 +119,6 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search | ListWindow::Settings;
     d.hints.status = QString();
-    d.print.hint = u"印刷します。"_s;
     const bool cust = k == Kind::CustKosei;
     const QString what = cust ? u"顧客別集計表"_s : s.caption;
     d.hints.conditions = what + u"を作成します。"_s;

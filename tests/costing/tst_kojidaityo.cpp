@@ -226,8 +226,10 @@ private slots:
     {
         lines();
         QStringList messages;
+        QString runHint;
         testutil::whenModal<TF_koji_daityo_sql>([&](TF_koji_daityo_sql* d) {
             Msg::Recorder rec;
+            runHint = d->BB_EXEC->toolTip();
             setText(d->E_KOJI_CD, QStringLiteral("-4"));
             QCOMPARE(d->E_KOJI_NAME->text(), QStringLiteral("削除"));
             QTest::keyClick(d, Qt::Key_F8);
@@ -253,6 +255,7 @@ private slots:
         w->showInMdi();
         QTRY_VERIFY(w->COMMIT_FLG());
         QCOMPARE(messages, (QStringList{QStringLiteral("工事を選択してください。"), QStringLiteral("集計時期が不正です。")}));
+        QCOMPARE(runHint, QStringLiteral("設定した条件で集計を実行します。"));
         QCOMPARE(w->headerEdits.value(QStringLiteral("KEIYAKU"))->dataField(), QStringLiteral("KEIYAKU_KOMI"));
         QCOMPARE(w->headerEdits.value(QStringLiteral("K_RIEKI_RITSU"))->dataField(), QStringLiteral("K_RIEKI_RITSU_KOMI"));
         QCOMPARE(w->L_TAX_FLG->text(), QStringLiteral("【税込み】"));

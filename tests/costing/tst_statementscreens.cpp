@@ -4,7 +4,9 @@
 // distribution dialog's line-item and delivery-place conditions leave payment discounts out.
 #include "../projects/ProjectTestUtil.h"
 
+#include <Gestures.h>
 #include <ModalDialogs.h>
+#include <controls/Fcalender.h>
 #include <controls/PrintRequest.h>
 #include <costing/Fgenka_haibun.h>
 #include <costing/Fgenka_haibun_sql.h>
@@ -12,7 +14,10 @@
 #include <costing/Ftsukibetsu_genka_sql.h>
 #include <data/DMdb_syukei.h>
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +181,41 @@ private slots:
         QCOMPARE(printer.requests.size(), 1);
         QCOMPARE(printer.requests.first().REPORT_NAME, u"原価配分内訳書"_s);
         QCOMPARE(printer.requests.first().PARAM_1, s->L_KIKAN->text());
+    }
+    // The distribution's period by keys: F4 on either date opens the calendar captioned 集計日 and
+    // writes the date picked; 集計 (F5) says what it does.
+    void distributionPeriodByCalendar_data()
+    {
+        QTest::addColumn<bool>("end");
+        QTest::newRow("from") << false;
+        QTest::newRow("to") << true;
+    }
+    void distributionPeriodByCalendar()
+    {
+        QFETCH(bool, end);
+        auto* s = new TF_genka_haibun;
+        QString caption, picked;
+        bool offered = false;
+        testutil::whenModal<TF_genka_haibun_sql>([&](TF_genka_haibun_sql* d) {
+            offered = true;
+            QLineEdit* field = end ? d->periodTo() : d->periodFrom();
+            gesture::click(field);
+            testutil::whenModal<TF_calendar>([&](TF_calendar* cal) {
+                caption = cal->windowTitle();
+                cal->MonthCalendar1->setSelectedDate(QDate(2015, 3, 2));
+                cal->B_OK->click();
+            });
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), d);
+            picked = field->text();
+            gesture::press(Qt::Key_Escape);
+        });
+        s->showInMdi();
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(caption, u"集計日"_s);
+        QCOMPARE(picked, u"2015/03/02"_s);
+        QCOMPARE(s->A_EXECSQL->toolTip(), u"原価配分内訳書を作成します。"_s);
     }
 };
 

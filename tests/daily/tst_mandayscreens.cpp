@@ -5,6 +5,7 @@
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
+#include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <daily/Fninku.h>
@@ -14,11 +15,13 @@
 #include <data/DMdb_syukei.h>
 #include <sql/Query.h>
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <TestMain.h>
 
@@ -179,6 +182,118 @@ private slots:
         QCOMPARE(unmatched, QStringList());
         QCOMPARE(chosen, code);
         QVERIFY(!name.isEmpty());
+    }
+
+    // The work-date period of the table and of the distribution: F4 on a date opens the calendar
+    // captioned 集計期間 and writes the date picked; a short form typed reads as the full date once left.
+    void periodDatesByCalendarAndShortForm_data()
+    {
+        QTest::addColumn<bool>("distribution");
+        QTest::newRow("人工表") << false;
+        QTest::newRow("人工配分表") << true;
+    }
+    void periodDatesByCalendarAndShortForm()
+    {
+        QFETCH(bool, distribution);
+        QString caption, picked, typed;
+        bool offered = false;
+        auto act = [&](ConditionDialog* d, QRadioButton* kikan, QLineEdit* from, QLineEdit* to) {
+            offered = true;
+            gesture::click(kikan);
+            QTRY_COMPARE(QApplication::focusWidget(), from);
+            testutil::whenModal<TF_calendar>([&](TF_calendar* cal) {
+                caption = cal->windowTitle();
+                cal->MonthCalendar1->setSelectedDate(QDate(2015, 3, 2));
+                cal->B_OK->click();
+            });
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), d);
+            picked = from->text();
+            gesture::retype(to, u"3/20"_s);
+            gesture::press(Qt::Key_Tab);
+            typed = to->text();
+            gesture::press(Qt::Key_Escape);
+        };
+        QWidget* s = nullptr;
+        if (distribution) {
+            testutil::whenModal<TF_ninku_haibun_sql>(
+                [&](TF_ninku_haibun_sql* d) { act(d, d->RB_KIKAN, d->E_S_DATE, d->E_E_DATE); });
+            auto* w = new TF_ninku_haibun;
+            w->showInMdi();
+            s = w;
+        } else {
+            testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) { act(d, d->RB_KIKAN, d->E_S_DATE, d->E_E_DATE); });
+            auto* w = new TF_ninku;
+            w->showInMdi();
+            s = w;
+        }
+        QVERIFY(s);
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(caption, u"集計期間"_s);
+        QCOMPARE(picked, u"2015/03/02"_s);
+        QCOMPARE(typed, QDate(QDate::currentDate().year(), 3, 20).toString(u"yyyy/MM/dd"_s));
+    }
+
+    // The distribution's conditions all have values: its dialog opens on 集計実行, so Enter runs it.
+    void distributionDialogOpensOnItsRunButton()
+    {
+        auto* s = new TF_ninku_haibun;
+        QString first;
+        bool offered = false;
+        testutil::whenModal<TF_ninku_haibun_sql>([&](TF_ninku_haibun_sql* d) {
+            offered = true;
+            first = gesture::focused()->objectName();
+            gesture::press(Qt::Key_Return);
+            // Where Enter only moved on, the dialog is left by Esc (the checks below then fail).
+            if (d->isVisible())
+                gesture::press(Qt::Key_Escape);
+        });
+        s->showInMdi();
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(first, u"BB_EXEC"_s);
+        QVERIFY(s->dialog()->COMMIT_FLG);
+        QVERIFY(s->A_PRINT->isEnabled());
+    }
+
+    // F4 on an empty project code opens the project list on the projects in progress, without the
+    // reserved ones, in the table's and the trend's dialog alike.
+    void projectListByF4WithoutACodeShowsThoseInProgress_data()
+    {
+        QTest::addColumn<bool>("trend");
+        QTest::newRow("人工表") << false;
+        QTest::newRow("人工推移表") << true;
+    }
+    void projectListByF4WithoutACodeShowsThoseInProgress()
+    {
+        QFETCH(bool, trend);
+        QString progress;
+        QList<bool> reserved;
+        bool offered = false;
+        auto act = [&](QLineEdit* code) {
+            offered = true;
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                progress = list->CB_KANSEI->currentText();
+                reserved = {list->GENKA_IGAI_FLG, list->ZAIKO_FLG, list->KYOTSU_FLG};
+                gesture::press(Qt::Key_Escape);
+            });
+            gesture::click(code);
+            gesture::press(Qt::Key_F4);
+            QTRY_VERIFY(!qobject_cast<TF_koji_list*>(QApplication::activeModalWidget()));
+            gesture::press(Qt::Key_Escape);
+        };
+        if (trend) {
+            testutil::whenModal<TF_ninku_suii_sql>([&](TF_ninku_suii_sql* d) { act(d->E_KOJI_CD); });
+            (new TF_ninku_suii)->showInMdi();
+        } else {
+            testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) { act(d->E_KOJI_CD); });
+            (new TF_ninku)->showInMdi();
+        }
+        QTRY_VERIFY(offered);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(progress, u"未成"_s);
+        QCOMPARE(reserved, (QList<bool>{false, false, false}));
     }
 
     void ledgerPresetRunsWithoutTheDialog()

@@ -462,27 +462,34 @@ private slots:
         QCOMPARE(columnOf(window(), u"CUST_CD"_s), QStringList{u"02"_s});
         w->TC_KANA->setCurrentIndex(0);
 
-        // Reopened, the dialog shows the same conditions; a cancel puts them back as they were.
-        const ConditionValues before = c->values();
+        // Reopened, the dialog shows the same conditions; a change cancelled stays in the dialog,
+        // the list is left as it was and cannot be printed until the conditions run or F6.
         whenModal<TF_custmor_sql>([&](TF_custmor_sql* d) {
             QVERIFY(d->rowCheck(15)->isChecked());
             QCOMPARE(d->rowRelation(15)->currentText(), u"でない"_s);
             d->rowCheck(14)->click();
-            d->rowCode(14)->setText(u"か"_s);
-            d->rowRelation(15)->setCurrentIndex(0);
-            press(d->rowCode(14), Qt::Key_Escape);
+            QVERIFY(d->rowCode(14)->hasFocus());
+            keyIn(QApplication::focusWidget(), u"かとう"_s);
+            press(QApplication::focusWidget(), Qt::Key_Escape);
         });
         press(w->RxDBGrid1, Qt::Key_F5);
-        QCOMPARE(c->values(), before);
-        QVERIFY(!c->rowCheck(14)->isChecked());
-        QVERIFY(w->A_PRINT->isEnabled());
+        QVERIFY(c->rowCheck(14)->isChecked());
+        QCOMPARE(c->rowCode(14)->text(), u"かとう"_s);
+        QVERIFY(!w->A_PRINT->isEnabled());
+        QVERIFY(!w->A_P_LABEL->isEnabled());
         QCOMPARE(columnOf(window(), u"CUST_CD"_s), (QStringList{u"01"_s, u"02"_s}));
         screenshot(w.get(), u"custmor.png"_s);
-        // F6 lists every customer again, the tab back at 全.
+        // The next kana tab runs the conditions as they stand in the dialog.
+        w->TC_KANA->setCurrentIndex(2);
+        QCOMPARE(columnOf(window(), u"CUST_CD"_s), QStringList{u"02"_s});
+        QVERIFY(!w->A_PRINT->isEnabled());
+        // F6 lists every customer again, the tab back at 全, and printing is back.
         w->TC_KANA->setCurrentIndex(1);
         press(w->RxDBGrid1, Qt::Key_F6);
         QCOMPARE(window().recordCount(), 3);
         QCOMPARE(w->TC_KANA->currentIndex(), 0);
+        QVERIFY(w->A_PRINT->isEnabled());
+        QVERIFY(w->A_P_LABEL->isEnabled());
     }
 
     void automaticCode_data()

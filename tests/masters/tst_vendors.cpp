@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <TestMain.h>
 
 using namespace mastertest;
@@ -393,6 +395,40 @@ private slots:
         Msg::Recorder rec;
         press(w.RxDBGrid1, Qt::Key_F3);
         QCOMPARE(rec.texts(), QStringList{u"工事登録で使用されているので削除できません。"_s});
+    }
+
+    void toolBarsOfTheWindows_data()
+    {
+        QTest::addColumn<bool>("employees");
+        QTest::addColumn<QStringList>("bar");
+        QTest::newRow("仕入先") << false
+                             << QStringList{u"新規 ［F1］"_s, u"編集 ［F2］"_s, u"削除 ［F3］"_s, u"|"_s, u"抽出 ［F5］"_s, u"|"_s,
+                                            u"ファイル(&F)"_s, u"|"_s, u"Excel [F8]"_s, u"一覧表 [F9]"_s, u"ラベル [F10]"_s, u"|"_s,
+                                            u"閉じる ［F12］"_s};
+        QTest::newRow("社員") << true
+                            << QStringList{u"新規 ［F1］"_s, u"編集 ［F2］"_s, u"削除 ［F3］"_s, u"|"_s, u"ファイル(&F)"_s, u"|"_s,
+                                           u"Excel [F8]"_s, u"|"_s, u"閉じる ［F12］"_s};
+    }
+    // The tool bar as the user sees it, buttons and separators in their order.
+    void toolBarsOfTheWindows()
+    {
+        QFETCH(bool, employees);
+        QFETCH(QStringList, bar);
+        std::unique_ptr<PartnerWindow> w;
+        if (employees)
+            w = std::make_unique<TF_syain>();
+        else
+            w = std::make_unique<TF_gyosya>();
+        QVERIFY(showActive(w.get()));
+        QStringList shown;
+        for (QAction* a : w->ToolBar1->actions()) {
+            QWidget* b = w->ToolBar1->widgetForAction(a);
+            if (!a->isVisible() || !b || !b->isVisible())
+                continue;
+            auto* button = qobject_cast<QToolButton*>(b);
+            shown << (a->isSeparator() ? u"|"_s : button ? button->text() : b->objectName());
+        }
+        QCOMPARE(shown, bar);
     }
 
     void employeeWindowKeepsRetiredEmployees()

@@ -14,6 +14,7 @@
 #include <data/ProjectFolders.h>
 #include <data/ProjectLists.h>
 #include <projects/Ffolder_change.h>
+#include <projects/Fk_folder_sub.h>
 #include <projects/Fkoji.h>
 #include <projects/Fkoji_list.h>
 #include <projects/Fkoji_sql.h>
@@ -53,6 +54,8 @@ private slots:
     void deletionRefusedByFirstUse();
     void folderDraggedWithItsChildren();
     void folderDeletedWholeOrNotAtAll();
+    void folderDialogClosedByItsBox_data();
+    void folderDialogClosedByItsBox();
     void siblingsReordered();
     void folderTreeNarrowsTheList();
     void bulkMoveOfListedProjects();
@@ -63,10 +66,12 @@ private slots:
     void pickerCodeFieldsTakeUpperCase();
     void conditionFragment_data();
     void conditionFragment();
-    void cancelledConditionsAreRestored();
+    void cancelledConditionsStayForTheNextQuery();
     void codeEntryOfProjects_data();
     void codeEntryOfProjects();
     void kindColumnsShowTheirWords();
+    void amountsBelowZeroInRed_data();
+    void amountsBelowZeroInRed();
     void screenshots();
 
 private:
@@ -262,6 +267,40 @@ void TestKojiList::folderDeletedWholeOrNotAtAll()
     }
     QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_K_FOLDER"_s).toInt(), 1);
     QCOMPARE(window->VST->focusedId(), id(0));
+}
+
+void TestKojiList::folderDialogClosedByItsBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("questions");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("left as it was") << QString() << QStringList{} << u"A"_s;
+    QTest::newRow("renamed, saved") << u"B2"_s << QStringList{u"変更を保存しますか？"_s} << u"AB2"_s;
+}
+
+// The close box of the folder dialog asks in its own words, and only when there is something to save.
+void TestKojiList::folderDialogClosedByItsBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, questions);
+    QFETCH(QString, stored);
+    folder(id(11), id(0), 1, u"A"_s);
+    openWindow();
+    QVERIFY(window->VST->select(id(11)));
+    // The close box's question, recorded and answered with its default (Yes).
+    Msg::Recorder boxes;
+    bool closed = false;
+    testutil::whenModal<TF_k_folder_sub>([&](TF_k_folder_sub* d) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->DBE_NAME));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        d->close();
+        closed = !d->isVisible();
+    });
+    window->folders->A_FOLDER_LOAD->trigger();
+    QVERIFY(closed);
+    QCOMPARE(boxes.texts(), questions);
+    QCOMPARE(env->value(u"SELECT K_FOLDER_NAME FROM T_K_FOLDER WHERE K_FOLDER_ID = :I"_s, {{u"I"_s, id(11)}}).toString(), stored);
 }
 
 void TestKojiList::siblingsReordered()
@@ -494,7 +533,7 @@ void TestKojiList::conditionFragment()
     ds.close();
 }
 
-void TestKojiList::cancelledConditionsAreRestored()
+void TestKojiList::cancelledConditionsStayForTheNextQuery()
 {
     openWindow();
     TF_koji_sql* c = window->F_koji_sql();
@@ -505,12 +544,22 @@ void TestKojiList::cancelledConditionsAreRestored()
         QTest::keyClick(d, Qt::Key_Escape);
     });
     window->A_EXECSQL->trigger();
-    QVERIFY(!c->rowCheck(ProjectLists::Code)->isChecked());
-    QVERIFY(c->rowCode(ProjectLists::Code)->text().isEmpty());
-    QVERIFY(c->MakeSqlStr().isEmpty());
-    // The list still matches its conditions: it can be printed.
-    QVERIFY(window->A_PRINT->isEnabled());
+    // What was typed stays in the dialog; the list no longer matches it and cannot be printed.
+    QVERIFY(c->rowCheck(ProjectLists::Code)->isChecked());
+    QCOMPARE(c->rowCode(ProjectLists::Code)->text(), u"0100"_s);
+    QVERIFY(!c->MakeSqlStr().isEmpty());
+    QVERIFY(!window->A_PRINT->isEnabled());
+    QVERIFY(!window->A_P_KEIREKI->isEnabled());
     QCOMPARE(DM_db_m->CDS_Q_KOJI->recordCount(), 4);
+    // The next query, by the free word, runs the conditions as they stand; printing is back.
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->CB_WORD));
+    QTest::keyClicks(QApplication::focusWidget(), u"AB"_s);
+    QTRY_COMPARE(columnOf(*DM_db_m->CDS_Q_KOJI, u"KOJI_CD"_s), QStringList{u"0100"_s});
+    QVERIFY(window->A_PRINT->isEnabled());
+    QVERIFY(window->A_P_KEIREKI->isEnabled());
 
     // A reversed range is refused with the focus on its start.
     testutil::whenModal<TF_koji_sql>([](TF_koji_sql* d) {
@@ -563,6 +612,32 @@ void TestKojiList::kindColumnsShowTheirWords()
     // Two pixels of margin on each side of a cell.
     QVERIFY2(g->fontMetrics().horizontalAdvance(word) + 4 <= c.width, qPrintable(QString::number(c.width)));
     QVERIFY(QFontMetrics(g->TitleFont).horizontalAdvance(c.caption) + 4 <= c.width);
+}
+
+void TestKojiList::amountsBelowZeroInRed_data()
+{
+    QTest::addColumn<double>("money");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("reduced below zero") << -50000.0 << true;
+    QTest::newRow("zero") << 0.0 << false;
+    QTest::newRow("positive") << 120000.0 << false;
+}
+
+// A project whose contracts add up to less than zero shows its amount in red.
+void TestKojiList::amountsBelowZeroInRed()
+{
+    QFETCH(double, money);
+    QFETCH(bool, red);
+    env->contractKind(id(91), u"1"_s, u"本体"_s);
+    env->contract(id(1), u"1"_s, id(100), id(91), QDate(2024, 5, 1), money, money / 10);
+    openWindow();
+    TMultiTitleRxDBGrid* g = window->RxDBGrid1;
+    QVERIFY(DM_db_m->CDS_Q_KOJI->locate(u"KOJI_ID"_s, {id(100)}));
+    const int row = DM_db_m->CDS_Q_KOJI->recNo() - 1;
+    QCOMPARE(DM_db_m->CDS_Q_KOJI->fieldByName(u"UKEOI_TOTAL"_s).asDouble(), money);
+    GridCellStyle amount;
+    g->OnDrawColumnCell(row, g->column(g->columnOfField(u"UKEOI_TOTAL"_s)), amount);
+    QCOMPARE(amount.text == QColor(Qt::red), red);
 }
 
 void TestKojiList::screenshots()
