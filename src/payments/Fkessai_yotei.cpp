@@ -111,7 +111,7 @@ TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
     A_GYOSYA_LOAD = addCommand({.name = u"A_GYOSYA_LOAD"_s, .caption = u"仕入先(&G)"_s, .place = Command::Tool,
                                 .label = u"仕入先"_s, .icon = QStyle::SP_FileDialogContentsView},
                                &TF_kessai_yotei::A_GYOSYA_LOADExecute);
-    addMenuCommands(A_LOAD, {A_GYOSYA_LOAD});
+    addToMenu(A_GYOSYA_LOAD, A_LOAD);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
     CommandCheck();

@@ -82,7 +82,7 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
     A_GYOSYA_LOAD = addCommand({.name = u"A_GYOSYA_LOAD"_s, .caption = u"仕入先(&G)"_s, .place = Command::Tool,
                                 .label = u"仕入先"_s, .icon = QStyle::SP_FileDialogContentsView},
                                &TF_miharai_ichiran::A_GYOSYA_LOADExecute);
-    addMenuCommands(A_LOAD, {A_GYOSYA_LOAD});
+    addToMenu(A_GYOSYA_LOAD, A_LOAD);
     A_P_SHIIRETYO = addCommand({.name = u"A_P_SHIIRETYO"_s, .caption = u"仕入帳"_s, .key = Qt::Key_F10},
                                &TF_miharai_ichiran::A_P_SHIIRETYOExecute);
     // The second print stands beside the first (F9).

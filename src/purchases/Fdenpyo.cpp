@@ -88,7 +88,7 @@ TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
     A_COPY = addCommand({.name = u"A_COPY"_s, .caption = u"複写"_s, .key = Qt::Key_F4, .hint = u"選択している仕入伝票を複写して新規に入力します。"_s,
                          .place = Command::Tool, .label = u"複写 ［F4］"_s, .icon = QStyle::SP_FileDialogNewFolder},
                         [this] { A_COPYExecute(); });
-    addMenuCommands(A_DELETE, {A_COPY});
+    addToMenu(A_COPY, A_DELETE);
     if (PM_EDIT)
         PM_EDIT->insertAction(PM_EDIT->actions().value(3), A_COPY);
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) {
