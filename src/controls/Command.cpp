@@ -82,6 +82,15 @@ void follow(QAbstractButton* b, QAction* a, const QString& objectName)
     b->setEnabled(a->isEnabled());
     QObject::connect(b, &QAbstractButton::clicked, a, &QAction::trigger);
     QObject::connect(a, &QAction::enabledChanged, b, &QAbstractButton::setEnabled);
+    // A screen that renames a command (編集 → 仕入帳) or gives it its hint later: the button's tip too,
+    // unless the screen gave the button a tip of its own.
+    QObject::connect(a, &QAction::changed, b, [a, b, copied = a->toolTip()]() mutable {
+        if (a->toolTip() == copied)
+            return;
+        if (b->toolTip() == copied)
+            b->setToolTip(a->toolTip());
+        copied = a->toolTip();
+    });
 }
 
 }  // namespace

@@ -182,6 +182,9 @@ protected:
     // A window's own command on the tool bar, after the record commands (and after the ones added
     // before it), optionally behind a separator; the button follows the command's enabled state.
     void addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore = false);
+    // A command's tool button beside the button of another command (before or after it), where the
+    // tool bar's order puts it elsewhere than after the record commands.
+    void addToolCommandBeside(QAction* action, const QString& caption, int standardIcon, QAction* neighbour, bool before);
     // Command::Tool and Command::Button: a large tool button (addToolCommand) with the command's label
     // (or caption) and icon.
     void placeCommand(QAction* action, const Command& command) override;

@@ -85,6 +85,20 @@ void ListWindow::addToolCommand(QAction* action, const QString& caption, int sta
     toolRecordsEnd_ = ToolBar1->insertWidget(before, toolButton(action, caption, standardIcon));
 }
 
+void ListWindow::addToolCommandBeside(QAction* action, const QString& caption, int standardIcon, QAction* neighbour, bool before)
+{
+    const QList<QAction*> placed = ToolBar1->actions();
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        QWidget* b = ToolBar1->widgetForAction(placed.at(i));
+        if (!b || b->objectName() != QStringLiteral("TB_") + neighbour->objectName())
+            continue;
+        QAction* at = before ? placed.at(i) : placed.value(i + 1);
+        ToolBar1->insertWidget(at, toolButton(action, caption, standardIcon));
+        return;
+    }
+    addToolCommand(action, caption, standardIcon);
+}
+
 void ListWindow::createControls()
 {
     createCommands();

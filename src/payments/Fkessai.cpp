@@ -48,12 +48,12 @@ ScreenContext::SlipOpenRequest newSlip(const ConditionDialog& d, int vendorRow, 
     ScreenContext::SlipOpenRequest r;
     r.groupId = groupId;
     r.kubun = ModePanel::newText();
-    // Only conditions the list was made with, and a vendor only when the list is that vendor's.
+    // Only conditions the list was made with; the vendor whichever relation it stands in.
     if (!d.COMMIT_FLG && d.JOKEN_CHANGE_FLG)
         return r;
     const Condition vendor = d.condition(vendorRow);
     const Condition month = d.condition(monthRow);
-    const bool withVendor = vendor.on && !vendor.id.isEmpty() && vendor.relation == Relation::Is;
+    const bool withVendor = vendor.on && !vendor.id.isEmpty();
     const QDate today = QDate::currentDate();
     if (withVendor) {
         r.presetId = vendor.id;
@@ -164,6 +164,7 @@ TF_kessai::TF_kessai(QWidget* parent) : ReportWindow(parent, declareFkessai(this
         if (c.fieldName == u"GYOSYA_NAME_S"_s && ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     };
+    PM_EDIT->addAction(A_SERCH);
     A_GRID_INI = addAction(u"A_GRID_INI"_s, QString(), QKeySequence(), &TF_kessai::A_GRID_INIExecute);
     kinds_ = DM_db_shiire->KESSAI_KUBUN_LIST();
     A_GRID_INIExecute();

@@ -66,6 +66,7 @@ const QString& TF_kessai_syu::deleteQuestion()
 TF_kessai_syu::TF_kessai_syu(QWidget* parent) : ReportWindow(parent, declareFkessai_syu(this))
 {
     PaymentListSlips::paintNegatives(*this);
+    PM_EDIT->addAction(A_SERCH);
     CommandCheck();
 }
 

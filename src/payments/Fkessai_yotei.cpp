@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 
@@ -107,7 +108,10 @@ TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     };
     loadCaption(u"仕入帳"_s);
-    A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_kessai_yotei::A_GYOSYA_LOADExecute);
+    A_GYOSYA_LOAD = addCommand({.name = u"A_GYOSYA_LOAD"_s, .caption = u"仕入先(&G)"_s, .place = Command::Tool,
+                                .label = u"仕入先"_s, .icon = QStyle::SP_FileDialogContentsView},
+                               &TF_kessai_yotei::A_GYOSYA_LOADExecute);
+    addToMenu(A_GYOSYA_LOAD, A_LOAD);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
     CommandCheck();

@@ -79,10 +79,14 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     };
     loadCaption(u"仕入帳"_s);
-    A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_miharai_ichiran::A_GYOSYA_LOADExecute);
-    A_P_SHIIRETYO = addCommand({.name = u"A_P_SHIIRETYO"_s, .caption = u"仕入帳"_s, .key = Qt::Key_F10, .place = Command::Tool,
-                                .label = u"仕入帳 ［F10］"_s, .icon = QStyle::SP_FileDialogDetailedView},
+    A_GYOSYA_LOAD = addCommand({.name = u"A_GYOSYA_LOAD"_s, .caption = u"仕入先(&G)"_s, .place = Command::Tool,
+                                .label = u"仕入先"_s, .icon = QStyle::SP_FileDialogContentsView},
+                               &TF_miharai_ichiran::A_GYOSYA_LOADExecute);
+    addToMenu(A_GYOSYA_LOAD, A_LOAD);
+    A_P_SHIIRETYO = addCommand({.name = u"A_P_SHIIRETYO"_s, .caption = u"仕入帳"_s, .key = Qt::Key_F10},
                                &TF_miharai_ichiran::A_P_SHIIRETYOExecute);
+    // The second print stands beside the first (F9).
+    addToolCommandBeside(A_P_SHIIRETYO, u"仕入帳 ［F10］"_s, QStyle::SP_FileDialogDetailedView, A_PRINT, false);
     // The menu's 印刷 holds both prints.
     if (QMenu* m = MainMenu1->findChild<QMenu*>(); m && m->actions().contains(A_PRINT)) {
         auto* print = new QMenu(u"印刷"_s, m);

@@ -84,11 +84,8 @@ TF_period_kankyo::TF_period_kankyo(TF_period_report* report)
 
     const QList<ColourSwatch*> colours = amountColours(u" グリッド色 "_s, true);
     colours.first()->parentWidget()->setObjectName(u"GroupBox3"_s);
-    for (ColourSwatch* swatch : colours) {
-        // The dialog opens on the panel's own colour.
-        swatch->setPickFromOwnColour(true);
+    for (ColourSwatch* swatch : colours)
         swatch->setFixedWidth(90);
-    }
     P_KCOLOR = colours.at(0);
     P_SCOLOR = colours.at(1);
     P_NCOLOR = colours.at(2);

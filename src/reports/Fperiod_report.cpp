@@ -186,9 +186,10 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     } else {
         loadCaption(u"工事台帳"_s);
         A_KOSYU_GENKA = addCommand({.name = u"A_KOSYU_GENKA"_s, .caption = u"工種別原価内訳"_s, .key = Qt::Key_F1,
-                                    .hint = u"選択している工事の工種別原価内訳を表示します。"_s, .place = Command::Tool,
-                                    .label = u"工種原価 ［F1］"_s, .icon = QStyle::SP_FileDialogListView},
+                                    .hint = u"選択している工事の工種別原価内訳を表示します。"_s},
                                    [this] { A_KOSYU_GENKAExecute(); });
+        // F1 leads the tool bar, before 工事台帳 F2.
+        addToolCommandBeside(A_KOSYU_GENKA, u"工種原価 ［F1］"_s, QStyle::SP_FileDialogListView, A_LOAD, true);
         A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している工事を呼び出します。"_s,
                                   .place = Command::Tool, .label = u"工事"_s, .icon = QStyle::SP_FileDialogContentsView},
                                  [this] { A_KOJI_LOADExecute(); });
@@ -201,6 +202,11 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     }
     PM_EDIT->addSeparator();
     PM_EDIT->addAction(A_SERCH);
+    // The menu lists 集計, 設定, then 検索.
+    if (menu) {
+        menu->removeAction(A_SERCH);
+        menu->insertAction(menu->actions().value(menu->actions().indexOf(A_KANKYO) + 1), A_SERCH);
+    }
 
     useFrozenGrid();
     for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2}) {

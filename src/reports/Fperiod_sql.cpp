@@ -229,6 +229,20 @@ TF_period_sql::TF_period_sql(Kind kind, QWidget* parent) : ConditionDialog(paren
     resize(560, sizeHint().height());
 }
 
+void TF_period_sql::showEvent(QShowEvent* event)
+{
+    ConditionDialog::showEvent(event);
+    QWidget* at = leftAt_ && leftAt_->isEnabled() && leftAt_->isVisibleTo(this) ? leftAt_.data() : BB_EXEC;
+    at->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_period_sql::hideEvent(QHideEvent* event)
+{
+    if (QWidget* f = focusWidget(); f && isAncestorOf(f))
+        leftAt_ = f;
+    ConditionDialog::hideEvent(event);
+}
+
 void TF_period_sql::periodGroupMisei(QWidget* box)
 {
     RB_RUIKEI = radio(box, u"RB_RUIKEI"_s, u"累計"_s, u"集計期間を選択します。"_s);

@@ -9,6 +9,8 @@
 #include <controls/ConditionDialog.h>
 #include <data/PeriodRuns.h>
 
+#include <QPointer>
+
 class QRadioButton;
 class QSpinBox;
 
@@ -56,6 +58,11 @@ public:
     static const QString& badCompletion();  // "完成時期が不正です。"
     static const QString& badTotalling();   // "集計期間が不正です。"
 
+protected:
+    // The dialog opens on 集計実行, so that Enter runs the report; later it opens where the user left it.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void periodGroupMisei(QWidget* box);
     void periodGroupKansei(QWidget* completion, QWidget* totalling);
@@ -64,4 +71,5 @@ private:
     void switchPeriod();
 
     Kind kind_;
+    QPointer<QWidget> leftAt_;
 };

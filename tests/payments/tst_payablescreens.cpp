@@ -2,7 +2,7 @@
 // the schedule's default period and its one-month limit, the rows and colours it shows, the ledger
 // it opens (none from a note row), the rights, printing, the title sort, the refresh on activation
 // and a cancelled run; the unpaid list's frozen grids, count, the ledger over its period, both
-// prints, printing greyed after changed and cancelled conditions.
+// prints, printing greyed after changed and cancelled conditions; where both put 仕入先(&G).
 #include "../purchases/PurchaseModules.h"
 
 #include <Gestures.h>
@@ -31,12 +31,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -467,6 +471,61 @@ private slots:
         QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
         QVERIFY(rowOf(ds, none) >= 0);
         QVERIFY(!note->isVisible());
+    }
+
+    // 仕入先(&G) stands in the menu after 仕入帳 and on the tool bar, where a click asks for the vendor
+    // record's right; the 仕入帳 button's tip is its own, not 編集's; the unpaid list's two prints
+    // stand together.
+    void vendorCommandPlaces_data()
+    {
+        QTest::addColumn<bool>("unpaid");
+        QTest::addColumn<QStringList>("tools");
+        QTest::newRow("支払予定表") << false
+                               << QStringList{u"仕入帳 ［F2］"_s, u"仕入先"_s, u"集計 ［F5］"_s, u"Excel [F8]"_s,
+                                              u"印刷 [F9]"_s, u"閉じる ［F12］"_s};
+        QTest::newRow("未払金一覧表") << true
+                                << QStringList{u"仕入帳 ［F2］"_s, u"仕入先"_s, u"集計 ［F5］"_s, u"Excel [F8]"_s,
+                                               u"未払金一覧表 ［F9］"_s, u"仕入帳 ［F10］"_s, u"閉じる ［F12］"_s};
+    }
+    void vendorCommandPlaces()
+    {
+        QFETCH(bool, unpaid);
+        QFETCH(QStringList, tools);
+        const QString a = vendor(u"A1"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"買掛金"_s, 8000);
+        ReportWindow* w = unpaid ? static_cast<ReportWindow*>(openUnpaid(u"2015/03/01"_s, u"2015/03/31"_s))
+                                 : openSchedule(u"2015/04/01"_s, u"2015/04/30"_s);
+        ClientDataSet& ds = unpaid ? *m.shiire->CDS_MIHARAI_ICHIRAN : *m.shiire->CDS_KESSAI_YOTEI;
+        QTRY_VERIFY(ds.isActive());
+        QMenu* menu = w->MainMenu1->actions().value(0)->menu();
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator() && item->isVisible())
+                items << item->text();
+        QCOMPARE(items.mid(0, 2), (QStringList{u"仕入帳"_s, u"仕入先(&G)"_s}));
+        QStringList shown;
+        QToolButton* vendorButton = nullptr;
+        for (QAction* placed : w->ToolBar1->actions()) {
+            auto* b = qobject_cast<QToolButton*>(w->ToolBar1->widgetForAction(placed));
+            if (!b || !b->isVisibleTo(w))
+                continue;
+            shown << b->text();
+            if (b->text() == u"仕入帳 ［F2］"_s)
+                QCOMPARE(b->toolTip(), u"仕入帳"_s);
+            if (b->text() == u"仕入先"_s)
+                vendorButton = b;
+        }
+        QCOMPARE(shown, tools);
+        QVERIFY(vendorButton);
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        QVERIFY(ds.locate(u"GYOSYA_ID"_s, {a}));
+        gesture::clickCell(w->RxDBGrid1, ds.currentRow(), 0);
+        QVERIFY(vendorButton->isEnabled());
+        deny(u"A_M_GYOSYA"_s);
+        QTest::mouseClick(vendorButton, Qt::LeftButton);
+        QCOMPARE(boxes->last().text, u"仕入先を呼び出す権限がありません。"_s);
+        Rights::setCommandLookup({});
     }
 
     // Both screens on the sample company (its own payment day set to 25) with the periods their

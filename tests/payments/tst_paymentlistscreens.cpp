@@ -1,14 +1,16 @@
 // The payment lists offscreen on a real database, driven by keys and clicks: 支払 with its kind columns,
-// total row, print, the display setting, a new slip's presets (and none after changed and cancelled
-// conditions, no vendor under "でない"), a failed number reservation, deleting before the fiscal start
+// total row, print, the display setting, a new slip's presets (the vendor under "でない" too, none
+// after changed and cancelled conditions), a failed number reservation, deleting before the fiscal start
 // and deleting a slip that passed a received note on; 区分別支払表 with a slip of three lines deleted
 // from any of them, a due date that is no date, the payment right on F1–F3; 債務管理表 with its rows,
-// total, kind boxes, the slip on a double click and printing greyed only by a switched condition.
+// total, kind boxes, the slip on a double click and printing greyed only by a switched condition; the
+// grid pop-up's 検索 of 支払 and 区分別支払表.
 #include "../purchases/PurchaseModules.h"
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <SalesFixture.h>
+#include <controls/FindPopup.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
@@ -31,14 +33,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <TestMain.h>
 
@@ -273,7 +278,7 @@ private slots:
     }
 
     // F1 under 仕入先 X and 仕入年月 2015/3: the new slip takes X, 2015/3 and X's payment date for that
-    // month; under "でない" no vendor; after changed and cancelled conditions no presets at all.
+    // month, under "でない" as well; after changed and cancelled conditions no presets at all.
     void newSlipPresets_data()
     {
         QTest::addColumn<QString>("relation");
@@ -281,7 +286,7 @@ private slots:
         QTest::addColumn<bool>("vendorPreset");
         QTest::addColumn<bool>("monthPreset");
         QTest::newRow("である") << u"である"_s << false << true << true;
-        QTest::newRow("でない") << u"でない"_s << false << false << true;
+        QTest::newRow("でない") << u"でない"_s << false << true << true;
         QTest::newRow("changed and cancelled") << u"である"_s << true << false << false;
     }
     void newSlipPresets()
@@ -347,6 +352,61 @@ private slots:
         QCOMPARE(tries, 2);
         QCOMPARE(boxes->last().text, u"支払No取得に失敗しました。再度実行してください。"_s);
         QVERIFY(!F_kessai_sub);
+    }
+
+    // The grid's pop-up menu of 支払 and 区分別支払表 holds 新規, 編集, 削除 and 検索; 検索 from it opens
+    // the vendor find pop-up.
+    void popupMenuFinds_data()
+    {
+        QTest::addColumn<bool>("byKind");
+        QTest::newRow("支払") << false;
+        QTest::newRow("区分別支払表") << true;
+    }
+    void popupMenuFinds()
+    {
+        QFETCH(bool, byKind);
+        pay(vendorX, QDate(2015, 3, 25), {{kCash, 1000}});
+        ReportWindow* w = byKind ? static_cast<ReportWindow*>(openSyu()) : openKessai();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        gesture::clickCell(w->RxDBGrid1, 0, 1);
+        QString title, label;
+        testutil::whenModal<FindPopup>([&](FindPopup* f) {
+            title = f->windowTitle();
+            label = f->Label1->text();
+            QTest::keyClick(gesture::focused(), Qt::Key_Escape);
+        });
+        QStringList items;
+        auto* poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&items, poll] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            QAction* find = nullptr;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                items << a->text();
+                if (a->text() == u"検索"_s)
+                    find = a;
+            }
+            if (find)
+                gesture::chooseInMenu(menu, find);
+            else
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll->start();
+        // A right click on the row, as the platform hands it over.
+        const QPoint at = w->RxDBGrid1->visualRect(w->RxDBGrid1->model()->index(0, 1)).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, w->RxDBGrid1->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(w->RxDBGrid1->viewport(), &e);
+        gesture::settle(50);
+        delete poll;
+        QCOMPARE(items, (QStringList{u"新規"_s, u"編集"_s, u"削除"_s, u"検索"_s}));
+        QCOMPARE(title, u"検索"_s);
+        QCOMPARE(label, u"仕入先名："_s);
     }
 
     // A slip dated before the fiscal start is not deleted: the fiscal-start message, no question.

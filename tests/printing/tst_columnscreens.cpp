@@ -11,6 +11,7 @@
 
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
+#include <controls/OptionDialog.h>
 #include <controls/ReportWindow.h>
 #include <controls/ScreenContext.h>
 #include <controls/ShellServices.h>
@@ -27,11 +28,14 @@
 #include <payments/Fmiharai_ichiran_sql.h>
 #include <platform/Settings.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/PageRenderer.h>
 #include <sales/Fnyukin.h>
 #include <sales/Fnyukin_sql.h>
 #include <sql/Query.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 
 #include <QPointer>
@@ -159,6 +163,124 @@ private slots:
         if (index == 0 && a4)
             keepPdf(s, u"i71-nyukin-ichiran-sample.pdf"_s);
         QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+
+    // 入金一覧表 and 支払一覧表 with the kind columns switched off in 設定 (only 合計 left), and with them on
+    // (the sample's receipt kinds leave slots over, its payment kinds fill a block): the printed page
+    // ends at 合計, with no framed column right of it, on A4 and on the B4 sheet whose slots are eight template
+    // columns wide; the titles and the 合計 figures are the grid's.
+    void kindListsEndAtTheirLastColumn_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("kinds");
+        QTest::addColumn<QString>("printSize");
+        QTest::addColumn<QString>("totalField");
+        QTest::newRow("receipts, kinds switched off") << 0 << false << u"A4"_s << u"NYUKIN_KOMI"_s;
+        QTest::newRow("receipts, kinds shown, B4") << 0 << true << u"B4"_s << u"NYUKIN_KOMI"_s;
+        QTest::newRow("payments, kinds switched off, B4") << 1 << false << u"B4"_s << u"KESSAI_KOMI"_s;
+        QTest::newRow("payments, kinds shown") << 1 << true << u"A4"_s << u"KESSAI_KOMI"_s;
+    }
+    void kindListsEndAtTheirLastColumn()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, kinds);
+        QFETCH(QString, printSize);
+        QFETCH(QString, totalField);
+        const ScreenCase& c = screens()[index];
+        {
+            auto st = Settings::open();
+            st->setValue(c.group + u"/PrintSize"_s, printSize);
+            st->setValue(c.group + u"/UchiwakeVisible"_s, u"True"_s);
+        }
+        ReportWindow* w = c.open();
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive() && ds.recordCount() > 0, 10000);
+        QTRY_VERIFY(w->A_PRINT->isEnabled());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (!kinds) {
+            bool answered = false;
+            testutil::whenModal<OptionDialog>([&answered](OptionDialog* d) {
+                auto* kindsBox = d->findChild<QCheckBox*>(u"CB_KEI"_s);
+                const bool before = kindsBox && kindsBox->isChecked();
+                for (int i = 0; i < 4 && kindsBox && gesture::focused() != kindsBox; ++i)
+                    gesture::press(Qt::Key_Tab);
+                if (kindsBox && gesture::focused() == kindsBox)
+                    gesture::press(Qt::Key_Space);
+                answered = before && !kindsBox->isChecked();
+                for (int i = 0; i < 4 && gesture::focused() != d->BB_COMMIT; ++i)
+                    gesture::press(Qt::Key_Tab);
+                gesture::press(Qt::Key_Return);
+            });
+            gesture::press(Qt::Key_F6);
+            QVERIFY(answered);
+            QVERIFY(QTest::qWaitForWindowActive(w));
+        }
+        const QList<GridColumn> columns = w->RxDBGrid1->columns();
+        const int all = int(columns.size()) - c.first;
+        QCOMPARE(columns.last().caption, u"合計"_s);
+        if (kinds)
+            QVERIFY(all > 1);
+        else
+            QCOMPARE(all, 1);
+        // The block that ends with 合計, its first page, and the amount columns it holds.
+        const int blocks = (all + c.width - 1) / c.width;
+        const int perPage = printSize == u"A4" ? 27 : 35;
+        const int page = (blocks - 1) * ((ds.recordCount() + perPage - 1) / perPage);
+        const int from = c.first + (blocks - 1) * c.width;
+        const int amounts = int(columns.size()) - from;
+        QVERIFY(amounts > 0 && amounts <= c.width);
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        gesture::press(Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+
+        const xlsx::SheetTemplate& sheet = *s.report.page(page).sheet;
+        const quint64 title = sheet.placeholders.value(u"**TITLE"_s);
+        const quint64 kin = sheet.placeholders.value(u"**KIN"_s);
+        const int titleRow = xlsx::keyRow(title), first = xlsx::keyCol(title);
+        const int pitch = printSize == u"A4" || index == 0 ? 1 : 8;
+        const int last = first + (amounts - 1) * pitch;
+        PageRenderer renderer(s.report);
+        const PageModel model = renderer.model(page);
+        for (int k = 0; k < amounts; ++k) {
+            const PageModel::Text* t = model.at(titleRow, first + k * pitch);
+            QVERIFY2(t, qPrintable(columns[from + k].caption));
+            QCOMPARE(t->text, columns[from + k].caption);
+        }
+        const int totalColumn = ds.fieldByName(totalField).index();
+        for (int row = 0; row < std::min(ds.viewRowCount(), perPage); ++row) {
+            const QString shown = ds.cellText(row, totalColumn, true);
+            const PageModel::Text* t = model.at(xlsx::keyRow(kin) + row, last);
+            QCOMPARE(t ? t->text : QString(), shown);
+        }
+
+        // Nothing is drawn right of 合計 between its title and the foot of the list.
+        const QRectF totalTitle = model.at(titleRow, last)->cell;
+        const QRectF content = renderer.contentRect(page);
+        QVERIFY(content.right() < totalTitle.right() + 0.5);
+        const double ppm = 4;
+        const QSizeF paper = renderer.paperSize(page);
+        QImage image(int(paper.width() * ppm), int(paper.height() * ppm), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            renderer.render(painter, page, ppm);
+        }
+        int marks = 0;
+        for (int y = int(totalTitle.top() * ppm); y < int(content.bottom() * ppm) && y < image.height(); ++y)
+            for (int x = int((totalTitle.right() + 1) * ppm); x < image.width(); ++x)
+                marks += qGray(image.pixel(x, y)) < 160;
+        QCOMPARE(marks, 0);
+        keepPdf(s, u"%1-%2.pdf"_s.arg(c.group, kinds ? u"kinds"_s : u"total-only"_s));
         QVERIFY(!F_preview_vb);
     }
 

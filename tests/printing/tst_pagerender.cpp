@@ -217,6 +217,59 @@ private slots:
             QVERIFY(renderer.contentScale(0) <= 1.0);
     }
 
+    // Columns a page hides print at no width: the page ends where its last shown column ends, their
+    // texts are not drawn (not even running over), the merged title narrows with them; the next page
+    // of the same sheet prints them again.
+    void hiddenColumnsLeaveThePage_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("the last three") << 5 << 7;
+        QTest::newRow("one inside") << 2 << 2;
+        QTest::newRow("past the print area") << 9 << 11;
+    }
+    void hiddenColumnsLeaveThePage()
+    {
+        QFETCH(int, first);
+        QFETCH(int, last);
+        TXlsReport hidden;
+        hidden.setFileName(samples::probePath());
+        hidden.beginReport();
+        for (int p = 0; p < 2; ++p) {
+            hidden.openPage(u"明細"_s);
+            hidden.cell(u"**TITLE"_s).setValue(samples::pageTitle(p + 1));
+            if (p == 0)
+                hidden.range(first, 0, last, 0).setColumnsHidden(true);
+            hidden.closePage();
+        }
+        const PageRenderer renderer(hidden);
+        const auto widthAt100 = [&renderer](int page) { return renderer.contentRect(page).width() / renderer.contentScale(page); };
+        const xlsx::SheetTemplate& sheet = *hidden.page(0).sheet;
+        double gone = 0;
+        for (int c = first; c <= std::min(last, 7); ++c) {  // the print area ends at H
+            double chars = sheet.defaultColumnWidth;
+            for (const xlsx::ColumnSpan& span : sheet.columns)
+                if (c >= span.first && c <= span.last)
+                    chars = span.width;
+            gone += std::round(chars * 7) * 25.4 / 96;
+        }
+        QVERIFY(std::abs(widthAt100(1) - widthAt100(0) - gone) < 0.01);
+        const PageModel shown = renderer.model(1), narrowed = renderer.model(0);
+        // The heading row 6 (0-based 5) has a text in every column A..F.
+        for (int c = 0; c <= 5; ++c) {
+            QVERIFY(shown.at(5, c));
+            QCOMPARE(narrowed.at(5, c) != nullptr, c < first || c > last);
+        }
+        // The title merged over A1:F1 is centred over what is left of it.
+        const PageModel::Text* title = narrowed.at(0, 0);
+        QVERIFY(title);
+        double right = 0;
+        for (int c = 0; c <= 5; ++c)
+            if (const PageModel::Text* t = narrowed.at(5, c))
+                right = std::max(right, t->cell.right());
+        QVERIFY(std::abs(title->cell.right() - right) < 0.01);
+    }
+
     void ledgerDrawn()
     {
         TXlsReport r;

@@ -37,6 +37,7 @@ struct SavedSheet {
     std::map<QString, QString> pageSetup;
     QString header, footer;
     QString drawingPart;
+    std::map<int, std::pair<double, bool>> columns;  // 0-based: width, hidden
 };
 
 // The workbook as its XML parts state it.
@@ -84,6 +85,9 @@ public:
                     cell.value = cell.text ? strings.at(v.toULongLong()) : v;
                     sheet.cells[QString::fromUtf8(c.attribute("r").value())] = cell;
                 }
+            for (pugi::xml_node c : root.child("cols").children("col"))
+                for (int k = c.attribute("min").as_int() - 1; k < c.attribute("max").as_int(); ++k)
+                    sheet.columns[k] = {c.attribute("width").as_double(), c.attribute("hidden").as_bool()};
             for (pugi::xml_node m : root.child("mergeCells").children("mergeCell"))
                 sheet.merges << QString::fromUtf8(m.attribute("ref").value());
             for (pugi::xml_attribute a : root.child("pageSetup").attributes())
@@ -323,6 +327,45 @@ private slots:
         QCOMPARE(anchors[1].child("xdr:ext").attribute("cy").as_llong(), 15LL * 36000);
         const std::string png = saved.part("xl/media/image1.png");
         QCOMPARE(QImage::fromData(QByteArray::fromStdString(png), "PNG").size(), QSize(40, 20));
+    }
+
+    // Columns a page hides are hidden in its sheet of the workbook, the others keep the template's
+    // widths; another page of the same template keeps every column.
+    void hiddenColumnsSaved()
+    {
+        QTemporaryDir dir;
+        TXlsReport r;
+        r.setFileName(probeTemplate());
+        r.beginReport();
+        for (int p = 0; p < 2; ++p) {
+            r.openPage(u"明細"_s);
+            r.cell(u"**NAME"_s).setValue(u"鉄筋"_s);
+            if (p == 0) {
+                r.range(5, 0, 7, 3).setColumnsHidden(true);
+                r.range(9, 0, 9, 0).setColumnsHidden(true);
+            }
+            r.closePage();
+        }
+        const QString path = dir.filePath(u"hidden.xlsx"_s);
+        r.saveAs(path);
+        const Saved saved(path);
+        QCOMPARE(saved.sheets.size(), size_t(2));
+        std::map<int, double> widths;
+        for (const xlsx::ColumnSpan& span : r.page(0).sheet->columns)
+            for (int c = span.first; c <= span.last; ++c)
+                widths[c] = span.width;
+        for (int c = 0; c <= 9; ++c) {
+            const bool hide = (c >= 5 && c <= 7) || c == 9;
+            const auto it = saved.sheets[0].columns.find(c);
+            QVERIFY2(!hide || (it != saved.sheets[0].columns.end() && it->second.second), qPrintable(QString::number(c)));
+            if (!hide && widths.count(c)) {
+                QVERIFY(it != saved.sheets[0].columns.end());
+                QVERIFY(!it->second.second);
+                QCOMPARE(it->second.first, widths[c]);
+            }
+            const auto kept = saved.sheets[1].columns.find(c);
+            QVERIFY(kept == saved.sheets[1].columns.end() || !kept->second.second);
+        }
     }
 
     void failedSaveLeavesNoFile()

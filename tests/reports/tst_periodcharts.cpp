@@ -980,22 +980,23 @@ private slots:
     }
 
     // OK stores the columns under the report and rebuilds them; 初期化 + OK stores clWindow for the four
-    // colours, 初期化 + キャンセル nothing; a colour panel opens the dialog on its own colour; a colour set
-    // in one report's dialog shows in the others.
+    // colours, 初期化 + キャンセル nothing; a colour panel opens the shared dialog on the colour it returned
+    // last, as every settings dialog does, not on the panel's own; a colour set in one report's dialog
+    // shows in the others.
     void settingsDialogStores()
     {
         QVERIFY_DB(contract(project(u"工事一"_s, cust), 1000));
         TF_period_report* w = open(Kind::Misei);
         QVERIFY(w->RxDBGrid1->columnOfField(u"CUST_NAME_S"_s) >= 0);
         QVERIFY(w->RxDBGrid2->columnOfField(u"RIEKI"_s) < 0);
-        QColor offered, own;
-        SharedDialogs::answers().colourFrom = [&offered](const QColor& initial) -> std::optional<QColor> {
-            offered = initial;
+        bool fromOwn = false;
+        SharedDialogs::answers().colourFrom = [&fromOwn](const QColor&) -> std::optional<QColor> {
+            fromOwn = true;
             return QColor(0x12, 0x34, 0x56);
         };
+        SharedDialogs::answers().colour = []() -> std::optional<QColor> { return QColor(0x12, 0x34, 0x56); };
         const int rowsBefore = w->list().recordCount();
         testutil::whenModal<TF_period_kankyo>([&](TF_period_kankyo* d) {
-            own = Colors::toQColor(d->P_SCOLOR->colour(), d->P_SCOLOR->palette());
             QTest::mouseClick(d->boxes.value(u"CB_CUST_NAME"_s), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::mouseClick(d->boxes.value(u"CB_RIEKI"_s), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::mouseClick(d->P_SCOLOR, Qt::LeftButton);
@@ -1006,8 +1007,7 @@ private slots:
         QTRY_VERIFY(w->RxDBGrid2->columnOfField(u"RIEKI"_s) >= 0);
         QVERIFY(w->RxDBGrid1->columnOfField(u"CUST_NAME_S"_s) < 0);
         QCOMPARE(w->list().recordCount(), rowsBefore);
-        QVERIFY(own.isValid());
-        QCOMPARE(offered, own);
+        QVERIFY(!fromOwn);
         QCOMPARE(settings.ColSColor, TColor(0x563412));
         {
             auto s = Settings::open();

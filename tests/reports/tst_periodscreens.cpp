@@ -1,8 +1,9 @@
 // The period-report windows and their condition dialogs offscreen on a real database, driven by keys
 // and clicks: the first opening, the dialogs' presets, live look-ups, checks and tax mode, the columns
 // by the Visible settings and the tax mode, the row count, the title sort, the work-type rows, the
-// drill-downs into the ledger and from the customer totals into the completed-work report, and the
-// refresh on activation.
+// drill-downs into the ledger and from the customer totals into the completed-work report, the
+// commands' places on the tool bar and in the menu, the dialog opening on 集計実行, and the refresh on
+// activation.
 #include "ReportGestures.h"
 
 #include <Gestures.h>
@@ -29,6 +30,7 @@
 #include <reports/PeriodScreens.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -36,11 +38,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -430,6 +436,82 @@ private slots:
         const int expected = w->list().recordCount() - (komi ? 1 : 3);
         QCOMPARE(w->SB_COUNT->text(), u"%1 件"_s.arg(expected));
         QCOMPARE(expected, Kind(kind) == Kind::CustKosei ? 2 : Kind(kind) == Kind::Kansei ? 2 : 1);
+    }
+
+    // The condition dialog opens on 集計実行, so Enter runs the report at once; opened again by F5 it
+    // stands where the user left it (on 集計実行 after Enter).
+    void dialogOpensOnItsRunButton_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("未成工事集計表") << u"A_MISEI"_s;
+        QTest::newRow("完成工事集計表") << u"A_KANSEI"_s;
+        QTest::newRow("顧客別集計表") << u"A_CUST_KOSEI"_s;
+    }
+    void dialogOpensOnItsRunButton()
+    {
+        QFETCH(QString, command);
+        QStringList focused;
+        auto enter = [&focused](TF_period_sql* d) {
+            QWidget* f = QApplication::focusWidget();
+            focused << (f ? f->objectName() : QString());
+            if (f != d->BB_EXEC) {
+                QTest::keyClick(d, Qt::Key_Escape);  // Enter would only move on: nothing runs
+                return;
+            }
+            gesture::press(Qt::Key_Return);
+        };
+        testutil::whenModal<TF_period_sql>(enter);
+        auto* w = qobject_cast<TF_period_report*>(createPeriodWindow(command, nullptr));
+        QVERIFY(w);
+        w->showInMdi();
+        QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive(), 10000);
+        w->list().close();
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        testutil::whenModal<TF_period_sql>(enter);
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(w->list().isActive(), 10000);
+        QCOMPARE(focused, (QStringList{u"BB_EXEC"_s, u"BB_EXEC"_s}));
+    }
+
+    // The commands where a user finds them: the tool bar from 工種原価 F1 (or 工事内訳 F2) to 閉じる, the
+    // menu with 設定 before 検索, and 印刷's hint.
+    void commandPlaces_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("tools");
+        QTest::addColumn<QStringList>("menu");
+        const QStringList projectTools{u"工種原価 ［F1］"_s, u"工事台帳 ［F2］"_s, u"工事"_s, u"集計 ［F5］"_s,
+                                       u"設定 ［F6］"_s, u"Excel [F8]"_s, u"印刷 [F9]"_s, u"閉じる ［F12］"_s};
+        const QStringList projectMenu{u"工種別原価内訳"_s, u"工事台帳"_s, u"工事(&K)"_s, u"集計"_s, u"設定"_s, u"検索"_s,
+                                      u"テキストファイル出力"_s, u"Excel出力"_s, u"印刷"_s, u"閉じる"_s};
+        QTest::newRow("未成工事集計表") << int(Kind::Misei) << projectTools << projectMenu;
+        QTest::newRow("完成工事集計表") << int(Kind::Kansei) << projectTools << projectMenu;
+        QTest::newRow("顧客別集計表") << int(Kind::CustKosei)
+                                << QStringList{u"工事内訳 ［F2］"_s, u"顧客"_s, u"集計 ［F5］"_s, u"設定 ［F6］"_s,
+                                               u"Excel [F8]"_s, u"印刷 [F9]"_s, u"閉じる ［F12］"_s}
+                                << QStringList{u"工事内訳"_s, u"顧客(&K)"_s, u"集計"_s, u"設定"_s, u"検索"_s,
+                                               u"テキストファイル出力"_s, u"Excel出力"_s, u"印刷"_s, u"閉じる"_s};
+    }
+    void commandPlaces()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, tools);
+        QFETCH(QStringList, menu);
+        TF_period_report* w = open(Kind(kind));
+        QStringList shown;
+        for (QAction* placed : w->ToolBar1->actions())
+            if (auto* b = qobject_cast<QToolButton*>(w->ToolBar1->widgetForAction(placed)); b && b->isVisibleTo(w))
+                shown << b->text();
+        QCOMPARE(shown, tools);
+        QMenu* m = w->MainMenu1->actions().value(0)->menu();
+        QVERIFY(m);
+        QStringList items;
+        for (QAction* item : m->actions())
+            if (!item->isSeparator() && item->isVisible())
+                items << item->text();
+        QCOMPARE(items, menu);
+        QCOMPARE(w->A_PRINT->toolTip(), u"印刷します。"_s);
     }
 
     // Two clicks on one title: ascending, then descending, summary rows last; the name sorts by its

@@ -113,6 +113,11 @@ double columnWidthMm(const SheetTemplate& sheet, int col)
     return px * MmPerPixel;
 }
 
+double columnWidthMm(const Page& page, int col)
+{
+    return page.hiddenColumns.count(col) ? 0 : columnWidthMm(*page.sheet, col);
+}
+
 double rowHeightMm(const SheetTemplate& sheet, int row)
 {
     const auto it = sheet.rows.find(row);
@@ -344,7 +349,7 @@ PageRenderer::Geometry PageRenderer::geometry(const Page& page) const
             {
                 double left = 0, top = 0;
                 for (int c = 0; c < d.col; ++c)
-                    left += columnWidthMm(sheet, c);
+                    left += columnWidthMm(page, c);
                 for (int r = 0; r < d.row; ++r)
                     top += rowHeightMm(sheet, r);
                 drawRight = std::max(drawRight, left + right);
@@ -352,7 +357,7 @@ PageRenderer::Geometry PageRenderer::geometry(const Page& page) const
             }
             for (int c = d.col; right > 0 && c < d.col + MaxExtraColumns && c < MaxColumns; ++c) {
                 a.col2 = std::max(a.col2, c);
-                right -= columnWidthMm(sheet, c);
+                right -= columnWidthMm(page, c);
             }
             for (int r = d.row; bottom > 0 && r < d.row + MaxExtraColumns * 4 && r < MaxRows; ++r) {
                 a.row2 = std::max(a.row2, r);
@@ -368,7 +373,7 @@ PageRenderer::Geometry PageRenderer::geometry(const Page& page) const
     g.colX.reserve(size_t(area->col2 - area->col1 + 2));
     g.colX.push_back(0);
     for (int c = area->col1; c <= area->col2; ++c)
-        g.colX.push_back(g.colX.back() + columnWidthMm(sheet, c));
+        g.colX.push_back(g.colX.back() + columnWidthMm(page, c));
     g.rowY.reserve(size_t(area->row2 - area->row1 + 2));
     g.rowY.push_back(0);
     for (int r = area->row1; r <= area->row2; ++r)
@@ -486,7 +491,7 @@ struct PageRenderer::Grid {
             return x(std::max(col, g.area.col1));
         double w = x(g.area.col2 + 1);
         for (int k = g.area.col2 + 1; k < col; ++k)
-            w += columnWidthMm(*page.sheet, k) * U;
+            w += columnWidthMm(page, k) * U;
         return w;
     }
     double anchorY(int row) const
@@ -767,6 +772,10 @@ std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, con
             const Grid::Slot& s = grid.slot(r, c);
             if (!s.cell || s.cell->value.isEmpty() || !grid.isAnchor(r, c))
                 continue;
+            // A hidden column or row prints nothing of its cells, not even text running over.
+            const QRectF box = grid.rectOf(r, c);
+            if (box.width() <= 0 || box.height() <= 0)
+                continue;
             const CellStyle& st = report_.style(s.cell->style);
             const CellText t = formatCell(s.cell->value, st, date1904);
             if (t.text.isEmpty())
@@ -780,7 +789,7 @@ std::vector<PageRenderer::TextRun> PageRenderer::cellTexts(const Grid& grid, con
             run.text = t.text;
             run.font = *fit;
             run.templatePixels = fit->pixelSize();
-            run.cell = grid.rectOf(r, c);
+            run.cell = box;
             run.colour = t.color.value_or(resolve(st.font.color).value_or(QColor(Qt::black)));
             const QString& h = st.alignment.horizontal;
             Qt::Alignment align = Qt::AlignLeft;

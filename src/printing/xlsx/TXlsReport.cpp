@@ -296,6 +296,17 @@ void XlsRange::setMerged(bool on)
     }
 }
 
+void XlsRange::setColumnsHidden(bool on)
+{
+    Page& p = page();
+    for (int c = area_.col1; c <= area_.col2; ++c) {
+        if (on)
+            p.hiddenColumns.insert(c);
+        else
+            p.hiddenColumns.erase(c);
+    }
+}
+
 void XlsRange::insertPicture(const QImage& picture, double xMm, double yMm, double widthMm, double heightMm)
 {
     Page& p = page();

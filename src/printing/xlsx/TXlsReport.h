@@ -81,6 +81,9 @@ public:
     void setSetting614(int value);              // 614
     void setSetting615(int value);              // 615
     void setMerged(bool on);                    // 619
+    // The range's columns print at no width on this page (its print area and page width follow), or
+    // print again as the template has them. Kept hidden in the saved workbook.
+    void setColumnsHidden(bool on);
 
     void insertPicture(const QImage& picture, double xMm, double yMm, double widthMm, double heightMm);  // 900
     // 900 for a picture drawn as vectors (a chart): printed and exported to PDF as drawn, kept in the

@@ -204,4 +204,52 @@ int Page::maxCol() const
     return c;
 }
 
+bool Page::columnHidden(int col) const
+{
+    if (hiddenColumns.count(col))
+        return true;
+    for (const ColumnSpan& s : sheet->columns)
+        if (col >= s.first && col <= s.last)
+            return s.hidden;
+    return false;
+}
+
+std::vector<ColumnSpan> Page::columnSpans() const
+{
+    if (hiddenColumns.empty())
+        return sheet->columns;
+    std::vector<ColumnSpan> out;
+    std::set<int> uncovered = hiddenColumns;
+    for (const ColumnSpan& s : sheet->columns) {
+        ColumnSpan run = s;
+        for (int c = s.first; c <= s.last; ++c) {
+            const bool hide = hiddenColumns.count(c) > 0;
+            uncovered.erase(c);
+            if (c == run.first) {
+                run.hidden = s.hidden || hide;
+                continue;
+            }
+            if ((s.hidden || hide) != run.hidden) {
+                run.last = c - 1;
+                out.push_back(run);
+                run = s;
+                run.first = c;
+                run.hidden = s.hidden || hide;
+            }
+        }
+        run.last = s.last;
+        out.push_back(run);
+    }
+    // Hidden columns the template gives no span keep the standard width.
+    for (int c : uncovered) {
+        ColumnSpan span;
+        span.first = span.last = c;
+        span.width = sheet->defaultColumnWidth;
+        span.hidden = true;
+        out.push_back(span);
+    }
+    std::sort(out.begin(), out.end(), [](const ColumnSpan& a, const ColumnSpan& b) { return a.first < b.first; });
+    return out;
+}
+
 }  // namespace xlsx

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -233,6 +234,7 @@ struct Page {
     std::unordered_map<quint64, Cell> cells;  // written cells
     std::vector<CellRange> merges;            // merged on this page
     std::vector<CellRange> unmerges;          // template merges undone on this page
+    std::set<int> hiddenColumns;              // template columns this page does not print
     std::optional<PageSetup> setup;           // copied from the sheet on the first change
     std::vector<Drawing> drawings;
     bool closed = false;
@@ -247,6 +249,10 @@ struct Page {
     // The cell as it prints; nullptr where neither the template nor a write put anything.
     std::optional<Cell> cellAt(int row, int col) const;
     std::vector<CellRange> effectiveMerges() const;
+    // Whether the column prints at no width, by the template or by this page; the page's column spans,
+    // the template's split where the page hides columns.
+    bool columnHidden(int col) const;
+    std::vector<ColumnSpan> columnSpans() const;
     int maxRow() const;
     int maxCol() const;
 };

@@ -50,8 +50,11 @@ std::string quotedSheet(const QString& name)
 }
 
 // The column's width in pixels as the spreadsheet programs lay it out (maximum digit width 7 pixels).
-double columnEmu(const SheetTemplate& s, int col)
+double columnEmu(const Page& page, int col)
 {
+    const SheetTemplate& s = *page.sheet;
+    if (page.hiddenColumns.count(col))
+        return 0;
     double width = s.defaultColumnWidth;
     for (const ColumnSpan& c : s.columns)
         if (col >= c.first && col <= c.last) {
@@ -77,16 +80,16 @@ struct Anchor {
 };
 
 // The anchor cell and offsets of a point x, y millimetres right of and below the top-left of a cell.
-Anchor anchorAt(const SheetTemplate& s, int row, int col, double xMm, double yMm)
+Anchor anchorAt(const Page& page, int row, int col, double xMm, double yMm)
 {
     Anchor a{col, row, 0, 0};
     double x = std::max(0.0, xMm) * EmuPerMm;
     double y = std::max(0.0, yMm) * EmuPerMm;
-    for (double w = columnEmu(s, a.col); x >= w && w > 0 && a.col < MaxColumns - 1; w = columnEmu(s, a.col)) {
+    for (double w = columnEmu(page, a.col); x >= w && w > 0 && a.col < MaxColumns - 1; w = columnEmu(page, a.col)) {
         x -= w;
         ++a.col;
     }
-    for (double h = rowEmu(s, a.row); y >= h && h > 0 && a.row < MaxRows - 1; h = rowEmu(s, a.row)) {
+    for (double h = rowEmu(*page.sheet, a.row); y >= h && h > 0 && a.row < MaxRows - 1; h = rowEmu(*page.sheet, a.row)) {
         y -= h;
         ++a.row;
     }
@@ -154,9 +157,14 @@ public:
         if (hasDrawing)
             made.emplace_back(schemaOrder("drawing"), "<drawing r:id=\"rId1\"/>");
 
+        // Columns the page hides replace the template's column list.
+        const int colsOrder = schemaOrder("cols");
+        if (!page_.hiddenColumns.empty())
+            made.emplace_back(colsOrder, colsXml(page_.columnSpans()));
         std::vector<std::pair<int, const std::string*>> parts;
         for (const auto& [order, text] : s_.keptXml)
-            parts.emplace_back(order, &text);
+            if (order != colsOrder || page_.hiddenColumns.empty())
+                parts.emplace_back(order, &text);
         for (const auto& [order, text] : made)
             parts.emplace_back(order, &text);
         std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -187,6 +195,24 @@ private:
         s += "\" footer=\"";
         appendNumber(s, m.footer / MmPerInch);
         return s + "\"/>";
+    }
+
+    static std::string colsXml(const std::vector<ColumnSpan>& spans)
+    {
+        std::string s = "<cols>";
+        for (const ColumnSpan& c : spans) {
+            s += "<col min=\"" + std::to_string(c.first + 1) + "\" max=\"" + std::to_string(c.last + 1) + "\" width=\"";
+            appendNumber(s, c.width);
+            s += '"';
+            if (c.style >= 0)
+                s += " style=\"" + std::to_string(c.style) + '"';
+            if (c.hidden)
+                s += " hidden=\"1\"";
+            if (c.customWidth || c.hidden)
+                s += " customWidth=\"1\"";
+            s += "/>";
+        }
+        return s + "</cols>";
     }
 
     static std::string pageSetupXml(const PageSetup& p)
@@ -345,7 +371,7 @@ std::string drawingXml(const Page& page, int& imageCount, std::vector<std::pair<
     int rel = 0;
     for (const Drawing& d : page.drawings) {
         ++id;
-        const Anchor a = anchorAt(*page.sheet, d.row, d.col, d.x, d.y);
+        const Anchor a = anchorAt(page, d.row, d.col, d.x, d.y);
         const long long cx = std::llround(std::max(0.0, d.width) * EmuPerMm);
         const long long cy = std::llround(std::max(0.0, d.height) * EmuPerMm);
         x += "<xdr:oneCellAnchor><xdr:from><xdr:col>" + std::to_string(a.col) + "</xdr:col><xdr:colOff>" +
