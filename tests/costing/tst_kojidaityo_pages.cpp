@@ -272,17 +272,17 @@ private slots:
         QTest::addColumn<int>("page");  // 0 contracts, 1 work types, 2 invoice and receipt lines
         QTest::addColumn<QString>("keyField");
         QTest::addColumn<QVariant>("key");
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("field");  // the invoice page shows contracts by kind
         QTest::addColumn<QString>("colour");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<QString>("shown");  // the cell's text; a null string: not looked at
-        QTest::newRow("contract line") << 2 << u"SORT_ID"_s << QVariant(0) << u"KEIYAKU"_s << u"K"_s << false
+        QTest::newRow("contract line") << 2 << u"SORT_ID"_s << QVariant(0) << u"KEIYAKU0000006001"_s << u"K"_s << false
                                        << u"1,000,000"_s;
         QTest::newRow("receipt line") << 2 << u"SORT_ID"_s << QVariant(2) << u"NYUKIN"_s << u"N"_s << false << QString();
         QTest::newRow("contract subtotal") << 2 << u"SORT_ID"_s << QVariant(3) << u"SEIKYU"_s << u"grid"_s << false << QString();
         QTest::newRow("contract tax") << 2 << u"SORT_ID"_s << QVariant(4) << u"NYUKIN"_s << u"grid"_s << false << QString();
-        QTest::newRow("contract total") << 2 << u"SORT_ID"_s << QVariant(5) << u"KEIYAKU"_s << u"grid"_s << true << QString();
-        QTest::newRow("project subtotal") << 2 << u"SORT_ID"_s << QVariant(6) << u"KEIYAKU"_s << u"readOnly"_s << false << QString();
+        QTest::newRow("contract total") << 2 << u"SORT_ID"_s << QVariant(5) << u"KEIYAKU0000006001"_s << u"grid"_s << true << QString();
+        QTest::newRow("project subtotal") << 2 << u"SORT_ID"_s << QVariant(6) << u"KEIYAKU0000006001"_s << u"readOnly"_s << false << QString();
         QTest::newRow("project total") << 2 << u"SORT_ID"_s << QVariant(8) << u"NYUKIN"_s << u"readOnly"_s << true << QString();
         QTest::newRow("line remark") << 2 << u"SORT_ID"_s << QVariant(0) << u"K_BIKOU"_s << u"window"_s << false << QString();
         QTest::newRow("contract") << 0 << u"SORT_ID"_s << QVariant(0) << u"KEIYAKU"_s << u"K"_s << false << QString();
