@@ -190,7 +190,7 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     addRow(n, r);
     connect(r.code, &QLineEdit::textChanged, this, [this, n] {
         guard([&] { lookUp(rows_[n]); });
-        changed();
+        changedBy(rows_[n].code);
     });
     if (rows_[n].picker) {
         // Enter on a code whose name was not found runs the picker instead of moving on.
@@ -502,7 +502,7 @@ void ConditionDialog::period(const QString& label, const QString& calendarCaptio
     for (QLineEdit* e : {from_, to_}) {
         e->setMaximumWidth(110);
         ShellServices::setImeMode(e, imClose);
-        connect(e, &QLineEdit::textEdited, this, [this] { changed(); });
+        connect(e, &QLineEdit::textEdited, this, [this, e] { changedBy(e); });
         // A short form typed ("1/5") reads as the full date once the field is left.
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
     }
@@ -522,6 +522,12 @@ void ConditionDialog::ownDates(const QString& calendarCaption, std::initializer_
         ownDates_.insert(e, calendarCaption);
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
     }
+}
+
+void ConditionDialog::unmarked(std::initializer_list<const QWidget*> fields)
+{
+    for (const QWidget* w : fields)
+        unmarked_.insert(w);
 }
 
 void ConditionDialog::namedPeriod(const QString& label, QLineEdit*& from, QLineEdit*& to)
@@ -928,7 +934,7 @@ void ConditionDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Whatever had the focus the last time, the dialog opens on its first field: a code typed at once
     // lands there.
-    if (QWidget* first = focusFallback())
+    if (QWidget* first = decl_.focusRun && BB_EXEC ? BB_EXEC : focusFallback())
         first->setFocus(Qt::OtherFocusReason);
     // The dialog is worked by keys: its focused control shows the focus mark, a check box too (the
     // style draws it only after a focus change by the keyboard).

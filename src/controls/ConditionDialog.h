@@ -18,6 +18,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -44,6 +45,8 @@ public:
         // The period preset on the sample database, inside the dates its data covers.
         QDate sampleFrom = QDate(2015, 3, 1);
         QDate sampleTo = QDate(2015, 3, 31);
+        // Opens on its run button, not on its first field: the preset conditions run by Enter.
+        bool focusRun = false;
     };
 
     ConditionDialog(QWidget* parent, Declaration declaration);
@@ -235,6 +238,9 @@ protected:
     }
     // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
     void clearAction(std::function<void()> clear);
+    // Typing into these fields (a period, a code row's code) does not count as a change of the
+    // conditions: a cancel after it leaves the screen's print as it was.
+    void unmarked(std::initializer_list<const QWidget*> fields);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
 
@@ -277,6 +283,11 @@ private:
     void presetDates(QLineEdit* from, QLineEdit* to) const;
     bool checkValues();
     void changed() { JOKEN_CHANGE_FLG = true; }
+    void changedBy(const QWidget* field)
+    {
+        if (!unmarked_.contains(field))
+            changed();
+    }
 
     Declaration decl_;
     QGridLayout* grid_ = nullptr;
@@ -292,4 +303,5 @@ private:
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
     QMap<QString, QSpinBox*> spins_;
     std::function<void()> clear_;
+    QSet<const QWidget*> unmarked_;
 };

@@ -34,6 +34,7 @@ ListWindow::Declaration listOf(const LineSearchWindow::Declaration& s)
     d.refresh.mode = ListWindow::Refresh::ExecSql;
     d.refresh.loadOnce = false;
     d.hints.edit = s.loadHint;
+    d.hints.conditions = u"検索条件を指定します。"_s;
     d.layout.totals = s.totals;
     d.layout.size = QSize(1000, 600);
     return d;
@@ -49,10 +50,16 @@ LineSearchWindow::LineSearchWindow(QWidget* parent, Declaration declaration)
     if (search_.change) {
         change_ = search_.change(this);
         change_->setWindowFlags(conditionDialog()->windowFlags());
-        A_UPDATE = addCommand({.name = u"A_UPDATE"_s, .caption = u"一括修正"_s, .key = Qt::Key_F7, .hint = search_.changeHint,
-                               .place = Command::Tool, .label = u"一括修正 ［F7］"_s, .icon = QStyle::SP_BrowserReload,
-                               .separatorBefore = true},
+        A_UPDATE = addCommand({.name = u"A_UPDATE"_s, .caption = u"一括修正"_s, .key = Qt::Key_F7, .hint = search_.changeHint},
                               [this] { A_UPDATEExecute(); });
+        // On the tool bar as in the menu: after 抽出.
+        const QList<QAction*> placed = ToolBar1->actions();
+        qsizetype at = 0;
+        while (at < placed.size() && ToolBar1->widgetForAction(placed.at(at)) != ToolBar1->findChild<QToolButton*>(u"TB_A_EXECSQL"_s))
+            ++at;
+        QAction* before = at + 1 < placed.size() ? placed.at(at + 1) : nullptr;
+        ToolBar1->insertSeparator(before);
+        ToolBar1->insertWidget(before, Command::toolButton(A_UPDATE, u"一括修正 ［F7］"_s, QStyle::SP_BrowserReload, ToolBar1));
         if (QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu()) {
             const QList<QAction*> items = work->actions();
             const int at = items.indexOf(A_EXECSQL);

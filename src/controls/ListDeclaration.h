@@ -114,9 +114,10 @@ struct ListDeclaration {
     // F9 and its labels.
     struct Printing {
         QString caption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
-        QString button = QStringLiteral("印刷 ［F9］");  // its tool button ("一覧表 [F9]")
-        QString hint = {};
+        QString button = QStringLiteral("印刷 [F9]");  // its tool button ("一覧表 [F9]")
+        QString hint = QStringLiteral("印刷します。");
         QString labels = {};  // set (its hint): F10 宛名ラベル, enabled and disabled with printing
+        bool inMenu = true;   // false: F9 and the tool button only
     };
 
     // With a SideTree as the side widget its menu joins the window's, and its chosen node narrows

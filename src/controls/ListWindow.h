@@ -26,6 +26,7 @@
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <utility>
 
@@ -184,6 +185,11 @@ protected:
     // Command::Tool and Command::Button: a large tool button (addToolCommand) with the command's label
     // (or caption) and icon.
     void placeCommand(QAction* action, const Command& command) override;
+    // A window's own command in its menu, right after `after` (first when it is not there); with
+    // ownGroup, after the separator that closes the group of `after`, in a group of its own.
+    void addToMenu(QAction* action, QAction* after, bool ownGroup = false);
+    // The menu's item `first` becomes the sub-menu `caption` holding it and the others.
+    void groupInMenu(const QString& caption, QAction* first, std::initializer_list<QAction*> others);
 
     // What a double click or Enter on a row of the grid runs: A_LOAD (edit, a report's drill-down)
     // unless the window names another command (the ledger's slip). A disabled command does nothing.

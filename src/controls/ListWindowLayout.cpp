@@ -34,6 +34,47 @@ void ListWindow::placeCommand(QAction* action, const Command& command)
     addToolCommand(action, command.label.isEmpty() ? command.caption : command.label, command.icon, command.separatorBefore);
 }
 
+namespace {
+
+// The window's menu: the first of its menu bar.
+QMenu* windowMenu(const QMenuBar* bar)
+{
+    return bar && !bar->actions().isEmpty() ? bar->actions().first()->menu() : nullptr;
+}
+
+}  // namespace
+
+void ListWindow::addToMenu(QAction* action, QAction* after, bool ownGroup)
+{
+    QMenu* m = windowMenu(MainMenu1);
+    if (!m)
+        return;
+    const QList<QAction*> items = m->actions();
+    qsizetype at = items.indexOf(after) + 1;
+    if (ownGroup && at > 0 && at < items.size() && items.at(at)->isSeparator()) {
+        QAction* before = items.value(at + 1);
+        m->insertAction(before, action);
+        m->insertSeparator(before);
+        return;
+    }
+    m->insertAction(items.value(at), action);
+}
+
+void ListWindow::groupInMenu(const QString& caption, QAction* first, std::initializer_list<QAction*> others)
+{
+    QMenu* m = windowMenu(MainMenu1);
+    if (!m || !m->actions().contains(first))
+        return;
+    auto* group = new QMenu(caption, m);
+    m->insertMenu(first, group);
+    m->removeAction(first);
+    group->addAction(first);
+    for (QAction* a : others) {
+        m->removeAction(a);
+        group->addAction(a);
+    }
+}
+
 void ListWindow::addToolCommand(QAction* action, const QString& caption, int standardIcon, bool separatorBefore)
 {
     const QList<QAction*> placed = ToolBar1->actions();
@@ -171,7 +212,7 @@ void ListWindow::createMenu()
         }
         m->addSeparator();
     } else {
-        group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, Print}});
+        group({{A_CSV_OUT, Text}, {A_EXCEL, Excel}, {A_PRINT, decl_.print.inMenu ? unsigned(Print) : 0u}});
     }
     if (!decl_.commands.codeUpdate.table.isEmpty() || (used & All)) {
         if (!decl_.commands.codeUpdate.table.isEmpty())

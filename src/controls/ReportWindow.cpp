@@ -169,11 +169,13 @@ void ReportWindow::paintTotals(TotalRows rows)
     };
 }
 
-void ReportWindow::loadCaption(const QString& caption)
+void ReportWindow::loadCaption(const QString& caption, bool keyed)
 {
     A_LOAD->setText(caption);
+    if (!keyed)
+        A_LOAD->setShortcut(QKeySequence());
     if (auto* b = findChild<QToolButton*>(QStringLiteral("TB_A_LOAD")))
-        b->setText(caption + QStringLiteral(" ［F2］"));
+        b->setText(keyed ? caption + QStringLiteral(" ［F2］") : caption);
 }
 
 QAction* ReportWindow::drill(const QString& action, const QString& caption, const QKeySequence& key,

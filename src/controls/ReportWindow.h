@@ -81,8 +81,9 @@ public:
         QStringList blankOnTotal = {};
     };
     void paintTotals(TotalRows rows);
-    // A_LOAD (F2) under the report's own caption, on the menu and its tool button.
-    void loadCaption(const QString& caption);
+    // A_LOAD under the report's own caption, on the menu and its tool button; keyed false takes its
+    // F2 away (the button then names no key).
+    void loadCaption(const QString& caption, bool keyed = true);
 
     // The frozen layout: RxDBGrid1 keeps the fixed columns (codes, names) and RxDBGrid2 beside it
     // scrolls the others; one dataset and cursor, rows level, title sort, double click, Enter and the

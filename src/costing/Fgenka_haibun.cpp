@@ -39,7 +39,7 @@ TF_genka_haibun::TF_genka_haibun(QWidget* parent)
                                .period = [](ConditionDialog& d) {
                                    return u"【%1～%2】"_s.arg(d.periodFrom()->text(), d.periodTo()->text());
                                },
-                               .hint = u"原価配分内訳書を作成します。"_s})
+                               .hint = u"原価配分内訳書を作成します。"_s, .printInMenu = false})
 {
 }
 

@@ -21,6 +21,7 @@ ListWindow::Declaration declare(const StatementWindow::Statement& s)
     ListWindow::Declaration d = ReportWindow::report(s.form, s.caption, s.dataset, s.conditions);
     d.keyField = d.nameField = s.name.fieldName;
     d.hints.conditions = s.hint;
+    d.print.inMenu = s.printInMenu;
     d.columns = {s.name, ReportWindow::column(u"KEI"_s, u"合計"_s, 80, Qt::AlignRight)};
     d.layout.gridHeader = ReportWindow::headerLine({{.name = u"L_KIKAN"_s}, {.name = u"L_TAX"_s, .right = true}}, 6, u"P_KIKAN"_s);
     return d;

@@ -42,6 +42,8 @@ public:
         std::function<QString(ConditionDialog&)> period;
         // The hint of 集計 (F5).
         QString hint = {};
+        // 印刷 in the window's menu (F9 and the tool button print either way).
+        bool printInMenu = true;
     };
     StatementWindow(QWidget* parent, Statement statement);
     ~StatementWindow() override;

@@ -88,13 +88,7 @@ TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
     A_COPY = addCommand({.name = u"A_COPY"_s, .caption = u"複写"_s, .key = Qt::Key_F4, .hint = u"選択している仕入伝票を複写して新規に入力します。"_s,
                          .place = Command::Tool, .label = u"複写 ［F4］"_s, .icon = QStyle::SP_FileDialogNewFolder},
                         [this] { A_COPYExecute(); });
-    if (QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu()) {
-        // After 削除, before the separator of the conditions.
-        QAction* after = A_DELETE;
-        const QList<QAction*> items = work->actions();
-        const int at = items.indexOf(after);
-        work->insertAction(at >= 0 && at + 1 < items.size() ? items.at(at + 1) : nullptr, A_COPY);
-    }
+    addToMenu(A_COPY, A_DELETE);
     if (PM_EDIT)
         PM_EDIT->insertAction(PM_EDIT->actions().value(3), A_COPY);
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) {

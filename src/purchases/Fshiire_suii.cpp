@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 #include <QStatusBar>
 
 TF_shiire_suii* F_shiire_suii = nullptr;
@@ -50,7 +51,10 @@ TF_shiire_suii::TF_shiire_suii(QWidget* parent)
     paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"GOKEI"_s}, .blankOnTotal = {u"GYOSYA_CD"_s}});
     drill(u"A_LOAD"_s, u"月別仕入"_s, Qt::Key_F2, u"A_TSUKIBETSU_SHIIRE"_s, Rights::kNoRight,
           [] { return openOrRaise(F_tsukibetsu_shiire); });
-    loadCaption(u"月別仕入"_s);
+    // The menus name the screen it opens, the button is short.
+    loadCaption(u"月別仕入集計表"_s);
+    if (auto* b = findChild<QToolButton*>(u"TB_A_LOAD"_s))
+        b->setText(u"月別仕入 ［F2］"_s);
     A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_shiire_suii::A_GYOSYA_LOADExecute);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});

@@ -57,6 +57,7 @@ TF_tsukibetsu_shiire::TF_tsukibetsu_shiire(QWidget* parent)
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     loadCaption(u"仕入帳"_s);
     A_GYOSYA_LOAD = addAction(u"A_GYOSYA_LOAD"_s, u"仕入先(&G)"_s, QKeySequence(), &TF_tsukibetsu_shiire::A_GYOSYA_LOADExecute);
+    addToMenu(A_GYOSYA_LOAD, A_LOAD);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD});
     // No title sort on a table of months; double click and Enter open nothing.

@@ -69,6 +69,8 @@ TF_zaiko::TF_zaiko(QWidget* parent)
     A_ZAIKO_RIREKI = addCommand({.name = u"A_ZAIKO_RIREKI"_s, .caption = u"履歴(&R)"_s, .hint = u"選択している品目の入出庫履歴を表示します。"_s,
                                  .place = Command::Tool, .icon = QStyle::SP_FileDialogInfoView},
                                 [this] { A_ZAIKO_RIREKIExecute(); });
+    addToMenu(A_DENPYO, A_LOAD);
+    addToMenu(A_ZAIKO_RIREKI, A_DENPYO);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_DENPYO, A_ZAIKO_RIREKI});
     KeiVisible = Settings::readFlag(*settings(), u"KeiVisible"_s, true);

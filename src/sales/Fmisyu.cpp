@@ -58,7 +58,7 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
     F_misyu = this;
     F_misyu_sql = qobject_cast<TF_misyu_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
-    loadCaption(u"工事(&K)"_s);
+    loadCaption(u"工事(&K)"_s, false);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_SERCH});
     // The titles take two lines ("①;請負金額").

@@ -1,7 +1,7 @@
 #pragma once
 // TF_misyu (工事別未収入金一覧表): as of a date, every contract not yet fully invoiced or received with
 // its amount, invoices, receipts, 未請求 and 未入金, narrowed by the projects' order kind and progress,
-// and a total row. 工事 (F2, double click) opens the project form. Conditions in TF_misyu_sql.
+// and a total row. 工事 (double click, Enter) opens the project form. Conditions in TF_misyu_sql.
 // Owned by the MDI area.
 #include <controls/ReportWindow.h>
 

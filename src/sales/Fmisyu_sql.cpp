@@ -23,7 +23,7 @@ QString kindValue(const QString& code, const QString& column)
 
 TF_misyu_sql::TF_misyu_sql(QWidget* parent)
     : ConditionDialog(parent, {.form = u"F_misyu_sql"_s, .caption = u"工事別未収入金一覧表集計条件"_s,
-                               .runCaption = u"集計実行(&E)"_s})
+                               .runCaption = u"集計実行(&E)"_s, .focusRun = true})
 {
     addBox(new QLabel(u"工事別未収入金一覧表を集計する条件を指定してください。"_s, this));
     field(u"DATE"_s, u"集計日"_s, FieldKind::Date);
@@ -44,6 +44,8 @@ TF_misyu_sql::TF_misyu_sql(QWidget* parent)
     E_JYUTYU_KUBUN_CD->setMaxLength(10);
     E_JYUTYU_KUBUN_CD->setToolTip(u"受注区分のコード番号を入力します。"_s);
     upperCaseCode(E_JYUTYU_KUBUN_CD);
+    // Cancelled after a change of the order kind alone, the list keeps its print.
+    unmarked({E_JYUTYU_KUBUN_CD});
     E_JYUTYU_KUBUN = rowName(1);
     E_JYUTYU_KUBUN->setObjectName(u"E_JYUTYU_KUBUN"_s);
 

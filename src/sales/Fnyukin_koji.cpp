@@ -50,6 +50,7 @@ TF_nyukin_koji::TF_nyukin_koji(QWidget* parent)
     A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .hint = u"選択している入金伝票の工事を呼び出します。"_s,
                               .place = Command::Tool, .icon = QStyle::SP_DirOpenIcon},
                              [this] { A_KOJI_LOADExecute(); });
+    addToMenu(A_KOJI_LOAD, A_DELETE, true);
     PM_EDIT->addAction(A_KOJI_LOAD);
     PM_EDIT->addAction(A_SERCH);
     paintTotals({.sortField = u"SORT_COLUMN"_s, .totalSort = -1});

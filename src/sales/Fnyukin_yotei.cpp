@@ -74,6 +74,7 @@ TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, schedul
     A_CUST_LOAD = addCommand({.name = u"A_CUST_LOAD"_s, .caption = u"顧客(&C)"_s, .place = Command::Tool,
                               .icon = QStyle::SP_FileDialogDetailedView},
                              &TF_nyukin_yotei::A_CUST_LOADExecute);
+    addToMenu(A_CUST_LOAD, A_LOAD);
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_CUST_LOAD});
     PM_EDIT->addSeparator();

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
@@ -78,6 +79,8 @@ TF_seikyu::TF_seikyu(QWidget* parent) : ListWindow(parent, seikyuDeclaration(thi
     F_seikyu_sql = qobject_cast<TF_seikyu_sql*>(conditionDialog());
     A_KOJI_LOAD = addCommand({.name = u"A_KOJI_LOAD"_s, .caption = u"工事(&K)"_s, .place = Command::Tool, .icon = QStyle::SP_DirIcon},
                              [this] { A_KOJI_LOADExecute(); });
+    addToMenu(A_KOJI_LOAD, A_DELETE);
+    PM_EDIT->addAction(A_KOJI_LOAD);
     // Nothing printed or exported before the first run.
     setPrintEnabled(false);
     A_EXCEL->setEnabled(false);

@@ -34,6 +34,9 @@ TF_uriagetyo_sql::TF_uriagetyo_sql(QWidget* parent)
     namedPeriod(u"期間"_s, E_S_DATE, E_E_DATE);
     E_S_DATE->setToolTip(u"集計期間を入力します。"_s);
     E_E_DATE->setToolTip(u"集計期間を入力します。"_s);
+    // Cancelled after a change of the period alone, the ledger keeps its print: it prints the period
+    // it shows.
+    unmarked({E_S_DATE, E_E_DATE});
 }
 
 TF_uriagetyo_sql::~TF_uriagetyo_sql()

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QStyle>
@@ -96,8 +95,9 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
                                 .place = Command::Tool, .label = u"売上帳 ［F10］"_s, .icon = QStyle::SP_FileDialogListView,
                                 .separatorBefore = true},
                                &TF_urikake_ichiran::A_P_URIAGETYOExecute);
-    if (QMenu* m = MainMenu1->findChild<QMenu*>())
-        m->insertAction(m->actions().value(m->actions().indexOf(A_PRINT) + 1), A_P_URIAGETYO);
+    addToMenu(A_CUST_LOAD, A_LOAD);
+    // The menu's 印刷 holds the list and the ledgers' batch.
+    groupInMenu(u"印刷"_s, A_PRINT, {A_P_URIAGETYO});
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_CUST_LOAD, A_SERCH});
     A_GRID_INIExecute(receiptKinds());

@@ -147,6 +147,9 @@ void tst_Commands::everyGovernedCommandHasOneAction()
     QCOMPARE(m->A_M_KOJI->text(), QStringLiteral("工事"));
     QCOMPARE(m->A_MISYU_ICHIRAN->text(), QStringLiteral("工事別未収入金一覧表"));
     QCOMPARE(m->A_YUBIN_UTIL->text(), QStringLiteral("郵便番号辞書更新"));
+    // The receipt tables are told by what they list: receipt details.
+    QCOMPARE(m->action(QStringLiteral("A_NYUKIN_KOJI"))->statusTip(), QStringLiteral("工事別の入金明細表を表示します。"));
+    QCOMPARE(m->action(QStringLiteral("A_NYUKIN_SYU"))->statusTip(), QStringLiteral("区分別の入金明細表を表示します。"));
     QCOMPARE(m->A_MENU->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F12));
     for (QAction* a : {m->A_MENU, m->A_LOGON, m->A_CLOSE, m->A_MANUAL, m->A_HOMEPAGE, m->A_ONLINE_SUPPORT})
         QVERIFY(!m->governedActions().contains(a));

@@ -23,6 +23,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -190,6 +193,34 @@ private slots:
         QTest::newRow("from") << false;
         QTest::newRow("to") << true;
     }
+    // The windows' menus: the distribution statement's has no 印刷 (F9 and its button print all the
+    // same), the monthly one's has.
+    void menusOfTheStatements_data()
+    {
+        QTest::addColumn<bool>("distribution");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("月別工事原価内訳書") << false
+                                            << QStringList{u"集計"_s, u"テキストファイル出力"_s, u"Excel出力"_s, u"印刷"_s, u"閉じる"_s};
+        QTest::newRow("原価配分内訳書") << true
+                                        << QStringList{u"集計"_s, u"テキストファイル出力"_s, u"Excel出力"_s, u"閉じる"_s};
+    }
+    void menusOfTheStatements()
+    {
+        QFETCH(bool, distribution);
+        QFETCH(QStringList, items);
+        ListWindow* s = distribution ? static_cast<ListWindow*>(new TF_genka_haibun) : new TF_tsukibetsu_genka;
+        testutil::whenModal<ConditionDialog>([](ConditionDialog*) { gesture::press(Qt::Key_Escape); });
+        s->showInMdi();
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QMenu* menu = s->MainMenu1->actions().first()->menu();
+        QVERIFY(menu);
+        QStringList shown;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                shown << a->text().remove(QRegularExpression(u"\\(&.\\)|&"_s));
+        QCOMPARE(shown, items);
+    }
+
     void distributionPeriodByCalendar()
     {
         QFETCH(bool, end);

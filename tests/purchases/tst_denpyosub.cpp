@@ -1401,6 +1401,45 @@ private slots:
         QCOMPARE(text(d.get(), 0, u"TANKA"_s), text(d.get(), 1, u"TANKA"_s));
         close(d.get());
     }
+
+    // F8 where the focus is once 税抜単価計算 is up (its price box): the dialog coming up by itself on
+    // the empty price of a vendor quoting with tax, and F4 over a price being typed.
+    void f8WhereTheFocusIsWhenThePriceDialogComesUp_data()
+    {
+        QTest::addColumn<bool>("typing");
+        QTest::newRow("by itself on the empty price") << false;
+        QTest::newRow("F4 while typing the price") << true;
+    }
+    void f8WhereTheFocusIsWhenThePriceDialogComesUp()
+    {
+        QFETCH(bool, typing);
+        fixture::VendorRow v{u"U2"_s, u"内税商店"_s, u"四捨五入"_s, u"末日"_s, u"内税"_s};
+        const QString vendor = addVendor(v);
+        const QString group = addSlip(vendor, 2024, 5, {{QDate(2024, 5, 7), 2, 150, u"上"_s}, {QDate(2024, 5, 8), 1, 90, u"下"_s}});
+        if (!typing)
+            exec(u"UPDATE T_DENPYO SET TANKA = NULL, KINGAKU = NULL WHERE DENPYO_GROUP_ID = :G AND DENPYO_BIKOU = '下'"_s, {{u"G"_s, group}});
+        auto d = open(group);
+        showActive(d.get());
+        QWidget* focusInDialog = nullptr;
+        testutil::whenModal<TF_tanka_nuki_calc>([&](TF_tanka_nuki_calc*) {
+            focusInDialog = gesture::focused();
+            gesture::press(Qt::Key_F8);
+        });
+        if (typing) {
+            gesture::clickCell(d->DBGrid1, 1, col(d.get(), u"TANKA"_s));
+            gesture::press(Qt::Key_5);
+            gesture::press(Qt::Key_F4);
+        } else {
+            gesture::clickCell(d->DBGrid1, 1, col(d.get(), u"TANI"_s));
+            gesture::press(Qt::Key_Tab);
+        }
+        QTRY_VERIFY(focusInDialog);
+        QCOMPARE(focusInDialog, d->F_tanka_nuki_calc->VNE_KOMI);
+        gesture::settle(10);
+        QCOMPARE(d->lines().currentRow(), 1);
+        QCOMPARE(d->lines().fieldByName(u"TANKA"_s).asDouble(), 150.0);
+        close(d.get());
+    }
 };
 
 VELNA_TEST_MAIN(tst_DenpyoSub)

@@ -18,7 +18,13 @@
 #include <purchases/Fdenpyo_serch_change.h>
 #include <purchases/Fdenpyo_serch_sql.h>
 #include <purchases/Fdenpyo_sql.h>
+#include <purchases/Fshiire_suii.h>
+#include <purchases/Fshiiretyo.h>
+#include <purchases/Fsyukko_serch.h>
 #include <purchases/Fsyukko_sub.h>
+#include <purchases/Ftsukibetsu_shiire.h>
+#include <purchases/Fzaiko.h>
+#include <purchases/Fzaiko_rireki.h>
 #include <sql/Query.h>
 
 #include <QAction>
@@ -30,6 +36,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <TestMain.h>
 #include <memory>
 
@@ -331,6 +341,75 @@ private slots:
         w->A_PRINT->trigger();
         QCOMPARE(printer.requests.last().REPORT_NAME, u"仕入検索"_s);
         QCOMPARE(w->list().fieldByName(u"DENPYO_ID"_s).asString(), id);
+    }
+
+    // The tool bars and the menus read as the screens' commands do, the print button and the hints as well.
+    void toolBarsMenusAndHints_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("conditionsHint");
+        QTest::addColumn<QString>("printHint");
+        QTest::addColumn<QStringList>("menu");
+        const QStringList output{u"テキストファイル出力"_s, u"Excel出力"_s, u"印刷"_s, u"|"_s, u"閉じる"_s};
+        const QString excel = u"Excel [F8]"_s, print = u"印刷 [F9]"_s, closing = u"閉じる ［F12］"_s;
+        QTest::newRow("仕入") << 0
+                            << QStringList{u"新規 ［F1］"_s, u"編集 ［F2］"_s, u"削除 ［F3］"_s, u"複写 ［F4］"_s, u"抽出 ［F5］"_s,
+                                           excel, print, closing}
+                            << QString() << QString()
+                            << QStringList{u"新規"_s, u"編集"_s, u"削除"_s, u"複写"_s, u"|"_s, u"抽出"_s, u"検索"_s, u"|"_s} + output;
+        QTest::newRow("仕入検索") << 1 << QStringList{u"仕入伝票 ［F2］"_s, u"抽出 ［F5］"_s, u"一括修正 ［F7］"_s, excel, print, closing}
+                                << u"検索条件を指定します。"_s << u"印刷します。"_s
+                                << QStringList{u"仕入伝票"_s, u"|"_s, u"抽出"_s, u"|"_s, u"一括修正"_s, u"|"_s} + output;
+        QTest::newRow("出庫検索") << 2 << QStringList{u"出庫伝票 ［F2］"_s, u"抽出 ［F5］"_s, excel, print, closing}
+                                << u"検索条件を指定します。"_s << u"印刷します。"_s
+                                << QStringList{u"出庫伝票"_s, u"|"_s, u"抽出"_s, u"|"_s} + output;
+        QTest::newRow("在庫") << 3
+                            << QStringList{u"出庫伝票 ［F2］"_s, u"仕入伝票 ［F3］"_s, u"履歴(&R)"_s, u"集計 ［F5］"_s, u"設定 ［F6］"_s,
+                                           excel, print, closing}
+                            << u"表示する在庫を絞り込みます。"_s << u"印刷します。"_s
+                            << QStringList{u"出庫伝票"_s, u"仕入伝票"_s, u"履歴(&R)"_s, u"|"_s, u"集計"_s, u"設定"_s, u"|"_s} + output;
+        QTest::newRow("入出庫履歴") << 4 << QStringList{u"出庫伝票 ［F2］"_s, u"集計 ［F5］"_s, excel, print, closing}
+                                  << u"入出庫履歴を表示します。"_s << u"印刷します。"_s
+                                  << QStringList{u"出庫伝票"_s, u"|"_s, u"集計"_s, u"|"_s} + output;
+        QTest::newRow("仕入帳") << 5
+                              << QStringList{u"新規 ［F1］"_s, u"編集 ［F2］"_s, u"削除 ［F3］"_s, u"集計 ［F5］"_s, u"設定 ［F6］"_s,
+                                             excel, print, closing}
+                              << QString() << QString() << QStringList();
+        QTest::newRow("月別仕入集計表") << 6 << QStringList{u"仕入帳 ［F2］"_s, u"集計 ［F5］"_s, excel, print, closing}
+                                      << QString() << QString()
+                                      << QStringList{u"仕入帳"_s, u"仕入先(&G)"_s, u"|"_s, u"集計"_s, u"|"_s} + output;
+        QTest::newRow("仕入推移表") << 7 << QStringList{u"月別仕入 ［F2］"_s, u"集計 ［F5］"_s, excel, print, closing}
+                                  << QString() << QString()
+                                  << QStringList{u"月別仕入集計表"_s, u"|"_s, u"集計"_s, u"検索"_s, u"|"_s} + output;
+    }
+    void toolBarsMenusAndHints()
+    {
+        QFETCH(int, screen);
+        QFETCH(QString, conditionsHint);
+        QFETCH(QString, printHint);
+        const std::function<ListWindow*()> make[] = {
+            [] { return new TF_denpyo; },      [] { return new TF_denpyo_serch; },      [] { return new TF_syukko_serch; },
+            [] { return new TF_zaiko; },       [] { return new TF_zaiko_rireki; },      [] { return new TF_shiiretyo; },
+            [] { return new TF_tsukibetsu_shiire; }, [] { return new TF_shiire_suii; }};
+        ListWindow* w = make[screen]();
+        show(w);
+        QStringList buttons;
+        for (QAction* a : w->ToolBar1->actions())
+            if (auto* b = qobject_cast<QToolButton*>(w->ToolBar1->widgetForAction(a)); b && b->isVisible())
+                buttons << b->text();
+        QTEST(buttons, "buttons");
+        QFETCH(QStringList, menu);
+        QStringList shown;
+        for (QAction* a : w->MainMenu1->actions().first()->menu()->actions())
+            if (a->isVisible())
+                shown << (a->isSeparator() ? u"|"_s : a->text());
+        if (!menu.isEmpty())
+            QCOMPARE(shown, menu);
+        if (!conditionsHint.isEmpty())
+            QCOMPARE(w->A_EXECSQL->toolTip(), conditionsHint);
+        if (!printHint.isEmpty())
+            QCOMPARE(w->A_PRINT->toolTip(), printHint);
     }
 
     void searchWithoutTheRightOnlyReads()

@@ -634,6 +634,22 @@ private slots:
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM T_S_MIDASHI"_s).toInt(), 0);
     }
 
+    // 工事 stands with the slip commands in the window's menu, opened by its Alt letter.
+    void listMenus()
+    {
+        env->progressInvoice(QDate(2024, 6, 1), 100000);
+        auto* w = new TF_seikyu;
+        showActive(w);
+        whenModal<TF_seikyu_sql>([](TF_seikyu_sql* q) { QTest::keyClick(q, Qt::Key_F8); });
+        QTRY_VERIFY(w->list().isActive());
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->RxDBGrid1->setFocus();
+        gesture::press(Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(gesture::menuItems().mid(0, 4), (QStringList{u"新規"_s, u"編集"_s, u"削除"_s, u"工事(&K)"_s}));
+        gesture::press(Qt::Key_Escape);
+    }
+
     void listPrint()
     {
         env->progressInvoice(QDate(2024, 6, 1), 100000);

@@ -410,6 +410,21 @@ private slots:
     // 工事別入金表: a receipt over two projects is two rows of one number, and deleting one after the
     // question deletes both; a kind chosen with the keyboard narrows the list; without the receipt
     // right 新規 is refused.
+    // The window's menu by its Alt letter: 工事 in a group of its own after the slip commands.
+    void kojiMenu()
+    {
+        testutil::whenModal<TF_nyukin_koji_sql>([](TF_nyukin_koji_sql*) { gesture::press(Qt::Key_F8); });
+        auto* w = new TF_nyukin_koji;
+        w->showInMdi();
+        QTRY_VERIFY(rows("CDS_Q_NYUKIN_KOJI").isActive());
+        backTo(w);
+        gesture::press(Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(gesture::menuItems(),
+                 (QStringList{u"新規"_s, u"編集"_s, u"削除"_s, u"-"_s, u"工事(&K)"_s, u"-"_s, u"集計"_s, u"検索"_s, u"-"_s,
+                              u"テキストファイル出力"_s, u"Excel出力"_s, u"印刷"_s, u"-"_s, u"閉じる"_s}));
+        gesture::press(Qt::Key_Escape);
+    }
+
     void kojiRows()
     {
         const fixture::SalesWorld world = fixture::buildSalesWorld(m.conn());

@@ -427,6 +427,54 @@ private slots:
         QCOMPARE(s->value(u"Furiagetyo/CodeNoVisible"_s).toString(), u"False"_s);
     }
 
+    // The list's menu by its Alt letter: 顧客 after 売上帳, and the two prints under 印刷.
+    void receivablesMenu()
+    {
+        m.customer(u"C01"_s);
+        TF_urikake_ichiran* w = openList(false);
+        QTRY_VERIFY(listRows().isActive());
+        focusGrid(w);
+        gesture::press(Qt::Key_A, Qt::AltModifier);
+        const QStringList items = gesture::menuItems();
+        QCOMPARE(items.mid(0, 2), (QStringList{u"売上帳"_s, u"顧客(&K)"_s}));
+        QCOMPARE(items.count(u"印刷>"_s), 1);
+        QCOMPARE(items.count(u"売上帳"_s), 1);
+        gesture::press(Qt::Key_Escape);
+    }
+
+    // The dialog cancelled after the period was changed leaves 印刷 to the ledger shown, which prints
+    // its own period; cancelled after another customer was typed, 印刷 waits for the next run.
+    void cancelledConditionsAndPrint_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("period start") << u"E_S_DATE"_s << u"2024/04/02"_s << true;
+        QTest::newRow("period end") << u"E_E_DATE"_s << u"2024/04/20"_s << true;
+        QTest::newRow("customer") << u"E_CUST_CD"_s << u"C02"_s << false;
+    }
+    void cancelledConditionsAndPrint()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, printable);
+        m.invoice(m.customer(u"C01"_s), QDate(2024, 4, 3), 100, 0);
+        m.customer(u"C02"_s);
+        TF_uriagetyo* w = openLedger(u"C01"_s);
+        QTRY_VERIFY(ledgerRows().isActive());
+        QVERIFY(w->A_PRINT->isEnabled());
+        testutil::whenModal<TF_uriagetyo_sql>([field, text](TF_uriagetyo_sql* d) {
+            gesture::retype(d->findChild<QLineEdit*>(field), text);
+            gesture::press(Qt::Key_Escape);
+        });
+        focusGrid(w);
+        gesture::press(Qt::Key_F5);
+        QVERIFY(!F_uriagetyo_sql->isVisible());
+        QCOMPARE(w->A_PRINT->isEnabled(), printable);
+        QVERIFY(w->A_EXCEL->isEnabled());
+        QCOMPARE(ledgerRows().recordCount(), 2);
+    }
+
     // After an edit the ledger stands on the slip again; when its new date left the period, on the
     // first row.
     void rowAfterEdit()

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <TestMain.h>
 
@@ -228,6 +229,64 @@ private slots:
         QCOMPARE(ds.fieldByName(u"KOJI_ID"_s).asString(), koji);
         gesture::doubleClickCell(w->RxDBGrid1, 1, 1);  // the total row opens nothing
         QCOMPARE(opened.size(), 1);
+        // 工事 has no key: F2 on a contract's row opens nothing, and its button names no key.
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        gesture::clickCell(w->RxDBGrid1, 0, 1);
+        gesture::press(Qt::Key_F2);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(w->findChild<QToolButton*>(u"TB_A_LOAD"_s)->text(), u"工事(&K)"_s);
+    }
+
+    // The window's menu by its Alt letter lists 顧客 after 売上帳.
+    void scheduleMenu()
+    {
+        TF_nyukin_yotei* w = openSchedule(u"2024/05/01"_s, u"2024/05/31"_s);
+        QTRY_VERIFY(m.uriage->CDS_NYUKIN_YOTEI->isActive());
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->RxDBGrid1->setFocus();
+        gesture::press(Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(gesture::menuItems(),
+                 (QStringList{u"売上帳"_s, u"顧客(&C)"_s, u"-"_s, u"集計"_s, u"検索"_s, u"-"_s, u"テキストファイル出力"_s,
+                              u"Excel出力"_s, u"印刷"_s, u"-"_s, u"閉じる"_s}));
+        gesture::press(Qt::Key_Escape);
+    }
+
+    // The dialog opens on its run button, so Enter runs the preset conditions. Cancelled after the
+    // date was changed it takes 印刷 away from the list shown; after the order kind alone, not.
+    void uncollectedDialogKeys_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("order kind") << u"E_JYUTYU_KUBUN_CD"_s << u"ZZ"_s << true;
+        QTest::newRow("date") << u"E_DATE"_s << u"2025/03/30"_s << false;
+    }
+    void uncollectedDialogKeys()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, printable);
+        testutil::whenModal<TF_misyu_sql>([](TF_misyu_sql* d) {
+            QCOMPARE(gesture::focused(), static_cast<QWidget*>(d->BB_EXEC));
+            gesture::press(Qt::Key_Return);
+        });
+        auto* w = new TF_misyu;
+        w->showInMdi();
+        QTRY_VERIFY(m.uriage->CDS_MISYU->isActive());
+        QVERIFY(w->A_PRINT->isEnabled());
+        testutil::whenModal<TF_misyu_sql>([field, text](TF_misyu_sql* d) {
+            gesture::retype(d->findChild<QLineEdit*>(field), text);
+            gesture::press(Qt::Key_Escape);
+        });
+        QApplication::setActiveWindow(w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->RxDBGrid1->setFocus();
+        gesture::press(Qt::Key_F5);
+        QVERIFY(!w->F_misyu_sql->isVisible());
+        QCOMPARE(w->A_PRINT->isEnabled(), printable);
+        QVERIFY(w->A_EXCEL->isEnabled());
     }
 
     // Amounts given the wrong way round are swapped; the total follows each run; 編集 asks for the
