@@ -26,7 +26,10 @@ QGridLayout* FormRows::gridOn(QWidget* parent, const QMargins& margins, int hori
     return g;
 }
 
-void FormRows::readOnlyLook(QLineEdit* edit)
+namespace {
+
+template <class Edit>
+void showOnly(Edit* edit)
 {
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::NoFocus);
@@ -34,6 +37,18 @@ void FormRows::readOnlyLook(QLineEdit* edit)
     QPalette p = edit->palette();
     p.setColor(QPalette::Base, Colors::toQColor(ScreenContext::settings().ReadOnlyColor, p));
     edit->setPalette(p);
+}
+
+}  // namespace
+
+void FormRows::readOnlyLook(QLineEdit* edit)
+{
+    showOnly(edit);
+}
+
+void FormRows::readOnlyLook(QPlainTextEdit* memo)
+{
+    showOnly(memo);
 }
 
 GradientPanel* FormRows::caption(const QString& text, const QString& panelName, int width, int row, int column, int rowSpan,

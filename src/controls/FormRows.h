@@ -42,6 +42,7 @@ public:
     // A field shown, not typed into: read-only, on the read-only colour, outside the tab order, not
     // painted as the field being typed in.
     static void readOnlyLook(QLineEdit* edit);
+    static void readOnlyLook(QPlainTextEdit* memo);
 
     QWidget* parent() const { return parent_; }
     QGridLayout* grid() const { return grid_; }

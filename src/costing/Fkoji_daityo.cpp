@@ -23,11 +23,15 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TF_koji_daityo* F_koji_daityo = nullptr;
 
@@ -84,22 +88,33 @@ QList<GridColumn> detailColumns()
 }
 
 // Amount cells: blank for 0, red below 0; summary rows on the read-only colour_Fkoji_daityo, their names centred.
-void paintAmounts(TMultiTitleRxDBGrid* grid, std::function<bool(const ClientDataSet&, int row)> isSummary,
-                  const QString& nameField, std::function<QColor(const QString& field)> columnColour = {})
+// The first page's grids: background by row and column, whole numbers with blank zeros and red
+// negatives, the summary rows' names centred, and the panel-border lines under the rows that close
+// a block and right of the last column.
+struct AmountPaint {
+    std::function<bool(const ClientDataSet&, int row)> isSummary;
+    QString nameField;
+    std::function<QColor(const ClientDataSet&, int row, const QString& field)> background;
+    std::function<bool(const ClientDataSet&, int row)> closesBlock;
+    // Every number as a whole one with digit grouping, whatever the field's own format (ratios).
+    bool wholeNumbers = false;
+};
+
+void paintAmounts(TMultiTitleRxDBGrid* grid, AmountPaint p)
 {
-    grid->OnDrawColumnCell = [grid, isSummary, nameField, columnColour](int row, const GridColumn& col, GridCellStyle& st) {
+    grid->OnDrawColumnCell = [grid, p](int row, const GridColumn& col, GridCellStyle& st) {
         ClientDataSet* ds = grid->dataSet();
         if (!ds || !ds->isActive())
             return;
         Field* f = ds->field(col.fieldName);
         if (!f)
             return;
-        const bool summary = isSummary && isSummary(*ds, row);
+        const bool summary = p.isSummary && p.isSummary(*ds, row);
         if (!st.selected) {
             if (summary)
                 st.background = colour_Fkoji_daityo(ScreenContext::settings().ReadOnlyColor);
-            else if (columnColour)
-                st.background = columnColour(col.fieldName);
+            else if (p.background)
+                st.background = p.background(*ds, row, col.fieldName);
         }
         if (f->type() == FieldType::Double || f->type() == FieldType::Money) {
             const QVariant v = ds->cellValue(row, f->index());
@@ -108,10 +123,23 @@ void paintAmounts(TMultiTitleRxDBGrid* grid, std::function<bool(const ClientData
                 st.text = Qt::red;
             if (!v.isValid() || v.isNull() || x == 0)
                 st.content = QString();
+            else if (p.wholeNumbers)
+                st.content = QLocale(QLocale::English).toString(qint64(std::llround(x)));
         }
-        if (summary && col.fieldName == nameField)
+        if (summary && col.fieldName == p.nameField)
             st.alignment = Qt::AlignCenter;
+        const QColor border = colour_Fkoji_daityo(ScreenContext::settings().PanelBorderColor);
+        if (p.closesBlock && p.closesBlock(*ds, row))
+            st.bottomLine = border;
+        if (grid->columnOfField(col.fieldName) == grid->columnCount() - 1)
+            st.rightLine = border;
     };
+}
+
+QString fieldValueText(const ClientDataSet& ds, int row, const QString& name)
+{
+    const Field* f = ds.field(name);
+    return f ? ds.cellValue(row, f->index()).toString() : QString();
 }
 
 int fieldValueInt(const ClientDataSet& ds, int row, const QString& name)
@@ -183,7 +211,7 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
     menu->addSeparator();
     menu->addAction(A_DENPYO_LOAD);
     RxDBGrid8->PopupMenu = menu;
-    paintAmounts(RxDBGrid8, {}, QString());
+    paintAmounts(RxDBGrid8, {.closesBlock = [](const ClientDataSet& ds, int row) { return row == ds.viewRowCount() - 1; }});
 
     // The grid's place holds the pages; the cost detail grid moves onto its own page.
     auto* holder = findChild<QWidget*>(QStringLiteral("P_PAGES"));
@@ -275,21 +303,32 @@ QWidget* TF_koji_daityo::buildPages(QWidget* parent, QWidget* gridPart)
     v->addWidget(PageControl1, 1);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { guard([this] { PageControl1Change(); }); });
 
+    // Project totals read-only, contract totals in the grid colour, the lines by column; on a total
+    // line an invoiced or received figure that differs from the contract is red.
     paintAmounts(
-        RxDBGrid3, [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) > 5; },
-        QStringLiteral("K_NAME"), [](const QString& f) {
-            const ProgramSettings& s = ScreenContext::settings();
-            if (f == QStringLiteral("SEIKYU_DATE") || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
-                return colour_Fkoji_daityo(s.GridColor);
-            if (f.startsWith(QStringLiteral("KEIYAKU")))
-                return colour_Fkoji_daityo(s.ColKColor);
-            if (f.startsWith(QStringLiteral("SEIKYU")))
-                return colour_Fkoji_daityo(s.ColSColor);
-            if (f.startsWith(QStringLiteral("NYUKIN")))
-                return colour_Fkoji_daityo(s.ColNColor);
-            return colour_Fkoji_daityo(Colors::clWindow);
-        });
-    // On a total line an invoiced or received figure that differs from the contract is red.
+        RxDBGrid3,
+        {.isSummary = [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) > 5; },
+         .nameField = QStringLiteral("K_NAME"),
+         .background =
+             [](const ClientDataSet& ds, int row, const QString& f) {
+                 const ProgramSettings& s = ScreenContext::settings();
+                 if (f == QStringLiteral("SEIKYU_DATE") || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN") ||
+                     fieldValueInt(ds, row, QStringLiteral("SYOKEI_ID")) != 0)
+                     return colour_Fkoji_daityo(s.GridColor);
+                 if (f.startsWith(QStringLiteral("KEIYAKU")))
+                     return colour_Fkoji_daityo(s.ColKColor);
+                 if (f.startsWith(QStringLiteral("SEIKYU")))
+                     return colour_Fkoji_daityo(s.ColSColor);
+                 if (f.startsWith(QStringLiteral("NYUKIN")))
+                     return colour_Fkoji_daityo(s.ColNColor);
+                 return colour_Fkoji_daityo(Colors::clWindow);
+             },
+         .closesBlock =
+             [](const ClientDataSet& ds, int row) {
+                 const int sort = fieldValueInt(ds, row, QStringLiteral("SORT_ID"));
+                 return sort == 5 || sort == 8;
+             },
+         .wholeNumbers = true});
     auto base = RxDBGrid3->OnDrawColumnCell;
     RxDBGrid3->OnDrawColumnCell = [this, base](int row, const GridColumn& col, GridCellStyle& st) {
         base(row, col, st);
@@ -359,8 +398,7 @@ QWidget* TF_koji_daityo::buildBasicPage()
                           {"入金額", "NYUKIN", "請負粗利益", "K_RIEKI", true},
                           {"値引金額", "NEBIKI", "請負利益率", "K_RIEKI_RITSU", true},
                           {"未請求金額", "MISEIKYU", "請求粗利益", "S_RIEKI", true},
-                          {"未収入金額", "MISYU", "請求利益率", "S_RIEKI_RITSU", true},
-                          {"備考", "KOJI_BIKOU", nullptr, nullptr, false}};
+                          {"未収入金額", "MISYU", "請求利益率", "S_RIEKI_RITSU", true}};
     int row = 0;
     for (const Line& l : lines) {
         g->addWidget(new QLabel(QString::fromUtf8(l.leftLabel), form), row, 0);
@@ -374,6 +412,13 @@ QWidget* TF_koji_daityo::buildBasicPage()
         }
         ++row;
     }
+    // The remark keeps the lines it was entered with.
+    g->addWidget(new QLabel(QStringLiteral("備考"), form), row, 0, Qt::AlignTop);
+    DBM_KOJI_BIKOU = new QPlainTextEdit(form);
+    DBM_KOJI_BIKOU->setObjectName(QStringLiteral("DBM_KOJI_BIKOU"));
+    DBM_KOJI_BIKOU->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    FormRows::readOnlyLook(DBM_KOJI_BIKOU);
+    g->addWidget(DBM_KOJI_BIKOU, row, 1, 1, 3);
     g->setRowStretch(row, 1);
     form->setMinimumWidth(380);
     form->setMaximumWidth(440);
@@ -388,35 +433,47 @@ QWidget* TF_koji_daityo::buildBasicPage()
     h->addWidget(form);
     h->addWidget(right, 1);
 
-    const ProgramSettings& s = ScreenContext::settings();
-    Q_UNUSED(s);
+    const QString totalId = QStringLiteral("9999999999");
     paintAmounts(
         RxDBGrid_KEIYAKU,
-        [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 1; },
-        QStringLiteral("K_NAME"), [](const QString& f) {
-            const ProgramSettings& s = ScreenContext::settings();
-            if (f.startsWith(QStringLiteral("KEIYAKU")))
-                return colour_Fkoji_daityo(s.ColKColor);
-            if (f.startsWith(QStringLiteral("SEIKYU")))
-                return colour_Fkoji_daityo(s.ColSColor);
-            if (f.startsWith(QStringLiteral("NYUKIN")) || f.startsWith(QStringLiteral("NEBIKI")))
-                return colour_Fkoji_daityo(s.ColNColor);
-            if (f.startsWith(QStringLiteral("MI")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
-                return colour_Fkoji_daityo(s.GridColor);
-            return colour_Fkoji_daityo(Colors::clWindow);
-        });
+        {.isSummary = [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 1; },
+         .nameField = QStringLiteral("K_NAME"),
+         .background =
+             [](const ClientDataSet&, int, const QString& f) {
+                 const ProgramSettings& s = ScreenContext::settings();
+                 if (f.startsWith(QStringLiteral("KEIYAKU")))
+                     return colour_Fkoji_daityo(s.ColKColor);
+                 if (f.startsWith(QStringLiteral("SEIKYU")))
+                     return colour_Fkoji_daityo(s.ColSColor);
+                 if (f.startsWith(QStringLiteral("NYUKIN")) || f.startsWith(QStringLiteral("NEBIKI")))
+                     return colour_Fkoji_daityo(s.ColNColor);
+                 if (f.startsWith(QStringLiteral("MI")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("K_KUBUN"))
+                     return colour_Fkoji_daityo(s.GridColor);
+                 return colour_Fkoji_daityo(Colors::clWindow);
+             },
+         .closesBlock = [totalId](const ClientDataSet& ds, int row) {
+             return fieldValueText(ds, row, QStringLiteral("K_ID")) == totalId;
+         },
+         .wholeNumbers = true});
     paintAmounts(
-        RxDBGrid2, [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 2; },
-        QStringLiteral("KOSYU_NAME"), [](const QString& f) {
-            const ProgramSettings& s = ScreenContext::settings();
-            if (f.startsWith(QStringLiteral("GENKA")))
-                return colour_Fkoji_daityo(s.GridColor);
-            if (f.startsWith(QStringLiteral("G")))
-                return colour_Fkoji_daityo(s.ColGColor);
-            if (f.startsWith(QStringLiteral("YOSAN")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("KOSYU_NAME"))
-                return colour_Fkoji_daityo(s.GridColor);
-            return colour_Fkoji_daityo(Colors::clWindow);
-        });
+        RxDBGrid2,
+        {.isSummary = [](const ClientDataSet& ds, int row) { return fieldValueInt(ds, row, QStringLiteral("SORT_ID")) == 2; },
+         .nameField = QStringLiteral("KOSYU_NAME"),
+         .background =
+             [](const ClientDataSet&, int, const QString& f) {
+                 const ProgramSettings& s = ScreenContext::settings();
+                 if (f.startsWith(QStringLiteral("GENKA")))
+                     return colour_Fkoji_daityo(s.GridColor);
+                 if (f.startsWith(QStringLiteral("G")))
+                     return colour_Fkoji_daityo(s.ColGColor);
+                 if (f.startsWith(QStringLiteral("YOSAN")) || f == QStringLiteral("K_NAME") || f == QStringLiteral("KOSYU_NAME"))
+                     return colour_Fkoji_daityo(s.GridColor);
+                 return colour_Fkoji_daityo(Colors::clWindow);
+             },
+         .closesBlock = [totalId](const ClientDataSet& ds, int row) {
+             return fieldValueText(ds, row, QStringLiteral("KOSYU_ID")) == totalId;
+         },
+         .wholeNumbers = true});
     // Title clicks sort within the work types, the added rows and the summary rows.
     connect(RxDBGrid_KEIYAKU, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int, const QString& f) {
         if (data_->CDS_KOJI_SEIKYU->isActive() && !f.isEmpty())
@@ -587,6 +644,7 @@ void TF_koji_daityo::showHeader()
     if (!h.isActive() || h.isEmpty()) {
         L_KOJI_NAME->clear();
         L_TAX_FLG->clear();
+        DBM_KOJI_BIKOU->clear();
         return;
     }
     L_KOJI_NAME->setText(h.fieldByName(QStringLiteral("KOJI_CD")).asString() + QStringLiteral("　") +
@@ -594,6 +652,7 @@ void TF_koji_daityo::showHeader()
     L_TAX_FLG->setText(h.fieldByName(QStringLiteral("TAX_FLG")).asString());
     for (DBEdit* e : headerEdits)
         e->reload();
+    DBM_KOJI_BIKOU->setPlainText(h.fieldByName(QStringLiteral("KOJI_BIKOU")).asString());
     for (DBEdit* e : {E_MEISAI_KINGAKU, E_MEISAI_TAX, E_MEISAI_KINGAKU_KOMI})
         e->reload();
 }

@@ -17,6 +17,7 @@
 class DBEdit;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TDaityoPageScreens;
@@ -58,6 +59,7 @@ public:
     TMultiTitleRxDBGrid* RxDBGrid3 = nullptr;         // invoice and receipt lines
     TMultiTitleRxDBGrid* RxDBGrid8 = nullptr;         // the cost detail (the window's grid)
     QMap<QString, DBEdit*> headerEdits;               // by the plain field name
+    QPlainTextEdit* DBM_KOJI_BIKOU = nullptr;         // the project's remark, several lines
     QLabel* L_FILTER = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     DBEdit *E_MEISAI_KINGAKU = nullptr, *E_MEISAI_TAX = nullptr, *E_MEISAI_KINGAKU_KOMI = nullptr;

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <TestMain.h>
 
 using namespace costtest;
@@ -279,6 +281,27 @@ private slots:
         w->A_EXECSQL->trigger();
         w->PageControl1->setCurrentWidget(w->TabSheet3);
         QCOMPARE(built, 2);
+    }
+
+    // The project's remark on the first page keeps the lines it was entered with, and shows nothing
+    // once the ledger runs for a project without one.
+    void remarkKeepsItsLines()
+    {
+        lines();
+        const QString remark = QStringLiteral("足場は三月末まで\n残工事：外構");
+        f.exec(QStringLiteral("UPDATE T_KOJI SET KOJI_BIKOU = :B WHERE KOJI_ID = :K"), {{"B", remark}, {"K", P}});
+        openAndRun();
+        auto* memo = w->findChild<QPlainTextEdit*>(QStringLiteral("DBM_KOJI_BIKOU"));
+        QVERIFY(memo);
+        QVERIFY(memo->isVisible());
+        QCOMPARE(memo->toPlainText(), remark);
+        QCOMPARE(memo->document()->blockCount(), 2);
+        QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        f.exec(QStringLiteral("UPDATE T_KOJI SET KOJI_BIKOU = NULL WHERE KOJI_ID = :K"), {{"K", P}});
+        testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+        w->A_EXECSQL->trigger();
+        QCOMPARE(memo->toPlainText(), QString());
     }
 
     // Title clicks: 日付 latest first, then earliest first, then 仕入先 descending; a filter and

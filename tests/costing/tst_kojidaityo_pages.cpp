@@ -27,12 +27,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <Gestures.h>
 #include <TestMain.h>
 
 using namespace costtest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -260,6 +262,96 @@ private slots:
         const GridColumn last = p->RxDBGrid6->column(p->RxDBGrid6->columnCount() - 1);
         QCOMPARE(last.fieldName, QStringLiteral("KINGAKU_KOMI"));
         QCOMPARE(last.caption, QStringLiteral("税込金額"));
+    }
+
+    // The first page's grids and the invoice and receipt lines: each block's closing row is underlined
+    // and the last column closed in the panel-border colour; contract totals stand in the grid colour
+    // over the contract, invoice and receipt columns, the project's totals read-only.
+    void blocksAndColours_data()
+    {
+        QTest::addColumn<int>("page");  // 0 contracts, 1 work types, 2 invoice and receipt lines
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("field");  // the invoice page shows contracts by kind
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("shown");  // the cell's text; a null string: not looked at
+        QTest::newRow("contract line") << 2 << u"SORT_ID"_s << QVariant(0) << u"KEIYAKU0000006001"_s << u"K"_s << false
+                                       << u"1,000,000"_s;
+        QTest::newRow("receipt line") << 2 << u"SORT_ID"_s << QVariant(2) << u"NYUKIN"_s << u"N"_s << false << QString();
+        QTest::newRow("contract subtotal") << 2 << u"SORT_ID"_s << QVariant(3) << u"SEIKYU"_s << u"grid"_s << false << QString();
+        QTest::newRow("contract tax") << 2 << u"SORT_ID"_s << QVariant(4) << u"NYUKIN"_s << u"grid"_s << false << QString();
+        QTest::newRow("contract total") << 2 << u"SORT_ID"_s << QVariant(5) << u"KEIYAKU0000006001"_s << u"grid"_s << true << QString();
+        QTest::newRow("project subtotal") << 2 << u"SORT_ID"_s << QVariant(6) << u"KEIYAKU0000006001"_s << u"readOnly"_s << false << QString();
+        QTest::newRow("project total") << 2 << u"SORT_ID"_s << QVariant(8) << u"NYUKIN"_s << u"readOnly"_s << true << QString();
+        QTest::newRow("line remark") << 2 << u"SORT_ID"_s << QVariant(0) << u"K_BIKOU"_s << u"window"_s << false << QString();
+        QTest::newRow("contract") << 0 << u"SORT_ID"_s << QVariant(0) << u"KEIYAKU"_s << u"K"_s << false << QString();
+        QTest::newRow("contract remark") << 0 << u"SORT_ID"_s << QVariant(0) << u"K_BIKOU"_s << u"window"_s << false << QString();
+        QTest::newRow("contracts' subtotal") << 0 << u"K_ID"_s << QVariant(u"9999999997"_s) << u"SEIKYU"_s << u"readOnly"_s
+                                             << false << QString();
+        QTest::newRow("contracts' total") << 0 << u"K_ID"_s << QVariant(u"9999999999"_s) << u"SEIKYU"_s << u"readOnly"_s
+                                          << true << QString();
+        QTest::newRow("work type") << 1 << u"SORT_ID"_s << QVariant(0) << u"G420"_s << u"G"_s << false << u"853"_s;
+        QTest::newRow("work types' ratio") << 1 << u"SORT_ID"_s << QVariant(0) << u"YOSAN_HI"_s << u"grid"_s << false << u"71"_s;
+        QTest::newRow("work types' tax") << 1 << u"KOSYU_ID"_s << QVariant(u"9999999998"_s) << u"GENKA"_s << u"readOnly"_s
+                                         << false << QString();
+        QTest::newRow("work types' total") << 1 << u"KOSYU_ID"_s << QVariant(u"9999999999"_s) << u"GENKA"_s
+                                           << u"readOnly"_s << true << QString();
+    }
+    void blocksAndColours()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, keyField);
+        QFETCH(QVariant, key);
+        QFETCH(QString, field);
+        QFETCH(QString, colour);
+        QFETCH(bool, closes);
+        QFETCH(QString, shown);
+        settings.GridColor = 0x101010;
+        settings.ReadOnlyColor = 0x202020;
+        settings.ColKColor = 0x303030;
+        settings.ColSColor = 0x404040;
+        settings.ColNColor = 0x505050;
+        settings.ColGColor = 0x606060;
+        settings.PanelBorderColor = 0x707070;
+        lines();
+        const QString kind = u"0000006001"_s, transfer = u"0000006002"_s, contract = u"0000005001"_s;
+        f.exec(u"INSERT INTO T_KEIYAKU_KUBUN (K_KUBUN_ID, K_KUBUN_CD, K_KUBUN) VALUES (:ID, '01', '本工事')"_s, {{"ID", kind}});
+        f.exec(u"INSERT INTO T_NYUKIN_KUBUN (N_KUBUN_ID, N_KUBUN_CD, N_KUBUN) VALUES (:ID, '010', '振込')"_s, {{"ID", transfer}});
+        f.exec(u"INSERT INTO T_KEIYAKU (K_ID, K_CD, KOJI_ID, K_NAME, K_KUBUN_ID, K_DATE, K_MONEY, K_MONEY_KOMI)"
+               " VALUES (:ID, '001', :P, '本体', :KUBUN, '2024-04-01', 1000000, 1100000)"_s,
+               {{"ID", contract}, {"P", P}, {"KUBUN", kind}});
+        f.exec(u"INSERT INTO T_S_MIDASHI (SEIKYU_ID, KOJI_ID, K_ID, SEIKYU_DATE, S_SYOKEI, S_GOKEI)"
+               " VALUES ('0000005101', :P, :K, '2024-04-30', 400000, 440000)"_s,
+               {{"P", P}, {"K", contract}});
+        f.exec(u"INSERT INTO T_N_MIDASHI (N_GROUP_ID, NYUKIN_DATE) VALUES ('0000005201', '2024-05-10')"_s, {});
+        f.exec(u"INSERT INTO T_NYUKIN (N_GROUP_ID, NYUKIN_ID, N_KUBUN_ID, KOJI_ID, K_ID, NYUKIN, NYUKIN_KOMI)"
+               " VALUES ('0000005201', '0000005202', :KUBUN, :P, :K, 300000, 330000)"_s,
+               {{"KUBUN", transfer}, {"P", P}, {"K", contract}});
+        // A budget on the work type and one of its lines: a cost ratio of 71.08 %.
+        f.exec(u"UPDATE T_KOSYU SET YOSAN = 1200, YOSAN_KOMI = 1320 WHERE KOSYU_ID = '0000004001'"_s, {});
+        f.exec(u"UPDATE T_DENPYO SET KOSYU_ID = '0000004001' WHERE DENPYO_ID = '0000008002'"_s, {});
+        openAndRun();
+
+        QTabBar* tabs = w->PageControl1->tabBar();
+        QWidget* sheet = page == 2 ? w->TabSheet2 : w->TabSheet1;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w->PageControl1->indexOf(sheet)).center());
+        QTRY_COMPARE(w->PageControl1->currentWidget(), sheet);
+        TMultiTitleRxDBGrid* g = page == 0 ? w->RxDBGrid_KEIYAKU : page == 1 ? w->RxDBGrid2 : w->RxDBGrid3;
+        ClientDataSet* ds = g->dataSet();
+        QVERIFY(ds->locate(keyField, {key}));
+        const GridCellStyle st = painted(g, ds->recNo() - 1, field);
+
+        const QHash<QString, TColor> colours{{u"grid"_s, settings.GridColor},  {u"readOnly"_s, settings.ReadOnlyColor},
+                                             {u"K"_s, settings.ColKColor},      {u"N"_s, settings.ColNColor},
+                                             {u"G"_s, settings.ColGColor},      {u"window"_s, Colors::clWindow}};
+        QCOMPARE(st.background, ProgramSettings::color(colours.value(colour)));
+        const QColor border = ProgramSettings::color(settings.PanelBorderColor);
+        QCOMPARE(st.bottomLine == border, closes);
+        const bool lastColumn = g->columnOfField(field) == g->columnCount() - 1;
+        QCOMPARE(st.rightLine == border, lastColumn);
+        if (!shown.isNull())
+            QCOMPARE(st.content.value_or(QString()), shown);
     }
 
     // 選択 with nothing ticked is refused and nothing is written; the page on screen goes to the host
