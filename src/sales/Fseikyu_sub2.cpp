@@ -279,7 +279,7 @@ void TF_seikyu_sub2::declareColumns()
 void TF_seikyu_sub2::createCommands()
 {
     // The invoice has no check marks, line moves or column input-method settings.
-    for (QAction* a : {A_CHK_POPUP, A_UP, A_DOWN, A_IME_KANKYO, A_ON_1, A_OFF_1, A_ON_SUM, A_OFF_SUM, A_ON_ALL, A_OFF_ALL}) {
+    for (QAction* a : {A_CHK_POPUP, A_UP, A_DOWN, A_SETTEI, A_IME_KANKYO, A_ON_1, A_OFF_1, A_ON_SUM, A_OFF_SUM, A_ON_ALL, A_OFF_ALL}) {
         a->setEnabled(false);
         a->setVisible(false);
     }
