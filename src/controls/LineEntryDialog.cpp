@@ -22,6 +22,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +84,17 @@ void LineEntryDialog::createLineControls()
             PM_CHK->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
         }, true);
         A_BUF_WRITE = line("A_BUF_WRITE", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_BUF_WRITEExecute(); });
-        A_IME_KANKYO = line("A_IME_KANKYO", u"IME設定"_s, QKeySequence(), QString(), [this] { A_IME_KANKYOExecute(); }, true);
+        A_IME_KANKYO = addAction(u"A_IME_KANKYO"_s, u"IME設定"_s, QKeySequence(), [this] { A_IME_KANKYOExecute(); });
+        PM_SETTEI = new QMenu(this);
+        PM_SETTEI->setObjectName(u"PM_SETTEI"_s);
+        PM_SETTEI->addAction(A_IME_KANKYO);
+        A_SETTEI = line("A_SETTEI", u"設定(&C)"_s, QKeySequence(), u"画面の設定を行います。"_s, [this] {
+            QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
+            PM_SETTEI->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+        }, true);
+        A_SETTEI->setMenu(PM_SETTEI);
+        if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(A_SETTEI)))
+            b->setPopupMode(QToolButton::InstantPopup);
         A_UP = addAction(u"A_UP"_s, u"行を上に移動"_s, QKeySequence(u"Ctrl+Shift+Up"_s), [this] { A_UPExecute(); });
         A_DOWN = addAction(u"A_DOWN"_s, u"行を下に移動"_s, QKeySequence(u"Ctrl+Shift+Down"_s), [this] { A_DOWNExecute(); });
         auto checks = [this](CheckScope scope, bool value) {
@@ -143,7 +154,7 @@ void LineEntryDialog::showCommands()
             taken |= g->declaration().commands;
     const QList<QPair<QAction*, GridCommand>> commands{
         {A_INSERT, GridCommand::Insert}, {A_DEL_LINE, GridCommand::Delete}, {A_SYOKEI, GridCommand::Subtotal}, {A_CHK_POPUP, GridCommand::Checks},
-        {A_BUF_WRITE, GridCommand::Copy}, {A_UP, GridCommand::Move}, {A_DOWN, GridCommand::Move}, {A_IME_KANKYO, GridCommand::Ime},
+        {A_BUF_WRITE, GridCommand::Copy}, {A_UP, GridCommand::Move}, {A_DOWN, GridCommand::Move}, {A_SETTEI, GridCommand::Ime}, {A_IME_KANKYO, GridCommand::Ime},
         {A_ON_1, GridCommand::Checks}, {A_OFF_1, GridCommand::Checks}, {A_ON_SUM, GridCommand::Checks}, {A_OFF_SUM, GridCommand::Checks},
         {A_ON_ALL, GridCommand::Checks}, {A_OFF_ALL, GridCommand::Checks}};
     const bool first = keys_.isEmpty();
@@ -470,7 +481,13 @@ void LineEntryDialog::A_DOWNExecute()
 
 void LineEntryDialog::A_IME_KANKYOExecute()
 {
-    main_->chooseIme();
+    // The focused grid's columns, else those of the first grid that has the setting.
+    LineGrid* g = commandGrid();
+    for (LineGrid* other : std::as_const(grids_))
+        if (!g || !g->takes(GridCommand::Ime))
+            g = other;
+    if (g && g->takes(GridCommand::Ime))
+        g->chooseIme();
 }
 
 // ---- register, cancel, close ---------------------------------------------------------------------

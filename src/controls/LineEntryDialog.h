@@ -75,6 +75,9 @@ public:
     QAction* A_BUF_WRITE = nullptr;
     QAction* A_UP = nullptr;
     QAction* A_DOWN = nullptr;
+    // 設定(&C): its tool button drops down PM_SETTEI, which holds IME設定 (a slip may add its own).
+    QAction* A_SETTEI = nullptr;
+    QMenu* PM_SETTEI = nullptr;
     QAction* A_IME_KANKYO = nullptr;
     QAction* A_ON_1 = nullptr;
     QAction* A_OFF_1 = nullptr;

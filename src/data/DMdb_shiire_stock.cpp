@@ -54,6 +54,44 @@ const QString kPurchaseReceipt = u" D.NIPPO_FLG = '0' AND D.KOJI_ID = '000000000
 const QString kListOrder =
     u"SORT_ID;KAMOKU_ID;HOJO_KAMOKU_CD;SAIMOKU_CD;HIN_CD;ZAI_CD;TANI;SORT_ID2;NOHIN_DATE;DENPYO_GROUP_ID;DENPYO_ID"_s;
 
+// The receipt's issued totals follow its issue lines; the issue-slip number goes with the last line.
+void followIssueTotals(ClientDataSet& receipt, ClientDataSet& ds, bool changesOnly)
+{
+    const bool none = ds.recordCount() == 0;
+    struct Total {
+        const char* total;
+        const char* sum;
+    };
+    const std::array<Total, 3> totals{Total{"SYUKKO_SU", "SUM_SU"}, Total{"SYUKKO_JYURYO", "SUM_JYURYO"},
+                                      Total{"SYUKKO_KINGAKU", "SUM_KINGAKU"}};
+    // On opening only a change is written, so that a slip opened and left leaves the receipt as read.
+    bool same = changesOnly && !(none && !receipt.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).isNull());
+    for (const Total& t : totals) {
+        const Field& f = receipt.fieldByName(n_DMdb_shiire_stock(t.total));
+        const Money sum = ds.aggregateMoney(n_DMdb_shiire_stock(t.sum));
+        same = same && (f.isNull() ? sum.isNull() : (!sum.isNull() && f.asMoney() == sum));
+    }
+    if (same)
+        return;
+    receipt.edit();
+    for (const Total& t : totals)
+        receipt.fieldByName(n_DMdb_shiire_stock(t.total)).setValue(ds.aggregate(n_DMdb_shiire_stock(t.sum)));
+    if (none)
+        receipt.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).clear();
+    receipt.post();
+}
+
+void warnOverIssue(const ClientDataSet& receipt)
+{
+    for (const char* z : {"ZAIKO_SU", "ZAIKO_JYURYO", "ZAIKO_KINGAKU"}) {
+        const Field& f = receipt.fieldByName(n_DMdb_shiire_stock(z));
+        if (!f.isNull() && f.asMoney() < Money::zero()) {
+            UiHooks::warn(u"出庫超過です。"_s);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void TDM_db_shiire::createStockDataSets()
@@ -239,6 +277,12 @@ void TDM_db_shiire::CDS_SYUKKOAfterOpen(ClientDataSet& ds)
         walk->post();
     }
     ds.first();
+    // The receipt follows the lines as read, as after any posting: older data may hold totals out of
+    // line with its lines, and a slip saved with more pieces than received warns again (once).
+    if (!ds.isEmpty() && CDS_ZAIKO->isActive() && !CDS_ZAIKO->isEmpty()) {
+        followIssueTotals(*CDS_ZAIKO, ds, true);
+        warnOverIssue(*CDS_ZAIKO);
+    }
 }
 
 void TDM_db_shiire::CDS_SYUKKONewRecord(ClientDataSet& ds)
@@ -312,23 +356,9 @@ void TDM_db_shiire::CDS_SYUKKOAfterPost(ClientDataSet& ds)
 {
     if (!CDS_ZAIKO->isActive() || CDS_ZAIKO->isEmpty() || !ds.isActive())
         return;
-    const bool none = ds.recordCount() == 0;
-    CDS_ZAIKO->edit();
-    CDS_ZAIKO->fieldByName(u"SYUKKO_SU"_s).setValue(ds.aggregate(u"SUM_SU"_s));
-    CDS_ZAIKO->fieldByName(u"SYUKKO_JYURYO"_s).setValue(ds.aggregate(u"SUM_JYURYO"_s));
-    CDS_ZAIKO->fieldByName(u"SYUKKO_KINGAKU"_s).setValue(ds.aggregate(u"SUM_KINGAKU"_s));
-    if (none)
-        CDS_ZAIKO->fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).clear();
-    CDS_ZAIKO->post();
-    if (calcFieldFlg_)
-        return;
-    for (const char* z : {"ZAIKO_SU", "ZAIKO_JYURYO", "ZAIKO_KINGAKU"}) {
-        const Field& f = CDS_ZAIKO->fieldByName(n_DMdb_shiire_stock(z));
-        if (!f.isNull() && f.asMoney() < Money::zero()) {
-            UiHooks::warn(u"出庫超過です。"_s);
-            break;
-        }
-    }
+    followIssueTotals(*CDS_ZAIKO, ds, false);
+    if (!calcFieldFlg_)
+        warnOverIssue(*CDS_ZAIKO);
 }
 
 void TDM_db_shiire::CDS_ZAIKOCalcFields(ClientDataSet& ds)

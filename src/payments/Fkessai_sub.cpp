@@ -80,20 +80,8 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     A_DELETE->setObjectName(u"A_DELETE"_s);
     A_COPY = A_BUF_WRITE;
     A_COPY->setObjectName(u"A_COPY"_s);
-    A_IME_KANKYO2 = addAction(u"A_IME_KANKYO"_s, u"IME設定"_s, QKeySequence(), [this] { A_IME_KANKYOExecute(); });
-    auto* settingsMenu = new QMenu(this);
-    settingsMenu->setObjectName(u"PM_SETTEI"_s);
-    settingsMenu->addAction(A_IME_KANKYO2);
-    // A click drops the menu down from the button; Alt+C drops it down there too.
-    A_SETTEI = addCommand({.name = u"A_SETTEI"_s, .caption = u"設定(&C)"_s, .hint = u"設定を行います。"_s, .place = Command::Tool,
-                           .separatorBefore = true},
-                          [this, settingsMenu] {
-                              QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
-                              settingsMenu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-                          });
-    A_SETTEI->setMenu(settingsMenu);
-    if (auto* b = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(A_SETTEI)))
-        b->setPopupMode(QToolButton::InstantPopup);
+    A_SETTEI->setToolTip(u"設定を行います。"_s);
+    A_SETTEI->setStatusTip(A_SETTEI->toolTip());
     PM_GRID->clear();
     PM_GRID->addAction(A_DELETE);
     releaseKey([](const QString& key) { return DM_db_shiire->KESSAI_DELETE(key); });
@@ -245,7 +233,8 @@ void TF_kessai_sub::createDiscountPage()
     d.rowHeight = 34;
     d.keyField = u"KES_NEBIKI_ID"_s;
     d.headerFields = 0;
-    d.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
+    // IME設定 sets the input method of the discount grid's columns.
+    d.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Ime;
     d.deleteQuestion = u"選択している値引を削除してよろしいですか？"_s;
     // ① and ① − ② are the header's, recomputed by the data module as payment and discount lines post.
     auto headerFigure = [this](const char* field) {
@@ -571,11 +560,6 @@ void TF_kessai_sub::A_KOSYU_LISTExecute()
 }
 
 // ---- commands -------------------------------------------------------------------------------------
-
-void TF_kessai_sub::A_IME_KANKYOExecute()
-{
-    Discounts->chooseIme();
-}
 
 bool TF_kessai_sub::KESSAI_ERROR_CHK()
 {

@@ -61,8 +61,6 @@ public:
     QTimer* Timer1 = nullptr;
     QAction* A_DELETE = nullptr;  // the base's line delete, on the focused grid
     QAction* A_COPY = nullptr;    // the base's copy from above
-    QAction* A_SETTEI = nullptr;
-    QAction* A_IME_KANKYO2 = nullptr;
 
     // --- commands and steps
     void A_DATA_OPEN();
@@ -77,7 +75,6 @@ public:
     void A_HOJO_KAMOKU_LISTExecute();
     void A_KOJI_LISTExecute();
     void A_KOSYU_LISTExecute();
-    void A_IME_KANKYOExecute();
     // The checks of registration in their order; false after the first failure's message.
     bool KESSAI_ERROR_CHK();
     bool Error_Chk() override { return KESSAI_ERROR_CHK(); }

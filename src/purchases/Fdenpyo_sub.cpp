@@ -282,14 +282,7 @@ void TF_denpyo_sub::createCommands()
     A_GYOSYA_LIST = addAction(u"A_GYOSYA_LIST"_s, u"仕入先リスト表示"_s, {}, &TF_denpyo_sub::A_GYOSYA_LISTExecute);
     A_ZAISHITSU_LIST = addAction(u"A_ZAISHITSU_LIST"_s, u"材質リスト表示"_s, {}, &TF_denpyo_sub::A_ZAISHITSU_LISTExecute);
     A_HINMEI_LIST = addAction(u"A_HINMEI_LIST"_s, u"部材リスト表示"_s, {}, &TF_denpyo_sub::A_HINMEI_LISTExecute);
-    ToolBar1->removeAction(A_IME_KANKYO);
-    PM_SETTEI = new QMenu(this);
-    PM_SETTEI->addActions({A_IME_KANKYO, A_DENPYO_KANKYO});
-    A_SETTEI = addCommand({.name = u"A_SETTEI"_s, .caption = u"設定(&C)"_s, .hint = u"画面の設定を行います。"_s, .place = Command::Tool},
-                          [this] {
-                              QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
-                              PM_SETTEI->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-                          });
+    PM_SETTEI->addAction(A_DENPYO_KANKYO);
     A_EXCEL = addCommand({.name = u"A_EXCEL"_s, .caption = u"Excel(&E)"_s, .hint = u"表示している一覧をExcelに書き出します。"_s,
                           .place = Command::Tool, .separatorBefore = true},
                          &TF_denpyo_sub::A_EXCELExecute);

@@ -53,7 +53,6 @@ public:
     QLineEdit* E_TANKA_TAX_KUBUN = nullptr;
 
     // --- commands besides the base's line commands
-    QAction* A_SETTEI = nullptr;
     QAction* A_DENPYO_KANKYO = nullptr;
     QAction* A_EXCEL = nullptr;
     QAction* A_PRINT = nullptr;
@@ -65,7 +64,6 @@ public:
     QAction* A_GYOSYA_LIST = nullptr;
     QAction* A_ZAISHITSU_LIST = nullptr;
     QAction* A_HINMEI_LIST = nullptr;
-    QMenu* PM_SETTEI = nullptr;
 
     TF_tanka_nuki_calc* F_tanka_nuki_calc = nullptr;
 

@@ -14,6 +14,7 @@
 #include <daily/Fnippo_sql.h>
 #include <daily/Fnippo_sub.h>
 #include <daily/Froumu_sagaku.h>
+#include <controls/ImeColumnsDialog.h>
 #include <controls/KanaTabs.h>
 #include <controls/PickerRegistry.h>
 #include <masters/Fsaimoku_list.h>
@@ -23,7 +24,9 @@
 #include <platform/Settings.h>
 #include <sql/Query.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QToolBar>
 #include <QScopeGuard>
 #include <QComboBox>
 #include <QLabel>
@@ -176,6 +179,32 @@ private slots:
         const QVariantMap g{{u"G"_s, m.shiire->DENPYO_GROUP_ID()}};
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = :G AND NIPPO_FLG = '1' AND NINKU = 1.5 "
                         "AND KINGAKU = 24000 AND DENPYO_Y = 2024 AND DENPYO_M = 3"_s, g).toInt(), 1);
+    }
+
+    // 設定(&C) drops down IME設定, as on the purchase slip; no IME設定 button of its own.
+    void inputMethodSettingsFromTheSettingsMenu()
+    {
+        TF_nippo_sub d;
+        d.P_KUBUN->setNew();
+        QStringList buttons;
+        bool asked = false;
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            for (QAction* a : p->ToolBar1->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    buttons << a->text();
+            testutil::whenModal<ImeColumnsDialog>([&](ImeColumnsDialog*) {
+                asked = true;
+                gesture::press(Qt::Key_N, Qt::AltModifier);  // いいえ(&N)
+            });
+            gesture::press(Qt::Key_C, Qt::AltModifier);  // 設定(&C)
+            gesture::chooseInMenu(p->PM_SETTEI, p->A_IME_KANKYO);
+            QTRY_VERIFY(QApplication::activeModalWidget() == p);
+            testutil::closeModal(p);
+        });
+        d.exec();
+        QVERIFY(asked);
+        QVERIFY(buttons.contains(u"設定(&C)"_s));
+        QVERIFY(!buttons.contains(u"IME設定"_s));
     }
 
     // A new report by keys alone: the worker code and Enter through year and month land in the lines

@@ -649,7 +649,7 @@ private slots:
             gesture::press(Qt::Key_Y, Qt::AltModifier);  // はい(&Y)
         });
         gesture::press(Qt::Key_C, Qt::AltModifier);  // 設定(&C)
-        gesture::chooseInMenu(d->findChild<QMenu*>(u"PM_SETTEI"_s), d->A_IME_KANKYO2);
+        gesture::chooseInMenu(d->PM_SETTEI, d->A_IME_KANKYO);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         const auto s = Settings::open();
         QCOMPARE(s->value(u"Fkessai_sub/KOJI_ID"_s).toString(), u"ON"_s);

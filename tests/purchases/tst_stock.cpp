@@ -210,6 +210,38 @@ private slots:
         QCOMPARE(issues()->recordCount(), 1);
     }
 
+    // Reopening a receipt: its issued totals follow the lines as read, and a slip saved with more
+    // pieces than the receipt holds warns again; a receipt never issued from stays untouched.
+    void reopenedSlipFollowsItsLines_data()
+    {
+        QTest::addColumn<double>("issued");      // pieces of the one issue line, 0 for none
+        QTest::addColumn<QVariant>("stored");    // the receipt's stored SYUKKO_SU, as older data may hold it
+        QTest::addColumn<double>("remainder");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("within the receipt") << 3.0 << QVariant(3.0) << 7.0 << false;
+        QTest::newRow("more pieces than received") << 12.0 << QVariant(12.0) << -2.0 << true;
+        QTest::newRow("stored total out of line") << 3.0 << QVariant() << 7.0 << false;
+        QTest::newRow("never issued from") << 0.0 << QVariant() << 10.0 << false;
+    }
+    void reopenedSlipFollowsItsLines()
+    {
+        QFETCH(double, issued);
+        QFETCH(QVariant, stored);
+        QFETCH(double, remainder);
+        QFETCH(bool, warned);
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        if (issued > 0) {
+            addIssue(r, u"0000000950"_s, issued, 9000, QDate(2024, 5, 12));
+            exec(u"UPDATE T_DENPYO SET SYUKKO_SU = :S WHERE DENPYO_ID = :I"_s, {{u"S"_s, stored}, {u"I"_s, r}});
+        }
+        m.warnings.clear();
+        m.shiire->OPEN_SYUKKO(r);
+        QCOMPARE(money(receipt(), "ZAIKO_SU"), remainder);
+        QCOMPARE(m.warnings, warned ? QStringList{u"出庫超過です。"_s} : QStringList());
+        QCOMPARE(receipt()->fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).asString(),
+                 issued > 0 ? u"0000000950"_s : QString());
+    }
+
     // Two users issue from one receipt: the second save fails on the receipt row and writes nothing.
     void secondUserSaveFails()
     {
