@@ -35,6 +35,8 @@ ListWindow::Declaration listOf(const LineSearchWindow::Declaration& s)
     d.refresh.loadOnce = false;
     d.hints.edit = s.loadHint;
     d.hints.conditions = u"検索条件を指定します。"_s;
+    // A search that found no line prints its total band alone.
+    d.print.empty = true;
     d.layout.totals = s.totals;
     d.layout.size = QSize(1000, 600);
     return d;
@@ -166,14 +168,15 @@ void LineSearchWindow::A_UPDATEExecute()
 void LineSearchWindow::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!ds.isActive())
         return;
-    const QVariant key = ds.fieldByName(u"DENPYO_ID"_s).value();
+    const QVariant key = ds.isEmpty() ? QVariant() : ds.fieldByName(u"DENPYO_ID"_s).value();
     {
         Screen::BusyCursor busy;
         PrintHostOpener::instance().print(this, PrintRequest::fromGrid(search_.caption, *RxDBGrid1));
     }
-    ds.locate(u"DENPYO_ID"_s, {key});
+    if (key.isValid())
+        ds.locate(u"DENPYO_ID"_s, {key});
 }
 
 void LineSearchWindow::paintCell(int row, const GridColumn& column, GridCellStyle& style)

@@ -118,6 +118,8 @@ struct ListDeclaration {
         QString hint = QStringLiteral("印刷します。");
         QString labels = {};  // set (its hint): F10 宛名ラベル, enabled and disabled with printing
         bool inMenu = true;   // false: F9 and the tool button only
+        // A run that found nothing prints too (a page with the total row alone); off: F9 needs a row.
+        bool empty = false;
     };
 
     // With a SideTree as the side widget its menu joins the window's, and its chosen node narrows

@@ -45,7 +45,7 @@ void ListWindow::CommandCheck()
     A_LOAD->setEnabled(n >= 1);
     // A master's last remaining record cannot be deleted from the window.
     A_DELETE->setEnabled(n >= (decl_.commands.keepLastRow ? 2 : 1));
-    A_PRINT->setEnabled(n >= 1 && printEnabled_);
+    A_PRINT->setEnabled((n >= 1 || (open && decl_.print.empty)) && printEnabled_);
     A_P_LABEL->setEnabled(A_PRINT->isEnabled() && !decl_.print.labels.isEmpty());
     A_SERCH->setEnabled(n >= 1 && !decl_.nameField.isEmpty());
     // Nothing to export before the list was loaded or its conditions run (no rows after a run is a

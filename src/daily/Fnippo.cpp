@@ -65,7 +65,9 @@ TF_nippo::TF_nippo(QWidget* parent)
                           .layout = {.fit = u"GYOSYA_NAME_S"_s, .kanaTabWidth = 40},
                           .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
                           .hints = {.grid = u"ダブルクリックで選択している日報を編集します。"_s,
-                                    .status = u"行ダブルクリックで日報編集"_s}})
+                                    .status = u"行ダブルクリックで日報編集"_s},
+                          // A month without reports prints its total row alone.
+                          .print = {.empty = true}})
 {
     F_nippo = this;
     F_nippo_sql = static_cast<TF_nippo_sql*>(conditionDialog());

@@ -24,6 +24,7 @@
 #include <data/DMdb_shiire.h>
 #include <platform/Settings.h>
 #include <printing/PrintHost.h>
+#include <printing/RowReport.h>
 #include <data/ConditionValues.h>
 #include <data/LineSearches.h>
 #include <data/SlipSearch.h>
@@ -249,6 +250,82 @@ private slots:
         QCOMPARE(ds.recordCount(), n);
         QCOMPARE(ds.fieldByName(c.key).value(), key);
         QCOMPARE(ds.recNo(), recNo);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!F_preview_vb);
+    }
+
+    // A run that finds nothing still prints: F9 gives one page that holds the total row alone, its
+    // label at the first line position and no sums.
+    void emptyResultPrintsTotalAlone_data()
+    {
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("labelCell");
+        QTest::addColumn<QString>("sumCell");
+        QTest::newRow("日報検索") << u"日報検索"_s << u"**SAIMOKU_NAME"_s << u"**KINGAKU"_s;
+        QTest::newRow("仕入検索") << u"仕入検索"_s << u"**SAIMOKU_NAME"_s << u"**KINGAKU"_s;
+        QTest::newRow("出庫検索") << u"出庫検索"_s << u"**SAIMOKU"_s << u"**KINGAKU"_s;
+        QTest::newRow("日報一覧表") << u"日報一覧表"_s << u"**GYOSYA_NAME"_s << u"**JIKAN"_s;
+    }
+    void emptyResultPrintsTotalAlone()
+    {
+        QFETCH(QString, report);
+        QFETCH(QString, labelCell);
+        QFETCH(QString, sumCell);
+        exec(u"UPDATE T_KAISYA SET NIPPO_KIN_FLG = '1'"_s);
+        lookup->CDS_T_KAISYA->refresh();
+        // January 2001: long before the sample company's first slip.
+        const auto january2001 = [](auto* d, int monthRow) {
+            d->rowCheck(monthRow)->setChecked(true);
+            d->rowYear(monthRow)->setValue(2001);
+            d->rowMonth(monthRow)->setValue(1);
+            QTest::keyClick(d, Qt::Key_F8);
+        };
+        ListWindow* w = nullptr;
+        if (report == u"日報検索") {
+            testutil::whenModal<TF_nippo_serch_sql>([&](TF_nippo_serch_sql* d) { january2001(d, SlipSearch::Daily::Month); });
+            w = new TF_nippo_serch;
+        } else if (report == u"仕入検索") {
+            testutil::whenModal<TF_denpyo_serch_sql>([&](TF_denpyo_serch_sql* d) { january2001(d, SlipSearch::Month); });
+            w = new TF_denpyo_serch;
+        } else if (report == u"出庫検索") {
+            testutil::whenModal<TF_syukko_serch_sql>([](TF_syukko_serch_sql* d) {
+                d->rowCheck(SlipSearch::Issue::Date)->setChecked(true);
+                ConditionValues v = d->values();
+                v.fields.insert(u"S_DATE"_s, QDate(2001, 1, 1));
+                v.fields.insert(u"E_DATE"_s, QDate(2001, 1, 31));
+                d->setValues(v);
+                QTest::keyClick(d, Qt::Key_F8);
+            });
+            w = new TF_syukko_serch;
+        } else {
+            testutil::whenModal<TF_nippo_sql>([](TF_nippo_sql* c) {
+                c->CheckBox2->setChecked(true);
+                c->findChild<QSpinBox*>(u"VNE_Y"_s)->setValue(2001);
+                c->findChild<QSpinBox*>(u"VNE_M"_s)->setValue(1);
+                c->CB_ALL->setChecked(false);
+                QTest::keyClick(c, Qt::Key_F8);
+            });
+            w = new TF_nippo;
+        }
+        window = w;
+        showActive(w);
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive(), 10000);
+        QCOMPARE(ds.recordCount(), 0);
+        QVERIFY(w->A_PRINT->isEnabled());
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(gesture::focused(), Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        QCOMPARE(s.title, report);
+        QCOMPARE(s.pages(), 1);
+        QCOMPARE(s.text(0, labelCell, 0), RowReport::totalLabel());
+        QVERIFY(s.empty(0, sumCell, 0));
         QVERIFY(w->isEnabled());
         QVERIFY(!F_preview_vb);
     }
