@@ -134,8 +134,8 @@ private slots:
                 l->RxDBGrid1->setFocus();
                 press(l->RxDBGrid1, Qt::Key_Return);
             });
-            sub->DBE_SHIKI_ID->setFocus();
-            press(sub->DBE_SHIKI_ID, Qt::Key_F4);
+            QTest::mouseClick(sub->DBE_SHIKI_ID, Qt::LeftButton);
+            press(QApplication::focusWidget(), Qt::Key_F4);
             const QRect caption(sub->LB_VAL[0]->mapTo(sub, QPoint()), sub->LB_VAL[0]->size());
             const QRect value(sub->DBE_VAL[0]->mapTo(sub, QPoint()), sub->DBE_VAL[0]->size());
             captioned = sub->LB_VAL[0]->text() == u"幅"_s && caption.right() < value.left()
@@ -145,8 +145,11 @@ private slots:
                 auto* label = qobject_cast<QLabel*>(sub->childAt(right));
                 units << (label ? label->text() : QString());
             }
-            sub->DBE_SHIKI_ID->setFocus();
-            press(sub->DBE_SHIKI_ID, Qt::Key_Return);  // the picker gave no activation back
+            // The offscreen platform gives no activation back when the picker closes; a desktop does.
+            sub->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(sub));
+            QTest::mouseClick(sub->DBE_SHIKI_ID, Qt::LeftButton);
+            press(QApplication::focusWidget(), Qt::Key_Return);
             for (int i = 0; i < 13 && QApplication::focusWidget(); ++i) {
                 walked << QApplication::focusWidget()->objectName();
                 press(QApplication::focusWidget(), Qt::Key_Return);

@@ -322,7 +322,8 @@ void TestKosyuSub::escAsksAsTheCloseBox()
     const QString kosyuId = d->KEY_ID;
     Msg::Recorder boxes;
     boxes.answer(QMessageBox::Cancel);
-    press(d->DBE_CD, Qt::Key_Escape);
+    QVERIFY(QApplication::focusWidget() && d->isAncestorOf(QApplication::focusWidget()));
+    press(QApplication::focusWidget(), Qt::Key_Escape);
     QCOMPARE(boxes.texts(), QStringList{Msg::kSaveText});
     QVERIFY(d->isVisible());
     boxes.answer(QMessageBox::No);
