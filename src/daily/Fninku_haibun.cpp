@@ -41,7 +41,7 @@ QSpinBox* spinBox(QWidget* parent, const QString& name, int lo, int hi)
 
 }  // namespace
 
-TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent) : ManDayDialog(parent, u"F_ninku_haibun"_s, u"人工配分表"_s)
+TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent) : ManDayDialog(parent, u"F_ninku_haibun"_s, u"人工配分表"_s, true)
 {
     auto* kikan = new QGroupBox(u" 集計期間 "_s, this);
     auto* kl = new QHBoxLayout(kikan);
@@ -116,11 +116,6 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent) : ManDayDialog(parent,
 }
 
 TF_ninku_haibun_sql::~TF_ninku_haibun_sql() = default;
-
-QWidget* TF_ninku_haibun_sql::focusFallback() const
-{
-    return BB_EXEC;
-}
 
 void TF_ninku_haibun_sql::projectsSwitched()
 {

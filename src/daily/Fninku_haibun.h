@@ -37,10 +37,6 @@ public:
 
     mandays::DistributionConditions conditions() const;
 
-protected:
-    // Its conditions all have values: the dialog opens on 集計実行, so Enter runs it at once.
-    QWidget* focusFallback() const override;
-
 private:
     void projectsSwitched();
     GlobalInstance<TF_ninku_haibun_sql> global_{F_ninku_haibun_sql, this};

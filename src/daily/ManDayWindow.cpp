@@ -416,11 +416,12 @@ QGroupBox* manDayChoice(QWidget* parent, const QString& title, QRadioButton*& a,
 
 // --- dialog
 
-ManDayDialog::ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption)
+ManDayDialog::ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption, bool focusRun)
     : ConditionDialog(parent, {.form = screenForm + u"_sql"_s,
                                .caption = screenCaption + u"集計条件"_s,
                                .runCaption = u"集計実行(&E)"_s,
-                               .settingsGroup = QString(screenForm).remove(1, 1)})
+                               .settingsGroup = QString(screenForm).remove(1, 1),
+                               .focusRun = focusRun})
 {
     widgetRow(QString(), new QLabel(screenCaption + u"を集計する条件を指定してください。"_s, this));
     BB_CLEAR->hide();

@@ -132,7 +132,8 @@ public:
     QRadioButton* RB_KINGAKU = nullptr;
 
 protected:
-    ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption);
+    // focusRun: the dialog opens on 集計実行 (its conditions all have values), so Enter runs it at once.
+    ManDayDialog(QWidget* parent, const QString& screenForm, const QString& screenCaption, bool focusRun = false);
     // The project on the row 工事名: Enter on an unknown code and F4 open the picker; F8 wants a project.
     void projectRow();
     // A period of work dates: F4 opens the calendar on its dates, and F8 checks both while 期間 is
