@@ -1,0 +1,36 @@
+// The master screens (customers, vendors, employees, cost items, small masters) as a user sees them:
+// each row opens a screen from the main window by its command and keys and compares the probe's
+// description with screens/masters/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensMasters : public QObject {
+    Q_OBJECT
+    ScreenTable table{u"masters"_s};
+
+private slots:
+    void initTestCase() { table.start(); }
+    void cleanupTestCase() { table.stop(); }
+
+    void screens_data()
+    {
+        ScreenTable::addRows({
+            {.file = u"k_kubun_sub"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s}},
+        });
+    }
+    void screens()
+    {
+        if (!QTest::currentDataTag())
+            QSKIP("no rows in this table yet");
+        QFETCH(ScreenRow, row);
+        table.check(row);
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensMasters, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_masters.moc"
