@@ -12,6 +12,7 @@
 #include <controls/ScreenSupport.h>
 
 #include <QDate>
+#include <QScopeGuard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -99,10 +100,14 @@ public:
     Walkthrough(TF_main* m, QList<Step> steps) : main_(m), steps_(std::move(steps)) {}
 
     void run() { runIn(nullptr); }
+    // The windows that came in front on the way, in their order (a message box with its text).
+    const QStringList& met() const { return met_; }
 
 private:
     void runIn(QWidget* loop)
     {
+        loops_ << loop;
+        const auto leave = qScopeGuard([this] { loops_.removeLast(); });
         while (next_ < steps_.size() && !QTest::currentTestFailed()) {
             if (loop && !loop->isVisible())
                 return;
@@ -119,7 +124,8 @@ private:
                 if (handed)
                     return;
                 QWidget* modal = QApplication::activeModalWidget();
-                if (!modal || modal == before || !modal->isVisible() || passing(modal))
+                // A window whose loop the way runs in already (in front again after a box it opened) is not new.
+                if (!modal || modal == before || !modal->isVisible() || passing(modal) || loops_.contains(modal))
                     return;
                 if (!modal->isActiveWindow()) {
                     modal->activateWindow();
@@ -127,6 +133,7 @@ private:
                 }
                 handed = true;
                 watch.stop();
+                met_ << u"  after "_s + s.text + u": "_s + probe::ScreenProbe::frontText(modal);
                 settleFront(main_);
                 runIn(modal);
             });
@@ -169,6 +176,8 @@ private:
 
     TF_main* main_;
     QList<Step> steps_;
+    QStringList met_;
+    QList<QPointer<QWidget>> loops_;
     int next_ = 0;
     bool cleaned_ = false;
 };
@@ -325,13 +334,16 @@ QString ScreenTable::describe(const ScreenRow& row)
         return m;
     };
     // The row's way to its screen, then what is done there; every window opened on the way is closed.
+    QStringList met;
     auto walkThrough = [&](const QList<Step>& atScreen) {
         const QList<QMdiSubWindow*> before = m->MdiArea->subWindowList();
         QList<Step> steps{{Step::Kind::Command, row.command}};
         for (const QString& k : row.keys)
             steps << Step{Step::Kind::Key, k};
         steps << atScreen;
-        Walkthrough(m, steps).run();
+        Walkthrough way(m, steps);
+        way.run();
+        met = way.met();
         QStringList said;
         {
             probe::FrontWatch closing(m, said);
@@ -365,10 +377,11 @@ QString ScreenTable::describe(const ScreenRow& row)
         menus = p.menus();
         popups = p.popupMenus();
     })});
+    const QStringList wayMet = met;
     QStringList enter;
     walkThrough({act([&] { enter = probe::ScreenProbe(front()).walk(Qt::Key_Return); })});
 
-    out << section(u"window"_s, frame) << section(u"focus at start"_s, focus) << section(u"Tab path"_s, tab)
+    out << section(u"on the way"_s, wayMet) << section(u"window"_s, frame) << section(u"focus at start"_s, focus) << section(u"Tab path"_s, tab)
         << section(u"Enter path"_s, enter) << section(u"texts"_s, texts) << section(u"buttons"_s, buttons)
         << section(u"menus"_s, menus) << section(u"pop-up menus"_s, popups) << section(u"tool bars"_s, toolBars)
         << section(u"fields"_s, fields) << section(u"grids"_s, grids) << section(u"commands"_s, commands);

@@ -20,6 +20,12 @@ private slots:
         ScreenTable::addRows({
             {.file = u"koji"_s, .command = u"A_M_KOJI"_s, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"koji_sql"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s}},
+            // 着工日 ticked, its end typed before its start and refused by 抽出実行: the warning puts the
+            // keys into the start; the end, left for the warning, shows its colour.
+            {.file = u"koji_sql_warned"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s,
+                      u"Tab"_s, u"Ctrl+A"_s, u"text:2014/01/01"_s, u"F8"_s, u"Esc"_s}},
         });
     }
     void screens()
