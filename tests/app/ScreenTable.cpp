@@ -411,6 +411,9 @@ QString ScreenTable::describe(const ScreenRow& row)
             after << probe::ScreenProbe::stateChanges(states, p.states());
             if (const QStringList g = p.grids(); g != gridsBefore)
                 after << g;
+            // Last: a right click moves the focus.
+            if (const QStringList menus = p.popupMenus(); menus != popups)
+                after << menus;
         });
         walkThrough(steps);
         out << section(u"after a run: "_s + row.run.join(u' '), after);
