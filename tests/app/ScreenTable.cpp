@@ -10,6 +10,8 @@
 #include <app/Flogon.h>
 #include <controls/EditDialog.h>
 #include <controls/ScreenSupport.h>
+#include <platform/DateFormat.h>
+#include <platform/QtJapanese.h>
 
 #include <QDate>
 #include <QScopeGuard>
@@ -270,6 +272,9 @@ ScreenTable::~ScreenTable()
 
 void ScreenTable::start()
 {
+    // What the program's entry sets up before its first window: its date formats, Qt's texts in Japanese.
+    DateFormat::install();
+    QtJapanese::install(*qApp);
     QVERIFY(settingsDir_.isValid());
     shelltest::redirectSettings(settingsDir_.path());
     shelltest::clearSettings();
