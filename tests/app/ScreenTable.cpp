@@ -456,3 +456,26 @@ void ScreenTable::check(const ScreenRow& row)
     const QString diff = lineDiff(expected.split(u'\n'), text.split(u'\n'));
     QFAIL(qPrintable(u"the screen differs from "_s + path + u" (- the file, + the screen now; VELNA_PROBE_UPDATE=1 rewrites it):\n"_s + diff));
 }
+
+void ScreenTableTest::initTestCase()
+{
+    table_.start();
+}
+
+void ScreenTableTest::cleanupTestCase()
+{
+    table_.stop();
+}
+
+void ScreenTableTest::screens_data()
+{
+    ScreenTable::addRows(rows());
+}
+
+void ScreenTableTest::screens()
+{
+    if (!QTest::currentDataTag())
+        QSKIP("no rows in this table yet");
+    QFETCH(ScreenRow, row);
+    table_.check(row);
+}

@@ -7,26 +7,15 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensDaily : public QObject {
+class tst_ScreensDaily : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"daily"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensDaily() : ScreenTableTest(u"daily"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
             {.file = u"nippo_sub"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

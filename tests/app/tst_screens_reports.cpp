@@ -7,25 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensReports : public QObject {
+class tst_ScreensReports : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"reports"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensReports() : ScreenTableTest(u"reports"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        return {
+        };
     }
 };
 
