@@ -215,12 +215,12 @@ QString lineDiff(const QStringList& a, const QStringList& b)
             lines << Line{u' ', a.at(i), i + 1};
             ++i;
             ++j;
-        } else if (j < m && (i == n || lcs[size_t(i)][size_t(j + 1)] >= lcs[size_t(i + 1)][size_t(j)])) {
-            lines << Line{u'+', b.at(j), i + 1};
-            ++j;
-        } else {
+        } else if (i < n && (j == m || lcs[size_t(i + 1)][size_t(j)] >= lcs[size_t(i)][size_t(j + 1)])) {
             lines << Line{u'-', a.at(i), i + 1};
             ++i;
+        } else {
+            lines << Line{u'+', b.at(j), i + 1};
+            ++j;
         }
     }
     QStringList out;
