@@ -639,7 +639,6 @@ void TestKojiList::staffCodesOpenTheirPickerByTheButtonOnly()
         gesture::press(Qt::Key_Return);
         QCOMPARE(opened, 0);
         QVERIFY(QApplication::focusWidget() != d->rowCode(row));
-        auto* b = d->rowCode(row)->findChild<QToolButton*>();
         gesture::click(d->rowCode(row)->findChild<QToolButton*>());
         QCOMPARE(opened, 1);
         QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(d));
