@@ -595,9 +595,12 @@ void TestKojiList::conditionsOpenOnTheirRunButton()
     TF_koji_sql* c = window->F_koji_sql();
     const bool shownAtStart = c->CB_SQL_FLG->isChecked();
     QWidget* focusAtOpen = nullptr;
-    testutil::whenModal<TF_koji_sql>([&](TF_koji_sql*) {
+    testutil::whenModal<TF_koji_sql>([&](TF_koji_sql* d) {
         focusAtOpen = QApplication::focusWidget();
         gesture::press(Qt::Key_Space);
+        // Where Space only ticked a box, the dialog is left by Esc (the checks below then fail).
+        if (d->isVisible())
+            gesture::press(Qt::Key_Escape);
     });
     gesture::press(Qt::Key_F5);
     QCOMPARE(focusAtOpen, static_cast<QWidget*>(c->BB_EXEC));
