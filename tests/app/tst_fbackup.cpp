@@ -7,6 +7,7 @@
 #include <app/Fbackup.h>
 #include <app/Frestore.h>
 #include <controls/Fprogress.h>
+#include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
 #include <data/DMdb_lookup.h>
@@ -349,13 +350,19 @@ private slots:
                 tabs->setCurrentWidget(b->parentWidget()->parentWidget());
             QTRY_VERIFY(b->isVisible());
             gesture::click(b);
-            QTRY_VERIFY2(m->screenOf(name), qPrintable(name));
+            // Loaded, as a user sees the list before going on.
+            QTRY_VERIFY2(qobject_cast<ListWindow*>(m->screenOf(name)) &&
+                             qobject_cast<ListWindow*>(m->screenOf(name))->list().isActive(),
+                         qPrintable(name));
         }
+        boxes->clear();
         SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
         whenModal<TF_restore>([](TF_restore* d) { press(d->BT_RESTORE); });
         boxes->answer(QMessageBox::Yes);
         m->A_RESTORE->trigger();
-        QCOMPARE(boxes->texts().size(), 2);
+        QCOMPARE(boxes->texts(),
+                 (QStringList{kReplaceQuestion, damaged ? QStringLiteral("データベースの復元に失敗しました。\r\n\r\n※データベースは復元前の状態のままです。")
+                                                        : QStringLiteral("データベースを復元しました。")}));
         QCOMPARE(customers(DM_db_m->SQLC_DB), damaged ? 2 : 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QString& name : screens)
