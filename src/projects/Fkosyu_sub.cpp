@@ -211,6 +211,11 @@ void TF_kosyu_sub::afterOpen()
             f.setValue(id);
     };
     Budget->open();
+}
+
+void TF_kosyu_sub::firstShow()
+{
+    // The vendor column takes the room the grid has once the dialog stands at its width.
     RxDBGrid1->fitColumnWithoutLayout(u"GYOSYA_ID"_s);
 }
 
@@ -228,7 +233,7 @@ void TF_kosyu_sub::declareColumns()
     const Qt::Alignment right = Qt::AlignRight;
     Budget->column({.field = u"KAMOKU_ID"_s, .caption = u"科目"_s, .width = 90, .pickList = accounts});
     // The vendor of a budget line: its code, its short name below it in blue.
-    Budget->column({.field = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .width = 120, .picker = [this] { A_GYOSYA_LISTExecute(); },
+    Budget->column({.field = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .width = 160, .picker = [this] { A_GYOSYA_LISTExecute(); },
                     .draw = [this](int row, GridCellStyle& st) {
                         st.secondLine = Budget->rows().cellText(row, u"GYOSYA_NAME_S"_s);
                         st.secondLineColor = Qt::blue;

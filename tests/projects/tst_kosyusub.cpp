@@ -587,4 +587,10 @@ void TestKosyuSub::dialogKeepsItsWidth()
     QCOMPARE(d->minimumWidth(), 497);
     QCOMPARE(d->maximumWidth(), 497);
     QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // The totals fit that width, each with room for an amount of ten figures.
+    for (QLineEdit* box : {d->E_SUM_YOSAN, d->E_SUM_TAX, d->E_SUM_YOSAN_KOMI}) {
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->mapTo(d, QPoint(box->width(), 0)).x() <= d->width(), qPrintable(box->objectName()));
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(u"99,999,999"_s) + 8);
+    }
 }
