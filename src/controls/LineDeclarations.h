@@ -71,6 +71,8 @@ struct LineDeclarations {
         int rowHeight = 30;
         // Every second line on the grid colour (a master's lines read as a list).
         bool alternateRows = false;
+        // Lines not yet saved on InsRecColor (a slip); false: every line on the window colour.
+        bool marksNewLines = true;
         QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
         // A fixed grid (name) and a scrolling grid side by side over the lines, in a FrozenGridPair.
         bool frozenPair = false;

@@ -48,7 +48,7 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
     const QPalette& pal = g->palette();
     const bool subtotal = rows_.isSubtotal(row);
     const bool checked = rows_.isChecked(row);
-    const bool isNew = rows_.isNewLine(row);
+    const bool isNew = d.marksNewLines && rows_.isNewLine(row);
     const bool current = row == lines.currentRow() && col.fieldName == g->currentFieldName();
     QColor bg;
     if (subtotal)

@@ -1,6 +1,7 @@
 #include "Fnippo_sub.h"
 
 #include <controls/Fcalender.h>
+#include <controls/FormRows.h>
 #include <controls/GridExport.h>
 #include <controls/MessageBox.h>
 #include <controls/MonthSpins.h>
@@ -49,6 +50,8 @@ TF_nippo_sub::TF_nippo_sub(QWidget* parent)
 {
     F_nippo_sub = this;
     kin_ = DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1";
+    // The report's input-method command is on Ctrl+F1.
+    A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
     A_PRINT = addAction(u"A_PRINT"_s, u"印刷 ［F9］"_s, Qt::Key_F9, [this] { A_PRINTExecute(); });
     A_PRINT->setToolTip(u"日報チェックリストを印刷します。"_s);
     A_EXCEL = addAction(u"A_EXCEL"_s, u"Excel出力(&E)"_s, QKeySequence(), [this] { A_EXCELExecute(); });
@@ -80,6 +83,8 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
     l.minimum = QSize(700, 444);
     l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
     l.copyStopsAtFirst = true;
+    // A report's lines are all alike: a line not yet saved is not marked.
+    l.marksNewLines = false;
     // Every line's work type must belong to its project, not only the current line's.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
     l.save = [self] {
@@ -102,8 +107,7 @@ void TF_nippo_sub::buildHeader()
 {
     VNE_D_GROUP_ID = new QLineEdit(this);
     VNE_D_GROUP_ID->setObjectName(u"VNE_D_GROUP_ID"_s);
-    VNE_D_GROUP_ID->setReadOnly(true);
-    VNE_D_GROUP_ID->setFocusPolicy(Qt::NoFocus);
+    FormRows::readOnlyLook(VNE_D_GROUP_ID);
     VNE_D_GROUP_ID->setFixedWidth(100);
     addRow(u"日報No"_s, VNE_D_GROUP_ID);
 
@@ -114,8 +118,7 @@ void TF_nippo_sub::buildHeader()
     VNE_GYOSYA_ID->setToolTip(u"作業者のコード番号を入力します。　[F4]キーでリストを表示します。"_s);
     E_GYOSYA_NAME = new QLineEdit(this);
     E_GYOSYA_NAME->setObjectName(u"E_GYOSYA_NAME"_s);
-    E_GYOSYA_NAME->setReadOnly(true);
-    E_GYOSYA_NAME->setFocusPolicy(Qt::NoFocus);
+    FormRows::readOnlyLook(E_GYOSYA_NAME);
     E_GYOSYA_NAME->setMinimumWidth(220);
     L_TANKA_TAX_KUBUN = new QLabel(u"【非課税】"_s, this);
     L_TANKA_TAX_KUBUN->setObjectName(u"L_TANKA_TAX_KUBUN"_s);
@@ -160,8 +163,7 @@ void TF_nippo_sub::buildHeader()
     VNE_E_DATE = new QLineEdit(month);
     VNE_E_DATE->setObjectName(u"VNE_E_DATE"_s);
     for (QLineEdit* e : {VNE_S_DATE, VNE_E_DATE}) {
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        FormRows::readOnlyLook(e);
         e->setMinimumWidth(100);
     }
     CB_SHIMEGO = new QCheckBox(u"締後伝票(&S)"_s, month);

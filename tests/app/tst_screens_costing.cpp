@@ -14,6 +14,12 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            {.file = u"koji_daityo_sql"_s, .command = u"A_DAITYO"_s},
+            {.file = u"koji_daityo"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"haifu_sql"_s, .command = u"A_HAIFU"_s},
+            {.file = u"haifu_sub"_s, .command = u"A_HAIFU"_s, .keys = {u"Space"_s}},
+            {.file = u"tsukibetsu_genka"_s, .command = u"A_TSUKIBETSU"_s},
+            {.file = u"genka_haibun"_s, .command = u"A_HAIBUN"_s},
         };
     }
 };

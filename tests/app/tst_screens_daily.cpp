@@ -15,6 +15,13 @@ public:
     {
         return {
             {.file = u"nippo_sub"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
+            {.file = u"nippo_sql"_s, .command = u"A_NIPPO_ICHIRAN"_s},
+            {.file = u"nippo"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"roumu_sagaku"_s, .command = u"A_ROUMU_SAGAKU"_s},
+            {.file = u"nippo_serch"_s, .command = u"A_NIPPO_SERCH"_s},
+            {.file = u"ninku"_s, .command = u"A_NINKU"_s},
+            {.file = u"ninku_suii"_s, .command = u"A_NINKU_SUII"_s},
+            {.file = u"ninku_haibun"_s, .command = u"A_N_HAIBUN"_s},
         };
     }
 };
