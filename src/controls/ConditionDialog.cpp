@@ -643,7 +643,7 @@ QCheckBox* ConditionDialog::option(const QString& name, const QString& caption, 
 
 void ConditionDialog::taxMode()
 {
-    auto* box = new QGroupBox(QStringLiteral("消費税"), this);
+    auto* box = new QGroupBox(QStringLiteral(" 消費税 "), this);
     RB_NUKI = new QRadioButton(QStringLiteral("税抜き(&N)"), box);
     RB_NUKI->setObjectName(QStringLiteral("RB_NUKI"));
     RB_KOMI = new QRadioButton(QStringLiteral("税込み(&K)"), box);

@@ -50,6 +50,9 @@ struct ListDeclaration {
         QString fit;  // the column that takes the free width without a layout file
         QSize size = QSize(944, 602);
         int kanaTabWidth = 0;  // > 0: kana tabs above the grid
+        // The declared columns are the grid's whatever a layout file holds (a column shown by a
+        // company setting); the file keeps only the widths of those it names.
+        bool declaredColumns = false;
         // A widget beside the grid (a tree of the master's groups), left of it behind a splitter;
         // created with the window as its parent.
         std::function<QWidget*(QWidget* parent)> side = {};

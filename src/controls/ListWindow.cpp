@@ -9,6 +9,7 @@
 #include <platform/Settings.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -46,7 +47,15 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
     setShortcutContext(Qt::WidgetWithChildrenShortcut);
     createControls();
     layoutControls();
-    RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form);
+    if (RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form) && decl_.layout.declaredColumns) {
+        QHash<QString, int> widths;
+        for (const GridColumn& c : RxDBGrid1->columns())
+            widths.insert(c.fieldName, c.width);
+        QList<GridColumn> columns = decl_.columns;
+        for (GridColumn& c : columns)
+            c.width = widths.value(c.fieldName, c.width);
+        RxDBGrid1->setColumns(columns);
+    }
     resize(decl_.layout.size);
     if (decl_.conditions)
         conditions_ = decl_.conditions();

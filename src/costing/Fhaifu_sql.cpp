@@ -5,6 +5,7 @@
 #include <controls/ScreenContext.h>
 
 #include <QKeyEvent>
+#include <QLayout>
 
 TF_haifu_sql::TF_haifu_sql(QWidget* parent)
     : QDialog(parent), ScreenBase(this, QStringLiteral("Fhaifu_sql")), ui(std::make_unique<Ui::TF_haifu_sql>())
@@ -18,8 +19,10 @@ TF_haifu_sql::TF_haifu_sql(QWidget* parent)
     Button1 = ui->Button1;
     Button2 = ui->Button2;
     useFocusColour();
-    // The working month, as every condition dialog opens on it: the sample company's month, else this month.
-    const QDate start = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    // A dialog's border: its layout's size, fixed.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // The sample company's allocations are of its first month; else this month.
+    const QDate start = ScreenContext::sampleData() ? QDate(2015, 1, 1) : QDate::currentDate();
     VNE_Y->setValue(start.year());
     VNE_M->setValue(start.month());
     for (QWidget* w : {static_cast<QWidget*>(VNE_Y), static_cast<QWidget*>(VNE_M), static_cast<QWidget*>(Button1),

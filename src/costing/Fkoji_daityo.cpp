@@ -155,6 +155,8 @@ TMultiTitleRxDBGrid* reportGrid(QWidget* parent, const QString& name)
     g->setRowSelect(true);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setTitleSort(false);
+    // Focus and title colours of the program's settings, as every grid of the window.
+    g->applySettings(ScreenContext::settings());
     return g;
 }
 

@@ -114,6 +114,8 @@ TMultiTitleRxDBGrid* pageGrid(QWidget* page, const QString& name)
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setTitleSort(false);
     g->setToolTip(QStringLiteral("セルダブルクリックで原価明細を表示します。"));
+    // Focus and title colours of the program's settings, as every grid of the window.
+    g->applySettings(ScreenContext::settings());
     return g;
 }
 

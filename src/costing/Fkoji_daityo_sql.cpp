@@ -1,5 +1,6 @@
 #include "Fkoji_daityo_sql.h"
 
+#include <controls/FormRows.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ScreenContext.h>
 #include <data/DMdb_syukei.h>
@@ -73,8 +74,7 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
     BT_KOJI->setFocusPolicy(Qt::NoFocus);
     E_KOJI_NAME = new QLineEdit(project);
     E_KOJI_NAME->setObjectName(QStringLiteral("E_KOJI_NAME"));
-    E_KOJI_NAME->setReadOnly(true);
-    E_KOJI_NAME->setFocusPolicy(Qt::NoFocus);
+    FormRows::readOnlyLook(E_KOJI_NAME);
     E_KOJI_NAME->setMinimumWidth(260);
     ph->addWidget(E_KOJI_CD);
     ph->addWidget(BT_KOJI);

@@ -62,7 +62,7 @@ TF_nippo::TF_nippo(QWidget* parent)
                           .columns = listColumns(),
                           .actions = Records | Conditions | Excel | Print | Search | Text,
                           .conditions = [this] { return new TF_nippo_sql(this); },
-                          .layout = {.fit = u"GYOSYA_NAME_S"_s, .kanaTabWidth = 40},
+                          .layout = {.fit = u"GYOSYA_NAME_S"_s, .kanaTabWidth = 40, .declaredColumns = true},
                           .refresh = {.mode = Refresh::ExecSql, .loadOnce = false},
                           .hints = {.grid = u"ダブルクリックで選択している日報を編集します。"_s,
                                     .status = u"行ダブルクリックで日報編集"_s},

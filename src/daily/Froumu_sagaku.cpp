@@ -31,6 +31,7 @@ TF_roumu_sagaku::TF_roumu_sagaku(QWidget* parent)
     ToolBar1->clear();
     ToolBar1->addActions({A_EXCEL, A_PRINT});
     A_COMMIT->setToolTip(u"登録して画面を閉じます。"_s);
+    BB_COMMIT->setToolTip(A_COMMIT->toolTip());
     A_CANCEL->setToolTip(u"編集を中止して画面を閉じます。"_s);
     auto* note = new QLabel(u"給与・賞与の支払金額を入力してください。"_s, P_MIDASHI);
     auto* v = new QVBoxLayout(P_MIDASHI);

@@ -16,10 +16,16 @@ public:
         return {
             {.file = u"koji_daityo_sql"_s, .command = u"A_DAITYO"_s},
             {.file = u"koji_daityo"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"koji_daityo_kamoku"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+K"_s}},
+            {.file = u"koji_daityo_gyosya"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+G"_s}},
+            {.file = u"koji_daityo_zairyo"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+Z"_s}},
+            {.file = u"koji_daityo_meisai"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+M"_s}},
+            {.file = u"koji_daityo_seikyu"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+N"_s}},
             {.file = u"haifu_sql"_s, .command = u"A_HAIFU"_s},
-            {.file = u"haifu_sub"_s, .command = u"A_HAIFU"_s, .keys = {u"Space"_s}},
             {.file = u"tsukibetsu_genka"_s, .command = u"A_TSUKIBETSU"_s},
             {.file = u"genka_haibun"_s, .command = u"A_HAIBUN"_s},
+            {.file = u"tsukibetsu_genka_table"_s, .command = u"A_TSUKIBETSU"_s, .keys = {u"F8"_s}},
+            {.file = u"genka_haibun_table"_s, .command = u"A_HAIBUN"_s, .keys = {u"F8"_s}},
         };
     }
 };

@@ -20,6 +20,7 @@ public:
             {.file = u"roumu_sagaku"_s, .command = u"A_ROUMU_SAGAKU"_s},
             {.file = u"nippo_serch"_s, .command = u"A_NIPPO_SERCH"_s},
             {.file = u"ninku"_s, .command = u"A_NINKU"_s},
+            {.file = u"ninku_table"_s, .command = u"A_NINKU"_s, .keys = {u"text:26001"_s, u"F8"_s}},
             {.file = u"ninku_suii"_s, .command = u"A_NINKU_SUII"_s},
             {.file = u"ninku_haibun"_s, .command = u"A_N_HAIBUN"_s},
         };

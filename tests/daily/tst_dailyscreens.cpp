@@ -537,6 +537,34 @@ private slots:
         QCOMPARE(rows.value(0).size(), 14);
     }
 
+    // The amount columns follow the company's setting also over a layout stored while they were off;
+    // the stored widths of the other columns stay.
+    void listColumnsFollowTheSettingOverAStoredLayout()
+    {
+        setAmountsShown(false);
+        const auto fields = [](const TMultiTitleRxDBGrid* g) {
+            QStringList out;
+            for (const GridColumn& c : g->columns())
+                out << c.fieldName;
+            return out;
+        };
+        {
+            TF_nippo w;
+            QCOMPARE(fields(w.RxDBGrid1), (QStringList{u"DENPYO_GROUP_ID"_s, u"DENPYO_Y"_s, u"DENPYO_M"_s, u"GYOSYA_NAME_S"_s,
+                                                        u"SU"_s, u"REC_COUNT"_s, u"SHIMEGO_FLG"_s}));
+            w.RxDBGrid1->setColumnWidth(w.RxDBGrid1->logicalColumn(w.RxDBGrid1->columnOfField(u"SU"_s)), 123);
+            settings.GridSave = true;
+            w.close();
+            settings.GridSave = false;
+        }
+        setAmountsShown(true);
+        TF_nippo w;
+        QCOMPARE(fields(w.RxDBGrid1), (QStringList{u"DENPYO_GROUP_ID"_s, u"DENPYO_Y"_s, u"DENPYO_M"_s, u"GYOSYA_NAME_S"_s, u"SU"_s,
+                                                    u"KINGAKU"_s, u"TAX"_s, u"KINGAKU_KOMI"_s, u"REC_COUNT"_s, u"SHIMEGO_FLG"_s}));
+        const QList<GridColumn> shown = w.RxDBGrid1->columns();
+        QCOMPARE(shown.value(fields(w.RxDBGrid1).indexOf(u"SU"_s)).width, 123);
+    }
+
     // 2024/04 with workers without a report: an idle daily worker once as なし after the reports (F2
     // opens a new report for them and April), a retired one never; tab さ; 時間 sorts down, then up.
     void listOfReports()
