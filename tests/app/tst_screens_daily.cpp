@@ -1,0 +1,35 @@
+// The daily report and man-day screens as a user sees them: each row opens a screen from the main
+// window by its command and keys and compares the probe's description with screens/daily/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensDaily : public QObject {
+    Q_OBJECT
+    ScreenTable table{u"daily"_s};
+
+private slots:
+    void initTestCase() { table.start(); }
+    void cleanupTestCase() { table.stop(); }
+
+    void screens_data()
+    {
+        ScreenTable::addRows({
+            {.file = u"nippo_sub"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
+        });
+    }
+    void screens()
+    {
+        if (!QTest::currentDataTag())
+            QSKIP("no rows in this table yet");
+        QFETCH(ScreenRow, row);
+        table.check(row);
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensDaily, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_daily.moc"

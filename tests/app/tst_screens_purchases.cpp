@@ -1,0 +1,40 @@
+// The purchase and stock screens as a user sees them: each row opens a screen from the main
+// window by its command and keys and compares the probe's description with screens/purchases/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensPurchases : public QObject {
+    Q_OBJECT
+    ScreenTable table{u"purchases"_s};
+
+private slots:
+    void initTestCase() { table.start(); }
+    void cleanupTestCase() { table.stop(); }
+
+    void screens_data()
+    {
+        ScreenTable::addRows({
+            {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
+            {.file = u"saimoku_list"_s,
+             .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F5"_s}},
+        });
+    }
+    void screens()
+    {
+        if (!QTest::currentDataTag())
+            QSKIP("no rows in this table yet");
+        QFETCH(ScreenRow, row);
+        table.check(row);
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensPurchases, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_purchases.moc"

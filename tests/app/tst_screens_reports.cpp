@@ -1,0 +1,34 @@
+// The period report screens as a user sees them: each row opens a screen from the main
+// window by its command and keys and compares the probe's description with screens/reports/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensReports : public QObject {
+    Q_OBJECT
+    ScreenTable table{u"reports"_s};
+
+private slots:
+    void initTestCase() { table.start(); }
+    void cleanupTestCase() { table.stop(); }
+
+    void screens_data()
+    {
+        ScreenTable::addRows({
+        });
+    }
+    void screens()
+    {
+        if (!QTest::currentDataTag())
+            QSKIP("no rows in this table yet");
+        QFETCH(ScreenRow, row);
+        table.check(row);
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensReports, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_reports.moc"
