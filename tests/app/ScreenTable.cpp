@@ -230,12 +230,12 @@ QString lineDiff(const QStringList& a, const QStringList& b)
             lines << Line{u' ', a.at(i), i + 1};
             ++i;
             ++j;
-        } else if (j < m && (i == n || lcs[size_t(i)][size_t(j + 1)] >= lcs[size_t(i + 1)][size_t(j)])) {
-            lines << Line{u'+', b.at(j), i + 1};
-            ++j;
-        } else {
+        } else if (i < n && (j == m || lcs[size_t(i + 1)][size_t(j)] >= lcs[size_t(i)][size_t(j + 1)])) {
             lines << Line{u'-', a.at(i), i + 1};
             ++i;
+        } else {
+            lines << Line{u'+', b.at(j), i + 1};
+            ++j;
         }
     }
     QStringList out;
@@ -470,4 +470,27 @@ void ScreenTable::check(const ScreenRow& row)
         return;
     const QString diff = lineDiff(expected.split(u'\n'), text.split(u'\n'));
     QFAIL(qPrintable(u"the screen differs from "_s + path + u" (- the file, + the screen now; VELNA_PROBE_UPDATE=1 rewrites it):\n"_s + diff));
+}
+
+void ScreenTableTest::initTestCase()
+{
+    table_.start();
+}
+
+void ScreenTableTest::cleanupTestCase()
+{
+    table_.stop();
+}
+
+void ScreenTableTest::screens_data()
+{
+    ScreenTable::addRows(rows());
+}
+
+void ScreenTableTest::screens()
+{
+    if (!QTest::currentDataTag())
+        QSKIP("no rows in this table yet");
+    QFETCH(ScreenRow, row);
+    table_.check(row);
 }

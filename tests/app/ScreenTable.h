@@ -6,6 +6,7 @@
 // per table; each walk of a row runs on the screen freshly opened, and every window the row opened is
 // closed after it (closing is cleanup: a cancel without its questions).
 #include <QMetaType>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -55,4 +56,27 @@ private:
     std::unique_ptr<TestDb> sample_;
     std::unique_ptr<TestDb> zip_;
     TF_main* main_ = nullptr;
+};
+
+// The test of a table: its rows, each compared with its file. A table of a family of screens is
+//   class tst_ScreensSales : public ScreenTableTest {
+//       Q_OBJECT
+//   public:
+//       tst_ScreensSales() : ScreenTableTest(u"sales"_s) {}
+//       QList<ScreenRow> rows() const override { return {{.file = u"…"_s, .command = u"A_…"_s}}; }
+//   };
+class ScreenTableTest : public QObject {
+    Q_OBJECT
+public:
+    explicit ScreenTableTest(QString table) : table_(std::move(table)) {}
+    virtual QList<ScreenRow> rows() const = 0;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void screens_data();
+    void screens();
+
+private:
+    ScreenTable table_;
 };

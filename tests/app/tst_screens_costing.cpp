@@ -7,29 +7,19 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensCosting : public QObject {
+class tst_ScreensCosting : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"costing"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensCosting() : ScreenTableTest(u"costing"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
+            // The ledger's print dialog and the preview of all its sheets; the statements' previews.
             {.file = u"koji_daityo_print"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s}},
             {.file = u"koji_daityo_preview"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s, u"Return"_s}},
             {.file = u"tsukibetsu_genka_preview"_s, .command = u"A_TSUKIBETSU"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"genka_haibun_preview"_s, .command = u"A_HAIBUN"_s, .keys = {u"F8"_s, u"F9"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

@@ -7,17 +7,13 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensDaily : public QObject {
+class tst_ScreensDaily : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"daily"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensDaily() : ScreenTableTest(u"daily"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
             {.file = u"nippo_sub"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
             // The daily-report prints as they open: the preview's title, paper and page count.
             {.file = u"nippo_ichiran_preview"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
@@ -29,14 +25,7 @@ private slots:
             {.file = u"ninku_suii_preview"_s, .command = u"A_NINKU_SUII"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s}},
             {.file = u"ninku_suii_kingaku_preview"_s, .command = u"A_NINKU_SUII"_s,
              .keys = {u"text:26003"_s, u"Alt+A"_s, u"F8"_s, u"F9"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

@@ -8,28 +8,17 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensMasters : public QObject {
+class tst_ScreensMasters : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"masters"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensMasters() : ScreenTableTest(u"masters"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
             {.file = u"k_kubun_sub"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             // 登録 on the empty record: the code's warning, then the code field as it is left.
             {.file = u"k_kubun_sub_warned"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s, u"F11"_s, u"Return"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

@@ -7,25 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensPayments : public QObject {
+class tst_ScreensPayments : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"payments"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensPayments() : ScreenTableTest(u"payments"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        return {
+        };
     }
 };
 

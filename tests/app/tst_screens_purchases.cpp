@@ -7,31 +7,20 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensPurchases : public QObject {
+class tst_ScreensPurchases : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"purchases"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensPurchases() : ScreenTableTest(u"purchases"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
             {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
             // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
             {.file = u"saimoku_list"_s,
              .command = u"A_DENPYO_ICHIRAN1"_s,
              .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"F4"_s},
              .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F5"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

@@ -7,17 +7,13 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensReports : public QObject {
+class tst_ScreensReports : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"reports"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensReports() : ScreenTableTest(u"reports"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
             // The period reports' print-range dialogs and the previews they lead to.
             {.file = u"kansei_print"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"kansei_preview"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
@@ -26,17 +22,10 @@ private slots:
             {.file = u"cust_kosei_print"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"cust_kosei_preview"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
             {.file = u"nendo_syukei_print"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"nendo_syukei_preview"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
             // Their display settings: a dialog of the same base whose width is declared.
             {.file = u"kansei_kankyo"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F6"_s}},
-            {.file = u"nendo_syukei_preview"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

@@ -7,29 +7,18 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensSales : public QObject {
+class tst_ScreensSales : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"sales"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensSales() : ScreenTableTest(u"sales"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
+        return {
             {.file = u"urikake_ichiran"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"urikake_ichiran_sql"_s, .command = u"A_URIKAKE_ICHIRAN"_s},
             // After its first run as preset (the sample's month): the lines, their keys and menus.
             {.file = u"urikake_ichiran_run"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s}},
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        };
     }
 };
 

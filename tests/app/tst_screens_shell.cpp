@@ -8,25 +8,14 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ScreensShell : public QObject {
+class tst_ScreensShell : public ScreenTableTest {
     Q_OBJECT
-    ScreenTable table{u"shell"_s};
-
-private slots:
-    void initTestCase() { table.start(); }
-    void cleanupTestCase() { table.stop(); }
-
-    void screens_data()
+public:
+    tst_ScreensShell() : ScreenTableTest(u"shell"_s) {}
+    QList<ScreenRow> rows() const override
     {
-        ScreenTable::addRows({
-        });
-    }
-    void screens()
-    {
-        if (!QTest::currentDataTag())
-            QSKIP("no rows in this table yet");
-        QFETCH(ScreenRow, row);
-        table.check(row);
+        return {
+        };
     }
 };
 
