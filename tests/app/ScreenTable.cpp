@@ -135,9 +135,15 @@ private:
                 }
                 handed = true;
                 watch.stop();
-                met_ << u"  after "_s + s.text + u": "_s + probe::ScreenProbe::frontText(modal);
+                met_ << u"  after "_s + lastGesture() + u": "_s + probe::ScreenProbe::frontText(modal);
                 settleFront(main_);
                 runIn(modal);
+                // The window closed and the key that opened it goes on: what it opens next (a print
+                // dialog's OK, then the preview) is taken up the same way.
+                if (next_ < steps_.size() && !QTest::currentTestFailed()) {
+                    handed = false;
+                    watch.start();
+                }
             });
             watch.start();
             if (s.kind == Step::Kind::Command) {
@@ -154,6 +160,15 @@ private:
             cleaned_ = true;
             closeModals();
         }
+    }
+
+    // The key or command taken last on the way.
+    QString lastGesture() const
+    {
+        for (int i = next_ - 1; i >= 0; --i)
+            if (steps_.at(i).kind != Step::Kind::Act)
+                return steps_.at(i).text;
+        return {};
     }
 
     // Cleanup, not a gesture: each window cancelled without its questions, a record dialog through
