@@ -384,6 +384,7 @@ void TF_kaisya::applyDays(const QString& question, const QString& kind)
     // The days as the lists show them now, saved or not.
     if (!updateRecords())
         return;
+    markDirty();  // the record itself is still unsaved: closing asks as before
     if (!DM_db_m->SHIME_UPDATE(kind))
         Msg::error(u"適用に失敗しました。"_s, this);
 }

@@ -1,6 +1,7 @@
 // The postal address search against the shipped postal-code database: substring conditions bound as
 // parameters, a list of several hits, a single hit taken at once, the reconnect after a lost
 // connection, the title sort and the layout rule of its grid.
+#include <Gestures.h>
 #include <TestDb.h>
 #include <controls/Fzip.h>
 #include <controls/MessageBox.h>
@@ -454,7 +455,7 @@ void tst_Fzip::enterOnATypedPrefectureMovesOn()
     Msg::Recorder rec;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
-    QTest::keyClicks(QApplication::focusWidget(), u"東京都"_s);
+    gesture::type(u"東京都"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(dlg.CB_KEN->lineEdit()->hasSelectedText());
