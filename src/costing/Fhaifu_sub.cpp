@@ -47,6 +47,7 @@ LineEntryDialog::Lines haifuLines()
     l.ownCommands = true;
     l.frozenPair = true;
     l.checkColumn = QStringLiteral("TYOSEI_FLG");
+    l.layoutNumber = 1;  // the second grid's is "2"
     return l;
 }
 

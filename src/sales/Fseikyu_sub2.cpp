@@ -122,7 +122,6 @@ LineEntryDialog::Lines TF_seikyu_sub2::declareLines(TF_seikyu_sub2* self)
     };
     l.deleteQuestion = u"選択している行を削除します。よろしいですか？"_s;
     l.copyStopsAtFirst = true;
-    l.layoutNumber = 0;
     return l;
 }
 
