@@ -114,6 +114,9 @@ struct ListDeclaration {
     // F9 and its labels.
     struct Printing {
         QString caption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
+        // The report the list prints as ("仕入伝票一覧表"), which names its saved files (F8's workbook
+        // too); empty: the caption of the window.
+        QString report = {};
         QString button = QStringLiteral("印刷 [F9]");  // its tool button ("一覧表 [F9]")
         QString hint = QStringLiteral("印刷します。");
         QString labels = {};  // set (its hint): F10 宛名ラベル, enabled and disabled with printing
