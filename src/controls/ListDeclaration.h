@@ -97,7 +97,8 @@ struct ListDeclaration {
         // Set (its hint): F5 コピー starts a new record as a copy of the current row.
         QString copy = {};
         QString importKind = {};  // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind;
-                                  // its エクスポート then writes every field of the list (CSV_EXPORT3), and
+                                  // its エクスポート then writes the fields that import reads back, of
+                                  // every listed row (CSV_EXPORT3), and
                                   // both drop down from the tool bar's "ファイル(&F)" button
         ScreenContext::CodeUpdateRequest codeUpdate = {};
     };
