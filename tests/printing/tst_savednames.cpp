@@ -253,7 +253,7 @@ private slots:
             }
             QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget() && w->list().isActive() && w->list().recordCount() > 0, 20000);
             Names n;
-        namesOf(w, n);
+            namesOf(w, n);
             QCOMPARE(n.print, n.workbook);
             noCaptionOrNote(n.print);
             names << n.print;
