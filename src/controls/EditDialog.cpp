@@ -180,11 +180,18 @@ void EditDialog::placeCommand(QAction* action, const Command& command)
     ScreenBase::placeCommand(action, command);
 }
 
-void EditDialog::useForm(QWidget* body, const QSize& minimum)
+void EditDialog::useForm(QWidget* body, const QSize& minimum, FormWidth width)
 {
     body->setParent(this);
     column_->insertWidget(column_->indexOf(fields_) + 1, body, 1);
     root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    if (width == FormWidth::Fixed) {
+        // Nothing to maximise: the width stays.
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setMinimumSize(minimum);
+        setFixedWidth(minimum.width());
+        return;
+    }
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setMinimumSize(minimum);
 }

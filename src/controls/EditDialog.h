@@ -187,9 +187,10 @@ protected:
     // as a number (nothing: refused) and the width to pad to (0: none).
     void numberingSource(std::function<std::optional<qint64>()> maxCode, std::function<int()> width);
     // A form of the dialog's own (a .ui form set up on body) in place of the generated rows, between
-    // the mode panel and the buttons; the dialog becomes resizable down to minimum. bind() finds the
-    // form's widgets by object name.
-    void useForm(QWidget* body, const QSize& minimum);
+    // the mode panel and the buttons; the dialog becomes resizable down to minimum (with a fixed width,
+    // only its height changes). bind() finds the form's widgets by object name.
+    enum class FormWidth { Resizable, Fixed };
+    void useForm(QWidget* body, const QSize& minimum, FormWidth width = FormWidth::Resizable);
     // The row of the mode panel, for a tool bar or a label beside it.
     QHBoxLayout* topRow() const { return top_; }
     // F4 and the field's button run aid while the field has the focus.

@@ -191,6 +191,8 @@ protected:
     // A window's own command in its menu, right after `after` (first when it is not there); with
     // ownGroup, after the separator that closes the group of `after`, in a group of its own.
     void addToMenu(QAction* action, QAction* after, bool ownGroup = false);
+    // The window's own commands as the first group of its menu, a separator after them.
+    void leadMenuGroup(std::initializer_list<QAction*> actions);
     // The menu's item `first` becomes the sub-menu `caption` holding it and the others.
     void groupInMenu(const QString& caption, QAction* first, std::initializer_list<QAction*> others);
 

@@ -60,6 +60,17 @@ void ListWindow::addToMenu(QAction* action, QAction* after, bool ownGroup)
     m->insertAction(items.value(at), action);
 }
 
+void ListWindow::leadMenuGroup(std::initializer_list<QAction*> actions)
+{
+    QMenu* m = windowMenu(MainMenu1);
+    if (!m)
+        return;
+    QAction* first = m->actions().value(0);
+    for (QAction* a : actions)
+        m->insertAction(first, a);
+    m->insertSeparator(first);
+}
+
 void ListWindow::groupInMenu(const QString& caption, QAction* first, std::initializer_list<QAction*> others)
 {
     QMenu* m = windowMenu(MainMenu1);
