@@ -402,7 +402,8 @@ bool TF_zip::eventFilter(QObject* watched, QEvent* event)
         BitBtn1Click();
         return true;
     }
-    if (enter && !qobject_cast<QPushButton*>(watched)) {
+    // A focused button is passed over by Enter too (Space or its Alt letter presses it).
+    if (enter) {
         focusNextChild();
         return true;
     }

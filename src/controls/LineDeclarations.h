@@ -74,8 +74,9 @@ struct LineDeclarations {
         bool frozenPair = false;
         QString scrollName = QStringLiteral("DBGrid2");
         QString pairName = QStringLiteral("GridPair");
-        // The number of the layout file ("<form>1.grd"; 0: "<form>.grd"; -1: no layout file).
-        int layoutNumber = 1;
+        // The number of the layout file: 0 "<form>.grd" (a dialog's one grid), n "<form>n.grd" (a grid of
+        // several), -1 no layout file.
+        int layoutNumber = 0;
         // Painting after the columns' own (columns made at run time), on either grid of a pair.
         std::function<void(TMultiTitleRxDBGrid* grid, int row, const GridColumn& column, GridCellStyle& style)> drawCell;
     };

@@ -229,6 +229,7 @@ void TF_kessai_sub::createDiscountPage()
 {
     LineGrid::Declaration d;
     d.name = u"RxDBGrid1"_s;
+    d.layoutNumber = 1;  // beside the payment lines' "3.grd"
     d.hint = u"値引がある場合、値引対象となる科目・工事・金額を入力します。"_s;
     d.rowHeight = 34;
     d.keyField = u"KES_NEBIKI_ID"_s;

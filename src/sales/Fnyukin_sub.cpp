@@ -243,6 +243,7 @@ void TF_nyukin_sub::createProjectPage()
 {
     LineGrid::Declaration d;
     d.name = u"RxDBGrid1"_s;
+    d.layoutNumber = 1;  // beside the kind lines' "3.grd"
     d.hint = u"工事ごとの入金額を入力します。"_s;
     d.rowHeight = 34;  // a code over a name
     d.keyField = u"K_ID"_s;
