@@ -26,6 +26,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
     ui->P_GRID->layout()->addWidget(RxDBGrid1);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
+    RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
     RxDBGrid1->setToolTip(QStringLiteral("行ダブルクリックで選択・非選択を切替えます。"));
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setDataSet(list_);
