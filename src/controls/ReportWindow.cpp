@@ -291,7 +291,8 @@ PrintRequest ReportWindow::printRequest()
 void ReportWindow::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !ds.isActive() || ds.isEmpty())
+    // A run that found nothing prints only where the report prints its empty page.
+    if (BUSY_FLG || !ds.isActive() || (ds.isEmpty() && !declaration().print.empty))
         return;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     printRows([this] {

@@ -59,7 +59,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
         }
         const Field* kansei = list_->field(QStringLiteral("KANSEI"));
         if (c.fieldName == QLatin1String("KANSEI") && kansei &&
-            list_->cellValue(row, kansei->index()).toString() == QLatin1String("未成"))
+            list_->cellValue(row, kansei->index()).toString() == QStringLiteral("未成"))
             st.text = Qt::red;
     };
     connect(RxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guard([this] { A_SELECTExecute(); }); });

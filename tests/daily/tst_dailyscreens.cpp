@@ -666,6 +666,7 @@ private slots:
             gesture::press(Qt::Key_5);  // the first key opens the cell's editor
             gesture::type(u"00"_s);
             gesture::press(Qt::Key_Return);
+            gesture::press(Qt::Key_Down);  // the month's row posted
             for (QLineEdit* box : p->findChildren<QLineEdit*>())
                 if (box->objectName().startsWith(u"SUM_"_s))
                     footer.insert(box->objectName(), box->text());

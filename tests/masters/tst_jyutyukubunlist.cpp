@@ -239,8 +239,9 @@ private slots:
     void rowsOnTheWindowColour()
     {
         TF_jyutyu_kubun_list dlg;
+        dlg.JYUTYU_KUBUN_LIST_OPEN(QString());  // as its callers open it
         QVERIFY(showActive(&dlg));
-        QTRY_COMPARE(list().recordCount(), 3);
+        QCOMPARE(list().recordCount(), 3);
         TMultiTitleRxDBGrid* g = dlg.RxDBGrid1;
         const QColor window = g->palette().color(QPalette::Base);
         auto shades = [g, window] {
