@@ -69,6 +69,8 @@ struct LineDeclarations {
         QString name = QStringLiteral("DBGrid1");         // the grid's object name (the keyboard hook's too)
         QString hint = QStringLiteral("入力時「↑」キーで項目をコピーできます。");
         int rowHeight = 30;
+        // Every second line on the grid colour (a master's lines read as a list).
+        bool alternateRows = false;
         QString checkColumn = QStringLiteral("DISP_CHK_FLG");  // drawn as the check mark
         // A fixed grid (name) and a scrolling grid side by side over the lines, in a FrozenGridPair.
         bool frozenPair = false;

@@ -55,8 +55,10 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
         bg = Colors::toQColor(checked ? s.RecSumChkColor : s.RecSumColor, pal);
     else if (checked)
         bg = Colors::toQColor(isNew ? s.InsRecChkColor : s.RecChkColor, pal);
+    else if (isNew)
+        bg = Colors::toQColor(s.InsRecColor, pal);
     else
-        bg = isNew ? Colors::toQColor(s.InsRecColor, pal) : pal.color(QPalette::Base);
+        bg = d.alternateRows && (row + 1) % 2 == 0 ? Colors::toQColor(g->GridColor, pal) : pal.color(QPalette::Base);
     if (host_.isCopySource(row, col.fieldName)) {
         bg = Colors::toQColor(g->SelectGridColor, pal);
         st.frame = Colors::toQColor(g->SelectGridBorderColor, pal);

@@ -33,11 +33,22 @@ Qt::KeyboardModifiers modsOf(const QKeyEvent* k)
 // list closes and the cell's editor takes the keys (the arrows, Enter and Esc stay the list's).
 class TypedToCell : public QObject {
 public:
-    explicit TypedToCell(QComboBox* box) : QObject(box), box_(box) {}
+    TypedToCell(QComboBox* box, std::function<void()> chosen) : QObject(box), box_(box), chosen_(std::move(chosen)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Enter on the list takes the item and goes on to the next cell, as Enter in a cell being
+        // typed does: the editor that stayed open would take the next keys as a search in the list.
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event)) &&
+            modsOf(static_cast<QKeyEvent*>(event)) == Qt::NoModifier) {
+            const QModelIndex item = box_->view()->currentIndex();
+            box_->hidePopup();
+            if (item.isValid())
+                box_->setCurrentIndex(item.row());
+            chosen_();
+            return true;
+        }
         const bool typed = (event->type() == QEvent::KeyPress && isText(static_cast<QKeyEvent*>(event))) ||
                            (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty()) ||
                            (event->type() == QEvent::InputMethod && !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty());
@@ -66,6 +77,7 @@ private:
         return mods == Qt::NoModifier && !k->text().isEmpty() && k->text().at(0).isPrint();
     }
     QComboBox* box_;
+    std::function<void()> chosen_;
 };
 
 }  // namespace
@@ -92,7 +104,6 @@ void LineNavigation::reset()
 {
     copyDepth_ = 0;
     copySource_ = 0;
-    enterMove_ = true;
 }
 
 // ---- the Enter path ----------------------------------------------------------------------------------
@@ -122,7 +133,11 @@ int LineNavigation::firstEntryColumn(const TMultiTitleRxDBGrid* g) const
 
 bool LineNavigation::moveToNextColumn()
 {
-    TMultiTitleRxDBGrid* g = host_.activeGrid();
+    return moveOn(host_.activeGrid());
+}
+
+bool LineNavigation::moveOn(TMultiTitleRxDBGrid* g)
+{
     QStringList fields;
     QList<bool> readOnly;
     for (int i = 0; i < g->columnCount(); ++i) {
@@ -141,6 +156,14 @@ bool LineNavigation::moveToNextColumn()
         if (p_.declaration.postsEachCell && !host_.postLine())
             return false;
         g->setCurrentIndex(g->model()->index(row, g->logicalColumn(to)));
+        return true;
+    }
+    // Past the fixed columns of a pair that take no typing: on to the scrolling grid's first cell.
+    if (g == p_.grid && p_.scroll && host_.entryGrid() == p_.scroll) {
+        if (p_.declaration.postsEachCell && !host_.postLine())
+            return false;
+        p_.scroll->setFocus(Qt::TabFocusReason);
+        p_.scroll->setCurrentIndex(p_.scroll->model()->index(row, p_.scroll->logicalColumn(firstEntryColumn(p_.scroll))));
         return true;
     }
     // Past the last column: the next line, or a new one after the last.
@@ -254,7 +277,10 @@ bool LineNavigation::openList(TMultiTitleRxDBGrid* g)
     if (auto* box = qobject_cast<QComboBox*>(g->indexWidget(at))) {
         if (box->lineEdit() && !box->view()->property("typedToCell").toBool()) {
             box->view()->setProperty("typedToCell", true);
-            box->view()->installEventFilter(new TypedToCell(box));
+            box->view()->installEventFilter(new TypedToCell(box, [this, g = QPointer<TMultiTitleRxDBGrid>(g)] {
+                if (g)
+                    host_.guard([&] { moveOn(g); });
+            }));
         }
         box->showPopup();
     }
@@ -359,12 +385,16 @@ bool LineNavigation::eventFilter(QObject* watched, QEvent* event)
     TMultiTitleRxDBGrid* const grid = p_.grid;
     TMultiTitleRxDBGrid* const scroll = p_.scroll;
     const QEvent::Type type = event->type();
-    // An empty grid offers its first line as soon as it is entered or clicked.
+    // An empty grid offers its first line as soon as it is entered or clicked; a grid entered without
+    // a current cell takes the current line's first cell, so that the cursor shows where keys go.
     if ((type == QEvent::FocusIn && (watched == grid || watched == scroll)) ||
         (type == QEvent::MouseButtonPress && (watched == grid->viewport() || (scroll && watched == scroll->viewport())))) {
         const Declaration& d = p_.declaration;
         if (!d.ownCommands && d.addsLines && lines().isActive() && lines().isEmpty())
             host_.guard([this] { startFirstLine(); });
+        TMultiTitleRxDBGrid* g = watched == grid ? grid : scroll;
+        if (type == QEvent::FocusIn && !d.ownCommands && g->model() && g->model()->rowCount() > 0 && !g->currentIndex().isValid())
+            g->setCurrentIndex(g->model()->index(std::max(lines().currentRow(), 0), g->logicalColumn(firstEntryColumn(g))));
         return false;
     }
     if (type != QEvent::KeyPress || (watched != grid && watched != scroll))
@@ -414,7 +444,6 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     }
     if (copyDepth_ > 0 && k != Qt::Key_Shift && k != Qt::Key_Control)
         endCopy();
-    enterMove_ = !(k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right);
 
     if (isEnter(key) && mods == Qt::NoModifier) {
         if (g->currentFieldName() == d.checkColumn && !editing && p_.declaration.takes(GridCommand::Checks)) {
@@ -441,12 +470,11 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         const Column* c = columnOf(g->currentFieldName());
         if (!editing && !picked && c && c->required && !c->readOnly && f && f->isNull() && !g->isEditing())
             return false;
-        enterMove_ = true;
         moveToNextColumn();
         return true;
     }
-    if (k == Qt::Key_Tab && mods == Qt::NoModifier)
-        return tabKey(g, editing);
+    if ((k == Qt::Key_Tab && mods == Qt::NoModifier) || k == Qt::Key_Backtab || (k == Qt::Key_Tab && mods == Qt::ShiftModifier))
+        return tabKey(g, k == Qt::Key_Tab && mods == Qt::NoModifier);
     // The data grid's own line keys: Down on the last line adds a line (one nobody typed in stays
     // the last), Esc drops a new line nobody typed in.
     if (k == Qt::Key_Down && mods == Qt::NoModifier && !editing && ds.currentRow() == ds.viewRowCount() - 1) {
@@ -476,29 +504,42 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     return false;
 }
 
-// Tab in the last column goes on as Enter does: the line is posted and the next one follows.
-bool LineNavigation::tabKey(TMultiTitleRxDBGrid* g, bool editing)
+// Tab goes the way Enter goes: the skips that hold, past read-only columns and, after the last
+// column, the line posted and the next one. Shift+Tab goes back past read-only columns, from the
+// first one to the line above's last.
+bool LineNavigation::tabKey(TMultiTitleRxDBGrid* g, bool forward)
 {
-    const int display = g->columnOfField(g->currentFieldName());
-    int last = g->columnCount() - 1;
-    while (last > 0 && !g->column(last).visible)
-        --last;
-    if (display >= last) {
-        if (host_.commitEditor(g) && host_.postLine())
-            toNextLine(g, g->logicalColumn(firstEntryColumn(g)));
+    if (forward) {
+        moveOn(g);
         return true;
     }
-    // The typed text is handed over with the editor closed, as Enter does: a list its code opens
-    // then gives the keys back to the grid, which moves on (not to the window's first field).
-    if (!host_.commitEditor(g) || (p_.declaration.postsEachCell && !host_.postLine()))
+    if (!host_.commitEditor(g))
         return true;
-    if (editing) {
-        QKeyEvent again(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        g->setFocus(Qt::TabFocusReason);
-        QCoreApplication::sendEvent(g, &again);
-        return true;
-    }
-    return false;
+    ClientDataSet& ds = lines();
+    auto entryColumn = [g, this](int display, int row) {
+        const GridColumn c = g->column(display);
+        return c.visible && (!c.readOnly || p_.commands.isSubtotal(row));
+    };
+    const int row = std::max(ds.currentRow(), 0);
+    for (int c = g->columnOfField(g->currentFieldName()) - 1; c >= 0; --c)
+        if (entryColumn(c, row)) {
+            if (p_.declaration.postsEachCell && !host_.postLine())
+                return true;
+            g->setCurrentIndex(g->model()->index(row, g->logicalColumn(c)));
+            return true;
+        }
+    int above = row - 1;
+    while (above >= 0 && p_.commands.isFixed(above))
+        --above;
+    if (above < 0 || !host_.postLine())
+        return true;  // the first line's first cell: the cursor stays
+    ds.setCurrentRow(above);
+    for (int c = g->columnCount() - 1; c >= 0; --c)
+        if (entryColumn(c, above)) {
+            g->setCurrentIndex(g->model()->index(above, g->logicalColumn(c)));
+            break;
+        }
+    return true;
 }
 
 bool LineNavigation::enterMovesOn(TMultiTitleRxDBGrid* g, QKeyEvent* key) const

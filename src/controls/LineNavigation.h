@@ -1,11 +1,12 @@
 #pragma once
 // The keys of a line grid, on its own widgets (the grids of a pair and their viewports) and, through
 // its delegate, on the cell editors: the Enter path with its column skips (one Enter moves on from any
-// cell, copying the line above where the setting asks), Tab past the last column, Down on the last
-// line, Esc on a new line, the Up/Down copy while a cell is edited, the first line an empty grid
-// offers, the check column's Enter, the cell pickers of F4 (the typed text handed to the picker, never
-// to the field behind it) and the drop-down lists of F4 and Alt+Down. Every handler runs inside the
-// dialog's error boundary.
+// cell, copying the line above where the setting asks), Tab on the same path and Shift+Tab back on it
+// (a read-only column is no stop), Down on the last line, Esc on a new line, the Up/Down copy while a
+// cell is edited, the first line an empty grid offers, the check column's Enter, the cell pickers of
+// F4 (the typed text handed to the picker, never to the field behind it) and the drop-down lists of F4
+// and Alt+Down (Enter there takes the item and goes on). Every handler runs inside the dialog's error
+// boundary.
 #include "LineCommands.h"
 
 #include <QObject>
@@ -90,9 +91,7 @@ public:
     int copySource() const { return copySource_; }
     void copyUp();
     void endCopy();
-    // False while the last key moved the cursor by an arrow (a row change by arrows is no Enter).
-    bool movedByEnter() const { return enterMove_; }
-    // Back to no copy and no move, as a freshly opened slip.
+    // Back to no copy, as a freshly opened slip.
     void reset();
     // The cursor of g entered a cell: a column declared so drops its list on a line without a value.
     void cellEntered(TMultiTitleRxDBGrid* g);
@@ -105,7 +104,8 @@ private:
     int firstEntryColumn(const TMultiTitleRxDBGrid* g) const;
     bool gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing);
     bool enterMovesOn(TMultiTitleRxDBGrid* g, QKeyEvent* key) const;
-    bool tabKey(TMultiTitleRxDBGrid* g, bool editing);
+    bool tabKey(TMultiTitleRxDBGrid* g, bool forward);
+    bool moveOn(TMultiTitleRxDBGrid* g);
     void toNextLine(TMultiTitleRxDBGrid* g, int column);
     // A new line after the last one; its first entry column carries the line above's value when the
     // Enter-copy setting asks for it (as a default: the line stays one nobody typed into).
@@ -123,5 +123,4 @@ private:
     std::optional<QString> typed_;    // what the cell held when its picker was asked for
     int copyDepth_ = 0;
     int copySource_ = 0;
-    bool enterMove_ = true;
 };

@@ -10,6 +10,10 @@
 #include <data/UiHooks.h>
 #include <data/ValidationError.h>
 
+#include <QScopeGuard>
+
+#include <utility>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -33,7 +37,13 @@ void TDM_db_shiire::CDS_DENPYOAfterOpen(ClientDataSet&)
 void TDM_db_shiire::CDS_DENPYONewRecord(ClientDataSet& ds)
 {
     ds.fieldByName(u"INS_FLG"_s).setValue(u"新"_s);
-    ds.fieldByName(u"NINKU_RITSU"_s).setValue(1);
+    {
+        // The coefficient a line starts with is no value typed: nothing is figured from it, so a daily
+        // line nobody typed into shows no man-days.
+        const bool was = std::exchange(amountGuard_, true);
+        const auto restore = qScopeGuard([&] { amountGuard_ = was; });
+        ds.fieldByName(u"NINKU_RITSU"_s).setValue(1);
+    }
     if (kindOf(ds) != LineKind::Daily)
         ds.fieldByName(u"NINKU"_s).setValue(0);
 }

@@ -10,6 +10,7 @@
 
 #include <controls/DBEdit.h>
 #include <controls/Fzip.h>
+#include <controls/LineGrid.h>
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -273,35 +274,33 @@ void PartnerDialog::addPrices(QWidget* above)
     v->setContentsMargins(0, 0, 0, 0);
     if (above)
         v->addWidget(above);
-    RxDBGrid1 = new TMultiTitleRxDBGrid(side);
-    RxDBGrid1->setObjectName(u"RxDBGrid1"_s);
-    RxDBGrid1->setToolTip(u"摘要ごとの単価を設定します。"_s);
+    // The unit prices key as every grid of lines: Enter and Tab on to the price, then the next line.
+    LineGrid::Declaration d;
+    d.name = u"RxDBGrid1"_s;
+    d.hint = u"摘要ごとの単価を設定します。"_s;
+    d.rowHeight = 34;  // room for the two lines of the cost-item cell
+    d.alternateRows = true;
+    d.keyField = u"SAIMOKU_ID"_s;
+    d.headerFields = 0;
+    d.commands = LineGrid::GridCommand::Delete;
+    d.deleteQuestion = u"選択している単価設定を削除してよろしいですか？"_s;
+    d.layoutNumber = -1;  // the dialog keeps no layout file
+    Prices = new LineGrid(this, &lines(), d, side);
+    RxDBGrid1 = Prices->grid();
     RxDBGrid1->setTitleHeight(22);
     RxDBGrid1->applySettings(ScreenContext::settings());
-    RxDBGrid1->setDataSet(&lines());
-    RxDBGrid1->setRowSelect(false);
-    RxDBGrid1->setColumns({
-        {.fieldName = u"SAIMOKU_CD"_s, .caption = u"個別に単価を設定する摘要"_s, .titleAlignment = Qt::AlignHCenter,
-         .width = 300, .imeMode = imClose, .buttonStyle = cbsEllipsis},
-        {.fieldName = u"JIKYU"_s, .caption = u"単価（時給）"_s, .titleAlignment = Qt::AlignHCenter, .width = 70,
-         .alignment = Qt::AlignRight, .imeMode = imClose},
-    });
-    // Room for the two lines of the cost-item cell.
-    RxDBGrid1->verticalHeader()->setDefaultSectionSize(34);
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
-        if (col.fieldName == u"JIKYU"_s)
-            return;
-        if (text(lines(), row, "SAIMOKU_ID").isEmpty()) {
-            st.content = QString();
-            return;
-        }
-        st.text = QColor(Qt::black);
-        st.secondLine = cellNote(row);
-        st.secondLineColor = QColor(Qt::blue);
-    };
-    RxDBGrid1->installEventFilter(this);
+    Prices->column({.field = u"SAIMOKU_CD"_s, .caption = u"個別に単価を設定する摘要"_s, .width = 300,
+                    .picker = [this] { A_SAIMOKU_LISTExecute(); }, .draw = [this](int row, GridCellStyle& st) {
+                        if (text(lines(), row, "SAIMOKU_ID").isEmpty()) {
+                            st.content = QString();
+                            return;
+                        }
+                        st.firstLineColor = QColor(Qt::black);
+                        st.secondLine = cellNote(row);
+                        st.secondLineColor = QColor(Qt::blue);
+                    }});
+    Prices->column({.field = u"JIKYU"_s, .caption = u"単価（時給）"_s, .width = 70, .alignment = Qt::AlignRight});
     v->addWidget(RxDBGrid1, 1);
-    aid(RxDBGrid1, [this] { A_SAIMOKU_LISTExecute(); });
     addSide(side);
     // Bound once it is a widget of the dialog.
     if (DBE_NIPPO_TANKA1)
@@ -405,7 +404,7 @@ void PartnerDialog::afterOpen()
     ClientDataSet& l = lines();
     l.setIndexFieldNames(u"KAMOKU_ID;HOJO_KAMOKU_ID;SAIMOKU_CD"_s);
     l.last();
-    RxDBGrid1->setVerticalScrollBarPolicy(l.recordCount() > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    Prices->open();
     RxDBGrid1->fitColumnWithoutLayout(u"SAIMOKU_CD"_s);
 }
 
@@ -439,30 +438,15 @@ bool PartnerDialog::Cancel_Chk()
 
 void PartnerDialog::A_SAIMOKU_LISTExecute()
 {
-    ClientDataSet& ds = lines();
-    QString code;
-    if (RxDBGrid1->isEditing()) {
-        if (auto* editor = RxDBGrid1->findChild<QLineEdit*>(); editor && editor->isVisible())
-            code = editor->text();
-    } else if (ds.isActive() && !ds.isEmpty()) {
-        code = ds.fieldByName(u"SAIMOKU_CD"_s).asString();
-    }
-    code = code.toUpper();
+    LineNavigation& keys = Prices->navigation();
     // Every account and cost item, as a typed code offers: the picker gets no calling mode of
     // another screen's.
-    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::SaimokuList, code);
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::SaimokuList, keys.pickStart(u"SAIMOKU_CD"_s).toUpper());
     const QString picked = picker ? picker->chosenValue(u"SAIMOKU_CD"_s).toString() : QString();
     if (picked.isEmpty())
         return;
-    if (RxDBGrid1->isEditing())
-        RxDBGrid1->closePersistentEditor(RxDBGrid1->currentIndex());
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.isEmpty() ? ds.append() : ds.edit();
-    ds.fieldByName(u"SAIMOKU_CD"_s).setValue(picked);  // fills the line, its price included
+    keys.setPicked(u"SAIMOKU_CD"_s, picked);  // fills the line, its price included, and goes on to the price
     markDirty();
-    RxDBGrid1->setFocus();
-    const QModelIndex at = RxDBGrid1->currentIndex();
-    RxDBGrid1->setCurrentIndex(at.sibling(at.row(), RxDBGrid1->columnCount() - 1));
 }
 
 void PartnerDialog::A_KAMOKU_READExecute()
@@ -483,19 +467,10 @@ void PartnerDialog::A_KAMOKU_READExecute()
 
 void PartnerDialog::A_DELETEExecute()
 {
-    ClientDataSet& ds = lines();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!lines().isActive() || lines().isEmpty())
         return;
     RxDBGrid1->setFocus();
-    if (!Msg::ask(u"選択している単価設定を削除してよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    if (ds.state() == ClientDataSet::State::Insert) {
-        ds.cancel();
-    } else {
-        if (ds.state() == ClientDataSet::State::Edit)
-            ds.cancel();
-        ds.deleteRecord();
-    }
+    Prices->deleteLine();
     markDirty();
 }
 
@@ -547,23 +522,4 @@ void PartnerDialog::A_YUBINExecute()
         return;
     // The postal code fills the address.
     storePicked(DBE_YUBIN, u"YUBIN"_s, *zip, {DBE_AD1, DBE_AD2, DBE_AD3});
-}
-
-bool PartnerDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == RxDBGrid1 && master_.prices) {
-        ClientDataSet& ds = lines();
-        // An empty list offers its first line as soon as the grid is entered.
-        if (event->type() == QEvent::FocusIn && ds.isActive() && ds.isEmpty() && ds.state() == ClientDataSet::State::Browse)
-            Screen::guard(this, [&ds] { ds.append(); });
-        if (event->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier && !RxDBGrid1->isEditing() && ds.isActive() &&
-                ds.state() == ClientDataSet::State::Browse && !ds.isEmpty() && ds.recNo() == ds.recordCount()) {
-                Screen::guard(this, [&ds] { ds.append(); });
-                return true;
-            }
-        }
-    }
-    return EditDialog::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 
 #include <controls/EditDialog.h>
 
+class LineGrid;
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
@@ -50,7 +51,8 @@ public:
     DBEdit* DBE_NIPPO_TANKA1 = nullptr;
 
     QToolBar* ToolBar1 = nullptr;
-    TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;  // the grid right of the fields
+    LineGrid* Prices = nullptr;                // the unit prices' lines, right of the fields
+    TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;  // their grid
     QAction* A_KAMOKU_READ = nullptr;
     QAction* A_DELETE = nullptr;
     QAction* A_MAIL = nullptr;
@@ -120,7 +122,6 @@ protected:
 
     void afterOpen() override;
     void beforeSave() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     QComboBox* combo(const QString& name, const QStringList& items, bool editable, int width, const QString& hint);
 
 private:

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
-#include <QItemSelectionModel>
 
 #include <optional>
 
@@ -310,28 +309,6 @@ void TF_syukko_sub::pickCode(const QString& field, int kind)
     if (!picker)
         return;
     lineGrid()->navigation().setPicked(field, picker->chosenId());
-}
-
-void TF_syukko_sub::A_DATASET_OPENExecute()
-{
-    LineEntryDialog::A_DATASET_OPENExecute();
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, &TF_syukko_sub::columnEntered,
-            Qt::UniqueConnection);
-}
-
-void TF_syukko_sub::columnEntered(const QModelIndex& now, const QModelIndex& before)
-{
-    // Reached by Tab or Enter (not by an arrow key): a reserved project has no work type, and the
-    // price is the receipt's.
-    if (!lineGrid()->navigation().movedByEnter() || !now.isValid() || !before.isValid() || now.row() != before.row() || !lines().isActive())
-        return;
-    const QString to = DBGrid1->fieldNameOfLogical(now.column());
-    const QString from = DBGrid1->fieldNameOfLogical(before.column());
-    const bool pass = (to == u"KOSYU_ID" && from == u"KOJI_ID" &&
-                       slip::isReservedProject(lines().fieldByName(u"KOJI_ID"_s).asString())) ||
-                      (to == u"TANKA" && from == u"SU");
-    if (pass)
-        QTimer::singleShot(0, this, [this] { guard([this] { lineGrid()->navigation().moveToNextColumn(); }); });
 }
 
 bool openIssueSlip(QWidget* parent, const QString& receiptId, const QString& focusDenpyoId, bool change)

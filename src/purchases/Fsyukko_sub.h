@@ -40,14 +40,12 @@ public:
 protected:
     void openLines() override;
     void CANCEL_SUB() override;
-    void A_DATASET_OPENExecute() override;
 
 private:
     void createReceiptPanels();
     void showReceipt();
     void pickCalendar();
     void pickCode(const QString& field, int kind);
-    void columnEntered(const QModelIndex& now, const QModelIndex& before);
 };
 
 // Registers the issue slip as ScreenContext's StockIssue opener (groupId: the receipt line).

@@ -90,6 +90,18 @@ class tst_DailyScreens : public QObject {
         p->DBGrid1->setFocus();
         p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(row, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(field))));
     }
+    // The stored report 0000000700 open for a change while run drives it; closed afterwards.
+    void whileOpen(const std::function<void(TF_nippo_sub*)>& run)
+    {
+        TF_nippo_sub d;
+        d.P_KUBUN->setChange();
+        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
+        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+            run(p);
+            testutil::closeModal(p);
+        });
+        d.exec();
+    }
     static QString currentField(LineEntryDialog* p)
     {
         return p->DBGrid1->fieldNameOfLogical(p->DBGrid1->currentIndex().column());
@@ -414,26 +426,70 @@ private slots:
     }
 
     // Enter after 時間 passes 単価 when the setting says so, after 係数 goes to 工事名, and on a line
-    // booked to 原価以外 leaves 工種 out (Enter on a filled cell goes on as from its editor).
+    // booked to 原価以外 leaves 工種 out for the next line (Enter on a filled cell goes on as from its
+    // editor).
     void enterPath()
     {
         storeReport({8}, u"0000000001"_s);
-        TF_nippo_sub d;
-        d.P_KUBUN->setChange();
-        m.shiire->SetDENPYO_GROUP_ID(u"0000000700"_s);
         QStringList path;
-        testutil::whenModal<TF_nippo_sub>([&](TF_nippo_sub* p) {
+        whileOpen([&](TF_nippo_sub* p) {
             go(p, 0, u"SU"_s);
-            for (int i = 0; i < 2; ++i) {
+            for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
             }
-            p->lineGrid()->navigation().moveToNextColumn();  // Enter's step out of 工事名
-            path << u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
-            testutil::closeModal(p);
         });
-        d.exec();
         QCOMPARE(path, (QStringList{u"0:NINKU_RITSU"_s, u"0:KOJI_ID"_s, u"1:NOHIN_DATE"_s}));
+    }
+
+    // Tab goes the way Enter goes: past the read-only 科目, 人工 and 金額 and the skips that hold, off
+    // the line after the reserved project; Shift+Tab goes back past the read-only columns. Regression:
+    // Tab stopped on 科目, 人工 and 金額, where a digit typed vanished without a word.
+    void tabFollowsTheEnterPath_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("date passes 科目") << u"NOHIN_DATE"_s << false << u"0:SAIMOKU_CD"_s;
+        QTest::newRow("hours pass 単価 as set") << u"SU"_s << false << u"0:NINKU_RITSU"_s;
+        QTest::newRow("coefficient passes 人工 and the amounts") << u"NINKU_RITSU"_s << false << u"0:KOJI_ID"_s;
+        QTest::newRow("reserved project ends the line") << u"KOJI_ID"_s << false << u"1:NOHIN_DATE"_s;
+        QTest::newRow("back from 摘要 passes 科目") << u"SAIMOKU_CD"_s << true << u"0:NOHIN_DATE"_s;
+        QTest::newRow("back from 消費税 passes 金額 and 人工") << u"TAX"_s << true << u"0:NINKU_RITSU"_s;
+    }
+    void tabFollowsTheEnterPath()
+    {
+        QFETCH(QString, from);
+        QFETCH(bool, back);
+        storeReport({8}, u"0000000001"_s);
+        QString reached;
+        whileOpen([&](TF_nippo_sub* p) {
+            gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(from)));
+            if (back)
+                gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                gesture::press(Qt::Key_Tab);
+            reached = u"%1:%2"_s.arg(p->lines().currentRow()).arg(currentField(p));
+        });
+        QTEST(reached, "to");
+    }
+
+    // A new line nobody typed into shows no man-days, though it starts with the coefficient 1; its
+    // hours then give them. Regression: the coefficient a new line starts with was figured, so 人工
+    // read 0.0 on a line nobody had touched.
+    void untouchedNewLineShowsNoManDays()
+    {
+        storeReport({8});
+        QStringList shown;
+        whileOpen([&](TF_nippo_sub* p) {
+            gesture::clickCell(p->DBGrid1, 0, p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"SU"_s)));
+            gesture::press(Qt::Key_Down);  // below the last line: a new one
+            const LineRows& rows = p->lineGrid()->rows();
+            shown << QString::number(p->lines().currentRow()) << rows.cellText(1, u"NINKU_RITSU"_s) << rows.cellText(1, u"NINKU"_s);
+            gesture::enter(u"4"_s);
+            shown << rows.cellText(1, u"NINKU"_s);
+        });
+        QCOMPARE(shown, (QStringList{u"1"_s, u"1"_s, QString(), u"0.5"_s}));
     }
 
     // A rate of 8 against the company's 10 is red, 10 is not; without amounts the grid has nine

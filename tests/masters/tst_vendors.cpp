@@ -13,6 +13,7 @@
 #include <masters/Fsaimoku_list.h>
 #include <masters/Fsyain.h>
 #include <masters/Fsyain_sub.h>
+#include <platform/Colors.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -353,6 +354,55 @@ private slots:
         QVERIFY(sub.COMMIT_FLG);
         QCOMPARE(rows(u"T_GYOSYA_KAMOKU"_s), 0);
         QCOMPARE(env->value(u"SELECT NIPPO_TANKA1 FROM T_GYOSYA"_s).toDouble(), 1800.0);
+    }
+
+    // The unit prices key as every grid of lines: Enter from 基本単価 enters the last line's cost item,
+    // where the cursor shows; Enter or Tab goes on to the price and from it to a new line, and what is
+    // typed there is registered. Regression: the grid stood beside the line grids, so entered by Enter
+    // it marked no cell, Tab in the price went back to the same line's cost item and Enter there stayed.
+    void priceGridKeysAsTheLineGrids_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("Tab") << Qt::Key_Tab;
+    }
+    void priceGridKeysAsTheLineGrids()
+    {
+        QFETCH(Qt::Key, key);
+        partners({{id(1), u"E01"_s, u"田中一郎"_s, u"1"_s}});
+        costItems();
+        priceLine(id(1), u"0000000021"_s, 3000);
+        TF_syain_sub sub;
+        openExisting(sub, id(1), u"E01"_s);
+        TMultiTitleRxDBGrid* g = sub.RxDBGrid1;
+        auto at = [g] {
+            const auto [row, column] = gesture::currentCell(g);
+            return u"%1:%2"_s.arg(row).arg(column < 0 ? QString() : g->fieldNameOfLogical(column));
+        };
+        gesture::click(sub.DBE_NIPPO_TANKA1);
+        gesture::press(Qt::Key_Return);
+        QVERIFY(gesture::hasFocusWithin(g));
+        GridCellStyle entered;  // the cell the keys go to, in the entry colour
+        g->OnDrawColumnCell(0, g->column(g->columnOfField(u"SAIMOKU_CD"_s)), entered);
+        QCOMPARE(entered.background, Colors::toQColor(g->EnterColor, g->palette()));
+        QStringList path{at()};
+        for (int i = 0; i < 2; ++i) {
+            gesture::press(key);
+            path << at();
+        }
+        QCOMPARE(path, (QStringList{u"0:SAIMOKU_CD"_s, u"0:JIKYU"_s, u"1:SAIMOKU_CD"_s}));
+        for (const QString& typed : {u"K02"_s, u"2900"_s}) {
+            gesture::type(typed);
+            gesture::press(key);
+            path << at();
+        }
+        QCOMPARE(path.mid(3), (QStringList{u"1:JIKYU"_s, u"2:SAIMOKU_CD"_s}));
+        Msg::Recorder rec;
+        gesture::press(Qt::Key_F11);
+        QCOMPARE(rec.texts(), QStringList());
+        QVERIFY(sub.COMMIT_FLG);
+        QCOMPARE(env->column(u"SELECT SAIMOKU_ID || '/' || CAST(JIKYU AS INTEGER) FROM T_GYOSYA_KAMOKU ORDER BY SAIMOKU_ID"_s),
+                 (QStringList{u"0000000021/3000"_s, u"0000000022/2900"_s}));
     }
 
     void pickerFromTheGridOffersEveryCostItem()

@@ -428,8 +428,7 @@ private slots:
         const int at = box->findText(u"回し手形"_s);
         QVERIFY(at >= 0);
         box->view()->setCurrentIndex(box->model()->index(at, 0));
-        QTest::keyClick(box->view(), Qt::Key_Return);
-        gesture::press(Qt::Key_Return);
+        QTest::keyClick(box->view(), Qt::Key_Return);  // chosen, and on to the next cell
         ClientDataSet& l = d->lines();
         QCOMPARE(l.fieldByName(u"KES_KUBUN_ID"_s).asString(), u"0000000006"_s);
         QCOMPARE(gesture::currentCell(d->RxDBGrid3).second, d->RxDBGrid3->logicalColumn(d->RxDBGrid3->columnOfField(u"N_SYU_ID"_s)));

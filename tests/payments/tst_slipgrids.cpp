@@ -147,8 +147,8 @@ class tst_SlipGrids : public QObject {
             gesture::settle();
         }
     }
-    // The kind list of the current line's kind cell, opened by Alt+Down: the kind chosen, the cell left
-    // by Enter.
+    // The kind list of the current line's kind cell, opened by Alt+Down: the kind chosen by Enter,
+    // which leaves the cell.
     static void chooseKind(TMultiTitleRxDBGrid* g, const QString& kind)
     {
         closeList();  // the list the kind of a line without one drops by itself
@@ -161,7 +161,6 @@ class tst_SlipGrids : public QObject {
         QVERIFY(at >= 0);
         box->view()->setCurrentIndex(box->model()->index(at, 0));
         QTest::keyClick(box->view(), Qt::Key_Return);
-        gesture::press(Qt::Key_Return);
     }
     static void typeCell(TMultiTitleRxDBGrid* g, int row, const QString& f, const QString& text)
     {
@@ -839,15 +838,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 1000);
         auto* box = qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()));
         QVERIFY(box);
-        // The list takes the keys: the first kind, chosen by Enter.
+        // The list takes the keys: the first kind, chosen by Enter, which goes on to the next cell
+        // (the editor stayed open on the list, and what was typed next searched the kinds).
         QCOMPARE(gesture::focused()->window(), QApplication::activePopupWidget());
         const QString first = box->itemText(0);
         gesture::press(Qt::Key_Home);
         gesture::press(Qt::Key_Return);
-        gesture::press(Qt::Key_Return);
         QCOMPARE(d->lines().fieldByName(kind).asString(), first);
         QCOMPARE(field(g), next);
         QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(!g->isEditing());
         // Back on the kind of a line that has one: no list.
         gesture::clickCell(g, 0, col(g, amountField(d.get())));
         gesture::clickCell(g, 0, col(g, kind));
@@ -873,7 +873,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 1000);
         gesture::pressTimes(Qt::Key_Down, 2);
         gesture::press(Qt::Key_Return);
-        gesture::press(Qt::Key_Return);
         QCOMPARE(d->lines().fieldByName(u"KES_KUBUN"_s).asString(), u"手形"_s);
         close(d.get());
     }
@@ -896,6 +895,38 @@ private slots:
         gesture::enter(u"7"_s);
         QCOMPARE(gesture::currentCell(g).first, b);
         QCOMPARE(allocated(d.get(), b, cash), 7.0);
+        close(d.get());
+    }
+
+    // Tab on the project rows goes as Enter does: from a contract's amount past the read-only 入金合計
+    // and 繰越残高 to the next contract's amount; from the fixed columns, which take no typing, on to
+    // the row's amount. What is typed next is that amount. Regression: Tab stopped on each read-only
+    // cell of both grids, where the digits typed vanished.
+    void tabOnTheProjectRows_data()
+    {
+        QTest::addColumn<bool>("fromFixed");
+        QTest::addColumn<int>("down");  // rows below contract A's
+        QTest::newRow("amount to the next contract's") << false << 1;
+        QTest::newRow("fixed columns to the amount") << true << 0;
+    }
+    void tabOnTheProjectRows()
+    {
+        QFETCH(bool, fromFixed);
+        QFETCH(int, down);
+        auto d = receiptWithAllocation(u"1000"_s);
+        const QString cash = u"K"_s + kCash;
+        const int a = allocationRow(d.get(), m.world.contractA);
+        QVERIFY(a >= 0);
+        if (fromFixed)
+            gesture::clickCell(d->RxDBGrid1, a, col(d->RxDBGrid1, u"KOJI_ID"_s));
+        else
+            gesture::clickCell(d->RxDBGrid2, a, col(d->RxDBGrid2, cash));
+        gesture::press(Qt::Key_Tab);
+        QVERIFY(gesture::hasFocusWithin(d->RxDBGrid2));
+        QCOMPARE(gesture::currentCell(d->RxDBGrid2).first, a + down);
+        QCOMPARE(field(d->RxDBGrid2), cash);
+        gesture::enter(u"7"_s);
+        QCOMPARE(allocated(d.get(), a + down, cash), 7.0);
         close(d.get());
     }
 

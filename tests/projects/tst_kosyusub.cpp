@@ -40,6 +40,7 @@ private slots:
     void budgetRefusalPutsTheKeysInItsCell();
     void budgetCellRefusesOutOfRange_data();
     void budgetCellRefusesOutOfRange();
+    void tabPassesTheReadOnlyTotal();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -405,10 +406,14 @@ void TestKosyuSub::f4OnAccountOpensItsList()
     for (int i = 0; i <= box->count() && box->view()->currentIndex().row() != at; ++i)
         gesture::press(box->view()->currentIndex().row() < at ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(box->view()->currentIndex().row(), at);
-    gesture::press(Qt::Key_Return);
+    // Enter on the list takes the account and goes on, as Enter in any cell being typed (the editor
+    // stayed open on the list, and the vendor's code typed next searched the accounts).
     gesture::press(Qt::Key_Return);
     QCOMPARE(env->dm->CDS_KOSYU_YOSAN->fieldByName(u"KAMOKU_ID"_s).asString(), u"420"_s);
     QCOMPARE(g->fieldNameOfLogical(g->currentIndex().column()), u"GYOSYA_ID"_s);
+    QVERIFY(!g->isEditing());
+    gesture::enter(u"V2"_s);
+    QCOMPARE(env->dm->CDS_KOSYU_YOSAN->fieldByName(u"GYOSYA_ID"_s).asString(), id(602));
 }
 
 // Regression (issue 94): keys typed right after a click on a budget cell were lost. They go into the
@@ -438,8 +443,6 @@ void TestKosyuSub::keysRightAfterAClick()
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
 }
 
-VELNA_TEST_MAIN(TestKosyuSub)
-#include "tst_kosyusub.moc"
 
 // Regression: a second budget line with only its account, then F11: 「発注先を指定してください。」 left
 // the focus on 登録 and the next keys were lost. The warning puts the keys into the vendor cell of
@@ -517,3 +520,33 @@ void TestKosyuSub::budgetCellRefusesOutOfRange()
     else  // the last column: Enter went on to a new line
         QCOMPARE(ds.cellValue(0, ds.fieldByName(field).index()).toDouble(), typed.toDouble());
 }
+
+// Tab goes the Enter path: from 消費税 past the read-only 税込金額 to 税率, from 税率 to the next line;
+// Shift+Tab goes back the same way. Regression: Tab stopped on 税込金額.
+void TestKosyuSub::tabPassesTheReadOnlyTotal()
+{
+    TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    gesture::click(g->viewport());  // the empty budget offers its first line
+    typeCell(g, 0, u"外注費"_s);
+    typeCell(g, 1, u"V2"_s);
+    typeCell(g, 2, u"10000"_s);
+    auto at = [g] { return u"%1:%2"_s.arg(gesture::currentCell(g).first).arg(g->fieldNameOfLogical(gesture::currentCell(g).second)); };
+    gesture::clickCell(g, 0, g->logicalColumn(g->columnOfField(u"TAX"_s)));
+    QStringList path;
+    gesture::press(Qt::Key_Tab);
+    path << at();
+    gesture::press(Qt::Key_Tab);
+    path << at();
+    gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);  // the untouched new line is dropped
+    path << at();
+    gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    path << at();
+    QCOMPARE(path, (QStringList{u"0:TAX_RITSU"_s, u"1:KAMOKU_ID"_s, u"0:TAX_RITSU"_s, u"0:TAX"_s}));
+    QCOMPARE(env->dm->CDS_KOSYU_YOSAN->viewRowCount(), 1);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+}
+
+VELNA_TEST_MAIN(TestKosyuSub)
+#include "tst_kosyusub.moc"

@@ -535,6 +535,31 @@ private slots:
         QVERIFY(!q.next());
     }
 
+    // A line typed with Tab between the cells goes the Enter path: past 科目, the filled unit, 消費税 and
+    // 税率; Shift+Tab goes back column by column, the read-only check column out of it. Regression: Tab
+    // went to every next column and no skip held; Shift+Tab stopped on the check column.
+    void tabFollowsTheEnterPath()
+    {
+        auto d = newSlipOnItsLines();
+        QCOMPARE(field(d.get()), u"NOHIN_DATE"_s);
+        QStringList path;
+        for (const QString& typed : {u"2024/05/10"_s, u"M1"_s, QString(), u"3"_s, u"120"_s, u"K1"_s}) {
+            gesture::type(typed);
+            gesture::press(Qt::Key_Tab);
+            path << field(d.get());
+        }
+        QCOMPARE(path, (QStringList{u"SAIMOKU_CD"_s, u"DENPYO_BIKOU"_s, u"SU"_s, u"TANKA"_s, u"KOJI_ID"_s, u"KOSYU_ID"_s}));
+        QCOMPARE(d->lines().fieldByName(u"KINGAKU"_s).asDouble(), 360.0);
+        QStringList back;
+        for (int i = 0; i < 2; ++i) {
+            gesture::clickCell(d->DBGrid1, 0, col(d.get(), i == 0 ? u"SAIMOKU_CD"_s : u"NOHIN_DATE"_s));
+            gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+            back << u"%1:%2"_s.arg(d->lines().currentRow()).arg(field(d.get()));
+        }
+        QCOMPARE(back, (QStringList{u"0:HOJO_KAMOKU_NAME"_s, u"0:NOHIN_DATE"_s}));
+        close(d.get());
+    }
+
     // Regression (issue 83, item 7): 納品日 dropped "3/10" and "15/3/10" without a word, though the
     // header's dates take them. The cell reads them as every date field does; text that is no date is
     // said at once and stays in the cell.
@@ -693,8 +718,7 @@ private slots:
             QTest::keyClick(c->VNE_KOMI, Qt::Key_Return);
         });
         go(d.get(), 0, u"SU"_s);
-        QTest::keyClick(d->DBGrid1, Qt::Key_Tab);
-        QTest::keyClick(d->DBGrid1, Qt::Key_Tab);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Tab);  // past the filled unit
         QCOMPARE(field(d.get()), u"TANKA"_s);
         QTRY_VERIFY(!ds.fieldByName(u"TANKA"_s).isNull());
         QCOMPARE(shownTax, tax);

@@ -201,6 +201,27 @@ private slots:
         QCOMPARE(scalar(u"SELECT SYUKKO_SU FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toDouble(), 3.0);
     }
 
+    // Tab goes the Enter path: after the quantity the read-only 単位, 単価 and 出庫金額 are passed and the
+    // next line offered. Regression: Tab stopped on them, where the digits typed next vanished.
+    void tabPassesTheReadOnlyCells()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        QStringList path;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            auto at = [p] {
+                return u"%1:%2"_s.arg(p->lines().currentRow()).arg(p->DBGrid1->fieldNameOfLogical(gesture::currentCell(p->DBGrid1).second));
+            };
+            for (const QString& typed : {u"2024/05/12"_s, u"K1"_s, u"01"_s, QString(), u"3"_s}) {
+                gesture::type(typed);
+                gesture::press(Qt::Key_Tab);
+                path << at();
+            }
+            testutil::closeModal(p);
+        });
+        openIssueSlip(nullptr, r, QString());
+        QCOMPARE(path, (QStringList{u"0:KOJI_ID"_s, u"0:KOSYU_ID"_s, u"0:NOHINSAKI_ID"_s, u"0:SU"_s, u"1:NOHIN_DATE"_s}));
+    }
+
     // Once the offered line is dropped (Esc), each way into the empty grid offers it again: typing,
     // Enter, Down, Insert, a click and a right click (which also shows the grid's menu).
     void emptyIssueGridTakesTheFirstLine_data()

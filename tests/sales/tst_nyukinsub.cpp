@@ -104,7 +104,7 @@ class tst_NyukinSub : public QObject {
         gesture::press(Qt::Key_Return);
     }
     // The kind list of the current line's 入金区分 cell, opened by Alt+Down (the list a line without a
-    // kind drops by itself closed first): the kind chosen and the cell left by Enter.
+    // kind drops by itself closed first): the kind chosen by Enter, which leaves the cell.
     static void chooseKind(TF_nyukin_sub* d, const QString& kind)
     {
         closeList();
@@ -117,7 +117,6 @@ class tst_NyukinSub : public QObject {
         QVERIFY(at >= 0);
         box->view()->setCurrentIndex(box->model()->index(at, 0));
         QTest::keyClick(box->view(), Qt::Key_Return);
-        gesture::press(Qt::Key_Return);
     }
     // A kind line typed at row: its kind from the list, a due date when given, its amount.
     static void kindLine(TF_nyukin_sub* d, int row, const QString& kind, const QString& amount, const QString& due = {})
