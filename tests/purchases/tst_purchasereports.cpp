@@ -194,6 +194,7 @@ private slots:
         exec(u"INSERT INTO T_KES_MIDASHI (KES_GROUP_ID, GYOSYA_ID, KESSAI_DATE, DENPYO_Y, DENPYO_M, KESSAI_KOMI) "
              "VALUES ('0000000300', :V, '2024-04-20', 2024, 3, 700)"_s, {{u"V"_s, v}});
         exec(u"INSERT INTO T_KES_SYU (KES_GROUP_ID, KES_SYU_ID, KES_KUBUN_ID, KESSAI_KOMI) VALUES ('0000000300', '0000000301', '0000000001', 700)"_s);
+        Settings::open()->remove(u"Fshiiretyo"_s);  // every kind of row shown, whatever an earlier test chose
         TF_shiiretyo* w = openLedger(v);
         w->resize(1000, 500);
         ClientDataSet& ds = *m.shiire->CDS_SHIIRETYO;

@@ -504,6 +504,7 @@ private slots:
         const QColor frame(255, 0, 0), select(0, 0, 255), grid(0, 255, 0), readOnly(255, 255, 0);
         addReceipt(2, 1000, QDate(2024, 5, 1));
         addReceipt(3, 1500, QDate(2024, 5, 2));
+        Settings::open()->remove(u"Fzaiko"_s);  // the subtotals shown, whatever an earlier test chose
         testutil::whenModal<TF_zaiko_sql>([](TF_zaiko_sql* d) {
             d->E_DATE->setText(u"2024/05/31"_s);
             QTest::keyClick(d, Qt::Key_F8);
