@@ -1,5 +1,6 @@
 #include "ConditionDialog.h"
 
+#include "DBEdit.h"
 #include "Fcalender.h"
 #include "MessageBox.h"
 #include "PickerRegistry.h"
@@ -195,8 +196,14 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     if (rows_[n].picker) {
         // Enter on a code whose name was not found runs the picker instead of moving on.
         enterOpens(
-            r.code, [this, n] { return !rows_[n].code->text().trimmed().isEmpty() && rows_[n].name->text().isEmpty(); },
+            r.code,
+            [this, n] {
+                const Row& at = rows_[n];
+                return at.pickerByKey && !at.code->text().trimmed().isEmpty() && at.name->text().isEmpty();
+            },
             [this, n] { runPicker(rows_[n]); });
+        // A mouse user opens the picker by the field's button.
+        connect(addFieldButton(r.code), &QAction::triggered, this, [this, n] { guard([&] { runPicker(rows_[n]); }); });
     }
 }
 
@@ -253,6 +260,12 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
     upperCaseCode(r.code);
     if (project)
         connect(rowCode(project), &QLineEdit::textChanged, this, [this, n] { guard([&] { lookUp(rows_[n]); }); });
+}
+
+void ConditionDialog::pickerByButtonOnly(int n)
+{
+    if (rows_.contains(n))
+        rows_[n].pickerByKey = false;
 }
 
 void ConditionDialog::upperCaseCode(QLineEdit* e)
@@ -414,6 +427,14 @@ void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMo
     connect(r.code, &QLineEdit::textChanged, this, [this] { changed(); });
 }
 
+void ConditionDialog::textPicker(int n, std::function<QString()> pick)
+{
+    if (!rows_.contains(n) || rows_[n].name)
+        return;
+    rows_[n].picker = std::move(pick);
+    connect(addFieldButton(rows_[n].code), &QAction::triggered, this, [this, n] { guard([&] { runPicker(rows_[n]); }); });
+}
+
 void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& items, const Relations& relations)
 {
     Row r = newRow(n, label, relations);
@@ -444,7 +465,7 @@ void ConditionDialog::dateRangeRow(int n, const QString& label, const QString& f
     r.to->setObjectName(QStringLiteral("E_") + toName);
     for (QLineEdit* e : {r.from, r.to}) {
         e->setMaximumWidth(110);
-        e->setMaxLength(10);
+        dateField(e);
         ShellServices::setImeMode(e, imClose);
         connect(e, &QLineEdit::textChanged, this, [this] { changed(); });
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
@@ -501,6 +522,7 @@ void ConditionDialog::period(const QString& label, const QString& calendarCaptio
     to_->setObjectName(QStringLiteral("E_DATE2"));
     for (QLineEdit* e : {from_, to_}) {
         e->setMaximumWidth(110);
+        dateField(e);
         ShellServices::setImeMode(e, imClose);
         connect(e, &QLineEdit::textEdited, this, [this, e] { changedBy(e); });
         // A short form typed ("1/5") reads as the full date once the field is left.
@@ -520,6 +542,7 @@ void ConditionDialog::ownDates(const QString& calendarCaption, std::initializer_
 {
     for (QLineEdit* e : edits) {
         ownDates_.insert(e, calendarCaption);
+        dateField(e);
         connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ShellServices::GetDateStr(e->text())); });
     }
 }
@@ -547,7 +570,9 @@ void ConditionDialog::field(const QString& name, const QString& label, FieldKind
     auto* e = new QLineEdit(this);
     e->setObjectName(QStringLiteral("E_") + name);
     e->setMaximumWidth(kind == FieldKind::Date ? 110 : 140);
-    if (kind != FieldKind::Date) {
+    if (kind == FieldKind::Date) {
+        dateField(e);
+    } else {
         e->setAlignment(Qt::AlignRight);
         // Digits only (Backspace works as ever); an amount is shown with separators when left.
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
@@ -612,7 +637,7 @@ QCheckBox* ConditionDialog::option(const QString& name, const QString& caption, 
     check->setChecked(on);
     grid_->addWidget(check, grid_->rowCount(), 0, 1, 4);
     options_.insert(name, check);
-    connect(check, &QCheckBox::toggled, this, [this] { changed(); });
+    connect(check, &QCheckBox::toggled, this, [this, check] { changedBy(check); });
     return check;
 }
 
@@ -1020,15 +1045,29 @@ void ConditionDialog::A_LISTExecute()
         if (r.from)
             continue;  // a range's dates open the calendar below
         if ((r.code && focus == r.code) || focus == r.check || focus == r.relation || (r.choice && focus == r.choice)) {
-            runPicker(r);
+            if (r.pickerByKey)
+                runPicker(r);
             return;
         }
     }
-    const QString caption = dateCaption(focus);
-    if (caption.isNull())
-        return;
-    auto* edit = static_cast<QLineEdit*>(focus);
-    if (const std::optional<QDate> day = TF_calendar::pick(caption, parseDate(edit->text()), this)) {
+    if (!dateCaption(focus).isNull())
+        openCalendar(static_cast<QLineEdit*>(focus));
+}
+
+void ConditionDialog::dateField(QLineEdit* e)
+{
+    // "yyyy/mm/dd" stays readable beside the button.
+    const int wide = e->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00")) + 40;
+    e->setMinimumWidth(wide);
+    e->setMaximumWidth(qMax(e->maximumWidth(), wide));
+    e->setMaxLength(10);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]*")), e));
+    connect(addFieldButton(e), &QAction::triggered, this, [this, e] { guard([&] { openCalendar(e); }); });
+}
+
+void ConditionDialog::openCalendar(QLineEdit* edit)
+{
+    if (const std::optional<QDate> day = TF_calendar::pick(dateCaption(edit), parseDate(edit->text()), this)) {
         edit->setText(day->toString(QStringLiteral("yyyy/MM/dd")));
         changed();
     }

@@ -3,7 +3,7 @@
 // relation and a code with its name looked up as it is typed, a period, dates and amounts. F8 checks
 // the values and closes with COMMIT_FLG set; Esc cancels and the values stay for the next show (the
 // dialog lives as long as its screen). F4 runs the picker of the focused row or the calendar of the
-// focused date; F11 clears where a dialog declares how (its button shows only then). What the dialog
+// focused date, as the button at the right end of a code or date field does; F11 clears where a dialog declares how (its button shows only then). What the dialog
 // remembers is a ConditionValues struct; the data modules read each row as a Condition, its relation
 // shown by its caption. A concrete dialog declares its rows, period and fields in its constructor.
 // Owned by its screen.
@@ -167,12 +167,17 @@ protected:
     void row(int n, const QString& label, std::function<QString(const QString& code)> nameOf,
              std::function<QString()> picker = {}, const Relations& relations = isOrNot());
     void lookupRow(int n, const QString& label, Lookup lookup);
+    // Row n's picker opens by the field's button only: F4 and Enter leave it shut.
+    void pickerByButtonOnly(int n);
     // A row that is always asked for: ticked for good, without a relation.
     void fixedRow(int n);
     // A row whose value is free text (no name looked up): check box, the text (at most maxLength
     // characters, upper-cased as typed when upperCase is set), the relation.
     void textRow(int n, const QString& label, int maxLength, TImeMode ime, bool upperCase,
                  const Relations& relations = isOrNot());
+    // A text row whose value may be chosen from a list (a unit, a remark phrase): F4 and the field's
+    // button run pick, whose answer (empty: nothing chosen) replaces the text.
+    void textPicker(int n, std::function<QString()> pick);
     // The text of row n takes at most maxBytes bytes as the database stores it (half-width characters
     // one, the others two): the size of the column it is compared with.
     void limitBytes(int n, int maxBytes);
@@ -238,8 +243,8 @@ protected:
     }
     // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
     void clearAction(std::function<void()> clear);
-    // Typing into these fields (a period, a code row's code) does not count as a change of the
-    // conditions: a cancel after it leaves the screen's print as it was.
+    // Typing into these fields (a period, a code row's code) or switching these options does not
+    // count as a change of the conditions: a cancel after it leaves the screen's print as it was.
     void unmarked(std::initializer_list<const QWidget*> fields);
     // A further check on F8, in declaration order after the built-in ones: the message when it fails.
     void check(std::function<bool(const ConditionValues&)> ok, const QString& message, QWidget* focus = nullptr);
@@ -265,6 +270,7 @@ private:
         std::function<QString(const QString&)> nameOf;
         std::function<QString()> picker;
         std::function<QString(const QString&)> id;
+        bool pickerByKey = true;  // F4 and Enter open the picker too, not only the button
     };
     struct Check {
         std::function<bool(const ConditionValues&)> ok;
@@ -277,6 +283,9 @@ private:
     void addRow(int n, const Row& r);
     void setRowOn(Row& r, bool on, bool focus);
     void runPicker(Row& r);
+    // A date typed into e: digits and "/" only, ten characters; its button opens the calendar.
+    void dateField(QLineEdit* e);
+    void openCalendar(QLineEdit* edit);
     // The caption of a date field's calendar; empty when w is no date field.
     QString dateCaption(const QWidget* w) const;
     void lookUp(Row& r);

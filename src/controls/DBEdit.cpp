@@ -68,6 +68,14 @@ QIcon ellipsisIcon()
 
 }  // namespace
 
+QAction* addFieldButton(QLineEdit* edit, const QString& toolTip)
+{
+    QAction* a = edit->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+    a->setObjectName(edit->objectName() + QStringLiteral("_BUTTON"));
+    a->setToolTip(toolTip);
+    return a;
+}
+
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
     setValidator(new ByteValidator(this, [this] { return maxBytes(); }));
@@ -107,9 +115,7 @@ int DBEdit::maxBytes() const
 void DBEdit::setButton(std::function<void()> onClick, const QString& toolTip)
 {
     onButton_ = std::move(onClick);
-    QAction* a = addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
-    a->setObjectName(objectName() + QStringLiteral("_BUTTON"));
-    a->setToolTip(toolTip);
+    QAction* a = addFieldButton(this, toolTip);
     connect(a, &QAction::triggered, this, &DBEdit::clickButton);
 }
 

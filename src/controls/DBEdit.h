@@ -11,6 +11,11 @@
 
 class ClientDataSet;
 class Field;
+class QAction;
+
+// The "…" button at the right end of a field (a picker's, a calendar's, a numbering's); the caller
+// connects what its click runs to the action's triggered.
+QAction* addFieldButton(QLineEdit* edit, const QString& toolTip = {});
 
 class DBEdit : public QLineEdit {
     Q_OBJECT

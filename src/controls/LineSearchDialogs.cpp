@@ -21,11 +21,13 @@ namespace {
 const ConditionDialog::Relations kFour{Relation::AtLeast, Relation::AtMost, Relation::Is, Relation::IsNot};
 const ConditionDialog::Relations kSlipNo{Relation::Is, Relation::IsNot, Relation::AtLeast, Relation::AtMost};
 
-ConditionDialog::Declaration dialogOf(const QString& form, const QString& caption, const QString& run = {})
+ConditionDialog::Declaration dialogOf(const QString& form, const QString& caption, const QString& run = {},
+                                      bool focusRun = false)
 {
     ConditionDialog::Declaration d;
     d.form = form;
     d.caption = caption;
+    d.focusRun = focusRun;
     if (!run.isEmpty())
         d.runCaption = run;
     return d;
@@ -70,7 +72,7 @@ std::optional<SlipSearch::LineItem> lineItem(const QString& code)
 const QString& LineConditionDialog::noCondition() { static const QString t = u"絞り込む条件を最低１つは指定してください。"_s; return t; }
 
 LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaration)
-    : ConditionDialog(parent, dialogOf(declaration.form, declaration.caption)), decl_(std::move(declaration))
+    : ConditionDialog(parent, dialogOf(declaration.form, declaration.caption, {}, declaration.focusRun)), decl_(std::move(declaration))
 {
     promptAbove(this, decl_.prompt);
     const auto digits = new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), this);
@@ -100,7 +102,7 @@ LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaratio
                 limitBytes(n, bytes);
             }
             if (r.popUp)
-                r.popUp(this, rowCode(n), [this, n] { return resolvedId(declared(n)->within); });
+                textPicker(n, [this, n] { return declared(n)->popUp(resolvedId(declared(n)->within)); });
             break;
         case Row::Choice:
             choiceRow(n, r.label, r.choices, r.relations);
@@ -298,9 +300,9 @@ LineChangeDialog::LineChangeDialog(QWidget* parent, Declaration declaration)
         textRow(Remark, u"備考"_s, 100, imOpen, false, {});
         // Phrases of the line item only while the line-item row is on.
         if (decl_.remarkPopUp)
-            decl_.remarkPopUp(this, rowCode(Remark), [this] {
+            textPicker(Remark, [this] {
                 const auto i = rowCheck(Item) && rowCheck(Item)->isChecked() ? lineItem(code(Item)) : std::nullopt;
-                return i ? i->saimokuId : QString();
+                return decl_.remarkPopUp(i ? i->saimokuId : QString());
             });
     }
     for (const int n : {int(Item), int(Project), int(WorkType), int(Place), int(Remark)}) {

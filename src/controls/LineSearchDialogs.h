@@ -23,9 +23,10 @@ struct LineCode {
     std::function<QString(const QString& code, const QString& within)> id;
     std::function<QString(const QString& typed, const QString& within)> pick;
 };
-// A pop-up of a text field of its own (remark phrases, units) set up on the field; lineItem answers
-// the id of the line item that restricts it (empty: none).
-using LineFieldPopUp = std::function<void(QWidget* dialog, QLineEdit* field, std::function<QString()> lineItem)>;
+// The list a text field's value may be chosen from (remark phrases, units), opened by F4 or the
+// field's button: the text picked (empty: none); lineItem is the id of the line item that restricts
+// it (empty: none).
+using LineFieldPopUp = std::function<QString(const QString& lineItem)>;
 
 class LineConditionDialog : public ConditionDialog {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
         QList<Row> rows;                // in the order shown
         QList<int> numberChecks;        // number rows checked on F8, in this order
         QString numberChars = QStringLiteral("[0-9./]*");  // what number fields take; "," also as thousands
+        bool focusRun = false;  // opens on its run button
     };
 
     LineConditionDialog(QWidget* parent, Declaration declaration);

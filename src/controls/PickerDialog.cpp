@@ -386,7 +386,7 @@ void PickerDialog::LIST_FILTER(const QString& text)
 void PickerDialog::openAt(const QString& code)
 {
     LIST_OPEN(QString());
-    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code}))
+    if (!code.isEmpty() && !decl_.dataset->locate(decl_.codeField, {code}) && narrowsToMissingCode())
         openFiltered(code);
 }
 

@@ -152,8 +152,8 @@ public:
     // "部材登録"): the tree is built again for it; lists without a tree ignore it.
     virtual void setListMode(const QString& mode);
     const QString& listMode() const { return decl_.treeMode; }
-    // The caller's way to a code: all rows with the cursor on it, else the rows containing it and the
-    // code in the search field.
+    // The caller's way to a code: all rows with the cursor on it, else (where narrowsToMissingCode
+    // lets) the rows containing it and the code in the search field.
     void openAt(const QString& code);
     // The rows containing text, the text in the search field (a code typed elsewhere).
     void openFiltered(const QString& text);
@@ -163,6 +163,9 @@ public:
     void pick();
 
     virtual void A_INSERTExecute();
+    // Whether openAt narrows the list to a code it does not hold (a list of folders does so only on
+    // its root folder, where the code was looked for among all the rows).
+    virtual bool narrowsToMissingCode() const { return true; }
     virtual void A_LOADExecute();
     virtual void A_DELETEExecute();
     void A_INS_COPYExecute();

@@ -325,10 +325,10 @@ void ManDayProjectEntry::A_KOJI_LISTExecute()
 {
     if (!DM_db_syukei)
         return;
-    // No reserved project is listed; the list opens on the projects containing the code, or, with no
-    // code typed, on those in progress.
-    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(),
-                                                        PickerScope{.inProgress = true}.narrowed());
+    // No reserved project is listed; the list opens on the project of the code (on those containing
+    // it only where no project has it), or, with no code typed, on those in progress.
+    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed().toUpper(),
+                                                        PickerScope{.inProgress = true});
     if (!picker)
         return;
     const QString chosen = mandays::projectCode(*DM_db_syukei->CDS_NINKU->connection(), picker->chosenId());

@@ -273,6 +273,13 @@ void TF_koji_list::createConditions()
     RxDBGrid1->installEventFilter(this);
 }
 
+bool TF_koji_list::narrowsToMissingCode() const
+{
+    // Within a folder a missing code may be a project of another folder: the list stays as it is.
+    const QString folder = VST->focusedId();
+    return folder.isEmpty() || folder == u"0000000000"_s;
+}
+
 void TF_koji_list::requery()
 {
     // Changes made while the picker is being set up run nothing; the caller opens the list.

@@ -59,6 +59,7 @@ public:
     static bool reserved(const QString& kojiId);
 
 protected:
+    bool narrowsToMissingCode() const override;
     void takeSelection() override;
     MasterCommands::EditRequest newRequest() override;
     void afterNew(const MasterCommands::Outcome& outcome) override;

@@ -26,6 +26,8 @@ ConditionDialog::Declaration declareFkoji_sql()
     d.caption = u"工事抽出条件"_s;
     // The switch lives in the project list's group.
     d.settingsGroup = u"Fkoji"_s;
+    // Space or Enter runs the conditions the list was last shown with.
+    d.focusRun = true;
     return d;
 }
 
@@ -98,6 +100,7 @@ TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declareFkoji
         const int n = s.n;
         row(n, QString::fromUtf16(s.label), employeeName, [this, n] { return pickCode(n); }, two);
         rowCode(n)->setToolTip(QString::fromUtf16(s.hint));
+        pickerByButtonOnly(n);
     }
     for (const int n : {JyutyuKubun, Customer, Eigyo, Tanto, Gijyutsusya})
         upperCase(rowCode(n), 10);

@@ -24,6 +24,7 @@ ConditionDialog::Declaration declareFdenpyo_sql()
     ConditionDialog::Declaration d;
     d.form = u"F_denpyo_sql"_s;
     d.caption = u"仕入伝票表示条件"_s;
+    d.focusRun = true;
     return d;
 }
 

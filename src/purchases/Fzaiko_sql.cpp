@@ -1,6 +1,7 @@
 #include "Fzaiko_sql.h"
 
 #include "PurchaseReports.h"
+#include "PurchaseScreens.h"
 
 #include <controls/PickerRegistry.h>
 #include <controls/ShellServices.h>
@@ -105,6 +106,8 @@ TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
     CheckBox2 = rowCheck(2);
     E_TANI = rowCode(2);
     E_TANI->setObjectName(u"E_TANI"_s);
+    E_TANI->setToolTip(u"単位を入力します。"_s);
+    textPicker(2, [] { return PurchaseLookup::pickUnit(); });
 
     addBox(PurchaseReports::choice(this, u" 並び順 "_s, RB_DATE, u"RB_DATE"_s, u"日付順(&B)"_s, RB_HIN, u"RB_HIN"_s,
                                    u"同一伝票順(&A)"_s));

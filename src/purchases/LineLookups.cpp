@@ -101,16 +101,12 @@ LineConditionDialog::Row account(int n, int preset)
 
 LineFieldPopUp remarkPhrases()
 {
-    return [](QWidget*, QLineEdit* field, std::function<QString()> lineItem) {
-        PurchaseLookup::popUpOnF4(field, [lineItem] { return PurchaseLookup::pickRemark(lineItem()); });
-    };
+    return [](const QString& lineItem) { return PurchaseLookup::pickRemark(lineItem); };
 }
 
 LineFieldPopUp units()
 {
-    return [](QWidget*, QLineEdit* field, std::function<QString()>) {
-        PurchaseLookup::popUpOnF4(field, [] { return PurchaseLookup::pickUnit(); });
-    };
+    return [](const QString&) { return PurchaseLookup::pickUnit(); };
 }
 
 LineChangeDialog::Declaration change(const QString& form, const QString& caption, const QString& prompt, unsigned fields)

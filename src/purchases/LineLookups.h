@@ -24,7 +24,7 @@ LineCode project(bool stock = true);
 LineCode workType();
 // 科目, chosen by name.
 LineConditionDialog::Row account(int n, int preset = -1);
-// F4 on a remark: the remark-phrase list (of the line item, when one is given); on a unit: the unit list.
+// A remark's list: the remark phrases (of the line item, when one is given); a unit's: the unit list.
 LineFieldPopUp remarkPhrases();
 LineFieldPopUp units();
 // A bulk change (its form, caption, text above the rows and the columns it rewrites) with these

@@ -170,39 +170,4 @@ QString pickUnit()
     return picker ? picker->chosenId() : QString();
 }
 
-namespace {
-class F4PopUp : public QObject {
-public:
-    F4PopUp(QLineEdit* field, std::function<QString()> pick) : QObject(field), field_(field), pick_(std::move(pick)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched != field_ || (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::NoModifier)
-            return false;
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();  // the field's pop-up, not the dialog's F4
-            return true;
-        }
-        const QString picked = pick_();
-        if (!picked.isEmpty()) {
-            field_->setText(picked);
-            field_->setCursorPosition(int(picked.size()));
-        }
-        field_->setFocus(Qt::OtherFocusReason);
-        return true;
-    }
-
-private:
-    QLineEdit* field_;
-    std::function<QString()> pick_;
-};
-}  // namespace
-
-void popUpOnF4(QLineEdit* field, std::function<QString()> pick)
-{
-    field->installEventFilter(new F4PopUp(field, std::move(pick)));
-}
-
 }  // namespace PurchaseLookup

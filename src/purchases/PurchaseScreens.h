@@ -40,8 +40,5 @@ QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, c
 // phrase or unit, empty when nothing was picked.
 QString pickRemark(const QString& saimokuId);
 QString pickUnit();
-// F4 on field runs pick (the field's own pop-up, ahead of the dialog's F4) and writes its answer
-// into the field, caret at the end.
-void popUpOnF4(QLineEdit* field, std::function<QString()> pick);
 
 }  // namespace PurchaseLookup

@@ -71,7 +71,7 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
                                       .conditions = u"売掛金一覧表を作成します。"_s,
                                       .status = u"行ダブルクリックで売上帳表示"_s},
                             .print = {.caption = u"売掛金一覧表"_s,
-                                      .button = u"一覧表 ［F9］"_s,
+                                      .button = u"売掛金一覧表 [F9]"_s,
                                       .hint = u"売掛金一覧表を印刷します。"_s}})
 {
     F_urikake_ichiran = this;

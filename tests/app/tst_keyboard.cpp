@@ -478,15 +478,16 @@ private slots:
         QCOMPARE(shown, commands);
     }
 
-    // Each condition dialog opens with the focus in its first field: the first key typed lands there,
-    // also when it opens again after the focus was elsewhere.
+    // Each condition dialog opens with the focus in its first field (仕入's and 仕入検索's on their run
+    // button, the month preset): the first key typed lands there, also when it opens again after the focus was elsewhere.
     void conditionsTakeTheFirstKey_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("field");
         QTest::newRow("売上帳") << u"A_URIKAKETYO"_s << u"E_CUST_CD"_s;
         QTest::newRow("請求 (every row unticked: the first box)") << u"A_SEIKYU"_s << u"CB_1"_s;
-        QTest::newRow("仕入 (the purchase month first)") << u"A_DENPYO_ICHIRAN1"_s << u"VNE_Y"_s;
+        QTest::newRow("仕入 (its run button)") << u"A_DENPYO_ICHIRAN1"_s << u"BB_EXEC"_s;
+        QTest::newRow("仕入検索 (its run button)") << u"A_KAMOKU_SHIIRE"_s << u"BB_EXEC"_s;
         QTest::newRow("仕入帳") << u"A_SHIIRETYO"_s << u"E_GYOSYA_CD"_s;
     }
     void conditionsTakeTheFirstKey()

@@ -1,8 +1,8 @@
 // The screen bases on a tiny declared master (delivery places): the edit dialog's key policy, its
 // checks in declared order, F4 numbering, the questions of F12, Esc and the close box, a failing save
 // that keeps the dialog open, every widget kind bound by name; the list window's count and one-row
-// rule; the condition dialog's protocol, values, F4 aids, period preset, tax mode and drill-in; and the
-// one error boundary.
+// rule; the condition dialog's protocol, values, F4 aids and field buttons, date typing, period preset,
+// tax mode and drill-in; and the one error boundary.
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 #include <TestMain.h>
 
@@ -925,6 +926,83 @@ private slots:
         if (picks)
             QCOMPARE(c.rowName(1)->text(), u"本社"_s);
         QVERIFY(boxes->texts().isEmpty());
+    }
+
+    // A mouse user reaches what F4 opens by the button at the right end of the field; the calendar
+    // starts on the field's date and is answered by keys.
+    void conditionFieldButtonsOpenThePickerOrTheCalendar_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("picks");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("code row: its picker") << u"E_CD1"_s << 1 << u"01"_s << QString();
+        QTest::newRow("period start: the calendar") << u"E_DATE1"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
+        QTest::newRow("period end: the calendar") << u"E_DATE2"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
+        QTest::newRow("date field: the calendar") << u"E_S_DATE"_s << 0 << u"2024/05/17"_s << u"締日"_s;
+    }
+    void conditionFieldButtonsOpenThePickerOrTheCalendar()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, picks);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        ProbeReportConditions c;
+        c.rowCheck(1)->setChecked(true);
+        auto* e = c.findChild<QLineEdit*>(field);
+        QVERIFY(e);
+        if (!caption.isEmpty())
+            e->setText(u"2024/05/16"_s);
+        c.show();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        auto* button = e->findChild<QToolButton*>();
+        QVERIFY2(button && button->isVisible(), "the field has no button");
+        QString shownCaption;
+        if (!caption.isEmpty()) {
+            testutil::whenModal<TF_calendar>([&](TF_calendar* cal) {
+                shownCaption = cal->windowTitle();
+                gesture::press(Qt::Key_Right);
+                gesture::press(Qt::Key_Return);
+            });
+        }
+        c.JOKEN_CHANGE_FLG = false;
+        gesture::click(button);
+        QCOMPARE(c.picks, picks);
+        QCOMPARE(shownCaption, caption);
+        QCOMPARE(e->text(), text);
+        QVERIFY(c.JOKEN_CHANGE_FLG);
+        QCOMPARE(QApplication::focusWidget(), e);
+        QVERIFY(boxes->texts().isEmpty());
+        // An unticked row greys its button with its code.
+        gesture::click(c.rowCheck(1));
+        QCOMPARE(c.rowCode(1)->findChild<QToolButton*>()->isEnabled(), false);
+    }
+
+    // A date field takes digits and "/" only: letters never reach it, whatever was typed around them.
+    void conditionDatesTakeDigitsAndSlashes_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("period start, letters after a date") << u"E_DATE1"_s << u"2015/03/01ab"_s << u"2015/03/01"_s;
+        QTest::newRow("period end, letters first") << u"E_DATE2"_s << u"ab12"_s << u"12"_s;
+        QTest::newRow("date field, a dash and a dot") << u"E_S_DATE"_s << u"2015-3.1"_s << u"201531"_s;
+        QTest::newRow("date field, eleven characters") << u"E_S_DATE"_s << u"2015/03/011"_s << u"2015/03/01"_s;
+    }
+    void conditionDatesTakeDigitsAndSlashes()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        ProbeReportConditions c;
+        c.show();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        auto* e = c.findChild<QLineEdit*>(field);
+        QVERIFY(e);
+        gesture::retype(e, typed);
+        QCOMPARE(e->text(), shown);
     }
 
     void conditionPeriodPresetForTheData_data()

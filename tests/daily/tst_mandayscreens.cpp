@@ -13,6 +13,7 @@
 #include <daily/Fninku_suii.h>
 #include <projects/Fkoji_list.h>
 #include <data/DMdb_syukei.h>
+#include <platform/Settings.h>
 #include <sql/Query.h>
 
 #include <QCalendarWidget>
@@ -136,10 +137,28 @@ private slots:
         QCOMPARE(printer.requests[0].PARAM_3, u"人工"_s);
     }
 
-    // F4 on the dialog's project code opens the projects containing the code typed there (as the code
-    // alone would open them), not all of them; the project chosen there is the field's.
-    void projectListByF4ShowsTheMatchingCodesOnly()
+    // F4 on the dialog's project code opens the whole list standing on the project of the code typed;
+    // only a code no project has narrows the list to the projects containing it, the code in the list's
+    // search field, and only while the list shows all folders. The project chosen there is the field's.
+    void projectListByF4FiltersOnlyAMissingCode_data()
     {
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<bool>("inFolder");
+        QTest::newRow("a project's code: every project") << false << false;
+        QTest::newRow("a code no project has: those containing it") << true << false;
+        QTest::newRow("a code no project has, the list on a folder: the folder's") << true << true;
+    }
+    void projectListByF4FiltersOnlyAMissingCode()
+    {
+        QFETCH(bool, missing);
+        QFETCH(bool, inFolder);
+        if (inFolder) {
+            // The list opens on the folder it was left on, which holds the project of the code.
+            exec(u"INSERT INTO T_K_FOLDER (K_FOLDER_ID, K_FOLDER_CD, LINK_ID, P_LINK_ID, NODE_LEVEL, K_FOLDER_NAME, IMG) "
+                 "VALUES ('0000000901', '0000000901', '0000000901', '0000000000', 1, '現場', 1)"_s, {});
+            exec(u"UPDATE T_KOJI SET K_FOLDER_ID = '0000000901' WHERE KOJI_ID = :K"_s, {{u"K"_s, kojiId}});
+            Settings::open()->setValue(u"Fkoji_list/K_FOLDER_ID"_s, u"0000000901"_s);
+        }
         int all = 0;
         {
             sql::Query q(env->dm->SQLC_DB, u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_ID > '0000000002'"_s);
@@ -147,27 +166,42 @@ private slots:
             QVERIFY(q.next());
             all = q.value(0).toInt();
         }
+        // The longest start of the code that no project has as its code.
+        QString typed = code;
+        for (qsizetype n = code.size() - 1; missing && n > 0; --n) {
+            sql::Query q(env->dm->SQLC_DB, u"SELECT COUNT(*) FROM T_KOJI WHERE KOJI_CD = :C"_s);
+            q.setParam(u"C"_s, code.left(n));
+            q.open();
+            QVERIFY(q.next());
+            if (q.value(0).toInt() == 0) {
+                typed = code.left(n);
+                break;
+            }
+        }
+        QVERIFY(!missing || typed != code);
         auto* s = new TF_ninku;
         QStringList unmatched;
         int listed = 0;
-        QString chosen, name;
+        QString current, search, chosen, name;
         bool offered = false;
         testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) {
             offered = true;
             testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
                 ClientDataSet& rows = list->list();
+                current = rows.fieldByName(u"KOJI_CD"_s).asString();
+                search = list->E_ID->text();
                 listed = rows.recordCount();
                 for (rows.first(); !rows.eof(); rows.next()) {
                     const QString line = rows.fieldByName(u"KOJI_CD"_s).asString() + u'|' + rows.fieldByName(u"KOJI_NAME_S"_s).asString() +
                                          u'|' + rows.fieldByName(u"CUST_NAME_S"_s).asString() + u'|' +
                                          rows.fieldByName(u"KOJI_NAME_KANA"_s).asString();
-                    if (!line.contains(code))
+                    if (!line.contains(typed))
                         unmatched << line;
                 }
                 QVERIFY(rows.locate(u"KOJI_CD"_s, {code}));
                 gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
             });
-            gesture::retype(d->E_KOJI_CD, code);
+            gesture::retype(d->E_KOJI_CD, typed);
             gesture::press(Qt::Key_F4);
             QTRY_COMPARE(QApplication::activeModalWidget(), d);
             chosen = d->E_KOJI_CD->text();
@@ -177,9 +211,19 @@ private slots:
         s->showInMdi();
         QTRY_VERIFY(offered);
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QVERIFY(listed > 0);
-        QVERIFY2(listed < all, qPrintable(u"%1 of %2 projects listed"_s.arg(listed).arg(all)));
-        QCOMPARE(unmatched, QStringList());
+        if (inFolder) {
+            QCOMPARE(listed, 1);
+            QCOMPARE(search, QString());
+        } else if (missing) {
+            QVERIFY(listed > 0);
+            QVERIFY2(listed < all, qPrintable(u"%1 of %2 projects listed"_s.arg(listed).arg(all)));
+            QCOMPARE(unmatched, QStringList());
+            QCOMPARE(search, typed);
+        } else {
+            QCOMPARE(listed, all);
+            QCOMPARE(current, code);
+            QCOMPARE(search, QString());
+        }
         QCOMPARE(chosen, code);
         QVERIFY(!name.isEmpty());
     }

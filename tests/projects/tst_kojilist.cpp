@@ -1,8 +1,9 @@
 // The project list, its folders, conditions and find, and the project picker, driven over a real
 // database: the free word in both widths and by full code, the word history, the usage checks before
 // a deletion, folder moves, deletions and re-ordering as single transactions, the reserved projects of
-// the picker, completion periods with both ends, the condition fragment and its values, code entry,
-// and pictures of the list with its tree, the condition dialog and the picker.
+// the picker, completion periods with both ends, the condition fragment and its values, the condition
+// dialog's keys and buttons, code entry, and pictures of the list with its tree, the condition dialog
+// and the picker.
 #include "ProjectTestUtil.h"
 
 #include <Gestures.h>
@@ -25,7 +26,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QToolButton>
 #include <TestMain.h>
+#include <controls/Fcalender.h>
+#include <masters/Fgyosya_list.h>
+#include <masters/MasterScreens.h>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -67,6 +72,11 @@ private slots:
     void conditionFragment_data();
     void conditionFragment();
     void cancelledConditionsStayForTheNextQuery();
+    void conditionsOpenOnTheirRunButton();
+    void staffCodesOpenTheirPickerByTheButtonOnly_data();
+    void staffCodesOpenTheirPickerByTheButtonOnly();
+    void conditionDatesTakeDatesAndTheirCalendar_data();
+    void conditionDatesTakeDatesAndTheirCalendar();
     void codeEntryOfProjects_data();
     void codeEntryOfProjects();
     void kindColumnsShowTheirWords();
@@ -573,6 +583,126 @@ void TestKojiList::cancelledConditionsStayForTheNextQuery()
         d->A_CANCELExecute();
     });
     window->A_EXECSQL->trigger();
+}
+
+// The dialog opens on 抽出実行: Space runs the conditions as they stand and leaves the start-up switch
+// above the rows as it was.
+void TestKojiList::conditionsOpenOnTheirRunButton()
+{
+    openWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    TF_koji_sql* c = window->F_koji_sql();
+    const bool shownAtStart = c->CB_SQL_FLG->isChecked();
+    QWidget* focusAtOpen = nullptr;
+    testutil::whenModal<TF_koji_sql>([&](TF_koji_sql* d) {
+        focusAtOpen = QApplication::focusWidget();
+        gesture::press(Qt::Key_Space);
+        // Where Space only ticked a box, the dialog is left by Esc (the checks below then fail).
+        if (d->isVisible())
+            gesture::press(Qt::Key_Escape);
+    });
+    gesture::press(Qt::Key_F5);
+    QCOMPARE(focusAtOpen, static_cast<QWidget*>(c->BB_EXEC));
+    QVERIFY(!c->isVisible());
+    QVERIFY(c->COMMIT_FLG);
+    QCOMPARE(c->CB_SQL_FLG->isChecked(), shownAtStart);
+}
+
+// The three staff codes open the employee list by their button alone: F4 and Enter on a code without a
+// name leave it shut.
+void TestKojiList::staffCodesOpenTheirPickerByTheButtonOnly_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("営業担当") << int(ProjectLists::Eigyo);
+    QTest::newRow("工事担当") << int(ProjectLists::Tanto);
+    QTest::newRow("配置技術者") << int(ProjectLists::Gijyutsusya);
+}
+
+void TestKojiList::staffCodesOpenTheirPickerByTheButtonOnly()
+{
+    QFETCH(int, row);
+    // The employee list itself, not the fixture's picker of exact codes.
+    registerMasterPickers(PickerRegistry::instance());
+    openWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    int opened = 0;
+    bool checked = false;
+    testutil::whenModal<TF_koji_sql>([&](TF_koji_sql* d) {
+        gesture::click(d->rowCheck(row));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->rowCode(row)));
+        testutil::whenModal<TF_gyosya_list>([&](TF_gyosya_list*) {
+            ++opened;
+            gesture::press(Qt::Key_Escape);
+        });
+        gesture::press(Qt::Key_F4);
+        QCOMPARE(opened, 0);
+        gesture::type(u"ZZ"_s);
+        gesture::press(Qt::Key_Return);
+        QCOMPARE(opened, 0);
+        QVERIFY(QApplication::focusWidget() != d->rowCode(row));
+        gesture::click(d->rowCode(row)->findChild<QToolButton*>());
+        QCOMPARE(opened, 1);
+        QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(d));
+        checked = true;
+        gesture::press(Qt::Key_Escape);
+    });
+    gesture::press(Qt::Key_F5);
+    QVERIFY(checked);
+}
+
+// The start and completion ranges take digits and "/" only, and each field's button opens the calendar
+// of its range on the field's date.
+void TestKojiList::conditionDatesTakeDatesAndTheirCalendar_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("着工日 from") << int(ProjectLists::Start) << u"E_S_S_DATE"_s << u"2015/03/01ab"_s << u"2015/03/01"_s
+                               << u"着工日"_s;
+    QTest::newRow("着工日 to") << int(ProjectLists::Start) << u"E_S_E_DATE"_s << u"ab2015/3/1"_s << u"2015/3/1"_s
+                             << u"着工日"_s;
+    QTest::newRow("完成日 from") << int(ProjectLists::End) << u"E_E_S_DATE"_s << u"2015年3月1日"_s << u"201531"_s
+                               << u"完成日"_s;
+    QTest::newRow("完成日 to") << int(ProjectLists::End) << u"E_E_E_DATE"_s << u"15/3/1x"_s << u"15/3/1"_s << u"完成日"_s;
+}
+
+void TestKojiList::conditionDatesTakeDatesAndTheirCalendar()
+{
+    QFETCH(int, row);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, caption);
+    openWindow();
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    bool checked = false;
+    testutil::whenModal<TF_koji_sql>([&](TF_koji_sql* d) {
+        gesture::click(d->rowCheck(row));
+        auto* e = d->findChild<QLineEdit*>(field);
+        QVERIFY(e);
+        gesture::retype(e, typed);
+        QCOMPARE(e->text(), shown);
+        gesture::retype(e, u"2024/05/16"_s);
+        QString shownCaption;
+        testutil::whenModal<TF_calendar>([&](TF_calendar* cal) {
+            shownCaption = cal->windowTitle();
+            gesture::press(Qt::Key_Right);
+            gesture::press(Qt::Key_Return);
+        });
+        gesture::click(e->findChild<QToolButton*>());
+        QCOMPARE(shownCaption, caption);
+        QCOMPARE(e->text(), u"2024/05/17"_s);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
+        checked = true;
+        gesture::press(Qt::Key_Escape);
+    });
+    gesture::press(Qt::Key_F5);
+    QVERIFY(checked);
 }
 
 void TestKojiList::codeEntryOfProjects_data()

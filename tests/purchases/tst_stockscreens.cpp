@@ -11,6 +11,7 @@
 #include <controls/ScreenContext.h>
 #include <masters/Fnohinsaki_list.h>
 #include <masters/MasterScreens.h>
+#include <masters/Ftani_list.h>
 #include <platform/Settings.h>
 #include <purchases/Fsyukko_sub.h>
 #include <purchases/Fzaiko.h>
@@ -28,6 +29,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <TestMain.h>
 
@@ -573,6 +575,49 @@ private slots:
         check(&list, u"在庫を集計する条件を指定してください。"_s);
         TF_zaiko_rireki_sql history;
         check(&history, u"入出庫履歴を表示する摘要と期間を指定してください。"_s);
+    }
+
+    // The history's unit comes from the unit list by F4 in the field or by the field's button.
+    void historyUnitFromItsList_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("F4") << false;
+        QTest::newRow("the field's button") << true;
+    }
+    void historyUnitFromItsList()
+    {
+        QFETCH(bool, byButton);
+        {
+            auto tx = m.dm->SQLC_DB.startTransaction(0);
+            sql::Query q(m.dm->SQLC_DB, u"INSERT INTO T_TANI (TANI) VALUES ('ケース')"_s);
+            q.exec(tx.get());
+            tx->commit();
+        }
+        registerMasterPickers();
+        const auto forget = qScopeGuard([] {
+            for (int k = 0; k <= int(PickerKind::NyukinKubunList); ++k)
+                PickerRegistry::instance().remove(PickerKind(k));
+        });
+        TF_zaiko_rireki_sql d;
+        QString chosen;
+        testutil::whenModal<TF_zaiko_rireki_sql>([&](TF_zaiko_rireki_sql* p) {
+            gesture::click(p->CheckBox2);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p->E_TANI));
+            testutil::whenModal<TF_tani_list>([&](TF_tani_list* list) {
+                QVERIFY(list->list().locate(u"TANI"_s, {u"ケース"_s}));
+                gesture::doubleClickCell(list->RxDBGrid1, list->list().currentRow(), 0);
+            });
+            if (byButton)
+                gesture::click(p->E_TANI->findChild<QToolButton*>());
+            else
+                gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(p));
+            chosen = p->E_TANI->text();
+            gesture::press(Qt::Key_Escape);
+        });
+        d.exec();
+        QCOMPARE(chosen, u"ケース"_s);
+        QVERIFY(!d.COMMIT_FLG);
     }
 
     // Leaving a date field writes it out in full; an end before the start is refused.

@@ -3,8 +3,8 @@
 // three lines deleted at once, a slip another connection changed since the ledger was read that the
 // delete leaves (real message boxes answered by key), the rights refusals, the chooser of a user with
 // receipts only, the tax rows switched in the settings, the row found again after an edit; the list's
-// kind columns, its title sort with the total row last, the drill into the ledger and the batch print
-// request. The invoice and receipt forms are fakes behind the sales openers.
+// kind columns, its title sort with the total row last, its conditions that mark a change by the period
+// alone, its print button, the drill into the ledger and the batch print request. The invoice and receipt forms are fakes behind the sales openers.
 #include "LedgerModules.h"
 
 #include <Gestures.h>
@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
+#include <controls/Fcalender.h>
 #include <QTest>
 #include <TestMain.h>
 
@@ -473,6 +475,63 @@ private slots:
         QCOMPARE(w->A_PRINT->isEnabled(), printable);
         QVERIFY(w->A_EXCEL->isEnabled());
         QCOMPARE(ledgerRows().recordCount(), 2);
+    }
+
+    // Only the period marks the list's conditions changed: cancelled after the zero-balance switch, 印刷
+    // stays; cancelled after a date typed or taken from the field's calendar button, it waits for the
+    // next run.
+    void receivablesConditionsCancelled_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");  // empty: the field's calendar button, the next day
+        QTest::addColumn<bool>("printable");
+        QTest::newRow("zero balances unticked") << u"CB_ZAN"_s << QString() << true;
+        QTest::newRow("period start typed") << u"E_S_DATE"_s << u"2024/04/02"_s << false;
+        QTest::newRow("period end by its calendar") << u"E_E_DATE"_s << QString() << false;
+    }
+    void receivablesConditionsCancelled()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, printable);
+        m.customer(u"C01"_s);
+        TF_urikake_ichiran* w = openList(true);
+        QTRY_VERIFY(listRows().isActive());
+        QVERIFY(w->A_PRINT->isEnabled());
+        QString calendar;
+        testutil::whenModal<TF_urikake_ichiran_sql>([&](TF_urikake_ichiran_sql* d) {
+            if (auto* e = d->findChild<QLineEdit*>(field); e && typed.isEmpty()) {
+                testutil::whenModal<TF_calendar>([&](TF_calendar* cal) {
+                    calendar = cal->windowTitle();
+                    gesture::press(Qt::Key_Right);
+                    gesture::press(Qt::Key_Return);
+                });
+                gesture::click(e->findChild<QToolButton*>());
+                QCOMPARE(e->text(), u"2024/05/01"_s);
+                QCOMPARE(calendar, u"期間"_s);
+            } else if (e) {
+                gesture::retype(e, typed + u"ab"_s);
+                QCOMPARE(e->text(), typed);
+            } else {
+                gesture::click(d->CB_ZAN);
+                QVERIFY(!d->CB_ZAN->isChecked());
+            }
+            gesture::press(Qt::Key_Escape);
+        });
+        focusGrid(w);
+        gesture::press(Qt::Key_F5);
+        QVERIFY(!F_urikake_ichiran_sql->isVisible());
+        QCOMPARE(w->A_PRINT->isEnabled(), printable);
+    }
+
+    // The list's print button is named after what it prints.
+    void receivablesPrintButton()
+    {
+        TF_urikake_ichiran* w = openList();
+        QTRY_VERIFY(listRows().isActive());
+        auto* print = w->findChild<QToolButton*>(u"TB_A_PRINT"_s);
+        QVERIFY(print);
+        QCOMPARE(print->text(), u"売掛金一覧表 [F9]"_s);
     }
 
     // After an edit the ledger stands on the slip again; when its new date left the period, on the

@@ -1,0 +1,481 @@
+#include "ScreenTable.h"
+
+#include "ShellTestUtil.h"
+
+#include <Gestures.h>
+#include <ModalDialogs.h>
+#include <ScreenProbe.h>
+
+#include <app/Fdata_change.h>
+#include <app/Flogon.h>
+#include <controls/EditDialog.h>
+#include <controls/ScreenSupport.h>
+#include <platform/DateFormat.h>
+#include <platform/QtJapanese.h>
+
+#include <QDate>
+#include <QScopeGuard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One gesture of a row's way to its screen, or what is done once the screen is in front.
+struct Step {
+    enum class Kind { Command, Key, Act } kind;
+    QString text;                  // the command's name, or the key
+    std::function<void()> act = {};
+};
+
+// Progress windows come and go by themselves; the way goes on under them.
+bool passing(const QWidget* w)
+{
+    return w->inherits("TF_progress") || w->inherits("TF_print_progress");
+}
+
+// Waits until nothing moves any more: the window in front, the focus, the active MDI child and whether
+// the window in front takes input stay as they are for a while (a list's first run starts 250 ms
+// after its show, a report's conditions likewise).
+void settleFront(TF_main* m)
+{
+    auto snapshot = [m] {
+        QWidget* modal = QApplication::activeModalWidget();
+        QMdiSubWindow* sub = m && m->MdiArea ? m->MdiArea->activeSubWindow() : nullptr;
+        QWidget* front = modal ? modal : sub ? sub->widget() : nullptr;
+        return QList<const void*>{modal, QApplication::focusWidget(), QApplication::activeWindow(), sub,
+                                  reinterpret_cast<const void*>(quintptr(front && front->isEnabled()))};
+    };
+    QElapsedTimer total, still;
+    total.start();
+    still.start();
+    QList<const void*> last = snapshot();
+    while (total.elapsed() < 15000) {
+        QTest::qWait(25);
+        const QList<const void*> now = snapshot();
+        if (now != last) {
+            last = now;
+            still.restart();
+        } else if (still.elapsed() >= 400) {
+            return;
+        }
+    }
+}
+
+// The main window's tool button of a command, clicked as a user does: its tab brought forward first.
+void clickCommand(TF_main* m, QAction* a)
+{
+    QToolButton* button = nullptr;
+    for (QToolBar* bar : m->findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+            button = b;
+    QVERIFY2(button, qPrintable(u"no tool button runs "_s + a->objectName()));
+    QWidget* page = button->parentWidget() ? button->parentWidget()->parentWidget() : nullptr;  // button, bar, page
+    if (auto* tabs = page && page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr)
+        tabs->setCurrentWidget(page);
+    gesture::settle();
+    m->activateWindow();
+    QTRY_VERIFY(m->isActiveWindow());
+    if (button->isVisible())
+        gesture::click(button);
+    else
+        a->trigger();  // a command the bar has no room for is in the bar's extension menu
+}
+
+// Runs the steps in order. A step after which a modal window comes up goes on inside that window's
+// own loop (the key that opened it does not return until it closes); a step that closes the window
+// whose loop it runs in hands the way back to the loop below, so that what the window's closing sets
+// off (a run after 抽出実行) happens before the next step. The last step closes what the way left open,
+// the innermost window first.
+class Walkthrough {
+public:
+    Walkthrough(TF_main* m, QList<Step> steps) : main_(m), steps_(std::move(steps)) {}
+
+    void run() { runIn(nullptr); }
+    // The windows that came in front on the way, in their order (a message box with its text).
+    const QStringList& met() const { return met_; }
+
+private:
+    void runIn(QWidget* loop)
+    {
+        loops_ << loop;
+        const auto leave = qScopeGuard([this] { loops_.removeLast(); });
+        while (next_ < steps_.size() && !QTest::currentTestFailed()) {
+            if (loop && !loop->isVisible())
+                return;
+            const Step s = steps_.at(next_++);
+            if (s.kind == Step::Kind::Act) {
+                s.act();
+                continue;
+            }
+            QPointer<QWidget> before = QApplication::activeModalWidget();
+            bool handed = false;
+            QTimer watch;
+            watch.setInterval(10);
+            QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+                if (handed)
+                    return;
+                QWidget* modal = QApplication::activeModalWidget();
+                // A window whose loop the way runs in already (in front again after a box it opened) is not new.
+                if (!modal || modal == before || !modal->isVisible() || passing(modal) || loops_.contains(modal))
+                    return;
+                if (!modal->isActiveWindow()) {
+                    modal->activateWindow();
+                    return;
+                }
+                handed = true;
+                watch.stop();
+                met_ << u"  after "_s + s.text + u": "_s + probe::ScreenProbe::frontText(modal);
+                settleFront(main_);
+                runIn(modal);
+            });
+            watch.start();
+            if (s.kind == Step::Kind::Command) {
+                QAction* a = main_->action(s.text);
+                QVERIFY2(a, qPrintable(u"the main window has no command "_s + s.text));
+                clickCommand(main_, a);
+            } else {
+                probe::ScreenProbe::press(s.text);
+            }
+            settleFront(main_);
+            watch.stop();
+        }
+        if (!cleaned_ && (next_ >= steps_.size() || QTest::currentTestFailed())) {
+            cleaned_ = true;
+            closeModals();
+        }
+    }
+
+    // Cleanup, not a gesture: each window cancelled without its questions, a record dialog through
+    // its cancel (a reserved number is given back).
+    static void closeModals()
+    {
+        for (int i = 0; i < 20; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* e = qobject_cast<EditDialog*>(modal); e && e->isVisible())
+                Screen::guard(e, [e] { e->CANCEL_SUB(); });
+            if (!modal->isVisible())
+                continue;
+            if (auto* d = qobject_cast<QDialog*>(modal))
+                testutil::closeModal(d);
+            else
+                modal->close();
+            gesture::settle();
+        }
+    }
+
+    TF_main* main_;
+    QList<Step> steps_;
+    QStringList met_;
+    QList<QPointer<QWidget>> loops_;
+    int next_ = 0;
+    bool cleaned_ = false;
+};
+
+QString today(const QString& text)
+{
+    const QDate d = QDate::currentDate();
+    QString out = text;
+    for (const QString& format : {u"yyyy/MM/dd"_s, u"yyyy/M/d"_s, u"yyyy-MM-dd"_s, u"yyyy年M月d日"_s, u"yyyy年MM月dd日"_s})
+        out.replace(d.toString(format), u"<today>"_s);
+    return out;
+}
+
+// The lines of a and b as a user reads a change: removed with "-", added with "+", two lines of
+// context around each change.
+QString lineDiff(const QStringList& a, const QStringList& b)
+{
+    const int n = int(a.size()), m = int(b.size());
+    std::vector<std::vector<int>> lcs(size_t(n + 1), std::vector<int>(size_t(m + 1), 0));
+    for (int i = n - 1; i >= 0; --i)
+        for (int j = m - 1; j >= 0; --j)
+            lcs[size_t(i)][size_t(j)] = a.at(i) == b.at(j) ? lcs[size_t(i + 1)][size_t(j + 1)] + 1
+                                                           : std::max(lcs[size_t(i + 1)][size_t(j)], lcs[size_t(i)][size_t(j + 1)]);
+    struct Line {
+        QChar mark;
+        QString text;
+        int at;
+    };
+    QList<Line> lines;
+    int i = 0, j = 0;
+    while (i < n || j < m) {
+        if (i < n && j < m && a.at(i) == b.at(j)) {
+            lines << Line{u' ', a.at(i), i + 1};
+            ++i;
+            ++j;
+        } else if (i < n && (j == m || lcs[size_t(i + 1)][size_t(j)] >= lcs[size_t(i)][size_t(j + 1)])) {
+            lines << Line{u'-', a.at(i), i + 1};
+            ++i;
+        } else {
+            lines << Line{u'+', b.at(j), i + 1};
+            ++j;
+        }
+    }
+    QStringList out;
+    int shown = -1;
+    for (int k = 0; k < lines.size(); ++k) {
+        if (lines.at(k).mark == u' ')
+            continue;
+        for (int c = std::max(shown + 1, k - 2); c <= std::min(int(lines.size()) - 1, k + 2); ++c) {
+            if (c > shown + 1 && shown >= 0)
+                out << u"@@ line %1"_s.arg(lines.at(c).at);
+            if (c <= shown)
+                continue;
+            out << QString(lines.at(c).mark) + u' ' + lines.at(c).text;
+            shown = c;
+        }
+        if (out.size() > 120) {
+            out << u"…"_s;
+            break;
+        }
+    }
+    return out.join(u'\n');
+}
+
+QStringList section(const QString& title, const QStringList& lines)
+{
+    QStringList out{u""_s, u"== "_s + title};
+    out << (lines.isEmpty() ? QStringList{u"  (none)"_s} : lines);
+    return out;
+}
+
+// 東雲 健一 (password velna), as typed.
+void logOn(TF_logon* d)
+{
+    d->CB_ACCOUNT->setCurrentIndex(d->CB_ACCOUNT->findText(u"東雲 健一"_s));
+    d->E_password->setFocus();
+    gesture::type(u"velna"_s);
+    gesture::press(Qt::Key_Return);
+    gesture::press(Qt::Key_Return);
+}
+
+}  // namespace
+
+ScreenTable::ScreenTable(QString table) : table_(std::move(table)) {}
+
+ScreenTable::~ScreenTable()
+{
+    stop();
+}
+
+void ScreenTable::start()
+{
+    // What the program's entry sets up before its first window: its date formats, Qt's texts in Japanese.
+    DateFormat::install();
+    QtJapanese::install(*qApp);
+    QVERIFY(settingsDir_.isValid());
+    shelltest::redirectSettings(settingsDir_.path());
+    shelltest::clearSettings();
+    // The sample company as a user opens it: chosen in the data selection at the start (the program
+    // then knows it runs on the sample and presets its periods to the sample's months).
+    own_ = std::make_unique<TestDb>(TestDb::Kind::Company);
+    sample_ = std::make_unique<TestDb>(TestDb::Kind::Sample);
+    zip_ = std::make_unique<TestDb>(TestDb::Kind::Zip);
+    QVERIFY(own_->isValid() && sample_->isValid() && zip_->isValid());
+    shelltest::useFiles(*own_, *zip_, true);
+    shelltest::store(u"Path/SAMPLEPath"_s, sample_->path());
+    main_ = shelltest::start();
+    bool chosen = false, loggedOn = false;
+    testutil::whenModal<TF_data_change>([&chosen](TF_data_change* d) {
+        QVERIFY(d->RB_SAMPLE->isChecked());
+        gesture::click(d->Button1);
+        chosen = true;
+    });
+    testutil::whenModal<TF_logon>([&loggedOn](TF_logon* d) {
+        logOn(d);
+        loggedOn = true;
+    });
+    main_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(chosen && loggedOn && main_->menuWindow(), 20000);
+    QVERIFY(main_->SampleFlg);
+    settleFront(main_);
+}
+
+void ScreenTable::stop()
+{
+    if (!main_)
+        return;
+    main_->MdiArea->closeAllSubWindows();
+    shelltest::stop();
+    main_ = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    own_.reset();
+    sample_.reset();
+    zip_.reset();
+}
+
+void ScreenTable::addRows(const QList<ScreenRow>& rows)
+{
+    QTest::addColumn<ScreenRow>("row");
+    for (const ScreenRow& r : rows)
+        QTest::newRow(qPrintable(r.file)) << r;
+}
+
+QString ScreenTable::filePath(const ScreenRow& row) const
+{
+    return QDir(QStringLiteral(VELNA_TEST_SOURCE_DIR)).filePath(u"app/screens/"_s + table_ + u'/' + row.file + u".txt"_s);
+}
+
+QString ScreenTable::describe(const ScreenRow& row)
+{
+    TF_main* m = main_;
+    auto front = [m]() -> QWidget* {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            return modal;
+        if (QMdiSubWindow* sub = m->MdiArea->activeSubWindow())
+            return sub->widget();
+        return m;
+    };
+    // The row's way to its screen, then what is done there; every window opened on the way is closed.
+    QStringList met;
+    auto walkThrough = [&](const QList<Step>& atScreen) {
+        const QList<QMdiSubWindow*> before = m->MdiArea->subWindowList();
+        QList<Step> steps{{Step::Kind::Command, row.command}};
+        for (const QString& k : row.keys)
+            steps << Step{Step::Kind::Key, k};
+        steps << atScreen;
+        Walkthrough way(m, steps);
+        way.run();
+        met = way.met();
+        QStringList said;
+        {
+            probe::FrontWatch closing(m, said);
+            for (QMdiSubWindow* sub : m->MdiArea->subWindowList())
+                if (!before.contains(sub))
+                    sub->close();
+            settleFront(m);
+            closing.waitClear();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY2(said.isEmpty(), qPrintable(u"closing the row's windows asked: "_s + said.join(u'\n')));
+    };
+    auto act = [](std::function<void()> f) { return Step{Step::Kind::Act, {}, std::move(f)}; };
+
+    QStringList out{u"# "_s + row.file, u"way: "_s + QStringList(QStringList{row.command} + row.keys).join(u' ')};
+
+    // The screen as it opens, and the Tab path from its start.
+    QStringList frame, focus, texts, buttons, toolBars, grids, commands, tab, fields, menus, popups;
+    walkThrough({act([&] {
+        QWidget* w = front();
+        probe::ScreenProbe p(w);
+        frame = p.frame();
+        focus = {u"  "_s + p.focusNow()};
+        texts = p.texts();
+        buttons = p.buttons();
+        toolBars = p.toolBars();
+        grids = p.grids();
+        commands = p.commands();
+        tab = p.walk(Qt::Key_Tab);
+        fields = p.fields();
+        menus = p.menus();
+        popups = p.popupMenus();
+    })});
+    const QStringList wayMet = met;
+    QStringList enter;
+    walkThrough({act([&] { enter = probe::ScreenProbe(front()).walk(Qt::Key_Return); })});
+
+    out << section(u"on the way"_s, wayMet) << section(u"window"_s, frame) << section(u"focus at start"_s, focus) << section(u"Tab path"_s, tab)
+        << section(u"Enter path"_s, enter) << section(u"texts"_s, texts) << section(u"buttons"_s, buttons)
+        << section(u"menus"_s, menus) << section(u"pop-up menus"_s, popups) << section(u"tool bars"_s, toolBars)
+        << section(u"fields"_s, fields) << section(u"grids"_s, grids) << section(u"commands"_s, commands);
+
+    if (!row.run.isEmpty()) {
+        QPointer<QWidget> screen;
+        QMap<QString, QString> states;
+        QStringList after;
+        QStringList gridsBefore;
+        QList<Step> steps{act([&] {
+            screen = front();
+            probe::ScreenProbe p(screen);
+            states = p.states();
+            gridsBefore = p.grids();
+        })};
+        for (const QString& k : row.run)
+            steps << Step{Step::Kind::Key, k};
+        steps << act([&] {
+            if (!screen) {
+                after << u"  the screen is gone"_s;
+                return;
+            }
+            probe::ScreenProbe p(screen);
+            if (front() != screen)
+                after << u"  in front: "_s + probe::ScreenProbe::frontText(front());
+            after << u"  focus "_s + p.focusNow();
+            after << probe::ScreenProbe::stateChanges(states, p.states());
+            if (const QStringList g = p.grids(); g != gridsBefore)
+                after << g;
+            // Last: a right click moves the focus.
+            if (const QStringList menus = p.popupMenus(); menus != popups)
+                after << menus;
+        });
+        walkThrough(steps);
+        out << section(u"after a run: "_s + row.run.join(u' '), after);
+    }
+    if (!row.tries.isEmpty()) {
+        QStringList tried;
+        for (const QString& k : row.tries)
+            walkThrough({act([&] { tried << probe::ScreenProbe(front()).tryKeys(k.split(u' ', Qt::SkipEmptyParts)); })});
+        out << section(u"keys tried"_s, tried);
+    }
+    return today(out.join(u'\n') + u'\n');
+}
+
+void ScreenTable::check(const ScreenRow& row)
+{
+    QVERIFY2(main_, "the table was not started");
+    const QString text = describe(row);
+    if (QTest::currentTestFailed())
+        return;
+    const QString path = filePath(row);
+    if (qEnvironmentVariable("VELNA_PROBE_UPDATE") == u"1"_s) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+        f.write(text.toUtf8());
+        qInfo("%s written", qPrintable(path));
+        return;
+    }
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadOnly),
+             qPrintable(path + u" is missing: run with VELNA_PROBE_UPDATE=1 to write it, then read it against the screen's text"_s));
+    const QString expected = QString::fromUtf8(f.readAll());
+    if (expected == text)
+        return;
+    const QString diff = lineDiff(expected.split(u'\n'), text.split(u'\n'));
+    QFAIL(qPrintable(u"the screen differs from "_s + path + u" (- the file, + the screen now; VELNA_PROBE_UPDATE=1 rewrites it):\n"_s + diff));
+}
+
+void ScreenTableTest::initTestCase()
+{
+    table_.start();
+}
+
+void ScreenTableTest::cleanupTestCase()
+{
+    table_.stop();
+}
+
+void ScreenTableTest::screens_data()
+{
+    ScreenTable::addRows(rows());
+}
+
+void ScreenTableTest::screens()
+{
+    if (!QTest::currentDataTag())
+        QSKIP("no rows in this table yet");
+    QFETCH(ScreenRow, row);
+    table_.check(row);
+}

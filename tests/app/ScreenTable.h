@@ -1,0 +1,82 @@
+#pragma once
+// A table of screens: each row opens a screen as a user does on a copy of the sample company (the main
+// window's command, then keys), describes it with the probe and compares the description with the row's
+// file beside the table (screens/<table>/<file>.txt); a difference fails the row with a line diff.
+// VELNA_PROBE_UPDATE=1 writes the files instead, for review with git diff. One program start (and log-on)
+// per table; each walk of a row runs on the screen freshly opened, and every window the row opened is
+// closed after it (closing is cleanup: a cancel without its questions).
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class TestDb;
+class TF_main;
+
+struct ScreenRow {
+    QString file;            // the description's file, without ".txt"; also the row's name
+    QString command;         // the main window's command that opens the screen ("A_M_KOJI")
+    QStringList keys = {};   // then these keys, each to the focus ("F5", "F1", "Alt+E", "Esc", "text:0001")
+    QStringList run = {};    // the keys of a run (F5, F8): commands and buttons before and after it
+    // Keys whose effect is described (what they open), each entry on a fresh screen: one key ("F1") or
+    // keys pressed in turn ("Tab F2": to the grid, then 編集).
+    QStringList tries = {};
+};
+Q_DECLARE_METATYPE(ScreenRow)
+
+class ScreenTable {
+public:
+    explicit ScreenTable(QString table);
+    ~ScreenTable();
+    ScreenTable(const ScreenTable&) = delete;
+    ScreenTable& operator=(const ScreenTable&) = delete;
+
+    // initTestCase: the settings in a folder of the table's own, the sample company, the main window
+    // logged on as 東雲 健一 with its menu up.
+    void start();
+    // cleanupTestCase.
+    void stop();
+
+    // screens_data: the rows of the table.
+    static void addRows(const QList<ScreenRow>& rows);
+    // screens: the row's description against its file.
+    void check(const ScreenRow& row);
+
+    // The row's description as the probe writes it.
+    QString describe(const ScreenRow& row);
+
+private:
+    QString filePath(const ScreenRow& row) const;
+
+    QString table_;
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<TestDb> own_;
+    std::unique_ptr<TestDb> sample_;
+    std::unique_ptr<TestDb> zip_;
+    TF_main* main_ = nullptr;
+};
+
+// The test of a table: its rows, each compared with its file. A table of a family of screens is
+//   class tst_ScreensSales : public ScreenTableTest {
+//       Q_OBJECT
+//   public:
+//       tst_ScreensSales() : ScreenTableTest(u"sales"_s) {}
+//       QList<ScreenRow> rows() const override { return {{.file = u"…"_s, .command = u"A_…"_s}}; }
+//   };
+class ScreenTableTest : public QObject {
+    Q_OBJECT
+public:
+    explicit ScreenTableTest(QString table) : table_(std::move(table)) {}
+    virtual QList<ScreenRow> rows() const = 0;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void screens_data();
+    void screens();
+
+private:
+    ScreenTable table_;
+};

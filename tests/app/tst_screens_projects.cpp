@@ -1,0 +1,33 @@
+// The project screens as a user sees them: each row opens a screen from the main
+// window by its command and keys and compares the probe's description with screens/projects/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensProjects : public ScreenTableTest {
+    Q_OBJECT
+public:
+    tst_ScreensProjects() : ScreenTableTest(u"projects"_s) {}
+    QList<ScreenRow> rows() const override
+    {
+        return {
+            {.file = u"koji"_s, .command = u"A_M_KOJI"_s, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"koji_sql"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s}},
+            // 受注区分 ticked: its code entered, its name box beside it; F4 in the code.
+            {.file = u"koji_sql_ticked"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Space"_s}, .tries = {u"F4"_s}},
+            // 着工日 ticked, its end typed before its start and refused by 抽出実行: the warning puts the
+            // keys into the start; the end, left for the warning, shows its colour.
+            {.file = u"koji_sql_warned"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s,
+                      u"Tab"_s, u"Ctrl+A"_s, u"text:2014/01/01"_s, u"F8"_s, u"Esc"_s}},
+        };
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensProjects, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_projects.moc"

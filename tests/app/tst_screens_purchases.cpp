@@ -1,0 +1,29 @@
+// The purchase and stock screens as a user sees them: each row opens a screen from the main
+// window by its command and keys and compares the probe's description with screens/purchases/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensPurchases : public ScreenTableTest {
+    Q_OBJECT
+public:
+    tst_ScreensPurchases() : ScreenTableTest(u"purchases"_s) {}
+    QList<ScreenRow> rows() const override
+    {
+        return {
+            {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
+            {.file = u"saimoku_list"_s,
+             .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F5"_s}},
+        };
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensPurchases, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_purchases.moc"

@@ -1,0 +1,27 @@
+// The sales, invoice and receipt screens as a user sees them: each row opens a screen from the main
+// window by its command and keys and compares the probe's description with screens/sales/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensSales : public ScreenTableTest {
+    Q_OBJECT
+public:
+    tst_ScreensSales() : ScreenTableTest(u"sales"_s) {}
+    QList<ScreenRow> rows() const override
+    {
+        return {
+            {.file = u"urikake_ichiran"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"urikake_ichiran_sql"_s, .command = u"A_URIKAKE_ICHIRAN"_s},
+            // After its first run as preset (the sample's month): the lines, their keys and menus.
+            {.file = u"urikake_ichiran_run"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s}},
+        };
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensSales, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_sales.moc"

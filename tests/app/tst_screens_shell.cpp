@@ -1,0 +1,24 @@
+// The shell's own screens (settings, company, users, maintenance) as a user sees them: each row opens a
+// screen from the main window by its command and keys and compares the probe's description with
+// screens/shell/<file>.txt.
+#include "ScreenTable.h"
+
+#include <TestMain.h>
+#include <controls/GuardedApplication.h>
+
+using namespace Qt::StringLiterals;
+
+class tst_ScreensShell : public ScreenTableTest {
+    Q_OBJECT
+public:
+    tst_ScreensShell() : ScreenTableTest(u"shell"_s) {}
+    QList<ScreenRow> rows() const override
+    {
+        return {
+        };
+    }
+};
+
+// The program's own application object, as in the program.
+VELNA_TEST_RUNNER(tst_ScreensShell, VELNA_TEST_APP(GuardedApplication))
+#include "tst_screens_shell.moc"
