@@ -1071,6 +1071,14 @@ void TF_main::A_MENUExecute()
     menuWindow_ = showAsMdiChild(menu, true);
 }
 
+void TF_main::closeScreens(bool keepMenu)
+{
+    const QList<QMdiSubWindow*> children = MdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (qsizetype i = children.size() - 1; i >= 0; --i)
+        if (!keepMenu || children.at(i) != menuWindow_)
+            children.at(i)->close();
+}
+
 void TF_main::A_MANUALExecute()
 {
     openUrl(QUrl::fromLocalFile(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("マニュアル.pdf"))));
@@ -1260,9 +1268,7 @@ void TF_main::FormCloseQuery()
         return;
     closed_ = true;
 
-    const QList<QMdiSubWindow*> children = MdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (qsizetype i = children.size() - 1; i >= 0; --i)
-        children.at(i)->close();
+    closeScreens(false);
 
     // Without a display nothing is shown or painted: Qt ends the process when it next reads the dead
     // connection, before the database is closed.

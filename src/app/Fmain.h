@@ -208,6 +208,8 @@ public:
 
     // The main menu window while it is open.
     QMdiSubWindow* menuWindow() const { return menuWindow_; }
+    // Closes the open screens, the newest first; the main menu stays when keepMenu.
+    void closeScreens(bool keepMenu);
     // The name CDS_T_ACCOUNT holds for the account id; empty when there is none.
     static QString accountName(const QString& accountId);
 

@@ -108,6 +108,11 @@ void TF_restore::A_RESTOREExecute()
         progress->close();
     setEnabled(true);
 
+    // The open screens show figures of the data that was replaced; the main menu shows the company
+    // anew when the dialog has closed.
+    if (r.replaced)
+        main_->closeScreens(true);
+
     const bool connected = DM_db_m->SQLC_DB.isConnected();
     main_->DbErrorFlg = !connected || r.upgradeFailed;
     if (r.upgradeFailed) {

@@ -2,8 +2,9 @@
 // The restore dialog "データの復元" (A_RESTORE of the main window, modal). On creation it disconnects the
 // business database and counts who else is attached: with another user the restore is refused and the
 // program connected again. A restore keeps the live database until the restored one stands, shows its
-// progress with a cancel button, then upgrades the schema and reopens the lookups. Leaving the dialog
-// without a restore leaves the program connected as before. Nothing throws out of a slot.
+// progress with a cancel button, then upgrades the schema and reopens the lookups; the screens open
+// over the data it replaced close (the main menu stays). Leaving the dialog without a restore leaves
+// the program connected as before. Nothing throws out of a slot.
 #include <controls/ScreenBase.h>
 #include <data/BackupRestore.h>
 

@@ -18,11 +18,14 @@
 #include <platform/StopSignals.h>
 #include <platform/SystemInfo.h>
 #include <sql/Cancellation.h>
+#include <sql/Connection.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDebug>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QFont>
 #include <QFontDatabase>
 #include <QCheckBox>
@@ -122,11 +125,23 @@ QWidget* testCommandWindow()
 }
 
 // A test command "FIELD=text": the text typed into that line edit of the window, as one edit; "BOX=Yes"
-// (or No, OK): that button of the message box asking; "BOX_NAME=1" or "=0": the check box ticked or not.
+// (or No, OK): that button of the message box asking; "BOX_NAME=1" or "=0": the check box ticked or not;
+// "KEY=Return" (a key's name): that key pressed where the focus is.
 bool typeTestText(const QString& command)
 {
     const qsizetype eq = command.indexOf(u'=');
     const QString name = command.left(eq), value = command.mid(eq + 1);
+    if (name == u"KEY") {
+        const QKeySequence key(value);
+        QWidget* focus = QApplication::focusWidget();
+        if (key.isEmpty() || !focus)
+            return false;
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key[0].key(), key[0].keyboardModifiers());
+            QCoreApplication::sendEvent(focus, &e);
+        }
+        return true;
+    }
     QWidget* window = testCommandWindow();
     if (name == u"BOX") {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -307,6 +322,7 @@ int main(int argc, char** argv)
     }
     delete F_main;
     FreeDataModules();
+    sql::shutdownEngine();
     g_quiet.reset();
     g_ownEnd = true;
     return rc;

@@ -2,8 +2,12 @@
 
 #include "Fprogress.h"
 
+#include <platform/StartLog.h>
+
 #include <QCoreApplication>
 #include <QProgressBar>
+
+#include <utility>
 
 namespace {
 
@@ -37,6 +41,8 @@ bool ProgressRun::advance(int position)
     if (!dialog_)
         return false;
     dialog_->Position = position;
+    if (position > 0 && !std::exchange(running_, true))
+        qCInfo(lcStart).noquote() << "progress running:" << dialog_->windowTitle();
     // The bar and the event loop together: asking the style about the bar costs more than a record.
     const bool last = position >= dialog_->PB_NOW->maximum();
     if (last || !sinceEvents_.isValid() || sinceEvents_.elapsed() >= kEventsEveryMs) {

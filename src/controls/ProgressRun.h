@@ -28,4 +28,5 @@ public:
 private:
     QPointer<TF_progress> dialog_;
     QElapsedTimer sinceEvents_;
+    bool running_ = false;  // the first step was reached (told to the start-up log once)
 };

@@ -42,6 +42,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTextEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QShortcutEvent>
+#include <QTabBar>
 
 #include <algorithm>
 #include <stdexcept>
@@ -330,6 +334,54 @@ QAction* addAction(QWidget* owner, const QString& name, const QString& caption, 
 
 namespace {
 
+// The MDI child around w (null outside one).
+QMdiSubWindow* childOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub;
+    return nullptr;
+}
+
+// A holder of the letter in window that belongs to the screen with the keys, or to none.
+bool inKeyScreen(QWidget* holder, QMdiSubWindow* keyScreen)
+{
+    QMdiSubWindow* own = childOf(holder);
+    return !own || own == keyScreen;
+}
+
+// An Alt letter that a page tab of a screen and the main window's menu both show (集計表(&S) and
+// 処理(&S)) is ambiguous: Qt hands each press to the next holder in turn, also to the tabs of
+// screens behind, and a press that lands on the tab of the page already shown does nothing. The tab
+// of the screen with the keys takes the letter when it changes the page; else the menu opens.
+bool pageOrMenu(QWidget* holder, const QKeySequence& chord)
+{
+    QWidget* window = holder->window();
+    QMdiSubWindow* keyScreen = childOf(QApplication::focusWidget());
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisible() || !bar->isEnabled() || !inKeyScreen(bar, keyScreen))
+            continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i != bar->currentIndex() && bar->isTabEnabled(i) && bar->isTabVisible(i) &&
+                Command::altKey(bar->tabText(i)) == chord) {
+                bar->setCurrentIndex(i);
+                return true;
+            }
+        }
+    }
+    for (QMenuBar* menus : window->findChildren<QMenuBar*>()) {
+        if (!menus->isVisible() || !menus->isEnabled() || !inKeyScreen(menus, keyScreen))
+            continue;
+        for (QAction* a : menus->actions()) {
+            if (a->isVisible() && a->isEnabled() && Command::altKey(a->text()) == chord) {
+                menus->setActiveAction(a);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class AltChords : public QObject {
 public:
     using QObject::QObject;
@@ -337,6 +389,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Shortcut && (qobject_cast<QTabBar*>(watched) || qobject_cast<QMenuBar*>(watched))) {
+            const auto* s = static_cast<const QShortcutEvent*>(event);
+            return s->isAmbiguous() && pageOrMenu(static_cast<QWidget*>(watched), s->key());
+        }
         // Only what reaches a widget as a key press: the shortcuts (menus, buttons, labels) have had
         // their turn by then.
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || qobject_cast<QMenu*>(watched))

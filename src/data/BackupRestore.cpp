@@ -4,6 +4,7 @@
 #include "IndexStatistics.h"
 #include "UnfinishedRuns.h"
 
+#include <sql/Cancellation.h>
 #include <sql/Query.h>
 
 #include <platform/Settings.h>
@@ -70,12 +71,15 @@ void removeStaleStaging(const QString& path)
     }
 }
 
-// Waits, up to ms, until the engine holds the database no longer.
+// Waits, up to ms, until the engine holds the database no longer; not at all once the program is
+// stopping (it lets go as the program ends).
 bool waitUntilFree(const sql::ServiceCredentials& account, const QString& database, int ms)
 {
     QElapsedTimer waited;
     waited.start();
     for (;;) {
+        if (sql::Cancellation::stopped())
+            return false;
         try {
             if (!sql::databaseInUse(account, database))
                 return true;
@@ -226,6 +230,9 @@ bool BackupRestore::reconnect()
                 conn_.disconnect();
             } catch (const sql::DbError&) {
             }
+            // The program is stopping: no statement is run any more, however often asked.
+            if (e.kind() == sql::DbError::Kind::Cancelled)
+                return false;
             if (waited.elapsed() >= 10000) {
                 qWarning().noquote() << "connecting after the restore:" << e.message();
                 return false;
@@ -249,8 +256,10 @@ BackupRestore::Result BackupRestore::restore(const QString& backupFile, const Pr
     Result r = where.isRemote() ? restoreRemote(conn_.params().database, backupFile, progress, running)
                                 : restoreLocal(where.path, backupFile, progress, running);
     if (!reconnect()) {
-        if (r.ok())
+        if (r.ok()) {
             r = result(Status::Failed, kNotReconnected);
+            r.replaced = true;
+        }
         return r;
     }
     if (r.ok() && lookup_) {
@@ -294,9 +303,11 @@ BackupRestore::Result BackupRestore::restoreLocal(const QString& path, const QSt
         running.swapping();
     if (r.ok() && !swapIn(staging, path))
         r = result(Status::Failed, kRestoreFailed);
+    r.replaced = r.ok();
     if (!r.ok()) {
-        // The engine has let go of a cancelled run's file (the service waits for it); a file it
-        // still holds cannot go on every system, and is taken away by the next restore.
+        // The engine has let go of a cancelled run's file (the service waits for it) unless the
+        // program is stopping; a file it still holds goes from the folder at once here, and is
+        // taken away by the next restore on systems that keep an open file.
         waitUntilFree(account(), staging, kReleaseWaitMs);
         if (QFileInfo::exists(staging) && !QFile::remove(staging))
             qWarning().noquote() << "restore: the unfinished database stays at" << staging;
@@ -414,6 +425,7 @@ BackupRestore::Result BackupRestore::restoreRemote(const QString& database, cons
         }
     }
     keepDir.remove();
+    r.replaced = r.ok();
     return r;
 }
 

@@ -22,6 +22,7 @@ public:
         Status status = Status::Failed;
         QString message;            // the sentence for the user
         QString file;               // the backup file a backup wrote
+        bool replaced = false;      // the restored database took the live one's place
         bool upgradeFailed = false; // a restore stood, but its schema upgrade did not
         QString upgradeError;       // then the sentence of the step that stopped it
         bool ok() const { return status == Status::Done; }

@@ -20,6 +20,12 @@ namespace {
 
 constexpr int kTransactionId_DMdb_delete = 40;
 
+// Each statement of the run touches at most this many rows at a time and is run again until it
+// touches fewer: a stop cuts a statement, and the engine undoes what that statement did before it
+// answers, so what it has to undo stays small. Each statement leaves the rows it has touched outside
+// its own condition, so the repeats end.
+constexpr int kRowsPerStep = 20000;
+
 const QString kEDate = QStringLiteral("E_DATE");
 
 // The completed projects; the reserved "-000000001" is one of them for any cut-off (完成, 1950/12/31).
@@ -135,11 +141,13 @@ QStringList TDM_db_delete::purchaseStatements()
         QStringLiteral("DELETE FROM T_KES_NEBIKI WHERE KES_GROUP_ID IN (SELECT KES_GROUP_ID FROM T_KES_MIDASHI WHERE KESSAI_DATE <= :E_DATE)"),
         QStringLiteral("DELETE FROM T_KES_SYU WHERE KES_GROUP_ID IN (SELECT KES_GROUP_ID FROM T_KES_MIDASHI WHERE KESSAI_DATE <= :E_DATE)"),
         QStringLiteral("DELETE FROM T_KES_MIDASHI WHERE KESSAI_DATE <= :E_DATE"),
-        // Stock receipts stay and pass to the company itself.
-        QStringLiteral("UPDATE T_DENPYO SET GYOSYA_ID = '0000000000' WHERE DENPYO_DATE <= :E_DATE AND KOJI_ID = '0000000002'"),
+        // Stock receipts stay and pass to the company itself (those on it already need nothing).
+        QStringLiteral("UPDATE T_DENPYO SET GYOSYA_ID = '0000000000' WHERE DENPYO_DATE <= :E_DATE AND KOJI_ID = '0000000002' "
+                       "AND GYOSYA_ID IS DISTINCT FROM '0000000000'"),
         // Stock issues stay, booked as non-cost without delivery place and work type.
         QStringLiteral("UPDATE T_DENPYO SET KOJI_ID = '0000000001', NOHINSAKI_ID = NULL, KOSYU_ID = NULL "
-                       "WHERE DENPYO_DATE <= :E_DATE AND NIPPO_FLG = '2'"),
+                       "WHERE DENPYO_DATE <= :E_DATE AND NIPPO_FLG = '2' "
+                       "AND (KOJI_ID IS DISTINCT FROM '0000000001' OR NOHINSAKI_ID IS NOT NULL OR KOSYU_ID IS NOT NULL)"),
     };
 }
 
@@ -261,18 +269,28 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
     }
     const QDate eDate = request.E_DATE;
 
-    // The run as a list of steps, so that progress and cancel come between any two statements.
-    std::vector<std::function<void(sql::Transaction&)>> steps;
+    // The run as a list of steps, so that progress and cancel come between any two statements and
+    // between the bounded parts of one.
+    int position = 0;
+    const auto goOn = [&] { return !progress || progress->advance(position); };
+    std::vector<std::function<bool(sql::Transaction&)>> steps;
     auto statement = [&](const QString& sqlText) {
-        steps.push_back([this, sqlText, eDate](sql::Transaction& tx) {
-            sql::Query q(*conn_, sqlText);
+        steps.push_back([this, sqlText, eDate, &goOn](sql::Transaction& tx) {
+            sql::Query q(*conn_, sqlText + QStringLiteral(" ROWS %1").arg(kRowsPerStep));
             q.setParam(kEDate, eDate);
-            q.exec(&tx);
+            while (q.exec(&tx) >= kRowsPerStep)
+                if (!goOn())
+                    return false;
+            return true;
         });
     };
-    auto ddl = [&](const QString& sqlText) {
-        steps.push_back([this, sqlText](sql::Transaction& tx) { conn_->executeImmediate(sqlText, &tx); });
+    auto step = [&](std::function<void(sql::Transaction&)> run) {
+        steps.push_back([run = std::move(run)](sql::Transaction& tx) {
+            run(tx);
+            return true;
+        });
     };
+    auto ddl = [&](const QString& sqlText) { step([this, sqlText](sql::Transaction& tx) { conn_->executeImmediate(sqlText, &tx); }); };
     auto indexes = [&](const QStringList& names, bool active) {
         for (const QString& n : names)
             ddl(QStringLiteral("ALTER INDEX %1 %2").arg(n, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
@@ -282,14 +300,14 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
     };
 
     if (request.genka) {
-        steps.push_back([this, eDate](sql::Transaction& tx) { carryVendorBalances(tx, eDate); });
+        step([this, eDate](sql::Transaction& tx) { carryVendorBalances(tx, eDate); });
         indexes(purchaseIndexes(), false);
         for (const QString& s : purchaseStatements())
             statement(s);
         indexes(purchaseIndexes(), true);
     }
     if (request.uriage) {
-        steps.push_back([this, eDate](sql::Transaction& tx) { carryCustomerBalances(tx, eDate); });
+        step([this, eDate](sql::Transaction& tx) { carryCustomerBalances(tx, eDate); });
         indexes(salesIndexes(), false);
         for (const QString& s : salesStatements())
             statement(s);
@@ -299,7 +317,7 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
         indexes(projectIndexes(), false);
         for (const QString& s : projectMoveStatements())
             statement(s);
-        steps.push_back([this, eDate](sql::Transaction& tx) { mergeAllocation(tx, eDate); });
+        step([this, eDate](sql::Transaction& tx) { mergeAllocation(tx, eDate); });
         for (const QString& s : projectDeleteStatements())
             statement(s);
         indexes(projectIndexes(), true);
@@ -312,10 +330,8 @@ TDM_db_delete::Result TDM_db_delete::DATA_DELETE(const Request& request, RunProg
         sql::TransactionOptions bulk;
         bulk.undoLog = false;
         auto tx = conn_->startTransaction(kTransactionId_DMdb_delete, bulk);
-        int position = 0;
-        for (const auto& step : steps) {
-            step(*tx);
-            if (progress && !progress->advance(++position)) {
+        for (const auto& run : steps) {
+            if (!run(*tx) || (progress && !progress->advance(++position))) {
                 tx->rollback();
                 result.status = Result::Status::Cancelled;
                 break;

@@ -315,6 +315,14 @@ void keepConnectionsOnSignals()
 
 }  // namespace
 
+void shutdownEngine()
+{
+    if (g_attached.load() > 0)
+        return;
+    if (fb_shutdown(5000, fb_shutrsn_app_stopped) != 0)
+        qCWarning(lcSql) << "the database engine did not shut down in time";
+}
+
 void Connection::connect()
 {
     if (d_->att)

@@ -120,4 +120,10 @@ private:
     std::unique_ptr<ConnectionPrivate> d_;
 };
 
+// Ends the client library and the embedded engine before the process ends, once every connection is
+// closed: a service still running in it (a restore left by a stop while the engine builds its
+// indexes, which looks for its client only between tables) ends with it, rather than in the
+// library's exit handlers, which crash on it. Does nothing while a connection is open.
+void shutdownEngine();
+
 }  // namespace sql

@@ -1,5 +1,6 @@
 #include "Services.h"
 
+#include "Cancellation.h"
 #include "FbPrivate.h"
 
 #include <QDebug>
@@ -245,12 +246,14 @@ bool heldBy(ServiceSession& probe, const DatabaseLocation& where)
 }
 
 // A restore left early goes on writing its target until it notices; a caller about to remove or
-// replace that file waits until the engine has let go of it.
+// replace that file waits until the engine has let go of it. Not when the program is stopping: the
+// engine lets go of it as the program ends, and building an index the restore notices nothing for
+// many seconds.
 void waitUntilReleased(const DatabaseLocation& where, const ServiceCredentials& account)
 {
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < kReleaseWaitMs) {
+    while (waited.elapsed() < kReleaseWaitMs && !Cancellation::stopped()) {
         try {
             ServiceSession probe(where.host, account, QStringLiteral("restore"));
             if (!heldBy(probe, where))

@@ -2,9 +2,12 @@
 // keyboard, and the rotating backup when the program closes.
 #include "ShellTestUtil.h"
 
+#include <Gestures.h>
+
 #include <app/Fbackup.h>
 #include <app/Frestore.h>
 #include <controls/Fprogress.h>
+#include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/SharedDialogs.h>
 #include <data/DMdb_lookup.h>
@@ -16,6 +19,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <TestMain.h>
 
 using namespace shelltest;
@@ -303,6 +310,65 @@ private slots:
         QVERIFY(!m->DbErrorFlg);
         QCOMPARE(customers(DM_db_m->SQLC_DB), 2);
         QVERIFY_DB(DM_db_m->SQLC_DB.executeImmediate(QStringLiteral("DELETE FROM T_CUSTMOR WHERE CUST_ID = '0000000103'")));
+    }
+
+    // The screens open over the data a restore replaced close with it; the main menu stays and shows
+    // the company anew. A restore that did not stand leaves them open. Regression: every open window
+    // went on showing the figures of the data from before the restore, with nothing to tell.
+    void restoreClosesTheScreensOverTheData_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("restored") << false;
+        QTest::newRow("damaged backup, nothing restored") << true;
+    }
+    void restoreClosesTheScreensOverTheData()
+    {
+        QFETCH(bool, damaged);
+        addCustomer(QStringLiteral("0000000105"));
+        TF_main* m = startMain();
+        QVERIFY(m);
+        const QString file = backupNow(m);
+        if (damaged) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            for (qsizetype i = bytes.size() / 3; i < bytes.size(); i += 5)
+                bytes[i] = char(0x33);
+            f.resize(0);
+            f.write(bytes);
+        }
+        addCustomer(QStringLiteral("0000000106"));
+        // The customers' and the projects' lists, opened by their buttons on the main window.
+        const QStringList screens{QStringLiteral("A_M_CUSTMOR"), QStringLiteral("A_M_KOJI")};
+        for (const QString& name : screens) {
+            QToolButton* b = nullptr;
+            for (QToolBar* bar : m->findChildren<QToolBar*>())
+                if (auto* t = qobject_cast<QToolButton*>(bar->widgetForAction(m->action(name))))
+                    b = t;
+            QVERIFY2(b, qPrintable(name));
+            if (auto* tabs = qobject_cast<QTabWidget*>(b->parentWidget()->parentWidget()->parentWidget()->parentWidget()))
+                tabs->setCurrentWidget(b->parentWidget()->parentWidget());
+            QTRY_VERIFY(b->isVisible());
+            gesture::click(b);
+            // Loaded, as a user sees the list before going on.
+            QTRY_VERIFY2(qobject_cast<ListWindow*>(m->screenOf(name)) &&
+                             qobject_cast<ListWindow*>(m->screenOf(name))->list().isActive(),
+                         qPrintable(name));
+        }
+        boxes->clear();
+        SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
+        whenModal<TF_restore>([](TF_restore* d) { press(d->BT_RESTORE); });
+        boxes->answer(QMessageBox::Yes);
+        m->A_RESTORE->trigger();
+        QCOMPARE(boxes->texts(),
+                 (QStringList{kReplaceQuestion, damaged ? QStringLiteral("データベースの復元に失敗しました。\r\n\r\n※データベースは復元前の状態のままです。")
+                                                        : QStringLiteral("データベースを復元しました。")}));
+        QCOMPARE(customers(DM_db_m->SQLC_DB), damaged ? 2 : 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const QString& name : screens)
+            QCOMPARE(m->screenOf(name) != nullptr, damaged);
+        QVERIFY(m->menuWindow());
+        QCOMPARE(m->MdiArea->subWindowList().size(), damaged ? 3 : 1);
     }
 
     // The backup at exit, counted as the rotation says; finished before the program has closed.

@@ -625,6 +625,57 @@ private slots:
         QTRY_VERIFY2(again.done(), qPrintable(again.unexpected().join(u'\n')));
     }
 
+    // An Alt letter that a report's page tab and the main window's menu both show (集計表(S) and
+    // 処理(S)) acts at its first press: on the page when the tab changes it, else on the menu; the
+    // tab of a report behind takes none of it. Regression: Qt gave the presses to the holders in
+    // turn, so the first Alt+S after a run went to the page already shown (or to a report behind)
+    // and was lost.
+    void pageLetterOrMenuAtTheFirstPress_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("behind");   // a report opened first, left behind
+        QTest::addColumn<bool>("chartFirst");  // the chart page shown before the letter
+        QTest::newRow("未成工事集計表 after its run") << u"A_MISEI"_s << QString() << false;
+        QTest::newRow("未成工事集計表 on its chart page") << u"A_MISEI"_s << QString() << true;
+        QTest::newRow("年度別集計表, 未成工事集計表 behind") << u"A_NENDO_SYUKEI"_s << u"A_MISEI"_s << false;
+    }
+    void pageLetterOrMenuAtTheFirstPress()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, behind);
+        QFETCH(bool, chartFirst);
+        startLoggedOn();
+        QTabWidget* behindPages = nullptr;
+        if (!behind.isEmpty()) {
+            ListWindow* back = openList(m->action(behind));
+            QVERIFY(back);
+            behindPages = back->findChild<QTabWidget*>(u"PageControl1"_s);
+            QVERIFY(behindPages);
+        }
+        ListWindow* w = openList(m->action(command));
+        QVERIFY(w);
+        QTRY_VERIFY(focusIn(w));
+        auto* pages = w->findChild<QTabWidget*>(u"PageControl1"_s);
+        const int behindPage = behindPages ? behindPages->currentIndex() : -1;
+        if (chartFirst) {
+            QVERIFY(pages);
+            QWidget* table = pages->currentWidget();
+            gesture::press(Qt::Key_G, Qt::AltModifier);
+            QVERIFY(pages->currentWidget() != table);
+            // The tab changes the page back; no menu.
+            gesture::press(Qt::Key_S, Qt::AltModifier);
+            QCOMPARE(pages->currentWidget(), table);
+            QVERIFY(!QApplication::activePopupWidget());
+        }
+        gesture::press(Qt::Key_S, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), static_cast<QWidget*>(m->MM_SYORI));
+        if (behindPages)
+            QCOMPARE(behindPages->currentIndex(), behindPage);
+        gesture::press(Qt::Key_Escape);
+        gesture::press(Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     // A list closed hands the keys to the list the user came from, not to the first window of the area
     // (issue 94: the main menu came forward).
     void closingAListActivatesTheOneBefore()

@@ -16,13 +16,13 @@ public:
         return {
             {.file = u"koji"_s, .command = u"A_M_KOJI"_s, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"koji_sql"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s}},
-            // 受注区分 ticked: its code entered, its name box beside it; F4 in the code.
-            {.file = u"koji_sql_ticked"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Space"_s}, .tries = {u"F4"_s}},
+            // The dialog opens on 抽出実行; 受注区分 ticked: its code entered, its name box beside it; F4 in the code.
+            {.file = u"koji_sql_ticked"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s}, .tries = {u"F4"_s}},
             // 着工日 ticked, its end typed before its start and refused by 抽出実行: the warning puts the
             // keys into the start; the end, left for the warning, shows its colour.
             {.file = u"koji_sql_warned"_s,
              .command = u"A_M_KOJI"_s,
-             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s,
                       u"Tab"_s, u"Ctrl+A"_s, u"text:2014/01/01"_s, u"F8"_s, u"Esc"_s}},
         };
     }

@@ -7,6 +7,7 @@
 #include <TestDb.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
+#include <sql/Services.h>
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -31,9 +32,9 @@ namespace {
 using programtest::Program;
 
 // The stage's database: the sample company with its users (a log-on), the sample with a single user
-// (the main menu at once, every command on), that with one project of some hundred thousand lines, or
-// the empty company.
-enum class Data { Sample, SampleOneUser, LargeProject, Company };
+// (the main menu at once, every command on), that with one project of some hundred thousand lines (also
+// with a backup of itself made before a customer was added), or the empty company.
+enum class Data { Sample, SampleOneUser, LargeProject, LargeBackedUp, Company };
 
 // The large project's lines: its ledger reads for several seconds, longer than a stop may take.
 constexpr int kLargeProjectLines = 300000;
@@ -85,6 +86,33 @@ QString growLargestProject(sql::Connection& c, int lines)
 // The log's marks that show the stage was reached (in any order: the sample's attach runs beside the
 // windows).
 using Marks = QStringList;
+
+// The customer added to the large company after its backup: there as long as the company is the one
+// it was before a restore.
+const QString kAfterBackup = u"0000099999"_s;
+
+// The large company's lines and whether the customer added after its backup is there.
+std::pair<qint64, bool> companyState(sql::Connection& c)
+{
+    sql::Query q(c, u"SELECT (SELECT COUNT(*) FROM T_DENPYO), (SELECT COUNT(*) FROM T_CUSTMOR WHERE CUST_ID = :ID)"
+                    " FROM RDB$DATABASE"_s);
+    q.setParam(u"ID"_s, kAfterBackup);
+    q.open();
+    q.next();
+    return {q.value(0).toLongLong(), q.value(1).toInt() == 1};
+}
+
+// The engine's full validation of the file: nothing it reports.
+QString validationReport(const QString& path)
+{
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, u"SYSDBA"_s, path});
+    if (!gfix.waitForFinished(300000))
+        return u"gfix did not end"_s;
+    const QString out = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+    return gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0 ? out : u"gfix failed: "_s + out;
+}
 
 bool waitForMarks(Program& p, const Marks& marks, int timeoutMs)
 {
@@ -147,6 +175,19 @@ void tst_StopStages::stopEndsEveryStage_data()
     QTest::newRow("large ledger run, SIGTERM")
         << int(SIGTERM) << int(Data::LargeProject) << false << u"A_DAITYO,E_KOJI_CD=%PROJECT%,A_EXECSQL"_s
         << Marks{u"main menu shown"_s, u"test command \"A_EXECSQL\""_s};
+    // A restore of the large company's backup, chosen in the file dialog and confirmed: while the
+    // engine reads the lines, and while it builds their indexes (when it asks its client for nothing).
+    const QString restore = u"A_RESTORE,A_RESTORE,fileNameEdit=%BACKUP%,KEY=Return,BOX=Yes"_s;
+    QTest::newRow("restore reading the data, SIGTERM")
+        << int(SIGTERM) << int(Data::LargeBackedUp) << false << restore
+        << Marks{u"main menu shown"_s, u"restoring data for table T_DENPYO"_s};
+    QTest::newRow("restore building the indexes, SIGHUP")
+        << int(SIGHUP) << int(Data::LargeBackedUp) << false << restore
+        << Marks{u"main menu shown"_s, u"activating and creating deferred index"_s};
+    // The deletion of old data up to the large project's last month, stopped while it deletes its lines.
+    QTest::newRow("deletion of old data, SIGTERM")
+        << int(SIGTERM) << int(Data::LargeProject) << false << u"A_DELETE,E_E_DATE=2015/03/31,CB_GENKA=1,A_COMMIT,BOX=Yes"_s
+        << Marks{u"main menu shown"_s, u"progress running: データ削除中"_s};
 }
 
 void tst_StopStages::stopEndsEveryStage()
@@ -163,17 +204,30 @@ void tst_StopStages::stopEndsEveryStage()
     TestDb zip(TestDb::Kind::Zip);
     QTemporaryDir runtime, config, backups;
     QVERIFY(db.isValid() && zip.isValid() && runtime.isValid() && config.isValid() && backups.isValid());
-    if (Data(data) == Data::SampleOneUser || Data(data) == Data::LargeProject) {
+    const bool large = Data(data) == Data::LargeProject || Data(data) == Data::LargeBackedUp;
+    // What the company must still hold after the stop: its lines, and the customer added after the backup.
+    std::pair<qint64, bool> before;
+    if (Data(data) == Data::SampleOneUser || large) {
         std::unique_ptr<sql::Connection> conn;
         QVERIFY_DB(conn = db.connect());
         QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACC_ACTION"_s));
         QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACCOUNT WHERE ACCOUNT_CD <> '01'"_s));
-        if (Data(data) == Data::LargeProject) {
+        if (large) {
             QString code;
             QVERIFY_DB(code = growLargestProject(*conn, kLargeProjectLines));
             QVERIFY(!code.isEmpty());
             commands.replace(u"%PROJECT%"_s, code);
         }
+        if (Data(data) == Data::LargeBackedUp) {
+            const QString file = QDir(backups.path()).filePath(u"LARGE.GBK"_s);
+            const sql::ConnectionParams p = db.params();
+            QVERIFY_DB(sql::backupDatabase({p.user, p.password}, {p.database, file}));
+            commands.replace(u"%BACKUP%"_s, file);
+            QVERIFY_DB(conn->executeImmediate(
+                u"INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME) VALUES ('%1', '99999', '顧客')"_s.arg(kAfterBackup)));
+        }
+        if (large)
+            QVERIFY_DB(before = companyState(*conn));
     }
     programtest::writeSettings(config.path(), db, zip);
     {
@@ -192,9 +246,9 @@ void tst_StopStages::stopEndsEveryStage()
     velna.start();
     QVERIFY(velna.process.waitForStarted());
     QVERIFY2(waitForMarks(velna, marks, 120000), qPrintable(velna.log));
-    // Into the run: it reads for seconds from here.
+    // Into the run: it reads (or deletes) for seconds from here.
     if (Data(data) == Data::LargeProject)
-        QTest::qWait(700);
+        QTest::qWait(commands.startsWith(u"A_DELETE"_s) ? 1000 : 700);
 
     QElapsedTimer clock;
     clock.start();
@@ -211,8 +265,21 @@ void tst_StopStages::stopEndsEveryStage()
     QVERIFY2(!velna.log.contains(u"closing:"_s), qPrintable(velna.log));
     // The stop shows nothing: a run it cut short gives up without a word.
     QVERIFY2(!velna.log.contains(u"a box not shown"_s), qPrintable(velna.log.right(3000)));
-    if (Data(data) == Data::LargeProject)
+    if (Data(data) == Data::LargeProject && !commands.startsWith(u"A_DELETE"_s))
         QVERIFY2(velna.log.contains(u"stopping: a run gave up"_s), qPrintable(velna.log.right(3000)));
+    // A run with a progress dialog stops as its 中止 does; the company is as it was, whole, and the
+    // restore's unfinished file is gone.
+    if (Data(data) == Data::LargeBackedUp || commands.startsWith(u"A_DELETE"_s)) {
+        QVERIFY2(velna.log.contains(u"the run in progress is cancelled"_s), qPrintable(velna.log.right(3000)));
+        const QFileInfo live(db.path());
+        QCOMPARE(live.absoluteDir().entryList({live.fileName() + u".restoring-*"_s}), QStringList());
+        QCOMPARE(validationReport(db.path()), QString());
+        std::unique_ptr<sql::Connection> conn;
+        QVERIFY_DB(conn = db.connect());
+        std::pair<qint64, bool> after;
+        QVERIFY_DB(after = companyState(*conn));
+        QCOMPARE(after, before);
+    }
     // The main window's state is written as 終了 writes it, once the window was there.
     if (velna.log.contains(u"main window shown"_s)) {
         QSettings written(config.path() + u"/HOLVEX/VELNA.conf"_s, QSettings::IniFormat);
