@@ -31,7 +31,10 @@ public:
             {.file = u"koji_sub_kosyu"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"Alt+K"_s}},
             {.file = u"koji_sub_kankyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"F9"_s}},
             {.file = u"koji_gappei"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s}},
+            // The project picker as the merge's 追加 opens it: 完成 preset, its dates on.
+            {.file = u"koji_list"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s, u"Alt+A"_s}},
             {.file = u"keirekisyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s}},
+            {.file = u"keirekisyo_print"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s, u"Alt+O"_s}},
         };
     }
 };
