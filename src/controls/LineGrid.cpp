@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -240,8 +241,16 @@ void LineGrid::prepare()
         return;
     prepared_ = true;
     buildColumns();
-    if (decl_.layoutNumber >= 0)
-        grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber);
+    if (decl_.layoutNumber < 0)
+        return;
+    const ProgramSettings& settings = ScreenContext::settings();
+    const QString& form = owner_->declaration().form;
+    int number = decl_.layoutNumber;
+    // The one grid of a slip stored its layout as "<form>1.grd" before: taken until it stores its own.
+    if (number == 0 && !QFileInfo::exists(TMultiTitleRxDBGrid::layoutFilePath(settings.GRIDPass, form, 0)) &&
+        QFileInfo::exists(TMultiTitleRxDBGrid::layoutFilePath(settings.GRIDPass, form, 1)))
+        number = 1;
+    grid_->restoreLayout(settings, form, number);
 }
 
 void LineGrid::open()

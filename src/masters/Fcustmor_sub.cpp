@@ -58,6 +58,8 @@ TF_custmor_sub::TF_custmor_sub(QWidget* parent) : PartnerDialog(parent, Partner:
                                         u"JYUTYU_KUBUN_ID"_s, u"JYUTYU_KUBUN"_s));
         koji->addField(FieldDef::inMemory(kSortColumn, FieldType::Int32));
     }
+    // This dialog's cancel button reads with plain brackets, unlike the other edit dialogs.
+    BB_CANCEL->setText(u"中止 [F12]"_s);
     addCodeAndNames(u"顧客名"_s, u"各画面での表示に利用する顧客名を入力します。"_s);
     addFormalName(u"顧客の正式名称を入力します。"_s, 280, u"DBC_KEISYO"_s);
     addCategory(u"顧客区分"_s, u"DBE_SYOZOKU"_s, 186, u"顧客区分のコード番号を入力します。　[F4]キーでリストを表示します。"_s);

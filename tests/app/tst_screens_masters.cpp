@@ -18,6 +18,35 @@ public:
             {.file = u"k_kubun_sub"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             // 登録 on the empty record: the code's warning, then the code field as it is left.
             {.file = u"k_kubun_sub_warned"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s, u"F11"_s, u"Return"_s}},
+            // 受注区分リスト: the picker of the project conditions' 受注区分 (ticked, F4); its commands.
+            {.file = u"jyutyu_kubun_list"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Up"_s, u"Esc"_s}},
+            {.file = u"jyutyu_kubun_sub"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s, u"F1"_s},
+             .tries = {u"Esc"_s, u"F12"_s, u"F4"_s}},
+            {.file = u"jyutyu_kubun_sub_change"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s, u"F2"_s}},
+            // 顧客区分 and 仕入先区分: their lists from the customer and employee dialogs, their dialogs
+            // from their windows.
+            {.file = u"c_syozoku_list"_s,
+             .command = u"A_M_CUSTMOR"_s,
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Esc"_s}},
+            {.file = u"c_syozoku_sub"_s, .command = u"A_M_C_SYOZOKU"_s, .keys = {u"F1"_s}},
+            {.file = u"g_syozoku_list"_s,
+             .command = u"A_M_SYAIN"_s,
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Esc"_s}},
+            {.file = u"g_syozoku_sub"_s, .command = u"A_M_G_SYOZOKU"_s, .keys = {u"F1"_s}},
+            // The edit dialogs their master windows open by 新規.
+            {.file = u"custmor_sub"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
+            {.file = u"syain_sub"_s, .command = u"A_M_SYAIN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
+            {.file = u"hojo_kamoku_sub"_s, .command = u"A_M_H_KAMOKU"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
+            {.file = u"saimoku_sub"_s, .command = u"A_M_SAIMOKU"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
         };
     }
 };

@@ -1,6 +1,7 @@
 // The postal address search against the shipped postal-code database: substring conditions bound as
 // parameters, a list of several hits, a single hit taken at once, the reconnect after a lost
 // connection, the title sort and the layout rule of its grid.
+#include <Gestures.h>
 #include <TestDb.h>
 #include <controls/Fzip.h>
 #include <controls/MessageBox.h>
@@ -73,6 +74,9 @@ private slots:
     void codeTypedWithoutHyphen_data();
     void codeTypedWithoutHyphen();
     void enterOnTheCodeSearches();
+    void enterOnAButtonMovesOn_data();
+    void enterOnAButtonMovesOn();
+    void enterOnATypedPrefectureMovesOn();
     void carriedCodeIsListed_data();
     void carriedCodeIsListed();
     void emptyDictionaryNamesItsUpdate();
@@ -409,6 +413,55 @@ void tst_Fzip::enterOnTheCodeSearches()
     dlg.BitBtn3->click();
     QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
     QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+// Enter on a focused button moves on as from any condition; the button is pressed by Space or a click.
+void tst_Fzip::enterOnAButtonMovesOn_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("検索") << u"BitBtn1"_s << u"BitBtn3"_s;
+    QTest::newRow("条件クリア") << u"BitBtn3"_s << u"RxDBGrid1"_s;
+}
+
+void tst_Fzip::enterOnAButtonMovesOn()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, next);
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Msg::Recorder rec;
+    QTest::keyClicks(QApplication::focusWidget(), u"100-"_s);
+    for (int i = 0; i < 10 && QApplication::focusWidget()->objectName() != button; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), button);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    // Nothing was pressed: the condition stands, nothing is listed, the dialog is open.
+    QCOMPARE(dlg.E_ZIP->text(), u"100-"_s);
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+// The prefecture reached by Tab has its text selected; Enter still moves on and keeps the text.
+void tst_Fzip::enterOnATypedPrefectureMovesOn()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Msg::Recorder rec;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
+    gesture::type(u"東京都"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(dlg.CB_KEN->lineEdit()->hasSelectedText());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dlg.CB_SITYOSON->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_SITYOSON);
+    QCOMPARE(dlg.CB_KEN->currentText(), u"東京都"_s);
     QVERIFY(rec.boxes().isEmpty());
 }
 
