@@ -318,6 +318,8 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
         delete layout->replaceWidget(placeholder, GridPair);
     delete placeholder;
     RxDBGrid2 = GridPair->scrollGrid();
+    // The figures' titles and lines take the same colours as the frozen part beside them.
+    RxDBGrid2->applySettings(ScreenContext::settings());
     RxDBGrid2->setTitleSort(false);
     RxDBGrid2->PopupMenu = PM_EDIT;
     RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;

@@ -15,6 +15,9 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // The lists' printouts as they open: the preview's title, paper and paging.
+            {.file = u"custmor_preview"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F9"_s}},
+            {.file = u"gyosya_preview"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F9"_s}},
             {.file = u"k_kubun_sub"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             // 登録 on the empty record: the code's warning, then the code field as it is left.
             {.file = u"k_kubun_sub_warned"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s, u"F11"_s, u"Return"_s}},

@@ -15,6 +15,7 @@ public:
     {
         return {
             {.file = u"koji"_s, .command = u"A_M_KOJI"_s, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"koji_preview"_s, .command = u"A_M_KOJI"_s, .keys = {u"F9"_s}},
             {.file = u"koji_sql"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s}},
             // The dialog opens on 抽出実行; 受注区分 ticked: its code entered, its name box beside it; F4 in the code.
             {.file = u"koji_sql_ticked"_s, .command = u"A_M_KOJI"_s, .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s}, .tries = {u"F4"_s}},

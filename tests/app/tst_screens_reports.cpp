@@ -23,6 +23,10 @@ public:
             {.file = u"cust_kosei_preview"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
             {.file = u"nendo_syukei_print"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"nendo_syukei_preview"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
+            // The fiscal-year totals before and after a run, and its settings.
+            {.file = u"nendo_syukei"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s},
+             .tries = {u"F2"_s, u"F6"_s}},
+            {.file = u"nendo_syukei_kankyo"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F6"_s}},
             // Their display settings: a dialog of the same base whose width is declared.
             {.file = u"kansei_kankyo"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F6"_s}},
         };

@@ -15,6 +15,7 @@ public:
     {
         return {
             {.file = u"urikake_ichiran"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"ukeoi_preview"_s, .command = u"A_M_UKEOI"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"urikake_ichiran_sql"_s, .command = u"A_URIKAKE_ICHIRAN"_s},
             // After its first run as preset (the sample's month): the lines, their keys and menus.
             {.file = u"urikake_ichiran_run"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s}},
