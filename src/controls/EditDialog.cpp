@@ -180,11 +180,18 @@ void EditDialog::placeCommand(QAction* action, const Command& command)
     ScreenBase::placeCommand(action, command);
 }
 
-void EditDialog::useForm(QWidget* body, const QSize& minimum)
+void EditDialog::useForm(QWidget* body, const QSize& minimum, FormWidth width)
 {
     body->setParent(this);
     column_->insertWidget(column_->indexOf(fields_) + 1, body, 1);
     root_->setSizeConstraint(QLayout::SetDefaultConstraint);
+    if (width == FormWidth::Fixed) {
+        // Nothing to maximise: the width stays.
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setMinimumSize(minimum);
+        setFixedWidth(minimum.width());
+        return;
+    }
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setMinimumSize(minimum);
 }
@@ -962,4 +969,25 @@ void EditDialog::reject()
         QDialog::reject();
         break;
     }
+}
+
+void EditDialog::namedBy(std::initializer_list<QWidget*> fields)
+{
+    for (QWidget* w : fields)
+        nameFields_ << w;
+}
+
+QStringList EditDialog::recordName() const
+{
+    QStringList name;
+    for (const QPointer<QWidget>& w : nameFields_) {
+        QString text;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w.data()))
+            text = e->text();
+        else if (const auto* l = qobject_cast<const QLabel*>(w.data()); l && l->isVisibleTo(this))
+            text = l->text();
+        if (!text.trimmed().isEmpty())
+            name << text.trimmed();
+    }
+    return name;
 }

@@ -3,11 +3,14 @@
 #include "FormRows.h"
 #include "ScreenSupport.h"
 
+#include <algorithm>
+
 #include <dataset/ClientDataSet.h>
 #include <dataset/ValueText.h>
 #include <platform/Money.h>
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,17 +23,23 @@ LineFooter::LineFooter(ClientDataSet* lines, const LineDeclarations::Footer& dec
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    // Panels as wide as the longest caption; a value box narrows, where the footer's room is short (a
+    // dialog of a fixed width), down to what an amount of ten figures needs.
+    int panelWidth = 0;
+    for (const LineDeclarations::Sum& s : std::as_const(sums_))
+        panelWidth = std::max(panelWidth, fontMetrics().horizontalAdvance(s.caption) + 16);
     for (const LineDeclarations::Sum& s : std::as_const(sums_)) {
         auto* cell = new QWidget(this);
         cell->setObjectName(u"P_SUM_"_s + s.field);
         QLabel* label = declaration.panelCaptions ? new GradientPanel(s.caption, cell) : new QLabel(s.caption, cell);
         if (declaration.panelCaptions)
-            label->setFixedWidth(80);
+            label->setFixedWidth(panelWidth);
         label->setObjectName(u"L_"_s + s.field);
         auto* box = new QLineEdit(cell);
         box->setObjectName(s.field);
         box->setAlignment(Qt::AlignRight);
-        box->setFixedWidth(SumWidth);
+        box->setMinimumWidth(std::min(SumWidth, box->fontMetrics().horizontalAdvance(u"99,999,999"_s) + 12));
+        box->setMaximumWidth(SumWidth);
         FormRows::readOnlyLook(box);
         auto* l = new QBoxLayout(QBoxLayout::LeftToRight, cell);
         l->setContentsMargins(0, 0, 0, 0);

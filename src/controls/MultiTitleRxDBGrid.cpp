@@ -956,9 +956,18 @@ QString TMultiTitleRxDBGrid::layoutFilePath(const QString& folder, const QString
     return QDir(folder).filePath(name);
 }
 
-bool TMultiTitleRxDBGrid::restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber)
+bool TMultiTitleRxDBGrid::restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber,
+                                        std::optional<int> formerNumber)
 {
-    const QString path = layoutFilePath(settings.GRIDPass, formName, gridNumber);
+    QString path = layoutFilePath(settings.GRIDPass, formName, gridNumber);
+    if (formerNumber && !QFileInfo::exists(path)) {
+        const QString former = layoutFilePath(settings.GRIDPass, formName, *formerNumber);
+        // Where the folder cannot be written to, the former file is read where it is.
+        if (QFileInfo::exists(former) && !QFile::rename(former, path)) {
+            qWarning() << "grid layout not renamed:" << former;
+            path = former;
+        }
+    }
     layoutRestored_ = QFileInfo::exists(path) && loadLayoutFile(path);
     applySettings(settings);
     return layoutRestored_;

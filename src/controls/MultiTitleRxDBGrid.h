@@ -184,8 +184,10 @@ public:
     // "<folder>/<form name><grid number>.grd"; number 0 adds none.
     static QString layoutFilePath(const QString& folder, const QString& formName, int gridNumber = 0);
     // At creation: the layout file into the collection when it exists (a damaged one is ignored),
-    // then the settings colours. True when a layout was loaded.
-    bool restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0);
+    // then the settings colours. True when a layout was loaded. With formerNumber, a layout still kept
+    // under that number is taken over (renamed) where the file of gridNumber is missing.
+    bool restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0,
+                       std::optional<int> formerNumber = std::nullopt);
     bool layoutRestored() const { return layoutRestored_; }
     // At show, when no layout file was loaded: the column of the field takes the width the others leave.
     void fitColumnWithoutLayout(const QString& fieldName);

@@ -114,7 +114,8 @@ void OptionDialog::refuseChoice(QPushButton* choice, const QString& reason)
 void OptionDialog::fixSize()
 {
     adjustSize();
-    setFixedSize(sizeHint());
+    // A size the dialog declares is its least: the layout may widen it, never narrow it.
+    setFixedSize(sizeHint().expandedTo(minimumSize()));
 }
 
 QGroupBox* OptionDialog::addGroup(const QString& title, const QString& objectName)

@@ -76,7 +76,7 @@ protected:
     // A further button on the row of the two, right of them (a third answer such as 中止): run, then
     // the dialog closes uncommitted.
     QPushButton* addButton(const QString& objectName, const QString& caption, std::function<void()> run);
-    // Fixes the size to what the body asks, once the body is filled.
+    // Fixes the size to what the body asks, once the body is filled; a least size the dialog set stands.
     void fixSize();
     // A titled box on the body with its controls one below the other; a check box named name on it.
     QGroupBox* addGroup(const QString& title, const QString& objectName = {});

@@ -128,25 +128,58 @@ public:
             p->setBrush(fill);
             p->drawPath(sector);
         }
+        markBoxes_.clear();
         if (marks_) {
             if (font_)
                 p->setFont(*font_);
             const QFontMetricsF m(p->font());
             p->setPen(Qt::black);
+            struct Mark {
+                QPointF edge, out;
+                QRectF box;
+                bool right;
+                QString text;
+            };
+            QList<Mark> marks;
             for (int i = 0; i < slices_.size(); ++i) {
                 const double mid = spans.at(i).from + spans.at(i).sweep / 2;
                 const QPointF edge = at(top, mid);
-                const double c = std::cos(qDegreesToRadians(mid));
+                const bool right = std::cos(qDegreesToRadians(mid)) >= 0;
                 const QPointF out = at(top.adjusted(-14, -14, 14, 14), mid) + QPointF(0, std::sin(qDegreesToRadians(mid)) < 0 ? depth : 0);
-                p->drawLine(edge, out);
-                const QString& text = slices_.at(i).mark;
-                const double w = m.horizontalAdvance(text);
-                const QRectF box(c >= 0 ? out.x() + 2 : out.x() - 2 - w, out.y() - m.height() / 2, w, m.height());
-                p->drawText(box, Qt::AlignCenter, text);
+                const double w = m.horizontalAdvance(slices_.at(i).mark);
+                marks << Mark{edge, out, QRectF(right ? out.x() + 2 : out.x() - 2 - w, out.y() - m.height() / 2, w, m.height()), right,
+                              slices_.at(i).mark};
+            }
+            // Small slices side by side would print their marks over each other: on each side the marks
+            // keep their order from top to bottom and move apart, within the chart.
+            const QRectF room = chart_->rect();
+            for (const bool right : {true, false}) {
+                QList<Mark*> side;
+                for (Mark& k : marks)
+                    if (k.right == right)
+                        side << &k;
+                std::stable_sort(side.begin(), side.end(), [](const Mark* a, const Mark* b) { return a->box.top() < b->box.top(); });
+                for (int k = 1; k < side.size(); ++k)
+                    if (const double over = side.at(k - 1)->box.bottom() - side.at(k)->box.top(); over > 0)
+                        side.at(k)->box.translate(0, over);
+                for (int k = int(side.size()) - 1; k >= 0; --k) {
+                    const double limit = k + 1 < side.size() ? side.at(k + 1)->box.top() : room.bottom();
+                    if (const double over = side.at(k)->box.bottom() - limit; over > 0)
+                        side.at(k)->box.translate(0, -over);
+                }
+            }
+            for (const Mark& k : marks) {
+                const QPointF end(k.out.x(), k.box.center().y());
+                p->drawLine(k.edge, end);
+                p->drawText(k.box, Qt::AlignCenter, k.text);
+                markBoxes_ << k.box;
             }
         }
         p->restore();
     }
+
+    // The marks' boxes as last drawn, in the chart's coordinates.
+    const QList<QRectF>& markBoxes() const { return markBoxes_; }
 
 private:
     QChart* chart_;
@@ -156,6 +189,7 @@ private:
     double start_, size_;
     std::optional<QFont> font_;
     bool marks_;
+    QList<QRectF> markBoxes_;
 };
 
 // A slice's colour by its place; "その他" grey.
@@ -1198,6 +1232,12 @@ QStringList ReportChart::marksShown()
                 for (QPieSlice* s : pie->slices())
                     out << s->label();
     return out;
+}
+
+QList<QRectF> ReportChart::pieMarkBoxes() const
+{
+    const auto* pie = dynamic_cast<const TiltedPie*>(tiltedPie_);
+    return pie ? pie->markBoxes() : QList<QRectF>();
 }
 
 QCheckBox* ReportChart::legendBox(const QString& series) const

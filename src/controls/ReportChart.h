@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QPicture>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 #include <optional>
 
@@ -132,6 +133,8 @@ public:
     QPoint pointPosition(const QString& series, int index);
     // The value marks shown now: the texts, in drawing order.
     QStringList marksShown();
+    // Where a pie's marks were drawn last, in the chart's coordinates.
+    QList<QRectF> pieMarkBoxes() const;
     // Formats a value as a series' marks do.
     static QString formatValue(double value, const QString& format);
     // Rebuilds the drawing at once (it otherwise follows on the next turn of the event loop).

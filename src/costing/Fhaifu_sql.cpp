@@ -61,11 +61,6 @@ bool TF_haifu_sql::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool onButton = watched == Button1 || watched == Button2;
-        // The month is the last field: Enter there is OK, as the dialog's answer.
-        if (enter && watched == VNE_M && key->modifiers() == Qt::NoModifier) {
-            Button1->click();
-            return true;
-        }
         if ((enter && !onButton) || key->key() == Qt::Key_Down) {
             focusNextChild();
             return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The month dialog of the common-cost allocation (設定年月の選択): a year and a month; COMMIT_FLG is
 // set only by OK. Enter and the arrow keys move between the fields (the arrows never change a value);
-// Enter in the month presses OK.
+// from the month they go on to OK, the first in the tab order.
 #include <controls/ScreenBase.h>
 
 #include <QDate>

@@ -204,6 +204,7 @@ TF_koji_daityo::TF_koji_daityo(QWidget* parent)
                                            [this] { A_GENKA_MEISAI_FILTER_OFFExecute(); });
     for (QAction* a : {A_NINKU, A_DENPYO_LOAD, A_KOJI_LOAD})
         a->setEnabled(false);
+    leadMenuGroup({A_NINKU, A_DENPYO_LOAD, A_KOJI_LOAD});
     // Double click and Enter on a cost line open its slip.
     setRowCommand(A_DENPYO_LOAD);
     auto* menu = new QMenu(this);

@@ -270,19 +270,20 @@ void TDM_db_shiire::CDS_SYUKKOAfterOpen(ClientDataSet& ds)
     }
     // The date each line was read with: the fiscal start is checked against it at every posting.
     DisplaySuspender quiet(ds);
+    const bool receipt = CDS_ZAIKO->isActive() && !CDS_ZAIKO->isEmpty();
     auto walk = ds.clone(ClientDataSet::CloneMode::ResetView);
     for (walk->first(); !walk->eof(); walk->next()) {
         walk->edit();
         walk->fieldByName(u"INI_DATE"_s).setValue(walk->fieldByName(u"NOHIN_DATE"_s).value());
         walk->post();
+        // Each line read is posted as any line is: the receipt follows the lines (older data may hold
+        // totals out of line with them), and a slip saved with more than received warns, line by line.
+        if (receipt) {
+            followIssueTotals(*CDS_ZAIKO, ds, true);
+            warnOverIssue(*CDS_ZAIKO);
+        }
     }
     ds.first();
-    // The receipt follows the lines as read, as after any posting: older data may hold totals out of
-    // line with its lines, and a slip saved with more pieces than received warns again (once).
-    if (!ds.isEmpty() && CDS_ZAIKO->isActive() && !CDS_ZAIKO->isEmpty()) {
-        followIssueTotals(*CDS_ZAIKO, ds, true);
-        warnOverIssue(*CDS_ZAIKO);
-    }
 }
 
 void TDM_db_shiire::CDS_SYUKKONewRecord(ClientDataSet& ds)

@@ -8,6 +8,7 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 
+#include <QAction>
 #include <QDebug>
 #include <QLineEdit>
 #include <QMenu>
@@ -78,7 +79,7 @@ const OrderedNames& OrderedNames::workType()
 {
     static const OrderedNames n{u"T_KOSYU_NAME"_s, u"KOSYU_NAME"_s, u"工種名"_s, u"F_kosyu_name_list"_s,
                                 u"F_kosyu_name_sub"_s, "work-type-name", &TDM_db_list::CDS_KOSYU_NAME_LIST,
-                                &TDM_db_m::CDS_KOSYU_NAME, RefusedMove::Restore};
+                                &TDM_db_m::CDS_KOSYU_NAME, RefusedMove::Restore, EditDialog::Escape::Cancel, true};
     return n;
 }
 
@@ -102,6 +103,12 @@ OrderedNameList::OrderedNameList(QWidget* parent, const OrderedNames& names,
     PM_EDIT->addSeparator();
     PM_EDIT->addAction(A_UP);
     PM_EDIT->addAction(A_DOWN);
+    if (names_.inertCsvItem) {
+        PM_EDIT->addSeparator();
+        QAction* csv = PM_EDIT->addAction(u"CSV出力"_s);
+        csv->setObjectName(u"A_CSV_OUT"_s);
+        csv->setEnabled(false);
+    }
     // The list loads itself on creation; a failure leaves it empty and closed.
     Screen::guard(this, [this] { A_DATASET_OPENExecute(); });
 }

@@ -141,11 +141,6 @@ void ColumnBlockPrinter::fill(PrintHost& host, const Source& source) const
                 titleFormat(cell, c);
             cell.setValue(titleLines ? printvalue::semicolonLines(c.caption) : c.caption);
         }
-        if (dropEmptySlots && current.filled < layout.slotsPerBlock) {
-            const int first = report.cell(titleCell).column();
-            report.range(first + current.filled * pitch, 0, first + layout.slotsPerBlock * pitch - 1, 0)
-                .setColumnsHidden(true);
-        }
     };
     struct Clear {
         PrintHost& h;

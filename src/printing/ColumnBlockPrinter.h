@@ -102,9 +102,6 @@ struct ColumnBlockPrinter {
     QString titleCell = QStringLiteral("**TITLE");
     QString valueCell = QStringLiteral("**KIN");
     bool titleLines = false;  // ";" in a slot title starts a new line
-    // Slots a block leaves empty are hidden on its pages, so a page ends at its last printed column
-    // (a list whose columns the user switches off).
-    bool dropEmptySlots = false;
 
     QList<Heading> headings;
     // After a page opens and its headings are written, before the slot titles (page texts, …).

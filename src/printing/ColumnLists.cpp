@@ -43,9 +43,6 @@ CBP amounts(const PrintRequest& r, const QString& sheet, int first, int width, i
 CBP nyukin(const PrintRequest& r)
 {
     CBP p = amounts(r, u"入金一覧表"_s, 3, 11);
-    // The kind columns can be switched off on the screen (as on the payment list): their framed
-    // columns go with them.
-    p.dropEmptySlots = true;
     p.fixed = {cell(u"**ID"_s, u"N_GROUP_ID"_s, Put::Id), cell(u"**N_DATE"_s, u"NYUKIN_DATE"_s, Put::Date, true),
                cell(u"**CUST_NAME"_s, u"CUST_NAME_S"_s)};
     // The row the screen appends, not whatever record comes last.
@@ -69,7 +66,6 @@ CBP urikake(const PrintRequest& r)
 CBP kessai(const PrintRequest& r)
 {
     CBP p = amounts(r, u"支払一覧表"_s, 5, 12, 8);
-    p.dropEmptySlots = true;
     p.fixed = {cell(u"**ID"_s, u"KES_GROUP_ID"_s, Put::Id), cell(u"**KESSAI_DATE"_s, u"KESSAI_DATE"_s, Put::Date, true),
                cell(u"**S_Y"_s, u"DENPYO_Y"_s), cell(u"**S_M"_s, u"DENPYO_M"_s), cell(u"**GYOSYA_NAME"_s, u"GYOSYA_NAME_S"_s)};
     p.isTotal = CBP::sortIdIs(1);

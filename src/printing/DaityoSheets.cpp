@@ -118,17 +118,17 @@ void TF_ap_syukei::A_DAITYO_BExecute()
         }
         putDate(report().cell(u"**KOKI_S"_s), head(u"KOKI_S"_s));
         putDate(report().cell(u"**KOKI_E"_s), head(u"KOKI_E"_s));
-        // Figures of 0 stay empty, as the ledger's header shows them.
+        // Every figure the field holds is written, 0 included; the sheet's number formats leave a 0
+        // blank, as the ledger's screen shows it.
         for (const QString& f : amounts)
-            if (const Money m = money(head(f + k)); !m.isNull() && m.raw() != 0)
+            if (const Money m = money(head(f + k)); !m.isNull())
                 report().cell(u"**"_s + f).setValue(m);
         for (const QString& f : ratios)
-            if (const Money m = ratio(money(head(f + k))); !m.isNull() && m.raw() != 0)
+            if (const Money m = ratio(money(head(f + k))); !m.isNull())
                 report().cell(u"**"_s + f).setValue(m);
     };
-    // The lists' figures of 0 stay empty too, as the ledger's grids show them.
     auto amountCell = [&](const Sheet& s, const char* ds, int row, const QString& ph, const QString& f, int r) {
-        if (const Money m = money(field(s, ds, row, f + k)); !m.isNull() && m.raw() != 0)
+        if (const Money m = money(field(s, ds, row, f + k)); !m.isNull())
             report().cell(ph, 0, r * RowPitch).setValue(m);
     };
     int contract = 0, workType = 0;
@@ -164,7 +164,7 @@ void TF_ap_syukei::A_DAITYO_BExecute()
             amountCell(s, ds, workType, u"**G430_S"_s, u"G430"_s, r);
             amountCell(s, ds, workType, u"**G450_S"_s, u"G450"_s, r);
             amountCell(s, ds, workType, u"**GENKA_S"_s, u"GENKA"_s, r);
-            if (const Money m = ratio(money(field(s, ds, workType, u"YOSAN_HI"_s + k))); !m.isNull() && m.raw() != 0)
+            if (const Money m = ratio(money(field(s, ds, workType, u"YOSAN_HI"_s + k))); !m.isNull())
                 report().cell(u"**YOSAN_HI_S"_s, 0, r * RowPitch).setValue(m);
         }
         report().closePage();

@@ -118,8 +118,10 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     E_SUM_TAX = totals->box(u"E_SUM_TAX"_s);
     E_SUM_YOSAN_KOMI = totals->box(u"E_SUM_YOSAN_KOMI"_s);
     v->addWidget(totals);
-    useForm(body, QSize(640, 400));
-    resize(680, 561);
+    // As wide as its fields and five budget columns; only the height is the user's, kept at closing.
+    useForm(body, QSize(497, 400), EditDialog::FormWidth::Fixed);
+    resize(497, settings()->value(u"Height"_s, 561).toInt());
+    keepGivenSize();
 
     numbering(DBE_CD);
     // Work-type codes are numbered within the project and not padded.
@@ -209,6 +211,11 @@ void TF_kosyu_sub::afterOpen()
             f.setValue(id);
     };
     Budget->open();
+}
+
+void TF_kosyu_sub::firstShow()
+{
+    // The vendor column takes the room the grid has once the dialog stands at its width.
     RxDBGrid1->fitColumnWithoutLayout(u"GYOSYA_ID"_s);
 }
 
@@ -226,20 +233,28 @@ void TF_kosyu_sub::declareColumns()
     const Qt::Alignment right = Qt::AlignRight;
     Budget->column({.field = u"KAMOKU_ID"_s, .caption = u"科目"_s, .width = 90, .pickList = accounts});
     // The vendor of a budget line: its code, its short name below it in blue.
-    Budget->column({.field = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .width = 120, .picker = [this] { A_GYOSYA_LISTExecute(); },
+    Budget->column({.field = u"GYOSYA_ID"_s, .caption = u"発注先"_s, .width = 160, .picker = [this] { A_GYOSYA_LISTExecute(); },
                     .draw = [this](int row, GridCellStyle& st) {
                         st.secondLine = Budget->rows().cellText(row, u"GYOSYA_NAME_S"_s);
                         st.secondLineColor = Qt::blue;
                         st.firstLineColor = st.text;
                     }});
-    Budget->column({.field = u"YOSAN"_s, .caption = u"実行予算"_s, .width = 100, .alignment = right});
-    Budget->column({.field = u"TAX"_s, .caption = u"消費税"_s, .width = 90, .alignment = right});
-    Budget->column({.field = u"YOSAN_KOMI"_s, .caption = u"税込金額"_s, .width = 100, .alignment = right, .readOnly = true,
-                    .draw = [](int, GridCellStyle& st) {
-                        if (!st.selected && st.text != QColor(Qt::red))
-                            st.text = Qt::blue;
+    Budget->column({.field = u"YOSAN"_s, .caption = u"実行予算"_s, .width = 90, .alignment = right});
+    // The cell edits the line's tax: the amount with tax above it in blue, the tax below, each shown
+    // only when it is not 0.
+    Budget->column({.field = u"TAX"_s, .caption = u"税込金額"_s, .width = 90, .alignment = right,
+                    .draw = [this](int row, GridCellStyle& st) {
+                        auto shown = [this, row](const QString& field) {
+                            const QVariant v = Budget->rows().cellValue(row, field);
+                            return ValueText::isNull(v) || v.toDouble() == 0 ? QString() : Budget->rows().cellText(row, field);
+                        };
+                        const QVariant komi = Budget->rows().cellValue(row, u"YOSAN_KOMI"_s);
+                        st.content = shown(u"YOSAN_KOMI"_s);
+                        st.firstLineColor = !ValueText::isNull(komi) && komi.toDouble() < 0 ? QColor(Qt::red) : QColor(Qt::blue);
+                        st.secondLine = shown(u"TAX"_s);
+                        st.secondLineColor = st.text;
                     }});
-    Budget->column({.field = u"TAX_RITSU"_s, .caption = u"税率"_s, .width = 50, .alignment = right});
+    Budget->column({.field = u"TAX_RITSU"_s, .caption = u"税率"_s, .width = 40, .alignment = right});
 }
 
 void TF_kosyu_sub::beforeSave()

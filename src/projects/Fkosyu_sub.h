@@ -39,6 +39,7 @@ public:
 
 protected:
     void afterOpen() override;
+    void firstShow() override;
     void beforeSave() override;
 
 private:

@@ -2,11 +2,12 @@
 
 #include "Fukete_kessai.h"
 
+#include <controls/ConditionDialog.h>
+#include <controls/FormRows.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenSupport.h>
 
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -35,16 +36,19 @@ TF_densai_bunkatsu::TF_densai_bunkatsu(QWidget* parent)
     setObjectName(u"F_densai_bunkatsu"_s);
     F_densai_bunkatsu = this;
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(u"記録番号"_s, this), 0, 1);
-    grid->addWidget(new QLabel(u"金額"_s, this), 0, 2);
-    grid->addWidget(new QLabel(u"親でんさい"_s, this), 1, 0);
-    grid->addWidget(new QLabel(u"子でんさい"_s, this), 2, 0);
+    grid->setSpacing(2);
+    // The table's heads and row names on the panels every entry dialog paints.
+    FormRows table(this, grid, nullptr, 24);
+    table.caption(u"記録番号"_s, u"LMDSimplePanel1"_s, 130, 0, 1);
+    table.caption(u"金額"_s, u"LMDSimplePanel2"_s, 110, 0, 2);
+    table.caption(u"親でんさい"_s, u"LMDSimplePanel3"_s, 80, 1, 0);
+    table.caption(u"子でんさい"_s, u"LMDSimplePanel4"_s, 80, 2, 0);
     auto edit = [this](const char* name, bool readOnly, bool amount) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(readOnly);
+        e->setFixedWidth(amount ? 110 : 130);
         if (readOnly)
-            e->setFocusPolicy(Qt::NoFocus);
+            FormRows::readOnlyLook(e);
         if (amount)
             e->setAlignment(Qt::AlignRight);
         // Numbers and amounts are typed without the input method.
@@ -55,6 +59,8 @@ TF_densai_bunkatsu::TF_densai_bunkatsu(QWidget* parent)
     E_OLD_KINGAKU = edit("E_OLD_KINGAKU", true, true);
     E_NEW_TEGATA_NO = edit("E_NEW_TEGATA_NO", false, false);
     E_NEW_KINGAKU = edit("E_NEW_KINGAKU", false, true);
+    // The amount shows its separators except while it is typed.
+    ConditionDialog::showAmountSeparators(E_NEW_KINGAKU);
     grid->addWidget(E_OLD_TEGATA_NO, 1, 1);
     grid->addWidget(E_OLD_KINGAKU, 1, 2);
     grid->addWidget(E_NEW_TEGATA_NO, 2, 1);

@@ -27,9 +27,9 @@ QList<GridColumn> misyuColumns()
     return {col(u"KOJI_CD"_s, u";CodeNo"_s, 80, c),         col(u"KOJI_NAME_S"_s, u";工事名"_s, 160, l),
             col(u"K_NAME"_s, u";請負名"_s, 120, l),          col(u"CUST_NAME_S"_s, u";顧客名"_s, 120, l),
             col(u"KOKI_S"_s, u";着工日"_s, 80, c),           col(u"KOKI_E"_s, u";完成（予定）日"_s, 80, c),
-            col(u"KANSEI"_s, u";進捗"_s, 50, c),             col(u"K_MONEY_KOMI"_s, u"①;請負金額"_s, 95, r),
-            col(u"S_GOKEI"_s, u"②;請求金額"_s, 95, r),       col(u"NYUKIN_KOMI"_s, u"③;入金額"_s, 95, r),
-            col(u"MISEIKYU"_s, u"①-②;未請求金額"_s, 95, r), col(u"MINYU"_s, u"②-③;未入金額"_s, 95, r)};
+            col(u"KANSEI"_s, u";進捗"_s, 50, c),             col(u"K_MONEY_KOMI"_s, u"①;請負金額"_s, 80, r),
+            col(u"S_GOKEI"_s, u"②;請求金額"_s, 80, r),       col(u"NYUKIN_KOMI"_s, u"③;入金額"_s, 80, r),
+            col(u"MISEIKYU"_s, u"①-②;未請求金額"_s, 80, r), col(u"MINYU"_s, u"②-③;未入金額"_s, 80, r)};
 }
 
 ListWindow::Declaration misyuDeclaration(TF_misyu* w)

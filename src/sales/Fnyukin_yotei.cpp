@@ -32,9 +32,9 @@ QList<GridColumn> scheduleColumns()
     auto col = &ReportWindow::column;
     return {col(u"NYUKIN_DATE"_s, u";入金予定日"_s, 80, c), col(u"CUST_NAME_S"_s, u";顧客名"_s, 120, l),
             col(u"SEIKYU_Y"_s, u";年"_s, 45, c),          col(u"SEIKYU_M"_s, u";月"_s, 30, r),
-            col(u"SEIKYU"_s, u";請求金額"_s, 90, r),        col(u"KURIKOSHI"_s, u"①;締め日残高"_s, 90, r),
-            col(u"NYUKIN"_s, u"②;入金済金額"_s, 90, r),    col(u"SYOKEI"_s, u"①-②;小計"_s, 90, r),
-            col(u"TEGATA"_s, u"③;債権期日"_s, 90, r),      col(u"GOKEI"_s, u"①-②+③;入金予定額"_s, 90, r)};
+            col(u"SEIKYU"_s, u";請求金額"_s, 80, r),        col(u"KURIKOSHI"_s, u"①;締め日残高"_s, 80, r),
+            col(u"NYUKIN"_s, u"②;入金済金額"_s, 80, r),    col(u"SYOKEI"_s, u"①-②;小計"_s, 80, r),
+            col(u"TEGATA"_s, u"③;債権期日"_s, 80, r),      col(u"GOKEI"_s, u"①-②+③;入金予定額"_s, 80, r)};
 }
 
 ListWindow::Declaration scheduleDeclaration(TF_nyukin_yotei* w)

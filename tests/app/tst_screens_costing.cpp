@@ -14,6 +14,11 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // The ledger's print dialog and the preview of all its sheets; the statements' previews.
+            {.file = u"koji_daityo_print"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"koji_daityo_preview"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s, u"Return"_s}},
+            {.file = u"tsukibetsu_genka_preview"_s, .command = u"A_TSUKIBETSU"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"genka_haibun_preview"_s, .command = u"A_HAIBUN"_s, .keys = {u"F8"_s, u"F9"_s}},
         };
     }
 };

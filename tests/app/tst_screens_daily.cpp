@@ -15,6 +15,16 @@ public:
     {
         return {
             {.file = u"nippo_sub"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // The daily-report prints as they open: the preview's title, paper and page count.
+            {.file = u"nippo_ichiran_preview"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"nippo_chk_list_preview"_s, .command = u"A_NIPPO_ICHIRAN"_s, .keys = {u"F8"_s, u"F2"_s, u"F9"_s}},
+            {.file = u"nippo_serch_preview"_s, .command = u"A_NIPPO_SERCH"_s, .keys = {u"Space"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"roumu_sagaku_preview"_s, .command = u"A_ROUMU_SAGAKU"_s, .keys = {u"F9"_s}},
+            {.file = u"ninku_preview"_s, .command = u"A_NINKU"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"ninku_haibun_preview"_s, .command = u"A_N_HAIBUN"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"ninku_suii_preview"_s, .command = u"A_NINKU_SUII"_s, .keys = {u"text:26003"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"ninku_suii_kingaku_preview"_s, .command = u"A_NINKU_SUII"_s,
+             .keys = {u"text:26003"_s, u"Alt+A"_s, u"F8"_s, u"F9"_s}},
         };
     }
 };

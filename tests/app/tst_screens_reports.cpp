@@ -14,6 +14,17 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // The period reports' print-range dialogs and the previews they lead to.
+            {.file = u"kansei_print"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"kansei_preview"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
+            {.file = u"misei_print"_s, .command = u"A_MISEI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"misei_preview"_s, .command = u"A_MISEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
+            {.file = u"cust_kosei_print"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"cust_kosei_preview"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
+            {.file = u"nendo_syukei_print"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"nendo_syukei_preview"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F9"_s, u"Return"_s}},
+            // Their display settings: a dialog of the same base whose width is declared.
+            {.file = u"kansei_kankyo"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F6"_s}},
         };
     }
 };

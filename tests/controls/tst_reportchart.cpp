@@ -280,6 +280,35 @@ private slots:
         QVERIFY(c.marksVisible(u"PS"_s));
     }
 
+    // Small slices side by side (the shares of the customer report): their marks stand apart, each
+    // in full, in the order of the slices on their side.
+    void pieMarksKeepApart()
+    {
+        ReportChart c;
+        c.addSeries({.name = u"PS"_s, .title = u"構成比"_s, .kind = ReportChart::Kind::Pie, .format = u"##0.# %"_s});
+        ChartFill f(c, u"PS"_s);
+        const QList<std::pair<QString, double>> values{{u"港北物流"_s, 423.0}, {u"青葉建設"_s, 262.0}, {u"横浜市"_s, 151.0},
+                                                       {u"緑町商事"_s, 91.0},  {u"駅前開発"_s, 60.0},  {u"山田"_s, 7.0},
+                                                       {u"鈴木"_s, 6.0}};
+        for (const auto& [label, v] : values)
+            f.add(v, label);
+        c.resize(810, 540);
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        c.refresh();
+        QTest::mouseClick(c.view()->viewport(), Qt::LeftButton, {}, c.pointPosition(u"PS"_s, 0));
+        QVERIFY(c.marksVisible(u"PS"_s));
+        c.refresh();
+        c.grab();
+        const QList<QRectF> boxes = c.pieMarkBoxes();
+        QCOMPARE(boxes.size(), c.slices().size());
+        for (int a = 0; a < boxes.size(); ++a) {
+            QVERIFY(c.chart()->rect().contains(boxes.at(a)));
+            for (int b = a + 1; b < boxes.size(); ++b)
+                QVERIFY2(!boxes.at(a).intersects(boxes.at(b)), qPrintable(u"marks %1 and %2 overlap"_s.arg(a).arg(b)));
+        }
+    }
+
     void rotationSteps()
     {
         ReportChart c;

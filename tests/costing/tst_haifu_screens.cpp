@@ -198,7 +198,12 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), d->VNE_M);
             QTest::keyClick(d->VNE_M, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(d->VNE_M, QStringLiteral("1"));
-            // Enter in the month, the last field, is OK (issue 94: it only moved to the OK button).
+            // Enter in the month moves on to OK, the first in the tab order, as from any field; only
+            // Enter there answers the dialog.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(d->isVisible());
+            QCOMPARE(QApplication::focusWidget(), d->Button1);
+            QVERIFY(!d->COMMIT_FLG);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         testutil::whenModal<TF_haifu_sub>([&](TF_haifu_sub* s) {

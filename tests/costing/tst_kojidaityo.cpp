@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,6 +376,30 @@ private slots:
         QCOMPARE(opened.first().groupId, QStringLiteral("0000008002"));
         QCOMPARE(opened.first().focusDenpyoId, QStringLiteral("0000008002"));
         QCOMPARE(opened.first().kubun, QStringLiteral("修正"));
+    }
+
+    // The window's menu by its Alt letter leads with the ledger's own commands (人工表, 伝票, 工事), as
+    // the tool bar does; 工事 chosen there by keys opens the project of the ledger.
+    void ledgerMenu()
+    {
+        lines();
+        QStringList opened;
+        ScreenContext::setProjectEdit([&opened](QWidget*, const ScreenContext::ProjectEditRequest& r) {
+            opened << r.kojiId;
+            return false;
+        });
+        openAndRun();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        gesture::press(Qt::Key_A, Qt::AltModifier);
+        QCOMPARE(gesture::menuItems(),
+                 (QStringList{QStringLiteral("人工表"), QStringLiteral("伝票(&D)"), QStringLiteral("工事(&K)"), QStringLiteral("-"),
+                              QStringLiteral("集計"), QStringLiteral("-"), QStringLiteral("テキストファイル出力"),
+                              QStringLiteral("Excel出力"), QStringLiteral("印刷"), QStringLiteral("-"), QStringLiteral("閉じる")}));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        gesture::chooseInMenu(menu, w->A_KOJI_LOAD);
+        QCOMPARE(opened, QStringList{P});
+        ScreenContext::setProjectEdit({});
     }
 
     // The period reports' entry: a new ledger runs without its dialog; an open one reloads for the

@@ -11,6 +11,7 @@
 #include <masters/Fhinmei_list1.h>
 #include <masters/Fhinmei_serch.h>
 #include <masters/Fhinmei_sub.h>
+#include <masters/Fk_name_list.h>
 #include <masters/Fkosyu_name_list.h>
 #include <masters/Fkosyu_name_sub.h>
 #include <masters/Fshiki_list.h>
@@ -21,6 +22,8 @@
 
 #include <Gestures.h>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QGroupBox>
 #include <TestMain.h>
@@ -458,6 +461,55 @@ private slots:
         }
         TF_kosyu_name_list again;
         QCOMPARE(columnOf(again.list(), u"KOSYU_NAME"_s), (QStringList{u"B"_s, u"A"_s, u"C"_s}));
+    }
+
+    // A right click on a name opens the grid's menu: the work-type names carry 「CSV出力」 after the
+    // moves, greyed (no export behind it); the contract names have none.
+    void namesMenu_data()
+    {
+        QTest::addColumn<bool>("workTypes");
+        QTest::addColumn<QStringList>("items");
+        const QStringList common{u"新規"_s, u"編集"_s, u"削除"_s, u"-"_s, u"上へ移動"_s, u"下へ移動"_s};
+        QTest::newRow("work-type names") << true << (common + QStringList{u"-"_s, u"CSV出力 (disabled)"_s});
+        QTest::newRow("contract names") << false << common;
+    }
+    void namesMenu()
+    {
+        QFETCH(bool, workTypes);
+        QFETCH(QStringList, items);
+        env->exec(u"DELETE FROM T_KOSYU_NAME"_s);
+        env->exec(u"INSERT INTO T_KOSYU_NAME (KOSYU_NAME, SORT_ID) VALUES ('仮設工事', 1)"_s);
+        env->exec(u"DELETE FROM T_K_NAME"_s);
+        env->exec(u"INSERT INTO T_K_NAME (K_NAME, SORT_ID) VALUES ('本体工事', 1)"_s);
+        std::unique_ptr<PickerDialog> dlg;
+        if (workTypes)
+            dlg = std::make_unique<TF_kosyu_name_list>();
+        else
+            dlg = std::make_unique<TF_k_name_list>();
+        QVERIFY(showActive(dlg.get()));
+        gesture::clickCell(dlg->RxDBGrid1, 0, 0);
+        QStringList shown;
+        auto* poll = new QTimer(this);
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            poll->stop();
+            for (QAction* a : menu->actions())
+                if (a->isVisible())
+                    shown << (a->isSeparator() ? u"-"_s : a->text() + (a->isEnabled() ? QString() : u" (disabled)"_s));
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        poll->start();
+        // A right click on the row, as the platform hands it over.
+        const QPoint at = dlg->RxDBGrid1->visualRect(dlg->RxDBGrid1->model()->index(0, 0)).center();
+        QContextMenuEvent e(QContextMenuEvent::Mouse, at, dlg->RxDBGrid1->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(dlg->RxDBGrid1->viewport(), &e);
+        gesture::settle(50);
+        delete poll;
+        QCOMPARE(shown, items);
+        QVERIFY(dlg->isVisible());
     }
 
     // A move that cannot be written leaves the stored order and the list as they were.

@@ -141,11 +141,11 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
         QCOMPARE(s.title, c.report);
-        // A file printed or saved from the preview is named by the report and the conditions the
-        // screen shows above its grid, as its F8 names the workbook: 未払金一覧表 its period.
+        // A file printed or saved from the preview is named by the report and what its conditions
+        // hold, as its F8 names the workbook: 未払金一覧表 its period, class and option.
         QCOMPARE(s.fileName, ShellServices::exportFileName(c.report, w->exportHeading().lines, u"pdf"_s));
         if (c.amountGrid)
-            QCOMPARE(s.fileName, c.report + u"_2015_03_01～2015_03_31.pdf"_s);
+            QCOMPARE(s.fileName, c.report + u"_20150301～20150331_買掛金_仕入・支払・残高のない仕入先は表示しない.pdf"_s);
         const bool a4 = printSize == u"A4";
         QCOMPARE(s.paper, a4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
 
@@ -167,10 +167,11 @@ private slots:
     }
 
     // 入金一覧表 and 支払一覧表 with the kind columns switched off in 設定 (only 合計 left), and with them on
-    // (the sample's receipt kinds leave slots over, its payment kinds fill a block): the printed page
-    // ends at 合計, with no framed column right of it, on A4 and on the B4 sheet whose slots are eight template
-    // columns wide; the titles and the 合計 figures are the grid's.
-    void kindListsEndAtTheirLastColumn_data()
+    // (the sample's receipt kinds leave slots over, its payment kinds fill a block): the block that ends
+    // with 合計 keeps every slot of its sheet, on A4 and on the B4 sheet whose slots are eight template
+    // columns wide: the titles and the 合計 figures are the grid's, the slots after it print framed and
+    // empty, and the total row is coloured in each of them as in 合計.
+    void kindListsKeepEverySlot_data()
     {
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("kinds");
@@ -181,7 +182,7 @@ private slots:
         QTest::newRow("payments, kinds switched off, B4") << 1 << false << u"B4"_s << u"KESSAI_KOMI"_s;
         QTest::newRow("payments, kinds shown") << 1 << true << u"A4"_s << u"KESSAI_KOMI"_s;
     }
-    void kindListsEndAtTheirLastColumn()
+    void kindListsKeepEverySlot()
     {
         QFETCH(int, index);
         QFETCH(bool, kinds);
@@ -263,10 +264,9 @@ private slots:
             QCOMPARE(t ? t->text : QString(), shown);
         }
 
-        // Nothing is drawn right of 合計 between its title and the foot of the list.
+        // The frames of the empty slots are drawn right of 合計 between its title and the foot of the list.
         const QRectF totalTitle = model.at(titleRow, last)->cell;
         const QRectF content = renderer.contentRect(page);
-        QVERIFY(content.right() < totalTitle.right() + 0.5);
         const double ppm = 4;
         const QSizeF paper = renderer.paperSize(page);
         QImage image(int(paper.width() * ppm), int(paper.height() * ppm), QImage::Format_RGB32);
@@ -279,7 +279,18 @@ private slots:
         for (int y = int(totalTitle.top() * ppm); y < int(content.bottom() * ppm) && y < image.height(); ++y)
             for (int x = int((totalTitle.right() + 1) * ppm); x < image.width(); ++x)
                 marks += qGray(image.pixel(x, y)) < 160;
-        QCOMPARE(marks, 0);
+        QCOMPARE(marks > 0, amounts < c.width);
+        // The total row, the list's last, in its block's pages: its last slot filled as its 合計.
+        const int totalPage = page + (ds.recordCount() - 1) / perPage;
+        const int totalRow = xlsx::keyRow(kin) + (ds.recordCount() - 1) % perPage;
+        const int lastSlot = first + (c.width - 1) * pitch;
+        auto fill = [&s, totalPage, totalRow](int column) {
+            const auto cell = s.report.page(totalPage).cellAt(totalRow, column);
+            const xlsx::Fill f = cell ? s.report.style(cell->style).fill : xlsx::Fill{};
+            return f.pattern + u' ' + QString::number(f.fg.argb, 16);
+        };
+        QVERIFY(fill(last).startsWith(u"solid"_s));
+        QCOMPARE(fill(lastSlot), fill(last));
         keepPdf(s, u"%1-%2.pdf"_s.arg(c.group, kinds ? u"kinds"_s : u"total-only"_s));
         QVERIFY(!F_preview_vb);
     }

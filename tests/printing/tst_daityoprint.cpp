@@ -8,6 +8,7 @@
 
 #include <printing/Fap_syukei.h>
 #include <printing/PrintHost.h>
+#include <printing/xlsx/CellText.h>
 #include <printing/xlsx/PageRenderer.h>
 #include <printing/xlsx/XlsxZip.h>
 
@@ -40,6 +41,12 @@ Sheet sheetOf(const QStringList& fields, const QList<QVariantList>& rows, const 
     s.values = rows;
     s.columns = columns;
     return s;
+}
+
+// The text a cell shows on its page (its value under its number format).
+QString shown(const Shot& s, int p, const QString& placeholder, int y = 0)
+{
+    return xlsx::formatCell(s.cell(p, placeholder, 0, y).value, s.style(p, placeholder, 0, y)).text;
 }
 
 GridColumn column(const QString& field, const QString& caption)
@@ -510,6 +517,14 @@ private slots:
             for (int y = 0; y < 11; ++y) {
                 const int row = p * 11 + y;
                 QCOMPARE(s.text(p, u"**K_NAME_K"_s, y), row < contractRows ? u"契約%1"_s.arg(row + 1) : QString());
+                // Each contract's remark is one cell under its heading, no border across its text.
+                const xlsx::Page& page = s.report.page(p);
+                const quint64 at = page.sheet->placeholders.value(u"**K_BIKOU"_s);
+                const int r = xlsx::keyRow(at) + y, c = xlsx::keyCol(at);
+                const std::vector<xlsx::CellRange> merges = page.effectiveMerges();
+                QVERIFY2(std::any_of(merges.begin(), merges.end(),
+                                     [&](const xlsx::CellRange& m) { return m == xlsx::CellRange{r, c, r, c + 1}; }),
+                         qPrintable(u"remark of list row %1"_s.arg(y)));
             }
             for (int y = 0; y < 17; ++y) {
                 const int row = p * 17 + y;
@@ -541,19 +556,28 @@ private slots:
         QCOMPARE(s.pages(), 1);
         QCOMPARE(s.number(0, u"**KEIYAKU"_s), 5500.0);
         QVERIFY(s.empty(0, u"**SEIKYU"_s));   // null with tax, whatever SEIKYU holds
-        QVERIFY(s.empty(0, u"**NYUKIN"_s));   // 0 shows empty, as on screen
+        // A figure the field holds is written, 0 included, and a 0 shows blank as on screen.
+        QCOMPARE(s.number(0, u"**NYUKIN"_s), 0.0);
+        QCOMPARE(shown(s, 0, u"**NYUKIN"_s), QString());
+        QCOMPARE(shown(s, 0, u"**KEIYAKU"_s), u"5,500"_s);
+        QCOMPARE(shown(s, 0, u"**K_RIEKI_RITSU"_s), u"12.4%"_s);
         QCOMPARE(s.number(0, u"**K_RIEKI_RITSU"_s), 0.1235);
         QCOMPARE(s.number(0, u"**S_RIEKI_RITSU"_s), 0.1234);  // halves to even
         QCOMPARE(s.text(0, u"**TAX_KUBUN"_s), u"【税抜き】"_s);
         QCOMPARE(s.text(0, u"**KOJI_FLG"_s), u"受注"_s);
         QVERIFY(s.cell(0, u"**KOKI_S"_s).value.type == xlsx::CellValue::Type::Number);
         QVERIFY(s.empty(0, u"**KOKI_E"_s));
-        // Lists: amounts as held; null and (issue 95: 0 and 0.0 % where the screen is blank) 0 not.
+        // Lists: amounts as held, 0 included (shown blank, as the screen shows it); null not written.
         QCOMPARE(s.number(0, u"**KEIYAKU_K"_s), 1234.5);
-        QVERIFY(s.empty(0, u"**SEIKYU_K"_s));
+        QCOMPARE(s.number(0, u"**SEIKYU_K"_s), 0.0);
+        QCOMPARE(shown(s, 0, u"**SEIKYU_K"_s), QString());
         QVERIFY(s.empty(0, u"**NYUKIN_K"_s));
-        for (const QString& f : {u"**YOSAN_S"_s, u"**G410_S"_s, u"**GENKA_S"_s, u"**YOSAN_HI_S"_s})
-            QVERIFY2(s.empty(0, f, 3), qPrintable(f));
+        for (const QString& f : {u"**YOSAN_S"_s, u"**G410_S"_s, u"**GENKA_S"_s, u"**YOSAN_HI_S"_s}) {
+            QCOMPARE(s.number(0, f, 3), 0.0);
+            QVERIFY2(shown(s, 0, f, 3).isEmpty(), qPrintable(f));
+        }
+        QCOMPARE(shown(s, 0, u"**YOSAN_HI_S"_s), u"12.4%"_s);
+        QCOMPARE(shown(s, 0, u"**MI_NYUKIN_K"_s, 1), u"3"_s);
         QCOMPARE(s.text(0, u"**K_BIKOU"_s), u"備考"_s);
         QCOMPARE(s.number(0, u"**YOSAN_HI_S"_s), 0.1235);
         QVERIFY(s.empty(0, u"**YOSAN_HI_S"_s, 1));

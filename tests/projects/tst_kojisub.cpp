@@ -10,6 +10,7 @@
 #include <projects/Fkoji_sub.h>
 #include <projects/Fkoji_sub_kankyo.h>
 #include <projects/Fkosyu_insert.h>
+#include <masters/Fcust_list.h>
 #include <masters/Fjyutyu_kubun_list.h>
 
 #include <Gestures.h>
@@ -47,6 +48,8 @@ private slots:
     void chooserSaysWhyAChoiceIsGreyed_data();
     void chooserSaysWhyAChoiceIsGreyed();
     void enterReachesTheOrderKind();
+    void customerShownByThePickedCode_data();
+    void customerShownByThePickedCode();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -463,3 +466,42 @@ void TestKojiSub::enterReachesTheOrderKind()
     gesture::press(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w("DBE_KOJI_NAME_KANA"));
 }
+
+// Regression: a customer code the list resolved kept showing what was typed (「1」 for the customer
+// C1 picked in the list the code opened). The field shows its record's code whichever key left it.
+void TestKojiSub::customerShownByThePickedCode_data()
+{
+    QTest::addColumn<Qt::Key>("leave");
+    QTest::newRow("Tab") << Qt::Key_Tab;
+    QTest::newRow("Enter") << Qt::Key_Return;
+}
+
+void TestKojiSub::customerShownByThePickedCode()
+{
+    QFETCH(Qt::Key, leave);
+    env->customer(id(502), u"D2"_s, u"大和商事"_s);
+    env->refreshLookups();
+    // The customer list itself, as the program registers it.
+    registerMasterPickers(PickerRegistry::instance());
+    openNew();
+    auto* code = w<QLineEdit>("DBE_CUST_ID");
+    gesture::click(code);
+    QCOMPARE(QApplication::focusWidget(), code);
+    gesture::type(u"1"_s);
+    QString searched;
+    testutil::whenModal<TF_cust_list>([&](TF_cust_list* list) {
+        searched = list->E_ID->text();
+        QTRY_VERIFY(list->list().isActive());
+        for (list->list().first(); !list->list().eof() && list->list().fieldByName(u"CUST_CD"_s).asString() != u"C1"_s;)
+            list->list().next();
+        gesture::clickCell(list->RxDBGrid1, list->list().currentRow(), 0);
+        gesture::press(Qt::Key_Return);
+    });
+    gesture::press(leave);
+    // The list opened on what was typed.
+    QCOMPARE(searched, u"1"_s);
+    QTRY_COMPARE(code->text(), u"C1"_s);
+    QCOMPARE(w<QLineEdit>("DBE_CUST_NAME_S")->text(), u"東雲建設"_s);
+    QCOMPARE(dialog->dataSet().fieldByName(u"CUST_ID"_s).asString(), id(501));
+}
+

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <TestMain.h>
+#include <platform/Settings.h>
+#include <QSettings>
 
 using namespace Qt::StringLiterals;
 using namespace projecttest;
@@ -40,7 +42,10 @@ private slots:
     void budgetRefusalPutsTheKeysInItsCell();
     void budgetCellRefusesOutOfRange_data();
     void budgetCellRefusesOutOfRange();
-    void tabPassesTheReadOnlyTotal();
+    void budgetGridAsDrawn();
+    void dialogKeepsItsWidth_data();
+    void dialogKeepsItsWidth();
+    void tabFollowsTheEnterPath();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -218,8 +223,8 @@ void TestKosyuSub::budgetTaxByVendorRule()
 
 // The budget grid by keys: Enter goes on from cell to cell (not into the same cell's editor), F4
 // in the open editor of 発注先 opens the vendor picker, the totals follow the unposted line, Enter
-// past the last column and Down on the last, still unposted line each add a line, and F11 stores
-// both lines (the untouched new one is left out).
+// past the last column (税込金額, 税率) and Down on the last, still unposted line each add a line, and
+// F11 stores both lines (the untouched new one is left out).
 void TestKosyuSub::budgetGridByKeys()
 {
     TF_kosyu_sub* d = openNew();
@@ -243,7 +248,7 @@ void TestKosyuSub::budgetGridByKeys()
     gesture::enter(u"10001"_s);
     path << field() + (g->isEditing() ? u"*"_s : QString());
     const QStringList typedTotals{d->E_SUM_YOSAN->text(), d->E_SUM_TAX->text(), d->E_SUM_YOSAN_KOMI->text()};
-    gesture::pressTimes(Qt::Key_Return, 2);  // 消費税, 税率
+    gesture::pressTimes(Qt::Key_Return, 2);  // 税込金額, 税率
     path << QString::number(gesture::currentCell(g).first) + u":"_s + field();
     gesture::press(Qt::Key_F2);  // the account list, then the name as the input method commits it
     keyIn(gesture::focused(), u"外注費"_s);
@@ -521,9 +526,81 @@ void TestKosyuSub::budgetCellRefusesOutOfRange()
         QCOMPARE(ds.cellValue(0, ds.fieldByName(field).index()).toDouble(), typed.toDouble());
 }
 
-// Tab goes the Enter path: from 消費税 past the read-only 税込金額 to 税率, from 税率 to the next line;
-// Shift+Tab goes back the same way. Regression: Tab stopped on 税込金額.
-void TestKosyuSub::tabPassesTheReadOnlyTotal()
+// The budget as it is drawn: five columns; the 税込金額 cell edits the line's tax and draws the amount
+// with tax in blue on top and the tax below it, each only when it is not 0, so a new line draws
+// neither.
+void TestKosyuSub::budgetGridAsDrawn()
+{
+    TF_kosyu_sub* d = openNew();
+    Msg::Recorder boxes;
+    TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+    QStringList titles;
+    for (const GridColumn& c : g->columns())
+        titles << c.caption;
+    QCOMPARE(titles, (QStringList{u"科目"_s, u"発注先"_s, u"実行予算"_s, u"税込金額"_s, u"税率"_s}));
+    auto drawn = [g] {
+        GridCellStyle st;
+        st.text = Qt::black;
+        g->OnDrawColumnCell(0, g->column(g->columnOfField(u"TAX"_s)), st);
+        return QStringList{st.content.value_or(u"(own text)"_s), st.firstLineColor.name(), st.secondLine};
+    };
+    gesture::click(g->viewport());  // the empty budget offers its first line, on 科目
+    const QStringList onNewLine = drawn();
+    gesture::press(Qt::Key_F2);
+    keyIn(gesture::focused(), u"外注費"_s);
+    gesture::press(Qt::Key_Return);
+    gesture::enter(u"V2"_s);
+    gesture::enter(u"10001"_s);
+    QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"TAX"_s);
+    const QStringList typed = drawn();
+    gesture::enter(u"0"_s);  // the tax typed over
+    ClientDataSet& lines = *env->dm->CDS_KOSYU_YOSAN;
+    QCOMPARE(lines.fieldByName(u"TAX"_s).asDouble(), 0.0);
+    QCOMPARE(lines.fieldByName(u"YOSAN_KOMI"_s).asDouble(), 10001.0);
+    const QString blue = QColor(Qt::blue).name();
+    QCOMPARE(onNewLine, (QStringList{QString(), blue, QString()}));
+    QCOMPARE(typed, (QStringList{u"11,001"_s, blue, u"1,000"_s}));
+    QCOMPARE(drawn(), (QStringList{u"10,001"_s, blue, QString()}));
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u" | "_s)));
+}
+
+// The dialog is as wide as its budget and never wider or narrower; its height is the one stored at
+// the last closing (561 before any).
+void TestKosyuSub::dialogKeepsItsWidth_data()
+{
+    QTest::addColumn<QVariant>("storedWidth");
+    QTest::addColumn<QVariant>("storedHeight");
+    QTest::addColumn<int>("height");
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << 561;
+    QTest::newRow("stored size") << QVariant(900) << QVariant(600) << 600;
+}
+
+void TestKosyuSub::dialogKeepsItsWidth()
+{
+    QFETCH(QVariant, storedWidth);
+    QFETCH(QVariant, storedHeight);
+    QFETCH(int, height);
+    if (storedWidth.isValid()) {
+        const std::unique_ptr<QSettings> s = Settings::open();
+        s->setValue(u"Fkosyu_sub/Width"_s, storedWidth);
+        s->setValue(u"Fkosyu_sub/Height"_s, storedHeight);
+    }
+    TF_kosyu_sub* d = openNew();
+    QCOMPARE(d->size(), QSize(497, height));
+    QCOMPARE(d->minimumWidth(), 497);
+    QCOMPARE(d->maximumWidth(), 497);
+    QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // The totals fit that width, each with room for an amount of ten figures.
+    for (QLineEdit* box : {d->E_SUM_YOSAN, d->E_SUM_TAX, d->E_SUM_YOSAN_KOMI}) {
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->mapTo(d, QPoint(box->width(), 0)).x() <= d->width(), qPrintable(box->objectName()));
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(u"99,999,999"_s) + 8);
+    }
+}
+
+// Tab goes the Enter path: from 税込金額 (the tax) to 税率, from 税率 to the next line; Shift+Tab goes
+// back the same way.
+void TestKosyuSub::tabFollowsTheEnterPath()
 {
     TF_kosyu_sub* d = openNew();
     Msg::Recorder boxes;
@@ -550,3 +627,4 @@ void TestKosyuSub::tabPassesTheReadOnlyTotal()
 
 VELNA_TEST_MAIN(TestKosyuSub)
 #include "tst_kosyusub.moc"
+

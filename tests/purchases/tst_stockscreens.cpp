@@ -300,6 +300,50 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE NIPPO_FLG = '2'"_s).toInt(), 0);
     }
 
+    // A receipt whose issues went past it (its purchase lowered since): its slip, opened from the
+    // stock list by F2 on its row, says 「出庫超過です。」 for each line it reads, as each line's
+    // posting does.
+    void overIssueSaidPerLine()
+    {
+        const QString r = addReceipt(10, 1000, QDate(2024, 5, 10));
+        for (const auto& [su, day] : {std::pair{7, 12}, std::pair{5, 14}})
+            fixture::addLine(m.dm->SQLC_DB, {{u"DENPYO_GROUP_ID"_s, u"0000000950"_s}, {u"GYOSYA_ID"_s, u"0000000000"_s},
+                                             {u"NOHIN_DATE"_s, QDate(2024, 5, day)}, {u"KOJI_ID"_s, m.world.project},
+                                             {u"KAMOKU_ID"_s, u"410"_s}, {u"SAIMOKU_ID"_s, m.world.item410}, {u"SU"_s, su},
+                                             {u"TANI"_s, u"本"_s}, {u"KINGAKU"_s, su * 1000}, {u"NIPPO_FLG"_s, u"2"_s}});
+        {
+            auto tx = m.dm->SQLC_DB.startTransaction(0);
+            sql::Query q(m.dm->SQLC_DB, u"UPDATE T_DENPYO SET SYUKKO_DENPYO_GROUP_ID = '0000000950', SYUKKO_SU = 12, "
+                                        "SYUKKO_KINGAKU = 12000 WHERE DENPYO_ID = :R"_s);
+            q.setParam(u"R"_s, r);
+            q.exec(tx.get());
+            tx->commit();
+        }
+        testutil::whenModal<TF_zaiko_sql>([](TF_zaiko_sql* d) {
+            d->E_DATE->setText(u"2024/05/31"_s);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* list = new TF_zaiko;
+        const QScopeGuard drop([list] { delete list; });
+        list->showInMdi();
+        ClientDataSet& ds = *m.shiire->CDS_Q_ZAIKO;
+        QTRY_VERIFY(ds.isActive() && list->L_KIKAN->text() == u"【2024/05/31】"_s);
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        gesture::clickCell(list->RxDBGrid1, 0, 1);
+        QCOMPARE(ds.fieldByName(u"DENPYO_ID"_s).asString(), r);
+        m.warnings.clear();
+        QStringList saidBeforeTheSlip;
+        int lines = 0;
+        testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
+            saidBeforeTheSlip = m.warnings;
+            lines = p->lines().recordCount();
+            gesture::press(Qt::Key_F12);
+        });
+        gesture::press(Qt::Key_F2);
+        QTRY_COMPARE(lines, 2);
+        QCOMPARE(saidBeforeTheSlip, (QStringList{u"出庫超過です。"_s, u"出庫超過です。"_s}));
+    }
+
     // Up three times in 納品先 of line 5 copies line 2 and frames it; 在庫 and Tab pass 工種.
     void upCopyAndTab()
     {

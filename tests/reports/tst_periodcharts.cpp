@@ -889,8 +889,8 @@ private slots:
         ds.post();
         toRow(w, u"KOJI_ID"_s, a);
         gesture::press(Qt::Key_Return);
-        // Issue 95: F8 asks where the workbook goes, in the documents' folder, under the report's name
-        // and its condition; the sheet opens with the heading the screen shows.
+        // F8 asks where the workbook goes, in the documents' folder, under the report's name and what its
+        // conditions hold; the sheet is the table from A1.
         QList<GridExport::SaveRequest> asked;
         exporter->chooseFile = [&](const GridExport::SaveRequest& r) {
             asked << r;
@@ -901,18 +901,15 @@ private slots:
         QCOMPARE(asked.first().folder, exporter->workbookFolder);
         const QString kikan = w->headerLabel(u"L_KIKAN"_s)->text(), tax = w->headerLabel(u"L_TAX"_s)->text();
         QVERIFY(!kikan.isEmpty() && !tax.isEmpty());
-        QCOMPARE(asked.first().fileName, ShellServices::exportFileName(u"未成工事集計表"_s, {kikan, tax}, u"xlsx"_s));
+        QCOMPARE(asked.first().fileName, u"未成工事集計表_～201503_税抜き_累計_各工事に配賦する.xlsx"_s);
         QVERIFY2(asked.first().fileName.startsWith(u"未成工事集計表_"_s) && !asked.first().fileName.contains(u'/'),
                  qPrintable(asked.first().fileName));
         QVERIFY2(!exporter->lastWorkbook().isEmpty(), qPrintable(boxes->texts().join(u'|')));
         QCOMPARE(exporter->lastWorkbook(), QDir(asked.first().folder).filePath(asked.first().fileName));
         const workbook::Sheet sheet = workbook::read(exporter->lastWorkbook());
-        QCOMPARE(sheet.cells.value(u"A1"_s).value, u"未成工事集計表"_s);
-        QCOMPARE(sheet.cells.value(u"A2"_s).value, kikan);
-        QCOMPARE(sheet.cells.value(u"A3"_s).value, tax);
-        QVERIFY(!sheet.cells.contains(u"A4"_s));
-        // The table under it: titles in row 5.
-        const auto at = [](int column, int row) { return ::column(column) + QString::number(row + 4); };
+        QCOMPARE(sheet.cells.value(u"A1"_s).value, QString(w->RxDBGrid1->columns().first().caption).replace(u';', u'\n'));
+        // Titles in row 1, the records from row 2.
+        const auto at = [](int column, int row) { return ::column(column) + QString::number(row); };
         QHash<QString, int> col;
         int c = 0;
         for (const GridColumn& g : w->RxDBGrid1->columns() + w->RxDBGrid2->columns())

@@ -6,7 +6,9 @@
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
+#include <controls/ScreenContext.h>
 #include <controls/ScreenSupport.h>
+#include <platform/Colors.h>
 #include <sales/Fdensai_bunkatsu.h>
 #include <sales/Fukete_kessai.h>
 
@@ -198,6 +200,43 @@ private slots:
         QCOMPARE(boxes.texts().last(), u"でんさいを分割します。よろしいですか？"_s);
         QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_NYUKIN_SYU WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, row.nSyuId}}).toDouble(), 700000.0);
         QCOMPARE(m.scalar(u"SELECT NYUKIN_KOMI FROM T_NYUKIN_SYU WHERE TEGATA_NO = 'R2'"_s).toDouble(), 300000.0);
+    }
+
+    // The split as its table is drawn: heads and row names on painted panels, the parent's number and
+    // remainder shown on the read-only colour and passed by the keys, the new amount with its
+    // separators once it is typed and left, without them while it is typed.
+    void splitDialogLooks()
+    {
+        const TDM_db_uriage::ReceivableRow row = line(kDensai, 1000000);
+        QStringList panels;
+        QList<QColor> oldColours;
+        QColor readOnly;
+        QStringList shown;
+        testutil::whenModal<TF_densai_bunkatsu>([&](TF_densai_bunkatsu* d) {
+            for (const char* name : {"LMDSimplePanel1", "LMDSimplePanel2", "LMDSimplePanel3", "LMDSimplePanel4"})
+                if (auto* p = d->findChild<GradientPanel*>(QString::fromLatin1(name)))
+                    panels << p->text();
+            readOnly = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, d->palette());
+            for (QLineEdit* e : {d->E_OLD_TEGATA_NO, d->E_OLD_KINGAKU})
+                oldColours << e->palette().color(QPalette::Base);
+            gesture::settle();
+            gesture::type(u"R2"_s);
+            gesture::press(Qt::Key_Return);
+            shown << gesture::focused()->objectName();
+            gesture::type(u"200000"_s);
+            gesture::press(Qt::Key_Return);
+            shown << d->E_NEW_KINGAKU->text() << d->E_OLD_KINGAKU->text();
+            gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+            shown << gesture::focused()->objectName() << d->E_NEW_KINGAKU->text();
+            gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+            shown << gesture::focused()->objectName();
+            gesture::press(Qt::Key_F12);
+        });
+        QCOMPARE(SalesInstruments::split(row), Result::Cancelled);
+        QCOMPARE(panels, (QStringList{u"記録番号"_s, u"金額"_s, u"親でんさい"_s, u"子でんさい"_s}));
+        QCOMPARE(oldColours, (QList<QColor>{readOnly, readOnly}));
+        QCOMPARE(shown, (QStringList{u"E_NEW_KINGAKU"_s, u"200,000"_s, u"800,000"_s, u"E_NEW_KINGAKU"_s, u"200000"_s,
+                                     u"E_NEW_TEGATA_NO"_s}));
     }
 
     void splitRefusedBeforeTheDialog()

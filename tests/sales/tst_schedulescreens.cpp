@@ -20,6 +20,7 @@
 #include <sales/SalesScreens.h>
 
 #include <QAction>
+#include <QHeaderView>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,54 @@ private slots:
         gesture::press(Qt::Key_F2);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(w->findChild<QToolButton*>(u"TB_A_LOAD"_s)->text(), u"工事(&K)"_s);
+    }
+
+    // Each amount column is the 80 its list declares, and a figure below 100,000,000 is drawn whole in
+    // it, the total row's too.
+    void amountColumnsHoldTheirFigures_data()
+    {
+        QTest::addColumn<bool>("schedule");
+        QTest::newRow("receipt schedule") << true;
+        QTest::newRow("uncollected amounts") << false;
+    }
+    void amountColumnsHoldTheirFigures()
+    {
+        QFETCH(bool, schedule);
+        const QString cust = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s, 99999999);
+        ReportWindow* w = nullptr;
+        QStringList fields;
+        if (schedule) {
+            w = openSchedule(u"2024/05/01"_s, u"2024/05/31"_s);
+            fields = {u"SEIKYU"_s, u"KURIKOSHI"_s, u"NYUKIN"_s, u"SYOKEI"_s, u"TEGATA"_s, u"GOKEI"_s};
+        } else {
+            const QString koji = fixture::addProject(m.conn(), u"K1"_s, u"本社"_s, {}, {}, u"未成"_s);
+            fixture::setProjectCustomer(m.conn(), koji, cust);
+            fixture::addContract(m.conn(), {.kojiId = koji, .code = u"1"_s, .name = u"本体"_s, .date = QDate(2024, 4, 1),
+                                            .money = 90909090, .tax = 9090909, .komi = {}, .kubunId = {}});
+            testutil::whenModal<TF_misyu_sql>([](TF_misyu_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
+            w = new TF_misyu;
+            w->showInMdi();
+            fields = {u"K_MONEY_KOMI"_s, u"S_GOKEI"_s, u"NYUKIN_KOMI"_s, u"MISEIKYU"_s, u"MINYU"_s};
+        }
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY(ds.isActive() && ds.recordCount() == 2);
+        TMultiTitleRxDBGrid* g = w->RxDBGrid1;
+        const QFontMetrics fm(g->font());
+        QStringList cut;
+        QString widest;
+        for (const QString& f : fields) {
+            const int column = g->logicalColumn(g->columnOfField(f));
+            QCOMPARE(g->horizontalHeader()->sectionSize(column), 80);
+            for (int row = 0; row < ds.viewRowCount(); ++row) {
+                const QString text = g->model()->index(row, column).data().toString();
+                if (text.size() > widest.size())
+                    widest = text;
+                if (fm.elidedText(text, Qt::ElideRight, 80 - 4) != text)
+                    cut << f + u' ' + text;
+            }
+        }
+        QCOMPARE(widest, u"99,999,999"_s);
+        QCOMPARE(cut, QStringList());
     }
 
     // The window's menu by its Alt letter lists 顧客 after 売上帳.
