@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTabWidget>
 #include <TestMain.h>
 
@@ -47,6 +48,7 @@ private slots:
     void screenshotOfSampleProject();
     void chooserSaysWhyAChoiceIsGreyed_data();
     void chooserSaysWhyAChoiceIsGreyed();
+    void chooserCentredOnTheMainWindow();
     void enterReachesTheOrderKind();
     void customerShownByThePickedCode_data();
     void customerShownByThePickedCode();
@@ -439,6 +441,30 @@ void TestKojiSub::chooserSaysWhyAChoiceIsGreyed()
     QCOMPARE(shown, note);
     for (const QString& hint : std::as_const(hints))
         QVERIFY2(note.contains(hint), qPrintable(hint));
+}
+
+// The slip chooser of a project dialog moved to the screen's corner opens centred on the main window,
+// at a fixed size.
+void TestKojiSub::chooserCentredOnTheMainWindow()
+{
+    QMainWindow main;
+    main.setGeometry(150, 120, 1000, 720);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ScreenContext::setMainWindow(&main);
+    openExisting(id(100), u"0777"_s);
+    dialog->move(0, 0);
+    QPoint centre;
+    bool fixed = false;
+    testutil::whenModal<TF_kosyu_insert>([&](TF_kosyu_insert* c) {
+        centre = c->geometry().center();
+        fixed = c->minimumSize() == c->maximumSize();
+        gesture::press(Qt::Key_Escape);
+    });
+    gesture::press(Qt::Key_F1);
+    ScreenContext::setMainWindow(nullptr);
+    QVERIFY((centre - main.geometry().center()).manhattanLength() <= 2);
+    QVERIFY(fixed);
 }
 
 // Regression: 受注区分, which registration requires, was passed over by Enter while empty. Enter from
