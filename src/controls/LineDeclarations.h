@@ -37,6 +37,8 @@ struct LineDeclarations {
         bool listOnEntry = false;
         // The line cannot do without it: Enter on the empty cell opens its editor instead of passing it.
         bool required = false;
+        // Off: the column is left out of the standard layout (a stored layout may show it).
+        bool visible = true;
     };
 
     // A column that Enter passes over when it was reached from after (and when holds, if given).

@@ -70,25 +70,30 @@ void LineEntryDialog::createLineControls()
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     setCommandPlaces(ToolBar1, headerLayout());
     if (!lines_.ownCommands) {
-        auto line = [this](const char* name, const QString& caption, const QKeySequence& key, const QString& hint,
-                           std::function<void()> run, bool separatorBefore = false) {
+        // The caption is what the grid's menu shows; the tool bar shows the label with the key.
+        auto line = [this](const char* name, const QString& caption, const QString& label, const QKeySequence& key,
+                           const QString& hint, std::function<void()> run, bool separatorBefore = false) {
             return addCommand({.name = QString::fromLatin1(name), .caption = caption, .key = key, .hint = hint,
-                               .place = Command::Tool, .separatorBefore = separatorBefore},
+                               .place = Command::Tool, .label = label, .separatorBefore = separatorBefore},
                               std::move(run));
         };
-        A_INSERT = line("A_INSERT", u"行挿入 ［F1］"_s, Qt::Key_F1, u"選択している行の直前に行を挿入します。"_s, [this] { A_INSERTExecute(); });
-        A_DEL_LINE = line("A_DEL_LINE", u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s, [this] { A_DEL_LINEExecute(); });
-        A_SYOKEI = line("A_SYOKEI", u"小計 ［F5］"_s, Qt::Key_F5, u"選択している行の直後に小計行を追加します。"_s, [this] { A_SYOKEIExecute(); });
-        A_CHK_POPUP = line("A_CHK_POPUP", u"チェック ［F6］"_s, Qt::Key_F6, u"チェックマークを切り替えます。"_s, [this] {
+        A_INSERT = line("A_INSERT", u"行挿入"_s, u"行挿入 ［F1］"_s, Qt::Key_F1, u"選択している行の直前に行を挿入します。"_s,
+                        [this] { A_INSERTExecute(); });
+        A_DEL_LINE = line("A_DEL_LINE", u"行削除"_s, u"行削除 ［F3］"_s, Qt::Key_F3, u"選択している行を削除します。"_s,
+                          [this] { A_DEL_LINEExecute(); });
+        A_SYOKEI = line("A_SYOKEI", u"小計追加"_s, u"小計 ［F5］"_s, Qt::Key_F5, u"選択している行の直後に小計行を追加します。"_s,
+                        [this] { A_SYOKEIExecute(); });
+        A_CHK_POPUP = line("A_CHK_POPUP", u"チェック"_s, u"チェック ［F6］"_s, Qt::Key_F6, u"チェックマークを切り替えます。"_s, [this] {
             QWidget* button = ToolBar1->widgetForAction(A_CHK_POPUP);
             PM_CHK->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
         }, true);
-        A_BUF_WRITE = line("A_BUF_WRITE", u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s, [this] { A_BUF_WRITEExecute(); });
+        A_BUF_WRITE = line("A_BUF_WRITE", u"複写"_s, u"複写 ［F8］"_s, Qt::Key_F8, u"直前の行の項目を複写します。"_s,
+                           [this] { A_BUF_WRITEExecute(); });
         A_IME_KANKYO = addAction(u"A_IME_KANKYO"_s, u"IME設定"_s, QKeySequence(), [this] { A_IME_KANKYOExecute(); });
         PM_SETTEI = new QMenu(this);
         PM_SETTEI->setObjectName(u"PM_SETTEI"_s);
         PM_SETTEI->addAction(A_IME_KANKYO);
-        A_SETTEI = line("A_SETTEI", u"設定(&C)"_s, QKeySequence(), u"画面の設定を行います。"_s, [this] {
+        A_SETTEI = line("A_SETTEI", u"設定(&C)"_s, QString(), QKeySequence(), u"画面の設定を行います。"_s, [this] {
             QWidget* button = ToolBar1->widgetForAction(A_SETTEI);
             PM_SETTEI->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
         }, true);

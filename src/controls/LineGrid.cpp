@@ -176,6 +176,7 @@ void LineGrid::buildColumns()
         g.width = c.width;
         g.alignment = c.alignment;
         g.readOnly = c.readOnly || c.field == decl_.checkColumn;
+        g.visible = c.visible;
         g.buttonStyle = c.picker ? cbsEllipsis : cbsAuto;
         g.imeMode = imClose;
         g.pickList = c.pickList;

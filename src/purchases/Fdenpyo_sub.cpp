@@ -253,13 +253,13 @@ void TF_denpyo_sub::declareColumns()
     place.picker = [this] { A_NOHINSAKI_LISTExecute(); };
     place.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s); };
     lineGrid()->column(place);
-    // The material grade and the part of a line: reached by the arrows or a click and F4 (their
-    // pickers maintain the two masters), passed over by Enter.
-    LineColumn grade{.field = u"ZAI_ID"_s, .caption = u"材質"_s, .width = 80};
+    // The material grade and the part of a line: not in the standard layout; where a stored layout
+    // shows them, F4 opens their pickers and Enter passes over them.
+    LineColumn grade{.field = u"ZAI_ID"_s, .caption = u"材質"_s, .width = 80, .visible = false};
     grade.picker = [this] { A_ZAISHITSU_LISTExecute(); };
     grade.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"ZAI_CD"_s, u"ZAI_NAME"_s); };
     lineGrid()->column(grade);
-    LineColumn part{.field = u"HIN_CD"_s, .caption = u"部材"_s, .width = 95};
+    LineColumn part{.field = u"HIN_CD"_s, .caption = u"部材"_s, .width = 95, .visible = false};
     part.picker = [this] { A_HINMEI_LISTExecute(); };
     part.draw = [this](int row, GridCellStyle& st) { twoLines(this, row, st, u"HIN_CD"_s, u"HIN_NAME"_s); };
     lineGrid()->column(part);
@@ -284,20 +284,23 @@ void TF_denpyo_sub::createCommands()
     A_ZAISHITSU_LIST = addAction(u"A_ZAISHITSU_LIST"_s, u"材質リスト表示"_s, {}, &TF_denpyo_sub::A_ZAISHITSU_LISTExecute);
     A_HINMEI_LIST = addAction(u"A_HINMEI_LIST"_s, u"部材リスト表示"_s, {}, &TF_denpyo_sub::A_HINMEI_LISTExecute);
     PM_SETTEI->addAction(A_DENPYO_KANKYO);
-    A_EXCEL = addCommand({.name = u"A_EXCEL"_s, .caption = u"Excel(&E)"_s, .hint = u"表示している一覧をExcelに書き出します。"_s,
-                          .place = Command::Tool, .separatorBefore = true},
+    A_LIST->setText(u"リスト"_s);
+    A_LIST->setToolTip(u"選択リストを表示します。"_s);
+    A_LIST->setStatusTip(A_LIST->toolTip());
+    A_EXCEL = addCommand({.name = u"A_EXCEL"_s, .caption = u"Excel出力(&E)"_s, .hint = u"表示している一覧をExcelに書き出します。"_s,
+                          .place = Command::Tool, .label = u"Excel(&E)"_s, .separatorBefore = true},
                          &TF_denpyo_sub::A_EXCELExecute);
-    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"印刷 [F9]"_s, .key = Qt::Key_F9, .hint = u"仕入伝票チェックリストを印刷します。"_s,
-                          .place = Command::Tool},
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"印刷"_s, .key = Qt::Key_F9, .hint = u"仕入伝票チェックリストを印刷します。"_s,
+                          .place = Command::Tool, .label = u"印刷 [F9]"_s},
                          &TF_denpyo_sub::A_PRINTExecute);
     A_KESSAI = addCommand({.name = u"A_KESSAI"_s, .caption = u"支払伝票(&K)"_s, .hint = u"支払伝票を同時に入力します。"_s,
                            .place = Command::Tool, .separatorBefore = true},
                           &TF_denpyo_sub::A_KESSAIExecute);
-    A_EXPORT = addCommand({.name = u"A_EXPORT"_s, .caption = u"ｴｸｽﾎﾟｰﾄ(&O)"_s, .hint = u"テキストファイルにデータを書き出します。"_s,
-                           .place = Command::Tool, .separatorBefore = true},
+    A_EXPORT = addCommand({.name = u"A_EXPORT"_s, .caption = u"エクスポート"_s, .hint = u"テキストファイルにデータを書き出します。"_s,
+                           .place = Command::Tool, .label = u"ｴｸｽﾎﾟｰﾄ(&O)"_s, .separatorBefore = true},
                           &TF_denpyo_sub::A_EXPORTExecute);
-    A_IMPORT = addCommand({.name = u"A_IMPORT"_s, .caption = u"ｲﾝﾎﾟｰﾄ(&I)"_s, .hint = u"テキストファイルからデータを読み込みます。"_s,
-                           .place = Command::Tool},
+    A_IMPORT = addCommand({.name = u"A_IMPORT"_s, .caption = u"インポート"_s, .hint = u"テキストファイルからデータを読み込みます。"_s,
+                           .place = Command::Tool, .label = u"ｲﾝﾎﾟｰﾄ(&I)"_s},
                           &TF_denpyo_sub::A_IMPORTExecute);
     ToolBar1->addSeparator();
 
@@ -308,7 +311,11 @@ void TF_denpyo_sub::createCommands()
     PM_GRID->addSeparator();
     PM_GRID->addAction(A_BUF_WRITE);
     PM_GRID->addSeparator();
-    PM_GRID->addActions({A_ON_1, A_OFF_1, A_ON_SUM, A_OFF_SUM, A_ON_ALL, A_OFF_ALL});
+    PM_GRID->addActions({A_ON_1, A_OFF_1});
+    PM_GRID->addSeparator();
+    PM_GRID->addActions({A_ON_SUM, A_OFF_SUM});
+    PM_GRID->addSeparator();
+    PM_GRID->addActions({A_ON_ALL, A_OFF_ALL});
     PM_GRID->addSeparator();
     PM_GRID->addActions({A_EXPORT, A_IMPORT});
 }

@@ -88,7 +88,6 @@ TF_syukko_sub::TF_syukko_sub(QWidget* parent)
                       issueLines())
 {
     setObjectName(u"F_syukko_sub"_s);
-    A_DEL_LINE->setText(u"行削除 ［F3］"_s);
 
     auto twoLine = [this](const char* code, const char* name) {
         return [this, code, name](int row, GridCellStyle& st) {

@@ -15,6 +15,12 @@ public:
     {
         return {
             {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // The slip list's conditions, then the list after a run (its commands before and after).
+            {.file = u"denpyo_sql"_s, .command = u"A_DENPYO_ICHIRAN1"_s},
+            {.file = u"denpyo"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"zaiko_sql"_s, .command = u"A_ZAIKO_ICHIRAN"_s},
+            {.file = u"zaiko_rireki_sql"_s, .command = u"A_SYUKKO_RIREKI"_s},
+            {.file = u"shiiretyo_sql"_s, .command = u"A_SHIIRETYO"_s},
             // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
             {.file = u"saimoku_list"_s,
              .command = u"A_DENPYO_ICHIRAN1"_s,
