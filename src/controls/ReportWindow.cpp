@@ -305,6 +305,8 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
         delete layout->replaceWidget(placeholder, GridPair);
     delete placeholder;
     RxDBGrid2 = GridPair->scrollGrid();
+    // The scrolling half is one table with the fixed half: the program's title and line colours too.
+    RxDBGrid2->applySettings(ScreenContext::settings());
     RxDBGrid2->setTitleSort(false);
     RxDBGrid2->PopupMenu = PM_EDIT;
     RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
