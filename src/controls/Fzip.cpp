@@ -403,6 +403,7 @@ bool TF_zip::eventFilter(QObject* watched, QEvent* event)
         BitBtn1Click();
         return true;
     }
+    // A focused button is passed over by Enter too (Space or its Alt letter presses it).
     if (enter) {
         focusNextChild();
         return true;

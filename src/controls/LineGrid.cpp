@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -241,16 +240,10 @@ void LineGrid::prepare()
         return;
     prepared_ = true;
     buildColumns();
-    if (decl_.layoutNumber < 0)
-        return;
-    const ProgramSettings& settings = ScreenContext::settings();
-    const QString& form = owner_->declaration().form;
-    int number = decl_.layoutNumber;
-    // The one grid of a slip stored its layout as "<form>1.grd" before: taken until it stores its own.
-    if (number == 0 && !QFileInfo::exists(TMultiTitleRxDBGrid::layoutFilePath(settings.GRIDPass, form, 0)) &&
-        QFileInfo::exists(TMultiTitleRxDBGrid::layoutFilePath(settings.GRIDPass, form, 1)))
-        number = 1;
-    grid_->restoreLayout(settings, form, number);
+    // A dialog's one grid kept its layout as "<form>1.grd" before; it is taken over once.
+    if (decl_.layoutNumber >= 0)
+        grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber,
+                             decl_.layoutNumber == 0 ? std::optional<int>(1) : std::nullopt);
 }
 
 void LineGrid::open()

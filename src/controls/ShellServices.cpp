@@ -431,13 +431,24 @@ bool ShellServices::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
     QWidget* field = entryField(w);
-    if (!field || !field->window()->property(kFocusColourWindow).toBool()
-        || field->property(kNoEnterColor).toBool() || isReadOnly(field))
+    const QWidget* window = w->window();
+    if (event->type() == QEvent::FocusIn && window->property(kFocusColourWindow).toBool()) {
+        // A focus set while a box was open reaches the window without a focus-out of the field left.
+        const QPointer<QWidget> left = entered_.take(window);
+        if (left && left != field)
+            OffColor(left);
+    }
+    if (!field || !window->property(kFocusColourWindow).toBool() || field->property(kNoEnterColor).toBool()
+        || isReadOnly(field))
         return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (event->type() == QEvent::FocusIn) {
         OnColor(field);
+        entered_.removeIf([](const auto& it) { return it.value().isNull(); });
+        entered_.insert(window, field);
         // The mode is applied after the focus change has completed, as the screens' trigger did.
         QTimer::singleShot(0, field, [field] {
             if (field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
@@ -446,6 +457,8 @@ bool ShellServices::eventFilter(QObject* watched, QEvent* event)
     } else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
         // A drop-down list or another window taking the focus is not leaving the field.
         OffColor(field);
+        if (entered_.value(window) == field)
+            entered_.remove(window);
     }
     return false;
 }

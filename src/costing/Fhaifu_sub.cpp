@@ -46,8 +46,8 @@ LineEntryDialog::Lines haifuLines()
     l.minimum = QSize(600, 400);
     l.ownCommands = true;
     l.frozenPair = true;
+    l.layoutNumber = 1;  // the second grid's is "2.grd"
     l.checkColumn = QStringLiteral("TYOSEI_FLG");
-    l.layoutNumber = 1;  // the second grid's is "2"
     return l;
 }
 

@@ -416,33 +416,52 @@ void tst_Fzip::enterOnTheCodeSearches()
     QVERIFY(rec.boxes().isEmpty());
 }
 
-// Enter on a focused button moves on as from any condition; the button is pressed by Space or a click.
+// Regression: Enter on a focused button pressed it (検索 ran, 条件クリア emptied the conditions) where
+// Enter moves on from every control but the list. Space still presses them.
 void tst_Fzip::enterOnAButtonMovesOn_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("next");
-    QTest::newRow("検索") << u"BitBtn1"_s << u"BitBtn3"_s;
-    QTest::newRow("条件クリア") << u"BitBtn3"_s << u"RxDBGrid1"_s;
+    QTest::addColumn<QString>("count");  // once pressed
+    QTest::addColumn<QString>("town");
+    QTest::newRow("検索") << u"BitBtn1"_s << u"BitBtn3"_s << u"2件"_s << u"町"_s;
+    QTest::newRow("条件クリア") << u"BitBtn3"_s << u"RxDBGrid1"_s << u"0件"_s << QString();
 }
 
 void tst_Fzip::enterOnAButtonMovesOn()
 {
     QFETCH(QString, button);
     QFETCH(QString, next);
+    QFETCH(QString, count);
+    QFETCH(QString, town);
     TF_zip dlg(*shell_);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     Msg::Recorder rec;
-    QTest::keyClicks(QApplication::focusWidget(), u"100-"_s);
-    for (int i = 0; i < 10 && QApplication::focusWidget()->objectName() != button; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), dlg.E_ZIP);
+    gesture::press(Qt::Key_Return);
+    gesture::type(u"東京都"_s);
+    gesture::pressTimes(Qt::Key_Return, 2);
+    QCOMPARE(QApplication::focusWidget(), dlg.E_AZA);
+    gesture::type(u"町"_s);
+    gesture::press(Qt::Key_Return);
+    if (button == u"BitBtn3")
+        gesture::press(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget()->objectName(), button);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    gesture::press(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget()->objectName(), next);
-    // Nothing was pressed: the condition stands, nothing is listed, the dialog is open.
-    QCOMPARE(dlg.E_ZIP->text(), u"100-"_s);
+    // Nothing was searched or cleared.
+    QVERIFY(rec.boxes().isEmpty());
     QCOMPARE(dlg.Panel0->text(), u"0件"_s);
-    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.CB_KEN->currentText(), u"東京都"_s);
+    QCOMPARE(dlg.E_AZA->text(), u"町"_s);
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+    // Back on the button, Space presses it.
+    gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), button);
+    gesture::press(Qt::Key_Space);
+    QCOMPARE(dlg.Panel0->text(), count);
+    QCOMPARE(dlg.E_AZA->text(), town);
     QVERIFY(rec.boxes().isEmpty());
 }
 

@@ -732,7 +732,7 @@ private slots:
         QCOMPARE(r.series.value(u"S_C_KANKODAKA"_s).points.at(1).label, u"顧客一"_s);
     }
 
-    // The print-range dialog of each report keeps its own choice; キャンセル and Esc store nothing.
+    // The print-range dialog of each report keeps its own choice; キャンセル stores nothing.
     void printRangeDialog()
     {
         auto answer = [](QRadioButton* TF_period_print::*choice, bool cancel) {
@@ -741,7 +741,7 @@ private slots:
                 if (choice)
                     QTest::mouseClick(d->*choice, Qt::LeftButton, {}, QPoint(5, (d->*choice)->height() / 2));
                 if (cancel)
-                    QTest::keyClick(d, Qt::Key_Escape);
+                    d->BB_CANCEL->click();
                 else
                     d->BB_COMMIT->click();
             });
@@ -947,6 +947,42 @@ private slots:
         QTest::newRow("customers") << int(Kind::CustKosei) << u"顧客別集計表設定"_s
                                    << QStringList{u"CB_UKEOI"_s, u"CB_NYUKIN"_s, u"CB_GENKA"_s} << QStringList{};
     }
+    // Esc leaves the print-range dialog (F9) and the display settings (F6) open; キャンセル closes them
+    // with nothing printed or changed.
+    void escapeLeavesTheDialogsOpen_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("print range, F9") << true;
+        QTest::newRow("display settings, F6") << false;
+    }
+    void escapeLeavesTheDialogsOpen()
+    {
+        QFETCH(bool, print);
+        QVERIFY_DB(contract(project(u"工事一"_s, cust), 1000));
+        TF_period_report* w = open(Kind::Misei);
+        const int columns = w->RxDBGrid2->columnCount();
+        bool openAfterEsc = false;
+        auto answer = [&openAfterEsc](OptionDialog* d) {
+            gesture::press(Qt::Key_Escape);
+            gesture::settle(20);
+            openAfterEsc = d->isVisible();
+            if (openAfterEsc)
+                gesture::click(d->findChild<QPushButton*>(u"BB_CANCEL"_s));
+        };
+        if (print)
+            testutil::whenModal<TF_period_print>([&](TF_period_print* d) { answer(d); });
+        else
+            testutil::whenModal<TF_period_kankyo>([&](TF_period_kankyo* d) { answer(d); });
+        focusWindow(w);
+        gesture::press(print ? Qt::Key_F9 : Qt::Key_F6);
+        gesture::settle(20);
+        QVERIFY(openAfterEsc);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(host.requests.isEmpty());
+        QCOMPARE(w->RxDBGrid2->columnCount(), columns);
+        QCOMPARE(TF_period_print::stored(u"Fmisei"_s), QString());
+    }
+
     void settingsDialogShowsTheColumns()
     {
         QFETCH(int, kind);
