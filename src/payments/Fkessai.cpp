@@ -225,12 +225,14 @@ void TF_kessai::afterCommandCheck()
     const ClientDataSet& ds = list();
     const bool open = ds.isActive();
     const int n = open ? ds.recordCount() : 0;
-    const bool slips = n > 1;  // the total row is always there
+    // A run always leaves its total row, so a run's list has rows: the row commands and printing follow the
+    // run; on the total row the row commands do nothing.
+    const bool rows = n > 0;
     A_INSERT->setEnabled(open);
-    A_LOAD->setEnabled(slips);
-    A_DELETE->setEnabled(slips);
-    A_SERCH->setEnabled(slips);
-    A_PRINT->setEnabled(slips && printAllowed());
+    A_LOAD->setEnabled(rows);
+    A_DELETE->setEnabled(rows);
+    A_SERCH->setEnabled(rows);
+    A_PRINT->setEnabled(open && printAllowed());
     A_EXCEL->setEnabled(open);
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }

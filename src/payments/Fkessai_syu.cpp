@@ -52,6 +52,7 @@ ListWindow::Declaration declareFkessai_syu(TF_kessai_syu* self)
     recordHints(d, u"支払伝票"_s);
     d.layout.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
     d.hints.conditions = u"区分別支払表を集計します。"_s;
+    d.print.empty = true;  // a confirmed run prints, whatever it found
     return d;
 }
 
@@ -92,7 +93,7 @@ void TF_kessai_syu::afterCommandCheck()
     const bool open = ds.isActive();
     const int n = open ? ds.recordCount() : 0;
     A_INSERT->setEnabled(open);
-    A_EXCEL->setEnabled(open && n > 0);
+    A_EXCEL->setEnabled(open);  // a run that found nothing exports its titles
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 

@@ -226,7 +226,7 @@ TF_period_sql::TF_period_sql(Kind kind, QWidget* parent) : ConditionDialog(paren
     }
     switchPeriod();
     BB_EXEC->setFocus();
-    resize(560, sizeHint().height());
+    setFixedSize(560, sizeHint().height());  // a fixed-size dialog, as wide as its rows need
 }
 
 void TF_period_sql::showEvent(QShowEvent* event)

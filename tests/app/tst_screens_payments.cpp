@@ -14,6 +14,24 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // The payment list, its conditions, settings and the payment slip it opens.
+            {.file = u"kessai_sql"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .tries = {u"F4"_s}},
+            {.file = u"kessai"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            // A run that finds no slip (the vendor condition with no vendor): the list keeps its total row.
+            {.file = u"kessai_empty"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"Space"_s, u"F8"_s}},
+            {.file = u"kessai_kankyo"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F6"_s}},
+            {.file = u"kessai_sub_new"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
+            {.file = u"kessai_sub_edit"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F2"_s}},
+            // The due-dated payables, the schedule, payments by kind and the unpaid list.
+            {.file = u"shite_sql"_s, .command = u"A_SHITE"_s},
+            {.file = u"shite"_s, .command = u"A_SHITE"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"kessai_yotei_sql"_s, .command = u"A_SHIHARAI_YOTEI"_s},
+            {.file = u"kessai_yotei"_s, .command = u"A_SHIHARAI_YOTEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"kessai_syu_sql"_s, .command = u"A_SHIHARAI_SYU"_s},
+            {.file = u"kessai_syu"_s, .command = u"A_SHIHARAI_SYU"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"kessai_syu_empty"_s, .command = u"A_SHIHARAI_SYU"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"Space"_s, u"F8"_s}},
+            {.file = u"miharai_ichiran_sql"_s, .command = u"A_KAIKAKE"_s},
+            {.file = u"miharai_ichiran"_s, .command = u"A_KAIKAKE"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
         };
     }
 };

@@ -27,6 +27,13 @@ public:
             {.file = u"nendo_syukei"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s},
              .tries = {u"F2"_s, u"F6"_s}},
             {.file = u"nendo_syukei_kankyo"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F6"_s}},
+            // The period reports' condition dialogs and the screens before and after a run.
+            {.file = u"misei_sql"_s, .command = u"A_MISEI"_s, .tries = {u"F4"_s}},
+            {.file = u"misei"_s, .command = u"A_MISEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"kansei_sql"_s, .command = u"A_KANSEI"_s, .tries = {u"F4"_s}},
+            {.file = u"kansei"_s, .command = u"A_KANSEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"cust_kosei_sql"_s, .command = u"A_CUST_KOSEI"_s, .tries = {u"F4"_s}},
+            {.file = u"cust_kosei"_s, .command = u"A_CUST_KOSEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
             // Their display settings: a dialog of the same base whose width is declared.
             {.file = u"kansei_kankyo"_s, .command = u"A_KANSEI"_s, .keys = {u"F8"_s, u"F6"_s}},
         };
