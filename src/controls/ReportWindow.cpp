@@ -156,8 +156,11 @@ void ReportWindow::paintTotals(TotalRows rows)
                 st.content = QString();
             return;
         }
-        if (!st.selected && rows.tinted.contains(column.fieldName))
-            st.background = ProgramSettings::color(ps.GridColor);
+        // With key columns named, they alone take the grid colour and the rest the window colour:
+        // such reports do not alternate their rows.
+        if (!st.selected && !rows.tinted.isEmpty())
+            st.background = rows.tinted.contains(column.fieldName) ? ProgramSettings::color(ps.GridColor)
+                                                                   : RxDBGrid1->palette().color(QPalette::Base);
         // Money fields hold their value as a double in the row; either form counts.
         const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
         const bool negative = v.metaType() == QMetaType::fromType<Money>()
@@ -305,6 +308,8 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
         delete layout->replaceWidget(placeholder, GridPair);
     delete placeholder;
     RxDBGrid2 = GridPair->scrollGrid();
+    // The amounts' titles and rows take the program's colours as the fixed grid does.
+    RxDBGrid2->applySettings(ScreenContext::settings());
     RxDBGrid2->setTitleSort(false);
     RxDBGrid2->PopupMenu = PM_EDIT;
     RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
