@@ -30,10 +30,6 @@ target_include_directories(velna_pch_ui PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(velna_pch_ui PRIVATE Qt6::Widgets Qt6::Network)
 target_precompile_headers(velna_pch_ui PRIVATE ${VELNA_PCH_UI})
 set_target_properties(velna_pch_core velna_pch_ui PROPERTIES EXCLUDE_FROM_ALL TRUE)
-# A precompiled header holds the absolute paths of the headers it read: one taken from the cache, made in
-# another clone, names that clone's headers, and ours are then defined twice. The targets that make one
-# compile uncached; the many that reuse it keep the cache.
-set_target_properties(velna_pch_core velna_pch_ui PROPERTIES CXX_COMPILER_LAUNCHER "${VELNA_LAUNCHER_UNCACHED}")
 
 # Gives every C++ library and test program under dir (recursively) its set; called once all targets exist,
 # so folders and tests added later need no line of their own.
@@ -66,7 +62,6 @@ function(velna_apply_pch dir)
         target_precompile_headers(${t} REUSE_FROM ${carrier})
       else()
         set(carrier ${t})
-        set_target_properties(${t} PROPERTIES CXX_COMPILER_LAUNCHER "${VELNA_LAUNCHER_UNCACHED}")
         if(rel MATCHES "^tests/(platform|sql|dataset|data|db)$" OR rel STREQUAL "bench")
           target_precompile_headers(${t} PRIVATE ${VELNA_PCH_CORE} ${VELNA_PCH_TEST})
         else()

@@ -120,6 +120,7 @@ void TF_import::createControls()
     RxDBGrid1->setDataSet(DM_db_import->CDS_IMPORT_COLUMN);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
+    RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setTitleSort(false);
     // Rows not linked yet stand out in the grid colour.

@@ -232,7 +232,7 @@ TF_kaisya::TF_kaisya(QWidget* parent) : EditDialog(parent, declareFkaisya())
     // An empty field counts as 0; a negative value passes.
     check(DBE_NINKU_JIKAN, [this] { return dataSet().fieldByName(u"NINKU_JIKAN"_s).asDouble() != 0; },
           u"1人工とする時間を入力してください。"_s);
-    saveRoutine([this] { return DM_db_m->KAISYA_COMMIT(applyVendors_, applyEmployees_); });
+    saveRoutine([] { return DM_db_m->KAISYA_COMMIT(); });
 
     // The layout's own minimum holds: a fixed smaller one let the side cover the permit row.
     resize(sizeHint().expandedTo(QSize(1000, 680)));
@@ -274,11 +274,6 @@ QWidget* TF_kaisya::createSide()
     dayRow->addWidget(daysGroup(u" 仕入 "_s, QString(), u"支払日"_s, B_SHIIRE_APPLY, u"全ての仕入先に適用(&G)"_s));
     dayRow->addWidget(daysGroup(u" 給与 "_s, u"K_"_s, u"支給日"_s, B_SYAIN_APPLY, u"全ての社員に適用(&S)"_s));
     v->addLayout(dayRow);
-    L_APPLY = new QLabel(side);
-    L_APPLY->setObjectName(u"L_APPLY"_s);
-    L_APPLY->setStyleSheet(u"color: #c00000;"_s);
-    L_APPLY->hide();
-    v->addWidget(L_APPLY);
 
     auto* invoice = new QGroupBox(u" 請求書初期設定 "_s, side);
     auto* ig = new QGridLayout(invoice);
@@ -312,9 +307,13 @@ QWidget* TF_kaisya::createSide()
         {.fieldName = u"KEISIN_KUBUN"_s, .caption = u"経審"_s, .titleAlignment = Qt::AlignHCenter, .width = 40,
          .alignment = Qt::AlignHCenter, .pickList = {u"*"_s}},
     });
-    RxDBGrid1->OnDrawColumnCell = [](int, const GridColumn& col, GridCellStyle& st) {
-        if (col.readOnly)
-            st.text = Qt::blue;
+    // The cell being edited in the entry colour, the other lines alternating as in the lists.
+    RxDBGrid1->OnDrawColumnCell = [grid = RxDBGrid1](int row, const GridColumn& col, GridCellStyle& st) {
+        if (st.selected && grid->hasFocus())
+            st.background = Colors::toQColor(grid->EnterColor);
+        else
+            st.background = (row + 1) % 2 == 0 ? Colors::toQColor(grid->GridColor) : grid->palette().color(QPalette::Base);
+        st.text = col.readOnly ? QColor(Qt::blue) : grid->palette().color(QPalette::Text);
     };
     v->addWidget(RxDBGrid1, 1);
 
@@ -343,8 +342,6 @@ void TF_kaisya::afterOpen()
     CB_NIPPO_KIN_FLG->setChecked(ds.fieldByName(u"NIPPO_KIN_FLG"_s).asString() == u"1"_s);
     E_PASSWORD->clear();
     CB_NO_PASSWORD->setChecked(ds.fieldByName(u"L_PASSWORD"_s).asString().isEmpty());
-    applyVendors_ = applyEmployees_ = false;
-    showApply();
     RxDBGrid1->fitColumnWithoutLayout(u"KOJI_KUBUN_NAME1"_s);
     startFocus(DBE_KAISYA_NAME);
 }
@@ -380,33 +377,26 @@ void TF_kaisya::beforeSave()
         password.setValue(PasswordHash::hash(password.asString()));
 }
 
-void TF_kaisya::showApply()
+void TF_kaisya::applyDays(const QString& question, const QString& kind)
 {
-    QStringList whom;
-    if (applyVendors_)
-        whom << u"仕入先"_s;
-    if (applyEmployees_)
-        whom << u"社員"_s;
-    L_APPLY->setText(u"※登録すると、締め日・支払日を全ての"_s + whom.join(u"・"_s) + u"に適用します。"_s);
-    L_APPLY->setVisible(!whom.isEmpty());
+    if (!Msg::ask(question, QMessageBox::Yes, this))
+        return;
+    // The days as the lists show them now, saved or not.
+    if (!updateRecords())
+        return;
+    markDirty();  // the record itself is still unsaved: closing asks as before
+    if (!DM_db_m->SHIME_UPDATE(kind))
+        Msg::error(u"適用に失敗しました。"_s, this);
 }
 
 void TF_kaisya::A_SHIIRE_APPLYExecute()
 {
-    if (!Msg::ask(u"締め日・支払日を既に登録されている仕入先に適用します。\r\nよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    applyVendors_ = true;
-    markDirty();
-    showApply();
+    applyDays(u"締め日・支払日を既に登録されている仕入先に適用します。\r\nよろしいですか？"_s, u"仕入先"_s);
 }
 
 void TF_kaisya::A_SYAIN_APPLYExecute()
 {
-    if (!Msg::ask(u"締め日・支給日を既に登録されている社員に適用します。\r\nよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    applyEmployees_ = true;
-    markDirty();
-    showApply();
+    applyDays(u"締め日・支給日を既に登録されている社員に適用します。\r\nよろしいですか？"_s, u"社員"_s);
 }
 
 void TF_kaisya::A_KISYU_LISTExecute()

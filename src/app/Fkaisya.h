@@ -3,12 +3,12 @@
 // hours of a man-day, the default closing and payment days of vendors and employees, the invoice
 // texts, the member number behind Ctrl+M) and the permit kinds of the construction kinds, saved
 // together by KAISYA_COMMIT. The start-up password is never shown: a typed one is stored as its salted
-// hash, an empty field keeps the stored one. Copying the days to every vendor or employee is done by
-// that same save, so a cancelled dialog copies nothing. Modal, owned by the main window's command.
+// hash, an empty field keeps the stored one. Copying the days to every vendor or employee is done at
+// once, with the days on the screen, saved or not (SHIME_UPDATE). Modal, owned by the main window's
+// command.
 #include <controls/EditDialog.h>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,20 +37,16 @@ public:
     QPlainTextEdit* DBM_SEIKYU_BIKOU = nullptr;
     QPushButton* B_SHIIRE_APPLY = nullptr;
     QPushButton* B_SYAIN_APPLY = nullptr;
-    QLabel* L_APPLY = nullptr;
     TMultiTitleRxDBGrid* RxDBGrid1 = nullptr;
     QAction* A_SHIIRE_APPLY = nullptr;
     QAction* A_SYAIN_APPLY = nullptr;
     QAction* A_INPUT_MEMBER_ID = nullptr;
 
-    // Asks, then marks the days to be copied to every vendor (employee) when the record is registered.
+    // Asks, then copies the days on the screen to every vendor (employee).
     void A_SHIIRE_APPLYExecute();
     void A_SYAIN_APPLYExecute();
     void A_KISYU_LISTExecute();
     void A_INPUT_MEMBER_IDExecute();
-
-    bool applyToVendors() const { return applyVendors_; }
-    bool applyToEmployees() const { return applyEmployees_; }
 
     // Removes every line break at the end of an invoice text (those inside stay).
     static QString trimTrailingBreaks(QString text);
@@ -61,7 +57,5 @@ protected:
 
 private:
     QWidget* createSide();
-    void showApply();
-    bool applyVendors_ = false;
-    bool applyEmployees_ = false;
+    void applyDays(const QString& question, const QString& kind);
 };

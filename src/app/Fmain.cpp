@@ -1,7 +1,6 @@
 #include "Fmain.h"
 
 #include <controls/MdiPlacement.h>
-#include <controls/PickerRegistry.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ScreenContext.h>
 #include <masters/MasterScreens.h>
@@ -377,20 +376,6 @@ void TF_main::createActions()
     A_DELETE = member("A_DELETE");
     A_YUBIN_UTIL = member("A_YUBIN_UTIL");
 
-    // The receipt kinds have no right of their own: whoever enters receipts keeps their kinds (the
-    // receipt slip's kind list adds and changes them too).
-    A_M_NYUKIN_KUBUN = make("A_M_NYUKIN_KUBUN", QStringLiteral("入金区分"));
-    A_M_NYUKIN_KUBUN->setToolTip(QStringLiteral("入金区分を登録します。"));
-    A_M_NYUKIN_KUBUN->setStatusTip(A_M_NYUKIN_KUBUN->toolTip());
-    A_M_NYUKIN_KUBUN->setIcon(CommandIcon::make(QStringLiteral("入"), CommandIcon::tabColour(QStringLiteral("基本設定"))));
-    A_M_NYUKIN_KUBUN->setEnabled(A_NYUKIN->isEnabled());
-    connect(A_NYUKIN, &QAction::enabledChanged, A_M_NYUKIN_KUBUN, &QAction::setEnabled);
-    connect(A_M_NYUKIN_KUBUN, &QAction::triggered, this, [this] {
-        // The kinds' list itself, where kinds are added and renamed; what is chosen there goes nowhere.
-        Screen::guard(this, [] { PickerRegistry::instance().pick(PickerKind::NyukinKubunList, QString()); });
-        update();
-    });
-
     const QColor plain = CommandIcon::tabColour(QString());
     A_MENU = make("A_MENU", QStringLiteral("メインメニュー"));
     A_MENU->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12));
@@ -473,10 +458,6 @@ void TF_main::createMenus()
             QAction* a = action(QString::fromLatin1(c.name));
             menu->addAction(a);
             bar->addAction(a);
-            if (a == A_M_K_KUBUN) {
-                menu->addAction(A_M_NYUKIN_KUBUN);
-                bar->addAction(A_M_NYUKIN_KUBUN);
-            }
         }
         if (tab == kMaintenanceTab) {
             menu->addSeparator();

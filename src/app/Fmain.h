@@ -157,7 +157,6 @@ public:
     QAction* A_DELETE = nullptr;
     QAction* A_YUBIN_UTIL = nullptr;
     // 入金区分: the receipt kinds' list where the other kinds are kept; it follows the right of 入金.
-    QAction* A_M_NYUKIN_KUBUN = nullptr;
 
     // Outside the rights.
     QAction* A_MENU = nullptr;

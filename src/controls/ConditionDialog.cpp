@@ -32,6 +32,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QEvent>
 
 namespace {
@@ -615,6 +616,7 @@ void ConditionDialog::monthGroup(const QString& checkName, const QString& label,
     options_.insert(checkName, check);
     spins_.insert(yearName, year);
     spins_.insert(monthName, month);
+    switched_.append({check, year, month, QStringLiteral("年"), QStringLiteral("月")});
     auto enable = [year, month](bool on) {
         year->setEnabled(on);
         month->setEnabled(on);
@@ -708,6 +710,7 @@ ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption
         changed();
     });
     addBox(box);
+    switched_.append({r.check, r.from, r.to, QStringLiteral("～"), {}});
     for (QLineEdit* e : {r.from, r.to})
         check([r, e](const ConditionValues&) {
             bool ok = true;
@@ -867,6 +870,94 @@ ConditionValues ConditionDialog::values() const
         }
     }
     return v;
+}
+
+namespace {
+
+// A button's caption as read: without its Alt letter.
+QString readCaption(QString text)
+{
+    static const QRegularExpression letter(QStringLiteral("\\(&.\\)"));
+    return text.remove(letter).remove(QLatin1Char('&')).trimmed();
+}
+
+QString shownText(const QWidget* w)
+{
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->text().trimmed();
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return s->text().trimmed();
+    return {};
+}
+
+}  // namespace
+
+QStringList ConditionDialog::heldValues() const
+{
+    QStringList held;
+    QSet<const QWidget*> seen;
+    const auto relationAfter = [](const Condition& c) {
+        return c.relation == Relation::Is ? QString() : relationCaption(c.relation);
+    };
+    // The widgets in the order the keys go through them, as the dialog reads top to bottom.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (seen.contains(w) || !w->isVisibleTo(this))
+            continue;
+        bool handled = false;
+        for (auto it = rows_.cbegin(); it != rows_.cend() && !handled; ++it) {
+            const Row& r = it.value();
+            const QList<const QWidget*> parts{r.check, r.relation, r.code, r.name, r.choice, r.year, r.month, r.from, r.to};
+            if (!parts.contains(w))
+                continue;
+            handled = true;
+            seen.unite(QSet<const QWidget*>(parts.cbegin(), parts.cend()));
+            const Condition c = condition(it.key());
+            if (!c.on)
+                continue;
+            QString value;
+            if (r.from)
+                value = r.from->text().trimmed() + QStringLiteral("～") + r.to->text().trimmed();
+            else if (r.year)
+                value = QStringLiteral("%1年%2月").arg(c.year).arg(c.month);
+            else
+                value = (c.name.trimmed().isEmpty() ? c.text.trimmed() : c.name.trimmed());
+            if (!value.isEmpty())
+                held << value + (r.from || r.year ? QString() : relationAfter(c));
+        }
+        if (handled)
+            continue;
+        if (w == from_ || w == to_) {
+            seen << from_ << to_;
+            if (!from_->text().trimmed().isEmpty() || !to_->text().trimmed().isEmpty())
+                held << from_->text().trimmed() + QStringLiteral("～") + to_->text().trimmed();
+            continue;
+        }
+        for (const Switched& s : switched_) {
+            if (w != s.check && w != s.first && w != s.second)
+                continue;
+            handled = true;
+            seen << s.check << s.first << s.second;
+            if (s.check->isChecked())
+                held << shownText(s.first) + s.joint + shownText(s.second) + s.after;
+        }
+        // Enabled within the dialog: a print disables the window the dialog belongs to.
+        if (handled || !w->isEnabledTo(this))
+            continue;
+        // A dialog's own panels are read where their screen shows what they hold (the labels above
+        // its list); only a choice among radio buttons is a value wherever it stands.
+        if (auto* b = qobject_cast<QCheckBox*>(w)) {
+            if (b->isChecked() && !options_.key(b).isEmpty())
+                held << readCaption(b->text());
+        } else if (auto* b = qobject_cast<QRadioButton*>(w)) {
+            if (b->isChecked())
+                held << readCaption(b->text());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w); e && !fields_.key(e).isEmpty()) {
+            if (const QString t = e->text().trimmed(); !t.isEmpty())
+                held << t;
+        }
+    }
+    held.removeAll(QString());
+    return held;
 }
 
 void ConditionDialog::setValues(const ConditionValues& v)

@@ -68,6 +68,12 @@ public:
 
     ConditionValues values() const;
     void setValues(const ConditionValues& v);
+    // What the conditions hold, as a saved report's name gives them: in the dialog's order, each ticked
+    // row's value (a code's name, else the code; a relation other than である after it), the period,
+    // the dates and amounts of its fields, a month or an amount range switched on, the options ticked
+    // and the radio buttons chosen; never a caption. A panel of the dialog's own gives only its radio
+    // buttons: its screen shows the rest above the list.
+    QStringList heldValues() const;
     // Row n as the data modules read it: whether it is ticked; a date range row's dates (null where the
     // text is no date), a month row's year and month; otherwise its relation, its text (a code trimmed,
     // a free text as typed), the id it came to (a lookup row's id, a choice row's item data; the text
@@ -311,6 +317,15 @@ private:
     QList<Check> checks_;
     QMap<QString, QCheckBox*> options_;  // monthGroup's switch and the options
     QMap<QString, QSpinBox*> spins_;
+    // monthGroup's and amountRange's switch with their values: held as one value while switched on.
+    struct Switched {
+        QCheckBox* check = nullptr;
+        QWidget* first = nullptr;
+        QWidget* second = nullptr;
+        QString joint;  // between the two values
+        QString after;  // after the second
+    };
+    QList<Switched> switched_;
     std::function<void()> clear_;
     QSet<const QWidget*> unmarked_;
 };

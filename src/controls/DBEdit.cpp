@@ -190,7 +190,9 @@ bool DBEdit::updateRecord()
         Screen::showError(window(), std::current_exception());
         return false;
     }
-    typed_ = false;
+    // What the field made of the text is shown: a reference field its record's code (the one picked
+    // where the typed text named none at once), a code its upper case.
+    reload();
     return true;
 }
 

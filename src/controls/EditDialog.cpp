@@ -970,3 +970,24 @@ void EditDialog::reject()
         break;
     }
 }
+
+void EditDialog::namedBy(std::initializer_list<QWidget*> fields)
+{
+    for (QWidget* w : fields)
+        nameFields_ << w;
+}
+
+QStringList EditDialog::recordName() const
+{
+    QStringList name;
+    for (const QPointer<QWidget>& w : nameFields_) {
+        QString text;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w.data()))
+            text = e->text();
+        else if (const auto* l = qobject_cast<const QLabel*>(w.data()); l && l->isVisibleTo(this))
+            text = l->text();
+        if (!text.trimmed().isEmpty())
+            name << text.trimmed();
+    }
+    return name;
+}

@@ -14,6 +14,7 @@
 // the modal show; destroying it closes its datasets.
 #include "DBEdit.h"
 #include "FormRows.h"
+#include "GridExport.h"
 #include "ScreenBase.h"
 #include "ScreenSupport.h"
 #include "ShellServices.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class ClientDataSet;
@@ -114,6 +116,12 @@ public:
     void preset(const QString& field, const QVariant& value) { presets_ << qMakePair(field, value); }
     void startAsCopyOf(ClientDataSet* source) { copySource_ = source; }
 
+    // What names a print or a workbook of the record saved, after the report: the texts of the fields
+    // declared by namedBy (its number, its partner), those that hold one.
+    QStringList recordName() const;
+    // The same for a workbook of the dialog (F8): the dialog's caption and the record's name.
+    GridExport::Heading exportHeading() const { return {decl_.caption, recordName()}; }
+
     virtual void A_DATASET_OPENExecute();
     // The registration after the fiscal-start check (F11, the button and the close question run
     // registerRecord, which checks first).
@@ -136,6 +144,9 @@ public:
 
 protected:
     // --- declarations of a concrete dialog
+    // The fields (or labels) whose texts name the record's prints and workbooks (recordName), in
+    // this order; a label hidden names nothing.
+    void namedBy(std::initializer_list<QWidget*> fields);
     DBEdit* addEdit(const QString& objectName, const QString& label, const QString& field, const QString& hint,
                     TImeMode ime, int width = 0);
     // A row of the dialog: the caption panel and any widget (a combo box, a read-only name beside a code).
@@ -329,6 +340,7 @@ private:
     bool keepsSize_ = false;
     QList<QPair<QString, QVariant>> presets_;
     ClientDataSet* copySource_ = nullptr;
+    QList<QPointer<QWidget>> nameFields_;
     QStringList copied_;
     bool opened_ = false;
     bool dirty_ = false;

@@ -397,12 +397,14 @@ bool TF_zip::eventFilter(QObject* watched, QEvent* event)
         }
         return QDialog::eventFilter(watched, event);
     }
-    // Enter on a typed 〒 looks it up; on the other conditions it moves on.
+    // Enter on a typed 〒 looks it up; on the other conditions and on the buttons it moves on (the
+    // buttons are pressed by Space, their letters or a click).
     if (enter && watched == E_ZIP && !E_ZIP->text().trimmed().isEmpty()) {
         BitBtn1Click();
         return true;
     }
-    if (enter && !qobject_cast<QPushButton*>(watched)) {
+    // A focused button is passed over by Enter too (Space or its Alt letter presses it).
+    if (enter) {
         focusNextChild();
         return true;
     }

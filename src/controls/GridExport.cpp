@@ -142,9 +142,9 @@ double textWidth(const QString& s)
     return w;
 }
 
-// Writes the rows (the first headingRows the heading, then the titles) as a workbook at path, the
-// columns fitted to the table's content; false when it could not be written.
-bool writeSheet(const QList<QList<Cell>>& rows, int headingRows, int columnCount, const QString& path)
+// Writes the rows (the first the titles) as a workbook at path from cell A1, every column fitted to
+// its content; false when it could not be written.
+bool writeSheet(const QList<QList<Cell>>& rows, int columnCount, const QString& path)
 {
     const QByteArray nativePath = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(nativePath.constData());
@@ -154,8 +154,6 @@ bool writeSheet(const QList<QList<Cell>>& rows, int headingRows, int columnCount
             workbook_close(wb);
         return false;
     }
-    lxw_format* headingFormat = workbook_add_format(wb);
-    format_set_bold(headingFormat);
     lxw_format* titleFormat = workbook_add_format(wb);
     format_set_text_wrap(titleFormat);
     format_set_align(titleFormat, LXW_ALIGN_VERTICAL_TOP);
@@ -173,14 +171,9 @@ bool writeSheet(const QList<QList<Cell>>& rows, int headingRows, int columnCount
 
     std::vector<double> widths(size_t(columnCount), 0.0);
     int titleLines = 1;
-    // The heading's texts run over the empty cells beside them: they leave the widths alone.
-    for (int r = 0; r < headingRows && r < rows.size(); ++r)
-        for (int c = 0; c < rows.at(r).size(); ++c)
-            if (const QString* s = std::get_if<QString>(&rows.at(r).at(c)))
-                worksheet_write_string(ws, lxw_row_t(r), lxw_col_t(c), s->toUtf8().constData(), r == 0 ? headingFormat : nullptr);
-    for (int r = headingRows; r < rows.size(); ++r) {
+    for (int r = 0; r < rows.size(); ++r) {
         const QList<Cell>& row = rows.at(r);
-        const bool titles = r == headingRows;
+        const bool titles = r == 0;
         for (int c = 0; c < row.size(); ++c) {
             const Cell& cell = row.at(c);
             double w = 0;
@@ -211,7 +204,7 @@ bool writeSheet(const QList<QList<Cell>>& rows, int headingRows, int columnCount
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(255.0, std::max(2.0, widths[size_t(c)] * 1.1 + 1.5)),
                              nullptr);
     if (titleLines > 1)
-        worksheet_set_row(ws, lxw_row_t(headingRows), 15.0 * titleLines, nullptr);
+        worksheet_set_row(ws, 0, 15.0 * titleLines, nullptr);
     const lxw_error err = workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         qWarning() << "Excel export:" << lxw_strerror(err) << path;
@@ -252,32 +245,8 @@ bool GridExport::saveSheet(QList<QList<Cell>> rows, int columnCount, const Headi
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".xlsx");
 
-    QList<QList<Cell>> head;
-    if (!heading.title.isEmpty() || !heading.lines.isEmpty()) {
-        head.append(QList<Cell>{Cell(heading.title)});
-        for (const QString& line : heading.lines)
-            head.append(QList<Cell>{Cell(line)});
-        head.append(QList<Cell>());
-    }
-    const int headingRows = int(head.size());
-    head.append(std::move(rows));
-    if (!heading.totals.isEmpty()) {
-        // The boxes below the grid: an empty row, then each caption beside its figure.
-        QList<Cell> totals;
-        for (const Total& t : heading.totals) {
-            totals.append(t.caption);
-            const std::optional<Number> n = numberFromText(t.text);
-            if (!n)
-                totals.append(t.text.isEmpty() ? Cell() : Cell(t.text));
-            else
-                totals.append(settings_.ExcelFormatCurrFlg ? *n : Number{n->value, {}});
-        }
-        columnCount = std::max(columnCount, int(totals.size()));
-        head.append(QList<Cell>());
-        head.append(totals);
-    }
     Screen::BusyCursor wait;
-    const bool written = writeSheet(head, headingRows, columnCount, path);
+    const bool written = writeSheet(rows, columnCount, path);
     wait.restore();
     if (!written) {
         Msg::error(kFailed, parentWindow);
@@ -417,6 +386,17 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
     if (path.isEmpty())
         return;
 
+    QList<Field*> marked;
+    for (Field* f : dataSet->fields())
+        if (f->tag() == 1)
+            marked.append(f);
+    // Lines without a field are no file the import could read: nothing is written, and it is said.
+    if (marked.isEmpty()) {
+        qWarning() << "import file export: no field marked in" << fileName;
+        Msg::error(kFailed, parentWindow);
+        return;
+    }
+
     Screen::BusyCursor wait;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -432,11 +412,6 @@ void GridExport::CSV_EXPORT3(const QString& fileName, ClientDataSet* dataSet)
         DisplaySuspender suspend(*dataSet);
         if (!guardedWalk("import file export:", [&] {
             dataSet->fetchAll();
-            QList<Field*> marked;
-            for (Field* f : dataSet->fields()) {
-                if (f->tag() == 1)
-                    marked.append(f);
-            }
             QStringList header;
             for (const Field* f : std::as_const(marked))
                 header << quoted(f->label());

@@ -21,20 +21,12 @@ class ProgramSettings;
 class TMultiTitleRxDBGrid;
 class QWidget;
 
-// What the screen shows around its table: the report's title and its heading texts (customer,
-// period …) above it, the totals below it. The workbook has the title in the first row and each
-// text in a row of its own, then an empty row; the proposed file name is made of them
-// (ShellServices::exportFileName). Without a heading the table starts in the first row. The
-// totals follow the table after an empty row, each caption beside its figure, as the boxes
-// under a grid show them.
-struct GridExportTotal {
-    QString caption;
-    QString text;  // as shown ("1,234")
-};
+// What names a saved table (ShellServices::exportFileName): the report's title and the texts of the
+// conditions it was made under (as the screen shows them, or as its condition dialog holds them).
+// The workbook itself holds the table alone.
 struct GridExportHeading {
     QString title;
     QStringList lines;
-    QList<GridExportTotal> totals;
 };
 
 class GridExport {
@@ -49,7 +41,6 @@ public:
     using RowFields = std::function<std::optional<const Field*>(const GridColumn& column)>;
     void CSV_EXPORT_FIX(const QString& fileName, TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2,
                         const RowFields& rowFields);
-    using Total = GridExportTotal;
     using Heading = GridExportHeading;
     void EXCEL_EXPORT_FIX(TMultiTitleRxDBGrid* grid1, TMultiTitleRxDBGrid* grid2, const RowFields& rowFields,
                           const Heading& heading = {});

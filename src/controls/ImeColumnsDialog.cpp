@@ -13,6 +13,8 @@ ImeColumnsDialog::ImeColumnsDialog(QWidget* parent, const QString& settingsGroup
 {
     // "Fdenpyo_sub" → "F_denpyo_sub_ime"
     setObjectName(u"F_"_s + settingsGroup.mid(1) + u"_ime"_s);
+    // It belongs to the slip that opened it.
+    centreOnOwner();
     BB_COMMIT->setObjectName(u"BB_YES"_s);
     BB_CANCEL->setObjectName(u"BB_NO"_s);
     body()->addWidget(new QLabel(u"IMEをオンにする列にチェックを入れてください。"_s, this));

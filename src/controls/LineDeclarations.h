@@ -76,8 +76,9 @@ struct LineDeclarations {
         bool frozenPair = false;
         QString scrollName = QStringLiteral("DBGrid2");
         QString pairName = QStringLiteral("GridPair");
-        // The number of the layout file ("<form>1.grd"; 0: "<form>.grd"; -1: no layout file).
-        int layoutNumber = 1;
+        // The number of the layout file of a dialog with several grids ("<form>1.grd", "<form>3.grd");
+        // 0: the one grid of its dialog ("<form>.grd"); -1: no layout file.
+        int layoutNumber = 0;
         // Painting after the columns' own (columns made at run time), on either grid of a pair.
         std::function<void(TMultiTitleRxDBGrid* grid, int row, const GridColumn& column, GridCellStyle& style)> drawCell;
     };

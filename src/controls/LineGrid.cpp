@@ -240,8 +240,10 @@ void LineGrid::prepare()
         return;
     prepared_ = true;
     buildColumns();
+    // A dialog's one grid kept its layout as "<form>1.grd" before; it is taken over once.
     if (decl_.layoutNumber >= 0)
-        grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber);
+        grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber,
+                             decl_.layoutNumber == 0 ? std::optional<int>(1) : std::nullopt);
 }
 
 void LineGrid::open()

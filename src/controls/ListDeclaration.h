@@ -97,7 +97,8 @@ struct ListDeclaration {
         // Set (its hint): F5 コピー starts a new record as a copy of the current row.
         QString copy = {};
         QString importKind = {};  // "顧客", "仕入先", "社員": the menu's インポート imports records of that kind;
-                                  // its エクスポート then writes every field of the list (CSV_EXPORT3), and
+                                  // its エクスポート then writes the fields that import reads back, of
+                                  // every listed row (CSV_EXPORT3), and
                                   // both drop down from the tool bar's "ファイル(&F)" button
         ScreenContext::CodeUpdateRequest codeUpdate = {};
     };
@@ -114,6 +115,9 @@ struct ListDeclaration {
     // F9 and its labels.
     struct Printing {
         QString caption = QStringLiteral("印刷");        // F9's menu caption ("顧客一覧表")
+        // The report the list prints as ("仕入伝票一覧表"), which names its saved files (F8's workbook
+        // too); empty: the caption of the window.
+        QString report = {};
         QString button = QStringLiteral("印刷 [F9]");  // its tool button ("一覧表 [F9]")
         QString hint = QStringLiteral("印刷します。");
         QString labels = {};  // set (its hint): F10 宛名ラベル, enabled and disabled with printing

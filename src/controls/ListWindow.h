@@ -135,15 +135,15 @@ public:
     // The same protocol around the request a window makes itself.
     void printRows(const std::function<PrintRequest()>& request);
     virtual void A_EXCELExecute();
-    // What the workbook of A_EXCEL carries around the table: the caption, the texts shown above the
+    // What names the list saved (F8's workbook, a print's PDF): the caption, the texts shown above the
     // grid (labels and chosen list entries, a caption ending in "：" or naming a list joined with its
-    // choice) and the totals shown below it.
+    // choice) and what the conditions of the rows shown hold.
     GridExport::Heading exportHeading() const;
+    // The report the list prints as: print.report, else the window's caption.
+    QString reportName() const { return decl_.print.report.isEmpty() ? decl_.caption : decl_.print.report; }
     // The same under another title for another of the window's grids (a ledger's page): the texts
-    // shown above that grid, and the totals below the list.
+    // shown above that grid and the conditions.
     GridExport::Heading exportHeading(const QString& title, const QWidget* grid) const;
-    // The boxes below the grid, each caption with its text as shown.
-    QList<GridExport::Total> exportTotals() const;
     virtual void A_CSV_OUTExecute();
     void A_CD_FORMATExecute();
     // The import dialog for the declared kind; after an import the list and its lookup are read again.
@@ -288,6 +288,17 @@ private:
     QVariantList returnTo_;
     QTimer* refreshTimer_ = nullptr;
     bool conditionsAsked_ = false;  // the condition dialog was opened (the window's own first run is then dropped)
+    // The rows shown follow the condition dialog (not 全件); what it held at their run when it was
+    // changed and cancelled since.
+    bool conditionsApplied_ = true;
+    std::optional<QStringList> heldAtRun_;
+    void conditionsRun()
+    {
+        conditionsApplied_ = true;
+        heldAtRun_.reset();
+    }
+    // What the conditions of the rows shown hold (none for the full list).
+    QStringList heldConditions() const;
     bool printEnabled_ = true;
 };
 

@@ -1,5 +1,10 @@
-// ListWindow: the list as a workbook (F8) and as a text file, with what the window shows around it.
+// ListWindow: the list as a workbook (F8) and as a text file, named by what the window shows above it
+// and the conditions of its rows.
 #include "ListWindow.h"
+
+#include "ConditionDialog.h"
+
+#include <data/DMdb_import.h>
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,60 +64,60 @@ void ListWindow::A_EXCELExecute()
     ScreenContext::exporter().EXCEL_EXPORT(RxDBGrid1, exportHeading());
 }
 
-QList<GridExport::Total> ListWindow::exportTotals() const
+QStringList ListWindow::heldConditions() const
 {
-    QList<GridExport::Total> out;
-    for (const Declaration::Total& t : decl_.layout.totals)
-        if (const QLineEdit* box = totals_.value(t.field))
-            out.append({t.caption, box->text().trimmed()});
-    return out;
+    if (!conditions_ || !conditionsApplied_)
+        return {};
+    return heldAtRun_ ? *heldAtRun_ : conditions_->heldValues();
 }
 
 GridExport::Heading ListWindow::exportHeading() const
 {
-    GridExport::Heading h{decl_.caption, {}, exportTotals()};
-    if (!gridHeader_)
-        return h;
-    QList<QWidget*> shown{gridHeader_};
-    for (QWidget* w : gridHeader_->findChildren<QWidget*>())
-        if (w->isVisibleTo(gridHeader_))
-            shown << w;
-    h.lines = shownTexts(shown);
-    return h;
+    return exportHeading(reportName(), RxDBGrid1);
 }
 
 GridExport::Heading ListWindow::exportHeading(const QString& title, const QWidget* grid) const
 {
-    GridExport::Heading h{title, {}, exportTotals()};
-    if (!grid)
-        return h;
-    // Everything shown between the title strip and the grid, top to bottom and left to right.
-    const int gridTop = grid->mapTo(this, QPoint(0, 0)).y();
+    GridExport::Heading h{title, {}};
     QList<QWidget*> shown;
-    for (QWidget* w : findChildren<QWidget*>()) {
-        if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w))
-            continue;
-        if (!w->isVisibleTo(this) || (titleStrip_ && titleStrip_->isAncestorOf(w)) ||
-            (totalBar_ && totalBar_->isAncestorOf(w)) || w->mapTo(this, QPoint(0, 0)).y() >= gridTop)
-            continue;
-        shown << w;
+    if (grid && grid->isVisibleTo(this)) {
+        // Everything shown between the title strip and the grid (the labels of a run, a page's
+        // choices), top to bottom and left to right.
+        const int gridTop = grid->mapTo(this, QPoint(0, 0)).y();
+        for (QWidget* w : findChildren<QWidget*>()) {
+            if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w))
+                continue;
+            if (w->window() != window() || !w->isVisibleTo(this) || (titleStrip_ && titleStrip_->isAncestorOf(w)) ||
+                (totalBar_ && totalBar_->isAncestorOf(w)) || w->mapTo(this, QPoint(0, 0)).y() >= gridTop)
+                continue;
+            shown << w;
+        }
+        std::stable_sort(shown.begin(), shown.end(), [this](const QWidget* a, const QWidget* b) {
+            const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+            const int ca = pa.y() + a->height() / 2, cb = pb.y() + b->height() / 2;
+            // One line when their middles are within each other's height.
+            if (std::abs(ca - cb) > std::min(a->height(), b->height()) / 2)
+                return ca < cb;
+            return pa.x() < pb.x();
+        });
+    } else if (gridHeader_) {
+        // A window not laid out on a screen: its labels above the grid as declared.
+        for (QWidget* w : gridHeader_->findChildren<QWidget*>())
+            if (w->isVisibleTo(gridHeader_))
+                shown << w;
     }
-    std::stable_sort(shown.begin(), shown.end(), [this](const QWidget* a, const QWidget* b) {
-        const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
-        const int ca = pa.y() + a->height() / 2, cb = pb.y() + b->height() / 2;
-        // One line when their middles are within each other's height.
-        if (std::abs(ca - cb) > std::min(a->height(), b->height()) / 2)
-            return ca < cb;
-        return pa.x() < pb.x();
-    });
     h.lines = shownTexts(shown);
+    h.lines << heldConditions();
     return h;
 }
 
 void ListWindow::A_CSV_OUTExecute()
 {
     if (!decl_.commands.importKind.isEmpty()) {
-        // The file the import reads back: every field of the listed rows.
+        // The file the import reads back: the fields it takes, of every listed row, under the captions
+        // it links by.
+        if (DM_db_import)
+            DM_db_import->MARK_EXPORT_FIELDS(*decl_.dataset, decl_.commands.importKind);
         ScreenContext::exporter().CSV_EXPORT3(decl_.caption, decl_.dataset);
         return;
     }

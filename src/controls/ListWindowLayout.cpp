@@ -144,7 +144,11 @@ void ListWindow::createCommands()
     A_INSERT = action("A_INSERT", QStringLiteral("新規"), Qt::Key_F1, decl_.hints.insert, [this] { A_INSERTExecute(); });
     A_LOAD = action("A_LOAD", QStringLiteral("編集"), Qt::Key_F2, decl_.hints.edit, [this] { A_LOADExecute(); });
     A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.hints.remove, [this] { A_DELETEExecute(); });
-    A_ALL = action("A_ALL", QStringLiteral("全件表示"), QKeySequence(), decl_.hints.all, [this] { A_ALLExecute(); });
+    A_ALL = action("A_ALL", QStringLiteral("全件表示"), QKeySequence(), decl_.hints.all, [this] {
+        // Every row, whatever the conditions hold.
+        conditionsApplied_ = false;
+        A_ALLExecute();
+    });
     A_EXECSQL = action("A_EXECSQL", decl_.commands.conditionsCaption, Qt::Key_F5, decl_.hints.conditions, [this] { A_EXECSQLExecute(); });
     A_KANKYO = action("A_KANKYO", QStringLiteral("設定"), Qt::Key_F6, decl_.hints.settings, [this] { A_KANKYOExecute(); });
     A_EXCEL = action("A_EXCEL", QStringLiteral("Excel出力"), Qt::Key_F8,

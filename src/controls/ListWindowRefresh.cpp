@@ -71,9 +71,12 @@ void ListWindow::firstLoad()
 
 void ListWindow::refreshRows()
 {
-    if (decl_.refresh.mode == Refresh::ExecSql)
+    if (decl_.refresh.mode == Refresh::ExecSql) {
+        conditionsRun();
         runConditions();
-    else if (decl_.dataset->isActive())
+        return;
+    }
+    if (decl_.dataset->isActive())
         decl_.dataset->refresh();
 }
 
@@ -124,6 +127,7 @@ void ListWindow::rerun()
 void ListWindow::rerunOn(const QString& field, const QString& value)
 {
     Screen::BusyCursor busy;
+    conditionsRun();
     runConditions();
     if (!value.isEmpty())
         decl_.dataset->locate(field, {value});
@@ -134,6 +138,8 @@ void ListWindow::rerunOn(const QString& field, const QString& value)
 void ListWindow::load(const QString& statement, const QVariantMap& params)
 {
     ClientDataSet& ds = *decl_.dataset;
+    // Whatever runs the query (a kana tab too) runs the conditions as the dialog holds them now.
+    heldAtRun_.reset();
     REPAINT_FLG = false;
     ds.close();
     ds.setIndexFieldNames(QString());
@@ -203,8 +209,10 @@ void ListWindow::A_EXECSQLExecute()
         return;
     conditionsAsked_ = true;
     conditions_->COMMIT_FLG = false;
+    const QStringList held = conditions_->heldValues();
     conditions_->exec();
     if (conditions_->COMMIT_FLG) {
+        conditionsRun();
         printEnabled_ = true;
         // The keys come back also when the run fails (its message said).
         const auto keys = qScopeGuard([this] { keysBackAfterRun(); });
@@ -215,6 +223,8 @@ void ListWindow::A_EXECSQLExecute()
     } else if (conditions_->JOKEN_CHANGE_FLG) {
         // What is shown no longer matches the conditions: nothing to print until the next run.
         printEnabled_ = false;
+        if (!heldAtRun_)
+            heldAtRun_ = held;
         CommandCheck();
     }
 }

@@ -12,12 +12,16 @@
 #include <QApplication>
 #include <QDebug>
 
+#include <stdexcept>
+
 
 MasterCommands::Outcome MasterCommands::openEdit(QWidget* parent, const EditRequest& request) const
 {
     Outcome out;
+    // A list that offers its record commands without the dialog behind them is a fault of its
+    // declaration, said rather than left as a key that does nothing.
     if (!editDialog)
-        return out;
+        throw std::logic_error("record command of a list without an edit dialog");
     std::unique_ptr<EditDialog> dlg;
     {
         Screen::BusyCursor busy;

@@ -50,7 +50,7 @@ public:
         QString code;   // its code (or the dialog's search field), when the master has one
     };
     // Creates the dialog, shows it modally, reads COMMIT_FLG and the record and frees it again, also
-    // when the show ends in an exception.
+    // when the show ends in an exception. Without an edit dialog declared: std::logic_error.
     Outcome openEdit(QWidget* parent, const EditRequest& request) const;
 
     // The first use found is warned and true; false when the record is free.

@@ -234,15 +234,19 @@ void MultiTitleDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     const GridColumn& col = grid_->cols_.at(index.column());
     GridCellStyle st;
     st.selected = opt.state & QStyle::State_Selected;
+    st.focused = grid_->focusedWithPartner();
     st.font = col.font.value_or(grid_->font());
     const QPalette& pal = grid_->palette();
     if (grid_->listPainting_) {
+        const bool window = grid_->rowColours_ == TMultiTitleRxDBGrid::RowColours::Window;
+        if (window && !st.focused)
+            st.selected = false;
         if (st.selected) {
             st.background = qc(grid_->SelectGridColor, grid_);
             st.text = qc(Colors::clWindowText, grid_);
         } else {
             // Record numbers count from 1: the second, fourth … rows take the grid colour.
-            st.background = (index.row() + 1) % 2 == 0 ? qc(grid_->GridColor, grid_) : pal.color(QPalette::Base);
+            st.background = !window && (index.row() + 1) % 2 == 0 ? qc(grid_->GridColor, grid_) : pal.color(QPalette::Base);
             st.text = pal.color(QPalette::Text);
         }
     } else if (st.selected) {
@@ -423,11 +427,7 @@ void MultiTitleDelegate::paintListLines(QPainter* p, const QRect& r, const QMode
     if (lastRecord)
         p->drawLine(r.left(), r.bottom(), r.right() + 1, r.bottom());
 
-    auto focused = [](const TMultiTitleRxDBGrid* g) {
-        return g && (g->hasFocus() || (QApplication::focusWidget() && g->isAncestorOf(QApplication::focusWidget())));
-    };
-    const bool active = focused(grid_) || focused(grid_->framePartner_);
-    if (frame && active && index.row() == grid_->currentIndex().row()) {
+    if (frame && grid_->focusedWithPartner() && index.row() == grid_->currentIndex().row()) {
         p->setPen(qc(grid_->SelectGridBorderColor, grid_));
         p->drawLine(r.left(), r.top(), r.right(), r.top());
         p->drawLine(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1);
@@ -440,6 +440,20 @@ void MultiTitleDelegate::paintListLines(QPainter* p, const QRect& r, const QMode
 
 
 // ---- the grid ---------------------------------------------------------------------------------
+
+bool TMultiTitleRxDBGrid::focusedWithPartner() const
+{
+    auto focused = [](const TMultiTitleRxDBGrid* g) {
+        return g && (g->hasFocus() || (QApplication::focusWidget() && g->isAncestorOf(QApplication::focusWidget())));
+    };
+    return focused(this) || focused(framePartner_);
+}
+
+void TMultiTitleRxDBGrid::setRowColours(RowColours rows)
+{
+    rowColours_ = rows;
+    viewport()->update();
+}
 
 void TMultiTitleRxDBGrid::setFramePartner(TMultiTitleRxDBGrid* partner, bool leftEdge, bool rightEdge)
 {
@@ -956,9 +970,18 @@ QString TMultiTitleRxDBGrid::layoutFilePath(const QString& folder, const QString
     return QDir(folder).filePath(name);
 }
 
-bool TMultiTitleRxDBGrid::restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber)
+bool TMultiTitleRxDBGrid::restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber,
+                                        std::optional<int> formerNumber)
 {
-    const QString path = layoutFilePath(settings.GRIDPass, formName, gridNumber);
+    QString path = layoutFilePath(settings.GRIDPass, formName, gridNumber);
+    if (formerNumber && !QFileInfo::exists(path)) {
+        const QString former = layoutFilePath(settings.GRIDPass, formName, *formerNumber);
+        // Where the folder cannot be written to, the former file is read where it is.
+        if (QFileInfo::exists(former) && !QFile::rename(former, path)) {
+            qWarning() << "grid layout not renamed:" << former;
+            path = former;
+        }
+    }
     layoutRestored_ = QFileInfo::exists(path) && loadLayoutFile(path);
     applySettings(settings);
     return layoutRestored_;

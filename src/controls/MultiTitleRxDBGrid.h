@@ -49,7 +49,10 @@ struct GridCellStyle {
     QColor background;
     QColor text;
     QFont font;
+    // The cell lies in the current row as the grid shows it (with window rows: only while focused).
     bool selected = false;
+    // The grid, or the grid paired with it, has the focus.
+    bool focused = false;
     // A text drawn instead of the cell's own (a label of a summary row);
     // entry grids: a second line drawn 13 pixels below the first
     // (in its own colour), a remark wrapped over both lines, an alignment other than the column's.
@@ -139,6 +142,13 @@ public:
     // frame, grid lines, lines after the last column and the last record. Colours from applySettings.
     void setListPainting(bool on);
     bool listPainting() const { return listPainting_; }
+    // The rows of list painting: alternating between the window colour and GridColor, the current
+    // row on SelectGridColor; or all on the window colour, the current row on SelectGridColor only
+    // while the grid (or its partner) has the focus, as the pickers and the screens that colour
+    // their rows themselves have it.
+    enum class RowColours { Alternating, Window };
+    void setRowColours(RowColours rows);
+    RowColours rowColours() const { return rowColours_; }
     TColor GridColor = 0xF2F2F2;
     TColor SelectGridColor = 0xFFE8D1;
     TColor SelectGridBorderColor = 0xE8A766;
@@ -146,6 +156,8 @@ public:
     // Two grids side by side as one table (FrozenGridPair): the current row's frame shows while either
     // has the focus, with its left edge on the left grid only and its right edge on the right grid only.
     void setFramePartner(TMultiTitleRxDBGrid* partner, bool leftEdge, bool rightEdge);
+    // The focus is in this grid (its cell editor included) or in its partner.
+    bool focusedWithPartner() const;
     // Screens colour rows and cells here (after the standard colours); row is the grid row.
     std::function<void(int row, const GridColumn& column, GridCellStyle& style)> OnDrawColumnCell;
 
@@ -184,8 +196,10 @@ public:
     // "<folder>/<form name><grid number>.grd"; number 0 adds none.
     static QString layoutFilePath(const QString& folder, const QString& formName, int gridNumber = 0);
     // At creation: the layout file into the collection when it exists (a damaged one is ignored),
-    // then the settings colours. True when a layout was loaded.
-    bool restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0);
+    // then the settings colours. True when a layout was loaded. With formerNumber, a layout still kept
+    // under that number is taken over (renamed) where the file of gridNumber is missing.
+    bool restoreLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0,
+                       std::optional<int> formerNumber = std::nullopt);
     bool layoutRestored() const { return layoutRestored_; }
     // At show, when no layout file was loaded: the column of the field takes the width the others leave.
     void fitColumnWithoutLayout(const QString& fieldName);
@@ -238,6 +252,7 @@ private:
     std::vector<int> declaredWidths_;  // the widths before the first enlargeFont
     bool onPopUp_ = false;
     bool listPainting_ = false;
+    RowColours rowColours_ = RowColours::Alternating;
     bool layoutRestored_ = false;
     bool titleSort_ = false;
     QString sortLeading_, sortTrailing_;

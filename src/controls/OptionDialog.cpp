@@ -31,6 +31,7 @@ OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const 
     A_CANCEL->setToolTip(buttons.cancelHint);
     useFocusColour();
     useEnterNavigation();
+    escapeCancels_ = buttons.escapeCancels;
     if (buttons.none)
         return;
     auto* row = new QHBoxLayout;
@@ -237,9 +238,9 @@ QPushButton* OptionDialog::colourReset(QWidget* parent)
 }
 
 QPushButton* OptionDialog::addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
-                                     std::function<bool()> chosen)
+                                     std::function<bool()> chosen, ChoiceButton::Glyph glyph)
 {
-    auto* b = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), caption, this);
+    auto* b = new ChoiceButton(style()->standardIcon(QStyle::SP_FileIcon), caption, glyph, this);
     b->setObjectName(objectName);
     b->setToolTip(hint);
     b->setMinimumSize(110, 60);
@@ -262,9 +263,11 @@ void OptionDialog::showEvent(QShowEvent* event)
             if (b.widget)
                 b.show();
         readValues();
-        if (parentWidget()) {
+        if (onOwner_ && parentWidget()) {
             const QRect p = parentWidget()->window()->frameGeometry();
             move(p.center() - rect().center());
+        } else {
+            Screen::centreOnMainWindow(this);
         }
     }
     QDialog::showEvent(event);
@@ -274,6 +277,10 @@ void OptionDialog::keyPressEvent(QKeyEvent* event)
 {
     if (Screen::pressButtonByLetter(this, event))
         return;
+    if (!escapeCancels_ && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -3,7 +3,8 @@
 // outcome of an instrument): a body the concrete dialog fills, and a row of two buttons whose commands
 // set COMMIT_FLG (alias OK_FLG) and close. COMMIT_FLG is False on every show and True only after the
 // commit command passed the dialog's own checks; Esc, the cancel command and the close box leave it
-// False. Fixed size, centred on its parent.
+// False. Fixed size, centred on the main window (or on its owner where the dialog says so).
+#include "ChoiceButton.h"
 #include "ScreenBase.h"
 
 #include <platform/Colors.h>
@@ -38,6 +39,8 @@ public:
         QString cancelHint = {};
         // A chooser: no OK/cancel row (BB_COMMIT and BB_CANCEL stay null); its choices close it.
         bool none = false;
+        // False: Esc does nothing; only キャンセル and the close box close the dialog uncommitted.
+        bool escapeCancels = true;
     };
 
     OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption, Buttons buttons);
@@ -78,6 +81,8 @@ protected:
     QPushButton* addButton(const QString& objectName, const QString& caption, std::function<void()> run);
     // Fixes the size to what the body asks, once the body is filled; a least size the dialog set stands.
     void fixSize();
+    // Shown centred on the window that opened it rather than on the main window.
+    void centreOnOwner() { onOwner_ = true; }
     // A titled box on the body with its controls one below the other; a check box named name on it.
     QGroupBox* addGroup(const QString& title, const QString& objectName = {});
     QCheckBox* addCheck(QGroupBox* group, const QString& name, const QString& caption);
@@ -109,10 +114,11 @@ protected:
     // (P_KCOLOR), 請求金額 (P_SCOLOR), 入金額 (P_NCOLOR) and, with cost, 原価 (P_GCOLOR), 初期化
     // (Button3) below them.
     QList<ColourSwatch*> amountColours(const QString& title, bool cost);
-    // A chooser's large button with the slip glyph: a click runs chosen, and when it answers true the
-    // dialog closes committed (a choice that asks further and is cancelled keeps it open).
+    // A chooser's large button with the slip glyph above its caption (or beside it): a click runs
+    // chosen, and when it answers true the dialog closes committed (a choice that asks further and is
+    // cancelled keeps it open).
     QPushButton* addChoice(QBoxLayout* row, const QString& objectName, const QString& caption, const QString& hint,
-                           std::function<bool()> chosen);
+                           std::function<bool()> chosen, ChoiceButton::Glyph glyph = ChoiceButton::Glyph::Above);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -129,5 +135,7 @@ private:
     QVBoxLayout* body_ = nullptr;
     QLabel* reasons_ = nullptr;
     QList<Binding> bindings_;
+    bool escapeCancels_ = true;
+    bool onOwner_ = false;
     QList<std::pair<QPointer<ColourSwatch>, TColor>> resets_;
 };

@@ -183,6 +183,8 @@ void PickerDialog::createControls()
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
     setUpGrid(RxDBGrid1, decl_.columns, decl_.dataset, QStringLiteral("行ダブルクリックで書き込みます。"), this,
               [this](int display, const QString& field) { titleClicked(display, field); });
+    // A picker's rows stand on the window colour; the current one is marked while the list has the focus.
+    RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
 
     PM_EDIT = recordMenu(this, A_INSERT, A_LOAD, A_DELETE);
     if (!decl_.copyHint.isEmpty()) {

@@ -150,17 +150,26 @@ void ReportWindow::paintTotals(TotalRows rows)
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
         const ProgramSettings& ps = ScreenContext::settings();
+        const QColor window = RxDBGrid1->palette().color(QPalette::Base);
+        if (rows.current == CurrentRow::Unmarked)
+            st.selectionFrame = false;
         if (ds.cellValue(row, ds.fieldByName(rows.sortField).index()).toInt() == rows.totalSort) {
             st.background = ProgramSettings::color(ps.ReadOnlyColor);
+            if (rows.current == CurrentRow::FramedButTotal)
+                st.selectionFrame = false;
             if (rows.blankOnTotal.contains(column.fieldName))
                 st.content = QString();
             return;
         }
-        // With key columns named, they alone take the grid colour and the rest the window colour:
-        // such reports do not alternate their rows.
-        if (!st.selected && !rows.tinted.isEmpty())
-            st.background = rows.tinted.contains(column.fieldName) ? ProgramSettings::color(ps.GridColor)
-                                                                   : RxDBGrid1->palette().color(QPalette::Base);
+        const bool marked = st.selected && rows.current != CurrentRow::Unmarked && (!rows.markedWhileFocused || st.focused);
+        if (marked)
+            st.background = ProgramSettings::color(ps.SelectGridColor);
+        else if (rows.tinted.contains(column.fieldName))
+            st.background = ProgramSettings::color(ps.GridColor);
+        else if (!rows.tinted.isEmpty() || (row + 1) % 2 != 0)
+            st.background = window;  // tinted columns beside plain ones: the rows do not alternate
+        else
+            st.background = ProgramSettings::color(ps.GridColor);
         // Money fields hold their value as a double in the row; either form counts.
         const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
         const bool negative = v.metaType() == QMetaType::fromType<Money>()
@@ -282,7 +291,8 @@ PrintRequest ReportWindow::printRequest()
 void ReportWindow::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !ds.isActive() || ds.isEmpty())
+    // A run that found nothing prints only where the report prints its empty page.
+    if (BUSY_FLG || !ds.isActive() || (ds.isEmpty() && !declaration().print.empty))
         return;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     printRows([this] {

@@ -72,13 +72,19 @@ public:
     QLabel* headerLabel(const QString& name) const;
 
     // The painting of a report with a total row: the row whose sortField holds totalSort on the
-    // read-only colour (blanked in the blank columns), the tinted columns of the other rows on the
-    // grid colour unless selected, negative amounts red.
+    // read-only colour (blanked in the blank columns); the other rows alternate, or, where columns are
+    // tinted, those on the grid colour and the rest on the window colour; negative amounts red. The
+    // current row takes the selection colour (always, or only while the grid has the focus) and is
+    // framed while the grid has the focus, the total row only where the report says so; a report may
+    // leave it unmarked altogether.
+    enum class CurrentRow { FramedButTotal, Framed, Unmarked };
     struct TotalRows {
         QString sortField = QStringLiteral("SORT_ID");
         int totalSort = 1;
         QStringList tinted;
         QStringList blankOnTotal = {};
+        CurrentRow current = CurrentRow::FramedButTotal;
+        bool markedWhileFocused = false;
     };
     void paintTotals(TotalRows rows);
     // A_LOAD under the report's own caption, on the menu and its tool button; keyed false takes its

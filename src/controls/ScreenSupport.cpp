@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QToolButton>
 #include <QRegularExpression>
@@ -468,6 +470,37 @@ private:
         return true;
     }
 
+    // A box that takes typing, outside a grid, with its list closed.
+    static QComboBox* typedBox(QWidget* w)
+    {
+        auto* box = qobject_cast<QComboBox*>(w);
+        if (!box && w->parentWidget())
+            box = qobject_cast<QComboBox*>(w->parentWidget());
+        if (!box || !box->isEditable() || !box->lineEdit() || (box->view() && box->view()->isVisible()))
+            return nullptr;
+        for (QWidget* p = box->parentWidget(); p; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p))
+                return nullptr;
+        return box;
+    }
+
+    // The checked button of the exclusive group a radio button belongs to, when it is another one.
+    static QAbstractButton* checkedPartner(QRadioButton* radio)
+    {
+        QList<QAbstractButton*> partners;
+        if (QButtonGroup* group = radio->group(); group && group->exclusive()) {
+            partners = group->buttons();
+        } else if (radio->autoExclusive() && radio->parentWidget()) {
+            for (QRadioButton* r : radio->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+                if (!r->group() && r->autoExclusive())
+                    partners << r;
+        }
+        for (QAbstractButton* b : std::as_const(partners))
+            if (b != radio && b->isChecked() && b->isEnabled() && b->isVisible())
+                return b;
+        return nullptr;
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -478,12 +511,26 @@ protected:
             const auto* k = static_cast<const QKeyEvent*>(event);
             if (passFunctionKeyFromList(w, k))
                 return true;
+            const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+                               !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
             // Set before the key is handled: the control the Enter path moves to paints its mark.
-            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
-                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-                !w->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            if (enter && !w->window()->testAttribute(Qt::WA_KeyboardFocusChange))
                 w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            // The text a typed box selected when it was entered would make its completion take Enter
+            // for itself: without the selection Enter goes on to the window, as from any field.
+            if (QComboBox* box = enter ? typedBox(w) : nullptr; box && box->lineEdit()->hasSelectedText())
+                box->lineEdit()->deselect();
         } else if (event->type() == QEvent::FocusIn) {
+            // Tab and Shift+Tab reach a group of choices at its checked one, as on every dialog of
+            // the platform; the others are reached by the arrows.
+            const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+            if (auto* radio = qobject_cast<QRadioButton*>(w);
+                radio && !radio->isChecked() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+                if (QAbstractButton* checked = checkedPartner(radio)) {
+                    checked->setFocus(reason);
+                    return true;
+                }
+            }
             // The memo takes the focus itself or through its viewport.
             for (QWidget* m : {w, w->parentWidget()}) {
                 if (auto* plain = qobject_cast<QPlainTextEdit*>(m)) {

@@ -83,7 +83,9 @@ void keepAltChordsFromText();
 // does, so the control it reaches shows its focus mark as after Tab (Qt draws the mark of a check box
 // or radio button only once the keyboard moved the focus, and counts Tab and the arrows, not Enter);
 // Tab and Shift+Tab leave a memo (QPlainTextEdit, QTextEdit) as they leave every field, Enter starting
-// a new line there.
+// a new line there; Tab and Shift+Tab reach a group of radio buttons at its checked one; Enter in a
+// typed box (an editable combo box outside a grid, its list closed) moves on even while its text is
+// selected.
 void keepKeyRules();
 
 // The hourglass for a scope, also when the scope is left by an exception; restore() ends it early.

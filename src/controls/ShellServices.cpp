@@ -13,6 +13,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QColorDialog>
+#include <QCryptographicHash>
 #include <QComboBox>
 #include <QDir>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -429,13 +431,24 @@ bool ShellServices::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return false;
     QWidget* field = entryField(w);
-    if (!field || !field->window()->property(kFocusColourWindow).toBool()
-        || field->property(kNoEnterColor).toBool() || isReadOnly(field))
+    const QWidget* window = w->window();
+    if (event->type() == QEvent::FocusIn && window->property(kFocusColourWindow).toBool()) {
+        // A focus set while a box was open reaches the window without a focus-out of the field left.
+        const QPointer<QWidget> left = entered_.take(window);
+        if (left && left != field)
+            OffColor(left);
+    }
+    if (!field || !window->property(kFocusColourWindow).toBool() || field->property(kNoEnterColor).toBool()
+        || isReadOnly(field))
         return false;
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (event->type() == QEvent::FocusIn) {
         OnColor(field);
+        entered_.removeIf([](const auto& it) { return it.value().isNull(); });
+        entered_.insert(window, field);
         // The mode is applied after the focus change has completed, as the screens' trigger did.
         QTimer::singleShot(0, field, [field] {
             if (field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
@@ -444,6 +457,8 @@ bool ShellServices::eventFilter(QObject* watched, QEvent* event)
     } else if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
         // A drop-down list or another window taking the focus is not leaving the field.
         OffColor(field);
+        if (entered_.value(window) == field)
+            entered_.remove(window);
     }
     return false;
 }
@@ -483,18 +498,66 @@ QString ShellServices::exportFolder()
     return QDir(GetMyDocFolderPath()).filePath(QStringLiteral("VELNA"));
 }
 
+namespace {
+
+// A date as a name holds it, yyyyMMdd (a month yyyyMM), whatever way the screen writes it.
+QString compactDates(QString s)
+{
+    static const QRegularExpression day(QStringLiteral(
+        "(\\d{4})\\s*[/.\\-年]\\s*(\\d{1,2})\\s*[/.\\-月]\\s*(\\d{1,2})(?!\\d)\\s*日?"));
+    static const QRegularExpression month(QStringLiteral("(\\d{4})\\s*(?:年\\s*(\\d{1,2})\\s*月分?|/(\\d{1,2})(?![\\d/]))"));
+    const auto twoDigits = [](const QString& n) { return n.rightJustified(2, u'0'); };
+    QString out;
+    qsizetype at = 0;
+    for (auto it = day.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += s.mid(at, m.capturedStart() - at) + m.captured(1) + twoDigits(m.captured(2)) + twoDigits(m.captured(3));
+        at = m.capturedEnd();
+    }
+    s = out + s.mid(at);
+    out.clear();
+    at = 0;
+    for (auto it = month.globalMatch(s); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += s.mid(at, m.capturedStart() - at) + m.captured(1) +
+               twoDigits(m.captured(2).isEmpty() ? m.captured(3) : m.captured(2));
+        at = m.capturedEnd();
+    }
+    return out + s.mid(at);
+}
+
+// What a condition text holds: its values, without the captions that name them ("集計期間：",
+// "工種："), brackets and runs of spaces; nothing for a note ("※…").
+QString heldValue(QString text)
+{
+    static const QRegularExpression captions(QStringLiteral("[^\\s\u3000：:]*[^\\s\u3000：:0-9][：:]"));
+    static const QRegularExpression brackets(QStringLiteral("[【】\\[\\]「」『』<>＜＞]"));
+    static const QRegularExpression spaces(QStringLiteral("[\\s\u3000]+"));
+    text = text.trimmed();
+    if (text.startsWith(u'※'))
+        return {};
+    text.remove(captions).remove(brackets).replace(spaces, QStringLiteral(" "));
+    return compactDates(text).trimmed();
+}
+
+}  // namespace
+
 QString ShellServices::exportFileName(const QString& title, const QStringList& conditions, const QString& suffix)
 {
-    // The condition as it reads on the screen, without its brackets and runs of spaces.
-    static const QRegularExpression brackets(QStringLiteral("[【】\\[\\]]"));
-    static const QRegularExpression spaces(QStringLiteral("[\\s\u3000]+"));
     QStringList parts{title.trimmed().isEmpty() ? QStringLiteral("帳票") : title.trimmed()};
-    for (QString c : conditions) {
-        c = c.remove(brackets).replace(spaces, QStringLiteral(" ")).trimmed();
-        if (!c.isEmpty())
-            parts << c;
+    QStringList held;
+    for (const QString& c : conditions) {
+        const QString v = heldValue(c);
+        // A value shown twice (the period above the list and in its conditions) is named once.
+        const bool given = std::any_of(held.cbegin(), held.cend(), [&v](const QString& h) {
+            return h == v || h.split(u' ').contains(v);
+        });
+        if (!v.isEmpty() && !given)
+            held << v;
     }
-    if (parts.size() == 1)
+    parts << held;
+    // Without conditions the day tells one print from another.
+    if (held.isEmpty())
         parts << QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     QString name = parts.join(u'_');
     // Characters a file name cannot hold on either system become "_".
@@ -502,5 +565,21 @@ QString ShellServices::exportFileName(const QString& title, const QStringList& c
     for (QChar& c : name)
         if (forbidden.contains(c) || c.unicode() < 0x20)
             c = u'_';
-    return name.left(120) + u'.' + suffix;
+    // A file system takes 255 bytes for a name: a longer one is cut, and a digest of the whole keeps
+    // names apart that differ only past the cut.
+    constexpr int maxBytes = 200;
+    if (name.toUtf8().size() > maxBytes) {
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().left(8));
+        QString cut;
+        for (qsizetype i = 0; i < name.size();) {
+            const qsizetype len = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+            if ((cut + name.mid(i, len)).toUtf8().size() > maxBytes - 9)
+                break;
+            cut += name.mid(i, len);
+            i += len;
+        }
+        name = cut + u'_' + digest;
+    }
+    return name + u'.' + suffix;
 }

@@ -8,8 +8,10 @@
 #include <platform/SystemInfo.h>
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <functional>
@@ -106,6 +108,8 @@ public:
     // Focus colour: entry fields of the windows given here turn EnterColor while they have the focus
     // and back to the window colour when they lose it; the field's input-method mode is applied once
     // the focus has settled. Read-only fields and fields with the property "noEnterColor" are left alone.
+    // A field keeps its colour while a box or list over its window has the focus, and loses it as soon
+    // as anything else of its window takes the focus, also where a box moved the focus meanwhile.
     void useFocusColour(QWidget* window);
     void OnColor(QWidget* field);
     static void OffColor(QWidget* field);
@@ -119,4 +123,6 @@ protected:
 
 private:
     ProgramSettings& settings_;
+    // Per window, the field painted in EnterColor.
+    QHash<const QWidget*, QPointer<QWidget>> entered_;
 };

@@ -46,6 +46,7 @@ LineEntryDialog::Lines haifuLines()
     l.minimum = QSize(600, 400);
     l.ownCommands = true;
     l.frozenPair = true;
+    l.layoutNumber = 1;  // the second grid's is "2.grd"
     l.checkColumn = QStringLiteral("TYOSEI_FLG");
     return l;
 }
@@ -67,6 +68,7 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
     E_HAIFU = header_->E_HAIFU;
     DBE_RITSU = header_->DBE_RITSU;
     DBE_KEI = header_->DBE_KEI;
+    namedBy({L_NENGETSU, header_->L_ONLY, L_TAX});
     // The editor floats over the grid below the cell being set.
     P_RITSU->setParent(this);
     P_RITSU->hide();
@@ -334,7 +336,7 @@ void TF_haifu_sub::A_FILTERExecute()
 
 void TF_haifu_sub::A_EXCELExecute()
 {
-    GridPair->EXCEL_EXPORT_FIX();
+    GridPair->EXCEL_EXPORT_FIX(exportHeading());
 }
 
 bool TF_haifu_sub::Error_Chk()

@@ -26,6 +26,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
     ui->P_GRID->layout()->addWidget(RxDBGrid1);
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
+    RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
     RxDBGrid1->setToolTip(QStringLiteral("行ダブルクリックで選択・非選択を切替えます。"));
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setDataSet(list_);
@@ -58,7 +59,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
         }
         const Field* kansei = list_->field(QStringLiteral("KANSEI"));
         if (c.fieldName == QLatin1String("KANSEI") && kansei &&
-            list_->cellValue(row, kansei->index()).toString() == QLatin1String("未成"))
+            list_->cellValue(row, kansei->index()).toString() == QStringLiteral("未成"))
             st.text = Qt::red;
     };
     connect(RxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guard([this] { A_SELECTExecute(); }); });

@@ -67,7 +67,7 @@ TF_nippo::TF_nippo(QWidget* parent)
                           .hints = {.grid = u"ダブルクリックで選択している日報を編集します。"_s,
                                     .status = u"行ダブルクリックで日報編集"_s},
                           // A month without reports prints its total row alone.
-                          .print = {.empty = true}})
+                          .print = {.report = u"日報一覧表"_s, .empty = true}})
 {
     F_nippo = this;
     F_nippo_sql = static_cast<TF_nippo_sql*>(conditionDialog());
@@ -219,7 +219,7 @@ void TF_nippo::A_PRINTExecute()
         return;
     const QVariant here = ds.isEmpty() ? QVariant() : ds.fieldByName(u"DENPYO_GROUP_ID"_s).value();
     Screen::BusyCursor busy;
-    PrintRequest r = PrintRequest::fromGrid(u"日報一覧表"_s, *RxDBGrid1);
+    PrintRequest r = PrintRequest::fromGrid(reportName(), *RxDBGrid1);
     // Whether the report prints amounts: the company's choice as it stands at this print.
     r.flags.insert(u"NIPPO_KIN_FLG"_s, DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString());
     PrintHostOpener::instance().print(this, r);

@@ -125,6 +125,7 @@ void TF_nippo_sub::buildHeader()
     auto* bl = new QHBoxLayout(beside);
     bl->setContentsMargins(0, 0, 0, 0);
     bl->addWidget(E_GYOSYA_NAME);
+    namedBy({VNE_D_GROUP_ID, E_GYOSYA_NAME});
     bl->addWidget(L_TANKA_TAX_KUBUN);
     bl->addStretch();
     addRow(u"作業者"_s, VNE_GYOSYA_ID, beside);
@@ -536,7 +537,7 @@ void TF_nippo_sub::A_EXCELExecute()
     }
     grid.setDataSet(&sheet);
     grid.setColumns(cols);
-    ScreenContext::exporter().EXCEL_EXPORT(&grid);
+    ScreenContext::exporter().EXCEL_EXPORT(&grid, exportHeading());
 }
 
 // ---- pickers -------------------------------------------------------------------------------------

@@ -97,7 +97,7 @@ void TF_roumu_sagaku::openLines()
 
 void TF_roumu_sagaku::A_EXCELExecute()
 {
-    ScreenContext::exporter().EXCEL_EXPORT(DBGrid1);
+    ScreenContext::exporter().EXCEL_EXPORT(DBGrid1, exportHeading());
 }
 
 void TF_roumu_sagaku::A_PRINTExecute()

@@ -449,6 +449,31 @@ void TDM_db_import::CLOSE_COLUMN_LIST()
     CDS_COLUMN_LIST->close();
 }
 
+int TDM_db_import::MARK_EXPORT_FIELDS(ClientDataSet& list, const QString& kind)
+{
+    if (!list.isActive())
+        return 0;
+    for (Field* f : list.fields())
+        f->setTag(0);
+    sql::Query q(*conn_);
+    q.setSql(u"SELECT COL_NAME, COL_CAPTION FROM T_COLUMN WHERE TABLE_NAME = :KIND AND OUT_FLG = '●' ORDER BY COL_ID"_s);
+    q.setParam(u"KIND"_s, kind);
+    q.open();
+    int marked = 0;
+    while (q.next()) {
+        const QString name = q.value(0).toString().trimmed();
+        // The import looks a category up by its name: the id would come back as no category.
+        Field* f = list.field(name == u"SYOZOKU_ID"_s && list.field(u"SYOZOKU_NAME"_s) ? u"SYOZOKU_NAME"_s : name);
+        if (!f || f->tag() == 1)
+            continue;
+        f->setTag(1);
+        f->setLabel(q.value(1).toString());
+        ++marked;
+    }
+    q.close();
+    return marked;
+}
+
 namespace {
 
 void copyLink(ClientDataSet& from, ClientDataSet& to)

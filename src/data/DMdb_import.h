@@ -92,6 +92,12 @@ public:
     // The import of one kind into T_CUSTMOR or T_GYOSYA; kind is "顧客", "仕入先" or "社員".
     Result IMPORT(const QString& kind, RunProgress* progress = nullptr);
 
+    // Marks the fields of a list of the kind (the customer, vendor or employee window's dataset) that
+    // its export writes (Tag 1), each under its caption: the offered fields of T_COLUMN, a category by
+    // its name (SYOZOKU_NAME) as the import looks it up. A file so written links itself and reads
+    // back. Answers how many fields were marked (0 when the list is closed).
+    int MARK_EXPORT_FIELDS(ClientDataSet& list, const QString& kind);
+
     static QString codeColumn(const QString& kind);
     // The sentence for a file that is not Shift-JIS CSV, naming its line as the run's messages do.
     static QString csvErrorMessage(const CsvError& e);

@@ -130,10 +130,10 @@ public:
     Money CeilEx(long double x) const { return rounding::CeilEx(x); }
 
     // --- company record
-    // The company record and its work kinds; the company's closing and payment days copied to every
-    // vendor and/or employee in the same transaction when asked, so that nothing is copied unless
-    // the record is saved.
-    bool KAISYA_COMMIT(bool applyVendors = false, bool applyEmployees = false);
+    // The company record and its work kinds.
+    bool KAISYA_COMMIT();
+    // The company's closing and payment days as the dataset holds them, saved or not, copied to every
+    // vendor ("仕入先") or employee ("社員").
     bool SHIME_UPDATE(const QString& kind);
     // A company opened for the first time has no fiscal year: it gets the one from April that contains
     // today (the company screen changes it where the business differs). False when the record could

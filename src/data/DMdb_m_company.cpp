@@ -75,31 +75,15 @@ void TDM_db_m::CHK_STRTODATE(Field& field, const QString& text)
 // ------------------------------------------------------------------------------------------------
 // Company record
 
-bool TDM_db_m::KAISYA_COMMIT(bool applyVendors, bool applyEmployees)
+bool TDM_db_m::KAISYA_COMMIT()
 {
-    // The days as they will be saved: the record is posted by the screen before it calls this.
-    std::vector<FollowUp> followUps;
-    auto apply = [&](const char* shime, const char* tsuki, const char* bi, const char* flag) {
-        followUps.push_back({QStringLiteral("UPDATE T_GYOSYA SET SHIMEBI = :SHIMEBI, KESSAI_TSUKI = :KESSAI_TSUKI, "
-                                            "KESSAIBI = :KESSAIBI WHERE SYAIN_FLG = :SYAIN_FLG"),
-                             {{QStringLiteral("SHIMEBI"), CDS_KAISYA->fieldByName(QString::fromLatin1(shime)).value()},
-                              {QStringLiteral("KESSAI_TSUKI"), CDS_KAISYA->fieldByName(QString::fromLatin1(tsuki)).value()},
-                              {QStringLiteral("KESSAIBI"), CDS_KAISYA->fieldByName(QString::fromLatin1(bi)).value()},
-                              {QStringLiteral("SYAIN_FLG"), QString::fromLatin1(flag)}}});
-    };
-    if (applyVendors)
-        apply("SHIMEBI", "KESSAI_TSUKI", "KESSAIBI", "0");
-    if (applyEmployees)
-        apply("K_SHIMEBI", "K_KESSAI_TSUKI", "K_KESSAIBI", "1");
-    if (!saveRoutine(1, {CDS_KAISYA, CDS_KOJI_KUBUN}, followUps))
+    if (!saveRoutine(1, {CDS_KAISYA, CDS_KOJI_KUBUN}, {}))
         return false;
     // Refreshed only after the commit: a refresh error cannot undo a good save.
     try {
         if (DM_db_lookup) {
             DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KAISYA"));
             DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KOJI_KUBUN"));
-            if (!followUps.empty())
-                DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_GYOSYA"));
         }
     } catch (const std::exception& e) {
         qWarning() << "lookup refresh after the company save failed:" << e.what();

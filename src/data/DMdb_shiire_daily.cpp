@@ -68,12 +68,17 @@ void TDM_db_shiire::createDailyDataSets()
     CDS_ROUMU_SAGAKU->setKeyFields(u"NEN;TSUKI"_s);
     CDS_ROUMU_SAGAKU->setUpdateMode(ClientDataSet::UpdateMode::WhereAll);
     CDS_ROUMU_SAGAKU->addField(FieldDef::calculated(u"SAGAKU"_s, FieldType::Money)).setDisplayFormat(u",0"_s);
+    // A total skips empty amounts and is itself empty (on the screen and on paper) where its column is
+    // empty in every month; the difference's total from the stored amounts, as each row's difference is,
+    // empty only where all three are.
+    auto total = [this](const QString& name, const QString& expression) {
+        FieldDef d = FieldDef::aggregate(name, expression);
+        d.blankWithoutValues = true;
+        CDS_ROUMU_SAGAKU->addField(d).setDisplayFormat(u",0"_s);
+    };
     for (const char* sum : {"SUM_NYURYOKU", "SUM_SHIHARAI", "SUM_SYOYO"})
-        CDS_ROUMU_SAGAKU->addField(FieldDef::aggregate(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4))))
-            .setDisplayFormat(u",0"_s);
-    // The difference's total from the stored amounts (empty ones count 0), as each row's difference is.
-    CDS_ROUMU_SAGAKU->addField(FieldDef::aggregate(u"SUM_SAGAKU"_s, u"SUM(NYURYOKU) - SUM(SHIHARAI) - SUM(SYOYO)"_s))
-        .setDisplayFormat(u",0"_s);
+        total(QString::fromLatin1(sum), u"SUM(%1)"_s.arg(QString::fromLatin1(sum + 4)));
+    total(u"SUM_SAGAKU"_s, u"SUM(NYURYOKU) - SUM(SHIHARAI) - SUM(SYOYO)"_s);
     CDS_ROUMU_SAGAKU->afterOpen.add([](ClientDataSet& ds) {
         for (const char* m : {"NYURYOKU", "SHIHARAI", "SYOYO"})
             if (Field* f = ds.field(QString::fromLatin1(m))) {

@@ -99,6 +99,7 @@ QVariant ClientDataSet::aggregate(const QString& name)
     long double sum = 0;
     qint64 isum = 0;
     bool any = false;
+    bool anyValue = false;
     std::vector<std::pair<int, int>> slotTerms;  // slot, sign
     for (const auto& [fi, sign] : terms)
         slotTerms.emplace_back(fieldList_.at(size_t(fi))->slot_, sign);
@@ -109,6 +110,7 @@ QVariant ClientDataSet::aggregate(const QString& name)
             const QVariant v = store.get(r, slot);
             if (ValueText::isNull(v))
                 continue;
+            anyValue = true;
             if (allMoney)
                 money += sign > 0 ? Money(v.toDouble()) : -Money(v.toDouble());
             else if (allInt)
@@ -118,7 +120,7 @@ QVariant ClientDataSet::aggregate(const QString& name)
         }
     });
     QVariant result;
-    if (any)
+    if (any && (anyValue || !def->blankWithoutValues))
         result = allMoney ? QVariant::fromValue(money) : allInt ? QVariant(isum) : QVariant(double(sum));
     aggCache_.insert(key, result);
     return result;

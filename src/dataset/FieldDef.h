@@ -34,8 +34,10 @@ struct FieldDef {
     QString lookupKeyFields;
     QString lookupResultField;
 
-    // Aggregate: "SUM(A) + SUM(B) - SUM(C)".
+    // Aggregate: "SUM(A) + SUM(B) - SUM(C)". Null without a visible row; with blankWithoutValues also
+    // when no visible row holds a value in any of its fields (a column left blank in every row).
     QString expression;
+    bool blankWithoutValues = false;
 
     static FieldDef data(const QString& name, FieldType type = FieldType::Unknown, int size = 0)
     {

@@ -58,9 +58,7 @@ TF_saimoku::TF_saimoku(QWidget* parent) : ListWindow(parent, declareFsaimoku())
 {
     VST = static_cast<AccountTree*>(sideWidget());
     VST->comeBackFrom(RxDBGrid1);
-    editDialog([] { return std::make_unique<TF_saimoku_sub>(); });
-    memberRange();
-    saimoku::declareUsage(commands());
+    saimoku::declareCostItems(commands());
     saimoku::paintTaxFree(RxDBGrid1);
     if (DM_db_m->CDS_Q_SAIMOKU->isFiltered())
         DM_db_m->CDS_Q_SAIMOKU->setFiltered(false);

@@ -72,8 +72,7 @@ TF_saimoku_list::TF_saimoku_list(QWidget* parent, const QString& caller, std::sh
 {
     VST = static_cast<AccountTree*>(sideWidget());
     VST->comeBackFrom(RxDBGrid1);
-    saimoku::declareUsage(commands());
-    memberRange();
+    saimoku::declareCostItems(commands());
     saimoku::paintTaxFree(RxDBGrid1);
 }
 

@@ -142,6 +142,7 @@ void PartnerDialog::addCodeAndNames(const QString& nameLabel, const QString& nam
     numbering(DBE_CD);
     DBE_KANA = addEdit(u"DBE_KANA"_s, u"ふりがな"_s, master_.field("NAME_KANA"), nameLabel + u"のふりがなを入力します。"_s, imOpen);
     DBE_NAME_S = addEdit(u"DBE_NAME_S"_s, nameLabel, master_.field("NAME_S"), nameHint, imOpen);
+    namedBy({DBE_CD, DBE_NAME_S});
 }
 
 void PartnerDialog::addFormalName(const QString& hint, int width, const QString& honorificName)

@@ -46,6 +46,7 @@ ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d
     s.commands.importKind = m.noun;
     if (conditions) {
         s.print.caption = m.noun + u"一覧表"_s;
+        s.print.report = s.print.caption;
         s.print.button = u"一覧表 [F9]"_s;
         s.print.hint = m.noun + u"一覧表を印刷します。"_s;
         s.print.labels = u"宛名ラベルを印刷します。"_s;

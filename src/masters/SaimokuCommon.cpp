@@ -1,6 +1,7 @@
 #include "SaimokuCommon.h"
 
 #include "Fhojo_kamoku_sub.h"
+#include "Fsaimoku_sub.h"
 
 #include <controls/MasterCommands.h>
 #include <controls/MultiTitleRxDBGrid.h>
@@ -59,8 +60,10 @@ void declareSubAccounts(MasterCommands& c)
     c.lookup = u"CDS_T_HOJO_KAMOKU"_s;
 }
 
-void declareUsage(MasterCommands& c)
+void declareCostItems(MasterCommands& c)
 {
+    c.editDialog = [] { return std::make_unique<TF_saimoku_sub>(); };
+    c.memberRange = true;
     c.usages << MasterCommands::Usage{u"T_GYOSYA_KAMOKU"_s, u"SAIMOKU_ID"_s, u"仕入先登録で使用されているので削除できません。"_s}
              << MasterCommands::Usage{u"T_DENPYO"_s, u"SAIMOKU_ID"_s, u"仕入伝票で使用されているので削除できません。"_s}
              // Parts and phrases of a deleted item would be left invisible and undeletable.

@@ -1,6 +1,6 @@
 #pragma once
-// What the cost-item list and window share: the list statement's joins, the usage checks before a
-// deletion, and the deletion question; what the sub-account list and window share: their dialog and
+// What the cost-item list and window share: the list statement's joins, the dialog, the usage checks
+// before a deletion, and the deletion question; what the sub-account list and window share: their dialog and
 // usage checks.
 #include <controls/PickerDialog.h>
 
@@ -27,8 +27,9 @@ void lookUpAccountNames(ClientDataSet* list, bool allocation);
 // The sub-account dialog, the company's id block, the uses that keep a sub-account (vendor prices,
 // slip lines, payment discounts, cost items) and the lookup refreshed after a change.
 void declareSubAccounts(MasterCommands& commands);
-// Cost items used by vendor prices, slip lines, parts or remark phrases are not deleted.
-void declareUsage(MasterCommands& commands);
+// The cost-item dialog, the company's id block, and the uses that keep a cost item (vendor prices,
+// slip lines, parts, remark phrases): what the cost-item list and window declare alike.
+void declareCostItems(MasterCommands& commands);
 QString deleteQuestion(ClientDataSet& ds);
 // Tax-free items stand out: "非課税" in the tax column is written in red.
 void paintTaxFree(TMultiTitleRxDBGrid* grid);

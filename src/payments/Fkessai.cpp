@@ -125,6 +125,7 @@ ListWindow::Declaration declareFkessai(TF_kessai* self)
     ListWindow::Declaration d;
     d.form = u"F_kessai"_s;
     d.caption = u"支払"_s;
+    d.print.report = u"支払一覧表"_s;
     d.menuCaption = u"支払(&A)"_s;
     d.dataset = DM_db_shiire->CDS_Q_KESSAI;
     d.keyField = u"KES_GROUP_ID"_s;
@@ -281,7 +282,7 @@ void TF_kessai::A_KANKYOExecute()
 
 PrintRequest TF_kessai::printRequest()
 {
-    PrintRequest r = PrintRequest::fromGrid(u"支払一覧表"_s, *RxDBGrid1);
+    PrintRequest r = PrintRequest::fromGrid(reportName(), *RxDBGrid1);
     r.COMMAND = u"A_KESSAI"_s;
     return r;
 }

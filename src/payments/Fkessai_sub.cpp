@@ -228,6 +228,7 @@ void TF_kessai_sub::createHeader()
 void TF_kessai_sub::createDiscountPage()
 {
     LineGrid::Declaration d;
+    d.layoutNumber = 1;  // "<form>1.grd", beside the kind lines' "<form>3.grd"
     d.name = u"RxDBGrid1"_s;
     d.hint = u"値引がある場合、値引対象となる科目・工事・金額を入力します。"_s;
     d.rowHeight = 34;

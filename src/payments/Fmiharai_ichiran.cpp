@@ -69,7 +69,7 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     L_NOTE = headerLabel(u"L_NOTE"_s);
     paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
-                 .blankOnTotal = {u"GYOSYA_CD"_s}});
+                 .blankOnTotal = {u"GYOSYA_CD"_s}, .markedWhileFocused = true});
     // The total row's name stands centred.
     RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
         base(row, c, st);

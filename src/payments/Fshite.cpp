@@ -45,6 +45,8 @@ ListWindow::Declaration declareFshite(TF_shite* self)
     d.hints.edit = u"選択している支払伝票を編集します。"_s;
     d.hints.conditions = u"債務管理表を作成します。"_s;
     d.print.hint = u"印刷します。"_s;
+    // A run that found nothing prints its page with the total alone, and exports its headings.
+    d.print.empty = true;
     d.layout.totals = {{u"SUM_KESSAI_KOMI"_s, u"合計"_s}};
     return d;
 }
@@ -78,7 +80,6 @@ void TF_shite::afterCommandCheck()
 {
     const ClientDataSet& ds = list();
     const int n = ds.isActive() ? ds.recordCount() : 0;
-    A_EXCEL->setEnabled(n > 0);
     RxDBGrid1->setVerticalScrollBarPolicy(n > 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 

@@ -418,8 +418,9 @@ void TF_preview_vb::done(int result)
 void TF_preview_vb::showPagePanel()
 {
     SB_PAGE->setText(QStringLiteral("%1 / %2").arg(PAGE_COUNT > 0 ? View->page() : 0).arg(PAGE_COUNT));
-    // Sheets of one report may lie on different papers (the ledger's A4 and B4 sheets).
-    const QString paper = PAGE_COUNT > 0 ? View->paperName() : QString();
+    // Sheets of one report may lie on different papers (the ledger's A4 and B4 sheets); a report whose
+    // pages named no paper (charts alone, labels) shows none.
+    const QString paper = PAGE_COUNT > 0 && !PAPER_NAME.isEmpty() ? View->paperName() : QString();
     SB_PAPER->setText(paper.isEmpty() ? PAPER_NAME : paper);
 }
 

@@ -39,7 +39,6 @@ PeriodChartSettings periodChartSettings()
 // millimetre, and the bars a quarter thicker on B4.
 struct PeriodChartLayout {
     QString sheet;
-    QString paper;
     QSize millimetres;
     int barThickness;
     QSize pixels() const { return millimetres * 3; }
@@ -49,8 +48,8 @@ PeriodChartLayout periodChartLayout(PaperSize size)
 {
     const PeriodChartSettings s = periodChartSettings();
     if (size == PaperSize::A4)
-        return {u"グラフ"_s, PrintHost::A4Paper(), QSize(s.a4Width, s.a4Height), s.barHeight};
-    return {u"グラフ(B4)"_s, PrintHost::B4Paper(), QSize(s.b4Width, s.b4Height), int(s.barHeight * 1.25)};
+        return {u"グラフ"_s, QSize(s.a4Width, s.a4Height), s.barHeight};
+    return {u"グラフ(B4)"_s, QSize(s.b4Width, s.b4Height), int(s.barHeight * 1.25)};
 }
 
 // A printed chart: every text in the reports' Gothic face at 12 pixels, no grid lines.
@@ -91,8 +90,8 @@ void TF_ap_syukei::placeChart(const QString& name, ReportChart& chart)
     page.slices = chart.slices();
     CHART_PAGES << page;
 
+    // A chart page names no paper: the status bar shows the table's paper, or none for charts alone.
     SetSheetName(layout.sheet);
-    preview()->PAPER_NAME = layout.paper;
     TXlsReport& xls = report();
     xls.openPage(SheetName, u"1"_s);
     xls.cell(u"**GRAPH"_s).insertPicture(picture, layout.pixels(), 0, 0, layout.millimetres.width(),

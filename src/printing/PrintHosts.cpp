@@ -5,6 +5,7 @@
 #include "Fap_uriage.h"
 #include "PrintHost.h"
 
+#include <controls/EditDialog.h>
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 
@@ -38,11 +39,19 @@ bool PrintHosts::built(const QString& name)
 
 bool PrintHosts::print(QWidget* parent, const PrintRequest& given)
 {
-    // A list or report names its print by the heading it shows, as its F8 does.
+    // A list or report names its print by its heading and conditions, as its F8 does; a record
+    // (a slip, an invoice) by its number and partner.
     PrintRequest request = given;
-    if (request.heading.isEmpty())
-        if (const auto* list = qobject_cast<const ListWindow*>(parent))
+    // A dialog of its own (the track record of the project list) prints under its opener's conditions.
+    for (const QWidget* w = parent; w && request.heading.isEmpty(); w = w->parentWidget()) {
+        if (const auto* list = qobject_cast<const ListWindow*>(w))
             request.heading = list->exportHeading().lines;
+        else if (const auto* record = qobject_cast<const EditDialog*>(w))
+            request.heading = record->recordName();
+        else
+            continue;
+        break;
+    }
     const QString& name = request.REPORT_NAME;
     bool handled = false;
     bool shown = runOn<TF_ap_m>(name, parent, request, handled);

@@ -240,6 +240,8 @@ TF_keirekisyo::TF_keirekisyo(QWidget* parent, Conditions conditions)
     RxDBGrid1->setDataSet(&rows());
     RxDBGrid1->setRowSelect(true);
     RxDBGrid1->setListPainting(true);
+    // Rows on the window colour; the current one marked while the grid or its mark box has the focus.
+    RxDBGrid1->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->restoreLayout(ScreenContext::settings(), kForm);
     RxDBGrid1->installEventFilter(this);

@@ -86,6 +86,7 @@ ListWindow::Declaration declareFkoji()
     recordHints(d, u"工事"_s);
     d.commands.codeUpdate = {u"KOJI_ID"_s, u"KOJI_CD"_s, u"T_KOJI"_s};
     d.print.caption = u"工事一覧表"_s;
+    d.print.report = d.print.caption;
     d.print.button = u"一覧表 [F9]"_s;
     d.layout.side = [](QWidget* parent) { return new KojiFolderTree(parent, true); };
     d.layout.sideWidth = storedTreeWidth();

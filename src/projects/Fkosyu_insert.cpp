@@ -35,11 +35,14 @@ TF_kosyu_insert::TF_kosyu_insert(QWidget* parent)
             return true;
         };
     };
-    BB_UKEOI = addChoice(row, u"BB_UKEOI"_s, u"請負(&A)"_s, u"請負金額の入力を行います。"_s, kind(u"請負伝票"_s));
-    BB_KOSYU = addChoice(row, u"BB_KOSYU"_s, u"工種(&B)"_s, u"工種と実行予算の入力を行います。"_s, kind(u"工種"_s));
+    // The project form's chooser has its captions beside the glyphs.
+    const auto beside = ChoiceButton::Glyph::Beside;
+    BB_UKEOI = addChoice(row, u"BB_UKEOI"_s, u"請負(&A)"_s, u"請負金額の入力を行います。"_s, kind(u"請負伝票"_s), beside);
+    BB_KOSYU = addChoice(row, u"BB_KOSYU"_s, u"工種(&B)"_s, u"工種と実行予算の入力を行います。"_s, kind(u"工種"_s), beside);
     // One letter per button, all typable: 工種 and 請求 shared B, and 入金's full-width Ｃ had no key.
-    BB_SEIKYU1 = addChoice(row, u"BB_SEIKYU1"_s, u"請求(&C)"_s, u"請求書の作成を行います。"_s, [this] { return chooseInvoice(); });
-    BB_NYUKIN = addChoice(row, u"BB_NYUKIN"_s, u"入金(&D)"_s, u"入金の入力を行います。"_s, kind(u"入金伝票"_s));
+    BB_SEIKYU1 = addChoice(row, u"BB_SEIKYU1"_s, u"請求(&C)"_s, u"請求書の作成を行います。"_s, [this] { return chooseInvoice(); },
+                           beside);
+    BB_NYUKIN = addChoice(row, u"BB_NYUKIN"_s, u"入金(&D)"_s, u"入金の入力を行います。"_s, kind(u"入金伝票"_s), beside);
     body()->addLayout(row);
     fixSize();
 }

@@ -32,6 +32,7 @@ ListWindow::Declaration declareFdenpyo()
     ListWindow::Declaration d;
     d.form = u"F_denpyo"_s;
     d.caption = u"仕入"_s;
+    d.print.report = u"仕入伝票一覧表"_s;
     d.menuCaption = u"仕入(&A)"_s;
     d.dataset = DM_db_shiire->CDS_Q_DENPYO;
     d.keyField = u"DENPYO_GROUP_ID"_s;
@@ -232,7 +233,7 @@ void TF_denpyo::A_PRINTExecute()
     const QVariant key = ds.fieldByName(kGroup).value();
     {
         Screen::BusyCursor busy;
-        PrintHostOpener::instance().print(this, PrintRequest::fromGrid(u"仕入伝票一覧表"_s, *RxDBGrid1));
+        PrintHostOpener::instance().print(this, PrintRequest::fromGrid(reportName(), *RxDBGrid1));
     }
     ds.locate(kGroup, {key});
 }

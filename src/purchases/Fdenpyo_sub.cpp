@@ -81,6 +81,7 @@ TF_denpyo_sub::TF_denpyo_sub(QWidget* parent)
     VNE_D_GROUP_ID = ui->VNE_D_GROUP_ID;
     VNE_GYOSYA_ID = ui->VNE_GYOSYA_ID;
     E_GYOSYA_NAME = ui->E_GYOSYA_NAME;
+    namedBy({VNE_D_GROUP_ID, E_GYOSYA_NAME});
     L_TANKA_TAX_KUBUN = ui->L_TANKA_TAX_KUBUN;
     L_KESSAI = ui->L_KESSAI;
     VNE_Y = ui->VNE_Y;
@@ -941,6 +942,6 @@ void TF_denpyo_sub::A_EXCELExecute()
     GridExport& out = ScreenContext::exporter();
     QWidget* before = out.parentWindow;
     out.parentWindow = this;
-    out.EXCEL_EXPORT_ROWS(rows, slipfile::excelNumericColumns());
+    out.EXCEL_EXPORT_ROWS(rows, slipfile::excelNumericColumns(), exportHeading());
     out.parentWindow = before;
 }

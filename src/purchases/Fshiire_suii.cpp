@@ -48,7 +48,8 @@ TF_shiire_suii::TF_shiire_suii(QWidget* parent)
     F_shiire_suii = this;
     F_shiire_suii_sql = qobject_cast<TF_shiire_suii_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
-    paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"GOKEI"_s}, .blankOnTotal = {u"GYOSYA_CD"_s}});
+    paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"GOKEI"_s}, .blankOnTotal = {u"GYOSYA_CD"_s},
+                 .current = CurrentRow::Framed, .markedWhileFocused = true});
     drill(u"A_LOAD"_s, u"月別仕入"_s, Qt::Key_F2, u"A_TSUKIBETSU_SHIIRE"_s, Rights::kNoRight,
           [] { return openOrRaise(F_tsukibetsu_shiire); });
     // The menus name the screen it opens, the button is short.

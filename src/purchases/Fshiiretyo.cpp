@@ -366,12 +366,17 @@ void TF_shiiretyo::paint(int row, const GridColumn& column, GridCellStyle& st)
     else if (v.canConvert<Money>() && v.value<Money>().raw() < 0)
         st.text = Qt::red;
     const ProgramSettings& ps = ScreenContext::settings();
-    if (!st.selected) {
-        if (row == 0 && sortId == -1)
-            st.background = ProgramSettings::color(ps.ReadOnlyColor);
-        else if (sortId == 3)
-            st.background = ProgramSettings::color(ps.GridColor);
-    }
+    // The opening row is neither marked nor framed as the current one; the rows do not alternate.
+    const bool opening = row == 0 && sortId == -1;
+    st.selectionFrame = !opening;
+    if (st.selected && !opening)
+        st.background = ProgramSettings::color(ps.SelectGridColor);
+    else if (opening)
+        st.background = ProgramSettings::color(ps.ReadOnlyColor);
+    else if (sortId == 3)
+        st.background = ProgramSettings::color(ps.GridColor);
+    else
+        st.background = RxDBGrid1->palette().color(QPalette::Base);
     if (syokei == u"1") {
         if (column.fieldName == u"DENPYO_BIKOU")
             st.content = u"【小　 計】"_s;

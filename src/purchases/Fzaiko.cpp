@@ -219,8 +219,15 @@ void TF_zaiko::paint(int row, const GridColumn& column, GridCellStyle& st)
         return;
     const int sort2 = ds.cellValue(row, ds.fieldByName(u"SORT_ID2"_s).index()).toInt();
     const QPalette& pal = RxDBGrid1->palette();
-    if (sort2 == 2 || (sort2 == 1 && MEISAI_FLG))
+    // The rows do not alternate; the total row is neither marked nor framed as the current one.
+    const bool total = sort2 == 2;
+    st.selectionFrame = !total;
+    if (st.selected && !total)
+        st.background = Colors::toQColor(ScreenContext::settings().SelectGridColor, pal);
+    else if (total || (sort2 == 1 && MEISAI_FLG))
         st.background = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, pal);
+    else
+        st.background = pal.color(QPalette::Base);
     const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
     if (v.typeId() == QMetaType::Double && v.toDouble() < 0)
         st.text = Qt::red;

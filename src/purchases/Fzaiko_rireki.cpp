@@ -154,9 +154,25 @@ void TF_zaiko_rireki::paint(int row, const GridColumn& column, GridCellStyle& st
     ClientDataSet& ds = list();
     if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
         return;
+    // The opening row (no slip kind) is neither marked nor framed; receipts stand on the grid colour,
+    // issues on the window colour: the rows do not alternate.
+    const QString kind = ds.cellValue(row, ds.fieldByName(u"NIPPO_FLG"_s).index()).toString();
+    const bool opening = kind.isEmpty();
+    const ProgramSettings& ps = ScreenContext::settings();
+    st.selectionFrame = !opening;
+    if (st.selected && !opening)
+        st.background = ProgramSettings::color(ps.SelectGridColor);
+    else if (opening)
+        st.background = ProgramSettings::color(ps.ReadOnlyColor);
+    else if (ds.cellValue(row, ds.fieldByName(u"SYUKKO_SU"_s).index()).isNull())
+        st.background = ProgramSettings::color(ps.GridColor);
+    else
+        st.background = RxDBGrid1->palette().color(QPalette::Base);
     const QVariant v = ds.cellValue(row, ds.fieldByName(column.fieldName).index());
     if (v.typeId() == QMetaType::Double && v.toDouble() < 0)
         st.text = Qt::red;
+    if (opening && column.fieldName == u"GYOSYA_NAME_S")
+        st.alignment = Qt::AlignHCenter;
     if (!CodeNoVisible)
         return;
     // With codes shown, the partner, project, work type and place carry their code above the name.

@@ -62,7 +62,7 @@ QString groupOf(Kind k)
 }  // namespace
 
 TF_period_kankyo::TF_period_kankyo(TF_period_report* report)
-    : OptionDialog(report, groupOf(report->kind()), captionOf(report->kind())), report_(report)
+    : OptionDialog(report, groupOf(report->kind()), captionOf(report->kind()), {.escapeCancels = false}), report_(report)
 {
     const Kind kind = report->kind();
     setObjectName(kind == Kind::Misei ? u"F_misei_kankyo"_s : kind == Kind::Kansei ? u"F_kansei_kankyo"_s

@@ -18,7 +18,8 @@ QString dialogName(const QString& group)
 }
 }  // namespace
 
-TF_period_print::TF_period_print(QWidget* parent, const QString& group) : OptionDialog(parent, group, u"印刷設定"_s)
+TF_period_print::TF_period_print(QWidget* parent, const QString& group)
+    : OptionDialog(parent, group, u"印刷設定"_s, {.escapeCancels = false})
 {
     setObjectName(dialogName(group));
     auto* box = new QGroupBox(u" 印刷する帳票 "_s, this);

@@ -65,7 +65,7 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
     RxDBGrid1->setTitleHeight(44);
     paintTotals({.tinted = {u"KOJI_CD"_s, u"KOJI_NAME_S"_s, u"K_NAME"_s, u"CUST_NAME_S"_s, u"KOKI_S"_s, u"KOKI_E"_s,
                             u"KANSEI"_s, u"MISEIKYU"_s, u"MINYU"_s},
-                 .blankOnTotal = {u"KOJI_CD"_s}});
+                 .blankOnTotal = {u"KOJI_CD"_s}, .current = CurrentRow::Framed});
     // Projects not yet complete show their progress in red, as do amounts below zero.
     auto totals = RxDBGrid1->OnDrawColumnCell;
     RxDBGrid1->OnDrawColumnCell = [this, totals](int row, const GridColumn& column, GridCellStyle& st) {

@@ -106,6 +106,7 @@ ListWindow::Declaration nyukinDeclaration(TF_nyukin* w)
                                                      [w] { return new TF_nyukin_sql(w); });
     d.commands.conditionsCaption = u"抽出"_s;
     d.commands.insertAfterQuery = true;
+    d.print.report = u"入金一覧表"_s;
     d.keyField = u"N_GROUP_ID"_s;
     d.nameField = u"CUST_NAME_S"_s;
     d.findLabel = u"顧客名："_s;
@@ -283,7 +284,7 @@ void TF_nyukin::A_KANKYOExecute()
 
 PrintRequest TF_nyukin::printRequest()
 {
-    PrintRequest r = PrintRequest::fromGrid(u"入金一覧表"_s, *RxDBGrid1);
+    PrintRequest r = PrintRequest::fromGrid(reportName(), *RxDBGrid1);
     r.COMMAND = u"A_NYUKIN"_s;
     return r;
 }

@@ -242,6 +242,7 @@ void TF_nyukin_sub::createHeader()
 void TF_nyukin_sub::createProjectPage()
 {
     LineGrid::Declaration d;
+    d.layoutNumber = 1;  // "<form>1.grd", beside the kind lines' "<form>3.grd"
     d.name = u"RxDBGrid1"_s;
     d.hint = u"工事ごとの入金額を入力します。"_s;
     d.rowHeight = 34;  // a code over a name

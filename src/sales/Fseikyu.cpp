@@ -43,6 +43,7 @@ ListWindow::Declaration seikyuDeclaration(TF_seikyu* w)
     ListWindow::Declaration d;
     d.form = u"F_seikyu"_s;
     d.caption = u"請求書"_s;
+    d.print.report = u"請求一覧表"_s;
     d.menuCaption = u"請求書(&A)"_s;
     d.dataset = ds;
     d.keyField = u"SEIKYU_ID"_s;
@@ -259,7 +260,7 @@ void TF_seikyu::A_PRINTExecute()
 {
     if (!list().isActive() || list().isEmpty())
         return;
-    printList(u"請求一覧表"_s, [this](PrintRequest& request) {
+    printList(reportName(), [this](PrintRequest& request) {
         request.COMMAND = u"A_SEIKYU"_s;
         // The three sums below the grid.
         if (QLineEdit* t = totalBox(u"SUM_S_SYOKEI"_s))

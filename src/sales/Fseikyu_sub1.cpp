@@ -120,6 +120,7 @@ void TF_seikyu_sub1::createPartiesColumn()
     place(u"消費税率"_s, {DBE_TAX_RITSU, new QLabel(u"％"_s, body_)});
     DBE_CUST_ID = code(u"DBE_CUST_ID"_s, u"CUST_ID"_s, u"顧客のコードを入力します。　[F4]キーで顧客リストを表示します。"_s);
     DBE_CUST_NAME_S = entry({.name = u"DBE_CUST_NAME_S"_s, .field = u"CUST_NAME_S"_s, .width = 206, .readOnly = true});
+    namedBy({DBE_SEIKYU_ID, DBE_CUST_NAME_S});
     place(u"顧客名"_s, {DBE_CUST_ID, DBE_CUST_NAME_S});
     DBE_KOJI_ID = code(u"DBE_KOJI_ID"_s, u"KOJI_ID"_s, u"工事のコードを入力します。　[F4]キーで工事リストを表示します。"_s);
     DBE_KOJI_NAME_S = entry({.name = u"DBE_KOJI_NAME_S"_s, .field = u"KOJI_NAME_S"_s, .width = 206, .readOnly = true});

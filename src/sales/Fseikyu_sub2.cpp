@@ -122,7 +122,6 @@ LineEntryDialog::Lines TF_seikyu_sub2::declareLines(TF_seikyu_sub2* self)
     };
     l.deleteQuestion = u"選択している行を削除します。よろしいですか？"_s;
     l.copyStopsAtFirst = true;
-    l.layoutNumber = 0;
     return l;
 }
 
@@ -164,6 +163,7 @@ void TF_seikyu_sub2::createHeader()
     };
     DBE_CUST_ID = party(2, u"顧客名"_s, u"DBE_CUST_ID"_s, u"CUST_ID"_s, u"顧客のコード番号を入力します。"_s, [this] { A_CUST_LISTExecute(); });
     DBE_CUST_NAME = shown(u"DBE_CUST_NAME"_s, u"CUST_NAME_S"_s, 240);
+    namedBy({DBE_SEIKYU_ID, DBE_CUST_NAME});
     line(2, 1, {DBE_CUST_ID, DBE_CUST_NAME});
     DBE_KOJI_ID = party(3, u"工事名"_s, u"DBE_KOJI_ID"_s, u"KOJI_ID"_s, u"工事のコード番号を入力します。"_s, [this] { A_KOJI_LISTExecute(); });
     DBE_KOJI_NAME = shown(u"DBE_KOJI_NAME"_s, u"KOJI_NAME_S"_s, 240);

@@ -78,7 +78,7 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
     F_urikake_ichiran_sql = qobject_cast<TF_urikake_ichiran_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     paintTotals({.tinted = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
-                 .blankOnTotal = {u"CUST_CD"_s}});
+                 .blankOnTotal = {u"CUST_CD"_s}, .markedWhileFocused = true});
     // The total row's name stands in the middle of its cell.
     RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
         base(row, c, st);

@@ -79,7 +79,13 @@ void clickCommand(TF_main* m, QAction* a)
     for (QToolBar* bar : m->findChildren<QToolBar*>())
         if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
             button = b;
-    QVERIFY2(button, qPrintable(u"no tool button runs "_s + a->objectName()));
+    if (!button) {
+        // A command of the menus alone (メインメニュー): chosen there, as a menu item runs it.
+        m->activateWindow();
+        QTRY_VERIFY(m->isActiveWindow());
+        a->trigger();
+        return;
+    }
     QWidget* page = button->parentWidget() ? button->parentWidget()->parentWidget() : nullptr;  // button, bar, page
     if (auto* tabs = page && page->parentWidget() ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr)
         tabs->setCurrentWidget(page);
@@ -278,7 +284,7 @@ void logOn(TF_logon* d)
 
 }  // namespace
 
-ScreenTable::ScreenTable(QString table) : table_(std::move(table)) {}
+ScreenTable::ScreenTable(QString table, Data data) : table_(std::move(table)), data_(data) {}
 
 ScreenTable::~ScreenTable()
 {
@@ -301,20 +307,30 @@ void ScreenTable::start()
     QVERIFY(own_->isValid() && sample_->isValid() && zip_->isValid());
     shelltest::useFiles(*own_, *zip_, true);
     shelltest::store(u"Path/SAMPLEPath"_s, sample_->path());
+    // Layouts and backups in folders of the table's own: a layout another test stored would change the
+    // widths a screen opens with.
+    for (const QString& folder : {u"grids"_s, u"backup"_s})
+        QVERIFY(QDir(settingsDir_.path()).mkpath(folder));
+    shelltest::store(u"Path/GRIDPass"_s, QDir(settingsDir_.path()).filePath(u"grids"_s));
+    shelltest::store(u"Path/BACKUPPath"_s, QDir(settingsDir_.path()).filePath(u"backup"_s));
     main_ = shelltest::start();
-    bool chosen = false, loggedOn = false;
-    testutil::whenModal<TF_data_change>([&chosen](TF_data_change* d) {
+    const bool own = data_ == Data::Own;
+    bool chosen = false, loggedOn = own;
+    testutil::whenModal<TF_data_change>([&chosen, own](TF_data_change* d) {
         QVERIFY(d->RB_SAMPLE->isChecked());
+        if (own)
+            gesture::click(d->RB_DATA);
         gesture::click(d->Button1);
         chosen = true;
     });
-    testutil::whenModal<TF_logon>([&loggedOn](TF_logon* d) {
-        logOn(d);
-        loggedOn = true;
-    });
+    if (!own)
+        testutil::whenModal<TF_logon>([&loggedOn](TF_logon* d) {
+            logOn(d);
+            loggedOn = true;
+        });
     main_->show();
     QTRY_VERIFY_WITH_TIMEOUT(chosen && loggedOn && main_->menuWindow(), 20000);
-    QVERIFY(main_->SampleFlg);
+    QCOMPARE(main_->SampleFlg, !own);
     settleFront(main_);
 }
 
@@ -349,6 +365,9 @@ QString ScreenTable::describe(const ScreenRow& row)
     auto front = [m]() -> QWidget* {
         if (QWidget* modal = QApplication::activeModalWidget())
             return modal;
+        // A window of its own beside the main window (郵便番号辞書更新).
+        if (QWidget* own = QApplication::activeWindow(); own && own != m && !passing(own))
+            return own;
         if (QMdiSubWindow* sub = m->MdiArea->activeSubWindow())
             return sub->widget();
         return m;
@@ -357,6 +376,7 @@ QString ScreenTable::describe(const ScreenRow& row)
     QStringList met;
     auto walkThrough = [&](const QList<Step>& atScreen) {
         const QList<QMdiSubWindow*> before = m->MdiArea->subWindowList();
+        const QWidgetList windowsBefore = QApplication::topLevelWidgets();
         QList<Step> steps{{Step::Kind::Command, row.command}};
         for (const QString& k : row.keys)
             steps << Step{Step::Kind::Key, k};
@@ -370,6 +390,9 @@ QString ScreenTable::describe(const ScreenRow& row)
             for (QMdiSubWindow* sub : m->MdiArea->subWindowList())
                 if (!before.contains(sub))
                     sub->close();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != m && w->isVisible() && !windowsBefore.contains(w) && !w->inherits("QMenu"))
+                    w->close();
             settleFront(m);
             closing.waitClear();
         }
@@ -444,7 +467,7 @@ QString ScreenTable::describe(const ScreenRow& row)
             walkThrough({act([&] { tried << probe::ScreenProbe(front()).tryKeys(k.split(u' ', Qt::SkipEmptyParts)); })});
         out << section(u"keys tried"_s, tried);
     }
-    return today(out.join(u'\n') + u'\n');
+    return today(out.join(u'\n') + u'\n').replace(settingsDir_.path(), u"<the table's folder>"_s);
 }
 
 void ScreenTable::check(const ScreenRow& row)

@@ -28,13 +28,17 @@ Q_DECLARE_METATYPE(ScreenRow)
 
 class ScreenTable {
 public:
-    explicit ScreenTable(QString table);
+    // Which company the data selection opens: the sample (the program presets its periods to the
+    // sample's months) or the company's own data, an empty company without users (no log-on; backup
+    // and restore usable).
+    enum class Data { Sample, Own };
+    explicit ScreenTable(QString table, Data data = Data::Sample);
     ~ScreenTable();
     ScreenTable(const ScreenTable&) = delete;
     ScreenTable& operator=(const ScreenTable&) = delete;
 
     // initTestCase: the settings in a folder of the table's own, the sample company, the main window
-    // logged on as 東雲 健一 with its menu up.
+    // logged on as 東雲 健一 with its menu up (or the own data, without a log-on).
     void start();
     // cleanupTestCase.
     void stop();
@@ -51,6 +55,7 @@ private:
     QString filePath(const ScreenRow& row) const;
 
     QString table_;
+    Data data_;
     QTemporaryDir settingsDir_;
     std::unique_ptr<TestDb> own_;
     std::unique_ptr<TestDb> sample_;
@@ -68,7 +73,7 @@ private:
 class ScreenTableTest : public QObject {
     Q_OBJECT
 public:
-    explicit ScreenTableTest(QString table) : table_(std::move(table)) {}
+    explicit ScreenTableTest(QString table, ScreenTable::Data data = ScreenTable::Data::Sample) : table_(std::move(table), data) {}
     virtual QList<ScreenRow> rows() const = 0;
 
 private slots:

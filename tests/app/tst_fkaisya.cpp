@@ -225,13 +225,15 @@ private slots:
         QVERIFY(scalar(*data, u"SELECT L_PASSWORD FROM T_KAISYA"_s).isNull());
     }
 
-    void daysAreAppliedOnlyWithTheSave_data()
+    // The days on the screen reach every vendor when the user says yes, saved or not; the record itself
+    // is saved only by its own registration.
+    void daysAreAppliedAtOnce_data()
     {
         QTest::addColumn<bool>("registered");
         QTest::newRow("registered") << true;
         QTest::newRow("cancelled") << false;
     }
-    void daysAreAppliedOnlyWithTheSave()
+    void daysAreAppliedAtOnce()
     {
         QFETCH(bool, registered);
         partners();
@@ -243,9 +245,8 @@ private slots:
             boxes->answer(QMessageBox::Yes);
             d->B_SHIIRE_APPLY->click();
             QCOMPARE(boxes->texts(), QStringList{u"締め日・支払日を既に登録されている仕入先に適用します。\r\nよろしいですか？"_s});
-            QVERIFY(d->L_APPLY->isVisible());
-            // Nothing is written before the record is registered.
-            QCOMPARE(days(u"V01"_s), u"10/当月/20"_s);
+            QCOMPARE(days(u"V01"_s), u"15/翌月/末日"_s);
+            QCOMPARE(scalar(*data, u"SELECT SHIMEBI FROM T_KAISYA"_s).toString(), u"末日"_s);
             boxes->clear();
             if (registered) {
                 QTest::keyClick(d->DBE_KAISYA_NAME, Qt::Key_F11);
@@ -256,9 +257,29 @@ private slots:
                 QCOMPARE(boxes->texts(), QStringList{Msg::kCancelText});
             }
         }));
-        QCOMPARE(days(u"V01"_s), registered ? u"15/翌月/末日"_s : u"10/当月/20"_s);
+        QCOMPARE(days(u"V01"_s), u"15/翌月/末日"_s);
         QCOMPARE(days(u"E01"_s), u"10/当月/20"_s);  // employees were not asked for
         QCOMPARE(scalar(*data, u"SELECT SHIMEBI FROM T_KAISYA"_s).toString(), registered ? u"15"_s : u"末日"_s);
+    }
+
+    // Saying no copies nothing.
+    void daysAreNotAppliedOnNo()
+    {
+        partners();
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QVERIFY(inCompanyScreen(m, [&](TF_kaisya* d) {
+            auto* shime = d->findChild<QComboBox*>(u"DBCB_K_SHIMEBI"_s);
+            shime->setCurrentIndex(shime->findText(u"15"_s));
+            boxes->answer(QMessageBox::No);
+            d->B_SYAIN_APPLY->click();
+            QCOMPARE(boxes->texts(), QStringList{u"締め日・支給日を既に登録されている社員に適用します。\r\nよろしいですか？"_s});
+            boxes->clear();
+            boxes->answer(QMessageBox::Yes);
+            QTest::keyClick(d->DBE_KAISYA_NAME, Qt::Key_F12);
+        }));
+        QCOMPARE(days(u"E01"_s), u"10/当月/20"_s);
+        QCOMPARE(days(u"V01"_s), u"10/当月/20"_s);
     }
 
     void savedRecordRefreshesTheLookups()

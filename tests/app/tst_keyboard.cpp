@@ -725,15 +725,31 @@ private slots:
         QVERIFY2(s.unexpected().isEmpty(), qPrintable(s.unexpected().join(u'\n')));
     }
 
-    // The receipt kinds' list opens from the command where the other kinds are and from the receipt
-    // slip's kind column (F4); the purchase slip's 材質 and 部材 columns open their pickers by F4.
+    // The receipt kinds' list opens from the receipt slip's kind column (F4), its one way in; the
+    // purchase slip's 材質 and 部材 columns open their pickers by F4.
     void kindsGradesAndPartsHaveAWayIn()
     {
         startLoggedOn();
+        QVERIFY(!m->action(u"A_M_NYUKIN_KUBUN"_s));
+        QVERIFY(openList(m->A_NYUKIN));
         {
-            Script s({answer(u"TF_nyukin_kubun_list"_s, Qt::Key_Escape)});
-            clickCommand(m, m->A_M_NYUKIN_KUBUN);
-            QTRY_VERIFY2(s.done(), qPrintable(s.unexpected().join(u'\n')));
+            bool listed = false;
+            Script s({{u"TF_nyukin_sub"_s,
+                       [](QWidget*) {
+                           gesture::press(Qt::Key_U, Qt::AltModifier);
+                           gesture::press(Qt::Key_S, Qt::AltModifier);
+                           later(Qt::Key_F4);
+                       }},
+                      {u"TF_nyukin_kubun_list"_s,
+                       [&listed](QWidget*) {
+                           listed = true;
+                           gesture::press(Qt::Key_Escape);
+                           later(Qt::Key_F12, 100);
+                       }}});
+            s.then({u"QMessageBox"_s, [](QWidget*) { gesture::press(Qt::Key_Y); }, true});
+            gesture::press(Qt::Key_F1);
+            QTRY_VERIFY2(listed, qPrintable(s.pending() + u"; "_s + s.unexpected().join(u'\n')));
+            QTRY_VERIFY(!QApplication::activeModalWidget());
         }
         QVERIFY(openList(m->A_DENPYO_ICHIRAN1));
         auto pickerOfColumn = [](const QString& column, const QString& picker) {

@@ -1,6 +1,7 @@
 // The postal address search against the shipped postal-code database: substring conditions bound as
 // parameters, a list of several hits, a single hit taken at once, the reconnect after a lost
 // connection, the title sort and the layout rule of its grid.
+#include <Gestures.h>
 #include <TestDb.h>
 #include <controls/Fzip.h>
 #include <controls/MessageBox.h>
@@ -73,6 +74,9 @@ private slots:
     void codeTypedWithoutHyphen_data();
     void codeTypedWithoutHyphen();
     void enterOnTheCodeSearches();
+    void enterOnAButtonMovesOn_data();
+    void enterOnAButtonMovesOn();
+    void enterOnATypedPrefectureMovesOn();
     void carriedCodeIsListed_data();
     void carriedCodeIsListed();
     void emptyDictionaryNamesItsUpdate();
@@ -409,6 +413,74 @@ void tst_Fzip::enterOnTheCodeSearches()
     dlg.BitBtn3->click();
     QTest::keyClick(dlg.E_ZIP, Qt::Key_Return);
     QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+// Regression: Enter on a focused button pressed it (検索 ran, 条件クリア emptied the conditions) where
+// Enter moves on from every control but the list. Space still presses them.
+void tst_Fzip::enterOnAButtonMovesOn_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("count");  // once pressed
+    QTest::addColumn<QString>("town");
+    QTest::newRow("検索") << u"BitBtn1"_s << u"BitBtn3"_s << u"2件"_s << u"町"_s;
+    QTest::newRow("条件クリア") << u"BitBtn3"_s << u"RxDBGrid1"_s << u"0件"_s << QString();
+}
+
+void tst_Fzip::enterOnAButtonMovesOn()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, next);
+    QFETCH(QString, count);
+    QFETCH(QString, town);
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Msg::Recorder rec;
+    QCOMPARE(QApplication::focusWidget(), dlg.E_ZIP);
+    gesture::press(Qt::Key_Return);
+    gesture::type(u"東京都"_s);
+    gesture::pressTimes(Qt::Key_Return, 2);
+    QCOMPARE(QApplication::focusWidget(), dlg.E_AZA);
+    gesture::type(u"町"_s);
+    gesture::press(Qt::Key_Return);
+    if (button == u"BitBtn3")
+        gesture::press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), button);
+    gesture::press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    // Nothing was searched or cleared.
+    QVERIFY(rec.boxes().isEmpty());
+    QCOMPARE(dlg.Panel0->text(), u"0件"_s);
+    QCOMPARE(dlg.CB_KEN->currentText(), u"東京都"_s);
+    QCOMPARE(dlg.E_AZA->text(), u"町"_s);
+    QVERIFY(!dm_->CDS_Q_ZIP->isActive());
+    // Back on the button, Space presses it.
+    gesture::press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget()->objectName(), button);
+    gesture::press(Qt::Key_Space);
+    QCOMPARE(dlg.Panel0->text(), count);
+    QCOMPARE(dlg.E_AZA->text(), town);
+    QVERIFY(rec.boxes().isEmpty());
+}
+
+// The prefecture reached by Tab has its text selected; Enter still moves on and keeps the text.
+void tst_Fzip::enterOnATypedPrefectureMovesOn()
+{
+    TF_zip dlg(*shell_);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    Msg::Recorder rec;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dlg.CB_KEN->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_KEN);
+    gesture::type(u"東京都"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(dlg.CB_KEN->lineEdit()->hasSelectedText());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(dlg.CB_SITYOSON->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == dlg.CB_SITYOSON);
+    QCOMPARE(dlg.CB_KEN->currentText(), u"東京都"_s);
     QVERIFY(rec.boxes().isEmpty());
 }
 

@@ -194,6 +194,7 @@ private slots:
     void withoutAFileManagerTheFolderIsNotOffered();
     void workbooksGoToTheDocuments();
     void workbookAskedForWithItsHeading();
+    void importFileWithoutFieldsIsRefused();
     void desktopProgramOpensTheWorkbook();
     void composedSheet();
 };
@@ -356,6 +357,7 @@ void tst_GridExport::fileThatCannotBeCreated()
     // A folder where the file should be: it cannot be opened for writing.
     answer_ = dir_.filePath(u"taken"_s);
     QVERIFY(QDir().mkpath(answer_));
+    ds_->fieldByName(u"CD"_s).setTag(1);
     Msg::Recorder rec;
     if (routine == 0)
         export_->CSV_EXPORT(u"x"_s, grid_.get());
@@ -577,9 +579,9 @@ void tst_GridExport::workbooksGoToTheDocuments()
     QCOMPARE(opened_.size(), 1);
 }
 
-// Issue 95: F8 wrote VELNA_<date>.xlsx without asking and left the screen's heading out. The dialog
-// proposes the report's name and condition; the sheet starts with the title and the heading texts;
-// a cancel writes nothing.
+// F8 asks where the workbook goes, proposing the report's name and what its conditions hold; the
+// sheet holds the table alone: titles in row 1, records from row 2, nothing above or below; a cancel
+// writes nothing.
 void tst_GridExport::workbookAskedForWithItsHeading()
 {
     const GridExport::Heading heading{u"工事一覧"_s, {u"【2025/04/01～2026/03/31】"_s, u"得意先：　天城総合建設"_s}};
@@ -597,7 +599,7 @@ void tst_GridExport::workbookAskedForWithItsHeading()
     QVERIFY(rec.boxes().isEmpty());
     QCOMPARE(requests_.size(), 2);
     const GridExport::SaveRequest& asked = requests_.last();
-    QCOMPARE(asked.fileName, u"工事一覧_2025_04_01～2026_03_31_得意先： 天城総合建設.xlsx"_s);
+    QCOMPARE(asked.fileName, u"工事一覧_20250401～20260331_天城総合建設.xlsx"_s);
     QCOMPARE(asked.defaultSuffix, u"xlsx"_s);
     QVERIFY(asked.filter.contains(u"*.xlsx"_s));
     QCOMPARE(asked.title, u"ファイルの保存"_s);
@@ -606,17 +608,33 @@ void tst_GridExport::workbookAskedForWithItsHeading()
     QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(path)});
     int rows = 0;
     const QHash<QString, SheetCell> cells = readSheet(path, &rows);
-    QCOMPARE(cells.value(u"A1"_s).value, u"工事一覧"_s);
-    QCOMPARE(cells.value(u"A2"_s).value, u"【2025/04/01～2026/03/31】"_s);
-    QCOMPARE(cells.value(u"A3"_s).value, u"得意先：　天城総合建設"_s);
-    QVERIFY(!cells.contains(u"A4"_s));
-    QCOMPARE(cells.value(u"A5"_s).value, u"コード"_s);
-    QCOMPARE(cells.value(u"C5"_s).value, u"金額\n税込"_s);
-    QCOMPARE(cells.value(u"A6"_s).value, u"0012"_s);
-    QCOMPARE(rows, 3 + 6);  // the empty fourth row holds no cell
+    QCOMPARE(cells.value(u"A1"_s).value, u"コード"_s);
+    QCOMPARE(cells.value(u"C1"_s).value, u"金額\n税込"_s);
+    QCOMPARE(cells.value(u"A2"_s).value, u"0012"_s);
+    QCOMPARE(rows, 1 + ds_->recordCount());
+    for (const SheetCell& c : cells)
+        QVERIFY2(!c.value.contains(u"天城総合建設"_s) && c.value != u"工事一覧"_s, qPrintable(c.value));
     // Without a report's name: its kind and today's date, as a PDF is named.
     export_->EXCEL_EXPORT(grid_.get());
     QCOMPARE(requests_.last().fileName, u"帳票_"_s + QDate::currentDate().toString(u"yyyyMMdd"_s) + u".xlsx"_s);
+}
+
+// An import file of no field would hold only empty lines, which no import reads: it is not written,
+// and the export says it failed instead of "書込みが完了しました。".
+void tst_GridExport::importFileWithoutFieldsIsRefused()
+{
+    std::unique_ptr<ClientDataSet> ds;
+    QVERIFY_DB(ds = gridtest::openGrid(*conn_));
+    answer_ = dir_.filePath(u"import.csv"_s);
+    QFile kept(answer_);
+    QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept\r\n") == 6);
+    kept.close();
+    Msg::Recorder rec;
+    export_->CSV_EXPORT3(u"社員"_s, ds.get());
+    QCOMPARE(rec.texts(), QStringList{u"書込みに失敗しました。"_s});
+    QCOMPARE(rec.last().icon, Msg::Icon::Critical);
+    QCOMPARE(readFile(answer_), QByteArray("kept\r\n"));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 // Issue 95: 「このファイルを開く表計算ソフトが見つかりません。」 with a spreadsheet program installed: the

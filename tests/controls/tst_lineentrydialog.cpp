@@ -266,6 +266,44 @@ private slots:
         QCOMPARE(fields.value(target), to);
     }
 
+    // The one grid of a slip keeps its layout as "<form>.grd"; a layout it stored before as
+    // "<form>1.grd" is taken until then.
+    void oneGridKeepsItsLayoutUnderTheFormsName()
+    {
+        addLines({u"A"_s});
+        QDir grids(settings.GRIDPass);
+        QVERIFY(grids.mkpath(u"."_s));
+        for (const QString& name : grids.entryList({u"F_probe_sub*.grd"_s}))
+            QVERIFY(grids.remove(name));
+        settings.GridSave = true;
+        auto closeOnce = [&](const std::function<void(ProbeSlip*)>& atOpen) {
+            ProbeSlip d(ds.get());
+            d.P_KUBUN->setChange();
+            testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+                atOpen(p);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+            });
+            d.exec();
+        };
+        int stored = 0;
+        closeOnce([&](ProbeSlip* p) {
+            const int column = p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s);
+            stored = p->DBGrid1->columnWidth(p->DBGrid1->logicalColumn(column)) + 37;
+            p->DBGrid1->setColumnWidth(p->DBGrid1->logicalColumn(column), stored);
+        });
+        settings.GridSave = false;
+        QVERIFY(grids.exists(u"F_probe_sub.grd"_s));
+        QVERIFY(!grids.exists(u"F_probe_sub1.grd"_s));
+        // Stored under the old name only: the slip opens with it.
+        QVERIFY(grids.rename(u"F_probe_sub.grd"_s, u"F_probe_sub1.grd"_s));
+        int opened = 0;
+        closeOnce([&](ProbeSlip* p) {
+            opened = p->DBGrid1->columnWidth(p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s)));
+        });
+        QCOMPARE(opened, stored);
+        QVERIFY(grids.remove(u"F_probe_sub1.grd"_s));
+    }
+
     // F1 on line 2 of 3 opens a blank line there; the values move down, and after registering a
     // reload by id shows the user's order.
     void insertMovesValuesDown()

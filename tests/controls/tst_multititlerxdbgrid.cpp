@@ -3,6 +3,8 @@
 // the cell editor.
 #include "GridTestUtil.h"
 
+#include <Gestures.h>
+
 #include <controls/MultiTitleRxDBGrid.h>
 #include <platform/Settings.h>
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <TestMain.h>
@@ -127,6 +130,8 @@ private slots:
     void selectedColumnNoticed();
     void popUpFlagWhileMenuRequested();
     void listPaintingColours();
+    void rowColoursByFocus_data();
+    void rowColoursByFocus();
     void editorTakesEnterColourAndPickList();
     void summaryRowsByKind();
 };
@@ -472,6 +477,58 @@ void tst_MultiTitleRxDBGrid::listPaintingColours()
     QCOMPARE(sample(0), grid.palette().color(QPalette::Base));
     QCOMPARE(sample(1), QColor(0, 255, 0));
     QCOMPARE(sample(2), QColor(0, 0, 255));
+}
+
+// Window rows (pickers, lists that colour their rows themselves): no row alternates, and the current
+// row stands out only while the grid has the focus; alternating rows mark it either way.
+void tst_MultiTitleRxDBGrid::rowColoursByFocus_data()
+{
+    QTest::addColumn<bool>("window");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QList<int>>("shades");  // per row: 0 window colour, 1 GridColor, 2 SelectGridColor
+    QTest::newRow("alternating, focused") << false << true << QList<int>{0, 2, 0};
+    QTest::newRow("alternating, focus elsewhere") << false << false << QList<int>{0, 2, 0};
+    QTest::newRow("window, focused") << true << true << QList<int>{0, 2, 0};
+    QTest::newRow("window, focus elsewhere") << true << false << QList<int>{0, 0, 0};
+}
+
+void tst_MultiTitleRxDBGrid::rowColoursByFocus()
+{
+    QFETCH(bool, window);
+    QFETCH(bool, focused);
+    QFETCH(QList<int>, shades);
+    ProgramSettings s;
+    s.GridColor = 0x00FF00;        // green
+    s.SelectGridColor = 0xFF0000;  // blue ($BBGGRR)
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new TMultiTitleRxDBGrid(&form);
+    auto* field = new QLineEdit(&form);
+    layout->addWidget(grid);
+    layout->addWidget(field);
+    grid->setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 200}});
+    grid->setDataSet(ds_.get());
+    grid->setRowSelect(true);
+    grid->setListPainting(true);
+    if (window)
+        grid->setRowColours(TMultiTitleRxDBGrid::RowColours::Window);
+    grid->applySettings(s);
+    form.resize(300, 240);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    gesture::clickCell(grid, 1, 0);
+    QVERIFY(grid->hasFocus());
+    if (!focused) {
+        gesture::click(field);
+        QVERIFY(field->hasFocus());
+    }
+    const QImage img = grid->viewport()->grab().toImage();
+    const QList<QColor> colours{grid->palette().color(QPalette::Base), QColor(0, 255, 0), QColor(0, 0, 255)};
+    for (int row = 0; row < shades.size(); ++row) {
+        const QRect r = grid->visualRect(grid->model()->index(row, 0));
+        QCOMPARE(QColor(img.pixel(r.right() - 10, r.center().y())), colours.at(shades.at(row)));
+    }
 }
 
 void tst_MultiTitleRxDBGrid::editorTakesEnterColourAndPickList()

@@ -86,6 +86,20 @@ public:
     }
 };
 
+// The accounts with their total row, painted as a report with totals declares it.
+class TotalsReport : public ReportWindow {
+    Q_OBJECT
+public:
+    TotalsReport(ClientDataSet* ds, TotalRows rows)
+        : ReportWindow(nullptr, {.form = u"F_probe_t"_s, .caption = u"科目合計"_s, .dataset = ds, .statement = kAccounts,
+                                 .keyField = u"KAMOKU_ID"_s,
+                                 .columns = {{u"KAMOKU_ID"_s, u"科目"_s}, {u"KAMOKU_NAME"_s, u"科目名"_s, Qt::AlignLeft, 160}},
+                                 .actions = Excel, .refresh = {.loadOnce = true}})
+    {
+        paintTotals(std::move(rows));
+    }
+};
+
 }  // namespace
 
 class tst_ReportWindow : public QObject {
@@ -260,6 +274,75 @@ private slots:
     }
 
     // The two grids show one dataset with their rows level.
+    // The current row of a report with totals, clicked and then moved to the total row by keys:
+    // framed as the report declares (the total row not unless it says so, or never), on the selection
+    // colour always or only while the grid has the focus; tinted columns beside window ones, else
+    // alternating rows.
+    void currentAndTotalRows_data()
+    {
+        QTest::addColumn<int>("current");  // ReportWindow::CurrentRow
+        QTest::addColumn<bool>("whileFocused");
+        QTest::addColumn<bool>("tinted");
+        QTest::addColumn<bool>("dataFramed");
+        QTest::addColumn<bool>("totalFramed");
+        using C = ReportWindow::CurrentRow;
+        QTest::newRow("framed but the total") << int(C::FramedButTotal) << false << false << true << false;
+        QTest::newRow("framed but the total, tinted, while focused") << int(C::FramedButTotal) << true << true << true << false;
+        QTest::newRow("framed, the total too") << int(C::Framed) << false << true << true << true;
+        QTest::newRow("unmarked") << int(C::Unmarked) << false << true << false << false;
+    }
+    void currentAndTotalRows()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, whileFocused);
+        QFETCH(bool, tinted);
+        QFETCH(bool, dataFramed);
+        QFETCH(bool, totalFramed);
+        const ProgramSettings kept = settings;
+        settings.SelectGridBorderColor = 0x0000FF;  // red ($BBGGRR)
+        settings.SelectGridColor = 0xFF0000;        // blue
+        settings.GridColor = 0x00FF00;              // green
+        settings.ReadOnlyColor = 0x00FFFF;          // yellow
+        const QColor frame(255, 0, 0), select(0, 0, 255), grid(0, 255, 0), readOnly(255, 255, 0);
+        auto rows = dataSet();
+        TotalsReport w(rows.get(), {.tinted = tinted ? QStringList{u"KAMOKU_NAME"_s} : QStringList{},
+                                    .current = ReportWindow::CurrentRow(current), .markedWhileFocused = whileFocused});
+        auto* other = new QLineEdit(&w);
+        other->move(400, 300);
+        w.resize(600, 400);
+        w.showInMdi();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_VERIFY(rows->isActive() && rows->recordCount() == 5);
+        TMultiTitleRxDBGrid* g = w.RxDBGrid1;
+        const QColor window = g->palette().color(QPalette::Base);
+        auto at = [g](int row, int column, bool top) {
+            const QImage img = g->viewport()->grab().toImage();
+            const QRect r = g->visualRect(g->model()->index(row, g->logicalColumn(column)));
+            return QColor(top ? img.pixel(r.center().x(), r.top()) : img.pixel(r.right() - 4, r.top() + 3));
+        };
+        // The second account by a click: its frame, its colour; the first (not current) plain.
+        gesture::clickCell(g, 1, 0);
+        QCOMPARE(at(1, 0, true) == frame, dataFramed);
+        const bool marked = current != int(ReportWindow::CurrentRow::Unmarked);
+        QCOMPARE(at(1, 0, false), marked ? select : window);
+        QCOMPARE(at(0, 1, false), tinted ? grid : window);
+        QCOMPARE(at(3, 0, false), tinted ? window : grid);
+        // The total row by keys: the read-only colour, framed or not.
+        gesture::press(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(gesture::currentCell(g).first, 4);
+        QCOMPARE(at(4, 0, false), readOnly);
+        QCOMPARE(at(4, 0, true) == frame, totalFramed);
+        // Back on an account, the focus elsewhere: no frame, the mark as declared.
+        gesture::press(Qt::Key_Up);
+        gesture::click(other);
+        QVERIFY(other->hasFocus());
+        QVERIFY(at(3, 0, true) != frame);
+        QCOMPARE(at(3, 0, false), marked && !whileFocused ? select : tinted ? window : grid);
+        w.close();
+        settings = kept;
+    }
+
     void frozenGridPair()
     {
         auto ds = dataSet();

@@ -12,6 +12,7 @@
 #include <controls/ListWindow.h>
 #include <controls/MessageBox.h>
 #include <controls/ScreenContext.h>
+#include <controls/ScreenSupport.h>
 #include <data/DMdb_list.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_m.h>
@@ -22,6 +23,8 @@
 #include <sql/SqlError.h>
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QPushButton>
@@ -654,6 +657,61 @@ private slots:
         });
         QVERIFY(ticked);
         QCOMPARE(after, u"SE_SU"_s);
+    }
+
+    // Tab and Shift+Tab reach a group of choices at its checked one, whether the group is a button
+    // group or the buttons of one parent.
+    void choicesAreReachedAtTheChecked_data()
+    {
+        QTest::addColumn<bool>("buttonGroup");
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("button group, Tab") << true << false;
+        QTest::newRow("button group, Shift+Tab") << true << true;
+        QTest::newRow("one parent, Tab") << false << false;
+        QTest::newRow("one parent, Shift+Tab") << false << true;
+    }
+    void choicesAreReachedAtTheChecked()
+    {
+        QFETCH(bool, buttonGroup);
+        QFETCH(bool, backwards);
+        Screen::keepKeyRules();
+        QWidget window;
+        auto* v = new QVBoxLayout(&window);
+        auto* first = new QLineEdit(&window);
+        first->setObjectName(u"first"_s);
+        v->addWidget(first);
+        auto* choices = new QWidget(&window);
+        auto* h = new QHBoxLayout(choices);
+        auto* group = new QButtonGroup(&window);
+        QList<QRadioButton*> radios;
+        for (const QString& name : {u"RB_1"_s, u"RB_2"_s, u"RB_3"_s}) {
+            auto* r = new QRadioButton(name, choices);
+            r->setObjectName(name);
+            if (buttonGroup) {
+                r->setAutoExclusive(false);
+                group->addButton(r);
+            }
+            h->addWidget(r);
+            radios << r;
+        }
+        group->setExclusive(buttonGroup);
+        radios.at(1)->setChecked(true);
+        v->addWidget(choices);
+        auto* box = new QComboBox(&window);
+        box->setObjectName(u"box"_s);
+        box->setEditable(true);
+        box->addItems({u"15"_s, u"20"_s, u"末日"_s});
+        v->addWidget(box);
+        auto* last = new QLineEdit(&window);
+        last->setObjectName(u"last"_s);
+        v->addWidget(last);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        (backwards ? static_cast<QWidget*>(box) : first)->setFocus(Qt::OtherFocusReason);
+        gesture::press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(focused(), u"RB_2"_s);
+        QVERIFY(radios.at(1)->isChecked());
     }
 
     // F11 with a required field empty: the warning names it and the keys go to that field once its box

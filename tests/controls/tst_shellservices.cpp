@@ -53,6 +53,9 @@ private slots:
     void focusColour();
     void customColours();
     void folders();
+    void exportFileName_data();
+    void exportFileName();
+    void longExportNamesStayApart();
 };
 
 void tst_ShellServices::initTestCase()
@@ -482,6 +485,57 @@ void tst_ShellServices::folders()
     QVERIFY(tmp.endsWith(u'/'));
     QVERIFY(QDir(tmp).exists());
     QVERIFY(!ShellServices::GetProductVersion().isEmpty());
+}
+
+// The one name every saved report proposes (F8, PDF(&E), the PDF printer, Excel保存): the report, then
+// the values its conditions hold, never a caption or a note; dates as yyyyMMdd.
+void tst_ShellServices::exportFileName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("conditions");
+    QTest::addColumn<QString>("name");
+    const QString today = QDate::currentDate().toString(u"yyyyMMdd"_s);
+    QTest::newRow("a note beside the list")
+        << u"支払予定表"_s << QStringList{u"【2015/04/01～2015/04/30】"_s, u"※支払済金額は締め日翌日から支払予定日までに支払った金額"_s}
+        << u"支払予定表_20150401～20150430.pdf"_s;
+    QTest::newRow("a caption in the heading")
+        << u"完成工事集計表"_s << QStringList{u"集計期間：2015年04月01日～2016年03月31日"_s, u"【税抜き】"_s}
+        << u"完成工事集計表_20150401～20160331_税抜き.pdf"_s;
+    QTest::newRow("captions of a page's choices")
+        << u"科目別原価推移"_s << QStringList{u"26003　本社ビル改修工事"_s, u"工種：すべて"_s, u"表示レベル：摘要"_s}
+        << u"科目別原価推移_26003 本社ビル改修工事_すべて_摘要.pdf"_s;
+    QTest::newRow("a month of the conditions")
+        << u"仕入伝票一覧表"_s << QStringList{u"2015年2月"_s} << u"仕入伝票一覧表_201502.pdf"_s;
+    QTest::newRow("shown above the list and held by the conditions")
+        << u"仕入帳"_s << QStringList{u"山田建設"_s, u"【2015/01/01～2015/01/31】"_s, u"2015/01/01～2015/01/31"_s, u"山田建設"_s}
+        << u"仕入帳_山田建設_20150101～20150131.pdf"_s;
+    QTest::newRow("an invoice") << u"請求書"_s << QStringList{u"302"_s, u"天城総合建設"_s} << u"請求書_302_天城総合建設.pdf"_s;
+    QTest::newRow("a time is no caption") << u"日報"_s << QStringList{u"8:30"_s} << u"日報_8_30.pdf"_s;
+    QTest::newRow("no conditions") << u"社員一覧表"_s << QStringList{u"※注記"_s, u"　"_s} << u"社員一覧表_"_s + today + u".pdf"_s;
+    QTest::newRow("no report") << QString() << QStringList() << u"帳票_"_s + today + u".pdf"_s;
+}
+
+void tst_ShellServices::exportFileName()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, conditions);
+    QFETCH(QString, name);
+    QCOMPARE(ShellServices::exportFileName(title, conditions, u"pdf"_s), name);
+}
+
+// A name no file system takes (255 bytes) is cut; two that differ only past the cut stay apart.
+void tst_ShellServices::longExportNamesStayApart()
+{
+    const QString shared = QString(u"長い工事名称"_s).repeated(20);
+    const QString a = ShellServices::exportFileName(u"工事一覧表"_s, {shared, u"2015/01"_s}, u"xlsx"_s);
+    const QString b = ShellServices::exportFileName(u"工事一覧表"_s, {shared, u"2015/02"_s}, u"xlsx"_s);
+    QVERIFY(a.toUtf8().size() <= 255);
+    QVERIFY(b.toUtf8().size() <= 255);
+    QVERIFY(a.startsWith(u"工事一覧表_長い工事名称"_s));
+    QVERIFY(a.endsWith(u".xlsx"_s));
+    QVERIFY(a != b);
+    QFile f(QDir(dir_.path()).filePath(a));
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(f.errorString()));
 }
 
 VELNA_TEST_MAIN(tst_ShellServices)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -420,6 +421,51 @@ private slots:
         key(Qt::Key_F11);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("未配賦金額があります。")});
         QVERIFY(screen->isVisible());
+    }
+
+    // The target picker after すべて非選択: every row on the window colour but the current one while the
+    // list has the focus; a project in progress shows 未成 in red.
+    void targetPickerColours()
+    {
+        settings.GridColor = 0x00FF00;        // green ($BBGGRR)
+        settings.SelectGridColor = 0xFF0000;  // blue
+        screen = open(QDate(2015, 1, 31));
+        go(screen->DBGrid1, Toilet, QStringLiteral("SAIMOKU_NAME"));
+        QList<QColor> rows;
+        QColor window;
+        int reddish = 0, misei = -1;
+        testutil::whenModal<TF_haifu_sub_koji>([&](TF_haifu_sub_koji* d) {
+            gesture::click(d->findChild<QToolButton*>(QStringLiteral("TB_ALL_OFF")));
+            TMultiTitleRxDBGrid* g = d->RxDBGrid1;
+            QVERIFY(g->hasFocus());
+            window = g->palette().color(QPalette::Base);
+            ClientDataSet* ds = g->dataSet();
+            const int kansei = ds->fieldByName(QStringLiteral("KANSEI")).index();
+            for (int r = 0; r < ds->viewRowCount() && misei < 0; ++r)
+                if (ds->cellValue(r, kansei).toString() == QStringLiteral("未成"))
+                    misei = r;
+            const QImage img = g->viewport()->grab().toImage();
+            const int name = g->logicalColumn(g->columnOfField(QStringLiteral("KOJI_NAME_S")));
+            for (int r = 0; r < ds->viewRowCount(); ++r) {
+                const QRect cell = g->visualRect(g->model()->index(r, name));
+                rows << QColor(img.pixel(cell.right() - 3, cell.top() + 2));
+            }
+            if (misei >= 0) {
+                const QRect cell = g->visualRect(g->model()->index(misei, g->logicalColumn(g->columnOfField(QStringLiteral("KANSEI")))));
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QColor c = img.pixelColor(x, y);
+                        reddish += c.red() > 180 && c.green() < 100 && c.blue() < 100;
+                    }
+            }
+            d->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        });
+        key(Qt::Key_F5);
+        QVERIFY(rows.size() >= 3);
+        for (int r = 0; r < rows.size(); ++r)
+            QCOMPARE(rows.at(r), r == 0 ? QColor(0, 0, 255) : window);
+        QVERIFY(misei >= 0);
+        QVERIFY(reddish > 0);
     }
 
     // A month before the fiscal start: F11 is off and closing asks nothing; the tree still shows the four accounts.

@@ -711,6 +711,40 @@ private slots:
         ScreenContext::setSlipOpener(ScreenContext::SlipKind::DailyReport, {});
     }
 
+    // A column blank in every month has no total, under the table nor in the print; a typed amount
+    // totals, and the difference totals what the amounts give.
+    void labourTableTotalsOfBlankColumns()
+    {
+        TF_roumu_sagaku t;
+        QMap<QString, QString> footer;
+        testutil::whenModal<TF_roumu_sagaku>([&](TF_roumu_sagaku* p) {
+            go(p, 0, u"SHIHARAI"_s);
+            gesture::press(Qt::Key_5);  // the first key opens the cell's editor
+            gesture::type(u"00"_s);
+            gesture::press(Qt::Key_Return);
+            gesture::press(Qt::Key_Down);  // the month's row posted
+            for (QLineEdit* box : p->findChildren<QLineEdit*>())
+                if (box->objectName().startsWith(u"SUM_"_s))
+                    footer.insert(box->objectName(), box->text());
+            gesture::press(Qt::Key_F9);
+            testutil::closeModal(p);
+        });
+        t.exec();
+        const QMap<QString, QString> shown{{u"SUM_NYURYOKU"_s, QString()}, {u"SUM_SHIHARAI"_s, u"500"_s},
+                                           {u"SUM_SYOYO"_s, QString()}, {u"SUM_SAGAKU"_s, u"-500"_s}};
+        QCOMPARE(footer, shown);
+        QCOMPARE(printer.requests.size(), 1);
+        const QMap<QString, QVariant> sums = printer.requests.first().aggregates;
+        QVERIFY(sums.value(u"SUM_NYURYOKU"_s).isNull());
+        QVERIFY(sums.value(u"SUM_SYOYO"_s).isNull());
+        auto amount = [&sums](const QString& name) {
+            const QVariant v = sums.value(name);
+            return v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().toDouble() : v.toDouble();
+        };
+        QCOMPARE(amount(u"SUM_SHIHARAI"_s), 500.0);
+        QCOMPARE(amount(u"SUM_SAGAKU"_s), -500.0);
+    }
+
     // The first save of a fiscal year inserts twelve months; a month another user saved meanwhile
     // makes the next save fail with the table still open.
     void labourTableSave()

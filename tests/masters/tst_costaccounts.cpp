@@ -597,6 +597,71 @@ private slots:
         QCOMPARE(colours, (QStringList{u"#000000"_s, u"#ff0000"_s}));
     }
 
+    // Regression: the list's 新規 [F1], 編集 [F2] and コピー [F5] did nothing, as the list had no dialog
+    // declared behind them (a new company could not add a cost item from a slip). Each opens the
+    // cost-item dialog in its mode, and the registered item is the list's current row.
+    void listCommandsOpenTheDialog_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("isNew");
+        QTest::addColumn<QString>("codeShown");
+        QTest::addColumn<QString>("code");  // typed over what is shown, empty: kept
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("新規") << Qt::Key_F1 << true << QString() << u"M2"_s << u"鋼板"_s
+                              << QStringList{u"M1/鉄骨"_s, u"M2/鋼板"_s};
+        QTest::newRow("編集") << Qt::Key_F2 << false << u"M1"_s << QString() << u"鉄骨材"_s
+                              << QStringList{u"M1/鉄骨材"_s};
+        QTest::newRow("コピー") << Qt::Key_F5 << true << u"M1コピー"_s << QString() << u"鉄骨２"_s
+                                << QStringList{u"M1/鉄骨"_s, u"M1コピー/鉄骨２"_s};
+    }
+    void listCommandsOpenTheDialog()
+    {
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, isNew);
+        QFETCH(QString, codeShown);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QStringList, stored);
+        subAccount(id(1), u"410"_s, u"01"_s, u"鋼材"_s);
+        costItem(id(1), id(1), u"410"_s, u"M1"_s, u"鉄骨"_s);
+        env->lookup->CDS_T_HOJO_KAMOKU->refresh();
+        // Opened as the purchase slip opens it, on its item's code.
+        TF_saimoku_list dlg(nullptr, u"仕入伝票"_s, QString());
+        dlg.openAt(u"M1"_s);
+        QVERIFY(showActive(&dlg));
+        gesture::clickCell(dlg.RxDBGrid1, 0, 0);
+        QVERIFY(dlg.RxDBGrid1->hasFocus());
+        bool shown = false;
+        whenModal<TF_saimoku_sub>([&](TF_saimoku_sub* sub) {
+            shown = true;
+            QCOMPARE(sub->P_KUBUN->isNew(), isNew);
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_CD);
+            QCOMPARE(sub->DBE_CD->text(), codeShown);
+            if (!code.isEmpty())
+                gesture::type(code);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_HOJO_KAMOKU_ID);
+            if (sub->DBE_HOJO_KAMOKU_ID->text().isEmpty())
+                gesture::type(u"01"_s);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), sub->DBE_NAME);
+            gesture::press(Qt::Key_A, Qt::ControlModifier);
+            gesture::type(name);
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), sub->CB_TAX);
+            if (sub->CB_TAX->currentIndex() < 0)
+                gesture::press(Qt::Key_Down);
+            Msg::Recorder refusals;  // none expected
+            gesture::press(Qt::Key_F11);
+            QVERIFY2(refusals.boxes().isEmpty(), qPrintable(refusals.texts().join(u'|')));
+        });
+        press(dlg.RxDBGrid1, key);
+        QVERIFY(shown);
+        QCOMPARE(env->column(u"SELECT SAIMOKU_CD || '/' || SAIMOKU_NAME FROM T_SAIMOKU ORDER BY SAIMOKU_CD"_s), stored);
+        QTRY_COMPARE(dlg.list().fieldByName(u"SAIMOKU_NAME"_s).asString(), name);
+    }
+
     // The cost-item list refuses a second dialog before it tests the right.
     void alreadyOpenBeforeRight()
     {

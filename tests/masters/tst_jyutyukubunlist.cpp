@@ -3,6 +3,8 @@
 // cancel and close questions, and the list as the picker of the code entry.
 #include "MasterTestUtil.h"
 
+#include <Gestures.h>
+
 #include <controls/DBEdit.h>
 #include <controls/CodeEntry.h>
 #include <controls/PickerRegistry.h>
@@ -230,6 +232,33 @@ private slots:
         QTRY_COMPARE(columnOf(list(), u"JYUTYU_KUBUN_CD"_s), QStringList{u"5"_s});
         // The lookup of the other screens knows the new kind.
         QCOMPARE(env->lookup->CDS_T_JYUTYU_KUBUN->lookup(u"JYUTYU_KUBUN_ID"_s, {id(4)}, u"JYUTYU_KUBUN"_s).toString(), u"新区分"_s);
+    }
+
+    // The list's rows stand on the window colour; the current one is marked while the grid has the
+    // focus and not once the search field has it.
+    void rowsOnTheWindowColour()
+    {
+        TF_jyutyu_kubun_list dlg;
+        dlg.JYUTYU_KUBUN_LIST_OPEN(QString());  // as its callers open it
+        QVERIFY(showActive(&dlg));
+        QCOMPARE(list().recordCount(), 3);
+        TMultiTitleRxDBGrid* g = dlg.RxDBGrid1;
+        const QColor window = g->palette().color(QPalette::Base);
+        auto shades = [g, window] {
+            const QImage img = g->viewport()->grab().toImage();
+            QList<bool> plain;
+            for (int r = 0; r < 3; ++r) {
+                const QRect cell = g->visualRect(g->model()->index(r, 0));
+                plain << (QColor(img.pixel(cell.right() - 4, cell.top() + 3)) == window);
+            }
+            return plain;
+        };
+        gesture::clickCell(g, 1, 0);
+        QVERIFY(g->hasFocus());
+        QCOMPARE(shades(), (QList<bool>{true, false, true}));
+        gesture::click(dlg.E_ID);
+        QVERIFY(dlg.E_ID->hasFocus());
+        QCOMPARE(shades(), (QList<bool>{true, true, true}));
     }
 
     void recordCommandsFollowTheGrid()

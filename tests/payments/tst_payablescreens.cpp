@@ -443,7 +443,9 @@ private slots:
         QVERIFY(note);
         QVERIFY(note->isVisible());
         QCOMPARE(note->text(), u"掛け区分が未設定の仕入先 1 件は含まれていません（仕入先の掛け区分を設定してください）"_s);
-        QCOMPARE(w->exportHeading().lines, QStringList{u"【2015/03/01～2015/03/31】"_s});
+        const QStringList heading = w->exportHeading().lines;
+        QCOMPARE(heading.value(0), u"【2015/03/01～2015/03/31】"_s);
+        QVERIFY2(!heading.join(u'|').contains(u"掛け区分が未設定"_s), qPrintable(heading.join(u'|')));
 
         // A vendor of the class is listed; the note still counts the one without.
         const QString kai = vendor(u"K1"_s, u"末日"_s, u"翌月"_s, u"末日"_s, u"買掛金"_s);

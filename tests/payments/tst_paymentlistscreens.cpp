@@ -502,7 +502,7 @@ private slots:
     // ---- 債務管理表 --------------------------------------------------------------------------------
 
     // All kind boxes, no condition: every due-dated line of the five kinds by payment date, slip and
-    // line, the total following the rows; no kind box: nothing.
+    // line, the total following the rows; no kind box: nothing, which prints and exports all the same.
     void dueDatedRowsAndKinds()
     {
         const QString late = pay(vendorX, QDate(2015, 4, 10), {{kNote, 3000, {}, QDate(2015, 7, 1)}, {kFactoring, 4000, {}, QDate(2015, 7, 2)}});
@@ -526,6 +526,11 @@ private slots:
         key(w, Qt::Key_F5);
         QCOMPARE(ds.recordCount(), 0);
         QVERIFY(w->totalBox(u"SUM_KESSAI_KOMI"_s)->text().isEmpty());
+        QVERIFY(w->A_PRINT->isEnabled());
+        QVERIFY(w->A_EXCEL->isEnabled());
+        key(w, Qt::Key_F9);
+        QCOMPARE(printer.requests.size(), 1);
+        QCOMPARE(printer.requests.last().rows.size(), 0);
 
         testutil::whenModal<TF_shite_sql>([](TF_shite_sql* d) {
             toggle(d->CB_FA);
@@ -535,7 +540,7 @@ private slots:
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(w->totalBox(u"SUM_KESSAI_KOMI"_s)->text(), u"4,000"_s);
         key(w, Qt::Key_F9);
-        QCOMPARE(printer.requests.size(), 1);
+        QCOMPARE(printer.requests.size(), 2);
         QCOMPARE(printer.requests.last().REPORT_NAME, u"債務管理表"_s);
         QCOMPARE(printer.requests.last().COMMAND, u"A_SHITE"_s);
         QCOMPARE(printer.requests.last().rows.size(), 1);

@@ -27,15 +27,18 @@ struct Column {
 };
 
 // An in-memory list with the given fields, rows (values by field, in the order of the columns) and
-// aggregates ("SUM_K_MONEY" → "SUM(K_MONEY)").
+// aggregates ("SUM_K_MONEY" → "SUM(K_MONEY)"), blank where no row has a value when blankSums.
 inline std::unique_ptr<ClientDataSet> list(const QList<Column>& columns, const QList<QVariantList>& rows,
-                                           const QStringList& sums = {})
+                                           const QStringList& sums = {}, bool blankSums = false)
 {
     auto ds = std::make_unique<ClientDataSet>();
     for (const Column& c : columns)
         ds->addField(FieldDef::inMemory(c.name, c.type, c.type == FieldType::Text ? 200 : 0));
-    for (const QString& s : sums)
-        ds->addField(FieldDef::aggregate(s, QStringLiteral("SUM(%1)").arg(s.mid(4))));
+    for (const QString& s : sums) {
+        FieldDef d = FieldDef::aggregate(s, QStringLiteral("SUM(%1)").arg(s.mid(4)));
+        d.blankWithoutValues = blankSums;
+        ds->addField(d);
+    }
     ds->createDataSet();
     for (const QVariantList& r : rows) {
         ds->append();

@@ -141,11 +141,11 @@ private slots:
         QCOMPARE(catcher.shots.size(), size_t(1));
         const Shot& s = catcher.shots.front();
         QCOMPARE(s.title, c.report);
-        // A file printed or saved from the preview is named by the report and the conditions the
-        // screen shows above its grid, as its F8 names the workbook: 未払金一覧表 its period.
+        // A file printed or saved from the preview is named by the report and what its conditions
+        // hold, as its F8 names the workbook: 未払金一覧表 its period, class and option.
         QCOMPARE(s.fileName, ShellServices::exportFileName(c.report, w->exportHeading().lines, u"pdf"_s));
         if (c.amountGrid)
-            QCOMPARE(s.fileName, c.report + u"_2015_03_01～2015_03_31.pdf"_s);
+            QCOMPARE(s.fileName, c.report + u"_20150301～20150331_買掛金_仕入・支払・残高のない仕入先は表示しない.pdf"_s);
         const bool a4 = printSize == u"A4";
         QCOMPARE(s.paper, a4 ? u"A4 210 x 297 mm"_s : u"B4 257 x 364 mm"_s);
 

@@ -1,7 +1,8 @@
 // The list screens' workbooks (F8) as a user makes them, offscreen on the sample company, read back:
 // the purchase ledger's subtotal rows with their label and figure, the invoice list's numbers as the
-// screen shows them with its totals below and the row kept for the next command, the construction
-// ledger's page with what it shows above its table and its blank amounts left blank.
+// screen shows them and the row kept for the next command, the construction ledger's page with its
+// blank amounts left blank. A sheet holds the table alone: the titles in row 1 (";" a line break),
+// the records from row 2, every column fitted; what the screen shows around the table names the file.
 #include "SampleCompany.h"
 
 #include <Gestures.h>
@@ -140,10 +141,11 @@ private slots:
         QCOMPARE(written, subtotals);
     }
 
-    // 請求書 with the offered conditions: the user stands on 101 and exports; the number comes out as
-    // the screen shows it, the three sums below the table as their boxes show them, and F2 afterwards
-    // opens 101, not the last invoice the export passed over.
-    void invoiceListKeepsTheRowAndShowsItsTotals()
+    // 請求書 with the offered conditions: the user stands on 101 and exports; the sheet is the table
+    // from A1, each title in row 1, each record in the row after, the number as the screen shows it,
+    // nothing above or below it (the sums beside the list are no part of it), every column fitted; F2
+    // afterwards opens 101, not the last invoice the export passed over.
+    void invoiceListIsTheTableAlone()
     {
         testutil::whenModal<TF_seikyu_sql>([](TF_seikyu_sql* d) { QTest::keyClick(d, Qt::Key_F8); });
         auto* w = shown(new TF_seikyu(nullptr));
@@ -167,20 +169,21 @@ private slots:
         QVERIFY(s.rows > 0);
         QCOMPARE(ds.recNo(), row);
         QCOMPARE(gesture::currentCell(w->RxDBGrid1).first, row - 1);
-        const int titles = titleRow(s, w->RxDBGrid1);
-        QVERIFY(titles > 0);
+        const QList<GridColumn> columns = w->RxDBGrid1->columns();
+        for (int c = 0; c < columns.size(); ++c) {
+            QCOMPARE(s.value(c, 1), QString(columns.at(c).caption).replace(u';', u'\n'));
+            QVERIFY2(s.widths.value(c) > 0, qPrintable(columns.at(c).caption));
+        }
+        QCOMPARE(s.rows, 1 + ds.recordCount());
         const int no = w->RxDBGrid1->columnOfField(u"SEIKYU_ID"_s);
-        QCOMPARE(s.value(no, titles + row), u"101"_s);
-        // An empty row after the table, then each sum's caption beside its figure.
-        const int last = titles + ds.recordCount();
-        QVERIFY(!s.has(0, last + 1));
-        const int sums = last + 2;
-        QCOMPARE(s.value(0, sums), u"請求金額"_s);
-        QCOMPARE(s.value(1, sums), QString(w->totalBox(u"SUM_S_SYOKEI"_s)->text()).remove(u','));
-        QCOMPARE(s.value(2, sums), u"消費税"_s);
-        QCOMPARE(s.value(3, sums), QString(w->totalBox(u"SUM_S_TAX"_s)->text()).remove(u','));
-        QCOMPARE(s.value(4, sums), u"合計"_s);
-        QCOMPARE(s.value(5, sums), QString(w->totalBox(u"SUM_S_GOKEI"_s)->text()).remove(u','));
+        QCOMPARE(s.value(no, 1 + row), u"101"_s);
+        QCOMPARE(titleRow(s, w->RxDBGrid1), 1);
+        for (const QString& caption : {u"請求金額"_s, u"消費税"_s, u"合計"_s})
+            QVERIFY2(!s.rowOf(0, caption), qPrintable(caption));
+        // A column of long names is fitted wider than the column of the numbers.
+        const int name = w->RxDBGrid1->columnOfField(u"CUST_NAME_S"_s);
+        if (name >= 0)
+            QVERIFY(s.widths.value(name) > s.widths.value(no));
 
         QStringList opened;
         SalesSlips::entry(SalesSlips::Form::Seikyu).install([&opened](QWidget*, SalesSlips::Request& r) {
@@ -193,8 +196,9 @@ private slots:
         QCOMPARE(opened, QStringList{u"0000000101"_s});
     }
 
-    // 工事台帳's 科目別原価推移 page: the sheet's name, the project, the tax mode and the page's choices
-    // above the table; an amount the page leaves blank stays blank.
+    // 工事台帳's 科目別原価推移 page: the sheet is the page's table from A1, an amount the page leaves blank
+    // stays blank; the workbook is named by the sheet, the project, the tax mode and the page's choices,
+    // without their captions.
     void ledgerPageAsShown()
     {
         testutil::whenModal<TF_koji_daityo_sql>([](TF_koji_daityo_sql* d) {
@@ -216,19 +220,19 @@ private slots:
 
         const Sheet s = exportByKey();
         QVERIFY(s.rows > 0);
-        QCOMPARE(s.value(0, 1), u"科目別原価推移"_s);
+        QCOMPARE(titleRow(s, grid), 1);
+        QCOMPARE(s.rows, 1 + ds.viewRowCount());
         const QString tax = w->L_TAX_FLG->text();
         QVERIFY(!tax.isEmpty());
-        QStringList heading;
-        for (int r = 2; s.has(0, r); ++r)
-            heading << s.value(0, r);
-        QVERIFY2(heading.contains(w->L_KOJI_NAME->text()), qPrintable(heading.join(u'|')));
-        QVERIFY2(heading.contains(tax), qPrintable(heading.join(u'|')));
-        QVERIFY2(heading.contains(u"工種："_s + w->pages()->CB_KOSYU_NAME1->currentText()), qPrintable(heading.join(u'|')));
+        QCOMPARE(asked.size(), 1);
+        const QString name = asked.first().fileName;
+        QVERIFY2(name.startsWith(u"科目別原価推移_"_s), qPrintable(name));
+        QVERIFY2(name.contains(w->pages()->CB_KOSYU_NAME1->currentText().remove(u'<').remove(u'>')), qPrintable(name));
+        QVERIFY2(name.contains(w->pages()->CB_LEVEL->currentText()), qPrintable(name));
+        QVERIFY2(name.contains(QString(tax).remove(u'【').remove(u'】')), qPrintable(name));
+        QVERIFY2(!name.contains(u"工種"_s) && !name.contains(u'：'), qPrintable(name));
 
         // Each amount cell of the table as the page draws it: blank for 0 and empty, else the figure.
-        const int titles = titleRow(s, grid);
-        QVERIFY(titles > 0);
         const QList<GridColumn> columns = grid->columns();
         int blanks = 0;
         for (int r = 0; r < ds.viewRowCount(); ++r) {
@@ -239,9 +243,9 @@ private slots:
                 const QVariant v = ds.cellValue(r, f->index());
                 if (v.isNull() || v.toDouble() == 0) {
                     ++blanks;
-                    QVERIFY2(!s.has(c, titles + 1 + r), qPrintable(Sheet::ref(c, titles + 1 + r)));
+                    QVERIFY2(!s.has(c, 2 + r), qPrintable(Sheet::ref(c, 2 + r)));
                 } else {
-                    QCOMPARE(s.value(c, titles + 1 + r).toDouble(), double(qRound64(v.toDouble())));
+                    QCOMPARE(s.value(c, 2 + r).toDouble(), double(qRound64(v.toDouble())));
                 }
             }
         }

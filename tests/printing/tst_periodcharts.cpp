@@ -290,7 +290,7 @@ private slots:
     }
 
     // The paper: the chart sheet, the picture's millimetres drawn at 3 pixels each, the bars a quarter
-    // thicker (truncated) on B4, and the paper's text in the preview.
+    // thicker (truncated) on B4; chart pages name no paper text for the preview.
     void paper_data()
     {
         QTest::addColumn<PaperSize>("printSize");
@@ -298,11 +298,10 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QSize>("mm");
         QTest::addColumn<int>("bars");
-        QTest::addColumn<QString>("paperText");
-        QTest::newRow("A4") << PaperSize::A4 << 18 << u"グラフ"_s << QSize(270, 180) << 18 << PrintHost::A4Paper();
-        QTest::newRow("A4, 19") << PaperSize::A4 << 19 << u"グラフ"_s << QSize(270, 180) << 19 << PrintHost::A4Paper();
-        QTest::newRow("B4") << PaperSize::B4 << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22 << PrintHost::B4Paper();
-        QTest::newRow("B4, 19") << PaperSize::B4 << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23 << PrintHost::B4Paper();
+        QTest::newRow("A4") << PaperSize::A4 << 18 << u"グラフ"_s << QSize(270, 180) << 18;
+        QTest::newRow("A4, 19") << PaperSize::A4 << 19 << u"グラフ"_s << QSize(270, 180) << 19;
+        QTest::newRow("B4") << PaperSize::B4 << 18 << u"グラフ(B4)"_s << QSize(340, 230) << 22;
+        QTest::newRow("B4, 19") << PaperSize::B4 << 19 << u"グラフ(B4)"_s << QSize(340, 230) << 23;
     }
     void paper()
     {
@@ -311,14 +310,13 @@ private slots:
         QFETCH(QString, sheet);
         QFETCH(QSize, mm);
         QFETCH(int, bars);
-        QFETCH(QString, paperText);
         ScreenContext::settings().GraphHeight = graphHeight;
         PrintRequest r = chartRequest(int(Report::Kansei), 3);
         r.PrintSize = printSize;
         const Printed p = printCharts(r);
         QVERIFY(p.shot);
         QCOMPARE(p.shot->report.page(0).sheet->name, sheet);
-        QCOMPARE(p.shot->paper, paperText);
+        QCOMPARE(p.shot->paper, QString());
         const xlsx::Drawing& d = pictureOn(*p.shot, 0);
         QCOMPARE(d.width, double(mm.width()));
         QCOMPARE(d.height, double(mm.height()));

@@ -82,12 +82,21 @@ class tst_periodchartscreens : public QObject, private TotalsModules {
         return w;
     }
 
-    // F9 on the grid, グラフ and OK in the print-range dialog; the preview caught.
-    std::optional<Shot> printCharts(TF_period_report* w)
+    // F9 on the grid, the choice (グラフ unless told) and OK in the print-range dialog; the preview
+    // caught, the paper its status bar shows kept in shownPaper.
+    QString shownPaper;
+    std::optional<Shot> printCharts(TF_period_report* w, QRadioButton* TF_period_print::*choice = &TF_period_print::RB_GRAPH)
     {
         PreviewCatcher catcher;
-        testutil::whenModal<TF_period_print>([](TF_period_print* d) {
-            QTest::mouseClick(d->RB_GRAPH, Qt::LeftButton, {}, QPoint(5, d->RB_GRAPH->height() / 2));
+        catcher.onShow = [this](TF_preview_vb& p) {
+            p.show();
+            gesture::settle();
+            shownPaper = p.SB_PAPER->text();
+            p.hide();
+        };
+        testutil::whenModal<TF_period_print>([choice](TF_period_print* d) {
+            QRadioButton* b = d->*choice;
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
             QTest::mouseClick(d->BB_COMMIT, Qt::LeftButton);
         });
         [w] {
@@ -146,7 +155,6 @@ private slots:
             QCOMPARE(all->report.page(p).drawings.size(), size_t(1));
             QVERIFY(all->report.page(p).drawings.at(0).vector);
         }
-        QCOMPARE(all->paper, PrintHost::B4Paper());
 
         // Projects 4 to 10 and the summary rows.
         const int unfiltered = ds.recordCount();
@@ -162,6 +170,30 @@ private slots:
         QCOMPARE(ds.filter(), filter);
         QCOMPARE(ds.recordCount(), shown);
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'|')));
+    }
+
+    // Chart pages name no paper: printed alone the preview shows none; after the table, whose sheets
+    // name theirs, it shows the paper of the page on show.
+    void paperTextOfChartPages_data()
+    {
+        QTest::addColumn<bool>("withTable");
+        QTest::newRow("charts alone") << false;
+        QTest::newRow("table and charts") << true;
+    }
+    void paperTextOfChartPages()
+    {
+        QFETCH(bool, withTable);
+        delete F_kansei;  // an earlier report, over the modules started afresh here
+        stopModules();
+        if (!start())
+            QSKIP("no test database");
+        Msg::Recorder boxes;
+        settings.GRAPH_FIRST_FLG = false;
+        TF_period_report* w = openKansei();
+        shownPaper = u"?"_s;
+        std::optional<Shot> shot = printCharts(w, withTable ? &TF_period_print::RB_ALL : &TF_period_print::RB_GRAPH);
+        QVERIFY2(shot, qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(shownPaper, withTable ? PrintHost::B4Paper() : QString());
     }
 };
 

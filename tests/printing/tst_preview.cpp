@@ -499,8 +499,8 @@ private slots:
     }
 
     // The PDF file printer of 印刷 [F11], PDF(&E) and the Excel save all propose one folder, the one F8
-    // starts in, and one name that says what was printed: the report, then the conditions its screen
-    // shows (project, period). The printer dialog proposed the bare title in the home folder.
+    // starts in, and one name that says what was printed: the report, then what its conditions hold
+    // (project, period as yyyyMM). The printer dialog proposed the bare title in the home folder.
     void filesNamedByReportAndConditions()
     {
         if (!QPrinterInfo::defaultPrinter().isNull())
@@ -508,7 +508,7 @@ private slots:
         auto p = openPreview(2);
         p->REPORT_TITLE = u"工事台帳"_s;
         p->REPORT_CONDITIONS = {u"1001　本社ビル改修工事"_s, u"2015年3月まで"_s};
-        const QString name = u"工事台帳_1001 本社ビル改修工事_2015年3月まで"_s;
+        const QString name = u"工事台帳_1001 本社ビル改修工事_201503まで"_s;
         const QString folder = ShellServices::exportFolder();
 
         QString proposed;

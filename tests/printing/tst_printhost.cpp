@@ -220,6 +220,7 @@ private slots:
         QTest::newRow("請負 26") << ukeoi << 26 << 1 << 26 << u"**CUST_NAME"_s << u"**K_DATE"_s << 108;
         QTest::newRow("請負 27") << ukeoi << 27 << 2 << 0 << u"**CUST_NAME"_s << u"**K_DATE"_s << 108;
         QTest::newRow("請負 28") << ukeoi << 28 << 2 << 1 << u"**CUST_NAME"_s << u"**K_DATE"_s << 108;
+        QTest::newRow("債務 0") << shite << 0 << 1 << 0 << u"**TEGATA_NO"_s << u"**ID"_s << 108;
         QTest::newRow("債務 26") << shite << 26 << 1 << 26 << u"**TEGATA_NO"_s << u"**ID"_s << 108;
         QTest::newRow("債務 27") << shite << 27 << 2 << 0 << u"**TEGATA_NO"_s << u"**ID"_s << 108;
         QTest::newRow("債務 28") << shite << 28 << 2 << 1 << u"**TEGATA_NO"_s << u"**ID"_s << 108;

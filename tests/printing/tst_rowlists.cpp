@@ -719,7 +719,8 @@ private slots:
         QCOMPARE(s.text(0, u"**K_NAME"_s, 2), u"躯体"_s);
     }
 
-    // The labour cost difference: one page, the month rows and the totals in cells of their own.
+    // The labour cost difference: one page, the month rows and the totals in cells of their own, none
+    // for a column blank in every month.
     void labourCostDifference()
     {
         const QList<Column> columns = {{u"NEN"_s, FT::Int32}, {u"TSUKI"_s, FT::Int32}, {u"NYURYOKU"_s, FT::Money},
@@ -737,7 +738,7 @@ private slots:
         for (int m = 0; m < 12; ++m)
             rows << QVariantList{m < 9 ? 2026 : 2027, (m + 3) % 12 + 1, 100000.0, 90000.0, QVariant(), 10000.0};
         rows[1] = QVariantList{2026, 5, QVariant(), 250000.0, QVariant(), -250000.0};
-        auto ds = list(columns, rows, sums);
+        auto ds = list(columns, rows, sums, true);
         const Shot s = printed(requestOf(u"労務費差額表"_s, *ds));
         QCOMPARE(s.pages(), 1);
         QCOMPARE(s.text(0, u"**S_Y"_s, 0), u"2026"_s);
@@ -750,7 +751,7 @@ private slots:
         QCOMPARE(s.number(0, u"**SAGAKU"_s, 1), std::optional<double>(-250000));
         QCOMPARE(s.number(0, u"**SUM_NYURYOKU"_s), std::optional<double>(1100000));
         QCOMPARE(s.number(0, u"**SUM_SHIHARAI"_s), std::optional<double>(90000 * 11 + 250000));
-        QCOMPARE(s.number(0, u"**SUM_SYOYO"_s), std::optional<double>(0));  // the sum of no bonus
+        QVERIFY(s.empty(0, u"**SUM_SYOYO"_s, 0));  // no bonus in any month
         QCOMPARE(s.number(0, u"**SUM_SAGAKU"_s), std::optional<double>(10000 * 11 - 250000));
         QVERIFY(!s.coloured(0, u"**S_Y"_s, 0, 12));
         keepPdf(s, u"i69-roumu-sagaku.pdf"_s);

@@ -12,6 +12,9 @@
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/Rights.h>
+#include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
+#include <platform/Colors.h>
 #include <data/ProjectFolders.h>
 #include <data/ProjectLists.h>
 #include <projects/Ffolder_change.h>
@@ -26,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <TestMain.h>
 #include <controls/Fcalender.h>
@@ -68,6 +72,7 @@ private slots:
     void pickerReservedProjects_data();
     void pickerReservedProjects();
     void completionPeriodIncludesBothEnds();
+    void refusedPeriodLeavesOneFieldEntered();
     void pickerCodeFieldsTakeUpperCase();
     void conditionFragment_data();
     void conditionFragment();
@@ -471,6 +476,40 @@ void TestKojiList::completionPeriodIncludesBothEnds()
     c->findChild<QLineEdit*>(u"E_E_E_DATE"_s)->setText(u"2025/03/31"_s);
     window->KOJI_EXECSQL();
     QCOMPARE(columnOf(*DM_db_m->CDS_Q_KOJI, u"KOJI_CD"_s), inside);
+}
+
+// Regression: F8 refusing a reversed 着工日 period put the keys in its start while its end, where
+// they had been, stayed painted as entered: two date fields looked current. Only the start does.
+void TestKojiList::refusedPeriodLeavesOneFieldEntered()
+{
+    ShellServices shell(ScreenContext::settings());
+    ScreenContext::setShell(&shell);
+    const auto unset = qScopeGuard([] { ScreenContext::setShell(nullptr); });
+    TF_koji_sql dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* from = dialog.rowFrom(ProjectLists::Start);
+    QLineEdit* to = dialog.rowTo(ProjectLists::Start);
+    const QColor entered = Colors::toQColor(ScreenContext::settings().EnterColor);
+    const QColor plain = QApplication::palette(from).color(QPalette::Base);
+    QVERIFY(entered != plain);
+    gesture::click(dialog.rowCheck(ProjectLists::Start));
+    QCOMPARE(QApplication::focusWidget(), from);
+    gesture::press(Qt::Key_A, Qt::ControlModifier);
+    gesture::enter(u"2024/04/01"_s);
+    QCOMPARE(QApplication::focusWidget(), to);
+    gesture::press(Qt::Key_A, Qt::ControlModifier);
+    gesture::type(u"2024/03/31"_s);
+    QCOMPARE(to->palette().color(QPalette::Base), entered);
+    QStringList told;
+    testutil::answerBoxesByKey(told, 1);
+    gesture::press(Qt::Key_F8);
+    QTRY_COMPARE(told, QStringList{u"集計期間として正しくありません。"_s});
+    QTRY_COMPARE(QApplication::focusWidget(), from);
+    QCOMPARE(from->palette().color(QPalette::Base), entered);
+    QCOMPARE(to->palette().color(QPalette::Base), plain);
+    QVERIFY(dialog.isVisible());
 }
 
 // The picker's customer and order-kind codes typed in lower case: the field shows them upper case,

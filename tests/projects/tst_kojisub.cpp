@@ -10,6 +10,7 @@
 #include <projects/Fkoji_sub.h>
 #include <projects/Fkoji_sub_kankyo.h>
 #include <projects/Fkosyu_insert.h>
+#include <masters/Fcust_list.h>
 #include <masters/Fjyutyu_kubun_list.h>
 
 #include <Gestures.h>
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMainWindow>
 #include <QTabWidget>
 #include <TestMain.h>
 
@@ -46,7 +48,10 @@ private slots:
     void screenshotOfSampleProject();
     void chooserSaysWhyAChoiceIsGreyed_data();
     void chooserSaysWhyAChoiceIsGreyed();
+    void chooserCentredOnTheMainWindow();
     void enterReachesTheOrderKind();
+    void customerShownByThePickedCode_data();
+    void customerShownByThePickedCode();
 
 private:
     std::unique_ptr<ProjectEnv> env;
@@ -438,6 +443,30 @@ void TestKojiSub::chooserSaysWhyAChoiceIsGreyed()
         QVERIFY2(note.contains(hint), qPrintable(hint));
 }
 
+// The slip chooser of a project dialog moved to the screen's corner opens centred on the main window,
+// at a fixed size.
+void TestKojiSub::chooserCentredOnTheMainWindow()
+{
+    QMainWindow main;
+    main.setGeometry(150, 120, 1000, 720);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ScreenContext::setMainWindow(&main);
+    openExisting(id(100), u"0777"_s);
+    dialog->move(0, 0);
+    QPoint centre;
+    bool fixed = false;
+    testutil::whenModal<TF_kosyu_insert>([&](TF_kosyu_insert* c) {
+        centre = c->geometry().center();
+        fixed = c->minimumSize() == c->maximumSize();
+        gesture::press(Qt::Key_Escape);
+    });
+    gesture::press(Qt::Key_F1);
+    ScreenContext::setMainWindow(nullptr);
+    QVERIFY((centre - main.geometry().center()).manhattanLength() <= 2);
+    QVERIFY(fixed);
+}
+
 // Regression: 受注区分, which registration requires, was passed over by Enter while empty. Enter from
 // CodeNo reaches it; Enter on it while empty opens its list, the row picked there goes in, and the
 // next Enter goes on.
@@ -463,3 +492,42 @@ void TestKojiSub::enterReachesTheOrderKind()
     gesture::press(Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w("DBE_KOJI_NAME_KANA"));
 }
+
+// Regression: a customer code the list resolved kept showing what was typed (「1」 for the customer
+// C1 picked in the list the code opened). The field shows its record's code whichever key left it.
+void TestKojiSub::customerShownByThePickedCode_data()
+{
+    QTest::addColumn<Qt::Key>("leave");
+    QTest::newRow("Tab") << Qt::Key_Tab;
+    QTest::newRow("Enter") << Qt::Key_Return;
+}
+
+void TestKojiSub::customerShownByThePickedCode()
+{
+    QFETCH(Qt::Key, leave);
+    env->customer(id(502), u"D2"_s, u"大和商事"_s);
+    env->refreshLookups();
+    // The customer list itself, as the program registers it.
+    registerMasterPickers(PickerRegistry::instance());
+    openNew();
+    auto* code = w<QLineEdit>("DBE_CUST_ID");
+    gesture::click(code);
+    QCOMPARE(QApplication::focusWidget(), code);
+    gesture::type(u"1"_s);
+    QString searched;
+    testutil::whenModal<TF_cust_list>([&](TF_cust_list* list) {
+        searched = list->E_ID->text();
+        QTRY_VERIFY(list->list().isActive());
+        for (list->list().first(); !list->list().eof() && list->list().fieldByName(u"CUST_CD"_s).asString() != u"C1"_s;)
+            list->list().next();
+        gesture::clickCell(list->RxDBGrid1, list->list().currentRow(), 0);
+        gesture::press(Qt::Key_Return);
+    });
+    gesture::press(leave);
+    // The list opened on what was typed.
+    QCOMPARE(searched, u"1"_s);
+    QTRY_COMPARE(code->text(), u"C1"_s);
+    QCOMPARE(w<QLineEdit>("DBE_CUST_NAME_S")->text(), u"東雲建設"_s);
+    QCOMPARE(dialog->dataSet().fieldByName(u"CUST_ID"_s).asString(), id(501));
+}
+

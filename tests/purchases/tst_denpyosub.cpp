@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
@@ -1302,6 +1303,42 @@ private slots:
     // Regression (issue 100): vendor and Enter ×4 passed 納品日 (the first column, which a line cannot
     // do without) and landed on 摘要. The fourth Enter opens 納品日's editor; the date typed there is the
     // line's, and Enter then goes on past 科目.
+    // Regression: the slip's one grid kept its layout as "F_denpyo_sub1.grd", where a screen with one
+    // grid keeps "<form>.grd". A layout kept under the former name is taken over, not lost.
+    void layoutFileOfItsOneGrid()
+    {
+        const QDir grids(settings.GRIDPass);
+        QVERIFY(QDir().mkpath(grids.path()));
+        const QString kept = grids.filePath(u"F_denpyo_sub.grd"_s);
+        const QString former = grids.filePath(u"F_denpyo_sub1.grd"_s);
+        QFile::remove(kept);
+        QFile::remove(former);
+        int width = 0;
+        {
+            // The layout as the program stored it before: 単位 widened.
+            auto d = open();
+            showActive(d.get());
+            width = d->DBGrid1->columnWidth(col(d.get(), u"TANI"_s)) + 41;
+            d->DBGrid1->horizontalHeader()->resizeSection(col(d.get(), u"TANI"_s), width);
+            QVERIFY(d->DBGrid1->saveLayoutFile(former));
+            close(d.get());
+        }
+        settings.GridSave = true;
+        const auto off = qScopeGuard([this] { settings.GridSave = false; });
+        auto d = open();
+        showActive(d.get());
+        QCOMPARE(d->DBGrid1->columnWidth(col(d.get(), u"TANI"_s)), width);
+        gesture::press(Qt::Key_F12);
+        QTRY_VERIFY(!d->isVisible());
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(!QFile::exists(former));
+        // The next opening reads it under its own name.
+        auto again = open();
+        showActive(again.get());
+        QCOMPARE(again->DBGrid1->columnWidth(col(again.get(), u"TANI"_s)), width);
+        close(again.get());
+    }
+
     void enterStopsOnAnEmptyDeliveryDate()
     {
         auto d = open();

@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <TestMain.h>
@@ -175,6 +176,55 @@ private slots:
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = '0000000100'"_s).toInt(), 0);
         QCOMPARE(scalar(u"SELECT COUNT(*) FROM T_DENPYO WHERE DENPYO_GROUP_ID = '0000000101'"_s).toInt(), 1);
         QVERIFY(!ds.locate(u"DENPYO_GROUP_ID"_s, {u"0000000100"_s}));
+    }
+
+    // The ledger's rows alternate none: payments on the grid colour, slip rows on the window colour, the
+    // opening row read-only; the current row marked and framed, the opening row never.
+    void ledgerRowsAndTheirFrames()
+    {
+        const auto restore = qScopeGuard([this, kept = settings] { settings = kept; });
+        settings.SelectGridBorderColor = 0x0000FF;  // red ($BBGGRR)
+        settings.SelectGridColor = 0xFF0000;        // blue
+        settings.GridColor = 0x00FF00;              // green
+        settings.ReadOnlyColor = 0x00FFFF;          // yellow
+        const QColor frame(255, 0, 0), select(0, 0, 255), grid(0, 255, 0), readOnly(255, 255, 0);
+        const QString v = m.world.vendorRound;
+        line(v, u"0000000100"_s, QDate(2024, 4, 10), 1000, 100);
+        line(v, u"0000000101"_s, QDate(2024, 4, 12), 500, 50);
+        exec(u"INSERT INTO T_KES_MIDASHI (KES_GROUP_ID, GYOSYA_ID, KESSAI_DATE, DENPYO_Y, DENPYO_M, KESSAI_KOMI) "
+             "VALUES ('0000000300', :V, '2024-04-20', 2024, 3, 700)"_s, {{u"V"_s, v}});
+        exec(u"INSERT INTO T_KES_SYU (KES_GROUP_ID, KES_SYU_ID, KES_KUBUN_ID, KESSAI_KOMI) VALUES ('0000000300', '0000000301', '0000000001', 700)"_s);
+        Settings::open()->remove(u"Fshiiretyo"_s);  // every kind of row shown, whatever an earlier test chose
+        TF_shiiretyo* w = openLedger(v);
+        w->resize(1000, 500);
+        ClientDataSet& ds = *m.shiire->CDS_SHIIRETYO;
+        QTRY_VERIFY(ds.isActive() && ds.recordCount() > 3);
+        const int sort = ds.fieldByName(u"SORT_ID"_s).index();
+        int payment = -1;
+        QList<int> plain;
+        for (int r = 0; r < ds.viewRowCount(); ++r) {
+            const int s = ds.cellValue(r, sort).toInt();
+            if (s == 3)
+                payment = r;
+            else if (s == 0)
+                plain << r;
+        }
+        QVERIFY(payment > 0 && plain.size() >= 2);
+        TMultiTitleRxDBGrid* g = w->RxDBGrid1;
+        auto at = [g](int row) {
+            const QImage img = g->viewport()->grab().toImage();
+            const QRect r = g->visualRect(g->model()->index(row, g->logicalColumn(0)));
+            return std::pair{QColor(img.pixel(r.right() - 3, r.top() + 3)), QColor(img.pixel(r.center().x(), r.top()))};
+        };
+        gesture::clickCell(g, 0, 0);
+        QCOMPARE(ds.cellValue(0, sort).toInt(), -1);
+        QCOMPARE(at(0).first, readOnly);
+        QVERIFY(at(0).second != frame);
+        QCOMPARE(at(payment).first, grid);
+        for (int r : plain)
+            QCOMPARE(at(r).first, g->palette().color(QPalette::Base));
+        gesture::clickCell(g, plain.first(), 0);
+        QCOMPARE(at(plain.first()), std::pair(select, frame));
     }
 
     // A new purchase slip takes the period's end month, a payment slip the start month and the

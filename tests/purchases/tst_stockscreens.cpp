@@ -536,6 +536,64 @@ private slots:
         delete list;
     }
 
+    // The stock list and its history colour their rows themselves, alternating none: receipts of the
+    // list on the window colour, the subtotal and total on the read-only colour; in the history the
+    // opening row read-only, receipts on the grid colour. The current row is marked and framed, the
+    // total and the opening row never.
+    void stockRowsAndTheirFrames()
+    {
+        const auto restore = qScopeGuard([this, kept = settings] { settings = kept; });
+        settings.SelectGridBorderColor = 0x0000FF;  // red ($BBGGRR)
+        settings.SelectGridColor = 0xFF0000;        // blue
+        settings.GridColor = 0x00FF00;              // green
+        settings.ReadOnlyColor = 0x00FFFF;          // yellow
+        const QColor frame(255, 0, 0), select(0, 0, 255), grid(0, 255, 0), readOnly(255, 255, 0);
+        addReceipt(2, 1000, QDate(2024, 5, 1));
+        addReceipt(3, 1500, QDate(2024, 5, 2));
+        Settings::open()->remove(u"Fzaiko"_s);  // the subtotals shown, whatever an earlier test chose
+        testutil::whenModal<TF_zaiko_sql>([](TF_zaiko_sql* d) {
+            d->E_DATE->setText(u"2024/05/31"_s);
+            QTest::keyClick(d, Qt::Key_F8);
+        });
+        auto* list = new TF_zaiko;
+        list->resize(1000, 500);
+        list->showInMdi();
+        ClientDataSet& ds = *m.shiire->CDS_Q_ZAIKO;
+        QTRY_VERIFY(ds.isActive() && ds.recordCount() == 4);
+        // Background and top edge of a row's second cell.
+        auto at = [](TMultiTitleRxDBGrid* g, int row) {
+            const QImage img = g->viewport()->grab().toImage();
+            const QRect r = g->visualRect(g->model()->index(row, g->logicalColumn(1)));
+            return std::pair{QColor(img.pixel(r.right() - 3, r.top() + 3)), QColor(img.pixel(r.center().x(), r.top()))};
+        };
+        TMultiTitleRxDBGrid* g = list->RxDBGrid1;
+        const QColor window = g->palette().color(QPalette::Base);
+        gesture::clickCell(g, 0, 1);
+        QCOMPARE(at(g, 0), std::pair(select, frame));
+        QCOMPARE(at(g, 1).first, window);
+        gesture::press(Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(ds.fieldByName(u"SORT_ID2"_s).asInt(), 2);
+        QVERIFY(at(g, 3).second != frame);
+        QCOMPARE(at(g, 3).first, readOnly);
+
+        gesture::clickCell(g, 0, 1);
+        list->A_ZAIKO_RIREKI->trigger();
+        QVERIFY(F_zaiko_rireki);
+        ClientDataSet& history = *m.shiire->CDS_ZAIKO_RIREKI;
+        QTRY_COMPARE(history.recordCount(), 3);
+        F_zaiko_rireki->resize(1000, 500);
+        TMultiTitleRxDBGrid* h = F_zaiko_rireki->RxDBGrid1;
+        gesture::clickCell(h, 0, 1);
+        QVERIFY(history.fieldByName(u"NIPPO_FLG"_s).asString().isEmpty());  // the opening row
+        QCOMPARE(at(h, 0).first, readOnly);
+        QVERIFY(at(h, 0).second != frame);
+        QCOMPARE(at(h, 2).first, grid);
+        gesture::press(Qt::Key_Down);
+        QCOMPARE(at(h, 1), std::pair(select, frame));
+        delete F_zaiko_rireki;
+        delete list;
+    }
+
     // Both stock condition dialogs say what to choose at their top and show no clear button that
     // would do nothing.
     void conditionDialogsSayWhatToChoose()

@@ -589,7 +589,7 @@ private slots:
         w->Chart1->setMarksVisible(u"S_SU"_s, true);
         toRow(w, u"2010年度"_s);
 
-        testutil::whenModal<TF_period_print>([](TF_period_print* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        testutil::whenModal<TF_period_print>([](TF_period_print* d) { gesture::click(d->BB_CANCEL); });
         focusGrid(w);
         gesture::press(Qt::Key_F9);
         QVERIFY(printer.requests.isEmpty());

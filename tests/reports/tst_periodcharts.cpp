@@ -732,7 +732,7 @@ private slots:
         QCOMPARE(r.series.value(u"S_C_KANKODAKA"_s).points.at(1).label, u"顧客一"_s);
     }
 
-    // The print-range dialog of each report keeps its own choice; キャンセル and Esc store nothing.
+    // The print-range dialog of each report keeps its own choice; キャンセル stores nothing.
     void printRangeDialog()
     {
         auto answer = [](QRadioButton* TF_period_print::*choice, bool cancel) {
@@ -741,7 +741,7 @@ private slots:
                 if (choice)
                     QTest::mouseClick(d->*choice, Qt::LeftButton, {}, QPoint(5, (d->*choice)->height() / 2));
                 if (cancel)
-                    QTest::keyClick(d, Qt::Key_Escape);
+                    d->BB_CANCEL->click();
                 else
                     d->BB_COMMIT->click();
             });
@@ -889,8 +889,8 @@ private slots:
         ds.post();
         toRow(w, u"KOJI_ID"_s, a);
         gesture::press(Qt::Key_Return);
-        // Issue 95: F8 asks where the workbook goes, in the documents' folder, under the report's name
-        // and its condition; the sheet opens with the heading the screen shows.
+        // F8 asks where the workbook goes, in the documents' folder, under the report's name and what its
+        // conditions hold; the sheet is the table from A1.
         QList<GridExport::SaveRequest> asked;
         exporter->chooseFile = [&](const GridExport::SaveRequest& r) {
             asked << r;
@@ -901,18 +901,15 @@ private slots:
         QCOMPARE(asked.first().folder, exporter->workbookFolder);
         const QString kikan = w->headerLabel(u"L_KIKAN"_s)->text(), tax = w->headerLabel(u"L_TAX"_s)->text();
         QVERIFY(!kikan.isEmpty() && !tax.isEmpty());
-        QCOMPARE(asked.first().fileName, ShellServices::exportFileName(u"未成工事集計表"_s, {kikan, tax}, u"xlsx"_s));
+        QCOMPARE(asked.first().fileName, u"未成工事集計表_～201503_税抜き_累計_各工事に配賦する.xlsx"_s);
         QVERIFY2(asked.first().fileName.startsWith(u"未成工事集計表_"_s) && !asked.first().fileName.contains(u'/'),
                  qPrintable(asked.first().fileName));
         QVERIFY2(!exporter->lastWorkbook().isEmpty(), qPrintable(boxes->texts().join(u'|')));
         QCOMPARE(exporter->lastWorkbook(), QDir(asked.first().folder).filePath(asked.first().fileName));
         const workbook::Sheet sheet = workbook::read(exporter->lastWorkbook());
-        QCOMPARE(sheet.cells.value(u"A1"_s).value, u"未成工事集計表"_s);
-        QCOMPARE(sheet.cells.value(u"A2"_s).value, kikan);
-        QCOMPARE(sheet.cells.value(u"A3"_s).value, tax);
-        QVERIFY(!sheet.cells.contains(u"A4"_s));
-        // The table under it: titles in row 5.
-        const auto at = [](int column, int row) { return ::column(column) + QString::number(row + 4); };
+        QCOMPARE(sheet.cells.value(u"A1"_s).value, QString(w->RxDBGrid1->columns().first().caption).replace(u';', u'\n'));
+        // Titles in row 1, the records from row 2.
+        const auto at = [](int column, int row) { return ::column(column) + QString::number(row); };
         QHash<QString, int> col;
         int c = 0;
         for (const GridColumn& g : w->RxDBGrid1->columns() + w->RxDBGrid2->columns())
@@ -950,6 +947,42 @@ private slots:
         QTest::newRow("customers") << int(Kind::CustKosei) << u"顧客別集計表設定"_s
                                    << QStringList{u"CB_UKEOI"_s, u"CB_NYUKIN"_s, u"CB_GENKA"_s} << QStringList{};
     }
+    // Esc leaves the print-range dialog (F9) and the display settings (F6) open; キャンセル closes them
+    // with nothing printed or changed.
+    void escapeLeavesTheDialogsOpen_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("print range, F9") << true;
+        QTest::newRow("display settings, F6") << false;
+    }
+    void escapeLeavesTheDialogsOpen()
+    {
+        QFETCH(bool, print);
+        QVERIFY_DB(contract(project(u"工事一"_s, cust), 1000));
+        TF_period_report* w = open(Kind::Misei);
+        const int columns = w->RxDBGrid2->columnCount();
+        bool openAfterEsc = false;
+        auto answer = [&openAfterEsc](OptionDialog* d) {
+            gesture::press(Qt::Key_Escape);
+            gesture::settle(20);
+            openAfterEsc = d->isVisible();
+            if (openAfterEsc)
+                gesture::click(d->findChild<QPushButton*>(u"BB_CANCEL"_s));
+        };
+        if (print)
+            testutil::whenModal<TF_period_print>([&](TF_period_print* d) { answer(d); });
+        else
+            testutil::whenModal<TF_period_kankyo>([&](TF_period_kankyo* d) { answer(d); });
+        focusWindow(w);
+        gesture::press(print ? Qt::Key_F9 : Qt::Key_F6);
+        gesture::settle(20);
+        QVERIFY(openAfterEsc);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(host.requests.isEmpty());
+        QCOMPARE(w->RxDBGrid2->columnCount(), columns);
+        QCOMPARE(TF_period_print::stored(u"Fmisei"_s), QString());
+    }
+
     void settingsDialogShowsTheColumns()
     {
         QFETCH(int, kind);

@@ -8,6 +8,9 @@
 
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
+#include <controls/ScreenContext.h>
+#include <controls/ShellServices.h>
+#include <platform/Colors.h>
 #include <sales/Fcalc_kisyu_kin.h>
 #include <sales/Fcalc_net_seikyu.h>
 #include <sales/Fseikyu.h>
@@ -215,6 +218,32 @@ private slots:
         gesture::settle(100);
         QVERIFY(!proposed);
         QCOMPARE(d->dataSet().fieldByName(u"S_SYOKEI"_s).asDouble(), 4500000.0);
+    }
+
+    // Regression: F7 from 備考, refused for want of this invoice's amount, put the keys in that amount
+    // while 備考 stayed painted as entered, so that two fields looked current. Only the amount does.
+    void f7RefusalLeavesOneFieldEntered()
+    {
+        ShellServices shell(env->settings);
+        ScreenContext::setShell(&shell);
+        const auto unset = qScopeGuard([] { ScreenContext::setShell(nullptr); });
+        const QString s = workedExample();
+        env->exec(u"UPDATE T_S_MIDASHI SET G_S_SYOKEI = NULL, G_S_TAX = NULL, G_S_GOKEI = NULL WHERE SEIKYU_ID = :S"_s,
+                  {{u"S"_s, s}});
+        TF_seikyu_sub1* d = openInvoice(s);
+        const QColor entered = Colors::toQColor(env->settings.EnterColor);
+        const QColor plain = QApplication::palette(d->DBE_BIKOU2).color(QPalette::Base);
+        QVERIFY(entered != plain);
+        gesture::click(d->DBE_BIKOU2);
+        QCOMPARE(QApplication::focusWidget(), d->DBE_BIKOU2);
+        QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), entered);
+        QStringList told;
+        testutil::answerBoxesByKey(told, 1);
+        gesture::press(Qt::Key_F7);
+        QTRY_COMPARE(told, QStringList{u"今回請求金額を入力してください。"_s});
+        QTRY_COMPARE(QApplication::focusWidget(), d->DBE_G_S_SYOKEI);
+        QCOMPARE(d->DBE_G_S_SYOKEI->palette().color(QPalette::Base), entered);
+        QCOMPARE(d->DBE_BIKOU2->palette().color(QPalette::Base), plain);
     }
 
     // A negative net amount (200,000 this time against 1,000,000 carried over) is proposed only with a
