@@ -9,6 +9,7 @@
 
 #include <data/DMdb_lookup.h>
 #include <dataset/ClientDataSet.h>
+#include <platform/Colors.h>
 #include <platform/Cp932.h>
 
 #include <QLocale>
@@ -785,8 +786,18 @@ void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
         r.month->setEnabled(on);
     if (r.to)
         r.to->setEnabled(on);
-    if (r.name)
+    if (r.name) {
         r.name->setEnabled(on);
+        // A row switched on shows its name on the read-only colour, a row off on the button face.
+        QPalette p = r.name->palette();
+        const QColor back = on ? Colors::toQColor(ScreenContext::settings().ReadOnlyColor, p)
+                               : Colors::toQColor(Colors::clBtnFace, p);
+        p.setColor(QPalette::Active, QPalette::Window, back);
+        p.setColor(QPalette::Inactive, QPalette::Window, back);
+        p.setColor(QPalette::Disabled, QPalette::Window, back);
+        r.name->setPalette(p);
+        r.name->setAutoFillBackground(true);
+    }
     if (focus)
         value->setFocus(Qt::OtherFocusReason);
 }

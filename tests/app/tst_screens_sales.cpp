@@ -33,6 +33,10 @@ public:
             {.file = u"nyukin_koji_sql"_s, .command = u"A_NYUKIN_KOJI"_s},
             {.file = u"nyukin_koji_run"_s, .command = u"A_NYUKIN_KOJI"_s, .keys = {u"F8"_s}},
             {.file = u"ukeoi_sql"_s, .command = u"A_M_UKEOI"_s},
+            // The entry dialogs as the lists open them: a receipt slip, an invoice, the new invoice's layout chooser.
+            {.file = u"nyukin_sub"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s}},
+            {.file = u"seikyu_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F2"_s}},
+            {.file = u"seikyu_insert2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s}},
         };
     }
 };
