@@ -80,11 +80,11 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     grid_->setHorizontalSpacing(6);
     grid_->setVerticalSpacing(6);
 
-    BB_EXEC = new QPushButton(decl_.runCaption + QStringLiteral(" ［F8］"), this);
+    BB_EXEC = new QPushButton(decl_.runCaption, this);
     BB_EXEC->setObjectName(QStringLiteral("BB_EXEC"));
-    BB_CLEAR = new QPushButton(QStringLiteral("条件クリア(&C) ［F11］"), this);
+    BB_CLEAR = new QPushButton(QStringLiteral("条件クリア(&C)"), this);
     BB_CLEAR->setObjectName(QStringLiteral("BB_CLEAR"));
-    BB_CANCEL = new QPushButton(QStringLiteral("キャンセル ［Esc］"), this);
+    BB_CANCEL = new QPushButton(QStringLiteral("キャンセル"), this);
     BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
     for (QPushButton* b : {BB_EXEC, BB_CLEAR, BB_CANCEL}) {
         b->setAutoDefault(false);
@@ -788,13 +788,9 @@ void ConditionDialog::setRowOn(Row& r, bool on, bool focus)
         r.to->setEnabled(on);
     if (r.name) {
         r.name->setEnabled(on);
-        // A row switched on shows its name on the read-only colour, a row off on the button face.
+        // The name beside a code is shown, never typed: the read-only colour while its row is on.
         QPalette p = r.name->palette();
-        const QColor back = on ? Colors::toQColor(ScreenContext::settings().ReadOnlyColor, p)
-                               : Colors::toQColor(Colors::clBtnFace, p);
-        p.setColor(QPalette::Active, QPalette::Window, back);
-        p.setColor(QPalette::Inactive, QPalette::Window, back);
-        p.setColor(QPalette::Disabled, QPalette::Window, back);
+        p.setColor(QPalette::Window, Colors::toQColor(on ? ScreenContext::settings().ReadOnlyColor : Colors::clBtnFace, p));
         r.name->setPalette(p);
         r.name->setAutoFillBackground(true);
     }

@@ -686,6 +686,8 @@ void TMultiTitleRxDBGrid::setRowSelect(bool on)
 {
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A whole line is one stop: Tab goes on to the next control instead of through hidden cells.
+    setTabKeyNavigation(!on);
 }
 
 bool TMultiTitleRxDBGrid::rowSelect() const

@@ -108,6 +108,10 @@ TF_koji_sql::TF_koji_sql(QWidget* parent) : ConditionDialog(parent, declareFkoji
     rowChoice(Kansei)->setToolTip(u"進捗状況を選択します。"_s);
     dateRangeRow(Start, u"着工日"_s, kStartFrom, kStartTo, u"着工日"_s);
     dateRangeRow(End, u"完成（予定）日"_s, kEndFrom, kEndTo, u"完成日"_s);
+    for (QLineEdit* e : {rowFrom(Start), rowTo(Start)})
+        e->setToolTip(u"着工日を入力します。"_s);
+    for (QLineEdit* e : {rowFrom(End), rowTo(End)})
+        e->setToolTip(u"完成（予定）日を入力します。"_s);
     choiceRow(Jv, u"JV"_s, {u"である"_s, u"でない"_s}, {});
     rowChoice(Jv)->setToolTip(u"JVかどうかを選択します。"_s);
     for (const int n : conditionOrder()) {

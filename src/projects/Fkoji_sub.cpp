@@ -115,13 +115,14 @@ TF_koji_sub::TF_koji_sub(QWidget* parent) : EditDialog(parent, declareFkoji_sub(
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    A_INSERT = addAction(u"A_INSERT"_s, u"新規 ［F1］"_s, Qt::Key_F1, [this] { A_INSERTExecute(); });
-    A_LOAD_SEIKYU = addAction(u"A_LOAD_SEIKYU"_s, u"編集 ［F2］"_s, Qt::Key_F2, [this] { A_LOAD_SEIKYUExecute(); });
-    A_DELETE_SEIKYU = addAction(u"A_DELETE_SEIKYU"_s, u" 削除 ［F3］ "_s, Qt::Key_F3, [this] { A_DELETE_SEIKYUExecute(); });
-    A_LOAD_KOSYU = addAction(u"A_LOAD_KOSYU"_s, u"編集 ［F2］"_s, QKeySequence(), [this] { A_LOAD_KOSYUExecute(); });
-    A_DELETE_KOSYU = addAction(u"A_DELETE_KOSYU"_s, u" 削除 ［F3］ "_s, QKeySequence(), [this] { A_DELETE_KOSYUExecute(); });
-    A_KOJI_SUB_KANKYO = addAction(u"A_KOJI_SUB_KANKYO"_s, u"設定 ［F9］"_s, Qt::Key_F9, [this] { A_KOJI_SUB_KANKYOExecute(); });
+    A_INSERT = addAction(u"A_INSERT"_s, u"新規"_s, Qt::Key_F1, [this] { A_INSERTExecute(); });
+    A_LOAD_SEIKYU = addAction(u"A_LOAD_SEIKYU"_s, u"編集"_s, Qt::Key_F2, [this] { A_LOAD_SEIKYUExecute(); });
+    A_DELETE_SEIKYU = addAction(u"A_DELETE_SEIKYU"_s, u"削除"_s, Qt::Key_F3, [this] { A_DELETE_SEIKYUExecute(); });
+    A_LOAD_KOSYU = addAction(u"A_LOAD_KOSYU"_s, u"編集"_s, QKeySequence(), [this] { A_LOAD_KOSYUExecute(); });
+    A_DELETE_KOSYU = addAction(u"A_DELETE_KOSYU"_s, u"削除"_s, QKeySequence(), [this] { A_DELETE_KOSYUExecute(); });
+    A_KOJI_SUB_KANKYO = addAction(u"A_KOJI_SUB_KANKYO"_s, u"設定"_s, Qt::Key_F9, [this] { A_KOJI_SUB_KANKYOExecute(); });
     A_CLEAR_COLOR = addAction(u"A_CLEAR_COLOR"_s, u"クリア"_s, QKeySequence(), [this] { A_CLEAR_COLORExecute(); });
+    // The bar's buttons carry their keys; the commands (and the grids' pop-up menus) their plain captions.
     auto tool = [this](const QString& text, const char* name, std::function<QAction*()> action) {
         auto* b = new QToolButton(ToolBar1);
         b->setObjectName(QString::fromLatin1(name));
@@ -132,10 +133,10 @@ TF_koji_sub::TF_koji_sub(QWidget* parent) : EditDialog(parent, declareFkoji_sub(
         ToolBar1->addWidget(b);
         return b;
     };
-    TB_INSERT = tool(A_INSERT->text(), "TB_INSERT", [this] { return A_INSERT; });
-    TB_LOAD = tool(A_LOAD_SEIKYU->text(), "TB_LOAD", [this] { return seikyuTabActive() ? A_LOAD_SEIKYU : A_LOAD_KOSYU; });
-    TB_DELETE = tool(A_DELETE_SEIKYU->text(), "TB_DELETE", [this] { return seikyuTabActive() ? A_DELETE_SEIKYU : A_DELETE_KOSYU; });
-    TB_KANKYO = tool(A_KOJI_SUB_KANKYO->text(), "TB_KANKYO", [this] { return A_KOJI_SUB_KANKYO; });
+    TB_INSERT = tool(u"新規 ［F1］"_s, "TB_INSERT", [this] { return A_INSERT; });
+    TB_LOAD = tool(u"編集 ［F2］"_s, "TB_LOAD", [this] { return seikyuTabActive() ? A_LOAD_SEIKYU : A_LOAD_KOSYU; });
+    TB_DELETE = tool(u" 削除 ［F3］ "_s, "TB_DELETE", [this] { return seikyuTabActive() ? A_DELETE_SEIKYU : A_DELETE_KOSYU; });
+    TB_KANKYO = tool(u"設定 ［F9］"_s, "TB_KANKYO", [this] { return A_KOJI_SUB_KANKYO; });
     topRow()->insertWidget(1, ToolBar1);
 
     // Settings of the dialog.

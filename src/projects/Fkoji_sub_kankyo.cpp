@@ -32,6 +32,8 @@ TF_koji_sub_kankyo::TF_koji_sub_kankyo(TF_koji_sub* project, QWidget* parent)
     RB_NUKI->setObjectName(u"RB_NUKI"_s);
     RB_KOMI = bindFlag(new QRadioButton(u"税込み(&K)"_s, tax), [project] { return project->TAX_NUKI_FLG != u"True"_s; }, {});
     RB_KOMI->setObjectName(u"RB_KOMI"_s);
+    for (QRadioButton* b : {RB_NUKI, RB_KOMI})
+        b->setToolTip(u"金額の表示方法を選択します。"_s);
     th->addWidget(RB_NUKI);
     th->addWidget(RB_KOMI);
     body()->addWidget(tax);

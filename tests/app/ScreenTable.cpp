@@ -299,6 +299,8 @@ void ScreenTable::start()
     QVERIFY(settingsDir_.isValid());
     shelltest::redirectSettings(settingsDir_.path());
     shelltest::clearSettings();
+    // Grid layouts of the table's own: one saved in the home by an earlier run would hide the declared columns.
+    shelltest::store(u"Path/GRIDPass"_s, settingsDir_.path() + u"/grids"_s);
     // The sample company as a user opens it: chosen in the data selection at the start (the program
     // then knows it runs on the sample and presets its periods to the sample's months).
     own_ = std::make_unique<TestDb>(TestDb::Kind::Company);

@@ -24,6 +24,17 @@ public:
              .command = u"A_M_KOJI"_s,
              .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s,
                       u"Tab"_s, u"Ctrl+A"_s, u"text:2014/01/01"_s, u"F8"_s, u"Esc"_s}},
+            // 検索 from the menu: the find pop-up over the list.
+            {.file = u"koji_search"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Return"_s}},
+            {.file = u"koji_sub"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s}},
+            {.file = u"koji_sub_new"_s, .command = u"A_M_KOJI"_s, .keys = {u"F1"_s}},
+            {.file = u"koji_sub_kosyu"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"Alt+K"_s}},
+            {.file = u"koji_sub_kankyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"F9"_s}},
+            {.file = u"koji_gappei"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s}},
+            // The project picker as the merge's 追加 opens it: 完成 preset, its dates on.
+            {.file = u"koji_list"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s, u"Alt+A"_s}},
+            {.file = u"keirekisyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s}},
+            {.file = u"keirekisyo_print"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s, u"Alt+O"_s}},
         };
     }
 };
