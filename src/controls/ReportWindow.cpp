@@ -159,6 +159,8 @@ void ReportWindow::paintTotals(TotalRows rows)
                 st.selectionFrame = false;
             if (rows.blankOnTotal.contains(column.fieldName))
                 st.content = QString();
+            if (rows.centredOnTotal.contains(column.fieldName))
+                st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
             return;
         }
         const bool marked = st.selected && rows.current != CurrentRow::Unmarked && (!rows.markedWhileFocused || st.focused);

@@ -83,6 +83,7 @@ public:
         int totalSort = 1;
         QStringList tinted;
         QStringList blankOnTotal = {};
+        QStringList centredOnTotal = {};  // the total row's name stands in the middle of its cell
         CurrentRow current = CurrentRow::FramedButTotal;
         bool markedWhileFocused = false;
     };

@@ -45,6 +45,7 @@ ListWindow::Declaration misyuDeclaration(TF_misyu* w)
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Excel | ListWindow::Print | ListWindow::Text |
                 ListWindow::Search;
     d.hints.status = u"行ダブルクリックで工事呼出"_s;
+    d.hints.conditions = u"工事別未収入金一覧表を集計します。"_s;
     d.hints.grid = u"ダブルクリックで選択している工事の登録画面を表示します。"_s;
     d.layout.gridHeader = ReportWindow::headerLine({{.name = u"L_KIKAN"_s}});
     d.refresh.mode = ListWindow::Refresh::ExecSql;
@@ -65,7 +66,9 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
     RxDBGrid1->setTitleHeight(44);
     paintTotals({.tinted = {u"KOJI_CD"_s, u"KOJI_NAME_S"_s, u"K_NAME"_s, u"CUST_NAME_S"_s, u"KOKI_S"_s, u"KOKI_E"_s,
                             u"KANSEI"_s, u"MISEIKYU"_s, u"MINYU"_s},
-                 .blankOnTotal = {u"KOJI_CD"_s}, .current = CurrentRow::Framed});
+                 .blankOnTotal = {u"KOJI_CD"_s},
+                 .centredOnTotal = {u"CUST_NAME_S"_s},
+                 .current = CurrentRow::Framed});
     // Projects not yet complete show their progress in red, as do amounts below zero.
     auto totals = RxDBGrid1->OnDrawColumnCell;
     RxDBGrid1->OnDrawColumnCell = [this, totals](int row, const GridColumn& column, GridCellStyle& st) {
@@ -76,8 +79,6 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
             return;
         if (column.fieldName == u"KANSEI" && ds.cellValue(row, ds.fieldByName(u"KANSEI"_s).index()).toString() == u"未成")
             st.text = Qt::red;
-        if (column.fieldName == u"CUST_NAME_S" && ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
-            st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
     };
     CommandCheck();
 }

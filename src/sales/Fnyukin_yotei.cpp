@@ -81,7 +81,9 @@ TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, schedul
     PM_EDIT->addAction(A_SERCH);
     // The titles take two lines ("①;請負金額").
     RxDBGrid1->setTitleHeight(44);
-    paintTotals({.tinted = {u"NYUKIN_DATE"_s, u"CUST_NAME_S"_s, u"GOKEI"_s}, .current = CurrentRow::Framed});
+    paintTotals({.tinted = {u"NYUKIN_DATE"_s, u"CUST_NAME_S"_s, u"GOKEI"_s},
+                 .centredOnTotal = {u"CUST_NAME_S"_s},
+                 .current = CurrentRow::Framed});
     CommandCheck();
 }
 

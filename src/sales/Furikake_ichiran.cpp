@@ -78,15 +78,7 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
     F_urikake_ichiran_sql = qobject_cast<TF_urikake_ichiran_sql*>(conditionDialog());
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     paintTotals({.tinted = {u"CUST_CD"_s, u"CUST_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
-                 .blankOnTotal = {u"CUST_CD"_s}, .markedWhileFocused = true});
-    // The total row's name stands in the middle of its cell.
-    RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
-        base(row, c, st);
-        ClientDataSet& ds = list();
-        if (c.fieldName == u"CUST_NAME_S" && ds.isActive() && row >= 0 && row < ds.viewRowCount() &&
-            ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
-            st.alignment = Qt::AlignHCenter;
-    };
+                 .blankOnTotal = {u"CUST_CD"_s}, .centredOnTotal = {u"CUST_NAME_S"_s}, .markedWhileFocused = true});
     loadCaption(u"売上帳"_s);
     A_CUST_LOAD = addCommand({.name = u"A_CUST_LOAD"_s, .caption = u"顧客(&K)"_s, .hint = u"選択している顧客を呼び出します。"_s,
                               .place = Command::Tool, .label = u"顧客"_s, .icon = QStyle::SP_FileDialogInfoView},

@@ -19,6 +19,25 @@ public:
             {.file = u"urikake_ichiran_sql"_s, .command = u"A_URIKAKE_ICHIRAN"_s},
             // After its first run as preset (the sample's month): the lines, their keys and menus.
             {.file = u"urikake_ichiran_run"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s}},
+            {.file = u"seikyu_sql"_s, .command = u"A_SEIKYU"_s},
+            {.file = u"seikyu_run"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s}},
+            {.file = u"nyukin_sql"_s, .command = u"A_NYUKIN"_s},
+            {.file = u"nyukin_run"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s}},
+            {.file = u"uriagetyo_sql"_s, .command = u"A_URIKAKETYO"_s},
+            {.file = u"nyukin_yotei_sql"_s, .command = u"A_NYUKIN_YOTEI"_s},
+            {.file = u"nyukin_yotei_run"_s, .command = u"A_NYUKIN_YOTEI"_s, .keys = {u"F8"_s}},
+            {.file = u"misyu_sql"_s, .command = u"A_MISYU_ICHIRAN"_s},
+            {.file = u"misyu_run"_s, .command = u"A_MISYU_ICHIRAN"_s, .keys = {u"F8"_s}},
+            {.file = u"ukete_sql"_s, .command = u"A_UKETE"_s},
+            {.file = u"nyukin_syu_sql"_s, .command = u"A_NYUKIN_SYU"_s},
+            {.file = u"nyukin_syu_run"_s, .command = u"A_NYUKIN_SYU"_s, .keys = {u"F8"_s}},
+            {.file = u"nyukin_koji_sql"_s, .command = u"A_NYUKIN_KOJI"_s},
+            {.file = u"nyukin_koji_run"_s, .command = u"A_NYUKIN_KOJI"_s, .keys = {u"F8"_s}},
+            {.file = u"ukeoi_sql"_s, .command = u"A_M_UKEOI"_s},
+            // The entry dialogs as the lists open them: a receipt slip, an invoice, the new invoice's layout chooser.
+            {.file = u"nyukin_sub"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s}},
+            {.file = u"seikyu_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F2"_s}},
+            {.file = u"seikyu_insert2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s}},
         };
     }
 };
