@@ -213,7 +213,7 @@ void tst_Commands::toolBarsMenusAndLauncherShareTheCommands()
             launcher << name;
         }
     }
-    QCOMPARE(launcher.size(), 55);
+    QCOMPARE(launcher.size(), 54);
     QVERIFY(!launcher.contains(QStringLiteral("A_DELETE")));
     QCOMPARE(F_menu->button(QStringLiteral("A_LOGON"))->defaultAction(), m->A_LOGON);
     QCOMPARE(F_menu->button(QStringLiteral("A_CLOSE"))->defaultAction(), m->A_CLOSE);

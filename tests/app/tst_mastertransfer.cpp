@@ -4,7 +4,7 @@
 // from a file.
 #include <Gestures.h>
 #include <ModalDialogs.h>
-#include <TestDb.h>
+#include <BaseModules.h>
 #include <TestMain.h>
 #include <app/Fimport.h>
 #include <controls/GridExport.h>
@@ -14,8 +14,6 @@
 #include <controls/ShellServices.h>
 #include <data/DMdb_import.h>
 #include <data/DMdb_list.h>
-#include <data/DMdb_lookup.h>
-#include <data/DMdb_m.h>
 #include <masters/Fcustmor.h>
 #include <masters/Fcustmor_sql.h>
 #include <masters/Fgyosya.h>
@@ -68,30 +66,18 @@ class tst_MasterTransfer : public QObject {
     ProgramSettings settings;
     std::unique_ptr<ShellServices> shell;
     std::unique_ptr<GridExport> exporter;
-    std::unique_ptr<TestDb> db;
-    std::unique_ptr<TDM_db_m> dm;
-    std::unique_ptr<TDM_db_lookup> lookup;
+    BaseModules base;
     std::unique_ptr<TDM_db_list> lists;
     std::unique_ptr<TDM_db_import> imp;
     QPointer<ListWindow> window;
 
     bool openCompany(TestDb::Kind kind)
     {
-        db = std::make_unique<TestDb>(kind);
-        if (!db->isValid())
+        if (!base.startBase(kind))
             return false;
-        dm = std::make_unique<TDM_db_m>();
-        DM_db_m = dm.get();
-        dm->SQLC_DB.setParams(db->params());
-        dm->SQLC_DB.connect();
-        lookup = std::make_unique<TDM_db_lookup>();
-        DM_db_lookup = lookup.get();
-        lookup->setConnection(&dm->SQLC_DB);
-        if (!lookup->Master_Open())
-            return false;
-        lists = std::make_unique<TDM_db_list>(&dm->SQLC_DB);
+        lists = std::make_unique<TDM_db_list>(&base.conn());
         DM_db_list = lists.get();
-        imp = std::make_unique<TDM_db_import>(&dm->SQLC_DB);
+        imp = std::make_unique<TDM_db_import>(&base.conn());
         DM_db_import = imp.get();
         return true;
     }
@@ -103,13 +89,9 @@ class tst_MasterTransfer : public QObject {
         }
         DM_db_import = nullptr;
         DM_db_list = nullptr;
-        DM_db_lookup = nullptr;
-        DM_db_m = nullptr;
         imp.reset();
         lists.reset();
-        lookup.reset();
-        dm.reset();
-        db.reset();
+        base.stopBase();
     }
     // The master's window as its command opens it: a window with conditions runs them as offered.
     ListWindow* openWindow(const QString& kind)
@@ -199,7 +181,7 @@ private slots:
 
         // What the file carries for the import: the fields it takes, a category by its name.
         QVERIFY(openCompany(TestDb::Kind::Sample));
-        auto conn = db->connect();
+        auto conn = base.db->connect();
         QStringList fields;
         {
             sql::Query q(*conn, u"SELECT COL_NAME FROM T_COLUMN WHERE TABLE_NAME = :K AND IN_FLG = '●' ORDER BY COL_ID"_s);
@@ -244,7 +226,7 @@ private slots:
         // A new company that has set up the same categories (under ids of its own).
         QVERIFY(openCompany(TestDb::Kind::Company));
         {
-            auto c = db->connect();
+            auto c = base.db->connect();
             int id = 100;
             for (const QString& row : categoryNames) {
                 sql::Query q(*c, u"INSERT INTO %1 (SYOZOKU_ID, SYOZOKU_CD, SYOZOKU_NAME) VALUES (:ID, :CD, :NAME)"_s.arg(categories));
@@ -255,7 +237,7 @@ private slots:
             }
             QVERIFY(rowsOf(*c, u"SELECT %1_ID FROM %2 m WHERE %3"_s.arg(prefix, table, rows)).isEmpty());
         }
-        QVERIFY_DB(lookup->Master_Open());
+        QVERIFY_DB(base.lookup->Master_Open());
         w = openWindow(kind);
         QVERIFY(w);
         TF_import::chooseFile() = [file](QWidget*, const QString&, const QString&) { return file; };
@@ -281,7 +263,7 @@ private slots:
         QTRY_VERIFY(imported);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QTRY_COMPARE(w->list().recordCount(), exported.size());
-        auto c = db->connect();
+        auto c = base.db->connect();
         QCOMPARE(rowsOf(*c, records), exported);
     }
 };

@@ -301,7 +301,9 @@ private slots:
             opened = p->DBGrid1->columnWidth(p->DBGrid1->logicalColumn(p->DBGrid1->columnOfField(u"DENPYO_BIKOU"_s)));
         });
         QCOMPARE(opened, stored);
-        QVERIFY(grids.remove(u"F_probe_sub1.grd"_s));
+        // Taken over under the new name.
+        QVERIFY(grids.exists(u"F_probe_sub.grd"_s));
+        QVERIFY(!grids.exists(u"F_probe_sub1.grd"_s));
     }
 
     // F1 on line 2 of 3 opens a blank line there; the values move down, and after registering a

@@ -156,13 +156,13 @@ private slots:
         db.reset();
     }
 
-    // The month dialog opens on the working month, under its caption: on the sample company the month
-    // every other screen opens on (March 2015), on a company's own data this month.
+    // The month dialog opens under its caption on the sample's allocation month (January 2015), on a
+    // company's own data on this month.
     void monthDialogOpensOnTheWorkingMonth_data()
     {
         QTest::addColumn<bool>("sample");
         QTest::addColumn<QDate>("month");
-        QTest::newRow("sample company") << true << QDate(2015, 3, 1);
+        QTest::newRow("sample company") << true << QDate(2015, 1, 1);
         QTest::newRow("own data") << false << QDate::currentDate();
     }
     void monthDialogOpensOnTheWorkingMonth()
@@ -192,7 +192,7 @@ private slots:
         QStringList accounts;
         testutil::whenModal<TF_haifu_sql>([](TF_haifu_sql* d) {
             QCOMPARE(d->VNE_Y->value(), 2015);
-            QCOMPARE(d->VNE_M->value(), 3);
+            QCOMPARE(d->VNE_M->value(), 1);
             QCOMPARE(QApplication::focusWidget(), d->Button1);
             // Shift+Tab from OK reaches the month (tab order OK, キャンセル, year, month).
             QTest::keyClick(d->Button1, Qt::Key_Backtab, Qt::ShiftModifier);

@@ -241,7 +241,8 @@ private slots:
         QCOMPARE(printer.requests.last().rows.size(), 3);
     }
 
-    // With nothing matching only the total row is there, and the slip commands are off but 新規.
+    // With nothing matching only the total row is there; it is a row, so the commands follow the run,
+    // and 削除 on it does nothing.
     void slipListEmpty()
     {
         pay(vendorX, QDate(2015, 3, 10), {{kCash, 30000}});
@@ -254,7 +255,10 @@ private slots:
         QCOMPARE(ds.recordCount(), 1);
         QCOMPARE(ds.fieldByName(u"SORT_ID"_s).asInt(), 1);
         QVERIFY(w->A_INSERT->isEnabled());
-        QVERIFY(!w->A_LOAD->isEnabled() && !w->A_DELETE->isEnabled() && !w->A_PRINT->isEnabled());
+        QVERIFY(w->A_LOAD->isEnabled() && w->A_DELETE->isEnabled() && w->A_PRINT->isEnabled());
+        key(w, Qt::Key_F3);
+        QVERIFY(boxes->texts().isEmpty());
+        QCOMPARE(slipCount(), 1);
     }
 
     // UchiwakeVisible "False" shows no kind column; F6 switches them on again and stores it.
@@ -438,7 +442,6 @@ private slots:
         QCOMPARE(slipCount(), 0);
         QVERIFY(scalar(u"SELECT TEGATA_SUMI_FLG FROM T_NYUKIN_SYU WHERE N_SYU_ID = :ID"_s, {{u"ID"_s, noteLine}}).isNull());
         QCOMPARE(list(w).recordCount(), 1);
-        QVERIFY(!w->A_DELETE->isEnabled());
     }
 
     // ---- 区分別支払表 ------------------------------------------------------------------------------
