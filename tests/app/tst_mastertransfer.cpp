@@ -73,7 +73,7 @@ class tst_MasterTransfer : public QObject {
 
     bool openCompany(TestDb::Kind kind)
     {
-        if (!base.startBase(kind))
+        if (!base.startBase(kind) || !base.lookup->Master_Open())
             return false;
         lists = std::make_unique<TDM_db_list>(&base.conn());
         DM_db_list = lists.get();
