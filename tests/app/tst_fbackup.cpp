@@ -87,6 +87,18 @@ class tst_Fbackup : public QObject {
         return file;
     }
 
+    // Overwrites every fifth byte of the file's last two thirds, as a broken copy would.
+    static bool damage(const QString& file)
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray bytes = f.readAll();
+        for (qsizetype i = bytes.size() / 3; i < bytes.size(); i += 5)
+            bytes[i] = char(0x33);
+        return f.resize(0) && f.write(bytes) == bytes.size();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -288,14 +300,7 @@ private slots:
         TF_main* m = startMain();
         QVERIFY(m);
         const QString file = backupNow(m);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
-        for (qsizetype i = bytes.size() / 3; i < bytes.size(); i += 5)
-            bytes[i] = char(0x33);
-        f.resize(0);
-        f.write(bytes);
-        f.close();
+        QVERIFY(damage(file));
         addCustomer(QStringLiteral("0000000103"));
 
         SharedDialogs::answers().openFile = [file](const SharedDialogs::FileRequest&) { return file; };
@@ -328,15 +333,8 @@ private slots:
         TF_main* m = startMain();
         QVERIFY(m);
         const QString file = backupNow(m);
-        if (damaged) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QByteArray bytes = f.readAll();
-            for (qsizetype i = bytes.size() / 3; i < bytes.size(); i += 5)
-                bytes[i] = char(0x33);
-            f.resize(0);
-            f.write(bytes);
-        }
+        if (damaged)
+            QVERIFY(damage(file));
         addCustomer(QStringLiteral("0000000106"));
         // The customers' and the projects' lists, opened by their buttons on the main window.
         const QStringList screens{QStringLiteral("A_M_CUSTMOR"), QStringLiteral("A_M_KOJI")};

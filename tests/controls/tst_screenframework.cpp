@@ -175,6 +175,19 @@ public:
 
 }  // namespace
 
+namespace {
+
+// The condition fields that open something, with what they open: rows of (field, picks, text, caption).
+void fieldsWithAPickerOrACalendar()
+{
+    QTest::newRow("code row: its picker") << u"E_CD1"_s << 1 << u"01"_s << QString();
+    QTest::newRow("period start: the calendar") << u"E_DATE1"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
+    QTest::newRow("period end: the calendar") << u"E_DATE2"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
+    QTest::newRow("date field: the calendar") << u"E_S_DATE"_s << 0 << u"2024/05/17"_s << u"締日"_s;
+}
+
+}  // namespace
+
 class tst_ScreenFramework : public QObject {
     Q_OBJECT
 
@@ -945,10 +958,7 @@ private slots:
         QTest::addColumn<int>("picks");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("code row: its picker") << u"E_CD1"_s << 1 << u"01"_s << QString();
-        QTest::newRow("period start: the calendar") << u"E_DATE1"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
-        QTest::newRow("period end: the calendar") << u"E_DATE2"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
-        QTest::newRow("date field: the calendar") << u"E_S_DATE"_s << 0 << u"2024/05/17"_s << u"締日"_s;
+        fieldsWithAPickerOrACalendar();
         QTest::newRow("tax mode: nothing") << u"RB_NUKI"_s << 0 << QString() << QString();
     }
     void conditionF4OpensThePickerOrTheCalendar()
@@ -994,10 +1004,7 @@ private slots:
         QTest::addColumn<int>("picks");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("code row: its picker") << u"E_CD1"_s << 1 << u"01"_s << QString();
-        QTest::newRow("period start: the calendar") << u"E_DATE1"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
-        QTest::newRow("period end: the calendar") << u"E_DATE2"_s << 0 << u"2024/05/17"_s << u"集計期間"_s;
-        QTest::newRow("date field: the calendar") << u"E_S_DATE"_s << 0 << u"2024/05/17"_s << u"締日"_s;
+        fieldsWithAPickerOrACalendar();
     }
     void conditionFieldButtonsOpenThePickerOrTheCalendar()
     {
