@@ -51,20 +51,10 @@ void TF_logon::createControls()
     CB_ACCOUNT->setObjectName(QStringLiteral("CB_ACCOUNT"));
     CB_ACCOUNT->setEditable(false);
     CB_ACCOUNT->setMinimumWidth(220);
-    E_password = new QLineEdit(this);
-    E_password->setObjectName(QStringLiteral("E_password"));
-    E_password->setEchoMode(QLineEdit::Password);
-    ShellServices::setImeMode(E_password, imClose);
-
-    BB_OK = new QPushButton(QStringLiteral("OK"), this);
-    BB_OK->setObjectName(QStringLiteral("BB_OK"));
-    BB_CANCEL = new QPushButton(QStringLiteral("キャンセル"), this);
-    BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
-    for (QPushButton* b : {BB_OK, BB_CANCEL}) {
-        // Enter is handled by the field navigation: it presses the focused button only.
-        b->setAutoDefault(false);
-        b->setMinimumWidth(88);
-    }
+    const FormPanels::PasswordPrompt prompt = FormPanels::passwordPrompt(this);
+    E_password = prompt.password;
+    BB_OK = prompt.ok;
+    BB_CANCEL = prompt.cancel;
     if (main_->ShowHint) {
         CB_ACCOUNT->setToolTip(QStringLiteral("ユーザーを選択します。"));
         E_password->setToolTip(QStringLiteral("選択したユーザーのログオンパスワードを入力します。"));

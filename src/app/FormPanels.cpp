@@ -1,6 +1,10 @@
 #include "FormPanels.h"
 
+#include <controls/ShellServices.h>
 #include <platform/Settings.h>
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace FormPanels {
 
@@ -52,6 +56,22 @@ void setMode(QLabel* panel, bool isNew)
     panel->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; font-weight: bold; padding: 0 10px; }")
                              .arg(isNew ? QStringLiteral("#008000") : QStringLiteral("#FF0000")));
     panel->setAlignment(Qt::AlignCenter);
+}
+
+PasswordPrompt passwordPrompt(QWidget* parent)
+{
+    PasswordPrompt p{new QLineEdit(parent), new QPushButton(QStringLiteral("OK"), parent),
+                     new QPushButton(QStringLiteral("キャンセル"), parent)};
+    p.password->setObjectName(QStringLiteral("E_password"));
+    p.password->setEchoMode(QLineEdit::Password);
+    ShellServices::setImeMode(p.password, imClose);
+    p.ok->setObjectName(QStringLiteral("BB_OK"));
+    p.cancel->setObjectName(QStringLiteral("BB_CANCEL"));
+    for (QPushButton* b : {p.ok, p.cancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(88);
+    }
+    return p;
 }
 
 }  // namespace FormPanels

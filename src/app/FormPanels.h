@@ -5,6 +5,8 @@
 #include <QLabel>
 
 class ProgramSettings;
+class QLineEdit;
+class QPushButton;
 
 namespace FormPanels {
 
@@ -14,5 +16,14 @@ void styleLabelPanel(QLabel* label, const ProgramSettings& settings);
 QLabel* titlePanel(const QString& text, const ProgramSettings& settings, QWidget* parent);
 // The mode panel's text and colour.
 void setMode(QLabel* panel, bool isNew);
+
+// The password field (hidden, input method off) and the OK / キャンセル pair of the log-on dialogs.
+// Enter presses only the focused button: the field navigation handles it.
+struct PasswordPrompt {
+    QLineEdit* password;
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+PasswordPrompt passwordPrompt(QWidget* parent);
 
 }  // namespace FormPanels

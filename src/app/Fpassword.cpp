@@ -47,19 +47,11 @@ QString TF_password::startPassword()
 
 void TF_password::createControls()
 {
-    E_password = new QLineEdit(this);
-    E_password->setObjectName(QStringLiteral("E_password"));
-    E_password->setEchoMode(QLineEdit::Password);
+    const FormPanels::PasswordPrompt prompt = FormPanels::passwordPrompt(this);
+    E_password = prompt.password;
     E_password->setMinimumWidth(220);
-    ShellServices::setImeMode(E_password, imClose);
-    BB_OK = new QPushButton(QStringLiteral("OK"), this);
-    BB_OK->setObjectName(QStringLiteral("BB_OK"));
-    BB_CANCEL = new QPushButton(QStringLiteral("キャンセル"), this);
-    BB_CANCEL->setObjectName(QStringLiteral("BB_CANCEL"));
-    for (QPushButton* b : {BB_OK, BB_CANCEL}) {
-        b->setAutoDefault(false);
-        b->setMinimumWidth(88);
-    }
+    BB_OK = prompt.ok;
+    BB_CANCEL = prompt.cancel;
     if (main_->ShowHint)
         E_password->setToolTip(QStringLiteral("起動パスワードを入力します。"));
     connect(BB_OK, &QPushButton::clicked, this, &TF_password::BB_OKClick);

@@ -1,8 +1,10 @@
 #include "ScreenBase.h"
 
+#include "MessageBox.h"
 #include "ScreenContext.h"
 #include "ShellServices.h"
 
+#include <dataset/ApplyResult.h>
 #include <platform/Settings.h>
 
 #include <QAction>
@@ -268,6 +270,35 @@ bool ScreenBase::hasRight(const QString& commandName, const QString& message) co
 bool ScreenBase::kisyuOk(const QDate& date, bool showMessage) const
 {
     return ShellServices::KISYU_CHECK(date, showMessage, ScreenContext::fiscalStart());
+}
+
+ScreenBase::SlipDeleted ScreenBase::deleteSlip(const SlipDeletion& d) const
+{
+    if (!d.right.isEmpty() && !hasRight(d.right, Rights::kDelete))
+        return SlipDeleted::No;
+    if (d.date && !kisyuOk(*d.date))
+        return SlipDeleted::No;
+    if (d.check && !d.check())
+        return SlipDeleted::No;
+    if (!Msg::ask(d.question, QMessageBox::Yes, self_))
+        return SlipDeleted::No;
+    SlipDeleted done = SlipDeleted::Failed;
+    {
+        Screen::BusyCursor busy;
+        try {
+            if (d.remove())
+                done = SlipDeleted::Yes;
+        } catch (const ApplyConflict&) {
+            done = SlipDeleted::Conflict;
+        }
+        if (d.reread)
+            d.reread(done);
+    }
+    if (done == SlipDeleted::Failed)
+        Msg::error(d.failure, self_);
+    else if (done == SlipDeleted::Conflict)
+        Msg::error(Screen::conflictText(), self_);
+    return done;
 }
 
 std::unique_ptr<QSettings> ScreenBase::settings() const

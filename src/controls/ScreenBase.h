@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QBoxLayout;
@@ -60,6 +61,23 @@ public:
     bool hasRight(const QString& commandName, const QString& message = Rights::kNoRight) const;
     // False (after the fiscal-start warning when showMessage) for a date before the company's fiscal start.
     bool kisyuOk(const QDate& date, bool showMessage = true) const;
+
+    // A slip deleted from a list or from a dialog's grid, the one way every screen does it: the delete
+    // right (right; empty: none asked here), the fiscal start (date; none: not checked), what else must hold (check, which
+    // tells its own refusal), the question, then remove() under the busy cursor. What is stored is
+    // shown again (reread, told the outcome) before a failure or a conflict is told: remove throws
+    // ApplyConflict when the slip is no longer as the row showed it, and returns false when it failed.
+    enum class SlipDeleted { No, Yes, Failed, Conflict };
+    struct SlipDeletion {
+        QString right;
+        std::optional<QDate> date = {};
+        std::function<bool()> check = {};
+        QString question;
+        std::function<bool()> remove;
+        std::function<void(SlipDeleted)> reread;
+        QString failure;
+    };
+    SlipDeleted deleteSlip(const SlipDeletion& deletion) const;
 
     // The window's settings group ("Fkoji_sub").
     const QString& settingsGroup() const { return settingsGroup_; }

@@ -197,19 +197,11 @@ void TF_nippo::A_DELETEExecute()
     const QString group = ds.fieldByName(u"DENPYO_GROUP_ID"_s).asString();
     if (group == u"なし")
         return;
-    const QDate end = slip::monthEnd(QDate(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1));
-    if (!kisyuOk(end))
-        return;
-    if (!Msg::ask(u"選択している日報を削除してよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    bool ok = false;
-    {
-        Screen::BusyCursor busy;
-        ok = DM_db_shiire->DENPYO_DELETE(group);
-    }
-    A_EXECSQLRun();
-    if (!ok)
-        Msg::error(u"日報削除に失敗しました。"_s, this);
+    deleteSlip({.date = slip::monthEnd(QDate(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1)),
+                .question = u"選択している日報を削除してよろしいですか？"_s,
+                .remove = [&] { return DM_db_shiire->DENPYO_DELETE(group); },
+                .reread = [this](SlipDeleted) { A_EXECSQLRun(); },
+                .failure = u"日報削除に失敗しました。"_s});
 }
 
 void TF_nippo::A_PRINTExecute()

@@ -310,6 +310,10 @@ private:
     QString nextId(const QString& procedure);
     void createStockDataSets();
     void createDailyDataSets();  // DMdb_shiire_daily.cpp
+    // A line posted at syukei before its project's start month, or after the month its completion
+    // fell in, is kept only when the user says so ("…より前の<what>です。…"); Abort() otherwise. A
+    // reserved project or one without those dates asks nothing.
+    static void confirmProjectTerm(const QString& kojiId, const QDate& syukei, const QString& what);
     void createPaymentDataSets();  // DMdb_shiire_kessai.cpp: the steps below
     void createPaymentHeader();
     void createPaymentLines();

@@ -117,29 +117,32 @@ void TDM_db_shiire::CDS_NIPPOBeforePost(ClientDataSet& ds)
                                   u"NOHIN_DATE"_s);
         const QDate syukei = slip::monthEnd(day);
         ds.fieldByName(u"SYUKEI_DATE"_s).setValue(syukei);
-
-        bool numeric = false;
-        const qlonglong kojiNo = kojiId.toLongLong(&numeric);
-        ClientDataSet* koji = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr;
-        if (numeric && kojiNo > 2 && koji && koji->isActive()) {
-            const QVariantList row = koji->lookup(u"KOJI_ID"_s, {kojiId}, u"KOKI_S;KANSEI;KOKI_E"_s).toList();
-            if (row.size() == 3) {
-                // A project without a start or completion date asks nothing.
-                const QDate start = row.at(0).toDate();
-                const QDate end = row.at(2).toDate();
-                if (start.isValid() && syukei < QDate(start.year(), start.month(), 1) &&
-                    !UiHooks::askYesNo(u"この工事の着工年月より前の日報です。このまま登録しますか？"_s))
-                    Abort();
-                if (row.at(1).toString() == u"完成" && end.isValid() && syukei > slip::monthEnd(end) &&
-                    !UiHooks::askYesNo(u"この工事の完成日より後の日報です。このまま登録しますか？"_s))
-                    Abort();
-            }
-        }
+        confirmProjectTerm(kojiId, syukei, u"日報"_s);
     }
     if (text(u"DENPYO_ID"_s).isEmpty())
         ds.fieldByName(u"DENPYO_ID"_s).setValue(NEW_DENPYO_ID());
     ds.fieldByName(u"DENPYO_GROUP_ID"_s).setValue(denpyoGroupId_);
     ds.fieldByName(u"NIPPO_FLG"_s).setValue(u"1"_s);
+}
+
+void TDM_db_shiire::confirmProjectTerm(const QString& kojiId, const QDate& syukei, const QString& what)
+{
+    bool numeric = false;
+    const qlonglong kojiNo = kojiId.toLongLong(&numeric);
+    ClientDataSet* koji = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr;
+    if (!numeric || kojiNo <= 2 || !koji || !koji->isActive())
+        return;
+    const QVariantList row = koji->lookup(u"KOJI_ID"_s, {kojiId}, u"KOKI_S;KANSEI;KOKI_E"_s).toList();
+    if (row.size() != 3)
+        return;
+    const QDate start = row.at(0).toDate();
+    const QDate end = row.at(2).toDate();
+    if (start.isValid() && syukei < QDate(start.year(), start.month(), 1) &&
+        !UiHooks::askYesNo(u"この工事の着工年月より前の"_s + what + u"です。このまま登録しますか？"_s))
+        Abort();
+    if (row.at(1).toString() == u"完成" && end.isValid() && syukei > slip::monthEnd(end) &&
+        !UiHooks::askYesNo(u"この工事の完成日より後の"_s + what + u"です。このまま登録しますか？"_s))
+        Abort();
 }
 
 bool TDM_db_shiire::NIPPO_COMMIT(int year, int month, const QDate& denpyoDate, const QString& shimegoFlg)

@@ -314,23 +314,7 @@ void TDM_db_shiire::CDS_SYUKKOBeforePost(ClientDataSet& ds)
         const QDate syukei = slip::monthEnd(nohin);
         ds.fieldByName(u"SYUKEI_DATE"_s).setValue(syukei);
 
-        const QString kojiId = text("KOJI_ID");
-        bool numeric = false;
-        const qlonglong kojiNo = kojiId.toLongLong(&numeric);
-        ClientDataSet* koji = DM_db_lookup ? DM_db_lookup->CDS_T_KOJI : nullptr;
-        if (numeric && kojiNo > 2 && koji && koji->isActive()) {
-            const QVariantList row = koji->lookup(u"KOJI_ID"_s, {kojiId}, u"KOKI_S;KANSEI;KOKI_E"_s).toList();
-            if (row.size() == 3) {
-                const QDate start = row.at(0).toDate();
-                const QDate end = row.at(2).toDate();
-                if (start.isValid() && syukei < QDate(start.year(), start.month(), 1) &&
-                    !UiHooks::askYesNo(u"この工事の着工年月より前の出庫です。このまま登録しますか？"_s))
-                    Abort();
-                if (row.at(1).toString() == u"完成" && end.isValid() && syukei > slip::monthEnd(end) &&
-                    !UiHooks::askYesNo(u"この工事の完成日より後の出庫です。このまま登録しますか？"_s))
-                    Abort();
-            }
-        }
+        confirmProjectTerm(text("KOJI_ID"), syukei, u"出庫"_s);
         // A line read before the fiscal start stays as it is; a date before it is refused on any line.
         const QDate kisyu = KISYU();
         const QDate ini = ds.fieldByName(u"INI_DATE"_s).asDate();

@@ -80,23 +80,14 @@ const QString& deleteFailure()
     return t;
 }
 
-bool remove(ScreenBase& screen, const QString& kesGroupId, const QDate& date, const QString& question,
-            const std::function<void()>& rerun)
+ScreenBase::SlipDeletion deletion(const QString& kesGroupId, const QDate& date, QString question,
+                                  std::function<void()> reread)
 {
-    QWidget* w = screen.screenWidget();
-    if (!screen.kisyuOk(date))
-        return false;
-    if (!Msg::ask(question, QMessageBox::Yes, w))
-        return false;
-    bool ok = false;
-    {
-        Screen::BusyCursor busy;
-        ok = DM_db_shiire->KESSAI_DELETE(kesGroupId);
-        rerun();
-    }
-    if (!ok)
-        Msg::error(deleteFailure(), w);
-    return true;
+    return {.date = date,
+            .question = std::move(question),
+            .remove = [kesGroupId] { return DM_db_shiire->KESSAI_DELETE(kesGroupId); },
+            .reread = [reread = std::move(reread)](ScreenBase::SlipDeleted) { reread(); },
+            .failure = deleteFailure()};
 }
 
 void paintNegatives(ReportWindow& window)
@@ -268,8 +259,9 @@ void TF_kessai::A_DELETEExecute()
     if (onTotal())
         return;
     ClientDataSet& ds = list();
-    PaymentListSlips::remove(*this, ds.fieldByName(u"KES_GROUP_ID"_s).asString(), ds.fieldByName(u"KESSAI_DATE"_s).asDate(),
-                             deleteQuestion(), [this] { rerunOn(u"KES_GROUP_ID"_s, {}); });
+    deleteSlip(PaymentListSlips::deletion(ds.fieldByName(u"KES_GROUP_ID"_s).asString(),
+                                          ds.fieldByName(u"KESSAI_DATE"_s).asDate(), deleteQuestion(),
+                                          [this] { rerunOn(u"KES_GROUP_ID"_s, {}); }));
 }
 
 void TF_kessai::A_KANKYOExecute()

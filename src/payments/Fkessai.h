@@ -29,11 +29,10 @@ QString reserve(QWidget* parent);
 ScreenContext::SlipOpenRequest newSlip(const ConditionDialog& d, int vendorRow, int monthRow, const QString& groupId);
 // Opens the slip (hourglass while it comes up); true when it was registered.
 bool open(QWidget* parent, const ScreenContext::SlipOpenRequest& request);
-// Deletes the slip of kesGroupId dated date after the fiscal-start check and the question; rerun
-// runs whatever the answer of the deletion, and a failure then says so. False when nothing was asked
-// to be deleted.
-bool remove(ScreenBase& screen, const QString& kesGroupId, const QDate& date, const QString& question,
-            const std::function<void()>& rerun);
+// The deletion of the slip of kesGroupId dated date (ScreenBase::deleteSlip); reread shows the list
+// again, before a failure is told.
+ScreenBase::SlipDeletion deletion(const QString& kesGroupId, const QDate& date, QString question,
+                                  std::function<void()> reread);
 const QString& deleteFailure();  // "支払伝票削除に失敗しました。"
 // The line lists' cells: negative amounts in red (the rows alternate as every list's do).
 void paintNegatives(ReportWindow& window);

@@ -136,8 +136,9 @@ void TF_kessai_syu::A_DELETEExecute()
         return;
     if (!hasRight(kPaymentRight))
         return;
-    PaymentListSlips::remove(*this, ds.fieldByName(u"KES_GROUP_ID"_s).asString(), ds.fieldByName(u"KESSAI_DATE"_s).asDate(),
-                             deleteQuestion(), [this] { rerunOn(u"KES_GROUP_ID"_s, {}); });
+    deleteSlip(PaymentListSlips::deletion(ds.fieldByName(u"KES_GROUP_ID"_s).asString(),
+                                          ds.fieldByName(u"KESSAI_DATE"_s).asDate(), deleteQuestion(),
+                                          [this] { rerunOn(u"KES_GROUP_ID"_s, {}); }));
 }
 
 PrintRequest TF_kessai_syu::printRequest()

@@ -69,15 +69,9 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
     L_KIKAN = headerLabel(u"L_KIKAN"_s);
     L_NOTE = headerLabel(u"L_NOTE"_s);
     paintTotals({.tinted = {u"GYOSYA_CD"_s, u"GYOSYA_NAME_S"_s, u"KURIKOSHI"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
-                 .blankOnTotal = {u"GYOSYA_CD"_s}, .markedWhileFocused = true});
-    // The total row's name stands centred.
-    RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
-        base(row, c, st);
-        ClientDataSet& ds = list();
-        if (c.fieldName == u"GYOSYA_NAME_S"_s && ds.isActive() && row >= 0 && row < ds.viewRowCount() &&
-            ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
-            st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    };
+                 .blankOnTotal = {u"GYOSYA_CD"_s},
+                 .centredOnTotal = {u"GYOSYA_NAME_S"_s},
+                 .markedWhileFocused = true});
     loadCaption(u"仕入帳"_s);
     A_GYOSYA_LOAD = addCommand({.name = u"A_GYOSYA_LOAD"_s, .caption = u"仕入先(&G)"_s, .place = Command::Tool,
                                 .label = u"仕入先"_s, .icon = QStyle::SP_FileDialogContentsView},

@@ -571,22 +571,28 @@ void TF_preview_vb::printRange(int from, int to, int copies)
         Msg::error(QStringLiteral("印刷できませんでした。プリンタの設定を確認してください。"), this);
 }
 
+QString TF_preview_vb::savePath(const QString& filter, const QString& suffix)
+{
+    SharedDialogs::FileRequest request;
+    request.title = QStringLiteral("名前を付けて保存");
+    request.filter = filter;
+    request.defaultSuffix = suffix;
+    request.fileName = fileName(suffix);
+    request.folder = ShellServices::exportFolder();
+    QDir().mkpath(request.folder);
+    QString path = SharedDialogs::saveFile(this, request);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += u'.' + suffix;
+    return path;
+}
+
 void TF_preview_vb::A_SAVEExecute()
 {
     if (!A_SAVE->isEnabled())
         return;
-    SharedDialogs::FileRequest request;
-    request.title = QStringLiteral("名前を付けて保存");
-    request.filter = QStringLiteral("Excelファイル (*.xlsx)");
-    request.defaultSuffix = QStringLiteral("xlsx");
-    request.fileName = fileName(QStringLiteral("xlsx"));
-    request.folder = ShellServices::exportFolder();
-    QDir().mkpath(request.folder);
-    QString path = SharedDialogs::saveFile(this, request);
+    const QString path = savePath(QStringLiteral("Excelファイル (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".xlsx");
     try {
         XlsReport1.saveAs(path);
     } catch (const std::exception& e) {
@@ -608,18 +614,9 @@ void TF_preview_vb::A_PDFExecute()
     F_printout->setPreview(PAGE_COUNT, View->page());  // 印刷 asks for copies again
     if (!chosen)
         return;
-    SharedDialogs::FileRequest request;
-    request.title = QStringLiteral("名前を付けて保存");
-    request.filter = QStringLiteral("PDFファイル (*.pdf)");
-    request.defaultSuffix = QStringLiteral("pdf");
-    request.fileName = fileName(QStringLiteral("pdf"));
-    request.folder = ShellServices::exportFolder();
-    QDir().mkpath(request.folder);
-    QString path = SharedDialogs::saveFile(this, request);
+    const QString path = savePath(QStringLiteral("PDFファイル (*.pdf)"), QStringLiteral("pdf"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
     try {
         const bool done = withProgress([&](const PrintProgress& progress) {
             return exportPdf(XlsReport1, path, from, to, REPORT_TITLE, progress);

@@ -103,6 +103,9 @@ public:
     // The name a saved or printed file is proposed under: the title and the conditions; suffix
     // without its dot. Every such file starts in ShellServices::exportFolder.
     QString fileName(const QString& suffix) const;
+    // The file the report is saved to, asked in the export folder under fileName(suffix); empty when
+    // the user cancelled. A name typed without a suffix gets suffix.
+    QString savePath(const QString& filter, const QString& suffix);
 
     // Shows the window modally (through the sink when one is installed); the dialog's result.
     int ShowModal();

@@ -44,6 +44,22 @@ namespace {
 
 const QString kKansei = u"完成"_s;
 
+struct Use {
+    const char* table;
+    const char* message;
+};
+// False, after telling why, while a row of one of the tables refers to id through column.
+bool unused(QWidget* parent, const QString& column, const QString& id, std::initializer_list<Use> uses)
+{
+    for (const Use& u : uses) {
+        if (MasterTable::countUses(QString::fromLatin1(u.table), column, id) > 0) {
+            Msg::warn(QString::fromUtf8(u.message), nullptr, parent);
+            return false;
+        }
+    }
+    return true;
+}
+
 EditDialog::Declaration declareFkoji_sub()
 {
     if (!DM_db_m)
@@ -771,7 +787,7 @@ void TF_koji_sub::rememberSeikyu()
 
 bool TF_koji_sub::openSlip(const QString& kind, const QString& id, bool isNew)
 {
-    const ProjectScreens::SalesSlips& slips = ProjectScreens::salesSlips();
+    const ProjectScreens::SalesHooks& slips = ProjectScreens::salesHooks();
     if (!slips.open) {
         ProjectScreens::notAvailable(this);
         return false;
@@ -877,65 +893,45 @@ void TF_koji_sub::A_DELETE_SEIKYUExecute()
         return;
     RxDBGrid1->setFocus();
     const int sortId = ds.fieldByName(u"SORT_ID"_s).asInt();
-    if ((sortId == 1 && !Rights::allowed(u"A_SEIKYU"_s)) || (sortId == 2 && !Rights::allowed(u"A_NYUKIN"_s))) {
-        Msg::warn(Rights::kDelete, nullptr, this);
-        return;
-    }
-    if (!kisyuOk(ds.fieldByName(u"SEIKYU_DATE"_s).asDate()))
-        return;
     const QString kId = ds.fieldByName(u"K_ID"_s).asString();
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
-    QString question;
-    if (sortId == 0) {
-        const struct {
-            const char* table;
-            const char* message;
-        } uses[] = {{"T_KOSYU", "工種が登録されているので削除できません。"},
-                    {"T_S_MIDASHI", "請求が発生しているので削除できません。"},
-                    {"T_NYUKIN", "入金が発生しているので削除できません。"}};
-        for (const auto& u : uses) {
-            if (MasterTable::countUses(QString::fromLatin1(u.table), u"K_ID"_s, kId) > 0) {
-                Msg::warn(QString::fromUtf8(u.message), nullptr, this);
-                return;
-            }
-        }
-        question = u"選択している請負伝票を削除してよろしいですか？"_s;
-    } else if (sortId == 1) {
-        question = u"選択している請求書を削除してよろしいですか？"_s;
-    } else {
-        question = u"選択している入金伝票を削除してよろしいですか？\r\n\r\n※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s;
-    }
-    if (!Msg::ask(question, QMessageBox::Yes, this))
-        return;
-    Screen::BusyCursor busy;
-    bool ok = false;
-    if (sortId == 0) {
-        ok = DM_db_m->UKEOI_DELETE(kId);
-    } else {
-        const ProjectScreens::SalesSlips& slips = ProjectScreens::salesSlips();
-        if (!slips.remove) {
+    const ProjectScreens::SalesHooks& slips = ProjectScreens::salesHooks();
+    // A contract goes only while nothing uses it.
+    const auto usable = [&] {
+        if (sortId == 0)
+            return unused(this, u"K_ID"_s, kId,
+                          {{"T_KOSYU", "工種が登録されているので削除できません。"},
+                           {"T_S_MIDASHI", "請求が発生しているので削除できません。"},
+                           {"T_NYUKIN", "入金が発生しているので削除できません。"}});
+        if (!slips.remove)
             ProjectScreens::notAvailable(this);
-            return;
-        }
-        // The slip as the row shows it: another user's change since is not deleted unseen.
-        try {
-            ok = slips.remove(sortId == 1 ? u"請求書"_s : u"入金伝票"_s, id, ProjectRecords::KOJI_SEIKYU_SEEN(KEY_ID));
-        } catch (const ApplyConflict&) {
-            // What is stored is shown, then the conflict told.
-            busy.restore();
-            A_KOJI_SEIKYU_OPENExecute();
-            Msg::error(Screen::conflictText(), this);
-            return;
-        }
-    }
-    if (!ok) {
-        Msg::error(u"削除エラーが発生しました。"_s, this);
-        return;
-    }
-    markDirty();
-    A_KOJI_SEIKYU_OPENExecute();
-    if (sortId == 0)
-        A_KOSYU_OPENExecute();
+        return bool(slips.remove);
+    };
+    const QString question =
+        sortId == 0   ? u"選択している請負伝票を削除してよろしいですか？"_s
+        : sortId == 1 ? u"選択している請求書を削除してよろしいですか？"_s
+                      : u"選択している入金伝票を削除してよろしいですか？\r\n\r\n※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s;
+    deleteSlip({.right = sortId == 1 ? u"A_SEIKYU"_s : sortId == 2 ? u"A_NYUKIN"_s : QString(),
+                .date = ds.fieldByName(u"SEIKYU_DATE"_s).asDate(),
+                .check = usable,
+                .question = question,
+                .remove =
+                    [&] {
+                        if (sortId == 0)
+                            return DM_db_m->UKEOI_DELETE(kId);
+                        // The slip as the row shows it: another user's change since is not deleted unseen.
+                        return slips.remove(sortId == 1 ? u"請求書"_s : u"入金伝票"_s, id,
+                                            ProjectRecords::KOJI_SEIKYU_SEEN(KEY_ID));
+                    },
+                .reread =
+                    [&](SlipDeleted done) {
+                        if (done == SlipDeleted::Yes)
+                            markDirty();
+                        A_KOJI_SEIKYU_OPENExecute();
+                        if (done == SlipDeleted::Yes && sortId == 0)
+                            A_KOSYU_OPENExecute();
+                    },
+                .failure = u"削除エラーが発生しました。"_s});
 }
 
 void TF_koji_sub::A_LOAD_KOSYUExecute()
@@ -982,45 +978,38 @@ void TF_koji_sub::A_DELETE_KOSYUExecute()
         return;
     RxDBGrid2->setFocus();
     const bool contract = ds.fieldByName(u"SORT_ID"_s).asInt() == 0;
-    const QString id = ds.fieldByName(contract ? u"K_ID"_s : u"KOSYU_ID"_s).asString();
+    const QString column = contract ? u"K_ID"_s : u"KOSYU_ID"_s;
+    const QString id = ds.fieldByName(column).asString();
+    std::optional<QDate> date;
     if (contract) {
         // The fiscal start guards contracts here as on the contract tab.
-        const QVariantMap row = MasterTable::rowOf(u"T_KEIYAKU"_s, u"K_ID"_s, id, {u"K_DATE"_s});
-        if (!kisyuOk(row.value(u"K_DATE"_s).toDate()))
-            return;
+        date = MasterTable::rowOf(u"T_KEIYAKU"_s, u"K_ID"_s, id, {u"K_DATE"_s}).value(u"K_DATE"_s).toDate();
     }
-    const struct {
-        const char* table;
-        const char* message;
-    } contractUses[] = {{"T_S_MIDASHI", "請求が発生しているので削除できません。"},
-                        {"T_NYUKIN", "入金が発生しているので削除できません。"},
-                        {"T_KOSYU", "工種が登録されているので削除できません。"}},
-      kosyuUses[] = {{"T_DENPYO", "仕入が発生しているので削除できません。"}, {"T_KES_NEBIKI", "支払値引が発生しているので削除できません。"}};
-    const QString column = contract ? u"K_ID"_s : u"KOSYU_ID"_s;
-    const auto check = [&](const auto& uses) {
-        for (const auto& u : uses) {
-            if (MasterTable::countUses(QString::fromLatin1(u.table), column, id) > 0) {
-                Msg::warn(QString::fromUtf8(u.message), nullptr, this);
-                return false;
-            }
-        }
-        return true;
-    };
-    if (!(contract ? check(contractUses) : check(kosyuUses)))
-        return;
-    if (!Msg::ask(contract ? u"選択している請負伝票を削除してよろしいですか？"_s : u"選択している工種を削除してよろしいですか？"_s,
-                  QMessageBox::Yes, this))
-        return;
-    Screen::BusyCursor busy;
-    if (!(contract ? DM_db_m->UKEOI_DELETE(id) : DM_db_m->KOSYU_DELETE(id))) {
-        Msg::error(u"削除エラーが発生しました。"_s, this);
-        return;
-    }
-    markDirty();
-    if (!contract)
-        refreshKosyuLookup();
-    A_KOJI_SEIKYU_OPENExecute();
-    A_KOSYU_OPENExecute();
+    deleteSlip({.date = date,
+                .check =
+                    [&] {
+                        if (contract)
+                            return unused(this, column, id,
+                                          {{"T_S_MIDASHI", "請求が発生しているので削除できません。"},
+                                           {"T_NYUKIN", "入金が発生しているので削除できません。"},
+                                           {"T_KOSYU", "工種が登録されているので削除できません。"}});
+                        return unused(this, column, id,
+                                      {{"T_DENPYO", "仕入が発生しているので削除できません。"},
+                                       {"T_KES_NEBIKI", "支払値引が発生しているので削除できません。"}});
+                    },
+                .question = contract ? u"選択している請負伝票を削除してよろしいですか？"_s : u"選択している工種を削除してよろしいですか？"_s,
+                .remove = [&] { return contract ? DM_db_m->UKEOI_DELETE(id) : DM_db_m->KOSYU_DELETE(id); },
+                .reread =
+                    [&](SlipDeleted done) {
+                        if (done == SlipDeleted::Yes) {
+                            markDirty();
+                            if (!contract)
+                                refreshKosyuLookup();
+                        }
+                        A_KOJI_SEIKYU_OPENExecute();
+                        A_KOSYU_OPENExecute();
+                    },
+                .failure = u"削除エラーが発生しました。"_s});
 }
 
 void TF_koji_sub::A_KOJI_SUB_KANKYOExecute()

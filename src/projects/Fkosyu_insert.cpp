@@ -54,7 +54,7 @@ void TF_kosyu_insert::readValues()
 
 bool TF_kosyu_insert::chooseInvoice()
 {
-    const ProjectScreens::SalesSlips& slips = ProjectScreens::salesSlips();
+    const ProjectScreens::SalesHooks& slips = ProjectScreens::salesHooks();
     // Before the very first invoice, how invoices are entered; cancelled there, the chooser stays.
     if (slips.formatSelect) {
         const bool go = slips.formatSelect(this);

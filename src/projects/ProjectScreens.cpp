@@ -71,9 +71,9 @@ bool editProject(QWidget* parent, const ScreenContext::ProjectEditRequest& r)
     return dialog.COMMIT_FLG;
 }
 
-ProjectScreens::SalesSlips& slips()
+ProjectScreens::SalesHooks& slips()
 {
-    static ProjectScreens::SalesSlips s;
+    static ProjectScreens::SalesHooks s;
     return s;
 }
 
@@ -183,12 +183,12 @@ std::optional<QString> chooseFolder(QWidget* parent, const QString& current)
     return folderChooser(parent, current);
 }
 
-void setSalesSlips(SalesSlips s)
+void setSalesHooks(SalesHooks s)
 {
     slips() = std::move(s);
 }
 
-const SalesSlips& salesSlips()
+const SalesHooks& salesHooks()
 {
     return slips();
 }

@@ -63,7 +63,7 @@ struct SlipRequest {
     QString custId;
     bool isNew = true;
 };
-struct SalesSlips {
+struct SalesHooks {
     // Shows the dialog modally; true when the slip was registered. The new slip's id is written to
     // request.id when the dialog reserved one.
     std::function<bool(QWidget* parent, SlipRequest& request)> open;
@@ -77,8 +77,8 @@ struct SalesSlips {
     std::function<bool(QWidget* parent)> formatSelect;
     std::function<QString(QWidget* parent)> chooseLayout;
 };
-void setSalesSlips(SalesSlips slips);
-const SalesSlips& salesSlips();
+void setSalesHooks(SalesHooks slips);
+const SalesHooks& salesHooks();
 // "…はまだ利用できません。": the placeholder's information while the sales screens are missing.
 void notAvailable(QWidget* parent);
 

@@ -204,25 +204,20 @@ void TF_denpyo::A_DELETEExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const QDate month(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1);
-    if (!kisyuOk(slip::monthEnd(month)))
-        return;
-    if (!Msg::ask(deleteQuestion(), QMessageBox::Yes, this))
-        return;
     const QString group = ds.fieldByName(kGroup).asString();
     const int at = ds.recNo();
-    bool ok = false;
-    {
-        Screen::BusyCursor busy;
-        ok = DM_db_shiire->DENPYO_DELETE(group);
-        ds.refresh();
-    }
-    if (!ok) {
-        if (!ds.isEmpty())
-            ds.setRecNo(qMin(at, ds.recordCount()));
-        Msg::error(deleteFailure(), this);
-    }
-    Record_Count();
-    CommandCheck();
+    deleteSlip({.date = slip::monthEnd(month),
+                .question = deleteQuestion(),
+                .remove = [&] { return DM_db_shiire->DENPYO_DELETE(group); },
+                .reread =
+                    [&](SlipDeleted done) {
+                        ds.refresh();
+                        if (done != SlipDeleted::Yes && !ds.isEmpty())
+                            ds.setRecNo(qMin(at, ds.recordCount()));
+                        Record_Count();
+                        CommandCheck();
+                    },
+                .failure = deleteFailure()});
 }
 
 void TF_denpyo::A_PRINTExecute()

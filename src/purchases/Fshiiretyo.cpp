@@ -291,8 +291,6 @@ void TF_shiiretyo::A_DELETEExecute()
     if (!ds.isActive() || ds.isEmpty() || sortIdOf(ds) == -1)
         return;
     const bool payment = sortIdOf(ds) == 3;
-    if (!hasRight(payment ? u"A_SHIHARAI_ICHIRAN"_s : u"A_DENPYO_ICHIRAN1"_s, Rights::kDelete))
-        return;
     // A daily report is deleted only by who may open it.
     if (!payment && ds.fieldByName(u"NIPPO_FLG"_s).asString() == u"1" && !hasRight(u"A_NIPPO_ICHIRAN"_s, Rights::kDelete))
         return;
@@ -304,24 +302,18 @@ void TF_shiiretyo::A_DELETEExecute()
         const QDate first(ds.fieldByName(u"DENPYO_Y"_s).asInt(), ds.fieldByName(u"DENPYO_M"_s).asInt(), 1);
         checkDate = first.isValid() ? first.addMonths(1).addDays(-1) : QDate();
     }
-    if (!kisyuOk(checkDate))
-        return;
-    if (!Msg::ask(u"この伝票を削除してよろしいですか？\n※この行のみ削除する場合は伝票を呼び出し、伝票画面で削除してください。"_s,
-                  QMessageBox::Yes, this))
-        return;
-    update();
-    bool ok = false;
-    {
-        Screen::BusyCursor busy;
-        if (payment)
-            ok = KESSAI_DELETE() ? KESSAI_DELETE()(group) : DM_db_shiire->KESSAI_DELETE(group);
-        else
-            ok = DM_db_shiire->DENPYO_DELETE(group);
-    }
-    if (!ok)
-        Msg::error(u"伝票削除に失敗しました。"_s, this);
-    update();
-    rerun();
+    deleteSlip(
+        {.right = payment ? u"A_SHIHARAI_ICHIRAN"_s : u"A_DENPYO_ICHIRAN1"_s,
+         .date = checkDate,
+         .question = u"この伝票を削除してよろしいですか？\n※この行のみ削除する場合は伝票を呼び出し、伝票画面で削除してください。"_s,
+         .remove =
+             [&] {
+                 if (!payment)
+                     return DM_db_shiire->DENPYO_DELETE(group);
+                 return KESSAI_DELETE() ? KESSAI_DELETE()(group) : DM_db_shiire->KESSAI_DELETE(group);
+             },
+         .reread = [this](SlipDeleted) { rerun(); },
+         .failure = u"伝票削除に失敗しました。"_s});
 }
 
 void TF_shiiretyo::A_KANKYOExecute()

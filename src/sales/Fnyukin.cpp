@@ -76,25 +76,6 @@ bool edit(QWidget* parent, const QString& nGroupId)
     return SalesSlips::open(parent, r);
 }
 
-Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question, const QVariantMap& seen)
-{
-    if (nGroupId.isEmpty() || !Msg::ask(question, QMessageBox::Yes, parent))
-        return Deleted::No;
-    Screen::BusyCursor busy;
-    try {
-        return SalesSlips::remove()(true, nGroupId, seen) ? Deleted::Yes : Deleted::Failed;
-    } catch (const ApplyConflict&) {
-        return Deleted::Conflict;
-    }
-}
-
-void tellFailure(QWidget* parent, Deleted done)
-{
-    if (done == Deleted::Failed)
-        Msg::error(deleteFailure(), parent);
-    else if (done == Deleted::Conflict)
-        Msg::error(Screen::conflictText(), parent);
-}
 
 }  // namespace ReceiptCommands
 
@@ -126,7 +107,8 @@ ListWindow::Declaration nyukinDeclaration(TF_nyukin* w)
 
 }  // namespace
 
-TF_nyukin::TF_nyukin(QWidget* parent) : ReportWindow(parent, nyukinDeclaration(this))
+TF_nyukin::TF_nyukin(QWidget* parent)
+    : ReceiptListWindow(parent, nyukinDeclaration(this), ReceiptLists::NyukinCust, false)
 {
     F_nyukin = this;
     F_nyukin_sql = qobject_cast<TF_nyukin_sql*>(conditionDialog());
@@ -179,17 +161,11 @@ void TF_nyukin::A_GRID_INIExecute()
     RxDBGrid1->setColumns(cols);
 }
 
-void TF_nyukin::A_EXECSQLExecute()
-{
-    QScopedValueRollback<bool> dialog(fromDialog_, true);
-    ReportWindow::A_EXECSQLExecute();
-}
-
 void TF_nyukin::runConditions()
 {
     // A run from the dialog takes its conditions; every other run (after a save, on activation) the
     // last ones, never those of a dialog cancelled after a change.
-    if (fromDialog_)
+    if (fromDialog())
         lastRun_ = F_nyukin_sql->conditions();
     ClientDataSet& ds = list();
     const bool first = !ds.isActive();
@@ -215,15 +191,33 @@ bool TF_nyukin::onTotalRow() const
     return ds.isActive() && !ds.isEmpty() && ds.fieldByName(u"SORT_ID"_s).asInt() == 1;
 }
 
-void TF_nyukin::A_INSERTExecute()
+ReceiptListWindow::ReceiptListWindow(QWidget* parent, Declaration declaration, int custRow, bool needsRight)
+    : ReportWindow(parent, std::move(declaration)), custRow_(custRow), needsRight_(needsRight)
 {
-    if (!list().isActive())
+}
+
+void ReceiptListWindow::A_EXECSQLExecute()
+{
+    QScopedValueRollback<bool> dialog(fromDialog_, true);
+    ReportWindow::A_EXECSQLExecute();
+}
+
+bool ReceiptListWindow::allowed() const
+{
+    // Receipts are the receipt command's: without its right nothing is entered from a report.
+    return !needsRight_ || hasRight(u"A_NYUKIN"_s);
+}
+
+void ReceiptListWindow::A_INSERTExecute()
+{
+    if (!list().isActive() || !allowed())
         return;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     // The customer of the conditions, unless the dialog was last cancelled after a change.
     QString custId;
-    const SlipSearch::Condition cust = lastRun_.value(ReceiptLists::NyukinCust);
-    if (cust.on && !cust.id.isEmpty() && (F_nyukin_sql->COMMIT_FLG || !F_nyukin_sql->JOKEN_CHANGE_FLG))
+    const ConditionDialog* d = conditionDialog();
+    const SlipSearch::Condition cust = lastRun_.value(custRow_);
+    if (cust.on && !cust.id.isEmpty() && !(d && !d->COMMIT_FLG && d->JOKEN_CHANGE_FLG))
         custId = cust.id;
     REPAINT_FLG = false;
     const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
@@ -235,12 +229,9 @@ void TF_nyukin::A_INSERTExecute()
     CommandCheck();
 }
 
-void TF_nyukin::A_LOADExecute()
+void ReceiptListWindow::editReceipt()
 {
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty() || onTotalRow())
-        return;
-    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    const QString id = list().fieldByName(u"N_GROUP_ID"_s).asString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
     REPAINT_FLG = false;
     const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
@@ -250,24 +241,35 @@ void TF_nyukin::A_LOADExecute()
         rerunOn(u"N_GROUP_ID"_s, id);
 }
 
+void ReceiptListWindow::deleteReceipt(const QString& question, const QStringList& seenColumns)
+{
+    ClientDataSet& ds = list();
+    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
+    // The receipt as the list shows it: another user's change since is not deleted unseen.
+    const QVariantMap seen = TDM_db_uriage::seenOf(ds, seenColumns);
+    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    deleteSlip({.right = needsRight_ ? u"A_NYUKIN"_s : QString(),
+                .date = ds.fieldByName(u"NYUKIN_DATE"_s).asDate(),
+                .question = question,
+                .remove = [&] { return SalesSlips::remove()(true, id, seen); },
+                .reread = [this](SlipDeleted) { rerunOn(u"N_GROUP_ID"_s, {}); },
+                .failure = ReceiptCommands::deleteFailure()});
+}
+
+void TF_nyukin::A_LOADExecute()
+{
+    ClientDataSet& ds = list();
+    if (!ds.isActive() || ds.isEmpty() || onTotalRow())
+        return;
+    editReceipt();
+}
+
 void TF_nyukin::A_DELETEExecute()
 {
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty() || onTotalRow())
         return;
-    if (!kisyuOk(ds.fieldByName(u"NYUKIN_DATE"_s).asDate()))
-        return;
-    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    // The receipt as the list shows it: another user's change since is not deleted unseen.
-    const QVariantMap seen =
-        TDM_db_uriage::seenOf(ds, {u"CUST_ID"_s, u"NYUKIN_DATE"_s, u"NYUKIN_KOMI"_s});
-    const ReceiptCommands::Deleted done = ReceiptCommands::remove(this, id, ReceiptCommands::deleteQuestion(), seen);
-    if (done == ReceiptCommands::Deleted::No)
-        return;
-    // What is left is shown before the failure is told.
-    rerunOn(u"N_GROUP_ID"_s, {});
-    ReceiptCommands::tellFailure(this, done);
+    deleteReceipt(ReceiptCommands::deleteQuestion(), {u"CUST_ID"_s, u"NYUKIN_DATE"_s, u"NYUKIN_KOMI"_s});
 }
 
 void TF_nyukin::A_KANKYOExecute()
@@ -305,61 +307,23 @@ ListWindow::Declaration ReceiptLinesWindow::lines(const QString& form, const QSt
 }
 
 ReceiptLinesWindow::ReceiptLinesWindow(QWidget* parent, Declaration declaration, Statement statement, int custRow)
-    : ReportWindow(parent, std::move(declaration)), statement_(std::move(statement)), custRow_(custRow)
+    : ReceiptListWindow(parent, std::move(declaration), custRow, true), statement_(std::move(statement))
 {
-}
-
-void ReceiptLinesWindow::A_EXECSQLExecute()
-{
-    QScopedValueRollback<bool> dialog(fromDialog_, true);
-    ReportWindow::A_EXECSQLExecute();
 }
 
 void ReceiptLinesWindow::runConditions()
 {
-    if (fromDialog_)
+    if (fromDialog())
         lastRun_ = dialogConditions();
     loadStatement([this] { return statement_(lastRun_); });
-}
-
-void ReceiptLinesWindow::A_INSERTExecute()
-{
-    if (!list().isActive())
-        return;
-    // Receipts are the receipt command's: without its right nothing is entered from here.
-    if (!hasRight(u"A_NYUKIN"_s))
-        return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    QString custId;
-    const ConditionDialog* d = conditionDialog();
-    const SlipSearch::Condition cust = lastRun_.value(custRow_);
-    if (cust.on && !cust.id.isEmpty() && !(d && !d->COMMIT_FLG && d->JOKEN_CHANGE_FLG))
-        custId = cust.id;
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
-    const std::optional<QString> saved = ReceiptCommands::create(this, custId);
-    update();
-    if (saved)
-        rerunOn(u"N_GROUP_ID"_s, *saved);
-    Record_Count();
-    CommandCheck();
 }
 
 void ReceiptLinesWindow::A_LOADExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!ds.isActive() || ds.isEmpty() || !allowed())
         return;
-    if (!hasRight(u"A_NYUKIN"_s))
-        return;
-    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
-    const bool committed = ReceiptCommands::edit(this, id);
-    update();
-    if (committed)
-        rerunOn(u"N_GROUP_ID"_s, id);
+    editReceipt();
 }
 
 void ReceiptLinesWindow::A_DELETEExecute()
@@ -367,19 +331,8 @@ void ReceiptLinesWindow::A_DELETEExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty())
         return;
-    if (!hasRight(u"A_NYUKIN"_s, Rights::kDelete))
-        return;
-    if (!kisyuOk(ds.fieldByName(u"NYUKIN_DATE"_s).asDate()))
-        return;
-    const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    // The whole receipt goes, with its rows of other projects and kinds.
-    // The header columns these rows show (date and customer; their amounts are the rows' own).
-    const ReceiptCommands::Deleted done = ReceiptCommands::remove(
-        this, id, ReceiptCommands::deleteQuestion() + u"\n\n※入金Noが同一のすべての行が削除されます。"_s,
-        TDM_db_uriage::seenOf(ds, {u"CUST_ID"_s, u"NYUKIN_DATE"_s}));
-    if (done == ReceiptCommands::Deleted::No)
-        return;
-    rerunOn(u"N_GROUP_ID"_s, {});
-    ReceiptCommands::tellFailure(this, done);
+    // The whole receipt goes, with its rows of other projects and kinds. The header columns these
+    // rows show (date and customer; their amounts are the rows' own).
+    deleteReceipt(ReceiptCommands::deleteQuestion() + u"\n\n※入金Noが同一のすべての行が削除されます。"_s,
+                  {u"CUST_ID"_s, u"NYUKIN_DATE"_s});
 }

@@ -20,18 +20,42 @@ namespace ReceiptCommands {
 std::optional<QString> create(QWidget* parent, const QString& custId);
 // The receipt shown in its slip; true when it was registered.
 bool edit(QWidget* parent, const QString& nGroupId);
-// The question and the deletion of a whole receipt. Nothing when the user said no; Conflict when the
-// receipt is no longer as seen (header columns as the list showed them) or another user holds it.
-enum class Deleted { No, Yes, Failed, Conflict };
-Deleted remove(QWidget* parent, const QString& nGroupId, const QString& question, const QVariantMap& seen = {});
-// What the caller says after the list was read again: the failure, or the conflict as every save says it.
-void tellFailure(QWidget* parent, Deleted done);
 const QString& deleteQuestion();  // "選択している入金伝票を削除してよろしいですか？"
 const QString& deleteFailure();   // "入金伝票削除に失敗しました。"
 
 }  // namespace ReceiptCommands
 
-class TF_nyukin : public ReportWindow {
+// What the receipt lists do alike: re-queries with the conditions of the last run (a run from the
+// dialog takes its conditions, every other run the last ones, never those of a dialog cancelled after
+// a change), and new and edit through the receipt slip, with the right A_NYUKIN where right is set.
+class ReceiptListWindow : public ReportWindow {
+public:
+    // custRow: the customer row of the conditions, preset on a new receipt.
+    ReceiptListWindow(QWidget* parent, Declaration declaration, int custRow, bool needsRight);
+
+    void A_INSERTExecute() override;
+    void A_EXECSQLExecute() override;
+    const SlipSearch::Conditions& lastRun() const { return lastRun_; }
+
+protected:
+    // The receipt of the current row shown in its slip, the list read again on it when registered.
+    void editReceipt();
+    // The whole receipt of the current row deleted (ScreenBase::deleteSlip), the list read again; not
+    // deleted when the stored receipt no longer holds what the row shows in seenColumns.
+    void deleteReceipt(const QString& question, const QStringList& seenColumns);
+    bool allowed() const;
+    // Whether the run under way comes from the dialog.
+    bool fromDialog() const { return fromDialog_; }
+
+    SlipSearch::Conditions lastRun_;
+
+private:
+    int custRow_;
+    bool needsRight_;
+    bool fromDialog_ = false;
+};
+
+class TF_nyukin : public ReceiptListWindow {
     Q_OBJECT
 public:
     explicit TF_nyukin(QWidget* parent = nullptr);
@@ -41,16 +65,11 @@ public:
     QString UchiwakeVisible = QStringLiteral("True");
     TF_nyukin_sql* F_nyukin_sql = nullptr;
 
-    void A_INSERTExecute() override;
     void A_LOADExecute() override;
     void A_DELETEExecute() override;
     void A_KANKYOExecute() override;
-    void A_EXECSQLExecute() override;
     // The grid's columns: number, date and customer at their widths, the kinds when shown, the total.
     void A_GRID_INIExecute();
-
-    // The conditions the list was last run with.
-    const SlipSearch::Conditions& lastRun() const { return lastRun_; }
 
 protected:
     void runConditions() override;
@@ -59,9 +78,6 @@ protected:
 private:
     bool onTotalRow() const;
     QStringList kindIds() const;
-
-    SlipSearch::Conditions lastRun_;
-    bool fromDialog_ = false;
 };
 
 extern TF_nyukin* F_nyukin;
@@ -69,7 +85,7 @@ extern TF_nyukin* F_nyukin;
 // The lists of allocation rows and kind lines (工事別入金表, 区分別入金表): rows of the declared
 // statement for the conditions, new, edit and delete of the receipt behind a row with the receipt
 // right A_NYUKIN, and re-queries with the conditions of the last run.
-class ReceiptLinesWindow : public ReportWindow {
+class ReceiptLinesWindow : public ReceiptListWindow {
     Q_OBJECT
 public:
     using Statement = std::function<ListStatement(const SlipSearch::Conditions&)>;
@@ -79,11 +95,8 @@ public:
     static Declaration lines(const QString& form, const QString& caption, ClientDataSet* dataset,
                              std::function<ConditionDialog*()> conditions);
 
-    void A_INSERTExecute() override;
     void A_LOADExecute() override;
     void A_DELETEExecute() override;
-    void A_EXECSQLExecute() override;
-    const SlipSearch::Conditions& lastRun() const { return lastRun_; }
 
 protected:
     virtual SlipSearch::Conditions dialogConditions() const = 0;
@@ -91,7 +104,4 @@ protected:
 
 private:
     Statement statement_;
-    int custRow_;
-    SlipSearch::Conditions lastRun_;
-    bool fromDialog_ = false;
 };

@@ -223,29 +223,14 @@ void TF_seikyu::A_DELETEExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const Field& date = ds.fieldByName(u"SEIKYU_DATE"_s);
-    if (!kisyuOk(date.isNull() ? QDate(1899, 12, 30) : date.asDate()))
-        return;
-    if (!Msg::ask(u"この請求書を削除してよろしいですか？"_s, QMessageBox::Yes, this))
-        return;
-    update();
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
     // The invoice as the list shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = TDM_db_uriage::seenOf(ds, TDM_db_uriage::invoiceHeaderColumns());
-    bool ok = false;
-    bool conflict = false;
-    {
-        Screen::BusyCursor busy;
-        try {
-            ok = SalesSlips::remove()(false, id, seen);
-        } catch (const ApplyConflict&) {
-            conflict = true;
-        }
-    }
-    refreshAt(conflict ? id : QString());
-    if (conflict)
-        Msg::error(Screen::conflictText(), this);
-    else if (!ok)
-        Msg::error(u"請求書削除に失敗しました。"_s, this);
+    deleteSlip({.date = date.isNull() ? QDate(1899, 12, 30) : date.asDate(),
+                .question = u"この請求書を削除してよろしいですか？"_s,
+                .remove = [&] { return SalesSlips::remove()(false, id, seen); },
+                .reread = [&](SlipDeleted done) { refreshAt(done == SlipDeleted::Conflict ? id : QString()); },
+                .failure = u"請求書削除に失敗しました。"_s});
 }
 
 void TF_seikyu::A_KOJI_LOADExecute()

@@ -330,45 +330,22 @@ void TF_uriagetyo::A_DELETEExecute()
     ClientDataSet& ds = list();
     if (!ds.isActive() || ds.isEmpty() || isOpeningRow(ds))
         return;
-    if (!kisyuOk(ds.fieldByName(u"SEIKYU_DATE"_s).asDate()))
-        return;
     RxDBGrid1->setFocus();
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
     const bool receipt = sortIdOf(ds) != uriagetyo::kInvoice;
-    if (!hasRight(receipt ? u"A_NYUKIN"_s : u"A_SEIKYU"_s, Rights::kDelete))
-        return;
-    const QString question = receipt ? u"選択している入金伝票を削除してよろしいですか？\n\n"
-                                       "※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s
-                                     : u"選択している請求書を削除してよろしいですか？"_s;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    if (!Msg::ask(question, QMessageBox::Yes, this))
-        return;
     REPAINT_FLG = false;
     const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     // The slip as the row shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = DM_db_uriage->URIAGETYO_SEEN();
-    if (!SalesSlips::remove().ready()) {
-        SalesSlips::remove()(receipt, id, seen);
-        return;
-    }
-    bool ok = false;
-    {
-        Screen::BusyCursor busy;
-        try {
-            ok = SalesSlips::remove()(receipt, id, seen);
-        } catch (const ApplyConflict&) {
-            // Another user is saving it right now: what is stored is shown, then the conflict told.
-            busy.restore();
-            rerun();
-            Msg::error(Screen::conflictText(), this);
-            return;
-        }
-    }
-    if (!ok) {
-        Msg::error(u"削除エラーが発生しました。"_s, this);
-        return;
-    }
-    rerun();
+    deleteSlip({.right = receipt ? u"A_NYUKIN"_s : u"A_SEIKYU"_s,
+                .date = ds.fieldByName(u"SEIKYU_DATE"_s).asDate(),
+                .question = receipt ? u"選択している入金伝票を削除してよろしいですか？\n\n"
+                                      "※入金伝票に複数の行が登録されている場合、すべて削除されます。"_s
+                                    : u"選択している請求書を削除してよろしいですか？"_s,
+                .remove = [&] { return SalesSlips::remove()(receipt, id, seen); },
+                .reread = [this](SlipDeleted) { rerun(); },
+                .failure = u"削除エラーが発生しました。"_s});
 }
 
 void TF_uriagetyo::A_KANKYOExecute()

@@ -77,7 +77,7 @@ namespace {
 // The project dialog's invoices and receipts, on the entry forms of this folder.
 void installProjectSlips()
 {
-    ProjectScreens::setSalesSlips({
+    ProjectScreens::setSalesHooks({
         .open =
             [](QWidget* parent, ProjectScreens::SlipRequest& slip) {
                 using SalesSlips::Form;
