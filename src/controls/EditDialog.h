@@ -73,6 +73,14 @@ public:
         QString saveQuestion;              // the close box's question; empty: "内容を保存しますか？"
         bool askSaveWhenChanged = false;   // the close box asks only about a new or changed record
         Escape escape = Escape::Cancel;
+
+        // A master record's dialog: Esc does nothing there; it ends by its buttons or the close box.
+        static Declaration master()
+        {
+            Declaration d;
+            d.escape = Escape::Nothing;
+            return d;
+        }
     };
 
     EditDialog(QWidget* parent, Declaration declaration);

@@ -122,7 +122,7 @@ LineConditionDialog::LineConditionDialog(QWidget* parent, Declaration declaratio
     }
 
     // The defaults: this month, or the sample company's March 2015.
-    const QDate first = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    const QDate first = ScreenContext::workingDay();
     for (const Row& r : std::as_const(decl_.rows))
         if (r.type == Row::Month) {
             rowYear(r.n)->setValue(first.year());

@@ -133,6 +133,11 @@ bool ScreenContext::sampleData()
     return installed().sampleData && installed().sampleData();
 }
 
+QDate ScreenContext::workingDay(const QDate& sampleDay)
+{
+    return sampleData() ? sampleDay : QDate::currentDate();
+}
+
 void ScreenContext::setSampleData(std::function<bool()> read)
 {
     installed().sampleData = std::move(read);

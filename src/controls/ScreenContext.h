@@ -115,6 +115,9 @@ public:
     // True while the program runs on the sample database (SampleFlg); unset: false.
     static bool sampleData();
     static void setSampleData(std::function<bool()> read);
+    // The day the conditions' presets count from: today, or on the sample company sampleDay, the day
+    // its data is seen from (the sample holds the spring of 2015).
+    static QDate workingDay(const QDate& sampleDay = QDate(2015, 3, 1));
 
     // Back to nothing installed. Each of the above is an entry of Openers (data/Openers.h) under its name
     // ("ScreenContext::slipOpener(Payment)"), listed by Openers::missing() while it is not installed.

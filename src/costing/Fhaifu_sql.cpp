@@ -22,7 +22,7 @@ TF_haifu_sql::TF_haifu_sql(QWidget* parent)
     // A dialog's border: its layout's size, fixed.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // The sample company's allocations are of its first month; else this month.
-    const QDate start = ScreenContext::sampleData() ? QDate(2015, 1, 1) : QDate::currentDate();
+    const QDate start = ScreenContext::workingDay(QDate(2015, 1, 1));
     VNE_Y->setValue(start.year());
     VNE_M->setValue(start.month());
     for (QWidget* w : {static_cast<QWidget*>(VNE_Y), static_cast<QWidget*>(VNE_M), static_cast<QWidget*>(Button1),

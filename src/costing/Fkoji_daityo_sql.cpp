@@ -115,7 +115,7 @@ TF_koji_daityo_sql::TF_koji_daityo_sql(QWidget* parent)
     BB_CLEAR->hide();
     BB_EXEC->setToolTip(QStringLiteral("設定した条件で集計を実行します。"));
 
-    const QDate today = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    const QDate today = ScreenContext::workingDay();
     E_Y_E->setValue(today.year());
     E_M_E->setValue(today.month());
     RB_S_RUIKEI->setChecked(true);

@@ -27,7 +27,7 @@ TF_tsukibetsu_genka_sql::TF_tsukibetsu_genka_sql(QWidget* parent)
     insertBox(0, ui.GB_MONTH);
     VNE_Y = ui.VNE_Y;
     VNE_M = ui.VNE_M;
-    const QDate preset = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    const QDate preset = ScreenContext::workingDay();
     VNE_Y->setValue(preset.year());
     VNE_M->setValue(preset.month());
     CB_KANSEI = ui.CB_KANSEI;

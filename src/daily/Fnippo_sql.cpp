@@ -54,7 +54,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
         });
     }
     // The month a daily report list opens on: this month, or the sample company's month.
-    const QDate month = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    const QDate month = ScreenContext::workingDay();
     spin(u"VNE_Y"_s)->setValue(month.year());
     spin(u"VNE_M"_s)->setValue(month.month());
     CheckBox2->setChecked(true);

@@ -5,6 +5,7 @@
 #include "SlipRules.h"
 
 #include <dataset/DisplaySuspender.h>
+#include <platform/Cp932.h>
 #include <sql/Query.h>
 
 #include <QMap>
@@ -215,7 +216,7 @@ QString monthField(int year, int month)
 
 QString totalCode()
 {
-    return QString(5, QChar(0x9ED1));  // 黑, CP932 0xFC4B
+    return Cp932::highCode();
 }
 
 std::vector<Row> buildRows(const std::vector<Vendor>& vendors, const std::vector<Amount>& amounts, int ys, int ms, int n,

@@ -5,6 +5,7 @@
 #include "SalesLedger.h"
 
 #include <dataset/DisplaySuspender.h>
+#include <platform/Cp932.h>
 #include <sql/Query.h>
 
 #include <QHash>
@@ -160,7 +161,7 @@ namespace urikake {
 
 QString totalCode()
 {
-    return QString(5, QChar(0x9ED1));  // 黑, CP932 0xFC4B
+    return Cp932::highCode();
 }
 
 QString totalName()

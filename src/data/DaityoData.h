@@ -9,6 +9,7 @@
 #include "CostAmounts.h"
 
 #include <dataset/ClientDataSet.h>
+#include <platform/Cp932.h>
 
 #include <QDate>
 #include <QObject>
@@ -22,11 +23,10 @@ class CostRun;
 
 namespace daityo {
 
-// Five times the highest Shift-JIS character: summary rows sort after every code. A function, so that
-// constants of other files built from it never see it before its own initialisation.
+// Summary rows sort after every code.
 inline QString highCode()
 {
-    return QStringLiteral("黑黑黑黑黑");
+    return Cp932::highCode();
 }
 inline const QString NoEnd = QStringLiteral("2100/12/31");
 

@@ -172,7 +172,7 @@ PickerDialog::Declaration CodeNameMaster::pickerDeclaration() const
 
 EditDialog::Declaration CodeNameMaster::editDeclaration() const
 {
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_"_s + unit + u"_sub"_s;
     s.caption = subCaption;
     s.dataset = editOf(edit);
@@ -181,7 +181,6 @@ EditDialog::Declaration CodeNameMaster::editDeclaration() const
     s.table = table;
     s.codeField = codeField;
     s.trimmed = {codeField, nameField};
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

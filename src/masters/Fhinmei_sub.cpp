@@ -33,7 +33,7 @@ EditDialog::Declaration declareFhinmei_sub()
 {
     if (!DM_db_m || !DM_db_list)
         throw std::logic_error("parts dialog without its data modules");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_hinmei_sub"_s;
     s.caption = u"部材登録"_s;
     s.dataset = DM_db_m->CDS_HINMEI;
@@ -45,7 +45,6 @@ EditDialog::Declaration declareFhinmei_sub()
     s.trimmed = {u"HIN_CD"_s, u"HIN_NAME"_s};
     s.labelWidth = 100;
     s.fieldWidth = 320;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -19,7 +19,7 @@ EditDialog::Declaration declareFhojo_kamoku_sub()
 {
     if (!DM_db_m || !DM_db_lookup)
         throw std::logic_error("sub-account dialog without its data modules");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_hojo_kamoku_sub"_s;
     s.caption = u"補助科目登録"_s;
     s.dataset = DM_db_m->CDS_HOJO_KAMOKU;
@@ -30,7 +30,6 @@ EditDialog::Declaration declareFhojo_kamoku_sub()
     s.codeField = u"HOJO_KAMOKU_CD"_s;
     s.trimmed = {u"HOJO_KAMOKU_CD"_s, u"HOJO_KAMOKU_NAME"_s};
     s.fieldWidth = 300;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

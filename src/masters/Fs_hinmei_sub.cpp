@@ -15,7 +15,7 @@ EditDialog::Declaration declareFs_hinmei_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("item-name dialog without the main data module");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_s_hinmei_sub"_s;
     s.caption = u"品名登録"_s;
     s.dataset = DM_db_m->CDS_S_HINMEI;
@@ -25,7 +25,6 @@ EditDialog::Declaration declareFs_hinmei_sub()
     s.searchField = u"HINMEI"_s;
     s.trimmed = {u"HINMEI"_s, u"TANI"_s};
     s.fieldWidth = 320;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

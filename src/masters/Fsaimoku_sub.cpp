@@ -46,7 +46,7 @@ EditDialog::Declaration declareFsaimoku_sub()
                                           QString::fromLatin1(n.lookupKey), QString::fromLatin1(n.result)));
         }
     }
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_saimoku_sub"_s;
     s.caption = u"摘要登録"_s;
     s.dataset = ds;
@@ -57,7 +57,6 @@ EditDialog::Declaration declareFsaimoku_sub()
     s.codeField = u"SAIMOKU_CD"_s;
     s.trimmed = {u"SAIMOKU_CD"_s, u"SAIMOKU_NAME"_s};
     s.fieldWidth = 320;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

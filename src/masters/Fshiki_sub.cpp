@@ -16,7 +16,7 @@ EditDialog::Declaration declareFshiki_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("formula dialog without the main data module");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_shiki_sub"_s;
     s.caption = u"計算式登録"_s;
     s.dataset = DM_db_m->CDS_SHIKI;
@@ -27,7 +27,6 @@ EditDialog::Declaration declareFshiki_sub()
     s.trimmed = {u"SHIKI_CD"_s, u"SHIKI_NAME"_s};
     s.padCode = false;
     s.fieldWidth = 320;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -12,7 +12,7 @@ EditDialog::Declaration declareFtani_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("unit dialog without the main data module");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_tani_sub"_s;
     s.caption = u"単位登録"_s;
     s.dataset = DM_db_m->CDS_TANI;
@@ -21,7 +21,6 @@ EditDialog::Declaration declareFtani_sub()
     // The unit is the key: a unit that exists makes the apply fail.
     s.registerError = u"登録エラーが発生しました。\r\n\r\n※既に登録されていないか確認してください。"_s;
     s.fieldWidth = 160;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -15,7 +15,7 @@ TF_kessai_yotei_sql::TF_kessai_yotei_sql(QWidget* parent)
 {
     // The company's own payment day gives the period: the sample data's month is April 2015.
     const QString payday = DM_db_shiire ? DM_db_shiire->companyValue(u"KESSAIBI"_s).toString() : QString();
-    const QDate ref = ScreenContext::sampleData() ? QDate(2015, 4, 1) : QDate::currentDate();
+    const QDate ref = ScreenContext::workingDay(QDate(2015, 4, 1));
     const auto [from, to] = payables::defaultSchedulePeriod(payday, ref);
     E_S_DATE->setText(from.toString(u"yyyy/MM/dd"_s));
     E_E_DATE->setText(to.toString(u"yyyy/MM/dd"_s));

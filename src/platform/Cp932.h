@@ -19,4 +19,13 @@ QString decode(const char* data, qsizetype size);
 // Length of the text in CP932 bytes (rules stated in bytes count these); -1 when it cannot be encoded.
 int byteLength(const QString& text);
 
+// 黑 (0xFC4B), the highest character: the codes of summary rows are five of it, so that they sort after
+// every real code. A function, so that constants of other files built from it never see it before its
+// own initialisation.
+inline constexpr QChar Highest{0x9ED1};
+inline QString highCode()
+{
+    return QString(5, Highest);
+}
+
 }  // namespace Cp932

@@ -1,6 +1,6 @@
 #include "ValueFormat.h"
 
-#include <data/DaityoData.h>
+#include <platform/Cp932.h>
 #include <platform/Money.h>
 
 #include <QDate>
@@ -149,7 +149,7 @@ QString semicolonLines(const QString& text)
     return t.replace(u';', u'\n');
 }
 
-QString summaryMarker() { return daityo::highCode(); }
+QString summaryMarker() { return Cp932::highCode(); }
 
 bool isSummaryMarker(const QVariant& v) { return !isNull(v) && v.toString() == summaryMarker(); }
 

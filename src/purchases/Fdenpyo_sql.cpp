@@ -56,7 +56,7 @@ TF_denpyo_sql::TF_denpyo_sql(QWidget* parent) : ConditionDialog(parent, declareF
     rowCheck(ListMonth)->setObjectName(u"CheckBox2"_s);
 
     // The sample company's slips are of March 2015.
-    const QDate month = ScreenContext::sampleData() ? QDate(2015, 3, 1) : QDate::currentDate();
+    const QDate month = ScreenContext::workingDay();
     rowYear(ListMonth)->setValue(month.year());
     rowMonth(ListMonth)->setValue(month.month());
     rowCheck(ListMonth)->setChecked(true);
