@@ -48,7 +48,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF paper = whole_ ? QRectF(10, 10, 120, 170) : QRectF(5, 50, 130, 80);
+        const QRectF paper = whole_ ? QRectF(10, 10, 120, 170) : QRectF(5, 40, 130, 100);
         p.setPen(QPen(Qt::darkGray, 1));
         p.setBrush(Qt::white);
         p.drawRect(paper);
