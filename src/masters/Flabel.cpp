@@ -37,17 +37,18 @@ const QStringList kFields = {u"LABEL_SIZE"_s, u"LABEL_COL"_s, u"LABEL_ROW"_s, u"
                              u"LABEL_HEIGHT"_s, u"TOP_MARGIN"_s, u"LEFT_MARGIN"_s, u"MIDDLE_MARGIN"_s,
                              u"WRITE_LEFT"_s, u"WRITE_TOP"_s, u"FONT_SIZE"_s};
 
-// The drawing of a sheet of labels or of one label, with its measures named.
+// The drawing of a sheet of labels or of one label, with its measures named; narrow enough that
+// both drawings with their captions and fields fit the dialog's 626 pixels.
 class SheetPicture : public QWidget {
 public:
-    SheetPicture(bool whole, QWidget* parent) : QWidget(parent), whole_(whole) { setFixedSize(150, 200); }
+    SheetPicture(bool whole, QWidget* parent) : QWidget(parent), whole_(whole) { setFixedSize(140, 200); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF paper = whole_ ? QRectF(20, 10, 120, 170) : QRectF(10, 50, 130, 80);
+        const QRectF paper = whole_ ? QRectF(10, 10, 120, 170) : QRectF(5, 40, 130, 100);
         p.setPen(QPen(Qt::darkGray, 1));
         p.setBrush(Qt::white);
         p.drawRect(paper);

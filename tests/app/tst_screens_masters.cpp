@@ -50,6 +50,11 @@ public:
             {.file = u"syain_sub"_s, .command = u"A_M_SYAIN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
             {.file = u"hojo_kamoku_sub"_s, .command = u"A_M_H_KAMOKU"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
             {.file = u"saimoku_sub"_s, .command = u"A_M_SAIMOKU"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
+            // 宛名ラベル: the label sheet dialog from both lists (F10) and from an edit dialog (F9, one
+            // record: すべて greyed); OK prints the labels.
+            {.file = u"label_custmor"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F10"_s}, .tries = {u"Esc"_s}},
+            {.file = u"label_gyosya"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F10"_s}},
+            {.file = u"label_custmor_sub"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F2"_s, u"F9"_s}},
         };
     }
 };

@@ -32,6 +32,9 @@ public:
             {.file = u"kessai_syu_empty"_s, .command = u"A_SHIHARAI_SYU"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"Space"_s, u"F8"_s}},
             {.file = u"miharai_ichiran_sql"_s, .command = u"A_KAIKAKE"_s},
             {.file = u"miharai_ichiran"_s, .command = u"A_KAIKAKE"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            // 仕入帳 of every listed vendor: the batch's conditions (F10 after a run), then its preview.
+            {.file = u"shiiretyo_ikkatsu"_s, .command = u"A_KAIKAKE"_s, .keys = {u"F8"_s, u"F10"_s}},
+            {.file = u"shiiretyo_ikkatsu_preview"_s, .command = u"A_KAIKAKE"_s, .keys = {u"F8"_s, u"F10"_s, u"Return"_s}},
         };
     }
 };

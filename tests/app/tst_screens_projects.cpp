@@ -36,6 +36,7 @@ public:
             {.file = u"koji_list"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s, u"Alt+A"_s}},
             {.file = u"keirekisyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s}},
             {.file = u"keirekisyo_print"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s, u"Alt+O"_s}},
+            {.file = u"keirekisyo_preview"_s, .command = u"A_M_KOJI"_s, .keys = {u"F10"_s, u"Alt+P"_s}},
         };
     }
 };

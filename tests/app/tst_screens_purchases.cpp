@@ -26,6 +26,11 @@ public:
              .command = u"A_DENPYO_ICHIRAN1"_s,
              .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"F4"_s},
              .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F5"_s}},
+            // The stock list, the stock history of item 1001 and the purchase ledger of vendor 1002,
+            // printed by F9 after their runs.
+            {.file = u"zaiko_preview"_s, .command = u"A_ZAIKO_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"zaiko_rireki_preview"_s, .command = u"A_SYUKKO_RIREKI"_s, .keys = {u"text:1001"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"shiiretyo_preview"_s, .command = u"A_SHIIRETYO"_s, .keys = {u"text:1002"_s, u"F8"_s, u"F9"_s}},
         };
     }
 };

@@ -38,6 +38,17 @@ public:
             {.file = u"nyukin_sub"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_insert2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // The prints of the invoice list, the sales ledger of customer 0002 and the receivables
+            // list's batch (its conditions by F10, then its preview).
+            {.file = u"seikyu_preview"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"uriagetyo_preview"_s, .command = u"A_URIKAKETYO"_s, .keys = {u"text:0002"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"uriagetyo_ikkatsu"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s, u"F10"_s}},
+            {.file = u"uriagetyo_ikkatsu_preview"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s, u"F10"_s, u"Return"_s}},
+            // The invoice slips by F9 from their entry dialogs: the list's second line is a general
+            // invoice, its third a progress invoice.
+            {.file = u"seikyusyo_ippan_preview"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"Down"_s, u"F2"_s, u"F9"_s}},
+            {.file = u"seikyusyo_dekidaka_preview"_s, .command = u"A_SEIKYU"_s,
+             .keys = {u"F8"_s, u"Down"_s, u"Down"_s, u"F2"_s, u"F9"_s}},
         };
     }
 };

@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(ShellServices::GetImeMode(d.DBE_COL), imClose);
         QVERIFY(d.RB_ONE->isChecked());
         QVERIFY(!d.RB_ALL->isChecked());
-        // Fixed, at least 626 × 496: wider where the captions and fields need it (issue 95).
-        QVERIFY2(d.width() >= 626 && d.height() >= 496, qPrintable(u"%1 x %2"_s.arg(d.width()).arg(d.height())));
+        // Fixed at 626 × 496 with every caption and field inside.
+        QCOMPARE(d.size(), QSize(626, 496));
         QCOMPARE(d.minimumSize(), d.maximumSize());
         // Issue 86: no caption is squeezed short by the fixed size ("フォントサイ").
         for (const QLabel* caption : d.findChildren<QLabel*>())
