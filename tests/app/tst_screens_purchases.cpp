@@ -30,6 +30,10 @@ public:
              .command = u"A_KAMOKU_SHIIRE"_s,
              .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F9"_s}},
             {.file = u"syukko_serch_preview"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Space"_s, u"F8"_s, u"F9"_s}},
+            // A search that finds nothing (an issue number no slip has) prints too.
+            {.file = u"syukko_serch_empty_preview"_s,
+             .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
             {.file = u"tsuki_shiire_preview"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s, .keys = {u"text:1001"_s, u"F8"_s, u"F9"_s}},
             {.file = u"shiire_suii_preview"_s, .command = u"A_SHIIRE_SUII"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
