@@ -33,6 +33,7 @@ ListWindow::Declaration declareFdenpyo()
     d.form = u"F_denpyo"_s;
     d.caption = u"仕入"_s;
     d.print.report = u"仕入伝票一覧表"_s;
+    d.print.empty = true;  // a run that found no slip prints its total row alone
     d.menuCaption = u"仕入(&A)"_s;
     d.dataset = DM_db_shiire->CDS_Q_DENPYO;
     d.keyField = u"DENPYO_GROUP_ID"_s;
@@ -222,13 +223,6 @@ void TF_denpyo::A_DELETEExecute()
 
 void TF_denpyo::A_PRINTExecute()
 {
-    ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return;
-    const QVariant key = ds.fieldByName(kGroup).value();
-    {
-        Screen::BusyCursor busy;
-        PrintHostOpener::instance().print(this, PrintRequest::fromGrid(reportName(), *RxDBGrid1));
-    }
-    ds.locate(kGroup, {key});
+    // The list's print path, an empty run included: its page holds the total row alone.
+    printRows([this] { return PrintRequest::fromGrid(reportName(), *RxDBGrid1); });
 }

@@ -302,6 +302,7 @@ ListWindow::Declaration ReceiptLinesWindow::lines(const QString& form, const QSt
     recordHints(d, u"入金伝票"_s);
     d.commands.insertAfterQuery = true;
     d.print.hint = u"印刷します。"_s;
+    d.print.empty = true;  // a confirmed run prints, whatever it found
     d.hints.status = u"行ダブルクリックで編集"_s;
     return d;
 }

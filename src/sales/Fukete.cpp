@@ -32,6 +32,7 @@ ListWindow::Declaration uketeDeclaration(TF_ukete* w)
     d.hints.edit = u"選択している債権の顛末を編集します。"_s;
     d.hints.status = u"行ダブルクリックで編集"_s;
     d.hints.conditions = u"債権管理表を作成します。"_s;
+    d.print.empty = true;  // a confirmed run prints, whatever it found
     auto col = &ReportWindow::column;
     const Qt::Alignment c = Qt::AlignHCenter, l = Qt::AlignLeft, r = Qt::AlignRight;
     d.columns = {col(u"N_GROUP_ID"_s, u"No"_s, 80, c),          col(u"NYUKIN_DATE"_s, u"受領日"_s, 80, c),

@@ -14,6 +14,12 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // The payment prints as they open from their lists: the preview's title, paper and pages.
+            {.file = u"kessai_preview"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"miharai_ichiran_preview"_s, .command = u"A_KAIKAKE"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"shite_preview"_s, .command = u"A_SHITE"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"kessai_syu_preview"_s, .command = u"A_SHIHARAI_SYU"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"kessai_yotei_preview"_s, .command = u"A_SHIHARAI_YOTEI"_s, .keys = {u"F8"_s, u"F9"_s}},
             // The payment list, its conditions, settings and the payment slip it opens.
             {.file = u"kessai_sql"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .tries = {u"F4"_s}},
             {.file = u"kessai"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},

@@ -14,6 +14,28 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // A run that finds no slip (a year without purchases): the commands after it and its page.
+            {.file = u"denpyo_empty"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"Esc"_s},
+             .run = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"text:2001"_s, u"F8"_s}},
+            {.file = u"denpyo_empty_preview"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"text:2001"_s, u"F8"_s, u"F9"_s}},
+            // The purchase prints as they open: the slip's check list, the slip list, the searches, the totals.
+            {.file = u"denpyo_chk_list_preview"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F2"_s, u"F9"_s}},
+            {.file = u"denpyo_preview"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"denpyo_serch_sql"_s, .command = u"A_KAMOKU_SHIIRE"_s},
+            {.file = u"syukko_serch_sql"_s, .command = u"A_SYUKKO_SERCH"_s},
+            {.file = u"tsuki_shiire_sql"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s},
+            // The searches on their preset month (仕入年月, 出庫日 ticked); the monthly totals of vendor 1001.
+            {.file = u"denpyo_serch_preview"_s,
+             .command = u"A_KAMOKU_SHIIRE"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"syukko_serch_preview"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Space"_s, u"F8"_s, u"F9"_s}},
+            // A search that finds nothing (an issue number no slip has) prints too.
+            {.file = u"syukko_serch_empty_preview"_s,
+             .command = u"A_SYUKKO_SERCH"_s,
+             .keys = {u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"tsuki_shiire_preview"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s, .keys = {u"text:1001"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"shiire_suii_preview"_s, .command = u"A_SHIIRE_SUII"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"denpyo_sub"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s, u"F1"_s}},
             // The slip list's conditions, then the list after a run (its commands before and after).
             {.file = u"denpyo_sql"_s, .command = u"A_DENPYO_ICHIRAN1"_s},

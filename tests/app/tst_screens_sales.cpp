@@ -14,7 +14,24 @@ public:
     QList<ScreenRow> rows() const override
     {
         return {
+            // The sales prints as they open from their lists: the preview's title, paper and pages.
+            {.file = u"nyukin_preview"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"urikake_ichiran_preview"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"nyukin_syu_preview"_s, .command = u"A_NYUKIN_SYU"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"nyukin_koji_preview"_s, .command = u"A_NYUKIN_KOJI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"ukete_preview"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"nyukin_yotei_preview"_s, .command = u"A_NYUKIN_YOTEI"_s, .keys = {u"F8"_s, u"F9"_s}},
+            {.file = u"misyu_preview"_s, .command = u"A_MISYU_ICHIRAN"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"urikake_ichiran"_s, .command = u"A_URIKAKE_ICHIRAN"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},
+            // Runs that find nothing: the commands after them and the page F9 prints.
+            {.file = u"nyukin_syu_empty"_s, .command = u"A_NYUKIN_SYU"_s, .keys = {u"Esc"_s},
+             .run = {u"F5"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s}},
+            {.file = u"nyukin_syu_empty_preview"_s, .command = u"A_NYUKIN_SYU"_s,
+             .keys = {u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s, u"F9"_s}},
+            {.file = u"nyukin_koji_empty"_s, .command = u"A_NYUKIN_KOJI"_s, .keys = {u"Esc"_s},
+             .run = {u"F5"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:9999999999"_s, u"F8"_s}},
+            {.file = u"ukete_empty"_s, .command = u"A_UKETE"_s, .keys = {u"Esc"_s},
+             .run = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"Tab"_s, u"Tab"_s, u"text:ZZZ"_s, u"F8"_s}},
             {.file = u"ukeoi_preview"_s, .command = u"A_M_UKEOI"_s, .keys = {u"F8"_s, u"F9"_s}},
             {.file = u"urikake_ichiran_sql"_s, .command = u"A_URIKAKE_ICHIRAN"_s},
             // After its first run as preset (the sample's month): the lines, their keys and menus.

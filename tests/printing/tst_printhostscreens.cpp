@@ -50,6 +50,7 @@
 #include <sales/Fukete_sql.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QPointer>
 #include <QSettings>
 #include <QSpinBox>
@@ -167,12 +168,79 @@ private slots:
             keepPdf(s, u"i68-ukeoi-sample.pdf"_s);
         else if (c.report == u"支払予定表")
             keepPdf(s, u"i68-shiharai-yotei-sample.pdf"_s);
+        else
+            keepPdf(s, c.report + u"-sample.pdf"_s);
 
         // The screen's row and display come back.
         QCOMPARE(ds.fieldByName(keyField).value(), key);
         QCOMPARE(ds.recNo(), recNo);
         QVERIFY(w->isEnabled());
         QVERIFY(!F_preview_vb);
+    }
+
+    // A confirmed run that found nothing prints: one page with the total row alone on its first line,
+    // coloured and labelled, its sums unwritten. The conditions are typed as a user types them.
+    void emptyRunPrintsTheTotalRow_data()
+    {
+        QTest::addColumn<QString>("keys");  // to the conditions' focus, then F8
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("sum");
+        // 入金No (記録番号 in 債権管理表) ticked and a number no receipt has; a year without purchases.
+        QTest::newRow("区分別入金表") << u"Space Tab Tab 9999999999"_s << u"**TEGATA_NO"_s << u"**KOMI"_s;
+        QTest::newRow("工事別入金表") << u"Space Tab Tab 9999999999"_s << u"**K_NAME"_s << u"**KOMI"_s;
+        QTest::newRow("債権管理表") << u"Tab Tab Space Tab Tab ZZZ"_s << u"**TEGATA_NO"_s << u"**KOMI"_s;
+        QTest::newRow("仕入伝票一覧表") << u"Tab Tab Tab 2001"_s << u"**GYOSYA_NAME"_s << u"**KINGAKU"_s;
+    }
+    void emptyRunPrintsTheTotalRow()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, label);
+        QFETCH(QString, sum);
+        const QString report = QString::fromUtf8(QTest::currentDataTag());
+        testutil::whenModal<QDialog>([keys](QDialog*) {
+            for (const QString& k : keys.split(u' ')) {
+                if (k == u"Space")
+                    gesture::press(Qt::Key_Space);
+                else if (k == u"Tab")
+                    gesture::press(Qt::Key_Tab);
+                else
+                    gesture::type(k);
+            }
+            gesture::press(Qt::Key_F8);
+        });
+        ListWindow* w = nullptr;
+        if (report == u"区分別入金表")
+            w = new TF_nyukin_syu;
+        else if (report == u"工事別入金表")
+            w = new TF_nyukin_koji;
+        else if (report == u"債権管理表")
+            w = new TF_ukete;
+        else
+            w = new TF_denpyo;
+        window = w;
+        w->resize(1100, 600);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        ClientDataSet& ds = w->list();
+        QTRY_VERIFY_WITH_TIMEOUT(ds.isActive(), 10000);
+        QCOMPARE(ds.recordCount(), 0);
+        QVERIFY(w->A_PRINT->isEnabled());
+
+        PreviewCatcher catcher;
+        Msg::Recorder boxes;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        gesture::press(Qt::Key_F9);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(catcher.shots.size(), size_t(1));
+        const Shot& s = catcher.shots.front();
+        QCOMPARE(s.title, report);
+        QCOMPARE(s.pages(), 1);
+        QCOMPARE(s.text(0, label), RowReport::totalLabel());
+        QVERIFY(s.coloured(0, u"**ID"_s, 0, 0));
+        QVERIFY(s.empty(0, sum));
+        QVERIFY(s.empty(0, label, 1));
+        keepPdf(s, report + u"-empty.pdf"_s);
     }
 
     // A template lacking a placeholder: one error box, no preview, and the list as it was.
