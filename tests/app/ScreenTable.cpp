@@ -336,8 +336,12 @@ void ScreenTable::start()
     bool chosen = false, loggedOn = own;
     testutil::whenModal<TF_data_change>([&chosen, own](TF_data_change* d) {
         QVERIFY(d->RB_SAMPLE->isChecked());
-        if (own)
-            gesture::click(d->RB_DATA);
+        // On its round mark: the button is wider than its text, and a click past the text misses it.
+        if (own) {
+            QTest::mouseClick(d->RB_DATA, Qt::LeftButton, Qt::NoModifier, QPoint(8, d->RB_DATA->height() / 2));
+            gesture::settle();
+            QVERIFY(d->RB_DATA->isChecked());
+        }
         gesture::click(d->Button1);
         chosen = true;
     });
