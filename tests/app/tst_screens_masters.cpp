@@ -66,6 +66,11 @@ public:
              .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
             {.file = u"g_kamoku_read"_s, .command = u"A_M_SYAIN"_s, .keys = {u"F2"_s, u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             {.file = u"hinmei_sub"_s, .command = u"A_M_HINMEI"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s, u"Tab F4"_s}},
+            {.file = u"k_name_list"_s,
+             .command = u"A_M_KOJI"_s,
+             // A project's contracts (its 23rd Tab stop), 編集 on the first, then the contract's name.
+             .keys = QStringList{u"F2"_s} + QStringList(23, u"Tab"_s) + QStringList{u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab F2"_s, u"Esc"_s}},
             {.file = u"shiki_list"_s,
              .command = u"A_M_HINMEI"_s,
              .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
