@@ -71,6 +71,11 @@ public:
              // A project's contracts (its 23rd Tab stop), 編集 on the first, then the contract's name.
              .keys = QStringList{u"F2"_s} + QStringList(23, u"Tab"_s) + QStringList{u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
              .tries = {u"F1"_s, u"Tab F2"_s, u"Esc"_s}},
+            // The item names from a new general invoice: its header's seven stops, the line's 品目.
+            {.file = u"s_hinmei_list"_s,
+             .command = u"A_SEIKYU"_s,
+             .keys = QStringList{u"F8"_s, u"F1"_s, u"text:b"_s} + QStringList(8, u"Tab"_s) + QStringList{u"F4"_s},
+             .tries = {u"F1"_s, u"F2"_s, u"Alt+R"_s, u"Esc"_s}},
             {.file = u"shiki_list"_s,
              .command = u"A_M_HINMEI"_s,
              .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
