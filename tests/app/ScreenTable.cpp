@@ -10,8 +10,10 @@
 #include <app/Flogon.h>
 #include <controls/EditDialog.h>
 #include <controls/ScreenSupport.h>
+#include <controls/SharedDialogs.h>
 #include <platform/DateFormat.h>
 #include <platform/QtJapanese.h>
+#include <platform/SystemInfo.h>
 
 #include <QDate>
 #include <QScopeGuard>
@@ -315,13 +317,31 @@ void ScreenTable::start()
         QVERIFY(QDir(settingsDir_.path()).mkpath(folder));
     shelltest::store(u"Path/GRIDPass"_s, QDir(settingsDir_.path()).filePath(u"grids"_s));
     shelltest::store(u"Path/BACKUPPath"_s, QDir(settingsDir_.path()).filePath(u"backup"_s));
+    // A row writes no file: a file asked for (a PDF, an export) is refused as by the dialog's Cancel,
+    // and what goes to the user's documents without asking (a print to the PDF file printer) goes to
+    // the table's own folder.
+    SharedDialogs::answers().saveFile = [](const SharedDialogs::FileRequest&) { return QString(); };
+    {
+        const QString documents = QDir(settingsDir_.path()).filePath(u"documents"_s);
+        QVERIFY(QDir().mkpath(documents));
+        QFile dirs(QDir(settingsDir_.path()).filePath(u"user-dirs.dirs"_s));
+        QVERIFY(dirs.open(QIODevice::WriteOnly));
+        dirs.write(u"XDG_DOCUMENTS_DIR=\"%1\"\n"_s.arg(documents).toUtf8());
+        dirs.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsDir_.path()));
+        QCOMPARE(SystemInfo::myDocFolderPath(), documents);
+    }
     main_ = shelltest::start();
     const bool own = data_ == Data::Own;
     bool chosen = false, loggedOn = own;
     testutil::whenModal<TF_data_change>([&chosen, own](TF_data_change* d) {
         QVERIFY(d->RB_SAMPLE->isChecked());
-        if (own)
-            gesture::click(d->RB_DATA);
+        // On its round mark: the button is wider than its text, and a click past the text misses it.
+        if (own) {
+            QTest::mouseClick(d->RB_DATA, Qt::LeftButton, Qt::NoModifier, QPoint(8, d->RB_DATA->height() / 2));
+            gesture::settle();
+            QVERIFY(d->RB_DATA->isChecked());
+        }
         gesture::click(d->Button1);
         chosen = true;
     });

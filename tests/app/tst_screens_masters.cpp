@@ -18,6 +18,10 @@ public:
             // The lists' printouts as they open: the preview's title, paper and paging.
             {.file = u"custmor_preview"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F9"_s}},
             {.file = u"gyosya_preview"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F9"_s}},
+            // The print-range dialog as the preview's PDF command opens it (no printer needed), and as
+            // 印刷 opens it once the printer dialog took the file printer.
+            {.file = u"printout_pdf"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F9"_s, u"menu:ファイル(&F)/PDF保存"_s}},
+            {.file = u"printout"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F9"_s, u"F11"_s, u"Return"_s}},
             {.file = u"k_kubun_sub"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             // 登録 on the empty record: the code's warning, then the code field as it is left.
             {.file = u"k_kubun_sub_warned"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s, u"F11"_s, u"Return"_s}},
@@ -55,6 +59,32 @@ public:
             {.file = u"label_custmor"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F10"_s}, .tries = {u"Esc"_s}},
             {.file = u"label_gyosya"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F10"_s}},
             {.file = u"label_custmor_sub"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F2"_s, u"F9"_s}},
+            // The pickers as their callers open them: customers from a project's customer field, units
+            // from a cost item's unit field, the unit-price copy from an employee, parts from their window.
+            {.file = u"cust_list"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F2"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F2"_s, u"F3"_s, u"Tab F2"_s, u"Tab F3"_s, u"Esc"_s}},
+            {.file = u"tani_list"_s,
+             .command = u"A_M_SAIMOKU"_s,
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
+            {.file = u"g_kamoku_read"_s, .command = u"A_M_SYAIN"_s, .keys = {u"F2"_s, u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
+            {.file = u"hinmei_sub"_s, .command = u"A_M_HINMEI"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s, u"Tab F4"_s}},
+            {.file = u"k_name_list"_s,
+             .command = u"A_M_KOJI"_s,
+             // A project's contracts (its 23rd Tab stop), 編集 on the first, then the contract's name.
+             .keys = QStringList{u"F2"_s} + QStringList(23, u"Tab"_s) + QStringList{u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab F2"_s, u"Esc"_s}},
+            // The item names from a new general invoice: its header's seven stops, the line's 品目.
+            {.file = u"s_hinmei_list"_s,
+             .command = u"A_SEIKYU"_s,
+             .keys = QStringList{u"F8"_s, u"F1"_s, u"text:b"_s} + QStringList(8, u"Tab"_s) + QStringList{u"F4"_s},
+             .tries = {u"F1"_s, u"F2"_s, u"Alt+R"_s, u"Esc"_s}},
+            {.file = u"shiki_list"_s,
+             .command = u"A_M_HINMEI"_s,
+             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
         };
     }
 };
