@@ -38,6 +38,10 @@ public:
             {.file = u"nyukin_sub"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_edit"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F2"_s}},
             {.file = u"seikyu_insert2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s}},
+            // A new general invoice and a new progress invoice as the layout chooser opens them.
+            {.file = u"seikyu_sub2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s}},
+            {.file = u"seikyu_sub2_print"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s, u"Alt+P"_s}},
+            {.file = u"seikyu_sub1"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+C"_s}},
         };
     }
 };
