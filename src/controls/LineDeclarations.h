@@ -18,7 +18,8 @@ struct GridColumn;
 struct GridCellStyle;
 
 struct LineDeclarations {
-    enum class Ime { Closed, Configurable, Open };
+    // Unchanged: entering the column leaves the input method as the user had it.
+    enum class Ime { Closed, Configurable, Open, Unchanged };
 
     // One column. draw fills the cell's style from the row (two-line cells, colours); picker runs on F4.
     struct Column {

@@ -178,7 +178,7 @@ void LineGrid::buildColumns()
         g.readOnly = c.readOnly || c.field == decl_.checkColumn;
         g.visible = c.visible;
         g.buttonStyle = c.picker ? cbsEllipsis : cbsAuto;
-        g.imeMode = imClose;
+        g.imeMode = imeModeOf(c);
         g.pickList = c.pickList;
         g.dropDownRows = c.dropDownRows;
         cols << g;
@@ -211,13 +211,27 @@ bool LineGrid::imeOpen(const QString& field) const
     return ImeColumnsDialog::isOpen(*owner_->settings(), field);
 }
 
+TImeMode LineGrid::imeModeOf(const Column& c) const
+{
+    switch (c.ime) {
+    case Ime::Open:
+        return imOpen;
+    case Ime::Configurable:
+        return imeOpen(c.field) ? imOpen : imClose;
+    case Ime::Unchanged:
+        return imDontCare;
+    case Ime::Closed:
+        break;
+    }
+    return imClose;
+}
+
 void LineGrid::applyIme()
 {
     for (const Column& c : std::as_const(columns_)) {
-        const bool open = c.ime == Ime::Open || (c.ime == Ime::Configurable && imeOpen(c.field));
         const int display = grid_->columnOfField(c.field);
         if (display >= 0)
-            ShellServices::setColumnImeMode(grid_, grid_->logicalColumn(display), open ? imOpen : imClose);
+            ShellServices::setColumnImeMode(grid_, grid_->logicalColumn(display), imeModeOf(c));
     }
 }
 

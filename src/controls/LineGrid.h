@@ -89,6 +89,8 @@ public:
     QString currentField() const;
     // The input method of a configurable column: "ON" or "OFF" in the dialog's settings group.
     bool imeOpen(const QString& field) const;
+    // The input-method mode a column's cells take, by its declaration and the user's settings.
+    TImeMode imeModeOf(const Column& column) const;
 
     // Closes the open cell editor without handing its text to the line.
     void dropEditor() override;

@@ -165,7 +165,7 @@ void PickerDialog::createControls()
     E_ID->setObjectName(QStringLiteral("E_ID"));
     E_ID->setToolTip(decl_.searchHint);
     E_ID->setMaxLength(SearchText::kSearchMaxLength);
-    ShellServices::setImeMode(E_ID, imOpen);
+    ShellServices::setImeMode(E_ID, decl_.searchImeOpen ? imOpen : imClose);
     if (!decl_.searchFocusColour)
         E_ID->setProperty("noEnterColor", true);
     B_CLEAR = Command::pushButton(A_CLEAR, clear, this);

@@ -190,6 +190,11 @@ ShellServices::ShellServices(ProgramSettings& settings, QObject* parent)
     : QObject(parent), settings_(settings)
 {
     qApp->installEventFilter(this);
+    // A drop-down list rests and is left in the window colour like an edit, not in button face.
+    QPalette combo = QApplication::palette("QComboBox");
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        combo.setColor(g, QPalette::Button, Colors::toQColor(Colors::clWindow, combo));
+    QApplication::setPalette(combo, "QComboBox");
 }
 
 ShellServices::~ShellServices()

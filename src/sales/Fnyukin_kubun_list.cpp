@@ -30,6 +30,7 @@ PickerDialog::Declaration declareFnyukin_kubun_list()
     s.fitField = u"N_KUBUN"_s;
     s.search = PickerDialog::Search::Direct;
     s.searchHint = u"コード番号を入力してリストを絞り込みます。"_s;
+    s.searchImeOpen = false;
     s.clearHint = u"検索コード番号をクリアします。"_s;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
     s.deleteCommand = false;

@@ -240,7 +240,7 @@ QPlainTextEdit* TF_seikyu_sub1::memo(const QString& name, const QString& field, 
 
 // ---- commands, rules and checks ------------------------------------------------------------------
 
-// The commands beside the mode panel, each with its button; F4 runs the picker or calendar of the field.
+// The commands on the tool bar beside the mode panel, as on the general invoice; F4 runs the picker or calendar of the field.
 void TF_seikyu_sub1::createCommands()
 {
     L_KESSAI = new QLabel(u"【同時入金】"_s, this);
@@ -249,21 +249,21 @@ void TF_seikyu_sub1::createCommands()
     L_KESSAI->hide();
     headerLayout()->insertWidget(1, L_KESSAI);
     A_CALC_KISYU_KIN = addCommand({.name = u"A_CALC_KISYU_KIN"_s, .caption = u"既収金"_s, .key = Qt::Key_F6,
-                                   .place = Command::Button, .label = u"既収金 ［F6］"_s},
+                                   .place = Command::Tool, .label = u"既収金 ［F6］"_s},
                                   &TF_seikyu_sub1::A_CALC_KISYU_KINExecute);
     A_CALC_NET_SEIKYU = addCommand({.name = u"A_CALC_NET_SEIKYU"_s, .caption = u"請求額"_s, .key = Qt::Key_F7,
-                                    .place = Command::Button, .label = u"請求額 ［F7］"_s},
+                                    .place = Command::Tool, .label = u"請求額 ［F7］"_s},
                                    [this] { CALC_NET_SEIKYU_SUB(true); });
-    A_S_RIREKI = addCommand({.name = u"A_S_RIREKI"_s, .caption = u"請求履歴(&R)"_s, .place = Command::Button},
+    A_S_RIREKI = addCommand({.name = u"A_S_RIREKI"_s, .caption = u"請求履歴(&R)"_s, .place = Command::Tool},
                             &TF_seikyu_sub1::A_S_RIREKIExecute);
-    A_ZANDAKA_LIST = addCommand({.name = u"A_ZANDAKA_LIST"_s, .caption = u"残高リスト(&M)"_s, .place = Command::Button},
+    A_ZANDAKA_LIST = addCommand({.name = u"A_ZANDAKA_LIST"_s, .caption = u"残高リスト(&M)"_s, .place = Command::Tool},
                                 &TF_seikyu_sub1::A_ZANDAKA_LISTExecute);
-    A_PRINT_OPTION = addCommand({.name = u"A_PRINT_OPTION"_s, .caption = u"印刷設定(&P)"_s, .place = Command::Button},
+    A_PRINT_OPTION = addCommand({.name = u"A_PRINT_OPTION"_s, .caption = u"印刷設定(&P)"_s, .place = Command::Tool},
                                 &TF_seikyu_sub1::A_PRINT_OPTIONExecute);
-    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"印刷"_s, .key = Qt::Key_F9, .place = Command::Button,
+    A_PRINT = addCommand({.name = u"A_PRINT"_s, .caption = u"印刷"_s, .key = Qt::Key_F9, .place = Command::Tool,
                           .label = u"印刷 ［F9］"_s},
                          &TF_seikyu_sub1::A_PRINTExecute);
-    A_NYUKIN = addCommand({.name = u"A_NYUKIN"_s, .caption = u"入金伝票(&N)"_s, .place = Command::Button},
+    A_NYUKIN = addCommand({.name = u"A_NYUKIN"_s, .caption = u"入金伝票(&N)"_s, .place = Command::Tool},
                           &TF_seikyu_sub1::A_NYUKINExecute);
 
     aid(DBE_CUST_ID, [this] { A_CUST_LISTExecute(); });

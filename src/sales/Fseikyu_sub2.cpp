@@ -263,12 +263,12 @@ void TF_seikyu_sub2::declareColumns()
     date.picker = [this] { pickMeisaiDate(); };
     date.draw = draw(date.field);
     lineGrid()->column(date);
-    LineColumn item{.field = u"HINMEI"_s, .caption = u"品目"_s, .width = 350, .ime = Ime::Open};
+    LineColumn item{.field = u"HINMEI"_s, .caption = u"品目"_s, .width = 350, .ime = Ime::Unchanged};
     item.picker = [this] { pickHinmei(); };
     item.draw = draw(item.field);
     lineGrid()->column(item);
     lineGrid()->column({.field = u"SU"_s, .caption = u"数量"_s, .width = 60, .alignment = Qt::AlignRight, .draw = draw(u"SU"_s)});
-    LineColumn unit{.field = u"TANI"_s, .caption = u"単位"_s, .width = 40, .ime = Ime::Open};
+    LineColumn unit{.field = u"TANI"_s, .caption = u"単位"_s, .width = 40, .ime = Ime::Unchanged};
     unit.picker = [this] { pickTani(); };
     unit.draw = draw(unit.field);
     lineGrid()->column(unit);

@@ -66,6 +66,27 @@ public:
             {.file = u"seikyusyo_ippan_preview"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"Down"_s, u"F2"_s, u"F9"_s}},
             {.file = u"seikyusyo_dekidaka_preview"_s, .command = u"A_SEIKYU"_s,
              .keys = {u"F8"_s, u"Down"_s, u"Down"_s, u"F2"_s, u"F9"_s}},
+            // A new general invoice and a new progress invoice as the layout chooser opens them.
+            {.file = u"seikyu_sub2"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s}},
+            {.file = u"seikyu_sub2_print"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s, u"Alt+P"_s}},
+            {.file = u"seikyu_sub1"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+C"_s},
+             .tries = {u"F6"_s, u"F7"_s}},
+            {.file = u"seikyu_sub1_print"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+C"_s, u"Alt+P"_s}},
+            {.file = u"seikyu_rireki"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+C"_s, u"Alt+R"_s}},
+            // The customer's balance list and the contract picker as a new invoice opens them.
+            {.file = u"minyukin_list"_s, .command = u"A_SEIKYU"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s, u"text:0004"_s, u"Alt+M"_s}},
+            {.file = u"ukeoi_list"_s, .command = u"A_SEIKYU"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"Tab"_s, u"F4"_s}},
+            {.file = u"ukeoi_sub"_s, .command = u"A_SEIKYU"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"Tab"_s, u"F4"_s, u"F2"_s}},
+            {.file = u"ukeoi_run"_s, .command = u"A_M_UKEOI"_s, .keys = {u"F8"_s}},
+            // The receipt slip's project page and the receipt kinds of its kind line.
+            {.file = u"nyukin_sub_koji"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F2"_s, u"Alt+U"_s}},
+            {.file = u"nyukin_kubun_list"_s, .command = u"A_NYUKIN"_s, .keys = {u"F8"_s, u"F1"_s, u"Alt+U"_s, u"Alt+S"_s, u"F4"_s}},
+            // Receivable instruments: the list, an outcome and a split.
+            {.file = u"ukete_run"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s}},
+            {.file = u"ukete_kessai"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s, u"F2"_s}},
+            {.file = u"densai_bunkatsu"_s, .command = u"A_UKETE"_s, .keys = {u"F8"_s, u"F3"_s}},
         };
     }
 };

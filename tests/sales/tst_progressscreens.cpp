@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableWidget>
+#include <QToolBar>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -367,7 +368,7 @@ private slots:
             label = h->L_K_NAME->text();
             QTest::keyClick(h, Qt::Key_Escape);
         });
-        QTest::mouseClick(d->findChild<QPushButton*>(u"BB_S_RIREKI"_s), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QToolBar*>(u"ToolBar1"_s)->widgetForAction(d->A_S_RIREKI), Qt::LeftButton);
         QTRY_COMPARE(titles.size(), 5);
         QCOMPARE(titles, (QStringList{QString(), u"第 1 回"_s, u"第 2 回"_s, u"第 3 回"_s, u"累　計"_s}));
         QCOMPARE(total, u"2,250,000"_s);
@@ -467,7 +468,7 @@ private slots:
                 screenshot(h, u"i57-history.png"_s);
                 QTest::keyClick(h, Qt::Key_Escape);
             });
-            QTest::mouseClick(d.findChild<QPushButton*>(u"BB_S_RIREKI"_s), Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QToolBar*>(u"ToolBar1"_s)->widgetForAction(d.A_S_RIREKI), Qt::LeftButton);
             QTRY_COMPARE(titles.size(), 5);
             d.EDIT_FLG = false;
         }
