@@ -20,6 +20,7 @@ TF_hinmei_serch::TF_hinmei_serch(QWidget* owner, ShellServices* shell)
     B_CLOSE->setToolTip(u"閉じます。"_s);
     // A dialog frame: neither wider nor taller.
     setFixedSize(size());
+    enterMovesOffButtons();
     auto action = [this](const QString& name, const QKeySequence& key, QPushButton* button) {
         auto* a = new QAction(this);
         a->setObjectName(name);
