@@ -109,7 +109,8 @@ bool FindPopup::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
-        if (plain && watched == E_NAME && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        const bool onButton = watched == B_SERCH || watched == B_NEXT || watched == B_CLOSE;
+        if (plain && (watched == E_NAME || (enterMovesOn_ && onButton)) && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             focusNextChild();
             return true;
         }

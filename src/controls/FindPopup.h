@@ -68,6 +68,9 @@ protected:
         notFound_ = fromTop;
         end_ = fromCurrent;
     }
+    // Enter on a focused button moves on as it does in the text field; the buttons stay pressed by
+    // Space, their letter or their key.
+    void enterMovesOffButtons() { enterMovesOn_ = true; }
 
 private:
     void find(bool fromTop);
@@ -75,4 +78,5 @@ private:
     QString end_ = QStringLiteral("最後まで検索しました。");
 
     QString settingsKey_;
+    bool enterMovesOn_ = false;
 };

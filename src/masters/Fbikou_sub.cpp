@@ -39,6 +39,7 @@ EditDialog::Declaration declareFbikou_sub()
     s.trimmed = {u"BIKOU_NAME"_s};
     s.labelWidth = 70;
     s.fieldWidth = 260;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -71,6 +71,7 @@ TF_hinmei::TF_hinmei(QWidget* parent) : ListWindow(parent, declareFhinmei())
     usage(u"T_DENPYO"_s, u"HIN_ID"_s, u"仕入伝票で使用されているので削除できません。"_s);
     deleteRoutine([](const QString& id) { return DM_db_m->HIN_DELETE(id); }, u"削除エラーが発生しました。"_s);
     A_SERCH->setToolTip(u"部材名で検索します。"_s);
+    A_SERCH->setStatusTip(A_SERCH->toolTip());
     addToolCommand(A_SERCH, u"検索 [Ctrl+F]"_s, QStyle::SP_FileDialogContentsView, true);
 }
 

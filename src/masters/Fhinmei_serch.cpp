@@ -18,6 +18,9 @@ TF_hinmei_serch::TF_hinmei_serch(QWidget* owner, ShellServices* shell)
     B_SERCH->setToolTip(u"先頭から検索します。"_s);
     B_NEXT->setToolTip(u"次のレコードを検索します。"_s);
     B_CLOSE->setToolTip(u"閉じます。"_s);
+    // A dialog frame: neither wider nor taller.
+    setFixedSize(size());
+    enterMovesOffButtons();
     auto action = [this](const QString& name, const QKeySequence& key, QPushButton* button) {
         auto* a = new QAction(this);
         a->setObjectName(name);

@@ -22,6 +22,7 @@ EditDialog::Declaration declareFnohinsaki_sub()
     s.codeField = u"NOHINSAKI_CD"_s;
     s.trimmed = {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s};
     s.fieldWidth = 320;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

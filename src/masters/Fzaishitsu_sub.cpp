@@ -24,6 +24,7 @@ EditDialog::Declaration declareFzaishitsu_sub()
     s.trimmed = {u"ZAI_CD"_s, u"ZAI_NAME"_s};
     s.padCode = false;
     s.fieldWidth = 320;
+    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

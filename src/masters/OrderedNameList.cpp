@@ -41,7 +41,7 @@ PickerDialog::Declaration declareList(const OrderedNames& n, std::function<bool(
     s.alreadyOpenNew = u"すでに登録画面が開かれています。"_s;
     s.alreadyOpenChange = s.alreadyOpenNew;
     s.editDialogExists = std::move(dialogOpen);
-    s.size = QSize(314, 341);
+    s.size = n.listSize;
     s.minimumSize = QSize(262, 100);
     return s;
 }
@@ -79,7 +79,7 @@ const OrderedNames& OrderedNames::workType()
 {
     static const OrderedNames n{u"T_KOSYU_NAME"_s, u"KOSYU_NAME"_s, u"工種名"_s, u"F_kosyu_name_list"_s,
                                 u"F_kosyu_name_sub"_s, "work-type-name", &TDM_db_list::CDS_KOSYU_NAME_LIST,
-                                &TDM_db_m::CDS_KOSYU_NAME, RefusedMove::Restore, EditDialog::Escape::Cancel, true};
+                                &TDM_db_m::CDS_KOSYU_NAME, RefusedMove::Restore, EditDialog::Escape::Nothing, true, QSize(288, 380)};
     return n;
 }
 

@@ -33,6 +33,7 @@ struct OrderedNames {
     EditDialog::Escape escape = EditDialog::Escape::Cancel;
     // The grid's menu shows 「CSV出力」 greyed: the list offers no text export yet.
     bool inertCsvItem = false;
+    QSize listSize = QSize(314, 341);
 
     static const OrderedNames& contract();  // 請負名 (TF_k_name_list, TF_k_name_sub)
     static const OrderedNames& workType();  // 工種名 (TF_kosyu_name_list, TF_kosyu_name_sub)

@@ -229,8 +229,8 @@ private slots:
         QVERIFY(shown);
     }
 
-    // Esc in a category's dialog does nothing, typed or not: only 登録, 中止 or the close box end it.
-    // The delivery place's dialog keeps Esc as 中止.
+    // Esc in a category's or a delivery place's dialog does nothing, typed or not: only 登録, 中止 or
+    // the close box end it.
     void escInTheEditDialog_data()
     {
         QTest::addColumn<bool>("category");
@@ -239,8 +239,8 @@ private slots:
         QTest::addColumn<QStringList>("asked");
         QTest::newRow("category, nothing typed") << true << false << true << QStringList{};
         QTest::newRow("category, typed") << true << true << true << QStringList{};
-        QTest::newRow("delivery place, nothing typed") << false << false << false << QStringList{};
-        QTest::newRow("delivery place, typed") << false << true << true << QStringList{Msg::kCancelText};
+        QTest::newRow("delivery place, nothing typed") << false << false << true << QStringList{};
+        QTest::newRow("delivery place, typed") << false << true << true << QStringList{};
     }
     void escInTheEditDialog()
     {

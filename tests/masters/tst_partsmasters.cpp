@@ -664,6 +664,42 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{u"検索終了しました。"_s});
         w->close();
     }
+
+    // The search dialog's keys: Enter walks its controls, also from a focused button, and runs no
+    // search (a search with the text typed would move the list); F3 and Space still search.
+    void partsSearchEnterWalks()
+    {
+        materials();
+        auto* w = new TF_hinmei;
+        QVERIFY(showActive(w));
+        QTRY_VERIFY(env->dm->CDS_Q_HINMEI->isActive());
+        Msg::Recorder rec;
+        QStringList walked;
+        QString afterWalk;
+        QString afterSpace;
+        bool stayedOpen = false;
+        whenModal<TF_hinmei_serch>([&](TF_hinmei_serch* s) {
+            gesture::type(u"構造"_s);
+            for (int i = 0; i < 4; ++i) {
+                gesture::press(Qt::Key_Return);
+                walked << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            }
+            stayedOpen = s->isVisible();
+            afterWalk = env->dm->CDS_Q_HINMEI->fieldByName(u"HIN_CD"_s).asString();
+            gesture::press(Qt::Key_Return);  // on 先頭から検索
+            gesture::press(Qt::Key_Space);
+            afterSpace = env->dm->CDS_Q_HINMEI->fieldByName(u"HIN_CD"_s).asString();
+            gesture::press(Qt::Key_F12);
+        });
+        w->RxDBGrid1->setFocus();
+        press(w->RxDBGrid1, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(walked, (QStringList{u"B_SERCH"_s, u"B_NEXT"_s, u"B_CLOSE"_s, u"E_NAME"_s}));
+        QVERIFY(stayedOpen);
+        QCOMPARE(afterWalk, u"AB1"_s);
+        QCOMPARE(afterSpace, u"AB3"_s);
+        QCOMPARE(rec.texts(), QStringList{});
+        w->close();
+    }
 };
 
 VELNA_TEST_MAIN(tst_PartsMasters)
