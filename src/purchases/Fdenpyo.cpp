@@ -33,6 +33,7 @@ ListWindow::Declaration declareFdenpyo()
     d.form = u"F_denpyo"_s;
     d.caption = u"仕入"_s;
     d.print.report = u"仕入伝票一覧表"_s;
+    d.print.empty = true;  // an accepted query prints, whatever it found
     d.menuCaption = u"仕入(&A)"_s;
     d.dataset = DM_db_shiire->CDS_Q_DENPYO;
     d.keyField = u"DENPYO_GROUP_ID"_s;
@@ -231,12 +232,13 @@ void TF_denpyo::A_DELETEExecute()
 void TF_denpyo::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
+    if (!ds.isActive())
         return;
-    const QVariant key = ds.fieldByName(kGroup).value();
+    const QVariant key = ds.isEmpty() ? QVariant() : ds.fieldByName(kGroup).value();
     {
         Screen::BusyCursor busy;
         PrintHostOpener::instance().print(this, PrintRequest::fromGrid(reportName(), *RxDBGrid1));
     }
-    ds.locate(kGroup, {key});
+    if (key.isValid())
+        ds.locate(kGroup, {key});
 }

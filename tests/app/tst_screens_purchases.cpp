@@ -18,6 +18,11 @@ public:
             // The slip list's conditions, then the list after a run (its commands before and after).
             {.file = u"denpyo_sql"_s, .command = u"A_DENPYO_ICHIRAN1"_s},
             {.file = u"denpyo"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            // A query that finds no slip (an unknown vendor), and its print.
+            {.file = u"denpyo_empty"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"text:ZZZ"_s, u"F8"_s}},
+            {.file = u"denpyo_empty_preview"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"text:ZZZ"_s, u"F8"_s, u"F9"_s}},
             // The slip list before its first run: the conditions cancelled.
             {.file = u"denpyo_cancelled"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"Esc"_s}},
             // The purchase-line search: conditions, the result of a month, the bulk change.
@@ -42,6 +47,7 @@ public:
             {.file = u"shiire_suii_sql"_s, .command = u"A_SHIIRE_SUII"_s},
             {.file = u"shiire_suii"_s, .command = u"A_SHIIRE_SUII"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"zaiko_sql"_s, .command = u"A_ZAIKO_ICHIRAN"_s},
+            {.file = u"zaiko"_s, .command = u"A_ZAIKO_ICHIRAN"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"zaiko_rireki_sql"_s, .command = u"A_SYUKKO_RIREKI"_s},
             {.file = u"shiiretyo_sql"_s, .command = u"A_SHIIRETYO"_s},
             // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
