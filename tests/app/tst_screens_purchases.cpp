@@ -35,6 +35,10 @@ public:
             {.file = u"syukko_serch_sql"_s, .command = u"A_SYUKKO_SERCH"_s},
             {.file = u"syukko_serch"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s},
              .run = {u"F5"_s, u"F8"_s}},
+            // The tax-exclusive price of a new slip's first line (Enter to 単価, F4).
+            {.file = u"tanka_nuki_calc"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s,
+                      u"Return"_s, u"Return"_s, u"Return"_s, u"F4"_s}},
             // The slip's row colours, from its 設定 drop-down.
             {.file = u"denpyo_kankyo"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
              .keys = {u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s, u"Down"_s, u"Return"_s}},
