@@ -53,6 +53,8 @@ public:
             {.file = u"zaiko_sql"_s, .command = u"A_ZAIKO_ICHIRAN"_s},
             {.file = u"zaiko"_s, .command = u"A_ZAIKO_ICHIRAN"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"zaiko_rireki_sql"_s, .command = u"A_SYUKKO_RIREKI"_s},
+            {.file = u"zaiko_rireki"_s, .command = u"A_SYUKKO_RIREKI"_s, .keys = {u"text:1001"_s, u"F8"_s},
+             .run = {u"F5"_s, u"F8"_s}},
             {.file = u"shiiretyo_sql"_s, .command = u"A_SHIIRETYO"_s},
             // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
             {.file = u"saimoku_list"_s,
