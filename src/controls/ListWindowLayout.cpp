@@ -269,9 +269,8 @@ void ListWindow::createToolBar()
     button(A_INSERT, Insert, QStringLiteral("新規 ［F1］"), QStyle::SP_FileIcon);
     button(A_LOAD, Edit, QStringLiteral("編集 ［F2］"), QStyle::SP_FileDialogContentsView);
     button(A_DELETE, Delete, QStringLiteral("削除 ［F3］"), QStyle::SP_TrashIcon);
-    // Find has no button: a window without 抽出 and 設定 has one separator after the record commands;
-    // a window without record commands starts with 抽出, not with a separator.
-    if ((used & (Conditions | Settings)) && !ToolBar1->actions().isEmpty())
+    // Find has no button: a window without 抽出 and 設定 has one separator after the record commands.
+    if (used & (Conditions | Settings))
         ToolBar1->addSeparator();
     button(A_EXECSQL, Conditions, decl_.commands.conditionsCaption + QStringLiteral(" ［F5］"), QStyle::SP_FileDialogDetailedView);
     button(A_KANKYO, Settings, QStringLiteral("設定 ［F6］"), QStyle::SP_FileDialogInfoView);
