@@ -295,9 +295,9 @@ LineChangeDialog::LineChangeDialog(QWidget* parent, Declaration declaration)
         row(n, r.label, [this, lookUp, n](const QString& c) { return lookUp->name(c, n == WorkType ? kojiId() : QString()); },
             [this, lookUp, n] { return lookUp->pick(rowCode(n)->text(), n == WorkType ? kojiId() : QString()); }, {});
     }
-    // The remark takes as many characters as the line's column holds.
+    // The remark written over every line is a short one.
     if (decl_.fields & ChangeRemark) {
-        textRow(Remark, u"備考"_s, 100, imOpen, false, {});
+        textRow(Remark, u"備考"_s, 10, imOpen, false, {});
         // Phrases of the line item only while the line-item row is on.
         if (decl_.remarkPopUp)
             textPicker(Remark, [this] {

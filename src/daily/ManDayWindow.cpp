@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -256,8 +257,6 @@ void ManDayWindow::paint(int row, const GridColumn& column, GridCellStyle& st)
         st.background = *c;
     else
         st.background = Colors::toQColor(Colors::clWindow);
-    if (st.selected)
-        st.background = st.background.darker(112);
     const QColor border = Colors::toQColor(Colors::clActiveBorder);
     const QColor panel = Colors::toQColor(s.PanelBorderColor);
     const bool lastColumn = !RxDBGrid1->columns().isEmpty() && RxDBGrid1->columns().last().fieldName == f;
@@ -425,6 +424,8 @@ ManDayDialog::ManDayDialog(QWidget* parent, const QString& screenForm, const QSt
 {
     widgetRow(QString(), new QLabel(screenCaption + u"を集計する条件を指定してください。"_s, this));
     BB_CLEAR->hide();
+    // A dialog's border: as large as its rows, not resizable.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void ManDayDialog::projectRow()

@@ -77,6 +77,8 @@ TF_shiiretyo_sql::TF_shiiretyo_sql(QWidget* parent)
                             u"仕入帳を集計する仕入先と期間を指定してください。"_s)
 {
     namedPeriod(u"期間"_s, E_S_DATE, E_E_DATE);
+    for (QLineEdit* date : {E_S_DATE, E_E_DATE})
+        date->setAlignment(Qt::AlignHCenter);
     addBox(PurchaseReports::choice(this, u" 並び順 "_s, RB_D_DATE, u"RB_D_DATE"_s, u"日付順(&A)"_s, RB_S_TSUKI, u"RB_S_TSUKI"_s,
                                    u"仕入月順(&B)"_s));
 }
@@ -126,6 +128,8 @@ TF_tsukibetsu_shiire_sql::TF_tsukibetsu_shiire_sql(QWidget* parent)
     rowCheck(2)->hide();
     E_S_DATE = findChild<QLineEdit*>(u"E_S_DATE"_s);
     E_E_DATE = findChild<QLineEdit*>(u"E_E_DATE"_s);
+    for (QLineEdit* date : {E_S_DATE, E_E_DATE})
+        date->setAlignment(Qt::AlignHCenter);
     // The dates move into the box with a "～" of their own; the range's first one would stand alone.
     for (QLabel* l : findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         if (l->text() == u"～")

@@ -2,10 +2,13 @@
 
 #include "ui_Ftanka_nuki_calc.h"
 
+#include <controls/FormRows.h>
+#include <controls/ShellServices.h>
 #include <data/DMdb_shiire.h>
 #include <data/Rounding.h>
 
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLocale>
 #include <QRegularExpressionValidator>
 
@@ -31,6 +34,11 @@ TF_tanka_nuki_calc::TF_tanka_nuki_calc(QWidget* parent)
     // Digits only: a comma, a sign or a point typed is dropped.
     VNE_KOMI->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), VNE_KOMI));
     VNE_KOMI->setAttribute(Qt::WA_InputMethodEnabled, false);
+    ShellServices::setImeMode(VNE_KOMI, imClose);
+    FormRows::readOnlyLook(VNE_TAX);
+    FormRows::readOnlyLook(VNE_NUKI);
+    // A tool window's border: the size of its layout, fixed.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
     useFocusColour();
     connect(VNE_KOMI, &QLineEdit::textChanged, this, [this] { VNE_KOMIChange(); });
     connect(VNE_KOMI, &QLineEdit::returnPressed, this, [this] { BB_OKClick(); });

@@ -65,7 +65,9 @@ TF_tsukibetsu_shiire::TF_tsukibetsu_shiire(QWidget* parent)
     RxDBGrid1->installEventFilter(this);
     RxDBGrid1->viewport()->installEventFilter(this);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
-    paintTotals({.tinted = {u"Y_STR"_s, u"M_STR"_s, u"SEIKYU"_s, u"ZANDAKA"_s}, .current = CurrentRow::Unmarked});
+    paintTotals({.tinted = {u"Y_STR"_s, u"M_STR"_s, u"SEIKYU"_s, u"ZANDAKA"_s},
+                 .centredOnTotal = {u"Y_STR"_s, u"M_STR"_s},
+                 .current = CurrentRow::Unmarked});
     CommandCheck();
 }
 

@@ -52,7 +52,12 @@ TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
     row(6, u"納品先"_s,
         [](const QString& code) { return lookupText(&TDM_db_lookup::CDS_T_NOHINSAKI, u"NOHINSAKI_CD"_s, code, u"NOHINSAKI_NAME"_s); },
         [this] { return pickListed(PickerKind::NohinsakiList, rowCode(6)->text(), u"NOHINSAKI_CD"_s); });
+    rowCode(2)->setToolTip(u"補助科目のコード番号を入力します。"_s);
+    rowCode(3)->setToolTip(u"摘要のコード番号を入力します。"_s);
+    rowCode(6)->setToolTip(u"納品先のコード番号を入力します。"_s);
     for (int n : {2, 3, 6}) {
+        rowCheck(n)->setToolTip(u"使用する条件を選択します。"_s);
+        rowRelation(n)->setToolTip(u"条件の適用方法を選択します。"_s);
         rowCode(n)->setMaxLength(10);
         connect(rowCode(n), &QLineEdit::textEdited, rowCode(n), [e = rowCode(n)](const QString& t) {
             if (t != t.toUpper())
@@ -66,6 +71,8 @@ TF_zaiko_sql::TF_zaiko_sql(QWidget* parent)
         connect(r, &QRadioButton::toggled, this, [this] { JOKEN_CHANGE_FLG = true; });
     addBox(box);
     check([this](const ConditionValues&) { return dateOf(E_DATE).isValid(); }, notADate(), E_DATE);
+    BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
+    BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
 }
 
 stock::ListConditions TF_zaiko_sql::conditions() const
@@ -102,8 +109,14 @@ TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
     E_SAIMOKU_NAME = rowName(1);
     check([this](const ConditionValues&) { return !E_SAIMOKU_NAME->text().isEmpty(); }, u"摘要を選択してください。"_s, E_SAIMOKU_CD);
     namedPeriod(u"期間"_s, E_S_DATE, E_E_DATE);
+    // Date edits as the stock list's 集計日.
+    for (QLineEdit* date : {E_S_DATE, E_E_DATE}) {
+        date->setAlignment(Qt::AlignHCenter);
+        date->setToolTip(u"集計期間を入力します。"_s);
+    }
     textRow(2, u"単位"_s, 40, imOpen, false, {});
     CheckBox2 = rowCheck(2);
+    CheckBox2->setToolTip(u"使用する条件を選択します。"_s);
     E_TANI = rowCode(2);
     E_TANI->setObjectName(u"E_TANI"_s);
     E_TANI->setToolTip(u"単位を入力します。"_s);
@@ -111,6 +124,8 @@ TF_zaiko_rireki_sql::TF_zaiko_rireki_sql(QWidget* parent)
 
     addBox(PurchaseReports::choice(this, u" 並び順 "_s, RB_DATE, u"RB_DATE"_s, u"日付順(&B)"_s, RB_HIN, u"RB_HIN"_s,
                                    u"同一伝票順(&A)"_s));
+    BB_EXEC->setToolTip(u"設定した条件で集計を実行します。"_s);
+    BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
 }
 
 stock::HistoryConditions TF_zaiko_rireki_sql::conditions() const

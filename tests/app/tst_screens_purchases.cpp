@@ -40,8 +40,34 @@ public:
             // The slip list's conditions, then the list after a run (its commands before and after).
             {.file = u"denpyo_sql"_s, .command = u"A_DENPYO_ICHIRAN1"_s},
             {.file = u"denpyo"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            // The slip list before its first run: the conditions cancelled.
+            {.file = u"denpyo_cancelled"_s, .command = u"A_DENPYO_ICHIRAN1"_s, .keys = {u"Esc"_s}},
+            // The purchase-line search: conditions, the result of a month, the bulk change.
+            {.file = u"denpyo_serch"_s, .command = u"A_KAMOKU_SHIIRE"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"denpyo_serch_change"_s, .command = u"A_KAMOKU_SHIIRE"_s,
+             .keys = {u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s, u"F7"_s}},
+            // The stock-issue search: conditions and the issues of the sample's month.
+            {.file = u"syukko_serch"_s, .command = u"A_SYUKKO_SERCH"_s, .keys = {u"Tab"_s, u"Tab"_s, u"Space"_s, u"F8"_s},
+             .run = {u"F5"_s, u"F8"_s}},
+            // The tax-exclusive price of a new slip's first line (Enter to 単価, F4).
+            {.file = u"tanka_nuki_calc"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s,
+                      u"Return"_s, u"Return"_s, u"Return"_s, u"F4"_s}},
+            // The slip's row colours, from its 設定 drop-down.
+            {.file = u"denpyo_kankyo"_s, .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F2"_s, u"Alt+C"_s, u"Down"_s, u"Down"_s, u"Return"_s}},
+            // A vendor's monthly totals and the trend table: conditions, then the result of a run.
+            {.file = u"tsukibetsu_shiire_sql"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s},
+            {.file = u"tsukibetsu_shiire"_s, .command = u"A_TSUKIBETSU_SHIIRE"_s, .keys = {u"text:1001"_s, u"F8"_s},
+             .run = {u"F5"_s, u"F8"_s}},
+            {.file = u"shiire_suii_sql"_s, .command = u"A_SHIIRE_SUII"_s},
+            {.file = u"shiire_suii"_s, .command = u"A_SHIIRE_SUII"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"zaiko_sql"_s, .command = u"A_ZAIKO_ICHIRAN"_s},
+            {.file = u"zaiko"_s, .command = u"A_ZAIKO_ICHIRAN"_s, .keys = {u"F8"_s}, .run = {u"F5"_s, u"F8"_s}},
             {.file = u"zaiko_rireki_sql"_s, .command = u"A_SYUKKO_RIREKI"_s},
+            {.file = u"zaiko_rireki"_s, .command = u"A_SYUKKO_RIREKI"_s, .keys = {u"text:1001"_s, u"F8"_s},
+             .run = {u"F5"_s, u"F8"_s}},
             {.file = u"shiiretyo_sql"_s, .command = u"A_SHIIRETYO"_s},
             // The line-item picker of a new slip's 摘要 column (Enter from the vendor to the column, F4).
             {.file = u"saimoku_list"_s,
