@@ -57,6 +57,11 @@ public:
              .run = {u"F5"_s, u"F8"_s},
              .tries = {u"F5"_s, u"Ctrl+F"_s, u"F10"_s, u"Ctrl+Delete"_s}},
             {.file = u"custmor_sql"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F5"_s}, .tries = {u"Esc"_s, u"F11"_s, u"F12"_s}},
+            // 締め日 ticked: its value and operator lists in use.
+            {.file = u"custmor_sql_ticked"_s,
+             .command = u"A_M_CUSTMOR"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s,
+                      u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s}},
             {.file = u"gyosya"_s,
              .command = u"A_M_GYOSYA"_s,
              .run = {u"F5"_s, u"F8"_s},
@@ -72,7 +77,7 @@ public:
             {.file = u"gyosya_list"_s,
              .command = u"A_SHIHARAI_ICHIRAN"_s,
              .keys = {u"F4"_s},
-             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"F5"_s, u"Up"_s, u"Esc"_s}},
+             .tries = {u"F2"_s, u"F3"_s, u"F5"_s, u"Up"_s, u"Esc"_s}},
         };
     }
 };
