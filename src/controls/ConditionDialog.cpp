@@ -190,6 +190,7 @@ void ConditionDialog::row(int n, const QString& label, std::function<QString(con
     grid_->addWidget(r.code, line, 1);
     grid_->addWidget(r.name, line, 2);
     grid_->addWidget(r.relation, line, 3);
+    setTabOrder(r.code, r.relation);
     addRow(n, r);
     connect(r.code, &QLineEdit::textChanged, this, [this, n] {
         guard([&] { lookUp(rows_[n]); });
@@ -425,6 +426,8 @@ void ConditionDialog::textRow(int n, const QString& label, int maxLength, TImeMo
     grid_->addWidget(r.check, line, 0);
     grid_->addWidget(r.code, line, 1, 1, 2);
     grid_->addWidget(r.relation, line, 3);
+    // The keys go along the row as it reads: the value, then its relation.
+    setTabOrder(r.code, r.relation);
     addRow(n, r);
     connect(r.code, &QLineEdit::textChanged, this, [this] { changed(); });
 }
@@ -447,8 +450,10 @@ void ConditionDialog::choiceRow(int n, const QString& label, const QStringList& 
     const int line = grid_->rowCount();
     grid_->addWidget(r.check, line, 0);
     grid_->addWidget(r.choice, line, 1, Qt::AlignLeft);
-    if (!relations.isEmpty())
+    if (!relations.isEmpty()) {
         grid_->addWidget(r.relation, line, 3);
+        setTabOrder(r.choice, r.relation);
+    }
     addRow(n, r);
     connect(r.choice, &QComboBox::currentIndexChanged, this, [this] { changed(); });
 }

@@ -31,7 +31,6 @@ PartnerWindow::Declaration declareFcustmor()
     };
     s.findLabel = u"顧客名："_s;
     s.conditions = [] { return new TF_custmor_sql(); };
-    s.keepLastRow = true;
     s.size = QSize(932, 654);
     return s;
 }

@@ -56,6 +56,7 @@ TF_gyosya_sub::TF_gyosya_sub(QWidget* parent) : PartnerDialog(parent, Partner::V
     presets({{u"KEISYO"_s, u"御中"_s}, {u"TAX_HASU"_s, u"四捨五入"_s}, {u"SYAIN_FLG"_s, u"0"_s}},
             {u"SHIMEBI"_s, u"KESSAI_TSUKI"_s, u"KESSAIBI"_s});
 
-    setMinimumSize(900, 760);
-    resize(960, 780);
+    // A dialog of fixed size: nothing to maximise or drag.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(900, 760);
 }

@@ -38,7 +38,8 @@ ListWindow::Declaration declarePartnerWindow(const PartnerWindow::Declaration& d
     if (conditions)
         s.actions |= ListWindow::Conditions | ListWindow::Print;
     s.conditions = d.conditions;
-    s.commands.keepLastRow = d.keepLastRow;
+    // As in every master window: the last remaining partner is not deleted from it.
+    s.commands.keepLastRow = true;
     s.findLabel = d.findLabel;
     recordHints(s, m.noun);
     s.layout.kanaTabWidth = 25;

@@ -26,7 +26,6 @@ public:
         // Set: F5 narrows by its conditions (kept while the window is open) and the list and the
         // address labels are printed; unset, F6 keeps the kana tab.
         std::function<ConditionDialog*()> conditions;
-        bool keepLastRow = false;     // the last partner cannot be deleted
         QSize size;
     };
 

@@ -119,6 +119,31 @@ public:
              .command = u"A_M_KOJI"_s,
              .keys = {u"F2"_s, u"Alt+K"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"F4"_s, u"F1"_s},
              .tries = {u"Esc"_s, u"F12"_s, u"F11"_s}},
+            // The master windows: the rich members with their conditions, find and file commands, the
+            // plain members with code and name only.
+            {.file = u"custmor"_s,
+             .command = u"A_M_CUSTMOR"_s,
+             .run = {u"F5"_s, u"F8"_s},
+             .tries = {u"F5"_s, u"Ctrl+F"_s, u"F10"_s, u"Ctrl+Delete"_s}},
+            {.file = u"custmor_sql"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F5"_s}, .tries = {u"Esc"_s, u"F11"_s, u"F12"_s}},
+            // 締め日 ticked: its value and operator lists in use.
+            {.file = u"custmor_sql_ticked"_s,
+             .command = u"A_M_CUSTMOR"_s,
+             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s,
+                      u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s}},
+            {.file = u"gyosya"_s,
+             .command = u"A_M_GYOSYA"_s,
+             .run = {u"F5"_s, u"F8"_s},
+             .tries = {u"F5"_s, u"Ctrl+F"_s, u"F10"_s, u"Ctrl+Delete"_s}},
+            {.file = u"gyosya_sql"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F5"_s}, .tries = {u"Esc"_s, u"F11"_s, u"F12"_s}},
+            {.file = u"gyosya_sub"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s}},
+            {.file = u"gyosya_sub_change"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F2"_s}, .tries = {u"F12"_s}},
+            {.file = u"syain"_s, .command = u"A_M_SYAIN"_s, .run = {u"F6"_s}, .tries = {u"F5"_s, u"Ctrl+F"_s}},
+            // 仕入先リスト: the vendor picker of the payment conditions' 仕入先.
+            {.file = u"gyosya_list"_s,
+             .command = u"A_SHIHARAI_ICHIRAN"_s,
+             .keys = {u"F4"_s},
+             .tries = {u"F2"_s, u"F3"_s, u"F5"_s, u"Up"_s, u"Esc"_s}},
         };
     }
 };

@@ -1214,10 +1214,11 @@ private slots:
         QVERIFY(!c.condition(row).on);
         gesture::click(c.rowCheck(row));
         if (negate) {
-            gesture::press(Qt::Key_Backtab);
+            // The relation stands right of the value: the next stop.
+            gesture::press(Qt::Key_Tab);
             QCOMPARE(gesture::focused(), c.rowRelation(row));
             gesture::press(Qt::Key_Down);
-            gesture::press(Qt::Key_Tab);
+            gesture::press(Qt::Key_Backtab);
         }
         const QStringList parts = keys.split(u'\t');
         for (int i = 0; i < parts.size(); ++i) {

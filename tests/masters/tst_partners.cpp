@@ -133,6 +133,42 @@ private slots:
         QCOMPARE(env->value(u"SELECT COUNT(*) FROM "_s + m.table + u" WHERE "_s + m.field("ID") + u" = :I"_s, {{u"I"_s, id(1)}}).toInt(), 1);
     }
 
+    // Of two partners one is deleted by F3 and はい; the last one stays: F3 asks nothing and deletes
+    // nothing, in each partner window alike.
+    void lastPartnerStaysInTheWindow_data()
+    {
+        QTest::addColumn<Partner>("kind");
+        QTest::newRow("customers") << Partner::Customer;
+        QTest::newRow("vendors") << Partner::Vendor;
+        QTest::newRow("employees") << Partner::Employee;
+    }
+    void lastPartnerStaysInTheWindow()
+    {
+        QFETCH(Partner, kind);
+        twoPartners(kind);
+        const PartnerCommon::Master& m = PartnerCommon::master(kind);
+        auto rows = [&] { return env->value(u"SELECT COUNT(*) FROM "_s + m.table + u" WHERE "_s + m.field("ID") + u" IN ('"_s + id(1) + u"', '"_s + id(2) + u"')"_s).toInt(); };
+        auto w = window(kind);
+        QVERIFY(showActive(w.get()));
+        QTRY_VERIFY(w->list().isActive());
+        QTRY_COMPARE(QApplication::focusWidget(), w->RxDBGrid1);
+        QStringList told;
+        whenModal<QMessageBox>([&told](QMessageBox* box) {
+            told << box->text();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y);
+        });
+        gesture::press(Qt::Key_F3);
+        QCOMPARE(told, QStringList{u"選択している"_s + m.noun + u"を削除してよろしいですか？"_s});
+        QCOMPARE(rows(), 1);
+        QCOMPARE(w->SB_COUNT->text(), u"1 件"_s);
+        QVERIFY(w->A_LOAD->isEnabled());
+        // Were 削除 still on, F3 would ask again (and nobody would answer).
+        QVERIFY(!w->A_DELETE->isEnabled());
+        gesture::press(Qt::Key_F3);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(rows(), 1);
+    }
+
     void missingCategoryOnRegistration_data()
     {
         QTest::addColumn<Partner>("kind");
