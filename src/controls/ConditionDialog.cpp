@@ -75,6 +75,7 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     setObjectName(decl_.form);
     setWindowTitle(decl_.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
     grid_ = new QGridLayout;
     grid_->setHorizontalSpacing(6);
@@ -1060,6 +1061,10 @@ void ConditionDialog::presetDates(QLineEdit* from, QLineEdit* to) const
 void ConditionDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // A condition dialog has a dialog's border: the size its rows give it when it first opens (or the
+    // one its screen set), not to be dragged.
+    if (minimumSize() != maximumSize())
+        setFixedSize(size());
     // Whatever had the focus the last time, the dialog opens on its first field: a code typed at once
     // lands there.
     if (QWidget* first = decl_.focusRun && BB_EXEC ? BB_EXEC : focusFallback())

@@ -259,6 +259,10 @@ void LineGrid::prepare()
     if (decl_.layoutNumber >= 0)
         grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber,
                              decl_.layoutNumber == 0 ? std::optional<int>(1) : std::nullopt);
+    // The scrolling part of a frozen pair keeps no file of its own here: its titles and lines take the
+    // program's colours all the same, as the frozen part beside it.
+    if (scroll_)
+        scroll_->applySettings(ScreenContext::settings());
 }
 
 void LineGrid::open()

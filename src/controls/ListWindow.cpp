@@ -59,6 +59,8 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
     resize(decl_.layout.size);
     if (decl_.conditions)
         conditions_ = decl_.conditions();
+    // A field of the list (a search box above the grid) shows that it is being typed in, as in a dialog.
+    useFocusColour();
     keepFocus();
     CommandCheck();
 }

@@ -404,8 +404,9 @@ QString ShellServices::HANKAKU_TO_ZENKAKU(const QString& text)
 
 void ShellServices::useFocusColour(QWidget* window)
 {
+    // Marked on the screen itself: an MDI child is no window of its own.
     if (window)
-        window->window()->setProperty(kFocusColourWindow, true);
+        window->setProperty(kFocusColourWindow, true);
 }
 
 void ShellServices::OnColor(QWidget* field)
@@ -439,7 +440,10 @@ bool ShellServices::eventFilter(QObject* watched, QEvent* event)
     if (!w)
         return false;
     QWidget* field = entryField(w);
-    const QWidget* window = w->window();
+    // The screen the field belongs to: the nearest that asked for the entry colour, else its window.
+    const QWidget* window = w;
+    while (!window->isWindow() && !window->property(kFocusColourWindow).toBool())
+        window = window->parentWidget();
     if (event->type() == QEvent::FocusIn && window->property(kFocusColourWindow).toBool()) {
         // A focus set while a box was open reaches the window without a focus-out of the field left.
         const QPointer<QWidget> left = entered_.take(window);

@@ -210,6 +210,16 @@ void TF_haifu_sub::openLines()
     }
 }
 
+void TF_haifu_sub::firstShow()
+{
+    LineEntryDialog::firstShow();
+    // The month opens on its first row, in the projects' figures, where the shares are typed.
+    if (grid_->CDS_HAIFU->isActive() && DBGrid2) {
+        grid_->CDS_HAIFU->first();
+        DBGrid2->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void TF_haifu_sub::A_GRID_INI()
 {
     ClientDataSet* targets = grid_->CDS_HAIFU_KOJI;

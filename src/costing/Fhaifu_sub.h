@@ -58,6 +58,7 @@ public:
 
 protected:
     void openLines() override;
+    void firstShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -21,6 +21,9 @@ ListWindow::Declaration declare(const StatementWindow::Statement& s)
     ListWindow::Declaration d = ReportWindow::report(s.form, s.caption, s.dataset, s.conditions);
     d.keyField = d.nameField = s.name.fieldName;
     d.hints.conditions = s.hint;
+    // A statement's rows open nothing: the grid promises no editing.
+    d.hints.grid.clear();
+    d.hints.status.clear();
     d.print.inMenu = s.printInMenu;
     d.columns = {s.name, ReportWindow::column(u"KEI"_s, u"合計"_s, 80, Qt::AlignRight)};
     d.layout.gridHeader = ReportWindow::headerLine({{.name = u"L_KIKAN"_s}, {.name = u"L_TAX"_s, .right = true}}, 6, u"P_KIKAN"_s);

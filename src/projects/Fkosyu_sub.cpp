@@ -3,6 +3,7 @@
 #include "ProjectScreens.h"
 
 #include <controls/ConditionDialog.h>
+#include <controls/FormRows.h>
 #include <controls/LineFooter.h>
 #include <controls/LineGrid.h>
 #include <controls/MessageBox.h>
@@ -28,6 +29,7 @@
 #include <QLocale>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -77,6 +79,7 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     DBE_K_NAME->setReadOnly(true);
     DBE_K_NAME->setFocusPolicy(Qt::NoFocus);
     DBE_K_NAME->setFixedWidth(246);
+    FormRows::readOnlyLook(DBE_K_NAME);
     addRow(u"請負名"_s, DBE_K_ID, DBE_K_NAME);
     bind(u"DBE_K_ID"_s, u"K_ID"_s);
     bind(u"DBE_K_NAME"_s, u"K_NAME"_s);
@@ -130,6 +133,13 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     aid(DBE_KOSYU_NAME, [this] { A_KOSYU_NAME_LISTExecute(); });
     aid(DBE_K_ID, [this] { A_UKEOI_LISTExecute(); });
     A_IMEMODE->setShortcut(QKeySequence(u"Ctrl+F1"_s));
+    // The buttons tell what their commands do, in the commands' own words.
+    for (auto [a, hint] : {std::pair{A_COMMIT, u"登録して画面を閉じます。"_s}, std::pair{A_CANCEL, u"編集を中止して画面を閉じます。"_s}}) {
+        a->setToolTip(hint);
+        a->setStatusTip(hint);
+    }
+    BB_COMMIT->setToolTip(A_COMMIT->toolTip());
+    BB_CANCEL->setToolTip(A_CANCEL->toolTip());
     releaseKey([](const QString& key) { return DM_db_m->KOSYU_DELETE(key); });
     saveRoutine([] { return DM_db_m->KOSYU_COMMIT(); }, [] { return ApplyResult::Kind::Conflict; });
 

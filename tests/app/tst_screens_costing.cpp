@@ -22,6 +22,15 @@ public:
             {.file = u"koji_daityo_meisai"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+M"_s}},
             {.file = u"koji_daityo_seikyu"_s, .command = u"A_DAITYO"_s, .keys = {u"text:26001"_s, u"F8"_s, u"Alt+N"_s}},
             {.file = u"haifu_sql"_s, .command = u"A_HAIFU"_s},
+            // The allocation screen on the sample's month; its two pickers (the basis picker on the first
+            // row with a common amount: F6 hides the others).
+            {.file = u"haifu_sub"_s, .command = u"A_HAIFU"_s, .keys = {u"Return"_s}},
+            {.file = u"haifu_sub_koji"_s, .command = u"A_HAIFU"_s, .keys = {u"Return"_s, u"F5"_s}},
+            {.file = u"haifu_ritsu"_s, .command = u"A_HAIFU"_s, .keys = {u"Return"_s, u"F6"_s, u"F2"_s}},
+            // An account ticked ticks all below it; one of them unticked leaves the account partly ticked.
+            {.file = u"haifu_ritsu_ticked"_s,
+             .command = u"A_HAIFU"_s,
+             .keys = {u"Return"_s, u"F6"_s, u"F2"_s, u"Space"_s, u"Right"_s, u"Down"_s, u"Space"_s}},
             {.file = u"tsukibetsu_genka"_s, .command = u"A_TSUKIBETSU"_s},
             {.file = u"genka_haibun"_s, .command = u"A_HAIBUN"_s},
             {.file = u"tsukibetsu_genka_table"_s, .command = u"A_TSUKIBETSU"_s, .keys = {u"F8"_s}},

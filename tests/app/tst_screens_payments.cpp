@@ -28,6 +28,16 @@ public:
             {.file = u"kessai_kankyo"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F6"_s}},
             {.file = u"kessai_sub_new"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F1"_s}},
             {.file = u"kessai_sub_edit"_s, .command = u"A_SHIHARAI_ICHIRAN"_s, .keys = {u"F8"_s, u"F2"_s}},
+            // The held-note pickers from a new payment line of kind 回し手形 / でんさい・譲渡, F4 in 入金No.
+            {.file = u"ukete_list"_s,
+             .command = u"A_SHIHARAI_ICHIRAN"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s,
+                      u"Down"_s, u"Down"_s, u"Return"_s, u"F4"_s},
+             .tries = {u"F1"_s}},
+            {.file = u"densai_list"_s,
+             .command = u"A_SHIHARAI_ICHIRAN"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s, u"Down"_s,
+                      u"Return"_s, u"F4"_s}},
             // The due-dated payables, the schedule, payments by kind and the unpaid list.
             {.file = u"shite_sql"_s, .command = u"A_SHITE"_s},
             {.file = u"shite"_s, .command = u"A_SHITE"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},

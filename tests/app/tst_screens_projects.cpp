@@ -31,6 +31,20 @@ public:
             {.file = u"koji_sub_new"_s, .command = u"A_M_KOJI"_s, .keys = {u"F1"_s}},
             {.file = u"koji_sub_kosyu"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"Alt+K"_s}},
             {.file = u"koji_sub_kankyo"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"F9"_s}},
+            // The work-type dialog from the project dialog's work-type tab: an existing work type (back from
+            // the code to the tab's grid, up to its first work type), a new one.
+            {.file = u"kosyu_sub"_s,
+             .command = u"A_M_KOJI"_s,
+             .keys = {u"F2"_s, u"Alt+K"_s, u"Shift+Tab"_s, u"Shift+Tab"_s, u"Shift+Tab"_s, u"Shift+Tab"_s, u"Shift+Tab"_s,
+                      u"Shift+Tab"_s, u"Shift+Tab"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"Up"_s, u"F2"_s},
+             .tries = {u"F3"_s, u"F12"_s, u"Esc"_s, u"F4"_s}},
+            {.file = u"kosyu_sub_new"_s, .command = u"A_M_KOJI"_s, .keys = {u"F2"_s, u"Alt+K"_s, u"F1"_s, u"Return"_s}},
+            // The work-type picker as a purchase line's 工種 opens it, its project typed first.
+            {.file = u"kosyu_list"_s,
+             .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s,
+                      u"text:26001"_s, u"Tab"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"F2"_s}},
             {.file = u"koji_gappei"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s}},
             // The project picker as the merge's 追加 opens it: 完成 preset, its dates on.
             {.file = u"koji_list"_s, .command = u"A_M_KOJI"_s, .keys = {u"Alt+A"_s, u"G"_s, u"Alt+A"_s}},
