@@ -750,7 +750,7 @@ bool EditDialog::save()
     ClientDataSet& ds = *decl_.dataset;
     if (!ds.connection())
         throw std::logic_error("edit dialog dataset without a connection");
-    return SaveBatch(*ds.connection(), 0, decl_.form + QStringLiteral(" registration")).add(ds).run();
+    return SaveBatch(*ds.connection(), 0, decl_.form + QStringLiteral(" registration")).add(ds).run().doneOrThrow();
 }
 
 bool EditDialog::Cancel_Chk()

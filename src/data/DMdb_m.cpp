@@ -207,14 +207,9 @@ bool TDM_db_m::saveRoutine(int transactionId, const std::vector<ClientDataSet*>&
         }
     });
     // Why it failed, for the screens that tell a duplicate apart; a conflict is thrown.
-    try {
-        const bool saved = save.run();
-        lastSaveFailure_ = save.failure();
-        return saved;
-    } catch (...) {
-        lastSaveFailure_ = save.failure();
-        throw;
-    }
+    const SaveBatch::Outcome outcome = save.run();
+    lastSaveFailure_ = outcome.kind;
+    return outcome.doneOrThrow();
 }
 
 bool TDM_db_m::deleteRoutine(int transactionId, const QStringList& statements, const QString& keyName, const QString& id)

@@ -363,5 +363,5 @@ bool TDM_db_shiire::ROUMU_SAGAKU_COMMIT()
     ClientDataSet* ds = CDS_ROUMU_SAGAKU;
     if (ds->state() != ClientDataSet::State::Browse)
         ds->post();
-    return SaveBatch(*conn_, 0, u"labour table save"_s).add(*ds).run();
+    return SaveBatch(*conn_, 0, u"labour table save"_s).add(*ds).run().doneOrThrow();
 }

@@ -413,7 +413,7 @@ bool TDM_db_shiire::KESSAI_COMMIT()
     SaveBatch save(*conn_, 30, u"payment save"_s);
     save.add(*CDS_KES_NEBIKI).add(*CDS_KES_SYU).add(*CDS_KES_MIDASHI);
     save.before([this](sql::Transaction& tx) { passReceiptLinesOn(tx); });
-    if (!save.run())
+    if (!save.run().doneOrThrow())
         return false;
     // A second save from the same screen releases what this one handed on.
     UKETE_TMP_LOAD();

@@ -375,7 +375,7 @@ bool TDM_db_shiire::SYUKKO_COMMIT()
 {
     // The issue lines first, then the receipt with its slip number and totals; both as read, so that
     // two users issuing from one receipt never write over each other.
-    return SaveBatch(*conn_, 32, u"issue slip save"_s).add(*CDS_SYUKKO).add(*CDS_ZAIKO).run();
+    return SaveBatch(*conn_, 32, u"issue slip save"_s).add(*CDS_SYUKKO).add(*CDS_ZAIKO).run().doneOrThrow();
 }
 
 // ------------------------------------------------------------------------------------------------

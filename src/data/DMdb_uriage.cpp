@@ -105,19 +105,17 @@ bool TDM_db_uriage::saveRecord(int txNo, std::initializer_list<ClientDataSet*> s
     SaveBatch save(*conn_, txNo, QString::fromLatin1(what));
     for (ClientDataSet* ds : sets)
         save.add(*ds);
+    SaveBatch::Outcome outcome;
     try {
-        if (save.run())
-            return true;
-        lastError_ = save.message();
-    } catch (const ApplyConflict& e) {
-        lastError_ = QString::fromUtf8(e.what());
-        throw;
+        outcome = save.run();
     } catch (const std::exception& e) {
         // A line the save could not post, say: rolled back and refused.
         lastError_ = QString::fromUtf8(e.what());
         qInfo().noquote() << what << "failed:" << lastError_;
+        return false;
     }
-    return false;
+    lastError_ = outcome.message;
+    return outcome.doneOrThrow();
 }
 
 void TDM_db_uriage::holdAsSeen(sql::Transaction& tx, const char* table, const char* keyColumn, const QString& id,

@@ -66,7 +66,7 @@ bool TDM_db_shiire::commitSlipLines(ClientDataSet& lines, int txNo, const QVaria
         q.setParam(u"DENPYO_GROUP_ID"_s, denpyoGroupId_);
         q.exec(&tx);
     });
-    return save.run();
+    return save.run().doneOrThrow();
 }
 
 bool TDM_db_shiire::DENPYO_DELETE(const QString& denpyoGroupId)

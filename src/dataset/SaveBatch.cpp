@@ -33,14 +33,22 @@ SaveBatch& SaveBatch::after(Step step)
     return *this;
 }
 
-bool SaveBatch::run()
+bool SaveBatch::Outcome::doneOrThrow() const
 {
-    failure_ = ApplyResult::Kind::Other;
-    message_.clear();
-    if (conn_.inTransaction()) {
-        message_ = QStringLiteral("a transaction is open");
-        return false;
-    }
+    if (state == State::Conflict)
+        throw ApplyConflict(message);
+    return done();
+}
+
+SaveBatch::Outcome SaveBatch::run()
+{
+    using State = Outcome::State;
+    const auto refused = [this](State state, ApplyResult::Kind kind, const QString& message, const char* how) {
+        qInfo().noquote() << what_ << how << message;
+        return Outcome{state, kind, message};
+    };
+    if (conn_.inTransaction())
+        return Outcome{State::Failed, ApplyResult::Kind::Other, QStringLiteral("a transaction is open")};
     try {
         auto tx = conn_.startTransaction(transactionId_);
         ApplyBatch batch(*tx);  // declared after tx: it rolls back before the transaction goes
@@ -49,31 +57,21 @@ bool SaveBatch::run()
         if (before_)
             before_(*tx);
         const ApplyResult r = batch.write();
-        if (!r.ok()) {
-            failure_ = r.kind;
-            message_ = r.message;
-            qInfo().noquote() << what_ << "refused:" << r.message;
-            if (r.kind == ApplyResult::Kind::Conflict)
-                throw ApplyConflict(r.message);
-            return false;
-        }
+        if (!r.ok())
+            return refused(r.kind == ApplyResult::Kind::Conflict ? State::Conflict : State::Failed, r.kind, r.message,
+                           "refused:");
         if (after_)
             after_(*tx);
         batch.commit();
     } catch (const sql::DbError& e) {
-        message_ = e.message();
-        qInfo().noquote() << what_ << "failed:" << e.message();
-        if (e.kind() == sql::DbError::Kind::LockConflict) {
-            failure_ = ApplyResult::Kind::Conflict;
-            throw ApplyConflict(e.message());
-        }
-        failure_ = e.kind() == sql::DbError::Kind::KeyViolation ? ApplyResult::Kind::KeyViolation : ApplyResult::Kind::Other;
-        return false;
+        if (e.kind() == sql::DbError::Kind::LockConflict)
+            return refused(State::Conflict, ApplyResult::Kind::Conflict, e.message(), "failed:");
+        return refused(State::Failed,
+                       e.kind() == sql::DbError::Kind::KeyViolation ? ApplyResult::Kind::KeyViolation
+                                                                     : ApplyResult::Kind::Other,
+                       e.message(), "failed:");
     } catch (const ApplyConflict& e) {
-        failure_ = ApplyResult::Kind::Conflict;
-        message_ = QString::fromUtf8(e.what());
-        throw;
+        return Outcome{State::Conflict, ApplyResult::Kind::Conflict, QString::fromUtf8(e.what())};
     }
-    failure_ = ApplyResult::Kind::None;
-    return true;
+    return Outcome{State::Done, ApplyResult::Kind::None, {}};
 }

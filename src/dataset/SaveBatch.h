@@ -6,9 +6,9 @@
 // datasets update WhereAll), and a row left as read is checked as read. So a save never overwrites
 // what another user saved or deleted since the record was opened: such a save rolls back, every
 // dataset keeps its log as cached (what the user typed stays, to be registered again once reopened),
-// and ApplyConflict is thrown, which every screen says with the one conflict sentence. Rows another
-// user holds count as changed. Any other database failure rolls back too and answers false; failure()
-// tells its kind. Anything else a step throws passes on after the rollback.
+// and the outcome is a conflict, which every screen says with the one conflict sentence. Rows another
+// user holds count as changed. Any other database failure rolls back too and fails, with its kind.
+// Anything else a step throws passes on after the rollback.
 #include "ApplyResult.h"
 
 #include <QList>
@@ -36,11 +36,22 @@ public:
     SaveBatch& before(Step step);
     SaveBatch& after(Step step);
 
-    // Runs the save. False when a transaction is open on the connection (nothing is done) or the save
-    // failed other than by a conflict.
-    bool run();
-    ApplyResult::Kind failure() const { return failure_; }
-    const QString& message() const { return message_; }
+    // What one run came to, all a caller needs: a conflict (a row changed elsewhere, ApplyConflict from
+    // a step), any other failure with its kind (a transaction already open on the connection: Other,
+    // nothing done), or done.
+    struct Outcome {
+        enum class State { Done, Conflict, Failed };
+        State state = State::Failed;
+        ApplyResult::Kind kind = ApplyResult::Kind::Other;  // None when done
+        QString message;                                      // the server's or the step's detail
+
+        bool done() const { return state == State::Done; }
+        // The answer of a routine whose screens catch a conflict: true when done, false when failed,
+        // ApplyConflict thrown on a conflict.
+        bool doneOrThrow() const;
+    };
+
+    Outcome run();
 
 private:
     sql::Connection& conn_;
@@ -48,6 +59,4 @@ private:
     QString what_;
     QList<ClientDataSet*> sets_;
     Step before_, after_;
-    ApplyResult::Kind failure_ = ApplyResult::Kind::None;
-    QString message_;
 };

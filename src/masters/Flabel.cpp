@@ -283,7 +283,7 @@ bool TF_label::commitChecks()
         return refuse(kFontError);
     // Saved as every record is: another user's change since the sheet was read is thrown as a
     // conflict for the boundary to say; any other refusal is said here. The dialog stays either way.
-    if (!SaveBatch(*ds.connection(), 0, u"label sheet"_s).add(ds).run()) {
+    if (!SaveBatch(*ds.connection(), 0, u"label sheet"_s).add(ds).run().doneOrThrow()) {
         Msg::error(Screen::registerErrorText(), this);
         return false;
     }

@@ -160,7 +160,7 @@ QString typedIn(User& u, const Part& p)
 // The save of an edit dialog without a routine of its own: its one dataset, as every record is saved.
 bool dialogSave(ClientDataSet& ds)
 {
-    return SaveBatch(*ds.connection(), 0, ds.objectName()).add(ds).run();
+    return SaveBatch(*ds.connection(), 0, ds.objectName()).add(ds).run().doneOrThrow();
 }
 
 // A part on the first row of a dataset of the main data module.
