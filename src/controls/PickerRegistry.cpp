@@ -87,17 +87,10 @@ std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& cod
         picker = create(kind);
         PickerScope s = scope;
         // A typed code is looked for among all the projects.
-        s.inProgress = scope.inProgress && code.isEmpty();
-        s.completed = scope.completed && code.isEmpty();
+        if (!code.isEmpty())
+            s.progress = PickerScope::Progress::All;
         picker->setScope(s);
-        if (auto* adapter = dynamic_cast<PickerDialogAdapter*>(picker.get())) {
-            PickerDialog& dialog = adapter->dialog();
-            scope.narrowToCode ? dialog.openFiltered(code) : dialog.openAt(code);
-        } else {
-            picker->open(code);
-            if (!code.isEmpty())
-                picker->setSearchText(code);
-        }
+        picker->openAt(code, scope.narrowToCode);
     }
     if (!picker->exec())
         return nullptr;
@@ -122,6 +115,19 @@ void Picker::setScope(const PickerScope& scope)
         setListMode(scope.mode);
     if (!scope.kojiId.isEmpty())
         setKojiId(scope.kojiId);
+}
+
+void Picker::openAt(const QString& code, bool narrowed)
+{
+    (void)narrowed;
+    open(code);
+    if (!code.isEmpty())
+        setSearchText(code);
+}
+
+void PickerDialogAdapter::openAt(const QString& code, bool narrowed)
+{
+    narrowed ? dialog_->openFiltered(code) : dialog_->openAt(code);
 }
 
 void PickerDialogAdapter::startInProgress(QComboBox* progress)

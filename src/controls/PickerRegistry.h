@@ -26,6 +26,9 @@ public:
     virtual void setKojiId(const QString& kojiId) { (void)kojiId; }
     // The picker's list routine (JYUTYU_KUBUN_LIST_OPEN …): codes or names containing text, by code.
     virtual void open(const QString& text) = 0;
+    // How pick() opens the list on a code: narrowed to it or at it (PickerScope::narrowToCode). By
+    // default the list routine on the code, the code in the search edit.
+    virtual void openAt(const QString& code, bool narrowed);
     // The search edit (E_ID).
     virtual void setSearchText(const QString& text) = 0;
     // Shows the picker modally; true when the user chose a row (SEL_FLG).
@@ -78,6 +81,7 @@ public:
     explicit PickerDialogAdapter(std::unique_ptr<PickerDialog> dialog);
     void setListMode(const QString& mode) override;
     void open(const QString& text) override;
+    void openAt(const QString& code, bool narrowed) override;
     void setSearchText(const QString& text) override;
     bool exec() override;
     QString chosenId() const override;

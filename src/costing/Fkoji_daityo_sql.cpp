@@ -174,7 +174,7 @@ void TF_koji_daityo_sql::A_KOJI_LISTExecute()
     if (!DM_db_syukei)
         return;
     // The ledger is of ordinary projects only: the reserved ones are not offered.
-    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(), {.inProgress = true});
+    const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed(), {.progress = PickerScope::Progress::InProgress});
     if (!picker || picker->chosenId().isEmpty())
         return;
     const QString code = TDaityoData::of(*DM_db_syukei).projectCode(picker->chosenId());

@@ -582,7 +582,7 @@ void TF_nippo_sub::A_KOJI_LISTExecute()
 {
     // A daily line is never booked to stock.
     if (auto p = PickerRegistry::instance().pick(PickerKind::KojiList, lineGrid()->navigation().pickStart(u"KOJI_ID"_s),
-                                                 {.genkaIgai = true, .kyotsu = true, .inProgress = true}))
+                                                 {.genkaIgai = true, .kyotsu = true, .progress = PickerScope::Progress::InProgress}))
         lineGrid()->navigation().setPicked(u"KOJI_ID"_s, p->chosenId());
 }
 

@@ -327,7 +327,7 @@ void ManDayProjectEntry::A_KOJI_LISTExecute()
     // No reserved project is listed; the list opens on the project of the code (on those containing
     // it only where no project has it), or, with no code typed, on those in progress.
     const auto picker = PickerRegistry::instance().pick(PickerKind::KojiList, E_KOJI_CD->text().trimmed().toUpper(),
-                                                        PickerScope{.inProgress = true});
+                                                        PickerScope{.progress = PickerScope::Progress::InProgress});
     if (!picker)
         return;
     const QString chosen = mandays::projectCode(*DM_db_syukei->CDS_NINKU->connection(), picker->chosenId());

@@ -3,6 +3,7 @@
 // it cannot take at once is handed up as a CodePickRequest thrown from the field's text entry, and the
 // widget or grid that wrote the text shows the master's picker (src/controls CodeEntry) and stores the
 // choice. Nothing here shows anything.
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QStringList>
@@ -31,19 +32,23 @@ enum class PickerKind {
     KosyuNameList,    // work-type names: CDS_KOSYU_NAME_LIST (chosenId: the name itself)
     KosyuList,        // work types of one project: CDS_KOSYU_LIST
     KojiList,         // projects: CDS_KOJI_LIST
-    UketeList,        // received notes to hand on (mode: notes received up to that date, "yyyy/MM/dd")
-    DensaiList,       // electronic receivables to hand on (mode as UketeList)
+    UketeList,        // received notes to hand on (upTo: notes received up to that day)
+    DensaiList,       // electronic receivables to hand on (upTo as UketeList)
     TaniList,         // units: CDS_TANI_LIST (chosenId: the unit itself)
     KNameList,        // contract names: CDS_K_NAME_LIST (chosenId: the name itself)
     SHinmeiList,      // invoice item names: CDS_S_HINMEI_LIST (chosen row: HINMEI, TANI)
-    MinyukinList,     // a customer's contracts with balances (custId; mode: the day, "yyyy/MM/dd"; chosen row: KOJI_ID, K_ID)
+    MinyukinList,     // a customer's contracts with balances (custId; upTo: the day; chosen row: KOJI_ID, K_ID)
     NyukinKubunList,  // receipt kinds: CDS_NYUKIN_KUBUN_LIST; the last kind
 };
 
 // What a picker lists, set before its list is loaded; each kind reads the members that concern it.
 struct PickerScope {
+    // Where the project and contract lists start when opened without a code (a typed code is looked
+    // for among all of them): every project, those in progress, or (the project merge) completed ones.
+    enum class Progress { All, InProgress, Completed };
+
     // The vendor list's mode ("発注先", "社員", "日報"), the cost-item list's caller ("部材登録"), the
-    // parts list's line item, the held-notes list's last day ("yyyy/MM/dd").
+    // parts and remark lists' line item.
     QString mode;
     QString kojiId;  // the contract and work-type lists' project
     QString custId;  // the project and contract lists' customer; empty: every customer
@@ -51,10 +56,9 @@ struct PickerScope {
     bool genkaIgai = false;  // 原価以外
     bool zaiko = false;      // 在庫
     bool kyotsu = false;     // 全工事共通
-    // Opened without a code, the project and contract lists start on the projects in progress (or,
-    // for the project merge, on the completed ones); a typed code is looked for among all of them.
-    bool inProgress = false;
-    bool completed = false;
+    Progress progress = Progress::All;
+    // The held-notes and balance lists' last day; null: the list's own default.
+    QDate upTo;
     QString syainFlg;  // the cost-item list of a person's daily report: the person's employee flag
     // Where the list opens: by default on all its rows with the cursor on the code (else on the rows
     // containing it); narrowed, on the rows containing the code, the code in the search field, as a
@@ -62,7 +66,7 @@ struct PickerScope {
     bool narrowToCode = false;
 
     // The project list of a purchase, issue or payment line: the reserved projects first, in progress.
-    static PickerScope slipProjects() { return {.genkaIgai = true, .zaiko = true, .kyotsu = true, .inProgress = true}; }
+    static PickerScope slipProjects() { return {.genkaIgai = true, .zaiko = true, .kyotsu = true, .progress = Progress::InProgress}; }
     // The same scope opened narrowed to the code.
     PickerScope narrowed() const
     {

@@ -591,7 +591,7 @@ void TDM_db_shiire::CDS_KES_SYUN_SYU_IDSetText(Field& field, const QString& text
     r.kind = PickerKind::UketeList;
     r.code = text;
     const QDate upTo = CDS_KES_MIDASHI->isActive() ? CDS_KES_MIDASHI->fieldByName(u"KESSAI_DATE"_s).asDate() : QDate();
-    r.scope.mode = upTo.isValid() ? upTo.toString(u"yyyy/MM/dd"_s) : QString();
+    r.scope.upTo = upTo;
     r.field = &field;
     r.chosenColumns = {u"TEGATA_NO"_s, u"TEGATA_KIJITSU"_s, u"NYUKIN_KOMI"_s, u"CUST_NAME_S"_s};
     r.onChosen = [&ds](const QVariantMap& row) {

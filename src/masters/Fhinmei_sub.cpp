@@ -256,23 +256,17 @@ void TF_hinmei_sub::A_SAIMOKU_LISTExecute()
 
 void TF_hinmei_sub::A_SHIKI_LISTExecute()
 {
-    ClientDataSet& ds = dataSet();
     DBE_SHIKI_ID->updateRecord();
     const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
-        PickerKind::ShikiList, ds.fieldByName(u"SHIKI_CD"_s).asString(), PickerScope().narrowed());
+        PickerKind::ShikiList, dataSet().fieldByName(u"SHIKI_CD"_s).asString(), PickerScope().narrowed());
     if (!picker)
         return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    markDirty();
     try {
-        ds.fieldByName(u"SHIKI_ID"_s).setValue(picker->chosenValue(u"SHIKI_ID"_s).toString());
+        storePicked(DBE_SHIKI_ID, u"SHIKI_ID"_s, picker->chosenValue(u"SHIKI_ID"_s).toString());
     } catch (const DataSetError& e) {
         // The formula is taken; its weight cannot be computed from these values.
         Msg::warn(e.message(), DBE_SHIKI_ID, this);
     }
-    ds.fieldByName(u"TANJYU_TANI"_s).setValue(picker->chosenValue(u"TANJYU_TANI"_s).toString());
+    storePicked(DBE_SHIKI_ID, u"TANJYU_TANI"_s, picker->chosenValue(u"TANJYU_TANI"_s).toString());
     showNames();
-    DBE_SHIKI_ID->setFocus();
-    DBE_SHIKI_ID->setCursorPosition(int(DBE_SHIKI_ID->text().size()));
 }

@@ -48,15 +48,6 @@ void TF_s_hinmei_sub::newRecord()
 
 void TF_s_hinmei_sub::A_TANI_LISTExecute()
 {
-    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString());
-    if (!picker)
-        return;
-    ClientDataSet& ds = dataSet();
-    DBE_TANI->updateRecord();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"TANI"_s).setValue(picker->chosenId());
-    DBE_TANI->reload();
-    DBE_TANI->setFocus();
-    DBE_TANI->setCursorPosition(int(DBE_TANI->text().size()));
+    if (const auto picker = PickerRegistry::instance().pick(PickerKind::TaniList, QString()))
+        storePicked(DBE_TANI, u"TANI"_s, picker->chosenId());
 }

@@ -150,19 +150,11 @@ void TF_saimoku_sub::showNames()
 
 void TF_saimoku_sub::A_HOJO_KAMOKU_LISTExecute()
 {
-    ClientDataSet& ds = dataSet();
     DBE_HOJO_KAMOKU_ID->updateRecord();
     const std::unique_ptr<Picker> picker =
-        PickerRegistry::instance().pick(PickerKind::HojoKamokuList, ds.fieldByName(u"HOJO_KAMOKU_CD"_s).asString());
-    if (!picker)
-        return;
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"HOJO_KAMOKU_ID"_s).setValue(picker->chosenId());
-    showNames();
-    markDirty();
-    DBE_HOJO_KAMOKU_ID->setFocus();
-    DBE_HOJO_KAMOKU_ID->setCursorPosition(int(DBE_HOJO_KAMOKU_ID->text().size()));
+        PickerRegistry::instance().pick(PickerKind::HojoKamokuList, dataSet().fieldByName(u"HOJO_KAMOKU_CD"_s).asString());
+    if (picker)
+        storePicked(DBE_HOJO_KAMOKU_ID, u"HOJO_KAMOKU_ID"_s, picker->chosenId(), {DBE_KAMOKU_NAME, DBE_HOJO_KAMOKU_NAME});
 }
 
 void TF_saimoku_sub::A_TANI_LISTExecute()

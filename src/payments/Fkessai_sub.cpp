@@ -495,9 +495,9 @@ void TF_kessai_sub::pickNote(bool densai)
         return;
     const QDate paid = header().fieldByName(u"KESSAI_DATE"_s).asDate();
     // The notes received up to the payment date.
-    const QString upTo = (paid.isValid() ? paid : QDate::currentDate()).toString(u"yyyy/MM/dd"_s);
+    const QDate upTo = paid.isValid() ? paid : QDate::currentDate();
     std::unique_ptr<Picker> picker =
-        PickerRegistry::instance().pick(densai ? PickerKind::DensaiList : PickerKind::UketeList, QString(), {.mode = upTo});
+        PickerRegistry::instance().pick(densai ? PickerKind::DensaiList : PickerKind::UketeList, QString(), {.upTo = upTo});
     if (!picker || picker->chosenValue(u"N_SYU_ID"_s).isNull())
         return;
     lineGrid()->dropEditor();

@@ -93,13 +93,6 @@ void HeldNoteList::LIST_OPEN(const QString& text)
     RecordCountCheck();
 }
 
-void HeldNoteList::setListMode(const QString& mode)
-{
-    const QDate d = QDate::fromString(mode, u"yyyy/MM/dd"_s);
-    if (d.isValid())
-        KESSAI_DATE = d;
-}
-
 void HeldNoteList::A_INSERTExecute()
 {
     if (!listOpen())

@@ -21,8 +21,6 @@ public:
 
     // UKETE_LIST_OPEN / DENSAI_LIST_OPEN.
     void LIST_OPEN(const QString& text) override;
-    // The code entry's mode: the payment date as "yyyy/MM/dd".
-    void setListMode(const QString& mode) override;
 
     void A_INSERTExecute() override;
     void A_LOADExecute() override;

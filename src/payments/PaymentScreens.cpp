@@ -21,6 +21,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A held-notes list lists the notes received up to the scope's day (by default today).
+class HeldNotePicker : public PickerDialogAdapter {
+public:
+    explicit HeldNotePicker(std::unique_ptr<HeldNoteList> list) : PickerDialogAdapter(std::move(list)) {}
+    void setScope(const PickerScope& scope) override
+    {
+        if (scope.upTo.isValid())
+            static_cast<HeldNoteList&>(dialog()).SetKESSAI_DATE(scope.upTo);
+    }
+};
+
 // The payment slip as every caller opens it: a reserved number (new) or an existing one, the presets
 // of a new slip, the mode, the modal run; true when it was registered.
 bool openPaymentSlip(QWidget* parent, const ScreenContext::SlipOpenRequest& request)
@@ -80,10 +91,10 @@ void registerPaymentScreens()
     PickerRegistry& pickers = PickerRegistry::instance();
     pickers.remove(PickerKind::UketeList);
     pickers.add(
-        PickerKind::UketeList, [] { return std::make_unique<PickerDialogAdapter>(std::make_unique<TF_ukete_list>()); },
+        PickerKind::UketeList, [] { return std::make_unique<HeldNotePicker>(std::make_unique<TF_ukete_list>()); },
         [] { return F_ukete_list != nullptr; });
     pickers.add(
-        PickerKind::DensaiList, [] { return std::make_unique<PickerDialogAdapter>(std::make_unique<TF_densai_list>()); },
+        PickerKind::DensaiList, [] { return std::make_unique<HeldNotePicker>(std::make_unique<TF_densai_list>()); },
         [] { return F_densai_list != nullptr; });
     // Until the sales folder brings the receipt slip, the pickers' 新規 and 編集 say it is not there.
     if (!ReceiptSlip::open().installed())

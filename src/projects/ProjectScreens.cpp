@@ -50,9 +50,9 @@ public:
         d.ZAIKO_FLG = scope.zaiko;
         d.KYOTSU_FLG = scope.kyotsu;
         d.CUST_ID = scope.custId;
-        if (scope.inProgress)
+        if (scope.progress == PickerScope::Progress::InProgress)
             startInProgress(d.CB_KANSEI);
-        else if (scope.completed)
+        else if (scope.progress == PickerScope::Progress::Completed)
             d.CB_KANSEI->setCurrentText(u"完成"_s);  // its completion dates switched on with it
     }
     QString chosenId() const override { return static_cast<TF_koji_list&>(dialog()).SEL_KOJI_ID; }
@@ -98,8 +98,11 @@ void registerProjectPickers(PickerRegistry& registry)
     });
     TF_koji_gappei::setProjectPicker(
         [](QWidget*, const TF_koji_gappei::PickRequest& request) -> std::optional<TF_koji_gappei::PickedProject> {
-            const PickerScope scope{.custId = request.custId, .inProgress = request.progress == u"未成"_s,
-                                    .completed = request.progress == u"完成"_s};
+            using Progress = PickerScope::Progress;
+            const Progress progress = request.progress == u"未成"_s   ? Progress::InProgress
+                                      : request.progress == u"完成"_s ? Progress::Completed
+                                                                      : Progress::All;
+            const PickerScope scope{.custId = request.custId, .progress = progress};
             const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind::KojiList, QString(), scope);
             if (!picker || picker->chosenId().isEmpty())
                 return std::nullopt;

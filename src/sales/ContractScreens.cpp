@@ -23,7 +23,7 @@ public:
         auto& d = static_cast<TF_ukeoi_list&>(dialog());
         d.CUST_ID = scope.custId;
         d.KYOTSU_FLG = scope.kyotsu;
-        if (scope.inProgress) {
+        if (scope.progress == PickerScope::Progress::InProgress) {
             startInProgress(d.CB_KANSEI);
             d.P_KANSEI->setVisible(true);
         }
@@ -31,14 +31,14 @@ public:
     QString chosenId() const override { return static_cast<TF_ukeoi_list&>(dialog()).SEL_K_ID; }
 };
 
-// The balance list of the scope's customer at the day its mode names.
+// The balance list of the scope's customer at the scope's day.
 class BalancePicker : public PickerDialogAdapter {
 public:
     BalancePicker() : PickerDialogAdapter(std::make_unique<TF_minyukin_list>()) {}
     void setScope(const PickerScope& scope) override
     {
         static_cast<TF_minyukin_list&>(dialog()).setReference(scope.custId, TF_minyukin_list::customerLabel(scope.custId),
-                                                               QDate::fromString(scope.mode, QStringLiteral("yyyy/MM/dd")));
+                                                               scope.upTo);
     }
 };
 

@@ -178,7 +178,7 @@ QString TF_minyukin_list::customerLabel(const QString& custId)
 std::optional<TF_minyukin_list::Choice> TF_minyukin_list::pick(const QString& custId, const QDate& date)
 {
     const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
-        PickerKind::MinyukinList, QString(), {.mode = date.toString(u"yyyy/MM/dd"_s), .custId = custId});
+        PickerKind::MinyukinList, QString(), {.custId = custId, .upTo = date});
     if (!picker)
         return std::nullopt;
     return Choice{picker->chosenValue(u"KOJI_ID"_s).toString(), picker->chosenValue(u"K_ID"_s).toString()};

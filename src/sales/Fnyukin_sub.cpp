@@ -580,7 +580,7 @@ void TF_nyukin_sub::A_UKEOI_LISTExecute()
         return;
     }
     const auto picker = PickerRegistry::instance().pick(PickerKind::UkeoiList, QString(),
-                                                        {.custId = cust, .kyotsu = true, .inProgress = true});
+                                                        {.custId = cust, .kyotsu = true, .progress = PickerScope::Progress::InProgress});
     repaint();
     if (picker)
         addContract(picker->chosenValue(u"KOJI_ID"_s).toString(), picker->chosenId());

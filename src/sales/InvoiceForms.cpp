@@ -61,7 +61,7 @@ bool pickParty(ClientDataSet& h, Party party)
         picker = pickers.pick(PickerKind::CustList, text(u"CUST_CD"_s));
         break;
     case Party::Project:
-        picker = pickers.pick(PickerKind::KojiList, text(u"KOJI_CD"_s), {.custId = text(u"CUST_ID"_s), .inProgress = true});
+        picker = pickers.pick(PickerKind::KojiList, text(u"KOJI_CD"_s), {.custId = text(u"CUST_ID"_s), .progress = PickerScope::Progress::InProgress});
         break;
     case Party::Contract:
         picker = pickers.pick(PickerKind::UkeoiList, text(u"K_CD"_s), {.kojiId = text(u"KOJI_ID"_s)});

@@ -1203,7 +1203,7 @@ private slots:
         gesture::press(Qt::Key_F4);
         QCOMPARE(modes.size(), 1);
         const PickerScope scope = modes.value(0);
-        QTEST(scope.inProgress ? 1 : 0, "kansei");
+        QTEST(scope.progress == PickerScope::Progress::InProgress ? 1 : 0, "kansei");
         QVERIFY(scope.genkaIgai && scope.zaiko && scope.kyotsu);
         PickerRegistry::instance().remove(PickerKind::KojiList);
         close(d.get());

@@ -157,7 +157,7 @@ private slots:
             QFAIL("no picker asked for");
         } catch (const CodePickRequest& r) {
             QCOMPARE(r.kind, PickerKind::UketeList);
-            QCOMPARE(r.scope.mode, u"2024/03/31"_s);
+            QCOMPARE(r.scope.upTo, QDate(2024, 3, 31));
             r.field->setValue(u"0000000101"_s);
             r.onChosen({{u"TEGATA_NO"_s, u"A-1"_s}, {u"TEGATA_KIJITSU"_s, QDateTime(QDate(2024, 5, 31), QTime())},
                         {u"NYUKIN_KOMI"_s, 50000.0}, {u"CUST_NAME_S"_s, u"東雲建設"_s}});
