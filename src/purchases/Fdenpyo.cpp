@@ -91,8 +91,11 @@ TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
                          .place = Command::Tool, .label = u"複写 ［F4］"_s, .icon = QStyle::SP_FileDialogNewFolder},
                         [this] { A_COPYExecute(); });
     addToMenu(A_COPY, A_DELETE);
-    if (PM_EDIT)
+    if (PM_EDIT) {
         PM_EDIT->insertAction(PM_EDIT->actions().value(3), A_COPY);
+        PM_EDIT->addSeparator();
+        PM_EDIT->addAction(A_SERCH);
+    }
     RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) {
         if (column.fieldName != u"SHIMEGO_FLG"_s || !list().isActive() || row >= list().recordCount())
             return;
