@@ -117,9 +117,8 @@ void Picker::setScope(const PickerScope& scope)
         setKojiId(scope.kojiId);
 }
 
-void Picker::openAt(const QString& code, bool narrowed)
+void Picker::openAt(const QString& code, bool /*narrowed*/)
 {
-    (void)narrowed;
     open(code);
     if (!code.isEmpty())
         setSearchText(code);

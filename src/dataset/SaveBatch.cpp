@@ -35,20 +35,20 @@ SaveBatch& SaveBatch::after(Step step)
 
 bool SaveBatch::Outcome::doneOrThrow() const
 {
-    if (state == State::Conflict)
+    if (kind == ApplyResult::Kind::Conflict)
         throw ApplyConflict(message);
     return done();
 }
 
 SaveBatch::Outcome SaveBatch::run()
 {
-    using State = Outcome::State;
-    const auto refused = [this](State state, ApplyResult::Kind kind, const QString& message, const char* how) {
+    using Kind = ApplyResult::Kind;
+    const auto refused = [this](Kind kind, const QString& message, const char* how) {
         qInfo().noquote() << what_ << how << message;
-        return Outcome{state, kind, message};
+        return Outcome{kind, message};
     };
     if (conn_.inTransaction())
-        return Outcome{State::Failed, ApplyResult::Kind::Other, QStringLiteral("a transaction is open")};
+        return Outcome{Kind::Other, QStringLiteral("a transaction is open")};
     try {
         auto tx = conn_.startTransaction(transactionId_);
         ApplyBatch batch(*tx);  // declared after tx: it rolls back before the transaction goes
@@ -58,20 +58,17 @@ SaveBatch::Outcome SaveBatch::run()
             before_(*tx);
         const ApplyResult r = batch.write();
         if (!r.ok())
-            return refused(r.kind == ApplyResult::Kind::Conflict ? State::Conflict : State::Failed, r.kind, r.message,
-                           "refused:");
+            return refused(r.kind == Kind::None ? Kind::Other : r.kind, r.message, "refused:");
         if (after_)
             after_(*tx);
         batch.commit();
     } catch (const sql::DbError& e) {
-        if (e.kind() == sql::DbError::Kind::LockConflict)
-            return refused(State::Conflict, ApplyResult::Kind::Conflict, e.message(), "failed:");
-        return refused(State::Failed,
-                       e.kind() == sql::DbError::Kind::KeyViolation ? ApplyResult::Kind::KeyViolation
-                                                                     : ApplyResult::Kind::Other,
-                       e.message(), "failed:");
+        const Kind kind = e.kind() == sql::DbError::Kind::LockConflict   ? Kind::Conflict
+                          : e.kind() == sql::DbError::Kind::KeyViolation ? Kind::KeyViolation
+                                                                         : Kind::Other;
+        return refused(kind, e.message(), "failed:");
     } catch (const ApplyConflict& e) {
-        return Outcome{State::Conflict, ApplyResult::Kind::Conflict, QString::fromUtf8(e.what())};
+        return Outcome{Kind::Conflict, QString::fromUtf8(e.what())};
     }
-    return Outcome{State::Done, ApplyResult::Kind::None, {}};
+    return Outcome{Kind::None, {}};
 }

@@ -36,16 +36,14 @@ public:
     SaveBatch& before(Step step);
     SaveBatch& after(Step step);
 
-    // What one run came to, all a caller needs: a conflict (a row changed elsewhere, ApplyConflict from
-    // a step), any other failure with its kind (a transaction already open on the connection: Other,
-    // nothing done), or done.
+    // What one run came to, all a caller needs: None when done, Conflict when a row changed elsewhere
+    // (ApplyConflict from a step too), else the failure's kind (a transaction already open on the
+    // connection: Other, nothing done).
     struct Outcome {
-        enum class State { Done, Conflict, Failed };
-        State state = State::Failed;
-        ApplyResult::Kind kind = ApplyResult::Kind::Other;  // None when done
-        QString message;                                      // the server's or the step's detail
+        ApplyResult::Kind kind = ApplyResult::Kind::Other;
+        QString message;  // the server's or the step's detail
 
-        bool done() const { return state == State::Done; }
+        bool done() const { return kind == ApplyResult::Kind::None; }
         // The answer of a routine whose screens catch a conflict: true when done, false when failed,
         // ApplyConflict thrown on a conflict.
         bool doneOrThrow() const;

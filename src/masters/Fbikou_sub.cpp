@@ -27,7 +27,7 @@ EditDialog::Declaration declareFbikou_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("remark dialog without the main data module");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_bikou_sub"_s;
     s.caption = u"備考登録"_s;
     s.dataset = DM_db_m->CDS_BIKOU;
@@ -39,7 +39,6 @@ EditDialog::Declaration declareFbikou_sub()
     s.trimmed = {u"BIKOU_NAME"_s};
     s.labelWidth = 70;
     s.fieldWidth = 260;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

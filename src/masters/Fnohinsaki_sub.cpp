@@ -12,7 +12,7 @@ EditDialog::Declaration declareFnohinsaki_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("delivery-place dialog without the main data module");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_nohinsaki_sub"_s;
     s.caption = u"納品先登録"_s;
     s.dataset = DM_db_m->CDS_NOHINSAKI;
@@ -22,7 +22,6 @@ EditDialog::Declaration declareFnohinsaki_sub()
     s.codeField = u"NOHINSAKI_CD"_s;
     s.trimmed = {u"NOHINSAKI_CD"_s, u"NOHINSAKI_NAME"_s};
     s.fieldWidth = 320;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -12,7 +12,7 @@ EditDialog::Declaration declareFzaishitsu_sub()
 {
     if (!DM_db_m)
         throw std::logic_error("material-grade dialog without the main data module");
-    EditDialog::Declaration s;
+    EditDialog::Declaration s = EditDialog::Declaration::master();
     s.form = u"F_zaishitsu_sub"_s;
     s.caption = u"材質登録"_s;
     s.dataset = DM_db_m->CDS_ZAISHITSU;
@@ -24,7 +24,6 @@ EditDialog::Declaration declareFzaishitsu_sub()
     s.trimmed = {u"ZAI_CD"_s, u"ZAI_NAME"_s};
     s.padCode = false;
     s.fieldWidth = 320;
-    s.escape = EditDialog::Escape::Nothing;
     return s;
 }
 

@@ -73,8 +73,8 @@ public:
             {.file = u"hinmei_sub"_s, .command = u"A_M_HINMEI"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s, u"Tab F4"_s}},
             {.file = u"k_name_list"_s,
              .command = u"A_M_KOJI"_s,
-             // A project's contracts (its 23rd Tab stop), 編集 on the first, then the contract's name.
-             .keys = QStringList{u"F2"_s} + QStringList(23, u"Tab"_s) + QStringList{u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
+             // A project's 編集 (F2 belongs to its contracts' tab, on the first contract), then the contract's name.
+             .keys = {u"F2"_s, u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
              .tries = {u"F1"_s, u"Tab F2"_s, u"Esc"_s}},
             // The item names from a new general invoice: its header's seven stops, the line's 品目.
             {.file = u"s_hinmei_list"_s,
