@@ -1,6 +1,7 @@
 // The master screens (customers, vendors, employees, cost items, small masters) as a user sees them:
 // each row opens a screen from the main window by its command and keys and compares the probe's
-// description with screens/masters/<file>.txt.
+// description with screens/masters/<file>.txt. The masters' pickers as other screens open them are
+// the pickers table's (tst_screens_pickers), beside this one.
 #include "ScreenTable.h"
 
 #include <TestMain.h>
@@ -25,29 +26,8 @@ public:
             {.file = u"k_kubun_sub"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             // 登録 on the empty record: the code's warning, then the code field as it is left.
             {.file = u"k_kubun_sub_warned"_s, .command = u"A_M_K_KUBUN"_s, .keys = {u"F1"_s, u"F11"_s, u"Return"_s}},
-            // 受注区分リスト: the picker of the project conditions' 受注区分 (ticked, F4); its commands.
-            {.file = u"jyutyu_kubun_list"_s,
-             .command = u"A_M_KOJI"_s,
-             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Up"_s, u"Esc"_s}},
-            {.file = u"jyutyu_kubun_sub"_s,
-             .command = u"A_M_KOJI"_s,
-             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s, u"F1"_s},
-             .tries = {u"Esc"_s, u"F12"_s, u"F4"_s}},
-            {.file = u"jyutyu_kubun_sub_change"_s,
-             .command = u"A_M_KOJI"_s,
-             .keys = {u"F5"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Space"_s, u"F4"_s, u"F2"_s}},
-            // 顧客区分 and 仕入先区分: their lists from the customer and employee dialogs, their dialogs
-            // from their windows.
-            {.file = u"c_syozoku_list"_s,
-             .command = u"A_M_CUSTMOR"_s,
-             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Esc"_s}},
+            // 顧客区分 and 仕入先区分: their dialogs from their windows.
             {.file = u"c_syozoku_sub"_s, .command = u"A_M_C_SYOZOKU"_s, .keys = {u"F1"_s}},
-            {.file = u"g_syozoku_list"_s,
-             .command = u"A_M_SYAIN"_s,
-             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"F2"_s, u"F3"_s, u"Esc"_s}},
             {.file = u"g_syozoku_sub"_s, .command = u"A_M_G_SYOZOKU"_s, .keys = {u"F1"_s}},
             // The edit dialogs their master windows open by 新規.
             {.file = u"custmor_sub"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s}},
@@ -59,34 +39,9 @@ public:
             {.file = u"label_custmor"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F10"_s}, .tries = {u"Esc"_s}},
             {.file = u"label_gyosya"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F10"_s}},
             {.file = u"label_custmor_sub"_s, .command = u"A_M_CUSTMOR"_s, .keys = {u"F2"_s, u"F9"_s}},
-            // The pickers as their callers open them: customers from a project's customer field, units
-            // from a cost item's unit field, the unit-price copy from an employee, parts from their window.
-            {.file = u"cust_list"_s,
-             .command = u"A_M_KOJI"_s,
-             .keys = {u"F2"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F2"_s, u"F3"_s, u"Tab F2"_s, u"Tab F3"_s, u"Esc"_s}},
-            {.file = u"tani_list"_s,
-             .command = u"A_M_SAIMOKU"_s,
-             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
-            {.file = u"g_kamoku_read"_s, .command = u"A_M_SYAIN"_s, .keys = {u"F2"_s, u"F1"_s}, .tries = {u"Esc"_s, u"F4"_s}},
             {.file = u"hinmei_sub"_s, .command = u"A_M_HINMEI"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s, u"Tab F4"_s}},
-            {.file = u"k_name_list"_s,
-             .command = u"A_M_KOJI"_s,
-             // A project's 編集 (F2 belongs to its contracts' tab, on the first contract), then the contract's name.
-             .keys = {u"F2"_s, u"F2"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"Tab F2"_s, u"Esc"_s}},
-            // The item names from a new general invoice: its header's seven stops, the line's 品目.
-            {.file = u"s_hinmei_list"_s,
-             .command = u"A_SEIKYU"_s,
-             .keys = QStringList{u"F8"_s, u"F1"_s, u"text:b"_s} + QStringList(8, u"Tab"_s) + QStringList{u"F4"_s},
-             .tries = {u"F1"_s, u"F2"_s, u"Alt+R"_s, u"Esc"_s}},
-            {.file = u"shiki_list"_s,
-             .command = u"A_M_HINMEI"_s,
-             .keys = {u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"F3"_s, u"Esc"_s}},
-            // The small masters' windows, the parts and line-item windows with their trees, the pickers
-            // that other screens open (remark phrases, delivery places, work-type names) and their dialogs.
+            // The small masters' windows, the parts and line-item windows with their trees, the delivery
+            // places and their dialog.
             {.file = u"c_syozoku"_s, .command = u"A_M_C_SYOZOKU"_s, .tries = {u"F3"_s, u"F8"_s}},
             {.file = u"g_syozoku"_s, .command = u"A_M_G_SYOZOKU"_s, .tries = {u"F3"_s}},
             {.file = u"k_kubun"_s, .command = u"A_M_K_KUBUN"_s, .tries = {u"F3"_s}},
@@ -98,22 +53,6 @@ public:
             {.file = u"hojo_kamoku"_s, .command = u"A_M_H_KAMOKU"_s, .tries = {u"F3"_s}},
             {.file = u"nohinsaki"_s, .command = u"A_M_NOHINSAKI"_s, .tries = {u"F3"_s}},
             {.file = u"nohinsaki_sub"_s, .command = u"A_M_NOHINSAKI"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s, u"F11"_s}},
-            {.file = u"bikou_list"_s,
-             .command = u"A_DENPYO_ICHIRAN1"_s,
-             .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F3"_s, u"F5"_s, u"Esc"_s}},
-            {.file = u"bikou_sub"_s,
-             .command = u"A_DENPYO_ICHIRAN1"_s,
-             .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Tab"_s, u"F4"_s, u"F1"_s},
-             .tries = {u"Esc"_s, u"F12"_s, u"F11"_s}},
-            {.file = u"kosyu_name_list"_s,
-             .command = u"A_M_KOJI"_s,
-             .keys = {u"F2"_s, u"Alt+K"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"F4"_s},
-             .tries = {u"F1"_s, u"F5"_s, u"Tab F2"_s, u"Tab F3"_s, u"Esc"_s}},
-            {.file = u"kosyu_name_sub"_s,
-             .command = u"A_M_KOJI"_s,
-             .keys = {u"F2"_s, u"Alt+K"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"F4"_s, u"F1"_s},
-             .tries = {u"Esc"_s, u"F12"_s, u"F11"_s}},
             // The master windows: the rich members with their conditions, find and file commands, the
             // plain members with code and name only.
             {.file = u"custmor"_s,
@@ -134,11 +73,6 @@ public:
             {.file = u"gyosya_sub"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F1"_s}, .tries = {u"Esc"_s, u"F12"_s, u"F4"_s}},
             {.file = u"gyosya_sub_change"_s, .command = u"A_M_GYOSYA"_s, .keys = {u"F2"_s}, .tries = {u"F12"_s}},
             {.file = u"syain"_s, .command = u"A_M_SYAIN"_s, .run = {u"F6"_s}, .tries = {u"F5"_s, u"Ctrl+F"_s}},
-            // 仕入先リスト: the vendor picker of the payment conditions' 仕入先.
-            {.file = u"gyosya_list"_s,
-             .command = u"A_SHIHARAI_ICHIRAN"_s,
-             .keys = {u"F4"_s},
-             .tries = {u"F2"_s, u"F3"_s, u"F5"_s, u"Up"_s, u"Esc"_s}},
         };
     }
 };
