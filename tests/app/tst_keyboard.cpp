@@ -245,6 +245,10 @@ private slots:
     void init()
     {
         clearSettings();
+        // Grid layouts of the test's own, none at the start: one another run left in the home would
+        // change the columns a screen opens with.
+        QDir(settingsDir.filePath(u"grids"_s)).removeRecursively();
+        store(u"Path/GRIDPass"_s, settingsDir.filePath(u"grids"_s));
         data = std::make_unique<TestDb>(TestDb::Kind::Sample);
         zip = std::make_unique<TestDb>(TestDb::Kind::Zip);
         QVERIFY(data->isValid() && zip->isValid());
@@ -827,7 +831,7 @@ private slots:
     }
 
     // The receipt kinds' list opens from the receipt slip's kind column (F4), its one way in; the
-    // purchase slip's 材質 and 部材 columns open their pickers by F4.
+    // purchase slip's 材質 and 部材 columns, where a stored layout shows them, open their pickers by F4.
     void kindsGradesAndPartsHaveAWayIn()
     {
         startLoggedOn();
@@ -857,6 +861,17 @@ private slots:
             return Script::Step{u"TF_denpyo_sub"_s, [column, picker](QWidget* w) {
                                     auto* grid = w->findChild<TMultiTitleRxDBGrid*>(u"DBGrid1"_s);
                                     QVERIFY(grid);
+                                    // The standard layout hides both columns: a stored layout that shows
+                                    // them, as the slip's layout file may hold it.
+                                    QList<GridColumn> shown = grid->columns();
+                                    bool hidden = false;
+                                    for (GridColumn& c : shown)
+                                        if (c.fieldName == column) {
+                                            hidden = !c.visible;
+                                            c.visible = true;
+                                        }
+                                    QVERIFY(hidden);
+                                    grid->setColumns(shown);
                                     // A vendor, then the empty grid offers its first line when it is clicked.
                                     QCOMPARE(QApplication::focusWidget()->objectName(), u"VNE_GYOSYA_ID"_s);
                                     gesture::type(u"1001"_s);
