@@ -9,8 +9,9 @@ KanaTabBar::KanaTabBar(int tabWidth, QWidget* parent) : QTabBar(parent), tabWidt
     setExpanding(false);
     setUsesScrollButtons(false);
     setElideMode(Qt::ElideNone);
-    // Flat and narrow, as the eleven tabs must fit under a small list.
-    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; border: 1px solid palette(mid); margin-right: -1px;"
+    // Flat and narrow, as the eleven tabs must fit under a small list: a kana and its frame hold in
+    // the narrowest designed width (19).
+    setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 2px; border: 1px solid palette(mid); margin-right: -1px;"
                                  " background: palette(button); }"
                                  "QTabBar::tab:selected { background: palette(base); font-weight: bold; }"));
     for (const QString& t : {QStringLiteral("全"), QStringLiteral("あ"), QStringLiteral("か"), QStringLiteral("さ"),

@@ -56,6 +56,7 @@ private slots:
     void sampleConnectionString();
     void startUpChoiceByKey_data();
     void startUpChoiceByKey();
+    void lettersChooseAndTheChoiceHolds();
 };
 
 void tst_Fdata_change::initTestCase()
@@ -334,4 +335,54 @@ void tst_Fdata_change::startUpChoiceByKey()
         QCOMPARE(boxes->boxes().size(), 1);
     else
         QVERIFY(boxes->boxes().size() > 1);
+}
+
+void tst_Fdata_change::lettersChooseAndTheChoiceHolds()
+{
+    // At a start, over the main window: a fixed dialog in its middle, answered by the letters its
+    // options and check box show. Told not to come again, it does not at the next start, and the
+    // sample stays marked on the menu.
+    useFiles(*data, *zip, true);
+    TF_main* m = start();
+    bool shown = false;
+    whenModal<TF_data_change>([&](TF_data_change* d) {
+        shown = true;
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(!d->isSizeGripEnabled());
+        const QPoint middle = d->frameGeometry().center() - m->frameGeometry().center();
+        QVERIFY2(middle.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(middle.x()).arg(middle.y())));
+        QCOMPARE(QApplication::focusWidget(), d->RB_SAMPLE);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(d->RB_DATA->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(d->CB_NOT->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(d->RB_SAMPLE->isChecked());
+        QVERIFY(d->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QVERIFY(shown);
+    QVERIFY(m->SampleFlg);
+    QVERIFY(!m->DbErrorFlg);
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, sample->path());
+    QCOMPARE(stored(QStringLiteral("Kankyo/DataSelectFlg")).toString(), QStringLiteral("False"));
+    QTRY_VERIFY(m->menuWindow()->findChild<QLabel*>(QStringLiteral("L_SAMPLE"))->isVisible());
+    stop();
+
+    // The next start opens the own data at once.
+    shown = false;
+    whenModal<TF_data_change>([&](TF_data_change* d) {
+        shown = true;
+        d->reject();
+    });
+    m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QTest::qWait(200);
+    QVERIFY(!shown);
+    QVERIFY(!m->SampleFlg);
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, data->path());
+    QVERIFY(!m->menuWindow()->findChild<QLabel*>(QStringLiteral("L_SAMPLE"))->isVisible());
 }

@@ -19,15 +19,20 @@
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
 #include <controls/PrintRequest.h>
+#include <controls/SharedDialogs.h>
 #include <dataset/ClientDataSet.h>
+#include <platform/Cp932.h>
 
 #include <QAbstractSpinBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
@@ -240,6 +245,10 @@ private slots:
     void init()
     {
         clearSettings();
+        // Grid layouts of the test's own, none at the start: one another run left in the home would
+        // change the columns a screen opens with.
+        QDir(settingsDir.filePath(u"grids"_s)).removeRecursively();
+        store(u"Path/GRIDPass"_s, settingsDir.filePath(u"grids"_s));
         data = std::make_unique<TestDb>(TestDb::Kind::Sample);
         zip = std::make_unique<TestDb>(TestDb::Kind::Zip);
         QVERIFY(data->isValid() && zip->isValid());
@@ -725,8 +734,104 @@ private slots:
         QVERIFY2(s.unexpected().isEmpty(), qPrintable(s.unexpected().join(u'\n')));
     }
 
+    // A list's grid as a text file from its menu and as a workbook by F8, all by keys: the save
+    // dialog proposes the window's name, the text file holds the titles and every row, quoted, in
+    // CP932 with CR LF, and says it is written; the list is left on its last row. Without a desktop
+    // program for workbooks the user is told where the workbook went.
+    void gridExportFromAList()
+    {
+        startLoggedOn();
+        ListWindow* w = openList(m->A_M_NOHINSAKI);
+        QVERIFY(w);
+        QTRY_VERIFY(focusIn(w));
+        auto* grid = w->findChild<TMultiTitleRxDBGrid*>(u"RxDBGrid1"_s);
+        QVERIFY(grid);
+        const int rows = grid->model()->rowCount();
+        QVERIFY(rows >= 2);
+        QStringList expected{u"\"CodeNo\",\"納品先名\",\"備考\""_s};
+        {
+            auto c = data->connect();
+            sql::Query q(*c, u"SELECT NOHINSAKI_CD, NOHINSAKI_NAME, NOHINSAKI_BIKOU FROM T_NOHINSAKI ORDER BY NOHINSAKI_CD"_s);
+            q.open();
+            while (q.next())
+                expected << u"\"%1\",\"%2\",\"%3\""_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+        }
+        gesture::press(Qt::Key_Home, Qt::ControlModifier);
+        QTRY_COMPARE(grid->currentIndex().row(), 0);
+
+        QTemporaryDir out;
+        SharedDialogs::FileRequest asked;
+        QString answer = out.filePath(u"places.txt"_s);
+        SharedDialogs::answers().saveFile = [&](const SharedDialogs::FileRequest& r) {
+            asked = r;
+            return answer;
+        };
+        const auto unanswer = qScopeGuard([] { SharedDialogs::answers().saveFile = {}; });
+        {
+            QString said;
+            Script s({{u"QMessageBox"_s, [&said](QWidget* b) {
+                           said = static_cast<QMessageBox*>(b)->text();
+                           gesture::press(Qt::Key_Return);
+                       }}});
+            // The window's menu by its letter, down to テキストファイル出力.
+            gesture::press(Qt::Key_A, Qt::AltModifier);
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            for (int i = 0; i < 10 && !(menu->activeAction() && menu->activeAction()->text() == u"テキストファイル出力"_s); ++i)
+                gesture::press(Qt::Key_Down);
+            QVERIFY(menu->activeAction());
+            QCOMPARE(menu->activeAction()->text(), u"テキストファイル出力"_s);
+            gesture::press(Qt::Key_Return);
+            QTRY_VERIFY2(s.done(), qPrintable(u"waiting for "_s + s.pending() + u"; "_s + s.unexpected().join(u'\n')));
+            QVERIFY(s.unexpected().isEmpty());
+            QCOMPARE(said, u"書込みが完了しました。"_s);
+        }
+        QCOMPARE(asked.fileName, u"納品先.txt"_s);
+        QCOMPARE(asked.title, u"ファイルの保存"_s);
+        QCOMPARE(asked.defaultSuffix, u"txt"_s);
+        QVERIFY(asked.filter.contains(u"*.txt"_s));
+        QFile file(answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(Cp932::decode(bytes.chopped(2)).split(u"\r\n"_s), expected);
+        QTRY_VERIFY(focusIn(w));
+        QCOMPARE(grid->currentIndex().row(), rows - 1);
+
+        // F8: a workbook named after the window, where the user says; no program here opens it.
+        QTemporaryDir desktop;
+        const QByteArray names[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"};
+        QHash<QByteArray, QByteArray> before;
+        for (const QByteArray& n : names) {
+            before.insert(n, qgetenv(n.constData()));
+            qputenv(n.constData(), QFile::encodeName(desktop.path()));
+        }
+        const auto restore = qScopeGuard([&] {
+            for (const QByteArray& n : names)
+                qputenv(n.constData(), before.value(n));
+        });
+        answer = out.filePath(u"places.xlsx"_s);
+        {
+            QString said;
+            Script s({{u"QMessageBox"_s, [&said](QWidget* b) {
+                           said = static_cast<QMessageBox*>(b)->text();
+                           gesture::press(Qt::Key_Return);
+                       }}});
+            gesture::press(Qt::Key_F8);
+            QTRY_VERIFY2(s.done(), qPrintable(u"waiting for "_s + s.pending() + u"; "_s + s.unexpected().join(u'\n')));
+            QVERIFY(s.unexpected().isEmpty());
+            QVERIFY2(said.startsWith(u"Excelファイルを保存しました。\n"_s + QDir::toNativeSeparators(answer) + u"\n"_s), qPrintable(said));
+        }
+        QVERIFY2(asked.fileName.startsWith(u"納品先_"_s) && asked.fileName.endsWith(u".xlsx"_s), qPrintable(asked.fileName));
+        QCOMPARE(asked.title, u"ファイルの保存"_s);
+        QFile book(answer);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QCOMPARE(book.read(2), QByteArray("PK"));
+        QTRY_VERIFY(focusIn(w));
+    }
+
     // The receipt kinds' list opens from the receipt slip's kind column (F4), its one way in; the
-    // purchase slip's 材質 and 部材 columns open their pickers by F4.
+    // purchase slip's 材質 and 部材 columns, where a stored layout shows them, open their pickers by F4.
     void kindsGradesAndPartsHaveAWayIn()
     {
         startLoggedOn();
@@ -756,6 +861,17 @@ private slots:
             return Script::Step{u"TF_denpyo_sub"_s, [column, picker](QWidget* w) {
                                     auto* grid = w->findChild<TMultiTitleRxDBGrid*>(u"DBGrid1"_s);
                                     QVERIFY(grid);
+                                    // The standard layout hides both columns: a stored layout that shows
+                                    // them, as the slip's layout file may hold it.
+                                    QList<GridColumn> shown = grid->columns();
+                                    bool hidden = false;
+                                    for (GridColumn& c : shown)
+                                        if (c.fieldName == column) {
+                                            hidden = !c.visible;
+                                            c.visible = true;
+                                        }
+                                    QVERIFY(hidden);
+                                    grid->setColumns(shown);
                                     // A vendor, then the empty grid offers its first line when it is clicked.
                                     QCOMPARE(QApplication::focusWidget()->objectName(), u"VNE_GYOSYA_ID"_s);
                                     gesture::type(u"1001"_s);

@@ -71,6 +71,12 @@ public:
              .command = u"A_DENPYO_ICHIRAN1"_s,
              .keys = {u"F8"_s, u"F1"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Return"_s, u"Tab"_s, u"F4"_s, u"F1"_s},
              .tries = {u"Esc"_s, u"F12"_s, u"F11"_s}},
+            // 納品先リスト from a new purchase slip: to the grid's first line, End to its last column
+            // (納品先), F4.
+            {.file = u"nohinsaki_list"_s,
+             .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"End"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F3"_s, u"Esc"_s}},
             {.file = u"kosyu_name_list"_s,
              .command = u"A_M_KOJI"_s,
              .keys = {u"F2"_s, u"Alt+K"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"F4"_s},
