@@ -70,8 +70,6 @@ TF_nippo_sub::TF_nippo_sub(QWidget* parent)
 TF_nippo_sub::~TF_nippo_sub()
 {
     DM_db_shiire->SetGYOSYA_ID({});
-    if (F_nippo_sub == this)
-        F_nippo_sub = nullptr;
 }
 
 LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)

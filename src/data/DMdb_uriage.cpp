@@ -31,12 +31,6 @@ TDM_db_uriage::TDM_db_uriage(sql::Connection* conn, QObject* parent) : QObject(p
     createScheduleDataSets();
 }
 
-TDM_db_uriage::~TDM_db_uriage()
-{
-    if (DM_db_uriage == this)
-        DM_db_uriage = nullptr;
-}
-
 const QString& TDM_db_uriage::noId()
 {
     static const QString id = u"0000000000"_s;
