@@ -304,9 +304,10 @@ public:
 
 private:
     // --- shared
-    // Runs body in a read-committed transaction numbered txNo, refused while one is open; any failure
-    // (database, dataset, rule) rolls back and answers false. ApplyConflict passes after the rollback,
-    // and with Conflicts::Throw rows another user holds are thrown as one.
+    // Runs body in a read-committed transaction numbered txNo (SaveBatch::runSteps), refused while one
+    // is open; any failure (database, dataset, rule) rolls back and answers false. A conflict (rows
+    // another user holds, ApplyConflict from body) is thrown as ApplyConflict after the rollback with
+    // Conflicts::Throw, and answers false with Conflicts::Fail.
     enum class Conflicts { Fail, Throw };
     bool inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what,
                        Conflicts conflicts = Conflicts::Fail);
