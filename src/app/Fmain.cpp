@@ -264,8 +264,6 @@ TF_main::~TF_main()
     PrintHostOpener::install(nullptr);
     UiHooks::hooks() = {};
     delete gridExport_;
-    if (F_main == this)
-        F_main = nullptr;
 }
 
 // ---- construction -------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 
 #include <controls/GridExport.h>
 #include <controls/ShellServices.h>
+#include <platform/GlobalInstance.h>
 #include <platform/Settings.h>
 
 #include <QHash>
@@ -34,6 +35,9 @@ class TMultiTitleRxDBGrid;
 namespace sql {
 class Connection;
 }
+
+class TF_main;
+extern TF_main* F_main;
 
 class TF_main : public QMainWindow, public ProgramSettings {
     Q_OBJECT
@@ -326,6 +330,6 @@ private:
     bool shown_ = false;
     bool framed_ = false;  // placed again with the frame the window manager added
     bool closed_ = false;
-};
 
-extern TF_main* F_main;
+    GlobalInstance<TF_main> global_{F_main, this, InstanceClaim::ByOwner};
+};

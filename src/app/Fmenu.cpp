@@ -165,12 +165,6 @@ TF_menu::TF_menu(TF_main* owner) : QWidget(owner), main_(owner)
     F_menu = this;
 }
 
-TF_menu::~TF_menu()
-{
-    if (F_menu == this)
-        F_menu = nullptr;
-}
-
 void TF_menu::createControls()
 {
     P_BACKGROUND = new GradientBackground(this);

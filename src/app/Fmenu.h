@@ -4,6 +4,8 @@
 // the same code and is greyed out with its command; today's date, the logged-on user, the company name,
 // the reminder to update the fiscal period and the sample-data mark. At most one exists, in F_menu; it
 // frees itself when its window closes and A_MENU creates it again. Nothing throws.
+#include <platform/GlobalInstance.h>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,12 +16,14 @@ class QStatusBar;
 class QToolButton;
 class TF_main;
 
+class TF_menu;
+extern TF_menu* F_menu;
+
 class TF_menu : public QWidget {
     Q_OBJECT
 
 public:
     explicit TF_menu(TF_main* owner);
-    ~TF_menu() override;
 
     QWidget* P_BACKGROUND = nullptr;
     QLabel* L_DATE = nullptr;    // today, written when the window is shown
@@ -59,6 +63,6 @@ private:
 
     TF_main* main_;
     bool justShown_ = false;
-};
 
-extern TF_menu* F_menu;
+    GlobalInstance<TF_menu> global_{F_menu, this, InstanceClaim::ByOwner};
+};

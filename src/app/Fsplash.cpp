@@ -99,12 +99,6 @@ TF_splash::TF_splash(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::F
     layoutControls();
 }
 
-TF_splash::~TF_splash()
-{
-    if (F_splash == this)
-        F_splash = nullptr;
-}
-
 void TF_splash::createControls()
 {
     setAutoFillBackground(true);

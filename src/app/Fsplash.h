@@ -1,18 +1,22 @@
 #pragma once
 // The start-up window: logo and version while the data modules and the main window are created.
 // Owned by the entry and freed before the event loop runs.
+#include <platform/GlobalInstance.h>
+
 #include <QIcon>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
 
+class TF_splash;
+extern TF_splash* F_splash;
+
 class TF_splash : public QWidget {
     Q_OBJECT
 
 public:
     explicit TF_splash(QWidget* parent = nullptr);
-    ~TF_splash() override;
 
     // Borderless, 272 × 223, the version in L_VERSION, centred, shown and painted at once.
     void MakeSplash();
@@ -33,6 +37,6 @@ public:
 private:
     void createControls();
     void layoutControls();
-};
 
-extern TF_splash* F_splash;
+    GlobalInstance<TF_splash> global_{F_splash, this, InstanceClaim::ByOwner};
+};

@@ -251,10 +251,10 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
     };
     const int project = lookup.projectRow;
     row(n, label, upper(std::move(lookup.name)),
-        [this, n, project, kind = lookup.picker, column = lookup.pickerColumn, mode = lookup.pickerMode] {
+        [this, n, project, kind = lookup.picker, column = lookup.pickerColumn, partners = lookup.pickerPartners] {
             const QString kojiId = project && rowCheck(project)->isChecked() ? rowId(project) : QString();
             return PickerRegistry::instance().pickValue(kind, rowCode(n)->text().trimmed().toUpper(), column,
-                                                        {.mode = mode, .kojiId = kojiId});
+                                                        {.partners = partners, .kojiId = kojiId});
         });
     Row& r = rows_[n];
     r.id = upper(std::move(lookup.id));

@@ -142,7 +142,7 @@ public:
         PickerKind picker = PickerKind::KojiList;
         QString pickerColumn;
         QString toolTip = {};
-        QString pickerMode = {};  // the picker's list mode ("社員": employees only)
+        PickerScope::Partners pickerPartners = {};  // the vendor picker's rows (Employees: employees only)
         // A code that counts within the project of another row (a contract's): that row's number. A
         // change of its code looks this row's name up again, and the picker lists that project's
         // codes while its row is ticked.

@@ -51,8 +51,6 @@ TF_calendar::~TF_calendar()
 {
     const auto s = Settings::open();
     Screen::writePlace(*s, kKey, this, false);
-    if (F_calendar == this)
-        F_calendar = nullptr;
 }
 
 void TF_calendar::createControls()

@@ -2,12 +2,17 @@
 // The date pop-up behind every date field's button and F4: a modal month calendar with OK and
 // Cancel. Callers create it, set the caption and DATE, run it, and take DATE when OK_FLG is set.
 // Its position is kept under "Fcalender" (Top, Left) for every screen. At most one exists, F_calendar.
+#include <platform/GlobalInstance.h>
+
 #include <QDateTime>
 #include <QDialog>
 #include <optional>
 
 class QCalendarWidget;
 class QPushButton;
+
+class TF_calendar;
+extern TF_calendar* F_calendar;
 
 class TF_calendar : public QDialog {
     Q_OBJECT
@@ -42,6 +47,6 @@ protected:
 private:
     void createControls();
     void layoutControls();
-};
 
-extern TF_calendar* F_calendar;
+    GlobalInstance<TF_calendar> global_{F_calendar, this, InstanceClaim::ByOwner};
+};

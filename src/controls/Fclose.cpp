@@ -72,12 +72,6 @@ TF_close::TF_close(QWidget* owner)
     F_close = this;
 }
 
-TF_close::~TF_close()
-{
-    if (F_close == this)
-        F_close = nullptr;
-}
-
 void TF_close::createControls()
 {
     Label1 = new QLabel(QStringLiteral("データベースバックアップ中．．．"), this);
@@ -206,8 +200,8 @@ void TF_close::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
     // Freed by WA_DeleteOnClose once control returns to the event loop; from now on it is gone
     // for everybody else.
-    if (event->isAccepted() && F_close == this)
-        F_close = nullptr;
+    if (event->isAccepted())
+        global_.release();
 }
 
 TF_close* showNotice(const QString& text, QWidget* owner)

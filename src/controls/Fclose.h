@@ -2,11 +2,16 @@
 // The busy notice: a borderless window that tells what the program is doing (schema upgrade,
 // backup, restore, shutdown) while the user-interface thread is about to block.
 // At most one exists, reachable through F_close; closing it frees it and clears F_close.
+#include <platform/GlobalInstance.h>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QLabel;
+
+class TF_close;
+extern TF_close* F_close;
 
 class TF_close : public QWidget {
     Q_OBJECT
@@ -15,7 +20,6 @@ public:
     // owner: the window to centre on (the main window); nullptr centres on the active window or
     // the screen. The new notice becomes F_close.
     explicit TF_close(QWidget* owner = nullptr);
-    ~TF_close() override;
 
     void setText(const QString& text);  // the first line (Label1)
     QString text() const;
@@ -38,10 +42,11 @@ private:
     void layoutControls();
     void fitAndCentre();
     void centre();
+
+    GlobalInstance<TF_close> global_{F_close, this, InstanceClaim::ByOwner};
 };
 
 // The notice currently in existence, nullptr when none.
-extern TF_close* F_close;
 
 // Shows the notice with this text, creating it when none exists (reusing F_close otherwise).
 TF_close* showNotice(const QString& text, QWidget* owner = nullptr);

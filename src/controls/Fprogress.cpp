@@ -48,12 +48,6 @@ TF_progress::TF_progress(QWidget* owner)
     F_progress = this;
 }
 
-TF_progress::~TF_progress()
-{
-    if (F_progress == this)
-        F_progress = nullptr;
-}
-
 void TF_progress::setSteps(int steps)
 {
     PB_NOW->setRange(0, qMax(0, steps));
@@ -110,8 +104,8 @@ void TF_progress::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
-    if (event->isAccepted() && F_progress == this)
-        F_progress = nullptr;
+    if (event->isAccepted())
+        global_.release();
 }
 
 void TF_progress::centre()

@@ -2,18 +2,22 @@
 // The progress dialog of long loops: non-modal, always on top, centred on its owner, a bar and a
 // cancel button. The loop advances it step by step and stops once CancelFlag is set (the button or
 // Esc; Enter does not cancel). Closing it frees it and clears F_progress.
+#include <platform/GlobalInstance.h>
+
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 
+class TF_progress;
+extern TF_progress* F_progress;
+
 class TF_progress : public QDialog {
     Q_OBJECT
 
 public:
     explicit TF_progress(QWidget* owner = nullptr);
-    ~TF_progress() override;
 
     bool CancelFlag = false;  // both 0 when shown
     int Position = 0;
@@ -41,6 +45,6 @@ protected:
 
 private:
     void centre();
-};
 
-extern TF_progress* F_progress;
+    GlobalInstance<TF_progress> global_{F_progress, this, InstanceClaim::ByOwner};
+};

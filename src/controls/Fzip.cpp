@@ -103,8 +103,6 @@ TF_zip::~TF_zip()
 {
     if (ClientDataSet* ds = zipDataSet())
         ds->close();
-    if (F_zip == this)
-        F_zip = nullptr;
 }
 
 void TF_zip::createControls()

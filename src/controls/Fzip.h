@@ -5,6 +5,8 @@
 // at once. Created, run modally and freed by the caller; F_zip points at it meanwhile.
 // A code typed without a hyphen is shown with one ("3500902" → "350-0902"); Enter on 〒 searches.
 // An empty dictionary is named as such, with the command that loads it (郵便番号辞書更新).
+#include <platform/GlobalInstance.h>
+
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -17,6 +19,9 @@ class QPushButton;
 class QStatusBar;
 class ShellServices;
 class TMultiTitleRxDBGrid;
+
+class TF_zip;
+extern TF_zip* F_zip;
 
 class TF_zip : public QDialog {
     Q_OBJECT
@@ -75,6 +80,6 @@ private:
 
     ShellServices& shell_;
     QString carried_;
-};
 
-extern TF_zip* F_zip;
+    GlobalInstance<TF_zip> global_{F_zip, this, InstanceClaim::ByOwner};
+};

@@ -17,8 +17,6 @@ TDM_keyhook::TDM_keyhook(QObject* parent) : QObject(parent)
 TDM_keyhook::~TDM_keyhook()
 {
     qApp->removeEventFilter(this);
-    if (DM_keyhook == this)
-        DM_keyhook = nullptr;
 }
 
 void TDM_keyhook::watch(std::function<QWidget*()> dialog, const QStringList& gridNames)

@@ -3,6 +3,8 @@
 // grid that has the focus but is not editing first opens the cell editor (as Enter does), which then
 // receives the key. An application-wide event filter; it never swallows a key. The main window
 // creates the one instance, DM_keyhook, and registers the dialogs in their order.
+#include <platform/GlobalInstance.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,6 +14,9 @@
 class TMultiTitleRxDBGrid;
 class QKeyEvent;
 class QWidget;
+
+class TDM_keyhook;
+extern TDM_keyhook* DM_keyhook;
 
 class TDM_keyhook : public QObject {
     Q_OBJECT
@@ -38,6 +43,6 @@ private:
 
     std::vector<Watched> watched_;
     QPointer<TMultiTitleRxDBGrid> opened_;  // the grid whose editor the hook just opened
-};
 
-extern TDM_keyhook* DM_keyhook;
+    GlobalInstance<TDM_keyhook> global_{DM_keyhook, this, InstanceClaim::ByOwner};
+};

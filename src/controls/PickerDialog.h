@@ -7,7 +7,7 @@
 // A concrete list declares its dataset, columns, search columns, edit dialog, rights command, usage
 // checks and texts in its constructor. Owned by its caller; destroying it closes the list dataset
 // and stores the window's position.
-#include "GlobalInstance.h"
+#include <platform/GlobalInstance.h>
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
 #include "RecordList.h"

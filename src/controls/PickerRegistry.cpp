@@ -74,7 +74,10 @@ std::unique_ptr<Picker> PickerRegistry::create(PickerKind kind)
     const auto it = entries_.constFind(int(kind));
     if (it == entries_.cend())
         throw std::logic_error("no picker registered for this kind");
-    return it->create();
+    std::unique_ptr<Picker> picker = it->create();
+    if (picker)
+        picker->kind_ = kind;
+    return picker;
 }
 
 std::unique_ptr<Picker> PickerRegistry::pick(PickerKind kind, const QString& code, const PickerScope& scope)
@@ -111,8 +114,8 @@ bool PickerRegistry::exists(PickerKind kind) const
 
 void Picker::setScope(const PickerScope& scope)
 {
-    if (!scope.mode.isEmpty())
-        setListMode(scope.mode);
+    if (const QString mode = scope.listMode(kind_); !mode.isEmpty())
+        setListMode(mode);
     if (!scope.kojiId.isEmpty())
         setKojiId(scope.kojiId);
 }

@@ -19,8 +19,9 @@ class QComboBox;
 class Picker {
 public:
     virtual ~Picker() = default;
-    // What the list holds, set before it is loaded (PickerScope). By default its mode and project
-    // through the two setters below; the project and contract pickers read the rest.
+    // What the list holds, set before it is loaded (PickerScope). By default the list mode of its kind
+    // (PickerScope::listMode) and the project through the two setters below; the project and contract
+    // pickers read the rest.
     virtual void setScope(const PickerScope& scope);
     virtual void setListMode(const QString& mode) { (void)mode; }
     virtual void setKojiId(const QString& kojiId) { (void)kojiId; }
@@ -37,6 +38,10 @@ public:
     virtual QString chosenId() const = 0;
     // A column of the chosen row (the current row of the list after a choice).
     virtual QVariant chosenValue(const QString& column) const = 0;
+
+private:
+    friend class PickerRegistry;
+    PickerKind kind_ = PickerKind::JyutyuKubunList;  // as created by the registry
 };
 
 class PickerRegistry {

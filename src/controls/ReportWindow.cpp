@@ -20,12 +20,6 @@
 
 ReportWindow::ReportWindow(QWidget* parent, Declaration declaration) : ListWindow(parent, std::move(declaration)) {}
 
-ReportWindow::~ReportWindow()
-{
-    if (drillSource() == this)
-        drillSource() = nullptr;
-}
-
 ReportWindow*& ReportWindow::drillSource()
 {
     static ReportWindow* source = nullptr;

@@ -8,6 +8,8 @@
 #include "ListWindow.h"
 #include "PrintRequest.h"
 
+#include <platform/GlobalInstance.h>
+
 class FrozenGridPair;
 class QLabel;
 
@@ -15,7 +17,6 @@ class ReportWindow : public ListWindow {
     Q_OBJECT
 public:
     ReportWindow(QWidget* parent, Declaration declaration);
-    ~ReportWindow() override;
 
     // True while this report creates or raises the target of a drill-down.
     bool LOAD_FLG = false;
@@ -136,4 +137,5 @@ private:
 
     bool drilled_ = false;
     QPointer<ReportWindow> takenFrom_;
+    GlobalInstance<ReportWindow> drillSourceHeld_{drillSource(), this, InstanceClaim::ByOwner};
 };

@@ -6,7 +6,7 @@
 // A mix-in beside the window's Qt class; it owns nothing but the actions it creates (children of the
 // window). Nothing here throws out of a slot.
 #include "Command.h"
-#include "GlobalInstance.h"
+#include <platform/GlobalInstance.h>
 #include "Rights.h"
 #include "ScreenSupport.h"
 

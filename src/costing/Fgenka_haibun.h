@@ -5,7 +5,7 @@
 // when first shown.
 #include "StatementWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_genka_haibun;
 class TF_genka_haibun_sql;

@@ -3,7 +3,7 @@
 // sub-account, line item and delivery place, each "である" or "でない", the vendors' payable kinds,
 // whether payment discounts count, and the tax mode. Created once and kept while the program runs.
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/StatementConditions.h>
 
 class QCheckBox;

@@ -249,8 +249,6 @@ TF_koji_daityo::~TF_koji_daityo()
     }
     if (data_)
         data_->DATASET_CLOSE();
-    if (F_koji_daityo == this)
-        F_koji_daityo = nullptr;
     if (F_koji_daityo_sql == dialog_)
         F_koji_daityo_sql = nullptr;
 }

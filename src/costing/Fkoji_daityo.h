@@ -9,6 +9,7 @@
 
 #include <controls/ReportWindow.h>
 #include <data/DaityoData.h>
+#include <platform/GlobalInstance.h>
 
 #include <QMap>
 #include <array>
@@ -21,6 +22,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class TDaityoPageScreens;
+
+class TF_koji_daityo;
+extern TF_koji_daityo* F_koji_daityo;
 
 class TF_koji_daityo : public ReportWindow {
     Q_OBJECT
@@ -121,6 +125,6 @@ private:
         bool haifu = true;
     };
     std::optional<Pending> pending_;
-};
 
-extern TF_koji_daityo* F_koji_daityo;
+    GlobalInstance<TF_koji_daityo> global_{F_koji_daityo, this, InstanceClaim::ByOwner};
+};

@@ -53,12 +53,6 @@ TF_koji_daityo_print::TF_koji_daityo_print(QWidget* parent)
     F_koji_daityo_print = this;
 }
 
-TF_koji_daityo_print::~TF_koji_daityo_print()
-{
-    if (F_koji_daityo_print == this)
-        F_koji_daityo_print = nullptr;
-}
-
 QCheckBox* TF_koji_daityo_print::box(int i) const
 {
     QCheckBox* const boxes[6] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6};

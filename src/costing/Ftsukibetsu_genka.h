@@ -5,7 +5,7 @@
 // Excel and text. Opens its condition dialog by itself when first shown.
 #include "StatementWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_tsukibetsu_genka;
 class TF_tsukibetsu_genka_sql;

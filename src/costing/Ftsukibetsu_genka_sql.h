@@ -3,7 +3,7 @@
 // and customer, whether the common cost is shared out, the tax mode and sub-account subtotals. Created
 // once and kept while the program runs, so the conditions stay as the user left them.
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/StatementConditions.h>
 
 class QCheckBox;

@@ -5,7 +5,7 @@
 // work type and the level. The construction ledger opens it preset with its project and period.
 #include "ManDayWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/ManDayTables.h>
 
 class TF_ninku;

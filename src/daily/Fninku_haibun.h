@@ -5,7 +5,7 @@
 // colour on line-item rows.
 #include "ManDayWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/ManDayTables.h>
 
 class QSpinBox;

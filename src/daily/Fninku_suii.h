@@ -4,7 +4,7 @@
 // included. A daily table spans at most 1095 days.
 #include "ManDayWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/ManDayTables.h>
 
 class TF_ninku_suii;

@@ -112,12 +112,6 @@ TF_nippo::TF_nippo(QWidget* parent)
     A_INSERT->setEnabled(false);
 }
 
-TF_nippo::~TF_nippo()
-{
-    if (F_nippo == this)
-        F_nippo = nullptr;
-}
-
 void TF_nippo::A_EXECSQLRun()
 {
     TDM_db_shiire::NippoListConditions c = F_nippo_sql->conditions();

@@ -3,6 +3,7 @@
 // count, then, when asked, one "なし" row per daily-report worker without a report of the month. New,
 // edit and delete go through the report dialog; the list prints as 日報一覧表.
 #include <controls/ListWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLineEdit;
 class TF_nippo_sql;
@@ -14,7 +15,6 @@ class TF_nippo : public ListWindow {
     Q_OBJECT
 public:
     explicit TF_nippo(QWidget* parent = nullptr);
-    ~TF_nippo() override;
 
     TF_nippo_sql* F_nippo_sql = nullptr;
     QLineEdit* E_SUM_SU = nullptr;
@@ -38,4 +38,6 @@ private:
     void openReport(bool isNew);
     bool kin_ = false;
     bool queried_ = false;
+
+    GlobalInstance<TF_nippo> global_{F_nippo, this, InstanceClaim::ByOwner};
 };

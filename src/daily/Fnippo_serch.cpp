@@ -23,7 +23,7 @@ LineCode worker()
         return id.isEmpty() ? QString() : PurchaseLookup::value(workers, u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s);
     };
     return {name, [](const QString& c, const QString&) { return TF_nippo_sql::workerId(c); },
-            [](const QString& typed, const QString&) { return PurchaseLookup::pick(PickerKind::GyosyaList, typed, u"GYOSYA_CD"_s, u"日報"_s); }};
+            [](const QString& typed, const QString&) { return PurchaseLookup::pick(PickerKind::GyosyaList, typed, u"GYOSYA_CD"_s, PickerScope::Partners::DailyWorkers); }};
 }
 
 LineConditionDialog::Declaration conditions()

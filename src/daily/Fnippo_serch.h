@@ -6,7 +6,7 @@
 // (日報検索条件, 19 rows: a worker only when marked for daily reports, any project but the stock project)
 // and its bulk change (日報一括修正: line item, project, work type; a materials item and the stock
 // project refused as on a report) go with it. F_nippo_serch points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineSearchWindow.h>
 #include <data/LineSearches.h>
 

@@ -41,7 +41,7 @@ TF_nippo_sql::TF_nippo_sql(QWidget* parent)
             return id.isEmpty() ? QString()
                                 : DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {id}, u"GYOSYA_NAME_S"_s).toString();
         },
-        [this] { return PickerRegistry::instance().pickValue(PickerKind::GyosyaList, rowCode(1)->text().trimmed(), u"GYOSYA_CD"_s, {.mode = u"日報"_s}); });
+        [this] { return PickerRegistry::instance().pickValue(PickerKind::GyosyaList, rowCode(1)->text().trimmed(), u"GYOSYA_CD"_s, {.partners = PickerScope::Partners::DailyWorkers}); });
     CB_ALL = option(u"CB_ALL"_s, u"日報未作成の作業者も表示(&V)"_s, true);
     CheckBox1 = rowCheck(1);
     CheckBox3 = rowCheck(3);

@@ -70,8 +70,6 @@ TF_nippo_sub::TF_nippo_sub(QWidget* parent)
 TF_nippo_sub::~TF_nippo_sub()
 {
     DM_db_shiire->SetGYOSYA_ID({});
-    if (F_nippo_sub == this)
-        F_nippo_sub = nullptr;
 }
 
 LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
@@ -546,7 +544,7 @@ void TF_nippo_sub::A_EXCELExecute()
 
 void TF_nippo_sub::A_GYOSYA_LISTExecute()
 {
-    const auto p = PickerRegistry::instance().pick(PickerKind::GyosyaList, VNE_GYOSYA_ID->text().trimmed(), {.mode = u"日報"_s});
+    const auto p = PickerRegistry::instance().pick(PickerKind::GyosyaList, VNE_GYOSYA_ID->text().trimmed(), {.partners = PickerScope::Partners::DailyWorkers});
     if (!p)
         return;
     const QString code = p->chosenValue(u"GYOSYA_CD"_s).toString();
@@ -569,7 +567,7 @@ void TF_nippo_sub::A_SAIMOKU_LISTExecute()
 {
     // Only the accounts a worker of this kind can book.
     if (auto p = PickerRegistry::instance().pick(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s),
-                                                 {.mode = u"日報"_s, .syainFlg = SYAIN_FLG}))
+                                                 {.caller = PickerScope::CostCaller::DailyReport, .syainFlg = SYAIN_FLG}))
         lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s).toString());
 }
 

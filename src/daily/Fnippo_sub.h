@@ -5,6 +5,7 @@
 // DM_db_shiire->CDS_NIPPO. New reports reserve their number at opening. Opened modally by the report
 // list and, through the slip opener (SlipKind::DailyReport), by every screen that shows report lines.
 #include <controls/LineEntryDialog.h>
+#include <platform/GlobalInstance.h>
 
 class QCheckBox;
 class QLabel;
@@ -62,6 +63,8 @@ private:
     void buildHeader();
     void buildColumns();
     bool kin_ = false;
+
+    GlobalInstance<TF_nippo_sub> global_{F_nippo_sub, this, InstanceClaim::ByOwner};
 };
 
 // Installs the report dialog as the opener of SlipKind::DailyReport.

@@ -47,9 +47,25 @@ struct PickerScope {
     // for among all of them): every project, those in progress, or (the project merge) completed ones.
     enum class Progress { All, InProgress, Completed };
 
-    // The vendor list's mode ("発注先", "社員", "日報"), the cost-item list's caller ("部材登録"), the
-    // parts and remark lists' line item.
-    QString mode;
+    // Whose rows the vendor and employee list holds.
+    enum class Partners {
+        All,
+        OrderVendors,  // 発注先: a budget line's vendors
+        Suppliers,     // 仕入: vendors of purchases and payments
+        Employees,     // 社員: the person fields of a project
+        DailyWorkers,  // 日報: the workers of daily reports
+    };
+    // Who opens the cost-item list, which decides the accounts it offers.
+    enum class CostCaller {
+        Any,
+        PartsMaster,   // 部材登録: materials only
+        PurchaseSlip,  // 仕入伝票: no labour
+        DailyReport,   // 日報: by the person's employee flag
+    };
+
+    Partners partners = Partners::All;
+    CostCaller caller = CostCaller::Any;
+    QString lineItemId;  // the parts and remark lists' line item (SAIMOKU_ID); empty: every one
     QString kojiId;  // the contract and work-type lists' project
     QString custId;  // the project and contract lists' customer; empty: every customer
     // The reserved projects the project list offers first; kyotsu also the contract list's common ones.
@@ -67,6 +83,40 @@ struct PickerScope {
 
     // The project list of a purchase, issue or payment line: the reserved projects first, in progress.
     static PickerScope slipProjects() { return {.genkaIgai = true, .zaiko = true, .kyotsu = true, .progress = Progress::InProgress}; }
+    // The list modes the lists' own routines read (the vendor list's LIST_KUBUN, the cost-item list's
+    // caller); empty for All and Any.
+    static QString partnersText(Partners p)
+    {
+        switch (p) {
+        case Partners::OrderVendors: return QStringLiteral("発注先");
+        case Partners::Suppliers: return QStringLiteral("仕入");
+        case Partners::Employees: return QStringLiteral("社員");
+        case Partners::DailyWorkers: return QStringLiteral("日報");
+        case Partners::All: break;
+        }
+        return {};
+    }
+    static QString callerText(CostCaller c)
+    {
+        switch (c) {
+        case CostCaller::PartsMaster: return QStringLiteral("部材登録");
+        case CostCaller::PurchaseSlip: return QStringLiteral("仕入伝票");
+        case CostCaller::DailyReport: return QStringLiteral("日報");
+        case CostCaller::Any: break;
+        }
+        return {};
+    }
+    // The list mode the picker of kind takes from this scope; empty: the list's own.
+    QString listMode(PickerKind kind) const
+    {
+        switch (kind) {
+        case PickerKind::GyosyaList: return partnersText(partners);
+        case PickerKind::SaimokuList: return callerText(caller);
+        case PickerKind::HinmeiList1:
+        case PickerKind::BikouList: return lineItemId;
+        default: return {};
+        }
+    }
     // The same scope opened narrowed to the code.
     PickerScope narrowed() const
     {

@@ -52,9 +52,9 @@ const CodeKind& kindOf(PickerKind kind)
          "GYOSYA_CD <> '-1' AND TAISYOKU IS NULL", "GYOSYA_CD", &TDM_db_lookup::CDS_T_GYOSYA,
          [](const PickerScope& scope, QString& sqlText, QVariantMap&) {
              // The person fields of a project take employees, a budget line a vendor.
-             if (scope.mode == u"社員")
+             if (scope.partners == PickerScope::Partners::Employees)
                  sqlText += u"AND SYAIN_FLG = '1' "_s;
-             else if (scope.mode == u"発注先" || scope.mode == u"仕入")
+             else if (scope.partners == PickerScope::Partners::OrderVendors || scope.partners == PickerScope::Partners::Suppliers)
                  sqlText += u"AND SYAIN_FLG = '0' "_s;
          }},
         {PickerKind::UkeoiList, "T_KEIYAKU U INNER JOIN T_KEIYAKU_KUBUN B ON B.K_KUBUN_ID = U.K_KUBUN_ID", "U.K_ID", "U.K_CD",
@@ -68,14 +68,14 @@ const CodeKind& kindOf(PickerKind kind)
          "T_SAIMOKU.SAIMOKU_ID", "T_SAIMOKU.SAIMOKU_CD", {u"T_SAIMOKU.SAIMOKU_CD"_s, u"T_SAIMOKU.SAIMOKU_NAME"_s}, "",
          "T_SAIMOKU.KAMOKU_ID, T_HOJO_KAMOKU.HOJO_KAMOKU_CD, T_SAIMOKU.SAIMOKU_CD", nullptr,
          [](const PickerScope& scope, QString& sqlText, QVariantMap&) {
-             if (const QString mode = CostAccounts::listCondition(scope.mode, QString()); !mode.isEmpty())
+             if (const QString mode = CostAccounts::listCondition(PickerScope::callerText(scope.caller), QString()); !mode.isEmpty())
                  sqlText += u"AND "_s + mode + u' ';
          }},
         {PickerKind::HinmeiList1, "T_HINMEI", "HIN_ID", "HIN_CD", {u"HIN_CD"_s}, "", "HIN_CD", nullptr,
          [](const PickerScope& scope, QString& sqlText, QVariantMap& params) {
-             if (!scope.mode.isEmpty()) {  // the parts of one line item
+             if (!scope.lineItemId.isEmpty()) {  // the parts of one line item
                  sqlText += u"AND SAIMOKU_ID = :SAIMOKU_ID "_s;
-                 params.insert(u"SAIMOKU_ID"_s, scope.mode);
+                 params.insert(u"SAIMOKU_ID"_s, scope.lineItemId);
              }
          }},
         {PickerKind::NohinsakiList, "T_NOHINSAKI", "NOHINSAKI_ID", "NOHINSAKI_CD",
@@ -226,7 +226,7 @@ void TDM_db_m::GYOSYA_IDSetText(Field& field, const QString& text)
 {
     // A budget line names a vendor; the person fields of a project name employees.
     const bool vendor = &field.dataSet() == CDS_KOSYU_YOSAN;
-    enterReference(field, text, PickerKind::GyosyaList, {.mode = vendor ? u"発注先"_s : u"社員"_s});
+    enterReference(field, text, PickerKind::GyosyaList, {.partners = vendor ? PickerScope::Partners::OrderVendors : PickerScope::Partners::Employees});
 }
 
 QString TDM_db_m::CDS_KOSYUK_IDGetText(const Field& field) const
@@ -250,7 +250,7 @@ void TDM_db_m::CDS_KOSYUK_IDSetText(Field& field, const QString& text)
 void TDM_db_m::SAIMOKU_CDSetText(Field& field, const QString& text)
 {
     // The cost-item picker opened from a code field offers what the part registration may use.
-    enterCode(field, text, PickerKind::SaimokuList, u"SAIMOKU_CD"_s, {.mode = u"部材登録"_s});
+    enterCode(field, text, PickerKind::SaimokuList, u"SAIMOKU_CD"_s, {.caller = PickerScope::CostCaller::PartsMaster});
 }
 
 void TDM_db_m::HIN_CDSetText(Field& field, const QString& text)

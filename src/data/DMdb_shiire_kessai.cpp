@@ -565,7 +565,7 @@ void TDM_db_shiire::GYOSYA_IDSetText(Field& field, const QString& text)
 {
     if (!DM_db_m)
         throw std::logic_error("code entry without the main data module");
-    DM_db_m->enterReference(field, text, PickerKind::GyosyaList, {.mode = u"仕入"_s});
+    DM_db_m->enterReference(field, text, PickerKind::GyosyaList, {.partners = PickerScope::Partners::Suppliers});
 }
 
 void TDM_db_shiire::CDS_KES_SYUKES_KUBUN_IDChange(Field& field)

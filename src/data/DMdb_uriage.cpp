@@ -31,12 +31,6 @@ TDM_db_uriage::TDM_db_uriage(sql::Connection* conn, QObject* parent) : QObject(p
     createScheduleDataSets();
 }
 
-TDM_db_uriage::~TDM_db_uriage()
-{
-    if (DM_db_uriage == this)
-        DM_db_uriage = nullptr;
-}
-
 const QString& TDM_db_uriage::noId()
 {
     static const QString id = u"0000000000"_s;
@@ -72,31 +66,19 @@ bool TDM_db_uriage::inTransaction(int txNo, const std::function<bool(sql::Transa
     lastError_.clear();
     if (conn_->inTransaction())
         return false;
-    // The transaction rolls back when it is left without commit, whatever ends the routine, so that no
-    // later save finds it still open.
+    SaveBatch::Outcome outcome;
     try {
-        auto tx = conn_->startTransaction(txNo);
-        if (!body(*tx))
-            return false;
-        if (tx->isActive())
-            tx->commit();
-        return true;
-    } catch (const ApplyConflict& e) {
-        lastError_ = QString::fromUtf8(e.what());
-        qInfo().noquote() << what << "refused:" << lastError_;
-        throw;
-    } catch (const sql::DbError& e) {
-        lastError_ = e.message();
-        // Rows another user holds are rows another user is changing: said as a conflict.
-        if (conflicts == Conflicts::Throw && e.kind() == sql::DbError::Kind::LockConflict) {
-            qInfo().noquote() << what << "refused:" << lastError_;
-            throw ApplyConflict(lastError_);
-        }
+        outcome = SaveBatch::runSteps(*conn_, txNo, QString::fromLatin1(what), body);
     } catch (const std::exception& e) {
+        // A dataset or rule failure of the body: rolled back, refused.
         lastError_ = QString::fromUtf8(e.what());
+        qInfo().noquote() << what << "failed:" << lastError_;
+        return false;
     }
-    qInfo().noquote() << what << "failed:" << lastError_;
-    return false;
+    lastError_ = outcome.message;
+    if (outcome.kind == ApplyResult::Kind::Conflict && conflicts == Conflicts::Fail)
+        return false;
+    return outcome.doneOrThrow();
 }
 
 bool TDM_db_uriage::saveRecord(int txNo, std::initializer_list<ClientDataSet*> sets, const char* what)

@@ -7,6 +7,7 @@
 #include "ReceiptSchedule.h"
 
 #include <dataset/ClientDataSet.h>
+#include <platform/GlobalInstance.h>
 #include <platform/Money.h>
 #include <sql/Connection.h>
 #include <sql/Query.h>
@@ -22,11 +23,13 @@
 class ClientDataSet;
 class RunProgress;
 
+class TDM_db_uriage;
+extern TDM_db_uriage* DM_db_uriage;
+
 class TDM_db_uriage : public QObject {
     Q_OBJECT
 public:
     explicit TDM_db_uriage(sql::Connection* conn, QObject* parent = nullptr);
-    ~TDM_db_uriage() override;
 
     sql::Connection& connection() const { return *conn_; }
 
@@ -301,9 +304,10 @@ public:
 
 private:
     // --- shared
-    // Runs body in a read-committed transaction numbered txNo, refused while one is open; any failure
-    // (database, dataset, rule) rolls back and answers false. ApplyConflict passes after the rollback,
-    // and with Conflicts::Throw rows another user holds are thrown as one.
+    // Runs body in a read-committed transaction numbered txNo (SaveBatch::runSteps), refused while one
+    // is open; any failure (database, dataset, rule) rolls back and answers false. A conflict (rows
+    // another user holds, ApplyConflict from body) is thrown as ApplyConflict after the rollback with
+    // Conflicts::Throw, and answers false with Conflicts::Fail.
     enum class Conflicts { Fail, Throw };
     bool inTransaction(int txNo, const std::function<bool(sql::Transaction&)>& body, const char* what,
                        Conflicts conflicts = Conflicts::Fail);
@@ -394,6 +398,7 @@ public:
     // The phrase printed for an undetermined contract amount (T_KAISYA.SEIKYU_SYUTYU), in its own
     // transaction; false when it was not stored.
     bool SEIKYU_SYUTYU_SAVE(const QString& text);
-};
 
-extern TDM_db_uriage* DM_db_uriage;
+private:
+    GlobalInstance<TDM_db_uriage> global_{DM_db_uriage, this, InstanceClaim::ByOwner};
+};

@@ -176,7 +176,7 @@ void TDM_db_shiire::HIN_CDSetText(Field& field, const QString& text)
     // A materials line offers the parts of its line item.
     ClientDataSet& ds = field.dataSet();
     codes().enterCode(field, text, PickerKind::HinmeiList1, u"HIN_CD"_s,
-                      {.mode = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString()});
+                      {.lineItemId = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString()});
 }
 
 void TDM_db_shiire::SAIMOKU_CDChange(Field& field)

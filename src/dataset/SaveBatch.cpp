@@ -40,35 +40,59 @@ bool SaveBatch::Outcome::doneOrThrow() const
     return done();
 }
 
-SaveBatch::Outcome SaveBatch::run()
+SaveBatch::Outcome SaveBatch::guarded(sql::Connection& connection, int transactionId, const QString& what,
+                                     const std::function<Outcome(sql::Transaction&)>& work)
 {
     using Kind = ApplyResult::Kind;
-    const auto refused = [this](Kind kind, const QString& message, const char* how) {
-        qInfo().noquote() << what_ << how << message;
+    const auto refused = [&what](Kind kind, const QString& message, const char* how) {
+        qInfo().noquote() << what << how << message;
         return Outcome{kind, message};
     };
-    if (conn_.inTransaction())
+    if (connection.inTransaction())
         return Outcome{Kind::Other, QStringLiteral("a transaction is open")};
     try {
-        auto tx = conn_.startTransaction(transactionId_);
-        ApplyBatch batch(*tx);  // declared after tx: it rolls back before the transaction goes
-        for (ClientDataSet* ds : std::as_const(sets_))
-            batch.add(*ds, true);
-        if (before_)
-            before_(*tx);
-        const ApplyResult r = batch.write();
-        if (!r.ok())
-            return refused(r.kind == Kind::None ? Kind::Other : r.kind, r.message, "refused:");
-        if (after_)
-            after_(*tx);
-        batch.commit();
+        auto tx = connection.startTransaction(transactionId);
+        const Outcome outcome = work(*tx);
+        if (outcome.kind != Kind::None && !outcome.message.isEmpty())
+            return refused(outcome.kind, outcome.message, "refused:");
+        return outcome;
     } catch (const sql::DbError& e) {
         const Kind kind = e.kind() == sql::DbError::Kind::LockConflict   ? Kind::Conflict
                           : e.kind() == sql::DbError::Kind::KeyViolation ? Kind::KeyViolation
                                                                          : Kind::Other;
         return refused(kind, e.message(), "failed:");
     } catch (const ApplyConflict& e) {
-        return Outcome{Kind::Conflict, QString::fromUtf8(e.what())};
+        return refused(Kind::Conflict, QString::fromUtf8(e.what()), "refused:");
     }
-    return Outcome{Kind::None, {}};
+}
+
+SaveBatch::Outcome SaveBatch::run()
+{
+    using Kind = ApplyResult::Kind;
+    return guarded(conn_, transactionId_, what_, [this](sql::Transaction& tx) {
+        ApplyBatch batch(tx);  // inside the transaction's scope: it rolls back before the transaction goes
+        for (ClientDataSet* ds : std::as_const(sets_))
+            batch.add(*ds, true);
+        if (before_)
+            before_(tx);
+        const ApplyResult r = batch.write();
+        if (!r.ok())
+            return Outcome{r.kind == Kind::None ? Kind::Other : r.kind, r.message};
+        if (after_)
+            after_(tx);
+        batch.commit();
+        return Outcome{Kind::None, {}};
+    });
+}
+
+SaveBatch::Outcome SaveBatch::runSteps(sql::Connection& connection, int transactionId, const QString& what,
+                                       const std::function<bool(sql::Transaction&)>& body)
+{
+    return guarded(connection, transactionId, what, [&body](sql::Transaction& tx) {
+        if (!body(tx))
+            return Outcome{ApplyResult::Kind::Other, {}};
+        if (tx.isActive())
+            tx.commit();
+        return Outcome{ApplyResult::Kind::None, {}};
+    });
 }

@@ -51,7 +51,19 @@ public:
 
     Outcome run();
 
+    // A routine's own statements (body) in a read-committed transaction of its own, committed when
+    // body answers true and the transaction is still open, its outcome read as run() reads a save's:
+    // body answering false rolls back and comes to Other without a message; anything else body
+    // throws passes on after the rollback.
+    static Outcome runSteps(sql::Connection& connection, int transactionId, const QString& what,
+                            const std::function<bool(sql::Transaction&)>& body);
+
 private:
+    // work in a transaction of its own, failures read as one outcome: the one reading of run() and
+    // runSteps().
+    static Outcome guarded(sql::Connection& connection, int transactionId, const QString& what,
+                           const std::function<Outcome(sql::Transaction&)>& work);
+
     sql::Connection& conn_;
     int transactionId_;
     QString what_;

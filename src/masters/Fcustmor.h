@@ -4,7 +4,7 @@
 // at it while it is open.
 #include "PartnerWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_custmor;
 class TF_custmor_sql;

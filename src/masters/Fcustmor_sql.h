@@ -3,7 +3,7 @@
 // F_custmor_sql points at it meanwhile.
 #include "PartnerConditions.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_custmor_sql;
 extern TF_custmor_sql* F_custmor_sql;

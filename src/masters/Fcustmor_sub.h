@@ -6,7 +6,7 @@
 // height are kept.
 #include "PartnerDialog.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class QLineEdit;
 

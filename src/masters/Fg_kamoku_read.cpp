@@ -210,7 +210,7 @@ void TF_g_kamoku_read::A_GYOSYA_LISTExecute()
         Msg::warn(u"すでにリストを表示しているので表示できません。"_s, nullptr, this);
         return;
     }
-    const PickerScope scope{.mode = KUBUN == u"仕入先"_s ? u"仕入"_s : u"社員"_s, .narrowToCode = true};
+    const PickerScope scope{.partners = KUBUN == u"仕入先"_s ? PickerScope::Partners::Suppliers : PickerScope::Partners::Employees, .narrowToCode = true};
     const std::unique_ptr<Picker> picker = pickers.pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), scope);
     if (!picker)
         return;

@@ -4,7 +4,7 @@
 // ticked lines it lacks with DM_db_m.G_KAMOKU_COPY before it frees the dialog. A vendor reads only
 // vendors, an employee only employees. Modal, owned by its caller; F_g_kamoku_read points at it while
 // it exists. Its lines live in DM_db_list.CDS_G_KAMOKU_LIST, closed when it is destroyed.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ScreenBase.h>
 
 #include <QDialog>

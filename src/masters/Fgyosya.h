@@ -4,7 +4,7 @@
 // vendor is ticked. F_gyosya points at it while it is open.
 #include "PartnerWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_gyosya;
 class TF_gyosya_sql;

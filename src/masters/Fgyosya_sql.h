@@ -3,7 +3,7 @@
 // F_gyosya_sql points at it meanwhile.
 #include "PartnerConditions.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_gyosya_sql;
 extern TF_gyosya_sql* F_gyosya_sql;

@@ -5,7 +5,7 @@
 // F_gyosya_sub points at it while it exists.
 #include "PartnerDialog.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_gyosya_sub;
 extern TF_gyosya_sub* F_gyosya_sub;

@@ -3,7 +3,7 @@
 // contains the typed text. F3 searches on, F12 and Esc close. Created and freed by the window's
 // Ctrl+F; F_hinmei_serch points at it while it exists.
 #include <controls/FindPopup.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_hinmei_serch;
 extern TF_hinmei_serch* F_hinmei_serch;

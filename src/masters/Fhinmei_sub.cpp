@@ -247,7 +247,7 @@ void TF_hinmei_sub::A_SAIMOKU_LISTExecute()
     DBE_SAIMOKU_CD->updateRecord();
     // The tree offers the materials account only.
     const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(
-        PickerKind::SaimokuList, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), {.mode = u"部材登録"_s, .narrowToCode = true});
+        PickerKind::SaimokuList, dataSet().fieldByName(u"SAIMOKU_CD"_s).asString(), {.caller = PickerScope::CostCaller::PartsMaster, .narrowToCode = true});
     if (!picker)
         return;
     storePicked(DBE_SAIMOKU_CD, u"SAIMOKU_CD"_s, picker->chosenValue(u"SAIMOKU_CD"_s).toString(), {DBE_SAIMOKU_NAME});

@@ -3,7 +3,7 @@
 // DM_db_m's CDS_LABEL, and the print range (選択している１件 or すべて). OK checks the sheet and writes it;
 // キャンセル and the close box drop every change. The caller reads COMMIT_FLG (OK_FLG), completes its
 // label request from the dialog and frees it afterwards; the settings row stays open meanwhile.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/OptionDialog.h>
 
 class ClientDataSet;

@@ -4,7 +4,7 @@
 // without printing. F_syain points at it while it is open.
 #include "PartnerWindow.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_syain;
 extern TF_syain* F_syain;

@@ -5,7 +5,7 @@
 // name. F_syain_sub points at it while it exists.
 #include "PartnerDialog.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_syain_sub;
 extern TF_syain_sub* F_syain_sub;

@@ -54,7 +54,7 @@ public:
     SaimokuPicker() : PickerDialogAdapter(std::make_unique<TF_saimoku_list>()) {}
     void setScope(const PickerScope& scope) override
     {
-        static_cast<TF_saimoku_list&>(dialog()).offer(scope.mode, scope.syainFlg);
+        static_cast<TF_saimoku_list&>(dialog()).offer(PickerScope::callerText(scope.caller), scope.syainFlg);
     }
 };
 

@@ -4,7 +4,7 @@
 // with the typed text and moves a name up or down by exchanging the positions of two rows, and the
 // one-field dialog that adds or renames a name (a new one goes after the last).
 #include <controls/EditDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/PickerDialog.h>
 
 #include <functional>

@@ -5,7 +5,7 @@
 // F3 deletes it (not before the fiscal start); the list then stands on that slip. Prints as
 // "支払一覧表". F_kessai points at it while it exists; its condition dialog goes with it. The helpers
 // of PaymentListSlips are the slip commands the payment lists share.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ReportWindow.h>
 #include <controls/ScreenContext.h>
 

@@ -22,7 +22,7 @@ ConditionDialog::Lookup vendors()
             .id = &PurchaseLookup::vendorId,
             .picker = PickerKind::GyosyaList,
             .pickerColumn = u"GYOSYA_CD"_s,
-            .pickerMode = u"仕入"_s};
+            .pickerPartners = PickerScope::Partners::Suppliers};
 }
 
 }  // namespace PaymentConditions

@@ -4,7 +4,7 @@
 // hands it the rows of the slip-search clauses. The payment lists' dialogs look their vendor codes up
 // alike; this one and the by-kind table's start with the same three rows.
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/SlipSearch.h>
 
 class TF_kessai_sql;

@@ -445,7 +445,7 @@ void TF_kessai_sub::A_GYOSYA_LISTExecute()
 {
     E_GYOSYA_CD->updateRecord();
     const QString code = header().fieldByName(u"GYOSYA_ID"_s).displayText().trimmed().toUpper();
-    const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, code, u"GYOSYA_ID"_s, {.mode = u"仕入"_s});
+    const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, code, u"GYOSYA_ID"_s, {.partners = PickerScope::Partners::Suppliers});
     if (!id.isEmpty())
         storePicked(E_GYOSYA_CD, u"GYOSYA_ID"_s, id, {E_GYOSYA_NAME});
 }

@@ -7,7 +7,7 @@
 // and CDS_KES_NEBIKI and saves through KESSAI_COMMIT. The caller reserves or chooses the number
 // (KEY_ID), presets a new slip, sets P_KUBUN, shows it modally and reads COMMIT_FLG. F_kessai_sub
 // points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 
 #include <QDate>

@@ -4,7 +4,7 @@
 // create, open and delete the slip of a line as the payment list does, under the payment right
 // (A_SHIHARAI_ICHIRAN); deleting a line deletes its whole slip. Prints as "区分別支払表".
 // F_kessai_syu points at it while it exists; its condition dialog goes with it.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ReportWindow.h>
 
 class TF_kessai_syu;

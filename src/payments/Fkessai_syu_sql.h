@@ -5,7 +5,7 @@
 #include "Fkessai_sql.h"
 
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/SlipSearch.h>
 
 class TF_kessai_syu_sql;

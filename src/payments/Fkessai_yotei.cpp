@@ -113,8 +113,6 @@ TF_kessai_yotei::TF_kessai_yotei(QWidget* parent)
 TF_kessai_yotei::~TF_kessai_yotei()
 {
     list().close();
-    if (F_kessai_yotei == this)
-        F_kessai_yotei = nullptr;
     if (::F_kessai_yotei_sql == F_kessai_yotei_sql)
         ::F_kessai_yotei_sql = nullptr;
 }

@@ -6,9 +6,13 @@
 // the vendor record; F9 prints through the purchase print host. The run shows its progress and can be
 // cancelled; an activation refreshes it 200 ms later (AutoRefresh). Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_kessai_yotei_sql;
+
+class TF_kessai_yotei;
+extern TF_kessai_yotei* F_kessai_yotei;
 
 class TF_kessai_yotei : public ReportWindow {
     Q_OBJECT
@@ -30,9 +34,9 @@ protected:
 
 private:
     bool computed_ = false;  // the last run completed (not cancelled, no error)
-};
 
-extern TF_kessai_yotei* F_kessai_yotei;
+    GlobalInstance<TF_kessai_yotei> global_{F_kessai_yotei, this, InstanceClaim::ByOwner};
+};
 
 // A print request over the dataset's visible rows in their order (those keep accepts) with the
 // display texts of the columns given: the payables reports print fields their grids do not show.

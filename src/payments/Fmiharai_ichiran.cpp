@@ -99,8 +99,6 @@ TF_miharai_ichiran::TF_miharai_ichiran(QWidget* parent)
 TF_miharai_ichiran::~TF_miharai_ichiran()
 {
     list().close();
-    if (F_miharai_ichiran == this)
-        F_miharai_ichiran = nullptr;
     if (::F_miharai_ichiran_sql == F_miharai_ichiran_sql)
         ::F_miharai_ichiran_sql = nullptr;
 }

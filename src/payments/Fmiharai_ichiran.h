@@ -5,9 +5,13 @@
 // vendor's purchase ledger over the period, 仕入先(&G) the vendor record; F9 prints the list, F10 the
 // purchase ledgers of the listed vendors. Conditions in TF_miharai_ichiran_sql. Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_miharai_ichiran_sql;
+
+class TF_miharai_ichiran;
+extern TF_miharai_ichiran* F_miharai_ichiran;
 
 class TF_miharai_ichiran : public ReportWindow {
     Q_OBJECT
@@ -39,6 +43,6 @@ private:
     bool batch_ = false;                        // the print protocol runs for the ledgers (F10)
     QString batchSort_;
     bool batchSkipEmpty_ = true;
-};
 
-extern TF_miharai_ichiran* F_miharai_ichiran;
+    GlobalInstance<TF_miharai_ichiran> global_{F_miharai_ichiran, this, InstanceClaim::ByOwner};
+};

@@ -3,7 +3,7 @@
 // date, slip and line, with their sum under the grid. A double click or Enter opens the line's slip
 // under the payment right (A_SHIHARAI_ICHIRAN) and, when it was registered, runs the list again.
 // Prints as "債務管理表". F_shite points at it while it exists; its condition dialog goes with it.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ReportWindow.h>
 
 class TF_shite;

@@ -4,7 +4,7 @@
 // ticking or unticking a condition and changing the vendor code count as a change of the conditions;
 // a changed date, text or kind box does not. Lives as long as the list.
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/SlipSearch.h>
 
 #include <memory>

@@ -4,7 +4,7 @@
 // the payment date, so that a payment line can pass one on. From either the user can create a receipt
 // slip (F1) or open the one of the current row (F2). Owned by the caller for one modal run;
 // F_ukete_list points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/PickerDialog.h>
 
 #include <QDate>

@@ -11,12 +11,6 @@ TF_ap_m::TF_ap_m(QWidget* caller) : PrintHost("TF_ap_m", caller)
     F_ap_m = this;
 }
 
-TF_ap_m::~TF_ap_m()
-{
-    if (F_ap_m == this)
-        F_ap_m = nullptr;
-}
-
 const QMap<QString, TF_ap_m::Command>& TF_ap_m::commands()
 {
     static const QMap<QString, Command> map = {

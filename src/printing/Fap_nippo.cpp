@@ -12,12 +12,6 @@ TF_ap_nippo::TF_ap_nippo(QWidget* caller) : PrintHost("TF_ap_nippo", caller)
     F_ap_nippo = this;
 }
 
-TF_ap_nippo::~TF_ap_nippo()
-{
-    if (F_ap_nippo == this)
-        F_ap_nippo = nullptr;
-}
-
 const QMap<QString, TF_ap_nippo::Command>& TF_ap_nippo::commands()
 {
     static const QMap<QString, Command> map = {

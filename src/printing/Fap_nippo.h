@@ -3,13 +3,16 @@
 // labour cost difference and the man-day tables. Created by the opener for one request, one command
 // run, freed. The daily requests carry the company's NIPPO_KIN_FLG in flags: "1" prints amounts.
 #include "PrintHost.h"
+#include <platform/GlobalInstance.h>
 
 #include <QMap>
+
+class TF_ap_nippo;
+extern TF_ap_nippo* F_ap_nippo;
 
 class TF_ap_nippo : public PrintHost {
 public:
     explicit TF_ap_nippo(QWidget* caller);
-    ~TF_ap_nippo() override;
 
     using Command = void (TF_ap_nippo::*)();
     // The commands built so far, by the report name that selects them.
@@ -31,7 +34,9 @@ public:
     void A_NINKUExecute();
     void A_NINKU_HAIBUNExecute();
     void A_NINKU_SUIIExecute();
+
+private:
+    GlobalInstance<TF_ap_nippo> global_{F_ap_nippo, this, InstanceClaim::ByOwner};
 };
 
 // The host while it runs a report.
-extern TF_ap_nippo* F_ap_nippo;

@@ -13,12 +13,6 @@ TF_ap_shiire::TF_ap_shiire(QWidget* caller) : PrintHost("TF_ap_shiire", caller)
     F_ap_shiire = this;
 }
 
-TF_ap_shiire::~TF_ap_shiire()
-{
-    if (F_ap_shiire == this)
-        F_ap_shiire = nullptr;
-}
-
 const QMap<QString, TF_ap_shiire::Command>& TF_ap_shiire::commands()
 {
     static const QMap<QString, Command> map = {

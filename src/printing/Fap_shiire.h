@@ -1,13 +1,16 @@
 #pragma once
 // TF_ap_shiire: the purchase print host: purchase slips, payments and the payment schedule. Created by the opener for one request, one command run, freed.
 #include "PrintHost.h"
+#include <platform/GlobalInstance.h>
 
 #include <QMap>
+
+class TF_ap_shiire;
+extern TF_ap_shiire* F_ap_shiire;
 
 class TF_ap_shiire : public PrintHost {
 public:
     explicit TF_ap_shiire(QWidget* caller);
-    ~TF_ap_shiire() override;
 
     using Command = void (TF_ap_shiire::*)();
     // The commands built so far, by the report name that selects them.
@@ -34,7 +37,9 @@ public:
     void A_SHIIRETYOExecute();  // 仕入帳
     void A_SHIIRETYO_IKKATSUExecute();  // 仕入帳（一括）
     void A_SHIIRETYO_SUBExecute();  // 仕入帳サブ
+
+private:
+    GlobalInstance<TF_ap_shiire> global_{F_ap_shiire, this, InstanceClaim::ByOwner};
 };
 
 // The host while it runs a report.
-extern TF_ap_shiire* F_ap_shiire;

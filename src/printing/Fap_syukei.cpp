@@ -15,12 +15,6 @@ TF_ap_syukei::TF_ap_syukei(QWidget* caller) : PrintHost("TF_ap_syukei", caller),
     F_ap_syukei = this;
 }
 
-TF_ap_syukei::~TF_ap_syukei()
-{
-    if (F_ap_syukei == this)
-        F_ap_syukei = nullptr;
-}
-
 const QMap<QString, TF_ap_syukei::Command>& TF_ap_syukei::commands()
 {
     static const QMap<QString, Command> map = {

@@ -4,6 +4,7 @@
 // command run, freed. The ledger command prints the chosen sheets in a fixed order into one report and
 // shows them in one preview; a failing sheet stops the print with its message and no preview.
 #include "PrintHost.h"
+#include <platform/GlobalInstance.h>
 
 #include <QMap>
 #include <QSize>
@@ -15,10 +16,12 @@ namespace periodchart {
 enum class Report;
 }
 
+class TF_ap_syukei;
+extern TF_ap_syukei* F_ap_syukei;
+
 class TF_ap_syukei : public PrintHost {
 public:
     explicit TF_ap_syukei(QWidget* caller);
-    ~TF_ap_syukei() override;
 
     using Command = void (TF_ap_syukei::*)();
     // The commands built so far, by the report name that selects them.
@@ -101,7 +104,8 @@ private:
     void printMonthly(const QString& sizeKey, const QString& sheet, int slotsA4, int param, const PrintRequest::Sheet& grid,
                       const char* dataSet, int totalFrom);
     QWidget* caller_;
+
+    GlobalInstance<TF_ap_syukei> global_{F_ap_syukei, this, InstanceClaim::ByOwner};
 };
 
 // The host while it runs a report.
-extern TF_ap_syukei* F_ap_syukei;

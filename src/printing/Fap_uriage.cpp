@@ -14,12 +14,6 @@ TF_ap_uriage::TF_ap_uriage(QWidget* caller) : PrintHost("TF_ap_uriage", caller)
     F_ap_uriage = this;
 }
 
-TF_ap_uriage::~TF_ap_uriage()
-{
-    if (F_ap_uriage == this)
-        F_ap_uriage = nullptr;
-}
-
 const QMap<QString, TF_ap_uriage::Command>& TF_ap_uriage::commands()
 {
     static const QMap<QString, Command> map = {

@@ -1,13 +1,16 @@
 #pragma once
 // TF_ap_uriage: the sales print host: invoice and receipt lists, receivables and the receipt schedule. Created by the opener for one request, one command run, freed.
 #include "PrintHost.h"
+#include <platform/GlobalInstance.h>
 
 #include <QMap>
+
+class TF_ap_uriage;
+extern TF_ap_uriage* F_ap_uriage;
 
 class TF_ap_uriage : public PrintHost {
 public:
     explicit TF_ap_uriage(QWidget* caller);
-    ~TF_ap_uriage() override;
 
     using Command = void (TF_ap_uriage::*)();
     // The commands built so far, by the report name that selects them.
@@ -34,7 +37,9 @@ public:
     // The page number of an invoice slip.
     int SlipNo = 1;
     void SetSlipNo(int v) { SlipNo = v; }
+
+private:
+    GlobalInstance<TF_ap_uriage> global_{F_ap_uriage, this, InstanceClaim::ByOwner};
 };
 
 // The host while it runs a report.
-extern TF_ap_uriage* F_ap_uriage;

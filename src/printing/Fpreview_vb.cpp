@@ -268,11 +268,7 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
     F_printout = new TF_printout(this);
 }
 
-TF_preview_vb::~TF_preview_vb()
-{
-    if (F_preview_vb == this)
-        F_preview_vb = nullptr;
-}
+TF_preview_vb::~TF_preview_vb() = default;
 
 QAction* TF_preview_vb::action(const char* name, const QString& caption, const QString& hint, const QString& tool,
                                const QKeySequence& key, void (TF_preview_vb::*slot)())

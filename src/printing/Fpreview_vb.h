@@ -6,6 +6,7 @@
 // on show is ever drawn, so a report of a thousand pages opens at once. ShowModal goes through a sink
 // that tests replace (they show the window and drive it themselves).
 #include "xlsx/TXlsReport.h"
+#include <platform/GlobalInstance.h>
 
 #include <QAbstractScrollArea>
 #include <QDialog>
@@ -61,11 +62,14 @@ private:
     int paints_ = 0;
 };
 
+class TF_preview_vb;
+extern TF_preview_vb* F_preview_vb;
+
 class TF_preview_vb : public QDialog {
     Q_OBJECT
 public:
     explicit TF_preview_vb(QWidget* owner = nullptr);
-    ~TF_preview_vb() override;
+    ~TF_preview_vb() override;  // where QPrinter is complete
 
     QString REPORT_TITLE;
     QStringList REPORT_CONDITIONS;  // the screen's heading: with the title it names the files saved
@@ -152,7 +156,8 @@ private:
     bool shown_ = false;
     QStringList missingFonts_;  // packages to name once the window is active
     bool printerChosen_ = false;
+
+    GlobalInstance<TF_preview_vb> global_{F_preview_vb, this, InstanceClaim::ByOwner};
 };
 
 // The preview of the report being made: set by the print host that creates it, cleared when it goes.
-extern TF_preview_vb* F_preview_vb;

@@ -32,12 +32,6 @@ TF_print_progress::TF_print_progress(QWidget* owner)
     F_print_progress = this;
 }
 
-TF_print_progress::~TF_print_progress()
-{
-    if (F_print_progress == this)
-        F_print_progress = nullptr;
-}
-
 void TF_print_progress::setProgress(int done, int total)
 {
     PB_NOW->setRange(0, std::max(1, total));

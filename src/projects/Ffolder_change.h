@@ -2,7 +2,7 @@
 // The folder chooser (フォルダの一括変更 / フォルダの変更): a read-only folder tree from which one folder
 // is chosen, for the project list's bulk move (KUBUN "工事", which asks before it closes) and the
 // project dialog (KUBUN "工事登録"). Owned by its caller; F_folder_change points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 #include <QDialog>
 #include <optional>

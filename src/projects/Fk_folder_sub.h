@@ -4,7 +4,7 @@
 // root's name cannot be changed, only its icon. Owned by its host; F_k_folder_sub points at it while
 // it exists.
 #include <controls/EditDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class QListWidget;
 class TF_k_folder_sub;

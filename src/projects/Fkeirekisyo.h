@@ -6,7 +6,7 @@
 // project list's command (run). Database errors reach the user through the screen's guard.
 #include "Fkeirekisyo_print.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenBase.h>
 #include <data/MasterTable.h>

@@ -5,7 +5,7 @@
 // checks; folders are kept in the tree; the listed projects can be moved in bulk, merged, printed and
 // compiled into the track record. Opened by the main window's project command; F_koji points at it
 // while it exists; its condition dialog lives and goes with it.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ListWindow.h>
 #include <data/ProjectLists.h>
 

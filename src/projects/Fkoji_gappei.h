@@ -5,7 +5,7 @@
 // CDS_MOTO_KOJI and CDS_SAKI_KOJI, opened empty on show and closed when the dialog goes. Owned by its
 // caller; F_koji_gappei points at it while it exists. Projects are chosen through the installed
 // project picker (setProjectPicker); nothing here throws out of a command.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ScreenBase.h>
 
 #include <QDialog>

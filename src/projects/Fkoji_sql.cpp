@@ -172,13 +172,13 @@ QString TF_koji_sql::pickCode(int row)
 {
     struct Kind {
         PickerKind kind;
-        const char* mode;
+        PickerScope::Partners partners;
         const char* codeColumn;
     };
-    const Kind kind = row == JyutyuKubun ? Kind{PickerKind::JyutyuKubunList, "", "JYUTYU_KUBUN_CD"}
-                      : row == Customer  ? Kind{PickerKind::CustList, "", "CUST_CD"}
-                                         : Kind{PickerKind::GyosyaList, "社員", "GYOSYA_CD"};
+    const Kind kind = row == JyutyuKubun ? Kind{PickerKind::JyutyuKubunList, PickerScope::Partners::All, "JYUTYU_KUBUN_CD"}
+                      : row == Customer  ? Kind{PickerKind::CustList, PickerScope::Partners::All, "CUST_CD"}
+                                         : Kind{PickerKind::GyosyaList, PickerScope::Partners::Employees, "GYOSYA_CD"};
     const QString code = rowCode(row)->text().trimmed().toUpper();
     return PickerRegistry::instance().pickValue(kind.kind, code, QString::fromLatin1(kind.codeColumn),
-                                     {.mode = QString::fromUtf8(kind.mode)});
+                                     {.partners = kind.partners});
 }

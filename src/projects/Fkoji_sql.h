@@ -6,7 +6,7 @@
 // SQL_FLG, whether the list opens on this dialog, is kept in the list's settings ("Fkoji").
 // Owned by the project list; F_koji_sql points at it while it exists.
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/ProjectLists.h>
 
 class QCheckBox;

@@ -477,12 +477,12 @@ void TF_koji_sub::cleanStaff()
 // ------------------------------------------------------------------------------------------------
 // Pickers and aids
 
-void TF_koji_sub::pickCode(int kind, const QString& field, const QString& mode)
+void TF_koji_sub::pickCode(int kind, const QString& field, PickerScope::Partners partners)
 {
     ClientDataSet& ds = dataSet();
     if (!ds.isActive())
         return;
-    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind(kind), ds.fieldByName(field).text(), {.mode = mode});
+    const std::unique_ptr<Picker> picker = PickerRegistry::instance().pick(PickerKind(kind), ds.fieldByName(field).text(), {.partners = partners});
     if (!picker)
         return;
     const QString id = picker->chosenId();
@@ -500,27 +500,27 @@ void TF_koji_sub::pickCode(int kind, const QString& field, const QString& mode)
 
 void TF_koji_sub::A_CUST_LISTExecute()
 {
-    pickCode(int(PickerKind::CustList), u"CUST_ID"_s, QString());
+    pickCode(int(PickerKind::CustList), u"CUST_ID"_s, PickerScope::Partners::All);
 }
 
 void TF_koji_sub::A_JYUTYU_KUBUN_LISTExecute()
 {
-    pickCode(int(PickerKind::JyutyuKubunList), u"JYUTYU_KUBUN_ID"_s, QString());
+    pickCode(int(PickerKind::JyutyuKubunList), u"JYUTYU_KUBUN_ID"_s, PickerScope::Partners::All);
 }
 
 void TF_koji_sub::A_EIGYO_LISTExecute()
 {
-    pickCode(int(PickerKind::GyosyaList), u"EIGYO_ID"_s, u"社員"_s);
+    pickCode(int(PickerKind::GyosyaList), u"EIGYO_ID"_s, PickerScope::Partners::Employees);
 }
 
 void TF_koji_sub::A_TANTO_LISTExecute()
 {
-    pickCode(int(PickerKind::GyosyaList), u"TANTO_ID"_s, u"社員"_s);
+    pickCode(int(PickerKind::GyosyaList), u"TANTO_ID"_s, PickerScope::Partners::Employees);
 }
 
 void TF_koji_sub::A_GIJYUTSUSYA_LISTExecute()
 {
-    pickCode(int(PickerKind::GyosyaList), u"GIJYUTSUSYA_ID"_s, u"社員"_s);
+    pickCode(int(PickerKind::GyosyaList), u"GIJYUTSUSYA_ID"_s, PickerScope::Partners::Employees);
 }
 
 void TF_koji_sub::pickDate(const QString& field, const QString& caption)

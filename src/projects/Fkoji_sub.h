@@ -90,7 +90,7 @@ private:
     bool contractCheck();
     bool completionAfterContracts();
     void cleanStaff();
-    void pickCode(int kind, const QString& field, const QString& mode);
+    void pickCode(int kind, const QString& field, PickerScope::Partners partners);
     void pickDate(const QString& field, const QString& caption);
     void reloadNames();
     void setLabels();

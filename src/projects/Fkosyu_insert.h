@@ -5,7 +5,7 @@
 // closed without a choice). The invoice asks, through the sales screens, for the input method before
 // the very first invoice and for the layout of a detailed invoice; cancelling either keeps the chooser
 // open. Owned by its caller; F_kosyu_insert points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/OptionDialog.h>
 
 class QPushButton;

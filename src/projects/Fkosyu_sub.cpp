@@ -299,7 +299,7 @@ void TF_kosyu_sub::A_DELETEExecute()
 void TF_kosyu_sub::A_GYOSYA_LISTExecute()
 {
     const QString id = PickerRegistry::instance().pickValue(PickerKind::GyosyaList, Budget->navigation().pickStart(u"GYOSYA_ID"_s).toUpper(),
-                                                 u"GYOSYA_ID"_s, {.mode = u"発注先"_s});
+                                                 u"GYOSYA_ID"_s, {.partners = PickerScope::Partners::OrderVendors});
     Budget->navigation().setPicked(u"GYOSYA_ID"_s, id);
 }
 

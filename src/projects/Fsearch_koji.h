@@ -3,7 +3,7 @@
 // next row whose project name contains the text; the last text is kept under "Fsearch_koji" for the
 // next use in any screen. Created and freed by the calling screen; F_search_koji points at it meanwhile.
 #include <controls/FindPopup.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_search_koji;
 extern TF_search_koji* F_search_koji;

@@ -3,7 +3,7 @@
 // the slips. New, edit and copy open the purchase slip dialog (through the slip opener) and stand on
 // the saved slip; delete removes a slip with the issue slips its receipts fed; the list prints as
 // "仕入伝票一覧表". F_denpyo points at it while it exists; its condition dialog goes with it.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/ListWindow.h>
 
 class TF_denpyo_sql;

@@ -5,7 +5,7 @@
 // change need the right to the purchase slips. Its conditions (仕入検索条件, 22 rows) and its bulk change
 // (仕入伝票一括修正: line item, project, work type, delivery place, remark) go with it. F_denpyo_serch
 // points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineSearchWindow.h>
 
 class TF_denpyo_serch_sql : public LineConditionDialog {

@@ -38,7 +38,7 @@ TF_denpyo_sql::TF_denpyo_sql(QWidget* parent) : ConditionDialog(parent, declareF
 
     monthRow(ListMonth, u"仕入年月"_s, u"VNE_Y"_s, u"VNE_M"_s);
     row(ListVendor, u"仕入先"_s, &PurchaseLookup::vendorName,
-        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(ListVendor)->text(), u"GYOSYA_CD"_s, u"仕入"_s); });
+        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, rowCode(ListVendor)->text(), u"GYOSYA_CD"_s, PickerScope::Partners::Suppliers); });
     QLineEdit* code = rowCode(ListVendor);
     code->setObjectName(u"E_GYOSYA_CD"_s);
     code->setMaxLength(10);

@@ -2,7 +2,7 @@
 // The purchase slip list's conditions (仕入伝票表示条件): the purchase month, on by default, and the
 // vendor with "である" / "でない". Lives with the list and keeps its values between uses.
 #include <controls/ConditionDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/SlipSearch.h>
 
 class TF_denpyo_sql;

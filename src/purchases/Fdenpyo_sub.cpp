@@ -593,7 +593,7 @@ void TF_denpyo_sub::A_SAIMOKU_LISTExecute()
     if (lineGrid()->rows().isSubtotal())
         return;
     // A purchase books no labour: the list opens in the slip's mode.
-    if (auto p = pickFor(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper(), {.mode = u"仕入伝票"_s}))
+    if (auto p = pickFor(PickerKind::SaimokuList, lineGrid()->navigation().pickStart(u"SAIMOKU_CD"_s).toUpper(), {.caller = PickerScope::CostCaller::PurchaseSlip}))
         lineGrid()->navigation().setPicked(u"SAIMOKU_CD"_s, p->chosenValue(u"SAIMOKU_CD"_s));
 }
 
@@ -638,7 +638,7 @@ void TF_denpyo_sub::A_HINMEI_LISTExecute()
     // A materials line offers the parts of its line item.
     const ClientDataSet& ds = lines();
     const QString lineItem = ds.fieldByName(u"KAMOKU_ID"_s).asString() == u"410" ? ds.fieldByName(u"SAIMOKU_ID"_s).asString() : QString();
-    if (auto p = pickFor(PickerKind::HinmeiList1, lineGrid()->navigation().pickStart(u"HIN_CD"_s).toUpper(), {.mode = lineItem}))
+    if (auto p = pickFor(PickerKind::HinmeiList1, lineGrid()->navigation().pickStart(u"HIN_CD"_s).toUpper(), {.lineItemId = lineItem}))
         lineGrid()->navigation().setPicked(u"HIN_CD"_s, p->chosenId());
 }
 
@@ -659,7 +659,7 @@ void TF_denpyo_sub::A_BIKOU_LISTExecute()
 void TF_denpyo_sub::A_GYOSYA_LISTExecute()
 {
     const QString code = VNE_GYOSYA_ID->text();
-    if (auto p = pickFor(PickerKind::GyosyaList, code, {.mode = u"仕入"_s})) {
+    if (auto p = pickFor(PickerKind::GyosyaList, code, {.partners = PickerScope::Partners::Suppliers})) {
         const QVariant picked = DM_db_lookup->CDS_T_GYOSYA->lookup(u"GYOSYA_ID"_s, {p->chosenId()}, u"GYOSYA_CD"_s);
         VNE_GYOSYA_ID->setText(picked.toString());
         VNE_GYOSYA_ID->setCursorPosition(int(VNE_GYOSYA_ID->text().size()));

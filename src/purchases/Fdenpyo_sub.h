@@ -6,7 +6,7 @@
 // "修正"), the slip number in the data module (existing slips), DenpyoGroupId (a slip to copy), the
 // vendor preset (DM_db_shiire GYOSYA_ID), DefYear/DefMonth and FocusDenpyoId, shows it modally, reads
 // COMMIT_FLG and frees it.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 #include <controls/PrintRequest.h>
 

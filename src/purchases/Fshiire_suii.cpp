@@ -66,8 +66,6 @@ TF_shiire_suii::TF_shiire_suii(QWidget* parent)
 TF_shiire_suii::~TF_shiire_suii()
 {
     list().close();
-    if (F_shiire_suii == this)
-        F_shiire_suii = nullptr;
 }
 
 void TF_shiire_suii::A_GRID_INIExecute()

@@ -4,9 +4,13 @@
 // opens the vendor's monthly totals (F2) or master record; Ctrl+F finds a vendor by name. Conditions in
 // TF_shiire_suii_sql. Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_shiire_suii_sql;
+
+class TF_shiire_suii;
+extern TF_shiire_suii* F_shiire_suii;
 
 class TF_shiire_suii : public ReportWindow {
     Q_OBJECT
@@ -27,6 +31,7 @@ protected:
     void afterCommandCheck() override;
     PrintRequest printRequest() override;
 
-};
 
-extern TF_shiire_suii* F_shiire_suii;
+private:
+    GlobalInstance<TF_shiire_suii> global_{F_shiire_suii, this, InstanceClaim::ByOwner};
+};

@@ -127,8 +127,6 @@ TF_shiiretyo::~TF_shiiretyo()
     list().close();
     list().setFilter(QString());
     list().setFiltered(false);
-    if (F_shiiretyo == this)
-        F_shiiretyo = nullptr;
 }
 
 bool TF_shiiretyo::takeHandOver()

@@ -6,6 +6,7 @@
 // screens open it for a vendor and period through OPEN_FLG(). Owned by the MDI area.
 #include <controls/OptionDialog.h>
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 #include <QDate>
 #include <QDialog>
@@ -18,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QSettings;
 class TF_shiiretyo_sql;
+
+class TF_shiiretyo;
+extern TF_shiiretyo* F_shiiretyo;
 
 class TF_shiiretyo : public ReportWindow, public HandOverSlot<TF_shiiretyo, LedgerHandOver> {
     Q_OBJECT
@@ -62,9 +66,9 @@ private:
     void calculate();
     void paint(int row, const GridColumn& column, GridCellStyle& style);
     bool recordRights() const;
-};
 
-extern TF_shiiretyo* F_shiiretyo;
+    GlobalInstance<TF_shiiretyo> global_{F_shiiretyo, this, InstanceClaim::ByOwner};
+};
 
 // 仕入帳設定: the ledger's page break per month (a program setting), the rows shown ("GridRows") and
 // the code display ("CodeNoVisible", kept, not shown) under "Fshiiretyo"; OK writes them.

@@ -48,7 +48,7 @@ VendorConditionDialog::VendorConditionDialog(QWidget* parent, Declaration declar
 {
     addBox(new QLabel(intro, this));
     row(1, u"仕入先"_s, &PurchaseLookup::vendorName,
-        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), u"GYOSYA_CD"_s, u"仕入"_s); }, {});
+        [this] { return PurchaseLookup::pick(PickerKind::GyosyaList, E_GYOSYA_CD->text(), u"GYOSYA_CD"_s, PickerScope::Partners::Suppliers); }, {});
     fixedRow(1);
     E_GYOSYA_CD = rowCode(1);
     E_GYOSYA_CD->setObjectName(u"E_GYOSYA_CD"_s);

@@ -4,7 +4,7 @@
 // row opens the issue slip of its receipt (with the right to the stock screens); the list is printed
 // as "出庫検索" and exported. Its conditions (出庫検索条件, 12 rows; every project, the stock project too)
 // go with it. F_syukko_serch points at it while it exists.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineSearchWindow.h>
 #include <data/LineSearches.h>
 

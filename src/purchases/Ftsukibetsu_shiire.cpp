@@ -74,8 +74,6 @@ TF_tsukibetsu_shiire::TF_tsukibetsu_shiire(QWidget* parent)
 TF_tsukibetsu_shiire::~TF_tsukibetsu_shiire()
 {
     list().close();
-    if (F_tsukibetsu_shiire == this)
-        F_tsukibetsu_shiire = nullptr;
 }
 
 bool TF_tsukibetsu_shiire::eventFilter(QObject* watched, QEvent* event)

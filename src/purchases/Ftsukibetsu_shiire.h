@@ -4,9 +4,13 @@
 // vendor's purchase ledger (F2) and master record. Conditions in TF_tsukibetsu_shiire_sql; the trend
 // table drills into it. Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_tsukibetsu_shiire_sql;
+
+class TF_tsukibetsu_shiire;
+extern TF_tsukibetsu_shiire* F_tsukibetsu_shiire;
 
 class TF_tsukibetsu_shiire : public ReportWindow {
     Q_OBJECT
@@ -31,6 +35,7 @@ protected:
     void takeDrill(ReportWindow& source) override;
     PrintRequest printRequest() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
-extern TF_tsukibetsu_shiire* F_tsukibetsu_shiire;
+private:
+    GlobalInstance<TF_tsukibetsu_shiire> global_{F_tsukibetsu_shiire, this, InstanceClaim::ByOwner};
+};

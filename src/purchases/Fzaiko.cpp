@@ -83,8 +83,6 @@ TF_zaiko::~TF_zaiko()
 {
     disconnect(&list(), nullptr, this, nullptr);
     list().close();
-    if (F_zaiko == this)
-        F_zaiko = nullptr;
 }
 
 bool TF_zaiko::isReceiptRow() const

@@ -4,9 +4,13 @@
 // From a receipt row the issue slip (F2) and the purchase slip (F3) open; from any row the movement
 // history of its line item. Conditions in TF_zaiko_sql; the subtotal setting KeiVisible under "Fzaiko".
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_zaiko_sql;
+
+class TF_zaiko;
+extern TF_zaiko* F_zaiko;
 
 class TF_zaiko : public ReportWindow {
     Q_OBJECT
@@ -38,6 +42,6 @@ private:
     void rerun(const QString& denpyoId);
     void paint(int row, const GridColumn& column, GridCellStyle& style);
     bool ran_ = false;
-};
 
-extern TF_zaiko* F_zaiko;
+    GlobalInstance<TF_zaiko> global_{F_zaiko, this, InstanceClaim::ByOwner};
+};

@@ -73,8 +73,6 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
 TF_zaiko_rireki::~TF_zaiko_rireki()
 {
     list().close();
-    if (F_zaiko_rireki == this)
-        F_zaiko_rireki = nullptr;
 }
 
 bool TF_zaiko_rireki::takeHandOver()

@@ -4,6 +4,7 @@
 // opens its issue slip (F2). Conditions in TF_zaiko_rireki_sql; CodeNoVisible and PrintSize under
 // "Fzaiko_rireki". The stock list hands over a row through OPEN_FLG() before it raises the window.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 #include <QDate>
 
@@ -16,6 +17,9 @@ struct StockHistoryHandOver {
     QString saimokuCd;
     QString tani;
 };
+
+class TF_zaiko_rireki;
+extern TF_zaiko_rireki* F_zaiko_rireki;
 
 class TF_zaiko_rireki : public ReportWindow, public HandOverSlot<TF_zaiko_rireki, StockHistoryHandOver> {
     Q_OBJECT
@@ -41,6 +45,6 @@ protected:
 
 private:
     void paint(int row, const GridColumn& column, GridCellStyle& style);
-};
 
-extern TF_zaiko_rireki* F_zaiko_rireki;
+    GlobalInstance<TF_zaiko_rireki> global_{F_zaiko_rireki, this, InstanceClaim::ByOwner};
+};

@@ -59,7 +59,7 @@ LineCode vendor()
 {
     return {[](const QString& c, const QString&) { return PurchaseLookup::vendorName(c); },
             [](const QString& c, const QString&) { return PurchaseLookup::vendorId(c); },
-            [](const QString& typed, const QString&) { return PurchaseLookup::pick(PickerKind::GyosyaList, typed, u"GYOSYA_CD"_s, u"仕入"_s); }};
+            [](const QString& typed, const QString&) { return PurchaseLookup::pick(PickerKind::GyosyaList, typed, u"GYOSYA_CD"_s, PickerScope::Partners::Suppliers); }};
 }
 
 LineCode project(bool stock)

@@ -153,14 +153,14 @@ QString vendorName(const QString& code)
     return vendorColumn(code, u"GYOSYA_NAME_S"_s);
 }
 
-QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode, const QString& kojiId)
+QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, PickerScope::Partners partners, const QString& kojiId)
 {
-    return PickerRegistry::instance().pickValue(kind, typed.trimmed().toUpper(), codeColumn, {.mode = mode, .kojiId = kojiId});
+    return PickerRegistry::instance().pickValue(kind, typed.trimmed().toUpper(), codeColumn, {.partners = partners, .kojiId = kojiId});
 }
 
 QString pickRemark(const QString& saimokuId)
 {
-    const auto picker = PickerRegistry::instance().pick(PickerKind::BikouList, QString(), {.mode = saimokuId});
+    const auto picker = PickerRegistry::instance().pick(PickerKind::BikouList, QString(), {.lineItemId = saimokuId});
     return picker ? picker->chosenId() : QString();
 }
 

@@ -33,7 +33,7 @@ QString vendorId(const QString& code);
 QString vendorName(const QString& code);
 // The picker of a kind over the typed code (upper-cased; reopened on the code when it is not listed):
 // the chosen row's codeColumn, empty when nothing was chosen or the picker is not registered.
-QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, const QString& mode = {},
+QString pick(PickerKind kind, const QString& typed, const QString& codeColumn, PickerScope::Partners partners = {},
              const QString& kojiId = {});
 
 // The remark-phrase list (restricted to a line item when one is given) and the unit list: the picked

@@ -203,8 +203,6 @@ TF_nendo_syukei::~TF_nendo_syukei()
 {
     storeChartStates();
     list().close();
-    if (F_nendo_syukei == this)
-        F_nendo_syukei = nullptr;
 }
 
 // --- columns

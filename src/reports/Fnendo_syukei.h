@@ -11,6 +11,7 @@
 
 #include <controls/ReportWindow.h>
 #include <data/PeriodRuns.h>
+#include <platform/GlobalInstance.h>
 
 #include <optional>
 
@@ -18,6 +19,9 @@ class ChartFill;
 class QLabel;
 class QSplitter;
 class ReportChart;
+
+class TF_nendo_syukei;
+extern TF_nendo_syukei* F_nendo_syukei;
 
 class TF_nendo_syukei : public ReportWindow {
     Q_OBJECT
@@ -89,6 +93,6 @@ private:
     TF_period_sql* dialog_ = nullptr;
     std::optional<periodrun::NendoConditions> result_;
     bool rerun_ = false;
-};
 
-extern TF_nendo_syukei* F_nendo_syukei;
+    GlobalInstance<TF_nendo_syukei> global_{F_nendo_syukei, this, InstanceClaim::ByOwner};
+};

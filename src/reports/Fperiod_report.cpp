@@ -152,7 +152,7 @@ bool isAmountColumn(const QString& f)
 }  // namespace
 
 TF_period_report::TF_period_report(Kind kind, QWidget* parent)
-    : ReportWindow(parent, declarationOf(kind, this)), kind_(kind)
+    : ReportWindow(parent, declarationOf(kind, this)), kind_(kind), global_(globalOf(kind), this, InstanceClaim::ByOwner)
 {
     globalOf(kind_) = this;
     dialog_ = qobject_cast<TF_period_sql*>(conditionDialog());
@@ -226,8 +226,6 @@ TF_period_report::~TF_period_report()
 {
     writeChartStates();
     list().close();
-    if (globalOf(kind_) == this)
-        globalOf(kind_) = nullptr;
 }
 
 QStringList TF_period_report::visibleNames() const

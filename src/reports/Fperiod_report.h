@@ -14,6 +14,7 @@
 #include <controls/ReportChart.h>
 #include <controls/ReportWindow.h>
 #include <data/PeriodRuns.h>
+#include <platform/GlobalInstance.h>
 
 #include <QHash>
 #include <optional>
@@ -138,6 +139,7 @@ private:
     TF_period_sql* dialog_ = nullptr;
     QHash<QString, QString> visible_;
     std::optional<Result> result_;
+    GlobalInstance<TF_period_report> global_;  // the kind's own global
 };
 
 extern TF_period_report* F_misei;

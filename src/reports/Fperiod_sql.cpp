@@ -399,7 +399,7 @@ void TF_period_sql::conditionRows()
             l.id = [](const QString& code) { return employee(code, u"GYOSYA_ID"_s); };
             l.picker = PickerKind::GyosyaList;
             l.pickerColumn = u"GYOSYA_CD"_s;
-            l.pickerMode = u"社員"_s;
+            l.pickerPartners = PickerScope::Partners::Employees;
         }
         l.toolTip = r.hint;
         lookupRow(r.n, r.label, l);

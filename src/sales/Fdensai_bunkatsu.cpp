@@ -70,12 +70,6 @@ TF_densai_bunkatsu::TF_densai_bunkatsu(QWidget* parent)
     fixSize();
 }
 
-TF_densai_bunkatsu::~TF_densai_bunkatsu()
-{
-    if (F_densai_bunkatsu == this)
-        F_densai_bunkatsu = nullptr;
-}
-
 Money TF_densai_bunkatsu::oldAmount() const
 {
     return readAmount(E_OLD_KINGAKU->text());

@@ -4,14 +4,17 @@
 // closes committed; the split itself is DM_db_uriage->DENSAI_BUNKATSU on the caller's row.
 #include <controls/OptionDialog.h>
 #include <data/DMdb_uriage.h>
+#include <platform/GlobalInstance.h>
 
 class QLineEdit;
+
+class TF_densai_bunkatsu;
+extern TF_densai_bunkatsu* F_densai_bunkatsu;
 
 class TF_densai_bunkatsu : public OptionDialog {
     Q_OBJECT
 public:
     explicit TF_densai_bunkatsu(QWidget* parent = nullptr);
-    ~TF_densai_bunkatsu() override;
 
     // The row being split; read when the dialog shows.
     TDM_db_uriage::ReceivableRow Row;
@@ -31,6 +34,7 @@ public:
 protected:
     void readValues() override;
     bool commitChecks() override;
-};
 
-extern TF_densai_bunkatsu* F_densai_bunkatsu;
+private:
+    GlobalInstance<TF_densai_bunkatsu> global_{F_densai_bunkatsu, this, InstanceClaim::ByOwner};
+};

@@ -4,7 +4,7 @@
 // received amounts with tax, and the total row "残高合計". The invoice dialogs and the receipt slip pick
 // a project and contract from it (pick()); the receipt slip's bulk read takes its rows without
 // showing it (DATASET_OPEN, then list()). Owned by its caller; F_minyukin_list points at it meanwhile.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/PickerDialog.h>
 
 #include <QDate>

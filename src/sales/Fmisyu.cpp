@@ -86,8 +86,6 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
 TF_misyu::~TF_misyu()
 {
     list().close();
-    if (F_misyu == this)
-        F_misyu = nullptr;
 }
 
 void TF_misyu::runConditions()

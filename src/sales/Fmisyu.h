@@ -4,9 +4,13 @@
 // and a total row. 工事 (double click, Enter) opens the project form. Conditions in TF_misyu_sql.
 // Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_misyu_sql;
+
+class TF_misyu;
+extern TF_misyu* F_misyu;
 
 class TF_misyu : public ReportWindow {
     Q_OBJECT
@@ -22,6 +26,7 @@ public:
 protected:
     void runConditions() override;
     PrintRequest printRequest() override;
-};
 
-extern TF_misyu* F_misyu;
+private:
+    GlobalInstance<TF_misyu> global_{F_misyu, this, InstanceClaim::ByOwner};
+};

@@ -132,8 +132,6 @@ TF_nyukin::TF_nyukin(QWidget* parent)
 TF_nyukin::~TF_nyukin()
 {
     list().close();
-    if (F_nyukin == this)
-        F_nyukin = nullptr;
 }
 
 QStringList TF_nyukin::kindIds() const

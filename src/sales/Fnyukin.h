@@ -8,6 +8,7 @@
 // receipt lists of this folder.
 #include <controls/ReportWindow.h>
 #include <data/SlipSearch.h>
+#include <platform/GlobalInstance.h>
 
 #include <optional>
 
@@ -55,6 +56,9 @@ private:
     bool fromDialog_ = false;
 };
 
+class TF_nyukin;
+extern TF_nyukin* F_nyukin;
+
 class TF_nyukin : public ReceiptListWindow {
     Q_OBJECT
 public:
@@ -78,9 +82,9 @@ protected:
 private:
     bool onTotalRow() const;
     QStringList kindIds() const;
-};
 
-extern TF_nyukin* F_nyukin;
+    GlobalInstance<TF_nyukin> global_{F_nyukin, this, InstanceClaim::ByOwner};
+};
 
 // The lists of allocation rows and kind lines (工事別入金表, 区分別入金表): rows of the declared
 // statement for the conditions, new, edit and delete of the receipt behind a row with the receipt

@@ -60,8 +60,6 @@ TF_nyukin_koji::TF_nyukin_koji(QWidget* parent)
 TF_nyukin_koji::~TF_nyukin_koji()
 {
     list().close();
-    if (F_nyukin_koji == this)
-        F_nyukin_koji = nullptr;
 }
 
 SlipSearch::Conditions TF_nyukin_koji::dialogConditions() const

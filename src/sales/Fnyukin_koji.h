@@ -3,8 +3,12 @@
 // with the sums below the grid; new, edit and delete of the receipt behind a row, 工事 opens its
 // project. Conditions in TF_nyukin_koji_sql. Owned by the MDI area.
 #include "Fnyukin.h"
+#include <platform/GlobalInstance.h>
 
 class TF_nyukin_koji_sql;
+
+class TF_nyukin_koji;
+extern TF_nyukin_koji* F_nyukin_koji;
 
 class TF_nyukin_koji : public ReceiptLinesWindow {
     Q_OBJECT
@@ -21,6 +25,7 @@ protected:
     SlipSearch::Conditions dialogConditions() const override;
     void afterCommandCheck() override;
     PrintRequest printRequest() override;
-};
 
-extern TF_nyukin_koji* F_nyukin_koji;
+private:
+    GlobalInstance<TF_nyukin_koji> global_{F_nyukin_koji, this, InstanceClaim::ByOwner};
+};

@@ -4,7 +4,7 @@
 // the dialog applies DM_db_m.CDS_NYUKIN_KUBUN itself. Opened by the kind list; F_nyukin_kubun_sub
 // points at it while it exists.
 #include <controls/EditDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_nyukin_kubun_sub;
 extern TF_nyukin_kubun_sub* F_nyukin_kubun_sub;

@@ -6,7 +6,7 @@
 // difference). Register saves the three together through DM_db_uriage once both sides agree. The
 // caller reserves the number of a new receipt (KEY_ID), presets customer and date, sets P_KUBUN,
 // shows it modally and reads COMMIT_FLG. Only one is open at a time: F_nyukin_sub points at it.
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 
 #include <QDate>

@@ -49,8 +49,6 @@ TF_nyukin_syu::TF_nyukin_syu(QWidget* parent)
 TF_nyukin_syu::~TF_nyukin_syu()
 {
     list().close();
-    if (F_nyukin_syu == this)
-        F_nyukin_syu = nullptr;
 }
 
 SlipSearch::Conditions TF_nyukin_syu::dialogConditions() const

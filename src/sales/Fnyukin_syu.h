@@ -3,8 +3,12 @@
 // remark, the sum below the grid; new, edit and delete of the receipt behind a row. Conditions in
 // TF_nyukin_syu_sql. Owned by the MDI area.
 #include "Fnyukin.h"
+#include <platform/GlobalInstance.h>
 
 class TF_nyukin_syu_sql;
+
+class TF_nyukin_syu;
+extern TF_nyukin_syu* F_nyukin_syu;
 
 class TF_nyukin_syu : public ReceiptLinesWindow {
     Q_OBJECT
@@ -17,6 +21,7 @@ public:
 protected:
     SlipSearch::Conditions dialogConditions() const override;
     PrintRequest printRequest() override;
-};
 
-extern TF_nyukin_syu* F_nyukin_syu;
+private:
+    GlobalInstance<TF_nyukin_syu> global_{F_nyukin_syu, this, InstanceClaim::ByOwner};
+};

@@ -90,8 +90,6 @@ TF_nyukin_yotei::TF_nyukin_yotei(QWidget* parent) : ReportWindow(parent, schedul
 TF_nyukin_yotei::~TF_nyukin_yotei()
 {
     list().close();
-    if (F_nyukin_yotei == this)
-        F_nyukin_yotei = nullptr;
 }
 
 void TF_nyukin_yotei::runConditions()

@@ -6,9 +6,13 @@
 // opens the customer's sales ledger (F2) and master record. Conditions in TF_nyukin_yotei_sql.
 // Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_nyukin_yotei_sql;
+
+class TF_nyukin_yotei;
+extern TF_nyukin_yotei* F_nyukin_yotei;
 
 class TF_nyukin_yotei : public ReportWindow {
     Q_OBJECT
@@ -30,6 +34,6 @@ protected:
 
 private:
     bool dataRow() const;
-};
 
-extern TF_nyukin_yotei* F_nyukin_yotei;
+    GlobalInstance<TF_nyukin_yotei> global_{F_nyukin_yotei, this, InstanceClaim::ByOwner};
+};

@@ -91,8 +91,6 @@ TF_seikyu::TF_seikyu(QWidget* parent) : ListWindow(parent, seikyuDeclaration(thi
 TF_seikyu::~TF_seikyu()
 {
     list().close();
-    if (F_seikyu == this)
-        F_seikyu = nullptr;
 }
 
 void TF_seikyu::afterCommandCheck()

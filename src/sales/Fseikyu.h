@@ -5,8 +5,12 @@
 // an invoice in the form of its layout; 削除 removes it after the fiscal-start check and a question;
 // 工事 opens its project; 印刷 prints the list as shown. Owned by the MDI area.
 #include <controls/ListWindow.h>
+#include <platform/GlobalInstance.h>
 
 class TF_seikyu_sql;
+
+class TF_seikyu;
+extern TF_seikyu* F_seikyu;
 
 class TF_seikyu : public ListWindow {
     Q_OBJECT
@@ -30,6 +34,6 @@ protected:
 private:
     // The list read again with the same conditions, the cursor on the invoice.
     void refreshAt(const QString& seikyuId);
-};
 
-extern TF_seikyu* F_seikyu;
+    GlobalInstance<TF_seikyu> global_{F_seikyu, this, InstanceClaim::ByOwner};
+};

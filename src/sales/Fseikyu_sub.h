@@ -6,7 +6,7 @@
 #include "InvoiceForms.h"
 
 #include <controls/EditDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 

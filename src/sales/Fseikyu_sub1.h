@@ -9,7 +9,7 @@
 #include "InvoiceForms.h"
 
 #include <controls/EditDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <data/DMdb_uriage.h>
 
 class QComboBox;

@@ -8,7 +8,7 @@
 // F_seikyu_sub2 points at it while it exists.
 #include "InvoiceForms.h"
 
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 #include <controls/LineEntryDialog.h>
 #include <controls/PrintRequest.h>
 

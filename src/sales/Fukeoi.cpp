@@ -63,8 +63,6 @@ TF_ukeoi::TF_ukeoi(QWidget* parent) : ListWindow(parent, ukeoiDeclaration(this))
 TF_ukeoi::~TF_ukeoi()
 {
     list().close();
-    if (F_ukeoi == this)
-        F_ukeoi = nullptr;
 }
 
 void TF_ukeoi::runConditions()

@@ -4,8 +4,12 @@
 // of the contract's project for those with the project command, 印刷 (F9) prints the list. Owned by the
 // MDI area.
 #include <controls/ListWindow.h>
+#include <platform/GlobalInstance.h>
 
 class TF_ukeoi_sql;
+
+class TF_ukeoi;
+extern TF_ukeoi* F_ukeoi;
 
 class TF_ukeoi : public ListWindow {
     Q_OBJECT
@@ -20,6 +24,7 @@ public:
 
 protected:
     void runConditions() override;
-};
 
-extern TF_ukeoi* F_ukeoi;
+private:
+    GlobalInstance<TF_ukeoi> global_{F_ukeoi, this, InstanceClaim::ByOwner};
+};

@@ -6,7 +6,7 @@
 // completed project before the fiscal start) read the contract's own project. Only one is open at a
 // time: F_ukeoi_sub points at it while it exists. Owned by its opener.
 #include <controls/EditDialog.h>
-#include <controls/GlobalInstance.h>
+#include <platform/GlobalInstance.h>
 
 class TF_ukeoi_sub;
 extern TF_ukeoi_sub* F_ukeoi_sub;

@@ -67,8 +67,6 @@ TF_ukete::TF_ukete(QWidget* parent) : ReportWindow(parent, uketeDeclaration(this
 TF_ukete::~TF_ukete()
 {
     list().close();
-    if (F_ukete == this)
-        F_ukete = nullptr;
 }
 
 void TF_ukete::A_EXECSQLExecute()

@@ -5,8 +5,12 @@
 // the conditions of the last run. Conditions in TF_ukete_sql. Owned by the MDI area.
 #include <controls/ReportWindow.h>
 #include <data/ReceiptLists.h>
+#include <platform/GlobalInstance.h>
 
 class TF_ukete_sql;
+
+class TF_ukete;
+extern TF_ukete* F_ukete;
 
 class TF_ukete : public ReportWindow {
     Q_OBJECT
@@ -31,6 +35,6 @@ private:
 
     ReceiptLists::UketeConditions lastRun_;
     bool fromDialog_ = false;
-};
 
-extern TF_ukete* F_ukete;
+    GlobalInstance<TF_ukete> global_{F_ukete, this, InstanceClaim::ByOwner};
+};

@@ -90,12 +90,6 @@ TF_ukete_kessai::TF_ukete_kessai(QWidget* parent)
     F_ukete_kessai = this;
 }
 
-TF_ukete_kessai::~TF_ukete_kessai()
-{
-    if (F_ukete_kessai == this)
-        F_ukete_kessai = nullptr;
-}
-
 TF_densai_kessai::TF_densai_kessai(QWidget* parent)
     : OutcomeDialog(parent, u"Fdensai_kessai"_s, u"でんさいの顛末"_s, u"でんさいの顛末を選択してください。"_s, u"譲渡(&M)"_s,
                     u"譲渡"_s)
@@ -103,23 +97,11 @@ TF_densai_kessai::TF_densai_kessai(QWidget* parent)
     F_densai_kessai = this;
 }
 
-TF_densai_kessai::~TF_densai_kessai()
-{
-    if (F_densai_kessai == this)
-        F_densai_kessai = nullptr;
-}
-
 TF_fa_kessai::TF_fa_kessai(QWidget* parent)
     : OutcomeDialog(parent, u"Ffa_kessai"_s, u"ファクタリングの顛末"_s, u"ファクタリングの顛末を選択してください。"_s,
                     u"回し手形(&M)"_s, QString())
 {
     F_fa_kessai = this;
-}
-
-TF_fa_kessai::~TF_fa_kessai()
-{
-    if (F_fa_kessai == this)
-        F_fa_kessai = nullptr;
 }
 
 namespace SalesInstruments {

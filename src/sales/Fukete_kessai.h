@@ -5,6 +5,7 @@
 // and writes through DM_db_uriage->UKETE_COMMIT.
 #include <controls/OptionDialog.h>
 #include <data/DMdb_uriage.h>
+#include <platform/GlobalInstance.h>
 
 class QGroupBox;
 class QLabel;
@@ -36,30 +37,41 @@ private:
     QString mawashi_;
 };
 
+class TF_ukete_kessai;
+extern TF_ukete_kessai* F_ukete_kessai;
+
 class TF_ukete_kessai : public OutcomeDialog {
     Q_OBJECT
 public:
     explicit TF_ukete_kessai(QWidget* parent = nullptr);
-    ~TF_ukete_kessai() override;
+
+private:
+    GlobalInstance<TF_ukete_kessai> global_{F_ukete_kessai, this, InstanceClaim::ByOwner};
 };
+
+class TF_densai_kessai;
+extern TF_densai_kessai* F_densai_kessai;
 
 class TF_densai_kessai : public OutcomeDialog {
     Q_OBJECT
 public:
     explicit TF_densai_kessai(QWidget* parent = nullptr);
-    ~TF_densai_kessai() override;
+
+private:
+    GlobalInstance<TF_densai_kessai> global_{F_densai_kessai, this, InstanceClaim::ByOwner};
 };
+
+class TF_fa_kessai;
+extern TF_fa_kessai* F_fa_kessai;
 
 class TF_fa_kessai : public OutcomeDialog {
     Q_OBJECT
 public:
     explicit TF_fa_kessai(QWidget* parent = nullptr);
-    ~TF_fa_kessai() override;
-};
 
-extern TF_ukete_kessai* F_ukete_kessai;
-extern TF_densai_kessai* F_densai_kessai;
-extern TF_fa_kessai* F_fa_kessai;
+private:
+    GlobalInstance<TF_fa_kessai> global_{F_fa_kessai, this, InstanceClaim::ByOwner};
+};
 
 namespace SalesInstruments {
 

@@ -103,8 +103,6 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
 TF_uriagetyo::~TF_uriagetyo()
 {
     list().close();
-    if (F_uriagetyo == this)
-        F_uriagetyo = nullptr;
 }
 
 bool TF_uriagetyo::takeHandOver()

@@ -7,6 +7,7 @@
 // schedule open it on a customer and period through openFor(). Owned by the MDI area.
 #include <controls/OptionDialog.h>
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 #include <QDate>
 #include <optional>
@@ -14,6 +15,9 @@
 class QCheckBox;
 class QLabel;
 class TF_uriagetyo_sql;
+
+class TF_uriagetyo;
+extern TF_uriagetyo* F_uriagetyo;
 
 class TF_uriagetyo : public ReportWindow, public HandOverSlot<TF_uriagetyo, LedgerHandOver> {
     Q_OBJECT
@@ -48,9 +52,9 @@ private:
     bool openEntry(int sortId, const QString& form, const QString& id, bool isNew);
     QString reserved(bool receipt);
     void paint(int row, const GridColumn& column, GridCellStyle& style);
-};
 
-extern TF_uriagetyo* F_uriagetyo;
+    GlobalInstance<TF_uriagetyo> global_{F_uriagetyo, this, InstanceClaim::ByOwner};
+};
 
 // 売上帳設定: page break per month in print and the tax rows (program settings), and the codes above
 // the names ("CodeNoVisible" under "Furiagetyo", kept, not shown); OK writes them.

@@ -39,12 +39,6 @@ TF_uriagetyo_sql::TF_uriagetyo_sql(QWidget* parent)
     unmarked({E_S_DATE, E_E_DATE});
 }
 
-TF_uriagetyo_sql::~TF_uriagetyo_sql()
-{
-    if (F_uriagetyo_sql == this)
-        F_uriagetyo_sql = nullptr;
-}
-
 QString TF_uriagetyo_sql::CUST_ID() const
 {
     return rowId(1);
@@ -79,12 +73,6 @@ TF_urikake_ichiran_sql::TF_urikake_ichiran_sql(QWidget* parent)
     CB_ZAN = option(u"CB_ZAN"_s, u"売上・入金・残高のない顧客は表示しない(&V)"_s, true);
     // Only the period counts as a change: a cancel after switching this leaves the print as it was.
     unmarked({CB_ZAN});
-}
-
-TF_urikake_ichiran_sql::~TF_urikake_ichiran_sql()
-{
-    if (F_urikake_ichiran_sql == this)
-        F_urikake_ichiran_sql = nullptr;
 }
 
 QDate TF_urikake_ichiran_sql::sDate() const

@@ -4,14 +4,17 @@
 // period and whether customers with nothing but zeros are left out). Each lives as long as its screen
 // and keeps its values between runs.
 #include <controls/ConditionDialog.h>
+#include <platform/GlobalInstance.h>
 
 class QCheckBox;
+
+class TF_uriagetyo_sql;
+extern TF_uriagetyo_sql* F_uriagetyo_sql;
 
 class TF_uriagetyo_sql : public ConditionDialog {
     Q_OBJECT
 public:
     explicit TF_uriagetyo_sql(QWidget* parent = nullptr);
-    ~TF_uriagetyo_sql() override;
 
     QLineEdit* E_CUST_CD = nullptr;
     QLabel* E_CUST_NAME = nullptr;
@@ -24,14 +27,18 @@ public:
     QDate eDate() const;
     // A drill-in: the customer's code and the period written into the fields (the name follows the code).
     void preset(const QString& custCd, const QDate& from, const QDate& to);
+
+private:
+    GlobalInstance<TF_uriagetyo_sql> global_{F_uriagetyo_sql, this, InstanceClaim::ByOwner};
 };
-extern TF_uriagetyo_sql* F_uriagetyo_sql;
+
+class TF_urikake_ichiran_sql;
+extern TF_urikake_ichiran_sql* F_urikake_ichiran_sql;
 
 class TF_urikake_ichiran_sql : public ConditionDialog {
     Q_OBJECT
 public:
     explicit TF_urikake_ichiran_sql(QWidget* parent = nullptr);
-    ~TF_urikake_ichiran_sql() override;
 
     QLineEdit* E_S_DATE = nullptr;
     QLineEdit* E_E_DATE = nullptr;
@@ -39,5 +46,7 @@ public:
 
     QDate sDate() const;
     QDate eDate() const;
+
+private:
+    GlobalInstance<TF_urikake_ichiran_sql> global_{F_urikake_ichiran_sql, this, InstanceClaim::ByOwner};
 };
-extern TF_urikake_ichiran_sql* F_urikake_ichiran_sql;

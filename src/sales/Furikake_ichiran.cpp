@@ -99,8 +99,6 @@ TF_urikake_ichiran::TF_urikake_ichiran(QWidget* parent)
 TF_urikake_ichiran::~TF_urikake_ichiran()
 {
     list().close();
-    if (F_urikake_ichiran == this)
-        F_urikake_ichiran = nullptr;
 }
 
 void TF_urikake_ichiran::FormActivate()

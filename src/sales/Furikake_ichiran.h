@@ -6,9 +6,13 @@
 // list, F10 prints the ledgers of the listed customers in one batch. Conditions in
 // TF_urikake_ichiran_sql. Owned by the MDI area.
 #include <controls/ReportWindow.h>
+#include <platform/GlobalInstance.h>
 
 class QLabel;
 class TF_urikake_ichiran_sql;
+
+class TF_urikake_ichiran;
+extern TF_urikake_ichiran* F_urikake_ichiran;
 
 class TF_urikake_ichiran : public ReportWindow {
     Q_OBJECT
@@ -37,6 +41,6 @@ protected:
 
 private:
     bool onCustomer() const;
-};
 
-extern TF_urikake_ichiran* F_urikake_ichiran;
+    GlobalInstance<TF_urikake_ichiran> global_{F_urikake_ichiran, this, InstanceClaim::ByOwner};
+};

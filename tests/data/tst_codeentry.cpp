@@ -179,7 +179,7 @@ private slots:
         const std::optional<CodePickRequest> r = requestOf(project.fieldByName(QStringLiteral("TANTO_ID")), QStringLiteral("V1"));
         QVERIFY(r);
         QCOMPARE(r->kind, PickerKind::GyosyaList);
-        QCOMPARE(r->scope.mode, QStringLiteral("社員"));
+        QCOMPARE(r->scope.partners, PickerScope::Partners::Employees);
         QVERIFY(project.fieldByName(QStringLiteral("TANTO_ID")).isNull());
 
         exec(QStringLiteral("INSERT INTO T_KOSYU_YOSAN (KOSYU_ID, KAMOKU_ID, GYOSYA_ID, KOJI_ID) "
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(budget.fieldByName(QStringLiteral("GYOSYA_ID")).asString(), id(12));
         const std::optional<CodePickRequest> e = requestOf(budget.fieldByName(QStringLiteral("GYOSYA_ID")), QStringLiteral("e1"));
         QVERIFY(e);
-        QCOMPARE(e->scope.mode, QStringLiteral("発注先"));
+        QCOMPARE(e->scope.partners, PickerScope::Partners::OrderVendors);
         budget.cancel();
     }
 
@@ -308,7 +308,7 @@ private slots:
         QVERIFY(r);
         QCOMPARE(r->kind, PickerKind::SaimokuList);
         QCOMPARE(r->code, QStringLiteral("ZZ"));
-        QCOMPARE(r->scope.mode, QStringLiteral("部材登録"));
+        QCOMPARE(r->scope.caller, PickerScope::CostCaller::PartsMaster);
         QCOMPARE(r->storeColumn, QStringLiteral("SAIMOKU_CD"));
         QVERIFY(r->dropWhilePickerOpen);
         QCOMPARE(ds.fieldByName(QStringLiteral("SAIMOKU_CD")).asString(), QStringLiteral("S1"));
@@ -327,9 +327,9 @@ private slots:
         exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES ('0000000021', 'L1', '作業員', '430')"));
         exec(QStringLiteral("INSERT INTO T_SAIMOKU (SAIMOKU_ID, SAIMOKU_CD, SAIMOKU_NAME, KAMOKU_ID) VALUES ('0000000022', 'M1', '鉄骨', '410')"));
         QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1")).status, CodeResolution::Status::Found);
-        QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1"), {.mode = QStringLiteral("仕入伝票")}).status,
+        QCOMPARE(dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("l1"), {.caller = PickerScope::CostCaller::PurchaseSlip}).status,
                  CodeResolution::Status::NeedsPicker);
-        const CodeResolution m = dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("m1"), {.mode = QStringLiteral("仕入伝票")});
+        const CodeResolution m = dm->resolveCode(PickerKind::SaimokuList, QStringLiteral("m1"), {.caller = PickerScope::CostCaller::PurchaseSlip});
         QCOMPARE(m.status, CodeResolution::Status::Found);
         QCOMPARE(m.id.toString(), id(22));
     }

@@ -1256,7 +1256,7 @@ private slots:
         gesture::press(Qt::Key_F4);
         gesture::settle(50);
         QCOMPARE(modes.size(), 1);
-        QCOMPARE(modes.value(0).mode, u"仕入伝票"_s);
+        QCOMPARE(modes.value(0).caller, PickerScope::CostCaller::PurchaseSlip);
         QCOMPARE(d->lines().fieldByName(u"SAIMOKU_ID"_s).asString(), m.world.item410);
         PickerRegistry::instance().remove(PickerKind::SaimokuList);
         close(d.get());

@@ -37,7 +37,7 @@ class tst_SlipArithmetic : public QObject {
         for (const auto& [on, name] : {std::pair{s.genkaIgai, u"原価以外"_s}, std::pair{s.zaiko, u"在庫"_s}, std::pair{s.kyotsu, u"全工事共通"_s}})
             if (on)
                 reserved << name;
-        return s.mode + reserved.join(u',');
+        return PickerScope::partnersText(s.partners) + PickerScope::callerText(s.caller) + s.lineItemId + reserved.join(u',');
     }
 
 private slots:
