@@ -530,6 +530,32 @@ private slots:
         close(d.get());
     }
 
+    // The kind lines' cells as their grid draws them: the cell being entered on the enter colour, the
+    // others on the window colour; amounts from the right, red below zero.
+    void kindLineCellsAsDrawn_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("kind") << 0 << u"N_KUBUN"_s << u"window: 「現金」 centred window text"_s;
+        QTest::newRow("amount") << 0 << u"NYUKIN_KOMI"_s << u"window: 「11,000」 right window text"_s;
+        QTest::newRow("amount below zero") << 1 << u"NYUKIN_KOMI"_s << u"window: 「-500」 right red"_s;
+        QTest::newRow("cell entered") << 1 << u"BIKOU2"_s << u"EnterColor: no text"_s;
+    }
+    void kindLineCellsAsDrawn()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, look);
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"11000"_s);
+        kindLine(d.get(), 1, u"値引"_s, u"-500"_s);
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        QCOMPARE(probe::ScreenProbe::cellLook(g, row, col(g, field)), look);
+        close(d.get());
+    }
+
     // The project page's cells as its two grids draw them: a project's code over its name in blue, a
     // contract's code over its name, the totals' marks centred over their captions, the kind in blue,
     // amounts from the right and red below zero, the fixed columns on the grid colour, the kind columns
