@@ -193,6 +193,9 @@ bool LineCommands::copyable(const QString& field) const
 {
     if (!lines_.isActive() || lines_.isEmpty() || isSubtotal() || isFixed())
         return false;
+    const int here = lines_.currentRow();
+    if (lines_.state() == ClientDataSet::State::Insert && slip::copySourceRow(here, [this](int r) { return isSubtotal(r); }) == here)
+        return false;
     const Field* f = lines_.field(field);
     return f && f->kind() != FieldKind::Lookup && !f->isReadOnly();
 }

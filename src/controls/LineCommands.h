@@ -49,7 +49,8 @@ public:
     void addSubtotal();
     // Check marks on the current line (left in edit), its subtotal group or every line (each posted).
     void setChecks(CheckScope scope, bool on);
-    // The field takes a copy from above on the current line.
+    // The field takes a copy from above on the current line. A new line with no line above it has
+    // nothing to copy: it stays a line nobody typed into.
     bool copyable(const QString& field) const;
     // The line above's value (one subtotal line passed over; the first line keeps its own) into field.
     void copyFromAbove(const QString& field);

@@ -48,6 +48,7 @@
 #include <QMenuBar>
 #include <QShortcutEvent>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <stdexcept>
@@ -501,6 +502,18 @@ private:
         return nullptr;
     }
 
+    // A page brought to the front by its key takes the focus on its first stop; when that is a choice
+    // of a group, the group is entered on its checked one, as Tab enters it.
+    static void enterPageOnChecked(QTabWidget* pages)
+    {
+        auto* radio = qobject_cast<QRadioButton*>(QApplication::focusWidget());
+        QWidget* page = pages->currentWidget();
+        if (!radio || radio->isChecked() || !page || !page->isAncestorOf(radio))
+            return;
+        if (QAbstractButton* checked = checkedPartner(radio))
+            checked->setFocus(Qt::TabFocusReason);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -520,6 +533,11 @@ protected:
             // for itself: without the selection Enter goes on to the window, as from any field.
             if (QComboBox* box = enter ? typedBox(w) : nullptr; box && box->lineEdit()->hasSelectedText())
                 box->lineEdit()->deselect();
+        } else if (event->type() == QEvent::Polish) {
+            if (auto* pages = qobject_cast<QTabWidget*>(w); pages && !pages->property("entersOnChecked").toBool()) {
+                pages->setProperty("entersOnChecked", true);
+                QObject::connect(pages, &QTabWidget::currentChanged, pages, [pages] { enterPageOnChecked(pages); });
+            }
         } else if (event->type() == QEvent::FocusIn) {
             // Tab and Shift+Tab reach a group of choices at its checked one, as on every dialog of
             // the platform; the others are reached by the arrows.

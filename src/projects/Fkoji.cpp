@@ -361,9 +361,7 @@ void TF_koji::A_FOLDER_CHANGEExecute()
 
 void TF_koji::A_GAPPEIExecute()
 {
-    const QString current =
-        list().isActive() && !list().isEmpty() ? list().fieldByName(u"KOJI_ID"_s).asString() : QString();
-    ProjectScreens::openMerge(this, current);
+    ProjectScreens::openMerge(this);
     // A merge refreshes the list in the data module (deleted sources go, the target is current):
     // the count and the commands follow its rows.
     if (list().isActive()) {

@@ -49,12 +49,6 @@ ClientDataSet& target()
     return *DM_db_m->CDS_SAKI_KOJI;
 }
 
-// The common-cost, non-cost, stock and deleted-rows projects are never merged.
-bool isReserved(const QString& kojiId)
-{
-    return kojiId == u"0000000000"_s || kojiId == u"0000000001"_s || kojiId == u"0000000002"_s || kojiId == u"-000000001"_s;
-}
-
 }  // namespace
 
 void TF_koji_gappei::setProjectPicker(ProjectPicker p)
@@ -62,8 +56,7 @@ void TF_koji_gappei::setProjectPicker(ProjectPicker p)
     projectPicker.install(std::move(p));
 }
 
-TF_koji_gappei::TF_koji_gappei(QWidget* parent, const QString& presetSource)
-    : QDialog(parent), ScreenBase(this, u"Fkoji_gappei"_s), presetSource_(presetSource)
+TF_koji_gappei::TF_koji_gappei(QWidget* parent) : QDialog(parent), ScreenBase(this, u"Fkoji_gappei"_s)
 {
     setObjectName(u"F_koji_gappei"_s);
     setWindowTitle(u"工事の合併"_s);
@@ -187,10 +180,6 @@ void TF_koji_gappei::showEvent(QShowEvent* event)
         }
         RxDBGrid1->fitColumnWithoutLayout(u"KOJI_NAME_S"_s);
         RxDBGrid2->fitColumnWithoutLayout(u"KOJI_NAME_S"_s);
-        if (!presetSource_.isEmpty() && !isReserved(presetSource_) && DM_db_lookup) {
-            const QVariant cust = DM_db_lookup->CDS_T_KOJI->lookup(u"KOJI_ID"_s, {presetSource_}, u"CUST_ID"_s);
-            append(sources(), presetSource_, cust.toString());
-        }
     });
     updateCommands();
     Screen::centreOnMainWindow(this);
@@ -285,9 +274,9 @@ void TF_koji_gappei::A_CANCELExecute()
     reject();
 }
 
-bool TF_koji_gappei::runMerge(QWidget* owner, const QString& selectedKojiId)
+bool TF_koji_gappei::runMerge(QWidget* owner)
 {
-    TF_koji_gappei dialog(owner, selectedKojiId);
+    TF_koji_gappei dialog(owner);
     dialog.exec();
     if (owner)
         owner->repaint();

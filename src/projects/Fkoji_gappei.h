@@ -42,13 +42,13 @@ public:
     using ProjectPicker = std::function<std::optional<PickedProject>(QWidget* parent, const PickRequest& request)>;
     static void setProjectPicker(ProjectPicker picker);
 
-    // presetSource: the project selected in the project list, put in the source list when shown.
-    explicit TF_koji_gappei(QWidget* parent = nullptr, const QString& presetSource = {});
+    // Both lists open empty: the user picks every project, the sources as the target.
+    explicit TF_koji_gappei(QWidget* parent = nullptr);
     ~TF_koji_gappei() override;
 
     // The project list's merge command: the dialog modally, then, after a valid OK, KOJI_GAPPEI with
     // the delete option and "合併に成功しました。" or "合併に失敗しました。". True when merged.
-    static bool runMerge(QWidget* owner, const QString& selectedKojiId = {});
+    static bool runMerge(QWidget* owner);
 
     QString CUST_ID;
     bool GAPPEI_FLG = false;
@@ -87,7 +87,6 @@ private:
     void removeCurrent(ClientDataSet& list);
     void updateCommands();
 
-    QString presetSource_;
     bool shown_ = false;
     GlobalInstance<TF_koji_gappei> global_{F_koji_gappei, this};
 };

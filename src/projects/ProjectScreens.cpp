@@ -32,9 +32,8 @@ public:
 };
 
 Opener<std::optional<QString>(QWidget*, const QString&)> folderChooser{u"ProjectScreens::folderChooser"_s};
-Opener<void(QWidget*, const QString&)> mergeScreen{u"ProjectScreens::mergeScreen"_s, [](QWidget* parent, const QString&) {
-                                                       Msg::info(u"「工事合併」の画面は準備中です。"_s, parent);
-                                                   }};
+Opener<void(QWidget*)> mergeScreen{u"ProjectScreens::mergeScreen"_s,
+                                   [](QWidget* parent) { Msg::info(u"「工事合併」の画面は準備中です。"_s, parent); }};
 Opener<void(QWidget*, const QString&, const QVariantList&)> trackRecord{
     u"ProjectScreens::trackRecord"_s,
     [](QWidget* parent, const QString&, const QVariantList&) { Msg::info(u"「工事経歴書」の画面は準備中です。"_s, parent); }};
@@ -92,7 +91,7 @@ void registerProjectPickers(PickerRegistry& registry)
     ScreenContext::setProjectEdit(&editProject, [] { return F_koji_sub != nullptr; });
     ProjectScreens::setFolderChooser(&TF_folder_change::choose);
     // The list's merge and track-record commands, and the merge dialog's own project picker.
-    ProjectScreens::setMergeScreen([](QWidget* parent, const QString& kojiId) { TF_koji_gappei::runMerge(parent, kojiId); });
+    ProjectScreens::setMergeScreen([](QWidget* parent) { TF_koji_gappei::runMerge(parent); });
     ProjectScreens::setTrackRecord([](QWidget* parent, const QString& where, const QVariantList& values) {
         TF_keirekisyo::run(parent, {where, values});
     });
@@ -161,9 +160,9 @@ void setMergeScreen(MergeScreen screen)
     mergeScreen.install(std::move(screen));
 }
 
-void openMerge(QWidget* parent, const QString& kojiId)
+void openMerge(QWidget* parent)
 {
-    mergeScreen(parent, kojiId);
+    mergeScreen(parent);
 }
 
 void setTrackRecord(TrackRecord screen)

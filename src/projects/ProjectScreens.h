@@ -36,11 +36,11 @@ void declareProjectCommands(MasterCommands& commands);
 QString reserveProjectId();
 const QString& reserveProjectFailure();
 
-// The project merge, opened from the project list with its current project (empty without rows).
+// The project merge, opened from the project list.
 // Unset: the notice that the screen is not built yet.
-using MergeScreen = std::function<void(QWidget* parent, const QString& kojiId)>;
+using MergeScreen = std::function<void(QWidget* parent)>;
 void setMergeScreen(MergeScreen screen);
-void openMerge(QWidget* parent, const QString& kojiId);
+void openMerge(QWidget* parent);
 
 // The track record over the project list's conditions: the WHERE fragment (" AND …" with "?" for each
 // value) and the values in order, as TF_koji_sql::MakeSqlStr / MakeParams give them. Unset: the notice.

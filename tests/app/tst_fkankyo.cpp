@@ -286,6 +286,38 @@ private slots:
         QVERIFY(boxes->texts().isEmpty());
     }
 
+    // The paper page brought forward by its letter is entered on the checked size of its first
+    // report, as Tab enters every pair after it.
+    void printPageEnteredOnTheCheckedSize_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("B4 (nothing stored)") << QString() << u"RB_B4_1"_s;
+        QTest::newRow("A4 stored") << u"A4"_s << u"RB_A4_1"_s;
+    }
+    void printPageEnteredOnTheCheckedSize()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, first);
+        if (!stored.isEmpty())
+            store(u"Fnyukin/PrintSize"_s, stored);
+        TF_main* m = startMain();
+        QVERIFY(m);
+        QStringList focus;
+        auto now = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+        QVERIFY(inDialog(m, [&](TF_kankyo* d) {
+            gesture::press(Qt::Key_D, Qt::AltModifier);
+            QCOMPARE(d->PageControl1->currentIndex(), int(KankyoSettings::TabPrint));
+            focus << now();
+            gesture::press(Qt::Key_Tab);
+            focus << now();
+            gesture::press(Qt::Key_Backtab);
+            focus << now();
+            press(d->Button2);
+        }));
+        QCOMPARE(focus, (QStringList{first, u"RB_B4_2"_s, first}));
+    }
+
     // Enter on an option moves on to the next and never presses a button the focus is not on
     // (issue 94: 「グリッドの初期化」 was the dialog's default button, so Enter on any option asked to
     // reset every grid layout). Enter through the options of the display page lands on that button

@@ -90,7 +90,7 @@ private slots:
         QTest::addColumn<std::function<void()>>("call");
         QTest::addColumn<QString>("notice");
         QTest::newRow("merge") << QStringLiteral("ProjectScreens::mergeScreen")
-                               << std::function<void()>([] { ProjectScreens::openMerge(nullptr, {}); })
+                               << std::function<void()>([] { ProjectScreens::openMerge(nullptr); })
                                << QStringLiteral("「工事合併」の画面は準備中です。");
         QTest::newRow("track record") << QStringLiteral("ProjectScreens::trackRecord")
                                       << std::function<void()>([] { ProjectScreens::openTrackRecord(nullptr, {}, {}); })

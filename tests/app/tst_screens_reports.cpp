@@ -27,6 +27,8 @@ public:
             {.file = u"nendo_syukei"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s},
              .tries = {u"F2"_s, u"F6"_s}},
             {.file = u"nendo_syukei_kankyo"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s, u"F6"_s}},
+            // The fiscal-year totals as their conditions' run leaves them: the year count in the status bar.
+            {.file = u"nendo_syukei_run"_s, .command = u"A_NENDO_SYUKEI"_s, .keys = {u"F8"_s}},
             // The period reports' condition dialogs and the screens before and after a run.
             {.file = u"misei_sql"_s, .command = u"A_MISEI"_s, .tries = {u"F4"_s}},
             {.file = u"misei"_s, .command = u"A_MISEI"_s, .keys = {u"Esc"_s}, .run = {u"F5"_s, u"F8"_s}},

@@ -450,6 +450,51 @@ private slots:
         close(d.get());
     }
 
+    // A new line nobody typed into goes round alike by Tab and by Enter, with Enter-copy on: past its
+    // last column it is the same untouched line again, on its first column, and nothing is said. The
+    // first line has no line above to copy from, so Enter leaves it untouched as Tab does.
+    void untouchedLineGoesRound_data()
+    {
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<int>("key");
+        for (const auto& [name, key] : {std::pair{"Tab", Qt::Key_Tab}, std::pair{"Enter", Qt::Key_Return}}) {
+            QTest::addRow("payment lines, %s", name) << u"payment"_s << 0 << int(key);
+            QTest::addRow("discount lines, %s", name) << u"payment"_s << 1 << int(key);
+            QTest::addRow("kind lines, %s", name) << u"receipt"_s << 0 << int(key);
+        }
+    }
+    void untouchedLineGoesRound()
+    {
+        QFETCH(QString, slip);
+        QFETCH(int, grid);
+        QFETCH(int, key);
+        settings.EnterKeyCopyFlg = true;
+        auto d = openNew(slip);
+        showActive(d.get());
+        if (grid == 1)
+            page(d.get(), 1);
+        LineGrid* g = d->lineGrids().value(grid);
+        TMultiTitleRxDBGrid* view = g->grid();
+        gesture::click(view->viewport());
+        closeList();
+        const QString first = field(view);
+        boxes->clear();
+        int steps = 0;
+        do {
+            gesture::press(Qt::Key(key));
+            closeList();
+        } while (++steps < 20 && field(view) != first && boxes->texts().isEmpty());
+        QCOMPARE(boxes->texts(), QStringList{});
+        QVERIFY(steps > 2);
+        QCOMPARE(field(view), first);
+        QCOMPARE(gesture::currentCell(view).first, 0);
+        QCOMPARE(g->lines().viewRowCount(), 1);
+        QCOMPARE(g->lines().state(), ClientDataSet::State::Insert);
+        QVERIFY(!g->lines().isModified());
+        close(d.get());
+    }
+
     // A line its check refuses is said at once as a warning, on every grid, and stays as typed; a page
     // is not left while its line is refused (both inside the slip's guard).
     void refusedLineIsSaid_data()

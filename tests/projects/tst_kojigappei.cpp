@@ -121,11 +121,13 @@ void TestKojiGappei::mergeNumbersWorkTypesAndAddsRatios_data()
 void TestKojiGappei::mergeNumbersWorkTypesAndAddsRatios()
 {
     QFETCH(bool, deleteSources);
-    // The project selected in the list comes preset as a source; the target is picked.
+    // The source and the target are both picked.
+    pick(id(11), id(501));
     pick(id(10), id(501));
     Msg::Recorder boxes;
     bool acted = false;
     whenModal<TF_koji_gappei>([&](TF_koji_gappei* d) {
+        click(d, d->BB_MOTO_INSERT);
         QCOMPARE(ids(env->dm->CDS_MOTO_KOJI), QStringList{id(11)});
         QCOMPARE(env->dm->CDS_MOTO_KOJI->fieldByName(u"KOJI_CD"_s).asString(), u"S11"_s);
         QCOMPARE(d->CUST_ID, id(501));
@@ -140,11 +142,13 @@ void TestKojiGappei::mergeNumbersWorkTypesAndAddsRatios()
         click(d, d->BB_OK);
         acted = true;
     });
-    QVERIFY(TF_koji_gappei::runMerge(nullptr, id(11)));
+    QVERIFY(TF_koji_gappei::runMerge(nullptr));
     QVERIFY(acted);
-    QCOMPARE(picks.requests.size(), 1);
-    QCOMPARE(picks.requests.first().custId, id(501));
-    QCOMPARE(picks.requests.first().progress, u"完成"_s);
+    QCOMPARE(picks.requests.size(), 2);
+    // The first pick fixes the customer for the second.
+    QVERIFY(picks.requests.first().custId.isEmpty());
+    QCOMPARE(picks.requests.last().custId, id(501));
+    QCOMPARE(picks.requests.last().progress, u"完成"_s);
     QCOMPARE(boxes.texts(), QStringList{u"合併に成功しました。"_s});
     QCOMPARE(boxes.last().icon, Msg::Icon::Information);
 
@@ -265,7 +269,7 @@ void TestKojiGappei::cancelMergesNothing()
         click(d, d->BB_SAKI_INSERT);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    QVERIFY(!TF_koji_gappei::runMerge(nullptr, id(11)));
+    QVERIFY(!TF_koji_gappei::runMerge(nullptr));
     QVERIFY(boxes.boxes().isEmpty());
     QCOMPARE(snapshot(), before);
 }
@@ -299,13 +303,20 @@ void TestKojiGappei::listCountFollowsTheMerge()
     QCOMPARE(listed(), (QStringList{id(10), id(11), id(12)}));
     QCOMPARE(window->SB_COUNT->text(), u"3 件"_s);
 
-    // The source selected by a click; the target picked in the dialog.
-    gesture::clickCell(window->RxDBGrid1, int(ids(&list).indexOf(id(11))), 0);
-    QCOMPARE(list.fieldByName(u"KOJI_ID"_s).asString(), id(11));
+    // The project selected in the list is no source by itself: the dialog opens with both lists
+    // empty and nothing to remove; the source and the target are picked in it.
+    gesture::clickCell(window->RxDBGrid1, int(ids(&list).indexOf(id(12))), 0);
+    QCOMPARE(list.fieldByName(u"KOJI_ID"_s).asString(), id(12));
+    pick(id(11), id(501));
     pick(id(10), id(501));
     Msg::Recorder boxes;
     bool merged = false;
     whenModal<TF_koji_gappei>([&](TF_koji_gappei* d) {
+        QVERIFY(ids(env->dm->CDS_MOTO_KOJI).isEmpty());
+        QVERIFY(ids(env->dm->CDS_SAKI_KOJI).isEmpty());
+        QCOMPARE(d->RxDBGrid1->model()->rowCount(), 0);
+        QVERIFY(!d->BB_MOTO_DELETE->isEnabled());
+        click(d, d->BB_MOTO_INSERT);
         QCOMPARE(ids(env->dm->CDS_MOTO_KOJI), QStringList{id(11)});
         click(d, d->BB_SAKI_INSERT);
         if (deleteSources) {
@@ -337,10 +348,12 @@ void TestKojiGappei::screenshot()
     const QString folder = qEnvironmentVariable("VELNA_SCREENSHOT_DIR");
     if (folder.isEmpty())
         QSKIP("VELNA_SCREENSHOT_DIR not set");
+    pick(id(11), id(501));
     pick(id(12), id(501));
     pick(id(10), id(501));
-    TF_koji_gappei d(nullptr, id(11));
+    TF_koji_gappei d(nullptr);
     QVERIFY(showActive(&d));
+    click(&d, d.BB_MOTO_INSERT);
     click(&d, d.BB_MOTO_INSERT);
     click(&d, d.BB_SAKI_INSERT);
     d.RxDBGrid1->setFocus();

@@ -103,8 +103,9 @@ private slots:
         QVERIFY(dialog.isDirty());
     }
 
-    // 工事合併's 追加 of the target by its letter opens the project list on the completed projects of
-    // the customer its source fixed, their completion dates open; the project chosen is the target.
+    // 工事合併's 追加 by its letter opens the project list on the completed projects, their completion
+    // dates open: for the source of every customer, for the target of the customer the source fixed.
+    // The projects chosen are the source and the target.
     void mergeTargetFromTheProjectList()
     {
         env->exec(u"UPDATE T_KAISYA SET KISYU = '2024-04-01', KIMATSU = '2025-03-31'"_s);
@@ -118,33 +119,44 @@ private slots:
         env->lookup->refreshLookup(u"CDS_T_KAISYA"_s);
         QString progress;
         bool datesOpen = false;
-        QStringList listed, targets;
+        QList<QStringList> listed;
+        QStringList sources, targets;
         testutil::whenModal<TF_koji_gappei>([&](TF_koji_gappei* d) {
-            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
-                progress = list->CB_KANSEI->currentText();
-                datesOpen = list->E_S_DATE->isEnabled();
-                ClientDataSet& rows = list->list();
-                for (rows.first(); !rows.eof(); rows.next())
-                    listed << rows.fieldByName(u"KOJI_ID"_s).asString();
-                QVERIFY(rows.locate(u"KOJI_ID"_s, {id(110)}));
-                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
-            });
-            gesture::press(Qt::Key_C, Qt::AltModifier);
-            // The button's letter clicks it after its press is shown.
-            QTRY_VERIFY(!progress.isEmpty());
-            QTRY_COMPARE(QApplication::activeModalWidget(), d);
-            // Its keys reach it again once it is the active window.
-            d->activateWindow();
-            QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
-            ClientDataSet* target = env->dm->CDS_SAKI_KOJI;
-            for (target->first(); !target->eof(); target->next())
-                targets << target->fieldByName(u"KOJI_ID"_s).asString();
+            // The project list as the user answers it: what it lists, then 0110 by a double click.
+            auto choose = [&](int key) {
+                testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                    progress = list->CB_KANSEI->currentText();
+                    datesOpen = list->E_S_DATE->isEnabled();
+                    ClientDataSet& rows = list->list();
+                    QStringList ids;
+                    for (rows.first(); !rows.eof(); rows.next())
+                        ids << rows.fieldByName(u"KOJI_ID"_s).asString();
+                    ids.sort();
+                    listed << ids;
+                    QVERIFY(rows.locate(u"KOJI_ID"_s, {id(110)}));
+                    gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+                });
+                const qsizetype before = listed.size();
+                gesture::press(Qt::Key(key), Qt::AltModifier);
+                // The button's letter clicks it after its press is shown.
+                QTRY_COMPARE(listed.size(), before + 1);
+                QTRY_COMPARE(QApplication::activeModalWidget(), d);
+                // Its keys reach it again once it is the active window.
+                d->activateWindow();
+                QTRY_VERIFY(d->isAncestorOf(QApplication::focusWidget()));
+            };
+            choose(Qt::Key_A);
+            choose(Qt::Key_C);
+            for (ClientDataSet* ds : {env->dm->CDS_MOTO_KOJI, env->dm->CDS_SAKI_KOJI})
+                for (ds->first(); !ds->eof(); ds->next())
+                    (ds == env->dm->CDS_MOTO_KOJI ? sources : targets) << ds->fieldByName(u"KOJI_ID"_s).asString();
             gesture::press(Qt::Key_Escape);
         });
-        TF_koji_gappei::runMerge(nullptr, id(100));
+        TF_koji_gappei::runMerge(nullptr);
         QCOMPARE(progress, u"完成"_s);
         QVERIFY(datesOpen);
-        QCOMPARE(listed, QStringList{id(110)});
+        QCOMPARE(listed, (QList<QStringList>{{id(110), id(111)}, {id(110)}}));
+        QCOMPARE(sources, QStringList{id(110)});
         QCOMPARE(targets, QStringList{id(110)});
     }
 };
