@@ -94,12 +94,13 @@ ConditionDialog::ConditionDialog(QWidget* parent, Declaration declaration)
     QAction* run = addAction(QStringLiteral("A_EXECSQL"), decl_.runCaption, Qt::Key_F8, [this] { A_EXECSQLExecute(); });
     QAction* cancel = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("キャンセル"), QKeySequence(), [this] { A_CANCELExecute(); });
     addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
-    // The key is there for every dialog; it does something, and its button shows, only where a dialog
+    // The key is there for every dialog; it is enabled, and its button shows, only where a dialog
     // declares what clearing means (clearAction).
     QAction* clear = addAction(QStringLiteral("A_CLEAR"), QStringLiteral("条件クリア(&C)"), Qt::Key_F11, [this] {
         if (clear_)
             clear_();
     });
+    clear->setEnabled(false);
     BB_CLEAR->hide();
     connect(BB_CLEAR, &QPushButton::clicked, clear, &QAction::trigger);
     connect(BB_EXEC, &QPushButton::clicked, run, &QAction::trigger);
@@ -250,11 +251,15 @@ void ConditionDialog::lookupRow(int n, const QString& label, Lookup lookup)
         return [f = std::move(f)](const QString& code) { return f ? f(code.toUpper()) : QString(); };
     };
     const int project = lookup.projectRow;
+    const int customer = lookup.customerRow;
     row(n, label, upper(std::move(lookup.name)),
-        [this, n, project, kind = lookup.picker, column = lookup.pickerColumn, partners = lookup.pickerPartners] {
-            const QString kojiId = project && rowCheck(project)->isChecked() ? rowId(project) : QString();
-            return PickerRegistry::instance().pickValue(kind, rowCode(n)->text().trimmed().toUpper(), column,
-                                                        {.partners = partners, .kojiId = kojiId});
+        [this, n, project, customer, inProgress = lookup.inProgressFirst, kind = lookup.picker, column = lookup.pickerColumn,
+         partners = lookup.pickerPartners] {
+            auto ticked = [this](int other) { return other && rowCheck(other)->isChecked() ? rowId(other) : QString(); };
+            const QString code = rowCode(n)->text().trimmed().toUpper();
+            const auto progress = inProgress && code.isEmpty() ? PickerScope::Progress::InProgress : PickerScope::Progress::All;
+            return PickerRegistry::instance().pickValue(
+                kind, code, column, {.partners = partners, .kojiId = ticked(project), .custId = ticked(customer), .progress = progress});
         });
     Row& r = rows_[n];
     r.id = upper(std::move(lookup.id));
@@ -361,11 +366,13 @@ ConditionDialog::Lookup ConditionDialog::customers()
     return l;
 }
 
-ConditionDialog::Lookup ConditionDialog::projects()
+ConditionDialog::Lookup ConditionDialog::projects(int customerRow)
 {
     Lookup l = lookupIn(&TDM_db_lookup::CDS_T_KOJI, QStringLiteral("KOJI_CD"), QStringLiteral("KOJI_NAME_S"),
                         QStringLiteral("KOJI_ID"), PickerKind::KojiList);
     l.toolTip = QStringLiteral("工事のコード番号を入力します。");
+    l.customerRow = customerRow;
+    l.inProgressFirst = true;
     return l;
 }
 
@@ -674,6 +681,8 @@ void ConditionDialog::clearAction(std::function<void()> clear)
 {
     clear_ = std::move(clear);
     BB_CLEAR->setVisible(bool(clear_));
+    if (QAction* a = command(QStringLiteral("A_CLEAR")))
+        a->setEnabled(bool(clear_));
 }
 
 void ConditionDialog::addBox(QWidget* box)

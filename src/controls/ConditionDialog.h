@@ -147,13 +147,20 @@ public:
         // change of its code looks this row's name up again, and the picker lists that project's
         // codes while its row is ticked.
         int projectRow = 0;
+        // A project code listed within the customer of another row: that row's number. While it is
+        // ticked the picker lists that customer's projects only.
+        int customerRow = 0;
+        // With nothing typed the picker opens on the projects in progress (the project list's 未成).
+        bool inProgressFirst = false;
     };
     // The lookup over a dataset of DM_db_lookup.
     static Lookup lookupIn(ClientDataSet* TDM_db_lookup::*dataset, const QString& codeColumn, const QString& nameColumn,
                            const QString& idColumn, PickerKind picker);
-    // The customers and the projects of DM_db_lookup by code, with their pickers.
+    // The customers and the projects of DM_db_lookup by code, with their pickers. The project picker
+    // lists no reserved project, opens on those in progress while no code is typed, and keeps to the
+    // customer of row customerRow while that row is ticked.
     static Lookup customers();
-    static Lookup projects();
+    static Lookup projects(int customerRow = 0);
     // The id the code typed on a lookup row comes to (empty when none).
     QString rowId(int n) const;
 
@@ -247,7 +254,7 @@ protected:
         ui.setupUi(form);
         return form;
     }
-    // What 条件クリア (F11 and its button) does; without it the key does nothing and the button is hidden.
+    // What 条件クリア (F11 and its button) does; without it the command stays disabled and the button hidden.
     void clearAction(std::function<void()> clear);
     // Typing into these fields (a period, a code row's code) or switching these options does not
     // count as a change of the conditions: a cancel after it leaves the screen's print as it was.

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using namespace ReceiptLists;
@@ -20,7 +21,7 @@ TF_nyukin_koji_sql::TF_nyukin_koji_sql(QWidget* parent)
     textRow(KojiNo, u"入金No"_s, 10, imClose, false);
     SalesConditions::numberField(rowCode(KojiNo), u"入金伝票番号を入力します。"_s);
     lookupRow(KojiCust, u"顧客名"_s, customers());
-    lookupRow(KojiProject, u"工事名"_s, projects());
+    lookupRow(KojiProject, u"工事名"_s, projects(KojiCust));
     // A contract code is unique only within its project: looked up (bound) in the project named.
     lookupRow(KojiContract, u"請負名"_s, SalesConditions::contracts(*this, KojiProject));
     choiceRow(KojiKubun, u"入金区分"_s, {});
@@ -31,6 +32,8 @@ TF_nyukin_koji_sql::TF_nyukin_koji_sql(QWidget* parent)
     for (QLineEdit* e : {rowFrom(KojiDate), rowTo(KojiDate)})
         e->setToolTip(u"入金日を入力します。"_s);
     presetRange(KojiDate);
+    BB_EXEC->setToolTip(u"設定した条件で抽出を実行します。"_s);
+    BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
     for (const int n : {KojiNo, KojiCust, KojiKubun, KojiDate, KojiContract, KojiProject}) {
         rowCheck(n)->setToolTip(u"使用する条件を選択します。"_s);
         rowRelation(n)->setToolTip(u"条件の適用方法を選択します。"_s);

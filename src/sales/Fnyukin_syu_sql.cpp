@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 using namespace ReceiptLists;
@@ -28,7 +29,9 @@ TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
     for (QLineEdit* e : {rowFrom(SyuDate), rowTo(SyuDate)})
         e->setToolTip(u"入金日を入力します。"_s);
     presetRange(SyuDate);
-    dateRangeRow(SyuDue, u"期日"_s, u"S_KIJITSU"_s, u"E_KIJITSU"_s, u"期日"_s);
+    // The due dates are taken as typed: a range ending before it starts finds nothing, and one that is
+    // no date is refused when the list is read.
+    dateRangeRow(SyuDue, u"期日"_s, u"S_KIJITSU"_s, u"E_KIJITSU"_s, u"期日"_s, false);
     for (QLineEdit* e : {rowFrom(SyuDue), rowTo(SyuDue)})
         e->setToolTip(u"抽出する期間を入力します。"_s);
     presetRange(SyuDue);
@@ -36,6 +39,8 @@ TF_nyukin_syu_sql::TF_nyukin_syu_sql(QWidget* parent)
     textRow(SyuBikou, u"備考"_s, 10, imOpen, false, containsIsOrNot());
     rowCode(SyuBikou)->setObjectName(u"E_BIKOU"_s);
     rowCode(SyuBikou)->setToolTip(u"備考を入力します。"_s);
+    BB_EXEC->setToolTip(u"設定した条件で集計を実行します。"_s);
+    BB_CANCEL->setToolTip(u"キャンセルして画面を閉じます。"_s);
     for (const int n : {SyuNo, SyuCust, SyuKubun, SyuDate, SyuBikou, SyuDue}) {
         rowCheck(n)->setToolTip(u"使用する条件を選択します。"_s);
         rowRelation(n)->setToolTip(u"条件の適用方法を選択します。"_s);

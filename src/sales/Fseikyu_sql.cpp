@@ -16,7 +16,7 @@ TF_seikyu_sql::TF_seikyu_sql(QWidget* parent)
     textRow(No, u"請求No"_s, 10, imClose, false);
     SalesConditions::numberField(rowCode(No), {});
     lookupRow(Customer, u"顧客名"_s, customers());
-    lookupRow(Project, u"工事名"_s, projects());
+    lookupRow(Project, u"工事名"_s, projects(Customer));
     lookupRow(Contract, u"請負名"_s, SalesConditions::contracts(*this, Project));
     dateRangeRow(Date, u"請求日"_s, u"S_DATE"_s, u"E_DATE"_s, u"請求日"_s);
     presetRange(Date);

@@ -16,7 +16,7 @@ TF_ukeoi_sql::TF_ukeoi_sql(QWidget* parent)
     textRow(Code, u"CodeNo"_s, 10, imClose, false);
     SalesConditions::numberField(rowCode(Code), {});
     lookupRow(Customer, u"顧客名"_s, customers());
-    lookupRow(Project, u"工事名"_s, projects());
+    lookupRow(Project, u"工事名"_s, projects(Customer));
     dateRangeRow(Date, u"請負日"_s, u"S_DATE"_s, u"E_DATE"_s, u"請負日"_s);
     presetRange(Date);
     amounts_ = amountRange(u"税抜請負金額"_s);

@@ -1133,8 +1133,8 @@ private slots:
         QCOMPARE(next.RB_KOMI->isChecked(), !included);
     }
 
-    // A dialog that declares no clearing shows no 条件クリア button and its F11 changes nothing; one
-    // that declares it shows the button, and F11 and the button both clear.
+    // A dialog that declares no clearing shows no 条件クリア button, its command stays disabled and its
+    // F11 changes nothing; one that declares it shows the button, and F11 and the button both clear.
     void conditionClearOnlyWhereDeclared_data()
     {
         QTest::addColumn<bool>("declared");
@@ -1172,6 +1172,7 @@ private slots:
         c.exec();
         QVERIFY(!c.COMMIT_FLG);
         QCOMPARE(buttonShown, declared);
+        QCOMPARE(clear->isEnabled(), declared);
         QCOMPARE(cleared, declared ? 2 : 0);
         if (declared)
             QVERIFY(!c.values().rowOn(1));

@@ -6,6 +6,7 @@
 
 #include <Gestures.h>
 #include <ModalDialogs.h>
+#include <ScreenProbe.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
@@ -526,6 +527,100 @@ private slots:
         QTest::mouseClick(d->CB_TAX, Qt::LeftButton, {}, QPoint(6, d->CB_TAX->height() / 2));
         QVERIFY(!d->CB_TAX->isChecked());
         QCOMPARE(d->RxDBGrid2->column(0).fieldName, u"K"_s + kCash);
+        close(d.get());
+    }
+
+    // The kind lines' cells as their grid draws them: the cell being entered on the enter colour, the
+    // others on the window colour; amounts from the right, red below zero.
+    void kindLineCellsAsDrawn_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("kind") << 0 << u"N_KUBUN"_s << u"window: 「現金」 centred window text"_s;
+        QTest::newRow("amount") << 0 << u"NYUKIN_KOMI"_s << u"window: 「11,000」 right window text"_s;
+        QTest::newRow("amount below zero") << 1 << u"NYUKIN_KOMI"_s << u"window: 「-500」 right red"_s;
+        QTest::newRow("cell entered") << 1 << u"BIKOU2"_s << u"EnterColor: no text"_s;
+    }
+    void kindLineCellsAsDrawn()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, look);
+        auto d = openNew(m.world.custRound);
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"11000"_s);
+        kindLine(d.get(), 1, u"値引"_s, u"-500"_s);
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        QCOMPARE(probe::ScreenProbe::cellLook(g, row, col(g, field)), look);
+        close(d.get());
+    }
+
+    // The project page's cells as its two grids draw them: a project's code over its name in blue, a
+    // contract's code over its name, the totals' marks centred over their captions, the kind in blue,
+    // amounts from the right and red below zero, the fixed columns on the grid colour, the kind columns
+    // white on a project and on the grid colour on a total, the cell being entered on the enter colour;
+    // with the tax edited, a kind cell shows its amount in blue over its tax.
+    void projectPageCellsAsDrawn_data()
+    {
+        QTest::addColumn<bool>("tax");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("line");  // a contract's code, a total's mark, or "current"
+        QTest::addColumn<QString>("look");
+        const QString cash = u"K"_s + kCash, cashTax = u"T"_s + kCash;
+        QTest::newRow("project") << false << 1 << u"KOJI_ID"_s << u"A"_s << u"GridColor: 「A1」 left window text / 「青山ビル新築」 left blue"_s;
+        QTest::newRow("project on a total") << false << 1 << u"KOJI_ID"_s << u"①"_s << u"GridColor: no text"_s;
+        QTest::newRow("contract") << false << 1 << u"K_ID"_s << u"A"_s << u"GridColor: 「1」 left window text / 「本工事」 left blue"_s;
+        QTest::newRow("total by project") << false << 1 << u"K_ID"_s << u"①"_s << u"GridColor: 「①」 centred window text / 「工事別合計」 centred blue"_s;
+        QTest::newRow("total by kind") << false << 1 << u"K_ID"_s << u"②"_s << u"GridColor: 「②」 centred window text / 「区分別合計」 centred blue"_s;
+        QTest::newRow("difference") << false << 1 << u"K_ID"_s << u"①－②"_s << u"GridColor: 「①－②」 centred window text / 「差異」 centred blue"_s;
+        QTest::newRow("contract kind") << false << 1 << u"K_KUBUN"_s << u"A"_s << u"GridColor: 「本体工事」 centred blue"_s;
+        QTest::newRow("uncollected") << false << 1 << u"MINYU"_s << u"A"_s << u"GridColor: 「220,000」 right window text"_s;
+        QTest::newRow("kind amount") << false << 2 << cash << u"A"_s << u"window: 「5,500」 right window text"_s;
+        QTest::newRow("kind amount left empty") << false << 2 << cash << u"D"_s << u"window: no text"_s;
+        QTest::newRow("kind total") << false << 2 << cash << u"①"_s << u"GridColor: 「5,500」 right window text"_s;
+        QTest::newRow("kind difference below zero") << false << 2 << cash << u"①－②"_s << u"GridColor: 「-5,500」 right red"_s;
+        QTest::newRow("receipt total") << false << 2 << u"K_KEI"_s << u"A"_s << u"GridColor: 「5,500」 right window text"_s;
+        QTest::newRow("balance") << false << 2 << u"ZANDAKA"_s << u"A"_s << u"GridColor: 「214,500」 right window text"_s;
+        QTest::newRow("cell entered") << false << 2 << cash << u"current"_s << u"EnterColor: no text"_s;
+        QTest::newRow("tax: kind amount over its tax") << true << 2 << cashTax << u"A"_s << u"window: 「5,500」 right blue / 「500」 right window text"_s;
+        QTest::newRow("tax: receipt total over its tax") << true << 2 << u"K_KEI"_s << u"A"_s << u"GridColor: 「5,500」 right blue / 「500」 right window text"_s;
+        QTest::newRow("tax: uncollected") << true << 1 << u"MINYU"_s << u"A"_s << u"GridColor: 「220,000」 right blue"_s;
+        QTest::newRow("tax: kind total") << true << 2 << cashTax << u"①"_s << u"GridColor: 「5,500」 right blue"_s;
+    }
+    void projectPageCellsAsDrawn()
+    {
+        QFETCH(bool, tax);
+        QFETCH(int, grid);
+        QFETCH(QString, field);
+        QFETCH(QString, line);
+        QFETCH(QString, look);
+        openContracts();
+        auto d = openNew(m.world.custRound, QDate(2024, 4, 10));
+        showActive(d.get());
+        kindLine(d.get(), 0, u"現金"_s, u"11000"_s);
+        boxes->answer(QMessageBox::Yes);  // bulk read
+        projectTab();
+        allot(d.get(), m.world.contractA, kCash, u"5500"_s);
+        if (tax)
+            QTest::mouseClick(d->CB_TAX, Qt::LeftButton, {}, QPoint(6, d->CB_TAX->height() / 2));
+        TMultiTitleRxDBGrid* g = grid == 1 ? d->RxDBGrid1 : d->RxDBGrid2;
+        const int totals = d->allocation().viewRowCount() - 3;
+        const QMap<QString, int> rows{{u"A"_s, rowOf(d.get(), m.world.contractA)},
+                                      {u"D"_s, rowOf(d.get(), dContract)},
+                                      {u"①"_s, totals},
+                                      {u"②"_s, totals + 1},
+                                      {u"①－②"_s, totals + 2}};
+        int row = rows.value(line, -1);
+        int column = col(g, field);
+        if (line == u"current") {
+            gesture::clickCell(g, rows.value(u"D"_s), column);
+            row = g->currentIndex().row();
+            column = g->currentIndex().column();
+        }
+        QVERIFY(row >= 0 && column >= 0);
+        QCOMPARE(probe::ScreenProbe::cellLook(g, row, column), look);
         close(d.get());
     }
 

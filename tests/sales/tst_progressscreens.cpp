@@ -5,6 +5,7 @@
 #include "ContractTestUtil.h"
 
 #include <Gestures.h>
+#include <ScreenProbe.h>
 
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
@@ -374,6 +375,55 @@ private slots:
         QCOMPARE(total, u"2,250,000"_s);
         QCOMPARE(negative, u"-250,000"_s);
         QCOMPARE(label, u"1　本体工事"_s);
+    }
+
+    // The history's cells as its grid draws them: the titles on the title colour, the rows of typed
+    // amounts white and the computed ones on the grid colour, the net row and the total column
+    // read-only; amounts from the right, the remarks from the left and broken where they break; a
+    // negative amount and a remark beginning with ※ in red.
+    void historyCellsAsDrawn_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("look");
+        QTest::newRow("a column's title") << 0 << 2 << u"TitleColor: 「第 2 回」 centred TitleFontColor"_s;
+        QTest::newRow("the total's title") << 0 << 4 << u"TitleColor: 「累　計」 centred TitleFontColor"_s;
+        QTest::newRow("a row's title") << 3 << 0 << u"TitleColor: 「出来高（％）」 left TitleFontColor"_s;
+        QTest::newRow("the date") << 1 << 1 << u"GridColor: 「2024/04/30」 right window text"_s;
+        QTest::newRow("the progress to date") << 2 << 1 << u"window: 「0」 right window text"_s;
+        QTest::newRow("the progress rate") << 3 << 1 << u"GridColor: 「0%」 right window text"_s;
+        QTest::newRow("the part of the rate") << 4 << 1 << u"GridColor: 「0」 right window text"_s;
+        QTest::newRow("already received") << 5 << 1 << u"window: 「0」 right window text"_s;
+        QTest::newRow("the difference") << 6 << 1 << u"GridColor: 「0」 right window text"_s;
+        QTest::newRow("this invoice") << 7 << 1 << u"GridColor: 「1,000,000」 right window text"_s;
+        QTest::newRow("the net amount") << 8 << 1 << u"ReadOnlyColor: 「1,000,000」 right window text"_s;
+        QTest::newRow("a negative net amount") << 8 << 3 << u"ReadOnlyColor: 「-250,000」 right red"_s;
+        QTest::newRow("the total") << 8 << 4 << u"ReadOnlyColor: 「2,250,000」 right window text"_s;
+        QTest::newRow("the total column elsewhere") << 2 << 4 << u"ReadOnlyColor: no text"_s;
+        QTest::newRow("a remark") << 9 << 1 << u"window: 「立会済」 left window text"_s;
+        QTest::newRow("a remark beginning with ※") << 9 << 2 << u"window: 「※立会」 left red / 「精算」 left red"_s;
+        QTest::newRow("the total column's remark") << 9 << 4 << u"window: no text"_s;
+    }
+    void historyCellsAsDrawn()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, look);
+        env->settings.TitleFontColor = 0x400080;  // told apart from the window's white
+        const QString first = env->progressInvoice(QDate(2024, 4, 30), 1000000);
+        const QString second = env->progressInvoice(QDate(2024, 5, 31), 2000000, 1500000.0);
+        for (const auto& [id, remark] : {std::pair{first, u"立会済"_s}, {second, u"※立会\n精算"_s}})
+            env->exec(u"UPDATE T_S_MIDASHI SET BIKOU2 = :B WHERE SEIKYU_ID = :S"_s, {{u"B"_s, remark}, {u"S"_s, id}});
+        const QString s = env->progressInvoice(QDate(2024, 6, 30), 3000000, -250000.0);
+        TF_seikyu_sub1* d = openInvoice(s);
+        QString seen;
+        whenModal<TF_seikyu_rireki>([&](TF_seikyu_rireki* h) {
+            seen = probe::ScreenProbe::cellLook(h->SG_DAITYO, row, column);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::mouseClick(d->findChild<QToolBar*>(u"ToolBar1"_s)->widgetForAction(d->A_S_RIREKI), Qt::LeftButton);
+        QTRY_VERIFY(!seen.isEmpty());
+        QCOMPARE(seen, look);
     }
 
     void printSendsTheInvoice()

@@ -19,6 +19,8 @@
 #include <sales/Fnyukin_koji.h>
 #include <sales/Fnyukin_koji_sql.h>
 #include <sales/Fnyukin_sql.h>
+#include <sales/Fnyukin_syu.h>
+#include <sales/Fnyukin_syu_sql.h>
 #include <sales/Fukete.h>
 #include <sales/Fukete_kessai.h>
 #include <sales/Fukete_sql.h>
@@ -171,6 +173,7 @@ private slots:
         delete F_nyukin;
         delete F_ukete;
         delete F_nyukin_koji;
+        delete F_nyukin_syu;
         for (const QString& n : Openers::names())
             if (n.startsWith(u"SalesSlips::"))
                 Openers::clear(n);
@@ -411,6 +414,50 @@ private slots:
     // question deletes both; a kind chosen with the keyboard narrows the list; without the receipt
     // right 新規 is refused.
     // The window's menu by its Alt letter: 工事 in a group of its own after the slip commands.
+    // The due-date range of receipts by kind is not checked by its dialog: a range ending before it
+    // starts runs and finds nothing, an end that is no date is refused when the list is read.
+    void syuDueRangeAsTyped_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<int>("found");
+        QTest::newRow("in order") << u"2024/06/01"_s << u"2024/06/30"_s << QStringList{} << 1;
+        QTest::newRow("the wrong way round") << u"2024/06/30"_s << u"2024/06/01"_s << QStringList{} << 0;
+        QTest::newRow("no date") << u"2024/06/01"_s << u"2024/06/99"_s << QStringList{u"集計する期間が不正です。"_s} << 0;
+    }
+    void syuDueRangeAsTyped()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, said);
+        QFETCH(int, found);
+        const QString a = m.customer(u"A"_s, u"末日"_s, u"翌月"_s, u"末日"_s);
+        receipt(a, QDate(2024, 5, 10), {{.kubunId = kNote, .nyukin = 1000, .kijitsu = QDate(2024, 6, 15)}});
+        receipt(a, QDate(2024, 5, 12), {{.kubunId = kNote, .nyukin = 2000, .kijitsu = QDate(2024, 7, 15)}});
+        bool stayed = false, ran = false;
+        testutil::whenModal<TF_nyukin_syu_sql>([&](TF_nyukin_syu_sql* d) {
+            using namespace ReceiptLists;
+            tick(d->rowCheck(SyuDue), true);
+            gesture::retype(d->rowFrom(SyuDue), from);
+            gesture::retype(d->rowTo(SyuDue), to);
+            gesture::press(Qt::Key_F8);
+            stayed = d->isVisible();
+            if (stayed)
+                gesture::press(Qt::Key_Escape);
+            ran = true;
+        });
+        auto* w = new TF_nyukin_syu;
+        w->showInMdi();
+        QTRY_VERIFY(ran);
+        QTRY_VERIFY(w->isActiveWindow());
+        gesture::settle();
+        QVERIFY2(!stayed, qPrintable(boxes->texts().join(u" | "_s)));
+        QCOMPARE(boxes->texts(), said);
+        ClientDataSet& ds = rows("CDS_Q_NYUKIN_SYU");
+        QCOMPARE(ds.isActive() ? ds.recordCount() : 0, found);
+    }
+
     void kojiMenu()
     {
         testutil::whenModal<TF_nyukin_koji_sql>([](TF_nyukin_koji_sql*) { gesture::press(Qt::Key_F8); });
