@@ -15,6 +15,8 @@
 
 #include <platform/Settings.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -212,6 +214,11 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
     const auto tool = [this](QAction* a, QStyle::StandardPixmap icon) {
         a->setIcon(style()->standardIcon(icon));
         QToolButton* b = Command::toolButton(a, a->property("toolCaption").toString(), icon, ToolBar1);
+        // As wide as its caption and a small margin: the whole bar, zoom box and 閉じる included, fits
+        // the narrowest window the preview allows.
+        const int caption = b->fontMetrics().horizontalAdvance(b->text().remove(u'&'));
+        b->setMinimumWidth(0);
+        b->setFixedWidth(std::max(caption, ToolBar1->iconSize().width()) + 10);
         a->setProperty("toolButton", QVariant::fromValue(static_cast<QObject*>(b)));
         ToolBar1->addWidget(b);
     };
