@@ -219,7 +219,7 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
         // the preview allows.
         const int caption = std::max(b->fontMetrics().horizontalAdvance(b->text()), ToolBar1->iconSize().width());
         b->setMinimumWidth(0);
-        b->setFixedWidth(caption + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b) + 2);
+        b->setFixedWidth(caption + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
         a->setProperty("toolButton", QVariant::fromValue(static_cast<QObject*>(b)));
         ToolBar1->addWidget(b);
     };
