@@ -2,9 +2,11 @@
 #include "ListWindow.h"
 
 #include "ConditionDialog.h"
+#include "FormRows.h"
 #include "KanaTabs.h"
 #include "ScreenSupport.h"
 #include "SideTree.h"
+#include "ToolBarGroups.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
@@ -259,6 +261,8 @@ void ListWindow::createToolBar()
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setIconSize(QSize(24, 24));
+    // A list without record commands opens its bar with a group a screen may add later (the ledger's).
+    ToolBarGroups::keep(ToolBar1);
     auto button = [this, used](QAction* a, unsigned flag, const QString& caption, QStyle::StandardPixmap icon) {
         if (flag && !(used & flag))
             return;
@@ -371,8 +375,7 @@ void ListWindow::layoutControls()
             h->addWidget(new QLabel(t.caption, bar));
             auto* box = new QLineEdit(bar);
             box->setObjectName(QStringLiteral("E_") + t.field);
-            box->setReadOnly(true);
-            box->setFocusPolicy(Qt::NoFocus);
+            FormRows::readOnlyLook(box);
             box->setAlignment(Qt::AlignRight);
             box->setFixedWidth(110);
             totals_.insert(t.field, box);

@@ -10,6 +10,7 @@
 #include "ScreenSupport.h"
 #include "ShellServices.h"
 #include "SideTree.h"
+#include "ToolBarGroups.h"
 
 #include <data/MasterTable.h>
 #include <data/SearchText.h>
@@ -155,6 +156,7 @@ void PickerDialog::createControls()
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     ToolBar1->setIconSize(QSize(16, 16));
+    ToolBarGroups::keep(ToolBar1);
     ToolBar1->addAction(A_INSERT);
     ToolBar1->addAction(A_LOAD);
     ToolBar1->addAction(A_DELETE);

@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "ScreenContext.h"
 #include "ShellServices.h"
+#include "ToolBarGroups.h"
 
 #include <dataset/ApplyResult.h>
 #include <platform/Settings.h>
@@ -222,6 +223,7 @@ void ScreenBase::setCommandPlaces(QToolBar* toolBar, QBoxLayout* buttonRow)
 {
     toolBar_ = toolBar;
     buttonRow_ = buttonRow;
+    ToolBarGroups::keep(toolBar);
 }
 
 QToolBar* ScreenBase::commandBar() const

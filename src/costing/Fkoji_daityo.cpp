@@ -522,8 +522,7 @@ QWidget* TF_koji_daityo::buildCostDetailPage(QWidget* gridPart)
     for (int i = 0; i < 3; ++i) {
         auto* e = new DBEdit(page);
         e->setObjectName(QStringLiteral("DBE_") + QString::fromLatin1(fields[i]));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        FormRows::readOnlyLook(e);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(110);
         e->setDataField(header, QString::fromLatin1(fields[i]));

@@ -2,6 +2,7 @@
 
 #include "Fnippo_sql.h"
 
+#include <controls/FormRows.h>
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
@@ -92,8 +93,7 @@ TF_nippo::TF_nippo(QWidget* parent)
     auto box = [&](const QString& caption, const char* name) {
         auto* e = new QLineEdit(sums);
         e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        FormRows::readOnlyLook(e);
         e->setAlignment(Qt::AlignRight);
         e->setFixedWidth(110);
         h->addWidget(new QLabel(caption, sums));

@@ -175,6 +175,9 @@ void DataSetModel::onReset()
     resolveColumns();
     resetting_ = false;
     endResetModel();
+    // The reset took the view's current row away; the cursor may not move again to give it back
+    // (a run that ends on the row it started on).
+    onCurrentChanged(ds_->isActive() ? ds_->currentRow() : -1);
 }
 
 void DataSetModel::onAboutToInsert(int pos, int count)

@@ -15,6 +15,8 @@
 
 #include <platform/Settings.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -212,6 +214,12 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
     const auto tool = [this](QAction* a, QStyle::StandardPixmap icon) {
         a->setIcon(style()->standardIcon(icon));
         QToolButton* b = Command::toolButton(a, a->property("toolCaption").toString(), icon, ToolBar1);
+        // As wide as its caption inside the button's frame (measured as the style measures it before
+        // it elides, "&" included): the whole bar, zoom box and 閉じる too, fits the narrowest window
+        // the preview allows.
+        const int caption = std::max(b->fontMetrics().horizontalAdvance(b->text()), ToolBar1->iconSize().width());
+        b->setMinimumWidth(0);
+        b->setFixedWidth(caption + 2 * b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b));
         a->setProperty("toolButton", QVariant::fromValue(static_cast<QObject*>(b)));
         ToolBar1->addWidget(b);
     };

@@ -38,6 +38,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 #include <TestMain.h>
@@ -171,6 +173,22 @@ public:
     }
     void declareClear(std::function<void()> f) { clearAction(std::move(f)); }
     int picks = 0;
+};
+
+// A list whose own command leads its tool bar, before the group of the standard commands (as a
+// report with drill-down commands and no record commands has it).
+class ProbeLedList : public ListWindow {
+    Q_OBJECT
+public:
+    ProbeLedList(const Declaration& d, bool ownCommand) : ListWindow(nullptr, d)
+    {
+        if (!ownCommand)
+            return;
+        auto* a = new QAction(u"台帳"_s, this);
+        a->setObjectName(u"A_DAITYO"_s);
+        QWidget::addAction(a);
+        addToolCommand(a, u"台帳 ［F2］"_s, QStyle::SP_FileIcon);
+    }
 };
 
 }  // namespace
@@ -790,6 +808,50 @@ private slots:
         QVERIFY(!w.A_PRINT->isVisible());  // not declared: no key, not in the menu
         QCOMPARE(ListWindow::countText(1234, ListWindow::Count::Thousands), u"1,234 件"_s);
         QCOMPARE(ListWindow::countText(1234), u"1234 件"_s);
+    }
+
+    // A tool bar's separators stand between groups of commands: never first, never two in a row,
+    // whatever the window's commands; a command of the window's own ahead of the standard ones keeps
+    // the separator after it.
+    void listToolBarSeparatorsStandBetweenGroups_data()
+    {
+        QTest::addColumn<unsigned>("actions");
+        QTest::addColumn<bool>("ownCommand");
+        QTest::addColumn<QString>("bar");
+        using D = ListWindow::Declaration;
+        QTest::newRow("record commands") << unsigned(D::MasterSet) << false
+                                         << u"新規 ［F1］|編集 ［F2］|削除 ［F3］|-|Excel [F8]|-|閉じる ［F12］"_s;
+        QTest::newRow("no record commands") << unsigned(D::Settings | D::Excel) << false
+                                            << u"設定 ［F6］|-|Excel [F8]|-|閉じる ［F12］"_s;
+        QTest::newRow("own command first") << unsigned(D::Settings | D::Excel) << true
+                                           << u"台帳 ［F2］|-|設定 ［F6］|-|Excel [F8]|-|閉じる ［F12］"_s;
+        QTest::newRow("close alone") << 0u << false << u"閉じる ［F12］"_s;
+    }
+    void listToolBarSeparatorsStandBetweenGroups()
+    {
+        QFETCH(unsigned, actions);
+        QFETCH(bool, ownCommand);
+        QFETCH(QString, bar);
+        ListWindow::Declaration s = probeList(u"F_probe_bar"_s);
+        s.columns = {{.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s}};
+        s.actions = actions;
+        ProbeLedList w(s, ownCommand);
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (QAction* a : w.ToolBar1->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a->isSeparator()) {
+                shown << u"-"_s;
+                continue;
+            }
+            auto* b = qobject_cast<QToolButton*>(w.ToolBar1->widgetForAction(a));
+            shown << (b ? b->text() : a->text());
+        }
+        QCOMPARE(shown.join(u'|'), bar);
     }
 
     // A click on a column title sorts (descending first, then ascending), shows the arrow of the order

@@ -301,6 +301,54 @@ private slots:
         QCOMPARE(selection.currentIndex().row(), 2);
     }
 
+    // A reset (a run again, a new order or filter, the last enable after suspended controls) gives the
+    // view's current row back where the cursor stands, also when the cursor did not move meanwhile.
+    void resetKeepsTheCurrentRow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("startRow");
+        QTest::newRow("run again") << u"reopen"_s << 0;
+        QTest::newRow("run again under suspended controls, back on its row") << u"suspended reopen"_s << 2;
+        QTest::newRow("suspended controls alone") << u"suspended"_s << 3;
+        QTest::newRow("new order") << u"order"_s << 1;
+        QTest::newRow("filter") << u"filter"_s << 0;
+    }
+    void resetKeepsTheCurrentRow()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, startRow);
+        QVERIFY_DB(ds->open());
+        DataSetModel model(ds.get(), columns());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QItemSelectionModel selection(&model);
+        model.bindSelection(&selection);
+        ds->setRecNo(startRow + 1);
+        QCOMPARE(selection.currentIndex().row(), startRow);
+
+        if (change == u"reopen") {
+            ds->close();
+            ds->open();
+        } else if (change == u"suspended reopen") {
+            const QString id = ds->fieldByName(u"ID"_s).asString();
+            DisplaySuspender quiet(*ds);
+            ds->close();
+            ds->open();
+            QVERIFY(ds->locate(u"ID"_s, {id}));
+        } else if (change == u"suspended") {
+            DisplaySuspender quiet(*ds);
+        } else if (change == u"order") {
+            ds->setIndexFieldNames(u"CD"_s);
+        } else {
+            ds->setFilter(u"SORT_ID >= 0"_s);
+            ds->setFiltered(true);
+        }
+
+        QVERIFY(ds->currentRow() >= 0);
+        QVERIFY(selection.currentIndex().isValid());
+        QCOMPARE(selection.currentIndex().row(), ds->currentRow());
+        QVERIFY(selection.isRowSelected(ds->currentRow(), {}));
+    }
+
     void twoModelsShareOneDataSet()
     {
         QVERIFY_DB(ds->open());
