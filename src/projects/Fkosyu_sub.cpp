@@ -76,8 +76,6 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     ShellServices::setImeMode(DBE_K_ID, imClose);
     DBE_K_NAME = new DBEdit(this);
     DBE_K_NAME->setObjectName(u"DBE_K_NAME"_s);
-    DBE_K_NAME->setReadOnly(true);
-    DBE_K_NAME->setFocusPolicy(Qt::NoFocus);
     DBE_K_NAME->setFixedWidth(246);
     FormRows::readOnlyLook(DBE_K_NAME);
     addRow(u"請負名"_s, DBE_K_ID, DBE_K_NAME);

@@ -1,6 +1,7 @@
 #include "Fsyukko_sub.h"
 
 #include <controls/Fcalender.h>
+#include <controls/FormRows.h>
 #include <controls/LineNavigation.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
@@ -31,8 +32,7 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name, int width, Qt::Alig
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
+    FormRows::readOnlyLook(e);
     e->setAlignment(align);
     if (width > 0)
         e->setFixedWidth(width);

@@ -1,5 +1,6 @@
 #include "Fcalc_kisyu_kin.h"
 
+#include <controls/FormRows.h>
 #include <controls/ScreenSupport.h>
 
 #include <QFormLayout>
@@ -16,8 +17,7 @@ TF_calc_kisyu_kin::TF_calc_kisyu_kin(QWidget* parent)
     auto* form = new QFormLayout;
     E_KISYU_KIN = new QLineEdit(this);
     E_KISYU_KIN->setObjectName(u"E_KISYU_KIN"_s);
-    E_KISYU_KIN->setReadOnly(true);
-    E_KISYU_KIN->setFocusPolicy(Qt::NoFocus);
+    FormRows::readOnlyLook(E_KISYU_KIN);
     E_KISYU_KIN->setAlignment(Qt::AlignRight);
     E_KISYU_KIN->setMinimumWidth(160);
     form->addRow(u"既収金"_s, E_KISYU_KIN);

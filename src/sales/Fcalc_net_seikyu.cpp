@@ -1,5 +1,7 @@
 #include "Fcalc_net_seikyu.h"
 
+#include <controls/FormRows.h>
+
 #include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,8 +30,7 @@ TF_calc_net_seikyu::TF_calc_net_seikyu(QWidget* parent)
     auto display = [&](const char* name, const QString& mark, const QString& label) {
         auto* e = new QLineEdit(group);
         e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
+        FormRows::readOnlyLook(e);
         e->setAlignment(Qt::AlignRight);
         e->setMinimumWidth(150);
         grid->addWidget(new QLabel(mark, group), row, 0);

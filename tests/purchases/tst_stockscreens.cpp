@@ -12,6 +12,7 @@
 #include <masters/Fnohinsaki_list.h>
 #include <masters/MasterScreens.h>
 #include <masters/Ftani_list.h>
+#include <platform/Colors.h>
 #include <platform/Settings.h>
 #include <purchases/Fsyukko_sub.h>
 #include <purchases/Fzaiko.h>
@@ -149,13 +150,19 @@ private slots:
         QCOMPARE(scalar(u"SELECT SYUKKO_KINGAKU FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toDouble(), 3000.0);
 
         QStringList shown;
+        QStringList notReadOnly;  // header and footer fields off the read-only colour
         testutil::whenModal<TF_syukko_sub>([&](TF_syukko_sub* p) {
             shown = {p->P_KUBUN->text(), p->E_SYUKKO_NO->text(), p->E_SYUKKO_SU->text(), p->E_ZAIKO_SU->text(), p->E_ZAIKO_KINGAKU->text()};
+            const QColor readOnly = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, p->palette());
+            for (QLineEdit* e : {p->E_SYUKKO_NO, p->E_SYUKKO_SU, p->E_ZAIKO_SU, p->E_ZAIKO_KINGAKU})
+                if (e->palette().color(QPalette::Base) != readOnly)
+                    notReadOnly << e->objectName();
             testutil::closeModal(p);
         });
         openIssueSlip(nullptr, r, QString());
         const QString group = scalar(u"SELECT SYUKKO_DENPYO_GROUP_ID FROM T_DENPYO WHERE DENPYO_ID = '%1'"_s.arg(r)).toString();
         QCOMPARE(shown, (QStringList{u"修正"_s, QString::number(group.toLongLong()), u"3"_s, u"7"_s, u"7,000"_s}));
+        QCOMPARE(notReadOnly, QStringList());
     }
 
     // A receipt without issues: the slip opens in its lines with the first one offered; the issue is

@@ -97,6 +97,10 @@ enum class Answer { Yes, No, Abort, CloseBox };
 void answerNet(Answer a, QStringList* seen = nullptr)
 {
     whenModal<TF_calc_net_seikyu>([a, seen](TF_calc_net_seikyu* d) {
+        // The five computed amounts are shown, not typed: on the read-only colour.
+        const QColor readOnly = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, d->palette());
+        for (QLineEdit* e : {d->E_ZENKAI, d->E_NYUKIN, d->E_KURIKOSHI, d->E_KONKAI, d->E_KEIJO})
+            QCOMPARE(e->palette().color(QPalette::Base), readOnly);
         if (seen)
             *seen << d->E_ZENKAI->text() << d->E_NYUKIN->text() << d->E_KURIKOSHI->text() << d->E_KONKAI->text()
                   << d->E_KEIJO->text();
@@ -327,12 +331,16 @@ private slots:
         env->receipt(QDate(2024, 7, 1), 999999);
         TF_seikyu_sub1* d = openInvoice(s);
         QString shown;
+        QColor shownOn, readOnly;
         whenModal<TF_calc_kisyu_kin>([&](TF_calc_kisyu_kin* k) {
             shown = k->E_KISYU_KIN->text();
+            shownOn = k->E_KISYU_KIN->palette().color(QPalette::Base);
+            readOnly = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, k->palette());
             QTest::mouseClick(k->BB_COMMIT, Qt::LeftButton);
         });
         QTest::keyClick(d, Qt::Key_F6);
         QTRY_COMPARE(shown, u"2,000,000"_s);
+        QCOMPARE(shownOn, readOnly);  // a computed amount, shown on the read-only colour
         QCOMPARE(d->dataSet().fieldByName(u"KISYU_KIN"_s).asDouble(), 2000000.0);
         QCOMPARE(d->DBE_KISYU_KIN->text(), u"2,000,000"_s);
         dialog.reset();
