@@ -692,7 +692,7 @@ private slots:
             gesture::press(Qt::Key_F12);
         });
         w->RxDBGrid1->setFocus();
-        press(w->RxDBGrid1, Qt::Key_F, Qt::ControlModifier);
+        gesture::press(Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(walked, (QStringList{u"B_SERCH"_s, u"B_NEXT"_s, u"B_CLOSE"_s, u"E_NAME"_s}));
         QVERIFY(stayedOpen);
         QCOMPARE(afterWalk, u"AB1"_s);
