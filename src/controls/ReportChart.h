@@ -49,7 +49,7 @@ public:
         QString format = QStringLiteral("#,##0");
         int lineWidth = 2;
         int pointSize = 5;  // lines: the points' size, 0 none
-        // Pies: the colours each slice's diagonal gradient runs to after its own (teal; white, navy).
+        // Pies: the colours each slice's diagonal gradient runs to after its own (navy).
         QList<QColor> gradient = {};
     };
     using Point = PrintRequest::ChartPoint;

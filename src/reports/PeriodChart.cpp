@@ -28,7 +28,6 @@ const QColor kLabour(255, 255, 128);
 const QColor kExpenses(255, 128, 192);
 const QColor kProfit(0, 128, 0);
 const QColor kNavy(0, 0, 160);
-const QColor kTeal(0, 128, 128);
 const QColor kNavyPie(0, 0, 128);
 
 }  // namespace
@@ -91,7 +90,7 @@ void declareBars(ReportChart& chart, Report report, Target target)
         chart.addSeries({.name = u"S_RIEKI_RITSU"_s,
                          .title = u"利益率"_s,
                          .kind = K::Line,
-                         .colour = cust ? kNavy.lighter(170) : QColor(200, 0, 0),
+                         .colour = cust ? kNavy : QColor(200, 0, 0),
                          .format = u"0.0 %"_s});
     // The count and rate axis starts at 0; the work-in-progress chart keeps its rate axis, titled,
     // though no line stands on it, and the title of its amounts hidden.
@@ -130,14 +129,13 @@ void declareYears(ReportChart& chart)
 
 void declarePie(ReportChart& chart, const QString& series, const QString& title, Target target)
 {
-    // The contract's slices run to teal, the profit's through white to navy.
-    const bool contract = series == u"PS_KANKODAKA";
+    // Both pies' slices run diagonally to navy.
     chart.addSeries({.name = series,
                      .title = title,
                      .kind = K::Pie,
-                     .colour = contract ? kTeal : kNavyPie,
+                     .colour = kNavyPie,
                      .format = u"##0.# %"_s,
-                     .gradient = contract ? QList<QColor>{kTeal} : QList<QColor>{Qt::white, kNavyPie}});
+                     .gradient = {kNavyPie}});
     chart.setPieThreshold(3.0);
     // On screen each pie stands under its own caption; a printed page is titled with what it shows.
     if (target == Target::Print)
