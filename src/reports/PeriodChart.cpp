@@ -85,13 +85,15 @@ void declareBars(ReportChart& chart, Report report, Target target)
         chart.addSeries({.name = u"S_ARARI"_s, .title = u"粗利益"_s, .colour = kProfit, .stackGroup = cust ? -1 : 1});
     if (cust)
         chart.addSeries({.name = u"S_SU"_s, .title = u"工事数"_s, .kind = K::Line, .colour = kNavy});
-    // The customer chart's count and rate share the bottom axis.
+    // The customer chart's count and rate share the bottom axis; both lines are navy there, the rate
+    // told apart by its points and legend in the rate's own colour.
     if (report != Report::Misei)
         chart.addSeries({.name = u"S_RIEKI_RITSU"_s,
                          .title = u"利益率"_s,
                          .kind = K::Line,
-                         .colour = cust ? kNavy : QColor(200, 0, 0),
-                         .format = u"0.0 %"_s});
+                         .colour = QColor(200, 0, 0),
+                         .format = u"0.0 %"_s,
+                         .lineColour = cust ? kNavy : QColor()});
     // The count and rate axis starts at 0; the work-in-progress chart keeps its rate axis, titled,
     // though no line stands on it, and the title of its amounts hidden.
     switch (report) {

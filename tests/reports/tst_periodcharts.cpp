@@ -485,8 +485,8 @@ private slots:
         QCOMPARE(w->C_KANKODAKA->rotation(), 90);
     }
 
-    // The colours as drawn after a run: the bars' sets, the lines' pens and points, the pies' gradient.
-    static QColor drawnColour(ReportChart* chart, const QString& series)
+    // The colours as drawn after a run: the bars' sets, the lines' pens or their points, the pies' gradient.
+    static QColor drawnColour(ReportChart* chart, const QString& series, bool points)
     {
         const ReportChart::Series* decl = chart->series(series);
         if (!decl)
@@ -498,8 +498,10 @@ private slots:
                 for (QBarSet* set : bars->barSets())
                     if (set->label() == decl->title)
                         return set->brush().gradient()->stops().value(0).second;
-            } else if (auto* line = qobject_cast<QXYSeries*>(drawn); line && line->name() == decl->title) {
-                return line->type() == QAbstractSeries::SeriesTypeScatter ? line->color() : line->pen().color();
+            } else if (auto* xy = qobject_cast<QXYSeries*>(drawn); xy && xy->name() == decl->title) {
+                const bool scatter = xy->type() == QAbstractSeries::SeriesTypeScatter;
+                if (scatter == points)
+                    return scatter ? xy->color() : xy->pen().color();
             }
         }
         return {};
@@ -509,24 +511,29 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("chart");
         QTest::addColumn<QString>("series");
+        QTest::addColumn<bool>("points");
         QTest::addColumn<QColor>("colour");
         const int cust = int(Kind::CustKosei), kansei = int(Kind::Kansei);
-        QTest::newRow("customers 請負金額") << cust << u"Chart1"_s << u"S_KANKODAKA"_s << QColor(255, 128, 0);
-        QTest::newRow("customers 粗利益") << cust << u"Chart1"_s << u"S_ARARI"_s << QColor(0, 128, 0);
-        QTest::newRow("customers 工事数") << cust << u"Chart1"_s << u"S_SU"_s << QColor(0, 0, 160);
-        QTest::newRow("customers 利益率") << cust << u"Chart1"_s << u"S_RIEKI_RITSU"_s << QColor(0, 0, 160);
-        QTest::newRow("contract pie") << cust << u"C_KANKODAKA"_s << u"PS_KANKODAKA"_s << QColor(0, 0, 128);
-        QTest::newRow("profit pie") << cust << u"C_ARARI"_s << u"PS_ARARI"_s << QColor(0, 0, 128);
-        QTest::newRow("completed 材料費") << kansei << u"Chart1"_s << u"S_G410"_s << QColor(128, 128, 255);
-        QTest::newRow("completed 外注費") << kansei << u"Chart1"_s << u"S_G420"_s << QColor(128, 255, 128);
-        QTest::newRow("completed 労務費") << kansei << u"Chart1"_s << u"S_G430"_s << QColor(255, 255, 128);
-        QTest::newRow("completed 経費") << kansei << u"Chart1"_s << u"S_G450"_s << QColor(255, 128, 192);
+        const QString bars = u"Chart1"_s;
+        QTest::newRow("customers 請負金額") << cust << bars << u"S_KANKODAKA"_s << false << QColor(255, 128, 0);
+        QTest::newRow("customers 粗利益") << cust << bars << u"S_ARARI"_s << false << QColor(0, 128, 0);
+        QTest::newRow("customers 工事数 line") << cust << bars << u"S_SU"_s << false << QColor(0, 0, 160);
+        QTest::newRow("customers 工事数 points") << cust << bars << u"S_SU"_s << true << QColor(0, 0, 160);
+        QTest::newRow("customers 利益率 line") << cust << bars << u"S_RIEKI_RITSU"_s << false << QColor(0, 0, 160);
+        QTest::newRow("customers 利益率 points") << cust << bars << u"S_RIEKI_RITSU"_s << true << QColor(200, 0, 0);
+        QTest::newRow("contract pie") << cust << u"C_KANKODAKA"_s << u"PS_KANKODAKA"_s << false << QColor(0, 0, 128);
+        QTest::newRow("profit pie") << cust << u"C_ARARI"_s << u"PS_ARARI"_s << false << QColor(0, 0, 128);
+        QTest::newRow("completed 材料費") << kansei << bars << u"S_G410"_s << false << QColor(128, 128, 255);
+        QTest::newRow("completed 外注費") << kansei << bars << u"S_G420"_s << false << QColor(128, 255, 128);
+        QTest::newRow("completed 労務費") << kansei << bars << u"S_G430"_s << false << QColor(255, 255, 128);
+        QTest::newRow("completed 経費") << kansei << bars << u"S_G450"_s << false << QColor(255, 128, 192);
     }
     void seriesColours()
     {
         QFETCH(int, kind);
         QFETCH(QString, chart);
         QFETCH(QString, series);
+        QFETCH(bool, points);
         QFETCH(QColor, colour);
         QVERIFY_DB({
             const QString a = project(u"工事一"_s, cust, u"完成"_s, QDate(2015, 1, 20));
@@ -544,7 +551,7 @@ private slots:
         }
         c->refresh();
         QVERIFY2(!c->points(series).isEmpty(), qPrintable(series));
-        QCOMPARE(drawnColour(c, series), colour);
+        QCOMPARE(drawnColour(c, series, points), colour);
     }
 
     // --- the window of a long chart
