@@ -594,21 +594,8 @@ void TF_nyukin_sub::A_KOJI_LOADExecute()
     const QString koji = t.fieldByName(u"KOJI_ID"_s).asString();
     if (koji == kTotalKoji || koji == u"0000000000" || koji == TDM_db_uriage::deletedId())
         return;
-    if (!Rights::hasRight(u"A_M_KOJI"_s, Rights::kKoji, this))
-        return;
-    if (ScreenContext::projectEditOpen()) {
-        Msg::warn(u"すでに工事登録画面が開かれています。"_s, nullptr, this);
-        return;
-    }
-    bool saved = false;
-    {
-        Screen::BusyCursor busy;
-        saved = ScreenContext::projectEdit(this, {.isNew = false, .kojiId = koji, .kojiCd = t.fieldByName(u"KOJI_CD"_s).asString()});
-    }
-    repaint();
-    if (saved) {
-        if (DM_db_lookup)
-            DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
+    const auto saved = ScreenContext::editProject(this, {.isNew = false, .kojiId = koji, .kojiCd = t.fieldByName(u"KOJI_CD"_s).asString()});
+    if (saved.value_or(false)) {
         Field& date = header().fieldByName(u"NYUKIN_DATE"_s);
         DM_db_uriage->CDS_N_MIDASHINYUKIN_DATEChange(date);
     }
