@@ -42,6 +42,13 @@ struct GridColumn {
     int dropDownRows = 7;
 
     bool operator==(const GridColumn&) const = default;
+
+    // A column its list calls "centred" (a code): the cells take the alignment, the title as well.
+    static GridColumn centred(QString field, QString caption, int width)
+    {
+        return {.fieldName = std::move(field), .caption = std::move(caption), .titleAlignment = Qt::AlignHCenter,
+                .width = width, .alignment = Qt::AlignHCenter};
+    }
 };
 
 // What a screen may change before a cell is painted (its rows and cells coloured by kind).
