@@ -139,6 +139,9 @@ public:
     // in entry grids.
     void setRowSelect(bool on);
     bool rowSelect() const;
+    // Cell selection that still paints the current row as selected (list painting): the figures of a
+    // report are walked cell by cell while the row stays marked across the grid.
+    void setCellsInMarkedRow();
     // True while a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
     // While its cell editor's text is handed to the field (a refusal is said by the grid then).
@@ -259,6 +262,7 @@ private:
     std::vector<int> declaredWidths_;  // the widths before the first enlargeFont
     bool onPopUp_ = false;
     bool listPainting_ = false;
+    bool markRow_ = false;
     RowColours rowColours_ = RowColours::Alternating;
     bool layoutRestored_ = false;
     bool titleSort_ = false;
