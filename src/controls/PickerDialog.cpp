@@ -77,7 +77,8 @@ PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(p
     }
     setObjectName(decl_.form);
     setWindowTitle(decl_.caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(decl_.toolWindow ? Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                    : Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     createControls();
     layoutControls();

@@ -120,6 +120,7 @@ public:
 
         QSize size = QSize(314, 341);
         QSize minimumSize = QSize(262, 100);
+        bool toolWindow = false;  // a sizeable tool window: its title bar holds the close button only
     };
 
     PickerDialog(QWidget* parent, Declaration declaration);

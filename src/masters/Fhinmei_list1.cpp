@@ -60,6 +60,7 @@ PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
     s.treeMode = saimokuId;
     s.size = QSize(640, 440);
     s.minimumSize = QSize(500, 100);
+    s.toolWindow = true;
     return s;
 }
 
