@@ -1,15 +1,20 @@
 #include "ListWindow.h"
 
 #include "ConditionDialog.h"
+#include "ListWindowConditions.h"
+#include "ListWindowCount.h"
+#include "ListWindowExport.h"
+#include "ListWindowFind.h"
+#include "ListWindowReturn.h"
+#include "ListWindowTree.h"
+#include "ListWindowSort.h"
 #include "MdiPlacement.h"
 #include "ScreenSupport.h"
-#include "SideTree.h"
 
 #include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 
 #include <QApplication>
-#include <QHash>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -34,11 +39,7 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(decl_.form);
     setWindowTitle(decl_.caption);
-    // The descending order is built by numbering the rows in memory.
-    if (!decl_.dataset->field(sortColumnField())) {
-        decl_.dataset->close();
-        decl_.dataset->addField(FieldDef::inMemory(sortColumnField(), FieldType::Int32));
-    }
+    ListWindowSort::prepare(*decl_.dataset);
     commands_.deleteQuestion = [this](ClientDataSet& ds) {
         return ds.fieldByName(decl_.codeField).asString() + QLatin1Char(' ') + ds.fieldByName(decl_.nameField).asString() +
                QStringLiteral(" を削除してよろしいですか？");
@@ -46,26 +47,16 @@ ListWindow::ListWindow(QWidget* parent, Declaration declaration)
     // Shortcuts act only while this MDI child (or a dialog it opened) is in front.
     setShortcutContext(Qt::WidgetWithChildrenShortcut);
     createControls();
+    createParts();
     layoutControls();
-    if (RxDBGrid1->restoreLayout(ScreenContext::settings(), decl_.form) && decl_.layout.declaredColumns) {
-        QHash<QString, int> widths;
-        for (const GridColumn& c : RxDBGrid1->columns())
-            widths.insert(c.fieldName, c.width);
-        QList<GridColumn> columns = decl_.columns;
-        for (GridColumn& c : columns)
-            c.width = widths.value(c.fieldName, c.width);
-        RxDBGrid1->setColumns(columns);
-    }
+    restoreGridLayout();
     resize(decl_.layout.size);
-    if (decl_.conditions)
-        conditions_ = decl_.conditions();
+    conditions_ = std::make_unique<ListWindowConditions>(decl_.conditions ? decl_.conditions() : nullptr);
     // A field of the list (a search box above the grid) shows that it is being typed in, as in a dialog.
     useFocusColour();
     keepFocus();
     CommandCheck();
 }
-
-ListWindow::~ListWindow() = default;
 
 QWidget* ListWindow::focusFallback() const
 {
@@ -120,10 +111,8 @@ void ListWindow::showInMdi()
 void ListWindow::showEvent(QShowEvent* event)
 {
     // The tree is there before the first activation loads the list for its root.
-    if (tree_ && !treeBuilt_) {
-        treeBuilt_ = true;
-        guard([this] { tree_->build(true); });
-    }
+    if (tree_)
+        tree_->buildOnce([this](const std::function<void()>& build) { return guard(build); });
     QWidget::showEvent(event);
     if (activated_)
         return;

@@ -7,11 +7,17 @@
 // count, re-query on activation when AutoRefresh is set, and the layout file. Its commands act only
 // while the window is the active MDI child. A concrete window declares what it needs in its
 // constructor (a master window is a declaration: loadOnce, the one-row delete rule, code width, kana
-// tabs). Owned by the MDI area; closing it removes its sub-window. Its parts are files of their own:
-// ListWindowLayout (commands, menu, tool bar, layout), …Refresh (loads, conditions, activation),
-// …Count (count and command states), …Sort, …Records, …Export, …Print and …Find.
+// tabs). Owned by the MDI area; closing it removes its sub-window. The window's own files:
+// ListWindowLayout (controls, title strip, grid part), …Commands (commands, their states, menu and tool
+// bar), …Refresh (loads, the condition protocol, activation), …Records (the record commands) and
+// …Parts (what its parts carry out). The parts it owns, each given its group of the declaration:
+// the title sort (ListWindowSort), the count and totals (ListWindowCount), the export
+// (ListWindowExport), the print path (ListWindowPrint), the find pop-up (ListWindowFind), the
+// condition state (ListWindowConditions), the row found again (ListWindowReturn) and the side tree
+// (ListWindowTree).
 #include "GridExport.h"
 #include "ListDeclaration.h"
+#include "ListWindowPrint.h"
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
 #include "RecordList.h"
@@ -27,12 +33,19 @@
 #include <QWidget>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
 class ConditionDialog;
-struct PrintRequest;
 class KanaTabBar;
+class ListWindowConditions;
+class ListWindowCount;
+class ListWindowExport;
+class ListWindowFind;
+class ListWindowReturn;
+class ListWindowSort;
+class ListWindowTree;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -106,7 +119,7 @@ public:
 
     const Declaration& declaration() const { return decl_; }
     ClientDataSet& list() const { return *decl_.dataset; }
-    ConditionDialog* conditionDialog() const { return conditions_; }
+    ConditionDialog* conditionDialog() const;
 
     // The first load and every full reload: the declared statement, cursor on the last row.
     virtual void A_ALLExecute();
@@ -125,15 +138,14 @@ public:
     virtual void A_SERCHExecute();
     // Address labels of the listed rows (the print protocol, like A_PRINT).
     virtual void A_P_LABELExecute();
-    // The labels' print protocol, the request completed (sheet, range) before it is handed over.
-    void printLabels(const std::function<void(PrintRequest&)>& complete);
-    // The print protocol over the listed rows: the current row remembered, hourglass, the window
-    // disabled while the grid's rows and values go to the print host under reportName (complete adds
-    // the window's own values first), enabled again with the focus where it was, also when the print
-    // fails, and the row found again.
-    void printList(const QString& reportName, const std::function<void(PrintRequest&)>& complete = {});
-    // The same protocol around the request a window makes itself.
-    void printRows(const std::function<PrintRequest()>& request);
+    // The print protocol (ListWindowPrint): the labels, the request completed (sheet, range) before
+    // it is handed over; the listed rows under reportName; a request the window makes itself.
+    void printLabels(const std::function<void(PrintRequest&)>& complete) { print_->labels(complete); }
+    void printList(const QString& reportName, const std::function<void(PrintRequest&)>& complete = {})
+    {
+        print_->list(reportName, complete);
+    }
+    void printRows(const std::function<PrintRequest()>& request) { print_->rows(request); }
     virtual void A_EXCELExecute();
     // What names the list saved (F8's workbook, a print's PDF): the caption, the texts shown above the
     // grid (labels and chosen list entries, a caption ending in "：" or naming a list joined with its
@@ -156,10 +168,9 @@ public:
     virtual void titleClicked(int displayIndex, const QString& fieldName);
 
     // "1234 件" / "1,234 件"
-    static QString countText(int n);
-    static QString countText(int n, Count rule);
+    static QString countText(int n, Count rule = Count::Plain);
     // The print protocol's answer until printing exists.
-    static const QString& printUnavailable();
+    static const QString& printUnavailable() { return ListWindowPrint::unavailable(); }
 
 protected:
     // The widget of layout.side (nullptr without one).
@@ -167,14 +178,14 @@ protected:
     QWidget* gridHeaderWidget() const { return gridHeader_; }
 public:
     // The box of a declared total (nullptr for another field).
-    QLineEdit* totalBox(const QString& field) const { return totals_.value(field); }
+    QLineEdit* totalBox(const QString& field) const;
 protected:
     // Printing follows the conditions: off once they changed without a run, on again after a load
     // that used them.
-    bool printAllowed() const { return printEnabled_; }
+    bool printAllowed() const { return print_->allowed(); }
     void setPrintEnabled(bool on)
     {
-        printEnabled_ = on;
+        print_->setAllowed(on);
         CommandCheck();
     }
     // The dialog's inputs for a new record: with コピー a copy or the tree's preset, else none.
@@ -202,14 +213,6 @@ protected:
     QAction* rowCommand() const { return rowCommand_ ? rowCommand_.data() : A_LOAD; }
     // Runs the row command; the gesture is taken either way.
     void rowGesture();
-    // The project form over the project of a row (修正): the project command's right asked and a
-    // form already open refused first (nothing then); the project lookup read again after a save.
-    // Whether it was saved.
-    std::optional<bool> editProject(const ScreenContext::ProjectEditRequest& request);
-    // The same over the project of the current row (KOJI_ID, KOJI_CD and CUST_ID where the list has
-    // it); an empty list and the bucket of deleted projects open nothing.
-    std::optional<bool> editRowProject();
-
     // The first load; A_ALL unless the window loads through its own statement (kana tabs, conditions).
     virtual void firstLoad();
     // A hand-over from the screen that opened or raised this one (a ledger opened for a vendor and a
@@ -221,7 +224,7 @@ protected:
     virtual void refreshRows();
     // The row the next keepRow() stands on: the values of the refresh.returnTo fields (the record just saved);
     // without, the row the user stands on when it starts.
-    void returnTo(const QVariantList& values) { returnTo_ = values; }
+    void returnTo(const QVariantList& values);
     // Runs run and stands again on that row, on the first row when it is gone.
     void keepRow(const std::function<void()>& run);
     void keepRow(const QString& fields, const std::function<void()>& run);
@@ -260,46 +263,34 @@ protected:
 
 private:
     void createControls();
+    void createParts();
     void createCommands();
     void createMenu();
     void createToolBar();
     void createTitle();
     void layoutControls();
+    void restoreGridLayout();
     void attachTree();
     void openEdit(bool isNew);
-    QString returnFields() const;
-    QVariantList rowValues() const;
     QWidget* toolButton(QAction* a, const QString& caption, int standardIcon);
-    // The in-memory field the descending sort numbers the rows in.
-    static const QString& sortColumnField();
 
     Declaration decl_;
-    ConditionDialog* conditions_ = nullptr;
     QWidget* side_ = nullptr;
-    SideTree* tree_ = nullptr;
-    bool treeBuilt_ = false;
     QWidget* gridHeader_ = nullptr;
-    QHash<QString, QLineEdit*> totals_;
     QWidget* titleStrip_ = nullptr;
-    QWidget* totalBar_ = nullptr;
     QPointer<QAction> rowCommand_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
     bool activated_ = false;
-    QVariantList returnTo_;
     QTimer* refreshTimer_ = nullptr;
-    bool conditionsAsked_ = false;  // the condition dialog was opened (the window's own first run is then dropped)
-    // The rows shown follow the condition dialog (not 全件); what it held at their run when it was
-    // changed and cancelled since.
-    bool conditionsApplied_ = true;
-    std::optional<QStringList> heldAtRun_;
-    void conditionsRun()
-    {
-        conditionsApplied_ = true;
-        heldAtRun_.reset();
-    }
-    // What the conditions of the rows shown hold (none for the full list).
-    QStringList heldConditions() const;
-    bool printEnabled_ = true;
+
+    std::unique_ptr<ListWindowConditions> conditions_;
+    std::unique_ptr<ListWindowReturn> return_;
+    std::unique_ptr<ListWindowSort> sort_;
+    std::unique_ptr<ListWindowCount> count_;
+    std::unique_ptr<ListWindowExport> export_;
+    std::unique_ptr<ListWindowPrint> print_;
+    std::unique_ptr<ListWindowFind> find_;
+    std::unique_ptr<ListWindowTree> tree_;  // with a SideTree beside the grid
 };
 
 // The main window's command: opens the window held in global, or brings the open one to the front.

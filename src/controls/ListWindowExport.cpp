@@ -1,8 +1,7 @@
-// ListWindow: the list as a workbook (F8) and as a text file, named by what the window shows above it
-// and the conditions of its rows.
-#include "ListWindow.h"
+#include "ListWindowExport.h"
 
-#include "ConditionDialog.h"
+#include "MultiTitleRxDBGrid.h"
+#include "ScreenContext.h"
 
 #include <data/DMdb_import.h>
 
@@ -59,41 +58,33 @@ QStringList shownTexts(QList<QWidget*> widgets)
 
 }  // namespace
 
-void ListWindow::A_EXCELExecute()
+ListWindowExport::ListWindowExport(const Parts& parts) : p_(parts) {}
+
+void ListWindowExport::setFrame(const QWidget* titleStrip, const QWidget* totalBar, QWidget* gridHeader)
 {
-    ScreenContext::exporter().EXCEL_EXPORT(RxDBGrid1, exportHeading());
+    titleStrip_ = titleStrip;
+    totalBar_ = totalBar;
+    gridHeader_ = gridHeader;
 }
 
-QStringList ListWindow::heldConditions() const
+QList<QWidget*> ListWindowExport::shownAbove(const QWidget* grid) const
 {
-    if (!conditions_ || !conditionsApplied_)
-        return {};
-    return heldAtRun_ ? *heldAtRun_ : conditions_->heldValues();
-}
-
-GridExport::Heading ListWindow::exportHeading() const
-{
-    return exportHeading(reportName(), RxDBGrid1);
-}
-
-GridExport::Heading ListWindow::exportHeading(const QString& title, const QWidget* grid) const
-{
-    GridExport::Heading h{title, {}};
+    const QWidget* window = &p_.window;
     QList<QWidget*> shown;
-    if (grid && grid->isVisibleTo(this)) {
+    if (grid && grid->isVisibleTo(window)) {
         // Everything shown between the title strip and the grid (the labels of a run, a page's
         // choices), top to bottom and left to right.
-        const int gridTop = grid->mapTo(this, QPoint(0, 0)).y();
-        for (QWidget* w : findChildren<QWidget*>()) {
+        const int gridTop = grid->mapTo(window, QPoint(0, 0)).y();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w))
                 continue;
-            if (w->window() != window() || !w->isVisibleTo(this) || (titleStrip_ && titleStrip_->isAncestorOf(w)) ||
-                (totalBar_ && totalBar_->isAncestorOf(w)) || w->mapTo(this, QPoint(0, 0)).y() >= gridTop)
+            if (w->window() != window->window() || !w->isVisibleTo(window) || (titleStrip_ && titleStrip_->isAncestorOf(w)) ||
+                (totalBar_ && totalBar_->isAncestorOf(w)) || w->mapTo(window, QPoint(0, 0)).y() >= gridTop)
                 continue;
             shown << w;
         }
-        std::stable_sort(shown.begin(), shown.end(), [this](const QWidget* a, const QWidget* b) {
-            const QPoint pa = a->mapTo(this, QPoint(0, 0)), pb = b->mapTo(this, QPoint(0, 0));
+        std::stable_sort(shown.begin(), shown.end(), [window](const QWidget* a, const QWidget* b) {
+            const QPoint pa = a->mapTo(window, QPoint(0, 0)), pb = b->mapTo(window, QPoint(0, 0));
             const int ca = pa.y() + a->height() / 2, cb = pb.y() + b->height() / 2;
             // One line when their middles are within each other's height.
             if (std::abs(ca - cb) > std::min(a->height(), b->height()) / 2)
@@ -106,20 +97,30 @@ GridExport::Heading ListWindow::exportHeading(const QString& title, const QWidge
             if (w->isVisibleTo(gridHeader_))
                 shown << w;
     }
-    h.lines = shownTexts(shown);
-    h.lines << heldConditions();
+    return shown;
+}
+
+GridExport::Heading ListWindowExport::heading(const QString& title, const QWidget* grid, const QStringList& held) const
+{
+    GridExport::Heading h{title, shownTexts(shownAbove(grid))};
+    h.lines << held;
     return h;
 }
 
-void ListWindow::A_CSV_OUTExecute()
+void ListWindowExport::workbook(const GridExport::Heading& heading) const
 {
-    if (!decl_.commands.importKind.isEmpty()) {
+    ScreenContext::exporter().EXCEL_EXPORT(&p_.grid, heading);
+}
+
+void ListWindowExport::textFile() const
+{
+    if (!p_.importKind.isEmpty()) {
         // The file the import reads back: the fields it takes, of every listed row, under the captions
         // it links by.
         if (DM_db_import)
-            DM_db_import->MARK_EXPORT_FIELDS(*decl_.dataset, decl_.commands.importKind);
-        ScreenContext::exporter().CSV_EXPORT3(decl_.caption, decl_.dataset);
+            DM_db_import->MARK_EXPORT_FIELDS(p_.rows, p_.importKind);
+        ScreenContext::exporter().CSV_EXPORT3(p_.caption, &p_.rows);
         return;
     }
-    ScreenContext::exporter().CSV_EXPORT(decl_.caption, RxDBGrid1);
+    ScreenContext::exporter().CSV_EXPORT(p_.caption, &p_.grid);
 }

@@ -1,9 +1,9 @@
-// ListWindow: the find pop-up over the name field (Ctrl+F).
-#include "ListWindow.h"
+#include "ListWindowFind.h"
 
 #include "FindPopup.h"
+#include "ScreenContext.h"
 
-#include <QString>
+#include <utility>
 
 namespace {
 
@@ -11,28 +11,24 @@ namespace {
 class NameFind : public FindPopup {
 public:
     NameFind(const QString& label, const QString& key, QWidget* owner) : FindPopup(label, key, owner, ScreenContext::shell()) {}
-    static void run(QWidget* owner, QWidget* grid, ClientDataSet* ds, const QString& keyField, const QString& nameField,
-                    const QString& label, const QString& key)
-    {
-        if (grid)
-            grid->setFocus(Qt::OtherFocusReason);
-        NameFind dlg(label, key, owner);
-        dlg.DataSet = ds;
-        dlg.KeyField = keyField;
-        dlg.NameField = nameField;
-        dlg.exec();
-    }
 };
 
 }  // namespace
 
-void ListWindow::A_SERCHExecute()
+ListWindowFind::ListWindowFind(Parts parts) : p_(std::move(parts)) {}
+
+void ListWindowFind::run()
 {
-    if (decl_.nameField.isEmpty() || !decl_.dataset->isActive())
+    if (p_.nameField.isEmpty() || !p_.rows.isActive())
         return;
     // The text typed last is offered again in every list whose pop-up searches the same names.
-    QString key = FindPopup::sharedKey(decl_.findLabel);
+    QString key = FindPopup::sharedKey(p_.label);
     if (key.isEmpty())
-        key = settingsGroup() + QStringLiteral("_serch");
-    NameFind::run(this, RxDBGrid1, decl_.dataset, decl_.keyField, decl_.nameField, decl_.findLabel, key);
+        key = p_.ownKey;
+    p_.grid.setFocus(Qt::OtherFocusReason);
+    NameFind dlg(p_.label, key, &p_.window);
+    dlg.DataSet = &p_.rows;
+    dlg.KeyField = p_.keyField;
+    dlg.NameField = p_.nameField;
+    dlg.exec();
 }

@@ -1,17 +1,14 @@
-// ListWindow: the record commands (new, copy, edit, delete, code width, import) and the project form.
+// ListWindow: the record commands (new, copy, edit, delete, code width, import).
 #include "ListWindow.h"
 
 #include "EditDialog.h"
-#include "MessageBox.h"
 #include "Rights.h"
 #include "ScreenSupport.h"
-#include "SideTree.h"
+#include "ListWindowTree.h"
 
-#include <data/DMdb_lookup.h>
 #include <dataset/ClientDataSet.h>
 
 #include <QAction>
-#include <QScopedValueRollback>
 
 void ListWindow::openEdit(bool isNew)
 {
@@ -49,7 +46,7 @@ void ListWindow::prepareNew(MasterCommands::EditRequest& r)
 {
     if (!A_INS_COPY)
         return;
-    const QString member = tree_ && tree_->level() == 2 ? tree_->value(decl_.tree.preset) : QString();
+    const QString member = tree_ ? tree_->preset() : QString();
     prepareNewRecord(r, decl_.dataset, {{decl_.tree.preset, member}});
 }
 
@@ -111,38 +108,4 @@ void ListWindow::A_IMPORTExecute()
     Record_Count();
     CommandCheck();
     RxDBGrid1->viewport()->update();
-}
-
-std::optional<bool> ListWindow::editRowProject()
-{
-    const ClientDataSet& ds = list();
-    if (!ds.isActive() || ds.isEmpty())
-        return std::nullopt;
-    const QString kojiId = ds.fieldByName(QStringLiteral("KOJI_ID")).asString();
-    if (kojiId == QStringLiteral("-000000001"))
-        return std::nullopt;
-    const Field* cust = ds.field(QStringLiteral("CUST_ID"));
-    return editProject({.kojiId = kojiId,
-                        .kojiCd = ds.fieldByName(QStringLiteral("KOJI_CD")).asString(),
-                        .custId = cust ? cust->asString() : QString()});
-}
-
-std::optional<bool> ListWindow::editProject(const ScreenContext::ProjectEditRequest& request)
-{
-    if (!hasRight(QStringLiteral("A_M_KOJI"), Rights::kKoji))
-        return std::nullopt;
-    if (ScreenContext::projectEditOpen()) {
-        Msg::warn(QStringLiteral("すでに工事登録画面が開かれています。"), nullptr, this);
-        return std::nullopt;
-    }
-    bool saved = false;
-    {
-        Screen::BusyCursor cursor;
-        QScopedValueRollback<bool> repaint(REPAINT_FLG, false);
-        saved = ScreenContext::projectEdit(this, request);
-    }
-    update();
-    if (saved && DM_db_lookup)
-        DM_db_lookup->refreshLookup(QStringLiteral("CDS_T_KOJI"));
-    return saved;
 }

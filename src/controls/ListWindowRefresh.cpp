@@ -1,9 +1,10 @@
 // ListWindow: loading, the condition protocol, the refresh of an activation and the row found again.
 #include "ListWindow.h"
 
-#include "ConditionDialog.h"
+#include "ListWindowConditions.h"
+#include "ListWindowReturn.h"
 #include "ScreenSupport.h"
-#include "SideTree.h"
+#include "ListWindowTree.h"
 
 #include <data/ValidationError.h>
 #include <dataset/ClientDataSet.h>
@@ -51,17 +52,17 @@ void ListWindow::FormActivate()
         });
     }
     // The row is the one the user stands on now, not when the timer fires.
-    returnTo(rowValues());
+    returnTo(return_->current());
     refreshTimer_->start(decl_.refresh.delay);
 }
 
 void ListWindow::firstLoad()
 {
-    if (conditions_) {
+    if (conditionDialog()) {
         // The window opens on its conditions; the first run comes a moment after it is visible, unless
         // the user asked for the conditions in that moment.
         QTimer::singleShot(250, this, [this] {
-            if (!conditionsAsked_)
+            if (!conditions_->asked())
                 guard([this] { A_EXECSQLExecute(); });
         });
         return;
@@ -72,7 +73,7 @@ void ListWindow::firstLoad()
 void ListWindow::refreshRows()
 {
     if (decl_.refresh.mode == Refresh::ExecSql) {
-        conditionsRun();
+        conditions_->ran();
         runConditions();
         return;
     }
@@ -80,38 +81,14 @@ void ListWindow::refreshRows()
         decl_.dataset->refresh();
 }
 
-QString ListWindow::returnFields() const
-{
-    return decl_.refresh.returnTo.isEmpty() ? decl_.keyField : decl_.refresh.returnTo;
-}
-
-QVariantList ListWindow::rowValues() const
-{
-    ClientDataSet& ds = *decl_.dataset;
-    const QString fields = returnFields();
-    if (fields.isEmpty() || !ds.isActive() || ds.isEmpty())
-        return {};
-    QVariantList values;
-    for (const QString& f : fields.split(u';'))
-        values << ds.fieldByName(f).value();
-    return values;
-}
-
 void ListWindow::keepRow(const std::function<void()>& run)
 {
-    keepRow(returnFields(), run);
+    return_->keep(return_->fields(), run);
 }
 
 void ListWindow::keepRow(const QString& fields, const std::function<void()>& run)
 {
-    ClientDataSet& ds = *decl_.dataset;
-    QVariantList values = std::exchange(returnTo_, {});
-    if (values.isEmpty() && !fields.isEmpty() && ds.isActive() && !ds.isEmpty())
-        for (const QString& f : fields.split(u';'))
-            values << ds.fieldByName(f).value();
-    run();
-    if (ds.isActive() && (values.isEmpty() || !ds.locate(fields, values)))
-        ds.first();
+    return_->keep(fields, run);
 }
 
 void ListWindow::rerun()
@@ -127,7 +104,7 @@ void ListWindow::rerun()
 void ListWindow::rerunOn(const QString& field, const QString& value)
 {
     Screen::BusyCursor busy;
-    conditionsRun();
+    conditions_->ran();
     runConditions();
     if (!value.isEmpty())
         decl_.dataset->locate(field, {value});
@@ -139,7 +116,7 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
 {
     ClientDataSet& ds = *decl_.dataset;
     // Whatever runs the query (a kana tab too) runs the conditions as the dialog holds them now.
-    heldAtRun_.reset();
+    conditions_->loading();
     REPAINT_FLG = false;
     ds.close();
     ds.setIndexFieldNames(QString());
@@ -185,7 +162,7 @@ void ListWindow::clearList()
 void ListWindow::A_ALLExecute()
 {
     // The full list matches no conditions: it may be printed as it is.
-    printEnabled_ = true;
+    print_->setAllowed(true);
     if (decl_.orderBy.isEmpty()) {
         load(decl_.statement);
         return;
@@ -205,26 +182,25 @@ void ListWindow::A_ALLExecute()
 
 void ListWindow::A_EXECSQLExecute()
 {
-    if (!conditions_)
+    if (!conditionDialog())
         return;
-    conditionsAsked_ = true;
-    conditions_->COMMIT_FLG = false;
-    const QStringList held = conditions_->heldValues();
-    conditions_->exec();
-    if (conditions_->COMMIT_FLG) {
-        conditionsRun();
-        printEnabled_ = true;
+    switch (conditions_->ask()) {
+    case ListWindowConditions::Answer::Run: {
+        print_->setAllowed(true);
         // The keys come back also when the run fails (its message said).
         const auto keys = qScopeGuard([this] { keysBackAfterRun(); });
         Screen::BusyCursor busy;
         runConditions();
         Record_Count();
         CommandCheck();
-    } else if (conditions_->JOKEN_CHANGE_FLG) {
+        break;
+    }
+    case ListWindowConditions::Answer::Changed:
         // What is shown no longer matches the conditions: nothing to print until the next run.
-        printEnabled_ = false;
-        if (!heldAtRun_)
-            heldAtRun_ = held;
+        print_->setAllowed(false);
         CommandCheck();
+        break;
+    case ListWindowConditions::Answer::Kept:
+        break;
     }
 }

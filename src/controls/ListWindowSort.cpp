@@ -1,57 +1,75 @@
-// ListWindow: the title-click sort, descending and ascending in turn, summary rows kept last.
-#include "ListWindow.h"
+#include "ListWindowSort.h"
+
+#include "MultiTitleRxDBGrid.h"
 
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 
 namespace {
 
-const QString kAscending = QStringLiteral("昇順");
-const QString kDescending = QStringLiteral("降順");
+const QString kSortAscending = QStringLiteral("昇順");
+const QString kSortDescending = QStringLiteral("降順");
 
 }  // namespace
 
-const QString& ListWindow::sortColumnField()
+ListWindowSort::ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
+                               TMultiTitleRxDBGrid& grid, QString& order)
+    : decl_(declaration), rows_(rows), keyField_(keyField), grid_(grid), order_(order)
+{
+}
+
+const QString& ListWindowSort::columnField()
 {
     static const QString f = QStringLiteral("SORT_COLUMN");
     return f;
 }
 
-void ListWindow::titleClicked(int, const QString& fieldName)
+void ListWindowSort::prepare(ClientDataSet& rows)
 {
-    ClientDataSet& ds = *decl_.dataset;
+    // The descending order is built by numbering the rows in memory.
+    if (!rows.field(columnField())) {
+        rows.close();
+        rows.addField(FieldDef::inMemory(columnField(), FieldType::Int32));
+    }
+}
+
+bool ListWindowSort::isSummary() const
+{
+    // A summary row holds a value there; a numeric kind column counts above 0 (data rows 0).
+    if (decl_.summaryField.isEmpty())
+        return false;
+    const Field& f = rows_.fieldByName(decl_.summaryField);
+    return !f.isNull() && (f.type() == FieldType::Text ? !f.asString().isEmpty() : f.asDouble() > 0);
+}
+
+void ListWindowSort::titleClicked(const QString& fieldName)
+{
+    ClientDataSet& ds = rows_;
     if (!ds.isActive() || fieldName.isEmpty())
         return;
     Qt::SortOrder applied = Qt::AscendingOrder;
     {
         DisplaySuspender hold(ds);
-        const QString sortField = decl_.sort.fields.value(fieldName, fieldName);
+        const QString sortField = decl_.fields.value(fieldName, fieldName);
         // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
-        const QString head = decl_.sort.summaryField.isEmpty() ? QString() : decl_.sort.summaryField + QLatin1Char(';');
-        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + decl_.keyField);
-        if (SORT_ORDER != kAscending) {
+        const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
+        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + keyField_);
+        if (order_ != kSortAscending) {
             // Numbered from the row count down in ascending order, the rows show in exact reverse; the
             // summary rows take numbers above every record.
             int n = ds.recordCount();
             int summary = n;
-            for (ds.first(); !ds.eof(); ds.next()) {
-                // A summary row holds a value there; a numeric kind column counts above 0 (data rows 0).
-                bool isSummary = false;
-                if (!decl_.sort.summaryField.isEmpty()) {
-                    const Field& f = ds.fieldByName(decl_.sort.summaryField);
-                    isSummary = !f.isNull() && (f.type() == FieldType::Text ? !f.asString().isEmpty() : f.asDouble() > 0);
-                }
-                ds.fieldByName(sortColumnField()).setValue(isSummary ? ++summary : n--);
-            }
-            SORT_ORDER = kAscending;
-            ds.setIndexFieldNames(sortColumnField() + QLatin1Char(';') + decl_.keyField);
+            for (ds.first(); !ds.eof(); ds.next())
+                ds.fieldByName(columnField()).setValue(isSummary() ? ++summary : n--);
+            order_ = kSortAscending;
+            ds.setIndexFieldNames(columnField() + QLatin1Char(';') + keyField_);
             applied = Qt::DescendingOrder;
         } else {
-            SORT_ORDER = kDescending;
+            order_ = kSortDescending;
         }
         // The new order is read from its top.
         ds.first();
     }
-    RxDBGrid1->setSortMark(fieldName, applied);
-    RxDBGrid1->scrollTo(RxDBGrid1->currentIndex());
+    grid_.setSortMark(fieldName, applied);
+    grid_.scrollTo(grid_.currentIndex());
 }

@@ -1,9 +1,14 @@
 #include "ScreenContext.h"
 
 #include "GridExport.h"
+#include "MessageBox.h"
+#include "Rights.h"
+#include "ScreenSupport.h"
 #include "ShellServices.h"
 
+#include <data/DMdb_lookup.h>
 #include <data/Openers.h>
+#include <dataset/ClientDataSet.h>
 #include <platform/Settings.h>
 
 #include <QHash>
@@ -212,6 +217,39 @@ bool ScreenContext::projectEditOpen()
 bool ScreenContext::projectEdit(QWidget* parent, const ProjectEditRequest& request)
 {
     return projectEditOpener(parent, request);
+}
+
+std::optional<bool> ScreenContext::editProject(QWidget* parent, const ProjectEditRequest& request)
+{
+    if (!Rights::hasRight(u"A_M_KOJI"_s, Rights::kKoji, parent))
+        return std::nullopt;
+    if (projectEditOpen()) {
+        Msg::warn(u"すでに工事登録画面が開かれています。"_s, nullptr, parent);
+        return std::nullopt;
+    }
+    bool saved = false;
+    {
+        Screen::BusyCursor cursor;
+        saved = projectEdit(parent, request);
+    }
+    if (parent)
+        parent->update();
+    if (saved && DM_db_lookup)
+        DM_db_lookup->refreshLookup(u"CDS_T_KOJI"_s);
+    return saved;
+}
+
+std::optional<bool> ScreenContext::editRowProject(QWidget* parent, const ClientDataSet& rows)
+{
+    if (!rows.isActive() || rows.isEmpty())
+        return std::nullopt;
+    const QString kojiId = rows.fieldByName(u"KOJI_ID"_s).asString();
+    if (kojiId == u"-000000001"_s)
+        return std::nullopt;
+    const Field* cust = rows.field(u"CUST_ID"_s);
+    return editProject(parent, {.kojiId = kojiId,
+                                .kojiCd = rows.fieldByName(u"KOJI_CD"_s).asString(),
+                                .custId = cust ? cust->asString() : QString()});
 }
 
 void ScreenContext::setSlipOpener(SlipKind kind, SlipOpener dialog)

@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
+class ClientDataSet;
 class GridExport;
 class ProgramSettings;
 class QMdiArea;
@@ -65,6 +67,13 @@ public:
     static bool hasProjectEdit();
     static bool projectEditOpen();
     static bool projectEdit(QWidget* parent, const ProjectEditRequest& request);
+    // The project form opened from a screen over a project (修正): the project command's right asked
+    // and a form already open refused first (nothing then, said over parent); the project lookup read
+    // again after a save. Whether it was saved.
+    static std::optional<bool> editProject(QWidget* parent, const ProjectEditRequest& request);
+    // The same over the project of the current row of rows (KOJI_ID, KOJI_CD and CUST_ID where the
+    // rows have it); no rows and the bucket of deleted projects open nothing.
+    static std::optional<bool> editRowProject(QWidget* parent, const ClientDataSet& rows);
 
     // The entry dialogs of slips (purchase slip, daily report, issue slip, payment slip), which live in
     // several later folders and are opened from lists, searches and ledgers of others: each folder

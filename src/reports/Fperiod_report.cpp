@@ -588,7 +588,7 @@ void TF_period_report::A_KOJI_LOADExecute()
         return;
     ClientDataSet& ds = list();
     const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (!editRowProject().value_or(false))
+    if (!ScreenContext::editRowProject(this, list()).value_or(false))
         return;
     Screen::BusyCursor cursor;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);

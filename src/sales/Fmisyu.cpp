@@ -113,7 +113,7 @@ void TF_misyu::A_LOADExecute()
     if (!ds.isActive() || ds.isEmpty() || ds.fieldByName(u"SORT_ID"_s).asInt() == 1)
         return;
     const QString kId = ds.fieldByName(u"K_ID"_s).asString();
-    if (!editRowProject())
+    if (!ScreenContext::editRowProject(this, list()))
         return;
     // Saved or not, the list is run again and stands on the same contract.
     QScopedValueRollback<bool> busy(BUSY_FLG, true);

@@ -79,7 +79,7 @@ void TF_nyukin_koji::A_KOJI_LOADExecute()
     ClientDataSet& ds = list();
     const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"N_GROUP_ID"_s).asString() : QString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    if (editRowProject())
+    if (ScreenContext::editRowProject(this, list()))
         rerunOn(u"N_GROUP_ID"_s, here);
 }
 

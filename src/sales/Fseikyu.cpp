@@ -235,7 +235,7 @@ void TF_seikyu::A_KOJI_LOADExecute()
 {
     ClientDataSet& ds = list();
     const QString id = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"SEIKYU_ID"_s).asString() : QString();
-    if (editRowProject())
+    if (ScreenContext::editRowProject(this, list()))
         refreshAt(id);
 }
 

@@ -83,7 +83,7 @@ void TF_ukeoi::A_LOADExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const QString kojiId = ds.fieldByName(u"KOJI_ID"_s).asString();
-    if (!editRowProject().value_or(false))
+    if (!ScreenContext::editRowProject(this, list()).value_or(false))
         return;
     ds.refresh();
     ds.first();

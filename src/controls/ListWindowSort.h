@@ -1,0 +1,34 @@
+#pragma once
+// The title-click sort of a list window: descending and ascending in turn, by the column's own field
+// or the one declared for it, ties by the key, the summary rows (subtotal, tax, total) kept last.
+#include "ListDeclaration.h"
+
+#include <QString>
+
+class ClientDataSet;
+class TMultiTitleRxDBGrid;
+
+class ListWindowSort {
+public:
+    // order is the window's SORT_ORDER: "昇順" or "降順", what the next title click applies (empty
+    // counts as "降順"); a screen may set it back.
+    ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
+                   TMultiTitleRxDBGrid& grid, QString& order);
+
+    // The in-memory field the descending sort numbers the rows in, added to rows when they lack it.
+    static void prepare(ClientDataSet& rows);
+
+    // A click on the title of the column showing fieldName: the rows in the new order, read from their
+    // top, the mark on the column.
+    void titleClicked(const QString& fieldName);
+
+private:
+    static const QString& columnField();
+    bool isSummary() const;
+
+    const ListDeclaration::Sort& decl_;
+    ClientDataSet& rows_;
+    const QString& keyField_;
+    TMultiTitleRxDBGrid& grid_;
+    QString& order_;
+};
