@@ -80,6 +80,11 @@ void FrozenGridPair::setScrollingEditable()
                             QAbstractItemView::AnyKeyPressed);
 }
 
+void FrozenGridPair::setScrollingCells()
+{
+    right_->setCellsInMarkedRow();
+}
+
 void FrozenGridPair::setDataSet(ClientDataSet* ds)
 {
     left_->setDataSet(ds);

@@ -30,6 +30,9 @@ public:
     // The scrolling part takes typing cell by cell (an allocation table): cell selection and the
     // screen's own painting on both parts; the fixed part stays read-only.
     void setScrollingEditable();
+    // The scrolling part selects single cells (a report's figures), its current row painted as the
+    // fixed part's; by default both parts select whole rows.
+    void setScrollingCells();
     // The fixed grid as wide as its columns, the scrolling one beside it; also after the user widened
     // a fixed column (on the mouse's release over its titles).
     void fitLeft();

@@ -233,7 +233,7 @@ void MultiTitleDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     initStyleOption(&opt, index);
     const GridColumn& col = grid_->cols_.at(index.column());
     GridCellStyle st;
-    st.selected = opt.state & QStyle::State_Selected;
+    st.selected = (opt.state & QStyle::State_Selected) || (grid_->markRow_ && index.row() == grid_->currentIndex().row());
     st.focused = grid_->focusedWithPartner();
     st.font = col.font.value_or(grid_->font());
     const QPalette& pal = grid_->palette();
@@ -688,6 +688,15 @@ void TMultiTitleRxDBGrid::setRowSelect(bool on)
     setSelectionMode(QAbstractItemView::SingleSelection);
     // A whole line is one stop: Tab goes on to the next control instead of through hidden cells.
     setTabKeyNavigation(!on);
+}
+
+void TMultiTitleRxDBGrid::setCellsInMarkedRow()
+{
+    setRowSelect(false);
+    // Tab still leaves the grid: the cells are walked by the arrows.
+    setTabKeyNavigation(false);
+    markRow_ = true;
+    viewport()->update();
 }
 
 bool TMultiTitleRxDBGrid::rowSelect() const

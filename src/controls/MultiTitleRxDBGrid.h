@@ -42,6 +42,13 @@ struct GridColumn {
     int dropDownRows = 7;
 
     bool operator==(const GridColumn&) const = default;
+
+    // A column its list calls "centred" (a code): the cells take the alignment, the title as well.
+    static GridColumn centred(QString field, QString caption, int width)
+    {
+        return {.fieldName = std::move(field), .caption = std::move(caption), .titleAlignment = Qt::AlignHCenter,
+                .width = width, .alignment = Qt::AlignHCenter};
+    }
 };
 
 // What a screen may change before a cell is painted (its rows and cells coloured by kind).
@@ -132,6 +139,9 @@ public:
     // in entry grids.
     void setRowSelect(bool on);
     bool rowSelect() const;
+    // Cell selection that still paints the current row as selected (list painting): the figures of a
+    // report are walked cell by cell while the row stays marked across the grid.
+    void setCellsInMarkedRow();
     // True while a cell editor is open.
     bool isEditing() const { return state() == EditingState; }
     // While its cell editor's text is handed to the field (a refusal is said by the grid then).
@@ -252,6 +262,7 @@ private:
     std::vector<int> declaredWidths_;  // the widths before the first enlargeFont
     bool onPopUp_ = false;
     bool listPainting_ = false;
+    bool markRow_ = false;
     RowColours rowColours_ = RowColours::Alternating;
     bool layoutRestored_ = false;
     bool titleSort_ = false;

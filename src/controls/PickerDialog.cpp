@@ -19,6 +19,7 @@
 #include <dataset/DisplaySuspender.h>
 #include <platform/Settings.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -76,7 +77,8 @@ PickerDialog::PickerDialog(QWidget* parent, Declaration declaration) : QDialog(p
     }
     setObjectName(decl_.form);
     setWindowTitle(decl_.caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    setWindowFlags(decl_.toolWindow ? Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                                    : Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     createControls();
     layoutControls();
@@ -164,7 +166,7 @@ void PickerDialog::createControls()
         w->setFocusPolicy(Qt::NoFocus);
 
     E_ID = new QLineEdit(this);
-    E_ID->setObjectName(QStringLiteral("E_ID"));
+    E_ID->setObjectName(decl_.searchName);
     E_ID->setToolTip(decl_.searchHint);
     E_ID->setMaxLength(SearchText::kSearchMaxLength);
     ShellServices::setImeMode(E_ID, decl_.searchImeOpen ? imOpen : imClose);
@@ -671,8 +673,10 @@ void PickerDialog::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        // Enter never presses a button of a list.
+        // Enter never presses a button of a list; in the tree beside the grid it moves on as in a field.
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (qobject_cast<QAbstractItemView*>(focus) && event->modifiers() == Qt::NoModifier)
+                focusNextPrevChild(true);
             event->accept();
             return;
         }

@@ -83,6 +83,7 @@ public:
         Search search = Search::Timer;
         bool upperCaseSearch = true;
         bool searchImeOpen = true;  // false: the search field takes codes, the input method closed
+        QString searchName = QStringLiteral("E_ID");  // the search field's name
         bool searchFocusColour = true;
         QString searchHint = QStringLiteral("検索文字列を入力してリストを絞り込みます。");
         QString clearHint = QStringLiteral("検索コード番号をクリアします。");
@@ -119,6 +120,7 @@ public:
 
         QSize size = QSize(314, 341);
         QSize minimumSize = QSize(262, 100);
+        bool toolWindow = false;  // a sizeable tool window: its title bar holds the close button only
     };
 
     PickerDialog(QWidget* parent, Declaration declaration);

@@ -149,7 +149,7 @@ PickerDialog::Declaration CodeNameMaster::pickerDeclaration() const
     s.keyField = idField;
     s.codeField = codeField;
     s.columns = {
-        {.fieldName = codeField, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
+        GridColumn::centred(codeField, u"CodeNo"_s, 80),
         {.fieldName = nameField, .caption = word, .width = 150},
     };
     s.fitField = nameField;
@@ -197,7 +197,7 @@ ListWindow::Declaration CodeNameMaster::windowDeclaration(ClientDataSet* TDM_db_
     s.codeField = codeField;
     s.nameField = nameField;
     s.columns = {
-        {.fieldName = codeField, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
+        GridColumn::centred(codeField, u"CodeNo"_s, 80),
         {.fieldName = nameField, .caption = word, .width = 160},
     };
     recordHints(s, word);

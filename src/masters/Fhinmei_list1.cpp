@@ -48,6 +48,9 @@ PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
     s.orderBy = u"T_SAIMOKU.SAIMOKU_CD, T_HINMEI.HIN_CD"_s;
     s.countStatement = u"SELECT COUNT(*) AS SU FROM T_HINMEI, T_SAIMOKU WHERE T_HINMEI.SAIMOKU_ID = T_SAIMOKU.SAIMOKU_ID "_s;
     s.search = PickerDialog::Search::Direct;
+    // The code field takes part codes: upper case, the input method closed.
+    s.searchName = u"E_HIN_ID"_s;
+    s.searchImeOpen = false;
     s.recordCommands = PickerDialog::RecordCommands::GridFocusedStrict;
     s.treePreset = u"SAIMOKU_CD"_s;
     s.rightsCommand = u"A_M_HINMEI"_s;
@@ -57,6 +60,7 @@ PickerDialog::Declaration declareFhinmei_list1(const QString& saimokuId)
     s.treeMode = saimokuId;
     s.size = QSize(640, 440);
     s.minimumSize = QSize(500, 100);
+    s.toolWindow = true;
     return s;
 }
 

@@ -28,7 +28,7 @@ ListWindow::Declaration declareFnohinsaki()
     s.codeField = u"NOHINSAKI_CD"_s;
     s.nameField = u"NOHINSAKI_NAME"_s;
     s.columns = {
-        {.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
+        GridColumn::centred(u"NOHINSAKI_CD"_s, u"CodeNo"_s, 80),
         {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 160},
         {.fieldName = u"NOHINSAKI_BIKOU"_s, .caption = u"備考"_s, .width = 250},
     };

@@ -23,7 +23,7 @@ PickerDialog::Declaration declareFnohinsaki_list()
     s.keyField = u"NOHINSAKI_ID"_s;
     s.codeField = u"NOHINSAKI_CD"_s;
     s.columns = {
-        {.fieldName = u"NOHINSAKI_CD"_s, .caption = u"CodeNo"_s, .titleAlignment = Qt::AlignHCenter, .width = 80},
+        GridColumn::centred(u"NOHINSAKI_CD"_s, u"CodeNo"_s, 80),
         {.fieldName = u"NOHINSAKI_NAME"_s, .caption = u"納品先名"_s, .width = 215},
     };
     s.fitField = u"NOHINSAKI_NAME"_s;

@@ -39,6 +39,7 @@ PickerDialog::Declaration declareFzaishitsu_list()
     s.search = PickerDialog::Search::Direct;
     s.upperCaseSearch = true;
     s.searchFocusColour = false;
+    s.searchImeOpen = false;  // grade codes
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
     s.insertHint = u"材質を新規登録します。"_s;

@@ -60,6 +60,8 @@ TF_shiire_suii::TF_shiire_suii(QWidget* parent)
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_GYOSYA_LOAD, A_SERCH});
     A_GRID_INIExecute();
+    // The months are read cell by cell; the vendor columns select the whole row.
+    GridPair->setScrollingCells();
     CommandCheck();
 }
 

@@ -208,7 +208,8 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
         menu->insertAction(menu->actions().value(menu->actions().indexOf(A_KANKYO) + 1), A_SERCH);
     }
 
-    useFrozenGrid();
+    // The figures are read cell by cell; the identity columns select the whole row.
+    useFrozenGrid()->setScrollingCells();
     for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2}) {
         g->setTitleHeight(32);
         g->setToolTip(RxDBGrid1->toolTip());

@@ -396,7 +396,21 @@ QString ScreenTable::describe(const ScreenRow& row)
     };
     // The row's way to its screen, then what is done there; every window opened on the way is closed.
     QStringList met;
+    // The row's own layout lies in the folder for each walk (closing a screen may store it again) and
+    // is taken away after the row: the other rows open their screens on the standard layout.
+    const QString kept = row.layout.isEmpty() ? QString() : QDir(settingsDir_.path()).filePath(u"grids/"_s + row.layout);
+    const auto putLayout = [&] {
+        if (kept.isEmpty())
+            return;
+        QFile::remove(kept);
+        QVERIFY(QFile::copy(QDir(QStringLiteral(VELNA_TEST_SOURCE_DIR)).filePath(u"app/screens/layouts/"_s + row.layout), kept));
+    };
+    const auto dropLayout = qScopeGuard([&] {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+    });
     auto walkThrough = [&](const QList<Step>& atScreen) {
+        putLayout();
         const QList<QMdiSubWindow*> before = m->MdiArea->subWindowList();
         const QWidgetList windowsBefore = QApplication::topLevelWidgets();
         QList<Step> steps{{Step::Kind::Command, row.command}};

@@ -23,6 +23,9 @@ struct ScreenRow {
     // Keys whose effect is described (what they open), each entry on a fresh screen: one key ("F1") or
     // keys pressed in turn ("Tab F2": to the grid, then 編集).
     QStringList tries = {};
+    // A grid layout the user keeps (app/screens/layouts/<layout>), in the layout folder while the row
+    // walks: columns the standard layout hides, shown.
+    QString layout = {};
 };
 Q_DECLARE_METATYPE(ScreenRow)
 

@@ -77,6 +77,18 @@ public:
              .command = u"A_DENPYO_ICHIRAN1"_s,
              .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"End"_s, u"F4"_s},
              .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F3"_s, u"Esc"_s}},
+            // 部材リスト and 材質リスト from a new purchase slip whose stored layout shows the line's part
+            // and material grade after 納品先 (the standard layout hides both): End to 部材, Left to 材質.
+            {.file = u"hinmei_list1"_s,
+             .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"End"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F5"_s, u"Up"_s, u"Esc"_s},
+             .layout = u"F_denpyo_sub.grd"_s},
+            {.file = u"zaishitsu_list"_s,
+             .command = u"A_DENPYO_ICHIRAN1"_s,
+             .keys = {u"F8"_s, u"F1"_s, u"Tab"_s, u"Tab"_s, u"Tab"_s, u"End"_s, u"Left"_s, u"F4"_s},
+             .tries = {u"F1"_s, u"Tab Tab F2"_s, u"Tab Tab F3"_s, u"Up"_s, u"Esc"_s},
+             .layout = u"F_denpyo_sub.grd"_s},
             {.file = u"kosyu_name_list"_s,
              .command = u"A_M_KOJI"_s,
              .keys = {u"F2"_s, u"Alt+K"_s, u"F1"_s, u"Alt+B"_s, u"Tab"_s, u"F4"_s},
