@@ -141,6 +141,9 @@ void TF_data_change::keyPressEvent(QKeyEvent* event)
         Button1->click();
         return;
     }
+    // The choice is made by OK or left by the close box; Esc leaves the dialog where it is.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        return;
     QDialog::keyPressEvent(event);
 }
 

@@ -967,7 +967,7 @@ void ReportChart::addLine(Data& d, QValueAxis* axis)
         if (!part) {
             part = new QLineSeries;
             part->setName(d.decl.title);
-            part->setPen(QPen(colour, d.decl.lineWidth));
+            part->setPen(QPen(d.decl.lineColour.isValid() ? d.decl.lineColour : colour, d.decl.lineWidth));
             place(part);
             // The points are small squares without a border, drawn over the line.
             if (d.decl.pointSize > 0) {

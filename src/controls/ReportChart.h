@@ -48,8 +48,9 @@ public:
         // The value marks' format: "#,##0", "0.0 %" (value is the percentage), "##0.# %".
         QString format = QStringLiteral("#,##0");
         int lineWidth = 2;
+        QColor lineColour;  // lines: the line's own colour where it differs from the series' (its points, legend)
         int pointSize = 5;  // lines: the points' size, 0 none
-        // Pies: the colours each slice's diagonal gradient runs to after its own (teal; white, navy).
+        // Pies: the colours each slice's diagonal gradient runs to after its own (navy).
         QList<QColor> gradient = {};
     };
     using Point = PrintRequest::ChartPoint;

@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QTextEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -799,6 +800,30 @@ void placeWindow(QWidget* window, QRect place, bool withSize)
         r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - grip)));
     }
     window->setGeometry(r);
+}
+
+QRect fitToScreen(QWidget* window, QRect place)
+{
+    QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return place;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                   outer.bottom() - inner.bottom());
+    if (frame.isNull())
+        frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    const QSize room = area.size().shrunkBy(frame);
+    const auto fit = [&](QSize size) {
+        return area.width() >= size.width() && area.height() >= size.height() ? size : size.boundedTo(room);
+    };
+    if (const QSize least = fit(window->minimumSize()); least != window->minimumSize())
+        window->setMinimumSize(least);
+    place.setSize(fit(place.size()).expandedTo(window->minimumSize()));
+    place.moveBottom(std::min(place.bottom(), area.bottom() - frame.bottom()));
+    return place;
 }
 
 namespace {

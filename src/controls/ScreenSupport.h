@@ -151,6 +151,11 @@ void storeWindow(const QWidget* window, const QString& settingsKey);
 std::optional<QRect> readPlace(const QSettings& settings, const QString& group);
 void writePlace(QSettings& settings, const QString& group, const QWidget* window, bool withSize = true);
 void placeWindow(QWidget* window, QRect place, bool withSize = true);
+// A place for a window on the screen that holds it (the first screen when none does), for placeWindow:
+// where the screen's work area is smaller than the window's least size or than place, they give way to
+// the work area less the window's frame (less a title bar's height while the frame is not known yet);
+// and what would reach below the work area is moved up.
+QRect fitToScreen(QWidget* window, QRect place);
 // Keeps a dialog that is shown again and again (a condition dialog) where the user left it: its place
 // at each hide is put back at the next show, as above.
 void keepPlaceAcrossShows(QWidget* window);

@@ -1,6 +1,7 @@
 #include "Flabel.h"
 
 #include <controls/DBEdit.h>
+#include <controls/FormRows.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
 #include <controls/ScreenContext.h>
@@ -132,8 +133,7 @@ TF_label::TF_label(QWidget* parent) : OptionDialog(parent, u"Flabel"_s, u"ラベ
     DBE_SIZE = new DBEdit(this);
     DBE_SIZE->setObjectName(u"DBE_SIZE"_s);
     DBE_SIZE->setDataField(ds, u"LABEL_SIZE"_s);
-    DBE_SIZE->setReadOnly(true);
-    DBE_SIZE->setFocusPolicy(Qt::NoFocus);
+    FormRows::readOnlyLook(DBE_SIZE);
     DBE_SIZE->setFixedWidth(70);
 
     const auto caption = [this](const QString& text, QWidget* buddy) {

@@ -53,6 +53,7 @@ constexpr int PageMargin = 12;  // grey around the page, pixels
 constexpr double MinZoom = 10;
 constexpr double MaxZoom = 400;
 const QString SettingsGroup = QStringLiteral("F_preview_vb");
+constexpr QSize LeastSize(800, 640);  // on a screen that has the room
 
 TF_preview_vb::ModalSink& modalSink()
 {
@@ -169,8 +170,8 @@ TF_preview_vb::TF_preview_vb(QWidget* owner)
 {
     setObjectName(QStringLiteral("F_preview_vb"));
     setWindowTitle(QStringLiteral("プレビュー"));
-    setMinimumSize(800, 640);
-    resize(800, 640);
+    setMinimumSize(LeastSize);
+    resize(LeastSize);
 
     A_ZOOM_IN = action("A_ZOOM_IN", QStringLiteral("拡大"), QStringLiteral("拡大します。"), QStringLiteral("拡大(&I)"), {},
                        &TF_preview_vb::A_ZOOM_INExecute);
@@ -400,8 +401,13 @@ void TF_preview_vb::readSettings()
         if (const QWidget* main = ScreenContext::mainWindow())
             place = main->geometry();
     }
+    // Never larger than the screen, its status bar on it: on a screen smaller than the least size
+    // the least size gives way to it.
+    setMinimumSize(LeastSize);
     if (place && !place->isEmpty())
-        Screen::placeWindow(this, *place);
+        Screen::placeWindow(this, Screen::fitToScreen(this, *place));
+    else
+        resize(Screen::fitToScreen(this, geometry()).size());
 }
 
 void TF_preview_vb::writeSettings()

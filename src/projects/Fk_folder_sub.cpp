@@ -3,6 +3,7 @@
 #include "FolderTree.h"
 
 #include <controls/DBEdit.h>
+#include <controls/FormRows.h>
 #include <controls/ScreenSupport.h>
 #include <data/DMdb_m.h>
 #include <data/ProjectFolders.h>
@@ -71,8 +72,8 @@ void TF_k_folder_sub::afterOpen()
     JvImageListViewer1->setCurrentRow(qBound(0, dataSet().fieldByName(u"IMG"_s).asInt(), FolderIcons::kCount - 1));
     // The root keeps its name; only its icon can change.
     const bool root = !isNewRecord() && KEY_ID == ProjectFolders::kRootId;
-    DBE_NAME->setReadOnly(root);
-    DBE_NAME->setFocusPolicy(root ? Qt::NoFocus : Qt::StrongFocus);
+    if (root)
+        FormRows::readOnlyLook(DBE_NAME);
     startFocus(root ? static_cast<QWidget*>(JvImageListViewer1) : DBE_NAME);
 }
 

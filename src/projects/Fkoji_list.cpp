@@ -7,6 +7,7 @@
 
 #include <controls/ConditionDialog.h>
 #include <controls/Fcalender.h>
+#include <controls/FormRows.h>
 #include <controls/KanaTabs.h>
 #include <controls/MessageBox.h>
 #include <controls/PickerRegistry.h>
@@ -169,9 +170,9 @@ void TF_koji_list::createConditions()
         e->setObjectName(QString::fromLatin1(name));
         if (width > 0)
             e->setFixedWidth(width);
-        e->setReadOnly(readOnly);
+        // The looked-up names are shown, not typed into: the read-only look.
         if (readOnly)
-            e->setFocusPolicy(Qt::NoFocus);
+            FormRows::readOnlyLook(e);
         return e;
     };
     auto button = [panel](const char* name) {

@@ -32,7 +32,6 @@ LineConditionDialog::Declaration conditions()
                      R::code(WorkType, u"工種"_s, LineLookup::workType(), Project),
                      R::code(Place, u"納品先"_s, LineLookup::place())},
             .numberChecks = {Quantity, UnitPrice, Amount, Tax, AmountWithTax},
-            .numberChars = u"[-0-9.,/]*"_s,
             .focusRun = true};
 }
 

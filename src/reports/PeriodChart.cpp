@@ -28,7 +28,6 @@ const QColor kLabour(255, 255, 128);
 const QColor kExpenses(255, 128, 192);
 const QColor kProfit(0, 128, 0);
 const QColor kNavy(0, 0, 160);
-const QColor kTeal(0, 128, 128);
 const QColor kNavyPie(0, 0, 128);
 
 }  // namespace
@@ -86,13 +85,15 @@ void declareBars(ReportChart& chart, Report report, Target target)
         chart.addSeries({.name = u"S_ARARI"_s, .title = u"粗利益"_s, .colour = kProfit, .stackGroup = cust ? -1 : 1});
     if (cust)
         chart.addSeries({.name = u"S_SU"_s, .title = u"工事数"_s, .kind = K::Line, .colour = kNavy});
-    // The customer chart's count and rate share the bottom axis.
+    // The customer chart's count and rate share the bottom axis; both lines are navy there, the rate
+    // told apart by its points and legend in the rate's own colour.
     if (report != Report::Misei)
         chart.addSeries({.name = u"S_RIEKI_RITSU"_s,
                          .title = u"利益率"_s,
                          .kind = K::Line,
-                         .colour = cust ? kNavy.lighter(170) : QColor(200, 0, 0),
-                         .format = u"0.0 %"_s});
+                         .colour = QColor(200, 0, 0),
+                         .format = u"0.0 %"_s,
+                         .lineColour = cust ? kNavy : QColor()});
     // The count and rate axis starts at 0; the work-in-progress chart keeps its rate axis, titled,
     // though no line stands on it, and the title of its amounts hidden.
     switch (report) {
@@ -130,14 +131,13 @@ void declareYears(ReportChart& chart)
 
 void declarePie(ReportChart& chart, const QString& series, const QString& title, Target target)
 {
-    // The contract's slices run to teal, the profit's through white to navy.
-    const bool contract = series == u"PS_KANKODAKA";
+    // Both pies' slices run diagonally to navy.
     chart.addSeries({.name = series,
                      .title = title,
                      .kind = K::Pie,
-                     .colour = contract ? kTeal : kNavyPie,
+                     .colour = kNavyPie,
                      .format = u"##0.# %"_s,
-                     .gradient = contract ? QList<QColor>{kTeal} : QList<QColor>{Qt::white, kNavyPie}});
+                     .gradient = {kNavyPie}});
     chart.setPieThreshold(3.0);
     // On screen each pie stands under its own caption; a printed page is titled with what it shows.
     if (target == Target::Print)

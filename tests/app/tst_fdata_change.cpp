@@ -57,6 +57,7 @@ private slots:
     void startUpChoiceByKey_data();
     void startUpChoiceByKey();
     void lettersChooseAndTheChoiceHolds();
+    void escapeLeavesTheChoiceOpen();
 };
 
 void tst_Fdata_change::initTestCase()
@@ -385,4 +386,27 @@ void tst_Fdata_change::lettersChooseAndTheChoiceHolds()
     QVERIFY(!m->SampleFlg);
     QCOMPARE(DM_db_m->SQLC_DB.params().database, data->path());
     QVERIFY(!m->menuWindow()->findChild<QLabel*>(QStringLiteral("L_SAMPLE"))->isVisible());
+}
+
+// The choice is made by OK (or Enter) or left by the close box: Esc at the start-up leaves the dialog
+// open on its choice, and Enter then opens the sample.
+void tst_Fdata_change::escapeLeavesTheChoiceOpen()
+{
+    useFiles(*data, *zip, true);
+    store(QStringLiteral("Path/SAMPLEPath"), sample->path());
+    TF_main* m = start();
+    bool openAfterEsc = false;
+    whenModal<TF_data_change>([&](TF_data_change* d) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(50);
+        openAfterEsc = d->isVisible() && QApplication::activeModalWidget() == d;
+        if (openAfterEsc)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QVERIFY(openAfterEsc);
+    QVERIFY(m->SampleFlg);
+    QVERIFY(!m->DbErrorFlg);
+    QCOMPARE(DM_db_m->SQLC_DB.params().database, sample->path());
 }

@@ -102,6 +102,7 @@ private slots:
     void dataSelection();
     void dataSelectionClosedWithoutChoice();
     void dataSelectionThatCannotConnect();
+    void failedUpgradeIsTold();
     void windowStateRoundTrip();
     void maximisedWindowWritesOnlyState();
     void storedPositionBroughtOnScreen_data();
@@ -345,6 +346,31 @@ void tst_Fmain::dataSelectionThatCannotConnect()
     QVERIFY(m->SampleFlg);
     QVERIFY(m->DbErrorFlg);
     QVERIFY(!DM_db_m->SQLC_DB.isConnected());
+    QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
+}
+
+// A database the schema upgrade cannot bring up to date (a view holds a column an upgrade step
+// drops): the step's own sentence, then the failure, each in a box answered by Enter; only the
+// settings command stays.
+void tst_Fmain::failedUpgradeIsTold()
+{
+    data = std::make_unique<TestDb>(TestDb::Kind::Base);
+    QVERIFY(data->isValid());
+    {
+        auto c = data->connect();
+        QVERIFY_DB(c->executeImmediate(QStringLiteral("CREATE VIEW V_KOJI_FLG AS SELECT KOJI_FLG FROM T_KOJI")));
+    }
+    useFiles(*data, *zip);
+    boxes.reset();
+    QStringList told;
+    testutil::answerBoxesByKey(told, 2);
+    TF_main* m = start();
+    m->show();
+    QTRY_VERIFY(m->menuWindow());
+    QCOMPARE(told, (QStringList{QStringLiteral("ver.1.5.0 T_KOJI 更新エラー (5)"),
+                                QStringLiteral("データベースのアップデートに失敗しました。")}));
+    QVERIFY(m->DbErrorFlg);
+    QVERIFY(!DM_db_lookup->CDS_T_KAISYA->isActive());
     QCOMPARE(enabledGoverned(), QStringList{QStringLiteral("A_KANKYO")});
 }
 

@@ -555,14 +555,13 @@ private slots:
         QCOMPARE(bottom, 1);
     }
 
-    // Issue 95: the pies were flat and filled plainly. They are drawn tilted with a rim (wider than
-    // tall), each slice in a diagonal gradient running to teal (contract) or through white to navy
-    // (profit).
+    // The pies are drawn tilted with a rim (wider than tall), each slice in a diagonal gradient running
+    // to navy.
     void piesTiltedInTheirGradients_data()
     {
         QTest::addColumn<QString>("series");
         QTest::addColumn<QColor>("towards");
-        QTest::newRow("請負金額") << u"PS_KANKODAKA"_s << QColor(0, 128, 128);
+        QTest::newRow("請負金額") << u"PS_KANKODAKA"_s << QColor(0, 0, 128);
         QTest::newRow("粗利益") << u"PS_ARARI"_s << QColor(0, 0, 128);
     }
     void piesTiltedInTheirGradients()

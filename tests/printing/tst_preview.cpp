@@ -28,6 +28,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -149,7 +151,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        main_.setGeometry(60, 50, 900, 700);
+        main_.setGeometry(60, 50, 800, 700);
         printgesture::showPreviewsInPlace(dir_.path(), main_);
     }
     void cleanupTestCase() { printgesture::endPreviewsInPlace(); }
@@ -283,7 +285,7 @@ private slots:
         QTest::addColumn<double>("zoom");
         // An empty expected rectangle: the main window's bounds.
         QTest::newRow("nothing stored: main window, 横幅") << false << QRect() << 0 << QRect() << PreviewView::FitWidth;
-        QTest::newRow("stored bounds and 100%") << true << QRect(30, 20, 1000, 760) << 4 << QRect(30, 20, 1000, 760) << 100.0;
+        QTest::newRow("stored bounds and 100%") << true << QRect(30, 20, 800, 760) << 4 << QRect(30, 20, 800, 760) << 100.0;
         QTest::newRow("too small: the minimum") << true << QRect(30, 20, 300, 200) << 2 << QRect(30, 20, 800, 640) << 50.0;
         QTest::newRow("off every screen: main window") << true << QRect(9000, 9000, 1000, 760) << 3 << QRect() << 75.0;
 
@@ -320,20 +322,20 @@ private slots:
             s->beginGroup(u"F_preview_vb"_s);
             s->setValue(u"Top"_s, -300);
             s->setValue(u"Left"_s, 30);
-            s->setValue(u"Width"_s, 1000);
+            s->setValue(u"Width"_s, 800);
             s->setValue(u"Height"_s, 760);
         }
         auto p = openPreview(1);
         QCOMPARE(p->frameGeometry().top(), p->screen()->availableGeometry().top());
         QCOMPARE(p->geometry().left(), 30);
-        QCOMPARE(p->size(), QSize(1000, 760));
+        QCOMPARE(p->size(), QSize(800, 760));
     }
 
     // Opened, moved, closed and opened again, the preview comes back where it was, each time (issue 94:
     // stored as the frame's corner and put back as the window's, it walked by the title bar's height).
     void placeKeptOverOpenings()
     {
-        const QRect where(60, 40, 900, 700);
+        const QRect where(60, 40, 800, 700);
         for (int i = 0; i < 3; ++i) {
             auto p = openPreview(1);
             if (i == 0)
@@ -343,6 +345,43 @@ private slots:
             gesture::press(Qt::Key_F12);
             QVERIFY(!p->isVisible());
         }
+    }
+
+    // The preview never opens larger than the screen's work area: on a screen of 800 × 600 (ctest runs
+    // this so as printing.tst_preview_800x600) its least size and its size give way to the screen, and
+    // its status bar is on it; where the screen has the room, it cannot be made smaller than 800 × 640.
+    void neverLargerThanTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::newRow("over the main window") << QRect();
+        QTest::newRow("stored larger than the screen") << QRect(0, 0, 1600, 1200);
+    }
+    void neverLargerThanTheScreen()
+    {
+        QFETCH(QRect, stored);
+        if (!stored.isNull()) {
+            const auto s = Settings::open();
+            s->beginGroup(u"F_preview_vb"_s);
+            s->setValue(u"Top"_s, stored.top());
+            s->setValue(u"Left"_s, stored.left());
+            s->setValue(u"Width"_s, stored.width());
+            s->setValue(u"Height"_s, stored.height());
+        }
+        // The main window maximised: the work area less its title bar and frame.
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect mainWas = main_.geometry();
+        const auto back = qScopeGuard([&] { main_.setGeometry(mainWas); });
+        main_.setGeometry(area.adjusted(0, 30, 0, -10));
+        auto p = openPreview(2);
+        const QRect inner = p->geometry(), outer = p->frameGeometry();
+        QVERIFY2(outer.top() >= area.top() && outer.bottom() <= area.bottom() && inner.width() <= area.width(),
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())));
+        const QRect bar(p->SB_COMMENT->mapToGlobal(QPoint(0, 0)), p->SB_COMMENT->size());
+        QVERIFY(bar.bottom() <= area.bottom());
+        if (area.width() >= 800 && area.height() >= 640)
+            QCOMPARE(p->minimumSize(), QSize(800, 640));
+        else
+            QVERIFY(p->minimumSize().width() <= area.width() && p->minimumSize().height() < area.height());
     }
 
     void excelSave()

@@ -65,6 +65,8 @@ private slots:
     void folderDeletedWholeOrNotAtAll();
     void folderDialogClosedByItsBox_data();
     void folderDialogClosedByItsBox();
+    void rootFolderNameIsShownOnly_data();
+    void rootFolderNameIsShownOnly();
     void siblingsReordered();
     void folderTreeNarrowsTheList();
     void bulkMoveOfListedProjects();
@@ -316,6 +318,36 @@ void TestKojiList::folderDialogClosedByItsBox()
     QVERIFY(closed);
     QCOMPARE(boxes.texts(), questions);
     QCOMPARE(env->value(u"SELECT K_FOLDER_NAME FROM T_K_FOLDER WHERE K_FOLDER_ID = :I"_s, {{u"I"_s, id(11)}}).toString(), stored);
+}
+
+void TestKojiList::rootFolderNameIsShownOnly_data()
+{
+    QTest::addColumn<bool>("root");
+    QTest::newRow("root") << true;
+    QTest::newRow("a folder") << false;
+}
+
+// The root keeps its name: its dialog shows the name read-only in the read-only colour and starts on
+// the icons; a folder's name is typed into as usual.
+void TestKojiList::rootFolderNameIsShownOnly()
+{
+    QFETCH(bool, root);
+    folder(id(11), id(0), 1, u"A"_s);
+    openWindow();
+    QVERIFY(window->VST->select(root ? id(0) : id(11)));
+    const QColor readOnly = Colors::toQColor(ScreenContext::settings().ReadOnlyColor);
+    bool seen = false;
+    testutil::whenModal<TF_k_folder_sub>([&](TF_k_folder_sub* d) {
+        seen = true;
+        QCOMPARE(d->DBE_NAME->isReadOnly(), root);
+        QCOMPARE(d->DBE_NAME->palette().color(QPalette::Base) == readOnly, root);
+        QCOMPARE(QApplication::focusWidget() == d->DBE_NAME, !root);
+        gesture::press(Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != d->DBE_NAME || !root);
+        gesture::press(Qt::Key_F12);
+    });
+    window->folders->A_FOLDER_LOAD->trigger();
+    QVERIFY(seen);
 }
 
 void TestKojiList::siblingsReordered()

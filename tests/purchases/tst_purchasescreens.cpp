@@ -453,6 +453,36 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{TF_denpyo_serch_sql::noCondition()});
     }
 
+    // The number conditions take digits, "." and "/" as typed; a sign or a thousands separator is not
+    // taken, so a negative amount is not searched.
+    void searchNumbersTakeWhatTheyName_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("数量") << int(Quantity);
+        QTest::newRow("単価") << int(UnitPrice);
+        QTest::newRow("金額") << int(Amount);
+        QTest::newRow("消費税") << int(Tax);
+        QTest::newRow("消費税率") << int(TaxRate);
+        QTest::newRow("税込金額") << int(AmountWithTax);
+    }
+    void searchNumbersTakeWhatTheyName()
+    {
+        QFETCH(int, row);
+        auto* w = new TF_denpyo_serch;
+        show(w);
+        QString typed;
+        testutil::whenModal<TF_denpyo_serch_sql>([&typed, row](TF_denpyo_serch_sql* d) {
+            QCheckBox* on = d->rowCheck(row);
+            QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->rowCode(row)));
+            gesture::type(u"-1,234.5/6"_s);
+            typed = d->rowCode(row)->text();
+            gesture::press(Qt::Key_Escape);
+        });
+        w->A_EXECSQL->trigger();
+        QCOMPARE(typed, u"1234.5/6"_s);
+    }
+
     void bulkChangeThroughTheDialog()
     {
         fixture::setCompany(db(), 10, 8, QDate(2024, 4, 1));

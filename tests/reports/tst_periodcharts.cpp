@@ -35,6 +35,9 @@
 #include <reports/PeriodScreens.h>
 
 #include <QAction>
+#include <QBarSet>
+#include <QAbstractBarSeries>
+#include <QXYSeries>
 #include <QChartView>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -480,6 +483,75 @@ private slots:
             QTRY_COMPARE(w->C_ARARI->rotation(), expected);
         }
         QCOMPARE(w->C_KANKODAKA->rotation(), 90);
+    }
+
+    // The colours as drawn after a run: the bars' sets, the lines' pens or their points, the pies' gradient.
+    static QColor drawnColour(ReportChart* chart, const QString& series, bool points)
+    {
+        const ReportChart::Series* decl = chart->series(series);
+        if (!decl)
+            return {};
+        if (decl->kind == ReportChart::Kind::Pie)
+            return decl->gradient.value(decl->gradient.size() - 1);
+        for (QAbstractSeries* drawn : chart->chart()->series()) {
+            if (auto* bars = qobject_cast<QAbstractBarSeries*>(drawn)) {
+                for (QBarSet* set : bars->barSets())
+                    if (set->label() == decl->title)
+                        return set->brush().gradient()->stops().value(0).second;
+            } else if (auto* xy = qobject_cast<QXYSeries*>(drawn); xy && xy->name() == decl->title) {
+                const bool scatter = xy->type() == QAbstractSeries::SeriesTypeScatter;
+                if (scatter == points)
+                    return scatter ? xy->color() : xy->pen().color();
+            }
+        }
+        return {};
+    }
+    void seriesColours_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("chart");
+        QTest::addColumn<QString>("series");
+        QTest::addColumn<bool>("points");
+        QTest::addColumn<QColor>("colour");
+        const int cust = int(Kind::CustKosei), kansei = int(Kind::Kansei);
+        const QString bars = u"Chart1"_s;
+        QTest::newRow("customers 請負金額") << cust << bars << u"S_KANKODAKA"_s << false << QColor(255, 128, 0);
+        QTest::newRow("customers 粗利益") << cust << bars << u"S_ARARI"_s << false << QColor(0, 128, 0);
+        QTest::newRow("customers 工事数 line") << cust << bars << u"S_SU"_s << false << QColor(0, 0, 160);
+        QTest::newRow("customers 工事数 points") << cust << bars << u"S_SU"_s << true << QColor(0, 0, 160);
+        QTest::newRow("customers 利益率 line") << cust << bars << u"S_RIEKI_RITSU"_s << false << QColor(0, 0, 160);
+        QTest::newRow("customers 利益率 points") << cust << bars << u"S_RIEKI_RITSU"_s << true << QColor(200, 0, 0);
+        QTest::newRow("contract pie") << cust << u"C_KANKODAKA"_s << u"PS_KANKODAKA"_s << false << QColor(0, 0, 128);
+        QTest::newRow("profit pie") << cust << u"C_ARARI"_s << u"PS_ARARI"_s << false << QColor(0, 0, 128);
+        QTest::newRow("completed 材料費") << kansei << bars << u"S_G410"_s << false << QColor(128, 128, 255);
+        QTest::newRow("completed 外注費") << kansei << bars << u"S_G420"_s << false << QColor(128, 255, 128);
+        QTest::newRow("completed 労務費") << kansei << bars << u"S_G430"_s << false << QColor(255, 255, 128);
+        QTest::newRow("completed 経費") << kansei << bars << u"S_G450"_s << false << QColor(255, 128, 192);
+    }
+    void seriesColours()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, chart);
+        QFETCH(QString, series);
+        QFETCH(bool, points);
+        QFETCH(QColor, colour);
+        QVERIFY_DB({
+            const QString a = project(u"工事一"_s, cust, u"完成"_s, QDate(2015, 1, 20));
+            const QString b = project(u"工事二"_s, cust2, u"完成"_s, QDate(2015, 2, 20));
+            contract(a, 9000);
+            contract(b, 3000);
+            for (const QString& kamoku : {u"410"_s, u"420"_s, u"430"_s, u"450"_s})
+                cost(a, kamoku, 500);
+        });
+        TF_period_report* w = open(Kind(kind));
+        ReportChart* c = chart == u"C_KANKODAKA" ? w->C_KANKODAKA : chart == u"C_ARARI" ? w->C_ARARI : w->Chart1;
+        if (c != w->Chart1) {
+            clickTab(w->PageControl1, w->TabSheet3);
+            QVERIFY(QTest::qWaitForWindowExposed(c));
+        }
+        c->refresh();
+        QVERIFY2(!c->points(series).isEmpty(), qPrintable(series));
+        QCOMPARE(drawnColour(c, series, points), colour);
     }
 
     // --- the window of a long chart

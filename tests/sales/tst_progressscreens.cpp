@@ -338,7 +338,7 @@ private slots:
             readOnly = Colors::toQColor(ScreenContext::settings().ReadOnlyColor, k->palette());
             QTest::mouseClick(k->BB_COMMIT, Qt::LeftButton);
         });
-        QTest::keyClick(d, Qt::Key_F6);
+        gesture::press(Qt::Key_F6);
         QTRY_COMPARE(shown, u"2,000,000"_s);
         QCOMPARE(shownOn, readOnly);  // a computed amount, shown on the read-only colour
         QCOMPARE(d->dataSet().fieldByName(u"KISYU_KIN"_s).asDouble(), 2000000.0);
@@ -348,7 +348,7 @@ private slots:
         env->exec(u"UPDATE T_S_MIDASHI SET K_ID = NULL WHERE SEIKYU_ID = :S"_s, {{u"S"_s, s}});
         d = openInvoice(s);
         Msg::Recorder boxes;
-        QTest::keyClick(d, Qt::Key_F6);
+        gesture::press(Qt::Key_F6);
         QCOMPARE(boxes.texts(), QStringList{u"既収金の計算対象となる請負伝票（請負名）を選択してください。"_s});
         QCOMPARE(QApplication::focusWidget(), d->DBE_K_ID);
 
