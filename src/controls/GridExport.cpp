@@ -561,9 +561,7 @@ void GridExport::writeWorkbook(const QList<Source>& sources, const RowFields& ro
                         }
                     // A text the grid draws in the cell's place (a subtotal's label and figure, an
                     // amount left blank) is what the sheet shows.
-                    if (!mapped && c.grid && c.grid->OnDrawColumnCell) {
-                        GridCellStyle style;
-                        c.grid->OnDrawColumnCell(viewRow, c.column, style);
+                    if (GridCellStyle style; !mapped && c.grid && c.grid->styleCell(viewRow, c.column, style)) {
                         if (style.content) {
                             const bool amount = f && (f->type() == FieldType::Double || f->type() == FieldType::Money);
                             const std::optional<Number> n = amount ? numberFromText(*style.content) : std::nullopt;

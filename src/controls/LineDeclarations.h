@@ -1,9 +1,9 @@
 #pragma once
 // What a line grid is declared with: its columns, the Enter path's skips, the footer's figures, the
-// line commands it takes. The declaration is four parts — its shape, the rules of its rows, its keys
-// and its footer — and each part of the grid reads the ones it needs: the commands on the dataset
-// (LineCommands) the rules, the footer (LineFooter) its figures, the keys (LineNavigation) and the cells
-// (LineDelegate) what their grid hands them.
+// line commands it takes. The declaration holds four parts — its shape, the rules of its rows, its keys
+// and its footer — and each piece of the grid is handed only the part it reads: the commands on the
+// dataset (LineCommands) the rules, the footer (LineFooter) its figures, the keys (LineNavigation) the
+// keys, the cells (LineDelegate) the shape with its cell styles.
 #include <QFlags>
 #include <QHash>
 #include <QList>
@@ -67,6 +67,9 @@ struct LineDeclarations {
     // The lines a check mark command marks: the current one, its subtotal group, every line.
     enum class CheckScope { Line, Group, All };
 
+    // A cell's look (colour, font, alignment, text) on the grid g, set after the line's own colours.
+    using CellStyle = std::function<void(TMultiTitleRxDBGrid* g, int row, const GridColumn& column, GridCellStyle& style)>;
+
     // How the grid looks: its widgets' names, rows, the check column, a pair, the layout file.
     struct Shape {
         QString name = QStringLiteral("DBGrid1");         // the grid's object name (the keyboard hook's too)
@@ -84,8 +87,9 @@ struct LineDeclarations {
         // The number of the layout file of a dialog with several grids ("<form>1.grd", "<form>3.grd");
         // 0: the one grid of its dialog ("<form>.grd"); -1: no layout file.
         int layoutNumber = 0;
-        // Painting after the columns' own (columns made at run time), on either grid of a pair.
-        std::function<void(TMultiTitleRxDBGrid* grid, int row, const GridColumn& column, GridCellStyle& style)> drawCell;
+        // Styles after the columns' own painting (columns made at run time), on either grid of a pair,
+        // each in its turn: a later one sees and may change what an earlier one set.
+        QList<CellStyle> cellStyles = {};
     };
 
     // What a row is and what the line commands do to the lines.
@@ -139,7 +143,13 @@ struct LineDeclarations {
         bool panelCaptions = false;
     };
 
-    struct Declaration : Shape, Rules, Keys, Footer {};
+    struct Declaration {
+        Shape shape = {};
+        Rules rules = {};
+        Keys keys = {};
+        Footer footer = {};
+        bool takes(GridCommand c) const { return rules.takes(c); }
+    };
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(LineDeclarations::GridCommands)

@@ -16,9 +16,9 @@
 
 using namespace Qt::StringLiterals;
 
-LineDelegate::LineDelegate(TMultiTitleRxDBGrid* grid, Host& host, const LineRows& rows, const LineDeclarations::Declaration& declaration,
+LineDelegate::LineDelegate(TMultiTitleRxDBGrid* grid, Host& host, const LineRows& rows, const LineDeclarations::Shape& shape,
                            const QList<LineDeclarations::Column>& columns)
-    : MultiTitleDelegate(grid), host_(host), rows_(rows), d_(declaration), columns_(columns)
+    : MultiTitleDelegate(grid), host_(host), rows_(rows), shape_(shape), columns_(columns)
 {
     QAbstractItemDelegate* cells = grid->itemDelegate();
     grid->setItemDelegate(this);
@@ -43,7 +43,7 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
     if (!lines.isActive())
         return;
     TMultiTitleRxDBGrid* g = grid();
-    const LineDeclarations::Declaration& d = d_;
+    const LineDeclarations::Shape& d = shape_;
     const ProgramSettings& s = ScreenContext::settings();
     const QPalette& pal = g->palette();
     const bool subtotal = rows_.isSubtotal(row);
@@ -78,8 +78,8 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
     for (const LineDeclarations::Column& c : columns_)
         if (c.field == col.fieldName && c.draw)
             c.draw(row, st);
-    if (d.drawCell)
-        d.drawCell(g, row, col, st);
+    for (const LineDeclarations::CellStyle& style : d.cellStyles)
+        style(g, row, col, st);
 }
 
 // ---- editors -------------------------------------------------------------------------------------------

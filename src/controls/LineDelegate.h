@@ -1,7 +1,7 @@
 #pragma once
 // The cells of a line grid: a line's colours (new, checked, subtotal rows, the copy source framed, the
-// current cell in the entry colour, negative figures red, the check column's mark) before the
-// columns' own painting, the keys of a cell editor handed to the grid's keys before the editor's own,
+// current cell in the entry colour, negative figures red, the check column's mark), then the columns'
+// own painting, then the declared cell styles in their order, the keys of a cell editor handed to the grid's keys before the editor's own,
 // and the open editor's text handed to its field inside the dialog's error boundary — the one way a
 // cell's text reaches the line, whether the grid's keys close the editor or the view does — so that a
 // refusal is said as every refusal is and the cell opens again with what was typed.
@@ -29,7 +29,7 @@ public:
         ~Host() = default;
     };
 
-    LineDelegate(TMultiTitleRxDBGrid* grid, Host& host, const LineRows& rows, const LineDeclarations::Declaration& declaration,
+    LineDelegate(TMultiTitleRxDBGrid* grid, Host& host, const LineRows& rows, const LineDeclarations::Shape& shape,
                  const QList<LineDeclarations::Column>& columns);
 
     // The open editor's line edit (a drop-down list's own), else none.
@@ -53,6 +53,6 @@ private:
 
     Host& host_;
     const LineRows& rows_;
-    const LineDeclarations::Declaration& d_;
+    const LineDeclarations::Shape& shape_;
     const QList<LineDeclarations::Column>& columns_;
 };

@@ -69,7 +69,7 @@ void LineEntryDialog::createLineControls()
     ToolBar1->setObjectName(u"ToolBar1"_s);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     setCommandPlaces(ToolBar1, headerLayout());
-    if (!lines_.ownCommands) {
+    if (!lines_.rules.ownCommands) {
         // The caption is what the grid's menu shows; the tool bar shows the label with the key.
         auto line = [this](const char* name, const QString& caption, const QString& label, const QKeySequence& key,
                            const QString& hint, std::function<void()> run, bool separatorBefore = false) {
@@ -155,8 +155,8 @@ void LineEntryDialog::showCommands()
         return;
     LineGrid::GridCommands taken;
     for (LineGrid* g : std::as_const(grids_))
-        if (!g->declaration().ownCommands)
-            taken |= g->declaration().commands;
+        if (!g->declaration().rules.ownCommands)
+            taken |= g->declaration().rules.commands;
     const QList<QPair<QAction*, GridCommand>> commands{
         {A_INSERT, GridCommand::Insert}, {A_DEL_LINE, GridCommand::Delete}, {A_SYOKEI, GridCommand::Subtotal}, {A_CHK_POPUP, GridCommand::Checks},
         {A_BUF_WRITE, GridCommand::Copy}, {A_UP, GridCommand::Move}, {A_DOWN, GridCommand::Move}, {A_SETTEI, GridCommand::Ime}, {A_IME_KANKYO, GridCommand::Ime},
@@ -297,12 +297,12 @@ void LineEntryDialog::firstShow()
     if (!lines().isActive())
         return;
     const int firstColumn = [this] {
-        for (int i = std::max(0, lines_.firstColumn); i < DBGrid1->columnCount(); ++i)
+        for (int i = std::max(0, lines_.keys.firstColumn); i < DBGrid1->columnCount(); ++i)
             if (!DBGrid1->column(i).readOnly)
                 return i;
         return 0;
     }();
-    if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.keyField, {FocusDenpyoId})) {
+    if (!FocusDenpyoId.isEmpty() && lines().locate(lines_.rules.keyField, {FocusDenpyoId})) {
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(lines().currentRow(), DBGrid1->logicalColumn(firstColumn)));
         DBGrid1->setFocus(Qt::OtherFocusReason);
     } else if (DBGrid1->model() && DBGrid1->model()->rowCount() > 0) {
@@ -311,7 +311,7 @@ void LineEntryDialog::firstShow()
     chainFocus();
     // Without a header field to start in, the slip opens in its lines, ready for the first one.
     QWidget* start = focusWidget();
-    if (!lines_.ownCommands && (!start || start == BB_COMMIT || start == BB_CANCEL)) {
+    if (!lines_.rules.ownCommands && (!start || start == BB_COMMIT || start == BB_CANCEL)) {
         DBGrid1->setFocus(Qt::OtherFocusReason);
         guard([this] { main_->navigation().startFirstLine(); });
     }

@@ -34,13 +34,13 @@ ClientDataSet& required(ClientDataSet* lines)
 }  // namespace
 
 LineGrid::LineGrid(EditDialog* owner, ClientDataSet* lines, Declaration declaration, QWidget* parent)
-    : QObject(owner), owner_(owner), lines_(&required(lines)), decl_(std::move(declaration)), commands_(*lines_, decl_)
+    : QObject(owner), owner_(owner), lines_(&required(lines)), decl_(std::move(declaration)), commands_(*lines_, decl_.rules)
 {
     createGrid(parent);
     for (TMultiTitleRxDBGrid* g : {grid_, scroll_})
         if (g)
-            cells_ << new LineDelegate(g, *this, commands_, decl_, columns_);
-    keys_ = new LineNavigation(*this, {grid_, scroll_, decl_, columns_, skips_, commands_}, this);
+            cells_ << new LineDelegate(g, *this, commands_, decl_.shape, columns_);
+    keys_ = new LineNavigation(*this, {grid_, scroll_, decl_.keys, decl_.shape.checkColumn, columns_, skips_, commands_}, this);
     // F4 in the grid runs the picker of its cell, or opens its drop-down list.
     connect(owner_->A_LIST, &QAction::triggered, keys_, &LineNavigation::pickHere);
     if (DM_keyhook) {
@@ -55,27 +55,27 @@ LineGrid::~LineGrid() = default;
 
 void LineGrid::createGrid(QWidget* parent)
 {
-    if (decl_.frozenPair) {
+    if (decl_.shape.frozenPair) {
         pair_ = new FrozenGridPair(parent);
-        pair_->setObjectName(decl_.pairName);
+        pair_->setObjectName(decl_.shape.pairName);
         grid_ = pair_->fixedGrid();
         scroll_ = pair_->scrollGrid();
-        scroll_->setObjectName(decl_.scrollName);
+        scroll_->setObjectName(decl_.shape.scrollName);
     } else {
         grid_ = new TMultiTitleRxDBGrid(parent);
     }
-    grid_->setObjectName(decl_.name);
+    grid_->setObjectName(decl_.shape.name);
     for (TMultiTitleRxDBGrid* g : {grid_, scroll_}) {
         if (!g)
             continue;
         g->setRowSelect(false);
-        g->setToolTip(decl_.ownCommands ? QString() : decl_.hint);
+        g->setToolTip(decl_.rules.ownCommands ? QString() : decl_.shape.hint);
         g->setTitleHeight(32);
-        g->verticalHeader()->setDefaultSectionSize(decl_.rowHeight);
+        g->verticalHeader()->setDefaultSectionSize(decl_.shape.rowHeight);
     }
     // A click on the check column toggles the mark as Enter does there.
     connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
-        if (!lines().isActive() || grid_->fieldNameOfLogical(at.column()) != decl_.checkColumn || at.row() != lines().currentRow() ||
+        if (!lines().isActive() || grid_->fieldNameOfLogical(at.column()) != decl_.shape.checkColumn || at.row() != lines().currentRow() ||
             !takes(GridCommand::Checks))
             return;
         owner_->guard([this] { setChecks(commands_.isSubtotal() ? CheckScope::Group : CheckScope::Line, !commands_.isChecked()); });
@@ -175,7 +175,7 @@ void LineGrid::buildColumns()
         g.titleAlignment = Qt::AlignHCenter;
         g.width = c.width;
         g.alignment = c.alignment;
-        g.readOnly = c.readOnly || c.field == decl_.checkColumn;
+        g.readOnly = c.readOnly || c.field == decl_.shape.checkColumn;
         g.visible = c.visible;
         g.buttonStyle = c.picker ? cbsEllipsis : cbsAuto;
         g.imeMode = imeModeOf(c);
@@ -256,9 +256,9 @@ void LineGrid::prepare()
     prepared_ = true;
     buildColumns();
     // A dialog's one grid kept its layout as "<form>1.grd" before; it is taken over once.
-    if (decl_.layoutNumber >= 0)
-        grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber,
-                             decl_.layoutNumber == 0 ? std::optional<int>(1) : std::nullopt);
+    if (decl_.shape.layoutNumber >= 0)
+        grid_->restoreLayout(ScreenContext::settings(), owner_->declaration().form, decl_.shape.layoutNumber,
+                             decl_.shape.layoutNumber == 0 ? std::optional<int>(1) : std::nullopt);
     // The scrolling part of a frozen pair keeps no file of its own here: its titles and lines take the
     // program's colours all the same, as the frozen part beside it.
     if (scroll_)
@@ -297,7 +297,7 @@ void LineGrid::open()
     }
     // A cell refuses a value by its field's name: a field no module named takes its column's title.
     for (const Column& c : std::as_const(columns_))
-        if (const Field* f = lines_->isActive() ? lines_->field(c.field) : nullptr; f && f->caption().isEmpty() && c.field != decl_.checkColumn)
+        if (const Field* f = lines_->isActive() ? lines_->field(c.field) : nullptr; f && f->caption().isEmpty() && c.field != decl_.shape.checkColumn)
             lines_->setFieldLabel(c.field, c.caption.section(u';', -1));
     applyIme();
     if (footer_)
@@ -307,14 +307,14 @@ void LineGrid::open()
 
 void LineGrid::storeLayout() const
 {
-    if (decl_.layoutNumber >= 0 && ScreenContext::settings().GridSave)
-        grid_->storeLayout(ScreenContext::settings(), owner_->declaration().form, decl_.layoutNumber);
+    if (decl_.shape.layoutNumber >= 0 && ScreenContext::settings().GridSave)
+        grid_->storeLayout(ScreenContext::settings(), owner_->declaration().form, decl_.shape.layoutNumber);
 }
 
 LineFooter* LineGrid::footer()
 {
-    if (!footer_ && !decl_.sums.isEmpty())
-        footer_ = new LineFooter(lines_, decl_, owner_);
+    if (!footer_ && !decl_.footer.sums.isEmpty())
+        footer_ = new LineFooter(lines_, decl_.footer, owner_);
     return footer_;
 }
 
@@ -404,7 +404,7 @@ void LineGrid::deleteLine()
         Msg::warn(refusal, nullptr, owner_);
         return;
     }
-    if (!Msg::ask(decl_.deleteQuestion, QMessageBox::Yes, owner_))
+    if (!Msg::ask(decl_.rules.deleteQuestion, QMessageBox::Yes, owner_))
         return;
     dropEditor();
     commands_.deleteLine();
@@ -430,7 +430,7 @@ void LineGrid::copyFromAbove()
     if (display < 0 || g->column(display).readOnly)
         return;
     QString field = g->column(display).fieldName;
-    field = decl_.copyAs.value(field, field);  // a kind chosen by its name copies the kind
+    field = decl_.rules.copyAs.value(field, field);  // a kind chosen by its name copies the kind
     if (!commands_.copyable(field))
         return;
     dropEditor();

@@ -125,7 +125,7 @@ int LineNavigation::enterTarget(const QStringList& fields, const QList<bool>& re
 
 int LineNavigation::firstEntryColumn(const TMultiTitleRxDBGrid* g) const
 {
-    for (int i = std::max(0, g == p_.grid ? p_.declaration.firstColumn : 0); i < g->columnCount(); ++i)
+    for (int i = std::max(0, g == p_.grid ? p_.keys.firstColumn : 0); i < g->columnCount(); ++i)
         if (!g->column(i).readOnly && g->column(i).visible)
             return i;
     return 0;
@@ -153,14 +153,14 @@ bool LineNavigation::moveOn(TMultiTitleRxDBGrid* g)
         return !s.holds || s.holds(lines());
     });
     if (to >= 0) {
-        if (p_.declaration.postsEachCell && !host_.postLine())
+        if (p_.keys.postsEachCell && !host_.postLine())
             return false;
         g->setCurrentIndex(g->model()->index(row, g->logicalColumn(to)));
         return true;
     }
     // Past the fixed columns of a pair that take no typing: on to the scrolling grid's first cell.
     if (g == p_.grid && p_.scroll && host_.entryGrid() == p_.scroll) {
-        if (p_.declaration.postsEachCell && !host_.postLine())
+        if (p_.keys.postsEachCell && !host_.postLine())
             return false;
         p_.scroll->setFocus(Qt::TabFocusReason);
         p_.scroll->setCurrentIndex(p_.scroll->model()->index(row, p_.scroll->logicalColumn(firstEntryColumn(p_.scroll))));
@@ -182,7 +182,7 @@ void LineNavigation::toNextLine(TMultiTitleRxDBGrid* g, int column)
         ++next;
     if (next < ds.viewRowCount())
         ds.setCurrentRow(next);
-    else if (p_.declaration.addsLines && !p_.commands.isFixed())
+    else if (p_.keys.addsLines && !p_.commands.isFixed())
         appendLine(g);
     else
         return;  // no line after this one: the cursor stays where it is
@@ -196,7 +196,7 @@ void LineNavigation::appendLine(TMultiTitleRxDBGrid* g)
     QString field = g->column(firstEntryColumn(g)).fieldName;
     field = p_.commands.rules().copyAs.value(field, field);
     QVariant carried;
-    if (ScreenContext::settings().EnterKeyCopyFlg && p_.declaration.takes(GridCommand::Copy) && ds.field(field)) {
+    if (ScreenContext::settings().EnterKeyCopyFlg && rules().takes(GridCommand::Copy) && ds.field(field)) {
         int above = ds.viewRowCount() - 1;
         if (above > 0 && p_.commands.isSubtotal(above))
             --above;
@@ -246,7 +246,7 @@ void LineNavigation::startFirstLine()
 {
     ClientDataSet& ds = lines();
     TMultiTitleRxDBGrid* grid = p_.grid;
-    if (p_.declaration.ownCommands || !p_.declaration.addsLines || !ds.isActive() || !grid->model())
+    if (rules().ownCommands || !p_.keys.addsLines || !ds.isActive() || !grid->model())
         return;
     const bool started = ds.isEmpty() && ds.state() == ClientDataSet::State::Browse;
     if (started)
@@ -389,11 +389,11 @@ bool LineNavigation::eventFilter(QObject* watched, QEvent* event)
     // a current cell takes the current line's first cell, so that the cursor shows where keys go.
     if ((type == QEvent::FocusIn && (watched == grid || watched == scroll)) ||
         (type == QEvent::MouseButtonPress && (watched == grid->viewport() || (scroll && watched == scroll->viewport())))) {
-        const Declaration& d = p_.declaration;
-        if (!d.ownCommands && d.addsLines && lines().isActive() && lines().isEmpty())
+        const bool own = rules().ownCommands;
+        if (!own && p_.keys.addsLines && lines().isActive() && lines().isEmpty())
             host_.guard([this] { startFirstLine(); });
         TMultiTitleRxDBGrid* g = watched == grid ? grid : scroll;
-        if (type == QEvent::FocusIn && !d.ownCommands && g->model() && g->model()->rowCount() > 0 && !g->currentIndex().isValid())
+        if (type == QEvent::FocusIn && !own && g->model() && g->model()->rowCount() > 0 && !g->currentIndex().isValid())
             g->setCurrentIndex(g->model()->index(std::max(lines().currentRow(), 0), g->logicalColumn(firstEntryColumn(g))));
         return false;
     }
@@ -406,7 +406,7 @@ bool LineNavigation::key(TMultiTitleRxDBGrid* g, QKeyEvent* key)
 {
     if (!host_.isActiveWindow())
         return false;
-    if (p_.declaration.ownCommands) {
+    if (rules().ownCommands) {
         const Qt::KeyboardModifiers mods = modsOf(key);
         return (key->key() == Qt::Key_Delete && mods == Qt::ControlModifier) || (key->key() == Qt::Key_Insert && mods == Qt::NoModifier);
     }
@@ -418,14 +418,13 @@ bool LineNavigation::key(TMultiTitleRxDBGrid* g, QKeyEvent* key)
 bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editing)
 {
     ClientDataSet& ds = lines();
-    const Declaration& d = p_.declaration;
     if (!ds.isActive())
         return false;
     const int k = key->key();
     const Qt::KeyboardModifiers mods = modsOf(key);
     // Typing into an empty grid starts its first line (the key then goes to it; Enter and Down only
     // start it).
-    if (d.addsLines && ds.isEmpty() && ds.state() == ClientDataSet::State::Browse &&
+    if (p_.keys.addsLines && ds.isEmpty() && ds.state() == ClientDataSet::State::Browse &&
         (!key->text().isEmpty() || isEnter(key) || k == Qt::Key_Down || k == Qt::Key_Insert || k == Qt::Key_F2)) {
         startFirstLine();
         if (isEnter(key) || k == Qt::Key_Down)
@@ -436,7 +435,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     if (!isEnter(key) && k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt)
         pickedAt_ = QPersistentModelIndex();
     const Field* f = ds.field(g->currentFieldName());
-    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !p_.commands.isSubtotal() && !p_.commands.isFixed() && p_.declaration.takes(GridCommand::Copy);
+    const bool copyable = editing && f && f->kind() != FieldKind::Lookup && !p_.commands.isSubtotal() && !p_.commands.isFixed() && rules().takes(GridCommand::Copy);
     if (copyable && mods == Qt::NoModifier && (k == Qt::Key_Up || k == Qt::Key_Down) && !qobject_cast<QComboBox*>(g->indexWidget(g->currentIndex()))) {
         copyDepth_ = k == Qt::Key_Up ? copyDepth_ + 1 : std::max(copyDepth_ - 1, 1);
         copyUp();
@@ -446,7 +445,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         endCopy();
 
     if (isEnter(key) && mods == Qt::NoModifier) {
-        if (g->currentFieldName() == d.checkColumn && !editing && p_.declaration.takes(GridCommand::Checks)) {
+        if (g->currentFieldName() == p_.checkColumn && !editing && rules().takes(GridCommand::Checks)) {
             // A subtotal row's box marks its whole group with it.
             host_.setChecks(p_.commands.isSubtotal() ? CheckScope::Group : CheckScope::Line, !p_.commands.isChecked());
             return true;
@@ -463,7 +462,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
         // line above's value when the setting asks for it.
         QLineEdit* e = host_.openEditor();
         const bool emptyText = editing ? (e && e->text().isEmpty()) : (picked || p_.commands.cellText(ds.currentRow(), g->currentFieldName()).isEmpty());
-        if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull() && p_.declaration.takes(GridCommand::Copy))
+        if (ScreenContext::settings().EnterKeyCopyFlg && emptyText && f && f->isNull() && rules().takes(GridCommand::Copy))
             host_.copyFromAbove();
         // An empty cell of a column the line cannot do without, that got nothing from above, is not
         // passed over: Enter opens its editor, as the grid does.
@@ -478,7 +477,7 @@ bool LineNavigation::gridKey(TMultiTitleRxDBGrid* g, QKeyEvent* key, bool editin
     // The data grid's own line keys: Down on the last line adds a line (one nobody typed in stays
     // the last), Esc drops a new line nobody typed in.
     if (k == Qt::Key_Down && mods == Qt::NoModifier && !editing && ds.currentRow() == ds.viewRowCount() - 1) {
-        if (!d.addsLines || (ds.state() == ClientDataSet::State::Insert && !ds.isModified()))
+        if (!p_.keys.addsLines || (ds.state() == ClientDataSet::State::Insert && !ds.isModified()))
             return true;
         const int column = g->currentIndex().column();
         if (!host_.postLine())
@@ -523,7 +522,7 @@ bool LineNavigation::tabKey(TMultiTitleRxDBGrid* g, bool forward)
     const int row = std::max(ds.currentRow(), 0);
     for (int c = g->columnOfField(g->currentFieldName()) - 1; c >= 0; --c)
         if (entryColumn(c, row)) {
-            if (p_.declaration.postsEachCell && !host_.postLine())
+            if (p_.keys.postsEachCell && !host_.postLine())
                 return true;
             g->setCurrentIndex(g->model()->index(row, g->logicalColumn(c)));
             return true;

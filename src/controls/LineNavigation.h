@@ -46,12 +46,13 @@ public:
         ~Host() = default;
     };
 
-    // What the keys read: the grid and its scrolling partner (none), the declaration, the columns and
-    // skips as declared, and the commands on the lines (their rows).
+    // What the keys read: the grid and its scrolling partner (none), the declaration's keys and check
+    // column, the columns and skips as declared, and the commands on the lines (their rows and rules).
     struct Parts {
         TMultiTitleRxDBGrid* grid;
         TMultiTitleRxDBGrid* scroll;
-        const Declaration& declaration;
+        const Keys& keys;
+        const QString& checkColumn;
         const QList<Column>& columns;
         const QList<EnterSkip>& skips;
         LineCommands& commands;
@@ -116,6 +117,7 @@ private:
     bool openList(TMultiTitleRxDBGrid* g);
 
     ClientDataSet& lines() const { return p_.commands.lines(); }
+    const Rules& rules() const { return p_.commands.rules(); }
 
     Host& host_;
     const Parts p_;

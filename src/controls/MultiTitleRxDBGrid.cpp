@@ -256,8 +256,7 @@ void MultiTitleDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
         st.background = pal.color(QPalette::Base);
         st.text = pal.color(QPalette::Text);
     }
-    if (grid_->OnDrawColumnCell)
-        grid_->OnDrawColumnCell(index.row(), col, st);
+    grid_->styleCell(index.row(), col, st);
 
     const QRect r = opt.rect;
     p->save();
@@ -440,6 +439,15 @@ void MultiTitleDelegate::paintListLines(QPainter* p, const QRect& r, const QMode
 
 
 // ---- the grid ---------------------------------------------------------------------------------
+
+bool TMultiTitleRxDBGrid::styleCell(int row, const GridColumn& column, GridCellStyle& style) const
+{
+    if (OnDrawColumnCell)
+        OnDrawColumnCell(row, column, style);
+    for (const CellStyle& s : cellStyles_)
+        s(row, column, style);
+    return OnDrawColumnCell || !cellStyles_.empty();
+}
 
 bool TMultiTitleRxDBGrid::focusedWithPartner() const
 {

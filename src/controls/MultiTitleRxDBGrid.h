@@ -170,6 +170,13 @@ public:
     bool focusedWithPartner() const;
     // Screens colour rows and cells here (after the standard colours); row is the grid row.
     std::function<void(int row, const GridColumn& column, GridCellStyle& style)> OnDrawColumnCell;
+    // A screen's own touch over its window's painting (a name centred, a figure red), run after
+    // OnDrawColumnCell in the order added: a screen adds to the painting without taking it over.
+    using CellStyle = std::function<void(int row, const GridColumn& column, GridCellStyle& style)>;
+    void addCellStyle(CellStyle style) { cellStyles_.push_back(std::move(style)); }
+    // The cell's look: OnDrawColumnCell, then the added styles in their order; false when nothing styles
+    // the grid's cells.
+    bool styleCell(int row, const GridColumn& column, GridCellStyle& style) const;
 
     // --- a check-box column (CB_BOOL): a check box laid over the current cell of the column while
     // shown(row) holds; checked(row) gives its state. Clicking it, or Enter and Space on the cell, emit
@@ -243,6 +250,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    std::vector<CellStyle> cellStyles_;
     friend class MultiTitleHeader;
     friend class MultiTitleDelegate;
     void LayoutChanged();

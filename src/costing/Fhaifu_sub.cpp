@@ -44,10 +44,10 @@ LineEntryDialog::Lines haifuLines()
     LineEntryDialog::Lines l;
     l.size = QSize(985, 719);
     l.minimum = QSize(600, 400);
-    l.ownCommands = true;
-    l.frozenPair = true;
-    l.layoutNumber = 1;  // the second grid's is "2.grd"
-    l.checkColumn = QStringLiteral("TYOSEI_FLG");
+    l.rules.ownCommands = true;
+    l.shape.frozenPair = true;
+    l.shape.layoutNumber = 1;  // the second grid's is "2.grd"
+    l.shape.checkColumn = QStringLiteral("TYOSEI_FLG");
     return l;
 }
 

@@ -330,9 +330,7 @@ QWidget* TF_koji_daityo::buildPages(QWidget* parent, QWidget* gridPart)
                  return sort == 5 || sort == 8;
              },
          .wholeNumbers = true});
-    auto base = RxDBGrid3->OnDrawColumnCell;
-    RxDBGrid3->OnDrawColumnCell = [this, base](int row, const GridColumn& col, GridCellStyle& st) {
-        base(row, col, st);
+    RxDBGrid3->addCellStyle([this](int row, const GridColumn& col, GridCellStyle& st) {
         const ClientDataSet& ds = *data_->CDS_KOJI_SEIKYU_MEISAI;
         if (!ds.isActive() || fieldValueInt(ds, row, QStringLiteral("SYOKEI_ID")) == 0)
             return;
@@ -350,7 +348,7 @@ QWidget* TF_koji_daityo::buildPages(QWidget* parent, QWidget* gridPart)
             st.text = Qt::red;
         if (f == QStringLiteral("K_NAME"))
             st.alignment = Qt::AlignCenter;
-    };
+    });
     return box;
 }
 

@@ -76,25 +76,25 @@ LineEntryDialog::Lines TF_nippo_sub::declare(TF_nippo_sub* self)
 {
     Lines l;
     // A daily report has no inserted, subtotal or checked lines.
-    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Move | LineGrid::GridCommand::Ime;
+    l.rules.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Move | LineGrid::GridCommand::Ime;
     l.size = QSize(985, 714);
     l.minimum = QSize(700, 444);
-    l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
-    l.copyStopsAtFirst = true;
+    l.rules.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
+    l.rules.copyStopsAtFirst = true;
     // A report's lines are all alike: a line not yet saved is not marked.
-    l.marksNewLines = false;
+    l.shape.marksNewLines = false;
     // Every line's work type must belong to its project, not only the current line's.
     l.beforeSaveLines = [](ClientDataSet& ds) { DM_db_shiire->KOSYU_ID_CHK_ALL(ds); };
     l.save = [self] {
         return DM_db_shiire->NIPPO_COMMIT(self->VNE_Y->value(), self->VNE_M->value(), self->DENPYO_DATE,
                                           self->CB_SHIMEGO->isChecked() ? u"1"_s : u"0"_s);
     };
-    l.sums = {{u"時間"_s, u"SUM_SU"_s}, {u"人工"_s, u"SUM_NINKU"_s}};
-    l.sumFormats = {{u"SUM_SU"_s, u",0.00##"_s}, {u"SUM_NINKU"_s, u",0.0"_s}};
+    l.footer.sums = {{u"時間"_s, u"SUM_SU"_s}, {u"人工"_s, u"SUM_NINKU"_s}};
+    l.footer.sumFormats = {{u"SUM_SU"_s, u",0.00##"_s}, {u"SUM_NINKU"_s, u",0.0"_s}};
     if (DM_db_shiire->companyValue(u"NIPPO_KIN_FLG"_s).toString() == u"1")
-        l.sums << LineGrid::Sum{u"税抜金額"_s, u"SUM_KINGAKU"_s} << LineGrid::Sum{u"消費税"_s, u"SUM_TAX"_s}
+        l.footer.sums << LineGrid::Sum{u"税抜金額"_s, u"SUM_KINGAKU"_s} << LineGrid::Sum{u"消費税"_s, u"SUM_TAX"_s}
                << LineGrid::Sum{u"合計"_s, u"SUM_KINGAKU_KOMI"_s};
-    l.afterCopy = [](ClientDataSet& ds, const QString& field) {
+    l.rules.afterCopy = [](ClientDataSet& ds, const QString& field) {
         if (field == u"KOSYU_ID" && !DM_db_shiire->KOSYU_ID_CHK(ds))
             ds.fieldByName(u"KOSYU_ID"_s).clear();
     };

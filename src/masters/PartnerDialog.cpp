@@ -277,15 +277,15 @@ void PartnerDialog::addPrices(QWidget* above)
         v->addWidget(above);
     // The unit prices key as every grid of lines: Enter and Tab on to the price, then the next line.
     LineGrid::Declaration d;
-    d.name = u"RxDBGrid1"_s;
-    d.hint = u"摘要ごとの単価を設定します。"_s;
-    d.rowHeight = 34;  // room for the two lines of the cost-item cell
-    d.alternateRows = true;
-    d.keyField = u"SAIMOKU_ID"_s;
-    d.headerFields = 0;
-    d.commands = LineGrid::GridCommand::Delete;
-    d.deleteQuestion = u"選択している単価設定を削除してよろしいですか？"_s;
-    d.layoutNumber = -1;  // the dialog keeps no layout file
+    d.shape.name = u"RxDBGrid1"_s;
+    d.shape.hint = u"摘要ごとの単価を設定します。"_s;
+    d.shape.rowHeight = 34;  // room for the two lines of the cost-item cell
+    d.shape.alternateRows = true;
+    d.rules.keyField = u"SAIMOKU_ID"_s;
+    d.rules.headerFields = 0;
+    d.rules.commands = LineGrid::GridCommand::Delete;
+    d.rules.deleteQuestion = u"選択している単価設定を削除してよろしいですか？"_s;
+    d.shape.layoutNumber = -1;  // the dialog keeps no layout file
     Prices = new LineGrid(this, &lines(), d, side);
     RxDBGrid1 = Prices->grid();
     RxDBGrid1->setTitleHeight(22);

@@ -148,14 +148,13 @@ TF_kessai::TF_kessai(QWidget* parent) : ReportWindow(parent, declareFkessai(this
     UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     paintTotals({.tinted = {}});
     // The slip number centred, the total row's name centred.
-    RxDBGrid1->OnDrawColumnCell = [this, base = RxDBGrid1->OnDrawColumnCell](int row, const GridColumn& c, GridCellStyle& st) {
-        base(row, c, st);
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
         if (c.fieldName == u"GYOSYA_NAME_S"_s && ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    };
+    });
     PM_EDIT->addAction(A_SERCH);
     A_GRID_INI = addAction(u"A_GRID_INI"_s, QString(), QKeySequence(), &TF_kessai::A_GRID_INIExecute);
     kinds_ = DM_db_shiire->KESSAI_KUBUN_LIST();

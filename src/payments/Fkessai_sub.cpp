@@ -44,17 +44,17 @@ namespace {
 LineEntryDialog::Lines paymentLines(TF_kessai_sub* self)
 {
     LineEntryDialog::Lines l;
-    l.name = u"RxDBGrid3"_s;
-    l.hint = u"支払の区分ごとの金額を入力します。"_s;
-    l.keyField = u"KES_SYU_ID"_s;
-    l.headerFields = 0;
+    l.shape.name = u"RxDBGrid3"_s;
+    l.shape.hint = u"支払の区分ごとの金額を入力します。"_s;
+    l.rules.keyField = u"KES_SYU_ID"_s;
+    l.rules.headerFields = 0;
     l.size = QSize(757, 631);
     l.minimum = QSize(757, 400);
-    l.sums = {{u"合計"_s, u"SUM_KESSAI_KOMI"_s}};
-    l.layoutNumber = 3;
-    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
-    l.deleteQuestion = u"選択している支払を削除してよろしいですか？"_s;
-    l.copyAs = {{u"KES_KUBUN"_s, u"KES_KUBUN_ID"_s}};  // the kind list copies the kind itself
+    l.footer.sums = {{u"合計"_s, u"SUM_KESSAI_KOMI"_s}};
+    l.shape.layoutNumber = 3;
+    l.rules.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
+    l.rules.deleteQuestion = u"選択している支払を削除してよろしいですか？"_s;
+    l.rules.copyAs = {{u"KES_KUBUN"_s, u"KES_KUBUN_ID"_s}};  // the kind list copies the kind itself
     l.save = [self] { return self->saveSlip(); };
     return l;
 }
@@ -228,15 +228,15 @@ void TF_kessai_sub::createHeader()
 void TF_kessai_sub::createDiscountPage()
 {
     LineGrid::Declaration d;
-    d.layoutNumber = 1;  // "<form>1.grd", beside the kind lines' "<form>3.grd"
-    d.name = u"RxDBGrid1"_s;
-    d.hint = u"値引がある場合、値引対象となる科目・工事・金額を入力します。"_s;
-    d.rowHeight = 34;
-    d.keyField = u"KES_NEBIKI_ID"_s;
-    d.headerFields = 0;
+    d.shape.layoutNumber = 1;  // "<form>1.grd", beside the kind lines' "<form>3.grd"
+    d.shape.name = u"RxDBGrid1"_s;
+    d.shape.hint = u"値引がある場合、値引対象となる科目・工事・金額を入力します。"_s;
+    d.shape.rowHeight = 34;
+    d.rules.keyField = u"KES_NEBIKI_ID"_s;
+    d.rules.headerFields = 0;
     // IME設定 sets the input method of the discount grid's columns.
-    d.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Ime;
-    d.deleteQuestion = u"選択している値引を削除してよろしいですか？"_s;
+    d.rules.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Ime;
+    d.rules.deleteQuestion = u"選択している値引を削除してよろしいですか？"_s;
     // ① and ① − ② are the header's, recomputed by the data module as payment and discount lines post.
     auto headerFigure = [this](const char* field) {
         return [this, field] {
@@ -244,12 +244,12 @@ void TF_kessai_sub::createDiscountPage()
             return h.isActive() && !h.isEmpty() ? h.fieldByName(QString::fromLatin1(field)).value() : QVariant();
         };
     };
-    d.sums = {{u"支払内訳　①"_s, u"NEBIKI_KOMI"_s, headerFigure("NEBIKI_KOMI")},
+    d.footer.sums = {{u"支払内訳　①"_s, u"NEBIKI_KOMI"_s, headerFigure("NEBIKI_KOMI")},
               {u"値引内訳　②"_s, u"SUM_KESSAI_KOMI"_s},
               {u"差異　①－②"_s, u"SAI"_s, headerFigure("SAI")}};
-    d.sumsFollow = {&header()};
+    d.footer.sumsFollow = {&header()};
     // The columns draw in a 12 px font under two-line rows.
-    d.drawCell = [](TMultiTitleRxDBGrid*, int, const GridColumn&, GridCellStyle& st) { st.font.setPixelSize(12); };
+    d.shape.cellStyles << [](TMultiTitleRxDBGrid*, int, const GridColumn&, GridCellStyle& st) { st.font.setPixelSize(12); };
     Discounts = addLinePage(u"値引内訳(&K)"_s, &discounts(), d);
     TS_NEBIKI = Discounts->widget()->parentWidget();
     TS_NEBIKI->setObjectName(u"TS_NEBIKI"_s);

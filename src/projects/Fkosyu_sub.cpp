@@ -94,18 +94,18 @@ TF_kosyu_sub::TF_kosyu_sub(QWidget* parent) : EditDialog(parent, declareFkosyu_s
     bar->addAction(A_DELETE);
     topRow()->insertWidget(1, bar);
     LineGrid::Declaration d;
-    d.name = u"RxDBGrid1"_s;
-    d.hint = u"発注先と実行予算を入力します。"_s;
-    d.keyField = u"KOSYU_YOSAN_ID"_s;
-    d.headerFields = 0;
-    d.commands = LineGrid::GridCommand::Delete;
-    d.deleteQuestion = u"選択している発注先を削除してよろしいですか？"_s;
-    d.layoutNumber = -1;  // the dialog keeps no layout file
+    d.shape.name = u"RxDBGrid1"_s;
+    d.shape.hint = u"発注先と実行予算を入力します。"_s;
+    d.rules.keyField = u"KOSYU_YOSAN_ID"_s;
+    d.rules.headerFields = 0;
+    d.rules.commands = LineGrid::GridCommand::Delete;
+    d.rules.deleteQuestion = u"選択している発注先を削除してよろしいですか？"_s;
+    d.shape.layoutNumber = -1;  // the dialog keeps no layout file
     // The lines as shown, the one being typed included.
-    d.sums = {{.caption = u"実行予算"_s, .field = u"E_SUM_YOSAN"_s, .column = u"YOSAN"_s},
+    d.footer.sums = {{.caption = u"実行予算"_s, .field = u"E_SUM_YOSAN"_s, .column = u"YOSAN"_s},
               {.caption = u"消費税"_s, .field = u"E_SUM_TAX"_s, .column = u"TAX"_s},
               {.caption = u"税込合計"_s, .field = u"E_SUM_YOSAN_KOMI"_s, .column = u"YOSAN_KOMI"_s}};
-    d.panelCaptions = true;
+    d.footer.panelCaptions = true;
     Budget = new LineGrid(this, &lines(), d, body);
     RxDBGrid1 = Budget->grid();
     RxDBGrid1->setTitleHeight(22);

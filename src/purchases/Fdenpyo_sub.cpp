@@ -143,13 +143,13 @@ TF_denpyo_sub::~TF_denpyo_sub()
 LineEntryDialog::Lines TF_denpyo_sub::declareLines(TF_denpyo_sub* self)
 {
     Lines l;
-    l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
-    l.subtotals = [] {
+    l.rules.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
+    l.rules.subtotals = [] {
         DM_db_shiire->SetSYOKEI_CALC_FLG(true);
         DM_db_shiire->CALC_DENPYO_SYOKEI();
     };
     // Issues drawing on a receipt line keep it.
-    l.deleteGuard = [](const ClientDataSet& r) {
+    l.rules.deleteGuard = [](const ClientDataSet& r) {
         return r.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).isNull() ? QString() : stockRefusal();
     };
     // Every line, not only the current one: a work type left over from another project is emptied.
@@ -158,12 +158,12 @@ LineEntryDialog::Lines TF_denpyo_sub::declareLines(TF_denpyo_sub* self)
         return DM_db_shiire->DENPYO_COMMIT(self->VNE_Y->value(), self->VNE_M->value(), self->DenpyoDate,
                                            self->CB_SHIMEGO->isChecked() ? u"1"_s : u"0"_s);
     };
-    l.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}, {u"消費税"_s, u"SUM_TAX"_s}, {u"合計"_s, u"SUM_KINGAKU_KOMI"_s}};
-    l.afterCopy = [](ClientDataSet& ds, const QString& field) {
+    l.footer.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}, {u"消費税"_s, u"SUM_TAX"_s}, {u"合計"_s, u"SUM_KINGAKU_KOMI"_s}};
+    l.rules.afterCopy = [](ClientDataSet& ds, const QString& field) {
         if (field == u"KOSYU_ID" && !DM_db_shiire->KOSYU_ID_CHK(ds))
             ds.fieldByName(field).clear();
     };
-    l.copyAlso = {{u"SAIMOKU_CD"_s, {u"TANI"_s}}};
+    l.rules.copyAlso = {{u"SAIMOKU_CD"_s, {u"TANI"_s}}};
     return l;
 }
 

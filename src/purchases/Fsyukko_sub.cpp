@@ -42,14 +42,14 @@ QLineEdit* readOnlyBox(QWidget* parent, const QString& name, int width, Qt::Alig
 LineEntryDialog::Lines issueLines()
 {
     LineEntryDialog::Lines l;
-    l.headerFields = 0;
+    l.rules.headerFields = 0;
     // An issue slip has no inserted lines, subtotals, check marks or line moves.
-    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Ime;
+    l.rules.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy | LineGrid::GridCommand::Ime;
     // Wide enough for the receipt's header row (quantity to amount) and every issue column.
     l.size = QSize(760, 660);
     l.minimum = QSize(760, 444);
-    l.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
-    l.deleteGuard = [](const ClientDataSet& r) {
+    l.rules.calcStop = [](bool on) { DM_db_shiire->SetCALC_STOP(on); };
+    l.rules.deleteGuard = [](const ClientDataSet& r) {
         const QDate ini = r.fieldByName(u"INI_DATE"_s).asDate();
         const QDate kisyu = ScreenContext::fiscalStart();
         if (ini.isValid() && kisyu.isValid() && ini < kisyu)
@@ -65,7 +65,7 @@ LineEntryDialog::Lines issueLines()
         ds.fieldByName(u"KOSYU_ID"_s).clear();
         ds.post();
     };
-    l.afterCopy = [](ClientDataSet& ds, const QString& field) {
+    l.rules.afterCopy = [](ClientDataSet& ds, const QString& field) {
         if (field == u"KOSYU_ID" && !DM_db_shiire->KOSYU_ID_CHK(ds))
             ds.fieldByName(u"KOSYU_ID"_s).clear();
     };

@@ -70,16 +70,13 @@ TF_misyu::TF_misyu(QWidget* parent) : ReportWindow(parent, misyuDeclaration(this
                  .centredOnTotal = {u"CUST_NAME_S"_s},
                  .current = CurrentRow::Framed});
     // Projects not yet complete show their progress in red, as do amounts below zero.
-    auto totals = RxDBGrid1->OnDrawColumnCell;
-    RxDBGrid1->OnDrawColumnCell = [this, totals](int row, const GridColumn& column, GridCellStyle& st) {
-        if (totals)
-            totals(row, column, st);
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
         if (column.fieldName == u"KANSEI" && ds.cellValue(row, ds.fieldByName(u"KANSEI"_s).index()).toString() == u"未成")
             st.text = Qt::red;
-    };
+    });
     CommandCheck();
 }
 

@@ -115,16 +115,13 @@ TF_nyukin::TF_nyukin(QWidget* parent)
     PM_EDIT->addAction(A_SERCH);
     UchiwakeVisible = Settings::flagText(Settings::readFlag(*settings(), u"UchiwakeVisible"_s, true));
     paintTotals({});
-    auto totals = RxDBGrid1->OnDrawColumnCell;
-    RxDBGrid1->OnDrawColumnCell = [this, totals](int row, const GridColumn& column, GridCellStyle& st) {
-        if (totals)
-            totals(row, column, st);
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
         if (column.fieldName == u"CUST_NAME_S" && ds.cellValue(row, ds.fieldByName(u"SORT_ID"_s).index()).toInt() == 1)
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
-    };
+    });
     A_GRID_INIExecute();
     CommandCheck();
 }

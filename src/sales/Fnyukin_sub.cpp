@@ -58,24 +58,24 @@ QString kindName(const QString& id);
 LineEntryDialog::Lines kindLines(TF_nyukin_sub* self)
 {
     LineEntryDialog::Lines l;
-    l.name = u"RxDBGrid3"_s;
-    l.hint = u"入金区分別の金額を入力します。"_s;
-    l.keyField = u"N_SYU_ID"_s;
-    l.headerFields = 0;
+    l.shape.name = u"RxDBGrid3"_s;
+    l.shape.hint = u"入金区分別の金額を入力します。"_s;
+    l.rules.keyField = u"N_SYU_ID"_s;
+    l.rules.headerFields = 0;
     l.size = QSize(820, 604);
     l.minimum = QSize(643, 300);
-    l.sums = {{u"合計"_s, u"SUM_NYUKIN_KOMI"_s}};
-    l.sumFormats = {{u"SUM_NYUKIN_KOMI"_s, u",0"_s}};
-    l.layoutNumber = 3;
-    l.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
+    l.footer.sums = {{u"合計"_s, u"SUM_NYUKIN_KOMI"_s}};
+    l.footer.sumFormats = {{u"SUM_NYUKIN_KOMI"_s, u",0"_s}};
+    l.shape.layoutNumber = 3;
+    l.rules.commands = LineGrid::GridCommand::Delete | LineGrid::GridCommand::Copy;
     // A kind still allocated to projects keeps its line.
-    l.deleteGuard = [](const ClientDataSet& ds) {
+    l.rules.deleteGuard = [](const ClientDataSet& ds) {
         return DM_db_uriage->CDS_NYUKIN_SYU_DELETE_CHK()
                    ? QString()
                    : u"削除する前に工事別内訳の"_s + kindName(ds.fieldByName(u"N_KUBUN_ID"_s).asString()) + u"の金額をクリアしてください。"_s;
     };
-    l.deleteQuestion = u"選択している入金を削除してよろしいですか？"_s;
-    l.copyAs = {{u"N_KUBUN"_s, u"N_KUBUN_ID"_s}};  // the kind list copies the kind itself
+    l.rules.deleteQuestion = u"選択している入金を削除してよろしいですか？"_s;
+    l.rules.copyAs = {{u"N_KUBUN"_s, u"N_KUBUN_ID"_s}};  // the kind list copies the kind itself
     l.beforeSaveLines = [self](ClientDataSet&) { self->makeReceiptRows(); };
     l.save = [] { return DM_db_uriage->NYUKIN_COMMIT(); };
     return l;
@@ -242,23 +242,23 @@ void TF_nyukin_sub::createHeader()
 void TF_nyukin_sub::createProjectPage()
 {
     LineGrid::Declaration d;
-    d.layoutNumber = 1;  // "<form>1.grd", beside the kind lines' "<form>3.grd"
-    d.name = u"RxDBGrid1"_s;
-    d.hint = u"工事ごとの入金額を入力します。"_s;
-    d.rowHeight = 34;  // a code over a name
-    d.keyField = u"K_ID"_s;
-    d.headerFields = 0;
-    d.frozenPair = true;
-    d.scrollName = u"RxDBGrid2"_s;
-    d.pairName = u"P_GRID"_s;
+    d.shape.layoutNumber = 1;  // "<form>1.grd", beside the kind lines' "<form>3.grd"
+    d.shape.name = u"RxDBGrid1"_s;
+    d.shape.hint = u"工事ごとの入金額を入力します。"_s;
+    d.shape.rowHeight = 34;  // a code over a name
+    d.rules.keyField = u"K_ID"_s;
+    d.rules.headerFields = 0;
+    d.shape.frozenPair = true;
+    d.shape.scrollName = u"RxDBGrid2"_s;
+    d.shape.pairName = u"P_GRID"_s;
     // Rows come from the commands; each amount posts its row, so that the total rows follow at once.
-    d.addsLines = false;
-    d.postsEachCell = true;
-    d.commands = LineGrid::GridCommand::Delete;
-    d.deleteQuestion = u"選択している工事を削除してよろしいですか？"_s;
-    d.deletable = [](const ClientDataSet& t) { return t.recordCount() > 3; };
-    d.fixedRow = [this](int row) { return onTotalRow(row); };
-    d.drawCell = [this](TMultiTitleRxDBGrid* g, int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); };
+    d.keys.addsLines = false;
+    d.keys.postsEachCell = true;
+    d.rules.commands = LineGrid::GridCommand::Delete;
+    d.rules.deleteQuestion = u"選択している工事を削除してよろしいですか？"_s;
+    d.rules.deletable = [](const ClientDataSet& t) { return t.recordCount() > 3; };
+    d.rules.fixedRow = [this](int row) { return onTotalRow(row); };
+    d.shape.cellStyles << [this](TMultiTitleRxDBGrid* g, int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); };
     Allocation = addLinePage(u"工事別内訳(&U)"_s, &allocation(), d);
     TS_KOJI = Allocation->widget()->parentWidget();
     TS_KOJI->setObjectName(u"TS_KOJI"_s);

@@ -102,13 +102,13 @@ TF_seikyu_sub2::~TF_seikyu_sub2()
 LineEntryDialog::Lines TF_seikyu_sub2::declareLines(TF_seikyu_sub2* self)
 {
     Lines l;
-    l.keyField = u"MEISAI_ID"_s;
-    l.headerFields = 2;  // SEIKYU_ID, MEISAI_ID
+    l.rules.keyField = u"MEISAI_ID"_s;
+    l.rules.headerFields = 2;  // SEIKYU_ID, MEISAI_ID
     l.size = QSize(kWidth, kHeight);
     l.minimum = QSize(kWidth, kHeight);
     // Moving values between lines recomputes no subtotal until the move is done.
-    l.calcStop = [](bool on) { DM_db_uriage->SetSYOKEI_CALC_FLG(!on); };
-    l.subtotals = [] {
+    l.rules.calcStop = [](bool on) { DM_db_uriage->SetSYOKEI_CALC_FLG(!on); };
+    l.rules.subtotals = [] {
         DM_db_uriage->SetSYOKEI_CALC_FLG(true);
         DM_db_uriage->CALC_SEIKYU_SYOKEI();
     };
@@ -120,8 +120,8 @@ LineEntryDialog::Lines TF_seikyu_sub2::declareLines(TF_seikyu_sub2* self)
             h.post();
         return DM_db_uriage->SEIKYU_COMMIT();
     };
-    l.deleteQuestion = u"選択している行を削除します。よろしいですか？"_s;
-    l.copyStopsAtFirst = true;
+    l.rules.deleteQuestion = u"選択している行を削除します。よろしいですか？"_s;
+    l.rules.copyStopsAtFirst = true;
     return l;
 }
 

@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, after);
         addLines(lines);
         LineCommands::Declaration d;
-        LineCommands c(*ds, d);
+        LineCommands c(*ds, d.rules);
         if (!ds->isEmpty())
             ds->setCurrentRow(row);
         if (command == u"insert")
@@ -164,7 +164,7 @@ private slots:
     {
         addLines({u"A"_s, u"B"_s, u"C"_s});
         LineCommands::Declaration d;
-        LineCommands c(*ds, d);
+        LineCommands c(*ds, d.rules);
         ds->setCurrentRow(2);
         QVERIFY(c.moveLine(-1));
         QCOMPARE(ds->currentRow(), 1);
@@ -192,8 +192,8 @@ private slots:
         QFETCH(int, depthAfter);
         addLines({u"A"_s, u"B"_s, u"C"_s, u"D"_s});
         LineCommands::Declaration d;
-        d.copyAlso = {{u"DENPYO_BIKOU"_s, {u"TANI"_s}}};
-        LineCommands c(*ds, d);
+        d.rules.copyAlso = {{u"DENPYO_BIKOU"_s, {u"TANI"_s}}};
+        LineCommands c(*ds, d.rules);
         ds->setCurrentRow(3);
         const int from = c.copyFrom(u"DENPYO_BIKOU"_s, depth);
         QCOMPARE(c.cellText(3, u"DENPYO_BIKOU"_s), remark);
@@ -208,11 +208,11 @@ private slots:
     {
         addLines({u"A"_s, u"B!"_s, u"C"_s});
         LineCommands::Declaration d;
-        d.deleteGuard = [](const ClientDataSet& r) {
+        d.rules.deleteGuard = [](const ClientDataSet& r) {
             return r.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).isNull() ? QString() : u"出庫あり"_s;
         };
-        d.fixedRow = [](int row) { return row == 0; };
-        LineCommands c(*ds, d);
+        d.rules.fixedRow = [](int row) { return row == 0; };
+        LineCommands c(*ds, d.rules);
         ds->setCurrentRow(0);
         QVERIFY(!c.canDelete());
         ds->setCurrentRow(1);
@@ -233,8 +233,8 @@ private slots:
     {
         addLines({u"A"_s, u"B"_s});
         LineCommands::Declaration d;
-        d.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}};
-        LineFooter footer(ds.get(), d, nullptr);
+        d.footer.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}};
+        LineFooter footer(ds.get(), d.footer, nullptr);
         QLineEdit* box = footer.box(u"SUM_KINGAKU"_s);
         QVERIFY(box);
         QCOMPARE(box->text(), u"300"_s);

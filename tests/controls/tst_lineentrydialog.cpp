@@ -32,9 +32,9 @@ public:
     bool failSave = false;
     int saves = 0;
 
-    ProbeSlip(ClientDataSet* lines)
+    explicit ProbeSlip(ClientDataSet* lines, QList<LineGrid::CellStyle> styles = {})
         : LineEntryDialog(nullptr, {.form = u"F_probe_sub"_s, .caption = u"仕入伝票"_s, .dataset = lines, .settingsGroup = u"Fprobe_sub"_s},
-                          declaration(lines, this))
+                          declaration(lines, this, std::move(styles)))
     {
         lineGrid()->column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22});
         // The date's picker stands for any picker: it sets a value and moves on.
@@ -68,16 +68,17 @@ public:
         addRow(u"伝票No"_s, number);
     }
 
-    static Lines declaration(ClientDataSet* ds, ProbeSlip* self)
+    static Lines declaration(ClientDataSet* ds, ProbeSlip* self, QList<LineGrid::CellStyle> styles)
     {
         Lines l;
-        l.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}};
-        l.copyAlso = {{u"DENPYO_BIKOU"_s, {u"TANI"_s}}};
+        l.shape.cellStyles = std::move(styles);
+        l.footer.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}};
+        l.rules.copyAlso = {{u"DENPYO_BIKOU"_s, {u"TANI"_s}}};
         l.save = [ds, self] {
             ++self->saves;
             return !self->failSave && ds->applyUpdates().ok();
         };
-        l.deleteGuard = [](const ClientDataSet& r) {
+        l.rules.deleteGuard = [](const ClientDataSet& r) {
             return r.fieldByName(u"SYUKKO_DENPYO_GROUP_ID"_s).isNull() ? QString() : u"この仕入には出庫データがあるので削除できません。"_s;
         };
         return l;
@@ -108,7 +109,7 @@ public:
         Lines l;
         l.size = QSize(1014, 560);
         l.minimum = QSize(300, 300);
-        l.sums = {{u"入力労務費"_s, u"SUM_KINGAKU"_s}, {u"支払給与"_s, u"SUM_SU"_s}, {u"支払賞与"_s, u"SUM_TANKA"_s}, {u"差額"_s, u"SUM_TAX"_s}};
+        l.footer.sums = {{u"入力労務費"_s, u"SUM_KINGAKU"_s}, {u"支払給与"_s, u"SUM_SU"_s}, {u"支払賞与"_s, u"SUM_TANKA"_s}, {u"差額"_s, u"SUM_TAX"_s}};
         l.save = [] { return true; };
         return l;
     }
@@ -588,6 +589,47 @@ private slots:
         QCOMPARE(q.value(0).toDate(), QDate(2024, 4, 15));
         QCOMPARE(q.value(1).toString(), QString());
         QCOMPARE(q.value(2).toDouble(), 3.0);
+    }
+
+    // The declared cell styles come after the line's colours and the column's own painting, each in
+    // its turn on what the one before set.
+    void cellStylesRunInTheirOrder()
+    {
+        addLines({u"A"_s, u"B"_s});
+        const auto onAmount = [](auto touch) {
+            return [touch](TMultiTitleRxDBGrid*, int row, const GridColumn& c, GridCellStyle& st) {
+                if (c.fieldName == u"TAX")
+                    touch(row, st);
+            };
+        };
+        ProbeSlip d(ds.get(), {onAmount([](int, GridCellStyle& st) {
+                                   st.content = st.content.value_or(QString()) + u"円"_s;
+                                   st.firstLineColor = Qt::darkGreen;
+                               }),
+                               onAmount([](int row, GridCellStyle& st) {
+                                   if (row == 1 && st.firstLineColor == QColor(Qt::darkGreen))
+                                       st.background = Qt::yellow;
+                               })});
+        d.P_KUBUN->setChange();
+        testutil::whenModal<ProbeSlip>([&](ProbeSlip* p) {
+            TMultiTitleRxDBGrid* g = p->DBGrid1;
+            const GridColumn amount = g->column(g->columnOfField(u"TAX"_s));
+            GridCellStyle first, second, remark;
+            g->OnDrawColumnCell(0, amount, first);
+            g->OnDrawColumnCell(1, amount, second);
+            g->OnDrawColumnCell(1, g->column(g->columnOfField(u"DENPYO_BIKOU"_s)), remark);
+            const LineRows& rows = p->lineGrid()->rows();
+            QCOMPARE(first.content, std::optional<QString>(rows.cellText(0, u"KINGAKU"_s) + u"円"_s));
+            QCOMPARE(first.secondLine, rows.cellText(0, u"TAX"_s));
+            QCOMPARE(first.firstLineColor, QColor(Qt::darkGreen));
+            QVERIFY(first.background != QColor(Qt::yellow));
+            QCOMPARE(second.content, std::optional<QString>(rows.cellText(1, u"KINGAKU"_s) + u"円"_s));
+            QCOMPARE(second.background, QColor(Qt::yellow));
+            QVERIFY(!remark.content);
+            QVERIFY(remark.background != QColor(Qt::yellow));
+            testutil::closeModal(p);
+        });
+        d.exec();
     }
 
     void picture()

@@ -130,6 +130,7 @@ private slots:
     void selectedColumnNoticed();
     void popUpFlagWhileMenuRequested();
     void listPaintingColours();
+    void addedStylesPaintAfterTheWindows();
     void rowColoursByFocus_data();
     void rowColoursByFocus();
     void editorTakesEnterColourAndPickList();
@@ -477,6 +478,54 @@ void tst_MultiTitleRxDBGrid::listPaintingColours()
     QCOMPARE(sample(0), grid.palette().color(QPalette::Base));
     QCOMPARE(sample(1), QColor(0, 255, 0));
     QCOMPARE(sample(2), QColor(0, 0, 255));
+}
+
+// A screen's own touch runs after its window's painting, each in the order added, and stays when the
+// window paints anew; the painted cell shows the last word.
+void tst_MultiTitleRxDBGrid::addedStylesPaintAfterTheWindows()
+{
+    TMultiTitleRxDBGrid grid;
+    grid.setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 200}});
+    grid.setDataSet(ds_.get());
+    const auto window = [](QColor background) {
+        return [background](int, const GridColumn&, GridCellStyle& st) {
+            st.background = background;
+            st.content = u"窓"_s;
+        };
+    };
+    grid.OnDrawColumnCell = window(Qt::green);
+    grid.addCellStyle([](int row, const GridColumn&, GridCellStyle& st) {
+        st.content = st.content.value_or(QString()) + u"一"_s;
+        if (row == 1)
+            st.background = Qt::red;
+    });
+    grid.addCellStyle([](int row, const GridColumn&, GridCellStyle& st) {
+        st.content = st.content.value_or(QString()) + u"二"_s;
+        if (row == 1 && st.background == QColor(Qt::red))
+            st.background = Qt::blue;
+    });
+    const GridColumn& cd = grid.column(0);
+    GridCellStyle first;
+    QVERIFY(grid.styleCell(0, cd, first));
+    QCOMPARE(first.content, std::optional<QString>(u"窓一二"_s));
+
+    grid.OnDrawColumnCell = window(Qt::yellow);
+    grid.resize(300, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QImage img = grid.viewport()->grab().toImage();
+    const auto sample = [&](int row) {
+        const QRect r = grid.visualRect(grid.model()->index(row, 0));
+        return QColor(img.pixel(r.right() - 10, r.center().y()));
+    };
+    QCOMPARE(sample(0), QColor(Qt::yellow));
+    QCOMPARE(sample(1), QColor(Qt::blue));
+
+    TMultiTitleRxDBGrid plain;
+    plain.setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 200}});
+    GridCellStyle untouched;
+    QVERIFY(!plain.styleCell(0, plain.column(0), untouched));
+    QVERIFY(!untouched.content);
 }
 
 // Window rows (pickers, lists that colour their rows themselves): no row alternates, and the current
