@@ -146,9 +146,11 @@ void PickerDialog::createControls()
     A_DELETE = action("A_DELETE", QStringLiteral("削除"), Qt::Key_F3, decl_.deleteHint, [this] { A_DELETEExecute(); });
     const Command clear{.name = QStringLiteral("A_CLEAR"), .caption = QStringLiteral("クリア(&C)"), .hint = decl_.clearHint};
     A_CLEAR = Command::create(this, clear, [this] { A_CLEARExecute(); });
-    A_IMEMODE = action("A_IMEMODE", QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), QString(), [this] {
-        ShellServices::Imeset(this, ShellServices::GetImeMode(QApplication::focusWidget()));
-    });
+    if (decl_.imeCommand) {
+        A_IMEMODE = action("A_IMEMODE", QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), QString(), [this] {
+            ShellServices::Imeset(this, ShellServices::GetImeMode(QApplication::focusWidget()));
+        });
+    }
     const QStyle* st = style();
     A_INSERT->setIcon(st->standardIcon(QStyle::SP_FileIcon));
     A_LOAD->setIcon(st->standardIcon(QStyle::SP_FileDialogContentsView));

@@ -83,6 +83,7 @@ public:
         Search search = Search::Timer;
         bool upperCaseSearch = true;
         bool searchImeOpen = true;  // false: the search field takes codes, the input method closed
+        bool imeCommand = true;     // false: no Ctrl+Shift+W command; the fields keep their own modes
         QString searchName = QStringLiteral("E_ID");  // the search field's name
         bool searchFocusColour = true;
         QString searchHint = QStringLiteral("検索文字列を入力してリストを絞り込みます。");

@@ -40,6 +40,7 @@ PickerDialog::Declaration declareFzaishitsu_list()
     s.upperCaseSearch = true;
     s.searchFocusColour = false;
     s.searchImeOpen = false;  // grade codes
+    s.imeCommand = false;
     s.sort = PickerDialog::TitleSort::FieldThenKey;
     s.recordCommands = PickerDialog::RecordCommands::GridFocused;
     s.insertHint = u"材質を新規登録します。"_s;
