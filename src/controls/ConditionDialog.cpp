@@ -1,5 +1,6 @@
 #include "ConditionDialog.h"
 
+#include "ByteLimit.h"
 #include "DBEdit.h"
 #include "Fcalender.h"
 #include "MessageBox.h"
@@ -383,24 +384,6 @@ void ConditionDialog::widgetRow(const QString& label, QWidget* content)
     grid_->addWidget(caption, line, 0);
     grid_->addWidget(content, line, 1, 1, 3);
 }
-
-namespace {
-
-// Refuses typing beyond the column's size in CP932 bytes.
-class ByteLimit : public QValidator {
-public:
-    ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), max_(maxBytes) {}
-    State validate(QString& input, int&) const override
-    {
-        const int n = Cp932::byteLength(input);
-        return n > max_ ? Invalid : Acceptable;
-    }
-
-private:
-    int max_;
-};
-
-}  // namespace
 
 void ConditionDialog::limitBytes(int n, int maxBytes)
 {

@@ -1,5 +1,6 @@
 #include "DBEdit.h"
 
+#include "ByteLimit.h"
 #include "CodeEntry.h"
 
 #include "MessageBox.h"
@@ -33,26 +34,6 @@ private:
     bool& flag_;
 };
 
-// Refuses input beyond the field's size in CP932 bytes, so nothing is cut when it is stored.
-class ByteValidator : public QValidator {
-public:
-    ByteValidator(const DBEdit* edit, std::function<int()> maxBytes)
-        : QValidator(const_cast<DBEdit*>(edit)), maxBytes_(std::move(maxBytes))
-    {
-    }
-    State validate(QString& input, int&) const override
-    {
-        const int max = maxBytes_();
-        if (max <= 0)
-            return Acceptable;
-        const int n = Cp932::byteLength(input);
-        return n >= 0 && n > max ? Invalid : Acceptable;
-    }
-
-private:
-    std::function<int()> maxBytes_;
-};
-
 QIcon ellipsisIcon()
 {
     QPixmap pm(16, 16);
@@ -78,7 +59,7 @@ QAction* addFieldButton(QLineEdit* edit, const QString& toolTip)
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new ByteValidator(this, [this] { return maxBytes(); }));
+    setValidator(new ByteLimit([this] { return maxBytes(); }, this));
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
 }
 

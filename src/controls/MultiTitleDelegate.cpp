@@ -1,5 +1,6 @@
 #include "MultiTitleDelegate.h"
 
+#include "ByteLimit.h"
 #include "CodeEntry.h"
 #include "MessageBox.h"
 #include "MultiTitleRxDBGrid.h"
@@ -21,21 +22,6 @@ QColor colourOf(TColor c, const QWidget* w)
 {
     return Colors::toQColor(c, w->palette());
 }
-
-// Caps typed text at the field's size in CP932 bytes; text CP932 cannot hold is left to the
-// dataset, which refuses it with its message.
-class ByteLengthValidator : public QValidator {
-public:
-    ByteLengthValidator(int maxBytes, QObject* parent) : QValidator(parent), max_(maxBytes) {}
-    State validate(QString& input, int&) const override
-    {
-        const int n = Cp932::byteLength(input);
-        return n > max_ ? Invalid : Acceptable;
-    }
-
-private:
-    int max_;
-};
 
 }  // namespace
 
@@ -184,7 +170,7 @@ QWidget* MultiTitleDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         line = box->lineEdit();
     const int maxBytes = index.data(DataSetModel::MaxBytesRole).toInt();
     if (line && maxBytes > 0)
-        line->setValidator(new ByteLengthValidator(maxBytes, line));
+        line->setValidator(new ByteLimit(maxBytes, line));
     // The editor shows the entry colour and the column's input-method mode.
     QPalette pal = editor->palette();
     pal.setColor(QPalette::Base, colourOf(grid_->EnterColor, grid_));
