@@ -1,5 +1,6 @@
 #include "ScreenTable.h"
 
+#include "ExpectedScreen.h"
 #include "ShellTestUtil.h"
 
 #include <Gestures.h>
@@ -376,9 +377,9 @@ void ScreenTable::addRows(const QList<ScreenRow>& rows)
         QTest::newRow(qPrintable(r.file)) << r;
 }
 
-QString ScreenTable::filePath(const ScreenRow& row) const
+QString ScreenTable::filePath(const QString& folder, const ScreenRow& row) const
 {
-    return QDir(QStringLiteral(VELNA_TEST_SOURCE_DIR)).filePath(u"app/screens/"_s + table_ + u'/' + row.file + u".txt"_s);
+    return QDir(QStringLiteral(VELNA_TEST_SOURCE_DIR)).filePath(u"app/"_s + folder + u'/' + table_ + u'/' + row.file + u".txt"_s);
 }
 
 QString ScreenTable::describe(const ScreenRow& row)
@@ -512,23 +513,28 @@ void ScreenTable::check(const ScreenRow& row)
     const QString text = describe(row);
     if (QTest::currentTestFailed())
         return;
-    const QString path = filePath(row);
+    const QString path = filePath(u"screens"_s, row);
+    QStringList failures;
     if (qEnvironmentVariable("VELNA_PROBE_UPDATE") == u"1"_s) {
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
         f.write(text.toUtf8());
         qInfo("%s written", qPrintable(path));
-        return;
+    } else if (QFile f(path); !f.open(QIODevice::ReadOnly)) {
+        failures << path + u" is missing: run with VELNA_PROBE_UPDATE=1 to write it, then read it against the screen's text"_s;
+    } else if (const QString described = QString::fromUtf8(f.readAll()); described != text) {
+        failures << u"the screen differs from "_s + path + u" (- the file, + the screen now; VELNA_PROBE_UPDATE=1 rewrites it):\n"_s
+                        + lineDiff(described.split(u'\n'), text.split(u'\n'));
     }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly),
-             qPrintable(path + u" is missing: run with VELNA_PROBE_UPDATE=1 to write it, then read it against the screen's text"_s));
-    const QString expected = QString::fromUtf8(f.readAll());
-    if (expected == text)
-        return;
-    const QString diff = lineDiff(expected.split(u'\n'), text.split(u'\n'));
-    QFAIL(qPrintable(u"the screen differs from "_s + path + u" (- the file, + the screen now; VELNA_PROBE_UPDATE=1 rewrites it):\n"_s + diff));
+    // What the screen's text says it shows, written apart from the program: never rewritten here.
+    const QString expectedPath = filePath(u"expected"_s, row);
+    if (QFile f(expectedPath); !f.open(QIODevice::ReadOnly))
+        failures << expectedPath + u" is missing: write what the screen's text says it shows (app/expected/README.md)"_s;
+    else
+        failures << expected::compare(QString::fromUtf8(f.readAll()), text, u"expected/"_s + table_ + u'/' + row.file + u".txt"_s);
+    if (!failures.isEmpty())
+        QFAIL(qPrintable(failures.join(u'\n')));
 }
 
 void ScreenTableTest::initTestCase()

@@ -1,7 +1,9 @@
 #pragma once
 // A table of screens: each row opens a screen as a user does on a copy of the sample company (the main
 // window's command, then keys), describes it with the probe and compares the description with the row's
-// file beside the table (screens/<table>/<file>.txt); a difference fails the row with a line diff.
+// file beside the table (screens/<table>/<file>.txt); a difference fails the row with a line diff. The
+// description is then held against what the screen's text says it shows (expected/<table>/<file>.txt,
+// ExpectedScreen.h): every expected line it does not show fails the row.
 // VELNA_PROBE_UPDATE=1 writes the files instead, for review with git diff. One program start (and log-on)
 // per table; each walk of a row runs on the screen freshly opened, and every window the row opened is
 // closed after it (closing is cleanup: a cancel without its questions).
@@ -55,7 +57,8 @@ public:
     QString describe(const ScreenRow& row);
 
 private:
-    QString filePath(const ScreenRow& row) const;
+    // app/<folder>/<table>/<file>.txt: the description ("screens") or what the text says ("expected").
+    QString filePath(const QString& folder, const ScreenRow& row) const;
 
     QString table_;
     Data data_;
