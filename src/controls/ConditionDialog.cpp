@@ -1144,7 +1144,8 @@ void ConditionDialog::A_LISTExecute()
     for (Row& r : rows_) {
         if (r.from)
             continue;  // a range's dates open the calendar below
-        if ((r.code && focus == r.code) || focus == r.check || focus == r.relation || (r.choice && focus == r.choice)) {
+        // The field that takes the value only: the row's check box and relation have no picker.
+        if ((r.code && focus == r.code) || (r.choice && focus == r.choice)) {
             if (r.pickerByKey)
                 runPicker(r);
             return;

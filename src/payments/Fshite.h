@@ -18,7 +18,8 @@ public:
 
     TF_shite_sql* conditions() const;
     void SHITE_EXECSQL();
-    void A_LOADExecute() override;
+    // The double click's (or Enter's) run on a row: its payment slip; no command of the window opens one.
+    void openSlip();
 
 protected:
     void runConditions() override { SHITE_EXECSQL(); }
