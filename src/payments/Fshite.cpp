@@ -57,10 +57,9 @@ ListWindow::Declaration declareFshite(TF_shite* self)
 TF_shite::TF_shite(QWidget* parent) : ReportWindow(parent, declareFshite(this))
 {
     PaymentListSlips::paintNegatives(*this);
-    auto* slip = new QAction(this);
-    slip->setObjectName(u"A_SLIP_OPEN"_s);
-    connect(slip, &QAction::triggered, this, [this] { guard([this] { openSlip(); }); });
-    setRowCommand(slip);
+    // The row's gesture, held apart from the window's commands: none of them opens a slip.
+    connect(&slipGesture_, &QAction::triggered, this, [this] { guard([this] { openSlip(); }); });
+    setRowCommand(&slipGesture_);
     CommandCheck();
 }
 

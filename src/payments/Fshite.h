@@ -6,6 +6,8 @@
 #include <platform/GlobalInstance.h>
 #include <controls/ReportWindow.h>
 
+#include <QAction>
+
 class TF_shite;
 class TF_shite_sql;
 extern TF_shite* F_shite;
@@ -27,5 +29,6 @@ protected:
     PrintRequest printRequest() override;
 
 private:
+    QAction slipGesture_;
     GlobalInstance<TF_shite> global_{F_shite, this};
 };
