@@ -461,6 +461,8 @@ private slots:
         for (QWidget* page : {w->TabSheet1, w->TabSheet4}) {
             showPage(page);
             fromMenu();
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(asked, QStringList());
         }
         delete w;
@@ -468,6 +470,8 @@ private slots:
         openAndRun();
         showPage(w->TabSheet1);
         fromMenu();
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(asked, QStringList());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(rec.texts(), QStringList());
