@@ -938,9 +938,9 @@ void ConditionDialog::A_LISTExecute()
         openCalendar(static_cast<QLineEdit*>(focus));
         return;
     }
-    // A row's field, check box or relation: its picker, where it has one.
+    // The field that takes a row's value: its picker, where it has one (its check box and relation have none).
     for (const auto& [n, r] : rows_) {
-        if (focus == r->check || focus == r->relation || r->fields().contains(focus)) {
+        if (r->fields().contains(focus)) {
             if (auto* typed = dynamic_cast<Typed*>(r.get()); typed && typed->pickerByKey)
                 runPicker(*typed);
             return;

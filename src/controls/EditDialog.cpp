@@ -129,7 +129,7 @@ void EditDialog::createControls()
     A_CANCEL = addAction(QStringLiteral("A_CANCEL"), QStringLiteral("中止"), Qt::Key_F12, [this] { A_CANCELExecute(); });
     A_LIST = addAction(QStringLiteral("A_LIST"), QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     A_MAX_CODENO = addAction(QStringLiteral("A_MAX_CODENO"), QString(), QKeySequence(), [this] { A_MAX_CODENOExecute(); });
-    A_IMEMODE = addAction(QStringLiteral("A_IMEMODE"), QString(), QKeySequence(QStringLiteral("Ctrl+Shift+W")), [this] {
+    A_IMEMODE = addAction(QStringLiteral("A_IMEMODE"), QString(), decl_.imeKey, [this] {
         QWidget* f = QApplication::focusWidget();
         ShellServices::Imeset(this, ShellServices::GetImeMode(f));
     });

@@ -1024,6 +1024,9 @@ private slots:
         QTest::addColumn<QString>("caption");
         fieldsWithAPickerOrACalendar();
         QTest::newRow("tax mode: nothing") << u"RB_NUKI"_s << 0 << QString() << QString();
+        // The row's picker belongs to its code field alone.
+        QTest::newRow("row's check box: nothing") << u"CB_1"_s << 0 << QString() << QString();
+        QTest::newRow("row's relation: nothing") << u"CB_KANKEI1"_s << 0 << QString() << QString();
     }
     void conditionF4OpensThePickerOrTheCalendar()
     {
