@@ -8,6 +8,7 @@
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
@@ -25,6 +26,8 @@
 #include <purchases/Ftsukibetsu_shiire.h>
 #include <purchases/Fzaiko.h>
 #include <purchases/Fzaiko_rireki.h>
+#include <projects/Fkoji_list.h>
+#include <projects/ProjectScreens.h>
 #include <sql/Query.h>
 
 #include <QAction>
@@ -38,6 +41,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <TestMain.h>
@@ -538,6 +542,37 @@ private slots:
         }
         QTEST(found, "found");
         QTEST(shown, "shown");
+    }
+
+    // F4 on 工事名 without a code opens the project list on the projects in progress with the three
+    // reserved projects a purchase line may carry.
+    void searchProjectListOffersTheReservedProjects()
+    {
+        registerProjectPickers();
+        const auto unregister = qScopeGuard([] { PickerRegistry::instance().remove(PickerKind::KojiList); });
+        auto* w = new TF_denpyo_serch;
+        show(w);
+        QString progress;
+        QList<bool> reserved;
+        testutil::whenModal<TF_denpyo_serch_sql>([&](TF_denpyo_serch_sql* d) {
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                progress = list->CB_KANSEI->currentText();
+                reserved = {list->GENKA_IGAI_FLG, list->ZAIKO_FLG, list->KYOTSU_FLG};
+                gesture::press(Qt::Key_Escape);
+            });
+            QCheckBox* on = d->rowCheck(Project);
+            QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->rowCode(Project)));
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(d));
+            gesture::press(Qt::Key_Escape);
+        });
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(progress, u"未成"_s);
+        QCOMPARE(reserved, (QList<bool>{true, true, true}));
     }
 
     void bulkChangeThroughTheDialog()
