@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent)
 {
@@ -70,10 +72,15 @@ void ColourSwatch::paintEvent(QPaintEvent* event)
 {
     {
         QPainter p(this);
-        p.fillRect(contentsRect(), Colors::toQColor(colour_, palette()));
+        const QColor fill = Colors::toQColor(colour_, palette());
+        p.fillRect(contentsRect(), fill);
+        // The focus mark the style gives every control the keyboard reaches.
         if (hasFocus()) {
-            p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-            p.drawRect(contentsRect().adjusted(1, 1, -2, -2));
+            QStyleOptionFocusRect mark;
+            mark.initFrom(this);
+            mark.rect = contentsRect().adjusted(1, 1, -1, -1);
+            mark.backgroundColor = fill;
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &p, this);
         }
     }
     QFrame::paintEvent(event);

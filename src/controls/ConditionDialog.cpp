@@ -576,12 +576,13 @@ ConditionDialog::AmountRange ConditionDialog::amountRange(const QString& caption
     line->addWidget(new QLabel(QStringLiteral("～"), box));
     line->addWidget(r.to);
     line->addStretch();
+    // Digits alone, as many as maxLength allows: the separators shown on leaving are not typed, and a
+    // length limit of the field itself would cut them off the shown amount.
+    const QString digits = maxLength > 0 ? QStringLiteral("[0-9]{0,%1}").arg(maxLength) : QStringLiteral("[0-9]*");
     for (QLineEdit* e : {r.from, r.to}) {
         e->setAlignment(Qt::AlignRight);
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
         e->setMaximumWidth(140);
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(digits), e));
         ShellServices::setImeMode(e, imClose);
         showAmountSeparators(e);
         e->setEnabled(false);

@@ -247,7 +247,8 @@ protected:
     void addBox(QWidget* box);
     // An amount range on a line of its own, switched on by its check box (CheckBox6, E_S_KIN, E_E_KIN):
     // the bounds show their separators, an unreadable one stops F8 with "金額として認識できません。",
-    // and bounds given the wrong way round are put right (a 0 bound takes no part in that).
+    // and bounds given the wrong way round are put right (a 0 bound takes no part in that). Each bound
+    // takes digits only, at most maxLength of them (0: any number).
     struct AmountRange {
         QCheckBox* check = nullptr;
         QLineEdit* from = nullptr;

@@ -198,6 +198,9 @@ void MultiTitleDelegate::setEditorData(QWidget* editor, const QModelIndex& index
             box->setCurrentIndex(at);
         else if (at < 0 && box->isEditable())
             box->setEditText(text);
+        // As a typed cell's editor: the key that opened it replaces what the cell held.
+        if (box->lineEdit())
+            box->lineEdit()->selectAll();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <platform/Settings.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 OptionDialog::OptionDialog(QWidget* parent, const QString& settingsGroup, const QString& caption, Buttons buttons)
@@ -117,6 +119,34 @@ void OptionDialog::fixSize()
     adjustSize();
     // A size the dialog declares is its least: the layout may widen it, never narrow it.
     setFixedSize(sizeHint().expandedTo(minimumSize()));
+}
+
+void OptionDialog::commitOnEnter()
+{
+    if (!BB_COMMIT || commitOnEnter_)
+        return;
+    BB_COMMIT->setDefault(true);
+    commitOnEnter_ = true;
+    // Installed after the window's Enter path, so that it is asked first.
+    installEventFilter(this);
+}
+
+bool OptionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (commitOnEnter_ && watched == this && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                           !(key->modifiers() & ~Qt::KeypadModifier);
+        QWidget* focus = QApplication::focusWidget();
+        // A push button with the focus takes Enter itself, as the window's Enter path gives it.
+        if (enter && focus && focus->window() == this && !qobject_cast<QPushButton*>(focus) &&
+            !qobject_cast<QToolButton*>(focus)) {
+            if (A_COMMIT->isEnabled())
+                A_COMMIT->trigger();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QGroupBox* OptionDialog::addGroup(const QString& title, const QString& objectName)

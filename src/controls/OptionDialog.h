@@ -81,6 +81,10 @@ protected:
     QPushButton* addButton(const QString& objectName, const QString& caption, std::function<void()> run);
     // Fixes the size to what the body asks, once the body is filled; a least size the dialog set stands.
     void fixSize();
+    // OK is the default button: Enter presses it from every control (a check box, a choice, a colour
+    // panel) unless another push button has the focus, which Enter presses instead. Without this,
+    // Enter moves on from the controls as in every window.
+    void commitOnEnter();
     // Shown centred on the window that opened it rather than on the main window.
     void centreOnOwner() { onOwner_ = true; }
     // A titled box on the body with its controls one below the other; a check box named name on it.
@@ -122,6 +126,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
 private:
@@ -137,5 +142,6 @@ private:
     QList<Binding> bindings_;
     bool escapeCancels_ = true;
     bool onOwner_ = false;
+    bool commitOnEnter_ = false;
     QList<std::pair<QPointer<ColourSwatch>, TColor>> resets_;
 };

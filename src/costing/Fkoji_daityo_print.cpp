@@ -48,7 +48,7 @@ TF_koji_daityo_print::TF_koji_daityo_print(QWidget* parent)
     body()->addWidget(group);
     Button1 = BB_COMMIT;
     Button2 = BB_CANCEL;
-    Button1->setDefault(true);
+    commitOnEnter();
     fixSize();
     F_koji_daityo_print = this;
 }

@@ -92,7 +92,8 @@ TF_ninku_haibun_sql::TF_ninku_haibun_sql(QWidget* parent) : ManDayDialog(parent,
     E_M_R_S->setValue(kisyu.month());
     E_Y_R_E->setValue(kimatsu.year());
     E_M_R_E->setValue(kimatsu.month());
-    const QDate t = ScreenContext::workingDay();
+    // This month's, on the sample company too.
+    const QDate t = QDate::currentDate();
     period->preset(QDate(t.year(), t.month(), 1), QDate(t.year(), t.month(), t.daysInMonth()));
 
     // The period and the project choice change what is shown; the figure and the display only how.

@@ -23,11 +23,6 @@ namespace {
 // A purchase line: NIPPO_FLG compared as text, a line written without it counts as a purchase.
 const QString kPurchaseLine = u"COALESCE(D.NIPPO_FLG, '') IN ('0', '') "_s;
 
-// The rate a line was taxed at: none without a tax kind, 0 when tax-free, else the company's rate.
-const QString kTaxRate =
-    u"CASE WHEN D.TAX_ID IS NULL THEN NULL WHEN TX.TAX_NAME = '非課税' THEN 0 "
-    "ELSE (SELECT FIRST 1 KS.TAX_RITSU FROM T_KAISYA KS) END"_s;
-
 QString op(Relation relation)
 {
     switch (relation) {
@@ -230,7 +225,8 @@ QList<RowDecl> lineRows(std::initializer_list<LineRow> rows)
         case LineColumn::WorkType: r = id(u"KOSYU_ID"_s, u"KOSYU_ID"_s, true); break;
         case LineColumn::Place: r = id(u"NOHINSAKI_ID"_s, u"NOHINSAKI_ID"_s, true); break;
         case LineColumn::TaxRate:
-            r = RowDecl{.kind = Kind::Number, .column = u"("_s + kTaxRate + u")"_s, .param = u"TAX_RITSU"_s, .notKeepsEmpty = true, .label = u"消費税率"_s};
+            // The rate each line was taxed at, as stored with it: the company's rate may have changed since.
+            r = RowDecl{.kind = Kind::Number, .column = u"D.TAX_RITSU"_s, .param = u"TAX_RITSU"_s, .notKeepsEmpty = true, .label = u"消費税率"_s};
             break;
         case LineColumn::Su: r = number(u"D.SU"_s, u"SU"_s, u"数量"_s); break;
         case LineColumn::Tanka: r = number(u"D.TANKA"_s, u"TANKA"_s, u"単価"_s); break;
@@ -303,11 +299,9 @@ const LineSearchDecl& purchaseLines()
                   slipLineNames() +
                   u"D.KASAN_JYURYO, D.TANJYU, D.TANJYU_TANI, D.NAGASA, D.HABA, D.SU, D.JYURYO, D.TANI, D.TANKA, D.KG_TANKA, "
                   "D.KINGAKU, D.TAX, D.KINGAKU_KOMI, D.CHK_FLG, D.KES_GROUP_ID, D.SYUKKO_DENPYO_GROUP_ID, D.SHIMEGO_FLG, "
-                  "D.DENPYO_BIKOU, "_s +
-                  kTaxRate +
-                  u" AS TAX_RITSU FROM T_DENPYO D INNER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
+                  "D.DENPYO_BIKOU, D.TAX_RITSU FROM T_DENPYO D INNER JOIN T_KOJI K ON D.KOJI_ID = K.KOJI_ID "
                   "LEFT OUTER JOIN T_CUSTMOR C ON K.CUST_ID = C.CUST_ID "_s +
-                  slipLineJoins() + u"LEFT OUTER JOIN T_TAX TX ON D.TAX_ID = TX.TAX_ID "_s,
+                  slipLineJoins(),
         .lines = kPurchaseLine + u"AND D.SYOKEI_FLG IS NULL"_s,
         .sums = {u"SUM_KINGAKU"_s, u"SUM_TAX"_s, u"SUM_KINGAKU_KOMI"_s},
         .formats = {{u"TANKA"_s, u",0.##"_s}, {u"KG_TANKA"_s, u",0.##"_s}, {u"KINGAKU"_s, u",0.##"_s}, {u"TAX"_s, u",0.##"_s},

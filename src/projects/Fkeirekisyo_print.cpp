@@ -65,7 +65,7 @@ TF_keirekisyo_print::TF_keirekisyo_print(QWidget* parent) : OptionDialog(parent,
     tax->addWidget(CB_TAX);
     tax->addStretch();
     body()->addLayout(tax);
-    BB_COMMIT->setDefault(true);
+    commitOnEnter();
     fixSize();
 }
 

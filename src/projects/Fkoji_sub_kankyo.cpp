@@ -45,6 +45,6 @@ TF_koji_sub_kankyo::TF_koji_sub_kankyo(TF_koji_sub* project, QWidget* parent)
     P_KCOLOR = colours.at(0);
     P_SCOLOR = colours.at(1);
     P_NCOLOR = colours.at(2);
-    BB_COMMIT->setDefault(true);
+    commitOnEnter();
     fixSize();
 }

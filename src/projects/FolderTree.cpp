@@ -162,6 +162,7 @@ KojiFolderTree::KojiFolderTree(QWidget* parent, bool dragAndDrop) : QTreeWidget(
 void KojiFolderTree::build(const QString& focusId)
 {
     const QList<ProjectFolders::Folder> rows = ProjectFolders::readFolders();
+    const QString before = focusedId();
     const QSignalBlocker quiet(this);
     setUpdatesEnabled(false);
     clear();
@@ -198,8 +199,12 @@ void KojiFolderTree::build(const QString& focusId)
             focus->setExpanded(true);
     }
     setUpdatesEnabled(true);
-    // A build is no choice of the user's: it runs no query.
-    delay_->stop();
+    // A rebuild that moves the focus to another folder (the one just saved, the root after a deletion)
+    // reports the move as the user's own would; the first build and one that keeps the folder do not.
+    if (before.isEmpty() || focusedId() == before)
+        delay_->stop();
+    else
+        delay_->start();
 }
 
 QTreeWidgetItem* KojiFolderTree::find(const QString& id) const

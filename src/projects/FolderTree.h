@@ -25,7 +25,8 @@ class KojiFolderTree : public QTreeWidget {
 public:
     KojiFolderTree(QWidget* parent, bool dragAndDrop);
 
-    // A_MAKE_VST: the folders read again; focusId (else the root) focused and opened up to it.
+    // A_MAKE_VST: the folders read again; focusId (else the root) focused and opened up to it. When the
+    // focus was on another folder before, the move is reported (folderChosen) as the user's is.
     void build(const QString& focusId);
 
     QString focusedId() const;

@@ -2,6 +2,7 @@
 
 #include "PurchaseScreens.h"
 
+#include <controls/PickerRegistry.h>
 #include <data/DMdb_lookup.h>
 #include <data/DMdb_shiire.h>
 #include <data/SlipRules.h>
@@ -65,6 +66,13 @@ LineCode vendor()
 LineCode project(bool stock)
 {
     LineCode c = master(&TDM_db_lookup::CDS_T_KOJI, u"KOJI_CD"_s, u"KOJI_NAME_S"_s, u"KOJI_ID"_s, PickerKind::KojiList);
+    // The reserved projects a line may carry come first, and without a code the list opens on the
+    // projects in progress.
+    PickerScope scope = PickerScope::slipProjects();
+    scope.zaiko = stock;
+    c.pick = [scope](const QString& typed, const QString&) {
+        return PickerRegistry::instance().pickValue(PickerKind::KojiList, typed.trimmed().toUpper(), u"KOJI_CD"_s, scope);
+    };
     if (stock)
         return c;
     const auto notStock = [](auto column) {

@@ -18,7 +18,8 @@ LineCode place();
 LineCode lineItem();
 // A vendor (an employee's code resolves to nothing), picked in the vendor list's 仕入 mode.
 LineCode vendor();
-// A project; without stock the stock project resolves to nothing.
+// A project; without stock the stock project resolves to nothing and is not listed. Its list offers
+// the reserved projects and opens on those in progress when no code is typed.
 LineCode project(bool stock = true);
 // A work type within the project it is looked up within.
 LineCode workType();

@@ -41,6 +41,6 @@ TF_nendo_syukei_kankyo::TF_nendo_syukei_kankyo(TF_nendo_syukei* screen, QWidget*
     Button1 = BB_COMMIT;
     Button2 = BB_CANCEL;
     Button3 = findChild<QPushButton*>(u"Button3"_s);
-    Button1->setDefault(true);
+    commitOnEnter();
     fixSize();
 }

@@ -91,7 +91,7 @@ TF_period_kankyo::TF_period_kankyo(TF_period_report* report)
     P_NCOLOR = colours.at(2);
     P_GCOLOR = colours.at(3);
     Button3 = findChild<QPushButton*>(u"Button3"_s);
-    BB_COMMIT->setDefault(true);
+    commitOnEnter();
     setMinimumWidth(254);
     fixSize();
 }

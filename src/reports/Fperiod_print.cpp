@@ -35,7 +35,7 @@ TF_period_print::TF_period_print(QWidget* parent, const QString& group)
     column->addWidget(RB_SHEET);
     column->addWidget(RB_GRAPH);
     body()->addWidget(box);
-    BB_COMMIT->setDefault(true);
+    commitOnEnter();
     setMinimumSize(224, 164);
     fixSize();
 }

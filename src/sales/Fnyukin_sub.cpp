@@ -164,10 +164,9 @@ TF_nyukin_sub::TF_nyukin_sub(QWidget* parent)
     holdToFiscalStart({.date = fieldDate(DM_db_uriage->CDS_N_MIDASHI, u"NYUKIN_DATE"_s)});
 
     // Kind lines. Entering the kind of a line without one drops the kinds' list; Enter goes on to
-    // every next cell.
+    // every next cell. F4 opens a picker on 期日 alone: the kind is chosen from its drop-down.
     lineGrid()->column({.field = u"N_KUBUN"_s, .caption = u"入金区分"_s, .width = 95, .alignment = Qt::AlignHCenter,
-                        .picker = [this] { A_NYUKIN_KUBUN_LISTExecute(); }, .pickList = kindNames(), .dropDownRows = 20,
-                        .listOnEntry = true});
+                        .pickList = kindNames(), .dropDownRows = 20, .listOnEntry = true});
     lineGrid()->column({.field = u"TEGATA_NO"_s, .caption = u"記録番号"_s, .width = 150, .alignment = Qt::AlignHCenter});
     lineGrid()->column({.field = u"TEGATA_KIJITSU"_s, .caption = u"期日"_s, .width = 80, .alignment = Qt::AlignHCenter,
                         .picker = [this] { A_TEGATA_KIJITSUExecute(); }});
@@ -381,29 +380,6 @@ void TF_nyukin_sub::A_NYUKIN_DATEExecute()
 }
 
 // ---- kind lines -----------------------------------------------------------------------------------
-
-void TF_nyukin_sub::A_NYUKIN_KUBUN_LISTExecute()
-{
-    // The kinds' own list, where kinds are added and renamed too: its choice is the line's kind.
-    const QString id = PickerRegistry::instance().pickValue(PickerKind::NyukinKubunList, QString(), u"N_KUBUN_ID"_s);
-    // A kind added or renamed there is offered in the column's list too.
-    QList<GridColumn> columns = DBGrid1->columns();
-    const QStringList names = kindNames();
-    for (GridColumn& c : columns) {
-        if (c.fieldName == u"N_KUBUN" && c.pickList != names) {
-            c.pickList = names;
-            DBGrid1->setColumns(columns);
-            break;
-        }
-    }
-    if (id.isEmpty())
-        return;
-    ClientDataSet& ds = lines();
-    lineGrid()->dropEditor();
-    if (ds.state() == ClientDataSet::State::Browse)
-        ds.edit();
-    ds.fieldByName(u"N_KUBUN_ID"_s).setValue(id);
-}
 
 void TF_nyukin_sub::A_TEGATA_KIJITSUExecute()
 {

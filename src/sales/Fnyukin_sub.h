@@ -57,7 +57,6 @@ public:
     void A_DATA_OPEN();
     void A_CUST_LISTExecute();
     void A_NYUKIN_DATEExecute();
-    void A_NYUKIN_KUBUN_LISTExecute();
     void A_TEGATA_KIJITSUExecute();
     void A_GRID_INIExecute();
     void A_GRID_CHANGEExecute();

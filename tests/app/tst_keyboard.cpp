@@ -830,8 +830,9 @@ private slots:
         QTRY_VERIFY(focusIn(w));
     }
 
-    // The receipt kinds' list opens from the receipt slip's kind column (F4), its one way in; the
-    // purchase slip's 材質 and 部材 columns, where a stored layout shows them, open their pickers by F4.
+    // The receipt kinds' list opens from the receipt slip's kind column when a code typed over the kind
+    // names no kind by itself, its one way in (F4 there opens no list); the purchase slip's 材質 and 部材
+    // columns, where a stored layout shows them, open their pickers by F4.
     void kindsGradesAndPartsHaveAWayIn()
     {
         startLoggedOn();
@@ -843,7 +844,13 @@ private slots:
                        [](QWidget*) {
                            gesture::press(Qt::Key_U, Qt::AltModifier);
                            gesture::press(Qt::Key_S, Qt::AltModifier);
-                           later(Qt::Key_F4);
+                           // 振込 by its code on the first line, then back on it a code that names
+                           // no kind by itself.
+                           gesture::type(u"020"_s);
+                           gesture::press(Qt::Key_Return);
+                           gesture::press(Qt::Key_Tab, Qt::ShiftModifier);
+                           gesture::type(u"0"_s);
+                           later(Qt::Key_Return);
                        }},
                       {u"TF_nyukin_kubun_list"_s,
                        [&listed](QWidget*) {

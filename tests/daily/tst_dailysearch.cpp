@@ -4,8 +4,10 @@
 #include "../purchases/PurchaseModules.h"
 
 #include <BulkChangeRows.h>
+#include <Gestures.h>
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
+#include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
@@ -13,7 +15,10 @@
 #include <daily/Fnippo_serch.h>
 #include <daily/Fnippo_serch_change.h>
 #include <daily/Fnippo_serch_sql.h>
+#include <data/SlipRules.h>
 #include <platform/Settings.h>
+#include <projects/Fkoji_list.h>
+#include <projects/ProjectScreens.h>
 #include <sql/Query.h>
 
 #include <QAction>
@@ -22,6 +27,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -201,6 +207,52 @@ private slots:
         QVERIFY(!w->list().isActive());
         QVERIFY(!w->A_UPDATE->isEnabled());
         QVERIFY(!w->A_LOAD->isEnabled());
+    }
+
+    // F4 on 工事名 without a code opens the project list on the projects in progress, with 全工事共通
+    // and 原価以外 and without 在庫, as the lines of a daily report take them; the project picked there
+    // is the row's code. (It opened the plain list: every project, completed ones too, no reserved one.)
+    void projectListOfTheConditions()
+    {
+        registerProjectPickers();
+        const auto unregister = qScopeGuard([] { PickerRegistry::instance().remove(PickerKind::KojiList); });
+        sql::Query(db(), u"UPDATE T_KOJI SET KANSEI = '未成' WHERE KOJI_ID = '%1'"_s.arg(m.world.project)).exec();
+        sql::Query(db(), u"UPDATE T_KOJI SET KANSEI = '完成' WHERE KOJI_ID = '%1'"_s.arg(m.world.otherProject)).exec();
+        m.lookup->CDS_T_KOJI->refresh();
+        auto* w = open();
+        QString progress, code;
+        QList<bool> reserved;
+        QStringList listed;
+        testutil::whenModal<TF_nippo_serch_sql>([&](TF_nippo_serch_sql* d) {
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                progress = list->CB_KANSEI->currentText();
+                reserved = {list->GENKA_IGAI_FLG, list->ZAIKO_FLG, list->KYOTSU_FLG};
+                ClientDataSet& rows = list->list();
+                for (rows.first(); !rows.eof(); rows.next())
+                    listed << rows.fieldByName(u"KOJI_ID"_s).asString();
+                QVERIFY(rows.locate(u"KOJI_ID"_s, {m.world.project}));
+                gesture::doubleClickCell(list->RxDBGrid1, rows.currentRow(), 0);
+            });
+            QCheckBox* on = d->rowCheck(Project);
+            QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->rowCode(Project)));
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(d));
+            code = d->rowCode(Project)->text();
+            gesture::press(Qt::Key_Escape);
+        });
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(progress, u"未成"_s);
+        QCOMPARE(reserved, (QList<bool>{true, false, true}));
+        QVERIFY(listed.contains(slip::KojiCommon.toString()));
+        QVERIFY(listed.contains(slip::KojiNonCost.toString()));
+        QVERIFY(!listed.contains(slip::KojiStock.toString()));
+        QVERIFY(listed.contains(m.world.project));
+        QVERIFY(!listed.contains(m.world.otherProject));
+        QCOMPARE(code, u"K1"_s);
     }
 
     // Only the two report lines; hours with at least two decimals, man-days with one, amounts with none.

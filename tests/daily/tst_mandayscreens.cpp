@@ -8,6 +8,7 @@
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
 #include <controls/PrintRequest.h>
+#include <controls/ScreenContext.h>
 #include <daily/Fninku.h>
 #include <daily/Fninku_haibun.h>
 #include <daily/Fninku_suii.h>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <TestMain.h>
 
 using namespace Qt::StringLiterals;
@@ -277,6 +279,42 @@ private slots:
         QCOMPARE(caption, u"集計期間"_s);
         QCOMPARE(picked, u"2015/03/02"_s);
         QCOMPARE(typed, QDate(QDate::currentDate().year(), 3, 20).toString(u"yyyy/MM/dd"_s));
+    }
+
+    // On the sample company the man-day table's period starts on the sample's month, March 2015; the
+    // distribution's on the current month, sample or not. (The distribution took the sample's month.)
+    void periodStartsOnItsMonth_data()
+    {
+        QTest::addColumn<bool>("distribution");
+        QTest::addColumn<QDate>("first");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("人工表") << false << QDate(2015, 3, 1);
+        QTest::newRow("人工配分表") << true << QDate(today.year(), today.month(), 1);
+    }
+    void periodStartsOnItsMonth()
+    {
+        QFETCH(bool, distribution);
+        QFETCH(QDate, first);
+        ScreenContext::setSampleData([] { return true; });
+        const auto own = qScopeGuard([] { ScreenContext::setSampleData({}); });
+        QStringList shown;
+        auto act = [&](QRadioButton* kikan, QLineEdit* from, QLineEdit* to) {
+            gesture::click(kikan);
+            QTRY_COMPARE(QApplication::focusWidget(), from);
+            shown << from->text() << to->text();
+            gesture::press(Qt::Key_Escape);
+        };
+        if (distribution) {
+            testutil::whenModal<TF_ninku_haibun_sql>([&](TF_ninku_haibun_sql* d) { act(d->RB_KIKAN, d->E_S_DATE, d->E_E_DATE); });
+            (new TF_ninku_haibun)->showInMdi();
+        } else {
+            testutil::whenModal<TF_ninku_sql>([&](TF_ninku_sql* d) { act(d->RB_KIKAN, d->E_S_DATE, d->E_E_DATE); });
+            (new TF_ninku)->showInMdi();
+        }
+        QTRY_COMPARE(shown.size(), 2);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        const QString format = u"yyyy/MM/dd"_s;
+        QCOMPARE(shown, (QStringList{first.toString(format), first.addMonths(1).addDays(-1).toString(format)}));
     }
 
     // The distribution's conditions all have values: its dialog opens on 集計実行, so Enter runs it.

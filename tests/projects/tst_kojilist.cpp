@@ -30,6 +30,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 #include <TestMain.h>
 #include <controls/Fcalender.h>
@@ -69,6 +71,7 @@ private slots:
     void rootFolderNameIsShownOnly();
     void siblingsReordered();
     void folderTreeNarrowsTheList();
+    void listFollowsTheFolderASaveOrDeletionFocuses();
     void bulkMoveOfListedProjects();
     void pickerFolderCommandsNeedTheProjectRight();
     void pickerReservedProjects_data();
@@ -394,6 +397,47 @@ void TestKojiList::folderTreeNarrowsTheList()
     emit window->VST->projectDropped(id(103), id(12));
     QCOMPARE(env->value(u"SELECT K_FOLDER_ID FROM T_KOJI WHERE KOJI_ID = :K"_s, {{u"K"_s, id(103)}}).toString(), id(12));
     QCOMPARE(DM_db_m->CDS_Q_KOJI->fieldByName(u"K_FOLDER_ID"_s).asString().isEmpty(), false);
+}
+
+// The list follows the focused folder also when a save or a deletion rebuilds the tree and moves the
+// focus: a new folder gets the focus and its own (empty) list, and once it is deleted the root gets
+// it with every project. (The list stayed as it was for the folder focused before.)
+void TestKojiList::listFollowsTheFolderASaveOrDeletionFocuses()
+{
+    folder(id(11), id(0), 1, u"A"_s);
+    fileProject(id(100), id(11));
+    openWindow();
+    QTRY_COMPARE(DM_db_m->CDS_Q_KOJI->recordCount(), 4);
+    // A command of the menu フォルダ, opened by a click on the menu bar.
+    auto fromMenu = [this](QAction* command) {
+        QMenuBar* bar = window->MainMenu1;
+        auto* folders = window->findChild<QMenu*>(u"MM_FOLDER"_s);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(folders->menuAction()).center());
+        gesture::chooseInMenu(folders, command);
+        gesture::settle();
+    };
+    QVERIFY(window->VST->select(id(11)));
+    QTRY_COMPARE(columnOf(*DM_db_m->CDS_Q_KOJI, u"KOJI_CD"_s), QStringList{u"0100"_s});
+
+    testutil::whenModal<TF_k_folder_sub>([](TF_k_folder_sub* d) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->DBE_NAME));
+        gesture::type(u"B"_s);
+        gesture::press(Qt::Key_F11);
+    });
+    fromMenu(window->folders->A_FOLDER_INSERT);
+    const QString saved = env->value(u"SELECT K_FOLDER_ID FROM T_K_FOLDER WHERE K_FOLDER_NAME = 'B'"_s).toString();
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(window->VST->focusedId(), saved);
+    QTRY_COMPARE(DM_db_m->CDS_Q_KOJI->recordCount(), 0);
+    QCOMPARE(window->SB_COUNT->text(), u"0 件"_s);
+
+    Msg::Recorder rec;
+    rec.answer(QMessageBox::Yes);
+    fromMenu(window->folders->A_FOLDER_DELETE);
+    QCOMPARE(rec.texts(), QStringList{u"選択しているフォルダを削除してよろしいですか？"_s});
+    QCOMPARE(window->VST->focusedId(), id(0));
+    QTRY_COMPARE(DM_db_m->CDS_Q_KOJI->recordCount(), 4);
+    QCOMPARE(window->SB_COUNT->text(), u"4 件"_s);
 }
 
 void TestKojiList::bulkMoveOfListedProjects()

@@ -8,6 +8,7 @@
 #include <ModalDialogs.h>
 #include <controls/MessageBox.h>
 #include <controls/MultiTitleRxDBGrid.h>
+#include <controls/PickerRegistry.h>
 #include <controls/PrintRequest.h>
 #include <controls/Rights.h>
 #include <controls/ScreenContext.h>
@@ -25,6 +26,8 @@
 #include <purchases/Ftsukibetsu_shiire.h>
 #include <purchases/Fzaiko.h>
 #include <purchases/Fzaiko_rireki.h>
+#include <projects/Fkoji_list.h>
+#include <projects/ProjectScreens.h>
 #include <sql/Query.h>
 
 #include <QAction>
@@ -38,6 +41,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <TestMain.h>
@@ -481,6 +485,94 @@ private slots:
         });
         w->A_EXECSQL->trigger();
         QCOMPARE(typed, u"1234.5/6"_s);
+    }
+
+    // 消費税率 is the rate each line was taxed at: after the company went from 8 % to 10 %, the lines
+    // taxed at 8 % are found by 8 and show 8, those at 10 % by 10; a tax-free line shows 0, a line
+    // without a rate nothing.
+    void searchTaxRateIsTheLines_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QStringList>("found");  // the slips, in the list's order
+        QTest::addColumn<QStringList>("shown");  // 税率 of the lines found
+        QTest::newRow("8 である") << u"8"_s << u"である"_s << QStringList{u"160"_s, u"160"_s} << QStringList{u"8"_s, u"8"_s};
+        QTest::newRow("10 である") << u"10"_s << u"である"_s << QStringList{u"161"_s} << QStringList{u"10"_s};
+        QTest::newRow("8 でない") << u"8"_s << u"でない"_s
+                                  << QStringList{u"123"_s, u"101"_s, u"101"_s, u"161"_s, u"162"_s}
+                                  << QStringList{QString(), QString(), QString(), u"10"_s, u"0"_s};
+    }
+    void searchTaxRateIsTheLines()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, relation);
+        const QDate may(2024, 5, 10);
+        fixture::setCompany(db(), 8);
+        for (const auto& [group, rate] : {std::pair{u"0000000160"_s, 8.0}, {u"0000000160"_s, 8.0}, {u"0000000161"_s, 10.0}})
+            line(group, may, {{u"TAX_ID"_s, u"0000000001"_s}, {u"TAX_RITSU"_s, rate}, {u"KINGAKU"_s, 1000.0}});
+        line(u"0000000162"_s, may, {{u"TAX_ID"_s, u"0000000002"_s}, {u"TAX_RITSU"_s, 0.0}, {u"KINGAKU"_s, 500.0}});
+        fixture::setCompany(db(), 10);
+        m.lookup->CDS_T_KAISYA->refresh();
+
+        auto* w = new TF_denpyo_serch;
+        show(w);
+        testutil::whenModal<TF_denpyo_serch_sql>([typed, relation](TF_denpyo_serch_sql* d) {
+            QCheckBox* on = d->rowCheck(TaxRate);
+            QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->rowCode(TaxRate)));
+            gesture::type(typed);
+            // The relation chosen from its list as a user does: opened by a click, walked by keys.
+            QComboBox* relations = d->rowRelation(TaxRate);
+            gesture::click(relations);
+            QTRY_VERIFY(relations->view()->isVisible());
+            const int steps = relations->findText(relation) - relations->currentIndex();
+            gesture::pressTimes(steps < 0 ? Qt::Key_Up : Qt::Key_Down, std::abs(steps));
+            gesture::press(Qt::Key_Return);
+            QCOMPARE(relations->currentText(), relation);
+            gesture::press(Qt::Key_F8);
+        });
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QStringList found, shown;
+        for (w->list().first(); !w->list().eof(); w->list().next()) {
+            found << cell(w, u"DENPYO_GROUP_ID"_s);
+            shown << cell(w, u"TAX_RITSU"_s);
+        }
+        QTEST(found, "found");
+        QTEST(shown, "shown");
+    }
+
+    // F4 on 工事名 without a code opens the project list on the projects in progress with the three
+    // reserved projects a purchase line may carry.
+    void searchProjectListOffersTheReservedProjects()
+    {
+        registerProjectPickers();
+        const auto unregister = qScopeGuard([] { PickerRegistry::instance().remove(PickerKind::KojiList); });
+        auto* w = new TF_denpyo_serch;
+        show(w);
+        QString progress;
+        QList<bool> reserved;
+        testutil::whenModal<TF_denpyo_serch_sql>([&](TF_denpyo_serch_sql* d) {
+            testutil::whenModal<TF_koji_list>([&](TF_koji_list* list) {
+                progress = list->CB_KANSEI->currentText();
+                reserved = {list->GENKA_IGAI_FLG, list->ZAIKO_FLG, list->KYOTSU_FLG};
+                gesture::press(Qt::Key_Escape);
+            });
+            QCheckBox* on = d->rowCheck(Project);
+            QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(8, on->height() / 2));
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d->rowCode(Project)));
+            gesture::press(Qt::Key_F4);
+            QTRY_COMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(d));
+            gesture::press(Qt::Key_Escape);
+        });
+        w->activateWindow();
+        QTRY_VERIFY(w->isActiveWindow());
+        gesture::press(Qt::Key_F5);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(progress, u"未成"_s);
+        QCOMPARE(reserved, (QList<bool>{true, true, true}));
     }
 
     void bulkChangeThroughTheDialog()

@@ -1055,6 +1055,74 @@ private slots:
         QCOMPARE(TF_period_print::stored(u"Fmisei"_s), QString());
     }
 
+    // Enter presses OK unless another button has the focus: from a check box or a choice reached by
+    // its Alt letter, or a colour panel, the dialog closes as by OK and stores; on キャンセル it closes
+    // storing nothing. The colour panels are Tab stops that show the focus mark, and Space on one picks
+    // its colour. (Enter moved on from a check box, did nothing on a panel, and the first Enter after an
+    // Alt letter did nothing.)
+    void enterPressesOkUnlessAButtonHasTheFocus_data()
+    {
+        QTest::addColumn<bool>("print");     // F9's print range, else F6's display settings
+        QTest::addColumn<QString>("before");  // what the user does before Enter
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("settings: 粗利益 by Alt+R") << false << u"Alt+R"_s << true;
+        QTest::newRow("settings: 粗利益 by Tab and Space") << false << u"Tab CB_RIEKI, Space"_s << true;
+        QTest::newRow("settings: a colour panel by Tab and Space") << false << u"Tab P_SCOLOR, Space"_s << true;
+        QTest::newRow("settings: キャンセル") << false << u"Tab BB_CANCEL"_s << false;
+        QTest::newRow("print: 集計表 by Alt+S") << true << u"Alt+S"_s << true;
+        QTest::newRow("print: キャンセル") << true << u"Tab BB_CANCEL"_s << false;
+    }
+    void enterPressesOkUnlessAButtonHasTheFocus()
+    {
+        QFETCH(bool, print);
+        QFETCH(QString, before);
+        QFETCH(bool, committed);
+        QVERIFY_DB(contract(project(u"工事一"_s, cust), 1000));
+        TF_period_report* w = open(Kind::Misei);
+        SharedDialogs::answers().colour = []() -> std::optional<QColor> { return QColor(0x12, 0x34, 0x56); };
+        bool closed = false, marked = false;
+        auto act = [&](OptionDialog* d) {
+            if (before.startsWith(u"Alt+"_s)) {
+                gesture::press(Qt::Key(before.back().unicode()), Qt::AltModifier);
+                // The letter's click is shown pressed for a moment before it takes.
+                gesture::settle(200);
+            } else {
+                // Tab until the named control has the focus, as a user walks to it.
+                QWidget* target = d->findChild<QWidget*>(before.section(u' ', 1, 1).remove(u','));
+                QVERIFY(target);
+                for (int i = 0; i < 20 && QApplication::focusWidget() != target; ++i)
+                    gesture::press(Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), target);
+                marked = gesture::focusMarkShown(target);
+                if (before.endsWith(u"Space"_s))
+                    gesture::press(Qt::Key_Space);
+            }
+            gesture::press(Qt::Key_Return);
+            gesture::settle(20);
+            closed = !d->isVisible();
+            if (!closed)
+                testutil::closeModal(d);
+        };
+        if (print)
+            testutil::whenModal<TF_period_print>([&](TF_period_print* d) { act(d); });
+        else
+            testutil::whenModal<TF_period_kankyo>([&](TF_period_kankyo* d) { act(d); });
+        focusWindow(w);
+        gesture::press(print ? Qt::Key_F9 : Qt::Key_F6);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(closed);
+        if (before.startsWith(u"Tab"_s))
+            QVERIFY(marked);
+        if (print) {
+            QCOMPARE(host.requests.size(), committed ? 1 : 0);
+            QCOMPARE(TF_period_print::stored(u"Fmisei"_s), committed ? u"SHEET"_s : QString());
+        } else if (before.contains(u"P_SCOLOR"_s)) {
+            QCOMPARE(settings.ColSColor, TColor(0x563412));
+        } else {
+            QCOMPARE(Settings::open()->value(u"Fmisei/RiekiVisible"_s).toString(), committed ? u"True"_s : QString());
+        }
+    }
+
     void settingsDialogShowsTheColumns()
     {
         QFETCH(int, kind);

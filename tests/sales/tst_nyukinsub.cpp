@@ -7,6 +7,7 @@
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <ScreenProbe.h>
+#include <controls/Fcalender.h>
 #include <controls/FrozenGridPair.h>
 #include <controls/MessageBox.h>
 #include <controls/Rights.h>
@@ -750,37 +751,64 @@ private slots:
         close(d.get());
     }
 
-    // F4 on a line's 入金区分 opens the kinds' own list; the kind chosen there is the line's.
-    void kindColumnF4OpensTheKinds()
+    // F4 on the kind lines runs only on 期日, where it opens the calendar; on 入金区分 the kinds' own
+    // list does not open. The kind is chosen from the column's drop-down and the amount typed after it
+    // is the line's. (F4 on 入金区分 opened 入金区分リスト; after 振込 was picked there the keys stayed
+    // in the kind cell, the amount typed next reopened the list searching 「振込1296000」, and Esc then
+    // emptied the kind.)
+    void kindColumnF4OpensNoList()
     {
         registerContractScreens(PickerRegistry::instance());
-        const QString noteCd = m.scalar(u"SELECT N_KUBUN_CD FROM T_NYUKIN_KUBUN WHERE N_KUBUN = '手形'"_s).toString();
-        QVERIFY(!noteCd.isEmpty());
         auto d = openNew(m.world.custRound);
         showActive(d.get());
-        kindLine(d.get(), 0, u"現金"_s, u"4321"_s);
+        TMultiTitleRxDBGrid* g = d->RxDBGrid3;
+        gesture::click(g->viewport());  // the first line, on 入金区分
         closeList();
-        gesture::clickCell(d->RxDBGrid3, 0, col(d->RxDBGrid3, u"N_KUBUN"_s));
-        closeList();
-        bool shown = false;
+        // Each opening of the kinds' list, by the search it opens on; the note kind (050) chosen there.
+        QStringList listed;
         testutil::whenModal<TF_nyukin_kubun_list>([&](TF_nyukin_kubun_list* p) {
-            shown = true;
+            listed << p->findChild<QLineEdit*>(u"E_ID"_s)->text();
             QAbstractItemModel* rows = p->RxDBGrid1->model();
-            int at = -1;
-            for (int r = 0; r < rows->rowCount() && at < 0; ++r)
-                for (int c = 0; c < rows->columnCount(); ++c)
-                    if (rows->index(r, c).data().toString() == noteCd)
-                        at = r;
-            QVERIFY(at >= 0);
-            gesture::clickCell(p->RxDBGrid1, at, 0);
+            for (int r = 0; r < rows->rowCount(); ++r)
+                if (rows->index(r, 0).data().toString() == u"050")
+                    gesture::clickCell(p->RxDBGrid1, r, 0);
             gesture::press(Qt::Key_Return);
         });
         gesture::press(Qt::Key_F4);
-        QTRY_VERIFY(shown);
-        QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == d.get());
-        QCOMPARE(d->lines().fieldByName(u"N_KUBUN"_s).asString(), u"手形"_s);
-        QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 4321.0);
-        QTRY_VERIFY(gesture::hasFocusWithin(d->RxDBGrid3));  // the keys go on in the line
+        gesture::settle(50);
+        QCOMPARE(listed, QStringList());
+        chooseKind(d.get(), u"振込"_s);
+        QCOMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"TEGATA_NO"_s);
+        typeCell(g, u"NYUKIN_KOMI"_s, u"1296000"_s, 0);
+        QCOMPARE(listed, QStringList());
+        QCOMPARE(d->lines().fieldByName(u"N_KUBUN"_s).asString(), u"振込"_s);
+        QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 1296000.0);
+        // The kinds' own list is reached from the kind by a code typed over it that names no kind by
+        // itself; the kind chosen there is the line's, and the keys go on from 記録番号.
+        closeList();
+        gesture::clickCell(g, 0, col(g, u"N_KUBUN"_s));
+        closeList();
+        gesture::type(u"0"_s);
+        gesture::press(Qt::Key_Return);
+        QTRY_COMPARE(listed, QStringList{u"0"_s});
+        QTRY_COMPARE(d->lines().fieldByName(u"N_KUBUN"_s).asString(), u"手形"_s);
+        QTRY_COMPARE(g->fieldNameOfLogical(gesture::currentCell(g).second), u"TEGATA_NO"_s);
+        QCOMPARE(d->lines().fieldByName(u"NYUKIN_KOMI"_s).asDouble(), 1296000.0);
+        // On 期日 F4 is the calendar: the day chosen there is the line's.
+        bool calendar = false;
+        testutil::whenModal<TF_calendar>([&](TF_calendar* c) {
+            calendar = true;
+            gesture::press(Qt::Key_Return);
+            if (c->isVisible())
+                testutil::closeModal(c);
+        });
+        closeList();
+        gesture::clickCell(g, 0, col(g, u"TEGATA_KIJITSU"_s));
+        gesture::press(Qt::Key_F4);
+        QTRY_VERIFY(calendar);
+        QTRY_VERIFY(!d->lines().fieldByName(u"TEGATA_KIJITSU"_s).isNull());
+        QCOMPARE(listed, QStringList{u"0"_s});
+        QVERIFY(boxes->texts().isEmpty());
         close(d.get());
     }
 

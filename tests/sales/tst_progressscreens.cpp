@@ -626,6 +626,41 @@ private slots:
         QTRY_VERIFY(!w->A_PRINT->isEnabled());
     }
 
+    // The amount bounds take ten digits and nothing else, so what a bound shows on leaving is what the
+    // list is narrowed by (they took fourteen characters and commas: 「12,34567890123」 was cut to
+    // 「1,234,567,890,」 on leaving, and the bound became a thousandth of what was typed).
+    void listAmountBoundsTakeTenDigits()
+    {
+        for (const double amount : {1234567889.0, 1234567890.0, 9999999999.0, 10000000000.0})
+            env->progressInvoice(QDate(2024, 6, 1), amount);
+        auto* w = new TF_seikyu;
+        QStringList typed, shown;
+        whenModal<TF_seikyu_sql>([&](TF_seikyu_sql* q) {
+            QTest::mouseClick(q->findChild<QCheckBox*>(u"CheckBox6"_s), Qt::LeftButton);
+            auto* from = q->findChild<QLineEdit*>(u"E_S_KIN"_s);
+            auto* to = q->findChild<QLineEdit*>(u"E_E_KIN"_s);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(from));
+            gesture::type(u"12,34567890123"_s);
+            typed << from->text();
+            gesture::press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(to));
+            gesture::type(u"99999999999"_s);
+            typed << to->text();
+            gesture::press(Qt::Key_Tab);
+            shown << from->text() << to->text();
+            gesture::press(Qt::Key_F8);
+        });
+        showActive(w);
+        QTRY_VERIFY(w->list().isActive());
+        QCOMPARE(typed, (QStringList{u"1234567890"_s, u"9999999999"_s}));
+        QCOMPARE(shown, (QStringList{u"1,234,567,890"_s, u"9,999,999,999"_s}));
+        QStringList listed;
+        for (w->list().first(); !w->list().eof(); w->list().next())
+            listed << w->list().fieldByName(u"S_GOKEI"_s).displayText();
+        listed.sort();
+        QCOMPARE(listed, (QStringList{u"1,234,567,890"_s, u"9,999,999,999"_s}));
+    }
+
     // New after edited, unrun conditions takes no defaults; the new invoice is then current. An invoice
     // entered on the simple slip opens there; deleting the last row leaves only 新規.
     void listNewEditDelete()
