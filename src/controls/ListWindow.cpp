@@ -9,6 +9,7 @@
 #include "ListWindowTree.h"
 #include "ListWindowSort.h"
 #include "MdiPlacement.h"
+#include "PendingWork.h"
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
@@ -19,7 +20,6 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 
 namespace {
 
@@ -120,7 +120,7 @@ void ListWindow::showEvent(QShowEvent* event)
     if (!decl_.layout.fit.isEmpty())
         RxDBGrid1->fitColumnWithoutLayout(decl_.layout.fit);
     // The activation that follows the show loads the list; this covers a show without one.
-    QTimer::singleShot(0, this, [this] {
+    PendingWork::later(this, 0, [this] {
         if (SHOW_FLG)
             FormActivate();
     });

@@ -3,6 +3,7 @@
 
 #include "ListWindowConditions.h"
 #include "ListWindowReturn.h"
+#include "PendingWork.h"
 #include "ScreenSupport.h"
 #include "ListWindowTree.h"
 
@@ -50,6 +51,7 @@ void ListWindow::FormActivate()
             if (!BUSY_FLG && decl_.dataset->isActive())
                 guard([this] { rerun(); });
         });
+        PendingWork::track(refreshTimer_);
     }
     // The row is the one the user stands on now, not when the timer fires.
     returnTo(return_->current());
@@ -61,7 +63,7 @@ void ListWindow::firstLoad()
     if (conditionDialog()) {
         // The window opens on its conditions; the first run comes a moment after it is visible, unless
         // the user asked for the conditions in that moment.
-        QTimer::singleShot(250, this, [this] {
+        PendingWork::later(this, 250, [this] {
             if (!conditions_->asked())
                 guard([this] { A_EXECSQLExecute(); });
         });

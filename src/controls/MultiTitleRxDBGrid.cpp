@@ -779,6 +779,7 @@ void TMultiTitleRxDBGrid::fitColumnWithoutLayout(const QString& fieldName)
 {
     if (layoutRestored_)
         return;
+    fittedField_ = fieldName;
     ShellServices::GRID_COLWIDTH_CONTROL(this, fieldName, [this](int l) { return fieldNameOfLogical(l); },
                                          BorderLineFlg);
 }

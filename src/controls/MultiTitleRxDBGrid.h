@@ -220,6 +220,8 @@ public:
     bool layoutRestored() const { return layoutRestored_; }
     // At show, when no layout file was loaded: the column of the field takes the width the others leave.
     void fitColumnWithoutLayout(const QString& fieldName);
+    // The field whose column took that width; empty when no column did.
+    const QString& fittedField() const { return fittedField_; }
     // At close, when GridSave is on: the collection into the file, the folder created when missing
     // (one level). Never keeps a screen from closing.
     void storeLayout(const ProgramSettings& settings, const QString& formName, int gridNumber = 0) const;
@@ -273,6 +275,7 @@ private:
     bool markRow_ = false;
     RowColours rowColours_ = RowColours::Alternating;
     bool layoutRestored_ = false;
+    QString fittedField_;
     bool titleSort_ = false;
     QString sortLeading_, sortTrailing_;
     QString sortMarkField_, sortMarkIndex_;

@@ -5,6 +5,7 @@
 #include "EditDialog.h"
 #include "KanaTabs.h"
 #include "MessageBox.h"
+#include "PendingWork.h"
 #include "Rights.h"
 #include "ScreenContext.h"
 #include "ScreenSupport.h"
@@ -185,6 +186,7 @@ void PickerDialog::createControls()
     Timer1->setInterval(250);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { Screen::guard(this, [this] { Timer1Timer(); }); });
+    PendingWork::track(Timer1);
 
     RxDBGrid1 = new TMultiTitleRxDBGrid(this);
     setUpGrid(RxDBGrid1, decl_.columns, decl_.dataset, QStringLiteral("行ダブルクリックで書き込みます。"), this,

@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "MessageBox.h"
+#include "PendingWork.h"
 #include "ScreenContext.h"
 #include "ShellServices.h"
 
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QAbstractButton>
@@ -584,12 +586,15 @@ public:
     void begin()
     {
         ++depth_;
+        levels_.push_back(QThread::currentThread()->loopLevel());
         apply();
     }
 
     void end()
     {
         --depth_;
+        if (!levels_.empty())
+            levels_.pop_back();
         // A scope ended under an open window: that window lifts no more than what is still open.
         for (auto& lift : lifts_)
             lift.second = std::min(lift.second, depth_);
@@ -637,11 +642,13 @@ private:
         else if (!wanted && shown_)
             QApplication::restoreOverrideCursor();
         shown_ = wanted;
+        PendingWork::setBusy(wanted && !levels_.empty() ? levels_.back() : -1);
     }
 
     int depth_ = 0;
     bool shown_ = false;
     QList<std::pair<QPointer<QWidget>, int>> lifts_;
+    std::vector<int> levels_;  // the event-loop level each open scope began at
 };
 
 }  // namespace

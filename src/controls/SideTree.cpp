@@ -1,5 +1,6 @@
 #include "SideTree.h"
 
+#include "PendingWork.h"
 #include "ScreenContext.h"
 
 #include <platform/Colors.h>
@@ -45,6 +46,7 @@ SideTree::SideTree(QStringList fields, std::function<Node()> load, QWidget* pare
     delay_->setSingleShot(true);
     delay_->setInterval(250);
     connect(delay_, &QTimer::timeout, this, &SideTree::nodeChosen);
+    PendingWork::track(delay_);
 
     A_FULLEXPAND = new QAction(QStringLiteral("ツリーをすべて展開"), this);
     A_FULLEXPAND->setObjectName(QStringLiteral("A_FULLEXPAND"));

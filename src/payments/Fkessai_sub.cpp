@@ -3,6 +3,7 @@
 #include <controls/ConditionDialog.h>
 #include <controls/DBEdit.h>
 #include <controls/LineFooter.h>
+#include <controls/PendingWork.h>
 #include <controls/PickerRegistry.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
@@ -120,6 +121,7 @@ TF_kessai_sub::TF_kessai_sub(QWidget* parent)
     Timer1->setInterval(200);
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { guard([this] { Timer1Timer(); }); });
+    PendingWork::track(Timer1);
 
     connect(&header(), &ClientDataSet::cellChanged, this, [this](int, int fieldIndex) { headerChanged(fieldIndex); });
     connect(&header(), &ClientDataSet::cellChanged, this, &TF_kessai_sub::showFigures);

@@ -9,6 +9,7 @@
 #include "ProjectScreens.h"
 
 #include <controls/MessageBox.h>
+#include <controls/PendingWork.h>
 #include <controls/ScreenSupport.h>
 #include <controls/ShellServices.h>
 #include <data/DMdb_lookup.h>
@@ -120,6 +121,7 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
     Timer1->setInterval(250);
     connect(Timer1, &QTimer::timeout, this, [this] { guard([this] { KOJI_EXECSQL(); }); });
     connect(CB_WORD, &QComboBox::editTextChanged, this, [this] { Timer1->start(); });
+    PendingWork::track(Timer1);
     CB_WORD->installEventFilter(this);
     CB_WORD->lineEdit()->installEventFilter(this);
     RxDBGrid1->installEventFilter(this);
@@ -241,7 +243,7 @@ void TF_koji::KOJI_EXECSQL()
 
 void TF_koji::firstLoad()
 {
-    QTimer::singleShot(250, this, [this] {
+    PendingWork::later(this, 250, [this] {
         if (TF_koji_sql::sqlFlagSetting() == u"True"_s) {
             guard([this] { A_EXECSQLExecute(); });
         } else {

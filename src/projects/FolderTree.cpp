@@ -1,5 +1,6 @@
 #include "FolderTree.h"
 
+#include <controls/PendingWork.h>
 #include <controls/ScreenSupport.h>
 #include <data/ProjectFolders.h>
 
@@ -137,6 +138,7 @@ KojiFolderTree::KojiFolderTree(QWidget* parent, bool dragAndDrop) : QTreeWidget(
     delay_->setSingleShot(true);
     delay_->setInterval(250);
     connect(delay_, &QTimer::timeout, this, &KojiFolderTree::folderChosen);
+    PendingWork::track(delay_);
 
     A_FULLEXPAND = new QAction(u"ツリーをすべて展開"_s, this);
     A_FULLEXPAND->setObjectName(u"A_FULLEXPAND"_s);

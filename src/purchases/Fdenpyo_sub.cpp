@@ -7,6 +7,7 @@
 #include <controls/FormRows.h>
 #include <controls/Fcalender.h>
 #include <controls/MessageBox.h>
+#include <controls/PendingWork.h>
 #include <controls/MonthSpins.h>
 #include <controls/GridExport.h>
 #include <controls/PickerRegistry.h>
@@ -563,7 +564,7 @@ void TF_denpyo_sub::columnEntered(int column)
     const QString field = DBGrid1->fieldNameOfLogical(column);
     if (field == u"TANKA" && E_TANKA_TAX_KUBUN->text() == u"内税" && !lineGrid()->rows().isSubtotal() &&
         lines().fieldByName(u"TANKA"_s).isNull())
-        QTimer::singleShot(200, this, [this] {
+        PendingWork::later(this, 200, [this] {
             if (isVisible() && DBGrid1->fieldNameOfLogical(DBGrid1->currentIndex().column()) == u"TANKA")
                 guard([this] { A_TANKA_NUKIExecute(); });
         });

@@ -10,24 +10,31 @@
 #include <app/Fdata_change.h>
 #include <app/Flogon.h>
 #include <controls/EditDialog.h>
+#include <controls/PendingWork.h>
 #include <controls/ScreenSupport.h>
 #include <controls/SharedDialogs.h>
 #include <platform/DateFormat.h>
+#include <printing/Fpreview_vb.h>
+#include <printing/xlsx/PageRenderer.h>
 #include <platform/QtJapanese.h>
 #include <platform/SystemInfo.h>
 
+#include <QCursor>
 #include <QDate>
 #include <QScopeGuard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -47,9 +54,14 @@ bool passing(const QWidget* w)
     return w->inherits("TF_progress") || w->inherits("TF_print_progress");
 }
 
-// Waits until nothing moves any more: the window in front, the focus, the active MDI child and whether
-// the window in front takes input stay as they are for a while (a list's first run starts 250 ms
-// after its show, a report's conditions likewise).
+// How long nothing may move once the program has no deferred work left: what a key set off through
+// the event queue alone (a 0 ms timer, a posted focus change) has run by then.
+constexpr int kStillMs = 60;
+
+// Waits until the program has no deferred work left (PendingWork: a list's first run after its show,
+// a refresh on activation, a picker's search, the hourglass), no progress window shows, and nothing
+// moves for a moment: the window in front, the focus, the active MDI child and whether the window in
+// front takes input stay as they are.
 void settleFront(TF_main* m)
 {
     auto snapshot = [m] {
@@ -59,20 +71,28 @@ void settleFront(TF_main* m)
         return QList<const void*>{modal, QApplication::focusWidget(), QApplication::activeWindow(), sub,
                                   reinterpret_cast<const void*>(quintptr(front && front->isEnabled()))};
     };
+    auto working = [] {
+        if (probe::ScreenProbe::working())
+            return true;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget* w) { return w->isVisible() && passing(w); });
+    };
     QElapsedTimer total, still;
     total.start();
     still.start();
     QList<const void*> last = snapshot();
     while (total.elapsed() < 15000) {
-        QTest::qWait(25);
+        QTest::qWait(10);
         const QList<const void*> now = snapshot();
-        if (now != last) {
+        if (now != last || working()) {
             last = now;
             still.restart();
-        } else if (still.elapsed() >= 400) {
+        } else if (still.elapsed() >= kStillMs) {
             return;
         }
     }
+    if (qEnvironmentVariableIsSet("TMP_TIMES"))
+        qInfo() << "TMP settle timeout pending" << PendingWork::pending() << "cursor" << (QApplication::overrideCursor() ? int(QApplication::overrideCursor()->shape()) : -1) << "working" << probe::ScreenProbe::working() << QApplication::activeModalWidget() << QApplication::focusWidget();
 }
 
 // The main window's tool button of a command, clicked as a user does: its tab brought forward first.
@@ -138,6 +158,11 @@ private:
                 // A window whose loop the way runs in already (in front again after a box it opened) is not new.
                 if (!modal || modal == before || !modal->isVisible() || passing(modal) || loops_.contains(modal))
                     return;
+                // The way is done and what it left open closed, yet the key goes on opening windows: closed too.
+                if (cleaned_) {
+                    closeModals();
+                    return;
+                }
                 if (!modal->isActiveWindow()) {
                     modal->activateWindow();
                     return;
@@ -146,13 +171,16 @@ private:
                 watch.stop();
                 met_ << u"  after "_s + lastGesture() + u": "_s + probe::ScreenProbe::frontText(modal);
                 settleFront(main_);
+                {
+                    const QPointer<QWidget> came(modal);
+                    if (came)
+                        met_ << probe::ScreenProbe::pickerLines(came);
+                }
                 runIn(modal);
                 // The window closed and the key that opened it goes on: what it opens next (a print
-                // dialog's OK, then the preview) is taken up the same way.
-                if (next_ < steps_.size() && !QTest::currentTestFailed()) {
-                    handed = false;
-                    watch.start();
-                }
+                // dialog's OK, then the preview) is taken up the same way, or closed once the way is done.
+                handed = false;
+                watch.start();
             });
             watch.start();
             if (s.kind == Step::Kind::Command) {
@@ -162,7 +190,10 @@ private:
             } else {
                 probe::ScreenProbe::press(s.text);
             }
-            settleFront(main_);
+            // Once the way is done and its windows closed, what is left runs as the keys below return
+            // (an hourglass the key that opened a closed window holds goes with its handler).
+            if (!cleaned_)
+                settleFront(main_);
             watch.stop();
         }
         if (!cleaned_ && (next_ >= steps_.size() || QTest::currentTestFailed())) {
@@ -186,6 +217,7 @@ private:
     {
         for (int i = 0; i < 20; ++i) {
             QWidget* modal = QApplication::activeModalWidget();
+            if (qEnvironmentVariableIsSet("TMP_TIMES")) qInfo() << "TMP closeModals" << i << modal << (modal ? modal->isVisible() : false);
             if (!modal)
                 return;
             if (auto* e = qobject_cast<EditDialog*>(modal); e && e->isVisible())
@@ -272,6 +304,104 @@ QStringList section(const QString& title, const QStringList& lines)
 {
     QStringList out{u""_s, u"== "_s + title};
     out << (lines.isEmpty() ? QStringList{u"  (none)"_s} : lines);
+    return out;
+}
+
+// A header or footer as it prints, its three parts left to right: the page, the page count and the
+// title put in, the date and the time as words (a description holds no clock).
+QStringList headerTexts(const QString& code, int page, int pages, const QString& sheet)
+{
+    QStringList parts(3);
+    int section = 1;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c != u'&' || i + 1 >= code.size()) {
+            parts[section] += c;
+            continue;
+        }
+        const QChar k = code.at(++i);
+        switch (k.toUpper().unicode()) {
+        case u'L': section = 0; break;
+        case u'C': section = 1; break;
+        case u'R': section = 2; break;
+        case u'P': parts[section] += QString::number(page); break;
+        case u'N': parts[section] += QString::number(pages); break;
+        case u'D': parts[section] += u"<today>"_s; break;
+        case u'T': parts[section] += u"<time>"_s; break;
+        case u'A': parts[section] += sheet; break;
+        case u'&': parts[section] += u'&'; break;
+        case u'"': {
+            const qsizetype end = code.indexOf(u'"', i + 1);
+            i = end < 0 ? code.size() : end;
+            break;
+        }
+        default:
+            while (i + 1 < code.size() && code.at(i + 1).isDigit())
+                ++i;
+            break;
+        }
+    }
+    QStringList out;
+    for (const QString& p : std::as_const(parts))
+        if (!p.trimmed().isEmpty())
+            out << u"「"_s + p + u"」"_s;
+    return out;
+}
+
+// A preview in front: its paper, pages and title, and the texts of its first and last page row by row
+// as they print (read from the pages it keeps, not from a drawing).
+QStringList printed(QWidget* w)
+{
+    auto* preview = qobject_cast<TF_preview_vb*>(w);
+    if (!preview)
+        return {};
+    const TXlsReport& report = preview->XlsReport1;
+    QStringList out;
+    const int pages = report.pageCount();
+    if (pages > 0) {
+        const xlsx::PageSetup& setup = report.page(0).pageSetup();
+        const QString paper = setup.paperSize == 9 ? u"A4"_s : setup.paperSize == 12 ? u"B4"_s : setup.paperSize == 8 ? u"A3"_s
+                                                                                               : u"size %1"_s.arg(setup.paperSize);
+        out << u"  paper "_s + paper + (setup.orientation == xlsx::Orientation::Landscape ? u" landscape"_s : u" portrait"_s);
+    }
+    out << u"  pages %1"_s.arg(pages) << u"  title 「"_s + preview->REPORT_TITLE + u"」"_s;
+    if (pages == 0)
+        return out;
+    const PageRenderer renderer(report);
+    for (const int index : pages > 1 ? QList<int>{0, pages - 1} : QList<int>{0}) {
+        out << u"  page %1"_s.arg(index + 1);
+        const xlsx::Page& page = report.page(index);
+        const QString sheet = page.sheet ? page.sheet->name : QString();
+        if (const QStringList head = headerTexts(page.pageSetup().oddHeader, index + 1, pages, sheet); !head.isEmpty())
+            out << u"    "_s + head.join(u' ');
+        // The texts by the line they print on (a cell's row, a text box's line), top to bottom, each
+        // line left to right.
+        const PageModel model = renderer.model(index);
+        QMap<qint64, QList<const PageModel::Text*>> lines;
+        for (const PageModel::Text& t : model.texts) {
+            if (t.text.trimmed().isEmpty())
+                continue;
+            const qint64 key = t.row >= 0 ? qint64(t.row) : qint64(1) << 40 | qint64(t.box.top() * 100);
+            lines[key] << &t;
+        }
+        QList<std::pair<double, QStringList>> rows;
+        for (auto it = lines.begin(); it != lines.end(); ++it) {
+            QList<const PageModel::Text*>& texts = it.value();
+            std::stable_sort(texts.begin(), texts.end(), [](auto* a, auto* b) { return a->cell.left() < b->cell.left(); });
+            QStringList cells;
+            double top = 1e9;
+            for (const PageModel::Text* t : std::as_const(texts)) {
+                cells << u"「"_s + QString(t->text).replace(u'\n', u'↵') + u"」"_s;
+                top = std::min(top, t->row >= 0 ? t->cell.top() : t->box.top());
+            }
+            rows.append({top, cells});
+        }
+        std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [top, cells] : std::as_const(rows))
+            out << u"    "_s + cells.join(u' ');
+        if (const QStringList foot = headerTexts(page.pageSetup().oddFooter, index + 1, pages, sheet); !foot.isEmpty())
+            out << u"    "_s + foot.join(u' ');
+    }
     return out;
 }
 
@@ -411,6 +541,8 @@ QString ScreenTable::describe(const ScreenRow& row)
             QFile::remove(kept);
     });
     auto walkThrough = [&](const QList<Step>& atScreen) {
+        QElapsedTimer TMPclock; TMPclock.start();
+        const auto TMPdone = qScopeGuard([&] { if (qEnvironmentVariableIsSet("TMP_TIMES")) qInfo("walk %lld ms", TMPclock.elapsed()); });
         putLayout();
         const QList<QMdiSubWindow*> before = m->MdiArea->subWindowList();
         const QWidgetList windowsBefore = QApplication::topLevelWidgets();
@@ -440,31 +572,80 @@ QString ScreenTable::describe(const ScreenRow& row)
 
     QStringList out{u"# "_s + row.file, u"way: "_s + QStringList(QStringList{row.command} + row.keys).join(u' ')};
 
-    // The screen as it opens, and the Tab path from its start.
-    QStringList frame, focus, texts, buttons, toolBars, grids, commands, tab, fields, menus, popups;
+    // The screen as it opens, and the Tab path from its start; then what changes the screen: the
+    // title clicks that sort, what typing leaves in each field.
+    QStringList frame, focus, texts, status, buttons, toolBars, grids, commands, tab, fields, menus, popups, print;
+    QSet<QString> sorting;
+    bool recordDialog = false;
+    QStringList enterInGrids;
+    int nextInGrids = -1;
     walkThrough({act([&] {
         QWidget* w = front();
+        QElapsedTimer TMPc; TMPc.start();
+        auto TMP = [&](const char* what) { if (qEnvironmentVariableIsSet("TMP_TIMES")) qInfo() << "  " << what << TMPc.restart() << w << w->isVisible() << QApplication::activeModalWidget(); };
         probe::ScreenProbe p(w);
         frame = p.frame();
         focus = {u"  "_s + p.focusNow()};
         texts = p.texts();
+        status = p.statusBar();
         buttons = p.buttons();
         toolBars = p.toolBars();
         grids = p.grids();
         commands = p.commands();
+        print = printed(w);
+        recordDialog = qobject_cast<EditDialog*>(w) != nullptr;
+        TMP("read");
         tab = p.walk(Qt::Key_Tab);
+        TMP("tab");
+        p.probeTyping();
         fields = p.fields();
+        TMP("typing");
         menus = p.menus();
         popups = p.popupMenus();
+        TMP("menus");
+        grids = p.completeGrids(grids);
+        TMP("complete");
+        sorting = p.probeSorts();
+        TMP("sorts");
+        // Last, as it may open and close windows: Enter in the grids.
+        enterInGrids = p.enterInGrids(0, &nextInGrids);
+        TMP("enter");
     })});
+    // What a window Enter opened or closed left to do, each time on a fresh screen.
+    for (int from = nextInGrids; from >= 0 && !QTest::currentTestFailed();) {
+        walkThrough({act([&] { enterInGrids << probe::ScreenProbe(front()).enterInGrids(from, &nextInGrids); })});
+        if (nextInGrids == from) {
+            enterInGrids << u"  (Enter in the grids stopped: a fresh screen does not stay in front)"_s;
+            break;
+        }
+        from = nextInGrids;
+    }
+    probe::ScreenProbe::markSorts(grids, sorting);
     const QStringList wayMet = met;
     QStringList enter;
     walkThrough({act([&] { enter = probe::ScreenProbe(front()).walk(Qt::Key_Return); })});
 
     out << section(u"on the way"_s, wayMet) << section(u"window"_s, frame) << section(u"focus at start"_s, focus) << section(u"Tab path"_s, tab)
-        << section(u"Enter path"_s, enter) << section(u"texts"_s, texts) << section(u"buttons"_s, buttons)
-        << section(u"menus"_s, menus) << section(u"pop-up menus"_s, popups) << section(u"tool bars"_s, toolBars)
-        << section(u"fields"_s, fields) << section(u"grids"_s, grids) << section(u"commands"_s, commands);
+        << section(u"Enter path"_s, enter) << section(u"texts"_s, texts) << section(u"status bar"_s, status)
+        << section(u"buttons"_s, buttons) << section(u"menus"_s, menus) << section(u"pop-up menus"_s, popups)
+        << section(u"tool bars"_s, toolBars) << section(u"fields"_s, fields) << section(u"grids"_s, grids)
+        << section(u"Enter in grids"_s, enterInGrids) << section(u"commands"_s, commands);
+
+    // A record dialog: what leaving it asks, as it opened and after a change, each on a fresh screen.
+    if (recordDialog) {
+        QStringList closing;
+        const QList<std::pair<QString, QKeyCombination>> keys{{u"F12"_s, QKeyCombination(Qt::Key_F12)},
+                                                              {u"Esc"_s, QKeyCombination(Qt::Key_Escape)}};
+        for (const auto& [name, key] : keys)
+            for (const bool change : {false, true})
+                walkThrough({act([&] {
+                    closing << u"  %1 %2: "_s.arg(name, change ? u"after a change"_s : u"as opened"_s)
+                                   + probe::ScreenProbe(front()).closeBy(key, change);
+                })});
+        out << section(u"closing"_s, closing);
+    }
+    if (!print.isEmpty())
+        out << section(u"print"_s, print);
 
     if (!row.run.isEmpty()) {
         QPointer<QWidget> screen;
@@ -489,8 +670,17 @@ QString ScreenTable::describe(const ScreenRow& row)
                 after << u"  in front: "_s + probe::ScreenProbe::frontText(front());
             after << u"  focus "_s + p.focusNow();
             after << probe::ScreenProbe::stateChanges(states, p.states());
-            if (const QStringList g = p.grids(); g != gridsBefore)
+            // The formats of a list's columns come with its rows: no change a user sees.
+            const auto withoutFormats = [](QStringList lines) {
+                static const QRegularExpression format(u" format \\S+"_s);
+                for (QString& l : lines)
+                    l.remove(format);
+                return lines;
+            };
+            if (QStringList g = p.grids(); withoutFormats(g) != withoutFormats(gridsBefore)) {
+                probe::ScreenProbe::markSorts(g, sorting);
                 after << g;
+            }
             // Last: a right click moves the focus.
             if (const QStringList menus = p.popupMenus(); menus != popups)
                 after << menus;
@@ -537,6 +727,13 @@ void ScreenTable::check(const ScreenRow& row)
         QFAIL(qPrintable(failures.join(u'\n')));
 }
 
+ScreenTableTest::ScreenTableTest(QString table, ScreenTable::Data data) : table_(std::move(table), data)
+{
+    // Read by Qt Test as it starts the test functions, after this.
+    if (!qEnvironmentVariableIsSet("VELNA_SCREEN_PART") && !qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "3600000");
+}
+
 void ScreenTableTest::initTestCase()
 {
     table_.start();
@@ -549,7 +746,15 @@ void ScreenTableTest::cleanupTestCase()
 
 void ScreenTableTest::screens_data()
 {
-    ScreenTable::addRows(rows());
+    // A part of the table as ctest runs it (VELNA_SCREEN_PART=<k>/<n>): the rows k, k + n, k + 2n …
+    const QStringList part = qEnvironmentVariable("VELNA_SCREEN_PART").split(u'/');
+    const int k = part.size() == 2 ? part.at(0).toInt() : 1, n = part.size() == 2 ? part.at(1).toInt() : 1;
+    QVERIFY2(n >= 1 && k >= 1 && k <= n, "VELNA_SCREEN_PART is <k>/<n>, 1 <= k <= n");
+    const QList<ScreenRow> all = rows();
+    QList<ScreenRow> mine;
+    for (qsizetype i = k - 1; i < all.size(); i += n)
+        mine << all.at(i);
+    ScreenTable::addRows(mine);
 }
 
 void ScreenTableTest::screens()

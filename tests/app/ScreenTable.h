@@ -5,8 +5,10 @@
 // description is then held against what the screen's text says it shows (expected/<table>/<file>.txt,
 // ExpectedScreen.h): every expected line it does not show fails the row.
 // VELNA_PROBE_UPDATE=1 writes the files instead, for review with git diff. One program start (and log-on)
-// per table; each walk of a row runs on the screen freshly opened, and every window the row opened is
-// closed after it (closing is cleanup: a cancel without its questions).
+// per table, or per part of it (VELNA_SCREEN_PART=<k>/<n>: the rows k, k + n, k + 2n …, as ctest runs
+// it); each walk of a row runs on the screen freshly opened, and every window the row opened is closed
+// after it (closing is cleanup: a cancel without its questions). Between gestures the table waits for
+// the program's deferred work (controls/PendingWork) and a short stillness.
 #include <QMetaType>
 #include <QObject>
 #include <QString>
@@ -79,7 +81,9 @@ private:
 class ScreenTableTest : public QObject {
     Q_OBJECT
 public:
-    explicit ScreenTableTest(QString table, ScreenTable::Data data = ScreenTable::Data::Sample) : table_(std::move(table), data) {}
+    // A whole table run by hand (no VELNA_SCREEN_PART) runs longer than Qt's watchdog allows a test
+    // function: it gets an hour unless QTEST_FUNCTION_TIMEOUT says otherwise.
+    explicit ScreenTableTest(QString table, ScreenTable::Data data = ScreenTable::Data::Sample);
     virtual QList<ScreenRow> rows() const = 0;
 
 private slots:

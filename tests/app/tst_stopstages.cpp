@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -81,6 +82,68 @@ QString growLargestProject(sql::Connection& c, int lines)
     }
     c.executeImmediate(u"SET STATISTICS INDEX DENPYO_KOJI_ID"_s);
     return kojiCd;
+}
+
+// The large company of the long runs, made once for the sample template it grows from and kept beside
+// it (the template folder goes with the sources and the code it was built by; the name holds the
+// lines it grows to): the sample with its first user alone and its largest project grown, and a
+// backup of it. Each run copies them, so a second run of the tests grows nothing.
+struct LargeCompany {
+    QString database;
+    QString backup;
+    QString projectCode;
+};
+
+void singleUser(sql::Connection& c)
+{
+    c.executeImmediate(u"DELETE FROM T_ACC_ACTION"_s);
+    c.executeImmediate(u"DELETE FROM T_ACCOUNT WHERE ACCOUNT_CD <> '01'"_s);
+}
+
+// Empty when the company could not be made (the reason in a warning).
+LargeCompany largeCompany()
+{
+    const QString base = QDir(QFileInfo(TestDb::templatePath(TestDb::Kind::Sample)).absolutePath())
+                             .filePath(u"LARGE-%1"_s.arg(kLargeProjectLines));
+    LargeCompany large{base + u".FDB"_s, base + u".GBK"_s, {}};
+    const QString codeFile = base + u".code"_s;
+    QLockFile lock(base + u".lock"_s);
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return {};
+    // Written last: the company and its backup are whole once it is there.
+    if (QFile code(codeFile); code.open(QIODevice::ReadOnly)) {
+        large.projectCode = QString::fromUtf8(code.readAll()).trimmed();
+        return large;
+    }
+    const QString part = base + u".part"_s;
+    QFile::remove(part);
+    QFile::remove(large.database);
+    QFile::remove(large.backup);
+    if (!QFile::copy(TestDb::templatePath(TestDb::Kind::Sample), part))
+        return {};
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    try {
+        {
+            sql::Connection c(TestDb::paramsFor(part));
+            c.connect();
+            singleUser(c);
+            large.projectCode = growLargestProject(c, kLargeProjectLines);
+        }
+        const sql::ConnectionParams p = TestDb::paramsFor(part);
+        if (large.projectCode.isEmpty()
+            || sql::backupDatabase({p.user, p.password}, {p.database, large.backup}) != sql::ServiceOutcome::Completed)
+            return {};
+    } catch (const sql::DbError& e) {
+        qWarning("the large company could not be made: %s", qPrintable(e.message()));
+        return {};
+    }
+    if (!QFile::rename(part, large.database))
+        return {};
+    QFile code(codeFile);
+    if (!code.open(QIODevice::WriteOnly) || code.write(large.projectCode.toUtf8()) < 0)
+        return {};
+    return large;
 }
 
 // The log's marks that show the stage was reached (in any order: the sample's attach runs beside the
@@ -205,24 +268,28 @@ void tst_StopStages::stopEndsEveryStage()
     QTemporaryDir runtime, config, backups;
     QVERIFY(db.isValid() && zip.isValid() && runtime.isValid() && config.isValid() && backups.isValid());
     const bool large = Data(data) == Data::LargeProject || Data(data) == Data::LargeBackedUp;
+    if (large) {
+        // The large company in place of the sample, and its backup among the company's.
+        const LargeCompany made = largeCompany();
+        QVERIFY2(!made.projectCode.isEmpty(), "the large company could not be made");
+        QVERIFY(QFile::remove(db.path()) && QFile::copy(made.database, db.path()));
+        QFile::setPermissions(db.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                             | QFile::ReadOther | QFile::WriteOther);
+        commands.replace(u"%PROJECT%"_s, made.projectCode);
+        if (Data(data) == Data::LargeBackedUp) {
+            const QString file = QDir(backups.path()).filePath(u"LARGE.GBK"_s);
+            QVERIFY(QFile::copy(made.backup, file));
+            commands.replace(u"%BACKUP%"_s, file);
+        }
+    }
     // What the company must still hold after the stop: its lines, and the customer added after the backup.
     std::pair<qint64, bool> before;
     if (Data(data) == Data::SampleOneUser || large) {
         std::unique_ptr<sql::Connection> conn;
         QVERIFY_DB(conn = db.connect());
-        QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACC_ACTION"_s));
-        QVERIFY_DB(conn->executeImmediate(u"DELETE FROM T_ACCOUNT WHERE ACCOUNT_CD <> '01'"_s));
-        if (large) {
-            QString code;
-            QVERIFY_DB(code = growLargestProject(*conn, kLargeProjectLines));
-            QVERIFY(!code.isEmpty());
-            commands.replace(u"%PROJECT%"_s, code);
-        }
+        if (!large)
+            QVERIFY_DB(singleUser(*conn));
         if (Data(data) == Data::LargeBackedUp) {
-            const QString file = QDir(backups.path()).filePath(u"LARGE.GBK"_s);
-            const sql::ConnectionParams p = db.params();
-            QVERIFY_DB(sql::backupDatabase({p.user, p.password}, {p.database, file}));
-            commands.replace(u"%BACKUP%"_s, file);
             QVERIFY_DB(conn->executeImmediate(
                 u"INSERT INTO T_CUSTMOR (CUST_ID, CUST_CD, CUST_NAME) VALUES ('%1', '99999', '顧客')"_s.arg(kAfterBackup)));
         }
