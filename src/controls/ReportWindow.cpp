@@ -139,7 +139,7 @@ QLabel* ReportWindow::headerLabel(const QString& name) const
 
 void ReportWindow::paintTotals(TotalRows rows)
 {
-    RxDBGrid1->OnDrawColumnCell = [this, rows = std::move(rows)](int row, const GridColumn& column, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this, rows = std::move(rows)](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
@@ -174,7 +174,7 @@ void ReportWindow::paintTotals(TotalRows rows)
                                      v.typeId() == QMetaType::LongLong) && v.toDouble() < 0;
         if (negative)
             st.text = Qt::red;
-    };
+    });
 }
 
 void ReportWindow::loadCaption(const QString& caption, bool keyed)
@@ -318,7 +318,8 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
     RxDBGrid2->applySettings(ScreenContext::settings());
     RxDBGrid2->setTitleSort(false);
     RxDBGrid2->PopupMenu = PM_EDIT;
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    // One painting for both halves, whichever the window's and the screen's styles are added to.
+    RxDBGrid2->shareCellStyles(*RxDBGrid1);
     RxDBGrid2->installEventFilter(this);
     RxDBGrid2->viewport()->installEventFilter(this);
     connect(RxDBGrid2, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int display, const QString& field) {
@@ -330,7 +331,6 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
 void ReportWindow::setFrozenColumns(const QList<GridColumn>& fixed, const QList<GridColumn>& scrolling)
 {
     useFrozenGrid()->setColumns(fixed, scrolling);
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
     GridPair->keepLevel();
 }
 

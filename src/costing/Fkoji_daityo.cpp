@@ -102,7 +102,7 @@ struct AmountPaint {
 
 void paintAmounts(TMultiTitleRxDBGrid* grid, AmountPaint p)
 {
-    grid->OnDrawColumnCell = [grid, p](int row, const GridColumn& col, GridCellStyle& st) {
+    grid->addCellStyle([grid, p](int row, const GridColumn& col, GridCellStyle& st) {
         ClientDataSet* ds = grid->dataSet();
         if (!ds || !ds->isActive())
             return;
@@ -133,7 +133,7 @@ void paintAmounts(TMultiTitleRxDBGrid* grid, AmountPaint p)
             st.bottomLine = border;
         if (grid->columnOfField(col.fieldName) == grid->columnCount() - 1)
             st.rightLine = border;
-    };
+    });
 }
 
 QString fieldValueText(const ClientDataSet& ds, int row, const QString& name)

@@ -162,7 +162,7 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
         return list().isActive() && !list().isEmpty() ? list().fieldByName(u"KOJI_ID"_s).asString() : QString();
     });
 
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); });
 
     // The word history and the focused folder of the last use.
     const std::unique_ptr<QSettings> s = settings();

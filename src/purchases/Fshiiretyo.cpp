@@ -117,7 +117,7 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
     GridRows = storedGridRows(*s);
     CodeNoVisible = Settings::readFlag(*s, u"CodeNoVisible"_s, false);
     // The grid never deletes a row by itself; the list's own rule about the last row does not apply.
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     A_GRID_INIExecute();
     CommandCheck();
 }

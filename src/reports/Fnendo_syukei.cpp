@@ -244,7 +244,7 @@ void TF_nendo_syukei::A_GRID_WIDTH_CONTROL()
 
 void TF_nendo_syukei::paintCells()
 {
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
@@ -278,8 +278,7 @@ void TF_nendo_syukei::paintCells()
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
             st.wordWrap = true;
         }
-    };
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    });
 }
 
 // --- counts and commands

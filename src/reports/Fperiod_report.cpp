@@ -299,7 +299,7 @@ void TF_period_report::A_GRID_INI(bool taxIncluded)
 
 void TF_period_report::paintCells()
 {
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
@@ -380,8 +380,7 @@ void TF_period_report::paintCells()
             st.content = QString();
         else if (field == nameField && value(u"CUST_ID"_s).toString() == TDM_db_syukei::LastCode)
             st.alignment = Qt::AlignHCenter;
-    };
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    });
 }
 
 // --- runs

@@ -92,7 +92,7 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
     // The ledger keeps its order: no title sort, and no row counts as a summary row.
     disconnect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, nullptr);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     CodeNoVisible = Settings::readFlag(*settings(), u"CodeNoVisible"_s, false);
     // A ledger of an earlier customer is not shown again.
     list().close();

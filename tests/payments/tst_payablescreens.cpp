@@ -119,7 +119,7 @@ class tst_PayableScreens : public QObject {
         GridCellStyle st;
         st.background = Qt::white;
         st.text = Qt::black;
-        grid->OnDrawColumnCell(row, grid->column(grid->columnOfField(field)), st);
+        grid->styleCell(row, grid->column(grid->columnOfField(field)), st);
         return st;
     }
     // The schedule opened through its conditions over from..to, confirmed with F8.
