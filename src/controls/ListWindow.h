@@ -86,7 +86,6 @@ public:
 
     QString SORT_ORDER;  // "昇順" or "降順": what the next title click applies
     bool SHOW_FLG = false;
-    bool REPAINT_FLG = true;
     // True while the window runs its query or prints: an activation caused by the run starts nothing.
     bool BUSY_FLG = false;
 

@@ -117,7 +117,6 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
     ClientDataSet& ds = *decl_.dataset;
     // Whatever runs the query (a kana tab too) runs the conditions as the dialog holds them now.
     conditions_->loading();
-    REPAINT_FLG = false;
     ds.close();
     ds.setIndexFieldNames(QString());
     if (!statement.isEmpty()) {
@@ -129,14 +128,12 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
     try {
         ds.open();
     } catch (...) {
-        REPAINT_FLG = true;
         clearList();
         throw;
     }
     ds.last();
     Record_Count();
     CommandCheck();
-    REPAINT_FLG = true;
 }
 
 void ListWindow::loadStatement(const std::function<ListStatement()>& build)

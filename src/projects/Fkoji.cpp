@@ -142,7 +142,6 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
                              [this] { A_P_KEIREKIExecute(); });
 
     folders = new FolderCommands(this, VST, [this] { KOJI_EXECSQL(); });
-    folders->setRepaint = [this](bool on) { REPAINT_FLG = on; };
     QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu();
     if (work) {
         QAction* close = work->actions().isEmpty() ? nullptr : work->actions().last();

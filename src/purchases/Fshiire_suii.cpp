@@ -88,11 +88,6 @@ void TF_shiire_suii::A_GRID_INIExecute()
 
 void TF_shiire_suii::runConditions()
 {
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_shiire_suii* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     keepRow(u"GYOSYA_ID"_s, [this] {
         const trend::Conditions c = F_shiire_suii_sql->conditions();
         DM_db_shiire->SHIIRE_SUII_EXECSQL(c);

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolButton>
@@ -149,8 +148,6 @@ void TF_shiiretyo::runConditions()
 void TF_shiiretyo::calculate()
 {
     ClientDataSet& ds = list();
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     TF_shiiretyo_sql* d = F_shiiretyo_sql;
     DM_db_shiire->SORT_KUBUN = d->SORT_KUBUN();
     ds.setFilter(QString());
@@ -239,8 +236,6 @@ void TF_shiiretyo::A_INSERTExecute()
     TF_shiiretyo_insert chooser(this);
     chooser.BitBtn1->setEnabled(Rights::allowed(u"A_DENPYO_ICHIRAN1"_s));
     chooser.BitBtn2->setEnabled(Rights::allowed(u"A_SHIHARAI_ICHIRAN"_s));
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     chooser.exec();
     TF_shiiretyo_sql* d = F_shiiretyo_sql;
     const QString vendor = d->GYOSYA_ID();

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
@@ -164,8 +163,6 @@ void TF_nyukin::runConditions()
         lastRun_ = F_nyukin_sql->conditions();
     ClientDataSet& ds = list();
     const bool first = !ds.isActive();
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
     try {
         ReceiptLists::loadNyukin(*DM_db_uriage, lastRun_, kindIds());
     } catch (...) {
@@ -214,8 +211,6 @@ void ReceiptListWindow::A_INSERTExecute()
     const SlipSearch::Condition cust = lastRun_.value(custRow_);
     if (cust.on && !cust.id.isEmpty() && !(d && !d->COMMIT_FLG && d->JOKEN_CHANGE_FLG))
         custId = cust.id;
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
     const std::optional<QString> saved = ReceiptCommands::create(this, custId);
     update();
     if (saved)
@@ -228,8 +223,6 @@ void ReceiptListWindow::editReceipt()
 {
     const QString id = list().fieldByName(u"N_GROUP_ID"_s).asString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
     const bool committed = ReceiptCommands::edit(this, id);
     update();
     if (committed)

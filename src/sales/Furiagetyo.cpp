@@ -121,11 +121,9 @@ bool TF_uriagetyo::takeHandOver()
 void TF_uriagetyo::runConditions()
 {
     ClientDataSet& ds = list();
-    REPAINT_FLG = false;
     const auto finally = qScopeGuard([&] {
         if (ds.isActive())
             ds.first();
-        REPAINT_FLG = true;
     });
     TF_uriagetyo_sql* d = F_uriagetyo_sql;
     DM_db_uriage->URIAGETYO_CALC(d->CUST_ID(), ScreenContext::settings().UriagetyoZeinukiFlg, d->sDate().startOfDay(),
@@ -254,8 +252,6 @@ void TF_uriagetyo::A_INSERTExecute()
     const bool seikyu = Rights::allowed(u"A_SEIKYU"_s);
     const bool nyukin = Rights::allowed(u"A_NYUKIN"_s);
     QString chosen;
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     if (ScreenContext::settings().UseSeikyusyo) {
         TF_seikyu_insert chooser(this);
         chooser.L_NEW->hide();
@@ -296,8 +292,6 @@ void TF_uriagetyo::A_LOADExecute()
     const int sortId = sortIdOf(ds);
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     if (sortId != uriagetyo::kInvoice) {
         if (!hasRight(u"A_NYUKIN"_s, Rights::kDenpyo))
             return;
@@ -332,8 +326,6 @@ void TF_uriagetyo::A_DELETEExecute()
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
     const bool receipt = sortIdOf(ds) != uriagetyo::kInvoice;
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     // The slip as the row shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = DM_db_uriage->URIAGETYO_SEEN();
     deleteSlip({.right = receipt ? u"A_NYUKIN"_s : u"A_SEIKYU"_s,

@@ -128,11 +128,6 @@ void TF_urikake_ichiran::runConditions()
         Msg::error(u"集計する期間が不正です。"_s, this);
         return;
     }
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_urikake_ichiran* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     keepRow(u"CUST_ID"_s, [&] {
         // The kind columns follow the kind list as it is now.
         const auto kinds = receiptKinds();
@@ -187,11 +182,6 @@ void TF_urikake_ichiran::A_CUST_LOADExecute()
         return;
     ClientDataSet& ds = list();
     QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_urikake_ichiran* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     TF_custmor_sub dialog(this);
     dialog.KEY_ID = ds.fieldByName(u"CUST_ID"_s).asString();
     dialog.KEY_CD = ds.fieldByName(u"CUST_CD"_s).asString();
