@@ -17,9 +17,8 @@
 
 void ListWindow::FormActivate()
 {
-    if (SHOW_FLG) {
-        SHOW_FLG = false;
-        activated_ = true;
+    if (state_ == State::Shown) {
+        state_ = State::Open;
         setEnabled(false);
         guard([this] {
             if (!takeHandOver())
@@ -31,7 +30,7 @@ void ListWindow::FormActivate()
         return;
     }
     restoreFocus();
-    if (!activated_ || BUSY_FLG)
+    if (state_ != State::Open)
         return;
     bool handedOver = false;
     guard([this, &handedOver] { handedOver = takeHandOver(); });
@@ -47,7 +46,7 @@ void ListWindow::FormActivate()
         refreshTimer_->setObjectName(QStringLiteral("Timer1"));
         refreshTimer_->setSingleShot(true);
         connect(refreshTimer_, &QTimer::timeout, this, [this] {
-            if (!BUSY_FLG && decl_.dataset->isActive())
+            if (!isBusy() && decl_.dataset->isActive())
                 guard([this] { rerun(); });
         });
     }
@@ -93,7 +92,7 @@ void ListWindow::keepRow(const QString& fields, const std::function<void()>& run
 
 void ListWindow::rerun()
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     Screen::BusyCursor cursor;
     keepRow([this] { refreshRows(); });
     Record_Count();

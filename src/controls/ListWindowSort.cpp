@@ -5,17 +5,23 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 
-namespace {
-
-const QString kSortAscending = QStringLiteral("昇順");
-const QString kSortDescending = QStringLiteral("降順");
-
-}  // namespace
-
 ListWindowSort::ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
-                               TMultiTitleRxDBGrid& grid, QString& order)
+                               TMultiTitleRxDBGrid& grid, Next& order)
     : decl_(declaration), rows_(rows), keyField_(keyField), grid_(grid), order_(order)
 {
+}
+
+QString ListWindowSort::text(Next next)
+{
+    switch (next) {
+    case Next::Descending:
+        return QStringLiteral("降順");
+    case Next::Ascending:
+        return QStringLiteral("昇順");
+    case Next::Unset:
+        break;
+    }
+    return {};
 }
 
 const QString& ListWindowSort::columnField()
@@ -54,18 +60,18 @@ void ListWindowSort::titleClicked(const QString& fieldName)
         // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
         const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
         ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + keyField_);
-        if (order_ != kSortAscending) {
+        if (order_ != Next::Ascending) {
             // Numbered from the row count down in ascending order, the rows show in exact reverse; the
             // summary rows take numbers above every record.
             int n = ds.recordCount();
             int summary = n;
             for (ds.first(); !ds.eof(); ds.next())
                 ds.fieldByName(columnField()).setValue(isSummary() ? ++summary : n--);
-            order_ = kSortAscending;
+            order_ = Next::Ascending;
             ds.setIndexFieldNames(columnField() + QLatin1Char(';') + keyField_);
             applied = Qt::DescendingOrder;
         } else {
-            order_ = kSortDescending;
+            order_ = Next::Descending;
         }
         // The new order is read from its top.
         ds.first();

@@ -10,10 +10,15 @@ class TMultiTitleRxDBGrid;
 
 class ListWindowSort {
 public:
-    // order is the window's SORT_ORDER: "昇順" or "降順", what the next title click applies (empty
-    // counts as "降順"); a screen may set it back.
+    // What the next title click applies: descending while none was clicked yet (Unset) and after an
+    // ascending click, ascending after a descending one.
+    enum class Next { Unset, Descending, Ascending };
+    // As a setting keeps it: "", "降順", "昇順".
+    static QString text(Next next);
+
+    // order is the window's SORT_ORDER; a screen may set it back.
     ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
-                   TMultiTitleRxDBGrid& grid, QString& order);
+                   TMultiTitleRxDBGrid& grid, Next& order);
 
     // The in-memory field the descending sort numbers the rows in, added to rows when they lack it.
     static void prepare(ClientDataSet& rows);
@@ -30,5 +35,5 @@ private:
     ClientDataSet& rows_;
     const QString& keyField_;
     TMultiTitleRxDBGrid& grid_;
-    QString& order_;
+    Next& order_;
 };

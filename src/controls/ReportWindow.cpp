@@ -227,7 +227,7 @@ void ReportWindow::runDrill(const std::function<ReportWindow*()>& open, const QS
 
 void ReportWindow::runTakenOver(ReportWindow& source)
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     takeDrill(source);
     Screen::BusyCursor cursor;
     runConditions();
@@ -241,7 +241,7 @@ void ReportWindow::FormActivate()
     if (source && source != this && source->LOAD_FLG) {
         drillSource() = nullptr;
         takenFrom_ = source;
-        if (SHOW_FLG) {
+        if (state() == State::Shown) {
             // The first activation loads through firstLoad, which takes the hand-over instead of asking.
             drilled_ = true;
             ListWindow::FormActivate();
@@ -250,7 +250,7 @@ void ReportWindow::FormActivate()
         guard([this, source] { runTakenOver(*source); });
         return;
     }
-    if (BUSY_FLG)
+    if (isBusy())
         return;
     ListWindow::FormActivate();
 }
@@ -267,9 +267,9 @@ void ReportWindow::firstLoad()
 
 void ReportWindow::A_EXECSQLExecute()
 {
-    if (BUSY_FLG)
+    if (isBusy())
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     ListWindow::A_EXECSQLExecute();
 }
 
@@ -288,9 +288,9 @@ void ReportWindow::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
     // A run that found nothing prints only where the report prints its empty page.
-    if (BUSY_FLG || !ds.isActive() || (ds.isEmpty() && !declaration().print.empty))
+    if (isBusy() || !ds.isActive() || (ds.isEmpty() && !declaration().print.empty))
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     printRows([this] {
         PrintRequest request = printRequest();
         request.PRINT_KUBUN = PRINT_KUBUN;
@@ -371,14 +371,13 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
 void ReportWindow::sortBySummaryRows(const QString& field, const QString& key, const QString& tail,
                                      const std::function<bool()>& sharesPlace)
 {
-    static const QString ascending = QStringLiteral("昇順"), descending = QStringLiteral("降順");
     ClientDataSet& ds = list();
     Qt::SortOrder applied = Qt::AscendingOrder;
     {
         DisplaySuspender hold(ds);
         ds.setIndexFieldNames(QStringLiteral("SORT_ID;") + key + tail);
-        if (SORT_ORDER == ascending) {
-            SORT_ORDER = descending;
+        if (SORT_ORDER == ListWindowSort::Next::Ascending) {
+            SORT_ORDER = ListWindowSort::Next::Descending;
         } else {
             int n = ds.recordCount() + 1;
             bool first = true;
@@ -389,7 +388,7 @@ void ReportWindow::sortBySummaryRows(const QString& field, const QString& key, c
                 ds.fieldByName(QStringLiteral("SORT_COLUMN")).setValue(n);
                 ds.post();
             }
-            SORT_ORDER = ascending;
+            SORT_ORDER = ListWindowSort::Next::Ascending;
             ds.setIndexFieldNames(QStringLiteral("SORT_ID;SORT_COLUMN") + tail);
             applied = Qt::DescendingOrder;
         }

@@ -1,6 +1,6 @@
 #pragma once
 // The MDI report screen (TF_shiiretyo, TF_ninku, TF_misei …): a ListWindow that runs its condition
-// dialog's query, guards its own runs and prints with BUSY_FLG (an activation caused by a run starts
+// dialog's query, guards its own runs and prints as busy (an activation caused by a run starts
 // nothing), drills into other screens through a declared table (rights checked, summary rows passed
 // over silently, the target taking the source's row and conditions on its activation), builds its
 // columns at run time from visibility flags, kinds and the tax mode, and prints through the print

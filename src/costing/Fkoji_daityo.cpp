@@ -890,7 +890,7 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
 
 void TF_koji_daityo::A_PRINTExecute()
 {
-    if (BUSY_FLG || !ran_)
+    if (isBusy() || !ran_)
         return;
     // Not available: said before the sheets are chosen.
     if (!PrintHostOpener::ready(this, QStringLiteral("工事台帳")))
@@ -910,7 +910,7 @@ void TF_koji_daityo::A_PRINTExecute()
         for (size_t i = 0; i < 6; ++i)
             ticked[i] = boxes[i]->isChecked();
     }
-    QScopedValueRollback<bool> busyFlag(BUSY_FLG, true);
+    const auto busyFlag = busyRun();
     Screen::BusyCursor busy;
     QWidget* current = PageControl1->currentWidget();
     TDaityoPages& pages = pages_->data();

@@ -174,7 +174,7 @@ TF_kessai_sql* TF_kessai::conditions() const
 
 void TF_kessai::FormActivate()
 {
-    if (!SHOW_FLG && !list().isActive())
+    if (state() != State::Shown && !list().isActive())
         return;
     ReportWindow::FormActivate();
 }

@@ -197,7 +197,7 @@ void TF_koji::storeSettings()
     stored_ = true;
     const std::unique_ptr<QSettings> s = settings();
     s->setValue(u"VST_WIDTH"_s, VST->width());
-    s->setValue(u"SORT_DIRECTION"_s, SORT_ORDER);
+    s->setValue(u"SORT_DIRECTION"_s, ListWindowSort::text(SORT_ORDER));
     s->setValue(u"K_FOLDER_ID"_s, VST->focusedId());
 }
 

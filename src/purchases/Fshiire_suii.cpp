@@ -91,7 +91,7 @@ void TF_shiire_suii::runConditions()
     keepRow(u"GYOSYA_ID"_s, [this] {
         const trend::Conditions c = F_shiire_suii_sql->conditions();
         DM_db_shiire->SHIIRE_SUII_EXECSQL(c);
-        SORT_ORDER.clear();
+        SORT_ORDER = ListWindowSort::Next::Unset;
         A_GRID_INIExecute();
         L_KIKAN->setText(u"【%1年%2月～%3年%4月】"_s.arg(c.ys).arg(c.ms).arg(c.ye).arg(c.me));
     });

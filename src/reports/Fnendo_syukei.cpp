@@ -326,7 +326,7 @@ void TF_nendo_syukei::runConditions()
     if (rerun_ && !result_)
         return;
     const periodrun::NendoConditions c = rerun_ ? *result_ : dialog_->nendo();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     A_LOAD->setEnabled(false);
     A_PRINT->setEnabled(false);
     A_EXCEL->setEnabled(false);
@@ -473,7 +473,7 @@ void TF_nendo_syukei::A_KANKYOExecute()
 void TF_nendo_syukei::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !result_ || !ds.isActive())
+    if (isBusy() || !result_ || !ds.isActive())
         return;
     if (!PrintHostOpener::ready(this, reportName()))
         return;

@@ -48,7 +48,6 @@ namespace {
 
 using Kind = TF_period_report::Kind;
 
-const QString kAscending = u"昇順"_s;
 const QString kKomi = u"_KOMI"_s;
 
 struct Shape {
@@ -160,7 +159,7 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     L_TAX = headerLabel(u"L_TAX"_s);
     PageControl1 = findChild<QTabWidget*>(u"PageControl1"_s);
     TabSheet1 = findChild<QWidget*>(u"TabSheet1"_s);
-    SORT_ORDER = kAscending;
+    SORT_ORDER = ListWindowSort::Next::Ascending;
     const Shape s = shapeOf(kind_);
 
     // The Visible values as stored; an absent or empty one takes its default.
@@ -422,7 +421,7 @@ void TF_period_report::runConditions()
         }
         return DM_db_syukei->CUST_KOSEI_EXEC(kc, p);
     });
-    SORT_ORDER = kAscending;
+    SORT_ORDER = ListWindowSort::Next::Ascending;
     if (!out.completed) {
         result_.reset();
         L_KIKAN->clear();
@@ -590,7 +589,7 @@ void TF_period_report::A_KOJI_LOADExecute()
     if (!ScreenContext::editRowProject(this, list()).value_or(false))
         return;
     Screen::BusyCursor cursor;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     QScopedValueRollback<bool> rerun(rerun_, true);
     LOCATE_ID = kojiId;
     runConditions();
@@ -625,7 +624,7 @@ void TF_period_report::A_CUST_LOADExecute()
     if (DM_db_lookup)
         DM_db_lookup->refreshLookup(u"CDS_T_CUSTMOR"_s);
     Screen::BusyCursor cursor;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     QScopedValueRollback<bool> rerun(rerun_, true);
     LOCATE_ID = custId;
     runConditions();
@@ -775,7 +774,7 @@ void TF_period_report::keyPressEvent(QKeyEvent* event)
 void TF_period_report::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !ds.isActive())
+    if (isBusy() || !ds.isActive())
         return;
     const periodchart::Report r = report();
     const QString name = periodchart::reportName(r);
@@ -787,7 +786,7 @@ void TF_period_report::A_PRINTExecute()
         return;
     const QString keyField = declaration().keyField;
     const QString key = ds.isEmpty() ? QString() : ds.fieldByName(keyField).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     {
         Screen::BusyCursor cursor;
         // Whatever the host does, the noted row comes back: the first in the current order with the key.

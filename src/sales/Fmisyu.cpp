@@ -108,7 +108,7 @@ void TF_misyu::A_LOADExecute()
     if (!ScreenContext::editRowProject(this, list()))
         return;
     // Saved or not, the list is run again and stands on the same contract.
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     Screen::BusyCursor cursor;
     runConditions();
     if (!ds.locate(u"K_ID"_s, {kId}))

@@ -204,7 +204,7 @@ void ReceiptListWindow::A_INSERTExecute()
 {
     if (!list().isActive() || !allowed())
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     // The customer of the conditions, unless the dialog was last cancelled after a change.
     QString custId;
     const ConditionDialog* d = conditionDialog();
@@ -222,7 +222,7 @@ void ReceiptListWindow::A_INSERTExecute()
 void ReceiptListWindow::editReceipt()
 {
     const QString id = list().fieldByName(u"N_GROUP_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     const bool committed = ReceiptCommands::edit(this, id);
     update();
     if (committed)
@@ -235,7 +235,7 @@ void ReceiptListWindow::deleteReceipt(const QString& question, const QStringList
     const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
     // The receipt as the list shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = TDM_db_uriage::seenOf(ds, seenColumns);
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     deleteSlip({.right = needsRight_ ? u"A_NYUKIN"_s : QString(),
                 .date = ds.fieldByName(u"NYUKIN_DATE"_s).asDate(),
                 .question = question,
@@ -262,7 +262,7 @@ void TF_nyukin::A_DELETEExecute()
 
 void TF_nyukin::A_KANKYOExecute()
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     TF_nyukin_kankyo dialog(this);
     dialog.exec();
     if (!dialog.COMMIT_FLG)

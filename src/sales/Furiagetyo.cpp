@@ -245,7 +245,7 @@ void TF_uriagetyo::A_INSERTExecute()
         return;
     // Before the very first invoice the user chooses how invoices are entered.
     // The forms' closing activates the ledger; it is built again here, not there.
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     if (!SalesSlips::formatSelect()(this))
         return;
     RxDBGrid1->setFocus();
@@ -291,7 +291,7 @@ void TF_uriagetyo::A_LOADExecute()
     RxDBGrid1->setFocus();
     const int sortId = sortIdOf(ds);
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     if (sortId != uriagetyo::kInvoice) {
         if (!hasRight(u"A_NYUKIN"_s, Rights::kDenpyo))
             return;
@@ -325,7 +325,7 @@ void TF_uriagetyo::A_DELETEExecute()
     RxDBGrid1->setFocus();
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
     const bool receipt = sortIdOf(ds) != uriagetyo::kInvoice;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     // The slip as the row shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = DM_db_uriage->URIAGETYO_SEEN();
     deleteSlip({.right = receipt ? u"A_NYUKIN"_s : u"A_SEIKYU"_s,
@@ -340,7 +340,7 @@ void TF_uriagetyo::A_DELETEExecute()
 
 void TF_uriagetyo::A_KANKYOExecute()
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     TF_uriagetyo_kankyo dialog(this);
     dialog.exec();
     update();

@@ -330,7 +330,7 @@ private slots:
         w->FormActivate();
         QTRY_COMPARE(ds.fieldByName(u"SEIKYU"_s).displayText(), u"300"_s);
         QCOMPARE(ds.fieldByName(u"GYOSYA_ID"_s).asString(), b);
-        QVERIFY(!w->BUSY_FLG);
+        QVERIFY(!w->isBusy());
         Q_UNUSED(a);
 
         CancelOnShow cancel;
