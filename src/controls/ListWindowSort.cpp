@@ -5,6 +5,8 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 
+#include <utility>
+
 ListWindowSort::ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
                                TMultiTitleRxDBGrid& grid, Next& order)
     : decl_(declaration), rows_(rows), keyField_(keyField), grid_(grid), order_(order)
@@ -57,18 +59,24 @@ void ListWindowSort::titleClicked(const QString& fieldName)
     {
         DisplaySuspender hold(ds);
         const QString sortField = decl_.fields.value(fieldName, fieldName);
+        const QString ties = decl_.ties.isEmpty() ? keyField_ : decl_.ties;
         // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
         const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
-        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + keyField_);
+        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + ties);
         if (order_ != Next::Ascending) {
             // Numbered from the row count down in ascending order, the rows show in exact reverse; the
-            // summary rows take numbers above every record.
-            int n = ds.recordCount();
-            int summary = n;
-            for (ds.first(); !ds.eof(); ds.next())
-                ds.fieldByName(columnField()).setValue(isSummary() ? ++summary : n--);
+            // summary rows take numbers above every record, a row sharing the place of the one before
+            // it that row's number.
+            int n = ds.recordCount() + 1;
+            int summary = ds.recordCount();
+            bool first = true;
+            for (ds.first(); !ds.eof(); ds.next()) {
+                if (!isSummary() && (std::exchange(first, false) || !decl_.sharesPlace || !decl_.sharesPlace(ds)))
+                    --n;
+                ds.fieldByName(columnField()).setValue(isSummary() ? ++summary : n);
+            }
             order_ = Next::Ascending;
-            ds.setIndexFieldNames(columnField() + QLatin1Char(';') + keyField_);
+            ds.setIndexFieldNames(columnField() + QLatin1Char(';') + ties);
             applied = Qt::DescendingOrder;
         } else {
             order_ = Next::Descending;

@@ -1,6 +1,7 @@
 #pragma once
-// The title-click sort of a list window: descending and ascending in turn, by the column's own field
-// or the one declared for it, ties by the key, the summary rows (subtotal, tax, total) kept last.
+// The title-click sort of a list window and of a report: descending and ascending in turn, by the
+// column's own field or the one declared for it, ties by the key or the declared fields, the summary
+// rows (subtotal, tax, total) kept last, rows declared to share a place kept under the row before.
 #include "ListDeclaration.h"
 
 #include <QString>

@@ -7,7 +7,6 @@
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
-#include <dataset/DisplaySuspender.h>
 #include <platform/Money.h>
 #include <platform/Settings.h>
 
@@ -368,33 +367,9 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
     return ListWindow::eventFilter(watched, event);
 }
 
-void ReportWindow::sortBySummaryRows(const QString& field, const QString& key, const QString& tail,
-                                     const std::function<bool()>& sharesPlace)
+void ReportWindow::titleClicked(int displayIndex, const QString& fieldName)
 {
-    ClientDataSet& ds = list();
-    Qt::SortOrder applied = Qt::AscendingOrder;
-    {
-        DisplaySuspender hold(ds);
-        ds.setIndexFieldNames(QStringLiteral("SORT_ID;") + key + tail);
-        if (SORT_ORDER == ListWindowSort::Next::Ascending) {
-            SORT_ORDER = ListWindowSort::Next::Descending;
-        } else {
-            int n = ds.recordCount() + 1;
-            bool first = true;
-            for (ds.first(); !ds.eof(); ds.next(), first = false) {
-                if (first || !sharesPlace || !sharesPlace())
-                    --n;
-                ds.edit();
-                ds.fieldByName(QStringLiteral("SORT_COLUMN")).setValue(n);
-                ds.post();
-            }
-            SORT_ORDER = ListWindowSort::Next::Ascending;
-            ds.setIndexFieldNames(QStringLiteral("SORT_ID;SORT_COLUMN") + tail);
-            applied = Qt::DescendingOrder;
-        }
-        ds.first();
-    }
-    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
-        if (g)
-            g->setSortMark(field, applied);
+    ListWindow::titleClicked(displayIndex, fieldName);
+    if (RxDBGrid2)
+        RxDBGrid2->setSortMark(RxDBGrid1->sortMarkField(), RxDBGrid1->sortMarkOrder());
 }

@@ -122,12 +122,8 @@ protected:
     virtual PrintRequest printRequest();
     void firstLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A title click on a report whose summary rows keep their places by SORT_ID: the rows by SORT_ID,
-    // key and tail (";" first), the direction alternating, the first click descending (the rows numbered
-    // down into SORT_COLUMN; a row for which sharesPlace answers true keeps the number of the row before
-    // it). The grids mark field; the rows start on the first.
-    void sortBySummaryRows(const QString& field, const QString& key, const QString& tail,
-                           const std::function<bool()>& sharesPlace = {});
+    // The list's title sort (ListWindowSort), its arrow on both halves of a frozen pair.
+    void titleClicked(int displayIndex, const QString& fieldName) override;
 
 private:
     static ReportWindow*& drillSource();

@@ -99,6 +99,7 @@ ListWindow::Declaration nendoDeclaration(TF_nendo_syukei* w)
     ListWindow::Declaration d = ReportWindow::report(u"F_nendo_syukei"_s, TF_nendo_syukei::reportName(), nendoResultSet(),
                                                      [w] { return new TF_period_sql(TF_period_sql::Kind::Nendo, w); });
     d.keyField = u"NENDO"_s;
+    d.sort.summaryField = u"SORT_ID"_s;
     d.refresh.delay = 200;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel |
                 ListWindow::Print | ListWindow::Text;
@@ -362,14 +363,14 @@ void TF_nendo_syukei::refreshRows()
 
 // --- sorting
 
-void TF_nendo_syukei::titleClicked(int, const QString& fieldName)
+void TF_nendo_syukei::titleClicked(int displayIndex, const QString& fieldName)
 {
     ClientDataSet& ds = list();
     if (!ds.isActive() || fieldName.isEmpty() || !ds.field(fieldName))
         return;
     // The first click sorts descending, then the direction alternates whatever title is clicked; the
     // summary rows stay last in their order. The chart keeps the order it was drawn in.
-    sortBySummaryRows(fieldName, fieldName, u";NENDO"_s);
+    ReportWindow::titleClicked(displayIndex, fieldName);
 }
 
 // --- chart

@@ -119,6 +119,15 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
                 ListWindow::Search | ListWindow::Settings;
     d.hints.status = QString();
     const bool cust = k == Kind::CustKosei;
+    // The name sorts by its reading; a project's work-type rows stay under it in either direction.
+    d.sort.summaryField = u"SORT_ID"_s;
+    if (cust) {
+        d.sort.ties = u"CUST_ID"_s;
+    } else {
+        d.sort.fields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
+        d.sort.ties = u"KOJI_ID;KOJI_KOSYU_ID"_s;
+        d.sort.sharesPlace = [](const ClientDataSet& row) { return row.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0; };
+    }
     const QString what = cust ? u"顧客別集計表"_s : s.caption;
     d.hints.conditions = what + u"を作成します。"_s;
     d.hints.settings = what + u"の設定を行います。"_s;
@@ -526,17 +535,12 @@ void TF_period_report::afterCommandCheck()
 
 // --- sorting
 
-void TF_period_report::titleClicked(int, const QString& fieldName)
+void TF_period_report::titleClicked(int displayIndex, const QString& fieldName)
 {
     ClientDataSet& ds = list();
     if (!ds.isActive() || fieldName.isEmpty() || !ds.field(fieldName))
         return;
-    const bool cust = kind_ == Kind::CustKosei;
-    // The name sorts by its reading; a project's work-type rows stay under it in either direction.
-    const QString key = !cust && fieldName == u"KOJI_NAME_S" ? u"KOJI_NAME_KANA"_s : fieldName;
-    const QString tail = cust ? u";CUST_ID"_s : u";KOJI_ID;KOJI_KOSYU_ID"_s;
-    sortBySummaryRows(fieldName, key, tail,
-                      [&ds, cust] { return !cust && ds.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0; });
+    ReportWindow::titleClicked(displayIndex, fieldName);
     // The bars follow the table's order.
     GRAPH_DRAW();
 }
