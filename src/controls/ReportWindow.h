@@ -105,6 +105,8 @@ public:
 
     void FormActivate() override;
     void A_EXECSQLExecute() override;
+    // The list's title sort (ListWindowSort), its arrow on both halves of a frozen pair.
+    void titleClicked(int displayIndex, const QString& fieldName) override;
     // The print protocol: current row remembered, hourglass, window disabled, the request handed to
     // the print host, the row found again.
     void A_PRINTExecute() override;
@@ -122,8 +124,6 @@ protected:
     virtual PrintRequest printRequest();
     void firstLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The list's title sort (ListWindowSort), its arrow on both halves of a frozen pair.
-    void titleClicked(int displayIndex, const QString& fieldName) override;
 
 private:
     static ReportWindow*& drillSource();
