@@ -159,14 +159,14 @@ void TF_account_sub::createControls()
     });
     RxDBGrid1->applySettings(*main_);
     RxDBGrid1->setItemDelegateForColumn(0, new CheckMarkDelegate(RxDBGrid1, [this](int row) { return rowAllowed(row); }));
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn&, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn&, GridCellStyle& st) {
         if (!rowAllowed(row))
             st.text = QColor(0xFF, 0x00, 0x00);
         // The row is marked only while the check box stands on it.
         if (st.selected && !CB_BOOL->isVisible())
             st.background = (row + 1) % 2 == 0 ? ProgramSettings::color(RxDBGrid1->GridColor)
                                                 : RxDBGrid1->palette().color(QPalette::Base);
-    };
+    });
     // A title click keeps the order of the commands: every column comes from the action master.
     connect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, [] {
         if (rights()->isActive())

@@ -124,14 +124,14 @@ void TF_import::createControls()
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setTitleSort(false);
     // Rows not linked yet stand out in the grid colour.
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn&, GridCellStyle& style) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn&, GridCellStyle& style) {
         if (style.selected)
             return;
         ClientDataSet* map = DM_db_import->CDS_IMPORT_COLUMN;
         const Field* colId = map->field(u"COL_ID"_s);
         const bool linked = colId && map->cellValue(row, colId->index()).isValid();
         style.background = linked ? palette().color(QPalette::Base) : Colors::toQColor(RxDBGrid1->GridColor, palette());
-    };
+    });
     RxDBGrid1->installEventFilter(this);
     RxDBGrid1->viewport()->installEventFilter(this);
 

@@ -308,13 +308,13 @@ QWidget* TF_kaisya::createSide()
          .alignment = Qt::AlignHCenter, .pickList = {u"*"_s}},
     });
     // The cell being edited in the entry colour, the other lines alternating as in the lists.
-    RxDBGrid1->OnDrawColumnCell = [grid = RxDBGrid1](int row, const GridColumn& col, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([grid = RxDBGrid1](int row, const GridColumn& col, GridCellStyle& st) {
         if (st.selected && grid->hasFocus())
             st.background = Colors::toQColor(grid->EnterColor);
         else
             st.background = (row + 1) % 2 == 0 ? Colors::toQColor(grid->GridColor) : grid->palette().color(QPalette::Base);
         st.text = col.readOnly ? QColor(Qt::blue) : grid->palette().color(QPalette::Text);
-    };
+    });
     v->addWidget(RxDBGrid1, 1);
 
     P_MEMBER = new QWidget(side);

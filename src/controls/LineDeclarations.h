@@ -3,7 +3,7 @@
 // line commands it takes. The declaration holds four parts — its shape, the rules of its rows, its keys
 // and its footer — and each piece of the grid is handed only the part it reads: the commands on the
 // dataset (LineCommands) the rules, the footer (LineFooter) its figures, the keys (LineNavigation) the
-// keys, the cells (LineDelegate) the shape with its cell styles.
+// keys, the cells (LineDelegate) the shape and the columns' own painting.
 #include <QFlags>
 #include <QHash>
 #include <QList>
@@ -21,7 +21,8 @@ struct LineDeclarations {
     // Unchanged: entering the column leaves the input method as the user had it.
     enum class Ime { Closed, Configurable, Open, Unchanged };
 
-    // One column. draw fills the cell's style from the row (two-line cells, colours); picker runs on F4.
+    // One column. draw is the column's part of the line's painting, after the line's colours (two-line
+    // cells, colours); picker runs on F4.
     struct Column {
         QString field;
         QString caption;
@@ -67,9 +68,6 @@ struct LineDeclarations {
     // The lines a check mark command marks: the current one, its subtotal group, every line.
     enum class CheckScope { Line, Group, All };
 
-    // A cell's look (colour, font, alignment, text) on the grid g, set after the line's own colours.
-    using CellStyle = std::function<void(TMultiTitleRxDBGrid* g, int row, const GridColumn& column, GridCellStyle& style)>;
-
     // How the grid looks: its widgets' names, rows, the check column, a pair, the layout file.
     struct Shape {
         QString name = QStringLiteral("DBGrid1");         // the grid's object name (the keyboard hook's too)
@@ -87,9 +85,6 @@ struct LineDeclarations {
         // The number of the layout file of a dialog with several grids ("<form>1.grd", "<form>3.grd");
         // 0: the one grid of its dialog ("<form>.grd"); -1: no layout file.
         int layoutNumber = 0;
-        // Styles after the columns' own painting (columns made at run time), on either grid of a pair,
-        // each in its turn: a later one sees and may change what an earlier one set.
-        QList<CellStyle> cellStyles = {};
     };
 
     // What a row is and what the line commands do to the lines.

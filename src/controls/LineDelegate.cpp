@@ -24,7 +24,8 @@ LineDelegate::LineDelegate(TMultiTitleRxDBGrid* grid, Host& host, const LineRows
     grid->setItemDelegate(this);
     if (cells && cells != this)
         cells->deleteLater();
-    grid->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) { paintCell(row, col, st); };
+    // The line's painting comes first; what a screen adds to the grid comes after it.
+    grid->addCellStyle([this](int row, const GridColumn& col, GridCellStyle& st) { paintCell(row, col, st); });
 }
 
 bool LineDelegate::eventFilter(QObject* editor, QEvent* event)
@@ -78,8 +79,6 @@ void LineDelegate::paintCell(int row, const GridColumn& col, GridCellStyle& st)
     for (const LineDeclarations::Column& c : columns_)
         if (c.field == col.fieldName && c.draw)
             c.draw(row, st);
-    for (const LineDeclarations::CellStyle& style : d.cellStyles)
-        style(g, row, col, st);
 }
 
 // ---- editors -------------------------------------------------------------------------------------------

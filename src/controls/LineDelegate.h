@@ -1,7 +1,8 @@
 #pragma once
-// The cells of a line grid: a line's colours (new, checked, subtotal rows, the copy source framed, the
-// current cell in the entry colour, negative figures red, the check column's mark), then the columns'
-// own painting, then the declared cell styles in their order, the keys of a cell editor handed to the grid's keys before the editor's own,
+// The cells of a line grid: its first cell style, a line's colours (new, checked, subtotal rows, the
+// copy source framed, the current cell in the entry colour, negative figures red, the check column's
+// mark) and then the columns' own painting, under what a screen adds to the grid; the keys of a cell
+// editor handed to the grid's keys before the editor's own,
 // and the open editor's text handed to its field inside the dialog's error boundary — the one way a
 // cell's text reaches the line, whether the grid's keys close the editor or the view does — so that a
 // refusal is said as every refusal is and the cell opens again with what was typed.

@@ -71,7 +71,7 @@ LineSearchWindow::LineSearchWindow(QWidget* parent, Declaration declaration)
         }
     }
     if (!search_.ticks.isEmpty() || !search_.sameField.isEmpty())
-        RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); };
+        RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); });
     // Two-line titles ("同;払").
     for (const GridColumn& c : std::as_const(search_.columns))
         if (c.caption.contains(u';'))

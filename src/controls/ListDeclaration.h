@@ -70,6 +70,10 @@ struct ListDeclaration {
     struct Sort {
         QHash<QString, QString> fields = {};  // column field -> field it sorts by
         QString summaryField = {};  // rows with a value here (subtotal, tax, total) stay last when sorting
+        QString ties = {};          // the fields (";" between) ordering rows alike in the column; empty: keyField
+        // A row that stays right under the row before it in either direction (a project's work-type
+        // rows under the project).
+        std::function<bool(const ClientDataSet& row)> sharesPlace = {};
     };
 
     // The record count of the status bar.

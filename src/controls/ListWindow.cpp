@@ -90,7 +90,7 @@ bool ListWindow::inFront() const
 
 void ListWindow::handOverLeft()
 {
-    if (!SHOW_FLG)
+    if (state_ != State::Shown)
         guard([this] { takeHandOver(); });
 }
 
@@ -104,7 +104,7 @@ void ListWindow::showInMdi()
         activateWindow();
     }
     // Raised again by its command: the keys go to the list, not to the button that raised it.
-    if (activated_)
+    if (state_ == State::Open || state_ == State::Busy)
         restoreFocus();
 }
 
@@ -114,14 +114,14 @@ void ListWindow::showEvent(QShowEvent* event)
     if (tree_)
         tree_->buildOnce([this](const std::function<void()>& build) { return guard(build); });
     QWidget::showEvent(event);
-    if (activated_)
+    if (state_ == State::Open || state_ == State::Busy)
         return;
-    SHOW_FLG = true;
+    state_ = State::Shown;
     if (!decl_.layout.fit.isEmpty())
         RxDBGrid1->fitColumnWithoutLayout(decl_.layout.fit);
     // The activation that follows the show loads the list; this covers a show without one.
     PendingWork::later(this, 0, [this] {
-        if (SHOW_FLG)
+        if (state_ == State::Shown)
             FormActivate();
     });
 }

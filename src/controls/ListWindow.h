@@ -18,6 +18,7 @@
 #include "GridExport.h"
 #include "ListDeclaration.h"
 #include "ListWindowPrint.h"
+#include "ListWindowSort.h"
 #include "MasterCommands.h"
 #include "MultiTitleRxDBGrid.h"
 #include "RecordList.h"
@@ -29,6 +30,7 @@
 #include <QDate>
 #include <QHash>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QVariantMap>
 #include <QWidget>
 #include <functional>
@@ -44,7 +46,6 @@ class ListWindowCount;
 class ListWindowExport;
 class ListWindowFind;
 class ListWindowReturn;
-class ListWindowSort;
 class ListWindowTree;
 class QLabel;
 class QLineEdit;
@@ -83,12 +84,16 @@ public:
     // one on its first activation.
     void handOverLeft();
 
+    // What the next title click applies.
+    ListWindowSort::Next SORT_ORDER = ListWindowSort::Next::Unset;
 
-    QString SORT_ORDER;  // "昇順" or "降順": what the next title click applies
-    bool SHOW_FLG = false;
-    bool REPAINT_FLG = true;
-    // True while the window runs its query or prints: an activation caused by the run starts nothing.
-    bool BUSY_FLG = false;
+    // Where the window is in its life: created; shown, its first activation (which loads it) to come;
+    // open; busy running its query or a print, when an activation caused by the run starts nothing.
+    enum class State { Created, Shown, Open, Busy };
+    State state() const { return state_; }
+    bool isBusy() const { return state_ == State::Busy; }
+    // Busy until the returned guard ends, then back in the state before.
+    [[nodiscard]] QScopedValueRollback<State> busyRun() { return QScopedValueRollback<State>(state_, State::Busy); }
 
     QMenuBar* MainMenu1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
@@ -228,7 +233,7 @@ protected:
     // Runs run and stands again on that row, on the first row when it is gone.
     void keepRow(const std::function<void()>& run);
     void keepRow(const QString& fields, const std::function<void()>& run);
-    // The conditions run again under the hourglass with BUSY_FLG set, back on that row, the count and
+    // The conditions run again under the hourglass, busy, back on that row, the count and
     // commands updated: after a record was changed through the window, and the refresh of an activation.
     void rerun();
     // The conditions run again, the rows where the run leaves them or, when value is given, on the row
@@ -280,7 +285,7 @@ private:
     QWidget* titleStrip_ = nullptr;
     QPointer<QAction> rowCommand_;
     QAction* toolRecordsEnd_ = nullptr;  // the last record command's place on the tool bar
-    bool activated_ = false;
+    State state_ = State::Created;
     QTimer* refreshTimer_ = nullptr;
 
     std::unique_ptr<ListWindowConditions> conditions_;

@@ -155,10 +155,8 @@ void ListWindow::applyTreeFilter()
 {
     if (!tree_ || !decl_.dataset->isActive())
         return;
-    REPAINT_FLG = false;
     Screen::BusyCursor busy;
     tree_->filter();
     Record_Count();
     CommandCheck();
-    REPAINT_FLG = true;
 }

@@ -26,7 +26,6 @@ void ListWindow::openEdit(bool isNew)
         if (r.keyId.isEmpty())
             return;
     }
-    REPAINT_FLG = false;
     const MasterCommands::Outcome out = commands_.openEdit(this, r);
     if (out.committed) {
         afterCommit(out);
@@ -39,7 +38,6 @@ void ListWindow::openEdit(bool isNew)
     }
     Record_Count();
     CommandCheck();
-    REPAINT_FLG = true;
 }
 
 void ListWindow::prepareNew(MasterCommands::EditRequest& r)

@@ -18,9 +18,8 @@
 
 void ListWindow::FormActivate()
 {
-    if (SHOW_FLG) {
-        SHOW_FLG = false;
-        activated_ = true;
+    if (state_ == State::Shown) {
+        state_ = State::Open;
         setEnabled(false);
         guard([this] {
             if (!takeHandOver())
@@ -32,7 +31,7 @@ void ListWindow::FormActivate()
         return;
     }
     restoreFocus();
-    if (!activated_ || BUSY_FLG)
+    if (state_ != State::Open)
         return;
     bool handedOver = false;
     guard([this, &handedOver] { handedOver = takeHandOver(); });
@@ -48,7 +47,7 @@ void ListWindow::FormActivate()
         refreshTimer_->setObjectName(QStringLiteral("Timer1"));
         refreshTimer_->setSingleShot(true);
         connect(refreshTimer_, &QTimer::timeout, this, [this] {
-            if (!BUSY_FLG && decl_.dataset->isActive())
+            if (!isBusy() && decl_.dataset->isActive())
                 guard([this] { rerun(); });
         });
         PendingWork::track(refreshTimer_);
@@ -95,7 +94,7 @@ void ListWindow::keepRow(const QString& fields, const std::function<void()>& run
 
 void ListWindow::rerun()
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     Screen::BusyCursor cursor;
     keepRow([this] { refreshRows(); });
     Record_Count();
@@ -119,7 +118,6 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
     ClientDataSet& ds = *decl_.dataset;
     // Whatever runs the query (a kana tab too) runs the conditions as the dialog holds them now.
     conditions_->loading();
-    REPAINT_FLG = false;
     ds.close();
     ds.setIndexFieldNames(QString());
     if (!statement.isEmpty()) {
@@ -131,14 +129,12 @@ void ListWindow::load(const QString& statement, const QVariantMap& params)
     try {
         ds.open();
     } catch (...) {
-        REPAINT_FLG = true;
         clearList();
         throw;
     }
     ds.last();
     Record_Count();
     CommandCheck();
-    REPAINT_FLG = true;
 }
 
 void ListWindow::loadStatement(const std::function<ListStatement()>& build)

@@ -5,17 +5,25 @@
 #include <dataset/ClientDataSet.h>
 #include <dataset/DisplaySuspender.h>
 
-namespace {
-
-const QString kSortAscending = QStringLiteral("昇順");
-const QString kSortDescending = QStringLiteral("降順");
-
-}  // namespace
+#include <utility>
 
 ListWindowSort::ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
-                               TMultiTitleRxDBGrid& grid, QString& order)
+                               TMultiTitleRxDBGrid& grid, Next& order)
     : decl_(declaration), rows_(rows), keyField_(keyField), grid_(grid), order_(order)
 {
+}
+
+QString ListWindowSort::text(Next next)
+{
+    switch (next) {
+    case Next::Descending:
+        return QStringLiteral("降順");
+    case Next::Ascending:
+        return QStringLiteral("昇順");
+    case Next::Unset:
+        break;
+    }
+    return {};
 }
 
 const QString& ListWindowSort::columnField()
@@ -51,21 +59,27 @@ void ListWindowSort::titleClicked(const QString& fieldName)
     {
         DisplaySuspender hold(ds);
         const QString sortField = decl_.fields.value(fieldName, fieldName);
+        const QString ties = decl_.ties.isEmpty() ? keyField_ : decl_.ties;
         // Summary rows (subtotal, tax, total) keep their places after the records, by their own order.
         const QString head = decl_.summaryField.isEmpty() ? QString() : decl_.summaryField + QLatin1Char(';');
-        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + keyField_);
-        if (order_ != kSortAscending) {
+        ds.setIndexFieldNames(head + sortField + QLatin1Char(';') + ties);
+        if (order_ != Next::Ascending) {
             // Numbered from the row count down in ascending order, the rows show in exact reverse; the
-            // summary rows take numbers above every record.
-            int n = ds.recordCount();
-            int summary = n;
-            for (ds.first(); !ds.eof(); ds.next())
-                ds.fieldByName(columnField()).setValue(isSummary() ? ++summary : n--);
-            order_ = kSortAscending;
-            ds.setIndexFieldNames(columnField() + QLatin1Char(';') + keyField_);
+            // summary rows take numbers above every record, a row sharing the place of the one before
+            // it that row's number.
+            int n = ds.recordCount() + 1;
+            int summary = ds.recordCount();
+            bool first = true;
+            for (ds.first(); !ds.eof(); ds.next()) {
+                if (!isSummary() && (std::exchange(first, false) || !decl_.sharesPlace || !decl_.sharesPlace(ds)))
+                    --n;
+                ds.fieldByName(columnField()).setValue(isSummary() ? ++summary : n);
+            }
+            order_ = Next::Ascending;
+            ds.setIndexFieldNames(columnField() + QLatin1Char(';') + ties);
             applied = Qt::DescendingOrder;
         } else {
-            order_ = kSortDescending;
+            order_ = Next::Descending;
         }
         // The new order is read from its top.
         ds.first();

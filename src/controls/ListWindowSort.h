@@ -1,6 +1,7 @@
 #pragma once
-// The title-click sort of a list window: descending and ascending in turn, by the column's own field
-// or the one declared for it, ties by the key, the summary rows (subtotal, tax, total) kept last.
+// The title-click sort of a list window and of a report: descending and ascending in turn, by the
+// column's own field or the one declared for it, ties by the key or the declared fields, the summary
+// rows (subtotal, tax, total) kept last, rows declared to share a place kept under the row before.
 #include "ListDeclaration.h"
 
 #include <QString>
@@ -10,10 +11,15 @@ class TMultiTitleRxDBGrid;
 
 class ListWindowSort {
 public:
-    // order is the window's SORT_ORDER: "昇順" or "降順", what the next title click applies (empty
-    // counts as "降順"); a screen may set it back.
+    // What the next title click applies: descending while none was clicked yet (Unset) and after an
+    // ascending click, ascending after a descending one.
+    enum class Next { Unset, Descending, Ascending };
+    // As a setting keeps it: "", "降順", "昇順".
+    static QString text(Next next);
+
+    // order is the window's SORT_ORDER; a screen may set it back.
     ListWindowSort(const ListDeclaration::Sort& declaration, ClientDataSet& rows, const QString& keyField,
-                   TMultiTitleRxDBGrid& grid, QString& order);
+                   TMultiTitleRxDBGrid& grid, Next& order);
 
     // The in-memory field the descending sort numbers the rows in, added to rows when they lack it.
     static void prepare(ClientDataSet& rows);
@@ -30,5 +36,5 @@ private:
     ClientDataSet& rows_;
     const QString& keyField_;
     TMultiTitleRxDBGrid& grid_;
-    QString& order_;
+    Next& order_;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The cells of a TMultiTitleRxDBGrid: painting with the grid's colours and its OnDrawColumnCell, the
+// The cells of a TMultiTitleRxDBGrid: painting with the grid's colours and its cell styles, the
 // editors (a drop-down list for a column with one, the field's byte length, the entry colour and the
 // column's input method) and the typed text handed to the dataset's field. A grid with its own rules
 // for editors (the line grids of slips) derives from it.

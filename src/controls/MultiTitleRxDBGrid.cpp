@@ -211,11 +211,9 @@ private:
 
 bool TMultiTitleRxDBGrid::styleCell(int row, const GridColumn& column, GridCellStyle& style) const
 {
-    if (OnDrawColumnCell)
-        OnDrawColumnCell(row, column, style);
-    for (const CellStyle& s : cellStyles_)
+    for (const CellStyle& s : *cellStyles_)
         s(row, column, style);
-    return OnDrawColumnCell || !cellStyles_.empty();
+    return !cellStyles_->empty();
 }
 
 bool TMultiTitleRxDBGrid::focusedWithPartner() const

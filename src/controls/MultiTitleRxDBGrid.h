@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ProgramSettings;
@@ -168,14 +169,16 @@ public:
     void setFramePartner(TMultiTitleRxDBGrid* partner, bool leftEdge, bool rightEdge);
     // The focus is in this grid (its cell editor included) or in its partner.
     bool focusedWithPartner() const;
-    // Screens colour rows and cells here (after the standard colours); row is the grid row.
-    std::function<void(int row, const GridColumn& column, GridCellStyle& style)> OnDrawColumnCell;
-    // A screen's own touch over its window's painting (a name centred, a figure red), run after
-    // OnDrawColumnCell in the order added: a screen adds to the painting without taking it over.
+    // What colours rows and cells over the standard colours (a line's kind, a name centred, a figure
+    // red); row is the grid row. The owner of the grid (a line grid, a report window) adds its painting
+    // first, a screen its own after it: each style runs in the order added, on what the ones before
+    // set, and none takes the painting over.
     using CellStyle = std::function<void(int row, const GridColumn& column, GridCellStyle& style)>;
-    void addCellStyle(CellStyle style) { cellStyles_.push_back(std::move(style)); }
-    // The cell's look: OnDrawColumnCell, then the added styles in their order; false when nothing styles
-    // the grid's cells.
+    void addCellStyle(CellStyle style) { cellStyles_->push_back(std::move(style)); }
+    // From now on this grid paints with the other's styles, those added to either later included (the
+    // scrolling half of a frozen pair); the styles it had are dropped.
+    void shareCellStyles(const TMultiTitleRxDBGrid& other) { cellStyles_ = other.cellStyles_; }
+    // The cell's look: the styles in their order; false when nothing styles the grid's cells.
     bool styleCell(int row, const GridColumn& column, GridCellStyle& style) const;
 
     // --- a check-box column (CB_BOOL): a check box laid over the current cell of the column while
@@ -252,7 +255,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    std::vector<CellStyle> cellStyles_;
+    std::shared_ptr<std::vector<CellStyle>> cellStyles_ = std::make_shared<std::vector<CellStyle>>();
     friend class MultiTitleHeader;
     friend class MultiTitleDelegate;
     void LayoutChanged();

@@ -7,7 +7,6 @@
 #include "ScreenSupport.h"
 
 #include <dataset/ClientDataSet.h>
-#include <dataset/DisplaySuspender.h>
 #include <platform/Money.h>
 #include <platform/Settings.h>
 
@@ -139,7 +138,7 @@ QLabel* ReportWindow::headerLabel(const QString& name) const
 
 void ReportWindow::paintTotals(TotalRows rows)
 {
-    RxDBGrid1->OnDrawColumnCell = [this, rows = std::move(rows)](int row, const GridColumn& column, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this, rows = std::move(rows)](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
@@ -174,7 +173,7 @@ void ReportWindow::paintTotals(TotalRows rows)
                                      v.typeId() == QMetaType::LongLong) && v.toDouble() < 0;
         if (negative)
             st.text = Qt::red;
-    };
+    });
 }
 
 void ReportWindow::loadCaption(const QString& caption, bool keyed)
@@ -227,7 +226,7 @@ void ReportWindow::runDrill(const std::function<ReportWindow*()>& open, const QS
 
 void ReportWindow::runTakenOver(ReportWindow& source)
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     takeDrill(source);
     Screen::BusyCursor cursor;
     runConditions();
@@ -241,7 +240,7 @@ void ReportWindow::FormActivate()
     if (source && source != this && source->LOAD_FLG) {
         drillSource() = nullptr;
         takenFrom_ = source;
-        if (SHOW_FLG) {
+        if (state() == State::Shown) {
             // The first activation loads through firstLoad, which takes the hand-over instead of asking.
             drilled_ = true;
             ListWindow::FormActivate();
@@ -250,7 +249,7 @@ void ReportWindow::FormActivate()
         guard([this, source] { runTakenOver(*source); });
         return;
     }
-    if (BUSY_FLG)
+    if (isBusy())
         return;
     ListWindow::FormActivate();
 }
@@ -267,9 +266,9 @@ void ReportWindow::firstLoad()
 
 void ReportWindow::A_EXECSQLExecute()
 {
-    if (BUSY_FLG)
+    if (isBusy())
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     ListWindow::A_EXECSQLExecute();
 }
 
@@ -288,9 +287,9 @@ void ReportWindow::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
     // A run that found nothing prints only where the report prints its empty page.
-    if (BUSY_FLG || !ds.isActive() || (ds.isEmpty() && !declaration().print.empty))
+    if (isBusy() || !ds.isActive() || (ds.isEmpty() && !declaration().print.empty))
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     printRows([this] {
         PrintRequest request = printRequest();
         request.PRINT_KUBUN = PRINT_KUBUN;
@@ -318,7 +317,8 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
     RxDBGrid2->applySettings(ScreenContext::settings());
     RxDBGrid2->setTitleSort(false);
     RxDBGrid2->PopupMenu = PM_EDIT;
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    // One painting for both halves, whichever the window's and the screen's styles are added to.
+    RxDBGrid2->shareCellStyles(*RxDBGrid1);
     RxDBGrid2->installEventFilter(this);
     RxDBGrid2->viewport()->installEventFilter(this);
     connect(RxDBGrid2, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int display, const QString& field) {
@@ -330,7 +330,6 @@ FrozenGridPair* ReportWindow::useFrozenGrid()
 void ReportWindow::setFrozenColumns(const QList<GridColumn>& fixed, const QList<GridColumn>& scrolling)
 {
     useFrozenGrid()->setColumns(fixed, scrolling);
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
     GridPair->keepLevel();
 }
 
@@ -368,34 +367,9 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
     return ListWindow::eventFilter(watched, event);
 }
 
-void ReportWindow::sortBySummaryRows(const QString& field, const QString& key, const QString& tail,
-                                     const std::function<bool()>& sharesPlace)
+void ReportWindow::titleClicked(int displayIndex, const QString& fieldName)
 {
-    static const QString ascending = QStringLiteral("昇順"), descending = QStringLiteral("降順");
-    ClientDataSet& ds = list();
-    Qt::SortOrder applied = Qt::AscendingOrder;
-    {
-        DisplaySuspender hold(ds);
-        ds.setIndexFieldNames(QStringLiteral("SORT_ID;") + key + tail);
-        if (SORT_ORDER == ascending) {
-            SORT_ORDER = descending;
-        } else {
-            int n = ds.recordCount() + 1;
-            bool first = true;
-            for (ds.first(); !ds.eof(); ds.next(), first = false) {
-                if (first || !sharesPlace || !sharesPlace())
-                    --n;
-                ds.edit();
-                ds.fieldByName(QStringLiteral("SORT_COLUMN")).setValue(n);
-                ds.post();
-            }
-            SORT_ORDER = ascending;
-            ds.setIndexFieldNames(QStringLiteral("SORT_ID;SORT_COLUMN") + tail);
-            applied = Qt::DescendingOrder;
-        }
-        ds.first();
-    }
-    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
-        if (g)
-            g->setSortMark(field, applied);
+    ListWindow::titleClicked(displayIndex, fieldName);
+    if (RxDBGrid2)
+        RxDBGrid2->setSortMark(RxDBGrid1->sortMarkField(), RxDBGrid1->sortMarkOrder());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The MDI report screen (TF_shiiretyo, TF_ninku, TF_misei …): a ListWindow that runs its condition
-// dialog's query, guards its own runs and prints with BUSY_FLG (an activation caused by a run starts
+// dialog's query, guards its own runs and prints as busy (an activation caused by a run starts
 // nothing), drills into other screens through a declared table (rights checked, summary rows passed
 // over silently, the target taking the source's row and conditions on its activation), builds its
 // columns at run time from visibility flags, kinds and the tax mode, and prints through the print
@@ -105,6 +105,8 @@ public:
 
     void FormActivate() override;
     void A_EXECSQLExecute() override;
+    // The list's title sort (ListWindowSort), its arrow on both halves of a frozen pair.
+    void titleClicked(int displayIndex, const QString& fieldName) override;
     // The print protocol: current row remembered, hourglass, window disabled, the request handed to
     // the print host, the row found again.
     void A_PRINTExecute() override;
@@ -122,12 +124,6 @@ protected:
     virtual PrintRequest printRequest();
     void firstLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A title click on a report whose summary rows keep their places by SORT_ID: the rows by SORT_ID,
-    // key and tail (";" first), the direction alternating, the first click descending (the rows numbered
-    // down into SORT_COLUMN; a row for which sharesPlace answers true keeps the number of the row before
-    // it). The grids mark field; the rows start on the first.
-    void sortBySummaryRows(const QString& field, const QString& key, const QString& tail,
-                           const std::function<bool()>& sharesPlace = {});
 
 private:
     static ReportWindow*& drillSource();

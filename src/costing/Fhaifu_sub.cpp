@@ -115,7 +115,8 @@ TF_haifu_sub::TF_haifu_sub(QWidget* parent)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setRowSelect(false);
         g->verticalHeader()->setDefaultSectionSize(20);
-        g->OnDrawColumnCell = [this, g](int row, const GridColumn& c, GridCellStyle& st) { drawCell(g, row, c, st); };
+        // The screen's own drawing decides every cell, over the line grid's painting.
+        g->addCellStyle([this, g](int row, const GridColumn& c, GridCellStyle& st) { drawCell(g, row, c, st); });
         g->installEventFilter(this);
     }
     DBGrid1->setToolTip(QString());
@@ -524,6 +525,7 @@ void TF_haifu_sub::drawCell(TMultiTitleRxDBGrid* g, int row, const GridColumn& c
     const bool current = row == ds.currentRow() && g->currentIndex().isValid() &&
                          g->fieldNameOfLogical(g->currentIndex().column()) == field;
     QColor bg;
+    st.frame = QColor();
     if (current && (g->hasFocus() || P_RITSU->isVisible()) && !fixedColumn) {
         bg = Colors::toQColor(s.SelectGridColor, pal);
         st.frame = Colors::toQColor(s.SelectGridBorderColor, pal);

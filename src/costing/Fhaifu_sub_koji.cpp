@@ -48,7 +48,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
                            col("KOKI_S", QStringLiteral("着工日"), 80, Qt::AlignHCenter),
                            col("KOKI_E", QStringLiteral("完成（予定）日"), 80, Qt::AlignHCenter)});
     RxDBGrid1->restoreLayout(ScreenContext::settings(), QStringLiteral("F_haifu_sub_koji"));
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) {
         const Field* choice = list_->field(QStringLiteral("CHOICE"));
         const bool chosen = choice && list_->cellValue(row, choice->index()).toString() == kMark_Fhaifu_sub_koji;
         if (!st.selected && chosen)
@@ -61,7 +61,7 @@ TF_haifu_sub_koji::TF_haifu_sub_koji(ClientDataSet* targets, QWidget* parent)
         if (c.fieldName == QLatin1String("KANSEI") && kansei &&
             list_->cellValue(row, kansei->index()).toString() == QStringLiteral("未成"))
             st.text = Qt::red;
-    };
+    });
     connect(RxDBGrid1, &QAbstractItemView::doubleClicked, this, [this] { guard([this] { A_SELECTExecute(); }); });
     connect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, [this](int, const QString& field) {
         const QString key = field == QLatin1String("KOJI_NAME_S") ? QStringLiteral("KOJI_NAME_KANA") : field;

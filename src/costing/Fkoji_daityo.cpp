@@ -102,7 +102,7 @@ struct AmountPaint {
 
 void paintAmounts(TMultiTitleRxDBGrid* grid, AmountPaint p)
 {
-    grid->OnDrawColumnCell = [grid, p](int row, const GridColumn& col, GridCellStyle& st) {
+    grid->addCellStyle([grid, p](int row, const GridColumn& col, GridCellStyle& st) {
         ClientDataSet* ds = grid->dataSet();
         if (!ds || !ds->isActive())
             return;
@@ -133,7 +133,7 @@ void paintAmounts(TMultiTitleRxDBGrid* grid, AmountPaint p)
             st.bottomLine = border;
         if (grid->columnOfField(col.fieldName) == grid->columnCount() - 1)
             st.rightLine = border;
-    };
+    });
 }
 
 QString fieldValueText(const ClientDataSet& ds, int row, const QString& name)
@@ -891,7 +891,7 @@ PrintRequest TF_koji_daityo::ledgerPrintRequest(const QString& sheet) const
 
 void TF_koji_daityo::A_PRINTExecute()
 {
-    if (BUSY_FLG || !ran_)
+    if (isBusy() || !ran_)
         return;
     // Not available: said before the sheets are chosen.
     if (!PrintHostOpener::ready(this, QStringLiteral("工事台帳")))
@@ -911,7 +911,7 @@ void TF_koji_daityo::A_PRINTExecute()
         for (size_t i = 0; i < 6; ++i)
             ticked[i] = boxes[i]->isChecked();
     }
-    QScopedValueRollback<bool> busyFlag(BUSY_FLG, true);
+    const auto busyFlag = busyRun();
     Screen::BusyCursor busy;
     QWidget* current = PageControl1->currentWidget();
     TDaityoPages& pages = pages_->data();

@@ -83,7 +83,7 @@ struct PagePaint {
 
 void install(TMultiTitleRxDBGrid* grid, PagePaint p)
 {
-    grid->OnDrawColumnCell = [grid, p](int row, const GridColumn& col, GridCellStyle& st) {
+    grid->addCellStyle([grid, p](int row, const GridColumn& col, GridCellStyle& st) {
         ClientDataSet* ds = grid->dataSet();
         if (!ds || !ds->isActive())
             return;
@@ -103,7 +103,7 @@ void install(TMultiTitleRxDBGrid* grid, PagePaint p)
             st.bottomLine = border;
         if (c == cols - 1 || (p.rightLine && p.rightLine(col.fieldName, c, cols)))
             st.rightLine = border;
-    };
+    });
 }
 
 TMultiTitleRxDBGrid* pageGrid(QWidget* page, const QString& name)

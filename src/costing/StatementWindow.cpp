@@ -39,7 +39,7 @@ StatementWindow::StatementWindow(QWidget* parent, Statement statement)
     L_TAX = headerLabel(u"L_TAX"_s);
     RxDBGrid1->setTitleHeight(44);
     RxDBGrid1->setSummaryRowTest(statement_.summaryRow);
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     A_EXCEL->setEnabled(false);
 }
 

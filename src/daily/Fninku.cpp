@@ -156,7 +156,7 @@ TF_ninku* TF_ninku::openFromLedger(const QString& kojiCd, bool cumulative, int s
     }
     d->period->switched();
     d->COMMIT_FLG = true;
-    w->preset_ = w->SHOW_FLG || !w->isVisible();
+    w->preset_ = w->state() == ListWindow::State::Shown || !w->isVisible();
     w->guard([w] {
         Screen::BusyCursor busy;
         w->A_KOSYU_NAME_READ();

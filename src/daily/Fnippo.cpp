@@ -78,13 +78,13 @@ TF_nippo::TF_nippo(QWidget* parent)
             guard([this] { A_EXECSQLRun(); });
     });
     // The 締後 mark of post-closing reports.
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& col, GridCellStyle& st) {
         if (col.fieldName == u"SHIMEGO_FLG") {
             const Field* f = list().field(u"SHIMEGO_FLG"_s);
             st.content = f && list().cellValue(row, f->index()).toString() == u"1" ? u"✔"_s : QString();
             st.text = QColor(0, 0, 128);
         }
-    };
+    });
     auto* sums = new QWidget(this);
     sums->setObjectName(u"P_SUM"_s);
     auto* h = new QHBoxLayout(sums);

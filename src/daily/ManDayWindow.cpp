@@ -93,7 +93,7 @@ ManDayWindow::ManDayWindow(QWidget* parent, const Options& o) : ReportWindow(par
         const Field* f = ds.field(u"SORT_ID"_s);
         return f && f->asInt() > 0;
     });
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
 
     // Missing or unreadable values fall back to 摘要 without sub-account totals.
     const auto s = settings();

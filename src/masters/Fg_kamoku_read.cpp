@@ -75,11 +75,11 @@ TF_g_kamoku_read::TF_g_kamoku_read(QWidget* parent)
     RxDBGrid1->installEventFilter(this);
     RxDBGrid1->viewport()->installEventFilter(this);
     // Lines left out are written in red.
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn&, GridCellStyle& style) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn&, GridCellStyle& style) {
         const int chk = RxDBGrid1->logicalColumn(RxDBGrid1->columnOfField(u"CHK_FLG"_s));
         if (RxDBGrid1->model()->index(row, chk).data(Qt::EditRole).toString() != u"✓"_s)
             style.text = Qt::red;
-    };
+    });
 
     BB_OK = new QPushButton(u"OK"_s, this);
     BB_OK->setObjectName(u"BB_OK"_s);

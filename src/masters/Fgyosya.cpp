@@ -42,7 +42,7 @@ PartnerWindow::Declaration declareFgyosya()
 TF_gyosya::TF_gyosya(QWidget* parent) : PartnerWindow(parent, declareFgyosya())
 {
     // A daily-report vendor shows a check mark rather than the stored ●.
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& col, GridCellStyle& st) {
         if (col.fieldName != u"NIPPO_FLG"_s)
             return;
         const Field* f = list().field(u"NIPPO_FLG"_s);
@@ -50,7 +50,7 @@ TF_gyosya::TF_gyosya(QWidget* parent) : PartnerWindow(parent, declareFgyosya())
         st.content = marked ? u"✓"_s : QString();
         st.text = QColor(0x00, 0x00, 0x80);
         st.alignment = Qt::AlignHCenter;
-    };
+    });
 }
 
 TF_gyosya_sql* TF_gyosya::conditions() const

@@ -34,11 +34,11 @@ PartnerWindow::Declaration declareFsyain()
 
 TF_syain::TF_syain(QWidget* parent) : PartnerWindow(parent, declareFsyain())
 {
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& col, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& col, GridCellStyle& st) {
         if (col.fieldName != u"TAISYOKU"_s)
             return;
         const Field* f = list().field(u"TAISYOKU"_s);
         if (f && list().cellValue(row, f->index()).toString() == u"退職"_s)
             st.text = Qt::red;
-    };
+    });
 }

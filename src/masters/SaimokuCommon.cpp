@@ -81,13 +81,13 @@ QString deleteQuestion(ClientDataSet& ds)
 
 void paintTaxFree(TMultiTitleRxDBGrid* grid)
 {
-    grid->OnDrawColumnCell = [grid](int row, const GridColumn& column, GridCellStyle& style) {
+    grid->addCellStyle([grid](int row, const GridColumn& column, GridCellStyle& style) {
         if (column.fieldName != u"TAX_NAME"_s)
             return;
         const int logical = grid->logicalColumn(grid->columnOfField(column.fieldName));
         if (grid->model()->index(row, logical).data().toString() == u"非課税"_s)
             style.text = Qt::red;
-    };
+    });
 }
 
 void formatUnitPrice(ClientDataSet& ds)

@@ -92,7 +92,7 @@ ScreenBase::SlipDeletion deletion(const QString& kesGroupId, const QDate& date, 
 
 void paintNegatives(ReportWindow& window)
 {
-    window.RxDBGrid1->OnDrawColumnCell = [&window](int row, const GridColumn& column, GridCellStyle& st) {
+    window.RxDBGrid1->addCellStyle([&window](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = window.list();
         const Field* f = ds.isActive() && row >= 0 && row < ds.viewRowCount() ? ds.field(column.fieldName) : nullptr;
         if (!f || (f->type() != FieldType::Double && f->type() != FieldType::Money))
@@ -102,7 +102,7 @@ void paintNegatives(ReportWindow& window)
             v.metaType() == QMetaType::fromType<Money>() ? v.value<Money>().raw() < 0 : !v.isNull() && v.toDouble() < 0;
         if (negative)
             st.text = Qt::red;
-    };
+    });
 }
 
 }  // namespace PaymentListSlips
@@ -174,7 +174,7 @@ TF_kessai_sql* TF_kessai::conditions() const
 
 void TF_kessai::FormActivate()
 {
-    if (!SHOW_FLG && !list().isActive())
+    if (state() != State::Shown && !list().isActive())
         return;
     ReportWindow::FormActivate();
 }

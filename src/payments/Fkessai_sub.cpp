@@ -251,12 +251,12 @@ void TF_kessai_sub::createDiscountPage()
               {u"値引内訳　②"_s, u"SUM_KESSAI_KOMI"_s},
               {u"差異　①－②"_s, u"SAI"_s, headerFigure("SAI")}};
     d.footer.sumsFollow = {&header()};
-    // The columns draw in a 12 px font under two-line rows.
-    d.shape.cellStyles << [](TMultiTitleRxDBGrid*, int, const GridColumn&, GridCellStyle& st) { st.font.setPixelSize(12); };
     Discounts = addLinePage(u"値引内訳(&K)"_s, &discounts(), d);
     TS_NEBIKI = Discounts->widget()->parentWidget();
     TS_NEBIKI->setObjectName(u"TS_NEBIKI"_s);
     RxDBGrid1 = Discounts->grid();
+    // The columns draw in a 12 px font under two-line rows.
+    RxDBGrid1->addCellStyle([](int, const GridColumn&, GridCellStyle& st) { st.font.setPixelSize(12); });
     Discounts->setPopup(PM_GRID);
     auto twoLines = [this](const char* code, const char* name) {
         return [this, code, name](int row, GridCellStyle& st) {

@@ -117,7 +117,7 @@ void TF_miharai_ichiran::A_GRID_INIExecute()
 void TF_miharai_ichiran::FormActivate()
 {
     ClientDataSet& ds = list();
-    if (!SHOW_FLG && !BUSY_FLG && ds.isActive() && !ds.isEmpty() && !isTotalRow(ds))
+    if (state() != State::Shown && !isBusy() && ds.isActive() && !ds.isEmpty() && !isTotalRow(ds))
         SEL_GYOSYA_ID = ds.fieldByName(u"GYOSYA_ID"_s).asString();
     ReportWindow::FormActivate();
 }

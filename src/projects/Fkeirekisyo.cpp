@@ -245,7 +245,7 @@ TF_keirekisyo::TF_keirekisyo(QWidget* parent, Conditions conditions)
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->restoreLayout(ScreenContext::settings(), kForm);
     RxDBGrid1->installEventFilter(this);
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& style) {
         if (!style.selected)
             style.background = palette().color(QPalette::Base);
         if (cell(row, u"IKKATSU"_s).toString() == markText()) {
@@ -261,7 +261,7 @@ TF_keirekisyo::TF_keirekisyo(QWidget* parent, Conditions conditions)
             style.text = Qt::red;
         else if (column.fieldName == u"KANSEI"_s && cell(row, u"KANSEI"_s).toString() == u"未成"_s)
             style.text = Qt::red;
-    };
+    });
 
     // The mark box floats over the 一括 cell of the current row while the grid has the focus.
     CB_BOOL = new QCheckBox(RxDBGrid1->viewport());

@@ -144,7 +144,6 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
                              [this] { A_P_KEIREKIExecute(); });
 
     folders = new FolderCommands(this, VST, [this] { KOJI_EXECSQL(); });
-    folders->setRepaint = [this](bool on) { REPAINT_FLG = on; };
     QMenu* work = MainMenu1->actions().isEmpty() ? nullptr : MainMenu1->actions().first()->menu();
     if (work) {
         QAction* close = work->actions().isEmpty() ? nullptr : work->actions().last();
@@ -164,7 +163,7 @@ TF_koji::TF_koji(QWidget* parent) : ListWindow(parent, declareFkoji())
         return list().isActive() && !list().isEmpty() ? list().fieldByName(u"KOJI_ID"_s).asString() : QString();
     });
 
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); });
 
     // The word history and the focused folder of the last use.
     const std::unique_ptr<QSettings> s = settings();
@@ -200,7 +199,7 @@ void TF_koji::storeSettings()
     stored_ = true;
     const std::unique_ptr<QSettings> s = settings();
     s->setValue(u"VST_WIDTH"_s, VST->width());
-    s->setValue(u"SORT_DIRECTION"_s, SORT_ORDER);
+    s->setValue(u"SORT_DIRECTION"_s, ListWindowSort::text(SORT_ORDER));
     s->setValue(u"K_FOLDER_ID"_s, VST->focusedId());
 }
 

@@ -123,7 +123,7 @@ TF_koji_list::TF_koji_list(QWidget* parent) : PickerDialog(parent, declareFkoji_
     A_LIST = Screen::addAction(this, u"A_LIST"_s, QString(), Qt::Key_F4, [this] { A_LISTExecute(); });
     TC_KANA->setToolTip(u"ふりがなでリストを絞り込みます。"_s);
     RxDBGrid1->setToolTip(u"行ダブルクリックで書き込みます。"_s);
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& style) { paintCell(row, column, style); });
 
     // Folder commands as in the project list; the picker's check the project command's right.
     folders = new FolderCommands(this, VST, [this] { requery(); }, kRightsCommand);

@@ -597,7 +597,7 @@ void TF_koji_sub::wireGrids()
         menu->addAction(g == RxDBGrid1 ? A_LOAD_SEIKYU : A_LOAD_KOSYU);
         menu->addAction(g == RxDBGrid1 ? A_DELETE_SEIKYU : A_DELETE_KOSYU);
         g->PopupMenu = menu;
-        g->OnDrawColumnCell = [this, g](int row, const GridColumn& col, GridCellStyle& st) { paintRow(g, row, col, st); };
+        g->addCellStyle([this, g](int row, const GridColumn& col, GridCellStyle& st) { paintRow(g, row, col, st); });
     }
     const ProgramSettings& settings = ScreenContext::settings();
     RxDBGrid1->restoreLayout(settings, u"F_koji_sub"_s, 1);

@@ -78,8 +78,6 @@ void FolderCommands::editFolder(bool isNew)
         return;
     if (!isNew && tree_->topLevelItemCount() == 0)
         return;
-    if (setRepaint)
-        setRepaint(false);
     Screen::BusyCursor busy;
     TF_k_folder_sub dialog(host_);
     if (isNew) {
@@ -101,8 +99,6 @@ void FolderCommands::editFolder(bool isNew)
         tree_->select(saved);
     }
     DM_db_m->CDS_K_FOLDER->close();
-    if (setRepaint)
-        setRepaint(true);
 }
 
 void FolderCommands::A_FOLDER_INSERTExecute()

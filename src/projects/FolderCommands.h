@@ -24,9 +24,6 @@ public:
     QAction* A_DOWN = nullptr;
     QAction* A_MAKE_VST = nullptr;
 
-    // Set around the folder dialog so that the host's list does not repaint meanwhile.
-    std::function<void(bool)> setRepaint;
-
     // A_MAKE_VST with the folder to focus (empty: the focused one).
     void makeTree(const QString& focusId = {});
     void A_FOLDER_INSERTExecute();

@@ -96,7 +96,7 @@ TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
         PM_EDIT->addSeparator();
         PM_EDIT->addAction(A_SERCH);
     }
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& style) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& style) {
         if (column.fieldName != u"SHIMEGO_FLG"_s || !list().isActive() || row >= list().recordCount())
             return;
         const Field* f = list().field(column.fieldName);
@@ -105,7 +105,7 @@ TF_denpyo::TF_denpyo(QWidget* parent) : ListWindow(parent, declareFdenpyo())
         style.alignment = Qt::AlignCenter;
         if (after && !style.selected)
             style.text = QColor(Qt::darkBlue);
-    };
+    });
     CommandCheck();
 }
 

@@ -88,15 +88,10 @@ void TF_shiire_suii::A_GRID_INIExecute()
 
 void TF_shiire_suii::runConditions()
 {
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_shiire_suii* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     keepRow(u"GYOSYA_ID"_s, [this] {
         const trend::Conditions c = F_shiire_suii_sql->conditions();
         DM_db_shiire->SHIIRE_SUII_EXECSQL(c);
-        SORT_ORDER.clear();
+        SORT_ORDER = ListWindowSort::Next::Unset;
         A_GRID_INIExecute();
         L_KIKAN->setText(u"【%1年%2月～%3年%4月】"_s.arg(c.ys).arg(c.ms).arg(c.ye).arg(c.me));
     });

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStatusBar>
 #include <QThread>
 #include <QToolButton>
@@ -117,7 +116,7 @@ TF_shiiretyo::TF_shiiretyo(QWidget* parent)
     GridRows = storedGridRows(*s);
     CodeNoVisible = Settings::readFlag(*s, u"CodeNoVisible"_s, false);
     // The grid never deletes a row by itself; the list's own rule about the last row does not apply.
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     A_GRID_INIExecute();
     CommandCheck();
 }
@@ -149,8 +148,6 @@ void TF_shiiretyo::runConditions()
 void TF_shiiretyo::calculate()
 {
     ClientDataSet& ds = list();
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     TF_shiiretyo_sql* d = F_shiiretyo_sql;
     DM_db_shiire->SORT_KUBUN = d->SORT_KUBUN();
     ds.setFilter(QString());
@@ -239,8 +236,6 @@ void TF_shiiretyo::A_INSERTExecute()
     TF_shiiretyo_insert chooser(this);
     chooser.BitBtn1->setEnabled(Rights::allowed(u"A_DENPYO_ICHIRAN1"_s));
     chooser.BitBtn2->setEnabled(Rights::allowed(u"A_SHIHARAI_ICHIRAN"_s));
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     chooser.exec();
     TF_shiiretyo_sql* d = F_shiiretyo_sql;
     const QString vendor = d->GYOSYA_ID();

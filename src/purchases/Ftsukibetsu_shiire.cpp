@@ -102,11 +102,6 @@ void TF_tsukibetsu_shiire::runConditions()
         Msg::error(u"集計する期間が不正です。"_s, this);
         return;
     }
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_tsukibetsu_shiire* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     const auto kinds = DM_db_shiire->KESSAI_KUBUN_LIST();
     DM_db_shiire->TSUKI_SHIIRE_EXECSQL(c, kinds);
     QStringList names;

@@ -74,7 +74,7 @@ TF_zaiko::TF_zaiko(QWidget* parent)
     PM_EDIT->clear();
     PM_EDIT->addActions({A_LOAD, A_DENPYO, A_ZAIKO_RIREKI});
     KeiVisible = Settings::readFlag(*settings(), u"KeiVisible"_s, true);
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     connect(&list(), &ClientDataSet::currentChanged, this, [this] { CommandCheck(); });
     CommandCheck();
 }

@@ -66,7 +66,7 @@ TF_zaiko_rireki::TF_zaiko_rireki(QWidget* parent)
     PM_EDIT->addAction(A_LOAD);
     const auto s = settings();
     CodeNoVisible = s->value(u"CodeNoVisible"_s).toString() == u"True";
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     CommandCheck();
 }
 

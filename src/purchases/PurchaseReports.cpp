@@ -20,7 +20,6 @@ void editVendor(ReportWindow& report, const QString& gyosyaId, const QString& gy
 {
     if (!report.hasRight(u"A_M_GYOSYA"_s, Rights::kGyosya))
         return;
-    report.REPAINT_FLG = false;
     TF_gyosya_sub dialog(&report);
     dialog.KEY_ID = gyosyaId;
     dialog.KEY_CD = gyosyaCd;
@@ -32,7 +31,6 @@ void editVendor(ReportWindow& report, const QString& gyosyaId, const QString& gy
             DM_db_lookup->refreshLookup(u"CDS_T_GYOSYA"_s);
         rerun();
     }
-    report.REPAINT_FLG = true;
 }
 
 QDate dateOf(const QLineEdit* e)

@@ -99,6 +99,7 @@ ListWindow::Declaration nendoDeclaration(TF_nendo_syukei* w)
     ListWindow::Declaration d = ReportWindow::report(u"F_nendo_syukei"_s, TF_nendo_syukei::reportName(), nendoResultSet(),
                                                      [w] { return new TF_period_sql(TF_period_sql::Kind::Nendo, w); });
     d.keyField = u"NENDO"_s;
+    d.sort.summaryField = u"SORT_ID"_s;
     d.refresh.delay = 200;
     d.actions = ListWindow::Edit | ListWindow::Conditions | ListWindow::Settings | ListWindow::Excel |
                 ListWindow::Print | ListWindow::Text;
@@ -244,7 +245,7 @@ void TF_nendo_syukei::A_GRID_WIDTH_CONTROL()
 
 void TF_nendo_syukei::paintCells()
 {
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
@@ -278,8 +279,7 @@ void TF_nendo_syukei::paintCells()
             st.alignment = Qt::AlignHCenter | Qt::AlignVCenter;
             st.wordWrap = true;
         }
-    };
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    });
 }
 
 // --- counts and commands
@@ -327,7 +327,7 @@ void TF_nendo_syukei::runConditions()
     if (rerun_ && !result_)
         return;
     const periodrun::NendoConditions c = rerun_ ? *result_ : dialog_->nendo();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     A_LOAD->setEnabled(false);
     A_PRINT->setEnabled(false);
     A_EXCEL->setEnabled(false);
@@ -363,14 +363,14 @@ void TF_nendo_syukei::refreshRows()
 
 // --- sorting
 
-void TF_nendo_syukei::titleClicked(int, const QString& fieldName)
+void TF_nendo_syukei::titleClicked(int displayIndex, const QString& fieldName)
 {
     ClientDataSet& ds = list();
     if (!ds.isActive() || fieldName.isEmpty() || !ds.field(fieldName))
         return;
     // The first click sorts descending, then the direction alternates whatever title is clicked; the
     // summary rows stay last in their order. The chart keeps the order it was drawn in.
-    sortBySummaryRows(fieldName, fieldName, u";NENDO"_s);
+    ReportWindow::titleClicked(displayIndex, fieldName);
 }
 
 // --- chart
@@ -474,7 +474,7 @@ void TF_nendo_syukei::A_KANKYOExecute()
 void TF_nendo_syukei::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !result_ || !ds.isActive())
+    if (isBusy() || !result_ || !ds.isActive())
         return;
     if (!PrintHostOpener::ready(this, reportName()))
         return;

@@ -48,7 +48,6 @@ namespace {
 
 using Kind = TF_period_report::Kind;
 
-const QString kAscending = u"昇順"_s;
 const QString kKomi = u"_KOMI"_s;
 
 struct Shape {
@@ -120,6 +119,15 @@ ListWindow::Declaration declarationOf(Kind k, TF_period_report* w)
                 ListWindow::Search | ListWindow::Settings;
     d.hints.status = QString();
     const bool cust = k == Kind::CustKosei;
+    // The name sorts by its reading; a project's work-type rows stay under it in either direction.
+    d.sort.summaryField = u"SORT_ID"_s;
+    if (cust) {
+        d.sort.ties = u"CUST_ID"_s;
+    } else {
+        d.sort.fields = {{u"KOJI_NAME_S"_s, u"KOJI_NAME_KANA"_s}};
+        d.sort.ties = u"KOJI_ID;KOJI_KOSYU_ID"_s;
+        d.sort.sharesPlace = [](const ClientDataSet& row) { return row.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0; };
+    }
     const QString what = cust ? u"顧客別集計表"_s : s.caption;
     d.hints.conditions = what + u"を作成します。"_s;
     d.hints.settings = what + u"の設定を行います。"_s;
@@ -160,7 +168,7 @@ TF_period_report::TF_period_report(Kind kind, QWidget* parent)
     L_TAX = headerLabel(u"L_TAX"_s);
     PageControl1 = findChild<QTabWidget*>(u"PageControl1"_s);
     TabSheet1 = findChild<QWidget*>(u"TabSheet1"_s);
-    SORT_ORDER = kAscending;
+    SORT_ORDER = ListWindowSort::Next::Ascending;
     const Shape s = shapeOf(kind_);
 
     // The Visible values as stored; an absent or empty one takes its default.
@@ -299,7 +307,7 @@ void TF_period_report::A_GRID_INI(bool taxIncluded)
 
 void TF_period_report::paintCells()
 {
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& column, GridCellStyle& st) {
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& column, GridCellStyle& st) {
         ClientDataSet& ds = list();
         if (!ds.isActive() || row < 0 || row >= ds.viewRowCount())
             return;
@@ -380,8 +388,7 @@ void TF_period_report::paintCells()
             st.content = QString();
         else if (field == nameField && value(u"CUST_ID"_s).toString() == TDM_db_syukei::LastCode)
             st.alignment = Qt::AlignHCenter;
-    };
-    RxDBGrid2->OnDrawColumnCell = RxDBGrid1->OnDrawColumnCell;
+    });
 }
 
 // --- runs
@@ -423,7 +430,7 @@ void TF_period_report::runConditions()
         }
         return DM_db_syukei->CUST_KOSEI_EXEC(kc, p);
     });
-    SORT_ORDER = kAscending;
+    SORT_ORDER = ListWindowSort::Next::Ascending;
     if (!out.completed) {
         result_.reset();
         L_KIKAN->clear();
@@ -528,17 +535,12 @@ void TF_period_report::afterCommandCheck()
 
 // --- sorting
 
-void TF_period_report::titleClicked(int, const QString& fieldName)
+void TF_period_report::titleClicked(int displayIndex, const QString& fieldName)
 {
     ClientDataSet& ds = list();
     if (!ds.isActive() || fieldName.isEmpty() || !ds.field(fieldName))
         return;
-    const bool cust = kind_ == Kind::CustKosei;
-    // The name sorts by its reading; a project's work-type rows stay under it in either direction.
-    const QString key = !cust && fieldName == u"KOJI_NAME_S" ? u"KOJI_NAME_KANA"_s : fieldName;
-    const QString tail = cust ? u";CUST_ID"_s : u";KOJI_ID;KOJI_KOSYU_ID"_s;
-    sortBySummaryRows(fieldName, key, tail,
-                      [&ds, cust] { return !cust && ds.fieldByName(u"KOJI_KOSYU_ID"_s).asInt() != 0; });
+    ReportWindow::titleClicked(displayIndex, fieldName);
     // The bars follow the table's order.
     GRAPH_DRAW();
 }
@@ -591,7 +593,7 @@ void TF_period_report::A_KOJI_LOADExecute()
     if (!ScreenContext::editRowProject(this, list()).value_or(false))
         return;
     Screen::BusyCursor cursor;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     QScopedValueRollback<bool> rerun(rerun_, true);
     LOCATE_ID = kojiId;
     runConditions();
@@ -626,7 +628,7 @@ void TF_period_report::A_CUST_LOADExecute()
     if (DM_db_lookup)
         DM_db_lookup->refreshLookup(u"CDS_T_CUSTMOR"_s);
     Screen::BusyCursor cursor;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     QScopedValueRollback<bool> rerun(rerun_, true);
     LOCATE_ID = custId;
     runConditions();
@@ -776,7 +778,7 @@ void TF_period_report::keyPressEvent(QKeyEvent* event)
 void TF_period_report::A_PRINTExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !ds.isActive())
+    if (isBusy() || !ds.isActive())
         return;
     const periodchart::Report r = report();
     const QString name = periodchart::reportName(r);
@@ -788,7 +790,7 @@ void TF_period_report::A_PRINTExecute()
         return;
     const QString keyField = declaration().keyField;
     const QString key = ds.isEmpty() ? QString() : ds.fieldByName(keyField).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     {
         Screen::BusyCursor cursor;
         // Whatever the host does, the noted row comes back: the first in the current order with the key.

@@ -74,7 +74,7 @@ TF_minyukin_list::TF_minyukin_list(QWidget* parent) : PickerDialog(parent, balan
     // The grid's own background is the button face; the rows paint themselves.
     RxDBGrid1->setListPainting(false);
     RxDBGrid1->setRowSelect(true);
-    RxDBGrid1->OnDrawColumnCell = [this](int r, const GridColumn& c, GridCellStyle& st) { paint(r, c, st); };
+    RxDBGrid1->addCellStyle([this](int r, const GridColumn& c, GridCellStyle& st) { paint(r, c, st); });
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet& ds) { return CustomerBalances::isTotalRow(ds); });
     for (QLabel* l : SB_SHITA->findChildren<QLabel*>())
         if (l != SB_COUNT)

@@ -95,11 +95,6 @@ void TF_misyu::runConditions()
     c.byJyutyuKubun = !d->JYUTYU_KUBUN_CD().isEmpty();
     c.jyutyuKubunId = d->JYUTYU_KUBUN_ID();
     c.kansei = d->KANSEI();
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_misyu* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     DM_db_uriage->MISYU_CALC(c);
     L_KIKAN->setText(u"【"_s + date.toString(u"yyyy/MM/dd"_s) + u"】"_s);
 }
@@ -113,7 +108,7 @@ void TF_misyu::A_LOADExecute()
     if (!ScreenContext::editRowProject(this, list()))
         return;
     // Saved or not, the list is run again and stands on the same contract.
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     Screen::BusyCursor cursor;
     runConditions();
     if (!ds.locate(u"K_ID"_s, {kId}))

@@ -17,7 +17,6 @@
 
 #include <QCheckBox>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
@@ -164,8 +163,6 @@ void TF_nyukin::runConditions()
         lastRun_ = F_nyukin_sql->conditions();
     ClientDataSet& ds = list();
     const bool first = !ds.isActive();
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
     try {
         ReceiptLists::loadNyukin(*DM_db_uriage, lastRun_, kindIds());
     } catch (...) {
@@ -207,15 +204,13 @@ void ReceiptListWindow::A_INSERTExecute()
 {
     if (!list().isActive() || !allowed())
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     // The customer of the conditions, unless the dialog was last cancelled after a change.
     QString custId;
     const ConditionDialog* d = conditionDialog();
     const SlipSearch::Condition cust = lastRun_.value(custRow_);
     if (cust.on && !cust.id.isEmpty() && !(d && !d->COMMIT_FLG && d->JOKEN_CHANGE_FLG))
         custId = cust.id;
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
     const std::optional<QString> saved = ReceiptCommands::create(this, custId);
     update();
     if (saved)
@@ -227,9 +222,7 @@ void ReceiptListWindow::A_INSERTExecute()
 void ReceiptListWindow::editReceipt()
 {
     const QString id = list().fieldByName(u"N_GROUP_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto repaint = qScopeGuard([this] { REPAINT_FLG = true; });
+    const auto busy = busyRun();
     const bool committed = ReceiptCommands::edit(this, id);
     update();
     if (committed)
@@ -242,7 +235,7 @@ void ReceiptListWindow::deleteReceipt(const QString& question, const QStringList
     const QString id = ds.fieldByName(u"N_GROUP_ID"_s).asString();
     // The receipt as the list shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = TDM_db_uriage::seenOf(ds, seenColumns);
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     deleteSlip({.right = needsRight_ ? u"A_NYUKIN"_s : QString(),
                 .date = ds.fieldByName(u"NYUKIN_DATE"_s).asDate(),
                 .question = question,
@@ -269,7 +262,7 @@ void TF_nyukin::A_DELETEExecute()
 
 void TF_nyukin::A_KANKYOExecute()
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     TF_nyukin_kankyo dialog(this);
     dialog.exec();
     if (!dialog.COMMIT_FLG)

@@ -78,7 +78,7 @@ void TF_nyukin_koji::A_KOJI_LOADExecute()
 {
     ClientDataSet& ds = list();
     const QString here = ds.isActive() && !ds.isEmpty() ? ds.fieldByName(u"N_GROUP_ID"_s).asString() : QString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     if (ScreenContext::editRowProject(this, list()))
         rerunOn(u"N_GROUP_ID"_s, here);
 }

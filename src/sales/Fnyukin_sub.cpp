@@ -257,7 +257,6 @@ void TF_nyukin_sub::createProjectPage()
     d.rules.deleteQuestion = u"選択している工事を削除してよろしいですか？"_s;
     d.rules.deletable = [](const ClientDataSet& t) { return t.recordCount() > 3; };
     d.rules.fixedRow = [this](int row) { return onTotalRow(row); };
-    d.shape.cellStyles << [this](TMultiTitleRxDBGrid* g, int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); };
     Allocation = addLinePage(u"工事別内訳(&U)"_s, &allocation(), d);
     TS_KOJI = Allocation->widget()->parentWidget();
     TS_KOJI->setObjectName(u"TS_KOJI"_s);
@@ -272,8 +271,10 @@ void TF_nyukin_sub::createProjectPage()
     PM_GRID2->addSeparator();
     PM_GRID2->addActions({A_KOJI_LOAD, A_UKEOI_LIST, A_ZANDAKA_LIST});
     Allocation->setPopup(PM_GRID2);
-    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2})
+    for (TMultiTitleRxDBGrid* g : {RxDBGrid1, RxDBGrid2}) {
         g->applySettings(ScreenContext::settings());
+        g->addCellStyle([this, g](int row, const GridColumn& c, GridCellStyle& st) { paintAllocation(g, row, c, st); });
+    }
     const Qt::Alignment centre = Qt::AlignHCenter;
     Allocation->setPairColumns({
         {.fieldName = u"KOJI_ID"_s, .caption = u"工事名"_s, .titleAlignment = centre, .width = 125, .readOnly = true},

@@ -97,11 +97,6 @@ void TF_nyukin_yotei::runConditions()
     TF_nyukin_yotei_sql* d = F_nyukin_yotei_sql;
     const QDate s = d->sDate(), e = d->eDate();
     L_KIKAN->setText(u"【"_s + s.toString(u"yyyy/MM/dd"_s) + u"～"_s + e.toString(u"yyyy/MM/dd"_s) + u"】"_s);
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_nyukin_yotei* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     bool done = false;
     {
         ProgressRun progress(this, u"入金予定表"_s);
@@ -152,7 +147,6 @@ void TF_nyukin_yotei::A_CUST_LOADExecute()
     if (!hasRight(u"A_M_CUSTMOR"_s, Rights::kCustmor))
         return;
     const QString custId = ds.fieldByName(u"CUST_ID"_s).asString();
-    REPAINT_FLG = false;
     bool saved = false;
     {
         TF_custmor_sub dialog(this);
@@ -162,7 +156,6 @@ void TF_nyukin_yotei::A_CUST_LOADExecute()
         dialog.exec();
         saved = dialog.COMMIT_FLG;
     }
-    REPAINT_FLG = true;
     update();
     if (saved) {
         if (DM_db_lookup)

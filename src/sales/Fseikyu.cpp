@@ -113,8 +113,6 @@ void TF_seikyu::runConditions()
         Msg::error(u"集計する期間が不正です。"_s, this);
         return;
     }
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     loadStatement([&c] { return invoicelist::SEIKYU_STATEMENT(c); });
     A_EXCEL->setEnabled(true);
     setPrintEnabled(true);
@@ -136,9 +134,7 @@ void TF_seikyu::A_INSERTExecute()
 {
     if (!list().isActive())
         return;
-    REPAINT_FLG = false;
     const auto finally = qScopeGuard([this] {
-        REPAINT_FLG = true;
         Record_Count();
         CommandCheck();
     });
@@ -208,8 +204,6 @@ void TF_seikyu::A_LOADExecute()
         return;
     }
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     const bool committed = SalesSlips::openInvoice(this, id, ds.fieldByName(u"S_KUBUN"_s).asString());
     update();
     if (committed)

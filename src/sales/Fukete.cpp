@@ -104,7 +104,7 @@ void TF_ukete::A_LOADExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const TDM_db_uriage::ReceivableRow row = TDM_db_uriage::receivableRow(ds);
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     const SalesInstruments::Result r = SalesInstruments::outcome(row, this);
     update();
     // After a write, done or failed, the table shows what is stored.
@@ -118,7 +118,7 @@ void TF_ukete::A_BUNKATSUExecute()
     if (!ds.isActive() || ds.isEmpty())
         return;
     const TDM_db_uriage::ReceivableRow row = TDM_db_uriage::receivableRow(ds);
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     const SalesInstruments::Result r = SalesInstruments::split(row, this);
     update();
     if (r == SalesInstruments::Result::Written || r == SalesInstruments::Result::Failed)

@@ -92,7 +92,7 @@ TF_uriagetyo::TF_uriagetyo(QWidget* parent)
     // The ledger keeps its order: no title sort, and no row counts as a summary row.
     disconnect(RxDBGrid1, &TMultiTitleRxDBGrid::titleBtnClick, this, nullptr);
     RxDBGrid1->setSummaryRowTest([](const ClientDataSet&) { return false; });
-    RxDBGrid1->OnDrawColumnCell = [this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); };
+    RxDBGrid1->addCellStyle([this](int row, const GridColumn& c, GridCellStyle& st) { paint(row, c, st); });
     CodeNoVisible = Settings::readFlag(*settings(), u"CodeNoVisible"_s, false);
     // A ledger of an earlier customer is not shown again.
     list().close();
@@ -121,11 +121,9 @@ bool TF_uriagetyo::takeHandOver()
 void TF_uriagetyo::runConditions()
 {
     ClientDataSet& ds = list();
-    REPAINT_FLG = false;
     const auto finally = qScopeGuard([&] {
         if (ds.isActive())
             ds.first();
-        REPAINT_FLG = true;
     });
     TF_uriagetyo_sql* d = F_uriagetyo_sql;
     DM_db_uriage->URIAGETYO_CALC(d->CUST_ID(), ScreenContext::settings().UriagetyoZeinukiFlg, d->sDate().startOfDay(),
@@ -247,15 +245,13 @@ void TF_uriagetyo::A_INSERTExecute()
         return;
     // Before the very first invoice the user chooses how invoices are entered.
     // The forms' closing activates the ledger; it is built again here, not there.
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     if (!SalesSlips::formatSelect()(this))
         return;
     RxDBGrid1->setFocus();
     const bool seikyu = Rights::allowed(u"A_SEIKYU"_s);
     const bool nyukin = Rights::allowed(u"A_NYUKIN"_s);
     QString chosen;
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
     if (ScreenContext::settings().UseSeikyusyo) {
         TF_seikyu_insert chooser(this);
         chooser.L_NEW->hide();
@@ -295,9 +291,7 @@ void TF_uriagetyo::A_LOADExecute()
     RxDBGrid1->setFocus();
     const int sortId = sortIdOf(ds);
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    const auto busy = busyRun();
     if (sortId != uriagetyo::kInvoice) {
         if (!hasRight(u"A_NYUKIN"_s, Rights::kDenpyo))
             return;
@@ -331,9 +325,7 @@ void TF_uriagetyo::A_DELETEExecute()
     RxDBGrid1->setFocus();
     const QString id = ds.fieldByName(u"SEIKYU_ID"_s).asString();
     const bool receipt = sortIdOf(ds) != uriagetyo::kInvoice;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    const auto finally = qScopeGuard([this] { REPAINT_FLG = true; });
+    const auto busy = busyRun();
     // The slip as the row shows it: another user's change since is not deleted unseen.
     const QVariantMap seen = DM_db_uriage->URIAGETYO_SEEN();
     deleteSlip({.right = receipt ? u"A_NYUKIN"_s : u"A_SEIKYU"_s,
@@ -348,7 +340,7 @@ void TF_uriagetyo::A_DELETEExecute()
 
 void TF_uriagetyo::A_KANKYOExecute()
 {
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     TF_uriagetyo_kankyo dialog(this);
     dialog.exec();
     update();

@@ -104,7 +104,7 @@ TF_urikake_ichiran::~TF_urikake_ichiran()
 void TF_urikake_ichiran::FormActivate()
 {
     // Only a list shown is built again: the conditions may never have been run.
-    if (!SHOW_FLG && (BUSY_FLG || !list().isActive()))
+    if (state() != State::Shown && (isBusy() || !list().isActive()))
         return;
     ReportWindow::FormActivate();
 }
@@ -128,16 +128,11 @@ void TF_urikake_ichiran::runConditions()
         Msg::error(u"集計する期間が不正です。"_s, this);
         return;
     }
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_urikake_ichiran* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
     keepRow(u"CUST_ID"_s, [&] {
         // The kind columns follow the kind list as it is now.
         const auto kinds = receiptKinds();
         DM_db_uriage->URIKAKE_ICHIRAN_CALC(from, to, kinds, d->CB_ZAN->isChecked());
-        SORT_ORDER.clear();
+        SORT_ORDER = ListWindowSort::Next::Unset;
         A_GRID_INIExecute(kinds);
         L_KIKAN->setText(u"【"_s + d->E_S_DATE->text() + u"～"_s + d->E_E_DATE->text() + u"】"_s);
     });
@@ -186,12 +181,7 @@ void TF_urikake_ichiran::A_CUST_LOADExecute()
     if (!hasRight(u"A_M_CUSTMOR"_s, Rights::kCustmor))
         return;
     ClientDataSet& ds = list();
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
-    REPAINT_FLG = false;
-    struct Restore {
-        TF_urikake_ichiran* w;
-        ~Restore() { w->REPAINT_FLG = true; }
-    } restore{this};
+    const auto busy = busyRun();
     TF_custmor_sub dialog(this);
     dialog.KEY_ID = ds.fieldByName(u"CUST_ID"_s).asString();
     dialog.KEY_CD = ds.fieldByName(u"CUST_CD"_s).asString();
@@ -223,7 +213,7 @@ PrintRequest TF_urikake_ichiran::printRequest()
 void TF_urikake_ichiran::A_P_URIAGETYOExecute()
 {
     ClientDataSet& ds = list();
-    if (BUSY_FLG || !ds.isActive() || ds.isEmpty())
+    if (isBusy() || !ds.isActive() || ds.isEmpty())
         return;
     if (!PrintHostOpener::ready(this, u"売上帳"_s))
         return;
@@ -232,7 +222,7 @@ void TF_urikake_ichiran::A_P_URIAGETYOExecute()
     update();
     if (!dialog.COMMIT_FLG)
         return;
-    QScopedValueRollback<bool> busy(BUSY_FLG, true);
+    const auto busy = busyRun();
     const QString here = ds.fieldByName(u"CUST_ID"_s).asString();
     {
         Screen::BusyCursor cursor;

@@ -514,13 +514,13 @@ void tst_Faccount::titleClickSortsDescendingThenAscending()
         ds->first();
         return c;
     };
-    QCOMPARE(F_account->SORT_ORDER, QString());
+    QCOMPARE(ListWindowSort::text(F_account->SORT_ORDER), QString());
     emit F_account->RxDBGrid1->titleBtnClick(0, QStringLiteral("ACCOUNT_CD"));
     QCOMPARE(codes(), (QStringList{QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("10")}));
-    QCOMPARE(F_account->SORT_ORDER, QStringLiteral("昇順"));
+    QCOMPARE(ListWindowSort::text(F_account->SORT_ORDER), QStringLiteral("昇順"));
     emit F_account->RxDBGrid1->titleBtnClick(0, QStringLiteral("ACCOUNT_CD"));
     QCOMPARE(codes(), (QStringList{QStringLiteral("10"), QStringLiteral("5"), QStringLiteral("9")}));
-    QCOMPARE(F_account->SORT_ORDER, QStringLiteral("降順"));
+    QCOMPARE(ListWindowSort::text(F_account->SORT_ORDER), QStringLiteral("降順"));
 }
 
 // A picture of the account dialog for a look by eye, written only when VELNA_SCREENSHOT_DIR names a folder.

@@ -32,9 +32,9 @@ public:
     bool failSave = false;
     int saves = 0;
 
-    explicit ProbeSlip(ClientDataSet* lines, QList<LineGrid::CellStyle> styles = {})
+    explicit ProbeSlip(ClientDataSet* lines, const QList<TMultiTitleRxDBGrid::CellStyle>& styles = {})
         : LineEntryDialog(nullptr, {.form = u"F_probe_sub"_s, .caption = u"仕入伝票"_s, .dataset = lines, .settingsGroup = u"Fprobe_sub"_s},
-                          declaration(lines, this, std::move(styles)))
+                          declaration(lines, this))
     {
         lineGrid()->column({u"DISP_CHK_FLG"_s, u"確;認"_s, 22});
         // The date's picker stands for any picker: it sets a value and moves on.
@@ -66,12 +66,13 @@ public:
         number->setReadOnly(true);
         number->setText(u"500"_s);
         addRow(u"伝票No"_s, number);
+        for (const TMultiTitleRxDBGrid::CellStyle& style : styles)
+            DBGrid1->addCellStyle(style);
     }
 
-    static Lines declaration(ClientDataSet* ds, ProbeSlip* self, QList<LineGrid::CellStyle> styles)
+    static Lines declaration(ClientDataSet* ds, ProbeSlip* self)
     {
         Lines l;
-        l.shape.cellStyles = std::move(styles);
         l.footer.sums = {{u"税抜金額"_s, u"SUM_KINGAKU"_s}};
         l.rules.copyAlso = {{u"DENPYO_BIKOU"_s, {u"TANI"_s}}};
         l.save = [ds, self] {
@@ -622,13 +623,13 @@ private slots:
         QCOMPARE(q.value(2).toDouble(), 3.0);
     }
 
-    // The declared cell styles come after the line's colours and the column's own painting, each in
+    // A screen's cell styles come after the line's colours and the column's own painting, each in
     // its turn on what the one before set.
     void cellStylesRunInTheirOrder()
     {
         addLines({u"A"_s, u"B"_s});
         const auto onAmount = [](auto touch) {
-            return [touch](TMultiTitleRxDBGrid*, int row, const GridColumn& c, GridCellStyle& st) {
+            return [touch](int row, const GridColumn& c, GridCellStyle& st) {
                 if (c.fieldName == u"TAX")
                     touch(row, st);
             };
@@ -646,9 +647,9 @@ private slots:
             TMultiTitleRxDBGrid* g = p->DBGrid1;
             const GridColumn amount = g->column(g->columnOfField(u"TAX"_s));
             GridCellStyle first, second, remark;
-            g->OnDrawColumnCell(0, amount, first);
-            g->OnDrawColumnCell(1, amount, second);
-            g->OnDrawColumnCell(1, g->column(g->columnOfField(u"DENPYO_BIKOU"_s)), remark);
+            g->styleCell(0, amount, first);
+            g->styleCell(1, amount, second);
+            g->styleCell(1, g->column(g->columnOfField(u"DENPYO_BIKOU"_s)), remark);
             const LineRows& rows = p->lineGrid()->rows();
             QCOMPARE(first.content, std::optional<QString>(rows.cellText(0, u"KINGAKU"_s) + u"円"_s));
             QCOMPARE(first.secondLine, rows.cellText(0, u"TAX"_s));

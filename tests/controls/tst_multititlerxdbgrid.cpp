@@ -481,19 +481,18 @@ void tst_MultiTitleRxDBGrid::listPaintingColours()
 }
 
 // A screen's own touch runs after its window's painting, each in the order added, and stays when the
-// window paints anew; the painted cell shows the last word.
+// window paints anew; the painted cell shows the last word. The scrolling half of a pair paints with
+// the same styles, one added later included.
 void tst_MultiTitleRxDBGrid::addedStylesPaintAfterTheWindows()
 {
     TMultiTitleRxDBGrid grid;
     grid.setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 200}});
     grid.setDataSet(ds_.get());
-    const auto window = [](QColor background) {
-        return [background](int, const GridColumn&, GridCellStyle& st) {
-            st.background = background;
-            st.content = u"窓"_s;
-        };
-    };
-    grid.OnDrawColumnCell = window(Qt::green);
+    QColor windowColour = Qt::green;
+    grid.addCellStyle([&windowColour](int, const GridColumn&, GridCellStyle& st) {
+        st.background = windowColour;
+        st.content = u"窓"_s;
+    });
     grid.addCellStyle([](int row, const GridColumn&, GridCellStyle& st) {
         st.content = st.content.value_or(QString()) + u"一"_s;
         if (row == 1)
@@ -509,7 +508,7 @@ void tst_MultiTitleRxDBGrid::addedStylesPaintAfterTheWindows()
     QVERIFY(grid.styleCell(0, cd, first));
     QCOMPARE(first.content, std::optional<QString>(u"窓一二"_s));
 
-    grid.OnDrawColumnCell = window(Qt::yellow);
+    windowColour = Qt::yellow;
     grid.resize(300, 200);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
@@ -520,6 +519,14 @@ void tst_MultiTitleRxDBGrid::addedStylesPaintAfterTheWindows()
     };
     QCOMPARE(sample(0), QColor(Qt::yellow));
     QCOMPARE(sample(1), QColor(Qt::blue));
+
+    TMultiTitleRxDBGrid half;
+    half.setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 200}});
+    half.shareCellStyles(grid);
+    grid.addCellStyle([](int, const GridColumn&, GridCellStyle& st) { st.content = st.content.value_or(QString()) + u"三"_s; });
+    GridCellStyle shared;
+    QVERIFY(half.styleCell(0, half.column(0), shared));
+    QCOMPARE(shared.content, std::optional<QString>(u"窓一二三"_s));
 
     TMultiTitleRxDBGrid plain;
     plain.setColumns({{.fieldName = u"CD"_s, .caption = u"コード"_s, .width = 200}});

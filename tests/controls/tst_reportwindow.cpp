@@ -60,7 +60,7 @@ protected:
     void runConditions() override
     {
         ++runs;
-        busyDuringRun = BUSY_FLG;
+        busyDuringRun = isBusy();
         FormActivate();  // an activation while the query runs starts nothing
         load(kAccounts);
     }
@@ -164,7 +164,7 @@ private slots:
         report.A_EXECSQL->trigger();
         QCOMPARE(report.runs, 1);
         QVERIFY(report.busyDuringRun);
-        QVERIFY(!report.BUSY_FLG);
+        QVERIFY(!report.isBusy());
         QCOMPARE(ds->recordCount(), 5);
         QVERIFY(report.A_PRINT->isEnabled());
         ds->setRecNo(2);

@@ -1,6 +1,7 @@
 // The allocation screens on the sample company's January 2015, driven by keys: the month dialog and
 // the screen's header, manual rows by F1 and the check box, typed amounts, F6, F11's check, the
 // pickers of F5 and F2, the fiscal-start lock and the window size.
+#include <FixtureRows.h>
 #include <Gestures.h>
 #include <ModalDialogs.h>
 #include <TestDb.h>
@@ -466,6 +467,99 @@ private slots:
             QCOMPARE(rows.at(r), r == 0 ? QColor(0, 0, 255) : window);
         QVERIFY(misei >= 0);
         QVERIFY(reddish > 0);
+    }
+
+    // Both grids as painted: the backgrounds by row kind, column and hand-set state, a project's own
+    // colour on automatic rows, the 調整 mark of a hand-set row, 未配賦 in red, a total row's name
+    // centred and the current cell framed.
+    void paintedCells()
+    {
+        settings.GridColor = 0x00FF00;              // green ($BBGGRR)
+        settings.ReadOnlyColor = 0x00FFFF;          // yellow
+        settings.InsRecColor = 0xFF00FF;            // magenta
+        settings.RecChkColor = 0xFFFF00;            // cyan
+        settings.SelectGridColor = 0xFF0000;        // blue
+        settings.SelectGridBorderColor = 0x0000FF;  // red
+        const QColor green(0, 255, 0), yellow(255, 255, 0), magenta(255, 0, 255), cyan(0, 255, 255), blue(0, 0, 255),
+            red(255, 0, 0);
+        // 26001 in a colour of its own (the project dialog's 色), orange.
+        fixture::rows::exec(dm->SQLC_DB, QStringLiteral("UPDATE T_KOJI SET KOJI_COLOR = 33023 WHERE KOJI_ID = :K"), {{QStringLiteral("K"), P26001}});
+        const QColor orange(255, 128, 0);
+        Msg::Recorder rec;
+        screen = open(QDate(2015, 1, 31));
+        TMultiTitleRxDBGrid* g1 = screen->DBGrid1;
+        TMultiTitleRxDBGrid* g2 = screen->DBGrid2;
+        const int toilet = rowOf(Toilet), zappi = rowOf(Zappi);
+        int total = -1;
+        for (int r = 0; r < ds().viewRowCount() && total < 0; ++r)
+            if (ds().cellValue(r, ds().fieldByName(QStringLiteral("SORT_ID")).index()).toInt() == THaifuGrid::AccountTotalRow)
+                total = r;
+        QVERIFY(toilet >= 0 && zappi >= 0 && total >= 0);
+        const QString p26001 = QStringLiteral("KOJI") + P26001, p26003 = QStringLiteral("KOJI") + P26003;
+        const auto rect = [](TMultiTitleRxDBGrid* g, int row, const QString& field) {
+            return g->visualRect(g->model()->index(row, g->logicalColumn(g->columnOfField(field))));
+        };
+        const auto shot = [](TMultiTitleRxDBGrid* g) { return g->viewport()->grab().toImage(); };
+        // Inside the frame a current cell gets, above the text.
+        const auto background = [](const QImage& img, const QRect& r) { return img.pixelColor(r.left() + 2, r.top() + 2); };
+        const auto count = [](const QImage& img, const QRect& r, const std::function<bool(const QColor&)>& is) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += is(img.pixelColor(x, y));
+            return n;
+        };
+        const auto navy = [](const QColor& c) { return c.blue() > 90 && c.red() < 80 && c.green() < 80; };
+        const auto reddish = [](const QColor& c) { return c.red() > 180 && c.green() < 100 && c.blue() < 100; };
+        const auto dark = [](const QColor& c) { return c.lightness() < 100; };
+
+        // The hand-set row's 26001 by the mouse: the project grid has the keys and the editor shows.
+        gesture::clickCell(g2, zappi, g2->logicalColumn(g2->columnOfField(p26001)));
+        QVERIFY(screen->P_RITSU->isVisible());
+        QImage left = shot(g1), right = shot(g2);
+        QCOMPARE(background(left, rect(g1, toilet, QStringLiteral("SAIMOKU_NAME"))), green);
+        QCOMPARE(background(left, rect(g1, toilet, QStringLiteral("KOJI0000000000"))), green);
+        QCOMPARE(background(left, rect(g1, total, QStringLiteral("SAIMOKU_NAME"))), yellow);
+        QCOMPARE(count(left, rect(g1, toilet, QStringLiteral("TYOSEI_FLG")), navy), 0);
+        QVERIFY(count(left, rect(g1, zappi, QStringLiteral("TYOSEI_FLG")), navy) > 0);
+        {
+            // The account total's name stands in the middle of its cell.
+            const QRect r = rect(g1, total, QStringLiteral("SAIMOKU_NAME"));
+            int first = r.right(), last = r.left();
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (count(left, QRect(x, r.top(), 1, r.height()), dark) > 0) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            QVERIFY(first < last);
+            QVERIFY2(std::abs((first - r.left()) - (r.right() - last)) <= 4, qPrintable(QStringLiteral("%1..%2 in %3..%4").arg(first).arg(last).arg(r.left()).arg(r.right())));
+        }
+        const QRect current = rect(g2, zappi, p26001);
+        QCOMPARE(background(right, current), blue);
+        QCOMPARE(right.pixelColor(current.left(), current.center().y()), red);
+        QCOMPARE(background(right, rect(g2, zappi, p26003)), cyan);
+        // An automatic row's projects in their own colours, the window's for one without.
+        QCOMPARE(background(right, rect(g2, toilet, p26001)), orange);
+        QCOMPARE(background(right, rect(g2, toilet, p26003)), g2->palette().color(QPalette::Base));
+        QCOMPARE(background(right, rect(g2, total, p26001)), yellow);
+        // The last two columns, scrolled into view.
+        const auto shownAt = [&](const QString& field) {
+            g2->scrollTo(g2->model()->index(toilet, g2->logicalColumn(g2->columnOfField(field))));
+            return shot(g2);
+        };
+        right = shownAt(QStringLiteral("KEI"));
+        QCOMPARE(background(right, rect(g2, toilet, QStringLiteral("MI_HAIFU"))), yellow);
+        QCOMPARE(background(right, rect(g2, toilet, QStringLiteral("KEI"))), yellow);
+
+        // A typed share that leaves part of the row unallocated: the row's projects turn to the entry
+        // colour of an unsettled row and 未配賦 shows its figure in red.
+        type(P26001, QStringLiteral("1000"));
+        QVERIFY(!ds().fieldByName(QStringLiteral("MI_HAIFU")).isNull());
+        right = shownAt(p26001);
+        QCOMPARE(background(right, rect(g2, zappi, p26003)), magenta);
+        right = shownAt(QStringLiteral("KEI"));
+        QVERIFY(count(right, rect(g2, zappi, QStringLiteral("MI_HAIFU")), reddish) > 0);
+        QCOMPARE(count(right, rect(g2, zappi, QStringLiteral("KEI")), reddish), 0);
     }
 
     // A month before the fiscal start: F11 is off and closing asks nothing; the tree still shows the four accounts.

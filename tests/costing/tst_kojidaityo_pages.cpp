@@ -65,7 +65,7 @@ void setText(QLineEdit* e, const QString& text)
 GridCellStyle painted(TMultiTitleRxDBGrid* g, int row, const QString& field)
 {
     GridCellStyle st;
-    g->OnDrawColumnCell(row, g->column(g->columnOfField(field)), st);
+    g->styleCell(row, g->column(g->columnOfField(field)), st);
     return st;
 }
 

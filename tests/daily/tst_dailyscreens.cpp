@@ -545,7 +545,7 @@ private slots:
                 const GridColumn& col = p->DBGrid1->column(p->DBGrid1->columnOfField(u"TAX_RITSU"_s));
                 for (int row : {0, 1}) {
                     GridCellStyle st;
-                    p->DBGrid1->OnDrawColumnCell(row, col, st);
+                    p->DBGrid1->styleCell(row, col, st);
                     rateColours << st.text;
                 }
                 QCOMPARE(p->excelTitles().size(), 18);
@@ -840,7 +840,7 @@ private slots:
             QVERIFY(p->lines().fieldByName(u"NYURYOKU"_s).isNull());
             sagaku = p->lineGrid()->rows().cellValue(0, u"SAGAKU"_s).toDouble();
             GridCellStyle st;
-            p->DBGrid1->OnDrawColumnCell(0, p->DBGrid1->column(p->DBGrid1->columnOfField(u"SAGAKU"_s)), st);
+            p->DBGrid1->styleCell(0, p->DBGrid1->column(p->DBGrid1->columnOfField(u"SAGAKU"_s)), st);
             sagakuColour = st.text;
             boxes->answer(QMessageBox::Ok);
             QTest::keyClick(p, Qt::Key_F11);

@@ -440,8 +440,8 @@ private slots:
         }
         QVERIFY(item >= 0 && total >= 0);
         GridCellStyle a, b;
-        s->RxDBGrid1->OnDrawColumnCell(item, s->RxDBGrid1->column(column), a);
-        s->RxDBGrid1->OnDrawColumnCell(total, s->RxDBGrid1->column(column), b);
+        s->RxDBGrid1->styleCell(item, s->RxDBGrid1->column(column), a);
+        s->RxDBGrid1->styleCell(total, s->RxDBGrid1->column(column), b);
         QCOMPARE(a.background, QColor(255, 0, 0));
         QVERIFY(b.background != QColor(255, 0, 0));
         picture(s, u"ninku_haibun.png"_s);

@@ -585,13 +585,12 @@ private slots:
         env->exec(u"UPDATE T_SAIMOKU SET TAX_ID = :T WHERE SAIMOKU_ID = :S"_s, {{u"T"_s, freeId}, {u"S"_s, id(2)}});
         TF_saimoku_list dlg;
         dlg.SAIMOKU_LIST_OPEN(QString());
-        QVERIFY(bool(dlg.RxDBGrid1->OnDrawColumnCell));
         const GridColumn tax = dlg.RxDBGrid1->column(dlg.RxDBGrid1->columnOfField(u"TAX_NAME"_s));
         QStringList colours;
         for (int row = 0; row < 2; ++row) {
             GridCellStyle st;
             st.text = Qt::black;
-            dlg.RxDBGrid1->OnDrawColumnCell(row, tax, st);
+            QVERIFY(dlg.RxDBGrid1->styleCell(row, tax, st));
             colours << st.text.name();
         }
         QCOMPARE(colours, (QStringList{u"#000000"_s, u"#ff0000"_s}));

@@ -383,7 +383,7 @@ private slots:
         gesture::press(Qt::Key_Return);
         QVERIFY(gesture::hasFocusWithin(g));
         GridCellStyle entered;  // the cell the keys go to, in the entry colour
-        g->OnDrawColumnCell(0, g->column(g->columnOfField(u"SAIMOKU_CD"_s)), entered);
+        g->styleCell(0, g->column(g->columnOfField(u"SAIMOKU_CD"_s)), entered);
         QCOMPARE(entered.background, Colors::toQColor(g->EnterColor, g->palette()));
         QStringList path{at()};
         for (int i = 0; i < 2; ++i) {

@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(l.fieldByName(u"BIKOU"_s).asString(), u"東雲建設"_s);
         QVERIFY(l.fieldByName(u"KESSAI_KOMI"_s).isReadOnly());
         GridCellStyle st;
-        d->RxDBGrid3->OnDrawColumnCell(0, d->RxDBGrid3->column(d->RxDBGrid3->columnOfField(u"KESSAI_KOMI"_s)), st);
+        d->RxDBGrid3->styleCell(0, d->RxDBGrid3->column(d->RxDBGrid3->columnOfField(u"KESSAI_KOMI"_s)), st);
         QCOMPARE(st.text, QColor(Qt::blue));
 
         // The offscreen platform gives the slip its activation back only when asked.

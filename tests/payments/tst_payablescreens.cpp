@@ -119,7 +119,7 @@ class tst_PayableScreens : public QObject {
         GridCellStyle st;
         st.background = Qt::white;
         st.text = Qt::black;
-        grid->OnDrawColumnCell(row, grid->column(grid->columnOfField(field)), st);
+        grid->styleCell(row, grid->column(grid->columnOfField(field)), st);
         return st;
     }
     // The schedule opened through its conditions over from..to, confirmed with F8.
@@ -330,7 +330,7 @@ private slots:
         w->FormActivate();
         QTRY_COMPARE(ds.fieldByName(u"SEIKYU"_s).displayText(), u"300"_s);
         QCOMPARE(ds.fieldByName(u"GYOSYA_ID"_s).asString(), b);
-        QVERIFY(!w->BUSY_FLG);
+        QVERIFY(!w->isBusy());
         Q_UNUSED(a);
 
         CancelOnShow cancel;

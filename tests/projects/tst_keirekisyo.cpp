@@ -178,9 +178,9 @@ void TestKeirekisyo::marksByKeysAndClick()
     GridCellStyle marked, mark, plain;
     const GridColumn ikkatsu = grid->column(grid->columnOfField(u"IKKATSU"_s));
     const GridColumn kansei = grid->column(grid->columnOfField(u"KANSEI"_s));
-    grid->OnDrawColumnCell(2, kansei, marked);
-    grid->OnDrawColumnCell(2, ikkatsu, mark);
-    grid->OnDrawColumnCell(1, kansei, plain);
+    grid->styleCell(2, kansei, marked);
+    grid->styleCell(2, ikkatsu, mark);
+    grid->styleCell(1, kansei, plain);
     QCOMPARE(marked.text, QColor(Qt::blue));
     QVERIFY(mark.content.has_value() && !mark.content->isEmpty());
     QCOMPARE(plain.text, QColor(Qt::red));

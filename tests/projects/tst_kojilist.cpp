@@ -891,7 +891,7 @@ void TestKojiList::amountsBelowZeroInRed()
     const int row = DM_db_m->CDS_Q_KOJI->recNo() - 1;
     QCOMPARE(DM_db_m->CDS_Q_KOJI->fieldByName(u"UKEOI_TOTAL"_s).asDouble(), money);
     GridCellStyle amount;
-    g->OnDrawColumnCell(row, g->column(g->columnOfField(u"UKEOI_TOTAL"_s)), amount);
+    g->styleCell(row, g->column(g->columnOfField(u"UKEOI_TOTAL"_s)), amount);
     QCOMPARE(amount.text == QColor(Qt::red), red);
 }
 

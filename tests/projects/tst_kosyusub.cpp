@@ -114,7 +114,7 @@ void TestKosyuSub::budgetLineShowsTheVendorName()
     TMultiTitleRxDBGrid* g = d->RxDBGrid1;
     GridCellStyle st;
     st.text = Qt::black;
-    g->OnDrawColumnCell(0, g->column(g->columnOfField(u"GYOSYA_ID"_s)), st);
+    g->styleCell(0, g->column(g->columnOfField(u"GYOSYA_ID"_s)), st);
     QCOMPARE(st.secondLine, u"四捨五入建材"_s);
     QCOMPARE(st.secondLineColor, QColor(Qt::blue));
     QCOMPARE(g->model()->index(0, g->logicalColumn(g->columnOfField(u"GYOSYA_ID"_s))).data().toString(), u"V2"_s);
@@ -541,7 +541,7 @@ void TestKosyuSub::budgetGridAsDrawn()
     auto drawn = [g] {
         GridCellStyle st;
         st.text = Qt::black;
-        g->OnDrawColumnCell(0, g->column(g->columnOfField(u"TAX"_s)), st);
+        g->styleCell(0, g->column(g->columnOfField(u"TAX"_s)), st);
         return QStringList{st.content.value_or(u"(own text)"_s), st.firstLineColor.name(), st.secondLine};
     };
     gesture::click(g->viewport());  // the empty budget offers its first line, on 科目

@@ -228,7 +228,7 @@ class tst_DenpyoSub : public QObject {
     static GridCellStyle paint(TF_denpyo_sub* d, int row, const QString& f)
     {
         GridCellStyle st;
-        d->DBGrid1->OnDrawColumnCell(row, d->DBGrid1->column(d->DBGrid1->columnOfField(f)), st);
+        d->DBGrid1->styleCell(row, d->DBGrid1->column(d->DBGrid1->columnOfField(f)), st);
         return st;
     }
     static void close(TF_denpyo_sub* d)

@@ -415,7 +415,7 @@ private slots:
             source = p->lineGrid()->navigation().copySource();
             copied = p->lines().fieldByName(u"NOHINSAKI_ID"_s).asString();
             GridCellStyle st;
-            p->DBGrid1->OnDrawColumnCell(1, p->DBGrid1->column(p->DBGrid1->columnOfField(u"NOHINSAKI_ID"_s)), st);
+            p->DBGrid1->styleCell(1, p->DBGrid1->column(p->DBGrid1->columnOfField(u"NOHINSAKI_ID"_s)), st);
             frame = st.frame;
             QTest::keyClick(editor, Qt::Key_Escape);
             go(p, 4, u"KOJI_ID"_s);

@@ -623,7 +623,7 @@ private slots:
             QCOMPARE(r.series.value(s).marks, s == u"S_SU");
         }
         QCOMPARE(ds.fieldByName(u"NENDO_STR"_s).asString(), u"2010年度"_s);
-        QVERIFY(!w->BUSY_FLG);
+        QVERIFY(!w->isBusy());
     }
 
     // Ctrl+Delete in either grid deletes no row.

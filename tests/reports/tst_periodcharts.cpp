@@ -759,7 +759,7 @@ private slots:
         // Afterwards: the noted row, the chart's first page, no longer busy.
         QCOMPARE(w->list().fieldByName(u"KOJI_ID"_s).asString(), b);
         QCOMPARE(w->Chart1->position(), 0);
-        QVERIFY(!w->BUSY_FLG);
+        QVERIFY(!w->isBusy());
         QVERIFY(!w->Chart1->isActive(u"S_G420"_s));
 
         // The next print offers the last choice; cancelling prints nothing.

@@ -546,9 +546,12 @@ private slots:
         ds.prior();
         QCOMPARE(ds.fieldByName(u"KOJI_ID"_s).asString(), b);
 
-        // The direction alternates whatever title is clicked; amounts sort on the right grid.
+        // The direction alternates whatever title is clicked; amounts sort on the right grid, whose
+        // title takes the arrow.
         clickTitle(w->RxDBGrid2, u"KEIYAKU"_s);
         QCOMPARE(ids(ds), QStringList({b, b, c, a}) + summary);
+        QCOMPARE(w->RxDBGrid2->sortMarkField(), u"KEIYAKU"_s);
+        QCOMPARE(w->RxDBGrid2->sortMarkOrder(), Qt::AscendingOrder);
         clickTitle(w->RxDBGrid2, u"KEIYAKU"_s);
         QCOMPARE(ids(ds), QStringList({a, c, b, b}) + summary);
 

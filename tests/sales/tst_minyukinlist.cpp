@@ -61,10 +61,10 @@ private slots:
         TMultiTitleRxDBGrid* g = list.RxDBGrid1;
         const int b = 1;
         GridCellStyle st;
-        g->OnDrawColumnCell(b, g->column(g->columnOfField(u"MISEIKYU"_s)), st);
+        g->styleCell(b, g->column(g->columnOfField(u"MISEIKYU"_s)), st);
         QCOMPARE(st.text, QColor(Qt::red));
         GridCellStyle total;
-        g->OnDrawColumnCell(3, g->column(g->columnOfField(u"K_NAME"_s)), total);
+        g->styleCell(3, g->column(g->columnOfField(u"K_NAME"_s)), total);
         QCOMPARE(total.content.value_or(QString()), u"残高合計"_s);
         gesture::clickCell(g, b, 0);
         gesture::press(Qt::Key_Return);

@@ -522,7 +522,7 @@ private slots:
         QCOMPARE(tmpValue(d.get(), 0, u"K"_s + kCash), 10000.0);
         QCOMPARE(tmpValue(d.get(), 0, u"T_KEI"_s), 900.0);
         GridCellStyle st;
-        d->RxDBGrid2->OnDrawColumnCell(0, d->RxDBGrid2->column(0), st);
+        d->RxDBGrid2->styleCell(0, d->RxDBGrid2->column(0), st);
         QCOMPARE(st.content.value_or(QString()), u"10,000"_s);
         QCOMPARE(st.secondLine, u"900"_s);
         QTest::mouseClick(d->CB_TAX, Qt::LeftButton, {}, QPoint(6, d->CB_TAX->height() / 2));

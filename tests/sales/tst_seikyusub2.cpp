@@ -280,8 +280,8 @@ private slots:
         // Drawn as the subtotal line, in blue.
         GridCellStyle item, amount;
         const int row = int(flags.indexOf(u"1"_s));
-        s->DBGrid1->OnDrawColumnCell(row, s->DBGrid1->column(s->DBGrid1->columnOfField(u"HINMEI"_s)), item);
-        s->DBGrid1->OnDrawColumnCell(row, s->DBGrid1->column(s->DBGrid1->columnOfField(u"KEI"_s)), amount);
+        s->DBGrid1->styleCell(row, s->DBGrid1->column(s->DBGrid1->columnOfField(u"HINMEI"_s)), item);
+        s->DBGrid1->styleCell(row, s->DBGrid1->column(s->DBGrid1->columnOfField(u"KEI"_s)), amount);
         QCOMPARE(item.content.value_or(QString()), u"【小　　　計】　"_s);
         QCOMPARE(amount.content.value_or(QString()), QLocale(QLocale::English).toString(subtotal.toInt()));
         QCOMPARE(amount.text, QColor(Qt::blue));
@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(s->lineGrid()->navigation().copySource(), 2);
         QCOMPARE(s->lines().fieldByName(u"KEI"_s).asInt(), 200);
         GridCellStyle source;
-        s->DBGrid1->OnDrawColumnCell(1, s->DBGrid1->column(s->DBGrid1->columnOfField(u"KEI"_s)), source);
+        s->DBGrid1->styleCell(1, s->DBGrid1->column(s->DBGrid1->columnOfField(u"KEI"_s)), source);
         QVERIFY(source.frame.isValid());
         // F8 on line 4, under the subtotal line 3: line 2's amount.
         clickCell(3, u"KEI"_s);
